@@ -1,0 +1,61 @@
+# The program is a Windows application built as a Wine application:
+# portable sources are plain g++, *_win32.cpp sources see Wine's Windows
+# headers with the macros of Wine's compiler driver, and every executable
+# is linked by wineg++ into NAME.exe.so and started with wine64.
+
+set(WINE_TOOLS_DIR /usr/lib/wine)
+set(WINEGXX ${WINE_TOOLS_DIR}/wineg++)
+set(WINE64 ${WINE_TOOLS_DIR}/wine64)
+set(WINESERVER ${WINE_TOOLS_DIR}/wineserver)
+
+# Objects of executables must be -fPIC (not -fPIE): the .exe.so is a shared object.
+add_compile_options(-fPIC -Wall -Wextra)
+
+set(CMAKE_EXECUTABLE_SUFFIX ".exe")
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "${WINEGXX} <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+
+set(WINE_PRELUDE ${CMAKE_CURRENT_LIST_DIR}/wine_win32_prelude.h)
+set(WINE_WIN32_FLAGS
+    -m64 -fshort-wchar -fasynchronous-unwind-tables
+    -isystem /usr/include/wine/wine/windows -idirafter /usr/include/wine
+    -include ${WINE_PRELUDE})
+
+if(HARVO_ASAN)
+    set(ASAN_FLAGS -fsanitize=address -fno-omit-frame-pointer)
+endif()
+
+# One static library per module. Windows files get Wine's headers and macros,
+# the others (the portable code) get the sanitizer when asked for.
+function(harvo_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBRARIES})
+    foreach(source IN LISTS ARG_SOURCES)
+        if(source MATCHES "_win32\\.cpp$")
+            set_source_files_properties(${source} TARGET_DIRECTORY ${name}
+                PROPERTIES COMPILE_OPTIONS "${WINE_WIN32_FLAGS}")
+        elseif(ASAN_FLAGS)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${name}
+                PROPERTIES COMPILE_OPTIONS "${ASAN_FLAGS}")
+        endif()
+    endforeach()
+endfunction()
+
+find_package(GTest REQUIRED)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# One GoogleTest program per module, run by CTest under wine64.
+function(harvo_test_program name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_options(${name} PRIVATE -mconsole)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main GTest::gtest)
+    if(ASAN_FLAGS)
+        target_compile_options(${name} PRIVATE ${ASAN_FLAGS})
+        target_link_libraries(${name} PRIVATE asan)
+    endif()
+    add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:${name}>.so)
+endfunction()

@@ -1,0 +1,30 @@
+#pragma once
+// A sink that keeps every line it is given, for tests that check reports.
+#include <string>
+#include <vector>
+
+#include "PTTYCallback.h"
+
+namespace Plinth::Testing {
+
+struct ReportedLine {
+    int32_t channel;
+    std::string text;
+};
+
+class CapturingSink : public PTTYCallback {
+public:
+    CapturingSink() { m_previous = setTTYCallback(this); }
+    ~CapturingSink() override { setTTYCallback(m_previous); }
+
+    void print(int32_t channel, const char* text) override { m_lines.push_back({channel, text}); }
+    bool isChannelEnabled(int32_t channel) const override { return channel != m_refusedChannel; }
+
+    int32_t m_refusedChannel = -1;
+    std::vector<ReportedLine> m_lines;
+
+private:
+    PTTYCallback* m_previous;
+};
+
+} // namespace Plinth::Testing

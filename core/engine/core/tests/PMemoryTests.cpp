@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <set>
+
+#include "PMemory.h"
+
+using namespace Plinth;
+
+namespace {
+
+constexpr uintptr_t kWord = sizeof(void*);
+
+uintptr_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// The malloc address the allocator stored for a block.
+uintptr_t rawAddressOf(const void* block)
+{
+    return address(*reinterpret_cast<void* const*>((address(block) - kWord) & ~(kWord - 1)));
+}
+
+constexpr size_t kImpossibleSize = size_t(1) << 62;
+
+} // namespace
+
+TEST(PMemory, EveryAlignmentFrom1To32IsHonouredAndFreedByOneRoutine)
+{
+    for (size_t alignment = 1; alignment <= 32; alignment *= 2) {
+        for (size_t size : {size_t(0), size_t(1), size_t(7), size_t(100)}) {
+            void* block = allocateAligned(size, alignment);
+            ASSERT_NE(block, nullptr) << alignment;
+            EXPECT_EQ(address(block) % alignment, 0u) << alignment;
+            const uintptr_t raw = rawAddressOf(block);
+            EXPECT_GE(address(block), raw + kWord) << alignment;
+            EXPECT_LT(address(block), raw + kWord + alignment) << alignment;
+            memset(block, 0xAB, size);
+            deallocate(block);
+        }
+    }
+}
+
+TEST(PMemory, SixteenAlignedBlockKeepsTheRawWordJustBeforeIt)
+{
+    for (void* block : {allocate(24), allocateAligned(24, 16), newAligned16(24)}) {
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(address(block) % 16, 0u);
+        const uintptr_t raw = rawAddressOf(block);
+        EXPECT_EQ(address(*reinterpret_cast<void**>(address(block) - kWord)), raw);
+        EXPECT_GE(address(block) - raw, kWord);
+        EXPECT_LT(address(block) - raw, kWord + 16);
+        deallocate(block);
+    }
+}
+
+TEST(PMemory, SmallAlignmentsPlaceTheBlockOneWordPastTheMallocAddress)
+{
+    for (size_t alignment : {size_t(1), size_t(2)}) {
+        void* block = allocateAligned(5, alignment);
+        EXPECT_EQ(address(block), rawAddressOf(block) + kWord);
+        deallocate(block);
+    }
+}
+
+TEST(PMemory, ZeroSizedBlocksAreValidAndDistinct)
+{
+    void* a = allocate(0);
+    void* b = allocate(0);
+    void* c = allocateAligned(0, 32);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(std::set<void*>({a, b, c}).size(), 3u);
+    EXPECT_EQ(address(c) % 32, 0u);
+    deallocate(a);
+    deallocate(b);
+    deallocate(c);
+}
+
+TEST(PMemory, DeleteOfNullDoesNothing)
+{
+    deallocate(nullptr);
+    freeBytes(nullptr);
+    PMemoryBase::operator delete(nullptr);
+}
+
+TEST(PMemory, FailedAllocationsAnswerNull)
+{
+    EXPECT_EQ(allocate(kImpossibleSize), nullptr);
+    EXPECT_EQ(allocateAligned(kImpossibleSize, 16), nullptr);
+    EXPECT_EQ(allocateBytes(kImpossibleSize), nullptr);
+    // Sizes so large that the lead-in would wrap around are refused, not truncated.
+    EXPECT_EQ(allocate(SIZE_MAX), nullptr);
+    EXPECT_EQ(allocateAligned(SIZE_MAX - 4, 32), nullptr);
+    EXPECT_EQ(allocateAligned(16, SIZE_MAX / 2 + 1), nullptr);
+}
+
+namespace {
+
+struct Counted : PMemoryBase {
+    static inline int constructed = 0;
+    Counted() { ++constructed; }
+    char payload[40];
+};
+
+} // namespace
+
+TEST(PMemory, ClassOperatorsSkipTheConstructorWhenAllocationFails)
+{
+    Counted::constructed = 0;
+    Counted* failed = new (kImpossibleSize) Counted;
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_EQ(Counted::constructed, 0);
+
+    Counted* object = new Counted;
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(address(object) % 16, 0u);
+    EXPECT_EQ(Counted::constructed, 1);
+    delete object;
+
+    Counted* wide = new (32) Counted;
+    EXPECT_EQ(address(wide) % 32, 0u);
+    delete wide;
+}
+
+TEST(PMemory, ByteBuffersAnswerNullForZeroAndCopyTheirSource)
+{
+    EXPECT_EQ(allocateBytes(0), nullptr);
+    EXPECT_EQ(allocateBytesCopy("abc", 0), nullptr);
+    EXPECT_EQ(allocateRecords(0), nullptr);
+
+    char* copy = static_cast<char*>(allocateBytesCopy("hello", 6));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "hello");
+    freeBytes(copy);
+
+    char* partial = static_cast<char*>(allocateBytesCopy("hello", 8, 3));
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(std::string(partial, 3), "hel");
+    freeBytes(partial);
+
+    void* records = allocateRecords(12);
+    EXPECT_EQ(address(records) % 4, 0u);
+    freeBytes(records);
+}
+
+TEST(PMemory, TrackingHooksSucceed)
+{
+    EXPECT_EQ(initialiseMemoryTracking(), PE_OK);
+    terminateMemoryTracking();
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Under the sanitizer the global operators are the sanitizer's own.
+TEST(PMemory, GlobalOperatorsUseTheAllocatorAndThrowWhenExhausted)
+{
+    int* value = new int(7);
+    EXPECT_EQ(address(value) % 16, 0u);
+    EXPECT_EQ(address(*reinterpret_cast<void**>(address(value) - kWord)), rawAddressOf(value));
+    delete value;
+    EXPECT_THROW((void)::operator new(kImpossibleSize), std::bad_alloc);
+    EXPECT_EQ(::operator new(kImpossibleSize, std::nothrow), nullptr);
+}
+#endif
