@@ -25,6 +25,18 @@ if(HARVO_ASAN)
     set(ASAN_FLAGS -fsanitize=address -fno-omit-frame-pointer)
 endif()
 
+function(harvo_source_flags target)
+    foreach(source IN LISTS ARGN)
+        if(source MATCHES "_win32\\.cpp$")
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                PROPERTIES COMPILE_OPTIONS "${WINE_WIN32_FLAGS}")
+        elseif(ASAN_FLAGS)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                PROPERTIES COMPILE_OPTIONS "${ASAN_FLAGS}")
+        endif()
+    endforeach()
+endfunction()
+
 # One static library per module. Windows files get Wine's headers and macros,
 # the others (the portable code) get the sanitizer when asked for.
 function(harvo_module name)
@@ -32,15 +44,7 @@ function(harvo_module name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBRARIES})
-    foreach(source IN LISTS ARG_SOURCES)
-        if(source MATCHES "_win32\\.cpp$")
-            set_source_files_properties(${source} TARGET_DIRECTORY ${name}
-                PROPERTIES COMPILE_OPTIONS "${WINE_WIN32_FLAGS}")
-        elseif(ASAN_FLAGS)
-            set_source_files_properties(${source} TARGET_DIRECTORY ${name}
-                PROPERTIES COMPILE_OPTIONS "${ASAN_FLAGS}")
-        endif()
-    endforeach()
+    harvo_source_flags(${name} ${ARG_SOURCES})
 endfunction()
 
 find_package(GTest REQUIRED)
@@ -53,8 +57,8 @@ function(harvo_test_program name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_options(${name} PRIVATE -mconsole)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main GTest::gtest)
+    harvo_source_flags(${name} ${ARG_SOURCES})
     if(ASAN_FLAGS)
-        target_compile_options(${name} PRIVATE ${ASAN_FLAGS})
         target_link_libraries(${name} PRIVATE asan)
     endif()
     add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:${name}>.so)
