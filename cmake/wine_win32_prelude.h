@@ -1,5 +1,7 @@
 // The macros that Wine's compiler driver sets for 64-bit Windows code
 // (see `wineg++ -v`), for Windows sources compiled by the plain g++.
+// Windows files keep per-thread data in TLS slots (TlsAlloc), not `thread_local`: g++ loses a
+// register across a thread-local access inside ms_abi functions.
 #pragma once
 #define WINE_UNICODE_NATIVE 1
 #define _REENTRANT 1

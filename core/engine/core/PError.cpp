@@ -1,20 +1,19 @@
 #include "PError.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
+#include "PChannel.h"
 #include "PTTYCallback.h"
 
 namespace Plinth {
 
 namespace {
 
-struct ResultText {
-    const char* text;
-    int32_t code;
-};
+char g_lastErrorText[PError::LastErrorTextSize] = {};
 
-constexpr ResultText kResultTexts[] = {
+constexpr PError::ValueText kResultTexts[] = {
     {"No Error", PE_OK},
     {"A pointer argument was set to NULL", PE_NULL_POINTER},
     {"An argument value was negative", PE_NEGATIVE_ARGUMENT},
@@ -61,17 +60,51 @@ void PError::report(int32_t channel, const char* format, ...)
 
 void PError::print(int32_t channel, const char* text) { PTTYCallback::getTTYCallback()->print(channel, text); }
 
+const char* PError::s_errorFile = nullptr;
+int32_t PError::s_errorLine = 0;
+const char* PError::s_errorFunction = nullptr;
+
 const char* PError::getErrorString(int32_t code)
 {
     if (code >= PE_RESULT_COUNT)
         return "PError::getErrorString: Result ID out of known result range";
-    for (const ResultText& entry : kResultTexts) {
-        if (!entry.text)
-            break;
-        if (entry.code == code)
-            return entry.text;
+    return getTextForValue(kResultTexts, &code);
+}
+
+const char* PError::getTextForValue(const ValueText* table, const int32_t* value)
+{
+    if (!table)
+        return "UNKNOWN";
+    for (const ValueText* entry = table; entry->text; ++entry) {
+        if (entry->value == *value)
+            return entry->text;
     }
     return "UNKNOWN";
+}
+
+void PError::reportWithLocation(const char* format, ...)
+{
+    int prefix = 0;
+    if (s_errorLine != 0) {
+        prefix = snprintf(g_lastErrorText, sizeof g_lastErrorText, "%s(%d): %s: ", s_errorFile ? s_errorFile : "unknown",
+                          s_errorLine, s_errorFunction ? s_errorFunction : "unknown");
+        // A prefix cut short still leaves the terminator in the buffer's last byte.
+        prefix = prefix < 0 ? 0 : std::min(prefix, LastErrorTextSize - 1);
+    }
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(g_lastErrorText + prefix, sizeof g_lastErrorText - prefix, format, arguments);
+    va_end(arguments);
+    report(PChannel::Error, "%s\n", g_lastErrorText);
+}
+
+const char* PError::getLastErrorText() { return g_lastErrorText; }
+
+void PError::setErrorLocation(const char* file, int32_t line, const char* function)
+{
+    s_errorFile = file;
+    s_errorLine = line;
+    s_errorFunction = function;
 }
 
 } // namespace Plinth

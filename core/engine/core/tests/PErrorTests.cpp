@@ -85,3 +85,59 @@ TEST(PError, ResultCodeTexts)
     for (const auto& c : cases)
         EXPECT_STREQ(PError::getErrorString(c.code), c.text) << c.code;
 }
+
+TEST(PError, TextForValueFindsTheFirstMatchingEntry)
+{
+    const PError::ValueText table[] = {{"first", 7}, {"second", -3}, {"again", 7}, {nullptr, 0}};
+    const PError::ValueText emptyTable[] = {{nullptr, 7}};
+    const struct {
+        const PError::ValueText* table;
+        int32_t value;
+        const char* text;
+    } cases[] = {
+        {table, 7, "first"},       {table, -3, "second"},     {table, 0, "UNKNOWN"},
+        {emptyTable, 7, "UNKNOWN"}, {nullptr, 7, "UNKNOWN"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(PError::getTextForValue(c.table, &c.value), c.text) << c.value;
+}
+
+TEST(PError, ReportWithLocationPrefixesTheRecordedLocation)
+{
+    CapturingSink sink;
+    PError::setErrorLocation("PScript.cpp", 0, "lookup");
+    PError::reportWithLocation("no object at index %d", 4);
+    PError::setErrorLocation(nullptr, 12, "lookup");
+    PError::reportWithLocation("wrong type %s", "PNode");
+    PError::setErrorLocation("PScript.cpp", -7, nullptr);
+    PError::reportWithLocation("missing");
+    PError::setErrorLocation(nullptr, 0, nullptr);
+
+    ASSERT_EQ(sink.m_lines.size(), 3u);
+    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Error);
+    EXPECT_EQ(sink.m_lines[0].text, "no object at index 4\n");
+    EXPECT_EQ(sink.m_lines[1].text, "unknown(12): lookup: wrong type PNode\n");
+    EXPECT_EQ(sink.m_lines[2].text, "PScript.cpp(-7): unknown: missing\n");
+    EXPECT_STREQ(PError::getLastErrorText(), "PScript.cpp(-7): unknown: missing");
+}
+
+TEST(PError, ReportWithLocationCutsLongMessagesToTheLastErrorText)
+{
+    CapturingSink sink;
+    const std::string longText(5000, 'y');
+    const std::string longFile(3000, 'f');
+    PError::setErrorLocation(nullptr, 0, nullptr);
+    PError::reportWithLocation("%s", longText.c_str());
+    PError::setErrorLocation("a.cpp", 3, "f");
+    PError::reportWithLocation("%s", longText.c_str());
+    // A prefix that fills the whole text leaves no room for the message.
+    PError::setErrorLocation(longFile.c_str(), 3, "f");
+    PError::reportWithLocation("%s", "lost");
+    PError::setErrorLocation(nullptr, 0, nullptr);
+
+    const size_t kept = PError::LastErrorTextSize - 1;
+    ASSERT_EQ(sink.m_lines.size(), 3u);
+    EXPECT_EQ(sink.m_lines[0].text, std::string(kept, 'y') + "\n");
+    EXPECT_EQ(sink.m_lines[1].text, "a.cpp(3): f: " + std::string(kept - 13, 'y') + "\n");
+    EXPECT_EQ(sink.m_lines[2].text, std::string(kept, 'f') + "\n");
+}

@@ -1,0 +1,30 @@
+#include "BatchSource.h"
+
+#include "PChannel.h"
+#include "PError.h"
+
+namespace Vornak::Event {
+
+BatchSourceBase::~BatchSourceBase() { detachFromQueue(); }
+
+void BatchSourceBase::detachFromQueue()
+{
+    if (mQueue)
+        mQueue->removeSource(this);
+    mQueue = nullptr;
+}
+
+Plinth::PResult BatchSourceBase::pushOnQueue()
+{
+    const Plinth::PResult pushed = mQueue->push(this);
+    return pushed == Plinth::PE_OK ? pushed : refusePost(pushed);
+}
+
+Plinth::PResult BatchSourceBase::refusePost(Plinth::PResult reason) const
+{
+    Plinth::PError::report(Plinth::PChannel::Error, "Event not queued on batched source %u: %s\n", getId(),
+                           Plinth::PError::getErrorString(reason));
+    return reason;
+}
+
+} // namespace Vornak::Event

@@ -1,0 +1,67 @@
+#include "PendingDispatchQueue.h"
+
+#include "BatchSource.h"
+
+namespace Vornak::Event {
+
+namespace {
+constexpr uint32_t kFirstCapacity = 16;
+}
+
+PendingDispatchQueue::~PendingDispatchQueue() { Plinth::deallocate(mEntries); }
+
+Plinth::PResult PendingDispatchQueue::grow()
+{
+    const uint64_t capacity = mCapacity ? uint64_t(mCapacity) * 2 : kFirstCapacity;
+    if (capacity > UINT32_MAX)
+        return Plinth::PE_OUT_OF_MEMORY;
+    Entry* entries = static_cast<Entry*>(Plinth::allocateAligned(sizeof(Entry) * capacity, alignof(Entry)));
+    if (!entries)
+        return Plinth::PE_OUT_OF_MEMORY;
+    for (uint32_t position = 0; position < mCount; ++position)
+        entries[position] = getEntry(position);
+    Plinth::deallocate(mEntries);
+    mEntries = entries;
+    mCapacity = static_cast<uint32_t>(capacity);
+    mFront = 0;
+    return Plinth::PE_OK;
+}
+
+Plinth::PResult PendingDispatchQueue::push(BatchSourceBase* source)
+{
+    if (mCount == mCapacity) {
+        const Plinth::PResult grown = grow();
+        if (grown != Plinth::PE_OK)
+            return grown;
+    }
+    mEntries[(mFront + mCount) % mCapacity] = {source, true};
+    ++mCount;
+    return Plinth::PE_OK;
+}
+
+void PendingDispatchQueue::dispatchAll()
+{
+    while (mCount) {
+        // A handler that flushes this queue itself may empty it under this pass.
+        for (uint32_t pass = mCount; pass && mCount; --pass) {
+            // Taken off before the delivery: handlers may push, which can move the ring.
+            const Entry entry = getEntry(0);
+            mFront = (mFront + 1) % mCapacity;
+            --mCount;
+            if (entry.mActive)
+                entry.mSource->popEvent();
+        }
+    }
+}
+
+void PendingDispatchQueue::removeSource(const BatchSourceBase* source)
+{
+    for (uint32_t position = 0; position < mCount; ++position) {
+        Entry& entry = mEntries[(mFront + position) % mCapacity];
+        // Inactive entries may name sources that no longer exist: never read them.
+        if (entry.mActive && entry.mSource->getId() == source->getId())
+            entry.mActive = false;
+    }
+}
+
+} // namespace Vornak::Event

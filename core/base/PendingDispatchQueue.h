@@ -1,0 +1,49 @@
+#pragma once
+// The queue that batched sources register with, one entry per posted event, in posting
+// order. Its owner flushes it once per frame; events posted during the flush are delivered
+// by the same flush.
+#include <cstdint>
+
+#include "PMemory.h"
+#include "PResult.h"
+
+namespace Vornak::Event {
+
+class BatchSourceBase;
+
+class PendingDispatchQueue : public Plinth::PMemoryBase {
+public:
+    struct Entry {
+        BatchSourceBase* mSource;
+        // Cleared once the source is destroyed or detached; such entries are skipped.
+        bool mActive;
+    };
+
+    PendingDispatchQueue() = default;
+    ~PendingDispatchQueue();
+    PendingDispatchQueue(const PendingDispatchQueue&) = delete;
+    PendingDispatchQueue& operator=(const PendingDispatchQueue&) = delete;
+
+    // Appends an active entry; 13 when the queue cannot grow.
+    Plinth::PResult push(BatchSourceBase* source);
+    // Lets each active entry's source deliver one event until no entry is left.
+    void dispatchAll();
+    // Deactivates every entry of the source with the same id.
+    void removeSource(const BatchSourceBase* source);
+
+    uint32_t getCount() const { return mCount; }
+    bool isEmpty() const { return mCount == 0; }
+    // Position 0 is the front.
+    const Entry& getEntry(uint32_t position) const { return mEntries[(mFront + position) % mCapacity]; }
+
+private:
+    Plinth::PResult grow();
+
+    // A ring of mCapacity entries; mCount of them from mFront are in use.
+    Entry* mEntries = nullptr;
+    uint32_t mCapacity = 0;
+    uint32_t mFront = 0;
+    uint32_t mCount = 0;
+};
+
+} // namespace Vornak::Event

@@ -1,0 +1,92 @@
+#pragma once
+// An event source: the connections of its listeners in three intrusive lists (live, pending,
+// suspended) and the delivery of one event to every live connection, newest first. Handlers
+// may connect, disconnect, suspend, resume, release and raise again on the same source while
+// a delivery runs.
+#include <cstdint>
+
+#include "Connection.h"
+#include "EventDispatcher.h"
+#include "Unique.h"
+
+namespace Vornak::Event {
+
+class Source : public Unique {
+public:
+    // Lives in the stack frame of one running delivery; nested deliveries chain outward.
+    struct DeliveryRecord {
+        Connection* mNext;
+        DeliveryRecord* mOuter;
+    };
+
+    // Flags word: new and re-attached connections wait on the pending list.
+    static constexpr uint32_t kFlagDeferral = 0x4;
+    // Flags word: a delivery runs; keeps mergePendingIfIdle from merging under it.
+    static constexpr uint32_t kFlagDelivering = 0x2;
+
+    Source() = default;
+    // Orphans every listed connection; they live on in their holders. A source must not be
+    // destroyed while it delivers.
+    ~Source() override;
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+    // Binds `handler` on `owner` to this source: a new connection and dispatcher, linked as
+    // the newest connection. A null handle (reported) when either cannot be allocated. The
+    // handler may be declared in a base of Owner; it then runs on that base part.
+    template <typename Arg, typename Owner, typename Result, typename Declarer>
+    ConnectionHandle connect(Result (Declarer::*handler)(Arg), Owner* owner);
+
+    // Links a connection whose source field names this source and takes a reference for
+    // the returned handle.
+    ConnectionHandle addConnection(Connection* connection);
+    // `event` is the address of a value of the type this source's kind delivers.
+    void notifyConnections(const void* event);
+
+    // Live (or pending) to suspended; null when the connection was on neither list.
+    Connection* detachConnection(Connection* connection);
+    // Suspended to pending or live; null when the connection was not suspended.
+    Connection* reattachConnection(Connection* connection);
+    // Unlinks the connection from whichever list holds it.
+    void removeConnection(Connection* connection);
+    // Links at the head of the pending list (delivering or deferring) or of the live list.
+    void linkNewConnection(Connection* connection);
+
+    void beginDeferral();
+    void endDeferral();
+    void mergePendingIfIdle();
+    // Orphans this source's connections, then adopts all of `other`'s.
+    void takeConnections(Source& other);
+
+    bool hasConnections() const;
+    bool holdsConnection(const Connection* connection) const;
+
+    uint32_t getFlags() const { return mFlags; }
+    bool isDelivering() const { return mDeliveryChain != nullptr; }
+
+private:
+    ConnectionHandle connectDispatcher(void* connectionBlock, EventDispatcherBase* dispatcher);
+    // The pending and suspended lists are never walked by a delivery: a plain unlink.
+    static bool unlinkFrom(Connection*& head, Connection* connection);
+    static bool listHolds(const Connection* head, const Connection* connection);
+    // Also advances every running delivery that would visit the connection next.
+    bool unlinkFromLive(Connection* connection);
+    void mergePending();
+    void setSourceOfListed(Source* source);
+
+    Connection* mLive = nullptr;
+    Connection* mPending = nullptr;
+    Connection* mSuspended = nullptr;
+    uint32_t mFlags = 0;
+    DeliveryRecord* mDeliveryChain = nullptr;
+};
+
+template <typename Arg, typename Owner, typename Result, typename Declarer>
+ConnectionHandle Source::connect(Result (Declarer::*handler)(Arg), Owner* owner)
+{
+    void* connectionBlock = Connection::operator new(sizeof(Connection));
+    EventDispatcherBase* dispatcher = connectionBlock ? new EventDispatcher<Arg, Owner, Result>(handler, owner) : nullptr;
+    return connectDispatcher(connectionBlock, dispatcher);
+}
+
+} // namespace Vornak::Event

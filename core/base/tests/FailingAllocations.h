@@ -1,0 +1,21 @@
+#pragma once
+// Makes the engine allocator run dry for a while, so that tests can reach the paths taken
+// when memory is exhausted. The test program wraps Plinth::allocateAligned at link time.
+#include <cstdint>
+
+namespace Vornak::Testing {
+
+class FailingAllocations {
+public:
+    // The next `allowed` aligned allocations succeed, every later one fails, until the
+    // object goes away.
+    explicit FailingAllocations(int32_t allowed = 0);
+    ~FailingAllocations();
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+
+    // Allocations refused so far.
+    int32_t getRefused() const;
+};
+
+} // namespace Vornak::Testing

@@ -1,0 +1,34 @@
+#include "PAnnotation.h"
+
+#include "PAnnotationSemantic.h"
+
+namespace Plinth {
+
+const PAnnotationSemantic& PAnnotationSemantic::getWriteMask()
+{
+    static const PAnnotationSemantic writeMask("WriteMask");
+    return writeMask;
+}
+
+void PAnnotatable::addAnnotation(PAnnotation& annotation)
+{
+    if (!annotation.isLinked())
+        PSimpleDoubleList::append(m_annotations, static_cast<PSimpleDoubleListElement<PAnnotation>&>(annotation));
+}
+
+const PAnnotation* PAnnotatable::findAnnotation(const PAnnotationSemantic* kind) const
+{
+    for (const PAnnotation* annotation : PSimpleDoubleListRange<PAnnotation>(m_annotations)) {
+        if (annotation->m_kind == kind)
+            return annotation;
+    }
+    return nullptr;
+}
+
+void PAnnotatable::removeAllAnnotations()
+{
+    while (m_annotations.isLinked())
+        m_annotations.m_next->unlink();
+}
+
+} // namespace Plinth

@@ -1,0 +1,10 @@
+#pragma once
+// Root of every reflected class. It has no data and no virtual functions, so a polymorphic class
+// keeps its virtual table first and its PBase part after it.
+#include "PMemory.h"
+
+namespace Plinth {
+
+class PBase : public PMemoryBase {};
+
+} // namespace Plinth

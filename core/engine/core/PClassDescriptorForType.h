@@ -1,0 +1,248 @@
+#pragma once
+// The descriptor kinds of compiled classes, one template per kind, instantiated once per class.
+// A class T supplies its hooks as static functions; a class that declares none inherits its
+// parent's, and the root's are PBase's:
+//   static void reflectRegister();                      registration (PBase's: see registerBaseClass)
+//   static int32_t reflectScriptIndex(T*, lua_State*, const char*);   custom script members (-1)
+//   static PResult reflectFixupInstance(PInstanceList&);              after loading (0)
+//   static T* reflectConstruct(void* place);   construction for classes without default
+//                                              constructor: null when it cannot build one; only
+//                                              a function declared by T itself counts
+#include <concepts>
+#include <new>
+
+#include "PClassDescriptor.h"
+#include "PDeleteChildrenVisitor.h"
+
+namespace Plinth {
+
+namespace PInternal {
+
+void registerBaseClass();
+
+template <class T>
+void runRegisterHook()
+{
+    if constexpr (requires { T::reflectRegister(); })
+        T::reflectRegister();
+    else
+        registerBaseClass();
+}
+
+template <class T>
+int32_t runScriptIndexHook(T* object, lua_State* state, const char* name)
+{
+    if constexpr (requires { T::reflectScriptIndex(object, state, name); })
+        return T::reflectScriptIndex(object, state, name);
+    else
+        return -1;
+}
+
+template <class T>
+PResult runFixupInstanceHook(PInstanceList& instanceList)
+{
+    if constexpr (requires { T::reflectFixupInstance(instanceList); })
+        return T::reflectFixupInstance(instanceList);
+    else
+        return PE_OK;
+}
+
+template <class T>
+bool runConstructHook(void* place)
+{
+    if constexpr (requires {
+                      { T::reflectConstruct(place) } -> std::same_as<T*>;
+                  }) {
+        return !place || T::reflectConstruct(place) != nullptr;
+    } else {
+        return false;
+    }
+}
+
+// The three images of a class, each its size rounded up to 16 bytes, one after the other.
+template <class T>
+struct PClassImages {
+    static constexpr size_t ImageSize = (sizeof(T) + 15) & ~size_t(15);
+    alignas(alignof(T) > 16 ? alignof(T) : 16) static inline unsigned char s_bytes[3 * ImageSize];
+};
+
+} // namespace PInternal
+
+template <class T>
+class PClassDescriptorForType : public PClassDescriptor {
+public:
+    PClassDescriptorForType(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
+                            const PClassDescriptor* parent, int32_t offsetFromParent)
+        : PClassDescriptor(owner, name, size, alignment, parent, offsetFromParent)
+    {
+    }
+    PClassDescriptorForType(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment)
+        : PClassDescriptor(owner, name, size, alignment)
+    {
+    }
+
+    bool endianSwap(void* base, bool toNative) const override
+    {
+        endianSwapInstance(base, toNative);
+        return true;
+    }
+    bool destructInstance(void* base) const override
+    {
+        objectAt(base)->~T();
+        return true;
+    }
+
+protected:
+    T* objectAt(void* base) const { return reinterpret_cast<T*>(static_cast<unsigned char*>(base) - m_offsetToBase); }
+};
+
+template <class T>
+class PClassDescriptorAbstract : public PClassDescriptorForType<T> {
+public:
+    PClassDescriptorAbstract(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
+                             const PClassDescriptor* parent, int32_t offsetFromParent)
+        : PClassDescriptorForType<T>(owner, name, size, alignment, parent, offsetFromParent)
+    {
+        using Images = PInternal::PClassImages<T>;
+        this->m_flags |= PClassDescriptor::Abstract;
+        this->setDefaultBuffer(Images::s_bytes);
+        this->setValidationBuffer(Images::s_bytes + Images::ImageSize);
+        this->setWriteMaskBuffer(Images::s_bytes + 2 * Images::ImageSize);
+    }
+
+    void registerClass() override { PInternal::runRegisterHook<T>(); }
+    int32_t scriptIndex(void* base, lua_State* state, const char* name) const override
+    {
+        return PInternal::runScriptIndexHook<T>(this->objectAt(base), state, name);
+    }
+    PResult fixupInstance(PInstanceList& instanceList) const override
+    {
+        return PInternal::runFixupInstanceHook<T>(instanceList);
+    }
+};
+
+template <class T>
+class PClassDescriptorConcrete : public PClassDescriptorAbstract<T> {
+public:
+    PClassDescriptorConcrete(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
+                             const PClassDescriptor* parent, int32_t offsetFromParent)
+        : PClassDescriptorAbstract<T>(owner, name, size, alignment, parent, offsetFromParent)
+    {
+        this->m_flags &= ~PClassDescriptor::Abstract;
+    }
+
+    bool constructInstance(void* blockStart) const override
+    {
+        if (blockStart)
+            new (blockStart) T();
+        return true;
+    }
+};
+
+template <class T>
+class PClassDescriptorWithoutDefaultConstructor : public PClassDescriptorAbstract<T> {
+public:
+    PClassDescriptorWithoutDefaultConstructor(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
+                                              const PClassDescriptor* parent, int32_t offsetFromParent)
+        : PClassDescriptorAbstract<T>(owner, name, size, alignment, parent, offsetFromParent)
+    {
+        this->m_flags = (this->m_flags & ~PClassDescriptor::Abstract) | PClassDescriptor::NoDefaultConstructor;
+    }
+
+    bool constructInstance(void* blockStart) const override { return PInternal::runConstructHook<T>(blockStart); }
+};
+
+// Header classes are stored in a cluster's header and own runs of child objects, which their
+// child-visiting function reports. Destroying a header object destroys those children, in place.
+template <class T>
+class PClassDescriptorHeaderWithoutDefaultConstructor : public PClassDescriptorAbstract<T> {
+public:
+    using ChildVisitingFunction = void (*)(T& object, PIChildClassVisitor& visitor);
+
+    PClassDescriptorHeaderWithoutDefaultConstructor(PNamespace* owner, const char* name, uint32_t size,
+                                                    uint32_t alignment, const PClassDescriptor* parent,
+                                                    int32_t offsetFromParent, ChildVisitingFunction visitChildren)
+        : PClassDescriptorAbstract<T>(owner, name, size, alignment, parent, offsetFromParent),
+          m_visitChildren(visitChildren)
+    {
+        this->m_flags = (this->m_flags & ~PClassDescriptor::Abstract) | PClassDescriptor::HeaderClass |
+                        PClassDescriptor::NoDefaultConstructor;
+    }
+
+    bool constructInstance(void* blockStart) const override { return PInternal::runConstructHook<T>(blockStart); }
+    bool destructInstance(void* base) const override;
+    void initialiseFromHeader(void* base, PIChildClassVisitor& visitor) const override
+    {
+        if (m_visitChildren)
+            m_visitChildren(*this->objectAt(base), visitor);
+    }
+
+protected:
+    ChildVisitingFunction m_visitChildren;
+};
+
+template <class T>
+class PClassDescriptorHeader : public PClassDescriptorHeaderWithoutDefaultConstructor<T> {
+public:
+    PClassDescriptorHeader(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
+                           const PClassDescriptor* parent, int32_t offsetFromParent,
+                           typename PClassDescriptorHeaderWithoutDefaultConstructor<T>::ChildVisitingFunction visitChildren)
+        : PClassDescriptorHeaderWithoutDefaultConstructor<T>(owner, name, size, alignment, parent, offsetFromParent,
+                                                             visitChildren)
+    {
+        this->m_flags &= ~PClassDescriptor::NoDefaultConstructor;
+    }
+
+    bool constructInstance(void* blockStart) const override
+    {
+        if (blockStart)
+            new (blockStart) T();
+        return true;
+    }
+};
+
+// Plain value types reflected as classes: no parent, no namespace, nothing to construct.
+template <class T>
+class PClassDescriptorWrapper : public PClassDescriptorForType<T> {
+public:
+    PClassDescriptorWrapper(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment)
+        : PClassDescriptorForType<T>(owner, name, size, alignment)
+    {
+    }
+
+    bool constructInstance(void*) const override { return true; }
+    bool destructInstance(void*) const override { return true; }
+    void registerClass() override { PType::registerType(this); }
+};
+
+// The descriptor of PBase: adds no bytes to any class; PBase is registered by its own hook
+// (registerBaseClass) and entered in the type registry by the engine start.
+class PClassDescriptorBase : public PClassDescriptorForType<PBase> {
+public:
+    PClassDescriptorBase(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment);
+
+    bool destructInstance(void*) const override { return true; }
+    void registerClass() override {}
+};
+
+// The descriptor of PClassDescriptor itself.
+class PClassDescriptorForClassDescriptor : public PClassDescriptorAbstract<PClassDescriptor> {
+public:
+    PClassDescriptorForClassDescriptor(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
+                                       const PClassDescriptor* parent, int32_t offsetFromParent)
+        : PClassDescriptorAbstract<PClassDescriptor>(owner, name, size, alignment, parent, offsetFromParent)
+    {
+    }
+
+    bool destructInstance(void* base) const override;
+};
+
+template <class T>
+bool PClassDescriptorHeaderWithoutDefaultConstructor<T>::destructInstance(void* base) const
+{
+    PInternal::PDeleteChildrenVisitor deleteChildren;
+    initialiseFromHeader(base, deleteChildren);
+    return true;
+}
+
+} // namespace Plinth

@@ -1,0 +1,104 @@
+#pragma once
+// The array containers are reflected as classes of their own, built on first use: concrete, parent
+// PBase, named after the first caller that passes a name ("PArray<PUInt8>", "PSharray<PString>").
+// Only at that naming are their members added and the class registered: "m_count" (the count
+// word, whose "WriteMask" annotation keeps the borrowed bit out of stored data) and the second word
+// as a dynamic array, "m_els" behind a pointer for PArray, "m_u" in place for PSharray.
+#include <type_traits>
+
+#include "PAnnotationSemantic.h"
+#include "PClassDataMemberArray.h"
+#include "PClassDescriptorForType.h"
+#include "PNamespace.h"
+
+namespace Plinth {
+
+template <class Container>
+class PContainerClassDescriptor : public PClassDescriptorConcrete<Container> {
+public:
+    PContainerClassDescriptor()
+        : PClassDescriptorConcrete<Container>(&PNamespace::GetGlobalNamespace(), nullptr, sizeof(Container),
+                                              alignof(Container), &getClassDescriptorFor<PBase>(),
+                                              parentOffsetOf<Container, PBase>())
+    {
+    }
+
+    // True the first time a name is given: the caller then adds the members and registers.
+    bool takeName(const char* name)
+    {
+        if (!name || this->m_name)
+            return false;
+        this->m_name = name;
+        return true;
+    }
+};
+
+namespace PInternal {
+
+template <class Element>
+const PType* containerElementType()
+{
+    return getReflectedTypeFor<std::remove_cv_t<std::remove_pointer_t<Element>>>();
+}
+
+template <class Element>
+constexpr uint32_t containerElementFlags = std::is_pointer_v<Element> ? PClassDataMember::IsPointer : 0;
+
+// One count member (and annotation) per container class.
+template <class Container>
+void addCountMember(PClassDescriptor& descriptor, int32_t offset)
+{
+    static PClassDataMember count(&descriptor, getTypeFor<unsigned int>(), "m_count", offset, 0);
+    // Bit 31 (borrowed storage) never comes from stored data.
+    static PAnnotationWithValue<unsigned int> writeMask(&PAnnotationSemantic::getWriteMask(), 0x7FFFFFFFu);
+    count.addAnnotation(writeMask);
+}
+
+inline void registerContainerClass(PClassDescriptor& descriptor)
+{
+    PType::registerType(&descriptor);
+    descriptor.addToNamespace();
+}
+
+} // namespace PInternal
+
+template <class Element, uint32_t A>
+struct PClassDescriptorSource<PArray<Element, A>> {
+    static PClassDescriptor& get(const char* name = nullptr)
+    {
+        using Container = PArray<Element, A>;
+        using Base = PArrayBase<Element>;
+        static PContainerClassDescriptor<Container> descriptor;
+        if (descriptor.takeName(name)) {
+            PInternal::addCountMember<Container>(descriptor, memberOffsetOf<Base, uint32_t>(&Base::m_count));
+            static PClassDataMemberArrayDynamic<Container> elements(
+                &descriptor, PInternal::containerElementType<Element>(), "m_els",
+                memberOffsetOf<Base, Element*>(&Base::m_elements), A, PInternal::containerElementFlags<Element>,
+                &Base::getCount, &Base::setElementsFromReflection);
+            PInternal::registerContainerClass(descriptor);
+        }
+        return descriptor;
+    }
+};
+
+template <class Element>
+struct PClassDescriptorSource<PSharray<Element>> {
+    static PClassDescriptor& get(const char* name = nullptr)
+    {
+        using Container = PSharray<Element>;
+        static PContainerClassDescriptor<Container> descriptor;
+        if (descriptor.takeName(name)) {
+            PInternal::addCountMember<Container>(descriptor, memberOffsetOf(&Container::m_count));
+            static PClassDataMemberArrayDynamic<Container> word(
+                &descriptor, PInternal::containerElementType<Element>(), "m_u",
+                memberOffsetOf(&Container::m_u), alignof(Element),
+                PClassDataMember::StoredInObject | PInternal::containerElementFlags<Element>, &Container::getCount,
+                &Container::setElementsFromReflection);
+            word.setElementsGetter(&Container::getElementsFromReflection);
+            PInternal::registerContainerClass(descriptor);
+        }
+        return descriptor;
+    }
+};
+
+} // namespace Plinth

@@ -1,0 +1,17 @@
+#include "PDeleteChildrenVisitor.h"
+
+#include "PClassDescriptor.h"
+
+namespace Plinth::PInternal {
+
+void PDeleteChildrenVisitor::visit(void* address, uint32_t count, const PType* type, uint32_t entryFlags)
+{
+    const PClassDescriptor* childClass = type ? type->asClassDescriptor() : nullptr;
+    if (!childClass || (entryFlags & EntryIsPointer))
+        return;
+    auto* child = static_cast<unsigned char*>(address) + childClass->getOffsetToBaseInAllocatedBlock();
+    for (uint32_t i = 0; i < count; ++i, child += childClass->getSize())
+        childClass->destructInstance(child);
+}
+
+} // namespace Plinth::PInternal

@@ -1,0 +1,14 @@
+#pragma once
+// Destroys the child objects a header object reports, in place; it frees nothing (the children
+// live in the header's storage).
+#include "PIChildClassVisitor.h"
+
+namespace Plinth::PInternal {
+
+class PDeleteChildrenVisitor : public PIChildClassVisitor {
+public:
+    // Runs of non-class types and runs of pointers are left alone.
+    void visit(void* address, uint32_t count, const PType* type, uint32_t entryFlags) override;
+};
+
+} // namespace Plinth::PInternal

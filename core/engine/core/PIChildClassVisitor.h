@@ -1,0 +1,20 @@
+#pragma once
+// The visitor a header class hands each run of the child objects it owns: (address of the run,
+// count, type, entry flags). Serialization walks header objects with it; destroying a header
+// object destroys its children through it.
+#include <cstdint>
+
+namespace Plinth {
+
+class PType;
+
+class PIChildClassVisitor {
+public:
+    // Entry flag: the run holds pointers to the children, not the children themselves.
+    static constexpr uint32_t EntryIsPointer = 0x2;
+
+    virtual ~PIChildClassVisitor() = default;
+    virtual void visit(void* address, uint32_t count, const PType* type, uint32_t entryFlags) = 0;
+};
+
+} // namespace Plinth

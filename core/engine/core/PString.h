@@ -1,0 +1,32 @@
+#pragma once
+// The engine's string: one word holding the address of NUL-terminated text. Bit 0 set marks
+// borrowed text (a literal, or text inside loaded data), which is never freed; owned text is
+// allocated with alignment 2 so that bit 0 of its address is clear. A word of 0 is the empty string.
+#include <cstdint>
+
+#include "PBase.h"
+#include "PResult.h"
+
+namespace Plinth {
+
+class PString : public PBase {
+public:
+    static constexpr uintptr_t Borrowed = 1;
+
+    PString() : m_text(0) {}
+    // Copies are owned (empty when the copy cannot be allocated).
+    PString(const PString& other);
+    PString& operator=(const PString& other);
+    ~PString();
+
+    // Copies the text into a new owned block and frees the old text when it was owned; null
+    // empties the string. PE_OUT_OF_MEMORY leaves the string unchanged.
+    PResult set(const char* text);
+    // Null for the empty string.
+    const char* getText() const { return reinterpret_cast<const char*>(m_text & ~Borrowed); }
+    bool isBorrowed() const { return (m_text & Borrowed) != 0; }
+
+    uintptr_t m_text;
+};
+
+} // namespace Plinth

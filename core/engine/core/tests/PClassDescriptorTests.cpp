@@ -1,0 +1,542 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "CapturingSink.h"
+#include "PChannel.h"
+#include "PClassDataMemberArray.h"
+#include "PClassDescriptorForType.h"
+#include "PClassMethod.h"
+#include "PClassStaticData.h"
+#include "PContainerClassDescriptor.h"
+#include "PNamespace.h"
+#include "ReflectionTestSupport.h"
+
+using namespace Plinth;
+using Plinth::Testing::CapturingSink;
+using Plinth::Testing::ReflectionTest;
+
+namespace {
+
+PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
+
+// A polymorphic engine base comes first, so the PBase part does not start the object.
+struct DescTagged : PMemoryBase {
+    virtual ~DescTagged() = default;
+    int32_t m_tag = 0;
+};
+
+struct DescShape : DescTagged, PBase {
+    ~DescShape() override { ++s_destroyed; }
+    int32_t m_sides = 3;
+    float m_area = 1.5f;
+
+    static inline int s_destroyed = 0;
+    static void reflectRegister();
+};
+
+struct DescSquare : DescShape {
+    float m_edge = 2.0f;
+    static void reflectRegister();
+};
+
+PClassDescriptorConcrete<DescShape> g_shapeClass(global(), "DescShape", sizeof(DescShape), alignof(DescShape),
+                                                 &getClassDescriptorFor<PBase>(), parentOffsetOf<DescShape, PBase>());
+PClassDescriptorConcrete<DescSquare> g_squareClass(global(), "DescSquare", sizeof(DescSquare), alignof(DescSquare),
+                                                   &g_shapeClass, parentOffsetOf<DescSquare, DescShape>());
+
+void DescShape::reflectRegister()
+{
+    PType::registerType(&g_shapeClass);
+    static PClassDataMember sides(&g_shapeClass, getTypeFor<int>(), "m_sides", memberOffsetOf(&DescShape::m_sides), 0);
+    static PClassDataMember area(&g_shapeClass, getTypeFor<float>(), "m_area", memberOffsetOf(&DescShape::m_area), 0);
+    g_shapeClass.addToNamespace();
+}
+
+void DescSquare::reflectRegister()
+{
+    PType::registerType(&g_squareClass);
+    static PClassDataMember edge(&g_squareClass, getTypeFor<float>(), "m_edge", memberOffsetOf(&DescSquare::m_edge), 0);
+    g_squareClass.addToNamespace();
+}
+
+// Bindings and a member of the same name in a parent and its child; only the lookup test uses them.
+struct DescLabelled : PBase {
+    int32_t m_label = 1;
+    int32_t m_parentOnly = 2;
+    static inline int32_t s_count = 0;
+    static void reflectRegister();
+};
+struct DescRelabelled : DescLabelled {
+    int32_t m_ownLabel = 3;
+    static void reflectRegister();
+};
+
+PClassDescriptorConcrete<DescLabelled> g_labelledClass(global(), "DescLabelled", sizeof(DescLabelled),
+                                                       alignof(DescLabelled), &getClassDescriptorFor<PBase>(),
+                                                       parentOffsetOf<DescLabelled, PBase>());
+PClassDescriptorConcrete<DescRelabelled> g_relabelledClass(global(), "DescRelabelled", sizeof(DescRelabelled),
+                                                           alignof(DescRelabelled), &g_labelledClass,
+                                                           parentOffsetOf<DescRelabelled, DescLabelled>());
+
+struct LabelledBindings {
+    PClassMethod describe{&g_labelledClass, "describe"};
+    PClassMethod area{&g_labelledClass, "area"};
+    PClassMethod make{&g_labelledClass, "Make"};
+    PClassStaticData count{&g_labelledClass, "s_count", 0, getTypeFor<int>(), &DescLabelled::s_count};
+};
+struct RelabelledBindings {
+    PClassMethod describe{&g_relabelledClass, "describe"};
+    PClassMethod describeAgain{&g_relabelledClass, "describe"};
+    PClassMethod make{&g_relabelledClass, "Make"};
+};
+
+LabelledBindings& labelledBindings()
+{
+    static LabelledBindings bindings;
+    return bindings;
+}
+RelabelledBindings& relabelledBindings()
+{
+    static RelabelledBindings bindings;
+    return bindings;
+}
+
+void DescLabelled::reflectRegister()
+{
+    PType::registerType(&g_labelledClass);
+    static PClassDataMember label(&g_labelledClass, getTypeFor<int>(), "m_label", memberOffsetOf(&DescLabelled::m_label), 0);
+    static PClassDataMember parentOnly(&g_labelledClass, getTypeFor<int>(), "m_parentOnly",
+                                       memberOffsetOf(&DescLabelled::m_parentOnly), 0);
+    LabelledBindings& bindings = labelledBindings();
+    g_labelledClass.addMethod(bindings.describe);
+    g_labelledClass.addMethod(bindings.area);
+    g_labelledClass.addStaticFunction(bindings.make);
+    g_labelledClass.addStaticData(bindings.count);
+    g_labelledClass.addToNamespace();
+}
+
+void DescRelabelled::reflectRegister()
+{
+    PType::registerType(&g_relabelledClass);
+    static PClassDataMember ownLabel(&g_relabelledClass, getTypeFor<int>(), "m_label",
+                                     memberOffsetOf(&DescRelabelled::m_ownLabel), 0);
+    RelabelledBindings& bindings = relabelledBindings();
+    g_relabelledClass.addMethod(bindings.describe);
+    g_relabelledClass.addMethod(bindings.describeAgain);
+    g_relabelledClass.addStaticFunction(bindings.make);
+    g_relabelledClass.addToNamespace();
+}
+
+// Kinds without default constructor.
+struct DescHandle : PBase {
+    explicit DescHandle(int32_t id) : m_id(id) {}
+    int32_t m_id;
+    static DescHandle* reflectConstruct(void* place) { return new (place) DescHandle(7); }
+};
+// Inherits its parent's construction, which builds the wrong class: it offers none of its own.
+struct DescSubHandle : DescHandle {
+    DescSubHandle() : DescHandle(9) {}
+};
+struct DescAbstractBase : PBase {
+    virtual ~DescAbstractBase() = default;
+    virtual int32_t area() const = 0;
+};
+struct DescValue {
+    float x, y;
+};
+
+PClassDescriptorWithoutDefaultConstructor<DescHandle> g_handleClass(global(), "DescHandle", sizeof(DescHandle),
+                                                                    alignof(DescHandle), &getClassDescriptorFor<PBase>(),
+                                                                    parentOffsetOf<DescHandle, PBase>());
+PClassDescriptorWithoutDefaultConstructor<DescSubHandle> g_subHandleClass(global(), "DescSubHandle",
+                                                                          sizeof(DescSubHandle), alignof(DescSubHandle),
+                                                                          &g_handleClass, 0);
+PClassDescriptorAbstract<DescAbstractBase> g_abstractClass(global(), "DescAbstractBase", sizeof(DescAbstractBase),
+                                                           alignof(DescAbstractBase), &getClassDescriptorFor<PBase>(),
+                                                           parentOffsetOf<DescAbstractBase, PBase>());
+PClassDescriptorWrapper<DescValue> g_valueClass(global(), "DescValue", sizeof(DescValue), alignof(DescValue));
+
+// A header class owning three children in place and one through a pointer.
+struct DescChild : PBase {
+    ~DescChild() { ++s_destroyed; }
+    int32_t m_value = 0;
+    static inline int s_destroyed = 0;
+};
+struct DescPack : PBase {
+    ~DescPack() { ++s_destroyed; }
+    DescChild m_children[3];
+    DescChild* m_pointed = nullptr;
+    uint32_t m_count = 3;
+    static inline int s_destroyed = 0;
+};
+
+PClassDescriptorConcrete<DescChild> g_childClass(global(), "DescChild", sizeof(DescChild), alignof(DescChild),
+                                                 &getClassDescriptorFor<PBase>(), parentOffsetOf<DescChild, PBase>());
+
+void visitPackChildren(DescPack& pack, PIChildClassVisitor& visitor)
+{
+    visitor.visit(pack.m_children, pack.m_count, &g_childClass, 0);
+    visitor.visit(&pack.m_pointed, 1, &g_childClass, PIChildClassVisitor::EntryIsPointer);
+    visitor.visit(&pack.m_count, 1, getTypeFor<unsigned int>(), 0);
+}
+
+PClassDescriptorHeaderWithoutDefaultConstructor<DescPack> g_packClass(global(), "DescPack", sizeof(DescPack),
+                                                                      alignof(DescPack), &getClassDescriptorFor<PBase>(),
+                                                                      parentOffsetOf<DescPack, PBase>(), visitPackChildren);
+PClassDescriptorHeader<DescPack> g_crateClass(global(), "DescCrate", sizeof(DescPack), alignof(DescPack),
+                                              &getClassDescriptorFor<PBase>(), parentOffsetOf<DescPack, PBase>(),
+                                              visitPackChildren);
+
+// Members of every walked kind, for byte swapping and the two copies.
+struct DescPoint : PBase {
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+    static void reflectRegister();
+};
+struct DescRecord : PBase {
+    uint16_t m_kind = 0;
+    uint32_t m_fixed[2] = {};
+    PSharray<uint32_t> m_values;
+    PArray<uint8_t> m_bytes;
+    double m_value = 0.0;
+    DescPoint m_origin;
+    DescRecord* m_link = nullptr;
+    static void reflectRegister();
+};
+
+PClassDescriptorConcrete<DescPoint> g_pointClass(global(), "DescPoint", sizeof(DescPoint), alignof(DescPoint),
+                                                 &getClassDescriptorFor<PBase>(), parentOffsetOf<DescPoint, PBase>());
+PClassDescriptorConcrete<DescRecord> g_recordClass(global(), "DescRecord", sizeof(DescRecord), alignof(DescRecord),
+                                                   &getClassDescriptorFor<PBase>(), parentOffsetOf<DescRecord, PBase>());
+
+void DescPoint::reflectRegister()
+{
+    PType::registerType(&g_pointClass);
+    static PClassDataMember x(&g_pointClass, getTypeFor<float>(), "m_x", memberOffsetOf(&DescPoint::m_x), 0);
+    static PClassDataMember y(&g_pointClass, getTypeFor<float>(), "m_y", memberOffsetOf(&DescPoint::m_y), 0);
+    g_pointClass.addToNamespace();
+}
+
+void DescRecord::reflectRegister()
+{
+    PType::registerType(&g_recordClass);
+    static PClassDataMember kind(&g_recordClass, getTypeFor<unsigned short>(), "m_kind",
+                                 memberOffsetOf(&DescRecord::m_kind), 0);
+    static PClassDataMemberArrayFixedSize fixed(&g_recordClass, getTypeFor<unsigned int>(), "m_fixed",
+                                                memberOffsetOf(&DescRecord::m_fixed), 0, 2);
+    static PClassDataMemberPlinthSharray<uint32_t> values(
+        &g_recordClass, &getClassDescriptorFor<PSharray<uint32_t>>("PSharray<PUInt32>"), "m_values",
+        memberOffsetOf(&DescRecord::m_values), alignof(uint32_t));
+    static PClassDataMemberPlinthArray<uint8_t> bytes(&g_recordClass,
+                                                      &getClassDescriptorFor<PArray<uint8_t>>("PArray<PUInt8>"),
+                                                      "m_bytes", memberOffsetOf(&DescRecord::m_bytes), 1);
+    static PClassDataMember value(&g_recordClass, getTypeFor<double>(), "m_value", memberOffsetOf(&DescRecord::m_value), 0);
+    static PClassDataMember origin(&g_recordClass, &g_pointClass, "m_origin", memberOffsetOf(&DescRecord::m_origin), 0);
+    static PClassDataMember link(&g_recordClass, &g_recordClass, "m_link", memberOffsetOf(&DescRecord::m_link),
+                                 PClassDataMember::IsPointer);
+    g_recordClass.addToNamespace();
+}
+
+void* baseOf(const PClassDescriptor& descriptor, void* object)
+{
+    return static_cast<unsigned char*>(object) + descriptor.getOffsetToBase();
+}
+
+class PClassDescriptorTest : public ReflectionTest {};
+
+} // namespace
+
+TEST_F(PClassDescriptorTest, EachKindHasItsKindFlagsAndConstruction)
+{
+    struct Case {
+        const PClassDescriptor* descriptor;
+        uint32_t kindFlags;
+        bool constructs;
+    };
+    const Case cases[] = {
+        {&g_shapeClass, 0x0, true},
+        {&g_abstractClass, 0x2, false},
+        {&g_handleClass, 0x8, true},
+        {&g_subHandleClass, 0x8, false},
+        {&getClassDescriptorFor<PClassMember>(), 0x8, false},
+        {&g_packClass, 0xC, false},
+        {&g_crateClass, 0x4, true},
+        {&g_valueClass, 0x0, true},
+        {&getClassDescriptorFor<PBase>(), 0x0, false},
+        {&getClassDescriptorFor<PClassDescriptor>(), 0x2, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.descriptor->getFlags() & 0xF, c.kindFlags) << c.descriptor->getName();
+        EXPECT_EQ(c.descriptor->constructInstance(nullptr), c.constructs) << c.descriptor->getName();
+        EXPECT_EQ(c.descriptor->asClassDescriptor(), c.descriptor);
+    }
+    EXPECT_EQ(getClassDescriptorFor<PBase>().getSize(), 0u);
+    EXPECT_EQ(g_valueClass.getParent(), nullptr);
+}
+
+TEST_F(PClassDescriptorTest, ClassesWithoutDefaultConstructorUseOnlyTheirOwnConstruction)
+{
+    alignas(DescSubHandle) unsigned char place[sizeof(DescSubHandle)];
+    memset(place, 0, sizeof place);
+    ASSERT_TRUE(g_handleClass.constructInstance(place));
+    EXPECT_EQ(reinterpret_cast<DescHandle*>(place)->m_id, 7);
+
+    memset(place, 0, sizeof place);
+    EXPECT_FALSE(g_subHandleClass.constructInstance(place));
+    EXPECT_EQ(reinterpret_cast<DescHandle*>(place)->m_id, 0);
+}
+
+TEST_F(PClassDescriptorTest, ConcreteKindConstructsAndDestroysThroughTheBaseAddress)
+{
+    registerAndInitialise({&g_shapeClass});
+    ASSERT_GT(g_shapeClass.getOffsetToBase(), 0) << "the PBase part follows the tagged base";
+    EXPECT_EQ(g_shapeClass.getOffsetToBase(), (parentOffsetOf<DescShape, PBase>()));
+    EXPECT_EQ(g_shapeClass.getOffsetToBaseInAllocatedBlock(), g_shapeClass.getOffsetToBase());
+
+    alignas(DescShape) unsigned char block[sizeof(DescShape)];
+    ASSERT_TRUE(g_shapeClass.constructInstance(block));
+    auto* shape = reinterpret_cast<DescShape*>(block);
+    EXPECT_EQ(shape->m_sides, 3);
+    EXPECT_EQ(static_cast<PBase*>(shape), baseOf(g_shapeClass, shape));
+
+    const int destroyed = DescShape::s_destroyed;
+    EXPECT_TRUE(g_shapeClass.destructInstance(baseOf(g_shapeClass, shape)));
+    EXPECT_EQ(DescShape::s_destroyed, destroyed + 1);
+}
+
+TEST_F(PClassDescriptorTest, HeaderClassesDestroyTheirChildrenInPlaceButNotThemselves)
+{
+    registerAndInitialise({&g_childClass});
+    alignas(DescPack) unsigned char storage[sizeof(DescPack)];
+    auto* pack = new (storage) DescPack;
+    DescChild pointed;
+    pack->m_pointed = &pointed;
+
+    const int children = DescChild::s_destroyed;
+    const int packs = DescPack::s_destroyed;
+    EXPECT_TRUE(g_packClass.destructInstance(baseOf(g_packClass, pack)));
+    EXPECT_EQ(DescChild::s_destroyed, children + 3);
+    EXPECT_EQ(DescPack::s_destroyed, packs);
+
+    struct CountingVisitor : PIChildClassVisitor {
+        void visit(void*, uint32_t count, const PType*, uint32_t) override { m_total += count; }
+        uint32_t m_total = 0;
+    } visitor;
+    g_crateClass.initialiseFromHeader(baseOf(g_crateClass, pack), visitor);
+    EXPECT_EQ(visitor.m_total, 5u);
+}
+
+TEST_F(PClassDescriptorTest, IsTypeOfWalksTheParents)
+{
+    const PClassDescriptor& base = getClassDescriptorFor<PBase>();
+    EXPECT_TRUE(g_squareClass.isTypeOf(g_squareClass));
+    EXPECT_TRUE(g_squareClass.isTypeOf(g_shapeClass));
+    EXPECT_TRUE(g_squareClass.isTypeOf(base));
+    EXPECT_TRUE(g_shapeClass.isTypeOf(base));
+    EXPECT_FALSE(g_shapeClass.isTypeOf(g_squareClass));
+    EXPECT_FALSE(g_shapeClass.isTypeOf(g_pointClass));
+}
+
+TEST_F(PClassDescriptorTest, LookupsFindOwnEntriesFirstAndWalkParentsWhereTheyShould)
+{
+    // The child registers first, so its own "m_label" gets in before the parent's.
+    g_relabelledClass.registerClass();
+    g_labelledClass.registerClass();
+    const LabelledBindings& parent = labelledBindings();
+    const RelabelledBindings& child = relabelledBindings();
+
+    const PClassDataMember* label = g_relabelledClass.findDataMember("m_label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->m_classDescriptor, &g_relabelledClass);
+    EXPECT_EQ(g_labelledClass.findDataMember("m_label")->m_classDescriptor, &g_labelledClass);
+    ASSERT_NE(g_relabelledClass.findDataMember("m_parentOnly"), nullptr);
+    EXPECT_EQ(g_relabelledClass.findDataMember("m_parentOnly")->m_classDescriptor, &g_labelledClass);
+
+    struct Case {
+        const void* found;
+        const void* expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {g_relabelledClass.findMethod("describe"), &child.describe, "own method"},
+        {g_relabelledClass.findMethod("area"), nullptr, "method of the parent, class only"},
+        {g_relabelledClass.findMethodInHierarchy("area"), &parent.area, "method of the parent, hierarchy"},
+        {g_relabelledClass.findMethodInHierarchy("describe"), &child.describe, "own method hides the parent's"},
+        {g_relabelledClass.findFunction("Make"), &child.make, "own static function"},
+        {g_labelledClass.findFunction("Make"), &parent.make, "parent's static function"},
+        {g_relabelledClass.findFunctionInHierarchy("Make"), &child.make, "own function hides the parent's"},
+        {g_relabelledClass.findStaticData("s_count"), &parent.count, "static data of the parent"},
+        {g_relabelledClass.findDataMember(nullptr), nullptr, "null member name"},
+        {g_relabelledClass.findMethodInHierarchy(nullptr), nullptr, "null method name"},
+        {g_relabelledClass.findStaticData("s_missing"), nullptr, "unknown static data"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.found, c.expected) << c.what;
+    EXPECT_FALSE(child.describeAgain.isLinked()) << "a second binding of a bound name is not linked";
+}
+
+TEST_F(PClassDescriptorTest, TheLastClassIndexComesBackWhenItsClassGoes)
+{
+    const uint32_t start = PClassDescriptor::getClassCounter();
+    std::optional<PClassDescriptorConcrete<DescPoint>> older;
+    std::optional<PClassDescriptorConcrete<DescPoint>> newer;
+    older.emplace(global(), "DescOlder", sizeof(DescPoint), alignof(DescPoint), &getClassDescriptorFor<PBase>(), 0);
+    newer.emplace(global(), "DescNewer", sizeof(DescPoint), alignof(DescPoint), &getClassDescriptorFor<PBase>(), 0);
+    EXPECT_EQ(older->getClassIndex(), start);
+    EXPECT_EQ(newer->getClassIndex(), start + 1);
+    EXPECT_EQ(older->getHierarchyIndex(), -1);
+    EXPECT_EQ(PClassDescriptor::getClassCounter(), start + 2);
+
+    older.reset();
+    EXPECT_EQ(PClassDescriptor::getClassCounter(), start + 2);
+    newer.reset();
+    EXPECT_EQ(PClassDescriptor::getClassCounter(), start + 1);
+}
+
+TEST_F(PClassDescriptorTest, FallbackObjectIsTheDefaultImageUntilOneIsSet)
+{
+    registerAndInitialise({&g_shapeClass});
+    CapturingSink sink;
+    void* fallback = g_shapeClass.getFallbackObject();
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_TRUE(g_shapeClass.hasFlags(PClassDescriptor::FallbackHandedOut));
+    EXPECT_EQ(fallback, g_shapeClass.getDefaultBuffer() + g_shapeClass.getOffsetToBaseInAllocatedBlock());
+    const auto* fallbackShape =
+        reinterpret_cast<const DescShape*>(static_cast<unsigned char*>(fallback) - g_shapeClass.getOffsetToBase());
+    EXPECT_EQ(fallbackShape->m_sides, 3);
+
+    DescShape own;
+    g_shapeClass.setFallbackObject(baseOf(g_shapeClass, &own));
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
+    EXPECT_EQ(sink.m_lines[0].text,
+              "Setting fallback object after it the default buffer has already been used as a fallback. This may "
+              "lead to inconsistencies. You need to call setFallbackObject() before getFallbackObject() is called.\n");
+    EXPECT_EQ(g_shapeClass.getFallbackObject(), baseOf(g_shapeClass, &own));
+
+    g_shapeClass.setFallbackObject(nullptr);
+    EXPECT_EQ(g_shapeClass.getFallbackObject(), fallback);
+
+    // A class without images has no fallback object.
+    EXPECT_EQ(g_valueClass.getFallbackObject(), nullptr);
+}
+
+TEST_F(PClassDescriptorTest, ByteSwapReadsEachCountInNativeOrderBothWays)
+{
+    registerAndInitialise({&g_pointClass, &g_recordClass});
+    DescRecord record;
+    record.m_kind = 0x0102;
+    record.m_fixed[0] = 0x01020304;
+    record.m_fixed[1] = 0x05060708;
+    ASSERT_EQ(record.m_values.resize(1), PE_OK);
+    record.m_values[0] = 0x11223344;
+    record.m_value = 1.0;
+    record.m_origin.m_x = 1.0f;
+    record.m_link = &record;
+
+    void* base = baseOf(g_recordClass, &record);
+    ASSERT_TRUE(g_recordClass.endianSwap(base, false));
+    EXPECT_EQ(record.m_kind, 0x0201);
+    EXPECT_EQ(record.m_fixed[0], 0x04030201u);
+    EXPECT_EQ(record.m_fixed[1], 0x08070605u);
+    EXPECT_EQ(record.m_values.m_count, 0x01000000u) << "the count is made foreign after its element";
+    uint32_t element;
+    memcpy(&element, record.m_values.m_u, sizeof element);
+    EXPECT_EQ(element, 0x44332211u);
+    const uint64_t one = 0x3FF0000000000000ull;
+    uint64_t swappedValue;
+    memcpy(&swappedValue, &record.m_value, sizeof swappedValue);
+    EXPECT_EQ(swappedValue, __builtin_bswap64(one));
+    uint32_t x;
+    memcpy(&x, &record.m_origin.m_x, sizeof x);
+    EXPECT_EQ(x, 0x0000803Fu) << "embedded classes are swapped through their own class";
+    EXPECT_EQ(record.m_link, &record) << "pointers are not swapped";
+
+    ASSERT_TRUE(g_recordClass.endianSwap(base, true));
+    EXPECT_EQ(record.m_kind, 0x0102);
+    EXPECT_EQ(record.m_fixed[1], 0x05060708u);
+    EXPECT_EQ(record.m_values.getCount(), 1u);
+    EXPECT_EQ(record.m_values[0], 0x11223344u) << "the count is made native before its element";
+    EXPECT_EQ(record.m_value, 1.0);
+    EXPECT_EQ(record.m_origin.m_x, 1.0f);
+
+    // Several elements lie behind an address, which a byte swap leaves alone.
+    ASSERT_EQ(record.m_values.resize(3), PE_OK);
+    uint32_t* elements = record.m_values.getElements();
+    g_recordClass.endianSwap(base, false);
+    EXPECT_EQ(record.m_values.m_count, 0x03000000u);
+    record.m_values.m_count = 3;
+    EXPECT_EQ(record.m_values.getElements(), elements);
+}
+
+TEST_F(PClassDescriptorTest, CopyWithWriteMaskKeepsOnlyStorableBytes)
+{
+    registerAndInitialise({&g_pointClass, &g_recordClass});
+    uint32_t outside[3] = {1, 2, 3};
+    for (int32_t count : {1, 3}) {
+        alignas(DescRecord) unsigned char source[sizeof(DescRecord)];
+        memset(source, 0x5A, sizeof source);
+        auto* record = new (source) DescRecord;
+        record->m_kind = 9;
+        record->m_fixed[1] = 0xABCD;
+        record->m_values.setElements(outside, count);
+        record->m_link = record;
+        record->m_origin.m_y = 4.0f;
+
+        alignas(DescRecord) unsigned char stored[sizeof(DescRecord)];
+        g_recordClass.copyWithWriteMask(stored, source);
+        const auto* copy = reinterpret_cast<const DescRecord*>(stored);
+        EXPECT_EQ(copy->m_kind, 9);
+        EXPECT_EQ(copy->m_fixed[1], 0xABCDu);
+        EXPECT_EQ(copy->m_values.m_count, uint32_t(count)) << "the borrowed bit is never stored";
+        EXPECT_EQ(copy->m_link, nullptr);
+        EXPECT_EQ(copy->m_origin.m_y, 4.0f);
+        uint64_t word;
+        memcpy(&word, copy->m_values.m_u, sizeof word);
+        EXPECT_EQ(word, count == 1 ? 1u : 0u) << "an element is kept, an address is not";
+        // Bytes outside every member (padding) never reach stored data.
+        const unsigned char* validation = g_recordClass.getValidationBuffer();
+        for (uint32_t i = 0; i < sizeof(DescRecord); ++i) {
+            if (validation[i] == 0xFF) {
+                EXPECT_EQ(stored[i], 0) << "byte " << i;
+            }
+        }
+        record->~DescRecord();
+    }
+}
+
+TEST_F(PClassDescriptorTest, ForEachDataMemberCopiesValuesAndBorrowsArrays)
+{
+    registerAndInitialise({&g_pointClass, &g_recordClass});
+    DescRecord source;
+    source.m_kind = 5;
+    source.m_fixed[0] = 6;
+    source.m_value = 2.5;
+    source.m_origin.m_x = 3.0f;
+    source.m_link = &source;
+    ASSERT_EQ(source.m_values.resize(3), PE_OK);
+    ASSERT_EQ(source.m_bytes.resize(4), PE_OK);
+    DescRecord single;
+    single.m_values.resize(1);
+    single.m_values[0] = 77;
+
+    DescRecord destination;
+    ASSERT_EQ(destination.m_bytes.resize(2), PE_OK);
+    g_recordClass.forEachDataMember(baseOf(g_recordClass, &destination), baseOf(g_recordClass, &source));
+    EXPECT_EQ(destination.m_kind, 5);
+    EXPECT_EQ(destination.m_fixed[0], 6u);
+    EXPECT_EQ(destination.m_value, 2.5);
+    EXPECT_EQ(destination.m_origin.m_x, 3.0f);
+    EXPECT_EQ(destination.m_link, &source);
+    EXPECT_EQ(destination.m_bytes.getElements(), source.m_bytes.getElements());
+    EXPECT_EQ(destination.m_bytes.m_count, 4u | PArrayBase<uint8_t>::Borrowed);
+    EXPECT_EQ(destination.m_values.getElements(), source.m_values.getElements());
+    EXPECT_TRUE(destination.m_values.isBorrowed());
+
+    g_recordClass.forEachDataMember(baseOf(g_recordClass, &destination), baseOf(g_recordClass, &single));
+    EXPECT_EQ(destination.m_values.m_count, 1u);
+    EXPECT_EQ(destination.m_values[0], 77u);
+}

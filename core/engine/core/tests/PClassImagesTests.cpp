@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "CapturingSink.h"
+#include "PChannel.h"
+#include "PClassDataMember.h"
+#include "PClassDescriptorForType.h"
+#include "PNamespace.h"
+#include "ReflectionTestSupport.h"
+
+using namespace Plinth;
+using Plinth::Testing::CapturingSink;
+using Plinth::Testing::ReflectionTest;
+
+namespace {
+
+PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
+const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
+
+struct ImagePart : PBase {
+    ~ImagePart() { ++s_destroyed; }
+    int32_t m_value = 42;
+    static inline int s_destroyed = 0;
+    static void reflectRegister();
+};
+
+struct ImageGizmo : PBase {
+    int32_t m_count = 5;
+    float m_scale = 2.5f;
+    ImagePart m_part;
+    static void reflectRegister();
+};
+
+// No default constructor, and no construction for reflection: the image is built from parts.
+struct ImageFixture : ImageGizmo {
+    explicit ImageFixture(int32_t extra) : m_extra(extra) {}
+    int32_t m_extra;
+    static void reflectRegister();
+};
+
+struct ImageAbstract : PBase {
+    virtual ~ImageAbstract() = default;
+    virtual void run() = 0;
+    int32_t m_value = 1;
+};
+
+struct ImageSelfReference : PBase {
+    ImageSelfReference() : m_self(this) {}
+    ImageSelfReference* m_self;
+};
+struct ImagePlacedSelfReference : PBase {
+    ImagePlacedSelfReference() : m_self(this) {}
+    ImagePlacedSelfReference* m_self;
+    static ImagePlacedSelfReference* reflectConstruct(void* place) { return new (place) ImagePlacedSelfReference; }
+};
+
+PClassDescriptorConcrete<ImagePart> g_partClass(global(), "ImagePart", sizeof(ImagePart), alignof(ImagePart), base(),
+                                                parentOffsetOf<ImagePart, PBase>());
+PClassDescriptorConcrete<ImageGizmo> g_gizmoClass(global(), "ImageGizmo", sizeof(ImageGizmo), alignof(ImageGizmo),
+                                                  base(), parentOffsetOf<ImageGizmo, PBase>());
+PClassDescriptorWithoutDefaultConstructor<ImageFixture> g_fixtureClass(global(), "ImageFixture", sizeof(ImageFixture),
+                                                                       alignof(ImageFixture), &g_gizmoClass,
+                                                                       parentOffsetOf<ImageFixture, ImageGizmo>());
+PClassDescriptorAbstract<ImageAbstract> g_abstractClass(global(), "ImageAbstract", sizeof(ImageAbstract),
+                                                        alignof(ImageAbstract), base(),
+                                                        parentOffsetOf<ImageAbstract, PBase>());
+PClassDescriptorConcrete<ImageSelfReference> g_selfReferenceClass(global(), "ImageSelfReference",
+                                                                  sizeof(ImageSelfReference),
+                                                                  alignof(ImageSelfReference), base(), 0);
+PClassDescriptorWithoutDefaultConstructor<ImagePlacedSelfReference> g_placedSelfReferenceClass(
+    global(), "ImagePlacedSelfReference", sizeof(ImagePlacedSelfReference), alignof(ImagePlacedSelfReference), base(), 0);
+
+void ImagePart::reflectRegister()
+{
+    PType::registerType(&g_partClass);
+    static PClassDataMember value(&g_partClass, getTypeFor<int>(), "m_value", memberOffsetOf(&ImagePart::m_value), 0);
+    g_partClass.addToNamespace();
+}
+
+void ImageGizmo::reflectRegister()
+{
+    PType::registerType(&g_gizmoClass);
+    static PClassDataMember count(&g_gizmoClass, getTypeFor<int>(), "m_count", memberOffsetOf(&ImageGizmo::m_count), 0);
+    static PClassDataMember scale(&g_gizmoClass, getTypeFor<float>(), "m_scale", memberOffsetOf(&ImageGizmo::m_scale), 0);
+    static PClassDataMember part(&g_gizmoClass, &g_partClass, "m_part", memberOffsetOf(&ImageGizmo::m_part), 0);
+    g_gizmoClass.addToNamespace();
+}
+
+void ImageFixture::reflectRegister()
+{
+    PType::registerType(&g_fixtureClass);
+    static PClassDataMember extra(&g_fixtureClass, getTypeFor<int>(), "m_extra", memberOffsetOf(&ImageFixture::m_extra), 0);
+    g_fixtureClass.addToNamespace();
+}
+
+// Classes described by a descriptor the test owns: registered by hand, offsets computed.
+template <class T>
+struct LocalClass : PClassDescriptorConcrete<T> {
+    explicit LocalClass(const char* name) : PClassDescriptorConcrete<T>(global(), name, sizeof(T), alignof(T), base(), 0)
+    {
+        this->computeOffsets();
+        this->addFlags(PClassDescriptor::Registered);
+    }
+};
+
+struct ImageHolder : PBase {
+    ImageHolder() { m_part.m_value = 99; }
+    int32_t m_before = 7;
+    ImagePart m_part;
+};
+
+struct ImageTaker : PBase {
+    int32_t m_member = 1;
+    int32_t m_unreflected = 2;
+};
+
+// Registers itself through a hook that reaches the descriptor the test made.
+struct ImageLazy : PBase {
+    int32_t m_value = 3;
+    static inline PClassDescriptor* s_descriptor = nullptr;
+    static void reflectRegister() { s_descriptor->addToNamespace(); }
+};
+
+struct ImageVirtual : PMemoryBase {
+    virtual ~ImageVirtual() = default;
+    virtual int32_t kind() const { return 11; }
+};
+struct ImageVirtualRecord : ImageVirtual, PBase {
+    int32_t m_value = 0;
+    int32_t m_unreflected = 9;
+    static void reflectRegister();
+};
+
+PClassDescriptorConcrete<ImageVirtualRecord> g_virtualRecordClass(global(), "ImageVirtualRecord",
+                                                                  sizeof(ImageVirtualRecord), alignof(ImageVirtualRecord),
+                                                                  base(), parentOffsetOf<ImageVirtualRecord, PBase>());
+
+void ImageVirtualRecord::reflectRegister()
+{
+    PType::registerType(&g_virtualRecordClass);
+    static PClassDataMember value(&g_virtualRecordClass, getTypeFor<int>(), "m_value",
+                                  memberOffsetOf(&ImageVirtualRecord::m_value), 0);
+    g_virtualRecordClass.addToNamespace();
+}
+
+int32_t readInt(const unsigned char* image, const PClassDescriptor& descriptor, const char* member)
+{
+    int32_t value;
+    memcpy(&value, image + descriptor.getOffsetToBaseInAllocatedBlock() + descriptor.findDataMember(member)->m_offset -
+                       descriptor.findDataMember(member)->m_classDescriptor->getOffsetToBase(),
+           sizeof value);
+    return value;
+}
+
+class PClassImagesTest : public ReflectionTest {};
+
+} // namespace
+
+TEST_F(PClassImagesTest, DefaultImageHoldsAFreshlyConstructedObject)
+{
+    registerAndInitialise({&g_partClass, &g_gizmoClass});
+    const auto* gizmo = reinterpret_cast<const ImageGizmo*>(g_gizmoClass.getDefaultBuffer());
+    ASSERT_NE(gizmo, nullptr);
+    EXPECT_TRUE(g_gizmoClass.hasFlags(PClassDescriptor::ImagesBuilt));
+    EXPECT_EQ(gizmo->m_count, 5);
+    EXPECT_EQ(gizmo->m_scale, 2.5f);
+    EXPECT_EQ(gizmo->m_part.m_value, 42);
+
+    alignas(ImageGizmo) unsigned char block[sizeof(ImageGizmo)];
+    memset(block, 0, sizeof block);
+    void* object = block + g_gizmoClass.getOffsetToBaseInAllocatedBlock();
+    EXPECT_EQ(g_gizmoClass.constructFromDefault(object), object);
+    EXPECT_EQ(memcmp(block, gizmo, sizeof(ImageGizmo)), 0);
+}
+
+TEST_F(PClassImagesTest, AbstractClassesKeepAnImageOfA5Bytes)
+{
+    const unsigned char* image = g_abstractClass.getDefaultBuffer();
+    ASSERT_NE(image, nullptr);
+    for (uint32_t i = 0; i < sizeof(ImageAbstract); ++i)
+        EXPECT_EQ(image[i], 0xA5) << "byte " << i;
+    EXPECT_NE(g_abstractClass.getFallbackObject(), nullptr);
+}
+
+TEST_F(PClassImagesTest, ClassesThatCannotConstructTakeTheirPartsImages)
+{
+    registerAndInitialise({&g_partClass, &g_gizmoClass, &g_fixtureClass});
+    const unsigned char* image = g_fixtureClass.getDefaultBuffer();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(readInt(image, g_fixtureClass, "m_count"), 5) << "the parent's image";
+    EXPECT_EQ(readInt(image, g_fixtureClass, "m_part"), 42) << "the member class's image";
+    EXPECT_EQ(uint32_t(readInt(image, g_fixtureClass, "m_extra")), 0xA5A5A5A5u) << "its own bytes stay unbuilt";
+}
+
+TEST_F(PClassImagesTest, PositionDependentConstructorsAreReportedUnlessMarked)
+{
+    CapturingSink sink;
+    ASSERT_NE(g_selfReferenceClass.getDefaultBuffer(), nullptr);
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
+    EXPECT_EQ(sink.m_lines[0].text,
+              "Class 'ImageSelfReference' has a position dependant constructor and should be marked as having no "
+              "default constructor to avoid usage of the default buffer\n");
+
+    sink.m_lines.clear();
+    const unsigned char* image = g_placedSelfReferenceClass.getDefaultBuffer();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(sink.m_lines.empty());
+    // The default image holds the first object, which was built in the validation image.
+    EXPECT_EQ(reinterpret_cast<const ImagePlacedSelfReference*>(image)->m_self,
+              reinterpret_cast<const ImagePlacedSelfReference*>(g_placedSelfReferenceClass.getValidationBuffer()));
+}
+
+TEST_F(PClassImagesTest, ResetRestoresOnlyBytesOutsideMembers)
+{
+    registerAndInitialise({&g_virtualRecordClass, &g_partClass});
+    ASSERT_FALSE(g_virtualRecordClass.hasFlags(PClassDescriptor::AllBytesInMembers));
+    ImageVirtualRecord records[2];
+    // Loaded data: every byte stored, members then set.
+    memset(static_cast<void*>(records), 0xEE, sizeof records);
+    records[0].m_value = 100;
+    records[1].m_value = 200;
+    void* first = static_cast<PBase*>(&records[0]);
+    ASSERT_EQ(first, reinterpret_cast<unsigned char*>(records) + g_virtualRecordClass.getOffsetToBase());
+
+    EXPECT_TRUE(g_virtualRecordClass.resetNonMemberBytes(first, 2));
+    for (const ImageVirtualRecord& record : records) {
+        EXPECT_EQ(record.kind(), 11) << "the virtual table pointer is back";
+        EXPECT_EQ(record.m_unreflected, 9);
+    }
+    EXPECT_EQ(records[0].m_value, 100);
+    EXPECT_EQ(records[1].m_value, 200);
+    EXPECT_FALSE(g_virtualRecordClass.resetNonMemberBytes(nullptr, 1));
+
+    // Every byte under a member: nothing to reset, not even the address is looked at.
+    ASSERT_TRUE(g_partClass.hasFlags(PClassDescriptor::AllBytesInMembers));
+    EXPECT_TRUE(g_partClass.resetNonMemberBytes(nullptr, 1));
+}
+
+TEST_F(PClassImagesTest, ConstructionWithoutDefaultImageGivesEmbeddedObjectsTheirDefaultBytes)
+{
+    registerAndInitialise({&g_partClass});
+    LocalClass<ImageHolder> holder("ImageHolder");
+    holder.setDefaultBuffer(nullptr);
+    PClassDataMember before(&holder, getTypeFor<int>(), "m_before", memberOffsetOf(&ImageHolder::m_before), 0);
+    PClassDataMember part(&holder, &g_partClass, "m_part", memberOffsetOf(&ImageHolder::m_part), 0);
+
+    alignas(ImageHolder) unsigned char block[sizeof(ImageHolder)];
+    const int destroyed = ImagePart::s_destroyed;
+    ASSERT_EQ(holder.constructFromDefault(block), block);
+    const auto* object = reinterpret_cast<const ImageHolder*>(block);
+    EXPECT_EQ(object->m_before, 7);
+    EXPECT_EQ(object->m_part.m_value, 42) << "the constructor's 99 is replaced by the member class's default";
+    EXPECT_EQ(ImagePart::s_destroyed, destroyed + 1) << "the constructed member object is destroyed first";
+}
+
+TEST_F(PClassImagesTest, ImageGettersRegisterTheClassFirst)
+{
+    LocalClass<ImageLazy> lazy("ImageLazy");
+    lazy.removeFlags(PClassDescriptor::Registered);
+    ImageLazy::s_descriptor = &lazy;
+    const unsigned char* image = lazy.getDefaultBuffer();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(lazy.hasFlags(PClassDescriptor::Registered | PClassDescriptor::ImagesBuilt));
+    EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor("ImageLazy"), &lazy);
+    EXPECT_EQ(reinterpret_cast<const ImageLazy*>(image)->m_value, 3);
+}
+
+TEST_F(PClassImagesTest, TakeMemberBytesCopiesOnlyMemberBytes)
+{
+    LocalClass<ImageTaker> taker("ImageTaker");
+    PClassDataMember member(&taker, getTypeFor<int>(), "m_member", memberOffsetOf(&ImageTaker::m_member), 0);
+    ASSERT_NE(taker.getDefaultBuffer(), nullptr);
+
+    ImageTaker stored;
+    stored.m_member = 50;
+    stored.m_unreflected = 60;
+    taker.takeMemberBytes(&stored);
+    const auto* image = reinterpret_cast<const ImageTaker*>(taker.getDefaultBuffer());
+    EXPECT_EQ(image->m_member, 50);
+    EXPECT_EQ(image->m_unreflected, 2);
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "CapturingSink.h"
+#include "PChannel.h"
+#include "PCrashDump.h"
+#include "PError.h"
+#include "PThread.h"
+#include "PTTYCallback.h"
+#include "ThreadTestHelpers.h"
+
+using namespace Plinth;
+using namespace Plinth::Testing;
+
+TEST(PCrashDump, NameIsTheExecutableFollowedByTheLocalTime)
+{
+    const struct {
+        std::string executable;
+        PCrashDumpTime time;
+        std::string expected;
+    } cases[] = {
+        {"C:\\Game\\game.exe", {2015, 8, 23, 21, 3, 26}, "C:\\Game\\game.exe.20150823_210326.dmp"},
+        {"C:\\Game\\game.exe", {2016, 1, 1, 0, 0, 5}, "C:\\Game\\game.exe.20160101_000005.dmp"},
+        {"x", {999, 12, 31, 23, 59, 59}, "x.09991231_235959.dmp"},
+        // The longest path that still fits 260 bytes with its terminator, and one byte more.
+        {std::string(239, 'p'), {2016, 1, 1, 0, 0, 5}, std::string(239, 'p') + ".20160101_000005.dmp"},
+        {std::string(240, 'p'), {2016, 1, 1, 0, 0, 5}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        char name[CrashDumpNameSize];
+        EXPECT_EQ(formatCrashDumpName(name, c.executable.c_str(), c.time), !c.expected.empty());
+        EXPECT_EQ(std::string(name), c.expected);
+    }
+}
+
+namespace {
+
+// Every frame line takes one of the four forms.
+bool isFrameLine(const std::string& text)
+{
+    static const std::regex forms("(0x)?[0-9a-fA-F]+ ( *[^ ].* - (Line +[0-9]+: .*|Unknown location)|"
+                                  "Line +[0-9]+: .*|Unable to find information for this address)\n");
+    return std::regex_match(text, forms);
+}
+
+} // namespace
+
+// The first frame is the faulting context's own; further frames are only as good as the
+// platform's unwinding, so only the first is pinned.
+TEST(PCrashDump, TraceStartsAtTheFaultingContextAndTheDumpIsSaved)
+{
+    TemporaryFolder folder;
+    const std::string fileName = folder.path() + "engine.dmp";
+    CapturingSink sink;
+    EXPECT_EQ(dumpWithTheContextOfThisFunction(fileName.c_str()), 1);
+
+    ASSERT_GE(sink.m_lines.size(), 2u);
+    EXPECT_NE(sink.m_lines[0].text.find("dumpWithTheContextOfThisFunction"), std::string::npos)
+        << sink.m_lines[0].text;
+    for (size_t i = 0; i + 1 < sink.m_lines.size(); ++i) {
+        EXPECT_EQ(sink.m_lines[i].channel, PChannel::Detail);
+        EXPECT_TRUE(isFrameLine(sink.m_lines[i].text)) << sink.m_lines[i].text;
+    }
+    EXPECT_EQ(sink.m_lines.back().channel, PChannel::Detail);
+    EXPECT_EQ(sink.m_lines.back().text, "Minidump file saved to " + fileName + "\n");
+    EXPECT_GT(fileSize(fileName), 0);
+}
+
+TEST(PCrashDump, FileThatCannotBeCreatedIsReportedAsAFailure)
+{
+    TemporaryFolder folder;
+    const std::string fileName = folder.path() + "missing\\engine.dmp";
+    CapturingSink sink;
+    EXPECT_EQ(writeCrashDumpToFile(nullptr, fileName.c_str()), 1);
+
+    ASSERT_FALSE(sink.m_lines.empty());
+    EXPECT_EQ(sink.m_lines.back().channel, PChannel::Error);
+    EXPECT_EQ(sink.m_lines.back().text, "Minidump file could not be saved to " + fileName + "\n");
+    for (const ReportedLine& line : sink.m_lines)
+        EXPECT_EQ(line.text.find("Minidump file saved"), std::string::npos);
+    EXPECT_EQ(fileSize(fileName), -1);
+}
+
+namespace {
+
+const std::string ChildReportSuffix = ".crashreports.txt";
+
+// The child's reports go to a file the parent reads after the child has died.
+class FileSink : public PTTYCallback {
+public:
+    void print(int32_t, const char* text) override { appendToFile(pathNextToThisProgram(ChildReportSuffix), text); }
+};
+
+uint32_t faultingEntry(void*)
+{
+    faultWithAccessViolation();
+    return 0;
+}
+
+constexpr uint32_t AccessViolation = 0xC0000005;
+
+} // namespace
+
+// Run only as the child of the test below: the process ends inside it.
+TEST(PCrashDumpChild, DISABLED_FaultInAnEngineThread)
+{
+    FileSink sink;
+    PTTYCallback::setTTYCallback(&sink);
+    PThread thread;
+    ASSERT_EQ(thread.start(PThread::StartInfo(faultingEntry)), PE_OK);
+    thread.join(nullptr);
+    PError::report(PChannel::Error, "the process outlived the fault\n");
+}
+
+TEST(PCrashDump, FaultInAnEngineThreadLeavesTraceAndDumpAndEndsTheProcess)
+{
+    const std::string reports = pathNextToThisProgram(ChildReportSuffix);
+    auto removeLeftovers = [&] {
+        deleteFile(reports);
+        for (const std::string& dump : crashDumpsNextToThisProgram())
+            deleteFile(dump);
+    };
+    removeLeftovers();
+    const uint32_t exitCode =
+        runThisProgram("--gtest_also_run_disabled_tests --gtest_filter=PCrashDumpChild.DISABLED_FaultInAnEngineThread");
+    const std::string text = readFile(reports);
+    const std::vector<std::string> dumps = crashDumpsNextToThisProgram();
+    const int64_t dumpSize = dumps.empty() ? -1 : fileSize(dumps[0]);
+    removeLeftovers();
+
+    EXPECT_EQ(exitCode, AccessViolation);
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_GT(dumpSize, 0);
+    // The faulting function heads the trace; the dump's message ends the reports.
+    const std::string firstLine = text.substr(0, text.find('\n'));
+    EXPECT_NE(firstLine.find("faultWithAccessViolation"), std::string::npos) << text;
+    const std::string saved = "Minidump file saved to " + dumps[0] + "\n";
+    EXPECT_TRUE(text.size() >= saved.size() && text.compare(text.size() - saved.size(), saved.size(), saved) == 0)
+        << text;
+}

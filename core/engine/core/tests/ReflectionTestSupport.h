@@ -1,0 +1,28 @@
+#pragma once
+// Reflection tests share the global namespace: each test starts and ends with it empty and not
+// initialised, and registers the classes it needs itself.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "PClassDescriptorForType.h"
+#include "PNamespace.h"
+
+namespace Plinth::Testing {
+
+class ReflectionTest : public ::testing::Test {
+protected:
+    void SetUp() override { PNamespace::terminateClasses(); }
+    void TearDown() override { PNamespace::terminateClasses(); }
+
+    // Runs each class's hook, then the engine's initialisation pass (offsets, images).
+    static void registerAndInitialise(std::initializer_list<PClassDescriptor*> classes)
+    {
+        PInternal::registerBaseClass();
+        for (PClassDescriptor* descriptor : classes)
+            descriptor->registerClass();
+        PNamespace::initialiseClasses();
+    }
+};
+
+} // namespace Plinth::Testing

@@ -1,0 +1,71 @@
+#pragma once
+// Windows-side probes for the thread and crash-dump tests (implemented in the _win32 file).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Plinth::Testing {
+
+uint32_t currentThreadId();
+// The platform priority of the calling thread: 1 above normal, 0 normal, -1 below normal.
+int32_t currentThreadPriority();
+
+// A debugger's view of thread names: while it lives, every thread-name announcement raised in the
+// process is recorded before anything else handles it.
+struct ThreadNameAnnouncement {
+    uint64_t recordType;
+    std::string name;
+    uint32_t threadId;
+    uint64_t flags;
+};
+class ThreadNameRecorder {
+public:
+    ThreadNameRecorder();
+    ~ThreadNameRecorder();
+    ThreadNameRecorder(const ThreadNameRecorder&) = delete;
+    ThreadNameRecorder& operator=(const ThreadNameRecorder&) = delete;
+
+    std::vector<ThreadNameAnnouncement> m_announcements;
+
+private:
+    void* m_handler;
+};
+
+// A platform mutex whose owner thread ended without releasing it: the next wait on it ends
+// abandoned.
+void* createAbandonedMutex();
+void closeHandle(void* handle);
+
+// A fresh folder (Windows path with a trailing backslash) removed with its files by the destructor.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+// -1 when the file does not exist.
+int64_t fileSize(const std::string& path);
+
+// Runs this test program again with the given arguments and answers its exit code. The child
+// knows itself by the path of the program's image, which the next two share.
+uint32_t runThisProgram(const std::string& arguments);
+// The image's path followed by the suffix.
+std::string pathNextToThisProgram(const std::string& suffix);
+// The files next to the image whose names are its own followed by ".*.dmp".
+std::vector<std::string> crashDumpsNextToThisProgram();
+void appendToFile(const std::string& path, const char* text);
+// Empty when the file does not exist.
+std::string readFile(const std::string& path);
+void deleteFile(const std::string& path);
+// Writes the crash dump of a made-up exception whose context is this function's own.
+int32_t dumpWithTheContextOfThisFunction(const char* fileName);
+// Raises an access violation on the calling thread.
+void faultWithAccessViolation();
+
+} // namespace Plinth::Testing
