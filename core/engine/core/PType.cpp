@@ -1,6 +1,8 @@
 #include "PType.h"
 
 #include "PChannel.h"
+#include "PClassDescriptor.h"
+#include "PClassDescriptorSource.h"
 #include "PError.h"
 #include "PTypeDefault.h"
 
@@ -57,9 +59,8 @@ PType* PType::findType(const char* name) { return PTypeRegistry::get().find(name
 
 void PType::registerCoreTypes()
 {
-    // Second in order is "PClassDescriptor", which the class descriptor adds when it exists.
     PType* const types[] = {
-        getTypeFor<PType>(),          getTypeFor<bool>(),  getTypeFor<char>(),
+        getTypeFor<PType>(),          &getClassDescriptorFor<PClassDescriptor>(), getTypeFor<bool>(),  getTypeFor<char>(),
         getTypeFor<unsigned char>(),  getTypeFor<short>(), getTypeFor<unsigned short>(),
         getTypeFor<int>(),            getTypeFor<unsigned int>(),
         getTypeFor<unsigned long long>(), getTypeFor<long long>(),

@@ -9,6 +9,8 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include "PClassDescriptor.h"
+
 namespace Plinth {
 
 namespace {
@@ -94,10 +96,13 @@ namespace {
 // A pointer to a type is stored as the type's name, with its terminator counted.
 PResult writeTypeName(const void* value, const char** text, uint32_t* length)
 {
-    // Class descriptors add the refusal of run-time classes (PE_DUPLICATE_NAME) when they exist.
     const auto* type = static_cast<const PType*>(value);
     if (!type || !type->getName())
         return PE_NULL_POINTER;
+    // A run-time class exists only with its cluster: another cluster cannot find it by name.
+    const PClassDescriptor* asClass = type->asClassDescriptor();
+    if (asClass && (asClass->getFlags() & PClassDescriptor::RuntimeClass))
+        return PE_DUPLICATE_NAME;
     *text = type->getName();
     *length = static_cast<uint32_t>(strlen(*text) + 1);
     return PE_OK;

@@ -13,6 +13,8 @@
 
 #include "CapturingSink.h"
 #include "PChannel.h"
+#include "PClassDescriptorForType.h"
+#include "PNamespace.h"
 #include "PTypeDefault.h"
 
 using namespace Plinth;
@@ -152,7 +154,7 @@ TEST(PType, NamesHashFrom1973ByThirtyThreeAndTheLowFiveBits)
 
 TEST_F(PTypeRegistration, CoreTypesAreFoundByTheirExactNames)
 {
-    const char* const names[] = {"PType", "bool",  "PChar",   "PUInt8",  "PInt16", "PUInt16", "PInt32",
+    const char* const names[] = {"PType", "PClassDescriptor", "bool",  "PChar",   "PUInt8",  "PInt16", "PUInt16", "PInt32",
                                  "PUInt32", "PUInt64", "PInt64", "float", "double", "PUInt128"};
     for (const char* name : names) {
         PType* type = PType::findType(name);
@@ -254,6 +256,15 @@ TEST_F(PTypeRegistration, TheTypeOfTypesStoresPointersToTypesByName)
     EXPECT_EQ(typeOfTypes->getUserFixupWriter()(getTypeFor<int>(), &text, &length), PE_OK);
     EXPECT_STREQ(text, "PInt32");
     EXPECT_EQ(length, 7u);
+
+    // A run-time class lives only in its cluster, so its name is never stored as a pointer.
+    struct RuntimeShaped : PBase {};
+    PClassDescriptorConcrete<RuntimeShaped> runtimeClass(&PNamespace::GetGlobalNamespace(), "RuntimeShaped",
+                                                         sizeof(RuntimeShaped), alignof(RuntimeShaped), nullptr, 0);
+    runtimeClass.addFlags(PClassDescriptor::RuntimeClass);
+    text = nullptr;
+    EXPECT_EQ(typeOfTypes->getUserFixupWriter()(&runtimeClass, &text, &length), PE_DUPLICATE_NAME);
+    EXPECT_EQ(text, nullptr);
 
     struct ResolveCase {
         const char* text;
