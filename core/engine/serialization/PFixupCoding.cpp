@@ -1,0 +1,120 @@
+#include "PFixupCoding.h"
+
+#include <algorithm>
+
+namespace Plinth::PSerialization::PBinary {
+
+uint32_t readMemberKey(PVarintReader& packed) { return memberKeyFromStored(packed.readVarint()); }
+
+namespace {
+
+// Word 0 and word 1, shared by every entry shape.
+template <class Record>
+void encodeKeyAndObject(const Record& entry, uint32_t omit, uint8_t*& cursor)
+{
+    if (!(omit & PFixupOmit::MemberKey))
+        writeVarint(storedMemberKey(entry.m_memberKey), cursor);
+    if (!(omit & PFixupOmit::ObjectIndex))
+        writeVarint(entry.m_objectIndex, cursor);
+}
+
+template <class Record>
+void decodeKeyAndObject(PVarintReader& packed, uint32_t omit, Record& entry)
+{
+    if (!(omit & PFixupOmit::MemberKey))
+        entry.m_memberKey = readMemberKey(packed);
+    if (!(omit & PFixupOmit::ObjectIndex))
+        entry.m_objectIndex = packed.readVarint();
+}
+
+} // namespace
+
+void encodeEntry(const PFixupRecord& entry, uint32_t omit, uint8_t*& cursor)
+{
+    encodeKeyAndObject(entry, omit, cursor);
+    if (!(omit & PFixupOmit::Count))
+        writeVarint(entry.m_elementCount, cursor);
+    writeVarint(entry.m_dataOffset, cursor);
+}
+
+void encodeEntry(const PPointerFixupRecord& entry, uint32_t omit, uint8_t*& cursor)
+{
+    encodeKeyAndObject(entry, omit, cursor);
+    bool targets = true;
+    if (!(omit & PFixupOmit::UserFixup)) {
+        // Stored plus one, so that 0 stands for a pointer at an object.
+        writeVarint(entry.m_userFixupIndex + 1, cursor);
+        targets = entry.m_userFixupIndex == NoUserFixup;
+    }
+    if (targets) {
+        writeVarint(entry.m_targetObjectIndex, cursor);
+        if (!(omit & PFixupOmit::TargetList))
+            writeVarint(entry.m_targetListIndex, cursor);
+        if (!(omit & PFixupOmit::TargetOffset))
+            writeVarint(entry.m_targetOffset, cursor);
+    }
+    if (!(omit & PFixupOmit::Count))
+        writeVarint(entry.m_elementIndex, cursor);
+}
+
+void encodeEntry(const PFixupKeyRecord& entry, uint32_t omit, uint8_t*& cursor)
+{
+    encodeKeyAndObject(entry, omit, cursor);
+}
+
+void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupRecord& entry)
+{
+    decodeKeyAndObject(packed, omit, entry);
+    if (!(omit & PFixupOmit::Count))
+        entry.m_elementCount = packed.readVarint();
+    entry.m_dataOffset = packed.readVarint();
+}
+
+void decodeEntry(PVarintReader& packed, uint32_t omit, PPointerFixupRecord& entry)
+{
+    decodeKeyAndObject(packed, omit, entry);
+    bool targets = true;
+    if (!(omit & PFixupOmit::UserFixup)) {
+        const uint32_t stored = packed.readVarint();
+        entry.m_userFixupIndex = stored - 1;
+        targets = stored == 0;
+    }
+    if (targets) {
+        entry.m_targetObjectIndex = packed.readVarint();
+        if (!(omit & PFixupOmit::TargetList))
+            entry.m_targetListIndex = packed.readVarint();
+        if (!(omit & PFixupOmit::TargetOffset))
+            entry.m_targetOffset = packed.readVarint();
+    }
+    if (!(omit & PFixupOmit::Count))
+        entry.m_elementIndex = packed.readVarint();
+}
+
+void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupKeyRecord& entry)
+{
+    decodeKeyAndObject(packed, omit, entry);
+}
+
+uint32_t groupOmissionFlags(std::span<const PFixupRecord> group)
+{
+    const bool noCounts = std::all_of(group.begin(), group.end(), [](const PFixupRecord& r) { return r.m_elementCount == 0; });
+    return noCounts ? PFixupOmit::Count : 0;
+}
+
+uint32_t groupOmissionFlags(std::span<const PPointerFixupRecord> group)
+{
+    auto every = [group](auto test) { return std::all_of(group.begin(), group.end(), test); };
+    uint32_t flags = 0;
+    if (every([](const PPointerFixupRecord& r) { return r.m_elementIndex == 0; }))
+        flags |= PFixupOmit::Count;
+    if (every([](const PPointerFixupRecord& r) { return r.m_userFixupIndex == NoUserFixup; }))
+        flags |= PFixupOmit::UserFixup;
+    const uint32_t firstList = group.empty() ? 0 : group.front().m_targetListIndex;
+    if (group.size() > 1 && every([firstList](const PPointerFixupRecord& r) { return r.m_targetListIndex == firstList; }))
+        flags |= PFixupOmit::TargetList;
+    if (every([](const PPointerFixupRecord& r) { return r.m_targetOffset == 0; }))
+        flags |= PFixupOmit::TargetOffset;
+    return flags;
+}
+
+} // namespace Plinth::PSerialization::PBinary

@@ -1,0 +1,88 @@
+#pragma once
+// The unpacked records of a cluster's fixup tables and the coding of one record in a packed group:
+// every field is a varint, the member key rotated left by one bit, and the fields that a group
+// shares or leaves at their default are left out under the group's omission flags.
+#include <cstdint>
+#include <span>
+
+#include "PVarint.h"
+
+namespace Plinth::PSerialization::PBinary {
+
+// Bit 31 of a member key marks a byte offset inside the object; without it the key is the index of
+// a data member.
+constexpr uint32_t OffsetMemberKey = 0x80000000u;
+// The user-fixup index of a pointer at an object of the cluster.
+constexpr uint32_t NoUserFixup = 0xFFFFFFFFu;
+
+// An array or pointer-array fixup (16 bytes).
+struct PFixupRecord {
+    uint32_t m_memberKey;
+    uint32_t m_objectIndex;
+    uint32_t m_elementCount;
+    // The array data offset in the list's array area; unused by pointer-array fixups.
+    uint32_t m_dataOffset;
+};
+
+// A pointer fixup (28 bytes).
+struct PPointerFixupRecord {
+    uint32_t m_memberKey;
+    uint32_t m_objectIndex;
+    uint32_t m_targetObjectIndex;
+    uint32_t m_targetListIndex;
+    uint32_t m_targetOffset;
+    // The pointer slot inside an array member.
+    uint32_t m_elementIndex;
+    uint32_t m_userFixupIndex;
+};
+
+// The short entry: member key and object index (8 bytes).
+struct PFixupKeyRecord {
+    uint32_t m_memberKey;
+    uint32_t m_objectIndex;
+};
+
+static_assert(sizeof(PFixupRecord) == 16 && sizeof(PPointerFixupRecord) == 28 && sizeof(PFixupKeyRecord) == 8);
+
+// Omission flags: a field whose flag is set is not coded per entry and keeps the group's value.
+// Flags 0x08 to 0x40 travel in the group header byte.
+namespace PFixupOmit {
+constexpr uint32_t MemberKey = 0x01;
+constexpr uint32_t ObjectIndex = 0x02;
+// The element count of an array fixup; the element index of a pointer fixup.
+constexpr uint32_t Count = 0x08;
+constexpr uint32_t UserFixup = 0x10;
+constexpr uint32_t TargetList = 0x20;
+constexpr uint32_t TargetOffset = 0x40;
+} // namespace PFixupOmit
+
+// The most bytes one entry takes.
+constexpr uint32_t MaxEntrySize = 7 * MaxVarintSize;
+
+constexpr uint32_t storedMemberKey(uint32_t key) { return (key << 1) | (key >> 31); }
+constexpr uint32_t memberKeyFromStored(uint32_t stored) { return (stored >> 1) | (stored << 31); }
+uint32_t readMemberKey(PVarintReader& packed);
+
+void encodeEntry(const PFixupRecord& entry, uint32_t omit, uint8_t*& cursor);
+void encodeEntry(const PPointerFixupRecord& entry, uint32_t omit, uint8_t*& cursor);
+void encodeEntry(const PFixupKeyRecord& entry, uint32_t omit, uint8_t*& cursor);
+// Fields left out keep the entry's values. A pointer fixup that names a user fixup carries no
+// target fields.
+void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupRecord& entry);
+void decodeEntry(PVarintReader& packed, uint32_t omit, PPointerFixupRecord& entry);
+void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupKeyRecord& entry);
+// The bytes an entry takes, measured by coding it.
+template <class Record>
+uint32_t entrySize(const Record& entry, uint32_t omit)
+{
+    uint8_t scratch[MaxEntrySize];
+    uint8_t* cursor = scratch;
+    encodeEntry(entry, omit, cursor);
+    return uint32_t(cursor - scratch);
+}
+
+// The omission flags a writer sets for a group of entries that share one member key.
+uint32_t groupOmissionFlags(std::span<const PFixupRecord> group);
+uint32_t groupOmissionFlags(std::span<const PPointerFixupRecord> group);
+
+} // namespace Plinth::PSerialization::PBinary

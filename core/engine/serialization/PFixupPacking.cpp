@@ -1,0 +1,544 @@
+#include "PFixupPacking.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "PChannel.h"
+#include "PError.h"
+#include "PIndexSet.h"
+#include "PMemory.h"
+
+namespace Plinth::PSerialization::PBinary {
+
+namespace {
+
+// The order in which a list's records are packed, and the fields that runs share.
+auto sortKey(const PFixupRecord& r) { return std::tie(r.m_memberKey, r.m_dataOffset, r.m_elementCount, r.m_objectIndex); }
+auto sortKey(const PPointerFixupRecord& r)
+{
+    return std::tie(r.m_memberKey, r.m_targetObjectIndex, r.m_targetListIndex, r.m_targetOffset, r.m_elementIndex,
+                    r.m_userFixupIndex, r.m_objectIndex);
+}
+auto payloadOf(const PFixupRecord& r) { return std::tie(r.m_elementCount, r.m_dataOffset); }
+auto payloadOf(const PPointerFixupRecord& r)
+{
+    return std::tie(r.m_targetObjectIndex, r.m_targetListIndex, r.m_targetOffset, r.m_elementIndex, r.m_userFixupIndex);
+}
+
+bool isIndexSetKind(uint32_t kind)
+{
+    return kind == uint32_t(PPackingKind::IndexList) || kind == uint32_t(PPackingKind::MissingList) ||
+           kind == uint32_t(PPackingKind::Bitmap) || kind == uint32_t(PPackingKind::Progression);
+}
+
+template <class Record>
+bool countsMatch(std::span<const PFixupListShape> lists, std::span<Record> records)
+{
+    uint64_t total = 0;
+    for (const PFixupListShape& list : lists)
+        total += list.m_recordCount;
+    return total == records.size();
+}
+
+// The packed bytes, in a block that grows as needed. Once memory has run out the output stays
+// failed and further writes land in a scratch area.
+class PackedOutput {
+public:
+    explicit PackedOutput(size_t reserve)
+        : m_block(static_cast<uint8_t*>(allocateBytes(reserve))), m_capacity(reserve), m_size(0), m_failed(!m_block)
+    {
+    }
+    ~PackedOutput() { freeBytes(m_block); }
+    PackedOutput(const PackedOutput&) = delete;
+    PackedOutput& operator=(const PackedOutput&) = delete;
+
+    void byte(uint8_t value)
+    {
+        *room(1) = value;
+        advance(1);
+    }
+    void varint(uint32_t value)
+    {
+        uint8_t* start = room(MaxVarintSize);
+        uint8_t* cursor = start;
+        writeVarint(value, cursor);
+        advance(size_t(cursor - start));
+    }
+    template <class Record>
+    void entry(const Record& record, uint32_t omit)
+    {
+        uint8_t* start = room(MaxEntrySize);
+        uint8_t* cursor = start;
+        encodeEntry(record, omit, cursor);
+        advance(size_t(cursor - start));
+    }
+    void shortIndex(uint32_t index, uint32_t objectCount)
+    {
+        if (objectCount < 256)
+            byte(uint8_t(index));
+        else
+            varint(index);
+    }
+    void bytes(const uint8_t* source, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            byte(source[i]);
+    }
+    void patch(size_t at, uint8_t value)
+    {
+        if (!m_failed && at < m_size)
+            m_block[at] = value;
+    }
+    void truncate(size_t size)
+    {
+        if (!m_failed && size < m_size)
+            m_size = size;
+    }
+
+    size_t size() const { return m_size; }
+    bool hasFailed() const { return m_failed; }
+    uint8_t* release()
+    {
+        uint8_t* block = m_block;
+        m_block = nullptr;
+        return block;
+    }
+
+private:
+    static constexpr size_t ScratchSize = MaxEntrySize;
+
+    uint8_t* room(size_t count)
+    {
+        if (!m_failed && m_size + count > m_capacity) {
+            const size_t capacity = std::max(m_capacity * 2, m_size + count);
+            uint8_t* grown = static_cast<uint8_t*>(allocateBytesCopy(m_block, capacity, m_size));
+            if (grown) {
+                freeBytes(m_block);
+                m_block = grown;
+                m_capacity = capacity;
+            } else {
+                m_failed = true;
+            }
+        }
+        return m_failed ? m_scratch : m_block + m_size;
+    }
+    void advance(size_t count)
+    {
+        if (!m_failed)
+            m_size += count;
+    }
+
+    uint8_t* m_block;
+    size_t m_capacity;
+    size_t m_size;
+    bool m_failed;
+    uint8_t m_scratch[ScratchSize];
+};
+
+void writeSharedFields(const PFixupRecord&, uint32_t, PackedOutput&) {}
+
+void writeSharedFields(const PPointerFixupRecord& first, uint32_t flags, PackedOutput& out)
+{
+    if (flags & PFixupOmit::TargetList)
+        out.varint(first.m_targetListIndex);
+}
+
+void readSharedFields(PVarintReader&, uint32_t, PFixupRecord&) {}
+
+void readSharedFields(PVarintReader& packed, uint32_t header, PPointerFixupRecord& shared)
+{
+    shared.m_userFixupIndex = NoUserFixup;
+    if (header & PFixupOmit::TargetList)
+        shared.m_targetListIndex = packed.readVarint();
+}
+
+// The index set in the layout of an index-set kind; false for any other kind.
+bool writeIndexSet(const PIndexSet& set, PPackingKind kind, PackedOutput& out)
+{
+    const uint32_t objects = set.getObjectCount();
+    switch (kind) {
+    case PPackingKind::IndexList:
+        out.varint(set.getRecordCount());
+        for (uint32_t i = 0; i < set.getIndexCount(); ++i)
+            out.shortIndex(set.getIndices()[i], objects);
+        return true;
+    case PPackingKind::MissingList:
+        out.varint(objects - set.getRecordCount());
+        for (uint32_t i = 0; i < objects; ++i) {
+            if (!set.contains(i))
+                out.shortIndex(i, objects);
+        }
+        return true;
+    case PPackingKind::Bitmap:
+        out.bytes(set.getBitmap(), set.getBitmapSize());
+        return true;
+    case PPackingKind::Progression:
+        out.varint(set.m_first);
+        out.varint(set.m_step);
+        out.varint(set.getRecordCount());
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <class Record>
+void writePayloads(const Record* first, const Record* last, uint32_t omit, PackedOutput& out)
+{
+    for (const Record* record = first; record != last; ++record)
+        out.entry(*record, omit);
+}
+
+// The body of kind Runs: each run of records with equal payloads as its run kind, the payload once
+// and its index set.
+template <class Record>
+PResult writeRuns(const Record* first, const Record* last, uint32_t objects, uint32_t payloadOmit, PackedOutput& out,
+                  PIndexSet& runSet)
+{
+    for (const Record* run = first; run != last;) {
+        const Record* runEnd = run + 1;
+        while (runEnd != last && payloadOf(*runEnd) == payloadOf(*run))
+            ++runEnd;
+        if (runSet.reset(objects, uint32_t(runEnd - run)) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        for (const Record* record = run; record != runEnd; ++record)
+            runSet.add(record->m_objectIndex);
+        const PPackingKind kind = choosePacking(runSet, UnlimitedPackingCost, 0);
+        out.byte(uint8_t(kind));
+        out.entry(*run, payloadOmit);
+        if (!writeIndexSet(runSet, kind, out)) {
+            PError::report(PChannel::Error, "Unexpected group packing value '%d'\n", int(PPackingKind::Runs));
+            return PE_UNKNOWN_ERROR;
+        }
+        run = runEnd;
+    }
+    return PE_OK;
+}
+
+// Packs the records from `cursor` that share its member key, and moves the cursor past them.
+template <class Record>
+PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, PackedOutput& out, PIndexSet& groupSet,
+                       PIndexSet& runSet)
+{
+    Record* first = cursor;
+    Record* last = first + 1;
+    while (last != listEnd && last->m_memberKey == first->m_memberKey)
+        ++last;
+    cursor = last;
+    const uint32_t count = uint32_t(last - first);
+
+    const size_t headerAt = out.size();
+    out.byte(0);
+    out.varint(storedMemberKey(first->m_memberKey));
+    const uint32_t flags = groupOmissionFlags(std::span<const Record>(first, count));
+    writeSharedFields(*first, flags, out);
+    const uint32_t payloadOmit = flags | PFixupOmit::MemberKey | PFixupOmit::ObjectIndex;
+
+    if (groupSet.reset(objects, count) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    uint64_t explicitSize = varintSize(count);
+    uint64_t payloadTotal = 0;
+    for (const Record* record = first; record != last; ++record) {
+        const uint32_t payload = entrySize(*record, payloadOmit);
+        payloadTotal += payload;
+        explicitSize += payload + (objects == 1 ? 0 : varintSize(record->m_objectIndex));
+        groupSet.add(record->m_objectIndex);
+    }
+
+    const auto byObject = [](const Record& a, const Record& b) { return a.m_objectIndex < b.m_objectIndex; };
+    PPackingKind kind;
+    if (count == objects && !groupSet.hasRepeat()) {
+        // Every object has exactly one record.
+        kind = PPackingKind::Dense;
+        if (objects > 1) {
+            const size_t bodyAt = out.size();
+            const PResult runs = writeRuns(first, last, objects, payloadOmit, out, runSet);
+            if (runs == PE_OUT_OF_MEMORY)
+                return runs;
+            if (runs == PE_OK && out.size() - bodyAt < payloadTotal)
+                kind = PPackingKind::Runs;
+            else
+                out.truncate(bodyAt);
+        }
+        if (kind == PPackingKind::Dense) {
+            std::stable_sort(first, last, byObject);
+            writePayloads(first, last, payloadOmit, out);
+        }
+    } else {
+        std::stable_sort(first, last, byObject);
+        kind = choosePacking(groupSet, explicitSize, payloadTotal);
+        if (kind == PPackingKind::Explicit) {
+            out.varint(count);
+            const uint32_t omit = flags | PFixupOmit::MemberKey | (objects == 1 ? PFixupOmit::ObjectIndex : 0);
+            writePayloads(first, last, omit, out);
+        } else if (writeIndexSet(groupSet, kind, out)) {
+            writePayloads(first, last, payloadOmit, out);
+        } else {
+            PError::report(PChannel::Error, "Unexpected packing value '%d'\n", int(kind));
+        }
+    }
+    out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
+    return PE_OK;
+}
+
+template <class Record>
+PResult packTable(std::span<Record> records, std::span<const PFixupListShape> lists, PByteArray& packed)
+{
+    if (!countsMatch(lists, records))
+        return PE_INVALID_ARGUMENT;
+    size_t at = 0;
+    for (const PFixupListShape& list : lists) {
+        for (uint32_t i = 0; i < list.m_recordCount; ++i) {
+            if (records[at++].m_objectIndex >= list.m_objectCount)
+                return PE_INVALID_ARGUMENT;
+        }
+    }
+    if (records.empty()) {
+        adoptBytes(packed, nullptr, 0);
+        return PE_OK;
+    }
+
+    PackedOutput out(records.size_bytes());
+    PIndexSet groupSet;
+    PIndexSet runSet;
+    Record* cursor = records.data();
+    for (const PFixupListShape& list : lists) {
+        Record* listEnd = cursor + list.m_recordCount;
+        std::sort(cursor, listEnd, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
+        while (cursor != listEnd) {
+            const PResult result = packFixupGroup(cursor, listEnd, list.m_objectCount, out, groupSet, runSet);
+            if (result != PE_OK)
+                return result;
+        }
+    }
+    // The array's count word keeps its top bit for borrowed storage.
+    if (out.hasFailed() || out.size() > 0x7FFFFFFFu)
+        return PE_OUT_OF_MEMORY;
+    adoptBytes(packed, out.release(), uint32_t(out.size()));
+    return PE_OK;
+}
+
+// The records of one list, written one after another into the caller's block.
+template <class Record>
+class RecordOutput {
+public:
+    explicit RecordOutput(std::span<Record> records) : m_next(records.data()), m_end(records.data() + records.size()) {}
+
+    // False when the list has no room left.
+    bool emit(const Record& record, uint32_t objectIndex)
+    {
+        if (m_next == m_end)
+            return false;
+        *m_next = record;
+        m_next->m_objectIndex = objectIndex;
+        ++m_next;
+        return true;
+    }
+    Record* next() const { return m_next; }
+    bool isFull() const { return m_next == m_end; }
+
+private:
+    Record* m_next;
+    Record* m_end;
+};
+
+uint32_t readShortIndex(PVarintReader& packed, uint32_t objectCount)
+{
+    return objectCount < 256 ? packed.readByte() : packed.readVarint();
+}
+
+// Emits one copy of `shared` for every object index of an index set; false for a malformed set.
+template <class Record>
+bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, const Record& shared, RecordOutput<Record>& out)
+{
+    switch (PPackingKind(kind)) {
+    case PPackingKind::IndexList: {
+        const uint32_t count = packed.readVarint();
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t index = readShortIndex(packed, objects);
+            if (packed.hasFailed() || !out.emit(shared, index))
+                return false;
+        }
+        return !packed.hasFailed();
+    }
+    case PPackingKind::MissingList: {
+        const uint32_t missingCount = packed.readVarint();
+        uint32_t next = 0;
+        for (uint32_t i = 0; i < missingCount; ++i) {
+            const uint32_t missing = readShortIndex(packed, objects);
+            if (packed.hasFailed() || missing < next || missing >= objects)
+                return false;
+            for (; next < missing; ++next) {
+                if (!out.emit(shared, next))
+                    return false;
+            }
+            next = missing + 1;
+        }
+        for (; next < objects; ++next) {
+            if (!out.emit(shared, next))
+                return false;
+        }
+        return !packed.hasFailed();
+    }
+    case PPackingKind::Bitmap: {
+        const uint32_t size = uint32_t((uint64_t(objects) + 7) / 8);
+        const uint8_t* bitmap = packed.skip(size);
+        if (!bitmap)
+            return false;
+        for (uint32_t i = 0; i < size; ++i) {
+            for (uint32_t bit = 0; bit < 8; ++bit) {
+                const uint32_t index = i * 8 + bit;
+                if (((bitmap[i] >> bit) & 1) && (index >= objects || !out.emit(shared, index)))
+                    return false;
+            }
+        }
+        return true;
+    }
+    case PPackingKind::Progression: {
+        const uint32_t first = packed.readVarint();
+        const uint32_t step = packed.readVarint();
+        const uint32_t count = packed.readVarint();
+        if (packed.hasFailed())
+            return false;
+        for (uint32_t k = 0; k < count; ++k) {
+            if (!out.emit(shared, first + k * step))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+template <class Record>
+void readPayloads(PVarintReader& packed, Record* first, Record* last, uint32_t omit)
+{
+    for (Record* record = first; record != last; ++record)
+        decodeEntry(packed, omit, *record);
+}
+
+template <class Record>
+PResult unpackList(PVarintReader& packed, uint32_t objects, std::span<Record> records)
+{
+    RecordOutput<Record> out(records);
+    while (!out.isFull()) {
+        const uint8_t header = packed.readByte();
+        const uint32_t kind = header & 7;
+        const uint32_t flags = header & 0xF8;
+        Record shared = {};
+        shared.m_memberKey = readMemberKey(packed);
+        readSharedFields(packed, header, shared);
+        if (packed.hasFailed())
+            return PE_CORRUPT_DATA;
+        const uint32_t payloadOmit = flags | PFixupOmit::MemberKey | PFixupOmit::ObjectIndex;
+        Record* groupStart = out.next();
+        switch (PPackingKind(kind)) {
+        case PPackingKind::Dense:
+            for (uint32_t i = 0; i < objects; ++i) {
+                if (!out.emit(shared, i))
+                    return PE_CORRUPT_DATA;
+            }
+            readPayloads(packed, groupStart, out.next(), payloadOmit);
+            break;
+        case PPackingKind::Runs: {
+            uint64_t produced = 0;
+            while (produced < objects) {
+                const uint8_t runKind = packed.readByte();
+                if (packed.hasFailed())
+                    return PE_CORRUPT_DATA;
+                if (!isIndexSetKind(runKind)) {
+                    PError::report(PChannel::Error, "Unexpected unpacking value for group'%d'\n", int(PPackingKind::Runs));
+                    return PE_CORRUPT_DATA;
+                }
+                Record run = shared;
+                decodeEntry(packed, payloadOmit, run);
+                const Record* runStart = out.next();
+                if (packed.hasFailed() || !readIndexSet(packed, runKind, objects, run, out))
+                    return PE_CORRUPT_DATA;
+                produced += uint64_t(out.next() - runStart);
+            }
+            if (produced != objects)
+                return PE_CORRUPT_DATA;
+            break;
+        }
+        case PPackingKind::IndexList:
+        case PPackingKind::MissingList:
+        case PPackingKind::Bitmap:
+        case PPackingKind::Progression:
+            if (!readIndexSet(packed, kind, objects, shared, out))
+                return PE_CORRUPT_DATA;
+            readPayloads(packed, groupStart, out.next(), payloadOmit);
+            break;
+        case PPackingKind::Explicit: {
+            const uint32_t count = packed.readVarint();
+            const uint32_t omit = flags | PFixupOmit::MemberKey | (objects == 1 ? PFixupOmit::ObjectIndex : 0);
+            for (uint32_t i = 0; i < count; ++i) {
+                Record record = shared;
+                decodeEntry(packed, omit, record);
+                if (packed.hasFailed() || !out.emit(record, record.m_objectIndex))
+                    return PE_CORRUPT_DATA;
+            }
+            break;
+        }
+        default:
+            PError::report(PChannel::Error, "Unexpected unpacking value '%d'\n", int(kind));
+            return PE_CORRUPT_DATA;
+        }
+        if (packed.hasFailed())
+            return PE_CORRUPT_DATA;
+    }
+    return PE_OK;
+}
+
+template <class Record>
+PResult unpackTable(std::span<const uint8_t> packed, std::span<const PFixupListShape> lists, std::span<Record> records)
+{
+    if (!countsMatch(lists, records))
+        return PE_INVALID_ARGUMENT;
+    PVarintReader reader(packed.data(), packed.data() + packed.size());
+    size_t at = 0;
+    for (const PFixupListShape& list : lists) {
+        const PResult result = unpackList(reader, list.m_objectCount, records.subspan(at, list.m_recordCount));
+        if (result != PE_OK)
+            return result;
+        at += list.m_recordCount;
+    }
+    return reader.isAtEnd() ? PE_OK : PE_CORRUPT_DATA;
+}
+
+} // namespace
+
+PResult packFixupTable(std::span<PFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed)
+{
+    return packTable(records, lists, packed);
+}
+
+PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed)
+{
+    return packTable(records, lists, packed);
+}
+
+PResult unpackFixups(std::span<const uint8_t> packed, std::span<const PFixupListShape> lists,
+                     std::span<PFixupRecord> records)
+{
+    return unpackTable(packed, lists, records);
+}
+
+PResult unpackFixups(std::span<const uint8_t> packed, std::span<const PFixupListShape> lists,
+                     std::span<PPointerFixupRecord> records)
+{
+    return unpackTable(packed, lists, records);
+}
+
+PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PFixupRecord> records)
+{
+    return unpackList(packed, objectCount, records);
+}
+
+PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PPointerFixupRecord> records)
+{
+    return unpackList(packed, objectCount, records);
+}
+
+} // namespace Plinth::PSerialization::PBinary

@@ -1,0 +1,43 @@
+#pragma once
+// The packed form of a cluster's fixup tables. Unpacked, a table is one run of records per
+// instance list, list after list; packed, each list is a sequence of groups (the records of one
+// member key), each a header byte (packing kind in bits 0-2, omission flags in bits 3-6), the
+// rotated key, and a body in the layout of its kind. The packer's choices are fixed, so the same
+// records always pack to the same bytes.
+#include <cstdint>
+#include <span>
+
+#include "PByteArray.h"
+#include "PFixupCoding.h"
+#include "PResult.h"
+#include "PVarint.h"
+
+namespace Plinth::PSerialization::PBinary {
+
+// One instance list as a fixup table sees it: its object count and its number of records in the
+// table (the list header's count for that table).
+struct PFixupListShape {
+    uint32_t m_objectCount;
+    uint32_t m_recordCount;
+};
+
+// Sorts each list's records in place and packs the table into `packed` (empty when there is
+// nothing to pack). PE_INVALID_ARGUMENT when the lists do not account for the records or a record
+// names an object beyond its list, PE_OUT_OF_MEMORY (`packed` unchanged).
+PResult packFixupTable(std::span<PFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed);
+PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists,
+                       PByteArray& packed);
+
+// Decodes a whole table: every list yields exactly its count of records, and every packed byte is
+// used. The records may lie in the same block as the packed bytes, before them. PE_INVALID_ARGUMENT
+// when the lists do not account for the records, PE_CORRUPT_DATA for packed bytes that do not
+// decode to that (unknown kinds are also reported on the error channel).
+PResult unpackFixups(std::span<const uint8_t> packed, std::span<const PFixupListShape> lists,
+                     std::span<PFixupRecord> records);
+PResult unpackFixups(std::span<const uint8_t> packed, std::span<const PFixupListShape> lists,
+                     std::span<PPointerFixupRecord> records);
+// Decodes one list of `objectCount` objects into exactly `records.size()` records.
+PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PFixupRecord> records);
+PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PPointerFixupRecord> records);
+
+} // namespace Plinth::PSerialization::PBinary

@@ -1,0 +1,130 @@
+#include "PIndexSet.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "PMemory.h"
+#include "PVarint.h"
+
+namespace Plinth::PSerialization::PBinary {
+
+namespace {
+
+// The summed varint sizes of every value below `count`.
+uint64_t varintSizesBelow(uint32_t count)
+{
+    uint64_t total = 0;
+    uint64_t start = 0;
+    for (uint32_t bytes = 1; bytes <= MaxVarintSize && start < count; ++bytes) {
+        const uint64_t limit = std::min<uint64_t>(uint64_t(1) << (7 * bytes), count);
+        total += (limit - start) * bytes;
+        start = limit;
+    }
+    return total;
+}
+
+} // namespace
+
+uint32_t shortIndexSize(uint32_t index, uint32_t objectCount) { return objectCount < 256 ? 1 : varintSize(index); }
+
+PIndexSet::PIndexSet()
+    : m_first(0), m_step(0), m_length(0), m_objectCount(0), m_recordCount(0), m_repeat(false), m_sorted(true),
+      m_shortIndexBytes(0), m_indices(nullptr), m_indexCount(0), m_bitmap(nullptr), m_storage(nullptr), m_storageSize(0)
+{
+}
+
+PIndexSet::~PIndexSet() { freeBytes(m_storage); }
+
+PResult PIndexSet::reset(uint32_t objectCount, uint32_t recordCount)
+{
+    const uint64_t indexBytes = uint64_t(recordCount) * sizeof(uint32_t);
+    const uint64_t size = indexBytes + (objectCount + 7) / 8;
+    if (size > m_storageSize) {
+        void* storage = allocateBytes(size);
+        if (!storage)
+            return PE_OUT_OF_MEMORY;
+        freeBytes(m_storage);
+        m_storage = storage;
+        m_storageSize = size;
+    }
+    m_indices = static_cast<uint32_t*>(m_storage);
+    m_bitmap = static_cast<uint8_t*>(m_storage) + indexBytes;
+    if (size)
+        memset(m_bitmap, 0, (objectCount + 7) / 8);
+    m_objectCount = objectCount;
+    m_recordCount = 0;
+    m_indexCount = 0;
+    m_repeat = false;
+    m_sorted = true;
+    m_shortIndexBytes = 0;
+    m_first = m_step = m_length = 0;
+    return PE_OK;
+}
+
+void PIndexSet::add(uint32_t index)
+{
+    ++m_recordCount;
+    m_shortIndexBytes += shortIndexSize(index, m_objectCount);
+    if (contains(index)) {
+        m_repeat = true;
+        return;
+    }
+    m_bitmap[index >> 3] |= uint8_t(1u << (index & 7));
+    if (m_indexCount > 0 && index < m_indices[m_indexCount - 1])
+        m_sorted = false;
+    m_indices[m_indexCount++] = index;
+}
+
+void PIndexSet::finish()
+{
+    if (!m_sorted)
+        std::sort(m_indices, m_indices + m_indexCount);
+    m_sorted = true;
+}
+
+uint64_t PIndexSet::getMissingIndexBytes() const
+{
+    if (m_objectCount < 256)
+        return m_objectCount - m_indexCount;
+    uint64_t present = 0;
+    for (uint32_t i = 0; i < m_indexCount; ++i)
+        present += varintSize(m_indices[i]);
+    return varintSizesBelow(m_objectCount) - present;
+}
+
+PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize)
+{
+    set.finish();
+    const uint32_t objects = set.getObjectCount();
+    const uint32_t records = set.getRecordCount();
+    PPackingKind kind = PPackingKind::Explicit;
+    uint64_t best = bound;
+    if (!set.hasRepeat()) {
+        const uint64_t candidates[][2] = {
+            {uint32_t(PPackingKind::Bitmap), set.getBitmapSize() + payloadSize},
+            {uint32_t(PPackingKind::IndexList), varintSize(records) + set.getShortIndexBytes() + payloadSize},
+            {uint32_t(PPackingKind::MissingList), varintSize(objects - records) + set.getMissingIndexBytes() + payloadSize},
+        };
+        for (const auto& [candidate, cost] : candidates) {
+            if (cost < best) {
+                kind = PPackingKind(candidate);
+                best = cost;
+            }
+        }
+    }
+    const uint32_t* indices = set.getIndices();
+    if (set.getIndexCount() >= 2) {
+        set.m_first = indices[0];
+        set.m_step = indices[1] - indices[0];
+        set.m_length = 2;
+        while (set.m_length < set.getIndexCount() &&
+               indices[set.m_length] == set.m_first + uint64_t(set.m_length) * set.m_step)
+            ++set.m_length;
+        const uint64_t cost = varintSize(set.m_first) + varintSize(set.m_step) + varintSize(records) + payloadSize;
+        if (set.m_length == records && cost < best)
+            kind = PPackingKind::Progression;
+    }
+    return kind;
+}
+
+} // namespace Plinth::PSerialization::PBinary

@@ -1,0 +1,407 @@
+#include "PPath.h"
+
+#include <cstring>
+
+#include "PMemory.h"
+
+namespace Plinth::PSerialization {
+
+namespace {
+
+const char* g_rootPath = nullptr;
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Working text: short texts on the stack, longer ones on the heap (null when that fails).
+class ScratchText {
+public:
+    explicit ScratchText(size_t size)
+        : m_text(size <= sizeof m_local ? m_local : static_cast<char*>(allocateBytes(size)))
+    {
+    }
+    ~ScratchText()
+    {
+        if (m_text != m_local)
+            freeBytes(m_text);
+    }
+    ScratchText(const ScratchText&) = delete;
+    ScratchText& operator=(const ScratchText&) = delete;
+
+    char* get() const { return m_text; }
+
+private:
+    char m_local[512];
+    char* m_text;
+};
+
+// A NUL-terminated text edited in place; it only ever shrinks.
+struct TextEdit {
+    char* text;
+    size_t length;
+
+    void erase(size_t at, size_t count)
+    {
+        memmove(text + at, text + at + count, length - at - count + 1);
+        length -= count;
+    }
+    bool startsWith(size_t at, const char* pattern) const
+    {
+        const size_t size = strlen(pattern);
+        return at + size <= length && memcmp(text + at, pattern, size) == 0;
+    }
+    // "/.." forming a whole segment at `at`.
+    bool isParentSegment(size_t at) const
+    {
+        return startsWith(at, "/..") && (at + 3 == length || text[at + 3] == '/');
+    }
+};
+
+void collapseSeparators(TextEdit& path)
+{
+    for (size_t i = 0; i < path.length;) {
+        if (path.startsWith(i, "//"))
+            path.erase(i, 1);
+        else
+            ++i;
+    }
+    for (size_t i = 0; i < path.length;) {
+        if (path.startsWith(i, "/./"))
+            path.erase(i, 2);
+        else
+            ++i;
+    }
+}
+
+// Folds every "/.." of the path proper (from `first`) into the segment before it.
+PResult foldParentSegments(TextEdit& path, size_t first, bool absolute)
+{
+    for (size_t i = first; i < path.length;) {
+        if (!path.isParentSegment(i)) {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        while (start > first && path.text[start - 1] != '/')
+            --start;
+        if (absolute) {
+            if (start == first)
+                return PE_CORRUPT_DATA;
+            path.erase(start - 1, i + 3 - (start - 1));
+            i = start - 1;
+            continue;
+        }
+        // A relative path keeps the parent segments it starts with.
+        if (i == first || (i - start == 2 && path.startsWith(start, ".."))) {
+            i += 3;
+            continue;
+        }
+        if (start == first) {
+            const size_t end = i + 3 < path.length ? i + 4 : i + 3;
+            path.erase(first, end - first);
+            i = first;
+        } else {
+            path.erase(start - 1, i + 3 - (start - 1));
+            i = start - 1;
+        }
+    }
+    return PE_OK;
+}
+
+PResult assignConcatenation(PString& out, const char* first, const char* separator, const char* second)
+{
+    const size_t firstLength = strlen(first);
+    const size_t separatorLength = strlen(separator);
+    ScratchText joined(firstLength + separatorLength + strlen(second) + 1);
+    if (!joined.get())
+        return PE_OUT_OF_MEMORY;
+    memcpy(joined.get(), first, firstLength);
+    memcpy(joined.get() + firstLength, separator, separatorLength);
+    strcpy(joined.get() + firstLength + separatorLength, second);
+    return normalisePathToString(joined.get(), out);
+}
+
+PResult assignPrefix(PString& out, const char* text, size_t length)
+{
+    ScratchText copy(length + 1);
+    if (!copy.get())
+        return PE_OUT_OF_MEMORY;
+    memcpy(copy.get(), text, length);
+    copy.get()[length] = 0;
+    return out.set(copy.get());
+}
+
+// The length of the segment starting at `text` and whether a separator ends it.
+size_t segmentLength(const char* text, bool& separated)
+{
+    size_t length = 0;
+    while (text[length] && !isSeparator(text[length]))
+        ++length;
+    separated = text[length] != 0;
+    return length;
+}
+
+// Decodes one UTF-8 sequence; false for a malformed one.
+bool decodeUtf8(const unsigned char*& text, uint32_t& codePoint)
+{
+    const unsigned char lead = *text;
+    int continuation;
+    uint32_t minimum;
+    if (lead < 0x80) {
+        codePoint = lead;
+        ++text;
+        return true;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        continuation = 1;
+        minimum = 0x80;
+        codePoint = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        continuation = 2;
+        minimum = 0x800;
+        codePoint = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        continuation = 3;
+        minimum = 0x10000;
+        codePoint = lead & 0x07;
+    } else {
+        return false;
+    }
+    for (int i = 1; i <= continuation; ++i) {
+        if ((text[i] & 0xC0) != 0x80)
+            return false;
+        codePoint = (codePoint << 6) | (text[i] & 0x3F);
+    }
+    text += continuation + 1;
+    return codePoint >= minimum;
+}
+
+} // namespace
+
+PResult normalisePath(const char* source, char* output)
+{
+    if (!source || !output)
+        return PE_NULL_POINTER;
+    // A network prefix stays exactly as written.
+    size_t prefix = 0;
+    if (source[0] == '\\' && source[1] == '\\')
+        prefix = source[2] == '?' && source[3] == '\\' ? 4 : 2;
+    memcpy(output, source, prefix);
+
+    size_t length = prefix;
+    for (const char* s = source + prefix; *s; ++s) {
+        char c = *s;
+        if (c == '\\') {
+            c = '/';
+        } else if (c == '|') {
+            c = ':';
+        } else if (c == '%' && hexDigit(s[1]) >= 0 && hexDigit(s[2]) >= 0) {
+            c = char(hexDigit(s[1]) * 16 + hexDigit(s[2]));
+            s += 2;
+            if (c == 0)
+                break;
+        }
+        output[length++] = c;
+    }
+    output[length] = 0;
+
+    TextEdit path = {output + prefix, length - prefix};
+    collapseSeparators(path);
+
+    size_t proper = 0;
+    bool absolute = false;
+    if (const char* colon = static_cast<const char*>(memchr(path.text, ':', path.length))) {
+        proper = size_t(colon - path.text) + 1;
+        absolute = proper == 2;
+    }
+    if (path.startsWith(proper, "./"))
+        path.erase(proper, 2);
+    const PResult folded = foldParentSegments(path, proper, absolute);
+    if (folded != PE_OK)
+        return folded;
+    if (path.length > 0 && path.text[path.length - 1] == '/')
+        path.erase(path.length - 1, 1);
+    return PE_OK;
+}
+
+PResult normalisePathToString(const char* text, PString& out)
+{
+    if (!text)
+        return PE_NULL_POINTER;
+    ScratchText normalised(strlen(text) + 1);
+    if (!normalised.get())
+        return PE_OUT_OF_MEMORY;
+    const PResult result = normalisePath(text, normalised.get());
+    return result != PE_OK ? result : out.set(normalised.get());
+}
+
+PResult joinPath(const char* name, const char* directory, PString& out)
+{
+    if (!name && !directory)
+        return PE_NULL_POINTER;
+    if (!directory)
+        return normalisePathToString(name, out);
+    if (!name)
+        return normalisePathToString(directory, out);
+    return assignConcatenation(out, directory, "/", name);
+}
+
+PResult directoryOf(const char* path, PString& out)
+{
+    if (!path)
+        return PE_NULL_POINTER;
+    const char* separator = lastSeparator(path);
+    return separator ? assignPrefix(out, path, size_t(separator - path)) : out.set(path);
+}
+
+PResult stripExtension(const char* text, PString& out)
+{
+    if (!text)
+        return PE_NULL_POINTER;
+    const char* dot = strrchr(text, '.');
+    return dot ? assignPrefix(out, text, size_t(dot - text)) : out.set(text);
+}
+
+const char* lastSeparator(const char* path)
+{
+    if (!path)
+        return nullptr;
+    const char* slash = strrchr(path, '/');
+    const char* backslash = strrchr(path, '\\');
+    return slash > backslash ? slash : backslash;
+}
+
+const char* firstSeparator(const char* path)
+{
+    if (!path)
+        return nullptr;
+    return strpbrk(path, "/\\");
+}
+
+const char* skipSeparators(const char* path)
+{
+    if (!path)
+        return nullptr;
+    while (isSeparator(*path))
+        ++path;
+    return path;
+}
+
+PString relativePath(const char* name, const char* base)
+{
+    PString result;
+    if (!name)
+        return result;
+    if (!base) {
+        result.set(name);
+        return result;
+    }
+    ScratchText normalName(strlen(name) + 1);
+    ScratchText normalBase(strlen(base) + 1);
+    if (!normalName.get() || !normalBase.get() || normalisePath(name, normalName.get()) != PE_OK ||
+        normalisePath(base, normalBase.get()) != PE_OK)
+        return result;
+    const char* baseEnd = lastSeparator(normalBase.get());
+    if (!baseEnd) {
+        result.set(normalName.get());
+        return result;
+    }
+
+    // Skip the leading directories that both paths share.
+    const char* rest = normalName.get();
+    const char* directory = normalBase.get();
+    for (;;) {
+        bool nameSeparated;
+        bool directorySeparated;
+        const size_t nameLength = segmentLength(rest, nameSeparated);
+        const size_t directoryLength = segmentLength(directory, directorySeparated);
+        if (directory > baseEnd || !nameSeparated || nameLength != directoryLength)
+            break;
+        bool same = true;
+        for (size_t i = 0; i < nameLength && same; ++i)
+            same = lowerAscii(rest[i]) == lowerAscii(directory[i]);
+        if (!same)
+            break;
+        rest = skipSeparators(rest + nameLength);
+        directory = skipSeparators(directory + directoryLength);
+    }
+
+    // One "../" for every directory of the base that is left.
+    size_t climbs = 0;
+    for (const char* c = directory; c < baseEnd; ++c)
+        climbs += !isSeparator(*c) && (c == directory || isSeparator(c[-1]));
+    const size_t restLength = strlen(rest);
+    ScratchText relative(climbs * 3 + restLength + 1);
+    if (!relative.get())
+        return result;
+    for (size_t i = 0; i < climbs; ++i)
+        memcpy(relative.get() + i * 3, "../", 3);
+    memcpy(relative.get() + climbs * 3, rest, restLength + 1);
+    result.set(relative.get());
+    return result;
+}
+
+PString relativeToDirectory(const char* directory, const char* name)
+{
+    if (!directory)
+        return relativePath(name, nullptr);
+    const size_t length = strlen(directory);
+    ScratchText base(length + 3);
+    if (!base.get())
+        return PString();
+    memcpy(base.get(), directory, length);
+    memcpy(base.get() + length, "/a", 3);
+    return relativePath(name, base.get());
+}
+
+int32_t utf8ToUtf16(const char* text, char16_t* begin, char16_t* end)
+{
+    if (!text || !begin || end <= begin)
+        return 0;
+    const unsigned char* source = reinterpret_cast<const unsigned char*>(text);
+    char16_t* out = begin;
+    bool complete = true;
+    while (*source) {
+        uint32_t codePoint;
+        if (!decodeUtf8(source, codePoint) || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
+            complete = false;
+            break;
+        }
+        if (codePoint < 0x10000) {
+            if (end - out < 1) {
+                complete = false;
+                break;
+            }
+            *out++ = char16_t(codePoint);
+        } else {
+            if (end - out < 2) {
+                complete = false;
+                break;
+            }
+            *out++ = char16_t(((codePoint - 0x10000) >> 10) + 0xD800);
+            *out++ = char16_t((codePoint & 0x3FF) | 0xDC00);
+        }
+    }
+    if (out < end)
+        *out++ = 0;
+    const int32_t written = int32_t(out - begin);
+    return complete ? written : -written;
+}
+
+void setRootPath(const char* path) { g_rootPath = path; }
+
+const char* getRootPath() { return g_rootPath; }
+
+} // namespace Plinth::PSerialization

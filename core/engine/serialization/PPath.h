@@ -1,0 +1,44 @@
+#pragma once
+// Path texts, UTF-8 throughout. The canonical form of normalisePath uses '/' (a leading "\\\\" and
+// a following "?\\" stay as written), decodes %XX escapes, turns '|' into ':', has no "//", "/./",
+// leading "./" or trailing '/', and folds ".." segments into the segment before them.
+#include <cstdint>
+
+#include "PResult.h"
+#include "PString.h"
+
+namespace Plinth::PSerialization {
+
+// `output` holds at least as many bytes as `source` with its terminator; the result is never
+// longer. PE_NULL_POINTER for a null argument, PE_CORRUPT_DATA when an absolute path climbs above
+// its root.
+PResult normalisePath(const char* source, char* output);
+PResult normalisePathToString(const char* text, PString& out);
+// directory + "/" + name, normalised; either part may be null (not both).
+PResult joinPath(const char* name, const char* directory, PString& out);
+// The text before the last separator, or the whole path when it has none.
+PResult directoryOf(const char* path, PString& out);
+// The text before the last '.', or the whole text.
+PResult stripExtension(const char* text, PString& out);
+
+// The later of the last '/' and the last '\\', or null (also for a null path).
+const char* lastSeparator(const char* path);
+// The earlier of the first '/' and the first '\\', or null.
+const char* firstSeparator(const char* path);
+// The first character that is neither separator.
+const char* skipSeparators(const char* path);
+
+// The path of `name` as seen from the directory of the file `base`; segments match ignoring case.
+PString relativePath(const char* name, const char* base);
+PString relativeToDirectory(const char* directory, const char* name);
+
+// Writes the UTF-16 form and a terminator (when it fits) into [begin, end); the units written,
+// terminator included, negated when the text could not be converted completely (malformed UTF-8,
+// encoded surrogates, or too little room).
+int32_t utf8ToUtf16(const char* text, char16_t* begin, char16_t* end);
+
+// The root directory text that the program sets and the audio module reads; not copied.
+void setRootPath(const char* path);
+const char* getRootPath();
+
+} // namespace Plinth::PSerialization

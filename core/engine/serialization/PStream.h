@@ -1,0 +1,73 @@
+#pragma once
+// The byte sources and sinks of serialization. A stream has a name and the result of its last open
+// by name; readers add a position and a size, writers a position. The virtual operations only move
+// bytes: the block operations are what advance a stream's position.
+#include <cstdint>
+
+#include "PMemory.h"
+#include "PResult.h"
+#include "PString.h"
+
+namespace Plinth::PSerialization {
+
+class PStream : public PMemoryBase {
+public:
+    // The status starts at PE_ACCESS_DENIED, as nothing has been opened yet.
+    explicit PStream(const char* name = nullptr);
+    virtual ~PStream() = default;
+    PStream(const PStream&) = delete;
+    PStream& operator=(const PStream&) = delete;
+
+    virtual bool close() = 0;
+    virtual bool isOpen() const = 0;
+    // True on success.
+    virtual bool open(const char* name) = 0;
+    virtual bool rewind() = 0;
+
+    PResult getStatus() const { return m_status; }
+    // Null when the stream has no name.
+    const char* getName() const { return m_name.getText(); }
+
+protected:
+    PResult m_status;
+    PString m_name;
+};
+
+class PStreamReader : public PStream {
+public:
+    explicit PStreamReader(const char* name = nullptr);
+
+    // The bytes delivered or skipped; fewer than asked at the end of the data or on a failure.
+    virtual uint32_t readRaw(void* destination, uint32_t byteCount) = 0;
+    virtual uint32_t skipRaw(uint32_t byteCount) = 0;
+
+    // As readRaw and skipRaw, adding the count to the position.
+    uint32_t readBlock(void* destination, uint32_t byteCount);
+    uint32_t skipBlock(uint32_t byteCount);
+
+    uint32_t getPosition() const { return m_position; }
+    // -1 when the size is not known.
+    int32_t getSize() const { return m_size; }
+
+protected:
+    uint32_t m_position;
+    int32_t m_size;
+};
+
+class PStreamWriter : public PStream {
+public:
+    explicit PStreamWriter(const char* name = nullptr);
+
+    // True only when every byte was taken.
+    virtual bool writeRaw(const void* source, uint32_t byteCount) = 0;
+
+    // PE_OK with the count added to the position, or PE_UNKNOWN_ERROR with the position unchanged.
+    PResult writeBlock(const void* source, uint32_t byteCount);
+
+    uint32_t getPosition() const { return m_position; }
+
+protected:
+    uint32_t m_position;
+};
+
+} // namespace Plinth::PSerialization

@@ -1,0 +1,60 @@
+#include "PVarint.h"
+
+namespace Plinth::PSerialization::PBinary {
+
+void writeVarint(uint32_t value, uint8_t*& cursor)
+{
+    if (!cursor)
+        return;
+    while (value >= 0x80) {
+        *cursor++ = uint8_t(value | 0x80);
+        value >>= 7;
+    }
+    *cursor++ = uint8_t(value);
+}
+
+uint32_t varintSize(uint32_t value)
+{
+    uint8_t scratch[16];
+    uint8_t* cursor = scratch;
+    writeVarint(value, cursor);
+    return uint32_t(cursor - scratch);
+}
+
+uint32_t PVarintReader::readVarint()
+{
+    uint64_t value = 0;
+    for (uint32_t shift = 0;; shift += 7) {
+        if (m_cursor == m_end) {
+            m_failed = true;
+            return 0;
+        }
+        const uint8_t byte = *m_cursor++;
+        if (shift < 64)
+            value |= uint64_t(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return uint32_t(value);
+    }
+}
+
+uint8_t PVarintReader::readByte()
+{
+    if (m_cursor == m_end) {
+        m_failed = true;
+        return 0;
+    }
+    return *m_cursor++;
+}
+
+const uint8_t* PVarintReader::skip(uint32_t count)
+{
+    if (uint64_t(m_end - m_cursor) < count) {
+        m_failed = true;
+        return nullptr;
+    }
+    const uint8_t* start = m_cursor;
+    m_cursor += count;
+    return start;
+}
+
+} // namespace Plinth::PSerialization::PBinary

@@ -1,0 +1,37 @@
+#pragma once
+// The variable-length integers of the packed fixup tables: seven bits per byte, least significant
+// group first, bit 7 set while more bytes follow.
+#include <cstdint>
+
+namespace Plinth::PSerialization::PBinary {
+
+constexpr uint32_t MaxVarintSize = 5;
+
+// Writes the value at the cursor and advances it; a null cursor writes nothing.
+void writeVarint(uint32_t value, uint8_t*& cursor);
+// The bytes the value takes, measured by writing it.
+uint32_t varintSize(uint32_t value);
+
+// Reads packed bytes without ever passing their end: a read beyond it yields 0 and marks the
+// reader as failed for good.
+class PVarintReader {
+public:
+    PVarintReader(const uint8_t* begin, const uint8_t* end) : m_cursor(begin), m_end(end), m_failed(false) {}
+
+    // Reads up to a byte with bit 7 clear, whatever the length; the low 32 bits of the value.
+    uint32_t readVarint();
+    uint8_t readByte();
+    // The start of `count` bytes passed over, or null when fewer are left.
+    const uint8_t* skip(uint32_t count);
+
+    bool hasFailed() const { return m_failed; }
+    bool isAtEnd() const { return m_cursor == m_end; }
+    const uint8_t* getCursor() const { return m_cursor; }
+
+private:
+    const uint8_t* m_cursor;
+    const uint8_t* m_end;
+    bool m_failed;
+};
+
+} // namespace Plinth::PSerialization::PBinary

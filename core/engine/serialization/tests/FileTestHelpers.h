@@ -1,0 +1,45 @@
+#pragma once
+// Windows-side file helpers for the stream and file tests (implemented in the _win32 file). Paths
+// are UTF-8 Windows paths.
+#include <cstdint>
+#include <string>
+
+namespace Plinth::Testing {
+
+// A fresh folder (path with a trailing backslash) removed with everything in it by the destructor.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + name; }
+
+private:
+    std::string m_path;
+};
+
+// -1 when the file does not exist.
+int64_t fileSize(const std::string& path);
+void writeWholeFile(const std::string& path, const std::string& bytes);
+// Empty when the file cannot be read.
+std::string readWholeFile(const std::string& path);
+// Holds a file open for reading while it lives, letting others read it but not write it.
+class ReadingHolder {
+public:
+    explicit ReadingHolder(const std::string& path);
+    ~ReadingHolder();
+    ReadingHolder(const ReadingHolder&) = delete;
+    ReadingHolder& operator=(const ReadingHolder&) = delete;
+
+private:
+    void* m_handle;
+};
+bool isDirectory(const std::string& path);
+// Whether a file can be opened for writing right now (no one else holds it for writing).
+bool canOpenForWriting(const std::string& path);
+void setLastPlatformError(uint32_t code);
+
+} // namespace Plinth::Testing

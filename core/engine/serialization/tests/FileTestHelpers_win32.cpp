@@ -1,0 +1,126 @@
+#include "FileTestHelpers.h"
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+namespace Plinth::Testing {
+
+namespace {
+
+// UTF-16 texts as char16_t strings: the C++ library's wide strings assume another wchar_t size.
+class Wide {
+public:
+    explicit Wide(const std::string& text)
+        : m_text(size_t(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0)), u'\0')
+    {
+        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, get(), int(m_text.size()));
+        m_text.resize(m_text.size() - 1);
+    }
+    explicit Wide(std::u16string text) : m_text(std::move(text)) {}
+
+    WCHAR* get() { return reinterpret_cast<WCHAR*>(m_text.data()); }
+    const WCHAR* c_str() const { return reinterpret_cast<const WCHAR*>(m_text.c_str()); }
+    const std::u16string& text() const { return m_text; }
+
+private:
+    std::u16string m_text;
+};
+
+Wide wide(const std::string& text) { return Wide(text); }
+
+void removeTree(const std::u16string& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Wide(folder + u"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::u16string name = reinterpret_cast<const char16_t*>(found.cFileName);
+            if (name == u"." || name == u"..")
+                continue;
+            const std::u16string path = folder + name;
+            SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                removeTree(path + u"\\");
+            else
+                DeleteFileW(Wide(path).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(Wide(folder).c_str());
+}
+
+} // namespace
+
+TemporaryFolder::TemporaryFolder()
+{
+    char base[MAX_PATH] = {};
+    GetTempPathA(sizeof base, base);
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::string candidate = std::string(base) + "plinth_serialization_" +
+                                      std::to_string(GetCurrentProcessId()) + "_" + std::to_string(attempt);
+        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+            m_path = candidate + "\\";
+            return;
+        }
+    }
+}
+
+TemporaryFolder::~TemporaryFolder() { removeTree(wide(m_path).text()); }
+
+int64_t fileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+void writeWholeFile(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string bytes(size_t(fileSize(path)), '\0');
+    DWORD delivered = 0;
+    ReadFile(file, bytes.data(), DWORD(bytes.size()), &delivered, nullptr);
+    CloseHandle(file);
+    bytes.resize(delivered);
+    return bytes;
+}
+
+ReadingHolder::ReadingHolder(const std::string& path)
+    : m_handle(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr))
+{
+}
+
+ReadingHolder::~ReadingHolder() { CloseHandle(m_handle); }
+
+bool isDirectory(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool canOpenForWriting(const std::string& path)
+{
+    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+void setLastPlatformError(uint32_t code) { SetLastError(code); }
+
+} // namespace Plinth::Testing

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "PFixupCoding.h"
+#include "PIndexSet.h"
+#include "PVarint.h"
+
+using namespace Plinth;
+using namespace Plinth::PSerialization::PBinary;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+template <class Record>
+Bytes encoded(const Record& record, uint32_t omit)
+{
+    uint8_t buffer[MaxEntrySize];
+    uint8_t* cursor = buffer;
+    encodeEntry(record, omit, cursor);
+    return Bytes(buffer, cursor);
+}
+
+bool operator==(const PPointerFixupRecord& a, const PPointerFixupRecord& b) { return memcmp(&a, &b, sizeof a) == 0; }
+bool operator==(const PFixupRecord& a, const PFixupRecord& b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+PPackingKind chooseFor(const std::vector<uint32_t>& indices, uint32_t objects, uint64_t bound, uint64_t payload,
+                       PIndexSet& set)
+{
+    EXPECT_EQ(set.reset(objects, uint32_t(indices.size())), PE_OK);
+    for (uint32_t index : indices)
+        set.add(index);
+    return choosePacking(set, bound, payload);
+}
+
+} // namespace
+
+TEST(PVarint, GoldenBytes)
+{
+    const struct {
+        uint32_t value;
+        Bytes bytes;
+    } cases[] = {
+        {0, {0x00}},
+        {127, {0x7F}},
+        {128, {0x80, 0x01}},
+        {16383, {0xFF, 0x7F}},
+        {16384, {0x80, 0x80, 0x01}},
+        {(1u << 28) - 1, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {0xFFFFFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
+    };
+    for (const auto& c : cases) {
+        uint8_t buffer[8];
+        uint8_t* cursor = buffer;
+        writeVarint(c.value, cursor);
+        EXPECT_EQ(Bytes(buffer, cursor), c.bytes) << c.value;
+        EXPECT_EQ(varintSize(c.value), c.bytes.size());
+        PVarintReader reader(c.bytes.data(), c.bytes.data() + c.bytes.size());
+        EXPECT_EQ(reader.readVarint(), c.value);
+        EXPECT_TRUE(reader.isAtEnd());
+        EXPECT_FALSE(reader.hasFailed());
+    }
+    uint8_t* null = nullptr;
+    writeVarint(5, null);
+    EXPECT_EQ(null, nullptr);
+}
+
+TEST(PVarint, ReadingKeepsTheLowBitsAndStopsAtTheEnd)
+{
+    // Any length is read; only the low 32 bits remain.
+    const Bytes overlong = {0x81, 0x80, 0x80, 0x80, 0x90, 0x80, 0x00, 0x07};
+    PVarintReader reader(overlong.data(), overlong.data() + overlong.size());
+    EXPECT_EQ(reader.readVarint(), 1u);
+    EXPECT_EQ(reader.readVarint(), 7u);
+    EXPECT_FALSE(reader.hasFailed());
+
+    const Bytes cut = {0x80, 0x80};
+    PVarintReader truncated(cut.data(), cut.data() + cut.size());
+    EXPECT_EQ(truncated.readVarint(), 0u);
+    EXPECT_TRUE(truncated.hasFailed());
+    EXPECT_EQ(truncated.readByte(), 0);
+    PVarintReader few(cut.data(), cut.data() + cut.size());
+    EXPECT_EQ(few.skip(3), nullptr);
+    EXPECT_TRUE(few.hasFailed());
+}
+
+TEST(PFixupCoding, MemberKeysTravelRotated)
+{
+    const struct {
+        uint32_t key;
+        uint32_t stored;
+    } cases[] = {{OffsetMemberKey | 16, 33}, {16, 32}, {5, 10}, {OffsetMemberKey | 8, 0x11}, {0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(storedMemberKey(c.key), c.stored);
+        EXPECT_EQ(memberKeyFromStored(c.stored), c.key);
+        const PFixupKeyRecord record = {c.key, 9};
+        const Bytes bytes = encoded(record, 0);
+        PVarintReader reader(bytes.data(), bytes.data() + bytes.size());
+        EXPECT_EQ(readMemberKey(reader), c.key);
+        EXPECT_EQ(reader.readVarint(), 9u);
+    }
+    const PFixupKeyRecord keyOnly = {OffsetMemberKey | 16, 9};
+    EXPECT_EQ(encoded(keyOnly, PFixupOmit::ObjectIndex), (Bytes{33}));
+    EXPECT_EQ(encoded(keyOnly, PFixupOmit::MemberKey), (Bytes{9}));
+}
+
+TEST(PFixupCoding, ArrayEntriesLeaveOutWhatTheGroupShares)
+{
+    const PFixupRecord record = {2, 3, 4, 0x90};
+    const struct {
+        uint32_t omit;
+        Bytes bytes;
+    } cases[] = {
+        {0, {4, 3, 4, 0x90, 0x01}},
+        {PFixupOmit::MemberKey, {3, 4, 0x90, 0x01}},
+        {PFixupOmit::MemberKey | PFixupOmit::ObjectIndex, {4, 0x90, 0x01}},
+        {PFixupOmit::MemberKey | PFixupOmit::ObjectIndex | PFixupOmit::Count, {0x90, 0x01}},
+        // Pointer-only flags mean nothing here.
+        {PFixupOmit::UserFixup | PFixupOmit::TargetList | PFixupOmit::TargetOffset, {4, 3, 4, 0x90, 0x01}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(encoded(record, c.omit), c.bytes) << c.omit;
+        PFixupRecord decoded = {7, 7, 7, 7};
+        PVarintReader reader(c.bytes.data(), c.bytes.data() + c.bytes.size());
+        decodeEntry(reader, c.omit, decoded);
+        EXPECT_TRUE(reader.isAtEnd());
+        const PFixupRecord expected = {c.omit & PFixupOmit::MemberKey ? 7u : 2u, c.omit & PFixupOmit::ObjectIndex ? 7u : 3u,
+                                       c.omit & PFixupOmit::Count ? 7u : 4u, 0x90};
+        EXPECT_TRUE(decoded == expected) << c.omit;
+    }
+}
+
+TEST(PFixupCoding, PointerEntries)
+{
+    const uint32_t shared = PFixupOmit::MemberKey | PFixupOmit::ObjectIndex;
+    const PPointerFixupRecord toObject = {1, 2, 3, 4, 5, 6, NoUserFixup};
+    const PPointerFixupRecord toUserFixup = {1, 2, 3, 4, 5, 6, 2};
+    const struct {
+        PPointerFixupRecord record;
+        uint32_t omit;
+        Bytes bytes;
+    } cases[] = {
+        {toObject, 0, {2, 2, 0, 3, 4, 5, 6}},
+        {toObject, shared, {0, 3, 4, 5, 6}},
+        // A user fixup is stored plus one and carries no target fields.
+        {toUserFixup, shared, {3, 6}},
+        {toObject, shared | PFixupOmit::UserFixup, {3, 4, 5, 6}},
+        {toObject, shared | PFixupOmit::TargetList | PFixupOmit::TargetOffset, {0, 3, 6}},
+        {toObject, shared | PFixupOmit::UserFixup | PFixupOmit::Count, {3, 4, 5}},
+        {toUserFixup, shared | PFixupOmit::UserFixup | PFixupOmit::TargetList, {3, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(encoded(c.record, c.omit), c.bytes) << c.omit;
+        PPointerFixupRecord decoded = {1, 2, 0, 4, 0, 0, NoUserFixup};
+        PVarintReader reader(c.bytes.data(), c.bytes.data() + c.bytes.size());
+        decodeEntry(reader, c.omit, decoded);
+        EXPECT_TRUE(reader.isAtEnd()) << c.omit;
+        PPointerFixupRecord expected = c.record;
+        const bool targets = (c.omit & PFixupOmit::UserFixup) || c.record.m_userFixupIndex == NoUserFixup;
+        if (!targets)
+            expected.m_targetObjectIndex = expected.m_targetOffset = 0;
+        if (c.omit & PFixupOmit::Count)
+            expected.m_elementIndex = 0;
+        if (c.omit & PFixupOmit::TargetOffset)
+            expected.m_targetOffset = 0;
+        if (c.omit & PFixupOmit::UserFixup)
+            expected.m_userFixupIndex = NoUserFixup;
+        EXPECT_TRUE(decoded == expected) << c.omit;
+    }
+}
+
+TEST(PFixupCoding, GroupOmissionFlags)
+{
+    const PPointerFixupRecord plain = {8, 1, 0, 2, 0, 0, NoUserFixup};
+    std::vector<PPointerFixupRecord> group = {plain, plain};
+    EXPECT_EQ(groupOmissionFlags(std::span<const PPointerFixupRecord>(group)), 0x78u);
+    // A single record never shares its target list.
+    EXPECT_EQ(groupOmissionFlags(std::span<const PPointerFixupRecord>(group).first(1)), 0x58u);
+    group[1].m_targetListIndex = 3;
+    group[1].m_elementIndex = 1;
+    EXPECT_EQ(groupOmissionFlags(std::span<const PPointerFixupRecord>(group)), 0x50u);
+    group[0].m_userFixupIndex = 0;
+    group[0].m_targetOffset = 4;
+    EXPECT_EQ(groupOmissionFlags(std::span<const PPointerFixupRecord>(group)), 0x00u);
+
+    const std::vector<PFixupRecord> counts = {{2, 0, 0, 16}, {2, 1, 0, 32}};
+    EXPECT_EQ(groupOmissionFlags(std::span<const PFixupRecord>(counts)), 0x08u);
+    const std::vector<PFixupRecord> someCounts = {{2, 0, 0, 16}, {2, 1, 3, 32}};
+    EXPECT_EQ(groupOmissionFlags(std::span<const PFixupRecord>(someCounts)), 0x00u);
+}
+
+TEST(PIndexSet, ChoosesTheCheapestCoding)
+{
+    PIndexSet set;
+    const struct {
+        std::vector<uint32_t> indices;
+        uint32_t objects;
+        uint64_t bound;
+        uint64_t payload;
+        PPackingKind kind;
+    } cases[] = {
+        // Explicit (2 + P) ties with the bitmap (2 + P) and the index list (1 + 1 + P): it stays.
+        {{3}, 10, 2 + 5, 5, PPackingKind::Explicit},
+        {{0, 2, 4, 6}, 100, 5 + 8, 8, PPackingKind::Progression},
+        {{3, 5, 7, 9}, 100, 3 + 4 + 1, 4, PPackingKind::Progression},
+        {{3, 5, 7, 9}, 100, 3 + 4, 4, PPackingKind::Explicit},
+        {{1, 3}, 5, 5, 2, PPackingKind::Bitmap},
+        {{3, 3}, 10, 100, 2, PPackingKind::Explicit},
+        {{0, 0, 1, 2, 3, 4, 5, 6, 7}, 9, 100, 0, PPackingKind::Explicit},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 20, UnlimitedPackingCost, 0,
+         PPackingKind::MissingList},
+        {{0, 1, 2, 3, 4, 5, 6, 7}, 8, UnlimitedPackingCost, 0, PPackingKind::Bitmap},
+        {{9, 1, 5, 7}, 10, UnlimitedPackingCost, 0, PPackingKind::Bitmap},
+        {{9, 1, 5, 7}, 300, UnlimitedPackingCost, 0, PPackingKind::IndexList},
+        {{0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 20, UnlimitedPackingCost, 0,
+         PPackingKind::MissingList},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseFor(c.indices, c.objects, c.bound, c.payload, set), c.kind) << c.indices.size();
+
+    chooseFor({7, 4, 1, 10}, 100, 100, 0, set);
+    EXPECT_EQ(set.m_first, 1u);
+    EXPECT_EQ(set.m_step, 3u);
+    EXPECT_EQ(set.m_length, 4u);
+    EXPECT_EQ(set.getIndices()[0], 1u);
+    EXPECT_EQ(set.getIndices()[3], 10u);
+}
+
+TEST(PIndexSet, ShortIndicesGrowWithTheList)
+{
+    EXPECT_EQ(shortIndexSize(200, 255), 1u);
+    EXPECT_EQ(shortIndexSize(200, 300), 2u);
+    EXPECT_EQ(shortIndexSize(100, 300), 1u);
+    PIndexSet set;
+    ASSERT_EQ(set.reset(300, 3), PE_OK);
+    set.add(200);
+    set.add(5);
+    EXPECT_EQ(set.getShortIndexBytes(), 3u);
+    // Missing: 0-127 but 5 take one byte each, 128-299 but 200 take two.
+    EXPECT_EQ(set.getMissingIndexBytes(), 127u + 2 * 171u);
+    EXPECT_FALSE(set.hasRepeat());
+    set.add(200);
+    EXPECT_TRUE(set.hasRepeat());
+    EXPECT_EQ(set.getRecordCount(), 3u);
+    EXPECT_EQ(set.getIndexCount(), 2u);
+}

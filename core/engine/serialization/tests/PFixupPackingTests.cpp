@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "../../core/tests/CapturingSink.h"
+#include "PChannel.h"
+#include "PFixupPacking.h"
+
+using namespace Plinth;
+using namespace Plinth::PSerialization;
+using namespace Plinth::PSerialization::PBinary;
+using Plinth::Testing::CapturingSink;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Lists = std::vector<PFixupListShape>;
+
+auto fields(const PFixupRecord& r) { return std::tie(r.m_memberKey, r.m_objectIndex, r.m_elementCount, r.m_dataOffset); }
+auto fields(const PPointerFixupRecord& r)
+{
+    return std::tie(r.m_memberKey, r.m_objectIndex, r.m_targetObjectIndex, r.m_targetListIndex, r.m_targetOffset,
+                    r.m_elementIndex, r.m_userFixupIndex);
+}
+
+template <class Record>
+Bytes pack(std::vector<Record> records, const Lists& lists)
+{
+    PByteArray packed;
+    EXPECT_EQ(packFixupTable(std::span<Record>(records), lists, packed), PE_OK);
+    return Bytes(packed.getElements(), packed.getElements() + packed.getCount());
+}
+
+// Decodes into records followed by untouched guard records, which must stay untouched.
+template <class Record>
+PResult unpack(const Bytes& packed, const Lists& lists, std::vector<Record>& records)
+{
+    uint64_t count = 0;
+    for (const PFixupListShape& list : lists)
+        count += list.m_recordCount;
+    Record guard;
+    memset(&guard, 0xA5, sizeof guard);
+    std::vector<Record> block(count + 4, guard);
+    const PResult result = unpackFixups(packed, lists, std::span<Record>(block.data(), count));
+    for (size_t i = count; i < block.size(); ++i)
+        EXPECT_EQ(memcmp(&block[i], &guard, sizeof guard), 0) << "written beyond the list";
+    block.resize(count);
+    records = block;
+    return result;
+}
+
+// Each list's records in a fixed order, so that unpacked tables can be compared with packed ones.
+template <class Record>
+std::vector<Record> sortedByList(std::vector<Record> records, const Lists& lists)
+{
+    auto at = records.begin();
+    for (const PFixupListShape& list : lists) {
+        std::sort(at, at + list.m_recordCount, [](const Record& a, const Record& b) { return fields(a) < fields(b); });
+        at += list.m_recordCount;
+    }
+    return records;
+}
+
+template <class Record>
+bool sameRecords(const std::vector<Record>& a, const std::vector<Record>& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const Record& x, const Record& y) { return fields(x) == fields(y); });
+}
+
+PPointerFixupRecord pointer(uint32_t key, uint32_t object, uint32_t targetObject, uint32_t targetList,
+                            uint32_t userFixup = NoUserFixup)
+{
+    return {key, object, targetObject, targetList, 0, 0, userFixup};
+}
+
+} // namespace
+
+TEST(PFixupPacking, GoldenGroups)
+{
+    const struct {
+        const char* name;
+        std::vector<PFixupRecord> records;
+        uint32_t objects;
+        Bytes bytes;
+    } arrayCases[] = {
+        // Differing payloads: runs would cost 12 bytes, one payload per object 6.
+        {"dense", {{2, 1, 4, 16}, {2, 0, 4, 0}, {2, 2, 4, 32}}, 3, {0x00, 0x04, 0x04, 0x00, 0x04, 0x10, 0x04, 0x20}},
+        {"one object", {{5, 0, 2, 8}}, 1, {0x00, 0x0A, 0x02, 0x08}},
+        {"one object twice", {{1, 0, 0, 8}, {1, 0, 0, 4}}, 1, {0x0D, 0x02, 0x02, 0x04, 0x08}},
+        {"one object of ten twice", {{1, 4, 1, 16}, {1, 4, 1, 0}}, 10, {0x05, 0x02, 0x02, 0x04, 0x01, 0x00, 0x04, 0x01, 0x10}},
+        {"one of ten", {{3, 3, 1, 2}}, 10, {0x05, 0x06, 0x01, 0x03, 0x01, 0x02}},
+        {"progression", {{0, 6, 1, 0}, {0, 2, 1, 0}, {0, 0, 1, 0}, {0, 4, 1, 0}}, 100,
+         {0x06, 0x00, 0x00, 0x02, 0x04, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00}},
+    };
+    for (const auto& c : arrayCases) {
+        const Lists lists = {{c.objects, uint32_t(c.records.size())}};
+        const Bytes packed = pack(c.records, lists);
+        EXPECT_EQ(packed, c.bytes) << c.name;
+        std::vector<PFixupRecord> unpacked;
+        ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK) << c.name;
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(c.records, lists))) << c.name;
+    }
+
+    const struct {
+        const char* name;
+        std::vector<PPointerFixupRecord> records;
+        uint32_t objects;
+        Bytes bytes;
+    } pointerCases[] = {
+        // Shared target list 2 after the key, bitmap 0x0A for objects 1 and 3, target objects 0 and 7.
+        {"bitmap", {pointer(OffsetMemberKey | 8, 3, 7, 2), pointer(OffsetMemberKey | 8, 1, 0, 2)}, 5,
+         {0x7C, 0x11, 0x02, 0x0A, 0x00, 0x07}},
+        // User fixup 2 is stored as 3, without target fields.
+        {"user fixup", {pointer(0, 1, 0, 0, 2)}, 2, {0x4C, 0x00, 0x02, 0x03}},
+    };
+    for (const auto& c : pointerCases) {
+        const Lists lists = {{c.objects, uint32_t(c.records.size())}};
+        const Bytes packed = pack(c.records, lists);
+        EXPECT_EQ(packed, c.bytes) << c.name;
+        std::vector<PPointerFixupRecord> unpacked;
+        ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK) << c.name;
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(c.records, lists))) << c.name;
+    }
+}
+
+TEST(PFixupPacking, EqualPayloadsForEveryObjectPackAsRuns)
+{
+    const struct {
+        uint32_t objects;
+        PFixupRecord payload;
+        Bytes bytes;
+    } cases[] = {
+        // One run; an empty missing list (1 byte) beats the 3-byte bitmap.
+        {20, {1, 0, 3, 0}, {0x01, 0x02, 0x03, 0x03, 0x00, 0x00}},
+        // The missing list only ties with the 1-byte bitmap, which is kept.
+        {8, {1, 0, 0, 0}, {0x09, 0x02, 0x04, 0x00, 0xFF}},
+    };
+    for (const auto& c : cases) {
+        std::vector<PFixupRecord> records;
+        for (uint32_t i = c.objects; i-- > 0;) {
+            records.push_back(c.payload);
+            records.back().m_objectIndex = i;
+        }
+        const Lists lists = {{c.objects, c.objects}};
+        EXPECT_EQ(pack(records, lists), c.bytes) << c.objects;
+        std::vector<PFixupRecord> unpacked;
+        ASSERT_EQ(unpack(c.bytes, lists, unpacked), PE_OK);
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(records, lists)));
+    }
+}
+
+TEST(PFixupPacking, LongListsStoreIndicesAsVarints)
+{
+    // 299 of 300 objects: the missing list names object 200 in two bytes.
+    std::vector<PFixupRecord> records;
+    for (uint32_t i = 0; i < 300; ++i) {
+        if (i != 200)
+            records.push_back({0, i, 0, 0});
+    }
+    const Lists lists = {{300, 299}};
+    const Bytes packed = pack(records, lists);
+    ASSERT_EQ(packed.size(), 5u + 299u);
+    EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 5), (Bytes{0x0B, 0x00, 0x01, 0xC8, 0x01}));
+    std::vector<PFixupRecord> unpacked;
+    ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK);
+    EXPECT_TRUE(sameRecords(unpacked, records));
+}
+
+TEST(PFixupPacking, EmptyTablesAndListsWithoutRecords)
+{
+    PByteArray packed;
+    ASSERT_EQ(packed.resize(3), PE_OK);
+    std::vector<PFixupRecord> none;
+    const Lists empty = {{5, 0}, {0, 0}};
+    ASSERT_EQ(packFixupTable(std::span<PFixupRecord>(none), empty, packed), PE_OK);
+    EXPECT_EQ(packed.getCount(), 0u);
+    EXPECT_EQ(unpackFixups(std::span<const uint8_t>(), empty, std::span<PFixupRecord>(none)), PE_OK);
+
+    // Lists without records contribute no bytes.
+    const std::vector<PFixupRecord> one = {{5, 0, 2, 8}};
+    EXPECT_EQ(pack(one, {{3, 0}, {1, 1}, {7, 0}}), (Bytes{0x00, 0x0A, 0x02, 0x08}));
+}
+
+TEST(PFixupPacking, RejectsTablesThatDoNotMatchTheirLists)
+{
+    std::vector<PFixupRecord> records = {{1, 0, 0, 0}, {1, 3, 0, 0}};
+    PByteArray packed;
+    EXPECT_EQ(packFixupTable(std::span<PFixupRecord>(records), Lists{{4, 1}}, packed), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(packFixupTable(std::span<PFixupRecord>(records), Lists{{3, 2}}, packed), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(packFixupTable(std::span<PFixupRecord>(records), Lists{{4, 1}, {0, 1}}, packed), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(unpackFixups(std::span<const uint8_t>(), Lists{{4, 1}}, std::span<PFixupRecord>(records)),
+              PE_INVALID_ARGUMENT);
+}
+
+TEST(PFixupPacking, RandomTablesRoundTrip)
+{
+    std::mt19937 random(20240611);
+    const uint32_t objectCounts[] = {1, 2, 3, 8, 9, 20, 255, 256, 300};
+    auto pick = [&](uint32_t below) { return uint32_t(random() % below); };
+    auto value = [&]() {
+        const uint32_t widths[] = {0, 1, 8, 16, 32};
+        const uint32_t width = widths[pick(5)];
+        return width == 0 ? 0u : width == 32 ? uint32_t(random()) : uint32_t(random() % (1u << width));
+    };
+    for (int round = 0; round < 200; ++round) {
+        Lists lists;
+        std::vector<PFixupRecord> arrays;
+        std::vector<PPointerFixupRecord> pointers;
+        for (uint32_t list = pick(4) + 1; list > 0; --list) {
+            const uint32_t objects = objectCounts[pick(std::size(objectCounts))];
+            uint32_t count = 0;
+            for (uint32_t group = pick(4); group > 0; --group) {
+                const uint32_t key = pick(2) ? pick(6) : OffsetMemberKey | (pick(64) * 4);
+                // Object sets that reach every kind: any indices (repeats too), every object once
+                // (with mostly shared payloads), all objects but a few, and progressions.
+                std::vector<uint32_t> objectSet;
+                const uint32_t shape = pick(4);
+                if (shape == 0) {
+                    for (uint32_t i = pick(std::min(objects, 40u) * 2) + 1; i > 0; --i)
+                        objectSet.push_back(pick(objects));
+                } else if (shape == 1 || shape == 2) {
+                    const uint32_t left = shape == 1 ? 0 : pick(3) + 1;
+                    for (uint32_t i = 0; i < objects; ++i) {
+                        if (objects <= left || pick(objects) >= left)
+                            objectSet.push_back(i);
+                    }
+                } else {
+                    const uint32_t step = pick(5) + 1;
+                    for (uint32_t i = pick(objects); i < objects; i += step)
+                        objectSet.push_back(i);
+                }
+                const bool everyObject = objectSet.size() == objects;
+                const uint32_t sharedCount = value();
+                const uint32_t sharedList = pick(3);
+                const uint32_t records = uint32_t(objectSet.size());
+                for (uint32_t object : objectSet) {
+                    const bool varied = !everyObject || pick(4) == 0;
+                    arrays.push_back({key, object, varied ? value() : sharedCount, varied ? value() : 16});
+                    const uint32_t userFixup = pick(4) == 0 ? pick(5) : NoUserFixup;
+                    pointers.push_back({key, object, varied ? value() : 1, varied ? pick(3) : sharedList,
+                                        pick(3) ? 0 : value(), pick(3) ? 0 : value(), userFixup});
+                    // A pointer at a user fixup has no target fields to bring back.
+                    if (userFixup != NoUserFixup) {
+                        pointers.back().m_targetObjectIndex = 0;
+                        pointers.back().m_targetOffset = 0;
+                    }
+                }
+                count += records;
+            }
+            lists.push_back({objects, count});
+        }
+        // A pointer at a user fixup keeps the group's shared target list, or 0.
+        std::vector<PPointerFixupRecord> expectedPointers = pointers;
+        const Bytes packedArrays = pack(arrays, lists);
+        const Bytes packedPointers = pack(pointers, lists);
+
+        std::vector<PFixupRecord> unpackedArrays;
+        ASSERT_EQ(unpack(packedArrays, lists, unpackedArrays), PE_OK) << round;
+        EXPECT_TRUE(sameRecords(sortedByList(unpackedArrays, lists), sortedByList(arrays, lists))) << round;
+        // Packing the same records again gives the same bytes.
+        EXPECT_EQ(pack(unpackedArrays, lists), packedArrays) << round;
+
+        std::vector<PPointerFixupRecord> unpackedPointers;
+        ASSERT_EQ(unpack(packedPointers, lists, unpackedPointers), PE_OK) << round;
+        for (PPointerFixupRecord* records : {unpackedPointers.data(), expectedPointers.data()}) {
+            for (size_t i = 0; i < pointers.size(); ++i) {
+                if (records[i].m_userFixupIndex != NoUserFixup)
+                    records[i].m_targetListIndex = 0;
+            }
+        }
+        EXPECT_TRUE(sameRecords(sortedByList(unpackedPointers, lists), sortedByList(expectedPointers, lists))) << round;
+    }
+}
+
+TEST(PFixupPacking, CorruptTablesAreRejectedWithinTheirBounds)
+{
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < 40; ++i)
+        records.push_back(pointer(i % 3, i % 20, i * 37, i % 2, i % 7 == 0 ? 1 : NoUserFixup));
+    for (uint32_t i = 0; i < 12; ++i)
+        records.push_back(pointer(4, i, 5, 1));
+    const Lists lists = {{20, 40}, {12, 12}};
+    const Bytes packed = pack(records, lists);
+
+    CapturingSink sink;
+    std::vector<PPointerFixupRecord> unpacked;
+    for (size_t length = 0; length < packed.size(); ++length)
+        EXPECT_EQ(unpack(Bytes(packed.begin(), packed.begin() + length), lists, unpacked), PE_CORRUPT_DATA) << length;
+    Bytes longer = packed;
+    longer.push_back(0);
+    EXPECT_EQ(unpack(longer, lists, unpacked), PE_CORRUPT_DATA);
+
+    for (size_t at = 0; at < packed.size(); ++at) {
+        for (const uint8_t flip : {0x01, 0x07, 0x80, 0xFF}) {
+            Bytes corrupt = packed;
+            corrupt[at] ^= flip;
+            const PResult result = unpack(corrupt, lists, unpacked);
+            EXPECT_TRUE(result == PE_OK || result == PE_CORRUPT_DATA) << at;
+        }
+    }
+}
+
+TEST(PFixupPacking, UnknownKindsAreReported)
+{
+    CapturingSink sink;
+    std::vector<PFixupRecord> records(2);
+    const Lists lists = {{2, 2}};
+    EXPECT_EQ(unpackFixups(Bytes{0x07, 0x02, 0x00}, lists, std::span<PFixupRecord>(records)), PE_CORRUPT_DATA);
+    EXPECT_EQ(unpackFixups(Bytes{0x01, 0x02, 0x05, 0x01, 0x02}, lists, std::span<PFixupRecord>(records)),
+              PE_CORRUPT_DATA);
+    ASSERT_EQ(sink.m_lines.size(), 2u);
+    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Error);
+    EXPECT_EQ(sink.m_lines[0].text, "Unexpected unpacking value '7'\n");
+    EXPECT_EQ(sink.m_lines[1].text, "Unexpected unpacking value for group'1'\n");
+}
+
+TEST(PFixupPacking, DecodesInPlaceBehindTheRecords)
+{
+    std::vector<PFixupRecord> records;
+    for (uint32_t i = 0; i < 50; ++i)
+        records.push_back({i % 4, i % 25, i, i * 3});
+    const Lists lists = {{25, 30}, {25, 20}};
+    const Bytes packed = pack(records, lists);
+    // One block: room for the records, then the packed bytes, decoded front to back.
+    std::vector<uint8_t> block(records.size() * sizeof(PFixupRecord) + packed.size());
+    std::copy(packed.begin(), packed.end(), block.begin() + records.size() * sizeof(PFixupRecord));
+    const std::span<PFixupRecord> output(reinterpret_cast<PFixupRecord*>(block.data()), records.size());
+    ASSERT_EQ(unpackFixups(std::span<const uint8_t>(block).subspan(output.size_bytes()), lists, output), PE_OK);
+    EXPECT_TRUE(sameRecords(sortedByList(std::vector<PFixupRecord>(output.begin(), output.end()), lists),
+                            sortedByList(records, lists)));
+}
