@@ -12,7 +12,10 @@ namespace {
 
 uintptr_t addressOf(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
-PPreprocessRingBufferBlock* blockAt(uintptr_t address) { return reinterpret_cast<PPreprocessRingBufferBlock*>(address); }
+PPreprocessRingBufferBlock* blockAt(uintptr_t address)
+{
+    return reinterpret_cast<PPreprocessRingBufferBlock*>(address);
+}
 
 } // namespace
 
@@ -31,7 +34,7 @@ PResult PPreprocessRingBuffer::initialise(void* memory, uint32_t size)
     m_start = static_cast<uint8_t*>(memory);
     m_capacity = size & ~(Alignment - 1);
     m_end = m_start + m_capacity;
-    m_writePosition = reinterpret_cast<PPreprocessRingBufferBlock*>(m_start);
+    m_writePosition = blockAt(addressOf(m_start));
     m_oldestBlock = m_writePosition;
     return PE_OK;
 }
@@ -48,7 +51,8 @@ bool PPreprocessRingBuffer::isFull(uint64_t total) const
 
 PPreprocessRingBufferBlock* PPreprocessRingBuffer::allocate(uint32_t size)
 {
-    const uint64_t total = ((uint64_t(size) + Alignment - 1) & ~uint64_t(Alignment - 1)) + PPreprocessRingBufferBlock::HeaderSize;
+    const uint64_t rounded = (uint64_t(size) + Alignment - 1) & ~uint64_t(Alignment - 1);
+    const uint64_t total = rounded + PPreprocessRingBufferBlock::HeaderSize;
     if (total >= m_capacity || !m_writePosition)
         return nullptr;
     PMutexLock lock(m_lock);
@@ -64,21 +68,20 @@ PPreprocessRingBufferBlock* PPreprocessRingBuffer::allocate(uint32_t size)
             PThread::sleep(1);
             if (++sleeps % WaitMessageInterval == 0)
                 PError::report(PChannel::Information,
-                               "Trying to make space in PPreprocessRingBuffer, waiting on PPreprocessRingBufferBlock %p "
-                               "(size %d) to be not busy\n",
+                               "Trying to make space in PPreprocessRingBuffer, waiting on "
+                               "PPreprocessRingBufferBlock %p (size %d) to be not busy\n",
                                static_cast<void*>(m_oldestBlock), static_cast<int>(m_oldestBlock->m_size));
         }
         const uintptr_t write = addressOf(m_writePosition);
         const uintptr_t end = addressOf(m_end);
+        PPreprocessRingBufferBlock* const start = blockAt(addressOf(m_start));
         if (write + total > end) {
             // The tail is too short: skip it with a released filler and try again at the start.
-            new (m_writePosition) PPreprocessRingBufferBlock(reinterpret_cast<PPreprocessRingBufferBlock*>(m_start), 0,
-                                                             static_cast<uint32_t>(end - write));
-            m_writePosition = reinterpret_cast<PPreprocessRingBufferBlock*>(m_start);
+            new (m_writePosition) PPreprocessRingBufferBlock(start, 0, static_cast<uint32_t>(end - write));
+            m_writePosition = start;
             continue;
         }
-        PPreprocessRingBufferBlock* next =
-            write + total == end ? reinterpret_cast<PPreprocessRingBufferBlock*>(m_start) : blockAt(write + total);
+        PPreprocessRingBufferBlock* next = write + total == end ? start : blockAt(write + total);
         // Busy from the start: another producer reclaiming before we return must not free it.
         PPreprocessRingBufferBlock* block = new (m_writePosition) PPreprocessRingBufferBlock(next, 1, size);
         m_writePosition = next;
@@ -87,7 +90,8 @@ PPreprocessRingBufferBlock* PPreprocessRingBuffer::allocate(uint32_t size)
     }
 }
 
-PResult PPreprocessRingBuffer::reclaim(PPreprocessRingBufferBlock* writePosition, PPreprocessRingBufferBlock** oldestBlock)
+PResult PPreprocessRingBuffer::reclaim(PPreprocessRingBufferBlock* writePosition,
+                                      PPreprocessRingBufferBlock** oldestBlock)
 {
     PPreprocessRingBufferBlock* oldest = *oldestBlock;
     while (oldest != writePosition && !oldest->isBusy())

@@ -54,16 +54,23 @@ PThreadPool::PThreadPool(uint32_t workerCount, uint32_t batchCapacity)
 
 PThreadPool::~PThreadPool() = default;
 
+PThreadPoolJob** PThreadPool::allocateJobArray() const
+{
+    const size_t bytes = sizeof(PThreadPoolJob*) * size_t(m_batchCapacity);
+    auto* jobs = static_cast<PThreadPoolJob**>(allocateAligned(bytes, alignof(PThreadPoolJob*)));
+    for (uint32_t i = 0; jobs && i < m_batchCapacity; ++i)
+        jobs[i] = nullptr;
+    return jobs;
+}
+
 PResult PThreadPool::startWorkerThread(PThread& thread, const PThread::StartInfo& info) { return thread.start(info); }
 
 PResult PThreadPool::startWorkerThreads(uint32_t scratchSize, uint32_t stackSize)
 {
     m_workers = new WorkerRecord[m_workerCount];
-    m_jobArray0 = static_cast<PThreadPoolJob**>(allocateAligned(sizeof(PThreadPoolJob*) * size_t(m_batchCapacity), alignof(PThreadPoolJob*)));
+    m_jobArray0 = allocateJobArray();
     if (!m_workers || !m_jobArray0)
         return PE_OUT_OF_MEMORY;
-    for (uint32_t i = 0; i < m_batchCapacity; ++i)
-        m_jobArray0[i] = nullptr;
     m_scratchSizePerWorker = scratchSize;
     if (scratchSize != 0) {
         m_scratchBlock = allocateAligned(uint64_t(m_workerCount) * scratchSize, ScratchAlignment);
@@ -74,10 +81,10 @@ PResult PThreadPool::startWorkerThreads(uint32_t scratchSize, uint32_t stackSize
     for (uint32_t i = 0; i < m_workerCount; ++i) {
         WorkerRecord& record = m_workers[i];
         record.m_pool = this;
-        record.m_scratch = m_scratchBlock ? static_cast<uint8_t*>(m_scratchBlock) + uint64_t(i) * scratchSize : nullptr;
+        record.m_scratch = m_scratchBlock ? static_cast<uint8_t*>(m_scratchBlock) + size_t(i) * scratchSize : nullptr;
         record.m_index = static_cast<uint16_t>(i);
         record.m_workerCount = static_cast<uint16_t>(m_workerCount);
-        char name[32];
+        char name[40];
         snprintf(name, sizeof name, "PlinthEngineWorkerThread%u", i);
         PThread::StartInfo info(workerEntry);
         info.m_name = name;

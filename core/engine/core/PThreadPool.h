@@ -71,6 +71,8 @@ protected:
     void stopWorkerThreads();
     // Starts one worker's thread; its own step so that a test can make a start fail.
     virtual PResult startWorkerThread(PThread& thread, const PThread::StartInfo& info);
+    // Batch capacity entries, all null; null when memory runs out.
+    PThreadPoolJob** allocateJobArray() const;
 
     WorkerRecord* m_workers = nullptr;
     uint32_t m_workerCount;

@@ -53,11 +53,9 @@ PResult PThreadPoolWorkStealing::start()
     if (result != PE_OK)
         return result;
 
-    m_jobArray1 = static_cast<PThreadPoolJob**>(allocateAligned(sizeof(PThreadPoolJob*) * size_t(m_batchCapacity), alignof(PThreadPoolJob*)));
+    m_jobArray1 = allocateJobArray();
     if (!m_jobArray1)
         return PE_OUT_OF_MEMORY;
-    for (uint32_t i = 0; i < m_batchCapacity; ++i)
-        m_jobArray1[i] = nullptr;
 
     return startWorkerThreads(getWorkerScratchSize(), getWorkerStackSize());
 }
@@ -203,7 +201,8 @@ void PThreadPoolWorkStealing::runSlices(uint32_t parity, const WorkerRecord& rec
         Slice& slice = slices[(record.m_index + j) % m_workerCount];
         PThreadPoolJob** next = slice.m_nextJob.load(std::memory_order_acquire);
         while (next < slice.m_end) {
-            if (!slice.m_nextJob.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            if (!slice.m_nextJob.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel,
+                                                       std::memory_order_acquire))
                 continue;
             PThreadPoolJob* job = *next;
             if (!job)
