@@ -22,7 +22,9 @@ set(WINE_WIN32_FLAGS
     -include ${WINE_PRELUDE})
 
 if(HARVO_ASAN)
-    set(ASAN_FLAGS -fsanitize=address -fno-omit-frame-pointer)
+    # Heap checks only: Wine's thread stacks are unknown to the sanitizer, so the stack
+    # redzones of frames that a script error unwinds would never be cleared.
+    set(ASAN_FLAGS -fsanitize=address -fno-omit-frame-pointer --param=asan-stack=0)
 endif()
 
 function(harvo_source_flags target)

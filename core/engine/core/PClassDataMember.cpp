@@ -6,6 +6,7 @@
 #include "PClassDescriptor.h"
 #include "PClassLayoutInterface.h"
 #include "PMemory.h"
+#include "PScripting.h"
 
 namespace Plinth {
 
@@ -55,6 +56,45 @@ PClassDataMember::~PClassDataMember()
     removeAllAnnotations();
     if (m_flags & OwnsName)
         freeBytes(const_cast<char*>(m_name));
+}
+
+void PClassDataMember::getFromScriptContext(lua_State* state, void* base) const
+{
+    const PType* type = getTypeForObject(base);
+    void* address = getAddress(base);
+    if (m_flags & IsPointer)
+        type->getPointerFromScriptContext(state, static_cast<void**>(address));
+    else
+        type->getValueFromScriptContext(state, address);
+}
+
+void PClassDataMember::putToScriptContext(lua_State* state, const void* base) const
+{
+    const PType* type = getTypeForObject(base);
+    const void* address = getAddress(base);
+    if (m_flags & IsPointer)
+        type->putPointerToScriptContext(state, static_cast<void* const*>(address));
+    else
+        type->putValueToScriptContext(state, address);
+}
+
+void PClassDataMemberArray::getFromScriptContext(lua_State* state, void* base) const
+{
+    const uint32_t count = getElementCount(base);
+    if (isPointerArray())
+        PScripting::getPointerArrayFromScript(state, count, static_cast<void**>(getElements(base)), getElementType());
+    else
+        PScripting::getArrayFromScript(state, count, getElements(base), getElementType());
+}
+
+void PClassDataMemberArray::putToScriptContext(lua_State* state, const void* base) const
+{
+    const uint32_t count = getElementCount(base);
+    if (isPointerArray())
+        PScripting::pushPointerArrayToScript(state, count, static_cast<void* const*>(getElementsConst(base)),
+                                             getElementType());
+    else
+        PScripting::pushArrayToScript(state, count, getElementsConst(base), getElementType());
 }
 
 uint32_t PClassDataMember::getArrayKind() const

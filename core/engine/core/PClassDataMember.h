@@ -53,6 +53,11 @@ public:
 
     // The member itself for any array member.
     virtual const PClassDataMemberArray* asArray() const { return nullptr; }
+    // Scripts read and write the member of the object whose base address is given: get stores
+    // the top script value in it, put pushes it (a pointer member through its type's pointer
+    // operations, any other through the value operations).
+    virtual void getFromScriptContext(lua_State* state, void* base) const;
+    virtual void putToScriptContext(lua_State* state, const void* base) const;
 
     uint32_t getArrayKind() const;
     // A pointer member, or a dynamic array whose elements lie behind a pointer.

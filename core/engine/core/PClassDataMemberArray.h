@@ -15,6 +15,9 @@ namespace Plinth {
 class PClassDataMemberArray : public PClassDataMember {
 public:
     const PClassDataMemberArray* asArray() const override { return this; }
+    // The elements cross as one script table of the current count (pointers for a pointer array).
+    void getFromScriptContext(lua_State* state, void* base) const override;
+    void putToScriptContext(lua_State* state, const void* base) const override;
 
     virtual uint32_t getElementCount(const void* base) const = 0;
     // PE_UNSUPPORTED where the kind cannot change its count.

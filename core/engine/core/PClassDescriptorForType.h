@@ -8,11 +8,16 @@
 //   static T* reflectConstruct(void* place);   construction for classes without default
 //                                              constructor: null when it cannot build one; only
 //                                              a function declared by T itself counts
+// Script values: pointers cross through the pointer accessor of T at every kind; a value of class
+// type is pushed in place (the script sees the engine object), and read back only by the concrete
+// kind, which assigns a copy.
 #include <concepts>
 #include <new>
+#include <type_traits>
 
 #include "PClassDescriptor.h"
 #include "PDeleteChildrenVisitor.h"
+#include "PScriptAccessors.h"
 
 namespace Plinth {
 
@@ -91,6 +96,16 @@ public:
         objectAt(base)->~T();
         return true;
     }
+    // Pointers cross through the pointer accessor of T; values are not supported at this level.
+    void getPointerFromScriptContext(lua_State* state, void** pointer) const override
+    {
+        *pointer = PScripting::PScriptAccessors::getObjectPointer(state, *this,
+                                                                 PScripting::PScriptAccessors::accessorName<T, '*'>());
+    }
+    void putPointerToScriptContext(lua_State* state, void* const* pointer) const override
+    {
+        PScripting::PScriptAccessors::pushObject(state, *pointer, *this);
+    }
 
 protected:
     T* objectAt(void* base) const { return reinterpret_cast<T*>(static_cast<unsigned char*>(base) - m_offsetToBase); }
@@ -111,6 +126,16 @@ public:
     }
 
     void registerClass() override { PInternal::runRegisterHook<T>(); }
+    // A value of an abstract class cannot be read: reported, and the script value stays.
+    void getValueFromScriptContext(lua_State*, void*) const override
+    {
+        PScripting::PScriptAccessors::reportAbstractValueFromScript();
+    }
+    // The script gets the object in place, not a copy.
+    void putValueToScriptContext(lua_State* state, const void* value) const override
+    {
+        PScripting::PScriptAccessors::pushObject(state, value, *this);
+    }
     int32_t scriptIndex(void* base, lua_State* state, const char* name) const override
     {
         return PInternal::runScriptIndexHook<T>(this->objectAt(base), state, name);
@@ -137,6 +162,16 @@ public:
             new (blockStart) T();
         return true;
     }
+    // Assigns a copy of the script's object; a class without copy assignment has no value get.
+    void getValueFromScriptContext(lua_State* state, void* value) const override
+    {
+        if constexpr (std::is_copy_assignable_v<T>) {
+            *static_cast<T*>(value) = *static_cast<T*>(PScripting::PScriptAccessors::getObjectReference(
+                state, *this, PScripting::PScriptAccessors::accessorName<T, '&'>()));
+        } else {
+            PType::getValueFromScriptContext(state, value);
+        }
+    }
 };
 
 template <class T>
@@ -150,6 +185,8 @@ public:
     }
 
     bool constructInstance(void* blockStart) const override { return PInternal::runConstructHook<T>(blockStart); }
+    // Scripts do not hand such objects back by value; the script value stays.
+    void getValueFromScriptContext(lua_State*, void*) const override {}
 };
 
 // Header classes are stored in a cluster's header and own runs of child objects, which their

@@ -2,9 +2,13 @@
 // order (it fixes their class indices), and their registration hooks.
 #include <cstring>
 
+#include "PCallerImplementation.h"
 #include "PClassDataMember.h"
 #include "PClassDescriptorForType.h"
+#include "PCluster.h"
+#include "PClusterDependencyList.h"
 #include "PNamespace.h"
+#include "PWorld.h"
 
 namespace Plinth {
 
@@ -20,9 +24,21 @@ PClassDescriptorWithoutDefaultConstructor<PClassMember> s_classMemberDescriptor(
     &PNamespace::GetGlobalNamespace(), "PClassMember", sizeof(PClassMember), alignof(PClassMember), &s_baseDescriptor,
     parentOffsetOf<PClassMember, PBase>());
 
+PClassDescriptorAbstract<PCluster> s_clusterDescriptor(&PNamespace::GetGlobalNamespace(), "PCluster", sizeof(PCluster),
+                                                       alignof(PCluster), &s_baseDescriptor,
+                                                       parentOffsetOf<PCluster, PBase>());
+
+PClassDescriptorConcrete<PClusterDependencyList> s_clusterDependencyListDescriptor(
+    &PNamespace::GetGlobalNamespace(), "PClusterDependencyList", sizeof(PClusterDependencyList),
+    alignof(PClusterDependencyList), &s_baseDescriptor, parentOffsetOf<PClusterDependencyList, PBase>());
+
 PClassDescriptorAbstract<PNamespace> s_namespaceDescriptor(&PNamespace::GetGlobalNamespace(), "PNamespace",
                                                            sizeof(PNamespace), alignof(PNamespace), &s_baseDescriptor,
                                                            parentOffsetOf<PNamespace, PBase>());
+
+PClassDescriptorWithoutDefaultConstructor<PWorld> s_worldDescriptor(&PNamespace::GetGlobalNamespace(), "PWorld",
+                                                                    sizeof(PWorld), alignof(PWorld), &s_baseDescriptor,
+                                                                    parentOffsetOf<PWorld, PBase>());
 
 // A pointer to a class is stored as the class's name; run-time classes have no stable name.
 PResult writeClassName(const void* value, const char** text, uint32_t* length)
@@ -54,6 +70,9 @@ PClassDescriptor& PClassDescriptorSource<PBase>::get() { return s_baseDescriptor
 PClassDescriptor& PClassDescriptorSource<PClassDescriptor>::get() { return s_classDescriptorDescriptor; }
 PClassDescriptor& PClassDescriptorSource<PClassMember>::get() { return s_classMemberDescriptor; }
 PClassDescriptor& PClassDescriptorSource<PNamespace>::get() { return s_namespaceDescriptor; }
+PClassDescriptor& PClassDescriptorSource<PCluster>::get() { return s_clusterDescriptor; }
+PClassDescriptor& PClassDescriptorSource<PClusterDependencyList>::get() { return s_clusterDependencyListDescriptor; }
+PClassDescriptor& PClassDescriptorSource<PWorld>::get() { return s_worldDescriptor; }
 
 PClassDescriptorBase::PClassDescriptorBase(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment)
     : PClassDescriptorForType<PBase>(owner, name, size, alignment)
@@ -83,6 +102,11 @@ void PClassDescriptor::reflectRegister()
 {
     PType::registerType(&s_classDescriptorDescriptor);
     s_classDescriptorDescriptor.setUserFixupFunctions(writeClassName, resolveClassName);
+    using namespace PInternal::PCallerImplementation;
+    static PClassMethodWithCaller<
+        PCallerImplementation1::PMethodCallerConcrete<PClassDescriptor, bool, const PClassDescriptor&>>
+        isTypeOf(&s_classDescriptorDescriptor, "isTypeOf");
+    isTypeOf.registerAsMethod(&PClassDescriptor::isTypeOf, 0);
     s_classDescriptorDescriptor.addToNamespace();
 }
 
@@ -99,6 +123,14 @@ void PClassMember::reflectRegister()
 void PNamespace::reflectRegister()
 {
     PType::registerType(&s_namespaceDescriptor);
+    using namespace PInternal::PCallerImplementation;
+    static PClassMethodWithCaller<PCallerImplementation0::PFunctionCallerConcrete<PNamespace&>> getGlobalNamespace(
+        &s_namespaceDescriptor, "GetGlobalNamespace");
+    getGlobalNamespace.registerAsStaticFunction(&PNamespace::GetGlobalNamespace);
+    static PClassMethodWithCaller<
+        PCallerImplementation1::PMethodCallerConcrete<PNamespace, const PClassDescriptor*, const char*>>
+        getClassDescriptor(&s_namespaceDescriptor, "getClassDescriptor");
+    getClassDescriptor.registerAsMethod(&PNamespace::getClassDescriptor, 0);
     s_namespaceDescriptor.addToNamespace();
 }
 

@@ -15,7 +15,9 @@ PString& PString::operator=(const PString& other)
     return *this;
 }
 
-PString::~PString()
+PString::~PString() { releaseText(); }
+
+void PString::releaseText()
 {
     if (!isBorrowed())
         deallocate(reinterpret_cast<void*>(m_text));
@@ -32,9 +34,27 @@ PResult PString::set(const char* text)
         memcpy(block, text, length);
         copy = reinterpret_cast<uintptr_t>(block);
     }
-    if (!isBorrowed())
-        deallocate(reinterpret_cast<void*>(m_text));
+    releaseText();
     m_text = copy;
+    return PE_OK;
+}
+
+uint32_t PString::getElementCount() const
+{
+    const char* text = getText();
+    return text ? uint32_t(strlen(text) + 1) : 0;
+}
+
+PResult PString::setElementsFromReflection(void* elements, int32_t)
+{
+    const auto address = reinterpret_cast<uintptr_t>(elements);
+    if (address & Borrowed)
+        return PE_INVALID_ARGUMENT;
+    // Handing the string its own text keeps it as it is, not borrowed from a freed block.
+    if (elements && elements == getText())
+        return PE_OK;
+    releaseText();
+    m_text = elements ? address | Borrowed : 0;
     return PE_OK;
 }
 

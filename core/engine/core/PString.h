@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "PBase.h"
+#include "PClassDescriptorSource.h"
 #include "PResult.h"
 
 namespace Plinth {
@@ -26,7 +27,25 @@ public:
     const char* getText() const { return reinterpret_cast<const char*>(m_text & ~Borrowed); }
     bool isBorrowed() const { return (m_text & Borrowed) != 0; }
 
+    // The reflected "m_buffer" array: the text with its terminator, 0 elements without text.
+    uint32_t getElementCount() const;
+    void* getElementsFromReflection() const { return const_cast<char*>(getText()); }
+    // The string borrows the given text (null empties it); PE_INVALID_ARGUMENT for text at an odd
+    // address, which the borrowed bit could not mark.
+    PResult setElementsFromReflection(void* elements, int32_t count);
+
+    // The "PString" class's registration hook.
+    static void reflectRegister();
+
     uintptr_t m_text;
+
+private:
+    void releaseText();
+};
+
+template <>
+struct PClassDescriptorSource<PString> {
+    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

@@ -1,0 +1,21 @@
+#include "PCallerImplementation.h"
+
+#include <lua.h>
+
+#include "PScripting.h"
+
+namespace Plinth::PInternal::PCallerImplementation {
+
+void PArgument<const char*>::fromScript(lua_State* state)
+{
+    const int type = lua_type(state, -1);
+    const char* text = PScripting::getStringFromScript(state);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+        m_copy.set(text);
+        m_text = m_copy.getText();
+    } else {
+        m_text = text;
+    }
+}
+
+} // namespace Plinth::PInternal::PCallerImplementation

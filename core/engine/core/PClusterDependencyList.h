@@ -1,0 +1,26 @@
+#pragma once
+// The names of the clusters a cluster depends on, stored in the cluster itself.
+#include "PBase.h"
+#include "PClassDescriptorSource.h"
+#include "PSharray.h"
+#include "PString.h"
+
+namespace Plinth {
+
+class PClusterDependencyList : public PBase {
+public:
+    // The last entry whose text equals the name, ignoring case; null when none does.
+    const PString* findDependency(const char* name) const;
+
+    // The "PClusterDependencyList" class's registration hook.
+    static void reflectRegister();
+
+    PSharray<PString> m_dependencyList;
+};
+
+template <>
+struct PClassDescriptorSource<PClusterDependencyList> {
+    static PClassDescriptor& get();
+};
+
+} // namespace Plinth

@@ -1,0 +1,41 @@
+// The entity unit: the entity's descriptor and its component list.
+#include "PEntity.h"
+
+#include "PClassDescriptorForType.h"
+#include "PComponent.h"
+#include "PNamespace.h"
+
+namespace Plinth {
+
+namespace {
+
+PClassDescriptorConcrete<PEntity> s_entityDescriptor(&PNamespace::GetGlobalNamespace(), "PEntity", sizeof(PEntity),
+                                                     alignof(PEntity), &getClassDescriptorFor<PBase>(),
+                                                     parentOffsetOf<PEntity, PBase>());
+
+} // namespace
+
+PClassDescriptor& PClassDescriptorSource<PEntity>::get() { return s_entityDescriptor; }
+
+void PEntity::reflectRegister()
+{
+    PType::registerType(&s_entityDescriptor);
+    s_entityDescriptor.addToNamespace();
+}
+
+PResult PEntity::removeComponent(PComponent& component)
+{
+    if (component.m_entity != this)
+        return PE_INVALID_ARGUMENT;
+    for (PComponent** link = &m_components; *link; link = &(*link)->m_next) {
+        if (*link == &component) {
+            *link = component.m_next;
+            component.m_next = nullptr;
+            break;
+        }
+    }
+    component.m_entity = nullptr;
+    return PE_OK;
+}
+
+} // namespace Plinth

@@ -1,0 +1,29 @@
+#pragma once
+// An object of the scene to which components attach. It keeps its components in a singly linked
+// list, newest first, whose head is its first field.
+#include "PBase.h"
+#include "PClassDescriptorSource.h"
+#include "PResult.h"
+
+namespace Plinth {
+
+class PComponent;
+
+class PEntity : public PBase {
+public:
+    // PE_INVALID_ARGUMENT when the component belongs to another entity (or none); otherwise it
+    // leaves the list (if it is there) and its entity becomes null.
+    PResult removeComponent(PComponent& component);
+
+    // The "PEntity" class's registration hook.
+    static void reflectRegister();
+
+    PComponent* m_components = nullptr;
+};
+
+template <>
+struct PClassDescriptorSource<PEntity> {
+    static PClassDescriptor& get();
+};
+
+} // namespace Plinth

@@ -1,0 +1,171 @@
+// The reflection unit of typed objects, strings and components: their descriptors, built in this
+// order, and their registration hooks.
+#include <lauxlib.h>
+#include <lua.h>
+
+#include "PCallerImplementation.h"
+#include "PClassDataMember.h"
+#include "PClassDataMemberArray.h"
+#include "PClassDescriptorForType.h"
+#include "PComponent.h"
+#include "PEntity.h"
+#include "PNamespace.h"
+#include "PScriptAccessors.h"
+#include "PScripting.h"
+#include "PString.h"
+#include "PTypeDefault.h"
+#include "PTypedObject.h"
+
+namespace Plinth {
+
+namespace PInternal::PCallerImplementation {
+
+// A text result reaches a script as a script string ("c_str").
+template <>
+struct PResultKind<const char*> {
+    using Stored = const char*;
+    static Stored store(const char* text) { return text; }
+    static void push(lua_State* state, const char* text)
+    {
+        luaL_checkstack(state, 1, nullptr);
+        lua_pushstring(state, text);
+    }
+    static PTypeWord typeWord() { return makeTypeWord(getTypeFor<char>(), true); }
+};
+
+} // namespace PInternal::PCallerImplementation
+
+namespace {
+
+// A typed object reaches a script as the object it carries, typed by the class it carries.
+class PTypedObjectClassDescriptor : public PClassDescriptorWithoutDefaultConstructor<PTypedObject> {
+public:
+    using PClassDescriptorWithoutDefaultConstructor<PTypedObject>::PClassDescriptorWithoutDefaultConstructor;
+
+    void putValueToScriptContext(lua_State* state, const void* value) const override
+    {
+        const auto* typed = static_cast<const PTypedObject*>(value);
+        PScripting::pushPlinthObject(state, typed->m_object, typed->m_classDescriptor);
+    }
+};
+
+// Scripts hand text over as script strings, numbers (in the script's own text form) or string
+// objects.
+class PStringClassDescriptor : public PClassDescriptorConcrete<PString> {
+public:
+    using PClassDescriptorConcrete<PString>::PClassDescriptorConcrete;
+
+    void getValueFromScriptContext(lua_State* state, void* value) const override
+    {
+        auto* destination = static_cast<PString*>(value);
+        const int type = lua_type(state, -1);
+        if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+            destination->set(lua_tostring(state, -1));
+            lua_pop(state, 1);
+            return;
+        }
+        const PString& source = PScripting::PScriptAccessors::PObjectAccessor<PString&>::Get(state);
+        if (&source != destination)
+            destination->set(source.getText());
+    }
+};
+
+// Scripts see a component as its own, most derived class.
+class PComponentClassDescriptor : public PClassDescriptorConcrete<PComponent> {
+public:
+    using PClassDescriptorConcrete<PComponent>::PClassDescriptorConcrete;
+
+    void putValueToScriptContext(lua_State* state, const void* value) const override
+    {
+        pushOfOwnClass(state, static_cast<const PComponent*>(value));
+    }
+    void putPointerToScriptContext(lua_State* state, void* const* pointer) const override
+    {
+        pushOfOwnClass(state, static_cast<const PComponent*>(*pointer));
+    }
+
+private:
+    static void pushOfOwnClass(lua_State* state, const PComponent* component)
+    {
+        if (!component) {
+            PScripting::pushPlinthObject(state, nullptr, nullptr);
+            return;
+        }
+        PScripting::pushPlinthObject(state, static_cast<PBase*>(const_cast<PComponent*>(component)),
+                                     component->m_componentType);
+    }
+};
+
+PTypedObjectClassDescriptor s_typedObjectDescriptor(&PNamespace::GetGlobalNamespace(), "PTypedObject",
+                                                    sizeof(PTypedObject), alignof(PTypedObject),
+                                                    &getClassDescriptorFor<PBase>(),
+                                                    parentOffsetOf<PTypedObject, PBase>());
+
+PStringClassDescriptor s_stringDescriptor(&PNamespace::GetGlobalNamespace(), "PString", sizeof(PString),
+                                          alignof(PString), &getClassDescriptorFor<PBase>(),
+                                          parentOffsetOf<PString, PBase>());
+
+PComponentClassDescriptor s_componentDescriptor(&PNamespace::GetGlobalNamespace(), "PComponent", sizeof(PComponent),
+                                                alignof(PComponent), &getClassDescriptorFor<PBase>(),
+                                                parentOffsetOf<PComponent, PBase>());
+
+constexpr uint32_t ReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
+
+} // namespace
+
+PClassDescriptor& PClassDescriptorSource<PTypedObject>::get() { return s_typedObjectDescriptor; }
+PClassDescriptor& PClassDescriptorSource<PString>::get() { return s_stringDescriptor; }
+PClassDescriptor& PClassDescriptorSource<PComponent>::get() { return s_componentDescriptor; }
+
+PTypedObject::PTypedObject() : m_object(nullptr), m_classDescriptor(&getClassDescriptorFor<PBase>()) {}
+
+PTypedObject* PTypedObject::reflectConstruct(void* place) { return new (place) PTypedObject(); }
+
+void PTypedObject::reflectRegister()
+{
+    PType::registerType(&s_typedObjectDescriptor);
+    static PClassDataMember object(&s_typedObjectDescriptor, &getClassDescriptorFor<PBase>(), "m_object",
+                                   memberOffsetOf(&PTypedObject::m_object), ReadOnlyPointer);
+    static PClassDataMember classDescriptor(&s_typedObjectDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
+                                            "m_classDescriptor", memberOffsetOf(&PTypedObject::m_classDescriptor),
+                                            ReadOnlyPointer);
+    s_typedObjectDescriptor.addToNamespace();
+}
+
+void PString::reflectRegister()
+{
+    PType::registerType(&s_stringDescriptor);
+    // Owned text is allocated with alignment 2, keeping bit 0 for the borrowed mark.
+    static PClassDataMemberArrayDynamic<PString> buffer(&s_stringDescriptor, getTypeFor<char>(), "m_buffer",
+                                                        memberOffsetOf(&PString::m_text), 2,
+                                                        PClassDataMember::ReadOnlyForScripts,
+                                                        &PString::getElementCount, &PString::setElementsFromReflection);
+    buffer.setElementsGetter(&PString::getElementsFromReflection);
+    using namespace PInternal::PCallerImplementation;
+    static PClassMethodWithCaller<PCallerImplementation0::PMethodCallerConcrete<PString, const char*>> cString(
+        &s_stringDescriptor, "c_str");
+    cString.registerAsMethod(&PString::getText, 0);
+    s_stringDescriptor.addToNamespace();
+}
+
+void PComponent::reflectRegister()
+{
+    PType::registerType(&s_componentDescriptor);
+    static PClassDataMember entity(&s_componentDescriptor, &getClassDescriptorFor<PEntity>(), "m_entity",
+                                   memberOffsetOf(&PComponent::m_entity), ReadOnlyPointer);
+    static PClassDataMember next(&s_componentDescriptor, &s_componentDescriptor, "m_next",
+                                 memberOffsetOf<PComponent, PComponent*>(&PComponent::m_next), ReadOnlyPointer);
+    static PClassDataMember componentType(&s_componentDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
+                                          "m_componentType", memberOffsetOf(&PComponent::m_componentType),
+                                          ReadOnlyPointer);
+    using namespace PInternal::PCallerImplementation;
+    static PClassMethodWithCaller<PCallerImplementation0::PMethodCallerConcrete<PComponent, PEntity*>> getEntity(
+        &s_componentDescriptor, "getEntity");
+    getEntity.registerAsMethod(&PComponent::getEntity, 0);
+    static PClassMethodWithCaller<PCallerImplementation0::PMethodCallerConcrete<PComponent, const PClassDescriptor&>>
+        getComponentType(&s_componentDescriptor, "getComponentType");
+    getComponentType.registerAsMethod(&PComponent::getComponentType, 0);
+    s_componentDescriptor.addToNamespace();
+}
+
+} // namespace Plinth

@@ -1,0 +1,33 @@
+#pragma once
+// A reflected object's base address together with its class, for values whose class is known
+// only at run time (an asset looked up by name, an object handed to a script).
+#include "PBase.h"
+#include "PClassDescriptorSource.h"
+
+struct lua_State;
+
+namespace Plinth {
+
+class PClassDescriptor;
+
+class PTypedObject : public PBase {
+public:
+    // A null object of class PBase.
+    PTypedObject();
+    PTypedObject(PBase* object, const PClassDescriptor* descriptor) : m_object(object), m_classDescriptor(descriptor) {}
+
+    // Reflection: construction in place (clusters still do not create typed objects).
+    static PTypedObject* reflectConstruct(void* place);
+    // The "PTypedObject" class's registration hook.
+    static void reflectRegister();
+
+    PBase* m_object;
+    const PClassDescriptor* m_classDescriptor;
+};
+
+template <>
+struct PClassDescriptorSource<PTypedObject> {
+    static PClassDescriptor& get();
+};
+
+} // namespace Plinth

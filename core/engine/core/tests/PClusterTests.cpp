@@ -1,0 +1,615 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CapturingSink.h"
+#include "PChannel.h"
+#include "PClassDataMember.h"
+#include "PClassDescriptorForType.h"
+#include "PCluster.h"
+#include "PClusterDependencyList.h"
+#include "PNamespace.h"
+#include "PTypeDefault.h"
+#include "PWorld.h"
+#include "ReflectionTestSupport.h"
+
+using namespace Plinth;
+using Plinth::Testing::CapturingSink;
+using Plinth::Testing::ReflectionTest;
+
+namespace {
+
+PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
+const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
+
+std::vector<std::string> g_destroyed;
+
+struct ClusterWide : PBase {
+    ~ClusterWide() { g_destroyed.push_back("ClusterWide " + std::to_string(m_a)); }
+    int32_t m_a = 7;
+    int32_t m_b = 8;
+    int32_t m_c = 9;
+    int32_t m_d = 10;
+    static void reflectRegister();
+};
+struct ClusterWideChild : ClusterWide {
+    int32_t m_e = 11;
+    static void reflectRegister();
+};
+// Its PBase part follows a polymorphic part.
+struct ClusterTagged : PMemoryBase {
+    virtual ~ClusterTagged() = default;
+    virtual int32_t value() const { return m_tag; }
+    int32_t m_tag = 3;
+};
+struct ClusterVirtual : ClusterTagged, PBase {
+    int32_t m_value = 5;
+    static void reflectRegister();
+};
+struct alignas(16) ClusterAligned : PBase {
+    float m_values[4] = {1, 2, 3, 4};
+    static void reflectRegister();
+};
+struct ClusterTiny : PBase {
+    char m_flag = 1;
+    static void reflectRegister();
+};
+struct ClusterNoDefault : PBase {
+    explicit ClusterNoDefault(int32_t value) : m_value(value) {}
+    int32_t m_value;
+    static void reflectRegister();
+};
+struct ClusterAbstract : PBase {
+    virtual ~ClusterAbstract() = default;
+    virtual void run() = 0;
+    static void reflectRegister();
+};
+struct ClusterHeader : PBase {
+    int32_t m_size = 0;
+    static void reflectRegister();
+};
+// Records the cluster that holds it, as asset references do.
+struct ClusterOwned : PBase {
+    int32_t m_id = 0;
+    PCluster* m_owner = nullptr;
+    static void reflectRegister();
+};
+// The classes of run-time classes' own objects, which a cluster removes last.
+struct ClusterDescribing : PBase {
+    explicit ClusterDescribing(const char* name) : m_name(name) {}
+    ~ClusterDescribing() { g_destroyed.push_back(m_name); }
+    const char* m_name;
+};
+
+PClassDescriptorConcrete<ClusterWide> g_wideClass(global(), "ClusterWide", sizeof(ClusterWide), alignof(ClusterWide),
+                                                  base(), parentOffsetOf<ClusterWide, PBase>());
+PClassDescriptorConcrete<ClusterWideChild> g_wideChildClass(global(), "ClusterWideChild", sizeof(ClusterWideChild),
+                                                            alignof(ClusterWideChild), &g_wideClass,
+                                                            parentOffsetOf<ClusterWideChild, ClusterWide>());
+PClassDescriptorConcrete<ClusterVirtual> g_virtualClass(global(), "ClusterVirtual", sizeof(ClusterVirtual),
+                                                        alignof(ClusterVirtual), base(),
+                                                        parentOffsetOf<ClusterVirtual, PBase>());
+PClassDescriptorConcrete<ClusterAligned> g_alignedClass(global(), "ClusterAligned", sizeof(ClusterAligned),
+                                                        alignof(ClusterAligned), base(),
+                                                        parentOffsetOf<ClusterAligned, PBase>());
+PClassDescriptorConcrete<ClusterTiny> g_tinyClass(global(), "ClusterTiny", sizeof(ClusterTiny), alignof(ClusterTiny),
+                                                  base(), parentOffsetOf<ClusterTiny, PBase>());
+PClassDescriptorWithoutDefaultConstructor<ClusterNoDefault> g_noDefaultClass(
+    global(), "ClusterNoDefault", sizeof(ClusterNoDefault), alignof(ClusterNoDefault), base(),
+    parentOffsetOf<ClusterNoDefault, PBase>());
+PClassDescriptorAbstract<ClusterAbstract> g_abstractClass(global(), "ClusterAbstract", sizeof(ClusterAbstract),
+                                                          alignof(ClusterAbstract), base(),
+                                                          parentOffsetOf<ClusterAbstract, PBase>());
+PClassDescriptorHeader<ClusterHeader> g_headerClass(global(), "ClusterHeader", sizeof(ClusterHeader),
+                                                    alignof(ClusterHeader), base(),
+                                                    parentOffsetOf<ClusterHeader, PBase>(), nullptr);
+PClassDescriptorConcrete<ClusterOwned> g_ownedClass(global(), "ClusterOwned", sizeof(ClusterOwned),
+                                                    alignof(ClusterOwned), base(),
+                                                    parentOffsetOf<ClusterOwned, PBase>());
+// Never registered: only their names matter to the cluster.
+PClassDescriptorWithoutDefaultConstructor<ClusterDescribing> g_describingMembers(
+    nullptr, "PClassDataMemberDynamic", sizeof(ClusterDescribing), alignof(ClusterDescribing), base(), 0);
+PClassDescriptorWithoutDefaultConstructor<ClusterDescribing> g_describingClasses(
+    nullptr, "PClassDescriptorDynamic", sizeof(ClusterDescribing), alignof(ClusterDescribing), base(), 0);
+
+void ClusterWide::reflectRegister()
+{
+    PType::registerType(&g_wideClass);
+    static PClassDataMember a(&g_wideClass, getTypeFor<int>(), "m_a", memberOffsetOf(&ClusterWide::m_a), 0);
+    g_wideClass.addToNamespace();
+}
+
+// Classes without members of their own only enter the registry and their namespace.
+void registerPlain(PClassDescriptor& descriptor)
+{
+    PType::registerType(&descriptor);
+    descriptor.addToNamespace();
+}
+void ClusterWideChild::reflectRegister() { registerPlain(g_wideChildClass); }
+void ClusterVirtual::reflectRegister() { registerPlain(g_virtualClass); }
+void ClusterAligned::reflectRegister() { registerPlain(g_alignedClass); }
+void ClusterTiny::reflectRegister() { registerPlain(g_tinyClass); }
+void ClusterNoDefault::reflectRegister() { registerPlain(g_noDefaultClass); }
+void ClusterAbstract::reflectRegister() { registerPlain(g_abstractClass); }
+void ClusterHeader::reflectRegister() { registerPlain(g_headerClass); }
+void ClusterOwned::reflectRegister() { registerPlain(g_ownedClass); }
+
+class PClusterTest : public ReflectionTest {
+protected:
+    void SetUp() override
+    {
+        ReflectionTest::SetUp();
+        registerAndInitialise({&g_wideClass, &g_wideChildClass, &g_virtualClass, &g_alignedClass, &g_tinyClass,
+                               &g_noDefaultClass, &g_abstractClass, &g_headerClass, &g_ownedClass});
+        g_destroyed.clear();
+    }
+
+    static std::vector<PInstanceList*> lists(const PCluster& cluster)
+    {
+        std::vector<PInstanceList*> result;
+        for (PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists()))
+            result.push_back(list);
+        return result;
+    }
+    static std::vector<void*> freeSlots(const PInstanceList& list)
+    {
+        std::vector<void*> result;
+        for (unsigned char* slot = list.m_freeHead; slot; slot = list.getNextFreeSlot(slot))
+            result.push_back(slot);
+        return result;
+    }
+    static ClusterWide* wideAt(const PInstanceList& list, uint32_t index)
+    {
+        return static_cast<ClusterWide*>(list.m_firstObject) + index;
+    }
+};
+
+TEST_F(PClusterTest, StartsEmptyWithBothPassesDone)
+{
+    PCluster cluster;
+    EXPECT_TRUE(cluster.getInstanceLists().isEmpty());
+    EXPECT_EQ(cluster.getFlags(), 3u);
+    EXPECT_EQ(cluster.getWorld(), nullptr);
+    EXPECT_EQ(cluster.getNextCluster(), nullptr);
+    EXPECT_EQ(cluster.getStorageBase(), nullptr);
+    EXPECT_STREQ(cluster.getHeaderPool().getName(), "PInstanceList");
+    EXPECT_EQ(cluster.getHeaderPool().getElementsPerBlock(), 20);
+    EXPECT_EQ(getClassDescriptorFor<PCluster>().getAlignment(), 16u);
+}
+
+TEST_F(PClusterTest, ReserveStorageChecksItsArguments)
+{
+    struct Case {
+        uint32_t dataSize, capacity, headers;
+        PResult expected;
+    };
+    const Case cases[] = {
+        {0, 0, 1, PE_INVALID_ARGUMENT},
+        {8, 16, 1, PE_INVALID_ARGUMENT},
+        {64, 48, 2, PE_OK},
+    };
+    for (const Case& c : cases) {
+        PCluster cluster;
+        EXPECT_EQ(cluster.reserveStorage(c.dataSize, c.capacity, c.headers), c.expected) << c.dataSize;
+    }
+    PCluster cluster;
+    ASSERT_EQ(cluster.reserveStorage(64, 64, 1), PE_OK);
+    EXPECT_EQ(cluster.reserveStorage(64, 64, 1), PE_ALREADY_SET);
+}
+
+TEST_F(PClusterTest, ListsAreCarvedFromTheReservedBlockWithItsHeaders)
+{
+    PCluster cluster;
+    ASSERT_EQ(cluster.reserveStorage(64, 48, 2), PE_OK);
+    const unsigned char* storage = cluster.getStorageBase();
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(storage) % 32, 0u);
+
+    PInstanceList* first = cluster.allocateInstanceList(1, g_wideClass, 4);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_storage, storage);
+    EXPECT_FALSE(first->m_ownsStorage);
+    EXPECT_EQ(first->m_trailingBytes, 4u);
+    EXPECT_EQ(cluster.getStorageUsed(), 20u);
+    // Rounded up to the class alignment.
+    PInstanceList* aligned = cluster.allocateInstanceList(1, g_alignedClass, 0);
+    ASSERT_NE(aligned, nullptr);
+    EXPECT_EQ(aligned->m_storage, storage + 32);
+    EXPECT_EQ(cluster.getStorageUsed(), 48u);
+    // Beyond the capacity: heap storage the list owns.
+    PInstanceList* heap = cluster.allocateInstanceList(1, g_wideClass, 0);
+    ASSERT_NE(heap, nullptr);
+    EXPECT_TRUE(heap->m_ownsStorage);
+    EXPECT_EQ(cluster.getStorageUsed(), 48u);
+
+    // The two reserved headers lie behind the data area; the third grew the pool.
+    const unsigned char* headers = storage + 64;
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(first), headers);
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(aligned), headers + cluster.getHeaderPool().getElementSize());
+    EXPECT_EQ(cluster.getHeaderPool().countBlocks(), 1u);
+    EXPECT_EQ(lists(cluster), (std::vector<PInstanceList*>{first, aligned, heap}));
+}
+
+TEST_F(PClusterTest, AllocatedListsHoldUnconstructedObjects)
+{
+    PCluster cluster;
+    PInstanceList* list = cluster.allocateInstanceList(3, g_virtualClass, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_cluster, &cluster);
+    EXPECT_EQ(list->m_classDescriptor, &g_virtualClass);
+    EXPECT_EQ(list->m_capacity, 3u);
+    EXPECT_EQ(list->m_liveCount, 3u);
+    EXPECT_EQ(list->m_freeHead, nullptr);
+    EXPECT_TRUE(list->m_destroyObjects);
+    EXPECT_GT(g_virtualClass.getOffsetToBaseInAllocatedBlock(), 0);
+    EXPECT_EQ(list->m_firstObject, list->m_storage + g_virtualClass.getOffsetToBaseInAllocatedBlock());
+    list->m_destroyObjects = false;
+}
+
+TEST_F(PClusterTest, RefusedListsReportAndGiveTheirHeaderBack)
+{
+    PCluster cluster;
+    EXPECT_EQ(cluster.allocateInstanceList(0u, g_wideClass, 0), nullptr);
+    EXPECT_EQ(cluster.allocateInstanceList(0u, 1u, g_wideClass, 0), nullptr);
+
+    CapturingSink sink;
+    const uint32_t required = 2 * sizeof(ClusterWide);
+    EXPECT_EQ(cluster.allocateInstanceList(required - 1, 2u, g_wideClass, 0), nullptr);
+    EXPECT_EQ(cluster.allocateInstanceList(1u, g_abstractClass, 0), nullptr);
+    ASSERT_EQ(sink.m_lines.size(), 2u);
+    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
+    EXPECT_EQ(sink.m_lines[0].text, "Trying to allocate list of 2 'ClusterWide' instances in 31 bytes when 32 bytes are required\n");
+    EXPECT_EQ(sink.m_lines[1].text, "Class 'ClusterAbstract' is abstract and an instance list cannot be allocated\n");
+
+    // A header class takes one object per list.
+    PInstanceList* single = cluster.allocateInstanceList(1, g_headerClass, 0);
+    ASSERT_NE(single, nullptr);
+    const void* freeHeader = cluster.getHeaderPool().getFreeHead();
+    EXPECT_EQ(cluster.allocateInstanceList(2, g_headerClass, 0), nullptr);
+    EXPECT_EQ(cluster.getHeaderPool().getFreeHead(), freeHeader);
+    EXPECT_EQ(lists(cluster).size(), 1u);
+}
+
+TEST_F(PClusterTest, CreateMakesObjectsFromTheDefaultInAddressOrder)
+{
+    PCluster cluster;
+    auto* objects = static_cast<ClusterWide*>(cluster.create(3, g_wideClass));
+    ASSERT_NE(objects, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(objects[i].m_a, 7);
+        EXPECT_EQ(objects[i].m_d, 10);
+    }
+    PInstanceList* list = lists(cluster).at(0);
+    EXPECT_EQ(list->m_firstObject, objects);
+    EXPECT_EQ(list->m_liveCount, 3u);
+
+    // Objects are handed out by their base address; the virtual table comes from the default.
+    auto* virtualObject = static_cast<PBase*>(cluster.create(1, g_virtualClass));
+    ASSERT_NE(virtualObject, nullptr);
+    EXPECT_EQ(static_cast<ClusterVirtual*>(virtualObject)->value(), 3);
+    EXPECT_EQ(static_cast<ClusterVirtual*>(virtualObject)->m_value, 5);
+}
+
+TEST_F(PClusterTest, CreateRefusesClassesItCannotMake)
+{
+    PCluster cluster;
+    CapturingSink sink;
+    EXPECT_EQ(cluster.create(1, g_noDefaultClass), nullptr);
+    EXPECT_EQ(cluster.create(0, g_wideClass), nullptr);
+    EXPECT_EQ(cluster.create(1, g_abstractClass), nullptr);
+    ASSERT_EQ(sink.m_lines.size(), 2u);
+    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
+    EXPECT_EQ(sink.m_lines[0].text,
+              "Class 'ClusterNoDefault' has no default constructor and cannot be allocated with PCluster::create()\n");
+    EXPECT_EQ(sink.m_lines[1].text, "Class 'ClusterAbstract' is abstract and an instance list cannot be allocated\n");
+    EXPECT_TRUE(cluster.getInstanceLists().isEmpty());
+
+    // The script's create always hands the class back.
+    const PTypedObject refused = cluster.create(g_noDefaultClass);
+    EXPECT_EQ(refused.m_object, nullptr);
+    EXPECT_EQ(refused.m_classDescriptor, &g_noDefaultClass);
+    const PTypedObject made = cluster.create(g_wideClass);
+    ASSERT_NE(made.m_object, nullptr);
+    EXPECT_EQ(static_cast<ClusterWide*>(made.m_object)->m_b, 8);
+    EXPECT_EQ(made.m_classDescriptor, &g_wideClass);
+}
+
+TEST_F(PClusterTest, PooledListsStartWithEverySlotFreeInAddressOrder)
+{
+    PCluster cluster;
+    EXPECT_EQ(cluster.allocatePooledInstanceList(0, g_wideClass), nullptr);
+    EXPECT_EQ(cluster.allocatePooledInstanceList(3, g_tinyClass), nullptr);
+
+    PInstanceList* list = cluster.allocatePooledInstanceList(3, g_wideClass);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_liveCount, 0u);
+    const uint32_t size = sizeof(ClusterWide);
+    EXPECT_EQ(freeSlots(*list), (std::vector<void*>{list->m_storage, list->m_storage + size, list->m_storage + 2 * size}));
+}
+
+TEST_F(PClusterTest, AllocateObjectFillsFreeSlotsBeforeGrowing)
+{
+    PCluster cluster;
+    EXPECT_EQ(cluster.allocateObject(g_wideClass, 0), nullptr);
+    EXPECT_EQ(cluster.allocateObject(g_tinyClass, 4), nullptr);
+
+    auto* first = static_cast<ClusterWide*>(cluster.allocateObject(g_wideClass, 2));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_c, 9);
+    auto* second = static_cast<ClusterWide*>(cluster.allocateObject(g_wideClass, 2));
+    EXPECT_EQ(second, first + 1);
+    PInstanceList* pooled = lists(cluster).at(0);
+    EXPECT_EQ(pooled->m_liveCount, 2u);
+
+    // A full list makes the next object start a new pooled list.
+    auto* third = static_cast<ClusterWide*>(cluster.allocateObject(g_wideClass, 2));
+    ASSERT_NE(third, nullptr);
+    ASSERT_EQ(lists(cluster).size(), 2u);
+    EXPECT_EQ(lists(cluster)[1]->m_firstObject, third);
+
+    // The first list with a free slot serves; a base class's list never serves a derived class.
+    ASSERT_EQ(cluster.deleteObjectFromInstanceList(first), PE_OK);
+    EXPECT_EQ(cluster.allocateObject(g_wideClass, 2), first);
+    ASSERT_EQ(cluster.deleteObjectFromInstanceList(second), PE_OK);
+    auto* child = static_cast<ClusterWideChild*>(cluster.allocateObject(g_wideChildClass, 1));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->m_e, 11);
+    ASSERT_EQ(lists(cluster).size(), 3u);
+    EXPECT_EQ(lists(cluster)[2]->m_classDescriptor, &g_wideChildClass);
+}
+
+TEST_F(PClusterTest, ListDeletionChecksTheAddress)
+{
+    PCluster cluster;
+    ASSERT_NE(cluster.create(3, g_wideClass), nullptr);
+    PInstanceList& list = *lists(cluster).at(0);
+    auto* storage = list.m_storage;
+    const uint32_t size = sizeof(ClusterWide);
+    ASSERT_EQ(list.deleteObject(storage + size), PE_OK);
+
+    struct Case {
+        const char* what;
+        void* address;
+        PResult expected;
+    };
+    const Case cases[] = {
+        {"null", nullptr, PE_NULL_POINTER},
+        {"before the storage", storage - size, PE_INVALID_ARGUMENT},
+        {"inside an object", storage + 4, PE_WRONG_TYPE},
+        {"past the last slot", storage + 3 * size, PE_INVALID_ARGUMENT},
+        {"a free slot", storage + size, PE_DUPLICATE_NAME},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(list.deleteObject(c.address), c.expected) << c.what;
+    EXPECT_EQ(list.m_liveCount, 2u);
+    EXPECT_EQ(g_destroyed, (std::vector<std::string>{"ClusterWide 7"}));
+    EXPECT_TRUE(list.isSlotFree(storage + size));
+    EXPECT_FALSE(list.isSlotFree(storage));
+}
+
+TEST_F(PClusterTest, FreeChainStaysInAddressOrder)
+{
+    PCluster cluster;
+    auto* objects = static_cast<ClusterWide*>(cluster.create(4, g_wideClass));
+    PInstanceList& list = *lists(cluster).at(0);
+    for (int index : {3, 0, 2})
+        ASSERT_EQ(list.deleteObject(objects + index), PE_OK);
+    EXPECT_EQ(freeSlots(list), (std::vector<void*>{objects, objects + 2, objects + 3}));
+    EXPECT_EQ(list.allocateObject(), objects);
+    EXPECT_EQ(list.allocateObject(), objects + 2);
+}
+
+TEST_F(PClusterTest, ClassesTooSmallForTheFreeLinkKeepTheirSlots)
+{
+    PCluster cluster;
+    auto* tiny = static_cast<ClusterTiny*>(cluster.create(2, g_tinyClass));
+    ASSERT_NE(tiny, nullptr);
+    EXPECT_EQ(cluster.deleteObjectFromInstanceList(tiny + 1), PE_UNSUPPORTED);
+    EXPECT_EQ(tiny[1].m_flag, 1);
+    EXPECT_EQ(tiny[0].m_flag, 1);
+}
+
+TEST_F(PClusterTest, ClusterDeletionFindsTheList)
+{
+    PCluster cluster;
+    ASSERT_EQ(cluster.reserveStorage(64, 64, 2), PE_OK);
+    auto* carved = static_cast<ClusterWide*>(cluster.create(1, g_wideClass));
+    auto* heap = static_cast<ClusterWide*>(cluster.create(4, g_wideClass));
+    ASSERT_NE(carved, nullptr);
+    ASSERT_NE(heap, nullptr);
+    ClusterWide outsider;
+    EXPECT_EQ(cluster.deleteObjectFromInstanceList(&outsider), PE_NOT_FOUND);
+    EXPECT_EQ(cluster.deleteObjectFromInstanceList(nullptr), PE_NOT_FOUND);
+    EXPECT_EQ(cluster.deleteObject(nullptr), PE_NULL_POINTER);
+    EXPECT_EQ(cluster.deleteObjectFromInstanceList(reinterpret_cast<unsigned char*>(heap) + 4), PE_WRONG_TYPE);
+    EXPECT_EQ(lists(cluster).size(), 2u);
+    EXPECT_TRUE(g_destroyed.empty());
+
+    // A list carved from a storage block stays when emptied; a heap list goes.
+    EXPECT_EQ(cluster.deleteObject(carved), PE_OK);
+    EXPECT_EQ(lists(cluster).size(), 2u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(cluster.deleteObjectFromInstanceList(heap + i), PE_OK);
+    EXPECT_EQ(lists(cluster).size(), 1u);
+    EXPECT_EQ(g_destroyed.size(), 5u);
+}
+
+TEST_F(PClusterTest, EmptiedListsOfRunTimeClassesGoEvenFromAStorageBlock)
+{
+    PCluster cluster;
+    ASSERT_EQ(cluster.reserveStorage(64, 64, 1), PE_OK);
+    auto* object = static_cast<ClusterWide*>(cluster.create(1, g_wideClass));
+    g_wideClass.addFlags(PClassDescriptor::RuntimeClass);
+    const PResult result = cluster.deleteObjectFromInstanceList(object);
+    g_wideClass.removeFlags(PClassDescriptor::RuntimeClass);
+    EXPECT_EQ(result, PE_OK);
+    EXPECT_TRUE(cluster.getInstanceLists().isEmpty());
+}
+
+TEST_F(PClusterTest, DeleteInstancesOfTypeLeavesDerivedClasses)
+{
+    PCluster cluster;
+    cluster.create(1, g_wideClass);
+    auto* child = static_cast<ClusterWideChild*>(cluster.create(1, g_wideChildClass));
+    cluster.create(2, g_wideClass);
+    cluster.deleteInstancesOfType(g_wideClass);
+    ASSERT_EQ(lists(cluster).size(), 1u);
+    EXPECT_EQ(lists(cluster)[0]->m_firstObject, child);
+    EXPECT_EQ(g_destroyed.size(), 3u);
+}
+
+TEST_F(PClusterTest, DeleteAllInstancesRemovesTheDescribingListsLast)
+{
+    PCluster cluster;
+    ASSERT_EQ(cluster.reserveStorage(128, 128, 4), PE_OK);
+    auto* classes = cluster.allocateInstanceList(1, g_describingClasses, 0);
+    auto* members = cluster.allocateInstanceList(1, g_describingMembers, 0);
+    new (classes->m_storage) ClusterDescribing("classes");
+    new (members->m_storage) ClusterDescribing("members");
+    cluster.create(1, g_wideClass);
+    cluster.create(1, g_virtualClass);
+    cluster.deleteAllInstances();
+    EXPECT_EQ(g_destroyed, (std::vector<std::string>{"ClusterWide 7", "classes", "members"}));
+    EXPECT_TRUE(cluster.getInstanceLists().isEmpty());
+    EXPECT_EQ(cluster.getStorageBase(), nullptr);
+    EXPECT_EQ(cluster.getHeaderPool().countBlocks(), 0u);
+    EXPECT_EQ(cluster.getHeaderPool().getFreeHead(), nullptr);
+    // Still usable.
+    EXPECT_NE(cluster.create(1, g_wideClass), nullptr);
+}
+
+TEST_F(PClusterTest, DestructionEmptiesTheWholeChain)
+{
+    auto* first = new PCluster;
+    auto* second = new PCluster;
+    auto* third = new PCluster;
+    first->appendToChain(*second);
+    first->appendToChain(*third);
+    EXPECT_EQ(first->getNextCluster(), second);
+    EXPECT_EQ(second->getNextCluster(), third);
+    static_cast<ClusterWide*>(first->create(1, g_wideClass))->m_a = 1;
+    static_cast<ClusterWide*>(second->create(1, g_wideClass))->m_a = 2;
+    static_cast<ClusterWide*>(third->create(1, g_wideClass))->m_a = 3;
+    second->deleteAllInstancesInChain();
+    EXPECT_EQ(g_destroyed, (std::vector<std::string>{"ClusterWide 2", "ClusterWide 3"}));
+    delete first;
+    EXPECT_EQ(g_destroyed.back(), "ClusterWide 1");
+}
+
+TEST_F(PClusterTest, AbsorbMovesListsStorageAndHeaders)
+{
+    PCluster cluster;
+    PCluster other;
+    ASSERT_EQ(other.reserveStorage(64, 64, 3), PE_OK);
+    const unsigned char* otherStorage = other.getStorageBase();
+    auto* wide = static_cast<ClusterWide*>(other.create(1, g_wideClass));
+    auto* owned = static_cast<ClusterOwned*>(other.create(2, g_ownedClass));
+    ASSERT_NE(owned, nullptr);
+    cluster.create(1, g_virtualClass);
+    PCluster::setOwnerRecordingClass(&g_ownedClass, memberOffsetOf(&ClusterOwned::m_owner));
+    cluster.absorb(other);
+    PCluster::setOwnerRecordingClass(nullptr, 0);
+
+    const std::vector<PInstanceList*> moved = lists(cluster);
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_EQ(moved[1]->m_firstObject, wide);
+    EXPECT_EQ(moved[2]->m_firstObject, owned);
+    for (PInstanceList* list : moved)
+        EXPECT_EQ(list->m_cluster, &cluster);
+    EXPECT_EQ(owned[0].m_owner, &cluster);
+    EXPECT_EQ(owned[1].m_owner, &cluster);
+    EXPECT_TRUE(other.getInstanceLists().isEmpty());
+    EXPECT_EQ(other.getStorageBase(), nullptr);
+    EXPECT_EQ(other.getHeaderPool().getFreeHead(), nullptr);
+    // The other's block is now this cluster's first, and its spare header serves the next list.
+    EXPECT_EQ(cluster.getStorageBase(), otherStorage);
+    const void* spareHeader = cluster.getHeaderPool().getFreeHead();
+    EXPECT_EQ(cluster.allocateInstanceList(1, g_wideClass, 0), spareHeader);
+}
+
+TEST_F(PClusterTest, IterationVisitsLiveObjectsOfTheClassAndItsSubclasses)
+{
+    PCluster cluster;
+    auto* wide = static_cast<ClusterWide*>(cluster.create(3, g_wideClass));
+    cluster.create(1, g_virtualClass);
+    auto* child = static_cast<ClusterWideChild*>(cluster.create(2, g_wideChildClass));
+    auto* emptied = static_cast<ClusterWide*>(cluster.allocateObject(g_wideClass, 1));
+    ASSERT_EQ(lists(cluster).size(), 4u);
+    ASSERT_EQ(cluster.deleteObjectFromInstanceList(wide + 1), PE_OK);
+    // A pooled heap list: emptying it removes it, so keep it but with no live object.
+    ASSERT_EQ(lists(cluster)[3]->deleteObject(emptied), PE_OK);
+
+    std::vector<void*> visited;
+    std::vector<const PClassDescriptor*> classes;
+    for (PCluster::ObjectIteratorBase object(cluster, g_wideClass); object.getObject(); object.next()) {
+        visited.push_back(object.getObject());
+        classes.push_back(object.getInstanceList()->m_classDescriptor);
+    }
+    EXPECT_EQ(visited, (std::vector<void*>{wide, wide + 2, static_cast<PBase*>(child), static_cast<PBase*>(child + 1)}));
+    EXPECT_EQ(classes, (std::vector<const PClassDescriptor*>{&g_wideClass, &g_wideClass, &g_wideChildClass,
+                                                            &g_wideChildClass}));
+    PCluster::ObjectIteratorBase none(cluster, g_alignedClass);
+    EXPECT_EQ(none.getObject(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PClusterTest, ClusterClassesAreReflectedWithTheirBindings)
+{
+    struct Case {
+        const PClassDescriptor* descriptor;
+        const char* name;
+        uint32_t kind;
+        std::vector<const char*> methods;
+    };
+    const Case cases[] = {
+        {&getClassDescriptorFor<PCluster>(), "PCluster", PClassDescriptor::Abstract,
+         {"create", "deleteObject", "deleteInstancesOfType", "absorb"}},
+        {&getClassDescriptorFor<PClusterDependencyList>(), "PClusterDependencyList", 0, {}},
+        {&getClassDescriptorFor<PWorld>(), "PWorld", PClassDescriptor::NoDefaultConstructor, {"getInstanceCount"}},
+    };
+    for (const Case& c : cases) {
+        PClassDescriptor& descriptor = const_cast<PClassDescriptor&>(*c.descriptor);
+        descriptor.registerClass();
+        EXPECT_STREQ(descriptor.getName(), c.name);
+        EXPECT_EQ(descriptor.getParent(), base()) << c.name;
+        EXPECT_EQ(descriptor.getFlags() & PClassDescriptor::KindMask, c.kind) << c.name;
+        EXPECT_EQ(PType::findType(c.name), &descriptor);
+        std::vector<const char*> methods;
+        for (const PClassMember* method : PSimpleDoubleListRange<PClassMember>(descriptor.getMethods()))
+            methods.push_back(method->m_name);
+        ASSERT_EQ(methods.size(), c.methods.size()) << c.name;
+        for (size_t i = 0; i < methods.size(); ++i)
+            EXPECT_STREQ(methods[i], c.methods[i]);
+    }
+}
+
+TEST_F(PClusterTest, DependencyListsFindNamesIgnoringCaseFromTheEnd)
+{
+    PClassDescriptor& descriptor = getClassDescriptorFor<PClusterDependencyList>();
+    descriptor.registerClass();
+    const PClassDataMember* member = descriptor.findDataMember("m_dependencyList");
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->m_flags & PClassDataMember::HiddenFromScripts, PClassDataMember::HiddenFromScripts);
+    EXPECT_STREQ(member->m_type->getName(), "PSharray<PString>");
+
+    PClusterDependencyList dependencies;
+    ASSERT_EQ(dependencies.m_dependencyList.resize(3), PE_OK);
+    const char* names[] = {"levels/Park.cluster", "common/ui.cluster", "LEVELS/park.cluster"};
+    for (uint32_t i = 0; i < 3; ++i)
+        ASSERT_EQ(dependencies.m_dependencyList[i].set(names[i]), PE_OK);
+    EXPECT_EQ(dependencies.findDependency("levels/park.CLUSTER"), &dependencies.m_dependencyList[2]);
+    EXPECT_EQ(dependencies.findDependency("Common/UI.cluster"), &dependencies.m_dependencyList[1]);
+    EXPECT_EQ(dependencies.findDependency("levels/park"), nullptr);
+    EXPECT_EQ(dependencies.findDependency(nullptr), nullptr);
+
+    // Copies own their strings.
+    const PClusterDependencyList copy(dependencies);
+    EXPECT_NE(copy.m_dependencyList[0].getText(), dependencies.m_dependencyList[0].getText());
+    EXPECT_STREQ(copy.m_dependencyList[1].getText(), "common/ui.cluster");
+}
+
+} // namespace
