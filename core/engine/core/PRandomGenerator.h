@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "PBase.h"
+#include "PClassDescriptorSource.h"
 
 namespace Plinth::PRandom {
 
@@ -16,6 +17,18 @@ public:
 
     // For tests: continues the sequence as if drawCount numbers had been drawn so far.
     static void resetDrawCount(uint32_t drawCount = 0);
+
+    // The "PRandomGenerator" class's registration hook: binds "GenerateRandomFloat01" once.
+    static void reflectRegister();
 };
 
 } // namespace Plinth::PRandom
+
+namespace Plinth {
+
+template <>
+struct PClassDescriptorSource<PRandom::PRandomGenerator> {
+    static PClassDescriptor& get();
+};
+
+} // namespace Plinth

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 
+#include "PCaller.h"
+#include "PClassMethod.h"
 #include "PRandomGenerator.h"
+#include "PTypeDefault.h"
+#include "ScriptTestSupport.h"
 
 using Plinth::PRandom::PRandomGenerator;
 
@@ -43,4 +47,61 @@ TEST_F(PRandomGeneratorTest, DrawsDependOnlyOnHowManyCameBefore)
     }
     // ... and the sequence of the process's start follows again.
     EXPECT_EQ(PRandomGenerator::generateRandomFloat01(), 0.12771167f);
+}
+
+namespace {
+
+class PRandomGeneratorReflection : public Plinth::Testing::ScriptTest {
+protected:
+    void TearDown() override
+    {
+        PRandomGenerator::resetDrawCount();
+        ScriptTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(PRandomGeneratorReflection, IsAClassWithoutObjectsAndOneStaticFunction)
+{
+    using namespace Plinth;
+    PClassDescriptor& descriptor = getClassDescriptorFor<PRandomGenerator>();
+    EXPECT_STREQ(descriptor.getName(), "PRandomGenerator");
+    EXPECT_EQ(descriptor.getParent(), &getClassDescriptorFor<PBase>());
+    EXPECT_EQ(descriptor.getNamespace(), &PNamespace::GetGlobalNamespace());
+    EXPECT_TRUE(descriptor.hasFlags(PClassDescriptor::NoDefaultConstructor));
+    EXPECT_FALSE(descriptor.constructInstance(nullptr));
+
+    // A second registration binds nothing more.
+    registerAndInitialise({&descriptor});
+    descriptor.registerClass();
+    EXPECT_EQ(PType::findType("PRandomGenerator"), &descriptor);
+    EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor("PRandomGenerator"), &descriptor);
+    EXPECT_TRUE(descriptor.getDataMembers().isEmpty());
+    EXPECT_TRUE(descriptor.getMethods().isEmpty());
+    uint32_t functions = 0;
+    for (const PClassMember* function : PSimpleDoubleListRange<PClassMember>(descriptor.getStaticFunctions())) {
+        EXPECT_STREQ(function->m_name, "GenerateRandomFloat01");
+        const PCaller& caller = *static_cast<const PClassMethod*>(function)->m_caller;
+        EXPECT_EQ(caller.getReturnType(), makeTypeWord(getTypeFor<float>(), false));
+        EXPECT_EQ(caller.getArgumentTypes()[0], 0u);
+        ++functions;
+    }
+    EXPECT_EQ(functions, 1u);
+}
+
+TEST_F(PRandomGeneratorReflection, ScriptsDrawTheSequence)
+{
+    using namespace Plinth;
+    PClassDescriptor& descriptor = getClassDescriptorFor<PRandomGenerator>();
+    registerAndInitialise({&descriptor});
+    // Scripts reach the static function through any handle of the class.
+    static PBase handle;
+    PScripting::pushPlinthObject(m_state, &handle, &descriptor);
+    lua_setglobal(m_state, "Random");
+    PRandomGenerator::resetDrawCount();
+    ASSERT_EQ(run("a = Random.GenerateRandomFloat01()\nb = Random.GenerateRandomFloat01(7)"), std::nullopt);
+    EXPECT_EQ(float(evaluate("a")), 0.12771167f);
+    EXPECT_EQ(float(evaluate("b")), 0.44449982f);
+    EXPECT_EQ(PRandomGenerator::generateRandomFloat01(), 0.050638679f);
 }
