@@ -1,5 +1,6 @@
 #include "PCallerImplementation.h"
 
+#include <lauxlib.h>
 #include <lua.h>
 
 #include "PScripting.h"
@@ -16,6 +17,12 @@ void PArgument<const char*>::fromScript(lua_State* state)
     } else {
         m_text = text;
     }
+}
+
+void PResultKind<const char*>::push(lua_State* state, const char* text)
+{
+    luaL_checkstack(state, 1, nullptr);
+    lua_pushstring(state, text);
 }
 
 } // namespace Plinth::PInternal::PCallerImplementation

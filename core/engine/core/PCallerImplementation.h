@@ -93,6 +93,15 @@ struct PResultKind<T&> : PResultKind<T*> {
     static T* store(T& object) { return &object; }
 };
 
+// A text result reaches a script as a script string.
+template <>
+struct PResultKind<const char*> {
+    using Stored = const char*;
+    static Stored store(const char* text) { return text; }
+    static void push(lua_State* state, const char* text);
+    static PTypeWord typeWord() { return makeTypeWord(getTypeFor<char>(), true); }
+};
+
 template <class R>
 PTypeWord returnTypeWord()
 {

@@ -2,9 +2,13 @@
 // A data member of a run-time class: it owns its name in a PString, lives in a cluster like any
 // other object and is deleted with its run-time class when it carries OwnsName.
 #include "PClassDataMember.h"
+#include "PClassDescriptorSource.h"
+#include "PResult.h"
 #include "PString.h"
 
 namespace Plinth {
+
+class PInstanceList;
 
 class PClassDataMemberDynamic : public PClassDataMember {
 public:
@@ -15,7 +19,24 @@ public:
                             uint32_t flags, uint32_t arrayKind = 0, const PClassLayoutInterface* layout = nullptr);
     ~PClassDataMemberDynamic() override;
 
+    // Reflection hooks of the "PClassDataMemberDynamic" class: its registration; construction in
+    // place of a default-instance member of the "PClassDescriptorDynamic" fallback object (null
+    // without that object); and the restoring of loaded members, each entered into its run-time
+    // class (the cluster keeps owning it).
+    static void reflectRegister();
+    static PClassDataMemberDynamic* reflectConstruct(void* place);
+    static PResult reflectFixupInstance(PInstanceList& instanceList);
+
     PString m_nameAsString;
+
+private:
+    // Stale links and flags of a loaded member are reset before it joins its class.
+    void restoreAfterLoading();
+};
+
+template <>
+struct PClassDescriptorSource<PClassDataMemberDynamic> {
+    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

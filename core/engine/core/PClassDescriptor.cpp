@@ -66,11 +66,11 @@ void unlinkAll(PClassDescriptor::MemberList& list)
 }
 
 // The copy walk: the source decides what is visited; without a destination nothing is copied.
-void copyMembers(const PClassDescriptor* descriptor, void* destination, const void* source)
+void copyMembers(const PClassDescriptor* descriptor, void* destination, const void* source, bool withAncestors = true)
 {
     if (!destination)
         return;
-    for (; descriptor; descriptor = descriptor->getParent()) {
+    for (; descriptor; descriptor = withAncestors ? descriptor->getParent() : nullptr) {
         for (const PClassDataMember* member : DataMembers(descriptor->getDataMembers())) {
             const uint32_t kind = member->getArrayKind();
             const PClassDataMemberArray* array = member->asArray();
@@ -290,6 +290,11 @@ void PClassDescriptor::copyWithWriteMask(void* destinationBlock, const void* sou
 void PClassDescriptor::forEachDataMember(void* destinationBase, const void* sourceBase) const
 {
     copyMembers(this, destinationBase, sourceBase);
+}
+
+void PClassDescriptor::forEachOwnDataMember(void* destinationBase, const void* sourceBase) const
+{
+    copyMembers(this, destinationBase, sourceBase, false);
 }
 
 void PClassDescriptor::addToNamespace()

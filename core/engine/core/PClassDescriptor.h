@@ -112,6 +112,8 @@ public:
     // Copies the reflected data of one object onto another; the destination's arrays borrow the
     // source's storage.
     void forEachDataMember(void* destinationBase, const void* sourceBase) const;
+    // The same for the class's own members only, its ancestors' left alone.
+    void forEachOwnDataMember(void* destinationBase, const void* sourceBase) const;
 
     // Images. The getters build them on first use (registering the class first if needed); each
     // answers null when the class has no such image.
@@ -131,6 +133,9 @@ public:
     bool resetNonMemberBytes(void* firstBase, uint32_t count) const;
     // The default image takes the member bytes of an object image of this class.
     void takeMemberBytes(const void* imageBlock);
+    // A component class's default image carries the class in the word where component objects
+    // keep their own class; other classes are left alone.
+    void storeComponentClassWord();
 
     // The second half of every registration: joins the namespace and marks the class registered;
     // a run-time class also enters the type registry here.

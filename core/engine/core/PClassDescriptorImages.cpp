@@ -8,6 +8,7 @@
 #include "PClassDataMemberArray.h"
 #include "PClassDescriptor.h"
 #include "PClassLayoutInterface.h"
+#include "PComponent.h"
 #include "PError.h"
 
 namespace Plinth {
@@ -272,6 +273,20 @@ void PClassDescriptor::takeMemberBytes(const void* imageBlock)
         if (validation[i] == UnderMember)
             m_defaultBuffer[i] = image[i];
     }
+    storeComponentClassWord();
+}
+
+void PClassDescriptor::storeComponentClassWord()
+{
+    // The word's place from the PBase part, which a component class shares with PComponent.
+    static const int64_t wordOffset =
+        memberOffsetOf(&PComponent::m_componentType) - parentOffsetOf<PComponent, PBase>();
+    const int64_t position = int64_t(m_offsetToBaseInAllocatedBlock) + wordOffset;
+    if (!m_defaultBuffer || !isTypeOf(getClassDescriptorFor<PComponent>()) || position < 0 ||
+        position + int64_t(sizeof(PClassDescriptor*)) > int64_t(m_size))
+        return;
+    const PClassDescriptor* self = this;
+    memcpy(m_defaultBuffer + position, &self, sizeof self);
 }
 
 } // namespace Plinth

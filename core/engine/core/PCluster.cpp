@@ -273,6 +273,20 @@ void PCluster::deleteInstancesOfType(const PClassDescriptor& descriptor)
     }
 }
 
+void PCluster::switchInstanceListClass(const PClassDescriptor& from, const PClassDescriptor& to)
+{
+    for (PInstanceList* list : InstanceLists(m_instanceLists)) {
+        if (list->m_classDescriptor != &from)
+            continue;
+        // The world files a list under its class.
+        if (m_world)
+            m_world->removeInstanceList(*list);
+        list->m_classDescriptor = &to;
+        if (m_world)
+            m_world->addInstanceList(*list);
+    }
+}
+
 void PCluster::deleteAllInstances()
 {
     PSimpleDoubleListElement<PInstanceList> deferred;

@@ -17,6 +17,7 @@
 
 namespace Plinth {
 
+class PClassDescriptorDynamic;
 class PWorld;
 
 class alignas(16) PCluster : public PBase, public PSimpleDoubleListElement<PCluster> {
@@ -79,6 +80,25 @@ public:
     // Every cluster of the file, chained behind the first, which is stored in `*cluster`; on any
     // failure the chain is destroyed and `*cluster` is null.
     static PResult loadFromFile(PCluster** cluster, const char* path);
+
+    // Run-time classes. A new class of the cluster's namespace derived from `parent`, kept in a list
+    // of its own; null for a null name or parent, a parent that is abstract or has no default
+    // constructor, a name the namespace already finds, or when no list can be made.
+    PClassDescriptorDynamic* createDynamicClass(const char* name, const PClassDescriptor* parent);
+    // Destroys a run-time class: in place when one of the cluster's lists holds it, else from the
+    // heap.
+    void destroyDynamicClass(PClassDescriptorDynamic& descriptor);
+    // Every list of class `from` becomes a list of class `to`, in the world too.
+    void switchInstanceListClass(const PClassDescriptor& from, const PClassDescriptor& to);
+
+    // The two passes that complete freshly loaded clusters, run in this order over a chain from its
+    // first cluster; each touches only the clusters whose flag says it has not run there. The first
+    // resolves every asset import (PE_OK). The second lets run-time classes imported by name from
+    // another cluster replace the cluster's own copies, then runs the fixupInstance of every list's
+    // class except those the reader and the first pass handle; the first failure is returned and
+    // leaves that cluster's flag clear.
+    static PResult resolveAssetReferences(PCluster& first);
+    static PResult finishAssetReferences(PCluster& first);
 
     // Objects of the given class and of its subclasses record the cluster that holds them at
     // `ownerOffset` from their base address; absorb re-points that word for the lists it moves.

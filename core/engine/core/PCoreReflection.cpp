@@ -4,6 +4,8 @@
 
 #include "PCallerImplementation.h"
 #include "PClassDataMember.h"
+#include "PClassDataMemberDynamic.h"
+#include "PClassDescriptorDynamic.h"
 #include "PClassDescriptorForType.h"
 #include "PCluster.h"
 #include "PClusterDependencyList.h"
@@ -16,9 +18,19 @@ namespace {
 
 PClassDescriptorBase s_baseDescriptor(&PNamespace::GetGlobalNamespace(), "PBase", 1, 1);
 
+PClassDescriptorWithoutDefaultConstructor<PClassDataMemberDynamic> s_classDataMemberDynamicDescriptor(
+    &PNamespace::GetGlobalNamespace(), "PClassDataMemberDynamic", sizeof(PClassDataMemberDynamic),
+    alignof(PClassDataMemberDynamic), &getClassDescriptorFor<PClassMember>(),
+    parentOffsetOf<PClassDataMemberDynamic, PClassMember>());
+
 PClassDescriptorForClassDescriptor s_classDescriptorDescriptor(&PNamespace::GetGlobalNamespace(), "PClassDescriptor",
                                                                sizeof(PClassDescriptor), 16, &s_baseDescriptor,
                                                                parentOffsetOf<PClassDescriptor, PBase>());
+
+PClassDescriptorWithoutDefaultConstructor<PClassDescriptorDynamic> s_classDescriptorDynamicDescriptor(
+    &PNamespace::GetGlobalNamespace(), "PClassDescriptorDynamic", sizeof(PClassDescriptorDynamic),
+    alignof(PClassDescriptorDynamic), &s_classDescriptorDescriptor,
+    parentOffsetOf<PClassDescriptorDynamic, PClassDescriptor>());
 
 PClassDescriptorWithoutDefaultConstructor<PClassMember> s_classMemberDescriptor(
     &PNamespace::GetGlobalNamespace(), "PClassMember", sizeof(PClassMember), alignof(PClassMember), &s_baseDescriptor,
@@ -69,6 +81,8 @@ PResult resolveClassName(void** pointer, const char* text, uint32_t, void*)
 PClassDescriptor& PClassDescriptorSource<PBase>::get() { return s_baseDescriptor; }
 PClassDescriptor& PClassDescriptorSource<PClassDescriptor>::get() { return s_classDescriptorDescriptor; }
 PClassDescriptor& PClassDescriptorSource<PClassMember>::get() { return s_classMemberDescriptor; }
+PClassDescriptor& PClassDescriptorSource<PClassDataMemberDynamic>::get() { return s_classDataMemberDynamicDescriptor; }
+PClassDescriptor& PClassDescriptorSource<PClassDescriptorDynamic>::get() { return s_classDescriptorDynamicDescriptor; }
 PClassDescriptor& PClassDescriptorSource<PNamespace>::get() { return s_namespaceDescriptor; }
 PClassDescriptor& PClassDescriptorSource<PCluster>::get() { return s_clusterDescriptor; }
 PClassDescriptor& PClassDescriptorSource<PClusterDependencyList>::get() { return s_clusterDependencyListDescriptor; }

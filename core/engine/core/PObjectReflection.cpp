@@ -1,6 +1,5 @@
 // The reflection unit of typed objects, strings and components: their descriptors, built in this
 // order, and their registration hooks.
-#include <lauxlib.h>
 #include <lua.h>
 
 #include "PCallerImplementation.h"
@@ -17,23 +16,6 @@
 #include "PTypedObject.h"
 
 namespace Plinth {
-
-namespace PInternal::PCallerImplementation {
-
-// A text result reaches a script as a script string ("c_str").
-template <>
-struct PResultKind<const char*> {
-    using Stored = const char*;
-    static Stored store(const char* text) { return text; }
-    static void push(lua_State* state, const char* text)
-    {
-        luaL_checkstack(state, 1, nullptr);
-        lua_pushstring(state, text);
-    }
-    static PTypeWord typeWord() { return makeTypeWord(getTypeFor<char>(), true); }
-};
-
-} // namespace PInternal::PCallerImplementation
 
 namespace {
 
@@ -77,22 +59,11 @@ public:
 
     void putValueToScriptContext(lua_State* state, const void* value) const override
     {
-        pushOfOwnClass(state, static_cast<const PComponent*>(value));
+        PScripting::pushPlinthObjectOfOwnClass(state, static_cast<const PComponent*>(value));
     }
     void putPointerToScriptContext(lua_State* state, void* const* pointer) const override
     {
-        pushOfOwnClass(state, static_cast<const PComponent*>(*pointer));
-    }
-
-private:
-    static void pushOfOwnClass(lua_State* state, const PComponent* component)
-    {
-        if (!component) {
-            PScripting::pushPlinthObject(state, nullptr, nullptr);
-            return;
-        }
-        PScripting::pushPlinthObject(state, static_cast<PBase*>(const_cast<PComponent*>(component)),
-                                     component->m_componentType);
+        PScripting::pushPlinthObjectOfOwnClass(state, static_cast<const PComponent*>(*pointer));
     }
 };
 

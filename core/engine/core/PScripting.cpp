@@ -11,6 +11,7 @@
 #include "PClassDescriptor.h"
 #include "PClassMethod.h"
 #include "PClassStaticData.h"
+#include "PComponent.h"
 #include "PString.h"
 
 namespace Plinth::PScripting {
@@ -87,6 +88,15 @@ void pushPlinthObject(lua_State* state, void* base, const PClassDescriptor* desc
     object->m_object = base;
     pushPlinthObjectMetatable(state);
     lua_setmetatable(state, -2);
+}
+
+void pushPlinthObjectOfOwnClass(lua_State* state, const PComponent* component)
+{
+    if (!component) {
+        pushPlinthObject(state, nullptr, nullptr);
+        return;
+    }
+    pushPlinthObject(state, static_cast<PBase*>(const_cast<PComponent*>(component)), component->m_componentType);
 }
 
 PPlinthObjectUserData* getPlinthObjectUserData(lua_State* state, int index)

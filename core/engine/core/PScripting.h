@@ -9,6 +9,7 @@ struct lua_State;
 namespace Plinth {
 
 class PClassDescriptor;
+class PComponent;
 class PType;
 
 namespace PScripting {
@@ -35,6 +36,9 @@ extern PScriptErrorLocation errorLocation;
 // Pushes a new object userdata with the "PlinthObject" metatable (made on first use in the
 // context); a null object is pushed as nil.
 void pushPlinthObject(lua_State* state, void* base, const PClassDescriptor* descriptor);
+// Pushes a component as an object of its own class, the one kept in its "m_componentType"; a null
+// component is pushed as nil.
+void pushPlinthObjectOfOwnClass(lua_State* state, const PComponent* component);
 // The object userdata at the index, or null when the value is not one; nothing is popped.
 PPlinthObjectUserData* getPlinthObjectUserData(lua_State* state, int index);
 
