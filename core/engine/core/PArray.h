@@ -39,6 +39,9 @@ public:
     {
         return count < 0 ? PE_OK : setElements(static_cast<T*>(elements), count);
     }
+    // Moves the elements into new owned storage of exactly count + 1, adding a copy of `value`
+    // last; PE_OUT_OF_MEMORY leaves the array as it was.
+    PResult appendAligned(const T& value, uint32_t alignment);
 
     uint32_t m_count;
     T* m_elements;
@@ -64,6 +67,7 @@ public:
     }
 
     PResult resize(uint32_t count) { return this->resizeAligned(count, StorageAlignment); }
+    PResult append(const T& value) { return this->appendAligned(value, StorageAlignment); }
 };
 
 template <class T>
@@ -85,6 +89,25 @@ PResult PArrayBase<T>::resizeAligned(uint32_t count, uint32_t alignment)
     releaseStorage();
     m_elements = fresh;
     m_count = count;
+    return PE_OK;
+}
+
+template <class T>
+PResult PArrayBase<T>::appendAligned(const T& value, uint32_t alignment)
+{
+    const uint32_t count = getCount();
+    if (count == ~Borrowed)
+        return PE_OUT_OF_MEMORY;
+    T* fresh = static_cast<T*>(allocateAligned(size_t(count + 1) * sizeof(T), std::max<uint32_t>(alignment, alignof(T))));
+    if (!fresh)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < count; ++i)
+        new (fresh + i) T(m_elements[i]);
+    // `value` may be one of the old elements, so it is copied before they go.
+    new (fresh + count) T(value);
+    releaseStorage();
+    m_elements = fresh;
+    m_count = count + 1;
     return PE_OK;
 }
 

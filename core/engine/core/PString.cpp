@@ -1,5 +1,7 @@
 #include "PString.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "PMemory.h"
@@ -37,6 +39,19 @@ PResult PString::set(const char* text)
     releaseText();
     m_text = copy;
     return PE_OK;
+}
+
+PString& PString::format(PString& out, const char* pattern, ...)
+{
+    // Large enough for every message of the program; longer output is cut and still terminated.
+    char buffer[0x4000];
+    va_list arguments;
+    va_start(arguments, pattern);
+    vsnprintf(buffer, sizeof buffer, pattern, arguments);
+    va_end(arguments);
+    if (out.set(buffer) != PE_OK)
+        out.set(nullptr);
+    return out;
 }
 
 uint32_t PString::getElementCount() const

@@ -23,6 +23,9 @@ public:
     // Copies the text into a new owned block and frees the old text when it was owned; null
     // empties the string. PE_OUT_OF_MEMORY leaves the string unchanged.
     PResult set(const char* text);
+    // printf-style formatting into a new owned copy, cut after 16,383 characters; the old text
+    // is released. Out of memory leaves `out` empty.
+    static PString& format(PString& out, const char* pattern, ...) __attribute__((format(printf, 2, 3)));
     // Null for the empty string.
     const char* getText() const { return reinterpret_cast<const char*>(m_text & ~Borrowed); }
     bool isBorrowed() const { return (m_text & Borrowed) != 0; }

@@ -1,0 +1,20 @@
+#pragma once
+// Base64 (RFC 4648, section 4) between bytes and text held in the studio's vectors: no line
+// breaks, no terminating zero, "=" filling the last group of four.
+#include <cstdint>
+
+#include "PResult.h"
+#include "Vector.h"
+
+namespace Vornak {
+
+// Appends the text of the bytes. PE_OUT_OF_MEMORY, with the text as it was, when the vector
+// cannot grow.
+Plinth::PResult encodeBase64(const void* bytes, uint32_t length, Vector<char>& text);
+// Appends the bytes of the text. A final group of two or three characters may go without its
+// "="; anything else that is not base64 (a character outside the alphabet, misplaced "=", text
+// after the padding, a lone last character) is PE_CORRUPT_DATA. On any failure nothing is
+// appended.
+Plinth::PResult decodeBase64(const Vector<char>& text, Vector<char>& bytes);
+
+} // namespace Vornak

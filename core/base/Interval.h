@@ -1,0 +1,27 @@
+#pragma once
+// A reflected pair of floats, start and end, that the blend-tree animation keeps in arrays.
+#include "PBase.h"
+#include "PClassDescriptorSource.h"
+
+namespace Vornak {
+
+class Interval : public Plinth::PBase {
+public:
+    Interval() = default;
+
+    static void reflectRegister();
+
+    float mStart = 0.0f;
+    float mEnd = 1.0f;
+};
+
+} // namespace Vornak
+
+namespace Plinth {
+
+template <>
+struct PClassDescriptorSource<Vornak::Interval> {
+    static PClassDescriptor& get();
+};
+
+} // namespace Plinth

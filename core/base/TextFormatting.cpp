@@ -1,0 +1,60 @@
+#include "TextFormatting.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace Vornak {
+
+Plinth::PString& formatOrdinal(Plinth::PString& out, uint32_t n)
+{
+    const char* pattern;
+    // 11, 12 and 13 (and 111, 112, ...) take "th" whatever their last digit.
+    if (n % 100 - 11 <= 2) {
+        pattern = "%dth";
+    } else {
+        switch (n % 10) {
+        case 1:
+            pattern = "%dst";
+            break;
+        case 2:
+            pattern = "%dnd";
+            break;
+        case 3:
+            pattern = "%drd";
+            break;
+        default:
+            pattern = "%dth";
+            break;
+        }
+    }
+    return Plinth::PString::format(out, pattern, int32_t(n));
+}
+
+Plinth::PString& formatIntegerWithSeparators(Plinth::PString& out, int64_t value)
+{
+    Plinth::PStringBuilder builder;
+    // The magnitude is taken unsigned, so the most negative value keeps all its digits.
+    uint64_t magnitude = uint64_t(value);
+    if (value < 0) {
+        builder.append("-");
+        magnitude = 0 - magnitude;
+    }
+    appendIntegerWithSeparators(magnitude, builder);
+    if (out.set(builder.getText()) != Plinth::PE_OK)
+        out.set(nullptr);
+    return out;
+}
+
+void appendIntegerWithSeparators(uint64_t value, Plinth::PStringBuilder& builder)
+{
+    char piece[32];
+    if (value >= 1000) {
+        appendIntegerWithSeparators(value / 1000, builder);
+        snprintf(piece, sizeof piece, ",%03" PRIu64, value % 1000);
+    } else {
+        snprintf(piece, sizeof piece, "%" PRIu64, value);
+    }
+    builder.append(piece);
+}
+
+} // namespace Vornak

@@ -1,0 +1,32 @@
+#include "FreedBlocks.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<const void*>* sRecording = nullptr;
+
+} // namespace
+
+// Plinth::deallocate(void*), under the names that ld's --wrap gives it.
+extern "C" void __real__ZN6Plinth10deallocateEPv(void* block);
+
+extern "C" void __wrap__ZN6Plinth10deallocateEPv(void* block)
+{
+    if (sRecording && block)
+        sRecording->push_back(block);
+    __real__ZN6Plinth10deallocateEPv(block);
+}
+
+namespace Vornak::Testing {
+
+FreedBlocks::FreedBlocks() { sRecording = &mBlocks; }
+
+FreedBlocks::~FreedBlocks() { sRecording = nullptr; }
+
+bool FreedBlocks::contains(const void* block) const
+{
+    return std::find(mBlocks.begin(), mBlocks.end(), block) != mBlocks.end();
+}
+
+} // namespace Vornak::Testing
