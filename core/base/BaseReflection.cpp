@@ -2,7 +2,11 @@
 // (it fixes their class indices), and their registration hooks. Handles and timed parameters are
 // stored in clusters with their members; a handle's target is a pointer member that the cluster
 // reader fixes up.
+#include "BaseClassRegistration.h"
+#include "ClassDescriptorCollection.h"
+#include "ClusterFixupMarker.h"
 #include "Interval.h"
+#include "PCallerImplementation.h"
 #include "PClassDataMember.h"
 #include "PClassDataMemberArray.h"
 #include "PClassDescriptorForType.h"
@@ -60,6 +64,14 @@ PClassDescriptorConcrete<RawDataBlock> sRawDataBlockClass(global(), "RawDataBloc
                                                           alignof(RawDataBlock), base(),
                                                           parentOffsetOf<RawDataBlock, PBase>());
 
+// Stored alignment 16, as for the timed parameters' base.
+PClassDescriptorAbstract<ClusterFixupMarker> sClusterFixupMarkerClass(global(), "ClusterFixupMarker",
+                                                                      sizeof(ClusterFixupMarker), 16, base(),
+                                                                      parentOffsetOf<ClusterFixupMarker, PBase>());
+PClassDescriptorConcrete<ClassDescriptorCollection> sClassDescriptorCollectionClass(
+    global(), "ClassDescriptorCollection", sizeof(ClassDescriptorCollection), alignof(ClassDescriptorCollection),
+    base(), parentOffsetOf<ClassDescriptorCollection, PBase>());
+
 // A class without members of its own only enters the registry and its namespace.
 void registerWithoutMembers(PClassDescriptor& descriptor)
 {
@@ -80,6 +92,8 @@ PClassDescriptor& PClassDescriptorSource<TimedBoolParam>::get() { return sTimedB
 PClassDescriptor& PClassDescriptorSource<TimedLinearFloatParam>::get() { return sTimedLinearFloatParamClass; }
 PClassDescriptor& PClassDescriptorSource<TimedSineFloatParam>::get() { return sTimedSineFloatParamClass; }
 PClassDescriptor& PClassDescriptorSource<RawDataBlock>::get() { return sRawDataBlockClass; }
+PClassDescriptor& PClassDescriptorSource<ClusterFixupMarker>::get() { return sClusterFixupMarkerClass; }
+PClassDescriptor& PClassDescriptorSource<ClassDescriptorCollection>::get() { return sClassDescriptorCollectionClass; }
 
 } // namespace Plinth
 
@@ -192,6 +206,43 @@ void RawDataBlock::reflectRegister()
         &owner, &Plinth::getClassDescriptorFor<Plinth::PArray<unsigned char>>("PArray<PUInt8>"), "mData",
         memberOffsetOf(&RawDataBlock::mData), 1);
     owner.addToNamespace();
+}
+
+void ClusterFixupMarker::reflectRegister() { Plinth::registerWithoutMembers(Plinth::sClusterFixupMarkerClass); }
+
+void ClassDescriptorCollection::reflectRegister()
+{
+    auto& owner = Plinth::sClassDescriptorCollectionClass;
+    PType::registerType(&owner);
+    using namespace Plinth::PInternal::PCallerImplementation::PCallerImplementation1;
+    static Plinth::PClassMethodWithCaller<
+        PMethodCallerConcrete<ClassDescriptorCollection, void, const Plinth::PClassDescriptor&>>
+        addCD(&owner, "addCD");
+    static const bool bound = (addCD.registerAsMethod(&ClassDescriptorCollection::addCD, 0), true);
+    (void)bound;
+    owner.addToNamespace();
+}
+
+bool registerBaseClasses()
+{
+    // Registration order; Point3Param is not among the classes this layer registers.
+    constexpr Plinth::PClassDescriptor& (*Classes[])() = {
+        &Plinth::PClassDescriptorSource<BoolParam>::get,
+        &Plinth::PClassDescriptorSource<FloatParam>::get,
+        &Plinth::PClassDescriptorSource<Vector3Param>::get,
+        &Plinth::PClassDescriptorSource<Ray3Param>::get,
+        &Plinth::PClassDescriptorSource<TimedParam>::get,
+        &Plinth::PClassDescriptorSource<TimedBoolParam>::get,
+        &Plinth::PClassDescriptorSource<TimedLinearFloatParam>::get,
+        &Plinth::PClassDescriptorSource<TimedSineFloatParam>::get,
+        &Plinth::PClassDescriptorSource<Interval>::get,
+        &Plinth::PClassDescriptorSource<ClusterFixupMarker>::get,
+        &Plinth::PClassDescriptorSource<ClassDescriptorCollection>::get,
+    };
+    for (auto* descriptorOf : Classes)
+        descriptorOf().registerClass();
+    const Plinth::PClassDescriptor& last = Plinth::sClassDescriptorCollectionClass;
+    return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor(last.getName()) == &last;
 }
 
 } // namespace Vornak

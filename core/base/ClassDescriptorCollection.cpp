@@ -1,0 +1,10 @@
+#include "ClassDescriptorCollection.h"
+
+namespace Vornak {
+
+void ClassDescriptorCollection::addCD(const Plinth::PClassDescriptor& descriptor)
+{
+    mDescriptors.append(&descriptor);
+}
+
+} // namespace Vornak

@@ -1,0 +1,36 @@
+#pragma once
+// Base of objects stored in asset clusters that finish their own set-up once their cluster has
+// loaded: the loader runs the fixup pass over each loaded cluster.
+#include "PBase.h"
+#include "PClassDescriptorSource.h"
+#include "PResult.h"
+
+namespace Plinth {
+class PCluster;
+}
+
+namespace Vornak {
+
+// Never destroyed through the base, so it has no virtual destructor.
+class ClusterFixupMarker : public Plinth::PBase {
+public:
+    // Finishes the object's set-up in the cluster it was loaded in; non-zero aborts the load.
+    virtual Plinth::PResult fixup(Plinth::PCluster* cluster) = 0;
+
+    // Calls fixup on every live marker of the cluster, list by list in the cluster's order and
+    // slot by slot; the first non-zero result ends the pass and is answered.
+    static Plinth::PResult fixupCluster(Plinth::PCluster& cluster);
+
+    static void reflectRegister();
+};
+
+} // namespace Vornak
+
+namespace Plinth {
+
+template <>
+struct PClassDescriptorSource<Vornak::ClusterFixupMarker> {
+    static PClassDescriptor& get();
+};
+
+} // namespace Plinth
