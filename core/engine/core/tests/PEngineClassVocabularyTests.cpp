@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CapturingSink.h"
+#include "PAssetReference.h"
+#include "PChannel.h"
+#include "PClassDataMemberDynamic.h"
+#include "PClassDescriptorDynamic.h"
+#include "PCloneHistory.h"
+#include "PCluster.h"
+#include "PClusterDependencyList.h"
+#include "PComponent.h"
+#include "PEngineClassVocabulary.h"
+#include "PEntity.h"
+#include "PNamespace.h"
+#include "PRandomGenerator.h"
+#include "PString.h"
+#include "PTypedObject.h"
+#include "PUtility.h"
+#include "PWorld.h"
+#include "ReflectionTestSupport.h"
+
+using namespace Plinth;
+using Plinth::Testing::CapturingSink;
+using Plinth::Testing::ReflectionTest;
+
+namespace {
+
+using N = PEngineNamespace;
+using Kind = PEngineClassKind;
+using Vocabulary = PEngineClassVocabulary;
+
+constexpr uint32_t KindBits = PClassDescriptor::Abstract | PClassDescriptor::HeaderClass |
+                              PClassDescriptor::NoDefaultConstructor;
+
+const PEngineClass& row(const char* name)
+{
+    const PEngineClass* engineClass = Vocabulary::findClass(name);
+    EXPECT_NE(engineClass, nullptr) << name;
+    return *engineClass;
+}
+
+// The names from a class up to the root.
+std::vector<std::string> chainOf(const char* name)
+{
+    std::vector<std::string> chain;
+    for (const PEngineClass* engineClass = Vocabulary::findClass(name); engineClass;
+         engineClass = Vocabulary::findClass(engineClass->m_parent)) {
+        chain.emplace_back(engineClass->m_name);
+        if (chain.size() > Vocabulary::getClasses().size())
+            break;
+    }
+    return chain;
+}
+
+PUtility* findUtility(const char* name)
+{
+    for (PUtility* utility = PUtility::getFirst(); utility; utility = utility->getNext()) {
+        if (strcmp(utility->getName(), name) == 0)
+            return utility;
+    }
+    return nullptr;
+}
+
+size_t registeredClassCount()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const PClassDescriptor* descriptor :
+         PSimpleDoubleListRange<PClassDescriptor>(PNamespace::GetGlobalNamespace().getClasses()))
+        ++count;
+    return count;
+}
+
+// The registered class has the table's name, parent and kind.
+void expectRegisteredAsListed(const PEngineClass& engineClass)
+{
+    SCOPED_TRACE(engineClass.m_name);
+    const PClassDescriptor* descriptor = PNamespace::GetGlobalNamespace().getClassDescriptor(engineClass.m_name);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_TRUE(descriptor->hasFlags(PClassDescriptor::Registered));
+    EXPECT_EQ(PType::findType(engineClass.m_name), descriptor);
+    EXPECT_EQ(descriptor->getFlags() & KindBits, Vocabulary::getKindFlags(engineClass.m_kind));
+    if (engineClass.m_parent) {
+        ASSERT_NE(descriptor->getParent(), nullptr);
+        EXPECT_STREQ(descriptor->getParent()->getName(), engineClass.m_parent);
+    } else {
+        EXPECT_EQ(descriptor->getParent(), nullptr);
+    }
+}
+
+} // namespace
+
+TEST(PEngineClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
+{
+    struct Case {
+        const char* name;
+        const char* parent;
+        Kind kind;
+        N engineNamespace;
+    };
+    const Case cases[] = {
+        {"PBase", nullptr, Kind::Base, N::Plinth},
+        {"PClassDescriptor", "PBase", Kind::Abstract, N::Plinth},
+        {"PCameraOrthographic", "PCameraProjection", Kind::Concrete, N::Plinth},
+        {"PShadowSplit", "PBase", Kind::Concrete, N::PRendering},
+        {"PParameterBuffer", "PParameterBufferBase", Kind::HeaderWithoutDefaultConstructor, N::PRendering},
+        {"PPhysicsInterface", "PPhysicsInterfaceBullet", Kind::Abstract, N::PPhysics},
+        {"PModifierNetworkInfoPacket", "PBase", Kind::Header, N::PDynamicGeometry},
+        {"PInstanceListHeader", "PBase", Kind::Concrete, N::PSerialization},
+        {"PClusterHeader", "PClusterHeaderD3D11", Kind::Concrete, N::PSerialization},
+        {"PEmitterInstance", "PDynamicMeshInstance", Kind::WithoutDefaultConstructor, N::PParticle},
+        {"PParticleFxAnimationNetworkInstance", "PAnimationNetworkInstance", Kind::Concrete, N::PParticle},
+        {"PCloneHistory", "PCloneHistoryBase", Kind::WithoutDefaultConstructor, N::PCloning},
+        {"PVisionTrackerWin32", "PVisionTrackerBase", Kind::Abstract, N::PVision},
+        {"POctreeChildren", "PBase", Kind::WithoutDefaultConstructor, N::PHierarchy},
+        {"PGameSettings", "PBase", Kind::Concrete, N::PGame},
+    };
+    for (const Case& c : cases) {
+        const PEngineClass& engineClass = row(c.name);
+        if (c.parent) {
+            EXPECT_STREQ(engineClass.m_parent, c.parent) << c.name;
+        } else {
+            EXPECT_EQ(engineClass.m_parent, nullptr) << c.name;
+        }
+        EXPECT_EQ(engineClass.m_kind, c.kind) << c.name;
+        EXPECT_EQ(engineClass.m_namespace, c.engineNamespace) << c.name;
+    }
+    EXPECT_EQ(Vocabulary::findClass("PShadowCaster::PShadowSplit"), nullptr);
+    EXPECT_EQ(Vocabulary::findClass(nullptr), nullptr);
+}
+
+TEST(PEngineClassVocabulary, NamesAreDistinctAndCountsMatchEveryNamespaceAndKind)
+{
+    std::set<std::string> names;
+    std::map<N, int> perNamespace;
+    std::map<Kind, int> perKind;
+    for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
+        EXPECT_TRUE(names.insert(engineClass.m_name).second) << engineClass.m_name;
+        ++perNamespace[engineClass.m_namespace];
+        ++perKind[engineClass.m_kind];
+    }
+    EXPECT_EQ(names.size(), 393u);
+    const std::map<N, int> expectedPerNamespace = {
+        {N::Plinth, 22},          {N::PScripting, 5},        {N::PInputs, 29},         {N::PGeometry, 20},
+        {N::PRendering, 93},      {N::PPhysics, 40},         {N::PScene, 1},           {N::PLOD, 2},
+        {N::PGameplay, 13},       {N::PDynamicGeometry, 15}, {N::PAnimation, 33},      {N::PPostProcessing, 35},
+        {N::PSerialization, 4},   {N::POccluderGeometry, 2}, {N::PSprite, 6},          {N::PParticle, 44},
+        {N::PCloning, 2},         {N::PRandom, 1},           {N::PFramework, 4},       {N::PVision, 6},
+        {N::PAudio, 11},          {N::PHierarchy, 4},        {N::PGame, 1},
+    };
+    EXPECT_EQ(perNamespace, expectedPerNamespace);
+    const std::map<Kind, int> expectedPerKind = {
+        {Kind::Base, 1},      {Kind::Concrete, 325}, {Kind::WithoutDefaultConstructor, 40},
+        {Kind::Abstract, 21}, {Kind::Header, 5},     {Kind::HeaderWithoutDefaultConstructor, 1},
+    };
+    EXPECT_EQ(perKind, expectedPerKind);
+}
+
+TEST(PEngineClassVocabulary, EveryParentIsListedAndEveryChainEndsAtPBase)
+{
+    size_t deepest = 0;
+    for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
+        const std::vector<std::string> chain = chainOf(engineClass.m_name);
+        EXPECT_EQ(chain.back(), "PBase") << engineClass.m_name;
+        if (engineClass.m_parent) {
+            EXPECT_NE(Vocabulary::findClass(engineClass.m_parent), nullptr) << engineClass.m_name;
+        }
+        deepest = std::max(deepest, chain.size() - 1);
+    }
+    EXPECT_EQ(deepest, 6u);
+    EXPECT_EQ(chainOf("PPhysicsBox"), (std::vector<std::string>{"PPhysicsBox", "PPhysicsBoxBullet", "PPhysicsBoxBase",
+                                                                "PPhysicsShape", "PPhysicsShapeBullet",
+                                                                "PPhysicsShapeBase", "PBase"}));
+    EXPECT_EQ(chainOf("PDataBlock"),
+              (std::vector<std::string>{"PDataBlock", "PDataBlockD3D11", "PDataBlockBase", "PBase"}));
+}
+
+TEST(PEngineClassVocabulary, AClassWithCodeDerivesFromAClassWithCode)
+{
+    for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
+        if (engineClass.m_source == PEngineClassSource::Code && engineClass.m_parent) {
+            EXPECT_EQ(row(engineClass.m_parent).m_source, PEngineClassSource::Code) << engineClass.m_name;
+        }
+    }
+}
+
+TEST(PEngineClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithOnlyTheirKindBits)
+{
+    const PClassDescriptor* previous = nullptr;
+    for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
+        SCOPED_TRACE(engineClass.m_name);
+        PClassDescriptor* descriptor = Vocabulary::findTableDescriptor(engineClass.m_name);
+        if (engineClass.m_source == PEngineClassSource::Code) {
+            EXPECT_EQ(descriptor, nullptr);
+            continue;
+        }
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_EQ(descriptor->getName(), engineClass.m_name);
+        EXPECT_EQ(descriptor->getNamespace(), &PNamespace::GetGlobalNamespace());
+        EXPECT_EQ(descriptor->getFlags() & PClassDescriptor::KindMask, Vocabulary::getKindFlags(engineClass.m_kind));
+        EXPECT_EQ(descriptor->getOffsetFromParent(), 0);
+        ASSERT_NE(descriptor->getParent(), nullptr);
+        EXPECT_STREQ(descriptor->getParent()->getName(), engineClass.m_parent);
+        if (row(engineClass.m_parent).m_source == PEngineClassSource::Table) {
+            EXPECT_EQ(descriptor->getParent(), Vocabulary::findTableDescriptor(engineClass.m_parent));
+        }
+        if (previous) {
+            EXPECT_EQ(descriptor->getClassIndex(), previous->getClassIndex() + 1);
+        }
+        previous = descriptor;
+    }
+    // A descriptor may be built before its parent's: only the address is taken.
+    const PClassDescriptor* pass = Vocabulary::findTableDescriptor("PShaderPassD3D11");
+    const PClassDescriptor* passBase = Vocabulary::findTableDescriptor("PShaderPassBase");
+    EXPECT_LT(pass->getClassIndex(), passBase->getClassIndex());
+    EXPECT_EQ(pass->getParent(), passBase);
+    EXPECT_EQ(Vocabulary::findTableDescriptor("PNoSuchClass"), nullptr);
+}
+
+TEST(PEngineClassVocabulary, KindFlagsFollowTheDescriptorKinds)
+{
+    struct Case {
+        Kind kind;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {Kind::Base, 0x0},     {Kind::Concrete, 0x0}, {Kind::WithoutDefaultConstructor, 0x8},
+        {Kind::Abstract, 0x2}, {Kind::Header, 0x4},   {Kind::HeaderWithoutDefaultConstructor, 0xC},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Vocabulary::getKindFlags(c.kind), c.flags) << int(c.kind);
+}
+
+class PEngineClassVocabularyRegistration : public ReflectionTest {};
+
+TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTheirParents)
+{
+    struct Case {
+        const char* module;
+        N engineNamespace;
+    };
+    const Case cases[] = {
+        {"Scripting", N::PScripting}, {"Rendering", N::PRendering}, {"Physics", N::PPhysics},
+        {"Gameplay", N::PGameplay},   {"Particle", N::PParticle},   {"Audio", N::PAudio},
+        {"Hierarchy", N::PHierarchy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        PUtility* utility = findUtility(c.module);
+        ASSERT_NE(utility, nullptr);
+        CapturingSink sink;
+        EXPECT_EQ(utility->initialize(), PE_OK);
+        size_t listed = 0;
+        for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
+            if (engineClass.m_namespace != c.engineNamespace)
+                continue;
+            expectRegisteredAsListed(engineClass);
+            EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor(engineClass.m_name),
+                      Vocabulary::findTableDescriptor(engineClass.m_name));
+            ++listed;
+        }
+        EXPECT_EQ(registeredClassCount(), listed);
+        EXPECT_TRUE(sink.m_lines.empty());
+        EXPECT_EQ(utility->terminate(), PE_OK);
+        PNamespace::terminateClasses();
+    }
+    PUtility* developerExtensions = findUtility("DeveloperExtensions");
+    ASSERT_NE(developerExtensions, nullptr);
+    EXPECT_EQ(developerExtensions->initialize(), PE_OK);
+    EXPECT_EQ(developerExtensions->terminate(), PE_OK);
+    EXPECT_EQ(registeredClassCount(), 0u);
+}
+
+TEST_F(PEngineClassVocabularyRegistration, NamespacesWithoutUtilityRegisterTheirTableClassesOnRequest)
+{
+    Vocabulary::registerNamespaceClasses(N::PSprite);
+    EXPECT_EQ(registeredClassCount(), 6u);
+    expectRegisteredAsListed(row("PSpriteAnimationInfoInstance"));
+}
+
+// The whole vocabulary, as the engine's start registers it: the classes with code through their
+// hooks, then every module. The serialization module and its classes are in another library.
+TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListedParentAndKind)
+{
+    CapturingSink sink;
+    PInternal::registerBaseClass();
+    PType::registerType(&getClassDescriptorFor<PBase>());
+    PClassDescriptor* withCode[] = {
+        &getClassDescriptorFor<PNamespace>(),
+        &getClassDescriptorFor<PClassMember>(),
+        &getClassDescriptorFor<PClassDataMemberDynamic>(),
+        &getClassDescriptorFor<PClassDescriptor>(),
+        &getClassDescriptorFor<PClassDescriptorDynamic>(),
+        &getClassDescriptorFor<PCluster>(),
+        &getClassDescriptorFor<PWorld>(),
+        &getClassDescriptorFor<PEntity>(),
+        &getClassDescriptorFor<PComponent>(),
+        &getClassDescriptorFor<PString>(),
+        &getClassDescriptorFor<PAssetReference>(),
+        &getClassDescriptorFor<PAssetReferenceImport>(),
+        &getClassDescriptorFor<PTypedObject>(),
+        &getClassDescriptorFor<PClusterDependencyList>(),
+        &getClassDescriptorFor<PRandom::PRandomGenerator>(),
+        &getClassDescriptorFor<PCloning::PCloneHistoryBase>(),
+        &getClassDescriptorFor<PCloning::PCloneHistory>(),
+    };
+    for (PClassDescriptor* descriptor : withCode)
+        descriptor->registerClass();
+    for (N engineNamespace : {N::Plinth, N::POccluderGeometry, N::PSprite, N::PFramework, N::PVision})
+        Vocabulary::registerNamespaceClasses(engineNamespace);
+    for (PUtility* utility = PUtility::getFirst(); utility; utility = utility->getNext())
+        ASSERT_EQ(utility->initialize(), PE_OK) << utility->getName();
+    PNamespace::initialiseClasses();
+    ASSERT_EQ(PNamespace::computeHierarchyIndices(), PE_OK);
+
+    size_t expected = 0;
+    for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
+        if (engineClass.m_namespace == N::PSerialization)
+            continue;
+        expectRegisteredAsListed(engineClass);
+        ++expected;
+    }
+    // Besides the vocabulary only container classes, which members' registrations build on first use.
+    size_t containers = 0;
+    for (const PClassDescriptor* descriptor :
+         PSimpleDoubleListRange<PClassDescriptor>(PNamespace::GetGlobalNamespace().getClasses())) {
+        if (!Vocabulary::findClass(descriptor->getName())) {
+            EXPECT_NE(strchr(descriptor->getName(), '<'), nullptr) << descriptor->getName();
+            ++containers;
+        }
+    }
+    EXPECT_EQ(registeredClassCount(), expected + containers);
+    EXPECT_EQ(PNamespace::getClassCount(), expected + containers);
+    for (const auto& line : sink.m_lines) {
+        EXPECT_NE(line.channel, PChannel::Warning) << line.text;
+    }
+    // Numbering makes each subtree a contiguous range under its root.
+    const PClassDescriptor* shape = PNamespace::GetGlobalNamespace().getClassDescriptor("PPhysicsShapeBase");
+    const PClassDescriptor* box = PNamespace::GetGlobalNamespace().getClassDescriptor("PPhysicsBox");
+    EXPECT_GT(box->getHierarchyIndex(), shape->getHierarchyIndex());
+    EXPECT_TRUE(box->isTypeOf(*shape));
+}
+
+TEST_F(PEngineClassVocabularyRegistration, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)
+{
+    PInternal::registerBaseClass();
+    getClassDescriptorFor<PComponent>().registerClass();
+    ASSERT_EQ(findUtility("Audio")->initialize(), PE_OK);
+    ASSERT_EQ(findUtility("Gameplay")->initialize(), PE_OK);
+    PNamespace::initialiseClasses();
+
+    const PClassDescriptor& emitter = *Vocabulary::findTableDescriptor("PAudioEmitterComponent");
+    const PClassDescriptor& component = getClassDescriptorFor<PComponent>();
+    EXPECT_EQ(emitter.getSize(), sizeof(PComponent));
+    EXPECT_EQ(emitter.getAlignment(), alignof(PComponent));
+    // Three images of the class size rounded up to 16, one after the other.
+    const uint32_t imageSize = (uint32_t(sizeof(PComponent)) + 15) & ~15u;
+    EXPECT_EQ(emitter.getValidationBuffer(), emitter.getDefaultBuffer() + imageSize);
+    EXPECT_EQ(emitter.getWriteMaskBuffer(), emitter.getDefaultBuffer() + 2 * imageSize);
+    EXPECT_EQ(memcmp(emitter.getDefaultBuffer(), component.getDefaultBuffer(), sizeof(PComponent)), 0);
+    EXPECT_EQ(memcmp(emitter.getWriteMaskBuffer(), component.getWriteMaskBuffer(), sizeof(PComponent)), 0);
+
+    // Through an abstract table parent: the scripted component is still built as a component.
+    const PClassDescriptor* scripted = PNamespace::GetGlobalNamespace().getClassDescriptor("PScriptedComponent");
+    ASSERT_NE(scripted, nullptr);
+    EXPECT_EQ(scripted->getSize(), sizeof(PComponent));
+    EXPECT_TRUE(scripted->getParent()->hasFlags(PClassDescriptor::Abstract));
+
+    // Classes whose chain reaches PBase through table classes only have no bytes.
+    const PClassDescriptor* octree = Vocabulary::findTableDescriptor("POctree");
+    EXPECT_EQ(octree->getSize(), 0u);
+    EXPECT_NE(octree->getDefaultBuffer(), nullptr);
+}
+
+TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfTheLayoutClass)
+{
+    PInternal::registerBaseClass();
+    getClassDescriptorFor<PComponent>().registerClass();
+    ASSERT_EQ(findUtility("Gameplay")->initialize(), PE_OK);
+    ASSERT_EQ(findUtility("Physics")->initialize(), PE_OK);
+    PNamespace::initialiseClasses();
+    const PNamespace& global = PNamespace::GetGlobalNamespace();
+
+    CapturingSink sink;
+    PCluster cluster;
+    const PTypedObject timer = cluster.create(*global.getClassDescriptor("PTimerComponent"));
+    ASSERT_NE(timer.m_object, nullptr);
+    EXPECT_STREQ(timer.m_classDescriptor->getName(), "PTimerComponent");
+    auto* component = static_cast<PComponent*>(timer.m_object);
+    EXPECT_EQ(component->getEntity(), nullptr);
+    EXPECT_EQ(component->m_next, nullptr);
+
+    // No bytes: nothing to make. Abstract and no-default-constructor kinds are refused.
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PPhysicsMaterial")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PScriptableComponent")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PTriggerReceiverTypeCallbackData")).m_object, nullptr);
+    ASSERT_EQ(sink.m_lines.size(), 2u);
+    EXPECT_EQ(sink.m_lines[0].text, "Class 'PScriptableComponent' is abstract and an instance list cannot be allocated\n");
+    EXPECT_EQ(sink.m_lines[1].text, "Class 'PTriggerReceiverTypeCallbackData' has no default constructor and cannot be "
+                                    "allocated with PCluster::create()\n");
+}

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PClassDescriptorForType.h"
+#include "PEngineClassVocabulary.h"
+#include "PNamespace.h"
+#include "PStaticConstruction.h"
+#include "PUtility.h"
+
+using namespace Plinth;
+
+namespace {
+
+// The serialization module's utility object is built in its own library, which this program does
+// not link; this one, built from another unit at the same priority, must land at its place.
+PUtility s_serializationStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Serialization))]] (
+    "Serialization", PUtility::EnginePriority);
+
+// A class of the game, whose descriptors are built before the engine's.
+struct GameClass : PBase {
+    int32_t m_value = 0;
+};
+PClassDescriptorConcrete<GameClass> s_gameClass [[gnu::init_priority(GameClassConstructionPriority)]] (
+    &PNamespace::GetGlobalNamespace(), "StaticConstructionGameClass", sizeof(GameClass), alignof(GameClass),
+    &getClassDescriptorFor<PBase>(), 0);
+
+std::vector<std::string> listedNames()
+{
+    std::vector<std::string> names;
+    for (const PUtility* utility = PUtility::getFirst(); utility; utility = utility->getNext())
+        names.emplace_back(utility->getName());
+    return names;
+}
+
+const std::vector<std::string> InitialisationOrder = {
+    "DeveloperExtensions", "Hierarchy", "Gameplay", "Audio",          "Game",      "Inputs",
+    "Particle",            "Scene",     "LOD",      "DynamicGeometry", "Serialization", "PostProcessing",
+    "Animation",           "Physics",   "Rendering", "Geometry",      "Scripting",
+};
+
+} // namespace
+
+TEST(PStaticConstruction, ModuleUtilitiesAreListedInInitialisationOrder)
+{
+    EXPECT_EQ(listedNames(), InitialisationOrder);
+    for (const PUtility* utility = PUtility::getFirst(); utility; utility = utility->getNext())
+        EXPECT_EQ(utility->getPriority(), 255u) << utility->getName();
+}
+
+TEST(PStaticConstruction, AUtilityGoesInFrontOfThoseOfEqualPriorityAndLeavesWhenDestroyed)
+{
+    struct Case {
+        uint32_t priority;
+        size_t position;
+    };
+    const Case cases[] = {{0, 0}, {254, 0}, {255, 0}, {256, InitialisationOrder.size()}};
+    for (const Case& c : cases) {
+        {
+            PUtility added("Added", c.priority);
+            std::vector<std::string> expected = InitialisationOrder;
+            expected.insert(expected.begin() + ptrdiff_t(c.position), "Added");
+            EXPECT_EQ(listedNames(), expected) << c.priority;
+        }
+        EXPECT_EQ(listedNames(), InitialisationOrder) << c.priority;
+    }
+}
+
+TEST(PStaticConstruction, UtilitiesOfLowerPriorityStayInFrontOfLaterOnes)
+{
+    PUtility first("First", 10);
+    PUtility second("Second", 20);
+    PUtility early("Early", 10);
+    const std::vector<std::string> names = listedNames();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"Early", "First", "Second"}));
+}
+
+TEST(PStaticConstruction, GameClassesTakeTheLowestClassIndices)
+{
+    EXPECT_EQ(s_gameClass.getClassIndex(), 0u);
+    EXPECT_LT(s_gameClass.getClassIndex(), getClassDescriptorFor<PBase>().getClassIndex());
+    EXPECT_LT(s_gameClass.getClassIndex(), PEngineClassVocabulary::findTableDescriptor("PCamera")->getClassIndex());
+}
