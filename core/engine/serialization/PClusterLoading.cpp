@@ -24,7 +24,7 @@ PResult PCluster::loadAssetFile(const char* path)
     PSerialization::PStreamReaderFile stream(path);
     if (!stream.isOpen())
         return PE_FILE_NOT_FOUND;
-    const PResult result = PSerialization::readCluster(stream, *this);
+    const PResult result = PSerialization::PBinary::readCluster(stream, *this);
     stream.close();
     return result;
 }
@@ -38,7 +38,7 @@ PResult PCluster::loadFromFile(PCluster** cluster, const char* path)
     if (!stream.isOpen())
         return PE_FILE_NOT_FOUND;
     PCluster* first = new PCluster;
-    PResult result = first ? PSerialization::readCluster(stream, *first) : PE_OUT_OF_MEMORY;
+    PResult result = first ? PSerialization::PBinary::readCluster(stream, *first) : PE_OUT_OF_MEMORY;
     while (result == PE_OK && !isAtEnd(stream)) {
         PCluster* next = new PCluster;
         if (!next) {
@@ -46,7 +46,7 @@ PResult PCluster::loadFromFile(PCluster** cluster, const char* path)
             break;
         }
         first->appendToChain(*next);
-        result = PSerialization::readCluster(stream, *next);
+        result = PSerialization::PBinary::readCluster(stream, *next);
     }
     stream.close();
     if (result != PE_OK) {

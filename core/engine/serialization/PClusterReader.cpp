@@ -1,99 +1,536 @@
 #include "PClusterReader.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "PAssetReference.h"
 #include "PChannel.h"
-#include "PClassDataMember.h"
-#include "PClassDescriptor.h"
+#include "PClassDataMemberArray.h"
+#include "PClassDataMemberDynamic.h"
+#include "PClassDescriptorDynamic.h"
+#include "PClusterLoader.h"
 #include "PError.h"
-#include "PMemory.h"
+#include "PLoadedNamespace.h"
+#include "PNamespace.h"
+#include "PObjectConversion.h"
+#include "PPlatformDataD3D11.h"
+#include "PRecordTransfer.h"
+#include "PUtilitySerialization.h"
 
-namespace Plinth::PSerialization {
+namespace Plinth::PSerialization::PBinary {
+
+using PInternal::PInstanceListHeader;
 
 namespace {
 
 using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
 
-// Longer names are not class names.
-constexpr uint32_t MaximumNameLength = 1024;
+uint64_t alignUp(uint64_t value, uint64_t alignment) { return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value; }
 
-struct StoredList {
-    const PClassDescriptor* descriptor;
-    uint32_t count;
-    uint32_t trailingBytes;
-};
-
-bool readWord(PStreamReader& stream, uint32_t& value) { return stream.readBlock(&value, sizeof value) == sizeof value; }
-
-uint64_t roundUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
-
-// Stored bytes may set values, never addresses.
-bool holdsOnlyValues(const PClassDescriptor& descriptor)
+uint8_t* alignPointer(uint8_t* address, uintptr_t alignment)
 {
-    for (const PClassDescriptor* owner = &descriptor; owner; owner = owner->getParent()) {
+    return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(address) + alignment - 1) & ~(alignment - 1));
+}
+
+bool fits(const PStreamReader& stream, uint64_t byteCount)
+{
+    return stream.getSize() < 0 || uint64_t(stream.getPosition()) + byteCount <= uint64_t(uint32_t(stream.getSize()));
+}
+
+bool readExactly(PStreamReader& stream, void* destination, uint32_t byteCount)
+{
+    return stream.readBlock(destination, byteCount) == byteCount;
+}
+
+} // namespace
+
+void resetOutsideArrays(const PClassDescriptor& classDescriptor, void* base)
+{
+    for (const PClassDescriptor* owner = &classDescriptor; owner; owner = owner->getParent()) {
         for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
-            if ((member->m_flags & (PClassDataMember::IsPointer | PClassDataMember::HasDynamicType)) ||
-                member->getArrayKind() >= PClassDataMember::DynamicArray)
-                return false;
-            const PClassDescriptor* memberClass = member->m_type->asClassDescriptor();
-            if (memberClass && !holdsOnlyValues(*memberClass))
-                return false;
+            const PClassDescriptor* memberClass = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
+            auto* address = static_cast<uint8_t*>(member->getAddress(base));
+            switch (member->getArrayKind()) {
+            case PClassDataMember::PlinthArray:
+                memset(address, 0, memberClass->getSize());
+                continue;
+            case PClassDataMember::PlinthSharray: {
+                uint32_t count;
+                memcpy(&count, address, sizeof count);
+                if ((count & 0x7FFFFFFFu) != 1) {
+                    memset(address, 0, memberClass->getSize());
+                    continue;
+                }
+                const PType* element = member->asArray()->getElementType();
+                const PClassDescriptor* elementClass = element ? element->asClassDescriptor() : nullptr;
+                if (elementClass) {
+                    void* single = member->asArray()->getElements(base);
+                    resetOutsideArrays(*elementClass,
+                                       static_cast<uint8_t*>(single) + elementClass->getOffsetToBaseInAllocatedBlock());
+                }
+                continue;
+            }
+            case PClassDataMember::DynamicArray:
+                continue;
+            default:
+                break;
+            }
+            if (!memberClass || (member->m_flags & PClassDataMember::IsPointer))
+                continue;
+            for (uint32_t i = 0; i < member->getFixedCount(); ++i)
+                resetOutsideArrays(*memberClass, address + size_t(i) * memberClass->getSize() +
+                                                     memberClass->getOffsetToBaseInAllocatedBlock());
         }
     }
-    return true;
 }
 
-PResult readListEntry(PStreamReader& stream, StoredList& entry)
+namespace {
+
+// The running layout of one stored list: objects, then the array area at the next 16-byte
+// boundary, then the pointer slots, then the class's per-object blocks.
+struct ListShape {
+    uint64_t m_objectsBytes;
+    uint64_t m_extraBytes;
+};
+
+ListShape shapeOf(const PInstanceListHeader& header, const PLoadedClass& record)
 {
-    uint32_t nameLength = 0;
-    if (!readWord(stream, nameLength))
-        return PE_UNKNOWN_ERROR;
-    if (nameLength < 2 || nameLength > MaximumNameLength)
-        return PE_CORRUPT_DATA;
-    char name[MaximumNameLength];
-    if (stream.readBlock(name, nameLength) != nameLength)
-        return PE_UNKNOWN_ERROR;
-    if (name[nameLength - 1] != '\0' || strlen(name) + 1 != nameLength)
-        return PE_CORRUPT_DATA;
-    if (!readWord(stream, entry.count) || !readWord(stream, entry.trailingBytes))
-        return PE_UNKNOWN_ERROR;
-    const PType* type = PType::findType(name);
-    entry.descriptor = type ? type->asClassDescriptor() : nullptr;
-    if (!entry.descriptor) {
-        PError::report(PChannel::Detail, "Unable to find type '%s' on load. Has the type been registered?\n", name);
-        return PE_NOT_FOUND;
+    const PClassDescriptor& runtime = *record.m_runtime;
+    const uint64_t objects = uint64_t(header.m_count) * runtime.getSize();
+    ListShape shape{objects, 0};
+    if (runtime.getFlags() & PClassDescriptor::HeaderClass) {
+        // Children keep their distance from the end of the object.
+        const uint64_t children = header.m_objectsSize - std::min<uint64_t>(header.m_objectsSize, record.getStoredSize());
+        shape.m_objectsBytes = std::max<uint64_t>(objects + children, header.m_objectsSize);
     }
-    if (entry.count == 0 || uint64_t(entry.count) * entry.descriptor->getSize() + entry.trailingBytes > UINT32_MAX)
-        return PE_CORRUPT_DATA;
-    return holdsOnlyValues(*entry.descriptor) ? PE_OK : PE_UNSUPPORTED;
+    uint64_t extra = shape.m_objectsBytes - objects + 15 + header.m_arraysSize + sizeof(void*) - 1 +
+                     uint64_t(header.m_pointersInArraysCount) * sizeof(void*);
+    if (const uint32_t blockSize = runtime.getInstanceExtraSize())
+        extra += runtime.getInstanceExtraAlignment() + uint64_t(header.m_count) * blockSize;
+    shape.m_extraBytes = extra;
+    return shape;
 }
 
-PResult readLists(PStreamReader& stream, PCluster& cluster, StoredList* entries, uint32_t listCount)
+} // namespace
+
+PClusterLoader::PClusterLoader(PCluster& cluster, PLoadedNamespace& loadedNamespace, const PClusterHeader& header,
+                               bool swapped)
+    : m_cluster(&cluster), m_namespace(&loadedNamespace), m_header(&header), m_swapped(swapped),
+      m_userFixupData(nullptr)
 {
+}
+
+PClusterLoader::~PClusterLoader() { freeBytes(m_userFixupData); }
+
+bool PClusterLoader::fitsStream(const PStreamReader& stream, uint64_t byteCount) const { return fits(stream, byteCount); }
+
+PResult PClusterLoader::load(PStreamReader& stream)
+{
+    m_cluster->removeFlags(PCluster::ImportsResolved | PCluster::Finished);
+    PResult result = readListHeaders(stream);
+    if (result == PE_OK)
+        result = allocateLists();
+    if (result == PE_OK)
+        result = readObjectData(stream);
+    if (result == PE_OK)
+        result = readUserFixups(stream);
+    if (result == PE_OK)
+        result = fixupHeaderClasses(stream);
+    if (result == PE_OK)
+        result = applyPointerArrayFixups(stream);
+    if (result == PE_OK)
+        result = applyPointerFixups(stream);
+    if (result == PE_OK)
+        result = applyArrayFixups(stream);
+    if (result == PE_OK)
+        result = runLoadHooks();
+    if (result == PE_OK)
+        result = rebindDynamicClasses();
+    return result;
+}
+
+// Stored run-time classes replaced the classes made from the namespace. The objects were laid out
+// and fixed up as the namespace describes them, so the stored classes must describe the same: same
+// size, and every member the same name, type, pointer-ness and place. A class that does not is
+// refused, and its objects are left alone rather than destroyed as what they are not.
+PResult PClusterLoader::rebindDynamicClasses()
+{
+    for (uint32_t n = 1; n <= m_namespace->getClassCount(); ++n) {
+        PLoadedClass& record = *m_namespace->getClass(n);
+        if (!record.isDynamic())
+            continue;
+        const PClassDescriptor* current = m_cluster->getNamespace().getClassDescriptor(record.m_name);
+        if (!current || !(current->getFlags() & PClassDescriptor::RuntimeClass))
+            continue;
+        bool same = current->getSize() == record.getStoredSize() && (!record.m_super || current->getParent() == record.m_super->m_runtime);
+        uint32_t own = 0;
+        for (const PClassDataMember* member : PSimpleDoubleListRange<PClassMember, PClassDataMember>(current->getDataMembers())) {
+            ++own;
+            const PLoadedMember* stored = nullptr;
+            for (uint32_t i = 0; i < record.m_entry.m_memberCount && !stored; ++i) {
+                if (member->hasName(record.m_members[i].m_name))
+                    stored = record.m_members + i;
+            }
+            same = same && stored && stored->m_type == member->m_type && stored->m_entry.m_offset == member->m_offset &&
+                   ((stored->m_entry.m_flags ^ member->m_flags) & PClassDataMember::IsPointer) == 0 &&
+                   stored->m_entry.m_elementSize == member->getSize(nullptr);
+        }
+        same = same && own == record.m_entry.m_memberCount;
+        record.m_runtime = current;
+        if (same) {
+            m_namespace->refreshClass(record, false);
+            continue;
+        }
+        for (PLoadedList& list : m_lists) {
+            if (list.m_list && list.m_list->m_classDescriptor == current)
+                list.m_list->m_destroyObjects = false;
+        }
+        return PE_CORRUPT_DATA;
+    }
+    return PE_OK;
+}
+
+bool completedByHook(const PClassDescriptor& listClass)
+{
+    return &listClass == &getClassDescriptorFor<PClassDescriptorDynamic>() ||
+           &listClass == &getClassDescriptorFor<PClassDataMemberDynamic>();
+}
+
+// The hooks of run-time classes and members trust what they complete: a class needs its parent
+// and name, a member its type and a class loaded with it.
+PResult PClusterLoader::checkHookedObjects() const
+{
+    const PClassDescriptor& classes = getClassDescriptorFor<PClassDescriptorDynamic>();
+    const PClassDescriptor& members = getClassDescriptorFor<PClassDataMemberDynamic>();
+    const auto isLoadedClass = [&](const PClassDescriptor* candidate) {
+        for (const PLoadedList& list : m_lists) {
+            if (!list.m_list || list.m_list->m_classDescriptor != &classes)
+                continue;
+            for (uint32_t i = 0; i < list.m_header.m_count; ++i) {
+                if (candidate == static_cast<const PClassDescriptor*>(
+                                     static_cast<const PClassDescriptorDynamic*>(static_cast<PBase*>(objectAt(list, i)))))
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (const PLoadedList& list : m_lists) {
+        if (!list.m_list)
+            continue;
+        for (uint32_t i = 0; i < list.m_header.m_count; ++i) {
+            auto* object = static_cast<PBase*>(objectAt(list, i));
+            if (list.m_list->m_classDescriptor == &classes) {
+                const auto* loaded = static_cast<const PClassDescriptorDynamic*>(object);
+                if (!loaded->getParent() || !loaded->m_nameAsString.getText())
+                    return PE_CORRUPT_DATA;
+            } else if (list.m_list->m_classDescriptor == &members) {
+                const auto* member = static_cast<const PClassDataMemberDynamic*>(object);
+                if (!member->m_type || !isLoadedClass(member->m_classDescriptor))
+                    return PE_CORRUPT_DATA;
+            }
+        }
+    }
+    return PE_OK;
+}
+
+PResult PClusterLoader::runLoadHooks()
+{
+    if (const PResult result = checkHookedObjects())
+        return result;
+    // Published assets and run-time classes first, then the members of run-time classes.
+    const PClassDescriptor* first[] = {&getClassDescriptorFor<PAssetReference>(),
+                                       &getClassDescriptorFor<PClassDescriptorDynamic>()};
+    const PClassDescriptor* members = &getClassDescriptorFor<PClassDataMemberDynamic>();
+    for (const bool memberPass : {false, true}) {
+        for (PLoadedList& list : m_lists) {
+            if (!list.m_list)
+                continue;
+            const PClassDescriptor* listClass = list.m_list->m_classDescriptor;
+            const bool hooked = memberPass ? listClass == members : (listClass == first[0] || listClass == first[1]);
+            if (!hooked)
+                continue;
+            const PResult result = listClass->fixupInstance(*list.m_list);
+            list.m_list->m_destroyObjects = true;
+            if (result)
+                return result;
+        }
+    }
+    return PE_OK;
+}
+
+PResult PClusterLoader::readListHeaders(PStreamReader& stream)
+{
+    const uint32_t count = m_header->m_instanceListCount;
+    if (!fitsStream(stream, uint64_t(count) * sizeof(PInstanceListHeader)))
+        return PE_UNKNOWN_ERROR;
+    if (!m_lists.appendZeroed(count))
+        return PE_OUT_OF_MEMORY;
+    uint64_t arrayFixups = 0;
+    uint64_t pointerFixups = 0;
+    uint64_t pointerArrayFixups = 0;
+    uint64_t pointersInArrays = 0;
     uint64_t dataSize = 0;
-    for (uint32_t i = 0; i < listCount; ++i) {
-        if (const PResult result = readListEntry(stream, entries[i]))
-            return result;
-        const PClassDescriptor& descriptor = *entries[i].descriptor;
-        const uint32_t alignment = descriptor.getAlignment() ? descriptor.getAlignment() : 1;
-        dataSize = roundUp(dataSize, alignment) + uint64_t(entries[i].count) * descriptor.getSize() +
-                   entries[i].trailingBytes;
-    }
-    if (dataSize > UINT32_MAX)
-        return PE_CORRUPT_DATA;
-    if (dataSize) {
-        if (const PResult result = cluster.reserveStorage(uint32_t(dataSize), uint32_t(dataSize), listCount))
-            return result;
-    }
-    for (uint32_t i = 0; i < listCount; ++i) {
-        const StoredList& entry = entries[i];
-        PInstanceList* list = cluster.allocateInstanceList(entry.count, *entry.descriptor, entry.trailingBytes);
-        if (!list)
-            return PE_OUT_OF_MEMORY;
-        const uint32_t size = entry.count * entry.descriptor->getSize() + entry.trailingBytes;
-        if (stream.readBlock(list->m_storage, size) != size)
+    const PClassDescriptor& headerClass = getClassDescriptorFor<PInstanceListHeader>();
+    for (PLoadedList& list : m_lists) {
+        if (readRecords(stream, headerClass, &list.m_header, 1, m_swapped) != PE_OK)
             return PE_UNKNOWN_ERROR;
-        entry.descriptor->resetNonMemberBytes(list->m_firstObject, entry.count);
+        const PInstanceListHeader& header = list.m_header;
+        list.m_class = m_namespace->getClass(header.m_classID);
+        if (!list.m_class || uint64_t(header.m_objectsSize) + header.m_arraysSize != header.m_size ||
+            uint64_t(header.m_count) * list.m_class->getStoredSize() > header.m_objectsSize)
+            return PE_CORRUPT_DATA;
+        arrayFixups += header.m_arrayFixupCount;
+        pointerFixups += header.m_pointerFixupCount;
+        pointerArrayFixups += header.m_pointerArrayFixupCount;
+        pointersInArrays += header.m_pointersInArraysCount;
+        dataSize += header.m_size;
+    }
+    // Each table holds exactly the records its lists count, and the file header's totals are the
+    // lists' sums: the pointer slots, which no stream bytes back, are not taken on a list's word.
+    if (arrayFixups != m_header->m_arrayFixupCount || pointerFixups != m_header->m_pointerFixupCount ||
+        pointerArrayFixups != m_header->m_pointerArrayFixupCount ||
+        pointersInArrays != m_header->m_pointersInArraysCount || dataSize != m_header->m_totalDataSize)
+        return PE_CORRUPT_DATA;
+    return fitsStream(stream, dataSize) ? PE_OK : PE_UNKNOWN_ERROR;
+}
+
+PResult PClusterLoader::allocateLists()
+{
+    uint64_t total = 0;
+    for (const PLoadedList& list : m_lists) {
+        const PLoadedClass& record = *list.m_class;
+        if (!record.m_runtime) {
+            PError::report(PChannel::Detail, "Class %s is unknown by the runtime - skipping\n", record.m_name);
+            continue;
+        }
+        const ListShape shape = shapeOf(list.m_header, record);
+        total = alignUp(total, record.m_runtime->getAlignment()) + uint64_t(list.m_header.m_count) * record.m_runtime->getSize() +
+                shape.m_extraBytes;
+        if (total > MaximumLoadAllocation)
+            return PE_CORRUPT_DATA;
+    }
+    // One block for all lists; lists that do not fit it get storage of their own.
+    if (total)
+        m_cluster->reserveStorage(uint32_t(total), uint32_t(total), uint32_t(m_lists.size()));
+
+    for (PLoadedList& list : m_lists) {
+        const PLoadedClass& record = *list.m_class;
+        if (!record.m_runtime) {
+            if (record.isHeaderClass())
+                return PE_CORRUPT_DATA;
+            continue;
+        }
+        const ListShape shape = shapeOf(list.m_header, record);
+        PInstanceList* runtimeList =
+            m_cluster->allocateInstanceList(list.m_header.m_count, *record.m_runtime, uint32_t(shape.m_extraBytes));
+        if (!runtimeList)
+            return PE_OUT_OF_MEMORY;
+        // Not destroyed until their images are in place.
+        runtimeList->m_destroyObjects = false;
+        list.m_list = runtimeList;
+        list.m_objects = runtimeList->m_storage;
+        list.m_objectsEnd = list.m_objects + shape.m_objectsBytes;
+        list.m_arrayArea = alignPointer(list.m_objectsEnd, 16);
+        list.m_pointerSlots =
+            reinterpret_cast<void**>(alignPointer(list.m_arrayArea + list.m_header.m_arraysSize, sizeof(void*)));
+        memset(list.m_objects, 0, size_t(shape.m_objectsBytes));
+        memset(list.m_pointerSlots, 0, sizeof(void*) * size_t(list.m_header.m_pointersInArraysCount));
+    }
+    return PE_OK;
+}
+
+PResult PClusterLoader::readObjectData(PStreamReader& stream)
+{
+    uint32_t largest = 0;
+    for (const PLoadedList& list : m_lists) {
+        if (list.m_list)
+            largest = std::max(largest, list.m_header.m_objectsSize);
+    }
+    auto* scratch = static_cast<uint8_t*>(allocateAligned(std::max<uint32_t>(largest, 16), 16));
+    if (!scratch)
+        return PE_OUT_OF_MEMORY;
+    PResult result = PE_OK;
+    for (PLoadedList& list : m_lists) {
+        const PInstanceListHeader& header = list.m_header;
+        if (!list.m_list) {
+            if (stream.skipBlock(header.m_size) != header.m_size)
+                result = PE_UNKNOWN_ERROR;
+            if (result != PE_OK)
+                break;
+            continue;
+        }
+        if (!readExactly(stream, scratch, header.m_objectsSize) ||
+            !readExactly(stream, list.m_arrayArea, header.m_arraysSize)) {
+            result = PE_UNKNOWN_ERROR;
+            break;
+        }
+        const PLoadedClass& record = *list.m_class;
+        const PClassDescriptor& runtime = *record.m_runtime;
+        const uint32_t storedSize = record.getStoredSize();
+        if (m_swapped)
+            swapStoredObjects(record, scratch, storedSize, storedSize, header.m_count);
+        convertObjects(record, scratch, std::max<uint32_t>(storedSize, 1), storedSize, list.m_objects, header.m_count);
+        if (runtime.getFlags() & PClassDescriptor::HeaderClass) {
+            // The children follow as stored; the header-class step places and converts them.
+            const uint32_t children = header.m_objectsSize - std::min(header.m_objectsSize, storedSize);
+            memcpy(list.m_objects + runtime.getSize(), scratch + storedSize, children);
+        } else {
+            for (uint32_t i = 0; i < header.m_count; ++i)
+                resetOutsideArrays(runtime, objectAt(list, i));
+            // Run-time classes and their members are whole only once their load hook ran.
+            list.m_list->m_destroyObjects = !completedByHook(runtime);
+        }
+    }
+    deallocate(scratch);
+    return result;
+}
+
+void* PClusterLoader::objectAt(const PLoadedList& list, uint32_t index) const
+{
+    if (!list.m_list || index >= list.m_header.m_count)
+        return nullptr;
+    const PClassDescriptor& runtime = *list.m_class->m_runtime;
+    return list.m_objects + size_t(index) * runtime.getSize() + runtime.getOffsetToBaseInAllocatedBlock();
+}
+
+PClusterStart::~PClusterStart()
+{
+    deallocate(m_longHeader);
+    deallocate(m_namespace);
+}
+
+PResult readClusterStart(PStreamReader& stream, bool checkPlatform, PClusterStart& read)
+{
+    if (!readExactly(stream, read.m_raw, ClusterHeaderSize))
+        return PE_UNKNOWN_ERROR;
+    PClusterHeader& header = read.m_header;
+    memcpy(static_cast<void*>(&header), read.m_raw, ClusterHeaderSize);
+    if (header.m_plinthMarker != PlinthMarker) {
+        getClassDescriptorFor<PClusterHeader>().endianSwapInstance(&header, true);
+        if (header.m_plinthMarker != PlinthMarker)
+            return PE_CORRUPT_DATA;
+        read.m_swapped = true;
+    }
+    if (checkPlatform && (header.m_platformID != PlatformIDD3D11 ||
+                          (header.m_physicsEngineID != 0 && header.m_physicsEngineID != PhysicsEngineID)))
+        return PE_CORRUPT_DATA;
+    if (header.m_packedNamespaceSize == 0)
+        return PE_CORRUPT_DATA;
+    const uint32_t namespaceSize = header.m_packedNamespaceSize;
+    const uint64_t moreHeader = header.m_size > ClusterHeaderSize ? header.m_size - ClusterHeaderSize : 0;
+    if (!fits(stream, moreHeader + namespaceSize))
+        return PE_UNKNOWN_ERROR;
+    read.m_namespace = static_cast<uint8_t*>(allocateAligned(namespaceSize, 16));
+    if (!read.m_namespace)
+        return PE_OUT_OF_MEMORY;
+
+    uint32_t namespaceRead = 0;
+    if (header.m_size > ClusterHeaderSize) {
+        read.m_longHeader = static_cast<uint8_t*>(allocateAligned(header.m_size, 16));
+        if (!read.m_longHeader)
+            return PE_OUT_OF_MEMORY;
+        memcpy(read.m_longHeader, read.m_raw, ClusterHeaderSize);
+        if (!readExactly(stream, read.m_longHeader + ClusterHeaderSize, uint32_t(moreHeader)))
+            return PE_UNKNOWN_ERROR;
+    } else if (header.m_size < ClusterHeaderSize) {
+        // The namespace started inside the 84 bytes already read.
+        namespaceRead = ClusterHeaderSize - header.m_size;
+        if (namespaceSize < namespaceRead)
+            return PE_CORRUPT_DATA;
+        memcpy(read.m_namespace, read.m_raw + header.m_size, namespaceRead);
+    }
+    if (!readExactly(stream, read.m_namespace + namespaceRead, namespaceSize - namespaceRead))
+        return PE_UNKNOWN_ERROR;
+    if (read.m_swapped && swapPackedNamespace(read.m_namespace, namespaceSize, true) != PE_OK)
+        return PE_CORRUPT_DATA;
+    return checkNamespaceFraming(read.m_namespace, namespaceSize) ? PE_OK : PE_CORRUPT_DATA;
+}
+
+namespace {
+
+// Classes that exist only in the file are made in the cluster's own namespace, parents first,
+// with the stored members the program does not know. Classes of descriptors stored in the
+// cluster later replace them (their load hook does).
+PResult createDynamicClasses(PCluster& cluster, PLoadedNamespace& loadedNamespace, bool swapped)
+{
+    const uint32_t count = loadedNamespace.getClassCount();
+    bool created = false;
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (uint32_t n = 1; n <= count; ++n) {
+            PLoadedClass& record = *loadedNamespace.getClass(n);
+            if (!record.isDynamic() || record.m_runtime || !record.m_super || !record.m_super->m_runtime)
+                continue;
+            const PClassDescriptor& parent = *record.m_super->m_runtime;
+            if ((parent.getFlags() & (PClassDescriptor::Abstract | PClassDescriptor::NoDefaultConstructor)) ||
+                cluster.getNamespace().getClassDescriptor(record.m_name))
+                continue;
+            record.m_runtime = cluster.createDynamicClass(record.m_name, &parent);
+            progress |= record.m_runtime != nullptr;
+        }
+        created |= progress;
+    }
+    for (uint32_t n = 1; n <= count; ++n) {
+        const PLoadedClass& record = *loadedNamespace.getClass(n);
+        if (!record.isDynamic() || record.m_runtime)
+            continue;
+        if (!record.m_super) {
+            PError::report(PChannel::Warning, "Unable to find super class %d (of %d) when creating dynamic class '%s'\n",
+                           int32_t(record.m_entry.m_parent), int32_t(count), record.m_name);
+        } else if (record.m_super->m_runtime && (record.m_super->m_runtime->getFlags() &
+                                                 (PClassDescriptor::Abstract | PClassDescriptor::NoDefaultConstructor))) {
+            PError::report(PChannel::Warning, "Invalid super class '%s' when creating dynamic class '%s'\n",
+                           record.m_super->m_name, record.m_name);
+        } else if (cluster.getNamespace().getClassDescriptor(record.m_name)) {
+            PError::report(PChannel::Warning, "Namespace already includes the specified class: '%s'\n", record.m_name);
+        }
+        if (created)
+            return PE_NOT_FOUND;
+    }
+    if (!created)
+        return PE_OK;
+    for (uint32_t n = 1; n <= count; ++n) {
+        PLoadedClass& record = *loadedNamespace.getClass(n);
+        if (!record.isDynamic() || !record.m_runtime || !(record.m_runtime->getFlags() & PClassDescriptor::RuntimeClass))
+            continue;
+        auto& runtime = const_cast<PClassDescriptorDynamic&>(static_cast<const PClassDescriptorDynamic&>(*record.m_runtime));
+        for (uint32_t i = 0; i < record.m_entry.m_memberCount; ++i) {
+            const PLoadedMember& member = record.m_members[i];
+            if (member.m_runtime)
+                continue;
+            const PType* type = member.m_type;
+            if (!type) {
+                PError::report(PChannel::Warning, "Type not found for \"%s::%s\"\n", record.m_name, member.m_name);
+                continue;
+            }
+            const uint32_t flags = member.m_entry.m_flags & PClassDataMember::IsPointer;
+            if (!runtime.canAddMember(member.m_name, type, flags))
+                continue;
+            // The class owns these members; members stored in the cluster are its own objects.
+            const int32_t offset = runtime.appendMemberLayout(*type, flags, nullptr);
+            auto* added = new PClassDataMemberDynamic(&runtime, type, member.m_name, offset, flags | PClassMember::OwnsName);
+            if (added && !added->isLinked())
+                delete added;
+        }
+        loadedNamespace.refreshClass(record, true);
+        // The stored defaults become the class's, where members lie.
+        if (record.m_defaults && runtime.getSize()) {
+            auto* image = static_cast<uint8_t*>(allocateAligned(runtime.getSize(), 16));
+            if (!image)
+                return PE_OUT_OF_MEMORY;
+            auto* stored = static_cast<uint8_t*>(allocateAligned(std::max<uint32_t>(record.getStoredSize(), 16), 16));
+            if (!stored) {
+                deallocate(image);
+                return PE_OUT_OF_MEMORY;
+            }
+            memcpy(stored, record.m_defaults, record.getStoredSize());
+            if (swapped)
+                swapStoredObjects(record, stored, record.getStoredSize(), record.getStoredSize(), 1);
+            convertObjects(record, stored, std::max<uint32_t>(record.getStoredSize(), 1), record.getStoredSize(), image, 1);
+            runtime.takeMemberBytes(image);
+            deallocate(stored);
+            deallocate(image);
+        }
     }
     return PE_OK;
 }
@@ -102,21 +539,33 @@ PResult readLists(PStreamReader& stream, PCluster& cluster, StoredList* entries,
 
 PResult readCluster(PStreamReader& stream, PCluster& cluster)
 {
+    if (!PUtilitySerialization::isInitialised())
+        return PE_NOT_INITIALISED;
     if (!stream.isOpen())
         return PE_ACCESS_DENIED;
-    cluster.removeFlags(PCluster::ImportsResolved | PCluster::Finished);
-    uint32_t listCount = 0;
-    if (!readWord(stream, listCount))
-        return PE_UNKNOWN_ERROR;
-    if (listCount == 0)
-        return PE_OK;
-    auto* entries =
-        static_cast<StoredList*>(allocateAligned(sizeof(StoredList) * size_t(listCount), alignof(StoredList)));
-    if (!entries)
-        return PE_OUT_OF_MEMORY;
-    const PResult result = readLists(stream, cluster, entries, listCount);
-    deallocate(entries);
-    return result;
+    PClusterStart read;
+    if (const PResult result = readClusterStart(stream, true, read))
+        return result;
+
+    PLoadedNamespace loadedNamespace;
+    if (const PResult result = loadedNamespace.build(read.m_namespace, read.m_header.m_packedNamespaceSize))
+        return result;
+    loadedNamespace.resolve(PNamespace::GetGlobalNamespace(), true);
+
+    // The header as the file describes it, so that a shorter or longer header converts.
+    PClusterHeader header;
+    const uint32_t storedHeaderSize = std::min<uint32_t>(read.m_header.m_size, read.m_longHeader ? read.m_header.m_size : ClusterHeaderSize);
+    if (const PResult result =
+            convertClusterHeader(loadedNamespace, read.storedHeader(), storedHeaderSize, read.m_swapped, header))
+        return result;
+
+    if (const PResult result = createDynamicClasses(cluster, loadedNamespace, read.m_swapped))
+        return result;
+    const PPlatformDataSizes sizes = takePlatformDataSizes(header);
+    PClusterLoader loader(cluster, loadedNamespace, header, read.m_swapped);
+    if (const PResult result = loader.load(stream))
+        return result;
+    return readPlatformData(stream, sizes);
 }
 
-} // namespace Plinth::PSerialization
+} // namespace Plinth::PSerialization::PBinary

@@ -5,141 +5,26 @@
 #include <vector>
 
 #include "../../core/tests/CapturingSink.h"
-#include "../../core/tests/ReflectionTestSupport.h"
+#include "ClusterFile.h"
+#include "ClusterTestClasses.h"
 #include "FileTestHelpers.h"
 #include "PChannel.h"
-#include "PClassDataMember.h"
-#include "PClassDescriptorForType.h"
-#include "PCluster.h"
+#include "PClusterHeader.h"
 #include "PClusterReader.h"
+#include "PClusterWriter.h"
+#include "PStreamFile.h"
 #include "PStreamMemory.h"
-#include "PTypeDefault.h"
+#include "PUtilitySerialization.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;
-using Plinth::Testing::CapturingSink;
-using Plinth::Testing::ReflectionTest;
-using Plinth::Testing::TemporaryFolder;
+using namespace Plinth::Testing;
+using PBinary::readCluster;
 
 namespace {
 
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
-
-struct LoadPoint : PBase {
-    ~LoadPoint() { ++s_destroyed; }
-    float m_x = 0;
-    float m_y = 0;
-    static inline int s_destroyed = 0;
-    static void reflectRegister();
-};
-struct LoadTaggedBase : PMemoryBase {
-    virtual ~LoadTaggedBase() = default;
-    virtual int32_t kind() const { return 4; }
-};
-// Its virtual table pointer lies outside its members.
-struct LoadTagged : LoadTaggedBase, PBase {
-    int32_t m_value = 0;
-    static void reflectRegister();
-};
-struct LoadPointer : PBase {
-    LoadPoint* m_target = nullptr;
-    static void reflectRegister();
-};
-
-PClassDescriptorConcrete<LoadPoint> g_pointClass(global(), "LoadPoint", sizeof(LoadPoint), alignof(LoadPoint), base(),
-                                                 parentOffsetOf<LoadPoint, PBase>());
-PClassDescriptorConcrete<LoadTagged> g_taggedClass(global(), "LoadTagged", sizeof(LoadTagged), alignof(LoadTagged),
-                                                   base(), parentOffsetOf<LoadTagged, PBase>());
-PClassDescriptorConcrete<LoadPointer> g_pointerClass(global(), "LoadPointer", sizeof(LoadPointer),
-                                                     alignof(LoadPointer), base(), parentOffsetOf<LoadPointer, PBase>());
-
-void LoadPoint::reflectRegister()
-{
-    PType::registerType(&g_pointClass);
-    static PClassDataMember x(&g_pointClass, getTypeFor<float>(), "m_x", memberOffsetOf(&LoadPoint::m_x), 0);
-    static PClassDataMember y(&g_pointClass, getTypeFor<float>(), "m_y", memberOffsetOf(&LoadPoint::m_y), 0);
-    g_pointClass.addToNamespace();
-}
-
-void LoadTagged::reflectRegister()
-{
-    PType::registerType(&g_taggedClass);
-    static PClassDataMember value(&g_taggedClass, getTypeFor<int>(), "m_value", memberOffsetOf(&LoadTagged::m_value),
-                                  0);
-    g_taggedClass.addToNamespace();
-}
-
-void LoadPointer::reflectRegister()
-{
-    PType::registerType(&g_pointerClass);
-    static PClassDataMember target(&g_pointerClass, &g_pointClass, "m_target", memberOffsetOf(&LoadPointer::m_target),
-                                   PClassDataMember::IsPointer);
-    g_pointerClass.addToNamespace();
-}
-
-// One stored cluster, built entry by entry.
-class StoredCluster {
-public:
-    StoredCluster& list(const char* name, uint32_t count, const std::string& objects, uint32_t trailingBytes = 0)
-    {
-        word(uint32_t(strlen(name) + 1), m_entries);
-        m_entries.append(name, strlen(name) + 1);
-        word(count, m_entries);
-        word(trailingBytes, m_entries);
-        m_data += objects + std::string(trailingBytes, '\x7F');
-        ++m_count;
-        return *this;
-    }
-    std::string bytes() const
-    {
-        std::string result;
-        word(m_count, result);
-        return result + m_entries + m_data;
-    }
-
-    static std::string points(std::initializer_list<float> values)
-    {
-        std::string result;
-        for (float value : values)
-            result.append(reinterpret_cast<const char*>(&value), sizeof value);
-        return result;
-    }
-    static std::string tagged(int32_t value)
-    {
-        std::string image(sizeof(LoadTagged), '\0');
-        memcpy(image.data() + memberOffsetOf(&LoadTagged::m_value), &value, sizeof value);
-        return image;
-    }
-    static void word(uint32_t value, std::string& target) { target.append(reinterpret_cast<const char*>(&value), 4); }
-
-private:
-    uint32_t m_count = 0;
-    std::string m_entries;
-    std::string m_data;
-};
-
-class PClusterReaderTest : public ReflectionTest {
+class PClusterReaderTest : public ClusterTest {
 protected:
-    void SetUp() override
-    {
-        ReflectionTest::SetUp();
-        registerAndInitialise({&g_pointClass, &g_taggedClass, &g_pointerClass});
-        LoadPoint::s_destroyed = 0;
-    }
-
-    static std::vector<PInstanceList*> lists(const PCluster& cluster)
-    {
-        std::vector<PInstanceList*> result;
-        for (PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists()))
-            result.push_back(list);
-        return result;
-    }
-    static PResult read(const std::string& bytes, PCluster& cluster)
-    {
-        PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-        return readCluster(stream, cluster);
-    }
     static int chainLength(const PCluster* cluster)
     {
         int length = 0;
@@ -147,134 +32,326 @@ protected:
             ++length;
         return length;
     }
+    static bool reported(const CapturingSink& sink, int32_t channel, const std::string& text)
+    {
+        for (const ReportedLine& line : sink.m_lines) {
+            if (line.channel == channel && line.text == text)
+                return true;
+        }
+        return false;
+    }
 };
 
-TEST_F(PClusterReaderTest, ReadsListsFromMemoryIntoOneStorageBlock)
+// Every object of the sample, with every pointer leading to the loaded copy of its target.
+void expectLoadedLikeSample(const PCluster& loaded, const SampleCluster& sample)
 {
-    const std::string bytes = StoredCluster()
-                                  .list("LoadPoint", 2, StoredCluster::points({1, 2, 3, 4}), 3)
-                                  .list("LoadTagged", 1, StoredCluster::tagged(42))
-                                  .bytes();
-    PCluster cluster;
-    PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-    ASSERT_EQ(readCluster(stream, cluster), PE_OK);
-    EXPECT_EQ(stream.getPosition(), bytes.size());
-    EXPECT_EQ(cluster.getFlags(), 0u);
+    const std::vector<SaveLeaf*> leaves = objectsOf<SaveLeaf>(loaded, leafClass());
+    ASSERT_EQ(leaves.size(), 6u);
+    for (int i = 0; i < 4; ++i)
+        expectSameLeaf(*leaves[i], sample.m_leaves[i]);
 
-    const std::vector<PInstanceList*> loaded = lists(cluster);
-    ASSERT_EQ(loaded.size(), 2u);
-    EXPECT_EQ(loaded[0]->m_classDescriptor, &g_pointClass);
-    EXPECT_EQ(loaded[0]->m_capacity, 2u);
-    EXPECT_EQ(loaded[0]->m_trailingBytes, 3u);
-    EXPECT_EQ(loaded[0]->m_storage, cluster.getStorageBase());
-    EXPECT_FALSE(loaded[1]->m_ownsStorage);
-    auto* points = static_cast<LoadPoint*>(loaded[0]->m_firstObject);
-    EXPECT_EQ(points[0].m_x, 1.0f);
-    EXPECT_EQ(points[1].m_y, 4.0f);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(points + 2), 3), "\x7F\x7F\x7F");
-    auto* tagged = static_cast<LoadTagged*>(static_cast<PBase*>(loaded[1]->m_firstObject));
-    EXPECT_EQ(tagged->m_value, 42);
-    EXPECT_EQ(tagged->kind(), 4);
-    EXPECT_EQ(cluster.getHeaderPool().countBlocks(), 0u);
+    const std::vector<SaveValues*> values = objectsOf<SaveValues>(loaded, valuesClass());
+    ASSERT_EQ(values.size(), 2u);
+    expectSameValues(*values[0], sample.m_values[0]);
+    expectSameValues(*values[1], sample.m_values[1]);
+
+    const std::vector<SaveNode*> nodes = objectsOf<SaveNode>(loaded, nodeClass());
+    ASSERT_EQ(nodes.size(), 3u);
+    const SaveNode& first = *nodes[0];
+    EXPECT_EQ(first.m_leaf, leaves[1]);
+    EXPECT_EQ(first.m_next, nodes[1]);
+    EXPECT_EQ(first.m_pair[0], leaves[0]);
+    EXPECT_EQ(first.m_pair[1], nullptr);
+    ASSERT_EQ(first.m_numbers.getCount(), 3u);
+    EXPECT_EQ(first.m_numbers[0], -5);
+    EXPECT_EQ(first.m_numbers[2], 17);
+    EXPECT_TRUE(first.m_numbers.isBorrowed());
+    ASSERT_EQ(first.m_doubles.getCount(), 2u);
+    EXPECT_EQ(first.m_doubles[1], -2.25);
+    ASSERT_EQ(first.m_leafPointers.getCount(), 3u);
+    EXPECT_EQ(first.m_leafPointers[0], leaves[3]);
+    EXPECT_EQ(first.m_leafPointers[1], nullptr);
+    EXPECT_EQ(first.m_leafPointers[2], leaves[2]);
+    // The owned elements became objects of the leaf list, which the array now borrows.
+    ASSERT_EQ(first.m_ownedLeaves.getCount(), 2u);
+    EXPECT_EQ(first.m_ownedLeaves.getElements(), leaves[4]);
+    EXPECT_EQ(first.m_ownedLeaves[1].m_value, 11);
+    ASSERT_EQ(first.m_shorts.getCount(), 1u);
+    EXPECT_EQ(first.m_shorts[0], 7);
+    EXPECT_EQ(first.m_class, &leafClass());
+    EXPECT_EQ(first.m_inner, &values[1]->m_leaves[1]);
+    EXPECT_STREQ(first.m_label.getText(), "first node");
+
+    const SaveNode& second = *nodes[1];
+    EXPECT_EQ(second.m_leaf, leaves[1]);
+    EXPECT_EQ(second.m_next, nodes[2]);
+    ASSERT_EQ(second.m_shorts.getCount(), 3u);
+    EXPECT_EQ(second.m_shorts[2], 1002);
+    ASSERT_NE(second.m_label.getText(), nullptr);
+    EXPECT_STREQ(second.m_label.getText(), "");
+
+    const SaveNode& third = *nodes[2];
+    EXPECT_EQ(third.m_next, nodes[0]);
+    EXPECT_EQ(third.m_leaf, nullptr);
+    EXPECT_EQ(third.m_numbers.getCount(), 0u);
+    EXPECT_EQ(third.m_shorts.getCount(), 0u);
+    EXPECT_EQ(third.m_label.getText(), nullptr);
+
+    const std::vector<SaveTagged*> tagged = objectsOf<SaveTagged>(loaded, taggedClass());
+    ASSERT_EQ(tagged.size(), 2u);
+    EXPECT_EQ(tagged[0]->kind(), 7);
+    EXPECT_EQ(tagged[1]->m_value, 42);
+    EXPECT_EQ(tagged[0]->m_self, tagged[1]);
+    EXPECT_EQ(tagged[1]->m_self, tagged[0]);
+
+    const std::vector<SavePacket*> packets = objectsOf<SavePacket>(loaded, packetClass());
+    ASSERT_EQ(packets.size(), 1u);
+    SavePacket& packet = *packets[0];
+    ASSERT_EQ(packet.m_itemCount, 2u);
+    ASSERT_EQ(packet.m_valueCount, 3u);
+    ASSERT_EQ(packet.m_linkCount, 2u);
+    EXPECT_EQ(packet.items()[1].m_id, 51u);
+    EXPECT_EQ(packet.items()[1].m_weight, 2.0f);
+    EXPECT_EQ(packet.items()[0].m_target, leaves[0]);
+    EXPECT_EQ(packet.items()[1].m_target, nullptr);
+    EXPECT_EQ(packet.values()[2], 0xA002);
+    EXPECT_EQ(packet.links()[0], leaves[2]);
+    EXPECT_EQ(packet.links()[1], nullptr);
 }
+
+class PClusterByteOrderTest : public PClusterReaderTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(PClusterByteOrderTest, SavedClusterLoadsBackEqual)
+{
+    SampleCluster sample;
+    const std::string before(reinterpret_cast<const char*>(sample.m_nodes), 3 * sizeof(SaveNode));
+    const std::string bytes = save(sample.m_cluster, GetParam());
+    ASSERT_FALSE(bytes.empty());
+    // The marker tells the byte order; saving left the objects as they were.
+    EXPECT_EQ(bytes.substr(0, 4), GetParam() == 1 ? "TNLP" : "PLNT");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sample.m_nodes), 3 * sizeof(SaveNode)), before);
+
+    PCluster loaded;
+    PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    CapturingSink sink;
+    ASSERT_EQ(readCluster(stream, loaded), PE_OK);
+    EXPECT_EQ(stream.getPosition(), bytes.size());
+    EXPECT_EQ(loaded.getFlags(), 0u);
+    for (const ReportedLine& line : sink.m_lines)
+        ADD_FAILURE() << line.text;
+    expectLoadedLikeSample(loaded, sample);
+}
+
+TEST_P(PClusterByteOrderTest, LoadedClusterSavesToTheSameBytes)
+{
+    SampleCluster sample;
+    const std::string bytes = save(sample.m_cluster, GetParam());
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    loaded.addFlags(PCluster::ImportsResolved);
+    EXPECT_EQ(save(loaded, GetParam()), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, PClusterByteOrderTest, ::testing::Values(uint8_t(1), uint8_t(0)));
 
 TEST_F(PClusterReaderTest, ClustersStoredBackToBackAreReadOneByOne)
 {
-    const std::string bytes = StoredCluster().list("LoadPoint", 1, StoredCluster::points({5, 6})).bytes() +
-                              StoredCluster().list("LoadPoint", 1, StoredCluster::points({7, 8})).bytes();
+    SampleCluster sample;
+    PCluster small;
+    static_cast<SaveLeaf*>(small.create(1, leafClass()))->m_value = 77;
+    const std::string bytes = save(small) + save(sample.m_cluster);
     PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
     PCluster first;
     PCluster second;
     ASSERT_EQ(readCluster(stream, first), PE_OK);
+    EXPECT_EQ(objectsOf<SaveLeaf>(first, leafClass()).at(0)->m_value, 77);
     ASSERT_EQ(readCluster(stream, second), PE_OK);
-    EXPECT_EQ(static_cast<LoadPoint*>(lists(second).at(0)->m_firstObject)->m_x, 7.0f);
     EXPECT_EQ(stream.getPosition(), bytes.size());
+    expectLoadedLikeSample(second, sample);
 }
 
-TEST_F(PClusterReaderTest, MalformedOrUnsupportedClustersAreRefused)
+TEST_F(PClusterReaderTest, ReadingNeedsTheModuleAndAnOpenStream)
 {
-    const std::string valid = StoredCluster().list("LoadPoint", 1, StoredCluster::points({1, 2})).bytes();
-    std::string unterminated = valid;
-    unterminated[4 + 4 + strlen("LoadPoint")] = 'x';
-    struct Case {
-        const char* what;
-        std::string bytes;
-        PResult expected;
-    };
-    const Case cases[] = {
-        {"no list count", std::string(2, '\0'), PE_UNKNOWN_ERROR},
-        {"cut in the objects", valid.substr(0, valid.size() - 1), PE_UNKNOWN_ERROR},
-        {"unterminated name", unterminated, PE_CORRUPT_DATA},
-        {"empty list", StoredCluster().list("LoadPoint", 0, "").bytes(), PE_CORRUPT_DATA},
-        {"pointer member", StoredCluster().list("LoadPointer", 1, std::string(sizeof(LoadPointer), '\0')).bytes(),
-         PE_UNSUPPORTED},
-    };
-    for (const Case& c : cases) {
-        PCluster cluster;
-        EXPECT_EQ(read(c.bytes, cluster), c.expected) << c.what;
-    }
-
-    PStreamReaderMemory closed(valid.data(), uint32_t(valid.size()));
+    PCluster small;
+    small.create(1, leafClass());
+    const std::string bytes = save(small);
+    PCluster cluster;
+    PStreamReaderMemory closed(bytes.data(), uint32_t(bytes.size()));
     closed.close();
-    PCluster cluster;
     EXPECT_EQ(readCluster(closed, cluster), PE_ACCESS_DENIED);
-}
-
-TEST_F(PClusterReaderTest, UnknownClassesAreReported)
-{
-    CapturingSink sink;
-    PCluster cluster;
-    EXPECT_EQ(read(StoredCluster().list("LoadMissing", 1, "abcd").bytes(), cluster), PE_NOT_FOUND);
-    ASSERT_EQ(sink.m_lines.size(), 1u);
-    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Detail);
-    EXPECT_EQ(sink.m_lines[0].text, "Unable to find type 'LoadMissing' on load. Has the type been registered?\n");
+    PUtilitySerialization::terminate();
+    PStreamReaderMemory open(bytes.data(), uint32_t(bytes.size()));
+    EXPECT_EQ(readCluster(open, cluster), PE_NOT_INITIALISED);
+    EXPECT_EQ(open.getPosition(), 0u);
 }
 
 TEST_F(PClusterReaderTest, LoadAssetFileReadsOneClusterFromAFile)
 {
     TemporaryFolder folder;
-    const std::string path = folder / "points.cluster";
-    Testing::writeWholeFile(path, StoredCluster().list("LoadPoint", 3, StoredCluster::points({1, 2, 3, 4, 5, 6})).bytes() +
-                                      StoredCluster().list("LoadPoint", 1, StoredCluster::points({7, 8})).bytes());
+    SampleCluster sample;
+    const std::string path = folder / "sample.qz";
+    Testing::writeWholeFile(path, save(sample.m_cluster));
     PCluster cluster;
     EXPECT_EQ(cluster.loadAssetFile(nullptr), PE_NULL_POINTER);
     CapturingSink sink;
-    EXPECT_EQ(cluster.loadAssetFile((folder / "missing.cluster").c_str()), PE_FILE_NOT_FOUND);
+    EXPECT_EQ(cluster.loadAssetFile((folder / "missing.qz").c_str()), PE_FILE_NOT_FOUND);
     ASSERT_EQ(cluster.loadAssetFile(path.c_str()), PE_OK);
-    ASSERT_EQ(sink.m_lines.size(), 2u);
-    EXPECT_EQ(sink.m_lines[1].channel, PChannel::Information);
-    EXPECT_EQ(sink.m_lines[1].text, "=== Loading Asset : " + path + "\n");
-    ASSERT_EQ(lists(cluster).size(), 1u);
-    EXPECT_EQ(lists(cluster)[0]->m_capacity, 3u);
+    EXPECT_TRUE(reported(sink, PChannel::Information, "=== Loading Asset : " + path + "\n"));
+    expectLoadedLikeSample(cluster, sample);
 }
 
 TEST_F(PClusterReaderTest, LoadFromFileChainsEveryClusterOfTheFile)
 {
     TemporaryFolder folder;
-    const std::string one = StoredCluster().list("LoadPoint", 1, StoredCluster::points({1, 2})).bytes();
-    const std::string two = StoredCluster().list("LoadPoint", 2, StoredCluster::points({3, 4, 5, 6})).bytes();
-    const std::string bad = StoredCluster().list("LoadMissing", 1, "abcd").bytes();
-    Testing::writeWholeFile(folder / "good.cluster", one + two + one);
-    Testing::writeWholeFile(folder / "bad.cluster", one + two + bad);
+    SampleCluster sample;
+    PCluster small;
+    static_cast<SaveLeaf*>(small.create(1, leafClass()))->m_value = 5;
+    const std::string one = save(small);
+    const std::string two = save(sample.m_cluster);
+    Testing::writeWholeFile(folder / "good.qz", one + two + one);
+    Testing::writeWholeFile(folder / "bad.qz", one + two + one.substr(0, one.size() - 1));
 
     PCluster* chain = nullptr;
-    ASSERT_EQ(PCluster::loadFromFile(&chain, (folder / "good.cluster").c_str()), PE_OK);
-    EXPECT_EQ(chainLength(chain), 3);
-    EXPECT_EQ(static_cast<LoadPoint*>(lists(*chain->getNextCluster()).at(0)->m_firstObject)->m_x, 3.0f);
+    ASSERT_EQ(PCluster::loadFromFile(&chain, (folder / "good.qz").c_str()), PE_OK);
+    ASSERT_EQ(chainLength(chain), 3);
+    expectLoadedLikeSample(*chain->getNextCluster(), sample);
+    EXPECT_EQ(objectsOf<SaveLeaf>(*chain->getNextCluster()->getNextCluster(), leafClass()).at(0)->m_value, 5);
     delete chain;
-    EXPECT_EQ(LoadPoint::s_destroyed, 4);
 
-    // A failure in the third destroys all three.
-    LoadPoint::s_destroyed = 0;
-    CapturingSink sink;
+    // A failure in the third cluster destroys all three.
     chain = reinterpret_cast<PCluster*>(&folder);
-    EXPECT_EQ(PCluster::loadFromFile(&chain, (folder / "bad.cluster").c_str()), PE_NOT_FOUND);
+    EXPECT_EQ(PCluster::loadFromFile(&chain, (folder / "bad.qz").c_str()), PE_UNKNOWN_ERROR);
     EXPECT_EQ(chain, nullptr);
-    EXPECT_EQ(LoadPoint::s_destroyed, 3);
-
     EXPECT_EQ(PCluster::loadFromFile(&chain, nullptr), PE_NULL_POINTER);
-    EXPECT_EQ(PCluster::loadFromFile(&chain, (folder / "missing.cluster").c_str()), PE_FILE_NOT_FOUND);
+    EXPECT_EQ(PCluster::loadFromFile(&chain, (folder / "missing.qz").c_str()), PE_FILE_NOT_FOUND);
     EXPECT_EQ(chain, nullptr);
+}
+
+TEST_F(PClusterReaderTest, AListOfAClassTheProgramLacksIsSkipped)
+{
+    SampleCluster sample;
+    const std::string bytes = save(sample.m_cluster);
+    // The next program has no tagged class.
+    PNamespace::removeClass(taggedClass());
+    taggedClass().removeFlags(PClassDescriptor::Registered);
+    CapturingSink sink;
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    EXPECT_TRUE(reported(sink, PChannel::Warning,
+                         "File refers to compiled class 'SaveTagged' which does not exist in the current runtime\n"));
+    EXPECT_TRUE(reported(sink, PChannel::Detail, "Class SaveTagged is unknown by the runtime - skipping\n"));
+    EXPECT_TRUE(objectsOf<SaveTagged>(loaded, taggedClass()).empty());
+    // The lists after it still load from the right place.
+    expectSameValues(*objectsOf<SaveValues>(loaded, valuesClass()).at(1), sample.m_values[1]);
+    EXPECT_EQ(objectsOf<SavePacket>(loaded, packetClass()).at(0)->values()[0], 0xA000);
+}
+
+TEST_F(PClusterReaderTest, APointerIntoASkippedListFailsTheLoad)
+{
+    SampleCluster sample;
+    const std::string bytes = save(sample.m_cluster);
+    PNamespace::removeClass(leafClass());
+    leafClass().removeFlags(PClassDescriptor::Registered);
+    CapturingSink sink;
+    PCluster loaded;
+    EXPECT_EQ(load(bytes, loaded), PE_NOT_FOUND);
+}
+
+TEST_F(PClusterReaderTest, AUserFixupResolvingToNothingIsReportedAndTheLoadGoesOn)
+{
+    PCluster cluster;
+    static_cast<SaveNode*>(cluster.create(1, nodeClass()))->m_class = &leafClass();
+    ClusterFile file(save(cluster));
+    ASSERT_EQ(file.headerWord(52), 9u);
+    file.m_bytes[file.userFixupDataAt() + 7] = 'g';
+    CapturingSink sink;
+    PCluster loaded;
+    ASSERT_EQ(load(file.m_bytes, loaded), PE_OK);
+    EXPECT_EQ(objectsOf<SaveNode>(loaded, nodeClass()).at(0)->m_class, nullptr);
+    EXPECT_TRUE(reported(sink, PChannel::Warning, "Resolving fixup for 'PClassDescriptor' returned NULL pointer\n"));
+    EXPECT_TRUE(reported(sink, PChannel::Warning,
+                         "\t53 61 76 65 4c 65 61 67 00 \n\t S  a  v  e  L  e  a  g  ? \n"));
+}
+
+TEST_F(PClusterReaderTest, HeaderChecksRefuseForeignFiles)
+{
+    PCluster small;
+    small.create(1, leafClass());
+    const ClusterFile valid(save(small));
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint32_t value;
+        PResult expected;
+    };
+    const Case cases[] = {
+        {"no marker", 0, 0x54504C4E, PE_CORRUPT_DATA},
+        {"another platform", 12, 0x44583130, PE_CORRUPT_DATA},
+        {"another physics engine", 68, 1, PE_CORRUPT_DATA},
+        {"the program's physics engine", 68, PBinary::PhysicsEngineID, PE_OK},
+        {"no namespace", 8, 0, PE_CORRUPT_DATA},
+        {"namespace size one byte off", 8, valid.namespaceSize() - 1, PE_CORRUPT_DATA},
+        {"class ID 0", valid.listHeaderAt(0), 0, PE_CORRUPT_DATA},
+        {"class ID beyond the table", valid.listHeaderAt(0), valid.classCount() + 1, PE_CORRUPT_DATA},
+    };
+    for (const Case& c : cases) {
+        ClusterFile file(valid.m_bytes);
+        file.setWord(c.offset, c.value);
+        PCluster cluster;
+        CapturingSink sink;
+        EXPECT_EQ(load(file.m_bytes, cluster), c.expected) << c.what;
+    }
+    // The namespace's own size word must match its counts.
+    ClusterFile framing(valid.m_bytes);
+    framing.setWord(framing.namespaceAt() + 4, framing.namespaceSize() + 1);
+    PCluster cluster;
+    EXPECT_EQ(load(framing.m_bytes, cluster), PE_CORRUPT_DATA);
+}
+
+TEST_F(PClusterReaderTest, HeadersOfOtherSizesConvertThroughTheirDescription)
+{
+    PCluster small;
+    static_cast<SaveLeaf*>(small.create(1, leafClass()))->m_value = 31;
+    const ClusterFile valid(save(small));
+    const uint32_t headerClass = valid.classNumber("PClusterHeader");
+    const uint32_t d3d11Class = valid.classNumber("PClusterHeaderD3D11");
+    ASSERT_NE(headerClass, 0u);
+
+    // 96 bytes: twelve more header bytes before the namespace. The namespace is patched while the
+    // header still has 84 bytes.
+    ClusterFile longer(valid.m_bytes);
+    longer.setWord(longer.classEntryAt(headerClass) + 4, 96 | (2u << 28));
+    longer.setWord(4, 96);
+    longer.m_bytes.insert(84, std::string(12, '\x5A'));
+    PCluster fromLonger;
+    ASSERT_EQ(load(longer.m_bytes, fromLonger), PE_OK);
+    EXPECT_EQ(objectsOf<SaveLeaf>(fromLonger, leafClass()).at(0)->m_value, 31);
+
+    // 72 bytes: a header without the Direct3D 11 sizes, whose namespace starts within the 84 bytes
+    // the reader takes first.
+    ClusterFile shorter(valid.m_bytes);
+    const size_t d3d11Members = shorter.memberEntryAt(shorter.firstMemberOf(d3d11Class));
+    const uint32_t namespaceSize = shorter.namespaceSize() - 72;
+    shorter.setWord(shorter.classEntryAt(headerClass) + 4, 72 | (2u << 28));
+    shorter.setWord(shorter.classEntryAt(d3d11Class) + 4, 72 | (2u << 28));
+    shorter.setWord(shorter.classEntryAt(d3d11Class) + 12, 0);
+    shorter.setWord(shorter.namespaceAt() + 16, shorter.memberCount() - 3);
+    shorter.setWord(shorter.namespaceAt() + 4, namespaceSize);
+    shorter.setWord(8, namespaceSize);
+    shorter.setWord(4, 72);
+    shorter.m_bytes.erase(d3d11Members, 72);
+    shorter.m_bytes.erase(72, 12);
+    PCluster fromShorter;
+    ASSERT_EQ(load(shorter.m_bytes, fromShorter), PE_OK);
+    EXPECT_EQ(objectsOf<SaveLeaf>(fromShorter, leafClass()).at(0)->m_value, 31);
+
+    // A namespace without the header class cannot describe the header.
+    ClusterFile renamed(valid.m_bytes);
+    const size_t name = renamed.stringsAt() + renamed.word(renamed.classEntryAt(headerClass) + 8);
+    renamed.m_bytes[name] = 'Q';
+    PCluster fromRenamed;
+    CapturingSink sink;
+    EXPECT_EQ(load(renamed.m_bytes, fromRenamed), PE_NOT_FOUND);
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+#include <windows.h>
+
+#include "ClusterLoadingThread.h"
+
+namespace Vornak {
+
+uint32_t ClusterLoadingThread::getCurrentThreadId()
+{
+    return ::GetCurrentThreadId();
+}
+
+} // namespace Vornak

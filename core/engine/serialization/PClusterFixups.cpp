@@ -1,0 +1,748 @@
+// The fixup steps of the cluster reader: user fixups, header-class children, pointer arrays,
+// pointers and arrays, in file order. Every record is checked against the object, member, list
+// and section it names before anything is written.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+#include "PArrayMembers.h"
+#include "PAssetReference.h"
+#include "PChannel.h"
+#include "PClassDataMemberArray.h"
+#include "PClusterLoader.h"
+#include "PError.h"
+#include "PFixupPacking.h"
+#include "PIChildClassVisitor.h"
+#include "PInstanceList.h"
+#include "PObjectConversion.h"
+#include "PRecordTransfer.h"
+#include "PStream.h"
+#include "PString.h"
+
+namespace Plinth::PSerialization::PBinary {
+
+using PInternal::PInstanceListHeader;
+
+namespace {
+
+using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
+
+constexpr uint32_t ChildrenPackedFlag = 0x10;
+constexpr uint32_t SkippedChildFlag = 0x2;
+
+uint64_t alignUp(uint64_t value, uint64_t alignment)
+{
+    return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
+}
+
+// The member's pointer word, for arrays reached through one.
+void clearPointerWord(const PClassDataMember& member, void* object)
+{
+    if (member.getArrayKind() == PClassDataMember::DynamicArray && !(member.m_flags & PClassDataMember::StoredInObject)) {
+        void* none = nullptr;
+        memcpy(member.getAddress(object), &none, sizeof none);
+    }
+}
+
+void storePointerWord(const PClassDataMember& member, void* object, void* value)
+{
+    if (member.getArrayKind() == PClassDataMember::DynamicArray && !(member.m_flags & PClassDataMember::StoredInObject))
+        memcpy(member.getAddress(object), &value, sizeof value);
+}
+
+const char* nameOf(const PType* type) { return type && type->getName() ? type->getName() : "UNKNOWN"; }
+
+void reportNullUserFixup(const PType* type, const uint8_t* data, uint32_t length)
+{
+    PError::report(PChannel::Warning, "Resolving fixup for '%s' returned NULL pointer\n", nameOf(type));
+    if (length >= 32)
+        return;
+    char dump[8 + 32 * 8];
+    int at = snprintf(dump, sizeof dump, "\t");
+    for (uint32_t i = 0; i < length; ++i)
+        at += snprintf(dump + at, sizeof dump - size_t(at), "%02x ", data[i]);
+    at += snprintf(dump + at, sizeof dump - size_t(at), "\n\t");
+    for (uint32_t i = 0; i < length; ++i)
+        at += snprintf(dump + at, sizeof dump - size_t(at), " %c ", data[i] < 32 ? '?' : char(data[i]));
+    snprintf(dump + at, sizeof dump - size_t(at), "\n");
+    PError::report(PChannel::Warning, "%s", dump);
+}
+
+// Every child block a header object reports must lie inside its list's storage, and every block
+// of objects must be one the reader converted: destroying the object destroys them. Pointer slots
+// may not share bytes with converted children; they start empty and only pointer fixups fill them.
+// Header-class children report their own children in turn.
+class PChildBoundsVisitor : public PIChildClassVisitor {
+public:
+    PChildBoundsVisitor(const uint8_t* begin, const uint8_t* end, std::span<const PPlacedChild> placed,
+                        PRecordArray<PPointerSlotRun>& slotRuns)
+        : m_begin(begin), m_end(end), m_placed(placed), m_slotRuns(&slotRuns), m_depth(0), m_valid(true)
+    {
+    }
+
+    void visit(void* address, uint32_t count, const PType* type, uint32_t entryFlags) override
+    {
+        if (!count || !m_valid)
+            return;
+        const PClassDescriptor* childClass = type ? type->asClassDescriptor() : nullptr;
+        const bool pointers = (entryFlags & EntryIsPointer) != 0;
+        const uint64_t size = pointers ? sizeof(void*) : type ? type->getSize() : 0;
+        auto* start = static_cast<uint8_t*>(address);
+        if (start < m_begin || start > m_end || uint64_t(count) * size > uint64_t(m_end - start)) {
+            m_valid = false;
+            return;
+        }
+        if (pointers) {
+            const uint8_t* end = start + size_t(count) * size;
+            const bool overlaps = std::any_of(m_placed.begin(), m_placed.end(), [&](const PPlacedChild& child) {
+                const uint8_t* childEnd = child.m_runtime + size_t(child.m_record.m_count) * child.m_runtimeElementSize;
+                return child.m_runtime < end && start < childEnd;
+            });
+            if (overlaps || !m_slotRuns->append({start, count})) {
+                m_valid = false;
+                return;
+            }
+            memset(start, 0, size_t(count) * size);
+            return;
+        }
+        if (!childClass)
+            return;
+        const bool converted = std::any_of(m_placed.begin(), m_placed.end(), [&](const PPlacedChild& child) {
+            return child.m_runtime == start && child.m_class && child.m_class->m_runtime == childClass &&
+                   child.m_record.m_count >= count;
+        });
+        if (!converted || ++m_depth > MaximumNesting) {
+            m_valid = false;
+            return;
+        }
+        if (childClass->getFlags() & PClassDescriptor::HeaderClass) {
+            for (uint32_t i = 0; i < count && m_valid; ++i) {
+                childClass->initialiseFromHeader(start + size_t(i) * childClass->getSize() +
+                                                     childClass->getOffsetToBaseInAllocatedBlock(),
+                                                 *this);
+            }
+        }
+        --m_depth;
+    }
+
+    bool isValid() const { return m_valid; }
+
+private:
+    static constexpr uint32_t MaximumNesting = 16;
+
+    const uint8_t* m_begin;
+    const uint8_t* m_end;
+    std::span<const PPlacedChild> m_placed;
+    PRecordArray<PPointerSlotRun>* m_slotRuns;
+    uint32_t m_depth;
+    bool m_valid;
+};
+
+} // namespace
+
+template <class Record>
+PResult PClusterLoader::readFixupTable(PStreamReader& stream, uint32_t packedSize, uint32_t recordCount,
+                                       uint32_t PInstanceListHeader::*listCount, PRecordArray<Record>& records)
+{
+    if (!fitsStream(stream, packedSize))
+        return PE_UNKNOWN_ERROR;
+    if (uint64_t(recordCount) * sizeof(Record) > MaximumLoadAllocation)
+        return PE_CORRUPT_DATA;
+    PRecordArray<PFixupListShape> shapes;
+    if (!records.appendZeroed(recordCount) || !shapes.appendZeroed(m_lists.size()))
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < m_lists.size(); ++i)
+        shapes[i] = {m_lists[i].m_header.m_count, m_lists[i].m_header.*listCount};
+    auto* packed = static_cast<uint8_t*>(allocateBytes(std::max<uint32_t>(packedSize, 1)));
+    if (!packed)
+        return PE_OUT_OF_MEMORY;
+    PResult result = stream.readBlock(packed, packedSize) == packedSize ? PE_OK : PE_UNKNOWN_ERROR;
+    if (result == PE_OK &&
+        unpackFixups(std::span<const uint8_t>(packed, packedSize), std::span<const PFixupListShape>(shapes.data(), shapes.size()),
+                     std::span<Record>(records.data(), records.size())) != PE_OK)
+        result = PE_CORRUPT_DATA;
+    freeBytes(packed);
+    return result;
+}
+
+PResult PClusterLoader::readUserFixups(PStreamReader& stream)
+{
+    const uint32_t dataSize = m_header->m_userFixupDataSize;
+    const uint32_t count = m_header->m_userFixupCount;
+    if (!fitsStream(stream, dataSize + uint64_t(count) * sizeof(PUserFixupRecord)))
+        return PE_UNKNOWN_ERROR;
+    // A terminator behind the data ends any text a type reads from it.
+    m_userFixupData = static_cast<uint8_t*>(allocateBytes(size_t(dataSize) + 1));
+    PRecordArray<PUserFixupRecord> entries;
+    if (!m_userFixupData || !entries.appendZeroed(count) || !m_userFixups.appendZeroed(count))
+        return PE_OUT_OF_MEMORY;
+    m_userFixupData[dataSize] = 0;
+    if (stream.readBlock(m_userFixupData, dataSize) != dataSize ||
+        readRecords(stream, entries.data(), count, m_swapped) != PE_OK)
+        return PE_UNKNOWN_ERROR;
+    for (uint32_t i = 0; i < count; ++i) {
+        const PUserFixupRecord& entry = entries[i];
+        const PType* type;
+        PLoadedClass* classRecord;
+        if (!m_namespace->lookUpTypeID(entry.m_typeID, &type, &classRecord) || !type)
+            return PE_NOT_FOUND;
+        if (uint64_t(entry.m_dataOffset) + entry.m_dataLength > dataSize)
+            return PE_CORRUPT_DATA;
+        const uint8_t* data = m_userFixupData + entry.m_dataOffset;
+        PResolvedUserFixup& resolved = m_userFixups[i];
+        resolved.m_type = type;
+        type->resolveUserFixup(&resolved.m_target, reinterpret_cast<const char*>(data), entry.m_dataLength, this);
+        if (!resolved.m_target)
+            reportNullUserFixup(type, data, entry.m_dataLength);
+    }
+    return PE_OK;
+}
+
+PResult PClusterLoader::fixupHeaderClasses(PStreamReader& stream)
+{
+    const uint32_t countCount = m_header->m_headerClassInstanceCount;
+    const uint32_t childCount = m_header->m_headerClassChildCount;
+    if (!fitsStream(stream, uint64_t(countCount) * sizeof(uint32_t) + uint64_t(childCount) * sizeof(PHeaderClassChildRecord)))
+        return PE_UNKNOWN_ERROR;
+    PRecordArray<uint32_t> counts;
+    PRecordArray<PHeaderClassChildRecord> children;
+    if (!counts.appendZeroed(countCount) || !children.appendZeroed(childCount))
+        return PE_OUT_OF_MEMORY;
+    if (stream.readBlock(counts.data(), countCount * uint32_t(sizeof(uint32_t))) != countCount * sizeof(uint32_t) ||
+        readRecords(stream, children.data(), childCount, m_swapped) != PE_OK)
+        return PE_UNKNOWN_ERROR;
+    if (m_swapped) {
+        for (uint32_t& word : counts)
+            word = __builtin_bswap32(word);
+    }
+    uint32_t nextCount = 0;
+    uint64_t nextChild = 0;
+    for (PLoadedList& list : m_lists) {
+        const bool runtimeHeader =
+            list.m_list && (list.m_class->m_runtime->getFlags() & PClassDescriptor::HeaderClass);
+        if (!list.m_class->isHeaderClass()) {
+            if (runtimeHeader)
+                return PE_CORRUPT_DATA;
+            continue;
+        }
+        if (nextCount == countCount || nextChild + counts[nextCount] > childCount)
+            return PE_CORRUPT_DATA;
+        const uint32_t n = counts[nextCount++];
+        const PHeaderClassChildRecord* records = children.data() + nextChild;
+        nextChild += n;
+        if (!runtimeHeader)
+            continue;
+        if (const PResult result = placeChildren(list, records, n))
+            return result;
+    }
+    return nextCount == countCount && nextChild == childCount ? PE_OK : PE_CORRUPT_DATA;
+}
+
+PResult PClusterLoader::placeChildren(PLoadedList& list, const PHeaderClassChildRecord* records, uint32_t count)
+{
+    const PLoadedClass& record = *list.m_class;
+    const PClassDescriptor& runtime = *record.m_runtime;
+    const uint32_t storedSize = record.getStoredSize();
+    const uint32_t runtimeSize = runtime.getSize();
+    bool grown = false;
+    if (storedSize < runtimeSize) {
+        PError::report(PChannel::Warning, "Header class '%s' is larger at runtime than stored in the file (%d vs %d bytes)\n",
+                       record.m_name, int32_t(runtimeSize), int32_t(storedSize));
+        grown = true;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const PType* type;
+        PLoadedClass* childClass;
+        if (!m_namespace->lookUpTypeID(records[i].m_typeID, &type, &childClass))
+            return PE_CORRUPT_DATA;
+        if (childClass && childClass->m_runtime && childClass->getStoredSize() < childClass->m_runtime->getSize()) {
+            PError::report(PChannel::Warning, "Class '%s' is larger at runtime than stored in the file (%d vs %d bytes)\n",
+                           childClass->m_name, int32_t(childClass->m_runtime->getSize()),
+                           int32_t(childClass->getStoredSize()));
+            grown = true;
+        } else if (!childClass && !type) {
+            return PE_NOT_FOUND;
+        }
+    }
+    if (grown)
+        return PE_UNKNOWN_ERROR;
+
+    // The stored children, as read behind the converted object.
+    uint8_t* base = list.m_objects;
+    const uint32_t storedChildren = list.m_header.m_objectsSize - std::min(list.m_header.m_objectsSize, storedSize);
+    auto* stored = static_cast<uint8_t*>(allocateAligned(std::max<uint32_t>(storedChildren, 16), 16));
+    if (!stored)
+        return PE_OUT_OF_MEMORY;
+    memcpy(stored, base + runtimeSize, storedChildren);
+    const bool packed = (runtime.getFlags() & ChildrenPackedFlag) != 0;
+    uint64_t cursor = runtimeSize;
+    list.m_firstChild = m_children.size();
+    PResult result = PE_OK;
+    for (uint32_t i = 0; i < count && result == PE_OK; ++i) {
+        const PHeaderClassChildRecord& child = records[i];
+        if (child.m_flags & SkippedChildFlag)
+            continue;
+        const PType* type;
+        PLoadedClass* childClass;
+        m_namespace->lookUpTypeID(child.m_typeID, &type, &childClass);
+        const uint32_t storedElement = childClass ? childClass->getStoredSize() : type->getSize();
+        const PClassDescriptor* runtimeClass = childClass ? childClass->m_runtime : nullptr;
+        if (childClass && !runtimeClass) {
+            PError::report(PChannel::Warning,
+                           "Skipping fix up of header class child object '%s' since there is no runtime version\n",
+                           childClass->m_name);
+            continue;
+        }
+        const uint32_t runtimeElement = type->getSize();
+        const uint64_t storedAt = uint64_t(child.m_offset) - storedSize;
+        const uint64_t runtimeBytes = uint64_t(child.m_count) * runtimeElement;
+        if (child.m_offset < storedSize || storedAt + uint64_t(child.m_count) * storedElement > storedChildren) {
+            result = PE_CORRUPT_DATA;
+            break;
+        }
+        const uint64_t placeAt = packed ? alignUp(cursor, std::max<uint32_t>(type->getAlignment(), 1)) : child.m_offset;
+        uint8_t* destination = base + placeAt;
+        if (placeAt < runtimeSize || placeAt + runtimeBytes > uint64_t(list.m_objectsEnd - base)) {
+            result = PE_CORRUPT_DATA;
+            break;
+        }
+        cursor = placeAt + runtimeBytes;
+        const uint8_t* source = stored + storedAt;
+        if (runtimeClass) {
+            auto* element = static_cast<uint8_t*>(allocateAligned(std::max<uint32_t>(storedElement, 16), 16));
+            if (!element) {
+                result = PE_OUT_OF_MEMORY;
+                break;
+            }
+            for (uint32_t e = 0; e < child.m_count; ++e) {
+                memcpy(element, source + size_t(e) * storedElement, storedElement);
+                if (m_swapped)
+                    swapStoredObjects(*childClass, element, storedElement, storedElement, 1);
+                uint8_t* target = destination + size_t(e) * runtimeElement;
+                convertObjects(*childClass, element, std::max<uint32_t>(storedElement, 1), storedElement, target, 1);
+                resetOutsideArrays(*runtimeClass, target + runtimeClass->getOffsetToBaseInAllocatedBlock());
+            }
+            deallocate(element);
+        } else {
+            memmove(destination, source, size_t(runtimeBytes));
+            if (m_swapped)
+                type->endianSwapArray(destination, child.m_count, true);
+        }
+        if (!m_children.append({child, childClass, storedElement, runtimeElement, destination}))
+            result = PE_OUT_OF_MEMORY;
+    }
+    deallocate(stored);
+    list.m_childCount = m_children.size() - list.m_firstChild;
+    if (result != PE_OK)
+        return result;
+
+    void* object = objectAt(list, 0);
+    resetOutsideArrays(runtime, object);
+    list.m_firstSlotRun = m_slotRuns.size();
+    PChildBoundsVisitor bounds(base + runtimeSize, list.m_objectsEnd,
+                               std::span<const PPlacedChild>(m_children.data() + list.m_firstChild, list.m_childCount),
+                               m_slotRuns);
+    runtime.initialiseFromHeader(object, bounds);
+    list.m_slotRunCount = m_slotRuns.size() - list.m_firstSlotRun;
+    if (!bounds.isValid())
+        return PE_CORRUPT_DATA;
+    list.m_list->m_destroyObjects = true;
+    return PE_OK;
+}
+
+bool PClusterLoader::findMember(const PLoadedList& list, void* object, uint32_t key, PMemberTarget& target) const
+{
+    const PClassDescriptor& runtime = *list.m_class->m_runtime;
+    if (!(key & OffsetMemberKey)) {
+        PLoadedMember* member = m_namespace->getMember(key);
+        if (!member)
+            return false;
+        const PLoadedClass* part = list.m_class;
+        while (part && part != member->m_owner)
+            part = part->m_super;
+        if (!part || (member->m_runtime && !runtime.isTypeOf(*member->m_runtime->m_classDescriptor)))
+            return false;
+        target = {member, object};
+        return true;
+    }
+    const int64_t offset = key & ~OffsetMemberKey;
+    uint8_t* block = static_cast<uint8_t*>(object) - runtime.getOffsetToBaseInAllocatedBlock();
+    if (findMemberAtOffset(*list.m_class, block, offset, target))
+        return true;
+    for (uint32_t i = 0; i < list.m_childCount; ++i) {
+        const PPlacedChild& child = m_children[list.m_firstChild + i];
+        const int64_t at = offset - child.m_record.m_offset;
+        if (!child.m_class || at < 0 || at >= int64_t(child.m_record.m_count) * child.m_storedElementSize)
+            continue;
+        const int64_t element = at / child.m_storedElementSize;
+        return findMemberAtOffset(*child.m_class, child.m_runtime + element * child.m_runtimeElementSize,
+                                  at % child.m_storedElementSize, target);
+    }
+    return false;
+}
+
+bool PClusterLoader::findMemberAtOffset(const PLoadedClass& record, uint8_t* block, int64_t offset,
+                                        PMemberTarget& target) const
+{
+    const PClassDescriptor* runtime = record.m_runtime;
+    if (!runtime)
+        return false;
+    for (const PLoadedClass* part = &record; part; part = part->m_super) {
+        const int64_t partAt = part->partOffsetIn(record);
+        for (uint32_t i = 0; i < part->m_entry.m_memberCount; ++i) {
+            PLoadedMember& member = part->m_members[i];
+            const int64_t start = partAt + member.m_entry.m_offset;
+            const int64_t extent = int64_t(member.m_entry.m_elementSize) * std::max<uint32_t>(member.m_entry.m_elementCount, 1);
+            if (offset < start || offset >= start + extent)
+                continue;
+            const PClassDataMember* memberRuntime = member.m_runtime;
+            if (memberRuntime && !runtime->isTypeOf(*memberRuntime->m_classDescriptor))
+                return false;
+            const PClassDescriptor* embedded = member.m_type ? member.m_type->asClassDescriptor() : nullptr;
+            if (embedded && member.m_typeClass && holdsValueInPlace(member.m_entry) && memberRuntime &&
+                memberRuntime->m_type == member.m_type && memberRuntime->getArrayKind() <= PClassDataMember::FixedSizeArray) {
+                // Inside an embedded object: the member is one of its own.
+                const int64_t element = (offset - start) / member.m_entry.m_elementSize;
+                if (element >= memberRuntime->getFixedCount())
+                    return false;
+                uint8_t* elementBlock = static_cast<uint8_t*>(memberRuntime->getAddress(block + runtime->getOffsetToBaseInAllocatedBlock())) +
+                                        element * embedded->getSize();
+                return findMemberAtOffset(*member.m_typeClass, elementBlock, (offset - start) % member.m_entry.m_elementSize,
+                                          target);
+            }
+            target = {&member, block + runtime->getOffsetToBaseInAllocatedBlock()};
+            return true;
+        }
+    }
+    return false;
+}
+
+void* PClusterLoader::findEmbedded(const PLoadedClass& record, uint8_t* block, int64_t offset,
+                                   const PClassDescriptor& pointee) const
+{
+    const PClassDescriptor* runtime = record.m_runtime;
+    if (!runtime)
+        return nullptr;
+    if (offset == 0 && runtime->isTypeOf(pointee))
+        return block + runtime->getOffsetToBaseInAllocatedBlock() - pointee.getOffsetToBase();
+    for (const PLoadedClass* part = &record; part; part = part->m_super) {
+        const int64_t partAt = part->partOffsetIn(record);
+        for (uint32_t i = 0; i < part->m_entry.m_memberCount; ++i) {
+            const PLoadedMember& member = part->m_members[i];
+            const int64_t start = partAt + member.m_entry.m_offset;
+            const int64_t extent = int64_t(member.m_entry.m_elementSize) * std::max<uint32_t>(member.m_entry.m_elementCount, 1);
+            const PClassDataMember* memberRuntime = member.m_runtime;
+            const PClassDescriptor* embedded = member.m_type ? member.m_type->asClassDescriptor() : nullptr;
+            if (offset < start || offset >= start + extent || !embedded || !member.m_typeClass ||
+                !holdsValueInPlace(member.m_entry) || !memberRuntime || memberRuntime->m_type != member.m_type ||
+                memberRuntime->getArrayKind() > PClassDataMember::FixedSizeArray ||
+                !runtime->isTypeOf(*memberRuntime->m_classDescriptor))
+                continue;
+            const int64_t element = (offset - start) / member.m_entry.m_elementSize;
+            if (element >= memberRuntime->getFixedCount())
+                return nullptr;
+            uint8_t* elementBlock = static_cast<uint8_t*>(memberRuntime->getAddress(block + runtime->getOffsetToBaseInAllocatedBlock())) +
+                                    element * embedded->getSize();
+            return findEmbedded(*member.m_typeClass, elementBlock, (offset - start) % member.m_entry.m_elementSize, pointee);
+        }
+    }
+    return nullptr;
+}
+
+PAssetReferenceImport* PClusterLoader::importFor(const PLoadedList& target, uint32_t objectIndex, const PType* pointee) const
+{
+    const PClassDescriptor& imports = getClassDescriptorFor<PAssetReferenceImport>();
+    const PClassDescriptor* pointeeClass = pointee ? pointee->asClassDescriptor() : nullptr;
+    if (!target.m_class->m_runtime->isTypeOf(imports) || (pointeeClass && imports.isTypeOf(*pointeeClass)))
+        return nullptr;
+    return static_cast<PAssetReferenceImport*>(static_cast<PBase*>(objectAt(target, objectIndex)));
+}
+
+void* PClusterLoader::pointerValue(const PLoadedList& target, uint32_t objectIndex, uint32_t offset,
+                                   const PType* pointee) const
+{
+    const PClassDescriptor* pointeeClass = pointee ? pointee->asClassDescriptor() : nullptr;
+    if (!pointeeClass) {
+        const uint64_t size = pointee ? pointee->getSize() : 1;
+        return offset + size <= target.m_header.m_arraysSize ? target.m_arrayArea + offset : nullptr;
+    }
+    const PClassDescriptor& runtime = *target.m_class->m_runtime;
+    uint8_t* block = static_cast<uint8_t*>(objectAt(target, objectIndex)) - runtime.getOffsetToBaseInAllocatedBlock();
+    if (void* found = findEmbedded(*target.m_class, block, offset, *pointeeClass))
+        return found;
+    for (uint32_t i = 0; i < target.m_childCount; ++i) {
+        const PPlacedChild& child = m_children[target.m_firstChild + i];
+        const int64_t at = int64_t(offset) - child.m_record.m_offset;
+        if (!child.m_class || at < 0 || at >= int64_t(child.m_record.m_count) * child.m_storedElementSize)
+            continue;
+        return findEmbedded(*child.m_class, child.m_runtime + at / child.m_storedElementSize * child.m_runtimeElementSize,
+                            at % child.m_storedElementSize, *pointeeClass);
+    }
+    return nullptr;
+}
+
+PResult PClusterLoader::applyPointerArrayFixups(PStreamReader& stream)
+{
+    PRecordArray<PFixupRecord> records;
+    if (const PResult result = readFixupTable(stream, m_header->m_pointerArrayFixupSize, m_header->m_pointerArrayFixupCount,
+                                              &PInstanceListHeader::m_pointerArrayFixupCount, records))
+        return result;
+    uint32_t at = 0;
+    for (const PLoadedList& list : m_lists) {
+        const uint32_t first = at;
+        at += list.m_header.m_pointerArrayFixupCount;
+        if (!list.m_list)
+            continue;
+        const uint32_t slotCount = list.m_header.m_pointersInArraysCount;
+        uint64_t used = 0;
+        for (uint32_t r = first; r < at; ++r) {
+            const PFixupRecord& record = records[r];
+            void* object = objectAt(list, record.m_objectIndex);
+            if (!object)
+                return PE_NOT_FOUND;
+            PMemberTarget target;
+            if (!findMember(list, object, record.m_memberKey, target)) {
+                PError::report(PChannel::Warning, "Unable to find a data member in class '%s' offset at %d bytes (of %d bytes).\n",
+                               list.m_class->m_name, int32_t(record.m_memberKey & ~OffsetMemberKey),
+                               int32_t(list.m_class->m_runtime->getSize()));
+                continue;
+            }
+            const PClassDataMember* member = target.m_member->m_runtime;
+            if (!member) {
+                PError::report(PChannel::Warning, "Pointer array fixup refers to array '%s::%s' not in current runtime\n",
+                               target.m_member->m_owner->m_name, target.m_member->m_name);
+                continue;
+            }
+            if (!isOutsideArray(*member) || !holdsPointers(*member) || used + record.m_elementCount > slotCount)
+                return PE_CORRUPT_DATA;
+            clearPointerWord(*member, target.m_object);
+            if (member->asArray()->setElements(target.m_object, list.m_pointerSlots + used, int32_t(record.m_elementCount))) {
+                PError::report(PChannel::Warning, "Error occurred when setting '%s::%s' to refer to an external buffer\n",
+                               target.m_member->m_owner->m_name, target.m_member->m_name);
+            }
+            used += record.m_elementCount;
+        }
+    }
+    return PE_OK;
+}
+
+PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
+{
+    PRecordArray<PPointerFixupRecord> records;
+    if (const PResult result = readFixupTable(stream, m_header->m_pointerFixupSize, m_header->m_pointerFixupCount,
+                                              &PInstanceListHeader::m_pointerFixupCount, records))
+        return result;
+    // Slots waiting for an asset, with the class they hold.
+    struct ChainedSlot {
+        const PAssetReferenceImport* m_import;
+        const PClassDescriptor* m_holds;
+    };
+    PRecordArray<ChainedSlot> chained;
+    uint32_t at = 0;
+    for (const PLoadedList& list : m_lists) {
+        const uint32_t first = at;
+        at += list.m_header.m_pointerFixupCount;
+        if (!list.m_list)
+            continue;
+        const PClassDescriptor& runtime = *list.m_class->m_runtime;
+        for (uint32_t r = first; r < at; ++r) {
+            const PPointerFixupRecord& record = records[r];
+            void* object = objectAt(list, record.m_objectIndex);
+            if (!object)
+                return PE_NOT_FOUND;
+            PMemberTarget target{};
+            const bool found = findMember(list, object, record.m_memberKey, target);
+            const bool raw = !found && (record.m_memberKey & OffsetMemberKey) &&
+                             (runtime.getFlags() & PClassDescriptor::HeaderClass);
+            if (!found && !raw) {
+                PError::report(PChannel::Warning,
+                               "Unable to find a pointer data member in class '%s' offset at %d bytes (of %d bytes).\n",
+                               list.m_class->m_name, int32_t(record.m_memberKey & ~OffsetMemberKey), int32_t(runtime.getSize()));
+                continue;
+            }
+            const PLoadedList* targetList = nullptr;
+            const bool user = record.m_userFixupIndex != NoUserFixup;
+            if (user) {
+                if (record.m_userFixupIndex >= m_userFixups.size())
+                    return PE_CORRUPT_DATA;
+            } else {
+                if (record.m_targetListIndex >= m_lists.size())
+                    return PE_NOT_FOUND;
+                targetList = &m_lists[record.m_targetListIndex];
+                if (!objectAt(*targetList, record.m_targetObjectIndex))
+                    return PE_NOT_FOUND;
+            }
+            if (found && !target.m_member->m_runtime) {
+                PError::report(PChannel::Warning, "Pointer fixup refers to array '%s::%s' not in current runtime\n",
+                               target.m_member->m_owner->m_name, target.m_member->m_name);
+                continue;
+            }
+
+            if (raw) {
+                // A pointer child of a header object: one of the slots the object reports.
+                uint8_t* slot = list.m_objects + (record.m_memberKey & ~OffsetMemberKey);
+                const bool reported = std::any_of(m_slotRuns.data() + list.m_firstSlotRun,
+                                                  m_slotRuns.data() + list.m_firstSlotRun + list.m_slotRunCount,
+                                                  [slot](const PPointerSlotRun& run) {
+                                                      return slot >= run.m_first &&
+                                                             slot < run.m_first + size_t(run.m_count) * sizeof(void*) &&
+                                                             (slot - run.m_first) % sizeof(void*) == 0;
+                                                  });
+                void* value = user ? m_userFixups[record.m_userFixupIndex].m_target
+                                   : pointerValue(*targetList, record.m_targetObjectIndex, record.m_targetOffset,
+                                                  targetList->m_class->m_runtime);
+                if (!reported || (!value && !user))
+                    return PE_CORRUPT_DATA;
+                // The class such a slot holds is not known: it cannot wait for an asset.
+                if (!user && importFor(*targetList, record.m_targetObjectIndex, nullptr))
+                    return PE_CORRUPT_DATA;
+                memcpy(slot, &value, sizeof value);
+                continue;
+            }
+
+            const PClassDataMember& member = *target.m_member->m_runtime;
+            const bool outside = isOutsideArray(member);
+            const bool pointerSlots = outside ? holdsPointers(member) : (member.m_flags & PClassDataMember::IsPointer) != 0;
+            const PType* pointee = member.asArray() ? member.asArray()->getElementType() : member.m_type;
+            void* value = nullptr;
+            PAssetReferenceImport* import = nullptr;
+            if (user) {
+                // The fixup's type made the value: it must be what the slot holds.
+                const PType* made = m_userFixups[record.m_userFixupIndex].m_type;
+                const PClassDescriptor* madeClass = made->asClassDescriptor();
+                const PClassDescriptor* pointeeClass = pointee ? pointee->asClassDescriptor() : nullptr;
+                const bool fits = pointeeClass ? madeClass && madeClass->isTypeOf(*pointeeClass) : made == pointee;
+                if (!pointerSlots || !fits)
+                    return PE_CORRUPT_DATA;
+                value = m_userFixups[record.m_userFixupIndex].m_target;
+            } else if ((import = importFor(*targetList, record.m_targetObjectIndex, pointee)) != nullptr) {
+                // A pointer to an asset of another cluster waits in its import's chain.
+                if (!pointerSlots)
+                    return PE_CORRUPT_DATA;
+            } else {
+                value = pointerValue(*targetList, record.m_targetObjectIndex, record.m_targetOffset, pointee);
+                if (!value)
+                    return PE_CORRUPT_DATA;
+            }
+            const auto writeSlot = [&](uint8_t* slot) {
+                if (import) {
+                    import->chainSlot(reinterpret_cast<void**>(slot));
+                    if (!chained.append({import, pointee ? pointee->asClassDescriptor() : nullptr}))
+                        return false;
+                } else {
+                    memcpy(slot, &value, sizeof value);
+                }
+                return true;
+            };
+
+            if (!outside) {
+                if (!pointerSlots || record.m_elementIndex >= member.getFixedCount())
+                    return PE_CORRUPT_DATA;
+                if (!writeSlot(static_cast<uint8_t*>(member.getAddress(target.m_object)) + size_t(record.m_elementIndex) * sizeof(void*)))
+                    return PE_OUT_OF_MEMORY;
+                continue;
+            }
+            const PClassDataMemberArray& array = *member.asArray();
+            if (pointerSlots) {
+                void* elements = array.getElements(target.m_object);
+                if (!elements)
+                    continue;
+                if (record.m_elementIndex >= array.getElementCount(target.m_object))
+                    return PE_CORRUPT_DATA;
+                if (!writeSlot(static_cast<uint8_t*>(elements) + size_t(record.m_elementIndex) * sizeof(void*)))
+                    return PE_OUT_OF_MEMORY;
+                continue;
+            }
+            // The target is the array's element storage: as many objects as the element index says.
+            const uint64_t count = record.m_elementIndex;
+            const PClassDescriptor* elementClass = pointee ? pointee->asClassDescriptor() : nullptr;
+            const bool inTarget =
+                elementClass ? targetList->m_class->m_runtime == elementClass && record.m_targetOffset == 0 &&
+                                   uint64_t(record.m_targetObjectIndex) + count <= targetList->m_header.m_count
+                             : pointee && uint64_t(record.m_targetOffset) + count * pointee->getSize() <= targetList->m_header.m_arraysSize;
+            if (!inTarget || count > 0x7FFFFFFFu)
+                return PE_CORRUPT_DATA;
+            clearPointerWord(member, target.m_object);
+            if (array.setElements(target.m_object, value, int32_t(count)))
+                storePointerWord(member, target.m_object, value);
+        }
+    }
+    // An import fills its slots with an asset of the class it wants (or that class's fallback
+    // object): every slot must hold that class.
+    for (const ChainedSlot& slot : chained) {
+        const PClassDescriptor* wanted = slot.m_import->m_targetAssetType;
+        if (wanted && (!slot.m_holds || !wanted->isTypeOf(*slot.m_holds)))
+            return PE_CORRUPT_DATA;
+    }
+    return PE_OK;
+}
+
+PResult PClusterLoader::applyArrayFixups(PStreamReader& stream)
+{
+    PRecordArray<PFixupRecord> records;
+    if (const PResult result = readFixupTable(stream, m_header->m_arrayFixupSize, m_header->m_arrayFixupCount,
+                                              &PInstanceListHeader::m_arrayFixupCount, records))
+        return result;
+    // No two arrays share bytes: objects write through the arrays they borrow.
+    struct Extent {
+        uint64_t m_start;
+        uint64_t m_end;
+    };
+    PRecordArray<Extent> extents;
+    uint32_t at = 0;
+    for (const PLoadedList& list : m_lists) {
+        const uint32_t first = at;
+        at += list.m_header.m_arrayFixupCount;
+        if (!list.m_list)
+            continue;
+        extents.clear();
+        for (uint32_t r = first; r < at; ++r) {
+            const PFixupRecord& record = records[r];
+            void* object = objectAt(list, record.m_objectIndex);
+            if (!object)
+                return PE_NOT_FOUND;
+            PMemberTarget target;
+            if (!findMember(list, object, record.m_memberKey, target)) {
+                PError::report(PChannel::Warning, "Unable to find a data member in class '%s' offset at %d bytes (of %d bytes).\n",
+                               list.m_class->m_name, int32_t(record.m_memberKey & ~OffsetMemberKey),
+                               int32_t(list.m_class->m_runtime->getSize()));
+                continue;
+            }
+            const PClassDataMember* member = target.m_member->m_runtime;
+            if (!member) {
+                PError::report(PChannel::Warning, "Array fixup refers to array '%s::%s' not in current runtime\n",
+                               target.m_member->m_owner->m_name, target.m_member->m_name);
+                continue;
+            }
+            const PType* element = isOutsideArray(*member) && !holdsPointers(*member) ? member->asArray()->getElementType() : nullptr;
+            if (!element || element->asClassDescriptor() || !element->getSize())
+                return PE_CORRUPT_DATA;
+            const uint64_t bytes = uint64_t(record.m_elementCount) * element->getSize();
+            const uint32_t alignment = std::max<uint32_t>(element->getAlignment(), 1);
+            if (uint64_t(record.m_dataOffset) + bytes > list.m_header.m_arraysSize || record.m_dataOffset % alignment ||
+                record.m_elementCount > 0x7FFFFFFFu)
+                return PE_CORRUPT_DATA;
+            if (bytes && !extents.append({record.m_dataOffset, record.m_dataOffset + bytes}))
+                return PE_OUT_OF_MEMORY;
+            uint8_t* data = list.m_arrayArea + record.m_dataOffset;
+            // A string's text must end inside its array.
+            if (member->m_classDescriptor == &getClassDescriptorFor<PString>() &&
+                (record.m_elementCount == 0 || data[record.m_elementCount - 1] != 0))
+                return PE_CORRUPT_DATA;
+            if (m_swapped)
+                element->endianSwapArray(data, record.m_elementCount, true);
+            clearPointerWord(*member, target.m_object);
+            if (member->asArray()->setElements(target.m_object, data, int32_t(record.m_elementCount)))
+                storePointerWord(*member, target.m_object, data);
+        }
+        std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.m_start < b.m_start; });
+        for (uint32_t i = 1; i < extents.size(); ++i) {
+            if (extents[i].m_start < extents[i - 1].m_end)
+                return PE_CORRUPT_DATA;
+        }
+    }
+    return PE_OK;
+}
+
+} // namespace Plinth::PSerialization::PBinary

@@ -1,0 +1,927 @@
+#include "PClusterWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+#include "PChannel.h"
+#include "PClassDataMemberArray.h"
+#include "PArrayMembers.h"
+#include "PClassDescriptorDynamic.h"
+#include "PClassLayoutInterface.h"
+#include "PCluster.h"
+#include "PClusterRecords.h"
+#include "PError.h"
+#include "PFixupPacking.h"
+#include "PHeaderClassVisitors.h"
+#include "PIHeaderClassSaveState.h"
+#include "PInstanceListConvert.h"
+#include "PPackedNamespace.h"
+#include "PRecordArray.h"
+#include "PRecordTransfer.h"
+#include "PStream.h"
+#include "PString.h"
+#include "PUtilitySerialization.h"
+
+namespace Plinth::PSerialization::PBinary {
+
+using PInternal::PInstanceListHeader;
+using namespace PInternal;
+
+namespace {
+
+using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
+
+uint64_t alignUp(uint64_t value, uint64_t alignment)
+{
+    return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value;
+}
+
+uintptr_t addressOf(const void* address) { return reinterpret_cast<uintptr_t>(address); }
+
+bool isHeaderClass(const PClassDescriptor& classDescriptor)
+{
+    return (classDescriptor.getFlags() & PClassDescriptor::HeaderClass) != 0;
+}
+
+const PClassDescriptor* describedClass(const void* pointer)
+{
+    return static_cast<const PClassDescriptor*>(pointer);
+}
+
+// Whether a pointer of this pointee type to `target` is stored as a pointer to a stored object:
+// pointers to classes the program compiles are stored by name instead, run-time classes are
+// objects of the cluster.
+bool isObjectPointer(const PType* pointee, const void* target)
+{
+    const PClassDescriptor* classDescriptor = pointee ? pointee->asClassDescriptor() : nullptr;
+    if (!classDescriptor)
+        return false;
+    if (!classDescriptor->isTypeOf(getClassDescriptorFor<PClassDescriptor>()))
+        return true;
+    return target && (describedClass(target)->getFlags() & PClassDescriptor::RuntimeClass);
+}
+
+// The class a pointer's target is gathered as: a run-time class is an object of the run-time
+// class descriptors' class.
+const PClassDescriptor& gatheredClassOf(const PType& pointee)
+{
+    const PClassDescriptor& classDescriptor = *pointee.asClassDescriptor();
+    return classDescriptor.isTypeOf(getClassDescriptorFor<PClassDescriptor>()) ? getClassDescriptorFor<PClassDescriptorDynamic>()
+                                                                               : classDescriptor;
+}
+
+// Object blocks of one class, as stored: which stored list they are and from which index.
+struct Placement {
+    uintptr_t m_start;
+    uintptr_t m_end;
+    const PClassDescriptor* m_class;
+    uint32_t m_list;
+    uint32_t m_firstIndex;
+    uint32_t m_stride;
+};
+
+struct Run {
+    uint8_t* m_objects;
+    uint32_t m_count;
+};
+
+struct StoredList {
+    const PClassDescriptor* m_class;
+    uint32_t m_firstRun;
+    uint32_t m_runCount;
+    PInstanceListHeader m_header;
+    uint32_t m_arrayAlignment;
+    uint32_t m_leadingPad;
+    uint32_t m_trailingPad;
+    uint32_t m_firstArrayByte;
+    uint32_t m_arrayByteCount;
+    uint32_t m_firstStringByte;
+    uint32_t m_stringByteCount;
+};
+
+struct UserFixup {
+    PUserFixupRecord m_record;
+    const PType* m_type;
+};
+
+class ClusterWriter : public PIHeaderClassSaveState {
+public:
+    ClusterWriter(const PSaveOptions& options, PInstanceListConvert& converter)
+        : m_converter(&converter), m_layout(&PClassLayoutInterface::getDefault()), m_options(options),
+          m_swap(options.m_byteOrder != 1), m_objectIndex(0), m_topBlock(nullptr), m_topObject(nullptr),
+          m_topClass(nullptr), m_arrayAlignment(1), m_pointersInArrays(0), m_failed(false)
+    {
+    }
+
+    void gatherRoot(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
+    {
+        gatherArray(objects, count, objectClass);
+    }
+    void requireClass(const PClassDescriptor& classDescriptor) { m_builder.require(classDescriptor); }
+    PResult save(PStreamWriter& stream);
+
+    // PIHeaderClassSaveState
+    void countMemberFixups(const PClassDataMember& member, PCountFixupsWalk& walk) override;
+    void gatherMemberObjects(const PClassDataMember& member, PGatherObjectsWalk& walk) override;
+    void gatherMemberArrayData(const PClassDataMember& member, PArrayDataWalk& walk) override;
+    void gatherMemberPointerFixups(const PClassDataMember& member, PPointerFixupsWalk& walk) override;
+    void saveMemberArrayData(const PClassDataMember&, PSaveArrayDataWalk&) override {}
+    void gatherChildObject(void* target, const PClassDescriptor& targetClass) override;
+    PResult gatherChildPointerFixup(void* const* slot, uint32_t elementIndex, const PType* type) override;
+    void addChildRecord(const PType* type, uint32_t offset, uint32_t flags, uint32_t count, const void* data,
+                        uint32_t byteSize) override;
+    void addRequiredType(const PType* type) override { m_builder.require(*type); }
+
+private:
+    void gatherArray(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass);
+    void gatherTarget(void* pointer, uint32_t count, const PClassDescriptor& pointee);
+    void closeGathering();
+    PResult layOutLists();
+    PResult placeObjects();
+    PResult collectList(StoredList& list);
+    PResult write(PStreamWriter& stream, PClusterHeader& header, PByteArray& packedNamespace, PByteArray* packed);
+    PResult writeObjects(PStreamWriter& stream);
+    PResult writeZeros(PStreamWriter& stream, uint32_t count);
+
+    uint32_t memberKey(const PClassDataMember& member, const void* object) const;
+    PResult addPointerFixup(uint32_t key, void* pointer, const PType* pointee, uint32_t elementIndex,
+                            const PClassDataMember* member);
+    uint32_t addUserFixup(const PType& type, const char* data, uint32_t length);
+    const Placement* findPlacement(uintptr_t address) const;
+    int64_t findGathered(uintptr_t address) const;
+
+    PInstanceListConvert* m_converter;
+    const PClassLayoutInterface* m_layout;
+    PSaveOptions m_options;
+    bool m_swap;
+    PNamespaceBuilder m_builder;
+    PInstanceListTable m_table;
+
+    PRecordArray<StoredList> m_lists;
+    PRecordArray<Run> m_runs;
+    PRecordArray<Placement> m_placements;
+
+    // The object being collected.
+    uint32_t m_objectIndex;
+    uint8_t* m_topBlock;
+    void* m_topObject;
+    const PClassDescriptor* m_topClass;
+    uint32_t m_arrayAlignment;
+    uint32_t m_pointersInArrays;
+    uint32_t m_listArrayStart = 0;
+    uint32_t m_listStringStart = 0;
+
+    PRecordArray<uint8_t> m_arrayData;
+    PRecordArray<uint8_t> m_stringData;
+    PRecordArray<uint32_t> m_stringFixups;
+    PRecordArray<PFixupRecord> m_arrayFixups;
+    PRecordArray<PFixupRecord> m_pointerArrayFixups;
+    PRecordArray<PPointerFixupRecord> m_pointerFixups;
+    PRecordArray<UserFixup> m_userFixups;
+    PRecordArray<uint8_t> m_userFixupData;
+    PRecordArray<uint32_t> m_headerCounts;
+    PRecordArray<PHeaderClassChildRecord> m_childRecords;
+    bool m_failed;
+};
+
+bool appendBytes(PRecordArray<uint8_t>& bytes, const void* data, uint32_t count)
+{
+    uint8_t* at = bytes.appendZeroed(count);
+    if (!at && count)
+        return false;
+    if (count)
+        memcpy(at, data, count);
+    return true;
+}
+
+void ClusterWriter::gatherArray(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
+{
+    // Compiled classes are found by name when loading, never stored; run-time classes are objects.
+    if (objectClass.isTypeOf(getClassDescriptorFor<PClassDescriptor>()) && count) {
+        const auto* base = reinterpret_cast<const PBase*>(objects + objectClass.getOffsetToBaseInAllocatedBlock());
+        const auto* described = static_cast<const PClassDescriptor*>(static_cast<const PType*>(base));
+        if (!(described->getFlags() & PClassDescriptor::RuntimeClass))
+            return;
+    }
+    if (objectClass.getFlags() & PClassDescriptor::Abstract) {
+        PError::report(PChannel::Warning,
+                       "Gathering an abstract type %s - gathering through base class reference cannot determine derived "
+                       "class type without an instance list\n",
+                       objectClass.getName());
+    }
+    if (!m_table.append({PInstanceListState::Kept, {&objectClass, objects, count}, {nullptr, nullptr, 0}}))
+        m_failed = true;
+}
+
+int64_t ClusterWriter::findGathered(uintptr_t address) const
+{
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        const PInstanceListView& view = m_table[i].m_gathered;
+        const uintptr_t start = addressOf(view.m_objects);
+        if (view.m_count && address >= start && address < start + uintptr_t(view.m_count) * view.m_class->getSize())
+            return i;
+    }
+    return -1;
+}
+
+void ClusterWriter::gatherTarget(void* pointer, uint32_t count, const PClassDescriptor& pointee)
+{
+    // Objects of no known class (a pointer to the reflected base alone) cannot be stored.
+    if (!pointee.getSize())
+        return;
+    // The pointer addresses the pointee's object, which starts its block.
+    auto* block = static_cast<uint8_t*>(pointer) - (pointee.getOffsetToBaseInAllocatedBlock() - pointee.getOffsetToBase());
+    const uintptr_t start = addressOf(block);
+    const uintptr_t end = start + uintptr_t(count) * pointee.getSize();
+    const int64_t holder = findGathered(start);
+    if (holder >= 0) {
+        const PInstanceListView& view = m_table[uint32_t(holder)].m_gathered;
+        if (end <= addressOf(view.m_objects) + uintptr_t(view.m_count) * view.m_class->getSize())
+            return;
+    }
+    // Earlier lists that start inside the new range are swallowed by it.
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        PInstanceListView& view = m_table[i].m_gathered;
+        if (view.m_count && addressOf(view.m_objects) >= start && addressOf(view.m_objects) < end)
+            view.m_count = 0;
+    }
+    gatherArray(block, count, pointee);
+}
+
+void ClusterWriter::closeGathering()
+{
+    // Lists gathered while walking are walked in turn.
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        const PInstanceListView view = m_table[i].m_gathered;
+        const PClassDescriptor& objectClass = *view.m_class;
+        for (uint32_t j = 0; j < view.m_count && m_table[i].m_gathered.m_count; ++j) {
+            void* object = view.m_objects + size_t(j) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
+            PGatherObjectsWalk walk{{j, objectClass.getSize(), object}, nullptr, this};
+            walkMembers(objectClass, walk);
+            if (isHeaderClass(objectClass)) {
+                PGatherHeaderClassObjectsVisitor children(*this);
+                objectClass.initialiseFromHeader(object, children);
+            }
+        }
+    }
+}
+
+void ClusterWriter::gatherMemberObjects(const PClassDataMember& member, PGatherObjectsWalk& walk)
+{
+    void* object = walk.m_object;
+    if (!isOutsideArray(member, object)) {
+        // Targets are gathered as the declared type: a type that depends on the object comes from
+        // data, and nothing checks that the target really is of it.
+        const PType* pointee = member.m_type;
+        if (!(member.m_flags & PClassDataMember::IsPointer))
+            return;
+        auto* slots = static_cast<void**>(member.getAddress(object));
+        for (uint32_t i = 0; i < member.getFixedCount(); ++i) {
+            if (slots[i] && isObjectPointer(pointee, slots[i]))
+                gatherTarget(slots[i], 1, gatheredClassOf(*pointee));
+        }
+        return;
+    }
+    const PClassDataMemberArray& array = *member.asArray();
+    const uint32_t count = array.getElementCount(object);
+    void* elements = array.getElements(object);
+    const PType* element = array.getElementType();
+    if (!count || !elements)
+        return;
+    if (!holdsPointers(member)) {
+        if (isObjectPointer(element, elements))
+            gatherTarget(elements, count, gatheredClassOf(*element));
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (void* target = static_cast<void**>(elements)[i]; target && isObjectPointer(element, target))
+            gatherTarget(target, 1, gatheredClassOf(*element));
+    }
+}
+
+void ClusterWriter::gatherChildObject(void* target, const PClassDescriptor& targetClass)
+{
+    if (isObjectPointer(&targetClass, target))
+        gatherTarget(target, 1, gatheredClassOf(targetClass));
+}
+
+void ClusterWriter::countMemberFixups(const PClassDataMember& member, PCountFixupsWalk& walk)
+{
+    void* object = walk.m_object;
+    if (!isOutsideArray(member, object)) {
+        if (!(member.m_flags & PClassDataMember::IsPointer))
+            return;
+        auto* slots = static_cast<void**>(member.getAddress(object));
+        for (uint32_t i = 0; i < member.getFixedCount(); ++i) {
+            if (slots[i]) {
+                ++walk.m_counts.m_pointerFixups;
+                walk.m_counts.m_userFixups += isObjectPointer(member.m_type, slots[i]) ? 0 : 1;
+            }
+        }
+        return;
+    }
+    const PClassDataMemberArray& array = *member.asArray();
+    const uint32_t count = array.getElementCount(object);
+    void* elements = array.getElements(object);
+    if (!count || !elements)
+        return;
+    const PType* element = array.getElementType();
+    if (holdsPointers(member)) {
+        ++walk.m_counts.m_pointerArrayFixups;
+        walk.m_counts.m_pointersInArrays += count;
+        for (uint32_t i = 0; i < count; ++i)
+            walk.m_counts.m_pointerFixups += static_cast<void**>(elements)[i] ? 1 : 0;
+    } else if (element && element->asClassDescriptor()) {
+        ++walk.m_counts.m_pointerFixups;
+    } else if (element && walk.m_arrayBytes) {
+        ++walk.m_counts.m_arrayFixups;
+        PCountFixupsWalk* top = &walk;
+        while (top->m_parent)
+            top = top->m_parent;
+        *top->m_arrayBytes = uint32_t(alignUp(*top->m_arrayBytes, array.m_elementAlignment) + count * element->getSize());
+    }
+}
+
+uint32_t ClusterWriter::memberKey(const PClassDataMember& member, const void* object) const
+{
+    // Members of the stored object itself go by index; those of embedded objects and of
+    // header-class children by their offset from the object's block.
+    if (object == m_topObject && m_topClass->isTypeOf(*member.m_classDescriptor)) {
+        const uint32_t index = m_builder.getMemberIndex(&member);
+        if (index != NoTypeID)
+            return index;
+    }
+    return uint32_t(addressOf(member.getAddress(object)) - addressOf(m_topBlock)) | OffsetMemberKey;
+}
+
+void ClusterWriter::gatherMemberArrayData(const PClassDataMember& member, PArrayDataWalk& walk)
+{
+    void* object = walk.m_object;
+    if (!isOutsideArray(member, object) || holdsPointers(member))
+        return;
+    const PClassDataMemberArray& array = *member.asArray();
+    const PType* element = array.getElementType();
+    const uint32_t count = array.getElementCount(object);
+    const void* elements = array.getElementsConst(object);
+    if (!element || element->asClassDescriptor() || !count || !elements)
+        return;
+    const uint32_t byteCount = count * element->getSize();
+    PFixupRecord record{memberKey(member, object), m_objectIndex, count, 0};
+    if (member.m_classDescriptor == &getClassDescriptorFor<PString>()) {
+        // Texts follow the arrays, each at an even offset.
+        if (((m_stringData.size() - m_listStringStart) & 1) && !m_stringData.append(0))
+            m_failed = true;
+        record.m_dataOffset = m_stringData.size() - m_listStringStart;
+        if (!appendBytes(m_stringData, elements, byteCount) || !m_stringFixups.append(m_arrayFixups.size()))
+            m_failed = true;
+    } else {
+        const uint32_t alignment = std::max<uint32_t>({array.m_elementAlignment, element->getAlignment(), 1});
+        m_arrayAlignment = std::max(m_arrayAlignment, alignment);
+        const uint32_t listBytes = m_arrayData.size() - m_listArrayStart;
+        if (!m_arrayData.appendZeroed(uint32_t(alignUp(listBytes, alignment) - listBytes)))
+            m_failed = true;
+        record.m_dataOffset = m_arrayData.size() - m_listArrayStart;
+        const uint32_t at = m_arrayData.size();
+        if (!appendBytes(m_arrayData, elements, byteCount))
+            m_failed = true;
+        else if (m_swap)
+            element->endianSwapArray(m_arrayData.data() + at, count, false);
+    }
+    if (!m_arrayFixups.append(record))
+        m_failed = true;
+}
+
+void ClusterWriter::gatherMemberPointerFixups(const PClassDataMember& member, PPointerFixupsWalk& walk)
+{
+    void* object = walk.m_object;
+    const auto keep = [&walk](PResult result) {
+        if (result != PE_OK)
+            walk.m_result = result;
+    };
+    if (!isOutsideArray(member, object)) {
+        if (!(member.m_flags & PClassDataMember::IsPointer))
+            return;
+        auto* slots = static_cast<void**>(member.getAddress(object));
+        for (uint32_t i = 0; i < member.getFixedCount(); ++i) {
+            if (slots[i])
+                keep(addPointerFixup(memberKey(member, object), slots[i], member.m_type, i, &member));
+        }
+        return;
+    }
+    const PClassDataMemberArray& array = *member.asArray();
+    const uint32_t count = array.getElementCount(object);
+    void* elements = array.getElements(object);
+    const PType* element = array.getElementType();
+    if (!count || !elements)
+        return;
+    const uint32_t key = memberKey(member, object);
+    if (holdsPointers(member)) {
+        if (!m_pointerArrayFixups.append({key, m_objectIndex, count, 0}))
+            m_failed = true;
+        m_pointersInArrays += count;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (void* target = static_cast<void**>(elements)[i])
+                keep(addPointerFixup(key, target, element, i, &member));
+        }
+    } else if (element && element->asClassDescriptor()) {
+        // The array's storage is a run of stored objects; the element index carries the count.
+        keep(addPointerFixup(key, elements, element, count, &member));
+    }
+}
+
+PResult ClusterWriter::gatherChildPointerFixup(void* const* slot, uint32_t, const PType* type)
+{
+    const uint32_t key = uint32_t(addressOf(slot) - addressOf(m_topBlock)) | OffsetMemberKey;
+    return addPointerFixup(key, *slot, type, 0, nullptr);
+}
+
+void ClusterWriter::addChildRecord(const PType* type, uint32_t offset, uint32_t flags, uint32_t count, const void*,
+                                   uint32_t)
+{
+    if (!m_childRecords.append({m_builder.getIDForType(type), offset, flags, count}))
+        m_failed = true;
+}
+
+const Placement* ClusterWriter::findPlacement(uintptr_t address) const
+{
+    // Sorted by start: the last placement starting at or before the address.
+    const Placement* first = m_placements.begin();
+    const Placement* last = m_placements.end();
+    const Placement* after =
+        std::upper_bound(first, last, address, [](uintptr_t value, const Placement& p) { return value < p.m_start; });
+    if (after == first)
+        return nullptr;
+    const Placement* candidate = after - 1;
+    return address < candidate->m_end ? candidate : nullptr;
+}
+
+PResult ClusterWriter::addPointerFixup(uint32_t key, void* pointer, const PType* pointee, uint32_t elementIndex,
+                                       const PClassDataMember* member)
+{
+    PPointerFixupRecord record{key, m_objectIndex, 0, 0, 0, elementIndex, NoUserFixup};
+    if (isObjectPointer(pointee, pointer)) {
+        const Placement* placement = findPlacement(addressOf(pointer));
+        if (!placement)
+            return PE_NOT_FOUND;
+        const PClassDescriptor& pointeeClass = *pointee->asClassDescriptor();
+        const uint32_t inRun = placement->m_stride ? uint32_t((addressOf(pointer) - placement->m_start) / placement->m_stride) : 0;
+        const uintptr_t block = placement->m_start + uintptr_t(inRun) * placement->m_stride;
+        const uintptr_t direct = block + placement->m_class->getOffsetToBaseInAllocatedBlock() - pointeeClass.getOffsetToBase();
+        record.m_targetListIndex = placement->m_list;
+        record.m_targetObjectIndex = placement->m_firstIndex + inRun;
+        record.m_targetOffset =
+            placement->m_class->isTypeOf(pointeeClass) && addressOf(pointer) == direct ? 0 : uint32_t(addressOf(pointer) - block);
+    } else {
+        const PType::UserFixupWriter writer = pointee ? pointee->getUserFixupWriter() : nullptr;
+        const char* data = nullptr;
+        uint32_t length = 0;
+        if (!writer || writer(pointer, &data, &length) != PE_OK) {
+            const char* typeName = pointee && pointee->getName() ? pointee->getName() : "UNKNOWN";
+            PError::report(PChannel::Warning,
+                           "Found a pointer member '%s::%s' of type '%s' which was non-NULL but could not be saved since "
+                           "'%s' is not an object type\n",
+                           member ? member->m_classDescriptor->getName() : m_topClass->getName(),
+                           member ? member->m_name : "UNKNOWN", typeName, typeName);
+            return PE_WRONG_TYPE;
+        }
+        record.m_userFixupIndex = addUserFixup(*pointee, data, length);
+    }
+    if (!m_pointerFixups.append(record))
+        m_failed = true;
+    return PE_OK;
+}
+
+uint32_t ClusterWriter::addUserFixup(const PType& type, const char* data, uint32_t length)
+{
+    // Equal fixups share one record.
+    for (uint32_t i = 0; i < m_userFixups.size(); ++i) {
+        const UserFixup& fixup = m_userFixups[i];
+        if (fixup.m_type == &type && fixup.m_record.m_dataLength == length &&
+            (!length || memcmp(m_userFixupData.data() + fixup.m_record.m_dataOffset, data, length) == 0))
+            return i;
+    }
+    const uint32_t offset = m_userFixupData.size();
+    if (!appendBytes(m_userFixupData, data, length) ||
+        !m_userFixups.append({{m_builder.getIDForType(&type), length, offset}, &type}))
+        m_failed = true;
+    return m_userFixups.size() - 1;
+}
+
+// Groups the lists to store by class (each header-class object alone), in the order first met.
+PResult ClusterWriter::layOutLists()
+{
+    PRecordArray<uint32_t> listOfEntry;
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        const PInstanceListEntry& entry = m_table[i];
+        const PInstanceListView& view = entry.m_state == PInstanceListState::Kept ? entry.m_gathered : entry.m_replacement;
+        uint32_t list = UINT32_MAX;
+        if (entry.m_state != PInstanceListState::Deleted && view.m_count && !isHeaderClass(*view.m_class)) {
+            for (uint32_t l = 0; l < m_lists.size() && list == UINT32_MAX; ++l) {
+                if (m_lists[l].m_class == view.m_class)
+                    list = l;
+            }
+            if (list == UINT32_MAX) {
+                list = m_lists.size();
+                StoredList* stored = m_lists.appendZeroed(1);
+                if (!stored)
+                    return PE_OUT_OF_MEMORY;
+                stored->m_class = view.m_class;
+            }
+        }
+        if (!listOfEntry.append(list))
+            return PE_OUT_OF_MEMORY;
+    }
+    // Runs in list order; header-class objects become lists of their own as they come.
+    const uint32_t groupedLists = m_lists.size();
+    for (uint32_t l = 0; l < groupedLists; ++l) {
+        m_lists[l].m_firstRun = m_runs.size();
+        for (uint32_t i = 0; i < m_table.size(); ++i) {
+            if (listOfEntry[i] != l)
+                continue;
+            const PInstanceListEntry& entry = m_table[i];
+            const PInstanceListView& view = entry.m_state == PInstanceListState::Kept ? entry.m_gathered : entry.m_replacement;
+            if (!m_runs.append({view.m_objects, view.m_count}))
+                return PE_OUT_OF_MEMORY;
+            ++m_lists[l].m_runCount;
+        }
+    }
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        const PInstanceListEntry& entry = m_table[i];
+        const PInstanceListView& view = entry.m_state == PInstanceListState::Kept ? entry.m_gathered : entry.m_replacement;
+        if (entry.m_state == PInstanceListState::Deleted || !view.m_count || !isHeaderClass(*view.m_class))
+            continue;
+        for (uint32_t j = 0; j < view.m_count; ++j) {
+            StoredList* stored = m_lists.appendZeroed(1);
+            if (!stored || !m_runs.append({view.m_objects + size_t(j) * view.m_class->getSize(), 1}))
+                return PE_OUT_OF_MEMORY;
+            stored->m_class = view.m_class;
+            stored->m_firstRun = m_runs.size() - 1;
+            stored->m_runCount = 1;
+        }
+    }
+    return PE_OK;
+}
+
+// Where every stored object lies in memory, so that pointers find their targets; a replaced list's
+// objects stand for the gathered ones.
+PResult ClusterWriter::placeObjects()
+{
+    for (uint32_t l = 0; l < m_lists.size(); ++l) {
+        const StoredList& list = m_lists[l];
+        const PClassDescriptor& objectClass = *list.m_class;
+        uint32_t index = 0;
+        for (uint32_t r = 0; r < list.m_runCount; ++r) {
+            const Run& run = m_runs[list.m_firstRun + r];
+            uintptr_t end = addressOf(run.m_objects) + uintptr_t(run.m_count) * objectClass.getSize();
+            if (isHeaderClass(objectClass)) {
+                void* object = run.m_objects + objectClass.getOffsetToBaseInAllocatedBlock();
+                PFindHeaderClassEndVisitor measure(*m_layout, object, objectClass);
+                objectClass.initialiseFromHeader(object, measure);
+                end = std::max(end, measure.getFurthestMemoryEnd());
+            }
+            if (!m_placements.append({addressOf(run.m_objects), end, &objectClass, l, index, objectClass.getSize()}))
+                return PE_OUT_OF_MEMORY;
+            for (uint32_t i = 0; i < m_table.size(); ++i) {
+                const PInstanceListEntry& entry = m_table[i];
+                if (entry.m_state != PInstanceListState::Replaced || entry.m_replacement.m_objects != run.m_objects)
+                    continue;
+                const PInstanceListView& gathered = entry.m_gathered;
+                if (!m_placements.append({addressOf(gathered.m_objects),
+                                          addressOf(gathered.m_objects) + uintptr_t(gathered.m_count) * gathered.m_class->getSize(),
+                                          gathered.m_class, l, index, gathered.m_class->getSize()}))
+                    return PE_OUT_OF_MEMORY;
+            }
+            index += run.m_count;
+        }
+    }
+    std::sort(m_placements.begin(), m_placements.end(),
+              [](const Placement& a, const Placement& b) { return a.m_start < b.m_start; });
+    return PE_OK;
+}
+
+PResult ClusterWriter::collectList(StoredList& list)
+{
+    const PClassDescriptor& objectClass = *list.m_class;
+    const uint32_t arrayFixups = m_arrayFixups.size();
+    const uint32_t pointerFixups = m_pointerFixups.size();
+    const uint32_t pointerArrayFixups = m_pointerArrayFixups.size();
+    list.m_firstArrayByte = m_arrayData.size();
+    m_listArrayStart = list.m_firstArrayByte;
+    list.m_firstStringByte = m_stringData.size();
+    m_listStringStart = list.m_firstStringByte;
+    const uint32_t firstStringFixup = m_stringFixups.size();
+    m_arrayAlignment = 1;
+    m_pointersInArrays = 0;
+    m_topClass = &objectClass;
+    uint64_t childBytes = 0;
+    m_objectIndex = 0;
+    for (uint32_t r = 0; r < list.m_runCount; ++r) {
+        const Run& run = m_runs[list.m_firstRun + r];
+        for (uint32_t i = 0; i < run.m_count; ++i, ++m_objectIndex) {
+            m_topBlock = run.m_objects + size_t(i) * objectClass.getSize();
+            m_topObject = m_topBlock + objectClass.getOffsetToBaseInAllocatedBlock();
+            PArrayDataWalk arrays{{i, objectClass.getSize(), m_topObject}, nullptr, this};
+            walkMembers(objectClass, arrays);
+            PPointerFixupsWalk pointers{{i, objectClass.getSize(), m_topObject}, nullptr, this, PE_OK};
+            walkMembers(objectClass, pointers);
+            if (pointers.m_result != PE_OK)
+                return pointers.m_result;
+            if (!isHeaderClass(objectClass))
+                continue;
+            const uint32_t childRecords = m_childRecords.size();
+            PGatherHeaderClassFixupsVisitor fixups(*m_layout, *this, m_topObject, objectClass);
+            objectClass.initialiseFromHeader(m_topObject, fixups);
+            if (fixups.getResult() != PE_OK)
+                return fixups.getResult();
+            PFindHeaderClassEndVisitor measure(*m_layout, m_topObject, objectClass);
+            objectClass.initialiseFromHeader(m_topObject, measure);
+            childBytes += measure.getStoredChildrenSize();
+            if (!m_headerCounts.append(m_childRecords.size() - childRecords))
+                return PE_OUT_OF_MEMORY;
+        }
+    }
+    list.m_arrayByteCount = m_arrayData.size() - list.m_firstArrayByte;
+    list.m_stringByteCount = m_stringData.size() - list.m_firstStringByte;
+    const uint32_t stringsAt = list.m_arrayByteCount + (list.m_stringByteCount && (list.m_arrayByteCount & 1) ? 1 : 0);
+    for (uint32_t i = firstStringFixup; i < m_stringFixups.size(); ++i)
+        m_arrayFixups[m_stringFixups[i]].m_dataOffset += stringsAt;
+
+    PInstanceListHeader& header = list.m_header;
+    header.m_classID = m_builder.getClassNumber(&objectClass);
+    if (!header.m_classID)
+        return PE_NOT_FOUND;
+    header.m_count = m_objectIndex;
+    const uint64_t objectsSize = uint64_t(m_objectIndex) * objectClass.getSize() + childBytes;
+    const uint64_t arraysSize = uint64_t(stringsAt) + list.m_stringByteCount;
+    list.m_arrayAlignment = m_arrayAlignment;
+    uint64_t paddedObjects = objectsSize;
+    if (arraysSize && !isHeaderClass(objectClass))
+        paddedObjects = alignUp(objectsSize, m_arrayAlignment);
+    if (paddedObjects + arraysSize > 0x7FFFFFFFu)
+        return PE_OUT_OF_MEMORY;
+    list.m_leadingPad = uint32_t(paddedObjects - objectsSize);
+    header.m_objectsSize = uint32_t(paddedObjects);
+    header.m_arraysSize = uint32_t(arraysSize);
+    header.m_size = header.m_objectsSize + header.m_arraysSize;
+    header.m_pointersInArraysCount = m_pointersInArrays;
+    header.m_arrayFixupCount = m_arrayFixups.size() - arrayFixups;
+    header.m_pointerFixupCount = m_pointerFixups.size() - pointerFixups;
+    header.m_pointerArrayFixupCount = m_pointerArrayFixups.size() - pointerArrayFixups;
+    return m_failed ? PE_OUT_OF_MEMORY : PE_OK;
+}
+
+PResult ClusterWriter::save(PStreamWriter& stream)
+{
+    closeGathering();
+    if (m_failed)
+        return PE_OUT_OF_MEMORY;
+    if (const PResult result = m_converter->runConversion(m_table))
+        return result;
+
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        const PInstanceListEntry& entry = m_table[i];
+        const PInstanceListView& view = entry.m_state == PInstanceListState::Kept ? entry.m_gathered : entry.m_replacement;
+        if (entry.m_state == PInstanceListState::Deleted || !view.m_count)
+            continue;
+        m_builder.require(*view.m_class);
+        if (!isHeaderClass(*view.m_class))
+            continue;
+        for (uint32_t j = 0; j < view.m_count; ++j) {
+            PGatherRequiredTypes types(*this);
+            view.m_class->initialiseFromHeader(view.m_objects + size_t(j) * view.m_class->getSize() +
+                                                   view.m_class->getOffsetToBaseInAllocatedBlock(),
+                                               types);
+        }
+    }
+    m_builder.require(getClassDescriptorFor<PClusterHeader>());
+    m_builder.require(getClassDescriptorFor<PInstanceListHeader>());
+    PByteArray packedNamespace;
+    if (m_builder.build(packedNamespace) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+
+    if (const PResult result = layOutLists())
+        return result;
+    if (const PResult result = placeObjects())
+        return result;
+    uint64_t dataOffset = 0;
+    PClusterHeader header;
+    for (uint32_t l = 0; l < m_lists.size(); ++l) {
+        StoredList& list = m_lists[l];
+        if (const PResult result = collectList(list))
+            return result;
+        // Each list's data starts at its alignment; the padding ends the list before it.
+        const uint32_t alignment = std::max<uint32_t>(list.m_class->getAlignment(), list.m_arrayAlignment);
+        const uint64_t padding = alignUp(dataOffset, alignment) - dataOffset;
+        if (l) {
+            StoredList& previous = m_lists[l - 1];
+            previous.m_trailingPad += uint32_t(padding);
+            previous.m_header.m_arraysSize += uint32_t(padding);
+            previous.m_header.m_size += uint32_t(padding);
+        }
+        dataOffset += padding + list.m_header.m_size;
+        header.m_pointersInArraysCount += list.m_header.m_pointersInArraysCount;
+        if (dataOffset > 0x7FFFFFFFu)
+            return PE_OUT_OF_MEMORY;
+    }
+
+    PRecordArray<PFixupListShape> arrayShapes;
+    PRecordArray<PFixupListShape> pointerShapes;
+    PRecordArray<PFixupListShape> pointerArrayShapes;
+    for (const StoredList& list : m_lists) {
+        if (!arrayShapes.append({list.m_header.m_count, list.m_header.m_arrayFixupCount}) ||
+            !pointerShapes.append({list.m_header.m_count, list.m_header.m_pointerFixupCount}) ||
+            !pointerArrayShapes.append({list.m_header.m_count, list.m_header.m_pointerArrayFixupCount}))
+            return PE_OUT_OF_MEMORY;
+    }
+    PByteArray packed[3];
+    const auto shapes = [](PRecordArray<PFixupListShape>& table) {
+        return std::span<const PFixupListShape>(table.data(), table.size());
+    };
+    if (packFixupTable(std::span<PFixupRecord>(m_pointerArrayFixups.data(), m_pointerArrayFixups.size()),
+                       shapes(pointerArrayShapes), packed[0]) != PE_OK ||
+        packFixupTable(std::span<PPointerFixupRecord>(m_pointerFixups.data(), m_pointerFixups.size()),
+                       shapes(pointerShapes), packed[1]) != PE_OK ||
+        packFixupTable(std::span<PFixupRecord>(m_arrayFixups.data(), m_arrayFixups.size()), shapes(arrayShapes),
+                       packed[2]) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+
+    header.m_packedNamespaceSize = packedNamespace.getCount();
+    header.m_platformID = m_options.m_platformID;
+    header.m_instanceListCount = m_lists.size();
+    header.m_pointerArrayFixupSize = packed[0].getCount();
+    header.m_pointerArrayFixupCount = m_pointerArrayFixups.size();
+    header.m_pointerFixupSize = packed[1].getCount();
+    header.m_pointerFixupCount = m_pointerFixups.size();
+    header.m_arrayFixupSize = packed[2].getCount();
+    header.m_arrayFixupCount = m_arrayFixups.size();
+    header.m_userFixupCount = m_userFixups.size();
+    header.m_userFixupDataSize = m_userFixupData.size();
+    header.m_totalDataSize = uint32_t(dataOffset);
+    header.m_headerClassInstanceCount = m_headerCounts.size();
+    header.m_headerClassChildCount = m_childRecords.size();
+    header.m_physicsEngineID = PhysicsEngineID;
+    void* platformData = m_converter->preparePlatformData(m_table);
+    m_converter->fillPlatformHeader(header, platformData);
+    if (const PResult result = write(stream, header, packedNamespace, packed))
+        return result;
+    return m_converter->writePlatformData(stream, platformData);
+}
+
+PResult ClusterWriter::writeZeros(PStreamWriter& stream, uint32_t count)
+{
+    static const uint8_t zeros[64] = {};
+    while (count) {
+        const uint32_t chunk = std::min<uint32_t>(count, sizeof zeros);
+        if (stream.writeBlock(zeros, chunk) != PE_OK)
+            return PE_UNKNOWN_ERROR;
+        count -= chunk;
+    }
+    return PE_OK;
+}
+
+PResult ClusterWriter::writeObjects(PStreamWriter& stream)
+{
+    uint32_t largest = 16;
+    for (const StoredList& list : m_lists)
+        largest = std::max(largest, list.m_class->getSize());
+    auto* staging = static_cast<uint8_t*>(allocateAligned(largest, 16));
+    if (!staging)
+        return PE_OUT_OF_MEMORY;
+    PByteArray unused;
+    PResult result = PE_OK;
+    for (uint32_t l = 0; l < m_lists.size() && result == PE_OK; ++l) {
+        const StoredList& list = m_lists[l];
+        const PClassDescriptor& objectClass = *list.m_class;
+        for (uint32_t r = 0; r < list.m_runCount && result == PE_OK; ++r) {
+            const Run& run = m_runs[list.m_firstRun + r];
+            for (uint32_t i = 0; i < run.m_count && result == PE_OK; ++i) {
+                uint8_t* block = run.m_objects + size_t(i) * objectClass.getSize();
+                // Pointers and other bytes outside stored members never reach the file.
+                objectClass.copyWithWriteMask(staging, block);
+                if (m_swap)
+                    objectClass.endianSwap(staging + objectClass.getOffsetToBaseInAllocatedBlock(), false);
+                result = stream.writeBlock(staging, objectClass.getSize());
+                if (result == PE_OK && isHeaderClass(objectClass)) {
+                    m_topBlock = block;
+                    m_topObject = block + objectClass.getOffsetToBaseInAllocatedBlock();
+                    result = saveHeaderClassChildren(*m_layout, stream, *this, m_topObject, objectClass, m_swap, unused);
+                }
+            }
+        }
+        if (result != PE_OK)
+            break;
+        result = writeZeros(stream, list.m_leadingPad);
+        if (result == PE_OK && list.m_arrayByteCount)
+            result = stream.writeBlock(m_arrayData.data() + list.m_firstArrayByte, list.m_arrayByteCount);
+        if (result == PE_OK && list.m_stringByteCount) {
+            if (list.m_arrayByteCount & 1)
+                result = writeZeros(stream, 1);
+            if (result == PE_OK)
+                result = stream.writeBlock(m_stringData.data() + list.m_firstStringByte, list.m_stringByteCount);
+        }
+        if (result == PE_OK)
+            result = writeZeros(stream, list.m_trailingPad);
+    }
+    deallocate(staging);
+    return result == PE_OUT_OF_MEMORY ? result : result != PE_OK ? PE_UNKNOWN_ERROR : PE_OK;
+}
+
+PResult ClusterWriter::write(PStreamWriter& stream, PClusterHeader& header, PByteArray& packedNamespace,
+                             PByteArray* packed)
+{
+    const PClassDescriptor& listHeaderClass = getClassDescriptorFor<PInstanceListHeader>();
+    if (writeRecord(stream, getClassDescriptorFor<PClusterHeader>(), &header, m_swap) != PE_OK)
+        return PE_UNKNOWN_ERROR;
+    if (m_swap && swapPackedNamespace(packedNamespace.getElements(), packedNamespace.getCount(), false) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    if (stream.writeBlock(packedNamespace.getElements(), packedNamespace.getCount()) != PE_OK)
+        return PE_UNKNOWN_ERROR;
+    for (StoredList& list : m_lists) {
+        if (writeRecord(stream, listHeaderClass, &list.m_header, m_swap) != PE_OK)
+            return PE_UNKNOWN_ERROR;
+    }
+    if (const PResult result = writeObjects(stream))
+        return result;
+    if (stream.writeBlock(m_userFixupData.data(), m_userFixupData.size()) != PE_OK)
+        return PE_UNKNOWN_ERROR;
+    for (UserFixup& fixup : m_userFixups) {
+        if (writeRecord(stream, fixup.m_record, m_swap) != PE_OK)
+            return PE_UNKNOWN_ERROR;
+    }
+    for (uint32_t count : m_headerCounts) {
+        const uint32_t word = m_swap ? __builtin_bswap32(count) : count;
+        if (stream.writeBlock(&word, sizeof word) != PE_OK)
+            return PE_UNKNOWN_ERROR;
+    }
+    for (PHeaderClassChildRecord& child : m_childRecords) {
+        if (writeRecord(stream, child, m_swap) != PE_OK)
+            return PE_UNKNOWN_ERROR;
+    }
+    for (uint32_t i = 0; i < 3; ++i) {
+        if (stream.writeBlock(packed[i].getElements(), packed[i].getCount()) != PE_OK)
+            return PE_UNKNOWN_ERROR;
+    }
+    return PE_OK;
+}
+
+PResult saveGathered(ClusterWriter& writer, PStreamWriter& stream)
+{
+    if (!PUtilitySerialization::isInitialised())
+        return PE_NOT_INITIALISED;
+    return writer.save(stream);
+}
+
+} // namespace
+
+PResult writeCluster(const PCluster& cluster, PStreamWriter& stream, const PSaveOptions& options,
+                     PInstanceListConvert& converter)
+{
+    if (!PUtilitySerialization::isInitialised())
+        return PE_NOT_INITIALISED;
+    if (!(cluster.getFlags() & PCluster::ImportsResolved))
+        return PE_INSUFFICIENT_INFORMATION;
+    ClusterWriter writer(options, converter);
+    for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
+        // Runs of live objects: free slots are not stored.
+        const uint32_t size = list->getClassSize();
+        uint32_t runStart = 0;
+        const unsigned char* free = list->m_freeHead;
+        for (uint32_t slot = 0; slot <= list->m_capacity; ++slot) {
+            const unsigned char* address = list->m_storage + size_t(slot) * size;
+            const bool isFree = slot < list->m_capacity && address == free;
+            if (slot == list->m_capacity || isFree) {
+                if (slot > runStart)
+                    writer.gatherRoot(list->m_storage + size_t(runStart) * size, slot - runStart, *list->m_classDescriptor);
+                runStart = slot + 1;
+                if (isFree)
+                    free = list->getNextFreeSlot(free);
+            }
+        }
+    }
+    // The cluster's own classes reach the file even without objects.
+    for (const PClassDescriptor* own : PSimpleDoubleListRange<PClassDescriptor>(
+             const_cast<PCluster&>(cluster).getNamespace().getClasses())) {
+        writer.requireClass(*own);
+    }
+    return saveGathered(writer, stream);
+}
+
+PResult writeCluster(const PCluster& cluster, PStreamWriter& stream, const PSaveOptions& options)
+{
+    PInstanceListConvert converter;
+    return writeCluster(cluster, stream, options, converter);
+}
+
+PResult writeObject(void* object, const PClassDescriptor& objectClass, PStreamWriter& stream,
+                    const PSaveOptions& options)
+{
+    if (!object)
+        return PE_NULL_POINTER;
+    PInstanceListConvert converter;
+    ClusterWriter writer(options, converter);
+    writer.gatherRoot(static_cast<uint8_t*>(object) - objectClass.getOffsetToBaseInAllocatedBlock(), 1, objectClass);
+    return saveGathered(writer, stream);
+}
+
+} // namespace Plinth::PSerialization::PBinary

@@ -1,0 +1,36 @@
+#include "PUtilitySerialization.h"
+
+#include <atomic>
+
+#include "PClassDescriptor.h"
+#include "PClusterHeader.h"
+
+namespace Plinth::PSerialization {
+
+namespace {
+
+// Read by loads on any thread; set and cleared by the engine's start and stop.
+std::atomic<bool> s_initialised{false};
+
+} // namespace
+
+PResult PUtilitySerialization::initialize()
+{
+    using namespace PBinary;
+    getClassDescriptorFor<PClusterHeaderBase>().registerClass();
+    getClassDescriptorFor<PClusterHeaderD3D11>().registerClass();
+    getClassDescriptorFor<PClusterHeader>().registerClass();
+    getClassDescriptorFor<PInternal::PInstanceListHeader>().registerClass();
+    s_initialised = true;
+    return PE_OK;
+}
+
+PResult PUtilitySerialization::terminate()
+{
+    s_initialised = false;
+    return PE_OK;
+}
+
+bool PUtilitySerialization::isInitialised() { return s_initialised; }
+
+} // namespace Plinth::PSerialization

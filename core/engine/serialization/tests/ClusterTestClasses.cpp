@@ -1,0 +1,418 @@
+#include "ClusterTestClasses.h"
+
+#include <cstring>
+#include <new>
+
+#include "PAssetReference.h"
+#include "PClassDataMemberArray.h"
+#include "PClassDataMemberDynamic.h"
+#include "PClassDescriptorDynamic.h"
+#include "PClassDescriptorForType.h"
+#include "PClusterReader.h"
+#include "PClusterWriter.h"
+#include "PContainerClassDescriptor.h"
+#include "PStreamMemory.h"
+#include "PTypeDefault.h"
+#include "PUtilitySerialization.h"
+
+namespace Plinth::Testing {
+
+namespace {
+
+PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
+const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
+
+uintptr_t alignUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+
+void registerLeaf();
+void registerValues();
+void registerNode();
+void registerTagged();
+void registerPacketItem();
+void registerPacket();
+
+struct LeafHooks : SaveLeaf {
+    static void reflectRegister() { registerLeaf(); }
+};
+struct ValuesHooks : SaveValues {
+    static void reflectRegister() { registerValues(); }
+};
+struct NodeHooks : SaveNode {
+    static void reflectRegister() { registerNode(); }
+};
+struct TaggedHooks : SaveTagged {
+    static void reflectRegister() { registerTagged(); }
+};
+struct PacketItemHooks : SavePacketItem {
+    static void reflectRegister() { registerPacketItem(); }
+};
+struct PacketHooks : SavePacket {
+    static void reflectRegister() { registerPacket(); }
+};
+
+void visitPacketChildren(PacketHooks& packet, PIChildClassVisitor& visitor);
+
+PClassDescriptorConcrete<LeafHooks> g_leafClass(global(), "SaveLeaf", sizeof(SaveLeaf), alignof(SaveLeaf), base(),
+                                                parentOffsetOf<SaveLeaf, PBase>());
+PClassDescriptorConcrete<ValuesHooks> g_valuesClass(global(), "SaveValues", sizeof(SaveValues), alignof(SaveValues),
+                                                    base(), parentOffsetOf<SaveValues, PBase>());
+PClassDescriptorConcrete<NodeHooks> g_nodeClass(global(), "SaveNode", sizeof(SaveNode), alignof(SaveNode), base(),
+                                                parentOffsetOf<SaveNode, PBase>());
+PClassDescriptorConcrete<TaggedHooks> g_taggedClass(global(), "SaveTagged", sizeof(SaveTagged), alignof(SaveTagged),
+                                                    base(), parentOffsetOf<SaveTagged, PBase>());
+PClassDescriptorConcrete<PacketItemHooks> g_packetItemClass(global(), "SavePacketItem", sizeof(SavePacketItem),
+                                                            alignof(SavePacketItem), base(),
+                                                            parentOffsetOf<SavePacketItem, PBase>());
+PClassDescriptorHeader<PacketHooks> g_packetClass(global(), "SavePacket", sizeof(SavePacket), alignof(SavePacket),
+                                                  base(), parentOffsetOf<SavePacket, PBase>(), visitPacketChildren);
+
+// Members are made once; later registrations only rejoin the namespace.
+template <class Build>
+void registerOnce(PClassDescriptor& descriptor, bool& built, Build build)
+{
+    PType::registerType(&descriptor);
+    if (!built) {
+        build();
+        built = true;
+    }
+    descriptor.addToNamespace();
+}
+
+void registerLeaf()
+{
+    static bool built = false;
+    registerOnce(g_leafClass, built, [] {
+        static PClassDataMember value(&g_leafClass, getTypeFor<int>(), "m_value", memberOffsetOf(&SaveLeaf::m_value), 0);
+        static PClassDataMember weight(&g_leafClass, getTypeFor<float>(), "m_weight", memberOffsetOf(&SaveLeaf::m_weight), 0);
+    });
+}
+
+void registerValues()
+{
+    static bool built = false;
+    registerOnce(g_valuesClass, built, [] {
+        using V = SaveValues;
+        static PClassDataMember c(&g_valuesClass, getTypeFor<char>(), "m_char", memberOffsetOf(&V::m_char), 0);
+        static PClassDataMember b(&g_valuesClass, getTypeFor<unsigned char>(), "m_byte", memberOffsetOf(&V::m_byte), 0);
+        static PClassDataMember s(&g_valuesClass, getTypeFor<short>(), "m_short", memberOffsetOf(&V::m_short), 0);
+        static PClassDataMember us(&g_valuesClass, getTypeFor<unsigned short>(), "m_ushort", memberOffsetOf(&V::m_ushort), 0);
+        static PClassDataMember i(&g_valuesClass, getTypeFor<int>(), "m_int", memberOffsetOf(&V::m_int), 0);
+        static PClassDataMember ui(&g_valuesClass, getTypeFor<unsigned int>(), "m_uint", memberOffsetOf(&V::m_uint), 0);
+        static PClassDataMember f(&g_valuesClass, getTypeFor<float>(), "m_float", memberOffsetOf(&V::m_float), 0);
+        static PClassDataMember d(&g_valuesClass, getTypeFor<double>(), "m_double", memberOffsetOf(&V::m_double), 0);
+        static PClassDataMember l(&g_valuesClass, getTypeFor<long long>(), "m_long", memberOffsetOf(&V::m_long), 0);
+        static PClassDataMember ul(&g_valuesClass, getTypeFor<unsigned long long>(), "m_ulong", memberOffsetOf(&V::m_ulong), 0);
+        static PClassDataMember flag(&g_valuesClass, getTypeFor<bool>(), "m_flag", memberOffsetOf(&V::m_flag), 0);
+        static PClassDataMember quad(&g_valuesClass, getTypeFor<PQWord>(), "m_quad", memberOffsetOf(&V::m_quad), 0);
+        static PClassDataMemberArrayFixedSize fixed(&g_valuesClass, getTypeFor<float>(), "m_fixed", memberOffsetOf(&V::m_fixed),
+                                                    0, 3);
+        static PClassDataMember leaf(&g_valuesClass, &g_leafClass, "m_leaf", memberOffsetOf(&V::m_leaf), 0);
+        static PClassDataMemberArrayFixedSize leaves(&g_valuesClass, &g_leafClass, "m_leaves", memberOffsetOf(&V::m_leaves),
+                                                     0, 2);
+        static PClassDataMember name(&g_valuesClass, &getClassDescriptorFor<PString>(), "m_name", memberOffsetOf(&V::m_name), 0);
+    });
+}
+
+PClassDescriptor& numbersClass() { return getClassDescriptorFor<PArray<int32_t>>("PArray<PInt32>"); }
+PClassDescriptor& doublesClass() { return getClassDescriptorFor<PArray<double>>("PArray<double>"); }
+PClassDescriptor& leafPointersClass() { return getClassDescriptorFor<PArray<SaveLeaf*>>("PArray<SaveLeaf *>"); }
+PClassDescriptor& ownedLeavesClass() { return getClassDescriptorFor<PArray<SaveLeaf>>("PArray<SaveLeaf>"); }
+PClassDescriptor& shortsClass() { return getClassDescriptorFor<PSharray<uint16_t>>("PSharray<PUInt16>"); }
+
+void registerNode()
+{
+    static bool built = false;
+    registerOnce(g_nodeClass, built, [] {
+        using N = SaveNode;
+        constexpr uint32_t pointer = PClassDataMember::IsPointer;
+        static PClassDataMember leaf(&g_nodeClass, &g_leafClass, "m_leaf", memberOffsetOf(&N::m_leaf), pointer);
+        static PClassDataMember next(&g_nodeClass, &g_nodeClass, "m_next", memberOffsetOf(&N::m_next), pointer);
+        static PClassDataMemberArrayFixedSize pair(&g_nodeClass, &g_leafClass, "m_pair", memberOffsetOf(&N::m_pair), pointer, 2);
+        static PClassDataMemberPlinthArray<int32_t> numbers(&g_nodeClass, &numbersClass(), "m_numbers",
+                                                            memberOffsetOf(&N::m_numbers), alignof(int32_t));
+        static PClassDataMemberPlinthArray<double> doubles(&g_nodeClass, &doublesClass(), "m_doubles",
+                                                           memberOffsetOf(&N::m_doubles), alignof(double));
+        static PClassDataMemberPlinthArray<SaveLeaf*> leafPointers(&g_nodeClass, &leafPointersClass(), "m_leafPointers",
+                                                                   memberOffsetOf(&N::m_leafPointers), alignof(void*));
+        static PClassDataMemberPlinthArray<SaveLeaf> ownedLeaves(&g_nodeClass, &ownedLeavesClass(), "m_ownedLeaves",
+                                                                 memberOffsetOf(&N::m_ownedLeaves), alignof(SaveLeaf));
+        static PClassDataMemberPlinthSharray<uint16_t> shorts(&g_nodeClass, &shortsClass(), "m_shorts",
+                                                              memberOffsetOf(&N::m_shorts), alignof(uint16_t));
+        static PClassDataMember type(&g_nodeClass, &getClassDescriptorFor<PClassDescriptor>(), "m_class",
+                                     memberOffsetOf(&N::m_class), pointer);
+        static PClassDataMember inner(&g_nodeClass, &g_leafClass, "m_inner", memberOffsetOf(&N::m_inner), pointer);
+        static PClassDataMember label(&g_nodeClass, &getClassDescriptorFor<PString>(), "m_label", memberOffsetOf(&N::m_label), 0);
+    });
+}
+
+void registerTagged()
+{
+    static bool built = false;
+    registerOnce(g_taggedClass, built, [] {
+        static PClassDataMember value(&g_taggedClass, getTypeFor<int>(), "m_value", memberOffsetOf(&SaveTagged::m_value), 0);
+        static PClassDataMember self(&g_taggedClass, &g_taggedClass, "m_self", memberOffsetOf(&SaveTagged::m_self),
+                                     PClassDataMember::IsPointer);
+    });
+}
+
+void registerPacketItem()
+{
+    static bool built = false;
+    registerOnce(g_packetItemClass, built, [] {
+        using I = SavePacketItem;
+        static PClassDataMember id(&g_packetItemClass, getTypeFor<unsigned int>(), "m_id", memberOffsetOf(&I::m_id), 0);
+        static PClassDataMember weight(&g_packetItemClass, getTypeFor<float>(), "m_weight", memberOffsetOf(&I::m_weight), 0);
+        static PClassDataMember target(&g_packetItemClass, &g_leafClass, "m_target", memberOffsetOf(&I::m_target),
+                                       PClassDataMember::IsPointer);
+        g_packetItemClass.addFlags(PClassDescriptor::SerializeUnpacked);
+    });
+}
+
+void registerPacket()
+{
+    static bool built = false;
+    registerOnce(g_packetClass, built, [] {
+        using P = SavePacket;
+        static PClassDataMember items(&g_packetClass, getTypeFor<unsigned int>(), "m_itemCount", memberOffsetOf(&P::m_itemCount), 0);
+        static PClassDataMember values(&g_packetClass, getTypeFor<unsigned int>(), "m_valueCount",
+                                       memberOffsetOf(&P::m_valueCount), 0);
+        static PClassDataMember links(&g_packetClass, getTypeFor<unsigned int>(), "m_linkCount", memberOffsetOf(&P::m_linkCount), 0);
+    });
+}
+
+void visitPacketChildren(PacketHooks& packet, PIChildClassVisitor& visitor)
+{
+    visitor.visit(packet.items(), packet.m_itemCount, &g_packetItemClass, 0);
+    visitor.visit(packet.values(), packet.m_valueCount, getTypeFor<unsigned short>(), 0);
+    visitor.visit(packet.links(), packet.m_linkCount, &g_leafClass, PIChildClassVisitor::EntryIsPointer);
+}
+
+} // namespace
+
+SavePacketItem* SavePacket::items()
+{
+    return reinterpret_cast<SavePacketItem*>(alignUp(reinterpret_cast<uintptr_t>(this) + sizeof(SavePacket), alignof(SavePacketItem)));
+}
+
+uint16_t* SavePacket::values() { return reinterpret_cast<uint16_t*>(items() + m_itemCount); }
+
+SaveLeaf** SavePacket::links()
+{
+    return reinterpret_cast<SaveLeaf**>(alignUp(reinterpret_cast<uintptr_t>(values() + m_valueCount), alignof(SaveLeaf*)));
+}
+
+uint32_t SavePacket::sizeWith(uint32_t items, uint32_t values, uint32_t links)
+{
+    uintptr_t at = alignUp(sizeof(SavePacket), alignof(SavePacketItem)) + items * sizeof(SavePacketItem);
+    at = alignUp(at + values * sizeof(uint16_t), alignof(SaveLeaf*));
+    return uint32_t(at + links * sizeof(SaveLeaf*));
+}
+
+PClassDescriptor& leafClass() { return g_leafClass; }
+PClassDescriptor& valuesClass() { return g_valuesClass; }
+PClassDescriptor& nodeClass() { return g_nodeClass; }
+PClassDescriptor& taggedClass() { return g_taggedClass; }
+PClassDescriptor& packetItemClass() { return g_packetItemClass; }
+PClassDescriptor& packetClass() { return g_packetClass; }
+
+SampleCluster::SampleCluster()
+{
+    m_leaves = static_cast<SaveLeaf*>(m_cluster.create(4, leafClass()));
+    for (int32_t i = 0; i < 4; ++i) {
+        m_leaves[i].m_value = 100 + i;
+        m_leaves[i].m_weight = 0.25f * float(i);
+    }
+
+    m_values = static_cast<SaveValues*>(m_cluster.create(2, valuesClass()));
+    for (int32_t i = 0; i < 2; ++i) {
+        SaveValues& v = m_values[i];
+        v.m_char = char(-5 - i);
+        v.m_byte = uint8_t(200 + i);
+        v.m_short = int16_t(-3000 - i);
+        v.m_ushort = uint16_t(60000 + i);
+        v.m_int = -123456789 + i;
+        v.m_uint = 0xDEADBEEFu + uint32_t(i);
+        v.m_float = 1.5f + float(i);
+        v.m_double = -2.0e100 + i;
+        v.m_long = -0x123456789ABLL - i;
+        v.m_ulong = 0xFEDCBA9876543210ull + uint64_t(i);
+        v.m_flag = i == 0;
+        v.m_quad = {0x0102030405060708ull + uint64_t(i), 0x1112131415161718ull};
+        v.m_fixed[0] = 1.0f;
+        v.m_fixed[1] = -2.0f;
+        v.m_fixed[2] = 3.5f + float(i);
+        v.m_leaf.m_value = 7 + i;
+        v.m_leaf.m_weight = 0.5f;
+        v.m_leaves[0].m_value = 8 + i;
+        v.m_leaves[1].m_value = 9 + i;
+        v.m_leaves[1].m_weight = -1.0f;
+        v.m_name.set(i == 0 ? "values zero" : "x");
+    }
+
+    m_nodes = static_cast<SaveNode*>(m_cluster.create(3, nodeClass()));
+    SaveNode& first = m_nodes[0];
+    first.m_leaf = &m_leaves[1];
+    first.m_next = &m_nodes[1];
+    first.m_pair[0] = &m_leaves[0];
+    first.m_numbers.resize(3);
+    for (int32_t i = 0; i < 3; ++i)
+        first.m_numbers[uint32_t(i)] = i * 11 - 5;
+    first.m_doubles.resize(2);
+    first.m_doubles[0] = 0.5;
+    first.m_doubles[1] = -2.25;
+    first.m_leafPointers.resize(3);
+    first.m_leafPointers[0] = &m_leaves[3];
+    first.m_leafPointers[2] = &m_leaves[2];
+    first.m_ownedLeaves.resize(2);
+    first.m_ownedLeaves[0].m_value = 10;
+    first.m_ownedLeaves[1].m_value = 11;
+    first.m_shorts.resize(1);
+    first.m_shorts[0] = 7;
+    first.m_class = &leafClass();
+    first.m_inner = &m_values[1].m_leaves[1];
+    first.m_label.set("first node");
+
+    SaveNode& second = m_nodes[1];
+    second.m_leaf = &m_leaves[1];
+    second.m_next = &m_nodes[2];
+    second.m_shorts.resize(3);
+    for (uint16_t i = 0; i < 3; ++i)
+        second.m_shorts[i] = uint16_t(1000 + i);
+    second.m_label.set("");
+    m_nodes[2].m_next = &m_nodes[0];
+
+    m_tagged = static_cast<SaveTagged*>(static_cast<PBase*>(m_cluster.create(2, taggedClass())));
+    m_tagged[0].m_value = 41;
+    m_tagged[1].m_value = 42;
+    m_tagged[0].m_self = &m_tagged[1];
+    m_tagged[1].m_self = &m_tagged[0];
+
+    PInstanceList* packetList =
+        m_cluster.allocateInstanceList(SavePacket::sizeWith(2, 3, 2), 1, packetClass(), 0);
+    m_packet = new (packetList->m_storage) SavePacket;
+    m_packet->m_itemCount = 2;
+    m_packet->m_valueCount = 3;
+    m_packet->m_linkCount = 2;
+    SavePacketItem* items = m_packet->items();
+    for (uint32_t i = 0; i < 2; ++i) {
+        new (items + i) SavePacketItem;
+        items[i].m_id = 50 + i;
+        items[i].m_weight = 2.0f * float(i);
+    }
+    items[0].m_target = &m_leaves[0];
+    for (uint16_t i = 0; i < 3; ++i)
+        m_packet->values()[i] = uint16_t(0xA000 + i);
+    m_packet->links()[0] = &m_leaves[2];
+    m_packet->links()[1] = nullptr;
+}
+
+DefinedClassCluster::DefinedClassCluster()
+{
+    PClassDescriptorDynamic* defined = m_cluster.createDynamicClass("SaveDynamic", &leafClass());
+    m_defined = defined;
+    defined->addMember(m_cluster, "m_extra", getTypeFor<float>(), 0);
+    defined->addMember(m_cluster, "m_count", getTypeFor<int>(), 0);
+    m_objects = static_cast<uint8_t*>(m_cluster.create(2, *defined));
+    for (uint32_t i = 0; i < 2; ++i) {
+        void* object = m_objects + i * defined->getSize();
+        *static_cast<float*>(defined->findDataMember("m_extra")->getAddress(object)) = 1.5f + float(i);
+        *static_cast<int32_t*>(defined->findDataMember("m_count")->getAddress(object)) = int32_t(30 + i);
+    }
+
+    auto* leaf = static_cast<SaveLeaf*>(m_cluster.create(1, leafClass()));
+    leaf->m_value = 808;
+    PClassDescriptor& references = getClassDescriptorFor<PAssetReference>();
+    PInstanceList* list = m_cluster.allocateInstanceList(1, references, 0);
+    auto* reference = static_cast<PAssetReference*>(static_cast<PBase*>(references.constructFromDefault(list->m_firstObject)));
+    reference->m_id.set("levels/a.qz#leaf");
+    reference->m_asset = static_cast<PBase*>(leaf);
+    reference->m_assetType = &leafClass();
+
+    auto* import = static_cast<PAssetReferenceImport*>(
+        static_cast<PBase*>(m_cluster.create(1, getClassDescriptorFor<PAssetReferenceImport>())));
+    import->m_id.set("levels/b.qz#leaf");
+    import->m_targetAssetType = &leafClass();
+    m_node = static_cast<SaveNode*>(m_cluster.create(1, nodeClass()));
+    m_node->m_leaf = reinterpret_cast<SaveLeaf*>(static_cast<PBase*>(import));
+}
+
+void ClusterTest::SetUp()
+{
+    ReflectionTest::SetUp();
+    PType::registerCoreTypes();
+    PInternal::registerBaseClass();
+    PSerialization::PUtilitySerialization::initialize();
+    getClassDescriptorFor<PString>().registerClass();
+    getClassDescriptorFor<PClassDescriptor>().registerClass();
+    // Engine arrays register once, when first named; they rejoin the namespace here.
+    for (PClassDescriptor* container :
+         {&numbersClass(), &doublesClass(), &leafPointersClass(), &ownedLeavesClass(), &shortsClass()})
+        container->addToNamespace();
+    getClassDescriptorFor<PClassDescriptorDynamic::Storage>().addToNamespace();
+    for (PClassDescriptor* descriptor :
+         {&leafClass(), &valuesClass(), &nodeClass(), &taggedClass(), &packetItemClass(), &packetClass(),
+          &getClassDescriptorFor<PClassMember>(), &getClassDescriptorFor<PClassDataMemberDynamic>(),
+          &getClassDescriptorFor<PClassDescriptorDynamic>(), &getClassDescriptorFor<PAssetReference>(),
+          &getClassDescriptorFor<PAssetReferenceImport>()})
+        descriptor->registerClass();
+    PNamespace::initialiseClasses();
+    PAssetReference::initialiseLock();
+}
+
+void ClusterTest::TearDown()
+{
+    PAssetReference::terminateLock();
+    PSerialization::PUtilitySerialization::terminate();
+    ReflectionTest::TearDown();
+}
+
+std::string ClusterTest::save(const PCluster& cluster, uint8_t byteOrder)
+{
+    std::string bytes(1 << 20, '\0');
+    PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+    PSerialization::PBinary::PSaveOptions options;
+    options.m_byteOrder = byteOrder;
+    const PResult result = PSerialization::PBinary::writeCluster(cluster, stream, options);
+    EXPECT_EQ(result, PE_OK);
+    bytes.resize(result == PE_OK ? stream.getPosition() : 0);
+    return bytes;
+}
+
+PResult ClusterTest::load(const std::string& bytes, PCluster& cluster)
+{
+    PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    return PSerialization::PBinary::readCluster(stream, cluster);
+}
+
+void expectSameLeaf(const SaveLeaf& loaded, const SaveLeaf& original)
+{
+    EXPECT_EQ(loaded.m_value, original.m_value);
+    EXPECT_EQ(loaded.m_weight, original.m_weight);
+}
+
+void expectSameValues(const SaveValues& loaded, const SaveValues& original)
+{
+    EXPECT_EQ(loaded.m_char, original.m_char);
+    EXPECT_EQ(loaded.m_byte, original.m_byte);
+    EXPECT_EQ(loaded.m_short, original.m_short);
+    EXPECT_EQ(loaded.m_ushort, original.m_ushort);
+    EXPECT_EQ(loaded.m_int, original.m_int);
+    EXPECT_EQ(loaded.m_uint, original.m_uint);
+    EXPECT_EQ(loaded.m_float, original.m_float);
+    EXPECT_EQ(loaded.m_double, original.m_double);
+    EXPECT_EQ(loaded.m_long, original.m_long);
+    EXPECT_EQ(loaded.m_ulong, original.m_ulong);
+    EXPECT_EQ(loaded.m_flag, original.m_flag);
+    EXPECT_EQ(loaded.m_quad.m_low, original.m_quad.m_low);
+    EXPECT_EQ(loaded.m_quad.m_high, original.m_quad.m_high);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(loaded.m_fixed[i], original.m_fixed[i]);
+    expectSameLeaf(loaded.m_leaf, original.m_leaf);
+    expectSameLeaf(loaded.m_leaves[0], original.m_leaves[0]);
+    expectSameLeaf(loaded.m_leaves[1], original.m_leaves[1]);
+    ASSERT_NE(loaded.m_name.getText(), nullptr);
+    EXPECT_STREQ(loaded.m_name.getText(), original.m_name.getText());
+    EXPECT_TRUE(loaded.m_name.isBorrowed());
+}
+
+} // namespace Plinth::Testing

@@ -1,0 +1,160 @@
+#pragma once
+// Reflected classes for the cluster reader and writer tests: every member kind (basic values,
+// fixed arrays, embedded objects, strings, pointers within and across lists, engine arrays of
+// values, pointers and objects, shared arrays, class descriptors stored by name), a class with a
+// virtual table before its PBase part, and a header class with children of a class, of a plain
+// type and of pointers. ClusterTest registers them and starts the serialization module.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../../core/tests/ReflectionTestSupport.h"
+#include "PArray.h"
+#include "PCluster.h"
+#include "PQWord.h"
+#include "PSharray.h"
+#include "PString.h"
+
+namespace Plinth::Testing {
+
+struct SaveLeaf : PBase {
+    int32_t m_value = 0;
+    float m_weight = 0.0f;
+};
+
+struct SaveValues : PBase {
+    char m_char = 0;
+    uint8_t m_byte = 0;
+    int16_t m_short = 0;
+    uint16_t m_ushort = 0;
+    int32_t m_int = 0;
+    uint32_t m_uint = 0;
+    float m_float = 0.0f;
+    double m_double = 0.0;
+    int64_t m_long = 0;
+    uint64_t m_ulong = 0;
+    bool m_flag = false;
+    PQWord m_quad = {0, 0};
+    float m_fixed[3] = {};
+    SaveLeaf m_leaf;
+    SaveLeaf m_leaves[2];
+    PString m_name;
+};
+
+struct SaveNode : PBase {
+    SaveLeaf* m_leaf = nullptr;
+    SaveNode* m_next = nullptr;
+    SaveLeaf* m_pair[2] = {};
+    PArray<int32_t> m_numbers;
+    PArray<double> m_doubles;
+    PArray<SaveLeaf*> m_leafPointers;
+    PArray<SaveLeaf> m_ownedLeaves;
+    PSharray<uint16_t> m_shorts;
+    const PClassDescriptor* m_class = nullptr;
+    // Points at an object embedded in another object.
+    SaveLeaf* m_inner = nullptr;
+    PString m_label;
+};
+
+struct SaveTaggedBase : PMemoryBase {
+    virtual ~SaveTaggedBase() = default;
+    virtual int32_t kind() const { return 7; }
+};
+// Its virtual table pointer lies before its PBase part.
+struct SaveTagged : SaveTaggedBase, PBase {
+    int32_t m_value = 0;
+    SaveTagged* m_self = nullptr;
+};
+
+struct SavePacketItem : PBase {
+    uint32_t m_id = 0;
+    float m_weight = 0.0f;
+    SaveLeaf* m_target = nullptr;
+};
+
+// A header class: behind the object lie its items, its values and its link slots.
+struct SavePacket : PBase {
+    uint32_t m_itemCount = 0;
+    uint32_t m_valueCount = 0;
+    uint32_t m_linkCount = 0;
+
+    SavePacketItem* items();
+    uint16_t* values();
+    SaveLeaf** links();
+    // The bytes of a packet with its children.
+    static uint32_t sizeWith(uint32_t items, uint32_t values, uint32_t links);
+};
+
+PClassDescriptor& leafClass();
+PClassDescriptor& valuesClass();
+PClassDescriptor& nodeClass();
+PClassDescriptor& taggedClass();
+PClassDescriptor& packetItemClass();
+PClassDescriptor& packetClass();
+
+// The objects of a cluster's lists of one class, in list order.
+template <class T>
+std::vector<T*> objectsOf(const PCluster& cluster, const PClassDescriptor& objectClass)
+{
+    std::vector<T*> objects;
+    for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
+        if (list->m_classDescriptor != &objectClass)
+            continue;
+        for (uint32_t i = 0; i < list->m_capacity; ++i) {
+            unsigned char* block = list->m_storage + size_t(i) * objectClass.getSize();
+            if (!list->isSlotFree(block))
+                objects.push_back(reinterpret_cast<T*>(block));
+        }
+    }
+    return objects;
+}
+
+// A cluster holding objects of every test class, pointing at each other.
+struct SampleCluster {
+    PCluster m_cluster;
+    SaveLeaf* m_leaves;
+    SaveValues* m_values;
+    SaveNode* m_nodes;
+    SaveTagged* m_tagged;
+    SavePacket* m_packet;
+
+    SampleCluster();
+};
+
+// A cluster that defines a class of its own (derived from SaveLeaf, with members m_extra and
+// m_count) with two objects, publishes its first leaf as "levels/a.qz#leaf" and imports
+// "levels/b.qz#leaf", which its node points at.
+struct DefinedClassCluster {
+    PCluster m_cluster;
+    PClassDescriptor* m_defined;
+    uint8_t* m_objects;
+    SaveNode* m_node;
+
+    DefinedClassCluster();
+};
+
+class ClusterTest : public ReflectionTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Saves a cluster into bytes: PE_OK expected.
+    static std::string save(const PCluster& cluster, uint8_t byteOrder = 1);
+    static PResult load(const std::string& bytes, PCluster& cluster);
+};
+
+// Field-by-field comparisons of loaded objects with their originals.
+void expectSameValues(const SaveValues& loaded, const SaveValues& original);
+void expectSameLeaf(const SaveLeaf& loaded, const SaveLeaf& original);
+
+} // namespace Plinth::Testing
+
+namespace Plinth {
+
+// Engine arrays of leaves find their element class through this.
+template <>
+struct PClassDescriptorSource<Testing::SaveLeaf> {
+    static PClassDescriptor& get() { return Testing::leafClass(); }
+};
+
+} // namespace Plinth

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "../../core/tests/CapturingSink.h"
+#include "ClusterFile.h"
+#include "ClusterTestClasses.h"
+#include "PClusterReader.h"
+#include "PClusterWriter.h"
+#include "PStreamMemory.h"
+
+using namespace Plinth;
+using namespace Plinth::PSerialization;
+using namespace Plinth::Testing;
+
+namespace {
+
+// A reporting sink that keeps nothing: corrupted files report a lot.
+class SilentSink : public PTTYCallback {
+public:
+    SilentSink() { m_previous = setTTYCallback(this); }
+    ~SilentSink() override { setTTYCallback(m_previous); }
+    void print(int32_t, const char*) override {}
+    bool isChannelEnabled(int32_t) const override { return false; }
+
+private:
+    PTTYCallback* m_previous;
+};
+
+enum class Sample { EveryMemberKind, DefinedClassesAndAssets };
+
+// Each valid cluster in each byte order.
+class PClusterCorruptionTest : public ClusterTest, public ::testing::WithParamInterface<std::tuple<Sample, uint8_t>> {
+protected:
+    void SetUp() override
+    {
+        ClusterTest::SetUp();
+        const auto [sample, byteOrder] = GetParam();
+        if (sample == Sample::EveryMemberKind) {
+            SampleCluster cluster;
+            m_valid = save(cluster.m_cluster, byteOrder);
+        } else {
+            DefinedClassCluster cluster;
+            m_valid = save(cluster.m_cluster, byteOrder);
+        }
+        ASSERT_FALSE(m_valid.empty());
+    }
+
+    // A variant is refused, or it loads into a cluster whose every pointer and array leads to
+    // memory the cluster owns: saving it again follows them all, and destroying it runs every
+    // destructor.
+    ::testing::AssertionResult refusedOrIntact(const std::string& bytes)
+    {
+        PCluster cluster;
+        const PResult loaded = load(bytes, cluster);
+        if (loaded != PE_OK)
+            return ::testing::AssertionSuccess();
+        // Imports wait in slot chains until resolved; saving follows pointers.
+        PCluster::resolveAssetReferences(cluster);
+        PStreamWriterMemory stream(m_again.data(), uint32_t(m_again.size()));
+        const PResult saved = PBinary::writeCluster(cluster, stream, PBinary::PSaveOptions());
+        // A member whose stored name no longer matches keeps its default; a default pointer to a
+        // fallback object outside the cluster cannot be stored again.
+        if (saved != PE_OK && saved != PE_NOT_FOUND)
+            return ::testing::AssertionFailure() << "loaded, but saving it again gave " << saved;
+        return ::testing::AssertionSuccess();
+    }
+
+    std::string m_valid;
+    std::string m_again = std::string(1 << 16, '\0');
+};
+
+TEST_P(PClusterCorruptionTest, EveryTruncationIsRefused)
+{
+    SilentSink sink;
+    for (size_t length = 0; length < m_valid.size(); ++length) {
+        PCluster cluster;
+        EXPECT_NE(load(m_valid.substr(0, length), cluster), PE_OK) << "cut at " << length;
+    }
+}
+
+TEST_P(PClusterCorruptionTest, EveryChangedByteIsRefusedOrLoadsIntact)
+{
+    SilentSink sink;
+    for (size_t at = 0; at < m_valid.size(); ++at) {
+        for (const uint8_t change : {uint8_t(0xFF), uint8_t(0x01), uint8_t(0x80)}) {
+            std::string bytes = m_valid;
+            bytes[at] = char(uint8_t(bytes[at]) ^ change);
+            EXPECT_TRUE(refusedOrIntact(bytes)) << "byte " << at << " xor " << int(change);
+        }
+    }
+}
+
+TEST_P(PClusterCorruptionTest, ExtremeWordsAreRefusedOrLoadIntact)
+{
+    SilentSink sink;
+    // Sections behind the namespace's strings are not word aligned: every position is tried.
+    for (size_t at = 0; at + 4 <= m_valid.size(); ++at) {
+        for (const uint32_t value : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu, 0x00010000u}) {
+            ClusterFile file(m_valid);
+            file.setWord(at, value);
+            EXPECT_TRUE(refusedOrIntact(file.m_bytes)) << "word " << at << " = " << value;
+        }
+    }
+}
+
+TEST_P(PClusterCorruptionTest, TheValidFileLoads)
+{
+    EXPECT_TRUE(refusedOrIntact(m_valid));
+    PCluster cluster;
+    EXPECT_EQ(load(m_valid, cluster), PE_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplesAndByteOrders, PClusterCorruptionTest,
+                         ::testing::Combine(::testing::Values(Sample::EveryMemberKind, Sample::DefinedClassesAndAssets),
+                                            ::testing::Values(uint8_t(1), uint8_t(0))));
+
+} // namespace

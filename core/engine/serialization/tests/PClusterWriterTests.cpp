@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../../core/tests/CapturingSink.h"
+#include "ClusterFile.h"
+#include "ClusterTestClasses.h"
+#include "PChannel.h"
+#include "PClassDataMember.h"
+#include "PClassDescriptorForType.h"
+#include "PClusterHeader.h"
+#include "PClusterReader.h"
+#include "PClusterWriter.h"
+#include "PStreamMemory.h"
+#include "PTypeDefault.h"
+#include "PUtilitySerialization.h"
+
+using namespace Plinth;
+using namespace Plinth::PSerialization;
+using namespace Plinth::Testing;
+using PBinary::PSaveOptions;
+
+namespace {
+
+class PClusterWriterTest : public ClusterTest {};
+
+TEST_F(PClusterWriterTest, WrittenFileHasTheHeaderAndSectionsOfTheFormat)
+{
+    SampleCluster sample;
+    const ClusterFile file(save(sample.m_cluster));
+    EXPECT_EQ(file.m_bytes.substr(0, 4), "TNLP");
+    EXPECT_EQ(file.headerWord(0), PBinary::PlinthMarker);
+    EXPECT_EQ(file.headerWord(4), 84u);
+    EXPECT_EQ(file.headerWord(12), PBinary::PlatformIDD3D11);
+    // No physics objects: the converter clears the engine identifier.
+    EXPECT_EQ(file.headerWord(68), 0u);
+    EXPECT_EQ(file.headerWord(72), 0u);
+    EXPECT_EQ(file.headerWord(80), 0u);
+    // The namespace describes itself and its size is the header's.
+    EXPECT_EQ(file.word(file.namespaceAt()), 0x01020304u);
+    EXPECT_EQ(file.word(file.namespaceAt() + 4), file.namespaceSize());
+    // The sections follow each other without gaps and end the file.
+    EXPECT_EQ(file.endAt(), file.m_bytes.size());
+    uint32_t dataSize = 0;
+    uint32_t pointersInArrays = 0;
+    for (uint32_t i = 0; i < file.listCount(); ++i) {
+        const size_t list = file.listHeaderAt(i);
+        EXPECT_EQ(file.word(list + 8), file.word(list + 12) + file.word(list + 16));
+        dataSize += file.word(list + 8);
+        pointersInArrays += file.word(list + 20);
+    }
+    EXPECT_EQ(file.headerWord(56), dataSize);
+    EXPECT_EQ(file.headerWord(44), pointersInArrays);
+    EXPECT_EQ(pointersInArrays, 3u);
+    // Five classes of objects; the owned leaves join the leaf list.
+    EXPECT_EQ(file.listCount(), 5u);
+    EXPECT_EQ(file.word(file.listHeaderAt(0) + 4), 6u);
+    // One header-class list with two child records: items and values, not the link slots.
+    EXPECT_EQ(file.headerWord(60), 1u);
+    EXPECT_EQ(file.word(file.headerCountsAt()), 2u);
+    EXPECT_EQ(file.headerWord(64), 2u);
+    // The class descriptor pointer is one user fixup holding the class's name.
+    EXPECT_EQ(file.headerWord(48), 1u);
+    EXPECT_EQ(file.m_bytes.substr(file.userFixupDataAt(), file.headerWord(52)), std::string("SaveLeaf", 9));
+}
+
+TEST_F(PClusterWriterTest, NamespaceDescribesTheHeaderClassesAsTheFormatFixes)
+{
+    PCluster cluster;
+    cluster.create(1, leafClass());
+    const ClusterFile file(save(cluster));
+    const uint32_t header = file.classNumber("PClusterHeader");
+    const uint32_t listHeader = file.classNumber("PInstanceListHeader");
+    ASSERT_NE(header, 0u);
+    ASSERT_NE(listHeader, 0u);
+    EXPECT_EQ(file.word(file.classEntryAt(header) + 4), 84u | (2u << 28));
+    EXPECT_EQ(file.word(file.classEntryAt(listHeader) + 4), 36u | (2u << 28));
+    // The leaf, the first class taken in, has number 1; its parent PBase is another entry.
+    EXPECT_EQ(file.classNumber("SaveLeaf"), 1u);
+    EXPECT_NE(file.word(file.classEntryAt(1)), 0u);
+    EXPECT_EQ(file.word(file.classEntryAt(file.classNumber("PBase"))), 0u);
+    // No run-time classes: no stored defaults.
+    EXPECT_EQ(file.word(file.namespaceAt() + 24), 0u);
+    EXPECT_EQ(file.word(file.namespaceAt() + 28), 0u);
+
+    struct Member {
+        const char* name;
+        uint32_t offset;
+    };
+    const Member base[] = {{"m_plinthMarker", 0},        {"m_size", 4},
+                           {"m_instanceListCount", 16},  {"m_packedNamespaceSize", 8},
+                           {"m_arrayFixupSize", 20},     {"m_arrayFixupCount", 24},
+                           {"m_pointerFixupSize", 28},   {"m_pointerFixupCount", 32},
+                           {"m_pointerArrayFixupSize", 36}, {"m_pointerArrayFixupCount", 40},
+                           {"m_pointersInArraysCount", 44}, {"m_userFixupCount", 48},
+                           {"m_userFixupDataSize", 52},  {"m_totalDataSize", 56},
+                           {"m_headerClassInstanceCount", 60}, {"m_headerClassChildCount", 64},
+                           {"m_platformID", 12},         {"m_physicsEngineID", 68}};
+    const uint32_t baseClass = file.classNumber("PClusterHeaderBase");
+    const uint32_t first = file.firstMemberOf(baseClass);
+    ASSERT_EQ(file.word(file.classEntryAt(baseClass) + 12), 18u);
+    for (uint32_t i = 0; i < 18; ++i) {
+        const size_t entry = file.memberEntryAt(first + i);
+        EXPECT_STREQ(file.string(file.word(entry)), base[i].name);
+        EXPECT_EQ(file.word(entry + 8), base[i].offset) << base[i].name;
+        EXPECT_EQ(file.word(entry + 12), 4u);
+        EXPECT_EQ(file.word(entry + 16), 8u);
+        EXPECT_EQ(file.word(entry + 20), 0u);
+    }
+    // Member names shared by classes are stored once: "m_size" of both header classes.
+    EXPECT_EQ(file.word(file.memberEntryOf("PClusterHeaderBase", "m_size")),
+              file.word(file.memberEntryOf("PInstanceListHeader", "m_size")));
+}
+
+TEST_F(PClusterWriterTest, MemberEntriesRecordTheRunningPointerSize)
+{
+    PCluster cluster;
+    cluster.create(1, nodeClass());
+    const ClusterFile file(save(cluster));
+    const size_t pointer = file.memberEntryOf("SaveNode", "m_leaf");
+    EXPECT_EQ(file.word(pointer + 12), uint32_t(sizeof(void*)));
+    EXPECT_EQ(file.word(pointer + 16), 2u);
+    const size_t pair = file.memberEntryOf("SaveNode", "m_pair");
+    EXPECT_EQ(file.word(pair + 20), 2u);
+    // The elements of an engine array are reached through a pointer: a dynamic array.
+    const size_t elements = file.memberEntryOf("PArray<PInt32>", "m_els");
+    EXPECT_EQ(file.word(elements + 12), uint32_t(sizeof(void*)));
+    EXPECT_EQ(file.word(elements + 16), 0x80000000u);
+}
+
+TEST_F(PClusterWriterTest, SavesRefuseWithoutModuleResolvedImportsOrRoom)
+{
+    PCluster cluster;
+    cluster.create(2, leafClass());
+    std::string bytes(64, '\0');
+    PStreamWriterMemory small(bytes.data(), uint32_t(bytes.size()));
+    EXPECT_EQ(PBinary::writeCluster(cluster, small, PSaveOptions()), PE_UNKNOWN_ERROR);
+
+    cluster.removeFlags(PCluster::ImportsResolved);
+    PStreamWriterMemory unresolved(bytes.data(), uint32_t(bytes.size()));
+    EXPECT_EQ(PBinary::writeCluster(cluster, unresolved, PSaveOptions()), PE_INSUFFICIENT_INFORMATION);
+    EXPECT_EQ(unresolved.getPosition(), 0u);
+
+    cluster.addFlags(PCluster::ImportsResolved);
+    PUtilitySerialization::terminate();
+    PStreamWriterMemory stopped(bytes.data(), uint32_t(bytes.size()));
+    EXPECT_EQ(PBinary::writeCluster(cluster, stopped, PSaveOptions()), PE_NOT_INITIALISED);
+}
+
+TEST_F(PClusterWriterTest, ObjectSaveStoresEverythingReachable)
+{
+    SaveLeaf target;
+    target.m_value = 9;
+    SaveNode* nodes = static_cast<SaveNode*>(nullptr);
+    PCluster scratch;
+    nodes = static_cast<SaveNode*>(scratch.create(2, nodeClass()));
+    nodes[0].m_leaf = &target;
+    nodes[0].m_next = &nodes[1];
+    nodes[1].m_numbers.resize(1);
+    nodes[1].m_numbers[0] = 33;
+
+    std::string bytes(1 << 16, '\0');
+    PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(PBinary::writeObject(&nodes[0], nodeClass(), stream, PSaveOptions()), PE_OK);
+    bytes.resize(stream.getPosition());
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const auto loadedNodes = objectsOf<SaveNode>(loaded, nodeClass());
+    ASSERT_EQ(loadedNodes.size(), 2u);
+    ASSERT_NE(loadedNodes[0]->m_leaf, nullptr);
+    EXPECT_EQ(loadedNodes[0]->m_leaf->m_value, 9);
+    EXPECT_EQ(loadedNodes[0]->m_next, loadedNodes[1]);
+    EXPECT_EQ(loadedNodes[1]->m_numbers[0], 33);
+}
+
+// A pointer to a plain value: its type has no stored form.
+struct SaveFloatReference : PBase {
+    float* m_value = nullptr;
+};
+PClassDescriptorConcrete<SaveFloatReference> g_floatReferenceClass(&PNamespace::GetGlobalNamespace(), "SaveFloatReference",
+                                                                   sizeof(SaveFloatReference), alignof(SaveFloatReference),
+                                                                   &getClassDescriptorFor<PBase>(), 0);
+
+TEST_F(PClusterWriterTest, APointerToAValueWithoutAStoredFormRefusesTheSave)
+{
+    PType::registerType(&g_floatReferenceClass);
+    static PClassDataMember value(&g_floatReferenceClass, getTypeFor<float>(), "m_value",
+                                  memberOffsetOf(&SaveFloatReference::m_value), PClassDataMember::IsPointer);
+    g_floatReferenceClass.addToNamespace();
+    float target = 1.0f;
+    PCluster cluster;
+    static_cast<SaveFloatReference*>(cluster.create(1, g_floatReferenceClass))->m_value = &target;
+    CapturingSink sink;
+    std::string bytes(1 << 16, '\0');
+    PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+    EXPECT_EQ(PBinary::writeCluster(cluster, stream, PSaveOptions()), PE_WRONG_TYPE);
+    bool reported = false;
+    for (const ReportedLine& line : sink.m_lines) {
+        reported |= line.channel == PChannel::Warning &&
+                    line.text == "Found a pointer member 'SaveFloatReference::m_value' of type 'float' which was "
+                                 "non-NULL but could not be saved since 'float' is not an object type\n";
+    }
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(PClusterWriterTest, EqualUserFixupsShareOneRecord)
+{
+    PCluster cluster;
+    SaveNode* nodes = static_cast<SaveNode*>(cluster.create(3, nodeClass()));
+    nodes[0].m_class = &leafClass();
+    nodes[1].m_class = &nodeClass();
+    nodes[2].m_class = &leafClass();
+    const ClusterFile file(save(cluster));
+    EXPECT_EQ(file.headerWord(48), 2u);
+    EXPECT_EQ(file.headerWord(52), uint32_t(strlen("SaveLeaf") + strlen("SaveNode") + 2));
+    PCluster loaded;
+    ASSERT_EQ(load(file.m_bytes, loaded), PE_OK);
+    const auto loadedNodes = objectsOf<SaveNode>(loaded, nodeClass());
+    EXPECT_EQ(loadedNodes[2]->m_class, &leafClass());
+    EXPECT_EQ(loadedNodes[1]->m_class, &nodeClass());
+}
+
+TEST_F(PClusterWriterTest, ListDataStartsAtTheListsAlignment)
+{
+    // The values list needs 16-byte alignment (a 128-bit member); its predecessor pads.
+    PCluster cluster;
+    static_cast<SaveNode*>(cluster.create(1, nodeClass()))->m_label.set("abc");
+    cluster.create(1, valuesClass());
+    const ClusterFile file(save(cluster));
+    ASSERT_EQ(file.listCount(), 2u);
+    const uint32_t first = file.word(file.listHeaderAt(0) + 8);
+    EXPECT_EQ(first % 16, 0u);
+    EXPECT_EQ(file.headerWord(56), first + file.word(file.listHeaderAt(1) + 8));
+    // The string keeps its terminator inside the array area.
+    EXPECT_EQ(file.word(file.listHeaderAt(0) + 16) + file.word(file.listHeaderAt(0) + 12), first);
+}
+
+} // namespace

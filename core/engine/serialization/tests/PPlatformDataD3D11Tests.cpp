@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PPlatformDataD3D11.h"
+#include "PStreamMemory.h"
+
+using namespace Plinth;
+using namespace Plinth::PSerialization;
+using namespace Plinth::PSerialization::PBinary;
+
+namespace {
+
+TEST(PPlatformDataD3D11Test, TextureFormatCodesAreCheckedAgainstTheTable)
+{
+    struct Case {
+        uint32_t code;
+        bool known;
+        uint32_t bits;
+        bool compressed;
+    };
+    const Case cases[] = {
+        {0, true, 8, false},   {12, true, 32, false}, {15, true, 4, true},   {17, true, 8, true},
+        {27, true, 4, true},   {29, true, 128, false}, {47, true, 40, false}, {23, false, 0, false},
+        {48, false, 0, false}, {49, false, 0, false},  {50, false, 0, false}, {0xFFFFFFFFu, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        uint32_t bits = 0;
+        bool compressed = false;
+        EXPECT_EQ(lookUpTextureFormat(c.code, bits, compressed), c.known) << c.code;
+        if (c.known) {
+            EXPECT_EQ(bits, c.bits) << c.code;
+            EXPECT_EQ(compressed, c.compressed) << c.code;
+        }
+    }
+}
+
+TEST(PPlatformDataD3D11Test, ChainSizesFollowTheLevels)
+{
+    uint64_t size = 0;
+    // 256 x 256, 32 bits, mip count value 8: nine levels from 262144 bytes down to 4.
+    ASSERT_EQ(textureChainSize({12, 256, 256, 1, 8, 1}, size), PE_OK);
+    EXPECT_EQ(size, 262144u + 65536 + 16384 + 4096 + 1024 + 256 + 64 + 16 + 4);
+    // A block-compressed 2 x 2 level counts as 4 x 4 pixels.
+    EXPECT_EQ(textureLevelSize(4, true, 2, 2, 1), 8u);
+    EXPECT_EQ(textureLevelSize(4, false, 2, 2, 1), 2u);
+    // A cube map stores six chains.
+    ASSERT_EQ(textureChainSize({12, 4, 4, 1, 2, 6}, size), PE_OK);
+    EXPECT_EQ(size, 6u * (64 + 16 + 4));
+    // 3D levels halve in depth too, never below 1.
+    ASSERT_EQ(textureChainSize({0, 4, 2, 8, 2, 1}, size), PE_OK);
+    EXPECT_EQ(size, 64u + 2 * 1 * 4 + 1 * 1 * 2);
+    EXPECT_EQ(textureChainSize({49, 4, 4, 1, 0, 1}, size), PE_INSUFFICIENT_INFORMATION);
+    EXPECT_EQ(textureChainSize({12, 4, 4, 1, 32, 1}, size), PE_CORRUPT_DATA);
+    EXPECT_EQ(textureChainSize({12, 0, 4, 1, 0, 1}, size), PE_CORRUPT_DATA);
+}
+
+TEST(PPlatformDataD3D11Test, AChainIsReadOnlyWhenItFitsTheBuffer)
+{
+    const std::string data(64 + 16 + 4, 'x');
+    uint8_t buffer[128];
+    PStreamReaderMemory fits(data.data(), uint32_t(data.size()));
+    EXPECT_EQ(readTextureChain(fits, {12, 4, 4, 1, 2, 1}, buffer, sizeof buffer), PE_OK);
+    EXPECT_EQ(fits.getPosition(), data.size());
+    PStreamReaderMemory larger(data.data(), uint32_t(data.size()));
+    EXPECT_EQ(readTextureChain(larger, {12, 4, 4, 1, 2, 1}, buffer, 80), PE_CORRUPT_DATA);
+    EXPECT_EQ(larger.getPosition(), 0u);
+    PStreamReaderMemory shortStream(data.data(), 40);
+    EXPECT_EQ(readTextureChain(shortStream, {12, 4, 4, 1, 2, 1}, buffer, sizeof buffer), PE_UNKNOWN_ERROR);
+}
+
+TEST(PPlatformDataD3D11Test, IndexAndVertexBlocksAreReadWhole)
+{
+    const std::string data(100, '\1');
+    PStreamReaderMemory stream(data.data(), uint32_t(data.size()));
+    EXPECT_EQ(readPlatformData(stream, {60, 40, 0}), PE_OK);
+    EXPECT_EQ(stream.getPosition(), 100u);
+    PStreamReaderMemory shortStream(data.data(), uint32_t(data.size()));
+    EXPECT_EQ(readPlatformData(shortStream, {60, 41, 0}), PE_UNKNOWN_ERROR);
+}
+
+} // namespace
