@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "PArray.h"
+#include "PString.h"
+
+using namespace Plinth;
+
+namespace {
+
+PString textOf(const char* text)
+{
+    PString string;
+    string.set(text);
+    return string;
+}
+
+} // namespace
+
+TEST(PArray, AppendGrowsToExactlyOneMoreOwnedCopy)
+{
+    PArray<PString> strings;
+    ASSERT_EQ(strings.append(textOf("first")), PE_OK);
+    ASSERT_EQ(strings.append(textOf("second")), PE_OK);
+    // An element of the array itself is copied before the old storage goes.
+    ASSERT_EQ(strings.append(strings[0]), PE_OK);
+    ASSERT_EQ(strings.getCount(), 3u);
+    EXPECT_FALSE(strings.isBorrowed());
+    EXPECT_STREQ(strings[0].getText(), "first");
+    EXPECT_STREQ(strings[1].getText(), "second");
+    EXPECT_STREQ(strings[2].getText(), "first");
+    EXPECT_NE(strings[2].getText(), strings[0].getText());
+
+    PArray<PString> copy;
+    copy.append(textOf("old"));
+    copy = strings;
+    ASSERT_EQ(copy.getCount(), 3u);
+    EXPECT_STREQ(copy[1].getText(), "second");
+    EXPECT_NE(copy[1].getText(), strings[1].getText());
+}
+
+TEST(PArray, AppendToBorrowedStorageLeavesItAlone)
+{
+    uint32_t borrowed[2] = {4, 5};
+    PArray<uint32_t> numbers;
+    numbers.setElements(borrowed, 2);
+    ASSERT_EQ(numbers.append(6u), PE_OK);
+    EXPECT_FALSE(numbers.isBorrowed());
+    ASSERT_EQ(numbers.getCount(), 3u);
+    EXPECT_NE(numbers.getElements(), borrowed);
+    EXPECT_EQ(numbers[0], 4u);
+    EXPECT_EQ(numbers[2], 6u);
+    EXPECT_EQ(borrowed[1], 5u);
+}
