@@ -4,6 +4,7 @@
 
 #include "PClassDescriptor.h"
 #include "PClusterHeader.h"
+#include "PStaticConstruction.h"
 
 namespace Plinth::PSerialization {
 
@@ -12,7 +13,14 @@ namespace {
 // Read by loads on any thread; set and cleared by the engine's start and stop.
 std::atomic<bool> s_initialised{false};
 
+// Built at the module's place in the engine's utility list.
+PUtilitySerialization s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Serialization))]];
+
 } // namespace
+
+PUtilitySerialization::PUtilitySerialization() : PUtility("Serialization", EnginePriority) {}
+
+PUtilitySerialization& PUtilitySerialization::instance() { return s_utility; }
 
 PResult PUtilitySerialization::initialize()
 {

@@ -1,15 +1,20 @@
 #pragma once
-// The serialization module's start and stop: start registers the two header records' classes and
-// enables cluster reading and writing, which refuse to run (PE_NOT_INITIALISED) before it and
-// after stop.
+// The serialization module's utility object: its start registers the two header records' classes
+// and enables cluster reading and writing, which refuse to run (PE_NOT_INITIALISED) before it and
+// after its stop.
 #include "PResult.h"
+#include "PUtility.h"
 
 namespace Plinth::PSerialization {
 
-class PUtilitySerialization {
+class PUtilitySerialization : public PUtility {
 public:
-    static PResult initialize();
-    static PResult terminate();
+    PUtilitySerialization();
+
+    PResult initialize() override;
+    PResult terminate() override;
+
+    static PUtilitySerialization& instance();
     static bool isInitialised();
 };
 

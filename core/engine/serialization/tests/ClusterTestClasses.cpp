@@ -341,7 +341,7 @@ void ClusterTest::SetUp()
     ReflectionTest::SetUp();
     PType::registerCoreTypes();
     PInternal::registerBaseClass();
-    PSerialization::PUtilitySerialization::initialize();
+    PSerialization::PUtilitySerialization::instance().initialize();
     getClassDescriptorFor<PString>().registerClass();
     getClassDescriptorFor<PClassDescriptor>().registerClass();
     // Engine arrays register once, when first named; they rejoin the namespace here.
@@ -362,7 +362,7 @@ void ClusterTest::SetUp()
 void ClusterTest::TearDown()
 {
     PAssetReference::terminateLock();
-    PSerialization::PUtilitySerialization::terminate();
+    PSerialization::PUtilitySerialization::instance().terminate();
     ReflectionTest::TearDown();
 }
 

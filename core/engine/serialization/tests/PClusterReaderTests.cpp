@@ -179,7 +179,7 @@ TEST_F(PClusterReaderTest, ReadingNeedsTheModuleAndAnOpenStream)
     PStreamReaderMemory closed(bytes.data(), uint32_t(bytes.size()));
     closed.close();
     EXPECT_EQ(readCluster(closed, cluster), PE_ACCESS_DENIED);
-    PUtilitySerialization::terminate();
+    PUtilitySerialization::instance().terminate();
     PStreamReaderMemory open(bytes.data(), uint32_t(bytes.size()));
     EXPECT_EQ(readCluster(open, cluster), PE_NOT_INITIALISED);
     EXPECT_EQ(open.getPosition(), 0u);

@@ -143,7 +143,7 @@ TEST_F(PClusterWriterTest, SavesRefuseWithoutModuleResolvedImportsOrRoom)
     EXPECT_EQ(unresolved.getPosition(), 0u);
 
     cluster.addFlags(PCluster::ImportsResolved);
-    PUtilitySerialization::terminate();
+    PUtilitySerialization::instance().terminate();
     PStreamWriterMemory stopped(bytes.data(), uint32_t(bytes.size()));
     EXPECT_EQ(PBinary::writeCluster(cluster, stopped, PSaveOptions()), PE_NOT_INITIALISED);
 }
