@@ -123,7 +123,7 @@ protected:
         ReflectionTest::SetUp();
         Plinth::PType::registerCoreTypes();
         Plinth::PInternal::registerBaseClass();
-        Plinth::PSerialization::PUtilitySerialization::initialize();
+        Plinth::PSerialization::PUtilitySerialization::instance().initialize();
         Plinth::getClassDescriptorFor<PString>().registerClass();
         Plinth::getClassDescriptorFor<Plinth::PClassDescriptor>().registerClass();
         Plinth::getClassDescriptorFor<Plinth::PClassDescriptorDynamic::Storage>().addToNamespace();
@@ -147,7 +147,7 @@ protected:
     void TearDown() override
     {
         Plinth::PAssetReference::terminateLock();
-        Plinth::PSerialization::PUtilitySerialization::terminate();
+        Plinth::PSerialization::PUtilitySerialization::instance().terminate();
         ReflectionTest::TearDown();
     }
 
