@@ -482,6 +482,21 @@ void* PClusterLoader::pointerValue(const PLoadedList& target, uint32_t objectInd
     return nullptr;
 }
 
+// The run-time member an array fixup writes, or null (reported) when the stored member has none.
+const PClassDataMember* PClusterLoader::findArrayFixupMember(const PLoadedList& list, void* object, uint32_t key,
+                                                             const char* fixupKind, PMemberTarget& target) const
+{
+    if (!findMember(list, object, key, target)) {
+        PError::report(PChannel::Warning, "Unable to find a data member in class '%s' offset at %d bytes (of %d bytes).\n",
+                       list.m_class->m_name, int32_t(key & ~OffsetMemberKey), int32_t(list.m_class->m_runtime->getSize()));
+        return nullptr;
+    }
+    if (!target.m_member->m_runtime)
+        PError::report(PChannel::Warning, "%s fixup refers to array '%s::%s' not in current runtime\n", fixupKind,
+                       target.m_member->m_owner->m_name, target.m_member->m_name);
+    return target.m_member->m_runtime;
+}
+
 PResult PClusterLoader::applyPointerArrayFixups(PStreamReader& stream)
 {
     PRecordArray<PFixupRecord> records;
@@ -502,18 +517,9 @@ PResult PClusterLoader::applyPointerArrayFixups(PStreamReader& stream)
             if (!object)
                 return PE_NOT_FOUND;
             PMemberTarget target;
-            if (!findMember(list, object, record.m_memberKey, target)) {
-                PError::report(PChannel::Warning, "Unable to find a data member in class '%s' offset at %d bytes (of %d bytes).\n",
-                               list.m_class->m_name, int32_t(record.m_memberKey & ~OffsetMemberKey),
-                               int32_t(list.m_class->m_runtime->getSize()));
+            const PClassDataMember* member = findArrayFixupMember(list, object, record.m_memberKey, "Pointer array", target);
+            if (!member)
                 continue;
-            }
-            const PClassDataMember* member = target.m_member->m_runtime;
-            if (!member) {
-                PError::report(PChannel::Warning, "Pointer array fixup refers to array '%s::%s' not in current runtime\n",
-                               target.m_member->m_owner->m_name, target.m_member->m_name);
-                continue;
-            }
             if (!isOutsideArray(*member) || !holdsPointers(*member) || used + record.m_elementCount > slotCount)
                 return PE_CORRUPT_DATA;
             clearPointerWord(*member, target.m_object);
@@ -703,18 +709,9 @@ PResult PClusterLoader::applyArrayFixups(PStreamReader& stream)
             if (!object)
                 return PE_NOT_FOUND;
             PMemberTarget target;
-            if (!findMember(list, object, record.m_memberKey, target)) {
-                PError::report(PChannel::Warning, "Unable to find a data member in class '%s' offset at %d bytes (of %d bytes).\n",
-                               list.m_class->m_name, int32_t(record.m_memberKey & ~OffsetMemberKey),
-                               int32_t(list.m_class->m_runtime->getSize()));
+            const PClassDataMember* member = findArrayFixupMember(list, object, record.m_memberKey, "Array", target);
+            if (!member)
                 continue;
-            }
-            const PClassDataMember* member = target.m_member->m_runtime;
-            if (!member) {
-                PError::report(PChannel::Warning, "Array fixup refers to array '%s::%s' not in current runtime\n",
-                               target.m_member->m_owner->m_name, target.m_member->m_name);
-                continue;
-            }
             const PType* element = isOutsideArray(*member) && !holdsPointers(*member) ? member->asArray()->getElementType() : nullptr;
             if (!element || element->asClassDescriptor() || !element->getSize())
                 return PE_CORRUPT_DATA;

@@ -130,6 +130,8 @@ private:
     void* objectAt(const PLoadedList& list, uint32_t index) const;
     // Finds the member a key names in an object; false when the key names none.
     bool findMember(const PLoadedList& list, void* object, uint32_t key, PMemberTarget& target) const;
+    const PClassDataMember* findArrayFixupMember(const PLoadedList& list, void* object, uint32_t key,
+                                                 const char* fixupKind, PMemberTarget& target) const;
     bool findMemberAtOffset(const PLoadedClass& record, uint8_t* block, int64_t offset, PMemberTarget& target) const;
     // The address a pointer of pointee class `pointee` gets for an object fixup's target;
     // null when the target holds no such object.
