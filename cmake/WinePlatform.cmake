@@ -47,6 +47,34 @@ function(harvo_module name)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBRARIES})
     harvo_source_flags(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES HARVO_MODULE_LIBRARIES "${ARG_LIBRARIES}")
+endfunction()
+
+# The module libraries a program links, directly or through other modules.
+function(harvo_collect_modules out)
+    set(modules ${${out}})
+    foreach(library IN LISTS ARGN)
+        if(TARGET ${library} AND NOT library IN_LIST modules)
+            get_target_property(dependencies ${library} HARVO_MODULE_LIBRARIES)
+            if(NOT dependencies STREQUAL "dependencies-NOTFOUND")
+                list(APPEND modules ${library})
+                harvo_collect_modules(modules ${dependencies})
+            endif()
+        endif()
+    endforeach()
+    set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+# Programs take every object of the module libraries they link: class descriptors, module utility
+# objects and named values are static objects that enter their lists by themselves, and nothing
+# else refers to the units that hold them. Each archive travels inside its one linker option, as
+# wineg++ moves linker options apart from the files it is given.
+function(harvo_link_modules_whole target)
+    set(modules "")
+    harvo_collect_modules(modules ${ARGN})
+    foreach(module IN LISTS modules)
+        target_link_options(${target} PRIVATE "-Wl,--whole-archive,$<TARGET_FILE:${module}>,--no-whole-archive")
+    endforeach()
 endfunction()
 
 find_package(GTest REQUIRED)
@@ -60,6 +88,7 @@ function(harvo_test_program name)
     target_link_options(${name} PRIVATE -mconsole)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest_main GTest::gtest)
     harvo_source_flags(${name} ${ARG_SOURCES})
+    harvo_link_modules_whole(${name} ${ARG_LIBRARIES})
     if(ASAN_FLAGS)
         target_link_libraries(${name} PRIVATE asan)
     endif()
