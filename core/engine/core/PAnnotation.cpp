@@ -10,11 +10,25 @@ const PAnnotationSemantic& PAnnotationSemantic::getWriteMask()
     return writeMask;
 }
 
+template <>
+PNamedSemanticDescriptor& getNamedSemanticDescriptorFor<PAnnotationSemantic>()
+{
+    static PNamedSemanticDescriptorForType<PAnnotationSemantic> descriptor("PAnnotationSemantic");
+    return descriptor;
+}
+
 void PAnnotatable::addAnnotation(PAnnotation& annotation)
 {
     if (!annotation.isLinked())
-        PSimpleDoubleList::append(m_annotations, static_cast<PSimpleDoubleListElement<PAnnotation>&>(annotation));
+        PSimpleDoubleList::prepend(m_annotations, static_cast<PSimpleDoubleListElement<PAnnotation>&>(annotation));
 }
+
+const PAnnotation* PAnnotatable::getFirstAnnotation() const
+{
+    return m_annotations.isEmpty() ? nullptr : static_cast<const PAnnotation*>(m_annotations.m_next);
+}
+
+void PAnnotatable::removeAnnotation(PAnnotation& annotation) { annotation.unlink(); }
 
 const PAnnotation* PAnnotatable::findAnnotation(const PAnnotationSemantic* kind) const
 {

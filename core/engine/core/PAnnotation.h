@@ -47,11 +47,15 @@ public:
     // Detaches every annotation still listed; none is destroyed.
     ~PAnnotatable() { removeAllAnnotations(); }
 
-    // Appends at the tail unless the annotation is already in a list.
+    // Links the annotation next to the head, where a walk from the head meets it first, unless it
+    // is already in a list: of two annotations of one kind, the later one is found.
     void addAnnotation(PAnnotation& annotation);
     // The first annotation of that kind from the head, or null.
     const PAnnotation* findAnnotation(const PAnnotationSemantic* kind) const;
-    // Each removed annotation is left linked to itself.
+    // Null for an empty list.
+    const PAnnotation* getFirstAnnotation() const;
+    // Each removed annotation is left linked to itself, free to join another list.
+    void removeAnnotation(PAnnotation& annotation);
     void removeAllAnnotations();
 
     PSimpleDoubleListElement<PAnnotation> m_annotations;

@@ -1,19 +1,21 @@
 #pragma once
 // The kind of an annotation: a named value compared by identity. The one kind the engine uses is
-// "WriteMask", whose annotations give the write-mask bytes of a plain data member.
+// "WriteMask", whose annotations give the write-mask bytes of a plain data member. Kinds are built
+// unlisted: one enters the family's list only through registerValue.
+#include "PNamedSemantic.h"
+#include "PNamedSemanticDescriptor.h"
+
 namespace Plinth {
 
-class PAnnotationSemantic {
+class PAnnotationSemantic final : public PNamedSemantic<PAnnotationSemantic> {
 public:
-    // Stores the name and links nothing.
-    explicit PAnnotationSemantic(const char* name) : m_name(name), m_next(nullptr) {}
-    PAnnotationSemantic(const PAnnotationSemantic&) = delete;
-    PAnnotationSemantic& operator=(const PAnnotationSemantic&) = delete;
+    explicit PAnnotationSemantic(const char* name) : PNamedSemantic<PAnnotationSemantic>(name, Unlisted{}) {}
 
     static const PAnnotationSemantic& getWriteMask();
-
-    const char* m_name;
-    PAnnotationSemantic* m_next;
 };
+
+// "PAnnotationSemantic".
+template <>
+PNamedSemanticDescriptor& getNamedSemanticDescriptorFor<PAnnotationSemantic>();
 
 } // namespace Plinth

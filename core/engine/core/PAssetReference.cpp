@@ -94,6 +94,20 @@ PAssetReference* PAssetReference::find(const char* id)
     return node ? static_cast<PAssetReference*>(static_cast<PHashEntryConst*>(node)) : nullptr;
 }
 
+PAssetReference* PAssetReference::findByObject(const void* asset)
+{
+    if (!asset)
+        return nullptr;
+    AssetTable& table = assetTable();
+    PMutexLock lock(table.m_lock);
+    for (PRedBlackTreeNode* node : table.m_tree) {
+        auto* reference = static_cast<PAssetReference*>(static_cast<PHashEntryConst*>(node));
+        if (reference->m_asset == asset)
+            return reference;
+    }
+    return nullptr;
+}
+
 PResult PAssetReference::initialiseLock()
 {
     AssetTable& table = assetTable();

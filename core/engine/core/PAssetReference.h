@@ -30,6 +30,8 @@ public:
     // The reference in the table under that identifier (the identifier's name hash, then its text),
     // or null; null for a null identifier.
     static PAssetReference* find(const char* id);
+    // The first reference in table order whose asset is the object at this PBase address, or null.
+    static PAssetReference* findByObject(const void* asset);
     // The table's lock, set up by the engine's start and torn down by its stop: PE_ALREADY_SET when
     // it is set up already, else the mutex's result; PE_NOT_INITIALISED when it was never set up.
     static PResult initialiseLock();

@@ -50,4 +50,22 @@ PResult PClassDescriptorVocabulary::fixupInstance(PInstanceList& instanceList) c
     return m_parent->fixupInstance(instanceList);
 }
 
+uint32_t PClassDescriptorVocabulary::getKindFlags(PVocabularyClassKind kind)
+{
+    switch (kind) {
+    case PVocabularyClassKind::Abstract:
+        return Abstract;
+    case PVocabularyClassKind::WithoutDefaultConstructor:
+        return NoDefaultConstructor;
+    case PVocabularyClassKind::Header:
+        return HeaderClass;
+    case PVocabularyClassKind::HeaderWithoutDefaultConstructor:
+        return HeaderClass | NoDefaultConstructor;
+    case PVocabularyClassKind::Base:
+    case PVocabularyClassKind::Concrete:
+        break;
+    }
+    return 0;
+}
+
 } // namespace Plinth

@@ -27,19 +27,14 @@ public:
         if (name && !findByName(name))
             linkAtHead();
     }
+    // Families that enter their values later (by registerValue or a rule of their own) build
+    // them unlisted.
+    struct Unlisted {};
+    PNamedSemantic(const char* name, Unlisted) : PNamedSemanticBase(name) {}
     PNamedSemantic(const PNamedSemantic&) = delete;
     PNamedSemantic& operator=(const PNamedSemantic&) = delete;
     // Leaves the list if the value is in it.
-    virtual ~PNamedSemantic()
-    {
-        for (T** link = &s_first; *link; link = &(*link)->m_next) {
-            if (*link == this) {
-                *link = this->m_next;
-                break;
-            }
-        }
-        this->m_next = nullptr;
-    }
+    virtual ~PNamedSemantic() { unlink(*this); }
 
     // PE_INSUFFICIENT_DATA for a value without a name, PE_DUPLICATE_NAME when a value of that name
     // is listed (the value itself included); otherwise links it at the head.
@@ -50,6 +45,13 @@ public:
         if (findByName(value.m_name))
             return PE_DUPLICATE_NAME;
         value.linkAtHead();
+        return PE_OK;
+    }
+    // Unlinks the value wherever it is in the list and clears its link; PE_OK whether or not it
+    // was listed.
+    static PResult unregisterValue(T& value)
+    {
+        unlink(value);
         return PE_OK;
     }
     // Null for a null name.
@@ -67,6 +69,18 @@ public:
     T* getNext() const { return this->m_next; }
 
 private:
+    // Compares list links, so the destructor can use it after T's own part is gone.
+    static void unlink(PSimpleListElement<T>& element)
+    {
+        for (T** link = &s_first; *link; link = &(*link)->m_next) {
+            if (static_cast<PSimpleListElement<T>*>(*link) == &element) {
+                *link = element.m_next;
+                break;
+            }
+        }
+        element.m_next = nullptr;
+    }
+
     void linkAtHead()
     {
         this->m_next = s_first;

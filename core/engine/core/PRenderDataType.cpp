@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "PHalfFloat.h"
+#include "PStaticValues.h"
 
 namespace Plinth::PGeometry {
 
@@ -180,4 +182,76 @@ PResult writeRenderDataComponentFromInt(uint32_t componentType, int32_t value, v
     return PE_OK;
 }
 
+namespace {
+
+struct RenderDataTypeEntry {
+    const char* name;
+    uint8_t perInstance;
+};
+
+constexpr RenderDataTypeEntry RenderDataTypes[] = {
+    {"Binormal", 0},
+    {"BoundaryTriangleVertexIndex", 0},
+    {"Color", 0},
+    {"EdgeFaceIndex", 0},
+    {"EdgeVertexIndex", 0},
+    {"LightMapST", 0},
+    {"NULL", 0},
+    {"Normal", 0},
+    {"ST", 0},
+    {"ScreenVertex", 0},
+    {"SkinIndices", 0},
+    {"SkinWeights", 0},
+    {"SkinnableBinormal", 0},
+    {"SkinnableNormal", 0},
+    {"SkinnableTangent", 0},
+    {"SkinnableVertex", 0},
+    {"Tangent", 0},
+    {"TriangleEdgeIndex", 0},
+    {"TriangleVertexIndex", 0},
+    {"Vertex", 0},
+    {"VertexIndex", 0},
+    {"VertexIndexWithRestart", 0},
+    {"WorldNormal", 0},
+    {"WorldVertex", 0},
+    {"InstanceTransform0", 1},
+    {"InstanceTransform1", 1},
+    {"InstanceTransform2", 1},
+    {"InstanceUserData0", 1},
+    {"InstanceUserData1", 1},
+};
+
+PStaticValues<PRenderDataType, std::size(RenderDataTypes)> s_renderDataTypes(
+    RenderDataTypes, [](const RenderDataTypeEntry& entry) { return PRenderDataType(entry.name, entry.perInstance); });
+
+} // namespace
+
+PResult PRenderDataType::registerStaticTypes() { return s_renderDataTypes.registerAll(); }
+
+void PRenderDataType::unregisterStaticTypes() { s_renderDataTypes.unregisterAll(); }
+
+std::span<PRenderDataType> PRenderDataType::getStaticTypes() { return {s_renderDataTypes.begin(), s_renderDataTypes.end()}; }
+
+PRenderDataType* PRenderDataType::findStaticType(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (size_t index = 0; index < std::size(RenderDataTypes); ++index) {
+        if (strcmp(RenderDataTypes[index].name, name) == 0)
+            return &s_renderDataTypes[index];
+    }
+    return nullptr;
+}
+
 } // namespace Plinth::PGeometry
+
+namespace Plinth {
+
+template <>
+PNamedSemanticDescriptor& getNamedSemanticDescriptorFor<PGeometry::PRenderDataType>()
+{
+    static PNamedSemanticDescriptorForType<PGeometry::PRenderDataType> descriptor("PRenderDataType");
+    return descriptor;
+}
+
+} // namespace Plinth

@@ -6,6 +6,10 @@
 // Components convert one at a time and never saturate: out-of-range values keep their low bits.
 #include <cstdint>
 
+#include <span>
+
+#include "PNamedSemantic.h"
+#include "PNamedSemanticDescriptor.h"
 #include "PResult.h"
 
 namespace Plinth::PGeometry {
@@ -21,4 +25,35 @@ PResult writeRenderDataComponentFromFloat(uint32_t componentType, float value, v
 PResult readRenderDataComponentAsInt(uint32_t componentType, const void* source, int32_t& out);
 PResult writeRenderDataComponentFromInt(uint32_t componentType, int32_t value, void* destination);
 
+// The kinds of data a vertex or instance stream carries ("Vertex", "Normal", "InstanceTransform0"...).
+// The 29 static values are built unlisted; the geometry module enters them when it starts.
+class PRenderDataType : public PNamedSemantic<PRenderDataType> {
+public:
+    PRenderDataType(const char* name, uint8_t perInstance)
+        : PNamedSemantic<PRenderDataType>(name, Unlisted{}), m_perInstance(perInstance)
+    {
+    }
+
+    // Whether the data changes per instance rather than per vertex.
+    bool isPerInstance() const { return m_perInstance != 0; }
+
+    // Enters the static types in the list in table order; answers the first failure, which stops it.
+    static PResult registerStaticTypes();
+    static void unregisterStaticTypes();
+    static std::span<PRenderDataType> getStaticTypes();
+    // The static type of that name, listed or not; null for a null or unknown name. Only the
+    // address is computed, so static objects of other units may take it while being built.
+    static PRenderDataType* findStaticType(const char* name);
+
+    uint8_t m_perInstance;
+};
+
 } // namespace Plinth::PGeometry
+
+namespace Plinth {
+
+// "PRenderDataType".
+template <>
+PNamedSemanticDescriptor& getNamedSemanticDescriptorFor<PGeometry::PRenderDataType>();
+
+} // namespace Plinth

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ClusterTestSupport.h"
 #include "PClassDataMemberDynamic.h"
 #include "PClassDescriptorDynamic.h"
 #include "PClassDescriptorForType.h"
@@ -18,12 +19,9 @@
 #include "ScriptTestSupport.h"
 
 using namespace Plinth;
-using Plinth::Testing::ScriptTest;
+using namespace Plinth::Testing;
 
 namespace {
-
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
 
 std::vector<std::string> g_log;
 
@@ -51,18 +49,11 @@ struct DynamicNoDefault : PBase {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<DynamicParent> g_parentClass(global(), "DynamicParent", sizeof(DynamicParent),
-                                                      alignof(DynamicParent), base(),
-                                                      parentOffsetOf<DynamicParent, PBase>());
-PClassDescriptorConcrete<DynamicPart> g_partClass(global(), "DynamicPart", sizeof(DynamicPart), alignof(DynamicPart),
-                                                  base(), parentOffsetOf<DynamicPart, PBase>());
-PClassDescriptorAbstract<DynamicAbstract> g_abstractClass(global(), "DynamicAbstract", sizeof(DynamicAbstract),
-                                                          alignof(DynamicAbstract), base(),
-                                                          parentOffsetOf<DynamicAbstract, PBase>());
-PClassDescriptorWithoutDefaultConstructor<DynamicNoDefault> g_noDefaultClass(global(), "DynamicNoDefault",
-                                                                             sizeof(DynamicNoDefault),
-                                                                             alignof(DynamicNoDefault), base(),
-                                                                             parentOffsetOf<DynamicNoDefault, PBase>());
+TestClassDescriptor<DynamicParent> g_parentClass("DynamicParent");
+TestClassDescriptor<DynamicPart> g_partClass("DynamicPart");
+TestClassDescriptor<DynamicAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("DynamicAbstract");
+TestClassDescriptor<DynamicNoDefault, PBase, PClassDescriptorWithoutDefaultConstructor> g_noDefaultClass(
+    "DynamicNoDefault");
 
 void DynamicParent::reflectRegister()
 {
@@ -76,16 +67,8 @@ void DynamicPart::reflectRegister()
     static PClassDataMember value(&g_partClass, getTypeFor<int>(), "m_value", memberOffsetOf(&DynamicPart::m_value), 0);
     g_partClass.addToNamespace();
 }
-void DynamicAbstract::reflectRegister()
-{
-    PType::registerType(&g_abstractClass);
-    g_abstractClass.addToNamespace();
-}
-void DynamicNoDefault::reflectRegister()
-{
-    PType::registerType(&g_noDefaultClass);
-    g_noDefaultClass.addToNamespace();
-}
+void DynamicAbstract::reflectRegister() { registerPlain(g_abstractClass); }
+void DynamicNoDefault::reflectRegister() { registerPlain(g_noDefaultClass); }
 
 // A stored layout of 4-byte pointers in which a string is one pointer word.
 class StoredLayout : public PClassLayoutInterface {
@@ -252,14 +235,14 @@ TEST_F(PClassDescriptorDynamicTest, EntersTheRegistryAndLeavesItWithItsCluster)
     PClassDescriptorDynamic* descriptor = cluster->createDynamicClass("RuntimeRegistered", &g_parentClass);
     ASSERT_NE(descriptor, nullptr);
     EXPECT_EQ(PType::findType("RuntimeRegistered"), descriptor);
-    EXPECT_EQ(global()->getClassDescriptor("RuntimeRegistered"), descriptor);
+    EXPECT_EQ(globalNamespace()->getClassDescriptor("RuntimeRegistered"), descriptor);
     EXPECT_EQ(cluster->getNamespace().getClassDescriptor("RuntimeRegistered"), descriptor);
     EXPECT_EQ(descriptor->getNamespace(), &cluster->getNamespace());
     EXPECT_TRUE(descriptor->isTypeOf(g_parentClass));
 
     delete cluster;
     EXPECT_EQ(PType::findType("RuntimeRegistered"), nullptr);
-    EXPECT_EQ(global()->getClassDescriptor("RuntimeRegistered"), nullptr);
+    EXPECT_EQ(globalNamespace()->getClassDescriptor("RuntimeRegistered"), nullptr);
 }
 
 TEST_F(PClassDescriptorDynamicTest, ObjectsAreMadeFromTheDefaultAndDestroyedPartByPart)
@@ -315,7 +298,7 @@ TEST_F(PClassDescriptorDynamicTest, BuildsAClassFromAStoredLayoutOfAnotherPointe
     PCluster cluster;
     PClassDescriptorDynamic* stored = makeClass(cluster, "RuntimeStored", severalKinds());
     const StoredLayout layout;
-    auto* built = new PClassDescriptorDynamic(&cluster.getNamespace(), nullptr, *base());
+    auto* built = new PClassDescriptorDynamic(&cluster.getNamespace(), nullptr, *baseClass());
     ASSERT_EQ(built->buildFromLayout(*stored, &layout), PE_OK);
 
     EXPECT_STREQ(built->getName(), "RuntimeStored");
@@ -353,7 +336,7 @@ TEST_F(PClassDescriptorDynamicTest, AStoredMemberOfAForbiddenTypeIsRefusedAndThe
     new PClassDataMemberDynamic(stored, &g_abstractClass, "m_abstract", offset, PClassMember::OwnsName);
     ASSERT_NE(stored->addMember(cluster, "m_after", getTypeFor<float>(), 0), nullptr);
 
-    auto* built = new PClassDescriptorDynamic(&cluster.getNamespace(), nullptr, *base());
+    auto* built = new PClassDescriptorDynamic(&cluster.getNamespace(), nullptr, *baseClass());
     EXPECT_EQ(built->buildFromLayout(*stored, nullptr), PE_UNKNOWN_ERROR);
     EXPECT_EQ(memberNames(*built), (std::vector<std::string>{"m_before", "m_after"}));
     EXPECT_EQ(built->findDataMember("m_after")->m_offset, 4);
@@ -412,11 +395,7 @@ TEST_F(PClassDescriptorDynamicTest, LoadedClassesAndMembersAreFixedUpAndReplaceT
     EXPECT_EQ(loaded->getMemberCount(), 2);
     EXPECT_EQ(loaded->getCurrentMemberCount(), 2);
     // The lists of the replaced class now hold objects of the loaded one.
-    const PInstanceList* objects = nullptr;
-    for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
-        if (list->m_firstObject == previousObject)
-            objects = list;
-    }
+    const PInstanceList* objects = listStartingAt(cluster, previousObject);
     ASSERT_NE(objects, nullptr);
     EXPECT_EQ(objects->m_classDescriptor, loaded);
 
@@ -437,7 +416,7 @@ TEST_F(PClassDescriptorDynamicTest, AddingWhileTheCountersDifferStartsFromThePar
     EXPECT_EQ(descriptor->getSize(), 16u);
     EXPECT_EQ(descriptor->getMemberCount(), 1);
     EXPECT_EQ(descriptor->getCurrentMemberCount(), 1);
-    EXPECT_EQ(global()->getClassDescriptor("RuntimeRecounted"), descriptor);
+    EXPECT_EQ(globalNamespace()->getClassDescriptor("RuntimeRecounted"), descriptor);
 }
 
 TEST_F(PClassDescriptorDynamicTest, ScriptsPassObjectsOfTheClassOnly)

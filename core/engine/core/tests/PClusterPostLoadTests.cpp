@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CapturingSink.h"
+#include "ClusterTestSupport.h"
 #include "PAssetReference.h"
 #include "PChannel.h"
 #include "PClassDataMemberDynamic.h"
@@ -14,16 +15,11 @@
 #include "PNamespace.h"
 #include "PString.h"
 #include "PTypeDefault.h"
-#include "ReflectionTestSupport.h"
 
 using namespace Plinth;
-using Plinth::Testing::CapturingSink;
-using Plinth::Testing::ReflectionTest;
+using namespace Plinth::Testing;
 
 namespace {
-
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
 
 struct PostLoadTarget : PBase {
     int32_t m_value = 42;
@@ -57,24 +53,11 @@ struct PostLoadRecorder : PBase {
     }
 };
 
-PClassDescriptorConcrete<PostLoadTarget> g_targetClass(global(), "PostLoadTarget", sizeof(PostLoadTarget),
-                                                       alignof(PostLoadTarget), base(),
-                                                       parentOffsetOf<PostLoadTarget, PBase>());
-PClassDescriptorConcrete<PostLoadDerived> g_derivedClass(global(), "PostLoadDerived", sizeof(PostLoadDerived),
-                                                         alignof(PostLoadDerived), &g_targetClass,
-                                                         parentOffsetOf<PostLoadDerived, PostLoadTarget>());
-PClassDescriptorConcrete<PostLoadOther> g_otherClass(global(), "PostLoadOther", sizeof(PostLoadOther),
-                                                     alignof(PostLoadOther), base(),
-                                                     parentOffsetOf<PostLoadOther, PBase>());
-PClassDescriptorConcrete<PostLoadRecorder> g_recorderClass(global(), "PostLoadRecorder", sizeof(PostLoadRecorder),
-                                                           alignof(PostLoadRecorder), base(),
-                                                           parentOffsetOf<PostLoadRecorder, PBase>());
+TestClassDescriptor<PostLoadTarget> g_targetClass("PostLoadTarget");
+TestClassDescriptor<PostLoadDerived, PostLoadTarget> g_derivedClass("PostLoadDerived", &g_targetClass);
+TestClassDescriptor<PostLoadOther> g_otherClass("PostLoadOther");
+TestClassDescriptor<PostLoadRecorder> g_recorderClass("PostLoadRecorder");
 
-void registerPlain(PClassDescriptor& descriptor)
-{
-    PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
 void PostLoadTarget::reflectRegister() { registerPlain(g_targetClass); }
 void PostLoadDerived::reflectRegister() { registerPlain(g_derivedClass); }
 void PostLoadOther::reflectRegister() { registerPlain(g_otherClass); }
@@ -274,16 +257,11 @@ TEST_F(PClusterPostLoadTest, AClassImportedByNameReplacesTheClustersOwnCopy)
     EXPECT_EQ(PCluster::finishAssetReferences(importer), PE_OK);
 
     EXPECT_EQ(importer.getNamespace().getClassDescriptor("PostLoadShared"), nullptr);
-    EXPECT_EQ(global()->getClassDescriptor("PostLoadShared"), exported);
+    EXPECT_EQ(globalNamespace()->getClassDescriptor("PostLoadShared"), exported);
     EXPECT_EQ(PType::findType("PostLoadShared"), exported);
-    bool found = false;
-    for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(importer.getInstanceLists())) {
-        if (list->m_firstObject == objects) {
-            EXPECT_EQ(list->m_classDescriptor, exported);
-            found = true;
-        }
-    }
-    EXPECT_TRUE(found);
+    const PInstanceList* list = listStartingAt(importer, objects);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_classDescriptor, exported);
 }
 
 TEST_F(PClusterPostLoadTest, ReferencesEnterTheTableOnceAndRecordTheirCluster)

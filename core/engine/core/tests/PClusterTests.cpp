@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CapturingSink.h"
+#include "ClusterTestSupport.h"
 #include "PChannel.h"
 #include "PClassDataMember.h"
 #include "PClassDescriptorForType.h"
@@ -13,16 +14,11 @@
 #include "PNamespace.h"
 #include "PTypeDefault.h"
 #include "PWorld.h"
-#include "ReflectionTestSupport.h"
 
 using namespace Plinth;
-using Plinth::Testing::CapturingSink;
-using Plinth::Testing::ReflectionTest;
+using namespace Plinth::Testing;
 
 namespace {
-
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
 
 std::vector<std::string> g_destroyed;
 
@@ -83,36 +79,21 @@ struct ClusterDescribing : PBase {
     const char* m_name;
 };
 
-PClassDescriptorConcrete<ClusterWide> g_wideClass(global(), "ClusterWide", sizeof(ClusterWide), alignof(ClusterWide),
-                                                  base(), parentOffsetOf<ClusterWide, PBase>());
-PClassDescriptorConcrete<ClusterWideChild> g_wideChildClass(global(), "ClusterWideChild", sizeof(ClusterWideChild),
-                                                            alignof(ClusterWideChild), &g_wideClass,
-                                                            parentOffsetOf<ClusterWideChild, ClusterWide>());
-PClassDescriptorConcrete<ClusterVirtual> g_virtualClass(global(), "ClusterVirtual", sizeof(ClusterVirtual),
-                                                        alignof(ClusterVirtual), base(),
-                                                        parentOffsetOf<ClusterVirtual, PBase>());
-PClassDescriptorConcrete<ClusterAligned> g_alignedClass(global(), "ClusterAligned", sizeof(ClusterAligned),
-                                                        alignof(ClusterAligned), base(),
-                                                        parentOffsetOf<ClusterAligned, PBase>());
-PClassDescriptorConcrete<ClusterTiny> g_tinyClass(global(), "ClusterTiny", sizeof(ClusterTiny), alignof(ClusterTiny),
-                                                  base(), parentOffsetOf<ClusterTiny, PBase>());
-PClassDescriptorWithoutDefaultConstructor<ClusterNoDefault> g_noDefaultClass(
-    global(), "ClusterNoDefault", sizeof(ClusterNoDefault), alignof(ClusterNoDefault), base(),
-    parentOffsetOf<ClusterNoDefault, PBase>());
-PClassDescriptorAbstract<ClusterAbstract> g_abstractClass(global(), "ClusterAbstract", sizeof(ClusterAbstract),
-                                                          alignof(ClusterAbstract), base(),
-                                                          parentOffsetOf<ClusterAbstract, PBase>());
-PClassDescriptorHeader<ClusterHeader> g_headerClass(global(), "ClusterHeader", sizeof(ClusterHeader),
-                                                    alignof(ClusterHeader), base(),
-                                                    parentOffsetOf<ClusterHeader, PBase>(), nullptr);
-PClassDescriptorConcrete<ClusterOwned> g_ownedClass(global(), "ClusterOwned", sizeof(ClusterOwned),
-                                                    alignof(ClusterOwned), base(),
-                                                    parentOffsetOf<ClusterOwned, PBase>());
+TestClassDescriptor<ClusterWide> g_wideClass("ClusterWide");
+TestClassDescriptor<ClusterWideChild, ClusterWide> g_wideChildClass("ClusterWideChild", &g_wideClass);
+TestClassDescriptor<ClusterVirtual> g_virtualClass("ClusterVirtual");
+TestClassDescriptor<ClusterAligned> g_alignedClass("ClusterAligned");
+TestClassDescriptor<ClusterTiny> g_tinyClass("ClusterTiny");
+TestClassDescriptor<ClusterNoDefault, PBase, PClassDescriptorWithoutDefaultConstructor> g_noDefaultClass(
+    "ClusterNoDefault");
+TestClassDescriptor<ClusterAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("ClusterAbstract");
+TestClassDescriptor<ClusterHeader, PBase, PClassDescriptorHeader> g_headerClass("ClusterHeader", baseClass(), nullptr);
+TestClassDescriptor<ClusterOwned> g_ownedClass("ClusterOwned");
 // Never registered: only their names matter to the cluster.
 PClassDescriptorWithoutDefaultConstructor<ClusterDescribing> g_describingMembers(
-    nullptr, "PClassDataMemberDynamic", sizeof(ClusterDescribing), alignof(ClusterDescribing), base(), 0);
+    nullptr, "PClassDataMemberDynamic", sizeof(ClusterDescribing), alignof(ClusterDescribing), baseClass(), 0);
 PClassDescriptorWithoutDefaultConstructor<ClusterDescribing> g_describingClasses(
-    nullptr, "PClassDescriptorDynamic", sizeof(ClusterDescribing), alignof(ClusterDescribing), base(), 0);
+    nullptr, "PClassDescriptorDynamic", sizeof(ClusterDescribing), alignof(ClusterDescribing), baseClass(), 0);
 
 void ClusterWide::reflectRegister()
 {
@@ -121,12 +102,6 @@ void ClusterWide::reflectRegister()
     g_wideClass.addToNamespace();
 }
 
-// Classes without members of their own only enter the registry and their namespace.
-void registerPlain(PClassDescriptor& descriptor)
-{
-    PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
 void ClusterWideChild::reflectRegister() { registerPlain(g_wideChildClass); }
 void ClusterVirtual::reflectRegister() { registerPlain(g_virtualClass); }
 void ClusterAligned::reflectRegister() { registerPlain(g_alignedClass); }
@@ -146,13 +121,6 @@ protected:
         g_destroyed.clear();
     }
 
-    static std::vector<PInstanceList*> lists(const PCluster& cluster)
-    {
-        std::vector<PInstanceList*> result;
-        for (PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists()))
-            result.push_back(list);
-        return result;
-    }
     static std::vector<void*> freeSlots(const PInstanceList& list)
     {
         std::vector<void*> result;
@@ -228,7 +196,7 @@ TEST_F(PClusterTest, ListsAreCarvedFromTheReservedBlockWithItsHeaders)
     EXPECT_EQ(reinterpret_cast<unsigned char*>(first), headers);
     EXPECT_EQ(reinterpret_cast<unsigned char*>(aligned), headers + cluster.getHeaderPool().getElementSize());
     EXPECT_EQ(cluster.getHeaderPool().countBlocks(), 1u);
-    EXPECT_EQ(lists(cluster), (std::vector<PInstanceList*>{first, aligned, heap}));
+    EXPECT_EQ(instanceLists(cluster), (std::vector<PInstanceList*>{first, aligned, heap}));
 }
 
 TEST_F(PClusterTest, AllocatedListsHoldUnconstructedObjects)
@@ -268,7 +236,7 @@ TEST_F(PClusterTest, RefusedListsReportAndGiveTheirHeaderBack)
     const void* freeHeader = cluster.getHeaderPool().getFreeHead();
     EXPECT_EQ(cluster.allocateInstanceList(2, g_headerClass, 0), nullptr);
     EXPECT_EQ(cluster.getHeaderPool().getFreeHead(), freeHeader);
-    EXPECT_EQ(lists(cluster).size(), 1u);
+    EXPECT_EQ(instanceLists(cluster).size(), 1u);
 }
 
 TEST_F(PClusterTest, CreateMakesObjectsFromTheDefaultInAddressOrder)
@@ -280,7 +248,7 @@ TEST_F(PClusterTest, CreateMakesObjectsFromTheDefaultInAddressOrder)
         EXPECT_EQ(objects[i].m_a, 7);
         EXPECT_EQ(objects[i].m_d, 10);
     }
-    PInstanceList* list = lists(cluster).at(0);
+    PInstanceList* list = instanceLists(cluster).at(0);
     EXPECT_EQ(list->m_firstObject, objects);
     EXPECT_EQ(list->m_liveCount, 3u);
 
@@ -339,14 +307,14 @@ TEST_F(PClusterTest, AllocateObjectFillsFreeSlotsBeforeGrowing)
     EXPECT_EQ(first->m_c, 9);
     auto* second = static_cast<ClusterWide*>(cluster.allocateObject(g_wideClass, 2));
     EXPECT_EQ(second, first + 1);
-    PInstanceList* pooled = lists(cluster).at(0);
+    PInstanceList* pooled = instanceLists(cluster).at(0);
     EXPECT_EQ(pooled->m_liveCount, 2u);
 
     // A full list makes the next object start a new pooled list.
     auto* third = static_cast<ClusterWide*>(cluster.allocateObject(g_wideClass, 2));
     ASSERT_NE(third, nullptr);
-    ASSERT_EQ(lists(cluster).size(), 2u);
-    EXPECT_EQ(lists(cluster)[1]->m_firstObject, third);
+    ASSERT_EQ(instanceLists(cluster).size(), 2u);
+    EXPECT_EQ(instanceLists(cluster)[1]->m_firstObject, third);
 
     // The first list with a free slot serves; a base class's list never serves a derived class.
     ASSERT_EQ(cluster.deleteObjectFromInstanceList(first), PE_OK);
@@ -355,15 +323,15 @@ TEST_F(PClusterTest, AllocateObjectFillsFreeSlotsBeforeGrowing)
     auto* child = static_cast<ClusterWideChild*>(cluster.allocateObject(g_wideChildClass, 1));
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->m_e, 11);
-    ASSERT_EQ(lists(cluster).size(), 3u);
-    EXPECT_EQ(lists(cluster)[2]->m_classDescriptor, &g_wideChildClass);
+    ASSERT_EQ(instanceLists(cluster).size(), 3u);
+    EXPECT_EQ(instanceLists(cluster)[2]->m_classDescriptor, &g_wideChildClass);
 }
 
 TEST_F(PClusterTest, ListDeletionChecksTheAddress)
 {
     PCluster cluster;
     ASSERT_NE(cluster.create(3, g_wideClass), nullptr);
-    PInstanceList& list = *lists(cluster).at(0);
+    PInstanceList& list = *instanceLists(cluster).at(0);
     auto* storage = list.m_storage;
     const uint32_t size = sizeof(ClusterWide);
     ASSERT_EQ(list.deleteObject(storage + size), PE_OK);
@@ -392,7 +360,7 @@ TEST_F(PClusterTest, FreeChainStaysInAddressOrder)
 {
     PCluster cluster;
     auto* objects = static_cast<ClusterWide*>(cluster.create(4, g_wideClass));
-    PInstanceList& list = *lists(cluster).at(0);
+    PInstanceList& list = *instanceLists(cluster).at(0);
     for (int index : {3, 0, 2})
         ASSERT_EQ(list.deleteObject(objects + index), PE_OK);
     EXPECT_EQ(freeSlots(list), (std::vector<void*>{objects, objects + 2, objects + 3}));
@@ -423,15 +391,15 @@ TEST_F(PClusterTest, ClusterDeletionFindsTheList)
     EXPECT_EQ(cluster.deleteObjectFromInstanceList(nullptr), PE_NOT_FOUND);
     EXPECT_EQ(cluster.deleteObject(nullptr), PE_NULL_POINTER);
     EXPECT_EQ(cluster.deleteObjectFromInstanceList(reinterpret_cast<unsigned char*>(heap) + 4), PE_WRONG_TYPE);
-    EXPECT_EQ(lists(cluster).size(), 2u);
+    EXPECT_EQ(instanceLists(cluster).size(), 2u);
     EXPECT_TRUE(g_destroyed.empty());
 
     // A list carved from a storage block stays when emptied; a heap list goes.
     EXPECT_EQ(cluster.deleteObject(carved), PE_OK);
-    EXPECT_EQ(lists(cluster).size(), 2u);
+    EXPECT_EQ(instanceLists(cluster).size(), 2u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(cluster.deleteObjectFromInstanceList(heap + i), PE_OK);
-    EXPECT_EQ(lists(cluster).size(), 1u);
+    EXPECT_EQ(instanceLists(cluster).size(), 1u);
     EXPECT_EQ(g_destroyed.size(), 5u);
 }
 
@@ -454,8 +422,8 @@ TEST_F(PClusterTest, DeleteInstancesOfTypeLeavesDerivedClasses)
     auto* child = static_cast<ClusterWideChild*>(cluster.create(1, g_wideChildClass));
     cluster.create(2, g_wideClass);
     cluster.deleteInstancesOfType(g_wideClass);
-    ASSERT_EQ(lists(cluster).size(), 1u);
-    EXPECT_EQ(lists(cluster)[0]->m_firstObject, child);
+    ASSERT_EQ(instanceLists(cluster).size(), 1u);
+    EXPECT_EQ(instanceLists(cluster)[0]->m_firstObject, child);
     EXPECT_EQ(g_destroyed.size(), 3u);
 }
 
@@ -511,7 +479,7 @@ TEST_F(PClusterTest, AbsorbMovesListsStorageAndHeaders)
     cluster.absorb(other);
     PCluster::setOwnerRecordingClass(nullptr, 0);
 
-    const std::vector<PInstanceList*> moved = lists(cluster);
+    const std::vector<PInstanceList*> moved = instanceLists(cluster);
     ASSERT_EQ(moved.size(), 3u);
     EXPECT_EQ(moved[1]->m_firstObject, wide);
     EXPECT_EQ(moved[2]->m_firstObject, owned);
@@ -535,10 +503,10 @@ TEST_F(PClusterTest, IterationVisitsLiveObjectsOfTheClassAndItsSubclasses)
     cluster.create(1, g_virtualClass);
     auto* child = static_cast<ClusterWideChild*>(cluster.create(2, g_wideChildClass));
     auto* emptied = static_cast<ClusterWide*>(cluster.allocateObject(g_wideClass, 1));
-    ASSERT_EQ(lists(cluster).size(), 4u);
+    ASSERT_EQ(instanceLists(cluster).size(), 4u);
     ASSERT_EQ(cluster.deleteObjectFromInstanceList(wide + 1), PE_OK);
     // A pooled heap list: emptying it removes it, so keep it but with no live object.
-    ASSERT_EQ(lists(cluster)[3]->deleteObject(emptied), PE_OK);
+    ASSERT_EQ(instanceLists(cluster)[3]->deleteObject(emptied), PE_OK);
 
     std::vector<void*> visited;
     std::vector<const PClassDescriptor*> classes;
@@ -575,7 +543,7 @@ TEST_F(PClusterTest, ClusterClassesAreReflectedWithTheirBindings)
         PClassDescriptor& descriptor = const_cast<PClassDescriptor&>(*c.descriptor);
         descriptor.registerClass();
         EXPECT_STREQ(descriptor.getName(), c.name);
-        EXPECT_EQ(descriptor.getParent(), base()) << c.name;
+        EXPECT_EQ(descriptor.getParent(), baseClass()) << c.name;
         EXPECT_EQ(descriptor.getFlags() & PClassDescriptor::KindMask, c.kind) << c.name;
         EXPECT_EQ(PType::findType(c.name), &descriptor);
         std::vector<const char*> methods;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ClusterTestSupport.h"
 #include "PClassDataMember.h"
 #include "PClassDataMemberArray.h"
 #include "PClassDescriptorForType.h"
@@ -18,12 +19,9 @@
 #include "ScriptTestSupport.h"
 
 using namespace Plinth;
-using Plinth::Testing::ScriptTest;
+using namespace Plinth::Testing;
 
 namespace {
-
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
 
 struct Nameplate : PBase {
     PString m_name;
@@ -36,10 +34,8 @@ struct Wheel : PComponent {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<Nameplate> g_nameplateClass(global(), "Nameplate", sizeof(Nameplate), alignof(Nameplate),
-                                                     base(), parentOffsetOf<Nameplate, PBase>());
-PClassDescriptorConcrete<Wheel> g_wheelClass(global(), "Wheel", sizeof(Wheel), alignof(Wheel),
-                                             &getClassDescriptorFor<PComponent>(), parentOffsetOf<Wheel, PComponent>());
+TestClassDescriptor<Nameplate> g_nameplateClass("Nameplate");
+TestClassDescriptor<Wheel, PComponent> g_wheelClass("Wheel", &getClassDescriptorFor<PComponent>());
 
 Wheel::Wheel() { initialiseBase(g_wheelClass); }
 
@@ -100,9 +96,9 @@ TEST_F(PObjectReflectionTest, DescriptorsHaveTheirKindsMembersAndMethods)
     };
     std::vector<std::string> listed;
     for (const char* owner : {"PString", "PTypedObject", "PComponent"}) {
-        const PClassDescriptor* descriptor = global()->getClassDescriptor(owner);
+        const PClassDescriptor* descriptor = globalNamespace()->getClassDescriptor(owner);
         ASSERT_NE(descriptor, nullptr) << owner;
-        EXPECT_EQ(descriptor->getParent(), base());
+        EXPECT_EQ(descriptor->getParent(), baseClass());
         for (const PClassDataMember* member :
              PSimpleDoubleListRange<PClassMember, PClassDataMember>(descriptor->getDataMembers()))
             listed.push_back(std::string(owner) + "::" + member->m_name);
@@ -110,7 +106,7 @@ TEST_F(PObjectReflectionTest, DescriptorsHaveTheirKindsMembersAndMethods)
     std::vector<std::string> expected;
     for (const Member& m : members) {
         expected.push_back(std::string(m.owner) + "::" + m.name);
-        const PClassDataMember* member = global()->getClassDescriptor(m.owner)->findDataMember(m.name);
+        const PClassDataMember* member = globalNamespace()->getClassDescriptor(m.owner)->findDataMember(m.name);
         ASSERT_NE(member, nullptr) << m.name;
         EXPECT_STREQ(member->m_type->getName(), m.type) << m.name;
         EXPECT_EQ(member->m_flags, m.flags) << m.name;
@@ -207,7 +203,7 @@ TEST_F(PObjectReflectionTest, TypedObjectsReachScriptsAsTheObjectTheyCarry)
     ASSERT_TRUE(getClassDescriptorFor<PTypedObject>().constructInstance(place));
     const auto* constructed = reinterpret_cast<PTypedObject*>(place);
     EXPECT_EQ(constructed->m_object, nullptr);
-    EXPECT_EQ(constructed->m_classDescriptor, base());
+    EXPECT_EQ(constructed->m_classDescriptor, baseClass());
 
     Nameplate plate;
     const PTypedObject typed(&plate, &g_nameplateClass);
@@ -239,9 +235,8 @@ TEST_F(PObjectReflectionTest, ScriptsCreateAndDeleteInClusters)
                   "cluster:absorb(other)\n"
                   "cluster:deleteInstancesOfType(Wheel)\n"),
               std::nullopt);
-    PSimpleDoubleListRange<PInstanceList> lists(cluster.getInstanceLists());
     std::vector<const PClassDescriptor*> classes;
-    for (PInstanceList* list : lists)
+    for (PInstanceList* list : instanceLists(cluster))
         classes.push_back(list->m_classDescriptor);
     EXPECT_EQ(classes, (std::vector<const PClassDescriptor*>{&g_nameplateClass}));
     EXPECT_TRUE(other.getInstanceLists().isEmpty());
@@ -255,7 +250,7 @@ TEST_F(PObjectReflectionTest, ComponentsStartDetachedAndDetachFromTheirEntity)
     auto* constructed = reinterpret_cast<PComponent*>(place);
     EXPECT_EQ(constructed->m_next, nullptr);
     EXPECT_EQ(constructed->m_entity, nullptr);
-    EXPECT_EQ(constructed->m_componentType, base());
+    EXPECT_EQ(constructed->m_componentType, baseClass());
     EXPECT_EQ(constructed->detachFromEntity(), PE_OK);
 
     PEntity entity;

@@ -487,7 +487,7 @@ TEST_F(ScriptValues, ArraysCrossAsTables)
     EXPECT_TRUE(lua_istable(m_state, -1));
 }
 
-// Annotations attach once, at the tail, are found by kind and are only detached with their owner.
+// Annotations attach once, next to the head, are found by kind and are only detached with their owner.
 TEST(Annotations, AttachFindAndDetach)
 {
     static const PAnnotationSemantic range("Range");
@@ -504,9 +504,9 @@ TEST(Annotations, AttachFindAndDetach)
         owner.addAnnotation(limits);
         owner.addAnnotation(secondMask);
         owner.addAnnotation(mask); // already listed: stays where it is
-        EXPECT_EQ(owner.findAnnotation(&PAnnotationSemantic::getWriteMask()), &mask);
+        EXPECT_EQ(owner.findAnnotation(&PAnnotationSemantic::getWriteMask()), &secondMask);
         EXPECT_EQ(owner.findAnnotation(&range), &limits);
-        EXPECT_EQ(owner.m_annotations.m_previous, &secondMask);
+        EXPECT_EQ(owner.m_annotations.m_previous, &mask);
         PAnnotatable other;
         other.addAnnotation(limits); // in a list already: not moved
         EXPECT_EQ(other.findAnnotation(&range), nullptr);

@@ -7,22 +7,18 @@
 #include <vector>
 
 #include "CapturingSink.h"
+#include "ClusterTestSupport.h"
 #include "PClassDescriptorForType.h"
 #include "PCluster.h"
 #include "PNamespace.h"
 #include "PScripting.h"
 #include "PTypeDefault.h"
 #include "PWorld.h"
-#include "ReflectionTestSupport.h"
 
 using namespace Plinth;
-using Plinth::Testing::CapturingSink;
-using Plinth::Testing::ReflectionTest;
+using namespace Plinth::Testing;
 
 namespace {
-
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
 
 struct WorldRoot : PBase {
     int32_t m_value = 1;
@@ -43,23 +39,12 @@ struct WorldLate : WorldChild {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<WorldRoot> g_rootClass(global(), "WorldRoot", sizeof(WorldRoot), alignof(WorldRoot), base(),
-                                                parentOffsetOf<WorldRoot, PBase>());
-PClassDescriptorConcrete<WorldChild> g_childClass(global(), "WorldChild", sizeof(WorldChild), alignof(WorldChild),
-                                                  &g_rootClass, parentOffsetOf<WorldChild, WorldRoot>());
-PClassDescriptorConcrete<WorldGrandChild> g_grandChildClass(global(), "WorldGrandChild", sizeof(WorldGrandChild),
-                                                            alignof(WorldGrandChild), &g_childClass,
-                                                            parentOffsetOf<WorldGrandChild, WorldChild>());
-PClassDescriptorConcrete<WorldOther> g_otherClass(global(), "WorldOther", sizeof(WorldOther), alignof(WorldOther),
-                                                  base(), parentOffsetOf<WorldOther, PBase>());
-PClassDescriptorConcrete<WorldLate> g_lateClass(global(), "WorldLate", sizeof(WorldLate), alignof(WorldLate),
-                                                &g_childClass, parentOffsetOf<WorldLate, WorldChild>());
+TestClassDescriptor<WorldRoot> g_rootClass("WorldRoot");
+TestClassDescriptor<WorldChild, WorldRoot> g_childClass("WorldChild", &g_rootClass);
+TestClassDescriptor<WorldGrandChild, WorldChild> g_grandChildClass("WorldGrandChild", &g_childClass);
+TestClassDescriptor<WorldOther> g_otherClass("WorldOther");
+TestClassDescriptor<WorldLate, WorldChild> g_lateClass("WorldLate", &g_childClass);
 
-void registerPlain(PClassDescriptor& descriptor)
-{
-    PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
 void WorldRoot::reflectRegister() { registerPlain(g_rootClass); }
 void WorldChild::reflectRegister() { registerPlain(g_childClass); }
 void WorldGrandChild::reflectRegister() { registerPlain(g_grandChildClass); }
@@ -106,7 +91,7 @@ TEST_F(PWorldTest, SlotsFollowTheHierarchy)
         const PClassDescriptor* descriptor;
         int32_t depth;
     };
-    const Case cases[] = {{base(), 0}, {&g_rootClass, 1}, {&g_childClass, 2}, {&g_grandChildClass, 3}, {&g_otherClass, 1}};
+    const Case cases[] = {{baseClass(), 0}, {&g_rootClass, 1}, {&g_childClass, 2}, {&g_grandChildClass, 3}, {&g_otherClass, 1}};
     for (const Case& c : cases) {
         const PWorldSlot* slot = world.getInstanceListSlot(*c.descriptor);
         ASSERT_NE(slot, nullptr) << c.descriptor->getName();
@@ -129,7 +114,7 @@ TEST_F(PWorldTest, CountsFollowListsAndClusters)
     EXPECT_EQ(cluster.getWorld(), &world);
     EXPECT_EQ(counts(world), (std::vector<uint32_t>{6, 4, 1, 1, 7}));
     EXPECT_EQ(world.getInstanceListCount(g_rootClass), 3u);
-    EXPECT_EQ(world.getInstanceListCount(*base()), 4u);
+    EXPECT_EQ(world.getInstanceListCount(*baseClass()), 4u);
 
     // Names that name no class count nothing.
     PType::registerType(getTypeFor<int>());
@@ -138,8 +123,7 @@ TEST_F(PWorldTest, CountsFollowListsAndClusters)
     EXPECT_EQ(world.getInstanceCount(nullptr), 0u);
 
     // A slot counts capacity: freed slots too.
-    PSimpleDoubleListRange<PInstanceList> lists(cluster.getInstanceLists());
-    auto* children = static_cast<WorldChild*>((*++lists.begin())->m_firstObject);
+    auto* children = static_cast<WorldChild*>(instanceLists(cluster).at(1)->m_firstObject);
     ASSERT_EQ(cluster.deleteObjectFromInstanceList(children + 1), PE_OK);
     EXPECT_EQ(world.getInstanceCount("WorldChild"), 4u);
 

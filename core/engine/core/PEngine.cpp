@@ -1,0 +1,244 @@
+#include "PEngine.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "PAssetReference.h"
+#include "PClassDataMemberDynamic.h"
+#include "PClassDescriptorDynamic.h"
+#include "PClassDescriptorForType.h"
+#include "PCloneHistory.h"
+#include "PCluster.h"
+#include "PClusterDependencyList.h"
+#include "PComponent.h"
+#include "PEngineClassVocabulary.h"
+#include "PEntity.h"
+#include "PMemory.h"
+#include "PNamespace.h"
+#include "PRandomGenerator.h"
+#include "PString.h"
+#include "PThreadPool.h"
+#include "PTimer.h"
+#include "PTypedObject.h"
+#include "PUtility.h"
+#include "PVectormathReflection.h"
+#include "PWorld.h"
+
+namespace Plinth {
+
+namespace {
+
+// The version stamp of the program's constant data: the marker, then the version.
+constexpr char VersionMarker[] = "%%PVER%%";
+[[gnu::used]] constexpr char VersionStamp[] = "%%PVER%%3.11.0.0";
+
+constexpr uint32_t WorkerScratchSize = 0x40000;
+constexpr uint32_t WorkerStackSize = 0x8000;
+constexpr uint32_t JobsPerBatch = 2048;
+
+template <class T>
+PClassDescriptor* describedByCode()
+{
+    return &getClassDescriptorFor<T>();
+}
+
+// A core class: its own descriptor, or the one the class vocabulary built for it.
+struct PCoreClass {
+    PClassDescriptor* (*m_describedByCode)();
+    const char* m_vocabularyName;
+};
+
+// Registered in this order, after PBase.
+constexpr PCoreClass CoreClasses[] = {
+    {describedByCode<PNamespace>, nullptr},
+    {describedByCode<PClassMember>, nullptr},
+    {describedByCode<PClassDataMemberDynamic>, nullptr},
+    {describedByCode<PClassDescriptor>, nullptr},
+    {describedByCode<PClassDescriptorDynamic>, nullptr},
+    {describedByCode<PCluster>, nullptr},
+    {describedByCode<PWorld>, nullptr},
+    {describedByCode<PEntity>, nullptr},
+    {describedByCode<PComponent>, nullptr},
+    {nullptr, "PWorldMatrix"},
+    {nullptr, "PCamera"},
+    {nullptr, "PCameraProjection"},
+    {nullptr, "PCameraPerspective"},
+    {nullptr, "PCameraOrthographic"},
+    {describedByCode<PString>, nullptr},
+    {describedByCode<PAssetReference>, nullptr},
+    {describedByCode<PAssetReferenceImport>, nullptr},
+    {describedByCode<PTypedObject>, nullptr},
+    {describedByCode<PClusterDependencyList>, nullptr},
+    {nullptr, "PInstancesComponent"},
+    {nullptr, "PNameComponent"},
+    {describedByCode<PRandom::PRandomGenerator>, nullptr},
+    // The cloning classes have no module of their own either.
+    {describedByCode<PCloning::PCloneHistoryBase>, nullptr},
+    {describedByCode<PCloning::PCloneHistory>, nullptr},
+};
+
+// The other namespaces whose classes no module registers.
+constexpr PEngineNamespace NamespacesWithoutModule[] = {
+    PEngineNamespace::POccluderGeometry,
+    PEngineNamespace::PSprite,
+    PEngineNamespace::PFramework,
+    PEngineNamespace::PVision,
+};
+
+// The Direct3D 11 back end's mesh, vertex-stream and input-layout classes.
+constexpr const char* PlatformRendererClasses[] = {"PMeshSegmentD3D11", "PStreamInputDescD3D11",
+                                                   "PStreamInputLayoutD3D11"};
+
+// The names above must stay classes whose descriptors the vocabulary builds.
+constexpr bool describedByVocabulary(std::string_view name)
+{
+    for (const PEngineClass& engineClass : PEngineClassVocabulary::getClasses()) {
+        if (engineClass.m_name == name)
+            return engineClass.m_source == PEngineClassSource::Table;
+    }
+    return false;
+}
+static_assert([] {
+    for (const PCoreClass& coreClass : CoreClasses) {
+        if (!coreClass.m_describedByCode && !describedByVocabulary(coreClass.m_vocabularyName))
+            return false;
+    }
+    for (const char* name : PlatformRendererClasses) {
+        if (!describedByVocabulary(name))
+            return false;
+    }
+    return true;
+}());
+
+bool s_initialised = false;
+bool s_exitFunctionRegistered = false;
+
+void registerCoreClasses()
+{
+    PInternal::registerBaseClass();
+    for (const PCoreClass& coreClass : CoreClasses) {
+        PClassDescriptor* descriptor = coreClass.m_describedByCode
+                                           ? coreClass.m_describedByCode()
+                                           : PEngineClassVocabulary::findTableDescriptor(coreClass.m_vocabularyName);
+        descriptor->registerClass();
+    }
+    for (PEngineNamespace engineNamespace : NamespacesWithoutModule)
+        PEngineClassVocabulary::registerNamespaceClasses(engineNamespace);
+}
+
+void registerValueClasses()
+{
+    getClassDescriptorFor<PTimer>().registerClass();
+    // The vector types enter the namespace when first built; a later start enters them again.
+#define PLINTH_REGISTER_VECTORMATH_CLASS(T, name)                      \
+    {                                                                  \
+        PClassDescriptor& descriptor = getClassDescriptorFor<T>();     \
+        descriptor.registerClass();                                    \
+        descriptor.addToNamespace();                                   \
+    }
+    PLINTH_VECTORMATH_TYPES(PLINTH_REGISTER_VECTORMATH_CLASS)
+#undef PLINTH_REGISTER_VECTORMATH_CLASS
+}
+
+PResult registerPlatformRendererClasses()
+{
+    for (const char* name : PlatformRendererClasses)
+        PEngineClassVocabulary::findTableDescriptor(name)->registerClass();
+    return PE_OK;
+}
+
+// How far a start has come once its classes are registered; a stop or a failed start goes back
+// from there.
+enum class PStartStage : uint8_t {
+    ModulesStarted,
+    ClockStarted,
+    PoolStarted,
+};
+
+// Modules from the head of the list up to `firstNotStarted` (null: every module), in list order.
+void terminateModules(const PUtility* firstNotStarted)
+{
+    for (PUtility* module = PUtility::getFirst(); module && module != firstNotStarted; module = module->getNext())
+        module->terminate();
+}
+
+void takeDown(PStartStage reached, const PUtility* firstModuleNotStarted)
+{
+    if (reached >= PStartStage::ModulesStarted)
+        terminateModules(firstModuleNotStarted);
+    if (reached >= PStartStage::ClockStarted)
+        PTimer::terminate();
+    if (reached >= PStartStage::PoolStarted)
+        PThreadPool::getGlobalThreadPool().terminate();
+    PNamespace::terminateClasses();
+    terminateMemoryTracking();
+    PAssetReference::terminateLock();
+}
+
+// Tears down a failed start and passes its result on.
+PResult failStart(PResult result, PStartStage reached, const PUtility* firstModuleNotStarted = nullptr)
+{
+    takeDown(reached, firstModuleNotStarted);
+    return result;
+}
+
+} // namespace
+
+PResult initialiseEngine()
+{
+    if (s_initialised)
+        return PE_OK;
+    PResult result = initialiseMemoryTracking();
+    if (result != PE_OK)
+        return result;
+    // Its result does not stop the start.
+    PAssetReference::initialiseLock();
+
+    registerCoreClasses();
+    registerValueClasses();
+
+    for (PUtility* module = PUtility::getFirst(); module; module = module->getNext()) {
+        result = module->initialize();
+        if (result != PE_OK)
+            return failStart(result, PStartStage::ModulesStarted, module);
+    }
+    result = registerPlatformRendererClasses();
+    if (result != PE_OK)
+        return failStart(result, PStartStage::ModulesStarted);
+
+    result = PTimer::initialise();
+    if (result != PE_OK)
+        return failStart(result, PStartStage::ClockStarted);
+    PTimer::recordEngineStartTime();
+
+    PThreadPool::setWorkerScratchSize(WorkerScratchSize);
+    PThreadPool::setWorkerStackSize(WorkerStackSize);
+    PThreadPool::setMaxJobsPerBatch(JobsPerBatch);
+    result = PThreadPool::getGlobalThreadPool().initialize();
+    if (result != PE_OK)
+        return failStart(result, PStartStage::PoolStarted);
+
+    PType::registerCoreTypes();
+    PType::registerType(&getClassDescriptorFor<PBase>());
+    PNamespace::initialiseClasses();
+    result = PNamespace::computeHierarchyIndices();
+    if (result != PE_OK)
+        return failStart(result, PStartStage::PoolStarted);
+
+    if (!s_exitFunctionRegistered)
+        s_exitFunctionRegistered = std::atexit(terminateEngine) == 0;
+    s_initialised = true;
+    return PE_OK;
+}
+
+void terminateEngine()
+{
+    if (!s_initialised)
+        return;
+    takeDown(PStartStage::PoolStarted, nullptr);
+    s_initialised = false;
+}
+
+const char* getEngineVersion() { return VersionStamp + sizeof(VersionMarker) - 1; }
+
+} // namespace Plinth

@@ -1,0 +1,28 @@
+#pragma once
+// The engine's start and stop, made once each by the application's main thread: the start
+// registers every reflected engine class, starts the modules in the order of the module utility
+// list, the clock and the job pool, and numbers the class hierarchy; the stop takes all of that
+// down again. Also the engine's version and the platform services that go with its start-up.
+#include <cstdint>
+
+#include "PResult.h"
+
+namespace Plinth {
+
+// 0 at once when the engine runs already. Otherwise the first failing step's result, after
+// everything the failed start had done is undone, so that a later start begins afresh.
+PResult initialiseEngine();
+// Nothing when the engine does not run. Also runs at process exit after a start.
+void terminateEngine();
+
+// "3.11.0.0".
+const char* getEngineVersion();
+
+// The process's current folder as UTF-8 text: PE_UNKNOWN_ERROR when the platform gives none,
+// PE_INSUFFICIENT_DATA when the text and its terminator do not fit in `size` bytes.
+PResult getCurrentDirectory(char* buffer, uint32_t size);
+// The value of an environment variable as UTF-8 text: PE_INVALID_ARGUMENT when it is not set,
+// PE_INSUFFICIENT_DATA when the value and its terminator do not fit in `size` bytes.
+PResult getEnvironmentVariable(const char* name, char* buffer, uint32_t size);
+
+} // namespace Plinth
