@@ -44,6 +44,8 @@ private:
 
 } // namespace
 
+const std::string Base64Alphabet(kAlphabet, std::size(kAlphabet) - 1);
+
 Plinth::PResult encodeBase64(const void* bytes, uint32_t length, Vector<char>& text)
 {
     const auto* input = static_cast<const unsigned char*>(bytes);

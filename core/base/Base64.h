@@ -2,11 +2,16 @@
 // Base64 (RFC 4648, section 4) between bytes and text held in the studio's vectors: no line
 // breaks, no terminating zero, "=" filling the last group of four.
 #include <cstdint>
+#include <string>
 
 #include "PResult.h"
 #include "Vector.h"
 
 namespace Vornak {
+
+// "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/", for code that maps characters
+// itself. Built at static construction: the functions below do not depend on it.
+extern const std::string Base64Alphabet;
 
 // Appends the text of the bytes. PE_OUT_OF_MEMORY, with the text as it was, when the vector
 // cannot grow.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "MathConstants.h"
 #include "PClassDescriptor.h"
 
 namespace Vornak {
@@ -10,8 +11,6 @@ namespace Vornak {
 namespace {
 
 constexpr float kEpsilon = 0.0001f;
-// π as a float, doubled in float.
-constexpr float kTwoPi = 2.0f * float(3.14159265358979323846);
 
 // Time moves by the elapsed seconds and stays within [0, duration].
 float accumulate(float time_s, float elapsed_s, float duration_s)
@@ -140,7 +139,7 @@ void TimedSineFloatParam::update(float elapsed_s)
     }
     const float sum = mTimeAccumulator_s + elapsed_s;
     mTimeAccumulator_s = float(std::fmod(double(sum), double(mPeriod_s)));
-    const float phase = mTimeAccumulator_s / mPeriod_s * kTwoPi;
+    const float phase = mTimeAccumulator_s / mPeriod_s * MathConstants<float>::twoPi;
     mParam.set(float(std::sin(double(phase))) * mAmplitude + mOffset);
 }
 

@@ -1,0 +1,202 @@
+// The studio layer's class vocabulary, the descriptors of its table-described classes, and the
+// registration of the whole layer.
+#include "ClassVocabulary.h"
+
+#include <cstring>
+
+#include "BaseClassRegistration.h"
+#include "ClusterFixupMarker.h"
+#include "PComponent.h"
+#include "PEngineClassVocabulary.h"
+#include "PNamespace.h"
+#include "RawDataBlock.h"
+#include "TweakableParam.h"
+
+namespace Vornak {
+
+namespace {
+
+using Plinth::PClassDescriptorSource;
+using N = ClassNamespace;
+constexpr Plinth::PVocabularyClassKind Concrete = Plinth::PVocabularyClassKind::Concrete;
+constexpr Plinth::PVocabularyClassKind NoDefault = Plinth::PVocabularyClassKind::WithoutDefaultConstructor;
+constexpr Plinth::PVocabularyClassKind Abstract = Plinth::PVocabularyClassKind::Abstract;
+constexpr Plinth::PVocabularyClassSource Table = Plinth::PVocabularyClassSource::Table;
+constexpr Plinth::PVocabularyClassSource Code = Plinth::PVocabularyClassSource::Code;
+
+// In construction order. Parents outside the table are engine classes.
+constexpr LayerClass LayerClasses[] = {
+    // The engine base's own classes.
+    {"BoolParam", "PBase", NoDefault, N::Vornak, Code},
+    {"FloatParam", "PBase", NoDefault, N::Vornak, Code},
+    {"Point3Param", "PBase", NoDefault, N::Vornak, Code},
+    {"Ray3Param", "PBase", NoDefault, N::Vornak, Code},
+    {"Vector3Param", "PBase", NoDefault, N::Vornak, Code},
+    {"Interval", "PBase", Concrete, N::Vornak, Code},
+    {"TimedParam", "PBase", Abstract, N::Vornak, Code},
+    {"TimedBoolParam", "TimedParam", NoDefault, N::Vornak, Code},
+    {"TimedLinearFloatParam", "TimedParam", Concrete, N::Vornak, Code},
+    {"TimedSineFloatParam", "TimedParam", Concrete, N::Vornak, Code},
+    {"RawDataBlock", "PBase", Concrete, N::Vornak, Code},
+    {"ClusterFixupMarker", "PBase", Abstract, N::Vornak, Code},
+    {"ClassDescriptorCollection", "PBase", Concrete, N::Vornak, Code},
+    // The game framework: the world and the components.
+    {"World", "PBase", Abstract, N::Game, Table},
+    {"PauseableComponent", "PComponent", Abstract, N::Game, Table},
+    {"ActivateableComponent", "PComponent", Concrete, N::Game, Table},
+    {"AnimationComponent", "PauseableComponent", Concrete, N::Game, Table},
+    {"AudibleComponent", "PauseableComponent", Concrete, N::Game, Table},
+    {"CharacterComponent", "PauseableComponent", NoDefault, N::Game, Table},
+    {"DbComponent", "PComponent", Concrete, N::Game, Table},
+    {"GuiComponent", "PauseableComponent", Concrete, N::Game, Table},
+    {"InputComponent", "PauseableComponent", Concrete, N::Game, Table},
+    {"SimulationComponent", "PauseableComponent", Concrete, N::Game, Table},
+    {"SimulationLogic", "PBase", Abstract, N::Game, Table},
+    // Blend-tree animation.
+    {"AnimatableTarget", "PBase", Abstract, N::Animation, Table},
+    {"BTNode", "PBase", Abstract, N::Animation, Table},
+    {"BTAnimationNode", "BTNode", NoDefault, N::Animation, Table},
+    {"BTBlendableClip", "PBase", Concrete, N::Animation, Table},
+    {"BTCrossfadeNode", "BTNode", NoDefault, N::Animation, Table},
+    {"BTFSMNode", "BTNode", NoDefault, N::Animation, Table},
+    {"BTIKNode", "BTNode", NoDefault, N::Animation, Table},
+    {"BTLinearBlendNode", "BTNode", NoDefault, N::Animation, Table},
+    {"BTLocomotionBlendNode", "BTNode", NoDefault, N::Animation, Table},
+    {"BTLookAtNode", "BTIKNode", NoDefault, N::Animation, Table},
+    {"BTMaskNode", "BTNode", Concrete, N::Animation, Table},
+    {"BTMixNode", "BTNode", NoDefault, N::Animation, Table},
+    {"BTRandNode", "BTNode", NoDefault, N::Animation, Table},
+    {"BTSynchedCrossfadeNode", "BTNode", NoDefault, N::Animation, Table},
+    {"StateMachine", "PBase", Abstract, N::Animation, Table},
+    {"BlendTree", "StateMachine", Abstract, N::Animation, Table},
+    {"DefaultStateMachine", "StateMachine", NoDefault, N::Animation, Table},
+    {"SequencedStateMachine", "StateMachine", NoDefault, N::Animation, Table},
+    {"GenericBlendTree", "BlendTree", NoDefault, N::Animation, Table},
+    {"SkeletalBlendTree", "BlendTree", NoDefault, N::Animation, Table},
+    {"EventNetworkInstance", "PAnimationNetworkInstance", Concrete, N::Animation, Table},
+    {"SkeletalAnimationFixupMarker", "ClusterFixupMarker", Concrete, N::Animation, Table},
+    {"TargetMask", "PBase", Concrete, N::Animation, Table},
+    {"TargetMaskInstance", "PBase", Concrete, N::Animation, Table},
+    {"WeightedAdditiveBlenderController", "PAnimationBlenderController", Concrete, N::Animation, Table},
+    // Physics and audio.
+    {"CharacterController", "PBase", NoDefault, N::Physics, Table},
+    {"RigidBodyMetadata", "PBase", NoDefault, N::Physics, Table},
+    {"AudioBank", "PBase", NoDefault, N::Audio, Table},
+    // The GUI layer.
+    {"Animation", "PBase", NoDefault, N::Gui, Table},
+    {"AnimationLibrary", "PBase", Concrete, N::Gui, Table},
+    {"AnimationStory", "PBase", Concrete, N::Gui, Table},
+    {"AnimationStoryEntry", "PBase", Concrete, N::Gui, Table},
+    {"AnimationStoryInstance", "PBase", NoDefault, N::Gui, Table},
+    {"AnimationStoryInstanceSet", "PBase", Concrete, N::Gui, Table},
+    {"Font", "RawDataBlock", NoDefault, N::Gui, Table},
+    {"GuiDynamicMesh", "PDynamicMesh", Concrete, N::Gui, Table},
+    {"GuiDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Gui, Table},
+    {"Imageset", "RawDataBlock", NoDefault, N::Gui, Table},
+    {"Layout", "RawDataBlock", Concrete, N::Gui, Table},
+    {"LayoutCollection", "PBase", Concrete, N::Gui, Table},
+    {"Scheme", "RawDataBlock", NoDefault, N::Gui, Table},
+    {"ShaderEffect", "PBase", Concrete, N::Gui, Table},
+    {"Window", "PBase", NoDefault, N::Gui, Table},
+    // Graphics effects.
+    {"Billboard", "PBase", Concrete, N::Graphics, Table},
+    {"BillboardDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
+    {"BillboardDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
+    {"ColorMap", "PBase", Concrete, N::Graphics, Table},
+    {"ColorRgba", "PBase", Concrete, N::Graphics, Table},
+    {"CompoundDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
+    {"CompoundDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
+    {"IndexedMaterialSet", "PBase", Concrete, N::Graphics, Table},
+    {"SphericalHarmonics", "PBase", Concrete, N::Graphics, Table},
+    {"UserRenderable", "PBase", Abstract, N::Graphics, Table},
+    {"VfxEmitter", "PBase", Abstract, N::Graphics, Table},
+    {"VfxEmitterParticles", "VfxEmitter", Concrete, N::Graphics, Table},
+    {"VfxEmitterRibbonTrail", "VfxEmitter", Concrete, N::Graphics, Table},
+    {"VfxEmitterInstance", "PBase", Concrete, N::Graphics, Table},
+    {"VfxEmitterInstanceParticles", "VfxEmitterInstance", Concrete, N::Graphics, Table},
+    {"VfxEmitterInstanceRibbonTrail", "VfxEmitterInstance", Concrete, N::Graphics, Table},
+    {"VfxInstance", "PBase", NoDefault, N::Graphics, Table},
+    {"VfxPool", "PBase", Concrete, N::Graphics, Table},
+    {"VfxRibbonTrail", "PBase", Concrete, N::Graphics, Table},
+    {"VfxRibbonTrailDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
+    {"VfxRibbonTrailDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Graphics, Table},
+    {"VfxRibbonTrailEmissionSemantic", "PBase", Abstract, N::Graphics, Table},
+    {"VfxRibbonTrailEmissionSemanticDefault", "VfxRibbonTrailEmissionSemantic", Concrete, N::Graphics, Table},
+    {"VfxRibbonTrailEmissionSemanticDual", "VfxRibbonTrailEmissionSemantic", Concrete, N::Graphics, Table},
+    {"VfxRibbonTrailTesselationSemantic", "PBase", Abstract, N::Graphics, Table},
+    {"VfxRibbonTrailTesselationSemanticBeam", "VfxRibbonTrailTesselationSemantic", Concrete, N::Graphics, Table},
+    {"VfxRibbonTrailTesselationSemanticSlash", "VfxRibbonTrailTesselationSemantic", Concrete, N::Graphics, Table},
+    {"VfxRibbonTrailUpdateSemantic", "PBase", Abstract, N::Graphics, Table},
+    {"VfxRibbonTrailUpdateSemanticFade", "VfxRibbonTrailUpdateSemantic", Concrete, N::Graphics, Table},
+    {"VfxTemplate", "PBase", Concrete, N::Graphics, Table},
+    // Colour correction.
+    {"ColorCorrectionBase", "PPostEffectBase", Concrete, N::GraphicsPostProcessing, Table},
+    {"ColorCorrection", "ColorCorrectionBase", Concrete, N::GraphicsPostProcessing, Table},
+    {"ColorCorrectionFXAABase", "PPostEffectBase", Concrete, N::GraphicsPostProcessing, Table},
+    {"ColorCorrectionFXAA", "ColorCorrectionFXAABase", Concrete, N::GraphicsPostProcessing, Table},
+    // The game's crowd.
+    {"BaseballCrowdStadium", "PBase", Concrete, N::Dov, Table},
+    {"Seat", "PBase", Concrete, N::DovBaseballCrowdStadium, Table},
+    // The application shell.
+    {"Application", "PApplication", Abstract, N::Application, Table},
+    {"FlyCameraLogic", "SimulationLogic", Concrete, N::Game, Table},
+    {"SteamTUSData", "PBase", Concrete, N::ApplicationNetwork, Table},
+};
+
+// The classes with code from which the table classes derive.
+constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {
+    // PBase adds no bytes to any class.
+    {"PBase", &PClassDescriptorSource<Plinth::PBase>::get, 0, 1},
+    {"PComponent", &PClassDescriptorSource<Plinth::PComponent>::get, sizeof(Plinth::PComponent),
+     alignof(Plinth::PComponent)},
+    {"RawDataBlock", &PClassDescriptorSource<RawDataBlock>::get, sizeof(RawDataBlock), alignof(RawDataBlock)},
+    // The marker's descriptor keeps the wider stored alignment.
+    {"ClusterFixupMarker", &PClassDescriptorSource<ClusterFixupMarker>::get, sizeof(ClusterFixupMarker), 16},
+};
+
+Plinth::PClassVocabularyDescriptors<LayerClasses, LayoutClasses, Plinth::PEngineClassVocabulary> sTableDescriptors;
+
+} // namespace
+
+std::span<const LayerClass> ClassVocabulary::getClasses() { return LayerClasses; }
+
+const LayerClass* ClassVocabulary::findClass(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (const LayerClass& layerClass : LayerClasses) {
+        if (strcmp(layerClass.m_name, name) == 0)
+            return &layerClass;
+    }
+    return nullptr;
+}
+
+Plinth::PClassDescriptor* ClassVocabulary::findTableDescriptor(const char* name)
+{
+    const LayerClass* layerClass = findClass(name);
+    return layerClass ? sTableDescriptors.find(size_t(layerClass - LayerClasses)) : nullptr;
+}
+
+void ClassVocabulary::registerTableClasses()
+{
+    sTableDescriptors.registerClasses([](const LayerClass&) { return true; });
+}
+
+bool registerLayerClasses()
+{
+    registerBaseClasses();
+    // The GUI layer's registration enters the raw data block before the classes derived from it.
+    PClassDescriptorSource<Point3Param>::get().registerClass();
+    PClassDescriptorSource<RawDataBlock>::get().registerClass();
+    ClassVocabulary::registerTableClasses();
+    const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
+    for (const LayerClass& layerClass : LayerClasses) {
+        const Plinth::PClassDescriptor* registered = global.getClassDescriptor(layerClass.m_name);
+        const Plinth::PClassDescriptor* table = ClassVocabulary::findTableDescriptor(layerClass.m_name);
+        if (!registered || (table && registered != table))
+            return false;
+    }
+    return true;
+}
+
+} // namespace Vornak

@@ -1,0 +1,43 @@
+#pragma once
+// The studio layer's class vocabulary: every reflected class of the layer with the name it is
+// registered under, its reflected parent (a class of the layer or of the engine), its descriptor kind
+// and its namespace, in construction order. The engine base's own classes are described next to
+// their code; every other class is described from this table until it has code of its own.
+#include <cstdint>
+#include <span>
+
+#include "PClassDescriptorVocabulary.h"
+
+namespace Vornak {
+
+// The layer's namespaces that hold reflected classes.
+enum class ClassNamespace : uint8_t {
+    Vornak,
+    Game,
+    Animation,
+    Gui,
+    Graphics,
+    GraphicsPostProcessing,
+    Physics,
+    Audio,
+    Application,
+    ApplicationNetwork,
+    Dov,
+    DovBaseballCrowdStadium,
+};
+
+using LayerClass = Plinth::PVocabularyClass<ClassNamespace>;
+
+class ClassVocabulary {
+public:
+    static std::span<const LayerClass> getClasses();
+    // The row of that name, or null.
+    static const LayerClass* findClass(const char* name);
+    // The descriptor this table built for the class; null for a class with code of its own and for
+    // names outside the vocabulary.
+    static Plinth::PClassDescriptor* findTableDescriptor(const char* name);
+    // Registers the table-described classes, in table order.
+    static void registerTableClasses();
+};
+
+} // namespace Vornak

@@ -1,0 +1,7 @@
+#include "GraphicsDefinitions.h"
+
+namespace Vornak::Graphics {
+
+Plinth::PRendering::PSceneRenderPassType ColorCorrectionPass("RenderColorCorrection", 0);
+
+} // namespace Vornak::Graphics
