@@ -1,6 +1,7 @@
 #include "PClusterDiagnostics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "PChannel.h"
@@ -18,6 +19,8 @@ namespace Plinth::PSerialization::PBinary {
 using PInternal::PInstanceListHeader;
 
 namespace {
+
+bool g_layoutOptimizationLogging = false;
 
 double packedPercent(uint32_t packed, uint32_t count, uint32_t recordSize)
 {
@@ -270,5 +273,226 @@ void dumpNamespace(const void* block, uint32_t blockSize)
         }
     }
 }
+
+namespace {
+
+// One class's byte map: for every byte of its old stored image, its new position when it stays,
+// or -1 - (the number of bytes staying before it) when it goes, so that any position maps.
+struct CompactedClass {
+    uint32_t m_first;
+    uint32_t m_newSize;
+    bool m_done;
+};
+
+class LayoutOptimizer {
+public:
+    LayoutOptimizer(uint8_t* block, const PLoadedNamespace& loadedNamespace)
+        : m_block(block), m_namespace(loadedNamespace)
+    {
+    }
+
+    bool prepare()
+    {
+        const uint32_t classCount = m_namespace.getClassCount();
+        uint64_t total = 0;
+        for (uint32_t n = 1; n <= classCount; ++n)
+            total += m_namespace.getClass(n)->getStoredSize();
+        if (total * sizeof(int32_t) > MaximumLoadAllocation || !m_classes.appendZeroed(classCount) ||
+            !m_positions.appendZeroed(uint32_t(total)))
+            return false;
+        uint32_t first = 0;
+        for (uint32_t n = 1; n <= classCount; ++n) {
+            const PLoadedClass& record = *m_namespace.getClass(n);
+            CompactedClass& compacted = m_classes[n - 1];
+            compacted.m_first = first;
+            compacted.m_newSize = record.getStoredSize();
+            for (uint32_t b = 0; b < compacted.m_newSize; ++b)
+                m_positions[first + b] = int32_t(b);
+            first += compacted.m_newSize;
+            const int64_t base = baseOf(record);
+            // Header classes lay children out behind the object and unpacked classes are copied
+            // whole; a class whose members do not start inside it is left as found.
+            constexpr uint32_t KeptWhole = PClassDescriptor::HeaderClass | PClassDescriptor::SerializeUnpacked;
+            compacted.m_done =
+                (record.m_entry.m_flags & KeptWhole) || base < 0 || base > int64_t(record.getStoredSize());
+        }
+        return true;
+    }
+
+    // Classes wait for their parents and the classes they embed; every pass takes the ready ones.
+    void run()
+    {
+        for (bool progress = true; progress;) {
+            progress = false;
+            for (uint32_t n = 1; n <= m_namespace.getClassCount(); ++n) {
+                if (!m_classes[n - 1].m_done && isReady(*m_namespace.getClass(n))) {
+                    compact(n);
+                    m_classes[n - 1].m_done = true;
+                    progress = true;
+                }
+            }
+        }
+    }
+
+private:
+    // Member offsets count from here, in a stored image.
+    static int64_t baseOf(const PLoadedClass& record)
+    {
+        return int64_t(record.m_entry.m_objectOffset) - record.m_entry.m_dataOffset;
+    }
+    // Pointers and arrays reached through pointers keep every byte; only embedded objects shrink.
+    static bool isEmbedded(const PLoadedMember& member)
+    {
+        return member.m_typeClass && holdsValueInPlace(member.m_entry) && !(member.m_entry.m_flags & DynamicArrayFlag);
+    }
+    uint32_t numberOf(const PLoadedClass& record) const { return uint32_t(&record - m_namespace.getClass(1)) + 1; }
+    const CompactedClass& compactedOf(const PLoadedClass& record) const { return m_classes[numberOf(record) - 1]; }
+    const int32_t* mapOf(const PLoadedClass& record) const { return m_positions.data() + compactedOf(record).m_first; }
+    int32_t* mapOf(const PLoadedClass& record) { return m_positions.data() + compactedOf(record).m_first; }
+
+    bool isReady(const PLoadedClass& record) const
+    {
+        if (record.m_super && !compactedOf(*record.m_super).m_done)
+            return false;
+        for (uint32_t i = 0; i < record.m_entry.m_memberCount; ++i) {
+            const PLoadedMember& member = record.m_members[i];
+            if (isEmbedded(member) && !compactedOf(*member.m_typeClass).m_done)
+                return false;
+        }
+        return true;
+    }
+
+    // The new position of an old one (the old size maps to the new size).
+    static int32_t remap(const int32_t* map, uint32_t size, uint32_t newSize, int64_t position)
+    {
+        if (position >= int64_t(size))
+            return int32_t(newSize);
+        const int32_t entry = map[position];
+        return entry >= 0 ? entry : -1 - entry;
+    }
+
+    void compact(uint32_t number)
+    {
+        const PLoadedClass& record = *m_namespace.getClass(number);
+        const uint32_t size = record.getStoredSize();
+        int32_t* map = mapOf(record);
+        const auto mark = [&](int64_t at) {
+            if (at >= 0 && at < int64_t(size))
+                map[at] = 1;
+        };
+        // Bytes ahead of the object's base part (a virtual table) are no member's but stay.
+        for (uint32_t b = 0; b < size; ++b)
+            map[b] = b < uint32_t(record.m_entry.m_objectOffset) ? 1 : 0;
+        if (const PLoadedClass* parent = record.m_super) {
+            const int32_t* parentMap = mapOf(*parent);
+            const int64_t shift = int64_t(record.m_entry.m_objectOffset) - parent->m_entry.m_objectOffset;
+            for (uint32_t b = 0; b < parent->getStoredSize(); ++b) {
+                if (parentMap[b] >= 0)
+                    mark(shift + b);
+            }
+        }
+        const int64_t base = baseOf(record);
+        for (uint32_t i = 0; i < record.m_entry.m_memberCount; ++i) {
+            const PMemberEntry& entry = record.m_members[i].m_entry;
+            const int64_t at = base + entry.m_offset;
+            const uint32_t elements = std::max<uint32_t>(entry.m_elementCount, 1);
+            if (isEmbedded(record.m_members[i])) {
+                const PLoadedClass& embedded = *record.m_members[i].m_typeClass;
+                const int32_t* embeddedMap = mapOf(embedded);
+                for (uint32_t e = 0; e < elements && embedded.getStoredSize(); ++e) {
+                    for (uint32_t b = 0; b < embedded.getStoredSize(); ++b) {
+                        if (embeddedMap[b] >= 0)
+                            mark(at + int64_t(e) * entry.m_elementSize + b);
+                    }
+                }
+            } else {
+                const int64_t end = std::min<int64_t>(at + int64_t(entry.m_elementSize) * elements, size);
+                for (int64_t b = std::max<int64_t>(at, 0); b < end; ++b)
+                    map[b] = 1;
+            }
+        }
+        int32_t kept = 0;
+        for (uint32_t b = 0; b < size; ++b)
+            map[b] = map[b] ? kept++ : -1 - kept;
+        const uint32_t newSize = uint32_t(kept);
+        m_classes[number - 1].m_newSize = newSize;
+        write(record, map, newSize);
+    }
+
+    void write(const PLoadedClass& record, const int32_t* map, uint32_t newSize)
+    {
+        const uint32_t size = record.getStoredSize();
+        const int64_t base = baseOf(record);
+        const int32_t newBase = remap(map, size, newSize, base);
+        if (g_layoutOptimizationLogging)
+            PError::report(PChannel::Detail, "\nClass %s optimized from %d bytes to %d bytes\n", record.m_name,
+                           int32_t(size), int32_t(newSize));
+
+        PClassEntry entry = record.m_entry;
+        entry.m_sizeAndAlignment = (entry.m_sizeAndAlignment & 0xF0000000u) | newSize;
+        // Members count from the base part, which moves when bytes ahead of it go (run-time
+        // classes start their own part behind the parent's); the parent link moves with it.
+        const int32_t dataOffset = entry.m_objectOffset - newBase;
+        entry.m_offsetFromParent += dataOffset - entry.m_dataOffset;
+        entry.m_dataOffset = dataOffset;
+        memcpy(classEntryAt(record), &entry, sizeof entry);
+
+        for (uint32_t i = 0; i < record.m_entry.m_memberCount; ++i) {
+            const PLoadedMember& member = record.m_members[i];
+            PMemberEntry memberEntry = member.m_entry;
+            memberEntry.m_offset = remap(map, size, newSize, base + member.m_entry.m_offset) - newBase;
+            if (isEmbedded(member))
+                memberEntry.m_elementSize = compactedOf(*member.m_typeClass).m_newSize;
+            memcpy(memberEntryAt(member), &memberEntry, sizeof memberEntry);
+            if (g_layoutOptimizationLogging)
+                PError::report(PChannel::Detail, "    %40s : (%4d,%3d) -> (%4d,%3d)\n", member.m_name,
+                               member.m_entry.m_offset, int32_t(member.m_entry.m_elementSize), memberEntry.m_offset,
+                               int32_t(memberEntry.m_elementSize));
+        }
+
+        if (record.m_defaults) {
+            uint8_t* image = m_block + (record.m_defaults - m_block);
+            for (uint32_t b = 0; b < size; ++b) {
+                if (map[b] >= 0)
+                    image[map[b]] = image[b];
+            }
+            memset(image + newSize, DefaultFillByte, size - newSize);
+        }
+    }
+
+    uint8_t* classEntryAt(const PLoadedClass& record) const
+    {
+        return m_block + sizeof(PNamespaceHeader) + size_t(m_namespace.getTypeCount()) * sizeof(uint32_t) +
+               size_t(numberOf(record) - 1) * sizeof(PClassEntry);
+    }
+    uint8_t* memberEntryAt(const PLoadedMember& member) const
+    {
+        return m_block + sizeof(PNamespaceHeader) + size_t(m_namespace.getTypeCount()) * sizeof(uint32_t) +
+               size_t(m_namespace.getClassCount()) * sizeof(PClassEntry) +
+               size_t(&member - m_namespace.getMember(0)) * sizeof(PMemberEntry);
+    }
+
+    uint8_t* m_block;
+    const PLoadedNamespace& m_namespace;
+    PRecordArray<CompactedClass> m_classes;
+    PRecordArray<int32_t> m_positions;
+};
+
+} // namespace
+
+void optimizeLayouts(void* block, uint32_t blockSize)
+{
+    auto* bytes = static_cast<uint8_t*>(block);
+    // Reading the block first checks it whole: members inside their classes, no class embedding
+    // itself, defaults inside the default area.
+    PLoadedNamespace loadedNamespace;
+    if (loadedNamespace.build(bytes, blockSize) != PE_OK)
+        return;
+    LayoutOptimizer optimizer(bytes, loadedNamespace);
+    if (optimizer.prepare())
+        optimizer.run();
+}
+
+void setLayoutOptimizationLogging(bool enabled) { g_layoutOptimizationLogging = enabled; }
 
 } // namespace Plinth::PSerialization::PBinary

@@ -99,7 +99,7 @@ public:
                 const uint8_t* childEnd = child.m_runtime + size_t(child.m_record.m_count) * child.m_runtimeElementSize;
                 return child.m_runtime < end && start < childEnd;
             });
-            if (overlaps || !m_slotRuns->append({start, count})) {
+            if (overlaps || !m_slotRuns->append({start, count, childClass})) {
                 m_valid = false;
                 return;
             }
@@ -192,6 +192,12 @@ PResult PClusterLoader::readUserFixups(PStreamReader& stream)
         const uint8_t* data = m_userFixupData + entry.m_dataOffset;
         PResolvedUserFixup& resolved = m_userFixups[i];
         resolved.m_type = type;
+        // A pointer to an asset of another cluster waits in its import until the asset is found.
+        if (type == &getClassDescriptorFor<PAssetReferenceImport>()) {
+            if (const PResult result = findImport(data, entry.m_dataLength, &resolved.m_import))
+                return result;
+            continue;
+        }
         type->resolveUserFixup(&resolved.m_target, reinterpret_cast<const char*>(data), entry.m_dataLength, this);
         if (!resolved.m_target)
             reportNullUserFixup(type, data, entry.m_dataLength);
@@ -459,6 +465,19 @@ PAssetReferenceImport* PClusterLoader::importFor(const PLoadedList& target, uint
     return static_cast<PAssetReferenceImport*>(static_cast<PBase*>(objectAt(target, objectIndex)));
 }
 
+PResult PClusterLoader::findImport(const uint8_t* data, uint32_t length, PAssetReferenceImport** import) const
+{
+    const PClassDescriptor& imports = getClassDescriptorFor<PAssetReferenceImport>();
+    for (const PLoadedList& list : m_lists) {
+        if (!list.m_list || list.m_class->m_runtime != &imports)
+            continue;
+        const uint32_t index = length == 2 ? uint32_t(data[0]) << 8 | data[1] : UINT32_MAX;
+        *import = static_cast<PAssetReferenceImport*>(static_cast<PBase*>(objectAt(list, index)));
+        return *import ? PE_OK : PE_CORRUPT_DATA;
+    }
+    return PE_INSUFFICIENT_INFORMATION;
+}
+
 void* PClusterLoader::pointerValue(const PLoadedList& target, uint32_t objectIndex, uint32_t offset,
                                    const PType* pointee) const
 {
@@ -543,6 +562,7 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
     struct ChainedSlot {
         const PAssetReferenceImport* m_import;
         const PClassDescriptor* m_holds;
+        const void* m_slot;
     };
     PRecordArray<ChainedSlot> chained;
     uint32_t at = 0;
@@ -588,13 +608,20 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
             if (raw) {
                 // A pointer child of a header object: one of the slots the object reports.
                 uint8_t* slot = list.m_objects + (record.m_memberKey & ~OffsetMemberKey);
-                const bool reported = std::any_of(m_slotRuns.data() + list.m_firstSlotRun,
-                                                  m_slotRuns.data() + list.m_firstSlotRun + list.m_slotRunCount,
-                                                  [slot](const PPointerSlotRun& run) {
-                                                      return slot >= run.m_first &&
-                                                             slot < run.m_first + size_t(run.m_count) * sizeof(void*) &&
-                                                             (slot - run.m_first) % sizeof(void*) == 0;
-                                                  });
+                const PPointerSlotRun* runs = m_slotRuns.data() + list.m_firstSlotRun;
+                const PPointerSlotRun* run =
+                    std::find_if(runs, runs + list.m_slotRunCount, [slot](const PPointerSlotRun& candidate) {
+                        return slot >= candidate.m_first && slot < candidate.m_first + size_t(candidate.m_count) * sizeof(void*) &&
+                               (slot - candidate.m_first) % sizeof(void*) == 0;
+                    });
+                const bool reported = run != runs + list.m_slotRunCount;
+                if (reported && user && m_userFixups[record.m_userFixupIndex].m_import) {
+                    // The slot waits for an asset of the class its header object reports for it.
+                    m_userFixups[record.m_userFixupIndex].m_import->chainSlot(reinterpret_cast<void**>(slot));
+                    if (!chained.append({m_userFixups[record.m_userFixupIndex].m_import, run->m_class, slot}))
+                        return PE_OUT_OF_MEMORY;
+                    continue;
+                }
                 void* value = user ? m_userFixups[record.m_userFixupIndex].m_target
                                    : pointerValue(*targetList, record.m_targetObjectIndex, record.m_targetOffset,
                                                   targetList->m_class->m_runtime);
@@ -613,7 +640,11 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
             const PType* pointee = member.asArray() ? member.asArray()->getElementType() : member.m_type;
             void* value = nullptr;
             PAssetReferenceImport* import = nullptr;
-            if (user) {
+            if (user && m_userFixups[record.m_userFixupIndex].m_import) {
+                import = m_userFixups[record.m_userFixupIndex].m_import;
+                if (!pointerSlots)
+                    return PE_CORRUPT_DATA;
+            } else if (user) {
                 // The fixup's type made the value: it must be what the slot holds.
                 const PType* made = m_userFixups[record.m_userFixupIndex].m_type;
                 const PClassDescriptor* madeClass = made->asClassDescriptor();
@@ -634,7 +665,7 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
             const auto writeSlot = [&](uint8_t* slot) {
                 if (import) {
                     import->chainSlot(reinterpret_cast<void**>(slot));
-                    if (!chained.append({import, pointee ? pointee->asClassDescriptor() : nullptr}))
+                    if (!chained.append({import, pointee ? pointee->asClassDescriptor() : nullptr, slot}))
                         return false;
                 } else {
                     memcpy(slot, &value, sizeof value);
@@ -680,6 +711,23 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
         const PClassDescriptor* wanted = slot.m_import->m_targetAssetType;
         if (wanted && (!slot.m_holds || !wanted->isTypeOf(*slot.m_holds)))
             return PE_CORRUPT_DATA;
+    }
+    // Every chain must run through the slots chained to it and end: a slot chained twice, or
+    // overwritten by a later fixup, would lead the resolution into memory that is no slot.
+    PRecordArray<const void*> slots;
+    for (const ChainedSlot& slot : chained) {
+        if (!slots.append(slot.m_slot))
+            return PE_OUT_OF_MEMORY;
+    }
+    std::sort(slots.begin(), slots.end());
+    if (std::adjacent_find(slots.begin(), slots.end()) != slots.end())
+        return PE_CORRUPT_DATA;
+    for (const ChainedSlot& slot : chained) {
+        uint32_t steps = 0;
+        for (const void* link = slot.m_import->m_slotChain; link; link = *static_cast<void* const*>(link)) {
+            if (++steps > slots.size() || !std::binary_search(slots.begin(), slots.end(), link))
+                return PE_CORRUPT_DATA;
+        }
     }
     return PE_OK;
 }

@@ -86,6 +86,8 @@ struct PLoadedList {
 struct PPointerSlotRun {
     uint8_t* m_first;
     uint32_t m_count;
+    // The class the slots point at, or null.
+    const PClassDescriptor* m_class;
 };
 
 // What a fixup's member key names inside one object.
@@ -99,6 +101,8 @@ struct PMemberTarget {
 struct PResolvedUserFixup {
     const PType* m_type;
     void* m_target;
+    // For an asset of another cluster: the import the pointer waits in.
+    PAssetReferenceImport* m_import;
 };
 
 class PClusterLoader {
@@ -125,6 +129,8 @@ private:
     PResult runLoadHooks();
     PResult checkHookedObjects() const;
     PResult rebindDynamicClasses();
+    // The layouts of the classes made from the namespace, before stored classes replace them.
+    PResult recordMadeClasses();
 
     // The PBase address of object `index` of a list; null when there is none.
     void* objectAt(const PLoadedList& list, uint32_t index) const;
@@ -139,6 +145,8 @@ private:
     // The import an object pointer waits in: the target is an import, and the pointer is not to an
     // import itself.
     PAssetReferenceImport* importFor(const PLoadedList& target, uint32_t objectIndex, const PType* pointee) const;
+    // The import a stored import index names: the first list of imports holds them.
+    PResult findImport(const uint8_t* data, uint32_t length, PAssetReferenceImport** import) const;
     void* findEmbedded(const PLoadedClass& record, uint8_t* block, int64_t offset,
                        const PClassDescriptor& pointee) const;
     // Reads a packed fixup table of `packedSize` bytes and unpacks it into `records`, list by list.
@@ -155,6 +163,23 @@ private:
     PRecordArray<PPlacedChild> m_children;
     PRecordArray<PPointerSlotRun> m_slotRuns;
     PRecordArray<PResolvedUserFixup> m_userFixups;
+    // A class made from the namespace, as the objects were converted into it; its members are
+    // named by their stored member records.
+    struct PMadeClass {
+        const PLoadedClass* m_record;
+        uint32_t m_size;
+        uint32_t m_firstMember;
+        uint32_t m_memberCount;
+    };
+    struct PMadeMember {
+        const PLoadedMember* m_stored;
+        const PType* m_type;
+        int32_t m_offset;
+        uint32_t m_flags;
+        uint32_t m_size;
+    };
+    PRecordArray<PMadeClass> m_madeClasses;
+    PRecordArray<PMadeMember> m_madeMembers;
     uint8_t* m_userFixupData;
 };
 

@@ -143,16 +143,42 @@ PResult PClusterLoader::load(PStreamReader& stream)
     if (result == PE_OK)
         result = applyArrayFixups(stream);
     if (result == PE_OK)
+        result = recordMadeClasses();
+    if (result == PE_OK)
         result = runLoadHooks();
     if (result == PE_OK)
         result = rebindDynamicClasses();
     return result;
 }
 
+PResult PClusterLoader::recordMadeClasses()
+{
+    for (uint32_t n = 1; n <= m_namespace->getClassCount(); ++n) {
+        const PLoadedClass& record = *m_namespace->getClass(n);
+        const PClassDescriptor* made = record.m_runtime;
+        if (!record.isDynamic() || !made || !(made->getFlags() & PClassDescriptor::RuntimeClass))
+            continue;
+        const uint32_t first = m_madeMembers.size();
+        for (const PClassDataMember* member : PSimpleDoubleListRange<PClassMember, PClassDataMember>(made->getDataMembers())) {
+            const PLoadedMember* stored = nullptr;
+            for (uint32_t i = 0; i < record.m_entry.m_memberCount && !stored; ++i) {
+                if (member->hasName(record.m_members[i].m_name))
+                    stored = record.m_members + i;
+            }
+            if (!m_madeMembers.append({stored, member->m_type, member->m_offset, member->m_flags, member->getSize(nullptr)}))
+                return PE_OUT_OF_MEMORY;
+        }
+        if (!m_madeClasses.append({&record, made->getSize(), first, m_madeMembers.size() - first}))
+            return PE_OUT_OF_MEMORY;
+    }
+    return PE_OK;
+}
+
 // Stored run-time classes replaced the classes made from the namespace. The objects were laid out
-// and fixed up as the namespace describes them, so the stored classes must describe the same: same
-// size, and every member the same name, type, pointer-ness and place. A class that does not is
-// refused, and its objects are left alone rather than destroyed as what they are not.
+// and fixed up as the made classes lay them out (converted from whatever layout the file stored
+// them in), so the stored classes must lay them out the same: same size, and every member the same
+// name, type, pointer-ness and place. A class that does not is refused, and its objects are left
+// alone rather than destroyed as what they are not.
 PResult PClusterLoader::rebindDynamicClasses()
 {
     for (uint32_t n = 1; n <= m_namespace->getClassCount(); ++n) {
@@ -160,9 +186,18 @@ PResult PClusterLoader::rebindDynamicClasses()
         if (!record.isDynamic())
             continue;
         const PClassDescriptor* current = m_cluster->getNamespace().getClassDescriptor(record.m_name);
-        if (!current || !(current->getFlags() & PClassDescriptor::RuntimeClass))
+        // The class made from the namespace is the one the objects were converted into, whatever
+        // layout the file stored them in.
+        if (!current || !(current->getFlags() & PClassDescriptor::RuntimeClass) || current == record.m_runtime)
             continue;
-        bool same = current->getSize() == record.getStoredSize() && (!record.m_super || current->getParent() == record.m_super->m_runtime);
+        const PMadeClass* made = nullptr;
+        for (const PMadeClass& candidate : m_madeClasses) {
+            if (candidate.m_record == &record)
+                made = &candidate;
+        }
+        // Without a made class no objects of it were converted: the stored layout is the one.
+        bool same = current->getSize() == (made ? made->m_size : record.getStoredSize()) &&
+                    (!record.m_super || current->getParent() == record.m_super->m_runtime);
         uint32_t own = 0;
         for (const PClassDataMember* member : PSimpleDoubleListRange<PClassMember, PClassDataMember>(current->getDataMembers())) {
             ++own;
@@ -171,11 +206,22 @@ PResult PClusterLoader::rebindDynamicClasses()
                 if (member->hasName(record.m_members[i].m_name))
                     stored = record.m_members + i;
             }
-            same = same && stored && stored->m_type == member->m_type && stored->m_entry.m_offset == member->m_offset &&
-                   ((stored->m_entry.m_flags ^ member->m_flags) & PClassDataMember::IsPointer) == 0 &&
-                   stored->m_entry.m_elementSize == member->getSize(nullptr);
+            if (!made) {
+                same = same && stored && stored->m_type == member->m_type && stored->m_entry.m_offset == member->m_offset &&
+                       ((stored->m_entry.m_flags ^ member->m_flags) & PClassDataMember::IsPointer) == 0 &&
+                       stored->m_entry.m_elementSize == member->getSize(nullptr);
+                continue;
+            }
+            const PMadeMember* laidOut = nullptr;
+            for (uint32_t i = 0; i < made->m_memberCount && stored && !laidOut; ++i) {
+                if (m_madeMembers[made->m_firstMember + i].m_stored == stored)
+                    laidOut = &m_madeMembers[made->m_firstMember + i];
+            }
+            same = same && laidOut && laidOut->m_type == member->m_type && laidOut->m_offset == member->m_offset &&
+                   ((laidOut->m_flags ^ member->m_flags) & PClassDataMember::IsPointer) == 0 &&
+                   laidOut->m_size == member->getSize(nullptr);
         }
-        same = same && own == record.m_entry.m_memberCount;
+        same = same && own == (made ? made->m_memberCount : record.m_entry.m_memberCount);
         record.m_runtime = current;
         if (same) {
             m_namespace->refreshClass(record, false);

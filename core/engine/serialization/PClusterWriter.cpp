@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "PAssetReference.h"
 #include "PChannel.h"
 #include "PClassDataMemberArray.h"
 #include "PArrayMembers.h"
@@ -21,6 +22,7 @@
 #include "PRecordTransfer.h"
 #include "PStream.h"
 #include "PString.h"
+#include "PTargetPlatformLayout.h"
 #include "PUtilitySerialization.h"
 
 namespace Plinth::PSerialization::PBinary {
@@ -105,18 +107,61 @@ struct UserFixup {
     const PType* m_type;
 };
 
+// Where a gathered list came from: the list and member through which it was reached (none for
+// roots) and the gathering phase that found it.
+struct GatherSource {
+    int32_t m_list;
+    const PClassDataMember* m_member;
+    const char* m_phase;
+};
+
+// An object of another cluster that the saved objects point at; it is stored as an import.
+struct External {
+    const void* m_object;
+    const PAssetReference* m_reference;
+    const PClassDescriptor* m_class;
+};
+
+constexpr const char* PhaseInitialization = "Initialization";
+constexpr const char* PhaseAfterInitialization = "After Initialization";
+constexpr const char* PhaseAfterConversion = "Referenced After Conversion";
+
+// Memory filled with the allocator's marker byte is no object.
+bool isSuspectPointer(uintptr_t address)
+{
+    const uint64_t high = uint64_t(address) >> 8;
+    return high == 0xA5A5A5u || high == 0xA5A5A5A5A5A5A5ull;
+}
+
+const PInstanceListView& storedView(const PInstanceListEntry& entry)
+{
+    return entry.m_state == PInstanceListState::Kept ? entry.m_gathered : entry.m_replacement;
+}
+
 class ClusterWriter : public PIHeaderClassSaveState {
 public:
-    ClusterWriter(const PSaveOptions& options, PInstanceListConvert& converter)
-        : m_converter(&converter), m_layout(&PClassLayoutInterface::getDefault()), m_options(options),
+    ClusterWriter(const PSaveOptions& options, PInstanceListConvert& converter, const PCluster* cluster)
+        : m_converter(&converter), m_layout(&PClassLayoutInterface::getDefault()),
+          m_storedLayout(PInternal::findTargetPlatformLayout(options.m_platformID)), m_options(options), m_cluster(cluster),
           m_swap(options.m_byteOrder != 1), m_objectIndex(0), m_topBlock(nullptr), m_topObject(nullptr),
           m_topClass(nullptr), m_arrayAlignment(1), m_pointersInArrays(0), m_failed(false)
     {
+        m_storedLayout.setInstanceListTable(&m_table);
     }
-
-    void gatherRoot(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
+    ~ClusterWriter()
     {
-        gatherArray(objects, count, objectClass);
+        for (uint32_t i = m_storedClasses.size(); i-- > 0;)
+            delete m_storedClasses[i];
+    }
+    ClusterWriter(const ClusterWriter&) = delete;
+    ClusterWriter& operator=(const ClusterWriter&) = delete;
+
+    // Roots of a cluster are classified like every gathered array; the one object of a single
+    // object save is stored whatever publishes it.
+    void gatherRoot(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass, bool classify)
+    {
+        if (!describesCompiledClass(objects, count, objectClass) && (!classify || keepsAny(objects, count, objectClass)))
+            addList(objects, count, objectClass);
     }
     void requireClass(const PClassDescriptor& classDescriptor) { m_builder.require(classDescriptor); }
     PResult save(PStreamWriter& stream);
@@ -134,14 +179,33 @@ public:
     void addRequiredType(const PType* type) override { m_builder.require(*type); }
 
 private:
-    void gatherArray(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass);
+    bool describesCompiledClass(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass) const;
+    // Classifies the elements: false when every one belongs to another cluster.
+    bool keepsAny(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass);
+    const PAssetReference* externalReference(const void* object) const;
+    void noteExternal(const void* object, const PAssetReference& reference, const PClassDescriptor& objectClass);
+    int64_t findExternal(const void* object) const;
+    void addList(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass);
+    void checkConversion(const uint8_t* objects, const PClassDescriptor& objectClass) const;
+    void reportSource() const;
+    void backtrace(int32_t list) const;
     void gatherTarget(void* pointer, uint32_t count, const PClassDescriptor& pointee);
+    void walkGathered(uint32_t entry);
     void closeGathering();
+    PResult addImports();
+    void gatherAfterConversion();
     PResult layOutLists();
     PResult placeObjects();
+    void reportOverlap(uintptr_t start, uintptr_t end, const PClassDescriptor& objectClass) const;
     PResult collectList(StoredList& list);
     PResult write(PStreamWriter& stream, PClusterHeader& header, PByteArray& packedNamespace, PByteArray* packed);
     PResult writeObjects(PStreamWriter& stream);
+    PResult layOutStoredClasses();
+    const PClassDescriptor* storedClassOf(const PClassDescriptor& runningClass) const;
+    uint32_t storedSize(const PClassDescriptor& runningClass) const;
+    uint32_t storedAlignment(const PClassDescriptor& runningClass) const;
+    void convertToStored(const PClassDescriptor& runningClass, const PClassDescriptor& storedClass, const uint8_t* block,
+                         uint8_t* staging) const;
     PResult writeZeros(PStreamWriter& stream, uint32_t count);
 
     uint32_t memberKey(const PClassDataMember& member, const void* object) const;
@@ -152,8 +216,24 @@ private:
     int64_t findGathered(uintptr_t address) const;
 
     PInstanceListConvert* m_converter;
+    // Header-class children are measured in the running layout.
     const PClassLayoutInterface* m_layout;
+    // The layout the file is written in: a target platform's, or the running program's.
+    PInternal::PSerializedClassLayoutInterface m_storedLayout;
+    // Run-time classes laid out in a target platform's layout, as the file stores them.
+    PRecordArray<PClassDescriptorDynamic*> m_storedClasses;
     PSaveOptions m_options;
+    const PCluster* m_cluster;
+    // One per table entry.
+    PRecordArray<GatherSource> m_sources;
+    const char* m_phase = PhaseInitialization;
+    // What is being walked: gathered lists take it as their source.
+    int32_t m_walkedList = -1;
+    const PClassDataMember* m_walkedMember = nullptr;
+    PRecordArray<External> m_externals;
+    bool m_fillExternals = true;
+    // The imports made for the externals, when there are any.
+    uint8_t* m_imports = nullptr;
     bool m_swap;
     PNamespaceBuilder m_builder;
     PInstanceListTable m_table;
@@ -195,32 +275,161 @@ bool appendBytes(PRecordArray<uint8_t>& bytes, const void* data, uint32_t count)
     return true;
 }
 
-void ClusterWriter::gatherArray(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
+bool ClusterWriter::describesCompiledClass(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass) const
 {
     // Compiled classes are found by name when loading, never stored; run-time classes are objects.
-    if (objectClass.isTypeOf(getClassDescriptorFor<PClassDescriptor>()) && count) {
-        const auto* base = reinterpret_cast<const PBase*>(objects + objectClass.getOffsetToBaseInAllocatedBlock());
-        const auto* described = static_cast<const PClassDescriptor*>(static_cast<const PType*>(base));
-        if (!(described->getFlags() & PClassDescriptor::RuntimeClass))
-            return;
+    if (!objectClass.isTypeOf(getClassDescriptorFor<PClassDescriptor>()) || !count)
+        return false;
+    const auto* base = reinterpret_cast<const PBase*>(objects + objectClass.getOffsetToBaseInAllocatedBlock());
+    const auto* described = static_cast<const PClassDescriptor*>(static_cast<const PType*>(base));
+    return !(described->getFlags() & PClassDescriptor::RuntimeClass);
+}
+
+const PAssetReference* ClusterWriter::externalReference(const void* object) const
+{
+    const PAssetReference* reference = PAssetReference::findByObject(object);
+    if (!reference || (m_cluster && reference->m_owner == m_cluster))
+        return nullptr;
+    return findGathered(addressOf(static_cast<const PBase*>(reference))) < 0 ? reference : nullptr;
+}
+
+int64_t ClusterWriter::findExternal(const void* object) const
+{
+    for (uint32_t i = 0; i < m_externals.size(); ++i) {
+        if (m_externals[i].m_object == object)
+            return i;
     }
+    return -1;
+}
+
+void ClusterWriter::noteExternal(const void* object, const PAssetReference& reference, const PClassDescriptor& objectClass)
+{
+    // The import wants the asset's own class, which every pointer to it accepts.
+    if (m_fillExternals && findExternal(object) < 0 &&
+        !m_externals.append({object, &reference, reference.m_assetType ? reference.m_assetType : &objectClass}))
+        m_failed = true;
+}
+
+bool ClusterWriter::keepsAny(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
+{
+    uint32_t external = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const void* object = objects + size_t(i) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
+        if (const PAssetReference* reference = externalReference(object)) {
+            ++external;
+            noteExternal(object, *reference, objectClass);
+        }
+    }
+    if (external && external == count)
+        return false;
+    if (external) {
+        PError::report(PChannel::Warning,
+                       "Found mix of assets (count:%d) and non assets (count:%d) in object array of type %s. Entire "
+                       "array will be exported.",
+                       int32_t(external), int32_t(count - external), objectClass.getName());
+    }
+    return true;
+}
+
+void ClusterWriter::addList(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
+{
+    checkConversion(objects, objectClass);
     if (objectClass.getFlags() & PClassDescriptor::Abstract) {
         PError::report(PChannel::Warning,
                        "Gathering an abstract type %s - gathering through base class reference cannot determine derived "
                        "class type without an instance list\n",
                        objectClass.getName());
     }
-    if (!m_table.append({PInstanceListState::Kept, {&objectClass, objects, count}, {nullptr, nullptr, 0}}))
+    if (isSuspectPointer(addressOf(objects))) {
+        PError::report(PChannel::Warning, "Suspect gathered object pointer : %p", static_cast<void*>(objects));
+        backtrace(m_walkedList);
+    }
+    if (!m_table.append({PInstanceListState::Kept, {&objectClass, objects, count}, {nullptr, nullptr, 0}}) ||
+        !m_sources.append({m_walkedList, m_walkedMember, m_phase}))
         m_failed = true;
+}
+
+// Lists the converter will drop or translate should not be reached by the objects it keeps.
+void ClusterWriter::checkConversion(const uint8_t* objects, const PClassDescriptor& objectClass) const
+{
+    const PClassSubstitution* substitutions = m_converter->classSubstitutions();
+    const auto target = [substitutions](const PClassDescriptor* from, const PClassDescriptor** to) {
+        for (const PClassSubstitution* entry = substitutions; entry && (entry->m_third || entry->m_from); ++entry) {
+            if (entry->m_from == from) {
+                *to = entry->m_to;
+                return true;
+            }
+        }
+        return false;
+    };
+    const PClassDescriptor* to = nullptr;
+    const PClassDescriptor* parent = objectClass.getParent();
+    const void* at = objects;
+    if (target(&objectClass, &to) && !to) {
+        PError::report(PChannel::Warning,
+                       "Adding instance list (objects @ 0x%p) containing class '%s' when it is supposed to be removed "
+                       "from the file\n",
+                       at, objectClass.getName());
+    } else if (parent && target(parent, &to) && to != parent) {
+        if (to) {
+            PError::report(PChannel::Warning,
+                           "Adding instance list (objects @ 0x%p) containing class '%s' when it is supposed to be "
+                           "translated to class '%s'\n",
+                           at, objectClass.getName(), to->getName());
+        } else {
+            PError::report(PChannel::Warning,
+                           "Adding instance list (objects @ 0x%p) containing class '%s' when it is supposed to be removed "
+                           "from the file\n",
+                           at, objectClass.getName());
+        }
+    } else {
+        return;
+    }
+    reportSource();
+}
+
+void ClusterWriter::reportSource() const
+{
+    if (!m_walkedMember)
+        return;
+    PError::report(PChannel::Warning, "\tAdded via %s::%s from list %d during '%s' gather\n",
+                   m_walkedMember->m_classDescriptor->getName(), m_walkedMember->m_name, m_walkedList,
+                   m_phase ? m_phase : "UNNAMED");
+    backtrace(m_walkedList);
+}
+
+void ClusterWriter::backtrace(int32_t list) const
+{
+    PError::report(PChannel::Warning, "Backtrace for source list %d\n", list);
+    // Sources are earlier lists: the chain ends.
+    while (list >= 0 && uint32_t(list) < m_table.size() && uint32_t(list) < m_sources.size()) {
+        const PInstanceListView& view = m_table[uint32_t(list)].m_gathered;
+        const GatherSource& source = m_sources[uint32_t(list)];
+        const char* phase = source.m_phase ? source.m_phase : "UNNAMED";
+        const char* name = view.m_class ? view.m_class->getName() : "UNKNOWN";
+        const void* objects = view.m_objects;
+        if (source.m_member) {
+            PError::report(PChannel::Warning,
+                           "\tList %4d: %d %s instances from 0x%p gathered on '%s' gather added with %s::%s from:\n",
+                           list, int32_t(view.m_count), name, objects, phase,
+                           source.m_member->m_classDescriptor->getName(), source.m_member->m_name);
+        } else {
+            PError::report(PChannel::Warning, "\tList %4d: %d %s instances from 0x%p gathered on '%s' gather.\n", list,
+                           int32_t(view.m_count), name, objects, phase);
+        }
+        list = source.m_list < list ? source.m_list : -1;
+    }
 }
 
 int64_t ClusterWriter::findGathered(uintptr_t address) const
 {
+    // Lists as gathered, and the lists a conversion stores in their place or adds.
     for (uint32_t i = 0; i < m_table.size(); ++i) {
-        const PInstanceListView& view = m_table[i].m_gathered;
-        const uintptr_t start = addressOf(view.m_objects);
-        if (view.m_count && address >= start && address < start + uintptr_t(view.m_count) * view.m_class->getSize())
-            return i;
+        for (const PInstanceListView* view : {&m_table[i].m_gathered, &m_table[i].m_replacement}) {
+            const uintptr_t start = addressOf(view->m_objects);
+            if (view->m_count && address >= start && address < start + uintptr_t(view->m_count) * view->m_class->getSize())
+                return i;
+        }
     }
     return -1;
 }
@@ -236,35 +445,109 @@ void ClusterWriter::gatherTarget(void* pointer, uint32_t count, const PClassDesc
     const uintptr_t end = start + uintptr_t(count) * pointee.getSize();
     const int64_t holder = findGathered(start);
     if (holder >= 0) {
-        const PInstanceListView& view = m_table[uint32_t(holder)].m_gathered;
+        const PInstanceListEntry& entry = m_table[uint32_t(holder)];
+        // After conversion, what a list being removed holds is not followed.
+        if (entry.m_state == PInstanceListState::Deleted || entry.m_state == PInstanceListState::Replaced)
+            return;
+        const PInstanceListView& view = storedView(entry);
         if (end <= addressOf(view.m_objects) + uintptr_t(view.m_count) * view.m_class->getSize())
             return;
     }
+    if (describesCompiledClass(block, count, pointee) || !keepsAny(block, count, pointee))
+        return;
     // Earlier lists that start inside the new range are swallowed by it.
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         PInstanceListView& view = m_table[i].m_gathered;
-        if (view.m_count && addressOf(view.m_objects) >= start && addressOf(view.m_objects) < end)
+        if (m_table[i].m_state == PInstanceListState::Kept && view.m_count && addressOf(view.m_objects) >= start &&
+            addressOf(view.m_objects) < end)
             view.m_count = 0;
     }
-    gatherArray(block, count, pointee);
+    addList(block, count, pointee);
+}
+
+void ClusterWriter::walkGathered(uint32_t entry)
+{
+    // Walking appends to the table: the entry is read anew each time.
+    const PInstanceListState state = m_table[entry].m_state;
+    if (state == PInstanceListState::Deleted)
+        return;
+    const PInstanceListView view = storedView(m_table[entry]);
+    const PClassDescriptor* objectClass = view.m_class;
+    if (!objectClass || !view.m_count)
+        return;
+    // A run-time class that another cluster publishes is imported with the objects of it.
+    if (m_fillExternals && (objectClass->getFlags() & PClassDescriptor::RuntimeClass)) {
+        const void* described = static_cast<const PBase*>(objectClass);
+        if (const PAssetReference* reference = externalReference(described))
+            noteExternal(described, *reference, getClassDescriptorFor<PClassDescriptorDynamic>());
+    }
+    m_walkedList = int32_t(entry);
+    for (uint32_t j = 0; j < view.m_count; ++j) {
+        // A swallowed list is walked as part of the list that swallowed it.
+        if (state == PInstanceListState::Kept && !m_table[entry].m_gathered.m_count)
+            break;
+        void* object = view.m_objects + size_t(j) * objectClass->getSize() + objectClass->getOffsetToBaseInAllocatedBlock();
+        PGatherObjectsWalk walk{{j, objectClass->getSize(), object}, nullptr, this};
+        walkMembers(*objectClass, walk);
+        if (isHeaderClass(*objectClass)) {
+            m_walkedMember = nullptr;
+            PGatherHeaderClassObjectsVisitor children(*this);
+            objectClass->initialiseFromHeader(object, children);
+        }
+    }
+    m_walkedList = -1;
+    m_walkedMember = nullptr;
 }
 
 void ClusterWriter::closeGathering()
 {
+    m_phase = PhaseAfterInitialization;
     // Lists gathered while walking are walked in turn.
-    for (uint32_t i = 0; i < m_table.size(); ++i) {
-        const PInstanceListView view = m_table[i].m_gathered;
-        const PClassDescriptor& objectClass = *view.m_class;
-        for (uint32_t j = 0; j < view.m_count && m_table[i].m_gathered.m_count; ++j) {
-            void* object = view.m_objects + size_t(j) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
-            PGatherObjectsWalk walk{{j, objectClass.getSize(), object}, nullptr, this};
-            walkMembers(objectClass, walk);
-            if (isHeaderClass(objectClass)) {
-                PGatherHeaderClassObjectsVisitor children(*this);
-                objectClass.initialiseFromHeader(object, children);
-            }
+    for (uint32_t i = 0; i < m_table.size(); ++i)
+        walkGathered(i);
+}
+
+// One import per object of another cluster, in a list of their own that the table owns.
+PResult ClusterWriter::addImports()
+{
+    m_fillExternals = false;
+    if (m_externals.empty())
+        return m_failed ? PE_OUT_OF_MEMORY : PE_OK;
+    const PClassDescriptor& importClass = getClassDescriptorFor<PAssetReferenceImport>();
+    const uint32_t count = m_externals.size();
+    // The file can name no more imports than two bytes count.
+    if (count > 0xFFFFu)
+        return PE_OUT_OF_MEMORY;
+    uint8_t* imports = m_table.allocateObjects(importClass, count);
+    if (!imports)
+        return PE_OUT_OF_MEMORY;
+    uint32_t made = 0;
+    PResult result = PE_OK;
+    for (; made < count && result == PE_OK; ++made) {
+        auto* import = static_cast<PAssetReferenceImport*>(static_cast<PBase*>(
+            importClass.constructFromDefault(imports + size_t(made) * importClass.getSize() + importClass.getOffsetToBaseInAllocatedBlock())));
+        if (!import) {
+            result = PE_OUT_OF_MEMORY;
+            break;
         }
+        import->m_targetAssetType = m_externals[made].m_class;
+        result = import->m_id.set(m_externals[made].m_reference->m_id.getText());
     }
+    if (!m_table.ownObjects(importClass, imports, made))
+        return PE_OUT_OF_MEMORY;
+    if (result != PE_OK)
+        return result;
+    m_imports = imports;
+    addList(imports, count, importClass);
+    return m_failed ? PE_OUT_OF_MEMORY : PE_OK;
+}
+
+// What the conversion stored or added may point at objects not gathered yet.
+void ClusterWriter::gatherAfterConversion()
+{
+    m_phase = PhaseAfterConversion;
+    for (uint32_t i = 0; i < m_table.size(); ++i)
+        walkGathered(i);
 }
 
 void ClusterWriter::gatherMemberObjects(const PClassDataMember& member, PGatherObjectsWalk& walk)
@@ -276,6 +559,7 @@ void ClusterWriter::gatherMemberObjects(const PClassDataMember& member, PGatherO
         const PType* pointee = member.m_type;
         if (!(member.m_flags & PClassDataMember::IsPointer))
             return;
+        m_walkedMember = &member;
         auto* slots = static_cast<void**>(member.getAddress(object));
         for (uint32_t i = 0; i < member.getFixedCount(); ++i) {
             if (slots[i] && isObjectPointer(pointee, slots[i]))
@@ -283,6 +567,7 @@ void ClusterWriter::gatherMemberObjects(const PClassDataMember& member, PGatherO
         }
         return;
     }
+    m_walkedMember = &member;
     const PClassDataMemberArray& array = *member.asArray();
     const uint32_t count = array.getElementCount(object);
     void* elements = array.getElements(object);
@@ -302,6 +587,7 @@ void ClusterWriter::gatherMemberObjects(const PClassDataMember& member, PGatherO
 
 void ClusterWriter::gatherChildObject(void* target, const PClassDescriptor& targetClass)
 {
+    m_walkedMember = nullptr;
     if (isObjectPointer(&targetClass, target))
         gatherTarget(target, 1, gatheredClassOf(targetClass));
 }
@@ -460,7 +746,14 @@ PResult ClusterWriter::addPointerFixup(uint32_t key, void* pointer, const PType*
                                        const PClassDataMember* member)
 {
     PPointerFixupRecord record{key, m_objectIndex, 0, 0, 0, elementIndex, NoUserFixup};
-    if (isObjectPointer(pointee, pointer)) {
+    const PClassDescriptor* pointeeClass = pointee ? pointee->asClassDescriptor() : nullptr;
+    const int64_t external =
+        pointeeClass && m_imports ? findExternal(static_cast<uint8_t*>(pointer) + pointeeClass->getOffsetToBase()) : -1;
+    if (external >= 0) {
+        // The import's place among the imports, big-endian.
+        const char index[2] = {char(uint32_t(external) >> 8), char(uint32_t(external) & 0xFF)};
+        record.m_userFixupIndex = addUserFixup(getClassDescriptorFor<PAssetReferenceImport>(), index, sizeof index);
+    } else if (isObjectPointer(pointee, pointer)) {
         const Placement* placement = findPlacement(addressOf(pointer));
         if (!placement)
             return PE_NOT_FOUND;
@@ -563,6 +856,21 @@ PResult ClusterWriter::layOutLists()
     return PE_OK;
 }
 
+// Header objects own the memory up to the end of their children: two that share bytes would both
+// store them.
+void ClusterWriter::reportOverlap(uintptr_t start, uintptr_t end, const PClassDescriptor& objectClass) const
+{
+    for (const Placement& placed : m_placements) {
+        if (!isHeaderClass(*placed.m_class) || placed.m_start >= end || start >= placed.m_end)
+            continue;
+        PError::report(PChannel::Error, "\tFound conflict when adding header class instance of '%s' at 0x%p->0x%p\n",
+                       objectClass.getName(), reinterpret_cast<void*>(start), reinterpret_cast<void*>(end));
+        PError::report(PChannel::Error, "\tConflicts with instance of '%s' at 0x%p->0x%p\n", placed.m_class->getName(),
+                       reinterpret_cast<void*>(placed.m_start), reinterpret_cast<void*>(placed.m_end));
+        return;
+    }
+}
+
 // Where every stored object lies in memory, so that pointers find their targets; a replaced list's
 // objects stand for the gathered ones.
 PResult ClusterWriter::placeObjects()
@@ -579,6 +887,7 @@ PResult ClusterWriter::placeObjects()
                 PFindHeaderClassEndVisitor measure(*m_layout, object, objectClass);
                 objectClass.initialiseFromHeader(object, measure);
                 end = std::max(end, measure.getFurthestMemoryEnd());
+                reportOverlap(addressOf(run.m_objects), end, objectClass);
             }
             if (!m_placements.append({addressOf(run.m_objects), end, &objectClass, l, index, objectClass.getSize()}))
                 return PE_OUT_OF_MEMORY;
@@ -652,7 +961,7 @@ PResult ClusterWriter::collectList(StoredList& list)
     if (!header.m_classID)
         return PE_NOT_FOUND;
     header.m_count = m_objectIndex;
-    const uint64_t objectsSize = uint64_t(m_objectIndex) * objectClass.getSize() + childBytes;
+    const uint64_t objectsSize = uint64_t(m_objectIndex) * storedSize(objectClass) + childBytes;
     const uint64_t arraysSize = uint64_t(stringsAt) + list.m_stringByteCount;
     list.m_arrayAlignment = m_arrayAlignment;
     uint64_t paddedObjects = objectsSize;
@@ -676,12 +985,19 @@ PResult ClusterWriter::save(PStreamWriter& stream)
     closeGathering();
     if (m_failed)
         return PE_OUT_OF_MEMORY;
-    if (const PResult result = m_converter->runConversion(m_table))
+    if (const PResult result = addImports())
         return result;
+    if (const PResult result = m_converter->runConversion(m_table, &m_storedLayout))
+        return result;
+    gatherAfterConversion();
+    if (m_failed)
+        return PE_OUT_OF_MEMORY;
 
+    if (!m_externals.empty())
+        m_builder.require(getClassDescriptorFor<PAssetReference>());
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         const PInstanceListEntry& entry = m_table[i];
-        const PInstanceListView& view = entry.m_state == PInstanceListState::Kept ? entry.m_gathered : entry.m_replacement;
+        const PInstanceListView& view = storedView(entry);
         if (entry.m_state == PInstanceListState::Deleted || !view.m_count)
             continue;
         m_builder.require(*view.m_class);
@@ -696,6 +1012,8 @@ PResult ClusterWriter::save(PStreamWriter& stream)
     }
     m_builder.require(getClassDescriptorFor<PClusterHeader>());
     m_builder.require(getClassDescriptorFor<PInstanceListHeader>());
+    if (const PResult result = layOutStoredClasses())
+        return result;
     PByteArray packedNamespace;
     if (m_builder.build(packedNamespace) != PE_OK)
         return PE_OUT_OF_MEMORY;
@@ -711,7 +1029,7 @@ PResult ClusterWriter::save(PStreamWriter& stream)
         if (const PResult result = collectList(list))
             return result;
         // Each list's data starts at its alignment; the padding ends the list before it.
-        const uint32_t alignment = std::max<uint32_t>(list.m_class->getAlignment(), list.m_arrayAlignment);
+        const uint32_t alignment = std::max<uint32_t>(storedAlignment(*list.m_class), list.m_arrayAlignment);
         const uint64_t padding = alignUp(dataOffset, alignment) - dataOffset;
         if (l) {
             StoredList& previous = m_lists[l - 1];
@@ -768,6 +1086,93 @@ PResult ClusterWriter::save(PStreamWriter& stream)
     return m_converter->writePlatformData(stream, platformData);
 }
 
+// With a target platform, run-time classes are stored laid out as that platform lays them out.
+PResult ClusterWriter::layOutStoredClasses()
+{
+    if (!m_storedLayout.getTarget())
+        return PE_OK;
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        const PInstanceListEntry& entry = m_table[i];
+        const PClassDescriptor* runningClass = storedView(entry).m_class;
+        if (entry.m_state == PInstanceListState::Deleted || !runningClass ||
+            !(runningClass->getFlags() & PClassDescriptor::RuntimeClass) || storedClassOf(*runningClass) ||
+            !runningClass->getParent())
+            continue;
+        const auto& running = static_cast<const PClassDescriptorDynamic&>(*runningClass);
+        auto* stored = new PClassDescriptorDynamic(nullptr, running.getName(), *running.getParent());
+        if (!stored || !m_storedClasses.append(stored)) {
+            delete stored;
+            return PE_OUT_OF_MEMORY;
+        }
+        if (stored->buildFromLayout(running, &m_storedLayout) != PE_OK || !stored->getDefaultBuffer())
+            return PE_OUT_OF_MEMORY;
+        m_builder.describeAs(running, *stored, m_storedLayout);
+    }
+    return PE_OK;
+}
+
+const PClassDescriptor* ClusterWriter::storedClassOf(const PClassDescriptor& runningClass) const
+{
+    for (const PClassDescriptorDynamic* stored : m_storedClasses) {
+        if (stored->getName() && runningClass.getName() && strcmp(stored->getName(), runningClass.getName()) == 0 &&
+            (runningClass.getFlags() & PClassDescriptor::RuntimeClass))
+            return stored;
+    }
+    return nullptr;
+}
+
+uint32_t ClusterWriter::storedSize(const PClassDescriptor& runningClass) const
+{
+    const PClassDescriptor* stored = storedClassOf(runningClass);
+    return stored ? stored->getSize() : runningClass.getSize();
+}
+
+uint32_t ClusterWriter::storedAlignment(const PClassDescriptor& runningClass) const
+{
+    const PClassDescriptor* stored = storedClassOf(runningClass);
+    return stored ? stored->getAlignment() : runningClass.getAlignment();
+}
+
+// One object into its stored layout, member by member: values are copied (objects through their
+// write masks), pointers and arrays held through them stay zero for their fixups.
+void ClusterWriter::convertToStored(const PClassDescriptor& runningClass, const PClassDescriptor& storedClass,
+                                    const uint8_t* block, uint8_t* staging) const
+{
+    memcpy(staging, storedClass.getDefaultBuffer(), storedClass.getSize());
+    // The compiled parent part lies at the start of both; it is copied when it keeps its size.
+    const PClassDescriptor* parent = runningClass.getParent();
+    if (parent && m_storedLayout.getClassSize(*parent) == parent->getSize() && parent->getSize() <= storedClass.getSize())
+        parent->copyWithWriteMask(staging, block);
+    const void* runningBase = block + runningClass.getOffsetToBaseInAllocatedBlock();
+    void* storedBase = staging + storedClass.getOffsetToBaseInAllocatedBlock();
+    for (const PClassDataMember* member : DataMembers(storedClass.getDataMembers())) {
+        const PClassDataMember* running = runningClass.findDataMember(member->m_name);
+        if (!running || running->m_classDescriptor != &runningClass || running->m_type != member->m_type)
+            continue;
+        auto* target = static_cast<uint8_t*>(member->getAddress(storedBase));
+        const uint32_t storedBytes = member->getSize(&m_storedLayout) * member->getFixedCount();
+        if (running->isHeldThroughPointer()) {
+            memset(target, 0, storedBytes);
+            continue;
+        }
+        const uint32_t runningBytes = running->getSize(nullptr) * running->getFixedCount();
+        const auto* source = static_cast<const uint8_t*>(running->getAddress(runningBase));
+        const PClassDescriptor* memberClass = member->m_type->asClassDescriptor();
+        const uint32_t bytes = std::min(storedBytes, runningBytes);
+        if (!memberClass) {
+            memcpy(target, source, bytes);
+            continue;
+        }
+        // Embedded objects may hold addresses outside their stored members: only whole objects
+        // that fit both layouts are copied, through their write masks.
+        memset(target, 0, storedBytes);
+        for (uint32_t done = 0; done + memberClass->getSize() <= bytes; done += memberClass->getSize())
+            memberClass->copyWithWriteMask(target + done, source + done);
+    }
+    if (m_swap)
+        storedClass.endianSwapInstance(storedBase, false);
+}
+
 PResult ClusterWriter::writeZeros(PStreamWriter& stream, uint32_t count)
 {
     static const uint8_t zeros[64] = {};
@@ -784,7 +1189,7 @@ PResult ClusterWriter::writeObjects(PStreamWriter& stream)
 {
     uint32_t largest = 16;
     for (const StoredList& list : m_lists)
-        largest = std::max(largest, list.m_class->getSize());
+        largest = std::max({largest, list.m_class->getSize(), storedSize(*list.m_class)});
     auto* staging = static_cast<uint8_t*>(allocateAligned(largest, 16));
     if (!staging)
         return PE_OUT_OF_MEMORY;
@@ -797,11 +1202,16 @@ PResult ClusterWriter::writeObjects(PStreamWriter& stream)
             const Run& run = m_runs[list.m_firstRun + r];
             for (uint32_t i = 0; i < run.m_count && result == PE_OK; ++i) {
                 uint8_t* block = run.m_objects + size_t(i) * objectClass.getSize();
-                // Pointers and other bytes outside stored members never reach the file.
-                objectClass.copyWithWriteMask(staging, block);
-                if (m_swap)
-                    objectClass.endianSwap(staging + objectClass.getOffsetToBaseInAllocatedBlock(), false);
-                result = stream.writeBlock(staging, objectClass.getSize());
+                if (const PClassDescriptor* storedClass = storedClassOf(objectClass)) {
+                    convertToStored(objectClass, *storedClass, block, staging);
+                    result = stream.writeBlock(staging, storedClass->getSize());
+                } else {
+                    // Pointers and other bytes outside stored members never reach the file.
+                    objectClass.copyWithWriteMask(staging, block);
+                    if (m_swap)
+                        objectClass.endianSwap(staging + objectClass.getOffsetToBaseInAllocatedBlock(), false);
+                    result = stream.writeBlock(staging, objectClass.getSize());
+                }
                 if (result == PE_OK && isHeaderClass(objectClass)) {
                     m_topBlock = block;
                     m_topObject = block + objectClass.getOffsetToBaseInAllocatedBlock();
@@ -881,8 +1291,12 @@ PResult writeCluster(const PCluster& cluster, PStreamWriter& stream, const PSave
         return PE_NOT_INITIALISED;
     if (!(cluster.getFlags() & PCluster::ImportsResolved))
         return PE_INSUFFICIENT_INFORMATION;
-    ClusterWriter writer(options, converter);
+    ClusterWriter writer(options, converter, &cluster);
+    const PClassDescriptor& importClass = getClassDescriptorFor<PAssetReferenceImport>();
     for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
+        // The cluster's own imports are made again from what its objects point at.
+        if (list->m_classDescriptor->isTypeOf(importClass))
+            continue;
         // Runs of live objects: free slots are not stored.
         const uint32_t size = list->getClassSize();
         uint32_t runStart = 0;
@@ -892,7 +1306,8 @@ PResult writeCluster(const PCluster& cluster, PStreamWriter& stream, const PSave
             const bool isFree = slot < list->m_capacity && address == free;
             if (slot == list->m_capacity || isFree) {
                 if (slot > runStart)
-                    writer.gatherRoot(list->m_storage + size_t(runStart) * size, slot - runStart, *list->m_classDescriptor);
+                    writer.gatherRoot(list->m_storage + size_t(runStart) * size, slot - runStart, *list->m_classDescriptor,
+                                      true);
                 runStart = slot + 1;
                 if (isFree)
                     free = list->getNextFreeSlot(free);
@@ -919,8 +1334,9 @@ PResult writeObject(void* object, const PClassDescriptor& objectClass, PStreamWr
     if (!object)
         return PE_NULL_POINTER;
     PInstanceListConvert converter;
-    ClusterWriter writer(options, converter);
-    writer.gatherRoot(static_cast<uint8_t*>(object) - objectClass.getOffsetToBaseInAllocatedBlock(), 1, objectClass);
+    ClusterWriter writer(options, converter, nullptr);
+    writer.gatherRoot(static_cast<uint8_t*>(object) - objectClass.getOffsetToBaseInAllocatedBlock(), 1, objectClass,
+                      false);
     return saveGathered(writer, stream);
 }
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "PChannel.h"
-#include "PClassDescriptor.h"
+#include "PClassDataMember.h"
+#include "PClassDataMemberDynamic.h"
+#include "PClassDescriptorDynamic.h"
 #include "PClusterHeader.h"
 #include "PError.h"
 #include "PMemory.h"
@@ -34,13 +36,73 @@ bool isPhysicsClass(const PClassDescriptor* classDescriptor)
 
 constexpr PClassSubstitution NoSubstitutions[] = {{nullptr, nullptr, nullptr}};
 
+// Classes stored with the transform of the object they follow as their previous transform: the
+// reflected pointer members leading from the object to that transform.
+struct FollowedTransform {
+    const char* m_className;
+    const char* m_path[2];
+};
+constexpr FollowedTransform TriggerTransform = {"PTrigger", {"m_localToWorldMatrix", nullptr}};
+constexpr FollowedTransform QuarryTransform = {"PQuarryComponent", {"m_entity", "m_worldMatrix"}};
+constexpr const char* PreviousTransformMember = "m_previousLocalToWorldMatrix";
+// The transform block: a 3x4 matrix of floats.
+constexpr size_t TransformBytes = 12 * sizeof(float);
+
+const PClassDescriptor* registeredClass(const char* name)
+{
+    const PType* type = PType::findType(name);
+    return type ? type->asClassDescriptor() : nullptr;
+}
+
+void copyThroughClass(const char* className, void* newObject, const void* oldObject)
+{
+    if (const PClassDescriptor* objectClass = registeredClass(className))
+        objectClass->forEachDataMember(newObject, oldObject);
+}
+
+// The PBase address a reflected pointer member of the object holds, or null.
+const void* followPointer(const PClassDescriptor& objectClass, const void* base, const char* memberName,
+                          const PClassDescriptor** targetClass)
+{
+    const PClassDataMember* member = objectClass.findDataMember(memberName);
+    if (!member || !(member->m_flags & PClassDataMember::IsPointer) || member->getArrayKind() != 0)
+        return nullptr;
+    const void* target = *static_cast<void* const*>(member->getAddress(base));
+    const PClassDescriptor* pointee = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
+    if (!target || !pointee)
+        return nullptr;
+    *targetClass = pointee;
+    return static_cast<const uint8_t*>(target) + pointee->getOffsetToBase();
+}
+
+void rewriteWithFollowedTransform(const FollowedTransform& followed, void* newObject, const void* oldObject)
+{
+    copyThroughClass(followed.m_className, newObject, oldObject);
+    const PClassDescriptor* objectClass = registeredClass(followed.m_className);
+    const PClassDataMember* previous = objectClass ? objectClass->findDataMember(PreviousTransformMember) : nullptr;
+    if (!previous || previous->getSize(nullptr) < TransformBytes)
+        return;
+    const PClassDescriptor* atClass = objectClass;
+    const void* at = oldObject;
+    for (const char* step : followed.m_path) {
+        if (step && at)
+            at = followPointer(*atClass, at, step, &atClass);
+    }
+    if (!at || at == oldObject)
+        return;
+    // The transform lies at the start of the followed matrix object.
+    memcpy(previous->getAddress(newObject), static_cast<const uint8_t*>(at) - atClass->getOffsetToBase(), TransformBytes);
+}
+
 } // namespace
 
 PInstanceListTable::~PInstanceListTable()
 {
-    for (const PInstanceListView& owned : m_owned) {
+    // Last made, first destroyed: copied class descriptors hand their class indices back.
+    for (uint32_t list = m_owned.size(); list-- > 0;) {
+        const PInstanceListView& owned = m_owned[list];
         const PClassDescriptor& objectClass = *owned.m_class;
-        for (uint32_t i = 0; i < owned.m_count; ++i)
+        for (uint32_t i = owned.m_count; i-- > 0;)
             objectClass.destructInstance(owned.m_objects + size_t(i) * objectClass.getSize() +
                                          objectClass.getOffsetToBaseInAllocatedBlock());
         deallocate(owned.m_objects);
@@ -93,8 +155,14 @@ uint32_t rewriteInstanceLists(PInstanceListTable& table, const PClassDescriptor&
         const int32_t toBase = rewrittenClass.getOffsetToBaseInAllocatedBlock();
         uint32_t made = 0;
         for (; made < count; ++made) {
-            void* object = objects + size_t(made) * size + toBase;
-            if (!rewrittenClass.constructFromDefault(object))
+            uint8_t* block = objects + size_t(made) * size;
+            void* object = block + toBase;
+            // Objects of a class without default constructor depend on where they are: its default
+            // image is no object anywhere else, so they are constructed in place.
+            const bool constructed = (rewrittenClass.getFlags() & PClassDescriptor::NoDefaultConstructor)
+                                         ? rewrittenClass.constructInstance(block)
+                                         : rewrittenClass.constructFromDefault(object) != nullptr;
+            if (!constructed)
                 break;
             function(object, gathered.m_objects + size_t(made) * size + toBase, value);
         }
@@ -108,6 +176,58 @@ uint32_t rewriteInstanceLists(PInstanceListTable& table, const PClassDescriptor&
         table[i].m_replacement = {&rewrittenClass, objects, count};
     }
     return table.size();
+}
+
+void rewriteDynamicClass(void* newObject, const void* oldObject, void* value)
+{
+    const auto& rewrite = *static_cast<const PDynamicClassRewrite*>(value);
+    auto* copy = static_cast<PClassDescriptorDynamic*>(static_cast<PBase*>(newObject));
+    const auto* original = static_cast<const PClassDescriptorDynamic*>(static_cast<const PBase*>(oldObject));
+    // A member the copy refuses is left out of the file as it is left out of the copy.
+    copy->buildFromLayout(*original, rewrite.m_layout);
+    PInstanceListTable& table = *rewrite.m_table;
+    const PClassDescriptor& memberClass = getClassDescriptorFor<PClassDataMemberDynamic>();
+    for (const PClassDataMember* member : PSimpleDoubleListRange<PClassMember, PClassDataMember>(copy->getDataMembers())) {
+        auto* block = reinterpret_cast<uint8_t*>(const_cast<PBase*>(static_cast<const PBase*>(member))) -
+                      memberClass.getOffsetToBaseInAllocatedBlock();
+        table.append({PInstanceListState::Added, {nullptr, nullptr, 0}, {&memberClass, block, 1}});
+    }
+}
+
+void copyTrigger(void* newObject, const void* oldObject) { copyThroughClass(TriggerTransform.m_className, newObject, oldObject); }
+
+void copyQuarryComponent(void* newObject, const void* oldObject)
+{
+    copyThroughClass(QuarryTransform.m_className, newObject, oldObject);
+}
+
+void rewriteTrigger(void* newObject, const void* oldObject, void*)
+{
+    rewriteWithFollowedTransform(TriggerTransform, newObject, oldObject);
+}
+
+void rewriteQuarryComponent(void* newObject, const void* oldObject, void*)
+{
+    rewriteWithFollowedTransform(QuarryTransform, newObject, oldObject);
+}
+
+void prepareInstanceListsForSave(PInstanceListTable& table, const PClassLayoutInterface* layout)
+{
+    // A run-time class brings its members with it; members gathered on their own would be stored
+    // twice.
+    const PClassDescriptor& memberClass = getClassDescriptorFor<PClassDataMemberDynamic>();
+    for (uint32_t i = 0; i < table.size(); ++i) {
+        if (table[i].m_gathered.m_class == &memberClass) {
+            table[i].m_state = PInstanceListState::Deleted;
+            table[i].m_replacement = {nullptr, nullptr, 0};
+        }
+    }
+    PDynamicClassRewrite rewrite{&table, layout};
+    rewriteInstanceLists(table, getClassDescriptorFor<PClassDescriptorDynamic>(), rewriteDynamicClass, &rewrite);
+    if (const PClassDescriptor* trigger = registeredClass(TriggerTransform.m_className))
+        rewriteInstanceLists(table, *trigger, rewriteTrigger, nullptr);
+    if (const PClassDescriptor* quarry = registeredClass(QuarryTransform.m_className))
+        rewriteInstanceLists(table, *quarry, rewriteQuarryComponent, nullptr);
 }
 
 PResult PInstanceListConvert::convert(PInstanceListTable&) { return PE_OK; }
@@ -124,12 +244,15 @@ void PInstanceListConvert::fillPlatformHeader(PBinary::PClusterHeader& header, v
 
 PResult PInstanceListConvert::writePlatformData(PStreamWriter&, void*) { return PE_OK; }
 
-PResult PInstanceListConvert::runConversion(PInstanceListTable& table)
+PResult PInstanceListConvert::runConversion(PInstanceListTable& table, const PClassLayoutInterface* layout)
 {
     m_keepPhysics = false;
     for (uint32_t i = 0; i < table.size() && !m_keepPhysics; ++i)
         m_keepPhysics = isPhysicsClass(table[i].m_gathered.m_class);
-    return convert(table);
+    if (const PResult result = convert(table))
+        return result;
+    prepareInstanceListsForSave(table, layout);
+    return PE_OK;
 }
 
 } // namespace Plinth::PSerialization

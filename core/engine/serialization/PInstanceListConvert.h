@@ -10,6 +10,7 @@
 
 namespace Plinth {
 class PClassDescriptor;
+class PClassLayoutInterface;
 }
 
 namespace Plinth::PSerialization {
@@ -74,6 +75,27 @@ using PRewriteFunction = void (*)(void* newObject, const void* oldObject, void* 
 uint32_t rewriteInstanceLists(PInstanceListTable& table, const PClassDescriptor& rewrittenClass,
                               PRewriteFunction function, void* value);
 
+// The per-object functions of the classes a save stores in another form. A run-time class is
+// copied, laid out as the save stores it, and each member of the copy is added to the table as a
+// one-object list, so that the members are stored with their class (`value` is a
+// PDynamicClassRewrite). A trigger or quarry component is copied through its class
+// and takes the transform of the object it follows into its previous transform.
+struct PDynamicClassRewrite {
+    PInstanceListTable* m_table;
+    const PClassLayoutInterface* m_layout;
+};
+void rewriteDynamicClass(void* newObject, const void* oldObject, void* value);
+void rewriteTrigger(void* newObject, const void* oldObject, void* value);
+void rewriteQuarryComponent(void* newObject, const void* oldObject, void* value);
+// The plain copy through the class of a trigger or quarry component (arrays borrow the original's).
+void copyTrigger(void* newObject, const void* oldObject);
+void copyQuarryComponent(void* newObject, const void* oldObject);
+
+// Before a save lays its lists out: the members of run-time classes are dropped as gathered (their
+// class brings them back), then run-time classes, triggers and quarry components are rewritten, in
+// that order. Classes the program does not register are skipped.
+void prepareInstanceListsForSave(PInstanceListTable& table, const PClassLayoutInterface* layout);
+
 // One class substitution of a save: lists of `m_from` are stored as `m_to` (null drops them).
 struct PClassSubstitution {
     const PClassDescriptor* m_third;
@@ -93,8 +115,10 @@ public:
     virtual void fillPlatformHeader(PBinary::PClusterHeader& header, void* platformData);
     virtual PResult writePlatformData(PStreamWriter& stream, void* platformData);
 
-    // The conversion pass of a save: notes whether physics objects are stored, then converts.
-    PResult runConversion(PInstanceListTable& table);
+    // The conversion pass of a save: notes whether physics objects are stored, converts, and
+    // prepares the lists for saving; run-time classes are copied laid out in `layout` (the
+    // running program's when null).
+    PResult runConversion(PInstanceListTable& table, const PClassLayoutInterface* layout = nullptr);
     bool keepsPhysics() const { return m_keepPhysics; }
 
 private:

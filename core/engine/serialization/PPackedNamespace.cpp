@@ -74,13 +74,37 @@ void PNamespaceBuilder::enterType(const PType& type)
         m_failed = true;
 }
 
-PResult PNamespaceBuilder::collect(const PClassDescriptor& classDescriptor)
+void PNamespaceBuilder::describeAs(const PClassDescriptor& running, const PClassDescriptor& stored,
+                                   const PClassLayoutInterface& layout)
 {
-    if (!(classDescriptor.getFlags() & PClassDescriptor::Registered) || !classDescriptor.getName())
+    if (!m_storedClasses.append({&running, &stored}))
+        m_failed = true;
+    m_storedLayout = &layout;
+}
+
+const PClassDescriptor& PNamespaceBuilder::describedAs(const PClassDescriptor& classDescriptor) const
+{
+    for (const StoredClass& stored : m_storedClasses) {
+        if (stored.m_running == &classDescriptor)
+            return *stored.m_stored;
+    }
+    return classDescriptor;
+}
+
+PResult PNamespaceBuilder::collect(const PClassDescriptor& runningClass)
+{
+    if (!(runningClass.getFlags() & PClassDescriptor::Registered) || !runningClass.getName())
         return PE_OUT_OF_MEMORY;
+    const PClassDescriptor& classDescriptor = describedAs(runningClass);
     if (const PClassDescriptor* parent = classDescriptor.getParent())
         enterClass(*parent);
     for (const PClassDataMember* member : DataMembers(classDescriptor.getDataMembers())) {
+        if (&classDescriptor != &runningClass) {
+            const PClassDataMember* running = runningClass.findDataMember(member->m_name);
+            if (running && running->m_classDescriptor == &runningClass &&
+                m_memberIndices.insert(running, m_memberCount) != PE_OK)
+                return PE_OUT_OF_MEMORY;
+        }
         if (member->m_type)
             require(*member->m_type);
         if (!member->m_name)
@@ -111,7 +135,8 @@ PResult PNamespaceBuilder::build(PByteArray& block)
     uint64_t stringSize = m_memberNameBytes;
     for (const PType* type : m_types)
         stringSize += textLength(type->getName());
-    for (const PClassDescriptor* classDescriptor : m_classes) {
+    for (const PClassDescriptor* runningClass : m_classes) {
+        const PClassDescriptor* classDescriptor = &describedAs(*runningClass);
         stringSize += textLength(classDescriptor->getName());
         // Only classes that exist in data alone store their defaults.
         if (classDescriptor->getFlags() & PClassDescriptor::RuntimeClass) {
@@ -160,7 +185,8 @@ PResult PNamespaceBuilder::build(PByteArray& block)
     uint32_t memberIndex = 0;
     uint32_t defaultAt = 0;
     for (uint32_t i = 0; i < m_classes.size(); ++i) {
-        const PClassDescriptor& classDescriptor = *m_classes[i];
+        const PClassDescriptor& classDescriptor = describedAs(*m_classes[i]);
+        const PClassLayoutInterface* layout = &classDescriptor != m_classes[i] ? m_storedLayout : nullptr;
         PClassEntry entry{};
         entry.m_parent = getClassNumber(classDescriptor.getParent());
         entry.m_sizeAndAlignment = sizeAndAlignmentWord(classDescriptor.getSize(), classDescriptor.getAlignment());
@@ -180,7 +206,7 @@ PResult PNamespaceBuilder::build(PByteArray& block)
             memberEntry.m_name = memberNamesAt + m_memberNames.find(member->m_name)->m_value;
             memberEntry.m_typeID = getIDForType(member->m_type);
             memberEntry.m_offset = member->m_offset;
-            memberEntry.m_elementSize = member->getSize(nullptr);
+            memberEntry.m_elementSize = member->getSize(layout);
             memberEntry.m_flags = member->m_flags & ~PClassMember::OwnsName;
             if (member->getArrayKind() == PClassDataMember::DynamicArray)
                 memberEntry.m_flags |= DynamicArrayFlag;

@@ -13,6 +13,7 @@
 namespace Plinth {
 class PClassDataMember;
 class PClassDescriptor;
+class PClassLayoutInterface;
 class PType;
 } // namespace Plinth
 
@@ -89,6 +90,10 @@ public:
 
     // A class (queued with its parent and member types) or a plain type the file needs.
     void require(const PType& type);
+    // The file describes `running` as `stored` (the same class laid out for another platform,
+    // whose pointer members take the layout's pointer size): stored members stand for the running
+    // members of the same names.
+    void describeAs(const PClassDescriptor& running, const PClassDescriptor& stored, const PClassLayoutInterface& layout);
     // Takes in the queued classes, then lays out the block. PE_OUT_OF_MEMORY, also for a class
     // whose registration has not finished.
     PResult build(PByteArray& block);
@@ -114,6 +119,13 @@ private:
     PMap<const char*, uint32_t> m_memberNames;
     PRecordArray<const char*> m_memberNameOrder;
     PMap<const PClassDataMember*, uint32_t> m_memberIndices;
+    struct StoredClass {
+        const PClassDescriptor* m_running;
+        const PClassDescriptor* m_stored;
+    };
+    PRecordArray<StoredClass> m_storedClasses;
+    const PClassLayoutInterface* m_storedLayout = nullptr;
+    const PClassDescriptor& describedAs(const PClassDescriptor& classDescriptor) const;
     uint32_t m_memberCount = 0;
     uint32_t m_memberNameBytes = 0;
     bool m_failed;

@@ -5,6 +5,7 @@
 #include "PClassDescriptor.h"
 #include "PClusterHeader.h"
 #include "PStaticConstruction.h"
+#include "PTargetPlatformLayout.h"
 
 namespace Plinth::PSerialization {
 
@@ -36,6 +37,7 @@ PResult PUtilitySerialization::initialize()
 PResult PUtilitySerialization::terminate()
 {
     s_initialised = false;
+    PBinary::PInternal::releaseTargetPlatformLayouts();
     return PE_OK;
 }
 

@@ -8,7 +8,9 @@
 #include "PClassDataMemberDynamic.h"
 #include "PClassDescriptorDynamic.h"
 #include "PClassDescriptorForType.h"
+#include "ClusterFile.h"
 #include "PClusterReader.h"
+#include "PRecordTransfer.h"
 #include "PClusterWriter.h"
 #include "PContainerClassDescriptor.h"
 #include "PStreamMemory.h"
@@ -328,12 +330,69 @@ DefinedClassCluster::DefinedClassCluster()
     reference->m_asset = static_cast<PBase*>(leaf);
     reference->m_assetType = &leafClass();
 
-    auto* import = static_cast<PAssetReferenceImport*>(
-        static_cast<PBase*>(m_cluster.create(1, getClassDescriptorFor<PAssetReferenceImport>())));
-    import->m_id.set("levels/b.qz#leaf");
-    import->m_targetAssetType = &leafClass();
     m_node = static_cast<SaveNode*>(m_cluster.create(1, nodeClass()));
-    m_node->m_leaf = reinterpret_cast<SaveLeaf*>(static_cast<PBase*>(import));
+    m_node->m_leaf = publishLeaf(m_publisher, "levels/b.qz#leaf", 909);
+}
+
+SaveLeaf* publishLeaf(PCluster& cluster, const char* id, int32_t value)
+{
+    auto* leaf = static_cast<SaveLeaf*>(cluster.create(1, leafClass()));
+    leaf->m_value = value;
+    PClassDescriptor& references = getClassDescriptorFor<PAssetReference>();
+    PInstanceList* list = cluster.allocateInstanceList(1, references, 0);
+    auto* reference = static_cast<PAssetReference*>(static_cast<PBase*>(references.constructFromDefault(list->m_firstObject)));
+    reference->m_id.set(id);
+    reference->m_asset = static_cast<PBase*>(leaf);
+    reference->m_assetType = &leafClass();
+    EXPECT_EQ(PAssetReference::reflectFixupInstance(*list), PE_OK);
+    return leaf;
+}
+
+NarrowClassCluster::NarrowClassCluster()
+{
+    m_class = m_cluster.createDynamicClass("SaveNarrow", &leafClass());
+    m_class->addMember(m_cluster, "m_link", &leafClass(), PClassDataMember::IsPointer);
+    m_class->addMember(m_cluster, "m_count", getTypeFor<int>(), 0);
+    m_class->addMember(m_cluster, "m_inner", &leafClass(), 0);
+    m_leaf = static_cast<SaveLeaf*>(m_cluster.create(1, leafClass()));
+    m_leaf->m_value = 77;
+    m_objects = static_cast<uint8_t*>(m_cluster.create(2, *m_class));
+    for (uint32_t i = 0; i < 2; ++i) {
+        static_cast<SaveLeaf*>(object(i))->m_value = int32_t(10 + i);
+        linkOf(*m_class, object(i)) = m_leaf;
+        countOf(*m_class, object(i)) = int32_t(40 + i);
+        innerOf(*m_class, object(i)).m_value = int32_t(60 + i);
+    }
+}
+
+void* NarrowClassCluster::object(uint32_t index) const { return m_objects + size_t(index) * m_class->getSize(); }
+
+int32_t& NarrowClassCluster::countOf(const PClassDescriptor& objectClass, void* base)
+{
+    return *static_cast<int32_t*>(objectClass.findDataMember("m_count")->getAddress(base));
+}
+
+SaveLeaf& NarrowClassCluster::innerOf(const PClassDescriptor& objectClass, void* base)
+{
+    return *static_cast<SaveLeaf*>(objectClass.findDataMember("m_inner")->getAddress(base));
+}
+
+SaveLeaf*& NarrowClassCluster::linkOf(const PClassDescriptor& objectClass, void* base)
+{
+    return *static_cast<SaveLeaf**>(objectClass.findDataMember("m_link")->getAddress(base));
+}
+
+std::string ClusterTest::narrowPointerNamespace(uint8_t byteOrder)
+{
+    SampleCluster sample;
+    ClusterFile file(save(sample.m_cluster));
+    for (const char* pointer : {"m_leaf", "m_next", "m_class", "m_inner"})
+        file.setWord(file.memberEntryOf("SaveNode", pointer) + 12, 4);
+    std::string block = file.m_bytes.substr(file.namespaceAt(), file.namespaceSize());
+    if (byteOrder != 1) {
+        EXPECT_EQ(PSerialization::PBinary::swapPackedNamespace(block.data(), uint32_t(block.size()), false), PE_OK);
+    }
+    return block;
 }
 
 void ClusterTest::SetUp()

@@ -15,6 +15,10 @@
 #include "PSharray.h"
 #include "PString.h"
 
+namespace Plinth {
+class PClassDescriptorDynamic;
+}
+
 namespace Plinth::Testing {
 
 struct SaveLeaf : PBase {
@@ -121,16 +125,37 @@ struct SampleCluster {
     SampleCluster();
 };
 
+// A leaf of `cluster` published under `id`: its reference enters the asset table as a loaded one
+// would. The reference leaves the table with its cluster.
+SaveLeaf* publishLeaf(PCluster& cluster, const char* id, int32_t value);
+
 // A cluster that defines a class of its own (derived from SaveLeaf, with members m_extra and
-// m_count) with two objects, publishes its first leaf as "levels/a.qz#leaf" and imports
-// "levels/b.qz#leaf", which its node points at.
+// m_count) with two objects, holds a reference for its first leaf as "levels/a.qz#leaf", and
+// whose node points at the leaf another cluster publishes as "levels/b.qz#leaf".
 struct DefinedClassCluster {
+    PCluster m_publisher;
     PCluster m_cluster;
     PClassDescriptor* m_defined;
     uint8_t* m_objects;
     SaveNode* m_node;
 
     DefinedClassCluster();
+};
+
+// A cluster that defines "SaveNarrow" (derived from SaveLeaf: a leaf pointer m_link, an integer
+// m_count and an embedded leaf m_inner) with two objects whose links point at the cluster's one
+// leaf.
+struct NarrowClassCluster {
+    PCluster m_cluster;
+    PClassDescriptorDynamic* m_class;
+    uint8_t* m_objects;
+    SaveLeaf* m_leaf;
+
+    NarrowClassCluster();
+    void* object(uint32_t index) const;
+    static int32_t& countOf(const PClassDescriptor& objectClass, void* base);
+    static SaveLeaf*& linkOf(const PClassDescriptor& objectClass, void* base);
+    static SaveLeaf& innerOf(const PClassDescriptor& objectClass, void* base);
 };
 
 class ClusterTest : public ReflectionTest {
@@ -140,6 +165,9 @@ protected:
 
     // Saves a cluster into bytes: PE_OK expected.
     static std::string save(const PCluster& cluster, uint8_t byteOrder = 1);
+    // The packed namespace of the sample classes as a platform with 4-byte pointers describes
+    // them, in the given byte order.
+    static std::string narrowPointerNamespace(uint8_t byteOrder = 1);
     static PResult load(const std::string& bytes, PCluster& cluster);
 };
 

@@ -1,13 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
 #include <string>
 
 #include "../../core/tests/CapturingSink.h"
+#include "ClusterFile.h"
 #include "ClusterTestClasses.h"
 #include "PAssetReference.h"
 #include "PClassDataMemberDynamic.h"
 #include "PClassDescriptorDynamic.h"
+#include "PChannel.h"
+#include "PClusterWriter.h"
+#include "PClassDataMember.h"
+#include "PClassDescriptorForType.h"
 #include "PContainerClassDescriptor.h"
+#include "PIChildClassVisitor.h"
+#include "PInstanceList.h"
+#include "PStreamMemory.h"
 #include "PTypeDefault.h"
 
 using namespace Plinth;
@@ -15,9 +25,45 @@ using namespace Plinth::Testing;
 
 namespace {
 
+// A header class whose link slots follow the object directly.
+struct alignas(8) LinkPacket : PBase {
+    uint32_t m_linkCount = 0;
+    SaveLeaf** links() { return reinterpret_cast<SaveLeaf**>(this + 1); }
+};
+
+void visitLinks(LinkPacket& packet, PIChildClassVisitor& visitor)
+{
+    visitor.visit(packet.links(), packet.m_linkCount, &leafClass(), PIChildClassVisitor::EntryIsPointer);
+}
+
+PClassDescriptorHeader<LinkPacket> g_linkPacketClass(&PNamespace::GetGlobalNamespace(), "SaveLinkPacket", sizeof(LinkPacket),
+                                                     alignof(LinkPacket), &getClassDescriptorFor<PBase>(), 0, visitLinks);
+
+void registerLinkPacket()
+{
+    static PClassDataMember count(&g_linkPacketClass, getTypeFor<unsigned int>(), "m_linkCount",
+                                  memberOffsetOf(&LinkPacket::m_linkCount), 0);
+    PType::registerType(&g_linkPacketClass);
+    g_linkPacketClass.addToNamespace();
+}
+
 // Clusters that publish assets, import them, and define classes of their own.
 class PClusterAssetTest : public ClusterTest {
 protected:
+    // A leaf with a reference under a name the table already holds.
+    static SaveLeaf* publishLeafOutsideTheTable(PCluster& cluster, const char* id)
+    {
+        auto* leaf = static_cast<SaveLeaf*>(cluster.create(1, leafClass()));
+        PClassDescriptor& references = getClassDescriptorFor<PAssetReference>();
+        PInstanceList* list = cluster.allocateInstanceList(1, references, 0);
+        auto* reference = static_cast<PAssetReference*>(static_cast<PBase*>(references.constructFromDefault(list->m_firstObject)));
+        reference->m_id.set(id);
+        reference->m_asset = static_cast<PBase*>(leaf);
+        reference->m_assetType = &leafClass();
+        EXPECT_EQ(PAssetReference::reflectFixupInstance(*list), PE_DUPLICATE_NAME);
+        return leaf;
+    }
+
     // The bytes of a dynamic class's member in an object whose PBase address is given.
     template <class T>
     static T& memberOf(const PClassDescriptor& objectClass, const char* name, void* base)
@@ -54,46 +100,235 @@ TEST_F(PClusterAssetTest, ClassesDefinedByTheClusterTravelWithIt)
         ADD_FAILURE() << line.text;
 }
 
-TEST_F(PClusterAssetTest, PointersToAnotherClustersAssetsWaitForItsPublication)
+TEST_F(PClusterAssetTest, APublishedObjectIsFoundByItsAddress)
 {
-    // The first cluster publishes a leaf.
     PCluster publisher;
-    auto* leaf = static_cast<SaveLeaf*>(publisher.create(1, leafClass()));
-    leaf->m_value = 808;
+    SaveLeaf* first = publishLeaf(publisher, "levels/a.qz#first", 1);
+    SaveLeaf* second = publishLeaf(publisher, "levels/a.qz#second", 2);
+    // A reference refused by the table does not publish its object.
+    SaveLeaf* refused = publishLeafOutsideTheTable(publisher, "levels/a.qz#first");
+    const PAssetReference* firstReference = PAssetReference::find("levels/a.qz#first");
+    ASSERT_NE(firstReference, nullptr);
+    EXPECT_EQ(PAssetReference::findByObject(static_cast<PBase*>(first)), firstReference);
+    EXPECT_EQ(PAssetReference::findByObject(static_cast<PBase*>(second)), PAssetReference::find("levels/a.qz#second"));
+    EXPECT_EQ(PAssetReference::findByObject(static_cast<PBase*>(refused)), nullptr);
+    EXPECT_EQ(PAssetReference::findByObject(nullptr), nullptr);
+}
+
+// Saving a cluster that points at another cluster's assets, in both byte orders.
+class PClusterImportTest : public PClusterAssetTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(PClusterImportTest, PointersToAnotherClustersAssetsTravelAsImports)
+{
+    PCluster publisher;
+    SaveLeaf* first = publishLeaf(publisher, "levels/a.qz#leaf", 808);
+    SaveLeaf* second = publishLeaf(publisher, "levels/a.qz#other", 809);
+
+    PCluster user;
+    auto* own = static_cast<SaveLeaf*>(user.create(1, leafClass()));
+    own->m_value = 5;
+    auto* nodes = static_cast<SaveNode*>(user.create(2, nodeClass()));
+    nodes[0].m_leaf = first;
+    nodes[0].m_pair[0] = own;
+    nodes[0].m_pair[1] = second;
+    nodes[1].m_leaf = second;
+    nodes[1].m_leafPointers.resize(2);
+    nodes[1].m_leafPointers[0] = first;
+    const std::string bytes = save(user, GetParam());
+
+    if (GetParam() == 1) {
+        // One import per referenced object, in the order met; each pointer's user fixup holds its
+        // import's index, big-endian.
+        const ClusterFile file(bytes);
+        const uint32_t importClass = file.classNumber("PAssetReferenceImport");
+        ASSERT_NE(importClass, 0u);
+        uint32_t imports = 0;
+        for (uint32_t i = 0; i < file.listCount(); ++i) {
+            if (file.word(file.listHeaderAt(i)) == importClass)
+                imports += file.word(file.listHeaderAt(i) + 4);
+        }
+        EXPECT_EQ(imports, 2u);
+        EXPECT_EQ(file.m_bytes.substr(file.userFixupDataAt(), 4), std::string("\0\0\0\1", 4));
+        EXPECT_EQ(file.word(file.userFixupsAt()), file.typeCount() + importClass);
+        EXPECT_EQ(file.word(file.userFixupsAt() + 4), 2u);
+    }
+
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    // Only the cluster's own leaf is stored.
+    const auto leaves = objectsOf<SaveLeaf>(loaded, leafClass());
+    ASSERT_EQ(leaves.size(), 1u);
+    const auto loadedNodes = objectsOf<SaveNode>(loaded, nodeClass());
+    ASSERT_EQ(loadedNodes.size(), 2u);
+    CapturingSink sink;
+    ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
+    EXPECT_TRUE(sink.m_lines.empty());
+    EXPECT_EQ(loadedNodes[0]->m_leaf, first);
+    EXPECT_EQ(loadedNodes[0]->m_pair[0], leaves[0]);
+    EXPECT_EQ(loadedNodes[0]->m_pair[1], second);
+    EXPECT_EQ(loadedNodes[1]->m_leaf, second);
+    ASSERT_EQ(loadedNodes[1]->m_leafPointers.getCount(), 2u);
+    EXPECT_EQ(loadedNodes[1]->m_leafPointers[0], first);
+    EXPECT_EQ(loadedNodes[1]->m_leafPointers[1], nullptr);
+}
+
+TEST_P(PClusterImportTest, PointerChildrenOfHeaderObjectsWaitForAssetsToo)
+{
+    registerLinkPacket();
+    PCluster publisher;
+    SaveLeaf* published = publishLeaf(publisher, "levels/a.qz#leaf", 808);
+    PCluster user;
+    PInstanceList* list = user.allocateInstanceList(sizeof(LinkPacket) + 2 * sizeof(SaveLeaf*), 1, g_linkPacketClass, 0);
+    auto* packet = new (list->m_storage) LinkPacket;
+    packet->m_linkCount = 2;
+    packet->links()[0] = nullptr;
+    packet->links()[1] = published;
+    const std::string bytes = save(user, GetParam());
+
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
+    const auto packets = objectsOf<LinkPacket>(loaded, g_linkPacketClass);
+    ASSERT_EQ(packets.size(), 1u);
+    ASSERT_EQ(packets[0]->m_linkCount, 2u);
+    EXPECT_EQ(packets[0]->links()[0], nullptr);
+    EXPECT_EQ(packets[0]->links()[1], published);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, PClusterImportTest, ::testing::Values(uint8_t(1), uint8_t(0)));
+
+TEST_F(PClusterAssetTest, ASlotChainedTwiceToAnImportIsRefused)
+{
+    PCluster publisher;
+    SaveLeaf* published = publishLeaf(publisher, "levels/a.qz#leaf", 808);
+    PCluster user;
+    auto* node = static_cast<SaveNode*>(user.create(1, nodeClass()));
+    node->m_leaf = published;
+    node->m_pair[0] = published;
+    ClusterFile file(save(user));
+    ASSERT_EQ(load(file.m_bytes, *std::make_unique<PCluster>()), PE_OK);
+    // The stored pair is renamed after the single pointer: both fixups then chain its one slot.
+    const size_t leaf = file.memberEntryOf("SaveNode", "m_leaf");
+    const size_t pair = file.memberEntryOf("SaveNode", "m_pair");
+    file.setWord(pair, file.word(leaf));
+    PCluster loaded;
+    EXPECT_EQ(load(file.m_bytes, loaded), PE_CORRUPT_DATA);
+}
+
+TEST_F(PClusterAssetTest, ImportsAreMadeAgainFromWhatTheObjectsPointAt)
+{
+    PCluster publisher;
+    SaveLeaf* published = publishLeaf(publisher, "levels/a.qz#leaf", 808);
+    PCluster user;
+    auto* node = static_cast<SaveNode*>(user.create(1, nodeClass()));
+    node->m_leaf = published;
+    PCluster loaded;
+    ASSERT_EQ(load(save(user), loaded), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
+
+    // The loaded cluster's own imports are not stored again beside the new ones.
+    const ClusterFile again(save(loaded));
+    const uint32_t importClass = again.classNumber("PAssetReferenceImport");
+    uint32_t imports = 0;
+    for (uint32_t i = 0; i < again.listCount(); ++i) {
+        if (again.word(again.listHeaderAt(i)) == importClass)
+            imports += again.word(again.listHeaderAt(i) + 4);
+    }
+    EXPECT_EQ(imports, 1u);
+
+    // A cluster's own published assets stay objects of it.
+    PCluster reloaded;
+    ASSERT_EQ(load(save(publisher), reloaded), PE_DUPLICATE_NAME);
+    const ClusterFile own(save(publisher));
+    EXPECT_EQ(own.classNumber("PAssetReferenceImport"), 0u);
+}
+
+TEST_F(PClusterAssetTest, ASingleObjectSaveStoresTheObjectEvenWhenItIsPublished)
+{
+    PCluster publisher;
+    SaveLeaf* published = publishLeaf(publisher, "levels/a.qz#leaf", 808);
+    std::string bytes(1 << 16, '\0');
+    PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(PSerialization::PBinary::writeObject(static_cast<PBase*>(published), leafClass(), stream,
+                                                   PSerialization::PBinary::PSaveOptions()),
+              PE_OK);
+    bytes.resize(stream.getPosition());
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const auto leaves = objectsOf<SaveLeaf>(loaded, leafClass());
+    ASSERT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(leaves[0]->m_value, 808);
+}
+
+TEST_F(PClusterAssetTest, AnArrayPartlyPublishedElsewhereIsStoredWhole)
+{
+    PCluster user;
+    auto* node = static_cast<SaveNode*>(user.create(1, nodeClass()));
+    node->m_ownedLeaves.resize(3);
+    node->m_ownedLeaves[1].m_value = 41;
+    // Another cluster publishes the middle element.
+    PCluster publisher;
     PClassDescriptor& references = getClassDescriptorFor<PAssetReference>();
     PInstanceList* list = publisher.allocateInstanceList(1, references, 0);
     auto* reference = static_cast<PAssetReference*>(static_cast<PBase*>(references.constructFromDefault(list->m_firstObject)));
-    reference->m_id.set("levels/a.qz#leaf");
-    reference->m_asset = static_cast<PBase*>(leaf);
+    reference->m_id.set("levels/a.qz#middle");
+    reference->m_asset = static_cast<PBase*>(&node->m_ownedLeaves[1]);
     reference->m_assetType = &leafClass();
-    const std::string published = save(publisher);
+    ASSERT_EQ(PAssetReference::reflectFixupInstance(*list), PE_OK);
 
-    // The second one points at it through an import.
-    PCluster user;
-    auto* import = static_cast<PAssetReferenceImport*>(
-        static_cast<PBase*>(user.create(1, getClassDescriptorFor<PAssetReferenceImport>())));
-    import->m_id.set("levels/a.qz#leaf");
-    import->m_targetAssetType = &leafClass();
-    auto* node = static_cast<SaveNode*>(user.create(1, nodeClass()));
-    node->m_leaf = reinterpret_cast<SaveLeaf*>(static_cast<PBase*>(import));
-    const std::string using_ = save(user);
-
-    PCluster loadedPublisher;
-    ASSERT_EQ(load(published, loadedPublisher), PE_OK);
-    const SaveLeaf* loadedLeaf = objectsOf<SaveLeaf>(loadedPublisher, leafClass()).at(0);
-    ASSERT_NE(PAssetReference::find("levels/a.qz#leaf"), nullptr);
-
-    PCluster loadedUser;
-    ASSERT_EQ(load(using_, loadedUser), PE_OK);
-    SaveNode* loadedNode = objectsOf<SaveNode>(loadedUser, nodeClass()).at(0);
-    ASSERT_EQ(PCluster::resolveAssetReferences(loadedUser), PE_OK);
-    EXPECT_EQ(loadedNode->m_leaf, loadedLeaf);
-    EXPECT_EQ(loadedNode->m_leaf->m_value, 808);
-
-    // A second cluster publishing the same name is refused.
-    PCluster twice;
-    EXPECT_EQ(load(published, twice), PE_DUPLICATE_NAME);
+    CapturingSink sink;
+    const std::string bytes = save(user);
+    ASSERT_FALSE(sink.m_lines.empty());
+    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
+    EXPECT_EQ(sink.m_lines[0].text, "Found mix of assets (count:1) and non assets (count:2) in object array of type SaveLeaf. "
+                                    "Entire array will be exported.");
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const auto loadedNodes = objectsOf<SaveNode>(loaded, nodeClass());
+    ASSERT_EQ(loadedNodes.size(), 1u);
+    ASSERT_EQ(loadedNodes[0]->m_ownedLeaves.getCount(), 3u);
+    EXPECT_EQ(loadedNodes[0]->m_ownedLeaves[1].m_value, 41);
 }
+
+// A class reached only through a pointer to its descriptor is stored with its members.
+class PClusterDynamicClassTest : public PClusterAssetTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(PClusterDynamicClassTest, AClassReachedThroughAPointerTravelsWithItsMembers)
+{
+    DefinedClassCluster sample;
+    SaveNode node;
+    node.m_class = sample.m_defined;
+    std::string bytes(1 << 16, '\0');
+    PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+    PSerialization::PBinary::PSaveOptions options;
+    options.m_byteOrder = GetParam();
+    ASSERT_EQ(PSerialization::PBinary::writeObject(static_cast<PBase*>(&node), nodeClass(), stream, options), PE_OK);
+    bytes.resize(stream.getPosition());
+    // The gathered descriptor is stored as a copy: the class in memory keeps its members.
+    EXPECT_NE(sample.m_defined->findDataMember("m_extra"), nullptr);
+
+    CapturingSink sink;
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const PClassDescriptor* loadedClass = loaded.getNamespace().getClassDescriptor("SaveDynamic");
+    ASSERT_NE(loadedClass, nullptr);
+    EXPECT_NE(loadedClass, sample.m_defined);
+    EXPECT_EQ(loadedClass->getParent(), &leafClass());
+    EXPECT_EQ(loadedClass->getSize(), sample.m_defined->getSize());
+    for (const char* name : {"m_extra", "m_count"}) {
+        const PClassDataMember* member = loadedClass->findDataMember(name);
+        ASSERT_NE(member, nullptr) << name;
+        EXPECT_EQ(member->m_offset, sample.m_defined->findDataMember(name)->m_offset) << name;
+        EXPECT_EQ(member->m_type, sample.m_defined->findDataMember(name)->m_type) << name;
+    }
+    const auto loadedNodes = objectsOf<SaveNode>(loaded, nodeClass());
+    ASSERT_EQ(loadedNodes.size(), 1u);
+    EXPECT_EQ(loadedNodes[0]->m_class, loadedClass);
+    for (const ReportedLine& line : sink.m_lines)
+        ADD_FAILURE() << line.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, PClusterDynamicClassTest, ::testing::Values(uint8_t(1), uint8_t(0)));
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <tuple>
 
@@ -9,6 +10,7 @@
 #include "PClusterReader.h"
 #include "PClusterWriter.h"
 #include "PStreamMemory.h"
+#include "PTargetPlatformLayout.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;
@@ -28,7 +30,7 @@ private:
     PTTYCallback* m_previous;
 };
 
-enum class Sample { EveryMemberKind, DefinedClassesAndAssets };
+enum class Sample { EveryMemberKind, DefinedClassesAndAssets, NarrowPointerLayout };
 
 // Each valid cluster in each byte order.
 class PClusterCorruptionTest : public ClusterTest, public ::testing::WithParamInterface<std::tuple<Sample, uint8_t>> {
@@ -40,8 +42,17 @@ protected:
         if (sample == Sample::EveryMemberKind) {
             SampleCluster cluster;
             m_valid = save(cluster.m_cluster, byteOrder);
-        } else {
+        } else if (sample == Sample::DefinedClassesAndAssets) {
             DefinedClassCluster cluster;
+            m_valid = save(cluster.m_cluster, byteOrder);
+        } else {
+            // Run-time classes stored with 4-byte pointer slots, as another platform lays them out.
+            const std::string layout = narrowPointerNamespace();
+            PByteArray block;
+            block.resize(uint32_t(layout.size()));
+            memcpy(block.getElements(), layout.data(), layout.size());
+            ASSERT_EQ(PBinary::PInternal::registerTargetPlatformLayout(PBinary::PlatformIDD3D11, 0, block), PE_OK);
+            NarrowClassCluster cluster;
             m_valid = save(cluster.m_cluster, byteOrder);
         }
         ASSERT_FALSE(m_valid.empty());
@@ -113,7 +124,8 @@ TEST_P(PClusterCorruptionTest, TheValidFileLoads)
 }
 
 INSTANTIATE_TEST_SUITE_P(SamplesAndByteOrders, PClusterCorruptionTest,
-                         ::testing::Combine(::testing::Values(Sample::EveryMemberKind, Sample::DefinedClassesAndAssets),
+                         ::testing::Combine(::testing::Values(Sample::EveryMemberKind, Sample::DefinedClassesAndAssets,
+                                                                              Sample::NarrowPointerLayout),
                                             ::testing::Values(uint8_t(1), uint8_t(0))));
 
 } // namespace

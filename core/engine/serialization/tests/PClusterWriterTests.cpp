@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "../../core/tests/CapturingSink.h"
 #include "ClusterFile.h"
@@ -12,6 +16,9 @@
 #include "PClusterHeader.h"
 #include "PClusterReader.h"
 #include "PClusterWriter.h"
+#include "PClassDescriptorDynamic.h"
+#include "PInstanceList.h"
+#include "PInstanceListConvert.h"
 #include "PStreamMemory.h"
 #include "PTypeDefault.h"
 #include "PUtilitySerialization.h"
@@ -234,6 +241,118 @@ TEST_F(PClusterWriterTest, ListDataStartsAtTheListsAlignment)
     EXPECT_EQ(file.headerWord(56), first + file.word(file.listHeaderAt(1) + 8));
     // The string keeps its terminator inside the array area.
     EXPECT_EQ(file.word(file.listHeaderAt(0) + 16) + file.word(file.listHeaderAt(0) + 12), first);
+}
+
+} // namespace
+
+namespace {
+
+// A converter whose class table drops or translates classes; the save itself stores what it gathers.
+class SubstitutingConverter : public PInstanceListConvert {
+public:
+    explicit SubstitutingConverter(const PClassSubstitution* table) : m_table(table) {}
+    const PClassSubstitution* classSubstitutions() const override { return m_table; }
+
+private:
+    const PClassSubstitution* m_table;
+};
+
+std::string pointerText(const char* format, const void* address)
+{
+    char text[256];
+    snprintf(text, sizeof text, format, address);
+    return text;
+}
+
+TEST_F(PClusterWriterTest, GatheringAListTheConverterDropsTellsWhereItCameFrom)
+{
+    SaveLeaf outside;
+    PCluster cluster;
+    auto* node = static_cast<SaveNode*>(cluster.create(1, nodeClass()));
+    node->m_leaf = &outside;
+    const PClassSubstitution dropLeaves[] = {{nullptr, &leafClass(), nullptr}, {nullptr, nullptr, nullptr}};
+    SubstitutingConverter converter(dropLeaves);
+    std::string bytes(1 << 16, '\0');
+    PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+
+    CapturingSink sink;
+    ASSERT_EQ(PBinary::writeCluster(cluster, stream, PSaveOptions(), converter), PE_OK);
+    const void* leafBlock = reinterpret_cast<uint8_t*>(static_cast<PBase*>(&outside)) - leafClass().getOffsetToBaseInAllocatedBlock();
+    const void* nodeBlock = reinterpret_cast<uint8_t*>(static_cast<PBase*>(node)) - nodeClass().getOffsetToBaseInAllocatedBlock();
+    const std::string expected[] = {
+        pointerText("Adding instance list (objects @ 0x%p) containing class 'SaveLeaf' when it is supposed to be removed from "
+                    "the file\n",
+                    leafBlock),
+        "\tAdded via SaveNode::m_leaf from list 0 during 'After Initialization' gather\n",
+        "Backtrace for source list 0\n",
+        pointerText("\tList    0: 1 SaveNode instances from 0x%p gathered on 'Initialization' gather.\n", nodeBlock),
+    };
+    ASSERT_EQ(sink.m_lines.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(sink.m_lines[i].channel, PChannel::Warning);
+        EXPECT_EQ(sink.m_lines[i].text, expected[i]);
+    }
+}
+
+TEST_F(PClusterWriterTest, HeaderObjectsWhoseChildrenOverlapAreBothSavedAndReported)
+{
+    // Two packets carved one after the other; the first claims values that lie in the second.
+    PCluster cluster;
+    ASSERT_EQ(cluster.reserveStorage(256, 256, 2), PE_OK);
+    PInstanceList* first = cluster.allocateInstanceList(SavePacket::sizeWith(0, 0, 0), 1, packetClass(), 0);
+    PInstanceList* second = cluster.allocateInstanceList(SavePacket::sizeWith(0, 0, 0), 1, packetClass(), 0);
+    ASSERT_EQ(second->m_storage, first->m_storage + SavePacket::sizeWith(0, 0, 0));
+    auto* overlapping = new (first->m_storage) SavePacket;
+    new (second->m_storage) SavePacket;
+    overlapping->m_valueCount = 8;
+
+    CapturingSink sink;
+    const ClusterFile file(save(cluster));
+    EXPECT_EQ(file.headerWord(60), 2u);
+    std::vector<std::string> errors;
+    for (const ReportedLine& line : sink.m_lines) {
+        if (line.channel == PChannel::Error)
+            errors.push_back(line.text);
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind(pointerText("\tFound conflict when adding header class instance of 'SavePacket' at 0x%p->",
+                                                    second->m_storage),
+                                        0),
+              0u);
+    char conflict[256];
+    snprintf(conflict, sizeof conflict, "\tConflicts with instance of 'SavePacket' at 0x%p->0x%p\n",
+             static_cast<void*>(first->m_storage), static_cast<void*>(overlapping->values() + 8));
+    EXPECT_EQ(errors[1], conflict);
+}
+
+TEST_F(PClusterWriterTest, GatheringAClassWhoseParentIsTranslatedIsReported)
+{
+    // Roots were reached through no member: the report ends with the class.
+    PCluster cluster;
+    PClassDescriptorDynamic* defined = cluster.createDynamicClass("SaveTranslated", &leafClass());
+    auto* objects = static_cast<uint8_t*>(cluster.create(2, *defined)) - defined->getOffsetToBaseInAllocatedBlock();
+    struct Case {
+        const PClassDescriptor* to;
+        std::string text;
+    };
+    const Case cases[] = {
+        {&valuesClass(), pointerText("Adding instance list (objects @ 0x%p) containing class 'SaveTranslated' when it is "
+                                     "supposed to be translated to class 'SaveValues'\n",
+                                     objects)},
+        {nullptr, pointerText("Adding instance list (objects @ 0x%p) containing class 'SaveTranslated' when it is supposed "
+                              "to be removed from the file\n",
+                              objects)},
+    };
+    for (const Case& c : cases) {
+        const PClassSubstitution table[] = {{nullptr, &leafClass(), c.to}, {nullptr, nullptr, nullptr}};
+        SubstitutingConverter converter(table);
+        std::string bytes(1 << 16, '\0');
+        PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+        CapturingSink sink;
+        ASSERT_EQ(PBinary::writeCluster(cluster, stream, PSaveOptions(), converter), PE_OK);
+        ASSERT_EQ(sink.m_lines.size(), 1u);
+        EXPECT_EQ(sink.m_lines[0].text, c.text);
+    }
 }
 
 } // namespace

@@ -6,6 +6,11 @@
 #include "ClusterFile.h"
 #include "ClusterTestClasses.h"
 #include "PChannel.h"
+#include "PClassDataMemberArray.h"
+#include "PClassDataMemberDynamic.h"
+#include "PClassDescriptorDynamic.h"
+#include "PInstanceList.h"
+#include "PTypeDefault.h"
 #include "PClassDescriptorForType.h"
 #include "PClusterWriter.h"
 #include "PInstanceListConvert.h"
@@ -30,6 +35,52 @@ PClassDescriptorConcrete<PhysicsWorldStandIn> g_physicsWorld(global(), "PPhysics
 PClassDescriptorConcrete<PhysicsWorldChild> g_physicsChild(global(), "SavePhysicsChild", sizeof(PhysicsWorldChild),
                                                            alignof(PhysicsWorldChild), &g_physicsWorld, 0);
 
+// Stand in for the gameplay module's trigger and quarry component: they keep the transform they
+// follow as their previous transform.
+struct MatrixStandIn : PBase {
+    float m_values[12] = {};
+};
+struct TriggerStandIn : PBase {
+    MatrixStandIn* m_localToWorldMatrix = nullptr;
+    MatrixStandIn m_previousLocalToWorldMatrix;
+};
+struct EntityStandIn : PBase {
+    MatrixStandIn* m_worldMatrix = nullptr;
+};
+struct QuarryStandIn : PBase {
+    EntityStandIn* m_entity = nullptr;
+    MatrixStandIn m_previousLocalToWorldMatrix;
+};
+
+PClassDescriptorConcrete<MatrixStandIn> g_matrix(global(), "SaveMatrix", sizeof(MatrixStandIn), alignof(MatrixStandIn),
+                                                 &getClassDescriptorFor<PBase>(), 0);
+PClassDescriptorConcrete<TriggerStandIn> g_trigger(global(), "PTrigger", sizeof(TriggerStandIn), alignof(TriggerStandIn),
+                                                   &getClassDescriptorFor<PBase>(), 0);
+PClassDescriptorConcrete<EntityStandIn> g_entity(global(), "SaveEntity", sizeof(EntityStandIn), alignof(EntityStandIn),
+                                                 &getClassDescriptorFor<PBase>(), 0);
+PClassDescriptorConcrete<QuarryStandIn> g_quarry(global(), "PQuarryComponent", sizeof(QuarryStandIn),
+                                                 alignof(QuarryStandIn), &getClassDescriptorFor<PBase>(), 0);
+
+void registerFollowingClasses()
+{
+    constexpr uint32_t pointer = PClassDataMember::IsPointer;
+    static PClassDataMemberArrayFixedSize values(&g_matrix, getTypeFor<float>(), "m_values",
+                                                 memberOffsetOf(&MatrixStandIn::m_values), 0, 12);
+    static PClassDataMember triggerMatrix(&g_trigger, &g_matrix, "m_localToWorldMatrix",
+                                          memberOffsetOf(&TriggerStandIn::m_localToWorldMatrix), pointer);
+    static PClassDataMember triggerPrevious(&g_trigger, &g_matrix, "m_previousLocalToWorldMatrix",
+                                            memberOffsetOf(&TriggerStandIn::m_previousLocalToWorldMatrix), 0);
+    static PClassDataMember entityMatrix(&g_entity, &g_matrix, "m_worldMatrix", memberOffsetOf(&EntityStandIn::m_worldMatrix),
+                                         pointer);
+    static PClassDataMember quarryEntity(&g_quarry, &g_entity, "m_entity", memberOffsetOf(&QuarryStandIn::m_entity), pointer);
+    static PClassDataMember quarryPrevious(&g_quarry, &g_matrix, "m_previousLocalToWorldMatrix",
+                                           memberOffsetOf(&QuarryStandIn::m_previousLocalToWorldMatrix), 0);
+    for (PClassDescriptor* descriptor : std::initializer_list<PClassDescriptor*>{&g_matrix, &g_trigger, &g_entity, &g_quarry}) {
+        PType::registerType(descriptor);
+        descriptor->addToNamespace();
+    }
+}
+
 // Every rewritten leaf is the gathered one with its value doubled.
 void doubleLeaf(void* newObject, const void* oldObject, void*)
 {
@@ -43,6 +94,19 @@ public:
         rewriteInstanceLists(table, leafClass(), doubleLeaf, nullptr);
         return PE_OK;
     }
+};
+
+// Adds a node of its own to every save: what it points at is gathered after the conversion.
+class AddingConverter : public PInstanceListConvert {
+public:
+    PResult convert(PInstanceListTable& table) override
+    {
+        table.append({PInstanceListState::Added, {}, {&nodeClass(), reinterpret_cast<uint8_t*>(&m_node), 1}});
+        return PE_OK;
+    }
+
+    SaveNode m_node;
+    SaveLeaf m_leaf;
 };
 
 class PInstanceListConvertTest : public ClusterTest {};
@@ -100,6 +164,120 @@ TEST_F(PInstanceListConvertTest, ASaveStoresTheReplacementsAndPointsAtThem)
     const auto nodes = objectsOf<SaveNode>(loaded, nodeClass());
     EXPECT_EQ(nodes[0]->m_leaf, leaves[1]);
     EXPECT_EQ(nodes[0]->m_ownedLeaves.getElements(), leaves[4]);
+}
+
+TEST_F(PInstanceListConvertTest, RunTimeClassesAreCopiedAndBringTheirMembers)
+{
+    PCluster cluster;
+    const char* names[2][3] = {{"m_a", "m_b", "m_c"}, {"m_d", "m_e", "m_f"}};
+    PClassDescriptorDynamic* classes[2] = {cluster.createDynamicClass("RewriteFirst", &leafClass()),
+                                           cluster.createDynamicClass("RewriteSecond", &leafClass())};
+    for (uint32_t c = 0; c < 2; ++c) {
+        for (const char* name : names[c])
+            ASSERT_NE(classes[c]->addMember(cluster, name, getTypeFor<int>(), 0), nullptr);
+    }
+    // The table holds the cluster's lists as a save gathers them: classes and members.
+    PInstanceListTable table;
+    for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists()))
+        ASSERT_TRUE(table.append({PInstanceListState::Kept, {list->m_classDescriptor, list->m_storage, list->m_capacity}, {}}));
+    const uint32_t gathered = table.size();
+    ASSERT_EQ(gathered, 8u);
+
+    prepareInstanceListsForSave(table, nullptr);
+    ASSERT_EQ(table.size(), gathered + 6);
+    const PClassDescriptor& memberClass = getClassDescriptorFor<PClassDataMemberDynamic>();
+    const PClassDescriptorDynamic* copies[2] = {};
+    uint32_t copyCount = 0;
+    for (uint32_t i = 0; i < gathered; ++i) {
+        if (table[i].m_gathered.m_class == &memberClass) {
+            EXPECT_EQ(table[i].m_state, PInstanceListState::Deleted);
+            continue;
+        }
+        ASSERT_EQ(table[i].m_state, PInstanceListState::Replaced);
+        ASSERT_EQ(table[i].m_replacement.m_count, 1u);
+        copies[copyCount++] = static_cast<const PClassDescriptorDynamic*>(
+            reinterpret_cast<PBase*>(table[i].m_replacement.m_objects +
+                                     getClassDescriptorFor<PClassDescriptorDynamic>().getOffsetToBaseInAllocatedBlock()));
+    }
+    ASSERT_EQ(copyCount, 2u);
+    for (uint32_t c = 0; c < 2; ++c) {
+        EXPECT_NE(copies[c], classes[c]);
+        EXPECT_STREQ(copies[c]->getName(), classes[c]->getName());
+        EXPECT_EQ(copies[c]->getSize(), classes[c]->getSize());
+        for (uint32_t m = 0; m < 3; ++m) {
+            const PInstanceListEntry& added = table[gathered + 3 * c + m];
+            EXPECT_EQ(added.m_state, PInstanceListState::Added);
+            EXPECT_EQ(added.m_gathered.m_count, 0u);
+            ASSERT_EQ(added.m_replacement.m_class, &memberClass);
+            ASSERT_EQ(added.m_replacement.m_count, 1u);
+            const auto* member = static_cast<const PClassDataMemberDynamic*>(
+                reinterpret_cast<PBase*>(added.m_replacement.m_objects + memberClass.getOffsetToBaseInAllocatedBlock()));
+            EXPECT_STREQ(member->m_name, names[c][m]);
+            EXPECT_EQ(member->m_classDescriptor, copies[c]);
+            EXPECT_EQ(member->m_offset, classes[c]->findDataMember(names[c][m])->m_offset);
+        }
+    }
+    // The classes themselves are untouched.
+    EXPECT_NE(classes[1]->findDataMember("m_f"), nullptr);
+}
+
+TEST_F(PInstanceListConvertTest, TriggersAndQuarriesStoreTheTransformTheyFollow)
+{
+    registerFollowingClasses();
+    PCluster cluster;
+    auto* matrix = static_cast<MatrixStandIn*>(cluster.create(1, g_matrix));
+    for (uint32_t i = 0; i < 12; ++i)
+        matrix->m_values[i] = float(i + 1);
+    auto* entity = static_cast<EntityStandIn*>(cluster.create(1, g_entity));
+    entity->m_worldMatrix = matrix;
+    auto* triggers = static_cast<TriggerStandIn*>(cluster.create(2, g_trigger));
+    triggers[0].m_localToWorldMatrix = matrix;
+    // Without a transform to follow the previous one stays.
+    triggers[1].m_previousLocalToWorldMatrix.m_values[0] = -3.0f;
+    auto* quarry = static_cast<QuarryStandIn*>(cluster.create(1, g_quarry));
+    quarry->m_entity = entity;
+    quarry->m_previousLocalToWorldMatrix.m_values[11] = -7.0f;
+
+    const std::string bytes = save(cluster);
+    EXPECT_EQ(triggers[0].m_previousLocalToWorldMatrix.m_values[5], 0.0f);
+    EXPECT_EQ(quarry->m_previousLocalToWorldMatrix.m_values[11], -7.0f);
+
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const auto loadedTriggers = objectsOf<TriggerStandIn>(loaded, g_trigger);
+    const auto loadedQuarries = objectsOf<QuarryStandIn>(loaded, g_quarry);
+    const auto loadedMatrices = objectsOf<MatrixStandIn>(loaded, g_matrix);
+    ASSERT_EQ(loadedTriggers.size(), 2u);
+    ASSERT_EQ(loadedQuarries.size(), 1u);
+    ASSERT_EQ(loadedMatrices.size(), 1u);
+    EXPECT_EQ(loadedTriggers[0]->m_localToWorldMatrix, loadedMatrices[0]);
+    for (uint32_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(loadedTriggers[0]->m_previousLocalToWorldMatrix.m_values[i], float(i + 1));
+        EXPECT_EQ(loadedQuarries[0]->m_previousLocalToWorldMatrix.m_values[i], float(i + 1));
+    }
+    EXPECT_EQ(loadedTriggers[1]->m_previousLocalToWorldMatrix.m_values[0], -3.0f);
+}
+
+TEST_F(PInstanceListConvertTest, WhatAnAddedListPointsAtIsGatheredAfterTheConversion)
+{
+    PCluster cluster;
+    static_cast<SaveLeaf*>(cluster.create(1, leafClass()))->m_value = 3;
+    AddingConverter converter;
+    converter.m_leaf.m_value = 64;
+    converter.m_node.m_leaf = &converter.m_leaf;
+    std::string bytes(1 << 16, '\0');
+    PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(PBinary::writeCluster(cluster, stream, PBinary::PSaveOptions(), converter), PE_OK);
+    bytes.resize(stream.getPosition());
+
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const auto nodes = objectsOf<SaveNode>(loaded, nodeClass());
+    const auto leaves = objectsOf<SaveLeaf>(loaded, leafClass());
+    ASSERT_EQ(nodes.size(), 1u);
+    ASSERT_EQ(leaves.size(), 2u);
+    ASSERT_NE(nodes[0]->m_leaf, nullptr);
+    EXPECT_EQ(nodes[0]->m_leaf->m_value, 64);
 }
 
 TEST_F(PInstanceListConvertTest, OnlyListsOfPhysicsClassesKeepThePhysicsEngine)
