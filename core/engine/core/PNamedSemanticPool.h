@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 #include <utility>
-#include <vector>
 
+#include "PArray.h"
 #include "PFreelist.h"
 
 namespace Plinth {
@@ -52,34 +52,39 @@ public:
         }
         memcpy(nameStorage, name, length + 1);
         T* value = new (valueStorage) T(static_cast<const char*>(nameStorage), std::forward<Args>(args)...);
-        m_made.push_back(value);
+        if (m_made.append(value) != PE_OK) {
+            destroy(value);
+            return nullptr;
+        }
         return value;
     }
 
     // Destroys every value made here (each leaves its family's list) and frees the pools' blocks.
     void releaseAll()
     {
-        for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
-            T* value = *made;
-            char* name = const_cast<char*>(value->getName());
-            value->~T();
-            m_values.release(value);
-            m_names.release(name);
-        }
-        m_made.clear();
-        m_made.shrink_to_fit();
+        for (uint32_t made = m_made.getCount(); made-- > 0;)
+            destroy(m_made[made]);
+        m_made.resize(0);
         m_values.releaseAllBlocks();
         m_names.releaseAllBlocks();
     }
 
-    uint32_t getCount() const { return uint32_t(m_made.size()); }
+    uint32_t getCount() const { return m_made.getCount(); }
     const PFreelist& getValuePool() const { return m_values; }
     const PFreelist& getNamePool() const { return m_names; }
 
 private:
+    void destroy(T* value)
+    {
+        char* name = const_cast<char*>(value->getName());
+        value->~T();
+        m_values.release(value);
+        m_names.release(name);
+    }
+
     PFreelist m_values;
     PFreelist m_names;
-    std::vector<T*> m_made;
+    PArray<T*> m_made;
 };
 
 } // namespace Plinth
