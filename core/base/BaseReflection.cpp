@@ -202,9 +202,10 @@ void RawDataBlock::reflectRegister()
     auto& owner = Plinth::sRawDataBlockClass;
     PType::registerType(&owner);
     // The first registration to name the byte-array container names it.
-    static Plinth::PClassDataMemberPlinthArray<unsigned char> data(
-        &owner, &Plinth::getClassDescriptorFor<Plinth::PArray<unsigned char>>("PArray<PUInt8>"), "mData",
-        memberOffsetOf(&RawDataBlock::mData), 1);
+    Plinth::PClassDescriptor& dataClass =
+        Plinth::getClassDescriptorFor<Plinth::PArray<unsigned char>>("PArray<PUInt8>");
+    static Plinth::PClassDataMemberPlinthArray<unsigned char> data(&owner, &dataClass, "mData",
+                                                                   memberOffsetOf(&RawDataBlock::mData), 1);
     owner.addToNamespace();
 }
 

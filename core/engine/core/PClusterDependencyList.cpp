@@ -24,8 +24,9 @@ void PClusterDependencyList::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PClusterDependencyList>();
     PType::registerType(&descriptor);
+    PClassDescriptor& dependencyListClass = getClassDescriptorFor<PSharray<PString>>("PSharray<PString>");
     static PClassDataMemberPlinthSharray<PString> dependencies(
-        &descriptor, &getClassDescriptorFor<PSharray<PString>>("PSharray<PString>"), "m_dependencyList",
+        &descriptor, &dependencyListClass, "m_dependencyList",
         memberOffsetOf(&PClusterDependencyList::m_dependencyList), alignof(PString));
     dependencies.m_flags |= PClassDataMember::HiddenFromScripts;
     descriptor.addToNamespace();

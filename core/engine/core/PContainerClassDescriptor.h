@@ -1,7 +1,8 @@
 #pragma once
 // The array containers are reflected as classes of their own, built on first use: concrete, parent
 // PBase, named after the first caller that passes a name ("PArray<PUInt8>", "PSharray<PString>").
-// Only at that naming are their members added and the class registered: "m_count" (the count
+// Only at that naming are their members added and the class registered (a registration hook names
+// its containers at every engine start): "m_count" (the count
 // word, whose "WriteMask" annotation keeps the borrowed bit out of stored data) and the second word
 // as a dynamic array, "m_els" behind a pointer for PArray, "m_u" in place for PSharray.
 #include <type_traits>
@@ -23,13 +24,20 @@ public:
     {
     }
 
-    // True the first time a name is given: the caller then adds the members and registers.
+    // True the first time a name is given: the caller then adds the members and registers. A
+    // later naming enters the class again when an engine stop has taken it out of its namespace,
+    // so a restarted engine finds it where its namer's registration puts it, as the first time.
     bool takeName(const char* name)
     {
-        if (!name || this->m_name)
+        if (!name)
             return false;
-        this->m_name = name;
-        return true;
+        if (!this->m_name) {
+            this->m_name = name;
+            return true;
+        }
+        if (!(this->m_flags & PClassDescriptor::Registered))
+            this->addToNamespace();
+        return false;
     }
 };
 

@@ -76,14 +76,6 @@ std::vector<std::string> registeredClassNames()
     return names;
 }
 
-// Container classes ("PArray<PUInt8>") enter the namespace at their first use only, not at
-// every start.
-std::vector<std::string> withoutContainers(std::vector<std::string> names)
-{
-    std::erase_if(names, [](const std::string& name) { return name.find('<') != std::string::npos; });
-    return names;
-}
-
 std::vector<std::string> moduleNames()
 {
     std::vector<std::string> names;
@@ -281,7 +273,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
         if (run == 0)
             firstRun = registeredClassNames();
         else
-            EXPECT_EQ(withoutContainers(registeredClassNames()), withoutContainers(firstRun));
+            EXPECT_EQ(registeredClassNames(), firstRun);
 
         // Already running: nothing happens.
         const std::vector<std::string> registered = registeredClassNames();
