@@ -20,7 +20,7 @@ public:
     ~PContextSwitch() override;
 
     // The listed switch of that name, or a new one (1 bit, default 1) made from the family's pools.
-    // Null for a null or empty name, a name of 64 bytes or more, or when memory runs out.
+    // Null for a null name, a name of 64 bytes or more, or when memory runs out.
     static PContextSwitch* findOrCreateByName(const char* name);
     // Unlinks and frees every switch made at run time.
     static void releaseDynamicSwitches();

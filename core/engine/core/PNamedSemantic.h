@@ -54,13 +54,15 @@ public:
         unlink(value);
         return PE_OK;
     }
-    // Null for a null name.
-    static T* findByName(const char* name)
+    // Null for a null name; otherwise the first listed value whose name `compare` answers 0 for
+    // (an exact, case-sensitive match unless a family asks for another).
+    using NameComparison = int (*)(const char*, const char*);
+    static T* findByName(const char* name, NameComparison compare = compareExactly)
     {
         if (!name)
             return nullptr;
         for (T* value = s_first; value; value = value->m_next) {
-            if (strcmp(value->m_name, name) == 0)
+            if (compare(value->m_name, name) == 0)
                 return value;
         }
         return nullptr;
@@ -69,6 +71,8 @@ public:
     T* getNext() const { return this->m_next; }
 
 private:
+    static int compareExactly(const char* listed, const char* wanted) { return strcmp(listed, wanted); }
+
     // Compares list links, so the destructor can use it after T's own part is gone.
     static void unlink(PSimpleListElement<T>& element)
     {

@@ -30,12 +30,12 @@ public:
     PNamedSemanticPool& operator=(const PNamedSemanticPool&) = delete;
 
     // The listed value of that name, or a new one built as T(copy of name, args...). Null for a
-    // null or empty name, a name that does not fit a name buffer (it is never cut short, which
-    // would make a value under another name), or when memory runs out.
+    // null name, a name that does not fit a name buffer (it is never cut short, which would make a
+    // value under another name), or when memory runs out.
     template <class... Args>
     T* findOrCreate(const char* name, Args&&... args)
     {
-        if (!name || !*name)
+        if (!name)
             return nullptr;
         if (T* known = T::findByName(name))
             return known;

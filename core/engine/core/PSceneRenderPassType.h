@@ -17,7 +17,7 @@ public:
     PSceneRenderPassType(const char* name, uint8_t value) : PNamedSemantic<PSceneRenderPassType>(name), m_value(value) {}
 
     // The listed pass type of that name, or a new one made from the family's pools (value 0).
-    // Null for a null or empty name, a name of 64 bytes or more, or when memory runs out.
+    // Null for a null name, a name of 64 bytes or more, or when memory runs out.
     static PSceneRenderPassType* findOrCreateByName(const char* name);
     // Unlinks and frees every pass type made at run time.
     static void releaseDynamicTypes();

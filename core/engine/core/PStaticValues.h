@@ -23,21 +23,25 @@ public:
     T* begin() { return m_values; }
     T* end() { return m_values + N; }
 
-    // For families built unlisted: enters every value in its family's list in order with
-    // T::registerValue, stopping at and answering the first failure.
-    PResult registerAll()
+    // For families built unlisted: enters every value in order with `enter` (T::registerValue
+    // unless the family has its own), stopping at and answering the first failure.
+    template <class Enter>
+    PResult registerAll(Enter enter)
     {
         for (T& value : m_values) {
-            if (const PResult result = T::registerValue(value); result != PE_OK)
+            if (const PResult result = enter(value); result != PE_OK)
                 return result;
         }
         return PE_OK;
     }
-    void unregisterAll()
+    PResult registerAll() { return registerAll([](T& value) { return T::registerValue(value); }); }
+    template <class Leave>
+    void unregisterAll(Leave leave)
     {
         for (T& value : m_values)
-            T::unregisterValue(value);
+            leave(value);
     }
+    void unregisterAll() { unregisterAll([](T& value) { return T::unregisterValue(value); }); }
 
 private:
     template <class Entry, class Make, size_t... I>

@@ -123,27 +123,23 @@ PResult PTextureFormatBase::registerFormat(PTextureFormatBase& format)
     return registerValue(format);
 }
 
+PTextureFormatBase::~PTextureFormatBase() { leaveCodeTable(); }
+
+void PTextureFormatBase::leaveCodeTable()
+{
+    if (m_code < TextureFormatCodeCount && s_formatsByCode[m_code] == this)
+        s_formatsByCode[m_code] = nullptr;
+}
+
 PResult PTextureFormatBase::unregisterFormat(PTextureFormatBase& format)
 {
-    if (format.m_code < TextureFormatCodeCount && s_formatsByCode[format.m_code] == &format)
-        s_formatsByCode[format.m_code] = nullptr;
+    format.leaveCodeTable();
     return unregisterValue(format);
 }
 
-PResult PTextureFormatBase::registerAllFormats()
-{
-    for (PTextureFormatD3D11& format : s_formats) {
-        if (const PResult result = registerFormat(format); result != PE_OK)
-            return result;
-    }
-    return PE_OK;
-}
+PResult PTextureFormatBase::registerAllFormats() { return s_formats.registerAll(registerFormat); }
 
-void PTextureFormatBase::unregisterAllFormats()
-{
-    for (PTextureFormatD3D11& format : s_formats)
-        unregisterFormat(format);
-}
+void PTextureFormatBase::unregisterAllFormats() { s_formats.unregisterAll(unregisterFormat); }
 
 PTextureFormatBase* PTextureFormatBase::findByCode(uint32_t code)
 {

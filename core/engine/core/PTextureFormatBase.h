@@ -43,6 +43,8 @@ public:
           m_bitsPerPixel(getTextureFormatBitsPerPixel(code)), m_flags(getTextureFormatFlags(code, usage))
     {
     }
+    // A format that goes, registered or not, never stays in the code table.
+    ~PTextureFormatBase() override;
 
     uint32_t getCode() const { return m_code; }
     uint32_t getBitsPerPixel() const { return m_bitsPerPixel; }
@@ -66,6 +68,10 @@ public:
     uint32_t m_code;
     uint32_t m_bitsPerPixel;
     uint32_t m_flags;
+
+private:
+    // Clears the format's table entry if it holds the format.
+    void leaveCodeTable();
 };
 
 // The format as the Direct3D 11 back end builds it: four DXGI format numbers for the resource,

@@ -41,13 +41,7 @@ namespace PGameplay {
 
 PTriggerType* PTriggerType::find(const char* name)
 {
-    if (!name)
-        return nullptr;
-    for (PTriggerType* value = getFirst(); value; value = value->getNext()) {
-        if (strcasecmp(value->getName(), name) == 0)
-            return value;
-    }
-    return nullptr;
+    return findByName(name, [](const char* listed, const char* wanted) { return strcasecmp(listed, wanted); });
 }
 
 PTriggerType* PTriggerType::findOrCreateByName(const char* name)

@@ -19,8 +19,8 @@ public:
 
     // Ignoring letter case; null for a null or unknown name. findByName compares exactly.
     static PTriggerType* find(const char* name);
-    // find, or else a new value of that name made from the family's pools. Null for a null or
-    // empty name, a name of 64 bytes or more, or when memory runs out.
+    // find, or else a new value of that name made from the family's pools. Null for a null
+    // name, a name of 64 bytes or more, or when memory runs out.
     static PTriggerType* findOrCreateByName(const char* name);
     // Unlinks and frees every value made at run time; the built-in one stays.
     static void releaseDynamicTypes();

@@ -165,7 +165,8 @@ TEST(PHalfFloat, HalfToFloatCoversZerosDenormalsAndSpecials)
     EXPECT_TRUE(std::isnan(halfToFloat(0x7E00)));
     // Every finite half survives the trip through float.
     for (uint32_t half = 0; half < 0x10000; ++half) {
-        if ((half & 0x7C00) != 0x7C00)
+        if ((half & 0x7C00) != 0x7C00) {
             ASSERT_EQ(floatToHalf(halfToFloat(uint16_t(half))), half) << half;
+        }
     }
 }

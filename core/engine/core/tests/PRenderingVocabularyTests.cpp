@@ -209,10 +209,14 @@ TEST(RenderPassTypes, UnknownNamesMakeTypesFromThePools)
     const std::string tooLong(64, 'p');
     EXPECT_NE(PSceneRenderPassType::findOrCreateByName(longest.c_str()), nullptr);
     EXPECT_EQ(PSceneRenderPassType::findOrCreateByName(tooLong.c_str()), nullptr);
-    EXPECT_EQ(PSceneRenderPassType::findOrCreateByName(""), nullptr);
+    // Only a null name makes nothing; the empty name is a name like any other.
+    const PSceneRenderPassType* unnamed = PSceneRenderPassType::findOrCreateByName("");
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_STREQ(unnamed->getName(), "");
+    EXPECT_EQ(PSceneRenderPassType::findOrCreateByName(""), unnamed);
     EXPECT_EQ(descriptor.findValue(nullptr), nullptr);
-    EXPECT_EQ(PSceneRenderPassType::getDynamicTypeCount(), 2u);
-    EXPECT_EQ(listedNames<PSceneRenderPassType>().size(), before + 2);
+    EXPECT_EQ(PSceneRenderPassType::getDynamicTypeCount(), 3u);
+    EXPECT_EQ(listedNames<PSceneRenderPassType>().size(), before + 3);
 
     PSceneRenderPassType::releaseDynamicTypes();
     EXPECT_EQ(PSceneRenderPassType::findByName("RenderHeatHaze"), nullptr);
@@ -391,6 +395,28 @@ TEST(TextureFormats, RegistrationFillsTheCodeTableLeavingTheGaps)
 
     PTextureFormatBase::unregisterAllFormats();
     EXPECT_EQ(PTextureFormatBase::getFirst(), nullptr);
+    EXPECT_EQ(PTextureFormatBase::findByCode(11), nullptr);
+}
+
+TEST(TextureFormats, AFormatThatGoesLeavesTheCodeTable)
+{
+    {
+        // Code 9 has no static format.
+        PTextureFormatBase custom("TEST_CODE9", 9, 0x1f8);
+        ASSERT_EQ(PTextureFormatBase::registerFormat(custom), PE_OK);
+        EXPECT_EQ(PTextureFormatBase::findByCode(9), &custom);
+    }
+    EXPECT_EQ(PTextureFormatBase::findByCode(9), nullptr);
+    EXPECT_EQ(PTextureFormatBase::findByName("TEST_CODE9"), nullptr);
+
+    // A format that never held an entry leaves the one of its code alone.
+    ASSERT_EQ(PTextureFormatBase::registerAllFormats(), PE_OK);
+    const PTextureFormatBase* rgba8 = PTextureFormatBase::findByCode(11);
+    {
+        PTextureFormatBase stray("TEST_CODE11", 11, 0x1f8);
+    }
+    EXPECT_EQ(PTextureFormatBase::findByCode(11), rgba8);
+    PTextureFormatBase::unregisterAllFormats();
     EXPECT_EQ(PTextureFormatBase::findByCode(11), nullptr);
 }
 
