@@ -2,8 +2,6 @@
 // registration of the whole layer.
 #include "ClassVocabulary.h"
 
-#include <cstring>
-
 #include "BaseClassRegistration.h"
 #include "ClusterFixupMarker.h"
 #include "PComponent.h"
@@ -160,22 +158,9 @@ Plinth::PClassVocabularyDescriptors<LayerClasses, LayoutClasses, Plinth::PEngine
 
 std::span<const LayerClass> ClassVocabulary::getClasses() { return LayerClasses; }
 
-const LayerClass* ClassVocabulary::findClass(const char* name)
-{
-    if (!name)
-        return nullptr;
-    for (const LayerClass& layerClass : LayerClasses) {
-        if (strcmp(layerClass.m_name, name) == 0)
-            return &layerClass;
-    }
-    return nullptr;
-}
+const LayerClass* ClassVocabulary::findClass(const char* name) { return sTableDescriptors.findRow(name); }
 
-Plinth::PClassDescriptor* ClassVocabulary::findTableDescriptor(const char* name)
-{
-    const LayerClass* layerClass = findClass(name);
-    return layerClass ? sTableDescriptors.find(size_t(layerClass - LayerClasses)) : nullptr;
-}
+Plinth::PClassDescriptor* ClassVocabulary::findTableDescriptor(const char* name) { return sTableDescriptors.find(name); }
 
 void ClassVocabulary::registerTableClasses()
 {

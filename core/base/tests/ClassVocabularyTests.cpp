@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "BaseClassRegistration.h"
 #include "ClassVocabulary.h"
@@ -11,6 +12,7 @@
 #include "PEngine.h"
 #include "PEngineClassVocabulary.h"
 #include "PNamespace.h"
+#include "PUtility.h"
 #include "RawDataBlock.h"
 #include "tests/ReflectionTestSupport.h"
 
@@ -41,14 +43,17 @@ const PClassDescriptor* expectedParentOf(const LayerClass& layerClass)
     return nullptr;
 }
 
-size_t registeredClassCount()
+// In namespace order.
+std::vector<std::string> registeredClassNames()
 {
-    size_t count = 0;
-    for ([[maybe_unused]] const PClassDescriptor* descriptor :
+    std::vector<std::string> names;
+    for (const PClassDescriptor* descriptor :
          Plinth::PSimpleDoubleListRange<PClassDescriptor>(Plinth::PNamespace::GetGlobalNamespace().getClasses()))
-        ++count;
-    return count;
+        names.emplace_back(descriptor->getName());
+    return names;
 }
+
+size_t registeredClassCount() { return registeredClassNames().size(); }
 
 } // namespace
 
@@ -242,6 +247,30 @@ TEST_F(LayerClassRegistration, AfterRegistrationAndEngineStartEveryClassIsFoundU
     EXPECT_TRUE(global.getClassDescriptor("SkeletalAnimationFixupMarker")
                     ->isTypeOf(Plinth::getClassDescriptorFor<ClusterFixupMarker>()));
     EXPECT_FALSE(global.getClassDescriptor("Seat")->isTypeOf(*global.getClassDescriptor("BaseballCrowdStadium")));
+    Plinth::terminateEngine();
+}
+
+// A module behind the engine's own whose start fails, so that every engine module has started.
+class FailingModule final : public Plinth::PUtility {
+public:
+    FailingModule() : PUtility("TestFailing", EnginePriority + 1) {}
+    Plinth::PResult initialize() override { return Plinth::PE_RESOURCE_UNAVAILABLE; }
+};
+
+TEST_F(LayerClassRegistration, AFailedEngineStartLeavesTheLayerClassesForTheNextStart)
+{
+    ASSERT_TRUE(registerLayerClasses());
+    const std::vector<std::string> before = registeredClassNames();
+    {
+        FailingModule failing;
+        EXPECT_EQ(Plinth::initialiseEngine(), Plinth::PE_RESOURCE_UNAVAILABLE);
+    }
+    // The engine's classes are out again; the layer's are in as they were.
+    EXPECT_EQ(Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("PEntity"), nullptr);
+    EXPECT_EQ(registeredClassNames(), before);
+
+    ASSERT_EQ(Plinth::initialiseEngine(), Plinth::PE_OK);
+    expectEveryClassRegisteredAsListed();
     Plinth::terminateEngine();
 }
 

@@ -101,21 +101,13 @@ constexpr bool sameName(const char* a, const char* b)
     return *a == *b;
 }
 
+// The index of the row of that name, in a vocabulary or a list of layout classes.
 template <class Row>
 constexpr size_t rowOf(std::span<const Row> rows, const char* name)
 {
     for (size_t row = 0; row < rows.size(); ++row) {
         if (sameName(rows[row].m_name, name))
             return row;
-    }
-    return NotFound;
-}
-
-constexpr size_t layoutClassOf(std::span<const PVocabularyLayoutClass> layouts, const char* name)
-{
-    for (size_t i = 0; i < layouts.size(); ++i) {
-        if (sameName(layouts[i].m_name, name))
-            return i;
     }
     return NotFound;
 }
@@ -150,7 +142,7 @@ constexpr bool tableClassesResolve(std::span<const Row> rows, std::span<const Ou
         if (row.m_source != PVocabularyClassSource::Table)
             continue;
         const char* codeClass = row.m_parent ? codeClassOf(rows, outer, row.m_parent) : nullptr;
-        if (!codeClass || layoutClassOf(layouts, codeClass) == NotFound)
+        if (!codeClass || rowOf(layouts, codeClass) == NotFound)
             return false;
     }
     return true;
@@ -207,7 +199,7 @@ constexpr TablePlan<ClassCount, TableCount> makePlan(std::span<const Row> rows, 
         const char* parent = rows[row].m_parent;
         const size_t parentRow = rowOf(rows, parent);
         const size_t outerRow = parentRow == NotFound ? rowOf(outer, parent) : NotFound;
-        const uint16_t layoutClass = uint16_t(layoutClassOf(layouts, codeClassOf(rows, outer, parent)));
+        const uint16_t layoutClass = uint16_t(rowOf(layouts, codeClassOf(rows, outer, parent)));
         plan.m_slots[own] = {uint16_t(row), parentRow == NotFound ? NoSlot : plan.m_slotOfRow[parentRow],
                              outerRow != NotFound && outer[outerRow].m_source == PVocabularyClassSource::Table,
                              layoutClass, plan.m_imageBytes};
@@ -268,11 +260,19 @@ public:
     PClassVocabularyDescriptors(const PClassVocabularyDescriptors&) = delete;
     PClassVocabularyDescriptors& operator=(const PClassVocabularyDescriptors&) = delete;
 
-    // The descriptor of the class in that row of `Classes`; null for a class with code. Its address
-    // is valid before this object is built.
-    PClassDescriptor* find(size_t row)
+    // The row of that name, or null.
+    static const Row* findRow(const char* name)
     {
-        const uint16_t slot = row < ClassCount ? Plan.m_slotOfRow[row] : PVocabularyPlanning::NoSlot;
+        const size_t row = name ? PVocabularyPlanning::rowOf(Rows, name) : PVocabularyPlanning::NotFound;
+        return row == PVocabularyPlanning::NotFound ? nullptr : &Classes[row];
+    }
+
+    // The descriptor of the class of that name; null for a class with code and for names outside
+    // the table. Its address is valid before this object is built.
+    PClassDescriptor* find(const char* name)
+    {
+        const Row* row = findRow(name);
+        const uint16_t slot = row ? Plan.m_slotOfRow[size_t(row - Classes)] : PVocabularyPlanning::NoSlot;
         return slot == PVocabularyPlanning::NoSlot ? nullptr : address(slot);
     }
 

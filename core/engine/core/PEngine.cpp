@@ -1,8 +1,9 @@
 #include "PEngine.h"
 
 #include <cstdlib>
-#include <string_view>
+#include <span>
 
+#include "PArray.h"
 #include "PAssetReference.h"
 #include "PClassDataMemberDynamic.h"
 #include "PClassDescriptorDynamic.h"
@@ -90,13 +91,11 @@ constexpr const char* PlatformRendererClasses[] = {"PMeshSegmentD3D11", "PStream
                                                    "PStreamInputLayoutD3D11"};
 
 // The names above must stay classes whose descriptors the vocabulary builds.
-constexpr bool describedByVocabulary(std::string_view name)
+constexpr bool describedByVocabulary(const char* name)
 {
-    for (const PEngineClass& engineClass : PEngineClassVocabulary::getClasses()) {
-        if (engineClass.m_name == name)
-            return engineClass.m_source == PEngineClassSource::Table;
-    }
-    return false;
+    constexpr std::span<const PEngineClass> classes = PEngineClassVocabulary::getClasses();
+    const size_t row = PVocabularyPlanning::rowOf(classes, name);
+    return row != PVocabularyPlanning::NotFound && classes[row].m_source == PEngineClassSource::Table;
 }
 static_assert([] {
     for (const PCoreClass& coreClass : CoreClasses) {
@@ -162,7 +161,35 @@ void terminateModules(const PUtility* firstNotStarted)
         module->terminate();
 }
 
-void takeDown(PStartStage reached, const PUtility* firstModuleNotStarted)
+// The classes in the namespace before a start, in list order: the application registers its own
+// layer's classes before it starts the engine, and a failed start must leave them in.
+using PClassList = PArray<PClassDescriptor*>;
+
+PResult listRegisteredClasses(PClassList& classes)
+{
+    const PSimpleDoubleListRange<PClassDescriptor> registered(PNamespace::GetGlobalNamespace().getClasses());
+    uint32_t count = 0;
+    for ([[maybe_unused]] PClassDescriptor* descriptor : registered)
+        ++count;
+    const PResult result = classes.resize(count);
+    if (result != PE_OK)
+        return result;
+    count = 0;
+    for (PClassDescriptor* descriptor : registered)
+        classes[count++] = descriptor;
+    return PE_OK;
+}
+
+// Empties the namespace, then enters the kept classes again. Taken last to first, each goes to the
+// front (its parent, ahead of it in the list, is not in yet), which rebuilds their order.
+void removeClassesExcept(const PClassList* kept)
+{
+    PNamespace::terminateClasses();
+    for (uint32_t i = kept ? kept->getCount() : 0; i-- > 0;)
+        (*kept)[i]->addToNamespace();
+}
+
+void takeDown(PStartStage reached, const PUtility* firstModuleNotStarted, const PClassList* keptClasses)
 {
     if (reached >= PStartStage::ModulesStarted)
         terminateModules(firstModuleNotStarted);
@@ -170,16 +197,9 @@ void takeDown(PStartStage reached, const PUtility* firstModuleNotStarted)
         PTimer::terminate();
     if (reached >= PStartStage::PoolStarted)
         PThreadPool::getGlobalThreadPool().terminate();
-    PNamespace::terminateClasses();
+    removeClassesExcept(keptClasses);
     terminateMemoryTracking();
     PAssetReference::terminateLock();
-}
-
-// Tears down a failed start and passes its result on.
-PResult failStart(PResult result, PStartStage reached, const PUtility* firstModuleNotStarted = nullptr)
-{
-    takeDown(reached, firstModuleNotStarted);
-    return result;
 }
 
 } // namespace
@@ -188,7 +208,18 @@ PResult initialiseEngine()
 {
     if (s_initialised)
         return PE_OK;
-    PResult result = initialiseMemoryTracking();
+    PClassList registeredBefore;
+    PResult result = listRegisteredClasses(registeredBefore);
+    if (result != PE_OK)
+        return result;
+    // Tears down a failed start and passes its result on.
+    auto failStart = [&registeredBefore](PResult failure, PStartStage reached,
+                                         const PUtility* firstModuleNotStarted = nullptr) {
+        takeDown(reached, firstModuleNotStarted, &registeredBefore);
+        return failure;
+    };
+
+    result = initialiseMemoryTracking();
     if (result != PE_OK)
         return result;
     // Its result does not stop the start.
@@ -235,7 +266,7 @@ void terminateEngine()
 {
     if (!s_initialised)
         return;
-    takeDown(PStartStage::PoolStarted, nullptr);
+    takeDown(PStartStage::PoolStarted, nullptr, nullptr);
     s_initialised = false;
 }
 

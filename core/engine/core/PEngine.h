@@ -10,7 +10,8 @@
 namespace Plinth {
 
 // 0 at once when the engine runs already. Otherwise the first failing step's result, after
-// everything the failed start had done is undone, so that a later start begins afresh.
+// everything the failed start had done is undone (classes registered before it stay), so that a
+// later start begins afresh.
 PResult initialiseEngine();
 // Nothing when the engine does not run. Also runs at process exit after a start.
 void terminateEngine();
@@ -21,8 +22,9 @@ const char* getEngineVersion();
 // The process's current folder as UTF-8 text: PE_UNKNOWN_ERROR when the platform gives none,
 // PE_INSUFFICIENT_DATA when the text and its terminator do not fit in `size` bytes.
 PResult getCurrentDirectory(char* buffer, uint32_t size);
-// The value of an environment variable as UTF-8 text: PE_INVALID_ARGUMENT when it is not set,
-// PE_INSUFFICIENT_DATA when the value and its terminator do not fit in `size` bytes.
+// The value of an environment variable as UTF-8 text: PE_INVALID_ARGUMENT when it is not set
+// (or the name is not UTF-8), PE_INSUFFICIENT_DATA when the value and its terminator do not fit
+// in `size` bytes.
 PResult getEnvironmentVariable(const char* name, char* buffer, uint32_t size);
 
 } // namespace Plinth

@@ -2,8 +2,6 @@
 // objects of the modules that have no code of their own yet.
 #include "PEngineClassVocabulary.h"
 
-#include <cstring>
-
 #include "PClassMember.h"
 #include "PComponent.h"
 #include "PStaticConstruction.h"
@@ -70,22 +68,9 @@ PUtility s_developerExtensions [[gnu::init_priority(order(DeveloperExtensions))]
 
 } // namespace
 
-const PEngineClass* PEngineClassVocabulary::findClass(const char* name)
-{
-    if (!name)
-        return nullptr;
-    for (const PEngineClass& engineClass : Classes) {
-        if (strcmp(engineClass.m_name, name) == 0)
-            return &engineClass;
-    }
-    return nullptr;
-}
+const PEngineClass* PEngineClassVocabulary::findClass(const char* name) { return s_tableDescriptors.findRow(name); }
 
-PClassDescriptor* PEngineClassVocabulary::findTableDescriptor(const char* name)
-{
-    const PEngineClass* engineClass = findClass(name);
-    return engineClass ? s_tableDescriptors.find(size_t(engineClass - Classes)) : nullptr;
-}
+PClassDescriptor* PEngineClassVocabulary::findTableDescriptor(const char* name) { return s_tableDescriptors.find(name); }
 
 void PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace engineNamespace)
 {

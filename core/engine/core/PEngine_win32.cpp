@@ -11,17 +11,16 @@ namespace {
 WCHAR* wide(char16_t* text) { return reinterpret_cast<WCHAR*>(text); }
 const WCHAR* wide(const char16_t* text) { return reinterpret_cast<const WCHAR*>(text); }
 
-// Text that is not valid UTF-8 ends where its conversion stopped.
-std::u16string utf16Of(const char* text)
+// False for text that is not UTF-8: replacing its bad bytes would name something else.
+bool utf16Of(const char* text, std::u16string& converted)
 {
-    std::u16string converted;
-    const int units = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (units > 0) {
-        converted.resize(size_t(units));
-        MultiByteToWideChar(CP_UTF8, 0, text, -1, wide(converted.data()), units);
-        converted.resize(size_t(units) - 1);
-    }
-    return converted;
+    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
+    if (units <= 0)
+        return false;
+    converted.resize(size_t(units));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, wide(converted.data()), units);
+    converted.resize(size_t(units) - 1);
+    return true;
 }
 
 // Copies the terminated UTF-16 text as UTF-8 when it fits, terminator included.
@@ -63,7 +62,9 @@ PResult getEnvironmentVariable(const char* name, char* buffer, uint32_t size)
 {
     if (!name || !buffer)
         return PE_NULL_POINTER;
-    const std::u16string wideName = utf16Of(name);
+    std::u16string wideName;
+    if (!utf16Of(name, wideName))
+        return PE_INVALID_ARGUMENT;
     std::u16string value;
     DWORD capacity = 0;
     for (;;) {

@@ -16,7 +16,6 @@ PUtilityHierarchy s_utility [[gnu::init_priority(utilityConstructionPriority(PEn
 
 PUtilityHierarchy::PUtilityHierarchy() : PUtility("Hierarchy", EnginePriority) {}
 
-
 PFreelist* PUtilityHierarchy::getOctreeChildrenPool() { return s_octreeChildren; }
 
 PResult PUtilityHierarchy::initialize()

@@ -25,7 +25,6 @@ PUtilityScripting s_utility [[gnu::init_priority(utilityConstructionPriority(PEn
 
 PUtilityScripting::PUtilityScripting() : PUtility("Scripting", EnginePriority) {}
 
-
 const PArray<PScriptLibrary>& PUtilityScripting::getScriptLibraries() { return s_scriptLibraries; }
 
 PResult PUtilityScripting::initialize()

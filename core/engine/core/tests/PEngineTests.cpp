@@ -493,6 +493,12 @@ TEST(PEngine, EnvironmentVariableAsUtf8)
     EXPECT_STREQ(buffer, "");
     setEnvironmentVariable("PLINTH_TEST_VARIABLE", nullptr);
 
+    // A name that is not UTF-8 names no variable, not the one its replacement characters spell.
+    ASSERT_TRUE(setEnvironmentVariable("PLINTH_TEST_\xEF\xBF\xBD", "replaced"));
+    char value16[16];
+    EXPECT_EQ(getEnvironmentVariable("PLINTH_TEST_\xFF", value16, sizeof value16), PE_INVALID_ARGUMENT);
+    setEnvironmentVariable("PLINTH_TEST_\xEF\xBF\xBD", nullptr);
+
     EXPECT_EQ(getEnvironmentVariable(nullptr, buffer, sizeof buffer), PE_NULL_POINTER);
     EXPECT_EQ(getEnvironmentVariable("PATH", nullptr, 64), PE_NULL_POINTER);
 }
