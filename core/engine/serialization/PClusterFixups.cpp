@@ -627,7 +627,7 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                                                   targetList->m_class->m_runtime);
                 if (!reported || (!value && !user))
                     return PE_CORRUPT_DATA;
-                // The class such a slot holds is not known: it cannot wait for an asset.
+                // Such a slot waits for an asset only through an import fixup, as saves write it.
                 if (!user && importFor(*targetList, record.m_targetObjectIndex, nullptr))
                     return PE_CORRUPT_DATA;
                 memcpy(slot, &value, sizeof value);
@@ -705,29 +705,46 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                 storePointerWord(member, target.m_object, value);
         }
     }
+    // Every chain must run through exactly the slots chained to its import and end: a slot chained
+    // twice, or overwritten by a later fixup, would lead the resolution into memory that is no
+    // slot, or into another import's slots, which hold another class and are resolved again.
+    const auto bySlot = [](const ChainedSlot& a, const ChainedSlot& b) { return a.m_slot < b.m_slot; };
+    std::sort(chained.begin(), chained.end(), bySlot);
+    const auto sameSlot = [](const ChainedSlot& a, const ChainedSlot& b) { return a.m_slot == b.m_slot; };
+    if (std::adjacent_find(chained.begin(), chained.end(), sameSlot) != chained.end())
+        return PE_CORRUPT_DATA;
+    const auto findChained = [&](const void* slot) -> const ChainedSlot* {
+        const ChainedSlot* found = std::lower_bound(chained.begin(), chained.end(), ChainedSlot{nullptr, nullptr, slot}, bySlot);
+        return found != chained.end() && found->m_slot == slot ? found : nullptr;
+    };
+    PRecordArray<bool> reached;
+    if (!chained.empty() && !reached.appendZeroed(chained.size()))
+        return PE_OUT_OF_MEMORY;
+    // Each chain is walked once, from the first of its slots not reached yet; a second walk of
+    // the same chain meets a reached slot.
+    for (uint32_t i = 0; i < chained.size(); ++i) {
+        if (reached[i])
+            continue;
+        const PAssetReferenceImport* import = chained[i].m_import;
+        for (const void* link = import->m_slotChain; link; link = *static_cast<void* const*>(link)) {
+            const ChainedSlot* found = findChained(link);
+            if (!found || found->m_import != import || reached[found - chained.begin()])
+                return PE_CORRUPT_DATA;
+            reached[found - chained.begin()] = true;
+        }
+        if (!reached[i])
+            return PE_CORRUPT_DATA;
+    }
     // An import fills its slots with an asset of the class it wants (or that class's fallback
-    // object): every slot must hold that class.
+    // object): every slot must hold that class. A wanted class that itself waits in a chain (a
+    // run-time class of another cluster) holds a link, not a class, until resolved: its slots
+    // cannot be checked, and are refused.
     for (const ChainedSlot& slot : chained) {
+        if (findChained(&slot.m_import->m_targetAssetType))
+            return PE_CORRUPT_DATA;
         const PClassDescriptor* wanted = slot.m_import->m_targetAssetType;
         if (wanted && (!slot.m_holds || !wanted->isTypeOf(*slot.m_holds)))
             return PE_CORRUPT_DATA;
-    }
-    // Every chain must run through the slots chained to it and end: a slot chained twice, or
-    // overwritten by a later fixup, would lead the resolution into memory that is no slot.
-    PRecordArray<const void*> slots;
-    for (const ChainedSlot& slot : chained) {
-        if (!slots.append(slot.m_slot))
-            return PE_OUT_OF_MEMORY;
-    }
-    std::sort(slots.begin(), slots.end());
-    if (std::adjacent_find(slots.begin(), slots.end()) != slots.end())
-        return PE_CORRUPT_DATA;
-    for (const ChainedSlot& slot : chained) {
-        uint32_t steps = 0;
-        for (const void* link = slot.m_import->m_slotChain; link; link = *static_cast<void* const*>(link)) {
-            if (++steps > slots.size() || !std::binary_search(slots.begin(), slots.end(), link))
-                return PE_CORRUPT_DATA;
-        }
     }
     return PE_OK;
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "../../core/tests/CapturingSink.h"
 #include "ClusterFile.h"
@@ -15,6 +18,7 @@
 #include "PClassDataMember.h"
 #include "PClassDescriptorForType.h"
 #include "PContainerClassDescriptor.h"
+#include "PFixupPacking.h"
 #include "PIChildClassVisitor.h"
 #include "PInstanceList.h"
 #include "PStreamMemory.h"
@@ -22,6 +26,7 @@
 
 using namespace Plinth;
 using namespace Plinth::Testing;
+namespace Bin = Plinth::PSerialization::PBinary;
 
 namespace {
 
@@ -213,6 +218,137 @@ TEST_F(PClusterAssetTest, ASlotChainedTwiceToAnImportIsRefused)
     file.setWord(pair, file.word(leaf));
     PCluster loaded;
     EXPECT_EQ(load(file.m_bytes, loaded), PE_CORRUPT_DATA);
+}
+
+// A file's pointer fixups rewritten: unpacked, changed, packed again in place.
+class PPointerFixupEdit {
+public:
+    explicit PPointerFixupEdit(ClusterFile& file) : m_file(&file)
+    {
+        uint32_t count = 0;
+        for (uint32_t i = 0; i < file.listCount(); ++i) {
+            m_firsts.push_back(count);
+            m_shapes.push_back({file.word(file.listHeaderAt(i) + 4), file.word(file.listHeaderAt(i) + 28)});
+            count += m_shapes.back().m_recordCount;
+        }
+        m_records.resize(count);
+        m_ok = Bin::unpackFixups(packedBytes(), m_shapes, std::span<Bin::PPointerFixupRecord>(m_records)) == PE_OK;
+    }
+
+    // The list of a class (the last one), or the list count when none holds it.
+    uint32_t listOf(const char* className) const
+    {
+        uint32_t found = m_file->listCount();
+        for (uint32_t i = 0; i < m_file->listCount(); ++i) {
+            if (m_file->word(m_file->listHeaderAt(i)) == m_file->classNumber(className))
+                found = i;
+        }
+        return found;
+    }
+    // Empty for a list the file does not have.
+    std::span<Bin::PPointerFixupRecord> recordsOf(uint32_t list)
+    {
+        if (list >= m_shapes.size())
+            return {};
+        return std::span<Bin::PPointerFixupRecord>(m_records).subspan(m_firsts[list], m_shapes[list].m_recordCount);
+    }
+
+    bool store()
+    {
+        PSerialization::PByteArray packed;
+        if (!m_ok || Bin::packFixupTable(std::span<Bin::PPointerFixupRecord>(m_records), m_shapes, packed) != PE_OK)
+            return false;
+        m_file->m_bytes.replace(m_file->pointerFixupsAt(), packedBytes().size(),
+                                reinterpret_cast<const char*>(packed.getElements()), packed.getCount());
+        m_file->setWord(28, packed.getCount());
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> packedBytes() const
+    {
+        return {reinterpret_cast<const uint8_t*>(m_file->m_bytes.data()) + m_file->pointerFixupsAt(),
+                m_file->arrayFixupsAt() - m_file->pointerFixupsAt()};
+    }
+
+    ClusterFile* m_file;
+    std::vector<Bin::PFixupListShape> m_shapes;
+    std::vector<uint32_t> m_firsts;
+    std::vector<Bin::PPointerFixupRecord> m_records;
+    bool m_ok = false;
+};
+
+TEST_F(PClusterAssetTest, AChainLedIntoAnotherImportsSlotIsRefused)
+{
+    registerLinkPacket();
+    PCluster publisher;
+    SaveLeaf* first = publishLeaf(publisher, "levels/a.qz#first", 1);
+    SaveLeaf* second = publishLeaf(publisher, "levels/a.qz#second", 2);
+    PCluster user;
+    auto* node = static_cast<SaveNode*>(user.create(1, nodeClass()));
+    node->m_leaf = second;
+    auto* own = static_cast<SaveLeaf*>(user.create(1, leafClass()));
+    PInstanceList* list = user.allocateInstanceList(sizeof(LinkPacket) + 2 * sizeof(SaveLeaf*), 1, g_linkPacketClass, 0);
+    auto* packet = new (list->m_storage) LinkPacket;
+    packet->m_linkCount = 2;
+    packet->links()[0] = first;
+    packet->links()[1] = own;
+    ClusterFile file(save(user));
+
+    {
+        // Packed again unchanged, the file still loads.
+        ClusterFile same(file.m_bytes);
+        ASSERT_TRUE(PPointerFixupEdit(same).store());
+        PCluster loaded;
+        ASSERT_EQ(load(same.m_bytes, loaded), PE_OK);
+    }
+
+    // The packet's second link is rewritten to land on its first, already chained to the first
+    // import, with the node as its value: the node's first bytes are the slot chained to the
+    // second import, so the first chain would run on into the second.
+    PPointerFixupEdit edit(file);
+    const auto links = edit.recordsOf(edit.listOf("SaveLinkPacket"));
+    ASSERT_EQ(links.size(), 2u);
+    ASSERT_NE(links[0].m_userFixupIndex, Bin::NoUserFixup);
+    ASSERT_EQ(links[1].m_userFixupIndex, Bin::NoUserFixup);
+    links[1] = {links[0].m_memberKey, 0, 0, edit.listOf("SaveNode"), 0, 0, Bin::NoUserFixup};
+    ASSERT_TRUE(edit.store());
+
+    PCluster loaded;
+    EXPECT_EQ(load(file.m_bytes, loaded), PE_CORRUPT_DATA);
+}
+
+TEST_F(PClusterAssetTest, AnImportsOwnClassWaitingForAnAssetIsRefused)
+{
+    PCluster publisher;
+    SaveLeaf* first = publishLeaf(publisher, "levels/a.qz#first", 1);
+    SaveLeaf* second = publishLeaf(publisher, "levels/a.qz#second", 2);
+    PCluster user;
+    auto* node = static_cast<SaveNode*>(user.create(1, nodeClass()));
+    node->m_leaf = first;
+    node->m_pair[0] = second;
+    node->m_leafPointers.resize(1);
+    node->m_leafPointers[0] = first;
+    ClusterFile file(save(user));
+
+    // Each import's wanted class is a class-descriptor fixup; each in turn is made one that waits
+    // for an asset, so its slot would hold a chain link where the loader looks for a class.
+    PPointerFixupEdit edit(file);
+    const auto imports = edit.recordsOf(edit.listOf("PAssetReferenceImport"));
+    const auto nodes = edit.recordsOf(edit.listOf("SaveNode"));
+    ASSERT_EQ(imports.size(), 2u);
+    const auto waiting = std::find_if(nodes.begin(), nodes.end(), [&](const Bin::PPointerFixupRecord& record) {
+        return record.m_userFixupIndex != Bin::NoUserFixup && record.m_userFixupIndex != imports[0].m_userFixupIndex;
+    });
+    ASSERT_NE(waiting, nodes.end());
+    for (const uint32_t import : {0u, 1u}) {
+        ClusterFile changed(file.m_bytes);
+        PPointerFixupEdit change(changed);
+        change.recordsOf(change.listOf("PAssetReferenceImport"))[import].m_userFixupIndex = waiting->m_userFixupIndex;
+        ASSERT_TRUE(change.store());
+        PCluster loaded;
+        EXPECT_EQ(load(changed.m_bytes, loaded), PE_CORRUPT_DATA) << "import " << import;
+    }
 }
 
 TEST_F(PClusterAssetTest, ImportsAreMadeAgainFromWhatTheObjectsPointAt)

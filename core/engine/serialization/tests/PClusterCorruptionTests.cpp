@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <tuple>
 
@@ -9,6 +10,7 @@
 #include "ClusterTestClasses.h"
 #include "PClusterReader.h"
 #include "PClusterWriter.h"
+#include "PInstanceList.h"
 #include "PStreamMemory.h"
 #include "PTargetPlatformLayout.h"
 
@@ -30,7 +32,7 @@ private:
     PTTYCallback* m_previous;
 };
 
-enum class Sample { EveryMemberKind, DefinedClassesAndAssets, NarrowPointerLayout };
+enum class Sample { EveryMemberKind, DefinedClassesAndAssets, NarrowPointerLayout, ImportedAssets };
 
 // Each valid cluster in each byte order.
 class PClusterCorruptionTest : public ClusterTest, public ::testing::WithParamInterface<std::tuple<Sample, uint8_t>> {
@@ -45,6 +47,30 @@ protected:
         } else if (sample == Sample::DefinedClassesAndAssets) {
             DefinedClassCluster cluster;
             m_valid = save(cluster.m_cluster, byteOrder);
+        } else if (sample == Sample::ImportedAssets) {
+            // Two assets of another cluster, waiting in every kind of slot: a pointer, a fixed
+            // array, an engine array, a header object's child and its pointer slots.
+            PCluster publisher;
+            SaveLeaf* first = publishLeaf(publisher, "levels/a.qz#first", 1);
+            SaveLeaf* second = publishLeaf(publisher, "levels/a.qz#second", 2);
+            PCluster user;
+            auto* own = static_cast<SaveLeaf*>(user.create(1, leafClass()));
+            auto* node = static_cast<SaveNode*>(user.create(1, nodeClass()));
+            node->m_leaf = first;
+            node->m_pair[0] = second;
+            node->m_pair[1] = own;
+            node->m_leafPointers.resize(2);
+            node->m_leafPointers[0] = second;
+            node->m_leafPointers[1] = first;
+            PInstanceList* packetList = user.allocateInstanceList(SavePacket::sizeWith(1, 0, 2), 1, packetClass(), 0);
+            auto* packet = new (packetList->m_storage) SavePacket;
+            packet->m_itemCount = 1;
+            packet->m_linkCount = 2;
+            new (packet->items()) SavePacketItem;
+            packet->items()[0].m_target = first;
+            packet->links()[0] = second;
+            packet->links()[1] = own;
+            m_valid = save(user, byteOrder);
         } else {
             // Run-time classes stored with 4-byte pointer slots, as another platform lays them out.
             const std::string layout = narrowPointerNamespace();
@@ -125,7 +151,8 @@ TEST_P(PClusterCorruptionTest, TheValidFileLoads)
 
 INSTANTIATE_TEST_SUITE_P(SamplesAndByteOrders, PClusterCorruptionTest,
                          ::testing::Combine(::testing::Values(Sample::EveryMemberKind, Sample::DefinedClassesAndAssets,
-                                                                              Sample::NarrowPointerLayout),
+                                                                              Sample::NarrowPointerLayout,
+                                                                              Sample::ImportedAssets),
                                             ::testing::Values(uint8_t(1), uint8_t(0))));
 
 } // namespace
