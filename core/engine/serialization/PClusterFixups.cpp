@@ -139,6 +139,91 @@ private:
     bool m_valid;
 };
 
+bool bySlot(const PChainedSlot& a, const PChainedSlot& b) { return a.m_slot < b.m_slot; }
+
+// In `chained`, sorted by slot.
+const PChainedSlot* findChained(std::span<const PChainedSlot> chained, const void* slot)
+{
+    const PChainedSlot* end = chained.data() + chained.size();
+    const PChainedSlot* found = std::lower_bound(chained.data(), end, PChainedSlot{nullptr, nullptr, slot}, bySlot);
+    return found != end && found->m_slot == slot ? found : nullptr;
+}
+
+// An import fills its slots with an asset of the class it wants (or that class's fallback
+// object): every slot must hold that class. A wanted class that is a run-time class of another
+// cluster itself waits in the chain of that class's import: the class import is resolved first,
+// and the slots of the imports waiting for it are checked against the class it found. Imports no
+// other import waits for are left to the post-load pass. An import whose class never becomes
+// known (a cycle of imports waiting for each other) is refused.
+PResult checkImportsInDependencyOrder(std::span<const PChainedSlot> chained)
+{
+    struct WaitingImport {
+        PAssetReferenceImport* m_import;
+        uint32_t m_firstSlot;
+        uint32_t m_slotCount;
+        bool m_waitedFor;
+    };
+    PRecordArray<PChainedSlot> byImport;
+    if (!chained.empty() && !byImport.appendZeroed(uint32_t(chained.size())))
+        return PE_OUT_OF_MEMORY;
+    std::copy(chained.begin(), chained.end(), byImport.begin());
+    std::sort(byImport.begin(), byImport.end(), [](const PChainedSlot& a, const PChainedSlot& b) {
+        return a.m_import != b.m_import ? a.m_import < b.m_import : a.m_slot < b.m_slot;
+    });
+    PRecordArray<WaitingImport> imports;
+    for (uint32_t i = 0; i < byImport.size(); ++i) {
+        if (!imports.empty() && imports[imports.size() - 1].m_import == byImport[i].m_import) {
+            ++imports[imports.size() - 1].m_slotCount;
+        } else if (!imports.append({byImport[i].m_import, i, 1, false})) {
+            return PE_OUT_OF_MEMORY;
+        }
+    }
+    const auto byImportAddress = [](const WaitingImport& a, const PAssetReferenceImport* b) { return a.m_import < b; };
+    const auto indexOf = [&](const PAssetReferenceImport* import) {
+        return uint32_t(std::lower_bound(imports.begin(), imports.end(), import, byImportAddress) - imports.begin());
+    };
+    // The imports whose wanted class waits, ordered by the import they wait for.
+    struct Waiter {
+        uint32_t m_waitsFor;
+        uint32_t m_import;
+    };
+    PRecordArray<Waiter> waiters;
+    PRecordArray<uint32_t> ready;
+    for (uint32_t i = 0; i < imports.size(); ++i) {
+        const PChainedSlot* wantedSlot = findChained(chained, &imports[i].m_import->m_targetAssetType);
+        if (!wantedSlot) {
+            if (!ready.append(i))
+                return PE_OUT_OF_MEMORY;
+            continue;
+        }
+        const uint32_t waitsFor = indexOf(wantedSlot->m_import);
+        imports[waitsFor].m_waitedFor = true;
+        if (!waiters.append({waitsFor, i}))
+            return PE_OUT_OF_MEMORY;
+    }
+    const auto byWaitsFor = [](const Waiter& a, const Waiter& b) { return a.m_waitsFor < b.m_waitsFor; };
+    std::sort(waiters.begin(), waiters.end(), byWaitsFor);
+
+    // Each import becomes ready once: it waits for at most one other.
+    for (uint32_t next = 0; next < ready.size(); ++next) {
+        const WaitingImport& import = imports[ready[next]];
+        const PClassDescriptor* wanted = import.m_import->m_targetAssetType;
+        for (uint32_t s = import.m_firstSlot; s < import.m_firstSlot + import.m_slotCount; ++s) {
+            if (wanted && (!byImport[s].m_holds || !wanted->isTypeOf(*byImport[s].m_holds)))
+                return PE_CORRUPT_DATA;
+        }
+        if (!import.m_waitedFor)
+            continue;
+        import.m_import->resolve();
+        const auto [first, last] = std::equal_range(waiters.begin(), waiters.end(), Waiter{ready[next], 0}, byWaitsFor);
+        for (const Waiter* waiter = first; waiter != last; ++waiter) {
+            if (!ready.append(waiter->m_import))
+                return PE_OUT_OF_MEMORY;
+        }
+    }
+    return ready.size() == imports.size() ? PE_OK : PE_CORRUPT_DATA;
+}
+
 } // namespace
 
 template <class Record>
@@ -559,12 +644,7 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                                               &PInstanceListHeader::m_pointerFixupCount, records))
         return result;
     // Slots waiting for an asset, with the class they hold.
-    struct ChainedSlot {
-        const PAssetReferenceImport* m_import;
-        const PClassDescriptor* m_holds;
-        const void* m_slot;
-    };
-    PRecordArray<ChainedSlot> chained;
+    PRecordArray<PChainedSlot>& chained = m_chainedSlots;
     uint32_t at = 0;
     for (const PLoadedList& list : m_lists) {
         const uint32_t first = at;
@@ -705,47 +785,6 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                 storePointerWord(member, target.m_object, value);
         }
     }
-    // Every chain must run through exactly the slots chained to its import and end: a slot chained
-    // twice, or overwritten by a later fixup, would lead the resolution into memory that is no
-    // slot, or into another import's slots, which hold another class and are resolved again.
-    const auto bySlot = [](const ChainedSlot& a, const ChainedSlot& b) { return a.m_slot < b.m_slot; };
-    std::sort(chained.begin(), chained.end(), bySlot);
-    const auto sameSlot = [](const ChainedSlot& a, const ChainedSlot& b) { return a.m_slot == b.m_slot; };
-    if (std::adjacent_find(chained.begin(), chained.end(), sameSlot) != chained.end())
-        return PE_CORRUPT_DATA;
-    const auto findChained = [&](const void* slot) -> const ChainedSlot* {
-        const ChainedSlot* found = std::lower_bound(chained.begin(), chained.end(), ChainedSlot{nullptr, nullptr, slot}, bySlot);
-        return found != chained.end() && found->m_slot == slot ? found : nullptr;
-    };
-    PRecordArray<bool> reached;
-    if (!chained.empty() && !reached.appendZeroed(chained.size()))
-        return PE_OUT_OF_MEMORY;
-    // Each chain is walked once, from the first of its slots not reached yet; a second walk of
-    // the same chain meets a reached slot.
-    for (uint32_t i = 0; i < chained.size(); ++i) {
-        if (reached[i])
-            continue;
-        const PAssetReferenceImport* import = chained[i].m_import;
-        for (const void* link = import->m_slotChain; link; link = *static_cast<void* const*>(link)) {
-            const ChainedSlot* found = findChained(link);
-            if (!found || found->m_import != import || reached[found - chained.begin()])
-                return PE_CORRUPT_DATA;
-            reached[found - chained.begin()] = true;
-        }
-        if (!reached[i])
-            return PE_CORRUPT_DATA;
-    }
-    // An import fills its slots with an asset of the class it wants (or that class's fallback
-    // object): every slot must hold that class. A wanted class that itself waits in a chain (a
-    // run-time class of another cluster) holds a link, not a class, until resolved: its slots
-    // cannot be checked, and are refused.
-    for (const ChainedSlot& slot : chained) {
-        if (findChained(&slot.m_import->m_targetAssetType))
-            return PE_CORRUPT_DATA;
-        const PClassDescriptor* wanted = slot.m_import->m_targetAssetType;
-        if (wanted && (!slot.m_holds || !wanted->isTypeOf(*slot.m_holds)))
-            return PE_CORRUPT_DATA;
-    }
     return PE_OK;
 }
 
@@ -805,6 +844,39 @@ PResult PClusterLoader::applyArrayFixups(PStreamReader& stream)
         }
     }
     return PE_OK;
+}
+
+// After the array fixups: a class that other imports wait for is looked up by its import's name.
+PResult PClusterLoader::checkImportChains()
+{
+    // Every chain must run through exactly the slots chained to its import and end: a slot chained
+    // twice, or overwritten by a later fixup, would lead the resolution into memory that is no
+    // slot, or into another import's slots, which hold another class and are resolved again.
+    PRecordArray<PChainedSlot>& chained = m_chainedSlots;
+    std::sort(chained.begin(), chained.end(), bySlot);
+    const auto sameSlot = [](const PChainedSlot& a, const PChainedSlot& b) { return a.m_slot == b.m_slot; };
+    if (std::adjacent_find(chained.begin(), chained.end(), sameSlot) != chained.end())
+        return PE_CORRUPT_DATA;
+    const std::span<const PChainedSlot> sorted(chained.data(), chained.size());
+    PRecordArray<bool> reached;
+    if (!chained.empty() && !reached.appendZeroed(chained.size()))
+        return PE_OUT_OF_MEMORY;
+    // Each chain is walked once, from the first of its slots not reached yet; a second walk of
+    // the same chain meets a reached slot.
+    for (uint32_t i = 0; i < chained.size(); ++i) {
+        if (reached[i])
+            continue;
+        const PAssetReferenceImport* import = chained[i].m_import;
+        for (const void* link = import->m_slotChain; link; link = *static_cast<void* const*>(link)) {
+            const PChainedSlot* found = findChained(sorted, link);
+            if (!found || found->m_import != import || reached[uint32_t(found - sorted.data())])
+                return PE_CORRUPT_DATA;
+            reached[uint32_t(found - sorted.data())] = true;
+        }
+        if (!reached[i])
+            return PE_CORRUPT_DATA;
+    }
+    return checkImportsInDependencyOrder(sorted);
 }
 
 } // namespace Plinth::PSerialization::PBinary

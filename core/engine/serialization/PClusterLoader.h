@@ -90,6 +90,13 @@ struct PPointerSlotRun {
     const PClassDescriptor* m_class;
 };
 
+// A pointer slot waiting in an import's chain, with the class the slot holds.
+struct PChainedSlot {
+    PAssetReferenceImport* m_import;
+    const PClassDescriptor* m_holds;
+    const void* m_slot;
+};
+
 // What a fixup's member key names inside one object.
 struct PMemberTarget {
     PLoadedMember* m_member;
@@ -125,6 +132,8 @@ private:
     PResult applyPointerArrayFixups(PStreamReader& stream);
     PResult applyPointerFixups(PStreamReader& stream);
     PResult applyArrayFixups(PStreamReader& stream);
+    // The import chains the pointer fixups built, once the imports' names are set.
+    PResult checkImportChains();
     // The load hooks of published assets, run-time classes and their members.
     PResult runLoadHooks();
     PResult checkHookedObjects() const;
@@ -163,6 +172,7 @@ private:
     PRecordArray<PPlacedChild> m_children;
     PRecordArray<PPointerSlotRun> m_slotRuns;
     PRecordArray<PResolvedUserFixup> m_userFixups;
+    PRecordArray<PChainedSlot> m_chainedSlots;
     // A class made from the namespace, as the objects were converted into it; its members are
     // named by their stored member records.
     struct PMadeClass {

@@ -143,6 +143,8 @@ PResult PClusterLoader::load(PStreamReader& stream)
     if (result == PE_OK)
         result = applyArrayFixups(stream);
     if (result == PE_OK)
+        result = checkImportChains();
+    if (result == PE_OK)
         result = recordMadeClasses();
     if (result == PE_OK)
         result = runLoadHooks();

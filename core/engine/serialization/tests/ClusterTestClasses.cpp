@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "PAssetReference.h"
 #include "PClassDataMemberArray.h"
@@ -346,6 +347,42 @@ SaveLeaf* publishLeaf(PCluster& cluster, const char* id, int32_t value)
     reference->m_assetType = &leafClass();
     EXPECT_EQ(PAssetReference::reflectFixupInstance(*list), PE_OK);
     return leaf;
+}
+
+ImportedClassCluster::ImportedClassCluster(bool classImportFirst)
+{
+    m_class = m_publisher.createDynamicClass("SaveImported", &leafClass());
+    m_class->addMember(m_publisher, "m_extra", getTypeFor<float>(), 0);
+    m_published = static_cast<SaveLeaf*>(m_publisher.create(1, *m_class));
+    m_published->m_value = 606;
+    PClassDescriptor& references = getClassDescriptorFor<PAssetReference>();
+    PInstanceList* list = m_publisher.allocateInstanceList(2, references, 0);
+    const std::pair<const char*, PBase*> published[] = {{"SaveImported", static_cast<PClassDescriptor*>(m_class)},
+                                                        {"levels/p.qz#imported", m_published}};
+    const PClassDescriptor* types[] = {&getClassDescriptorFor<PClassDescriptorDynamic>(), m_class};
+    for (uint32_t i = 0; i < 2; ++i) {
+        auto* reference = static_cast<PAssetReference*>(static_cast<PBase*>(
+            references.constructFromDefault(static_cast<uint8_t*>(list->m_firstObject) + i * references.getSize())));
+        reference->m_id.set(published[i].first);
+        reference->m_asset = published[i].second;
+        reference->m_assetType = types[i];
+    }
+    EXPECT_EQ(PAssetReference::reflectFixupInstance(*list), PE_OK);
+    m_leaf = publishLeaf(m_publisher, "levels/p.qz#leaf", 707);
+
+    // The lists are saved in the order made: the first met asset gets the first import.
+    if (classImportFirst)
+        m_objects = static_cast<uint8_t*>(m_cluster.create(2, *m_class));
+    m_node = static_cast<SaveNode*>(m_cluster.create(1, nodeClass()));
+    m_node->m_leaf = m_published;
+    m_node->m_pair[0] = m_leaf;
+    if (!classImportFirst)
+        m_objects = static_cast<uint8_t*>(m_cluster.create(2, *m_class));
+    for (uint32_t i = 0; i < 2; ++i) {
+        auto* object = reinterpret_cast<SaveLeaf*>(m_objects + i * m_class->getSize());
+        object->m_value = int32_t(50 + i);
+        *static_cast<float*>(m_class->findDataMember("m_extra")->getAddress(object)) = 2.5f + float(i);
+    }
 }
 
 NarrowClassCluster::NarrowClassCluster()

@@ -142,6 +142,23 @@ struct DefinedClassCluster {
     DefinedClassCluster();
 };
 
+// A cluster holding two objects of a run-time class that another cluster publishes
+// ("SaveImported", derived from SaveLeaf, published under its own name) and a node that points at
+// that cluster's published object of the class and at a leaf it publishes: the object's import
+// wants the class, which itself waits in the class's import. The class's import is stored first or
+// last among the imports.
+struct ImportedClassCluster {
+    PCluster m_publisher;
+    PClassDescriptorDynamic* m_class;
+    SaveLeaf* m_published;
+    SaveLeaf* m_leaf;
+    PCluster m_cluster;
+    uint8_t* m_objects;
+    SaveNode* m_node;
+
+    explicit ImportedClassCluster(bool classImportFirst);
+};
+
 // A cluster that defines "SaveNarrow" (derived from SaveLeaf: a leaf pointer m_link, an integer
 // m_count and an embedded leaf m_inner) with two objects whose links point at the cluster's one
 // leaf.

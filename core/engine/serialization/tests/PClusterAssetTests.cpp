@@ -5,6 +5,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../../core/tests/CapturingSink.h"
@@ -318,36 +319,106 @@ TEST_F(PClusterAssetTest, AChainLedIntoAnotherImportsSlotIsRefused)
     EXPECT_EQ(load(file.m_bytes, loaded), PE_CORRUPT_DATA);
 }
 
-TEST_F(PClusterAssetTest, AnImportsOwnClassWaitingForAnAssetIsRefused)
+// The user fixup naming import `import` (its 2-byte index), or the fixup count when none does.
+uint32_t userFixupNaming(const ClusterFile& file, uint32_t import)
 {
-    PCluster publisher;
-    SaveLeaf* first = publishLeaf(publisher, "levels/a.qz#first", 1);
-    SaveLeaf* second = publishLeaf(publisher, "levels/a.qz#second", 2);
-    PCluster user;
-    auto* node = static_cast<SaveNode*>(user.create(1, nodeClass()));
-    node->m_leaf = first;
-    node->m_pair[0] = second;
-    node->m_leafPointers.resize(1);
-    node->m_leafPointers[0] = first;
-    ClusterFile file(save(user));
+    const uint32_t importType = file.typeCount() + file.classNumber("PAssetReferenceImport");
+    const uint32_t count = file.word(48);
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = file.userFixupsAt() + 12 * size_t(i);
+        const size_t dataAt = file.userFixupDataAt() + file.word(entry + 8);
+        const auto* data = reinterpret_cast<const uint8_t*>(file.m_bytes.data() + dataAt);
+        if (file.word(entry) == importType && file.word(entry + 4) == 2 && (uint32_t(data[0]) << 8 | data[1]) == import)
+            return i;
+    }
+    return count;
+}
 
-    // Each import's wanted class is a class-descriptor fixup; each in turn is made one that waits
-    // for an asset, so its slot would hold a chain link where the loader looks for a class.
-    PPointerFixupEdit edit(file);
-    const auto imports = edit.recordsOf(edit.listOf("PAssetReferenceImport"));
-    const auto nodes = edit.recordsOf(edit.listOf("SaveNode"));
-    ASSERT_EQ(imports.size(), 2u);
-    const auto waiting = std::find_if(nodes.begin(), nodes.end(), [&](const Bin::PPointerFixupRecord& record) {
-        return record.m_userFixupIndex != Bin::NoUserFixup && record.m_userFixupIndex != imports[0].m_userFixupIndex;
-    });
-    ASSERT_NE(waiting, nodes.end());
-    for (const uint32_t import : {0u, 1u}) {
+// A cluster holding objects of another cluster's run-time class, whose class import is stored
+// first or last, in both byte orders.
+class PClusterImportedClassTest : public PClusterAssetTest,
+                                  public ::testing::WithParamInterface<std::tuple<bool, uint8_t>> {};
+
+TEST_P(PClusterImportedClassTest, AnImportWantingAnotherClustersClassIsResolvedAfterTheClass)
+{
+    const auto [classImportFirst, byteOrder] = GetParam();
+    ImportedClassCluster sample(classImportFirst);
+    const std::string bytes = save(sample.m_cluster, byteOrder);
+
+    CapturingSink sink;
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const auto imports = objectsOf<PAssetReferenceImport>(loaded, getClassDescriptorFor<PAssetReferenceImport>());
+    ASSERT_EQ(imports.size(), 3u);
+    PAssetReferenceImport* classImport = imports[classImportFirst ? 0 : 2];
+    PAssetReferenceImport* objectImport = imports[classImportFirst ? 1 : 0];
+    EXPECT_STREQ(classImport->m_id.getText(), "SaveImported");
+    EXPECT_STREQ(objectImport->m_id.getText(), "levels/p.qz#imported");
+    ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
+    ASSERT_EQ(PCluster::finishAssetReferences(loaded), PE_OK);
+    EXPECT_EQ(objectImport->m_targetAssetType, sample.m_class);
+
+    const auto nodes = objectsOf<SaveNode>(loaded, nodeClass());
+    ASSERT_EQ(nodes.size(), 1u);
+    // The node's pointer holds what an import of the object with the publisher's class resolves to.
+    PAssetReferenceImport same;
+    ASSERT_EQ(same.m_id.set("levels/p.qz#imported"), PE_OK);
+    same.m_targetAssetType = sample.m_class;
+    void* expected = nullptr;
+    same.chainSlot(&expected);
+    ASSERT_EQ(same.resolve(), PE_OK);
+    EXPECT_NE(expected, nullptr);
+    EXPECT_EQ(static_cast<void*>(nodes[0]->m_leaf), expected);
+    EXPECT_EQ(nodes[0]->m_pair[0], sample.m_leaf);
+    // The cluster's objects of the class end in the publishing cluster's class.
+    const auto objects = objectsOf<uint8_t>(loaded, *sample.m_class);
+    ASSERT_EQ(objects.size(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        uint8_t* object = objects[i] + sample.m_class->getOffsetToBaseInAllocatedBlock();
+        EXPECT_EQ(reinterpret_cast<SaveLeaf*>(object)->m_value, int32_t(50 + i));
+        EXPECT_EQ(memberOf<float>(*sample.m_class, "m_extra", object), 2.5f + float(i));
+    }
+    for (const ReportedLine& line : sink.m_lines)
+        ADD_FAILURE() << line.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(ImportOrdersAndByteOrders, PClusterImportedClassTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(uint8_t(1), uint8_t(0))));
+
+TEST_F(PClusterAssetTest, AnImportWhoseClassNeverBecomesKnownIsRefused)
+{
+    // Imports in the order met: the class, the published object of the class, the leaf.
+    constexpr uint32_t ClassImport = 0, ObjectImport = 1, LeafImport = 2;
+    ImportedClassCluster sample(true);
+    const ClusterFile file(save(sample.m_cluster));
+    const struct {
+        uint32_t m_import;
+        uint32_t m_waitsFor;
+        PResult m_expected;
+    } cases[] = {
+        {ObjectImport, ClassImport, PE_OK},
+        {ClassImport, ClassImport, PE_CORRUPT_DATA},
+        {ClassImport, ObjectImport, PE_CORRUPT_DATA},
+        // A leaf is no class.
+        {ObjectImport, LeafImport, PE_CORRUPT_DATA},
+        {ClassImport, LeafImport, PE_CORRUPT_DATA},
+    };
+    for (const auto& test : cases) {
         ClusterFile changed(file.m_bytes);
-        PPointerFixupEdit change(changed);
-        change.recordsOf(change.listOf("PAssetReferenceImport"))[import].m_userFixupIndex = waiting->m_userFixupIndex;
-        ASSERT_TRUE(change.store());
+        PPointerFixupEdit edit(changed);
+        const auto imports = edit.recordsOf(edit.listOf("PAssetReferenceImport"));
+        ASSERT_EQ(imports.size(), 3u);
+        // Each import's wanted class is its one pointer.
+        const auto wanted = std::find_if(imports.begin(), imports.end(), [&](const Bin::PPointerFixupRecord& record) {
+            return record.m_objectIndex == test.m_import;
+        });
+        ASSERT_NE(wanted, imports.end());
+        wanted->m_userFixupIndex = userFixupNaming(changed, test.m_waitsFor);
+        ASSERT_LT(wanted->m_userFixupIndex, changed.word(48));
+        ASSERT_TRUE(edit.store());
         PCluster loaded;
-        EXPECT_EQ(load(changed.m_bytes, loaded), PE_CORRUPT_DATA) << "import " << import;
+        EXPECT_EQ(load(changed.m_bytes, loaded), test.m_expected)
+            << "import " << test.m_import << " waits for " << test.m_waitsFor;
     }
 }
 
