@@ -115,12 +115,22 @@ struct GatherSource {
     const char* m_phase;
 };
 
-// An object of another cluster that the saved objects point at; it is stored as an import.
+// An object of another cluster that the saved objects point at, with the class its import wants;
+// it is stored as an import.
 struct External {
     const void* m_object;
     const PAssetReference* m_reference;
     const PClassDescriptor* m_class;
 };
+
+// An import writes the asset's address as the class it wants into its slots: the asset's own class
+// serves a slot declared as a class that puts the object at the same address, any other slot needs
+// an import wanting its declared class.
+const PClassDescriptor& wantedClassOf(const PAssetReference& reference, const PClassDescriptor& declared)
+{
+    const PClassDescriptor* own = reference.m_assetType;
+    return own && own->getOffsetToBase() == declared.getOffsetToBase() ? *own : declared;
+}
 
 constexpr const char* PhaseInitialization = "Initialization";
 constexpr const char* PhaseAfterInitialization = "After Initialization";
@@ -183,8 +193,9 @@ private:
     // Classifies the elements: false when every one belongs to another cluster.
     bool keepsAny(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass);
     const PAssetReference* externalReference(const void* object) const;
-    void noteExternal(const void* object, const PAssetReference& reference, const PClassDescriptor& objectClass);
-    int64_t findExternal(const void* object) const;
+    // `declared` is the class the object is reached as.
+    void noteExternal(const void* object, const PAssetReference& reference, const PClassDescriptor& declared);
+    int64_t findExternal(const void* object, const PClassDescriptor& declared) const;
     void addList(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass);
     void checkConversion(const uint8_t* objects, const PClassDescriptor& objectClass) const;
     void reportSource() const;
@@ -293,21 +304,31 @@ const PAssetReference* ClusterWriter::externalReference(const void* object) cons
     return findGathered(addressOf(static_cast<const PBase*>(reference))) < 0 ? reference : nullptr;
 }
 
-int64_t ClusterWriter::findExternal(const void* object) const
+int64_t ClusterWriter::findExternal(const void* object, const PClassDescriptor& declared) const
 {
     for (uint32_t i = 0; i < m_externals.size(); ++i) {
-        if (m_externals[i].m_object == object)
+        const External& external = m_externals[i];
+        if (external.m_object == object && external.m_class == &wantedClassOf(*external.m_reference, declared))
             return i;
     }
     return -1;
 }
 
-void ClusterWriter::noteExternal(const void* object, const PAssetReference& reference, const PClassDescriptor& objectClass)
+void ClusterWriter::noteExternal(const void* object, const PAssetReference& reference, const PClassDescriptor& declared)
 {
-    // The import wants the asset's own class, which every pointer to it accepts.
-    if (m_fillExternals && findExternal(object) < 0 &&
-        !m_externals.append({object, &reference, reference.m_assetType ? reference.m_assetType : &objectClass}))
+    if (!m_fillExternals || findExternal(object, declared) >= 0)
+        return;
+    const PClassDescriptor& wanted = wantedClassOf(reference, declared);
+    if (!m_externals.append({object, &reference, &wanted})) {
         m_failed = true;
+        return;
+    }
+    // The import names its wanted class: one that another cluster publishes is imported as well.
+    if (wanted.getFlags() & PClassDescriptor::RuntimeClass) {
+        const void* described = static_cast<const PBase*>(&wanted);
+        if (const PAssetReference* classReference = externalReference(described))
+            noteExternal(described, *classReference, getClassDescriptorFor<PClassDescriptorDynamic>());
+    }
 }
 
 bool ClusterWriter::keepsAny(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
@@ -507,7 +528,8 @@ void ClusterWriter::closeGathering()
         walkGathered(i);
 }
 
-// One import per object of another cluster, in a list of their own that the table owns.
+// One import per object of another cluster and wanted class, in a list of their own that the table
+// owns.
 PResult ClusterWriter::addImports()
 {
     m_fillExternals = false;
@@ -747,8 +769,11 @@ PResult ClusterWriter::addPointerFixup(uint32_t key, void* pointer, const PType*
 {
     PPointerFixupRecord record{key, m_objectIndex, 0, 0, 0, elementIndex, NoUserFixup};
     const PClassDescriptor* pointeeClass = pointee ? pointee->asClassDescriptor() : nullptr;
+    // Looked up as the target was gathered, so that the slot finds the import noted for it.
     const int64_t external =
-        pointeeClass && m_imports ? findExternal(static_cast<uint8_t*>(pointer) + pointeeClass->getOffsetToBase()) : -1;
+        pointeeClass && m_imports
+            ? findExternal(static_cast<uint8_t*>(pointer) + pointeeClass->getOffsetToBase(), gatheredClassOf(*pointee))
+            : -1;
     if (external >= 0) {
         // The import's place among the imports, big-endian.
         const char index[2] = {char(uint32_t(external) >> 8), char(uint32_t(external) & 0xFF)};

@@ -143,10 +143,9 @@ struct DefinedClassCluster {
 };
 
 // A cluster holding two objects of a run-time class that another cluster publishes
-// ("SaveImported", derived from SaveLeaf, published under its own name) and a node that points at
-// that cluster's published object of the class and at a leaf it publishes: the object's import
-// wants the class, which itself waits in the class's import. The class's import is stored first or
-// last among the imports.
+// ("SaveImported", derived from SaveLeaf, published under its own name) and a node that points, as
+// leaves, at that cluster's published object of the class and at a leaf it publishes. The class's
+// import is stored first or last among the imports.
 struct ImportedClassCluster {
     PCluster m_publisher;
     PClassDescriptorDynamic* m_class;

@@ -53,6 +53,30 @@ void registerLinkPacket()
     g_linkPacketClass.addToNamespace();
 }
 
+// A compiled class whose pointer is declared as a class the test names, such as another cluster's
+// run-time class.
+struct PeerHolder : PBase {
+    void* m_peer = nullptr;
+};
+
+PClassDescriptorConcrete<PeerHolder> g_peerHolderClass(&PNamespace::GetGlobalNamespace(), "SavePeerHolder",
+                                                       sizeof(PeerHolder), alignof(PeerHolder),
+                                                       &getClassDescriptorFor<PBase>(), parentOffsetOf<PeerHolder, PBase>());
+
+// Adds to the sample's cluster a holder pointing at the published object as the run-time class;
+// its import of the object wants the class, which waits in the class's import.
+PeerHolder* addPeerHolder(ImportedClassCluster& sample)
+{
+    static PClassDataMember peer(&g_peerHolderClass, sample.m_class, "m_peer", memberOffsetOf(&PeerHolder::m_peer),
+                                 PClassDataMember::IsPointer);
+    peer.m_type = sample.m_class;
+    PType::registerType(&g_peerHolderClass);
+    g_peerHolderClass.addToNamespace();
+    auto* holder = static_cast<PeerHolder*>(sample.m_cluster.create(1, g_peerHolderClass));
+    holder->m_peer = reinterpret_cast<uint8_t*>(sample.m_published) - sample.m_class->getOffsetToBase();
+    return holder;
+}
+
 // Clusters that publish assets, import them, and define classes of their own.
 class PClusterAssetTest : public ClusterTest {
 protected:
@@ -339,37 +363,46 @@ uint32_t userFixupNaming(const ClusterFile& file, uint32_t import)
 class PClusterImportedClassTest : public PClusterAssetTest,
                                   public ::testing::WithParamInterface<std::tuple<bool, uint8_t>> {};
 
-TEST_P(PClusterImportedClassTest, AnImportWantingAnotherClustersClassIsResolvedAfterTheClass)
+TEST_P(PClusterImportedClassTest, EachSlotGetsThePublishedObjectAsItsDeclaredClass)
 {
     const auto [classImportFirst, byteOrder] = GetParam();
     ImportedClassCluster sample(classImportFirst);
+    // The run-time class puts its objects elsewhere than its parent does: the node's leaf pointer
+    // and the holder's pointer as the class address the published object differently.
+    ASSERT_NE(leafClass().getOffsetToBase(), sample.m_class->getOffsetToBase());
+    addPeerHolder(sample);
     const std::string bytes = save(sample.m_cluster, byteOrder);
 
     CapturingSink sink;
     PCluster loaded;
     ASSERT_EQ(load(bytes, loaded), PE_OK);
+    // One import per asset and wanted class: the published object is imported as a leaf for the
+    // node and as the class for the holder; that import waits for the class's own.
     const auto imports = objectsOf<PAssetReferenceImport>(loaded, getClassDescriptorFor<PAssetReferenceImport>());
-    ASSERT_EQ(imports.size(), 3u);
+    ASSERT_EQ(imports.size(), 4u);
     PAssetReferenceImport* classImport = imports[classImportFirst ? 0 : 2];
-    PAssetReferenceImport* objectImport = imports[classImportFirst ? 1 : 0];
+    PAssetReferenceImport* asLeaf = imports[classImportFirst ? 1 : 0];
+    PAssetReferenceImport* asClass = imports[3];
     EXPECT_STREQ(classImport->m_id.getText(), "SaveImported");
-    EXPECT_STREQ(objectImport->m_id.getText(), "levels/p.qz#imported");
+    EXPECT_STREQ(asLeaf->m_id.getText(), "levels/p.qz#imported");
+    EXPECT_STREQ(asClass->m_id.getText(), "levels/p.qz#imported");
     ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
     ASSERT_EQ(PCluster::finishAssetReferences(loaded), PE_OK);
-    EXPECT_EQ(objectImport->m_targetAssetType, sample.m_class);
+    EXPECT_EQ(asLeaf->m_targetAssetType, &leafClass());
+    EXPECT_EQ(asClass->m_targetAssetType, sample.m_class);
 
+    // The published object's base address minus each declared class's offset to its base part.
+    const PAssetReference* published = PAssetReference::find("levels/p.qz#imported");
+    ASSERT_NE(published, nullptr);
+    auto* base = reinterpret_cast<uint8_t*>(published->m_asset);
     const auto nodes = objectsOf<SaveNode>(loaded, nodeClass());
     ASSERT_EQ(nodes.size(), 1u);
-    // The node's pointer holds what an import of the object with the publisher's class resolves to.
-    PAssetReferenceImport same;
-    ASSERT_EQ(same.m_id.set("levels/p.qz#imported"), PE_OK);
-    same.m_targetAssetType = sample.m_class;
-    void* expected = nullptr;
-    same.chainSlot(&expected);
-    ASSERT_EQ(same.resolve(), PE_OK);
-    EXPECT_NE(expected, nullptr);
-    EXPECT_EQ(static_cast<void*>(nodes[0]->m_leaf), expected);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(nodes[0]->m_leaf), base - leafClass().getOffsetToBase());
+    EXPECT_EQ(nodes[0]->m_leaf->m_value, 606);
     EXPECT_EQ(nodes[0]->m_pair[0], sample.m_leaf);
+    const auto holders = objectsOf<PeerHolder>(loaded, g_peerHolderClass);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0]->m_peer, base - sample.m_class->getOffsetToBase());
     // The cluster's objects of the class end in the publishing cluster's class.
     const auto objects = objectsOf<uint8_t>(loaded, *sample.m_class);
     ASSERT_EQ(objects.size(), 2u);
@@ -378,18 +411,64 @@ TEST_P(PClusterImportedClassTest, AnImportWantingAnotherClustersClassIsResolvedA
         EXPECT_EQ(reinterpret_cast<SaveLeaf*>(object)->m_value, int32_t(50 + i));
         EXPECT_EQ(memberOf<float>(*sample.m_class, "m_extra", object), 2.5f + float(i));
     }
-    for (const ReportedLine& line : sink.m_lines)
-        ADD_FAILURE() << line.text;
+    // The holder's member type is compared before the class's import has found the class.
+    for (const ReportedLine& line : sink.m_lines) {
+        if (line.text.find("Data member 'SavePeerHolder::m_peer' has changed type from 'SaveImported' (in file)") != 0)
+            ADD_FAILURE() << line.text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ImportOrdersAndByteOrders, PClusterImportedClassTest,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(uint8_t(1), uint8_t(0))));
 
+TEST_F(PClusterAssetTest, ALeafPointerToAnotherClustersObjectOfARunTimeClassNeedsNoImportOfTheClass)
+{
+    ImportedClassCluster sample(true);
+    PCluster user;
+    auto* node = static_cast<SaveNode*>(user.create(1, nodeClass()));
+    node->m_leaf = sample.m_published;
+    const ClusterFile file(save(user));
+    ASSERT_FALSE(file.m_bytes.empty());
+    PCluster loaded;
+    ASSERT_EQ(load(file.m_bytes, loaded), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
+    const auto imports = objectsOf<PAssetReferenceImport>(loaded, getClassDescriptorFor<PAssetReferenceImport>());
+    ASSERT_EQ(imports.size(), 1u);
+    EXPECT_EQ(imports[0]->m_targetAssetType, &leafClass());
+    const auto nodes = objectsOf<SaveNode>(loaded, nodeClass());
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(nodes[0]->m_leaf),
+              reinterpret_cast<uint8_t*>(PAssetReference::find("levels/p.qz#imported")->m_asset) - leafClass().getOffsetToBase());
+}
+
+TEST_F(PClusterAssetTest, AWantedClassOfAnotherClusterIsImportedEvenWithoutObjectsOfIt)
+{
+    ImportedClassCluster sample(true);
+    PeerHolder* original = addPeerHolder(sample);
+    PCluster user;
+    auto* holder = static_cast<PeerHolder*>(user.create(1, g_peerHolderClass));
+    holder->m_peer = original->m_peer;
+    // Takes the load's report on the holder's member type, which only the class's import settles.
+    CapturingSink sink;
+    PCluster loaded;
+    ASSERT_EQ(load(save(user), loaded), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
+    const auto imports = objectsOf<PAssetReferenceImport>(loaded, getClassDescriptorFor<PAssetReferenceImport>());
+    ASSERT_EQ(imports.size(), 2u);
+    EXPECT_STREQ(imports[1]->m_id.getText(), "SaveImported");
+    EXPECT_EQ(imports[0]->m_targetAssetType, sample.m_class);
+    const auto holders = objectsOf<PeerHolder>(loaded, g_peerHolderClass);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0]->m_peer, original->m_peer);
+}
+
 TEST_F(PClusterAssetTest, AnImportWhoseClassNeverBecomesKnownIsRefused)
 {
-    // Imports in the order met: the class, the published object of the class, the leaf.
-    constexpr uint32_t ClassImport = 0, ObjectImport = 1, LeafImport = 2;
+    // Imports in the order met: the class, the published object as a leaf, the leaf, the published
+    // object as the class.
+    constexpr uint32_t ClassImport = 0, LeafImport = 2, ObjectImport = 3;
     ImportedClassCluster sample(true);
+    addPeerHolder(sample);
     const ClusterFile file(save(sample.m_cluster));
     const struct {
         uint32_t m_import;
@@ -407,7 +486,7 @@ TEST_F(PClusterAssetTest, AnImportWhoseClassNeverBecomesKnownIsRefused)
         ClusterFile changed(file.m_bytes);
         PPointerFixupEdit edit(changed);
         const auto imports = edit.recordsOf(edit.listOf("PAssetReferenceImport"));
-        ASSERT_EQ(imports.size(), 3u);
+        ASSERT_EQ(imports.size(), 4u);
         // Each import's wanted class is its one pointer.
         const auto wanted = std::find_if(imports.begin(), imports.end(), [&](const Bin::PPointerFixupRecord& record) {
             return record.m_objectIndex == test.m_import;
