@@ -14,13 +14,15 @@
 #include "PInputTypeSemantic.h"
 #include "PNamedSemantic.h"
 #include "PNamedSemanticDescriptor.h"
+#include "NamedSemanticTestSupport.h"
 
 using namespace Plinth;
 using Plinth::PInputs::PInputTypeSemantic;
 
 namespace NamedSemanticTests {
 
-using Names = std::vector<std::string>;
+using Testing::Names;
+using Testing::namesOf;
 
 // A family of its own, so tests can make and drop values freely.
 class Colour : public PNamedSemantic<Colour> {
@@ -43,16 +45,6 @@ public:
     static inline std::vector<std::unique_ptr<std::string>> s_made;
     static inline std::vector<std::unique_ptr<Tag>> s_tags;
 };
-
-Names namesOf(const PNamedSemanticDescriptor& descriptor)
-{
-    PArray<void*> values;
-    EXPECT_EQ(descriptor.getValues(values), PE_OK);
-    Names names;
-    for (uint32_t i = 0; i < values.getCount(); ++i)
-        names.push_back(descriptor.getValueName(values[i]));
-    return names;
-}
 
 const PNamedSemanticDescriptor& inputTypes() { return getNamedSemanticDescriptorFor<PInputTypeSemantic>(); }
 

@@ -14,6 +14,7 @@
 #include "PSceneRenderPassType.h"
 #include "PShadowCasterType.h"
 #include "PTextureFormatBase.h"
+#include "NamedSemanticTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -22,16 +23,8 @@ using Plinth::PGeometry::PRenderDataType;
 
 namespace RenderingVocabularyTests {
 
-using Names = std::vector<std::string>;
-
-template <class T>
-Names listedNames()
-{
-    Names names;
-    for (const T* value = T::getFirst(); value; value = value->getNext())
-        names.push_back(value->getName());
-    return names;
-}
+using Testing::Names;
+using Testing::listedNames;
 
 template <class Range>
 Names namesOf(const Range& values)

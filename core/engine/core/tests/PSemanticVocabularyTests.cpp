@@ -10,6 +10,7 @@
 #include "PLODTypes.h"
 #include "PLocatorShapeType.h"
 #include "PTriggerType.h"
+#include "NamedSemanticTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PInputs;
@@ -18,17 +19,8 @@ using Plinth::PGameplay::PTriggerType;
 
 namespace SemanticVocabularyTests {
 
-using Names = std::vector<std::string>;
-
-Names namesOf(const PNamedSemanticDescriptor& descriptor)
-{
-    PArray<void*> values;
-    EXPECT_EQ(descriptor.getValues(values), PE_OK);
-    Names names;
-    for (uint32_t i = 0; i < values.getCount(); ++i)
-        names.push_back(descriptor.getValueName(values[i]));
-    return names;
-}
+using Testing::Names;
+using Testing::namesOf;
 
 // The listed values of a coded family with their numbers, in list order.
 template <class T>

@@ -322,20 +322,13 @@ DefinedClassCluster::DefinedClassCluster()
         *static_cast<int32_t*>(defined->findDataMember("m_count")->getAddress(object)) = int32_t(30 + i);
     }
 
-    auto* leaf = static_cast<SaveLeaf*>(m_cluster.create(1, leafClass()));
-    leaf->m_value = 808;
-    PClassDescriptor& references = getClassDescriptorFor<PAssetReference>();
-    PInstanceList* list = m_cluster.allocateInstanceList(1, references, 0);
-    auto* reference = static_cast<PAssetReference*>(static_cast<PBase*>(references.constructFromDefault(list->m_firstObject)));
-    reference->m_id.set("levels/a.qz#leaf");
-    reference->m_asset = static_cast<PBase*>(leaf);
-    reference->m_assetType = &leafClass();
+    addNamedLeaf(m_cluster, "levels/a.qz#leaf", 808);
 
     m_node = static_cast<SaveNode*>(m_cluster.create(1, nodeClass()));
     m_node->m_leaf = publishLeaf(m_publisher, "levels/b.qz#leaf", 909);
 }
 
-SaveLeaf* publishLeaf(PCluster& cluster, const char* id, int32_t value)
+NamedLeaf addNamedLeaf(PCluster& cluster, const char* id, int32_t value)
 {
     auto* leaf = static_cast<SaveLeaf*>(cluster.create(1, leafClass()));
     leaf->m_value = value;
@@ -345,8 +338,14 @@ SaveLeaf* publishLeaf(PCluster& cluster, const char* id, int32_t value)
     reference->m_id.set(id);
     reference->m_asset = static_cast<PBase*>(leaf);
     reference->m_assetType = &leafClass();
-    EXPECT_EQ(PAssetReference::reflectFixupInstance(*list), PE_OK);
-    return leaf;
+    return {leaf, list};
+}
+
+SaveLeaf* publishLeaf(PCluster& cluster, const char* id, int32_t value)
+{
+    const NamedLeaf named = addNamedLeaf(cluster, id, value);
+    EXPECT_EQ(PAssetReference::reflectFixupInstance(*named.m_references), PE_OK);
+    return named.m_leaf;
 }
 
 ImportedClassCluster::ImportedClassCluster(bool classImportFirst)

@@ -125,6 +125,14 @@ struct SampleCluster {
     SampleCluster();
 };
 
+// A leaf of `cluster` and, in a list of its own, the asset reference that names it `id`; the
+// reference is not in the asset table.
+struct NamedLeaf {
+    SaveLeaf* m_leaf;
+    PInstanceList* m_references;
+};
+NamedLeaf addNamedLeaf(PCluster& cluster, const char* id, int32_t value);
+
 // A leaf of `cluster` published under `id`: its reference enters the asset table as a loaded one
 // would. The reference leaves the table with its cluster.
 SaveLeaf* publishLeaf(PCluster& cluster, const char* id, int32_t value);

@@ -83,15 +83,9 @@ protected:
     // A leaf with a reference under a name the table already holds.
     static SaveLeaf* publishLeafOutsideTheTable(PCluster& cluster, const char* id)
     {
-        auto* leaf = static_cast<SaveLeaf*>(cluster.create(1, leafClass()));
-        PClassDescriptor& references = getClassDescriptorFor<PAssetReference>();
-        PInstanceList* list = cluster.allocateInstanceList(1, references, 0);
-        auto* reference = static_cast<PAssetReference*>(static_cast<PBase*>(references.constructFromDefault(list->m_firstObject)));
-        reference->m_id.set(id);
-        reference->m_asset = static_cast<PBase*>(leaf);
-        reference->m_assetType = &leafClass();
-        EXPECT_EQ(PAssetReference::reflectFixupInstance(*list), PE_DUPLICATE_NAME);
-        return leaf;
+        const NamedLeaf named = addNamedLeaf(cluster, id, 0);
+        EXPECT_EQ(PAssetReference::reflectFixupInstance(*named.m_references), PE_DUPLICATE_NAME);
+        return named.m_leaf;
     }
 
     // The bytes of a dynamic class's member in an object whose PBase address is given.
