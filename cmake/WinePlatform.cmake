@@ -67,13 +67,14 @@ endfunction()
 
 # Programs take every object of the module libraries they link: class descriptors, module utility
 # objects and named values are static objects that enter their lists by themselves, and nothing
-# else refers to the units that hold them. Each archive travels inside its one linker option, as
-# wineg++ moves linker options apart from the files it is given.
+# else refers to the units that hold them. The objects are handed to wineg++ as objects: it moves
+# archives apart from any --whole-archive option, and its import scan (winebuild) reads only the
+# members an ordinary archive link would take, so a whole-archive link leaves imports unresolved.
 function(harvo_link_modules_whole target)
     set(modules "")
     harvo_collect_modules(modules ${ARGN})
     foreach(module IN LISTS modules)
-        target_link_options(${target} PRIVATE "-Wl,--whole-archive,$<TARGET_FILE:${module}>,--no-whole-archive")
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:${module}>)
     endforeach()
 endfunction()
 

@@ -1,0 +1,93 @@
+// A program that calls nothing in the files of the static vocabularies must still start with all
+// of them: they register themselves during static construction, so a link that drops their
+// objects loses them silently. This program only walks the families' lists, through their headers.
+// (Render data types, texture formats and particle types are listed by their modules' start.)
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "PContextSwitch.h"
+#include "PInputCodeSemantic.h"
+#include "PInputTypeSemantic.h"
+#include "PLODTypes.h"
+#include "PLightType.h"
+#include "PLocatorShapeType.h"
+#include "PModifier.h"
+#include "PSceneRenderPassType.h"
+#include "PShadowCasterType.h"
+#include "PTriggerType.h"
+#include "PUtility.h"
+
+namespace {
+
+using namespace Plinth;
+
+template <class T>
+std::set<std::string> namesOf()
+{
+    std::set<std::string> names;
+    for (const T* value = T::getFirst(); value; value = value->getNext())
+        names.insert(value->getName());
+    return names;
+}
+
+struct Family {
+    const char* name;
+    std::set<std::string> (*names)();
+    size_t count;
+    const char* someValue;
+};
+
+TEST(StartupStaticObjects, EveryNamedValueFamilyIsComplete)
+{
+    using namespace PRendering;
+    using namespace PInputs;
+    using namespace PGameplay;
+    const Family families[] = {
+        {"PInputKeySemantic", namesOf<PInputKeySemantic>, 97, "Key_A"},
+        {"PInputJoypadButtonSemantic", namesOf<PInputJoypadButtonSemantic>, 44, "Button_Cross"},
+        {"PInputMouseButtonSemantic", namesOf<PInputMouseButtonSemantic>, 4, "Button_LeftMB"},
+        {"PInputAxisSemantic", namesOf<PInputAxisSemantic>, 10, "XAxis_0"},
+        {"PInputChannelSemantic", namesOf<PInputChannelSemantic>, 143, nullptr},
+        {"PLODMetricType", namesOf<PLOD::PLODMetricType>, 3, "DistanceToNode"},
+        {"PLODBlendType", namesOf<PLOD::PLODBlendType>, 2, "Time"},
+        {"PLocatorShapeType", namesOf<PLocatorShapeType>, 3, "Cube"},
+        {"PTriggerType", namesOf<PTriggerType>, 1, "UnsetTrigger"},
+        {"PLightType", namesOf<PLightType>, 4, "SpotLight"},
+        {"PShadowCasterType", namesOf<PShadowCasterType>, 4, "PCFShadowMap"},
+        {"PContextSwitch", namesOf<PContextSwitch>, 8, nullptr},
+        {"PModifier", namesOf<PDynamicGeometry::PModifier>, 9, nullptr},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        const std::set<std::string> names = family.names();
+        EXPECT_EQ(names.size(), family.count);
+        if (family.someValue) {
+            EXPECT_TRUE(names.count(family.someValue)) << family.someValue;
+        }
+    }
+}
+
+TEST(StartupStaticObjects, RenderPassTypesOfTheEngineAndTheStudioLayerAreListed)
+{
+    const std::set<std::string> names = namesOf<PRendering::PSceneRenderPassType>();
+    EXPECT_EQ(names.size(), 81u + 2u);
+    for (const char* name : {"GuiWindow", "RenderColorCorrection", "Opaque", "Shadow", "RenderFXAA"})
+        EXPECT_TRUE(names.count(name)) << name;
+}
+
+TEST(StartupStaticObjects, EveryModuleUtilityObjectIsListed)
+{
+    std::set<std::string> modules;
+    for (const PUtility* module = PUtility::getFirst(); module; module = module->getNext())
+        modules.insert(module->getName());
+    const std::set<std::string> expected = {
+        "DeveloperExtensions", "Hierarchy", "Gameplay",  "Audio",    "Game",     "Inputs",
+        "Particle",            "Scene",     "LOD",       "DynamicGeometry",     "Serialization",
+        "PostProcessing",      "Animation", "Physics",   "Rendering", "Geometry", "Scripting",
+    };
+    EXPECT_EQ(modules, expected);
+}
+
+} // namespace
