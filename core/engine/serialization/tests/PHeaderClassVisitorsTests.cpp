@@ -107,14 +107,14 @@ PClassDescriptorConcrete<LooseItem> g_looseItemClass(global(), "VisitLooseItem",
 void visitPacketChildren(Packet& packet, PIChildClassVisitor& visitor)
 {
     const PacketPlaces at = placesOf(packet);
-    visitor.visit(at.items, packet.m_itemCount, &g_itemClass, 0);
-    visitor.visit(at.values, packet.m_valueCount, getTypeFor<unsigned short>(), 0);
-    visitor.visit(at.links, packet.m_linkCount, &g_itemClass, PIChildClassVisitor::EntryIsPointer);
+    visitor.visitChild(at.items, packet.m_itemCount, &g_itemClass, 0);
+    visitor.visitChild(at.values, packet.m_valueCount, getTypeFor<unsigned short>(), 0);
+    visitor.visitChild(at.links, packet.m_linkCount, &g_itemClass, PIChildClassVisitor::EntryIsPointer);
 }
 void visitPackedChildren(PackedPacket& packet, PIChildClassVisitor& visitor) { visitPacketChildren(packet, visitor); }
 void visitLooseChildren(LoosePacket& packet, PIChildClassVisitor& visitor)
 {
-    visitor.visit(placesOf(packet).items, packet.m_itemCount, &g_looseItemClass, 0);
+    visitor.visitChild(placesOf(packet).items, packet.m_itemCount, &g_looseItemClass, 0);
 }
 
 PClassDescriptorHeader<Packet> g_packetClass(global(), "VisitPacket", sizeof(Packet), alignof(Packet),
@@ -127,7 +127,7 @@ PClassDescriptorHeader<LoosePacket> g_loosePacketClass(global(), "VisitLoosePack
 
 void visitCrateChildren(Crate& crate, PIChildClassVisitor& visitor)
 {
-    visitor.visit(packetOf(crate), crate.m_packetCount, &g_packetClass, 0);
+    visitor.visitChild(packetOf(crate), crate.m_packetCount, &g_packetClass, 0);
 }
 PClassDescriptorHeader<Crate> g_crateClass(global(), "VisitCrate", sizeof(Crate), alignof(Crate),
                                            &getClassDescriptorFor<PBase>(), parentOffsetOf<Crate, PBase>(),
