@@ -13,12 +13,16 @@
 #include "PClassDataMemberArray.h"
 #include "PClassLayoutInterface.h"
 #include "PHeaderClassVisitors.h"
+#include "PLoadedNamespace.h"
+#include "PPackedNamespace.h"
 #include "PStreamMemory.h"
+#include "PTargetPlatformLayout.h"
 #include "PTypeDefault.h"
 #include "RecordingSaveState.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;
+using namespace Plinth::PSerialization::PBinary;
 using namespace Plinth::PSerialization::PBinary::PInternal;
 using Plinth::Testing::CapturingSink;
 using Plinth::Testing::ChildRecordCall;
@@ -530,6 +534,68 @@ TEST_F(PHeaderClassVisitorsTest, NestedHeaderChildrenAreSavedAtTheirPlacesBehind
     ASSERT_EQ(saveHeaderClassChildren(layout(), writer, m_state, base(crate), g_crateClass, false, m_arrayBytes), PE_OK);
     block.resize(writer.getPosition());
     EXPECT_EQ(block, expected);
+}
+
+TEST_F(PHeaderClassVisitorsTest, TheNestedChildHoldingAnAddressIsFoundWhereTheTargetLayoutDescribesItsClass)
+{
+    // Target layouts describing the classes as the running program lays them out: one with the
+    // items' class, one without it.
+    const auto layoutOf = [](std::initializer_list<const PClassDescriptor*> classes, PByteArray& block,
+                             PTargetPlatformLayout& layout) {
+        PNamespaceBuilder builder;
+        for (const PClassDescriptor* described : classes)
+            builder.require(*described);
+        ASSERT_EQ(builder.build(block), PE_OK);
+        ASSERT_EQ(layout.build(block.getElements(), block.getCount()), PE_OK);
+    };
+    PByteArray fullBlock;
+    PByteArray partBlock;
+    PTargetPlatformLayout full(1, 0);
+    PTargetPlatformLayout withoutItems(2, 0);
+    layoutOf({&g_crateClass, &g_packetClass, &g_itemClass}, fullBlock, full);
+    layoutOf({&g_crateClass, &g_packetClass}, partBlock, withoutItems);
+
+    auto& crate = *new (m_storage) Crate;
+    Packet& packet = buildPacket<Packet>(packetOf(crate));
+    const PacketPlaces at = placesOf(packet);
+    const auto* start = reinterpret_cast<const uint8_t*>(&crate);
+    const auto offsetOf = [start](const void* address) { return uint32_t(static_cast<const uint8_t*>(address) - start); };
+    const auto distance = [](const void* from, const void* to) {
+        return int64_t(static_cast<const uint8_t*>(to) - static_cast<const uint8_t*>(from));
+    };
+    struct Case {
+        const PTargetPlatformLayout* layout;
+        uint32_t offset;
+        const void* element;
+        const char* member;
+        int64_t memberOffset;
+    };
+    const Case cases[] = {
+        // The crate's own child, and the children of that child, behind it.
+        {&full, offsetOf(&packet.m_valueCount), &packet, "m_valueCount", distance(&packet, &packet.m_valueCount)},
+        {&full, offsetOf(&at.items[1].m_weight) + 2, &at.items[1], "m_weight",
+         distance(&at.items[1], &at.items[1].m_weight)},
+        {&full, offsetOf(&at.items[0]), &at.items[0], "m_id", distance(&at.items[0], &at.items[0].m_id)},
+        // Plain values, the gap before them and pointer slots hold no object.
+        {&full, offsetOf(at.values + 1), nullptr, nullptr, 0},
+        {&full, offsetOf(at.values) - 2, nullptr, nullptr, 0},
+        {&full, offsetOf(at.links + 1), nullptr, nullptr, 0},
+        // Items of a class the layout does not describe are not looked into.
+        {&withoutItems, offsetOf(&at.items[1].m_weight), nullptr, nullptr, 0},
+        {&withoutItems, offsetOf(&packet.m_linkCount), &packet, "m_linkCount", distance(&packet, &packet.m_linkCount)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        PFindNestedClassVisitor find(*c.layout, start, c.offset);
+        g_crateClass.initialiseFromHeader(base(crate), find);
+        EXPECT_EQ(find.getFoundElementStart(), reinterpret_cast<uintptr_t>(c.element));
+        if (!c.element)
+            continue;
+        const PLoadedMember* entry = find.getFoundEntry();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->m_name, c.member);
+        EXPECT_EQ(find.getFoundEntryOffset(), c.memberOffset);
+    }
 }
 
 TEST_F(PHeaderClassVisitorsTest, AWriteThatDoesNotFitFails)
