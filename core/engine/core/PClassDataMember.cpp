@@ -126,10 +126,10 @@ const PType* PClassDataMember::getTypeForObject(const void* base) const
 uint32_t PClassDataMember::getSize(const PClassLayoutInterface* layout) const
 {
     if (isHeldThroughPointer())
-        return layout ? layout->getPointerSize() : uint32_t(sizeof(void*));
+        return layout ? layout->pointerSize() : uint32_t(sizeof(void*));
     const PClassDescriptor* typeClass = m_type->asClassDescriptor();
     if (typeClass && layout)
-        return layout->getClassSize(*typeClass);
+        return layout->classSize(*typeClass);
     return m_type->getSize();
 }
 

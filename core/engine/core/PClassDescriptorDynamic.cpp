@@ -34,12 +34,12 @@ uint32_t roundUp(uint32_t value, uint32_t alignment) { return (value + alignment
 MemberPlacement measureMember(const PType& type, uint32_t memberFlags, const PClassLayoutInterface* layout)
 {
     if (memberFlags & PClassDataMember::IsPointer) {
-        const uint32_t pointerSize = layout ? layout->getPointerSize() : uint32_t(sizeof(void*));
+        const uint32_t pointerSize = layout ? layout->pointerSize() : uint32_t(sizeof(void*));
         return {pointerSize, pointerSize};
     }
     const PClassDescriptor* memberClass = type.asClassDescriptor();
     if (memberClass && layout)
-        return {layout->getClassSize(*memberClass), layout->getClassAlignment(*memberClass)};
+        return {layout->classSize(*memberClass), layout->classAlignment(*memberClass)};
     return {type.getSize(), type.getAlignment()};
 }
 
@@ -237,7 +237,7 @@ PResult PClassDescriptorDynamic::buildFromLayout(const PClassDescriptorDynamic& 
     m_nameAsString.set(m_nameAsString.getText());
     if (m_parent) {
         const PClassLayoutInterface& sizes = layout ? *layout : PClassLayoutInterface::getDefault();
-        resetLayout(sizes.getClassSize(*m_parent), sizes.getClassAlignment(*m_parent), layout);
+        resetLayout(sizes.classSize(*m_parent), sizes.classAlignment(*m_parent), layout);
     } else {
         releaseStorage(m_defaultBufferStorage);
         releaseStorage(m_validationBufferStorage);
@@ -314,7 +314,7 @@ uint32_t PClassDescriptorDynamic::getParentSize(const PClassLayoutInterface* lay
 {
     if (!m_parent)
         return 0;
-    return layout ? layout->getClassSize(*m_parent) : m_parent->getSize();
+    return layout ? layout->classSize(*m_parent) : m_parent->getSize();
 }
 
 void PClassDescriptorDynamic::restartLayout(uint32_t size, uint32_t alignment)

@@ -4,25 +4,25 @@
 
 namespace Plinth {
 
-uint32_t PClassLayoutInterface::getPointerSize() const { return sizeof(void*); }
+uint32_t PClassLayoutInterface::pointerSize() const { return sizeof(void*); }
 
-uint32_t PClassLayoutInterface::getClassSize(const PClassDescriptor& classDescriptor) const
+uint32_t PClassLayoutInterface::classSize(const PClassDescriptor& classDescriptor) const
 {
     return classDescriptor.getSize();
 }
 
-uint32_t PClassLayoutInterface::getClassAlignment(const PClassDescriptor& classDescriptor) const
+uint32_t PClassLayoutInterface::classAlignment(const PClassDescriptor& classDescriptor) const
 {
     return classDescriptor.getAlignment();
 }
 
-void PClassLayoutInterface::remapAddress(void*, void** remapped, const PClassDescriptor** classDescriptor) const
+void PClassLayoutInterface::translateAddress(void*, void** remapped, const PClassDescriptor** classDescriptor) const
 {
     *remapped = nullptr;
     *classDescriptor = nullptr;
 }
 
-void PClassLayoutInterface::remapConstAddress(const void*, const void** remapped,
+void PClassLayoutInterface::translateMemberAddress(const void*, const void** remapped,
                                               const PClassDescriptor** classDescriptor) const
 {
     *remapped = nullptr;

@@ -14,12 +14,12 @@ class PClassLayoutInterface : public PMemoryBase {
 public:
     virtual ~PClassLayoutInterface() = default;
     // The size of a stored pointer slot in the layout this interface answers for.
-    virtual uint32_t getPointerSize() const;
-    virtual uint32_t getClassSize(const PClassDescriptor& classDescriptor) const;
-    virtual uint32_t getClassAlignment(const PClassDescriptor& classDescriptor) const;
+    virtual uint32_t pointerSize() const;
+    virtual uint32_t classSize(const PClassDescriptor& classDescriptor) const;
+    virtual uint32_t classAlignment(const PClassDescriptor& classDescriptor) const;
     // The default interface maps nothing: both outputs become null.
-    virtual void remapAddress(void* address, void** remapped, const PClassDescriptor** classDescriptor) const;
-    virtual void remapConstAddress(const void* address, const void** remapped,
+    virtual void translateAddress(void* address, void** remapped, const PClassDescriptor** classDescriptor) const;
+    virtual void translateMemberAddress(const void* address, const void** remapped,
                                    const PClassDescriptor** classDescriptor) const;
 
     // The process-wide interface of the running layout, made on first use.

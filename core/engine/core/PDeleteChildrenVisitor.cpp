@@ -4,7 +4,7 @@
 
 namespace Plinth::PInternal {
 
-void PDeleteChildrenVisitor::visit(void* address, uint32_t count, const PType* type, uint32_t entryFlags)
+void PDeleteChildrenVisitor::visitChild(void* address, uint32_t count, const PType* type, uint32_t entryFlags)
 {
     const PClassDescriptor* childClass = type ? type->asClassDescriptor() : nullptr;
     if (!childClass || (entryFlags & EntryIsPointer))

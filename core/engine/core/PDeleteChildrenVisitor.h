@@ -8,7 +8,8 @@ namespace Plinth::PInternal {
 class PDeleteChildrenVisitor : public PIChildClassVisitor {
 public:
     // Runs of non-class types and runs of pointers are left alone.
-    void visit(void* address, uint32_t count, const PType* type, uint32_t entryFlags) override;
+    void visitChild(void* address, uint32_t count, const PType* type, uint32_t entryFlags) override;
+    bool deletesChildren() const override { return true; }
 };
 
 } // namespace Plinth::PInternal

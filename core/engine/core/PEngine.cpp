@@ -87,7 +87,7 @@ constexpr PEngineNamespace NamespacesWithoutModule[] = {
 };
 
 // The Direct3D 11 back end's mesh, vertex-stream and input-layout classes.
-constexpr const char* PlatformRendererClasses[] = {"PMeshSegmentD3D11", "PStreamInputDescD3D11",
+constexpr const char* D3D11SerialisedClasses[] = {"PMeshSegmentD3D11", "PStreamInputDescD3D11",
                                                    "PStreamInputLayoutD3D11"};
 
 // The names above must stay classes whose descriptors the vocabulary builds.
@@ -102,7 +102,7 @@ static_assert([] {
         if (!coreClass.m_describedByCode && !describedByVocabulary(coreClass.m_vocabularyName))
             return false;
     }
-    for (const char* name : PlatformRendererClasses) {
+    for (const char* name : D3D11SerialisedClasses) {
         if (!describedByVocabulary(name))
             return false;
     }
@@ -139,9 +139,9 @@ void registerValueClasses()
 #undef PLINTH_REGISTER_VECTORMATH_CLASS
 }
 
-PResult registerPlatformRendererClasses()
+PResult registerD3D11SerialisedClasses()
 {
-    for (const char* name : PlatformRendererClasses)
+    for (const char* name : D3D11SerialisedClasses)
         PEngineClassVocabulary::findTableDescriptor(name)->registerClass();
     return PE_OK;
 }
@@ -233,7 +233,7 @@ PResult initialiseEngine()
         if (result != PE_OK)
             return failStart(result, PStartStage::ModulesStarted, module);
     }
-    result = registerPlatformRendererClasses();
+    result = registerD3D11SerialisedClasses();
     if (result != PE_OK)
         return failStart(result, PStartStage::ModulesStarted);
 

@@ -14,7 +14,18 @@ public:
     static constexpr uint32_t EntryIsPointer = 0x2;
 
     virtual ~PIChildClassVisitor() = default;
-    virtual void visit(void* address, uint32_t count, const PType* type, uint32_t entryFlags) = 0;
+    virtual void visitChild(void* address, uint32_t count, const PType* type, uint32_t entryFlags) = 0;
+    // The run together with the place it takes in the layout being produced; visitors that do
+    // not lay anything out see the run alone.
+    virtual void visitChildArray(void* address, uint32_t count, const PType* type, uint32_t entryFlags,
+                                 const void* position)
+    {
+        (void)position;
+        visitChild(address, count, type, entryFlags);
+    }
+    // True only for the visitor that destroys the children: a class whose children own nothing
+    // need not enumerate them for it.
+    virtual bool deletesChildren() const { return false; }
 };
 
 } // namespace Plinth

@@ -44,8 +44,11 @@ public:
     static void* operator new[](size_t, void* place) noexcept { return place; }
     static void operator delete(void* block) noexcept { deallocate(block); }
     static void operator delete[](void* block) noexcept { deallocate(block); }
-    static void operator delete(void*, void*) noexcept {}
-    static void operator delete[](void*, void*) noexcept {}
+    // A placement construction that throws frees nothing: the place belongs to its caller.
+    static void operator delete(void* block, void* place) noexcept { emptyPlacementDelete(block, place); }
+    static void operator delete[](void* block, void* place) noexcept { emptyPlacementDelete2(block, place); }
+    static void emptyPlacementDelete(void*, void*) noexcept {}
+    static void emptyPlacementDelete2(void*, void*) noexcept {}
 };
 
 } // namespace Plinth

@@ -24,7 +24,7 @@ public:
     // The value's name; null for a null value.
     virtual const char* getValueName(const void* value) const = 0;
     // The family's value of that name (exact, case-sensitive); null for a null name.
-    virtual void* findValue(const char* name) const = 0;
+    virtual void* findValueByName(const char* name) const = 0;
     // Fills the array with every value, newest first. The storage is replaced only when the
     // family's count differs from the array's count word (borrowed storage is never freed);
     // PE_OUT_OF_MEMORY leaves the array as it was.
@@ -41,7 +41,7 @@ template <class T>
 class PNamedSemanticDescriptorForType : public PNamedSemanticDescriptor {
 public:
     explicit PNamedSemanticDescriptorForType(const char* name)
-        : PNamedSemanticDescriptor(name, sizeof(T), alignof(T), writeName, resolveName)
+        : PNamedSemanticDescriptor(name, sizeof(T), alignof(T), writeUserFixup, resolveName)
     {
     }
 
@@ -49,7 +49,7 @@ public:
     {
         return value ? static_cast<const T*>(value)->getName() : nullptr;
     }
-    void* findValue(const char* name) const override { return find(name); }
+    void* findValueByName(const char* name) const override { return find(name); }
     PResult getValues(PArrayBase<void*>& values) const override
     {
         uint32_t count = 0;
@@ -74,7 +74,7 @@ protected:
 
 private:
     // A stored reference is the value's name, with its terminator counted.
-    static PResult writeName(const void* value, const char** text, uint32_t* length)
+    static PResult writeUserFixup(const void* value, const char** text, uint32_t* length)
     {
         const char* name = value ? static_cast<const T*>(value)->getName() : nullptr;
         if (!name)
@@ -97,7 +97,7 @@ class PNamedSemanticDescriptorForDynamicType : public PNamedSemanticDescriptorFo
 public:
     using PNamedSemanticDescriptorForType<T>::PNamedSemanticDescriptorForType;
 
-    void* findValue(const char* name) const override { return name ? T::findOrCreateByName(name) : nullptr; }
+    void* findValueByName(const char* name) const override { return name ? T::findOrCreateByName(name) : nullptr; }
 };
 
 // The family's descriptor, built on first use; each family defines its own.

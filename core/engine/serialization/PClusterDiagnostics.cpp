@@ -108,7 +108,7 @@ PResult analyzeCluster(PStreamReader& stream)
     PLoadedNamespace loadedNamespace;
     if (const PResult result = loadedNamespace.build(start.m_namespace, start.m_header.m_packedNamespaceSize))
         return result;
-    loadedNamespace.resolve(PNamespace::GetGlobalNamespace(), true);
+    loadedNamespace.resolveTypes(PNamespace::GetGlobalNamespace(), true);
     const PClusterHeader& header = start.m_header;
 
     const uint32_t listCount = header.m_instanceListCount;

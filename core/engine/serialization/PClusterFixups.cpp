@@ -81,7 +81,7 @@ public:
     {
     }
 
-    void visit(void* address, uint32_t count, const PType* type, uint32_t entryFlags) override
+    void visitChild(void* address, uint32_t count, const PType* type, uint32_t entryFlags) override
     {
         if (!count || !m_valid)
             return;

@@ -598,7 +598,7 @@ PResult readCluster(PStreamReader& stream, PCluster& cluster)
     PLoadedNamespace loadedNamespace;
     if (const PResult result = loadedNamespace.build(read.m_namespace, read.m_header.m_packedNamespaceSize))
         return result;
-    loadedNamespace.resolve(PNamespace::GetGlobalNamespace(), true);
+    loadedNamespace.resolveTypes(PNamespace::GetGlobalNamespace(), true);
 
     // The header as the file describes it, so that a shorter or longer header converts.
     PClusterHeader header;

@@ -145,12 +145,12 @@ bool isSuspectPointer(uintptr_t address)
 
 const PInstanceListView& storedView(const PInstanceListEntry& entry)
 {
-    return entry.m_state == PInstanceListState::Kept ? entry.m_gathered : entry.m_replacement;
+    return entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
 }
 
-class ClusterWriter : public PIHeaderClassSaveState {
+class PSaveContext : public PIHeaderClassSaveState {
 public:
-    ClusterWriter(const PSaveOptions& options, PInstanceListConvert& converter, const PCluster* cluster)
+    PSaveContext(const PSaveOptions& options, PInstanceListConvert& converter, const PCluster* cluster)
         : m_converter(&converter), m_layout(&PClassLayoutInterface::getDefault()),
           m_storedLayout(PInternal::findTargetPlatformLayout(options.m_platformID)), m_options(options), m_cluster(cluster),
           m_swap(options.m_byteOrder != 1), m_objectIndex(0), m_topBlock(nullptr), m_topObject(nullptr),
@@ -158,13 +158,13 @@ public:
     {
         m_storedLayout.setInstanceListTable(&m_table);
     }
-    ~ClusterWriter()
+    ~PSaveContext()
     {
         for (uint32_t i = m_storedClasses.size(); i-- > 0;)
             delete m_storedClasses[i];
     }
-    ClusterWriter(const ClusterWriter&) = delete;
-    ClusterWriter& operator=(const ClusterWriter&) = delete;
+    PSaveContext(const PSaveContext&) = delete;
+    PSaveContext& operator=(const PSaveContext&) = delete;
 
     // Roots of a cluster are classified like every gathered array; the one object of a single
     // object save is stored whatever publishes it.
@@ -204,6 +204,8 @@ private:
     void walkGathered(uint32_t entry);
     void closeGathering();
     PResult addImports();
+    // Each list takes the gathering phase of what the conversion made of it.
+    bool tagConvertedLists();
     void gatherAfterConversion();
     PResult layOutLists();
     PResult placeObjects();
@@ -211,12 +213,22 @@ private:
     PResult collectList(StoredList& list);
     PResult write(PStreamWriter& stream, PClusterHeader& header, PByteArray& packedNamespace, PByteArray* packed);
     PResult writeObjects(PStreamWriter& stream);
-    PResult layOutStoredClasses();
+    PResult buildRuntimeClassRecords();
     const PClassDescriptor* storedClassOf(const PClassDescriptor& runningClass) const;
     uint32_t storedSize(const PClassDescriptor& runningClass) const;
     uint32_t storedAlignment(const PClassDescriptor& runningClass) const;
     void convertToStored(const PClassDescriptor& runningClass, const PClassDescriptor& storedClass, const uint8_t* block,
                          uint8_t* staging) const;
+    // One object into the staging buffer as the file stores it, in the running byte order; answers
+    // its stored size.
+    uint32_t stageObject(const PClassDescriptor& objectClass, const PClassDescriptor* storedClass, const uint8_t* block,
+                         uint8_t* staging) const;
+    // `count` object blocks one class size apart, staged one by one and written in the running
+    // byte order, or in the other one.
+    PResult writeObjectsInLayout(PStreamWriter& stream, const uint8_t* objects, uint32_t count, uint8_t* staging,
+                                 const PClassDescriptor& objectClass, const PClassDescriptor* storedClass) const;
+    PResult writeObjectsSwapped(PStreamWriter& stream, const uint8_t* objects, uint32_t count, uint8_t* staging,
+                                const PClassDescriptor& objectClass, const PClassDescriptor* storedClass) const;
     PResult writeZeros(PStreamWriter& stream, uint32_t count);
 
     uint32_t memberKey(const PClassDataMember& member, const void* object) const;
@@ -224,6 +236,8 @@ private:
                             const PClassDataMember* member);
     uint32_t addUserFixup(const PType& type, const char* data, uint32_t length);
     const Placement* findPlacement(uintptr_t address) const;
+    // The offset a pointer fixup stores for `address` inside the object block at `block`.
+    uint32_t targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const;
     int64_t findGathered(uintptr_t address) const;
 
     PInstanceListConvert* m_converter;
@@ -286,7 +300,7 @@ bool appendBytes(PRecordArray<uint8_t>& bytes, const void* data, uint32_t count)
     return true;
 }
 
-bool ClusterWriter::describesCompiledClass(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass) const
+bool PSaveContext::describesCompiledClass(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass) const
 {
     // Compiled classes are found by name when loading, never stored; run-time classes are objects.
     if (!objectClass.isTypeOf(getClassDescriptorFor<PClassDescriptor>()) || !count)
@@ -296,7 +310,7 @@ bool ClusterWriter::describesCompiledClass(uint8_t* objects, uint32_t count, con
     return !(described->getFlags() & PClassDescriptor::RuntimeClass);
 }
 
-const PAssetReference* ClusterWriter::externalReference(const void* object) const
+const PAssetReference* PSaveContext::externalReference(const void* object) const
 {
     const PAssetReference* reference = PAssetReference::findByObject(object);
     if (!reference || (m_cluster && reference->m_owner == m_cluster))
@@ -304,7 +318,7 @@ const PAssetReference* ClusterWriter::externalReference(const void* object) cons
     return findGathered(addressOf(static_cast<const PBase*>(reference))) < 0 ? reference : nullptr;
 }
 
-int64_t ClusterWriter::findExternal(const void* object, const PClassDescriptor& declared) const
+int64_t PSaveContext::findExternal(const void* object, const PClassDescriptor& declared) const
 {
     for (uint32_t i = 0; i < m_externals.size(); ++i) {
         const External& external = m_externals[i];
@@ -314,7 +328,7 @@ int64_t ClusterWriter::findExternal(const void* object, const PClassDescriptor& 
     return -1;
 }
 
-void ClusterWriter::noteExternal(const void* object, const PAssetReference& reference, const PClassDescriptor& declared)
+void PSaveContext::noteExternal(const void* object, const PAssetReference& reference, const PClassDescriptor& declared)
 {
     if (!m_fillExternals || findExternal(object, declared) >= 0)
         return;
@@ -331,7 +345,7 @@ void ClusterWriter::noteExternal(const void* object, const PAssetReference& refe
     }
 }
 
-bool ClusterWriter::keepsAny(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
+bool PSaveContext::keepsAny(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
 {
     uint32_t external = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -352,7 +366,7 @@ bool ClusterWriter::keepsAny(uint8_t* objects, uint32_t count, const PClassDescr
     return true;
 }
 
-void ClusterWriter::addList(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
+void PSaveContext::addList(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
 {
     checkConversion(objects, objectClass);
     if (objectClass.getFlags() & PClassDescriptor::Abstract) {
@@ -365,33 +379,24 @@ void ClusterWriter::addList(uint8_t* objects, uint32_t count, const PClassDescri
         PError::report(PChannel::Warning, "Suspect gathered object pointer : %p", static_cast<void*>(objects));
         backtrace(m_walkedList);
     }
-    if (!m_table.append({PInstanceListState::Kept, {&objectClass, objects, count}, {nullptr, nullptr, 0}}) ||
+    if (!m_table.append({PConversionKind::Preserve, {&objectClass, objects, count}, {nullptr, nullptr, 0}}) ||
         !m_sources.append({m_walkedList, m_walkedMember, m_phase}))
         m_failed = true;
 }
 
 // Lists the converter will drop or translate should not be reached by the objects it keeps.
-void ClusterWriter::checkConversion(const uint8_t* objects, const PClassDescriptor& objectClass) const
+void PSaveContext::checkConversion(const uint8_t* objects, const PClassDescriptor& objectClass) const
 {
     const PClassSubstitution* substitutions = m_converter->classSubstitutions();
-    const auto target = [substitutions](const PClassDescriptor* from, const PClassDescriptor** to) {
-        for (const PClassSubstitution* entry = substitutions; entry && (entry->m_third || entry->m_from); ++entry) {
-            if (entry->m_from == from) {
-                *to = entry->m_to;
-                return true;
-            }
-        }
-        return false;
-    };
     const PClassDescriptor* to = nullptr;
     const PClassDescriptor* parent = objectClass.getParent();
     const void* at = objects;
-    if (target(&objectClass, &to) && !to) {
+    if (findSubstitution(substitutions, &objectClass, &to) && !to) {
         PError::report(PChannel::Warning,
                        "Adding instance list (objects @ 0x%p) containing class '%s' when it is supposed to be removed "
                        "from the file\n",
                        at, objectClass.getName());
-    } else if (parent && target(parent, &to) && to != parent) {
+    } else if (parent && findSubstitution(substitutions, parent, &to) && to != parent) {
         if (to) {
             PError::report(PChannel::Warning,
                            "Adding instance list (objects @ 0x%p) containing class '%s' when it is supposed to be "
@@ -409,7 +414,7 @@ void ClusterWriter::checkConversion(const uint8_t* objects, const PClassDescript
     reportSource();
 }
 
-void ClusterWriter::reportSource() const
+void PSaveContext::reportSource() const
 {
     if (!m_walkedMember)
         return;
@@ -419,7 +424,7 @@ void ClusterWriter::reportSource() const
     backtrace(m_walkedList);
 }
 
-void ClusterWriter::backtrace(int32_t list) const
+void PSaveContext::backtrace(int32_t list) const
 {
     PError::report(PChannel::Warning, "Backtrace for source list %d\n", list);
     // Sources are earlier lists: the chain ends.
@@ -442,7 +447,7 @@ void ClusterWriter::backtrace(int32_t list) const
     }
 }
 
-int64_t ClusterWriter::findGathered(uintptr_t address) const
+int64_t PSaveContext::findGathered(uintptr_t address) const
 {
     // Lists as gathered, and the lists a conversion stores in their place or adds.
     for (uint32_t i = 0; i < m_table.size(); ++i) {
@@ -455,7 +460,7 @@ int64_t ClusterWriter::findGathered(uintptr_t address) const
     return -1;
 }
 
-void ClusterWriter::gatherTarget(void* pointer, uint32_t count, const PClassDescriptor& pointee)
+void PSaveContext::gatherTarget(void* pointer, uint32_t count, const PClassDescriptor& pointee)
 {
     // Objects of no known class (a pointer to the reflected base alone) cannot be stored.
     if (!pointee.getSize())
@@ -468,7 +473,7 @@ void ClusterWriter::gatherTarget(void* pointer, uint32_t count, const PClassDesc
     if (holder >= 0) {
         const PInstanceListEntry& entry = m_table[uint32_t(holder)];
         // After conversion, what a list being removed holds is not followed.
-        if (entry.m_state == PInstanceListState::Deleted || entry.m_state == PInstanceListState::Replaced)
+        if (entry.m_kind == PConversionKind::Delete || entry.m_kind == PConversionKind::Replace)
             return;
         const PInstanceListView& view = storedView(entry);
         if (end <= addressOf(view.m_objects) + uintptr_t(view.m_count) * view.m_class->getSize())
@@ -479,18 +484,18 @@ void ClusterWriter::gatherTarget(void* pointer, uint32_t count, const PClassDesc
     // Earlier lists that start inside the new range are swallowed by it.
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         PInstanceListView& view = m_table[i].m_gathered;
-        if (m_table[i].m_state == PInstanceListState::Kept && view.m_count && addressOf(view.m_objects) >= start &&
+        if (m_table[i].m_kind == PConversionKind::Preserve && view.m_count && addressOf(view.m_objects) >= start &&
             addressOf(view.m_objects) < end)
             view.m_count = 0;
     }
     addList(block, count, pointee);
 }
 
-void ClusterWriter::walkGathered(uint32_t entry)
+void PSaveContext::walkGathered(uint32_t entry)
 {
     // Walking appends to the table: the entry is read anew each time.
-    const PInstanceListState state = m_table[entry].m_state;
-    if (state == PInstanceListState::Deleted)
+    const PConversionKind state = m_table[entry].m_kind;
+    if (state == PConversionKind::Delete)
         return;
     const PInstanceListView view = storedView(m_table[entry]);
     const PClassDescriptor* objectClass = view.m_class;
@@ -505,7 +510,7 @@ void ClusterWriter::walkGathered(uint32_t entry)
     m_walkedList = int32_t(entry);
     for (uint32_t j = 0; j < view.m_count; ++j) {
         // A swallowed list is walked as part of the list that swallowed it.
-        if (state == PInstanceListState::Kept && !m_table[entry].m_gathered.m_count)
+        if (state == PConversionKind::Preserve && !m_table[entry].m_gathered.m_count)
             break;
         void* object = view.m_objects + size_t(j) * objectClass->getSize() + objectClass->getOffsetToBaseInAllocatedBlock();
         PGatherObjectsWalk walk{{j, objectClass->getSize(), object}, nullptr, this};
@@ -520,7 +525,7 @@ void ClusterWriter::walkGathered(uint32_t entry)
     m_walkedMember = nullptr;
 }
 
-void ClusterWriter::closeGathering()
+void PSaveContext::closeGathering()
 {
     m_phase = PhaseAfterInitialization;
     // Lists gathered while walking are walked in turn.
@@ -530,7 +535,7 @@ void ClusterWriter::closeGathering()
 
 // One import per object of another cluster and wanted class, in a list of their own that the table
 // owns.
-PResult ClusterWriter::addImports()
+PResult PSaveContext::addImports()
 {
     m_fillExternals = false;
     if (m_externals.empty())
@@ -564,15 +569,36 @@ PResult ClusterWriter::addImports()
     return m_failed ? PE_OUT_OF_MEMORY : PE_OK;
 }
 
+bool PSaveContext::tagConvertedLists()
+{
+    PRecordArray<PSplitList> output;
+    PRecordArray<PSplitList> removal;
+    if (!splitActions(m_table, output, removal))
+        return false;
+    // What a replaced action stores is reached through it: its output phase wins.
+    for (const PRecordArray<PSplitList>* lists : {&removal, &output}) {
+        for (uint32_t i = 0; i < lists->size(); ++i) {
+            const PSplitList& split = (*lists)[i];
+            // Lists the conversion added have no source yet.
+            while (m_sources.size() <= split.m_action) {
+                if (!m_sources.append({-1, nullptr, nullptr}))
+                    return false;
+            }
+            m_sources[split.m_action].m_phase = split.m_phase;
+        }
+    }
+    return true;
+}
+
 // What the conversion stored or added may point at objects not gathered yet.
-void ClusterWriter::gatherAfterConversion()
+void PSaveContext::gatherAfterConversion()
 {
     m_phase = PhaseAfterConversion;
     for (uint32_t i = 0; i < m_table.size(); ++i)
         walkGathered(i);
 }
 
-void ClusterWriter::gatherMemberObjects(const PClassDataMember& member, PGatherObjectsWalk& walk)
+void PSaveContext::gatherMemberObjects(const PClassDataMember& member, PGatherObjectsWalk& walk)
 {
     void* object = walk.m_object;
     if (!isOutsideArray(member, object)) {
@@ -607,14 +633,14 @@ void ClusterWriter::gatherMemberObjects(const PClassDataMember& member, PGatherO
     }
 }
 
-void ClusterWriter::gatherChildObject(void* target, const PClassDescriptor& targetClass)
+void PSaveContext::gatherChildObject(void* target, const PClassDescriptor& targetClass)
 {
     m_walkedMember = nullptr;
     if (isObjectPointer(&targetClass, target))
         gatherTarget(target, 1, gatheredClassOf(targetClass));
 }
 
-void ClusterWriter::countMemberFixups(const PClassDataMember& member, PCountFixupsWalk& walk)
+void PSaveContext::countMemberFixups(const PClassDataMember& member, PCountFixupsWalk& walk)
 {
     void* object = walk.m_object;
     if (!isOutsideArray(member, object)) {
@@ -651,7 +677,7 @@ void ClusterWriter::countMemberFixups(const PClassDataMember& member, PCountFixu
     }
 }
 
-uint32_t ClusterWriter::memberKey(const PClassDataMember& member, const void* object) const
+uint32_t PSaveContext::memberKey(const PClassDataMember& member, const void* object) const
 {
     // Members of the stored object itself go by index; those of embedded objects and of
     // header-class children by their offset from the object's block.
@@ -663,7 +689,7 @@ uint32_t ClusterWriter::memberKey(const PClassDataMember& member, const void* ob
     return uint32_t(addressOf(member.getAddress(object)) - addressOf(m_topBlock)) | OffsetMemberKey;
 }
 
-void ClusterWriter::gatherMemberArrayData(const PClassDataMember& member, PArrayDataWalk& walk)
+void PSaveContext::gatherMemberArrayData(const PClassDataMember& member, PArrayDataWalk& walk)
 {
     void* object = walk.m_object;
     if (!isOutsideArray(member, object) || holdsPointers(member))
@@ -700,7 +726,7 @@ void ClusterWriter::gatherMemberArrayData(const PClassDataMember& member, PArray
         m_failed = true;
 }
 
-void ClusterWriter::gatherMemberPointerFixups(const PClassDataMember& member, PPointerFixupsWalk& walk)
+void PSaveContext::gatherMemberPointerFixups(const PClassDataMember& member, PPointerFixupsWalk& walk)
 {
     void* object = walk.m_object;
     const auto keep = [&walk](PResult result) {
@@ -738,20 +764,20 @@ void ClusterWriter::gatherMemberPointerFixups(const PClassDataMember& member, PP
     }
 }
 
-PResult ClusterWriter::gatherChildPointerFixup(void* const* slot, uint32_t, const PType* type)
+PResult PSaveContext::gatherChildPointerFixup(void* const* slot, uint32_t, const PType* type)
 {
     const uint32_t key = uint32_t(addressOf(slot) - addressOf(m_topBlock)) | OffsetMemberKey;
     return addPointerFixup(key, *slot, type, 0, nullptr);
 }
 
-void ClusterWriter::addChildRecord(const PType* type, uint32_t offset, uint32_t flags, uint32_t count, const void*,
+void PSaveContext::addChildRecord(const PType* type, uint32_t offset, uint32_t flags, uint32_t count, const void*,
                                    uint32_t)
 {
     if (!m_childRecords.append({m_builder.getIDForType(type), offset, flags, count}))
         m_failed = true;
 }
 
-const Placement* ClusterWriter::findPlacement(uintptr_t address) const
+const Placement* PSaveContext::findPlacement(uintptr_t address) const
 {
     // Sorted by start: the last placement starting at or before the address.
     const Placement* first = m_placements.begin();
@@ -764,7 +790,29 @@ const Placement* ClusterWriter::findPlacement(uintptr_t address) const
     return address < candidate->m_end ? candidate : nullptr;
 }
 
-PResult ClusterWriter::addPointerFixup(uint32_t key, void* pointer, const PType* pointee, uint32_t elementIndex,
+uint32_t PSaveContext::targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const
+{
+    const uint32_t offset = uint32_t(address - block);
+    const PTargetPlatformLayout* target = m_storedLayout.getTarget();
+    if (!target || !isHeaderClass(objectClass) || offset < objectClass.getSize())
+        return offset;
+    // Inside the children: the target layout places the member of the nested child that holds
+    // the address.
+    PFindNestedClassVisitor find(*target, reinterpret_cast<const void*>(block), offset);
+    objectClass.initialiseFromHeader(reinterpret_cast<uint8_t*>(block) + objectClass.getOffsetToBaseInAllocatedBlock(), find);
+    const PLoadedMember* entry = find.getFoundEntry();
+    if (!entry || !entry->m_runtime)
+        return offset;
+    const PClassDescriptor& childClass = *find.getFoundClass();
+    const uintptr_t element = find.getFoundElementStart();
+    const uintptr_t member = addressOf(entry->m_runtime->getAddress(
+        reinterpret_cast<const uint8_t*>(element) + childClass.getOffsetToBaseInAllocatedBlock()));
+    if (address < member || address - member >= entry->m_runtime->getExtent(nullptr))
+        return offset;
+    return uint32_t(int64_t(element - block) + find.getFoundEntryOffset() + int64_t(address - member));
+}
+
+PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* pointee, uint32_t elementIndex,
                                        const PClassDataMember* member)
 {
     PPointerFixupRecord record{key, m_objectIndex, 0, 0, 0, elementIndex, NoUserFixup};
@@ -788,8 +836,9 @@ PResult ClusterWriter::addPointerFixup(uint32_t key, void* pointer, const PType*
         const uintptr_t direct = block + placement->m_class->getOffsetToBaseInAllocatedBlock() - pointeeClass.getOffsetToBase();
         record.m_targetListIndex = placement->m_list;
         record.m_targetObjectIndex = placement->m_firstIndex + inRun;
-        record.m_targetOffset =
-            placement->m_class->isTypeOf(pointeeClass) && addressOf(pointer) == direct ? 0 : uint32_t(addressOf(pointer) - block);
+        record.m_targetOffset = placement->m_class->isTypeOf(pointeeClass) && addressOf(pointer) == direct
+                                    ? 0
+                                    : targetOffsetIn(*placement->m_class, block, addressOf(pointer));
     } else {
         const PType::UserFixupWriter writer = pointee ? pointee->getUserFixupWriter() : nullptr;
         const char* data = nullptr;
@@ -810,7 +859,7 @@ PResult ClusterWriter::addPointerFixup(uint32_t key, void* pointer, const PType*
     return PE_OK;
 }
 
-uint32_t ClusterWriter::addUserFixup(const PType& type, const char* data, uint32_t length)
+uint32_t PSaveContext::addUserFixup(const PType& type, const char* data, uint32_t length)
 {
     // Equal fixups share one record.
     for (uint32_t i = 0; i < m_userFixups.size(); ++i) {
@@ -827,14 +876,14 @@ uint32_t ClusterWriter::addUserFixup(const PType& type, const char* data, uint32
 }
 
 // Groups the lists to store by class (each header-class object alone), in the order first met.
-PResult ClusterWriter::layOutLists()
+PResult PSaveContext::layOutLists()
 {
     PRecordArray<uint32_t> listOfEntry;
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         const PInstanceListEntry& entry = m_table[i];
-        const PInstanceListView& view = entry.m_state == PInstanceListState::Kept ? entry.m_gathered : entry.m_replacement;
+        const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
         uint32_t list = UINT32_MAX;
-        if (entry.m_state != PInstanceListState::Deleted && view.m_count && !isHeaderClass(*view.m_class)) {
+        if (entry.m_kind != PConversionKind::Delete && view.m_count && !isHeaderClass(*view.m_class)) {
             for (uint32_t l = 0; l < m_lists.size() && list == UINT32_MAX; ++l) {
                 if (m_lists[l].m_class == view.m_class)
                     list = l;
@@ -858,7 +907,7 @@ PResult ClusterWriter::layOutLists()
             if (listOfEntry[i] != l)
                 continue;
             const PInstanceListEntry& entry = m_table[i];
-            const PInstanceListView& view = entry.m_state == PInstanceListState::Kept ? entry.m_gathered : entry.m_replacement;
+            const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
             if (!m_runs.append({view.m_objects, view.m_count}))
                 return PE_OUT_OF_MEMORY;
             ++m_lists[l].m_runCount;
@@ -866,8 +915,8 @@ PResult ClusterWriter::layOutLists()
     }
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         const PInstanceListEntry& entry = m_table[i];
-        const PInstanceListView& view = entry.m_state == PInstanceListState::Kept ? entry.m_gathered : entry.m_replacement;
-        if (entry.m_state == PInstanceListState::Deleted || !view.m_count || !isHeaderClass(*view.m_class))
+        const PInstanceListView& view = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
+        if (entry.m_kind == PConversionKind::Delete || !view.m_count || !isHeaderClass(*view.m_class))
             continue;
         for (uint32_t j = 0; j < view.m_count; ++j) {
             StoredList* stored = m_lists.appendZeroed(1);
@@ -883,7 +932,7 @@ PResult ClusterWriter::layOutLists()
 
 // Header objects own the memory up to the end of their children: two that share bytes would both
 // store them.
-void ClusterWriter::reportOverlap(uintptr_t start, uintptr_t end, const PClassDescriptor& objectClass) const
+void PSaveContext::reportOverlap(uintptr_t start, uintptr_t end, const PClassDescriptor& objectClass) const
 {
     for (const Placement& placed : m_placements) {
         if (!isHeaderClass(*placed.m_class) || placed.m_start >= end || start >= placed.m_end)
@@ -898,7 +947,7 @@ void ClusterWriter::reportOverlap(uintptr_t start, uintptr_t end, const PClassDe
 
 // Where every stored object lies in memory, so that pointers find their targets; a replaced list's
 // objects stand for the gathered ones.
-PResult ClusterWriter::placeObjects()
+PResult PSaveContext::placeObjects()
 {
     for (uint32_t l = 0; l < m_lists.size(); ++l) {
         const StoredList& list = m_lists[l];
@@ -918,7 +967,7 @@ PResult ClusterWriter::placeObjects()
                 return PE_OUT_OF_MEMORY;
             for (uint32_t i = 0; i < m_table.size(); ++i) {
                 const PInstanceListEntry& entry = m_table[i];
-                if (entry.m_state != PInstanceListState::Replaced || entry.m_replacement.m_objects != run.m_objects)
+                if (entry.m_kind != PConversionKind::Replace || entry.m_replacement.m_objects != run.m_objects)
                     continue;
                 const PInstanceListView& gathered = entry.m_gathered;
                 if (!m_placements.append({addressOf(gathered.m_objects),
@@ -934,7 +983,7 @@ PResult ClusterWriter::placeObjects()
     return PE_OK;
 }
 
-PResult ClusterWriter::collectList(StoredList& list)
+PResult PSaveContext::collectList(StoredList& list)
 {
     const PClassDescriptor& objectClass = *list.m_class;
     const uint32_t arrayFixups = m_arrayFixups.size();
@@ -1005,15 +1054,17 @@ PResult ClusterWriter::collectList(StoredList& list)
     return m_failed ? PE_OUT_OF_MEMORY : PE_OK;
 }
 
-PResult ClusterWriter::save(PStreamWriter& stream)
+PResult PSaveContext::save(PStreamWriter& stream)
 {
     closeGathering();
     if (m_failed)
         return PE_OUT_OF_MEMORY;
     if (const PResult result = addImports())
         return result;
-    if (const PResult result = m_converter->runConversion(m_table, &m_storedLayout))
+    if (const PResult result = m_converter->runConversionPass(m_table, &m_storedLayout))
         return result;
+    if (!tagConvertedLists())
+        return PE_OUT_OF_MEMORY;
     gatherAfterConversion();
     if (m_failed)
         return PE_OUT_OF_MEMORY;
@@ -1023,7 +1074,7 @@ PResult ClusterWriter::save(PStreamWriter& stream)
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         const PInstanceListEntry& entry = m_table[i];
         const PInstanceListView& view = storedView(entry);
-        if (entry.m_state == PInstanceListState::Deleted || !view.m_count)
+        if (entry.m_kind == PConversionKind::Delete || !view.m_count)
             continue;
         m_builder.require(*view.m_class);
         if (!isHeaderClass(*view.m_class))
@@ -1037,7 +1088,7 @@ PResult ClusterWriter::save(PStreamWriter& stream)
     }
     m_builder.require(getClassDescriptorFor<PClusterHeader>());
     m_builder.require(getClassDescriptorFor<PInstanceListHeader>());
-    if (const PResult result = layOutStoredClasses())
+    if (const PResult result = buildRuntimeClassRecords())
         return result;
     PByteArray packedNamespace;
     if (m_builder.build(packedNamespace) != PE_OK)
@@ -1112,14 +1163,14 @@ PResult ClusterWriter::save(PStreamWriter& stream)
 }
 
 // With a target platform, run-time classes are stored laid out as that platform lays them out.
-PResult ClusterWriter::layOutStoredClasses()
+PResult PSaveContext::buildRuntimeClassRecords()
 {
     if (!m_storedLayout.getTarget())
         return PE_OK;
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         const PInstanceListEntry& entry = m_table[i];
         const PClassDescriptor* runningClass = storedView(entry).m_class;
-        if (entry.m_state == PInstanceListState::Deleted || !runningClass ||
+        if (entry.m_kind == PConversionKind::Delete || !runningClass ||
             !(runningClass->getFlags() & PClassDescriptor::RuntimeClass) || storedClassOf(*runningClass) ||
             !runningClass->getParent())
             continue;
@@ -1136,7 +1187,7 @@ PResult ClusterWriter::layOutStoredClasses()
     return PE_OK;
 }
 
-const PClassDescriptor* ClusterWriter::storedClassOf(const PClassDescriptor& runningClass) const
+const PClassDescriptor* PSaveContext::storedClassOf(const PClassDescriptor& runningClass) const
 {
     for (const PClassDescriptorDynamic* stored : m_storedClasses) {
         if (stored->getName() && runningClass.getName() && strcmp(stored->getName(), runningClass.getName()) == 0 &&
@@ -1146,13 +1197,13 @@ const PClassDescriptor* ClusterWriter::storedClassOf(const PClassDescriptor& run
     return nullptr;
 }
 
-uint32_t ClusterWriter::storedSize(const PClassDescriptor& runningClass) const
+uint32_t PSaveContext::storedSize(const PClassDescriptor& runningClass) const
 {
     const PClassDescriptor* stored = storedClassOf(runningClass);
     return stored ? stored->getSize() : runningClass.getSize();
 }
 
-uint32_t ClusterWriter::storedAlignment(const PClassDescriptor& runningClass) const
+uint32_t PSaveContext::storedAlignment(const PClassDescriptor& runningClass) const
 {
     const PClassDescriptor* stored = storedClassOf(runningClass);
     return stored ? stored->getAlignment() : runningClass.getAlignment();
@@ -1160,13 +1211,13 @@ uint32_t ClusterWriter::storedAlignment(const PClassDescriptor& runningClass) co
 
 // One object into its stored layout, member by member: values are copied (objects through their
 // write masks), pointers and arrays held through them stay zero for their fixups.
-void ClusterWriter::convertToStored(const PClassDescriptor& runningClass, const PClassDescriptor& storedClass,
+void PSaveContext::convertToStored(const PClassDescriptor& runningClass, const PClassDescriptor& storedClass,
                                     const uint8_t* block, uint8_t* staging) const
 {
     memcpy(staging, storedClass.getDefaultBuffer(), storedClass.getSize());
     // The compiled parent part lies at the start of both; it is copied when it keeps its size.
     const PClassDescriptor* parent = runningClass.getParent();
-    if (parent && m_storedLayout.getClassSize(*parent) == parent->getSize() && parent->getSize() <= storedClass.getSize())
+    if (parent && m_storedLayout.classSize(*parent) == parent->getSize() && parent->getSize() <= storedClass.getSize())
         parent->copyWithWriteMask(staging, block);
     const void* runningBase = block + runningClass.getOffsetToBaseInAllocatedBlock();
     void* storedBase = staging + storedClass.getOffsetToBaseInAllocatedBlock();
@@ -1194,11 +1245,50 @@ void ClusterWriter::convertToStored(const PClassDescriptor& runningClass, const 
         for (uint32_t done = 0; done + memberClass->getSize() <= bytes; done += memberClass->getSize())
             memberClass->copyWithWriteMask(target + done, source + done);
     }
-    if (m_swap)
-        storedClass.endianSwapInstance(storedBase, false);
 }
 
-PResult ClusterWriter::writeZeros(PStreamWriter& stream, uint32_t count)
+uint32_t PSaveContext::stageObject(const PClassDescriptor& objectClass, const PClassDescriptor* storedClass,
+                                   const uint8_t* block, uint8_t* staging) const
+{
+    if (storedClass) {
+        convertToStored(objectClass, *storedClass, block, staging);
+        return storedClass->getSize();
+    }
+    // Pointers and other bytes outside stored members never reach the file.
+    objectClass.copyWithWriteMask(staging, block);
+    return objectClass.getSize();
+}
+
+PResult PSaveContext::writeObjectsInLayout(PStreamWriter& stream, const uint8_t* objects, uint32_t count,
+                                           uint8_t* staging, const PClassDescriptor& objectClass,
+                                           const PClassDescriptor* storedClass) const
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t size = stageObject(objectClass, storedClass, objects + size_t(i) * objectClass.getSize(), staging);
+        if (stream.writeBlock(staging, size) != PE_OK)
+            return PE_UNKNOWN_ERROR;
+    }
+    return PE_OK;
+}
+
+PResult PSaveContext::writeObjectsSwapped(PStreamWriter& stream, const uint8_t* objects, uint32_t count,
+                                          uint8_t* staging, const PClassDescriptor& objectClass,
+                                          const PClassDescriptor* storedClass) const
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t size = stageObject(objectClass, storedClass, objects + size_t(i) * objectClass.getSize(), staging);
+        // The staged copy is turned round; the object itself is never touched.
+        if (storedClass)
+            storedClass->endianSwapInstance(staging + storedClass->getOffsetToBaseInAllocatedBlock(), false);
+        else
+            objectClass.endianSwap(staging + objectClass.getOffsetToBaseInAllocatedBlock(), false);
+        if (stream.writeBlock(staging, size) != PE_OK)
+            return PE_UNKNOWN_ERROR;
+    }
+    return PE_OK;
+}
+
+PResult PSaveContext::writeZeros(PStreamWriter& stream, uint32_t count)
 {
     static const uint8_t zeros[64] = {};
     while (count) {
@@ -1210,7 +1300,7 @@ PResult ClusterWriter::writeZeros(PStreamWriter& stream, uint32_t count)
     return PE_OK;
 }
 
-PResult ClusterWriter::writeObjects(PStreamWriter& stream)
+PResult PSaveContext::writeObjects(PStreamWriter& stream)
 {
     uint32_t largest = 16;
     for (const StoredList& list : m_lists)
@@ -1223,20 +1313,16 @@ PResult ClusterWriter::writeObjects(PStreamWriter& stream)
     for (uint32_t l = 0; l < m_lists.size() && result == PE_OK; ++l) {
         const StoredList& list = m_lists[l];
         const PClassDescriptor& objectClass = *list.m_class;
+        const PClassDescriptor* storedClass = storedClassOf(objectClass);
         for (uint32_t r = 0; r < list.m_runCount && result == PE_OK; ++r) {
             const Run& run = m_runs[list.m_firstRun + r];
-            for (uint32_t i = 0; i < run.m_count && result == PE_OK; ++i) {
+            // A header-class object's children follow it, before the next object.
+            const uint32_t step = isHeaderClass(objectClass) ? 1 : std::max<uint32_t>(run.m_count, 1);
+            for (uint32_t i = 0; i < run.m_count && result == PE_OK; i += step) {
                 uint8_t* block = run.m_objects + size_t(i) * objectClass.getSize();
-                if (const PClassDescriptor* storedClass = storedClassOf(objectClass)) {
-                    convertToStored(objectClass, *storedClass, block, staging);
-                    result = stream.writeBlock(staging, storedClass->getSize());
-                } else {
-                    // Pointers and other bytes outside stored members never reach the file.
-                    objectClass.copyWithWriteMask(staging, block);
-                    if (m_swap)
-                        objectClass.endianSwap(staging + objectClass.getOffsetToBaseInAllocatedBlock(), false);
-                    result = stream.writeBlock(staging, objectClass.getSize());
-                }
+                const uint32_t count = std::min(step, run.m_count - i);
+                result = m_swap ? writeObjectsSwapped(stream, block, count, staging, objectClass, storedClass)
+                                : writeObjectsInLayout(stream, block, count, staging, objectClass, storedClass);
                 if (result == PE_OK && isHeaderClass(objectClass)) {
                     m_topBlock = block;
                     m_topObject = block + objectClass.getOffsetToBaseInAllocatedBlock();
@@ -1262,7 +1348,7 @@ PResult ClusterWriter::writeObjects(PStreamWriter& stream)
     return result == PE_OUT_OF_MEMORY ? result : result != PE_OK ? PE_UNKNOWN_ERROR : PE_OK;
 }
 
-PResult ClusterWriter::write(PStreamWriter& stream, PClusterHeader& header, PByteArray& packedNamespace,
+PResult PSaveContext::write(PStreamWriter& stream, PClusterHeader& header, PByteArray& packedNamespace,
                              PByteArray* packed)
 {
     const PClassDescriptor& listHeaderClass = getClassDescriptorFor<PInstanceListHeader>();
@@ -1300,7 +1386,7 @@ PResult ClusterWriter::write(PStreamWriter& stream, PClusterHeader& header, PByt
     return PE_OK;
 }
 
-PResult saveGathered(ClusterWriter& writer, PStreamWriter& stream)
+PResult saveGathered(PSaveContext& writer, PStreamWriter& stream)
 {
     if (!PUtilitySerialization::isInitialised())
         return PE_NOT_INITIALISED;
@@ -1316,7 +1402,7 @@ PResult writeCluster(const PCluster& cluster, PStreamWriter& stream, const PSave
         return PE_NOT_INITIALISED;
     if (!(cluster.getFlags() & PCluster::ImportsResolved))
         return PE_INSUFFICIENT_INFORMATION;
-    ClusterWriter writer(options, converter, &cluster);
+    PSaveContext writer(options, converter, &cluster);
     const PClassDescriptor& importClass = getClassDescriptorFor<PAssetReferenceImport>();
     for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
         // The cluster's own imports are made again from what its objects point at.
@@ -1359,7 +1445,7 @@ PResult writeObject(void* object, const PClassDescriptor& objectClass, PStreamWr
     if (!object)
         return PE_NULL_POINTER;
     PInstanceListConvert converter;
-    ClusterWriter writer(options, converter, nullptr);
+    PSaveContext writer(options, converter, nullptr);
     writer.gatherRoot(static_cast<uint8_t*>(object) - objectClass.getOffsetToBaseInAllocatedBlock(), 1, objectClass,
                       false);
     return saveGathered(writer, stream);

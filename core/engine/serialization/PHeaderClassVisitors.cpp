@@ -10,6 +10,7 @@
 #include "PIHeaderClassSaveState.h"
 #include "PMemory.h"
 #include "PStream.h"
+#include "PTargetPlatformLayout.h"
 
 namespace Plinth::PSerialization::PBinary::PInternal {
 
@@ -43,12 +44,12 @@ BlockShape shapeOf(const PClassLayoutInterface& layout, const PType* type, uint3
     shape.m_pointers = (entryFlags & PIChildClassVisitor::EntryIsPointer) != 0;
     if (shape.m_pointers) {
         shape.m_ownSize = shape.m_memoryStride = uint32_t(sizeof(void*));
-        shape.m_storedSize = shape.m_alignment = layout.getPointerSize();
+        shape.m_storedSize = shape.m_alignment = layout.pointerSize();
     } else if (shape.m_class) {
         shape.m_ownSize = shape.m_class->getSize();
-        shape.m_storedSize = layout.getClassSize(*shape.m_class);
+        shape.m_storedSize = layout.classSize(*shape.m_class);
         shape.m_memoryStride = std::max(shape.m_ownSize, shape.m_storedSize);
-        shape.m_alignment = layout.getClassAlignment(*shape.m_class);
+        shape.m_alignment = layout.classAlignment(*shape.m_class);
     } else if (type) {
         shape.m_ownSize = shape.m_storedSize = shape.m_memoryStride = type->getSize();
         shape.m_alignment = type->getAlignment();
@@ -85,7 +86,7 @@ uintptr_t blockStartOf(void* objectStart, const PClassDescriptor& headerClass)
 
 } // namespace
 
-void PChildArrayVisitor::visit(void* data, uint32_t count, const PType* type, uint32_t entryFlags)
+void PChildArrayVisitor::visitChild(void* data, uint32_t count, const PType* type, uint32_t entryFlags)
 {
     visitChildArray(data, count, type, entryFlags, data);
 }
@@ -97,7 +98,7 @@ PFindHeaderClassEndVisitor::PFindHeaderClassEndVisitor(const PClassLayoutInterfa
 {
     const uintptr_t blockStart = blockStartOf(objectStart, headerClass);
     m_furthestMemoryEnd = m_currentMemoryEnd = blockStart + headerClass.getSize();
-    m_layoutStart = m_furthestLayoutEnd = m_currentLayoutEnd = blockStart + layout.getClassSize(headerClass);
+    m_layoutStart = m_furthestLayoutEnd = m_currentLayoutEnd = blockStart + layout.classSize(headerClass);
 }
 
 void PFindHeaderClassEndVisitor::visitChildArray(void* data, uint32_t count, const PType* type, uint32_t entryFlags,
@@ -139,7 +140,7 @@ PCalculateMaximumArrayAlignmentForHeaderClassVisitor::PCalculateMaximumArrayAlig
 {
 }
 
-void PCalculateMaximumArrayAlignmentForHeaderClassVisitor::visit(void* data, uint32_t count, const PType* type,
+void PCalculateMaximumArrayAlignmentForHeaderClassVisitor::visitChild(void* data, uint32_t count, const PType* type,
                                                                  uint32_t entryFlags)
 {
     const PClassDescriptor* elementClass = type ? type->asClassDescriptor() : nullptr;
@@ -166,7 +167,7 @@ PCountFixupsForHeaderClassVisitor::PCountFixupsForHeaderClassVisitor(PIHeaderCla
 {
 }
 
-void PCountFixupsForHeaderClassVisitor::visit(void* data, uint32_t count, const PType* type, uint32_t entryFlags)
+void PCountFixupsForHeaderClassVisitor::visitChild(void* data, uint32_t count, const PType* type, uint32_t entryFlags)
 {
     if (entryFlags & EntryIsPointer) {
         void* const* slots = static_cast<void* const*>(data);
@@ -194,9 +195,57 @@ void PCountFixupsForHeaderClassVisitor::visit(void* data, uint32_t count, const 
     }
 }
 
+PFindNestedClassVisitor::PFindNestedClassVisitor(const PTargetPlatformLayout& classLayouts,
+                                                 const void* targetObjectStart, uint32_t targetOffset)
+    : m_classLayouts(&classLayouts), m_targetObjectStart(addressOf(targetObjectStart)), m_targetOffset(targetOffset),
+      m_foundElementStart(0), m_foundClass(nullptr), m_foundEntry(nullptr), m_foundEntryOffset(0)
+{
+}
+
+void PFindNestedClassVisitor::visitChild(void* data, uint32_t count, const PType* type, uint32_t entryFlags)
+{
+    const PClassDescriptor* elementClass = type ? type->asClassDescriptor() : nullptr;
+    if (m_foundElementStart || (entryFlags & EntryIsPointer) || !elementClass || count == 0)
+        return;
+    const uintptr_t sought = m_targetObjectStart + m_targetOffset;
+    const uintptr_t blockStart = addressOf(data);
+    if (const PLoadedClass* stored = m_classLayouts->findClass(*elementClass)) {
+        const uint64_t storedSize = stored->getStoredSize();
+        if (storedSize && sought >= blockStart && sought - blockStart < count * storedSize) {
+            const uint64_t offset = sought - blockStart;
+            m_foundElementStart = blockStart + uintptr_t(offset / storedSize) * elementClass->getSize();
+            m_foundClass = elementClass;
+            findEntry(*stored, uint32_t(offset % storedSize));
+            return;
+        }
+    }
+    if (!(elementClass->getFlags() & PClassDescriptor::HeaderClass))
+        return;
+    // The children of nested header objects follow those of the last one.
+    void* last = elementAt(data, *elementClass, count - 1);
+    elementClass->initialiseFromHeader(last, *this);
+}
+
+void PFindNestedClassVisitor::findEntry(const PLoadedClass& storedClass, uint32_t offset)
+{
+    for (const PLoadedClass* part = &storedClass; part; part = part->m_super) {
+        const int64_t partAt = part->partOffsetIn(storedClass);
+        for (uint32_t i = 0; i < part->m_entry.m_memberCount; ++i) {
+            const PLoadedMember& member = part->m_members[i];
+            const int64_t start = partAt + member.m_entry.m_offset;
+            const int64_t extent = int64_t(member.m_entry.m_elementSize) * std::max<uint32_t>(member.m_entry.m_elementCount, 1);
+            if (int64_t(offset) >= start && int64_t(offset) < start + extent) {
+                m_foundEntry = &member;
+                m_foundEntryOffset = start;
+                return;
+            }
+        }
+    }
+}
+
 PGatherHeaderClassObjectsVisitor::PGatherHeaderClassObjectsVisitor(PIHeaderClassSaveState& state) : m_state(&state) {}
 
-void PGatherHeaderClassObjectsVisitor::visit(void* data, uint32_t count, const PType* type, uint32_t entryFlags)
+void PGatherHeaderClassObjectsVisitor::visitChild(void* data, uint32_t count, const PType* type, uint32_t entryFlags)
 {
     const PClassDescriptor* elementClass = type ? type->asClassDescriptor() : nullptr;
     if (!elementClass || count == 0)
@@ -223,7 +272,7 @@ PGatherHeaderClassFixupsVisitor::PGatherHeaderClassFixupsVisitor(const PClassLay
       m_blockStart(blockStartOf(objectStart, headerClass)),
       m_packed((headerClass.getFlags() & ChildrenPacked) != 0), m_result(PE_OK)
 {
-    m_end.setRunningLayoutSize(layout.getClassSize(headerClass));
+    m_end.setRunningLayoutSize(layout.classSize(headerClass));
 }
 
 void PGatherHeaderClassFixupsVisitor::visitChildArray(void* data, uint32_t count, const PType* type,
@@ -273,7 +322,7 @@ void PGatherHeaderClassFixupsVisitor::visitChildArray(void* data, uint32_t count
 
 PGatherRequiredTypes::PGatherRequiredTypes(PIHeaderClassSaveState& state) : m_state(&state) {}
 
-void PGatherRequiredTypes::visit(void* data, uint32_t count, const PType* type, uint32_t entryFlags)
+void PGatherRequiredTypes::visitChild(void* data, uint32_t count, const PType* type, uint32_t entryFlags)
 {
     if (!type)
         return;
@@ -294,7 +343,7 @@ PSaveHeaderClassVisitor::PSaveHeaderClassVisitor(const PClassLayoutInterface& la
       m_packed((headerClass.getFlags() & ChildrenPacked) != 0), m_arrayBytes(&arrayBytes), m_result(PE_OK)
 {
     // Padding counts from the object's start, as the child records' packed offsets do.
-    m_end.setRunningLayoutSize(layout.getClassSize(headerClass));
+    m_end.setRunningLayoutSize(layout.classSize(headerClass));
 }
 
 void PSaveHeaderClassVisitor::visitChildArray(void* data, uint32_t count, const PType* type, uint32_t entryFlags,

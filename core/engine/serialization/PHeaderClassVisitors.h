@@ -21,9 +21,15 @@ namespace Plinth::PSerialization {
 class PStreamWriter;
 }
 
+namespace Plinth::PSerialization::PBinary {
+struct PLoadedClass;
+struct PLoadedMember;
+} // namespace Plinth::PSerialization::PBinary
+
 namespace Plinth::PSerialization::PBinary::PInternal {
 
 class PIHeaderClassSaveState;
+class PTargetPlatformLayout;
 
 // Class flag: a header class whose children lie one after another behind the object, each at its
 // alignment, rather than at their stored places.
@@ -33,9 +39,9 @@ constexpr uint32_t ChildrenPacked = 0x10;
 // its blocks where they lie, so a plain visit places each block at its own address.
 class PChildArrayVisitor : public PIChildClassVisitor {
 public:
-    void visit(void* data, uint32_t count, const PType* type, uint32_t entryFlags) override;
-    virtual void visitChildArray(void* data, uint32_t count, const PType* type, uint32_t entryFlags,
-                                 const void* position) = 0;
+    void visitChild(void* data, uint32_t count, const PType* type, uint32_t entryFlags) override;
+    void visitChildArray(void* data, uint32_t count, const PType* type, uint32_t entryFlags,
+                         const void* position) override = 0;
 };
 
 // Measures the children: how far they reach in memory and in the stored layout, and whether any
@@ -78,7 +84,7 @@ class PCalculateMaximumArrayAlignmentForHeaderClassVisitor : public PIChildClass
 public:
     explicit PCalculateMaximumArrayAlignmentForHeaderClassVisitor(PArrayAlignmentWalk& result);
 
-    void visit(void* data, uint32_t count, const PType* type, uint32_t entryFlags) override;
+    void visitChild(void* data, uint32_t count, const PType* type, uint32_t entryFlags) override;
 
 private:
     PArrayAlignmentWalk* m_result;
@@ -90,7 +96,7 @@ public:
     // `arrayBytes` is the running total of the list's array bytes.
     PCountFixupsForHeaderClassVisitor(PIHeaderClassSaveState& state, PFixupCounts& counts, uint32_t& arrayBytes);
 
-    void visit(void* data, uint32_t count, const PType* type, uint32_t entryFlags) override;
+    void visitChild(void* data, uint32_t count, const PType* type, uint32_t entryFlags) override;
 
     // Non-empty blocks that are not pointer blocks: each becomes one child record.
     uint32_t getChildBlockCount() const { return m_childBlockCount; }
@@ -102,12 +108,45 @@ private:
     uint32_t m_childBlockCount;
 };
 
+// Finds the child object that holds an address among the children of a header-class object (and
+// of header-class children, behind their last element): the element of a block of a class the
+// target layout describes whose stored extent holds the address, and the stored member of that
+// element at the remaining offset. The address is `targetOffset` bytes past `targetObjectStart`.
+class PFindNestedClassVisitor : public PIChildClassVisitor {
+public:
+    PFindNestedClassVisitor(const PTargetPlatformLayout& classLayouts, const void* targetObjectStart,
+                            uint32_t targetOffset);
+
+    void visitChild(void* data, uint32_t count, const PType* type, uint32_t entryFlags) override;
+
+    // The block of the element that holds the address; 0 until one is found.
+    uintptr_t getFoundElementStart() const { return m_foundElementStart; }
+    const PClassDescriptor* getFoundClass() const { return m_foundClass; }
+    // The target layout's member of the found element that holds the address, or null when it
+    // lies outside every stored member.
+    const PLoadedMember* getFoundEntry() const { return m_foundEntry; }
+    // Where the found member starts in the element's stored image.
+    int64_t getFoundEntryOffset() const { return m_foundEntryOffset; }
+
+private:
+    // The member of the stored class, or of its stored parents, whose stored bytes hold `offset`.
+    void findEntry(const PLoadedClass& storedClass, uint32_t offset);
+
+    const PTargetPlatformLayout* m_classLayouts;
+    uintptr_t m_targetObjectStart;
+    uint32_t m_targetOffset;
+    uintptr_t m_foundElementStart;
+    const PClassDescriptor* m_foundClass;
+    const PLoadedMember* m_foundEntry;
+    int64_t m_foundEntryOffset;
+};
+
 // Gathers the objects that child pointers and the members of child objects point to.
 class PGatherHeaderClassObjectsVisitor : public PIChildClassVisitor {
 public:
     explicit PGatherHeaderClassObjectsVisitor(PIHeaderClassSaveState& state);
 
-    void visit(void* data, uint32_t count, const PType* type, uint32_t entryFlags) override;
+    void visitChild(void* data, uint32_t count, const PType* type, uint32_t entryFlags) override;
 
 private:
     PIHeaderClassSaveState* m_state;
@@ -139,7 +178,7 @@ class PGatherRequiredTypes : public PIChildClassVisitor {
 public:
     explicit PGatherRequiredTypes(PIHeaderClassSaveState& state);
 
-    void visit(void* data, uint32_t count, const PType* type, uint32_t entryFlags) override;
+    void visitChild(void* data, uint32_t count, const PType* type, uint32_t entryFlags) override;
 
 private:
     PIHeaderClassSaveState* m_state;

@@ -10,6 +10,7 @@
 #include "PClusterHeader.h"
 #include "PError.h"
 #include "PMemory.h"
+#include "PRecordArray.h"
 
 namespace Plinth::PSerialization {
 
@@ -94,7 +95,50 @@ void rewriteWithFollowedTransform(const FollowedTransform& followed, void* newOb
     memcpy(previous->getAddress(newObject), static_cast<const uint8_t*>(at) - atClass->getOffsetToBase(), TransformBytes);
 }
 
+constexpr const char* ConversionKindNames[] = {"PRESERVE", "REPLACE", "DELETE", "NEW"};
+
 } // namespace
+
+const char* conversionKindName(PConversionKind kind)
+{
+    const auto index = uint32_t(kind);
+    return index < std::size(ConversionKindNames) ? ConversionKindNames[index] : "UNKNOWN";
+}
+
+bool splitActions(const PInstanceListTable& table, PRecordArray<PSplitList>& output, PRecordArray<PSplitList>& removal)
+{
+    bool stored = true;
+    for (uint32_t i = 0; i < table.size(); ++i) {
+        const PInstanceListEntry& entry = table[i];
+        switch (entry.m_kind) {
+        case PConversionKind::Preserve:
+            stored &= output.append({i, entry.m_gathered, PreservedByConversion});
+            break;
+        case PConversionKind::Replace:
+            stored &= removal.append({i, entry.m_gathered, ToRemoveAfterConversion});
+            stored &= output.append({i, entry.m_replacement, ReplacedByConversion});
+            break;
+        case PConversionKind::Delete:
+            stored &= removal.append({i, entry.m_gathered, ToRemoveAfterConversion});
+            break;
+        case PConversionKind::New:
+            stored &= output.append({i, entry.m_replacement, AddedByConversion});
+            break;
+        }
+    }
+    return stored;
+}
+
+bool findSubstitution(const PClassSubstitution* substitutions, const PClassDescriptor* from, const PClassDescriptor** to)
+{
+    for (const PClassSubstitution* entry = substitutions; entry && (entry->m_third || entry->m_from); ++entry) {
+        if (entry->m_from == from) {
+            *to = entry->m_to;
+            return true;
+        }
+    }
+    return false;
+}
 
 PInstanceListTable::~PInstanceListTable()
 {
@@ -136,10 +180,10 @@ uint32_t rewriteInstanceLists(PInstanceListTable& table, const PClassDescriptor&
         if (gathered.m_class != &rewrittenClass)
             continue;
         const char* name = rewrittenClass.getName();
-        if (table[i].m_state == PInstanceListState::Replaced) {
+        if (table[i].m_kind == PConversionKind::Replace) {
             PError::report(PChannel::Warning, "Warning : converting instance list of %s->%s after previous conversion\n",
                            name, name);
-        } else if (table[i].m_state == PInstanceListState::Deleted) {
+        } else if (table[i].m_kind == PConversionKind::Delete) {
             PError::report(PChannel::Warning, "Warning : converting instance list of %s->%s after deletion\n", name, name);
         }
         const uint32_t count = gathered.m_count;
@@ -172,7 +216,7 @@ uint32_t rewriteInstanceLists(PInstanceListTable& table, const PClassDescriptor&
         }
         if (objects && !table.ownObjects(rewrittenClass, objects, count))
             continue;
-        table[i].m_state = PInstanceListState::Replaced;
+        table[i].m_kind = PConversionKind::Replace;
         table[i].m_replacement = {&rewrittenClass, objects, count};
     }
     return table.size();
@@ -190,7 +234,7 @@ void rewriteDynamicClass(void* newObject, const void* oldObject, void* value)
     for (const PClassDataMember* member : PSimpleDoubleListRange<PClassMember, PClassDataMember>(copy->getDataMembers())) {
         auto* block = reinterpret_cast<uint8_t*>(const_cast<PBase*>(static_cast<const PBase*>(member))) -
                       memberClass.getOffsetToBaseInAllocatedBlock();
-        table.append({PInstanceListState::Added, {nullptr, nullptr, 0}, {&memberClass, block, 1}});
+        table.append({PConversionKind::New, {nullptr, nullptr, 0}, {&memberClass, block, 1}});
     }
 }
 
@@ -218,7 +262,7 @@ void prepareInstanceListsForSave(PInstanceListTable& table, const PClassLayoutIn
     const PClassDescriptor& memberClass = getClassDescriptorFor<PClassDataMemberDynamic>();
     for (uint32_t i = 0; i < table.size(); ++i) {
         if (table[i].m_gathered.m_class == &memberClass) {
-            table[i].m_state = PInstanceListState::Deleted;
+            table[i].m_kind = PConversionKind::Delete;
             table[i].m_replacement = {nullptr, nullptr, 0};
         }
     }
@@ -244,15 +288,44 @@ void PInstanceListConvert::fillPlatformHeader(PBinary::PClusterHeader& header, v
 
 PResult PInstanceListConvert::writePlatformData(PStreamWriter&, void*) { return PE_OK; }
 
-PResult PInstanceListConvert::runConversion(PInstanceListTable& table, const PClassLayoutInterface* layout)
+PResult PInstanceListConvert::runConversionPass(PInstanceListTable& table, const PClassLayoutInterface* layout)
 {
     m_keepPhysics = false;
     for (uint32_t i = 0; i < table.size() && !m_keepPhysics; ++i)
         m_keepPhysics = isPhysicsClass(table[i].m_gathered.m_class);
+    const uint32_t initialCount = table.size();
     if (const PResult result = convert(table))
         return result;
     prepareInstanceListsForSave(table, layout);
+    reportOutputClasses(table, initialCount);
     return PE_OK;
+}
+
+void PInstanceListConvert::reportOutputClasses(const PInstanceListTable& table, uint32_t initialCount) const
+{
+    const PClassSubstitution* substitutions = classSubstitutions();
+    for (uint32_t i = 0; i < table.size(); ++i) {
+        const PInstanceListEntry& entry = table[i];
+        const PInstanceListView& list = entry.m_kind == PConversionKind::Preserve ? entry.m_gathered : entry.m_replacement;
+        if (!list.m_class || !list.m_count)
+            continue;
+        const PClassDescriptor* parent = list.m_class->getParent();
+        const char* kind = conversionKindName(entry.m_kind);
+        const PClassDescriptor* to = nullptr;
+        if ((findSubstitution(substitutions, list.m_class, &to) && !to) ||
+            (parent && findSubstitution(substitutions, parent, &to) && !to)) {
+            PError::report(PChannel::Warning,
+                           "Found class '%s' in output class list when it is supposed to be removed from the file (in "
+                           "a %s list)\n",
+                           list.m_class->getName(), kind);
+        } else if (parent && findSubstitution(substitutions, parent, &to) && to != parent) {
+            PError::report(PChannel::Warning,
+                           "Found class '%s' in output class list when it is supposed to be translated to class '%s' "
+                           "(list %d (from %s instances) in a %s list)\n",
+                           list.m_class->getName(), to->getName(), int32_t(i), i < initialCount ? "initial" : "converted",
+                           kind);
+        }
+    }
 }
 
 } // namespace Plinth::PSerialization

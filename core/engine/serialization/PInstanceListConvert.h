@@ -28,19 +28,30 @@ struct PInstanceListView {
     uint32_t m_count;
 };
 
-enum class PInstanceListState : uint32_t {
-    Kept = 0,
-    Replaced = 1,
-    Deleted = 2,
-    Added = 3,
+// What a save does with one list: stores it as gathered, stores another in its place, drops it,
+// or stores a list the conversion added.
+enum class PConversionKind : uint32_t {
+    Preserve = 0,
+    Replace = 1,
+    Delete = 2,
+    New = 3,
 };
 
+// "PRESERVE", "REPLACE", "DELETE" or "NEW", as reports name the kinds.
+const char* conversionKindName(PConversionKind kind);
+
 struct PInstanceListEntry {
-    PInstanceListState m_state;
+    PConversionKind m_kind;
     PInstanceListView m_gathered;
-    // The list stored in place of the gathered one (Replaced), or the added list (Added).
+    // The list stored in place of the gathered one (Replace), or the added list (New).
     PInstanceListView m_replacement;
 };
+
+// The gathering phases of the lists once the conversion has run.
+constexpr const char* PreservedByConversion = "Preserved By Conversion";
+constexpr const char* ReplacedByConversion = "Replaced By Conversion";
+constexpr const char* AddedByConversion = "Added By Conversion";
+constexpr const char* ToRemoveAfterConversion = "To Remove After Conversion";
 
 // The entries of one save. Replacement lists made through the table belong to it: their objects
 // are destroyed and their storage freed with the table.
@@ -96,12 +107,29 @@ void copyQuarryComponent(void* newObject, const void* oldObject);
 // that order. Classes the program does not register are skipped.
 void prepareInstanceListsForSave(PInstanceListTable& table, const PClassLayoutInterface* layout);
 
+// One list of a save once the conversion has run, with the action it came from and the phase it
+// is gathered under.
+struct PSplitList {
+    uint32_t m_action;
+    PInstanceListView m_list;
+    const char* m_phase;
+};
+
+// Walks the actions in order: the lists a save stores go to `output` (a preserved list as
+// gathered, the replacement of a replaced one, an added list), the lists it drops to `removal`
+// (the gathered list of a replaced or deleted action). False when the records cannot be had.
+bool splitActions(const PInstanceListTable& table, PRecordArray<PSplitList>& output, PRecordArray<PSplitList>& removal);
+
 // One class substitution of a save: lists of `m_from` are stored as `m_to` (null drops them).
 struct PClassSubstitution {
     const PClassDescriptor* m_third;
     const PClassDescriptor* m_from;
     const PClassDescriptor* m_to;
 };
+
+// The substitution of `from` in a table ended by an entry whose first two words are null: false
+// when the table does not name it, else true with the class it becomes in `to` (null: dropped).
+bool findSubstitution(const PClassSubstitution* substitutions, const PClassDescriptor* from, const PClassDescriptor** to);
 
 class PInstanceListConvert {
 public:
@@ -117,12 +145,31 @@ public:
 
     // The conversion pass of a save: notes whether physics objects are stored, converts, and
     // prepares the lists for saving; run-time classes are copied laid out in `layout` (the
-    // running program's when null).
-    PResult runConversion(PInstanceListTable& table, const PClassLayoutInterface* layout = nullptr);
+    // running program's when null). Lists left in the output whose class the substitutions drop
+    // or translate are then reported.
+    PResult runConversionPass(PInstanceListTable& table, const PClassLayoutInterface* layout = nullptr);
     bool keepsPhysics() const { return m_keepPhysics; }
 
 private:
+    // `initialCount` actions existed before the conversion ran.
+    void reportOutputClasses(const PInstanceListTable& table, uint32_t initialCount) const;
+
     bool m_keepPhysics;
 };
+
+namespace PBinary::PInternal {
+
+// A converter that converts nothing and answers a substitution table given at construction
+// (ended by an entry whose first two words are null; it must outlive the converter).
+class PInstanceListConvertWrapper : public PInstanceListConvert {
+public:
+    explicit PInstanceListConvertWrapper(const PClassSubstitution* substitutions) : m_substitutions(substitutions) {}
+    const PClassSubstitution* classSubstitutions() const override { return m_substitutions; }
+
+private:
+    const PClassSubstitution* m_substitutions;
+};
+
+} // namespace PBinary::PInternal
 
 } // namespace Plinth::PSerialization

@@ -266,7 +266,7 @@ bool PLoadedNamespace::embedsItself(uint32_t classIndex, uint8_t* state) const
     return false;
 }
 
-void PLoadedNamespace::resolve(const PNamespace& space, bool report)
+void PLoadedNamespace::resolveTypes(const PNamespace& space, bool report)
 {
     for (uint32_t i = 0; i < m_typeCount; ++i) {
         m_types[i].m_runtime = PType::findType(m_types[i].m_name);
@@ -293,7 +293,7 @@ void PLoadedNamespace::resolve(const PNamespace& space, bool report)
             continue;
         if (report)
             compareClasses(m_classes[i]);
-        chooseCopies(m_classes[i]);
+        chooseConverters(m_classes[i]);
     }
 }
 
@@ -309,7 +309,7 @@ void PLoadedNamespace::refreshClass(PLoadedClass& record, bool report)
         return;
     if (report)
         compareClasses(record);
-    chooseCopies(record);
+    chooseConverters(record);
 }
 
 void PLoadedNamespace::resolveClass(PLoadedClass& record, const PNamespace& space, bool report)
@@ -409,7 +409,7 @@ void PLoadedNamespace::compareClasses(const PLoadedClass& record) const
     }
 }
 
-void PLoadedNamespace::chooseCopies(PLoadedClass& record)
+void PLoadedNamespace::chooseConverters(PLoadedClass& record)
 {
     for (uint32_t i = 0; i < record.m_entry.m_memberCount; ++i) {
         PLoadedMember& member = record.m_members[i];

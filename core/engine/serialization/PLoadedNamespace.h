@@ -93,7 +93,7 @@ public:
     PResult build(const uint8_t* block, uint32_t blockSize);
     // Matches every record against `space` (the global namespace for loads), reports what the
     // program lacks or has changed when `report` is set, and chooses every member's copy.
-    void resolve(const PNamespace& space, bool report);
+    void resolveTypes(const PNamespace& space, bool report);
 
     uint32_t getTypeCount() const { return m_typeCount; }
     uint32_t getClassCount() const { return m_classCount; }
@@ -118,7 +118,7 @@ private:
     const char* nameAt(uint32_t offset) const;
     void resolveClass(PLoadedClass& record, const PNamespace& space, bool report);
     void compareClasses(const PLoadedClass& record) const;
-    void chooseCopies(PLoadedClass& record);
+    void chooseConverters(PLoadedClass& record);
 
     const uint8_t* m_block;
     const char* m_strings;

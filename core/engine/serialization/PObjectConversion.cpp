@@ -57,7 +57,7 @@ void copyMember(const PLoadedMember& member, const Run& run, int64_t sourceAt, i
 
 // The members of `top` and of its stored parents, for every object of the run. Offsets are from
 // the start of each stored image and of each running object block.
-void convertParts(const PLoadedClass& top, const PClassDescriptor& topRuntime, const Run& run)
+void convertMembers(const PLoadedClass& top, const PClassDescriptor& topRuntime, const Run& run)
 {
     const int64_t targetBase = topRuntime.getOffsetToBaseInAllocatedBlock();
     for (const PLoadedClass* part = &top; part; part = part->m_super) {
@@ -88,7 +88,7 @@ void convertParts(const PLoadedClass& top, const PClassDescriptor& topRuntime, c
                     inner.m_sourceSize = member.m_entry.m_elementSize;
                     inner.m_target = run.m_target + targetAt + size_t(e) * memberClass->getSize();
                     inner.m_targetSize = memberClass->getSize();
-                    convertParts(*member.m_typeClass, *memberClass, inner);
+                    convertMembers(*member.m_typeClass, *memberClass, inner);
                 }
                 continue;
             }
@@ -137,7 +137,7 @@ void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t 
             memset(destination + size_t(i) * size, 0, size);
     }
     const Run run{source, sourceStride, std::min(sourceSize, sourceStride), destination, size, size, count};
-    convertParts(record, runtimeClass, run);
+    convertMembers(record, runtimeClass, run);
 }
 
 void swapStoredObjects(const PLoadedClass& record, uint8_t* objects, uint32_t stride, uint32_t size, uint32_t count)

@@ -41,7 +41,7 @@ PResult PTargetPlatformLayout::build(const uint8_t* packedNamespace, uint32_t si
         return PE_UNKNOWN_ERROR;
     if (const PResult result = m_namespace.build(copy, size))
         return result == PE_OUT_OF_MEMORY ? result : PE_UNKNOWN_ERROR;
-    m_namespace.resolve(PNamespace::GetGlobalNamespace(), false);
+    m_namespace.resolveTypes(PNamespace::GetGlobalNamespace(), false);
     for (uint32_t i = 0; i < m_namespace.getMemberCount(); ++i) {
         const PMemberEntry& entry = m_namespace.getMember(i)->m_entry;
         if ((entry.m_flags & StoredPointerFlag) && (entry.m_elementSize == 4 || entry.m_elementSize == 8)) {
@@ -90,24 +90,24 @@ void releaseTargetPlatformLayouts()
     }
 }
 
-uint32_t PSerializedClassLayoutInterface::getPointerSize() const
+uint32_t PSerializedClassLayoutInterface::pointerSize() const
 {
-    return m_target ? m_target->getPointerSize() : PClassLayoutInterface::getPointerSize();
+    return m_target ? m_target->getPointerSize() : PClassLayoutInterface::pointerSize();
 }
 
-uint32_t PSerializedClassLayoutInterface::getClassSize(const PClassDescriptor& classDescriptor) const
+uint32_t PSerializedClassLayoutInterface::classSize(const PClassDescriptor& classDescriptor) const
 {
     const PLoadedClass* stored = m_target ? m_target->findClass(classDescriptor) : nullptr;
     return stored ? stored->getStoredSize() : classDescriptor.getSize();
 }
 
-uint32_t PSerializedClassLayoutInterface::getClassAlignment(const PClassDescriptor& classDescriptor) const
+uint32_t PSerializedClassLayoutInterface::classAlignment(const PClassDescriptor& classDescriptor) const
 {
     const PLoadedClass* stored = m_target ? m_target->findClass(classDescriptor) : nullptr;
     return stored ? stored->m_entry.getAlignment() : classDescriptor.getAlignment();
 }
 
-void PSerializedClassLayoutInterface::remapConstAddress(const void* address, const void** remapped,
+void PSerializedClassLayoutInterface::translateMemberAddress(const void* address, const void** remapped,
                                                         const PClassDescriptor** classDescriptor) const
 {
     *remapped = address;
@@ -132,11 +132,11 @@ void PSerializedClassLayoutInterface::remapConstAddress(const void* address, con
     }
 }
 
-void PSerializedClassLayoutInterface::remapAddress(void* address, void** remapped,
+void PSerializedClassLayoutInterface::translateAddress(void* address, void** remapped,
                                                    const PClassDescriptor** classDescriptor) const
 {
     const void* constRemapped = nullptr;
-    remapConstAddress(address, &constRemapped, classDescriptor);
+    translateMemberAddress(address, &constRemapped, classDescriptor);
     *remapped = const_cast<void*>(constRemapped);
 }
 

@@ -61,12 +61,12 @@ public:
     void setInstanceListTable(const PInstanceListTable* table) { m_table = table; }
     const PTargetPlatformLayout* getTarget() const { return m_target; }
 
-    uint32_t getPointerSize() const override;
-    uint32_t getClassSize(const PClassDescriptor& classDescriptor) const override;
-    uint32_t getClassAlignment(const PClassDescriptor& classDescriptor) const override;
+    uint32_t pointerSize() const override;
+    uint32_t classSize(const PClassDescriptor& classDescriptor) const override;
+    uint32_t classAlignment(const PClassDescriptor& classDescriptor) const override;
     // The address itself and no class when no replaced list holds it.
-    void remapAddress(void* address, void** remapped, const PClassDescriptor** classDescriptor) const override;
-    void remapConstAddress(const void* address, const void** remapped,
+    void translateAddress(void* address, void** remapped, const PClassDescriptor** classDescriptor) const override;
+    void translateMemberAddress(const void* address, const void** remapped,
                            const PClassDescriptor** classDescriptor) const override;
 
 private:

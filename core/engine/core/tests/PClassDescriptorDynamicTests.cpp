@@ -73,12 +73,12 @@ void DynamicNoDefault::reflectRegister() { registerPlain(g_noDefaultClass); }
 // A stored layout of 4-byte pointers in which a string is one pointer word.
 class StoredLayout : public PClassLayoutInterface {
 public:
-    uint32_t getPointerSize() const override { return 4; }
-    uint32_t getClassSize(const PClassDescriptor& descriptor) const override
+    uint32_t pointerSize() const override { return 4; }
+    uint32_t classSize(const PClassDescriptor& descriptor) const override
     {
         return &descriptor == &getClassDescriptorFor<PString>() ? 4 : descriptor.getSize();
     }
-    uint32_t getClassAlignment(const PClassDescriptor& descriptor) const override
+    uint32_t classAlignment(const PClassDescriptor& descriptor) const override
     {
         return &descriptor == &getClassDescriptorFor<PString>() ? 4 : descriptor.getAlignment();
     }

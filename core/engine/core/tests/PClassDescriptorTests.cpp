@@ -176,11 +176,15 @@ struct DescPack : PBase {
 PClassDescriptorConcrete<DescChild> g_childClass(global(), "DescChild", sizeof(DescChild), alignof(DescChild),
                                                  &getClassDescriptorFor<PBase>(), parentOffsetOf<DescChild, PBase>());
 
+// Whether the last visitor handed to a pack was the one that destroys children.
+bool g_lastPackVisitorDeletes = false;
+
 void visitPackChildren(DescPack& pack, PIChildClassVisitor& visitor)
 {
-    visitor.visit(pack.m_children, pack.m_count, &g_childClass, 0);
-    visitor.visit(&pack.m_pointed, 1, &g_childClass, PIChildClassVisitor::EntryIsPointer);
-    visitor.visit(&pack.m_count, 1, getTypeFor<unsigned int>(), 0);
+    g_lastPackVisitorDeletes = visitor.deletesChildren();
+    visitor.visitChild(pack.m_children, pack.m_count, &g_childClass, 0);
+    visitor.visitChild(&pack.m_pointed, 1, &g_childClass, PIChildClassVisitor::EntryIsPointer);
+    visitor.visitChild(&pack.m_count, 1, getTypeFor<unsigned int>(), 0);
 }
 
 PClassDescriptorHeaderWithoutDefaultConstructor<DescPack> g_packClass(global(), "DescPack", sizeof(DescPack),
@@ -320,13 +324,18 @@ TEST_F(PClassDescriptorTest, HeaderClassesDestroyTheirChildrenInPlaceButNotThems
     EXPECT_TRUE(g_packClass.destructInstance(baseOf(g_packClass, pack)));
     EXPECT_EQ(DescChild::s_destroyed, children + 3);
     EXPECT_EQ(DescPack::s_destroyed, packs);
+    EXPECT_TRUE(g_lastPackVisitorDeletes);
 
     struct CountingVisitor : PIChildClassVisitor {
-        void visit(void*, uint32_t count, const PType*, uint32_t) override { m_total += count; }
+        void visitChild(void*, uint32_t count, const PType*, uint32_t) override { m_total += count; }
         uint32_t m_total = 0;
     } visitor;
     g_crateClass.initialiseFromHeader(baseOf(g_crateClass, pack), visitor);
     EXPECT_EQ(visitor.m_total, 5u);
+    EXPECT_FALSE(g_lastPackVisitorDeletes);
+    // A visitor that lays nothing out sees a run with its place as the run alone.
+    visitor.visitChildArray(nullptr, 2, nullptr, 0, &visitor);
+    EXPECT_EQ(visitor.m_total, 7u);
 }
 
 TEST_F(PClassDescriptorTest, IsTypeOfWalksTheParents)

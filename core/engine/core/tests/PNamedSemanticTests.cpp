@@ -96,7 +96,7 @@ TEST(NamedSemantics, FindingIsExactAndCaseSensitive)
                  {"key", false}, {"Key ", false}, {"Keys", false}, {"", false}, {nullptr, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name ? c.name : "(null)");
-        const void* value = descriptor.findValue(c.name);
+        const void* value = descriptor.findValueByName(c.name);
         EXPECT_EQ(value != nullptr, c.found);
         EXPECT_EQ(value, PInputTypeSemantic::findByName(c.name));
         if (c.found) {
@@ -114,11 +114,11 @@ TEST(NamedSemantics, ASecondValueOfAListedNameStaysOut)
         PInputTypeSemantic second("Key");
         EXPECT_EQ(second.getNext(), nullptr);
         EXPECT_EQ(namesOf(inputTypes()), before);
-        EXPECT_EQ(inputTypes().findValue("Key"), key);
+        EXPECT_EQ(inputTypes().findValueByName("Key"), key);
         EXPECT_EQ(PInputTypeSemantic::registerValue(second), PE_DUPLICATE_NAME);
     }
     EXPECT_EQ(namesOf(inputTypes()), before);
-    EXPECT_EQ(inputTypes().findValue("Key"), key);
+    EXPECT_EQ(inputTypes().findValueByName("Key"), key);
 }
 
 TEST(NamedSemantics, ValuesRegisterAndLeaveTheirFamily)
@@ -210,12 +210,12 @@ TEST(NamedSemantics, DynamicFamiliesMakeUnknownValues)
 {
     const PNamedSemanticDescriptorForDynamicType<Tag> descriptor("Tag");
     Tag known("Known");
-    EXPECT_EQ(descriptor.findValue("Known"), &known);
-    void* made = descriptor.findValue("Fresh");
+    EXPECT_EQ(descriptor.findValueByName("Known"), &known);
+    void* made = descriptor.findValueByName("Fresh");
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(descriptor.getValueName(made), "Fresh");
-    EXPECT_EQ(descriptor.findValue("Fresh"), made);
-    EXPECT_EQ(descriptor.findValue(nullptr), nullptr);
+    EXPECT_EQ(descriptor.findValueByName("Fresh"), made);
+    EXPECT_EQ(descriptor.findValueByName(nullptr), nullptr);
     EXPECT_EQ(namesOf(descriptor), (Names{"Fresh", "Known"}));
     Tag::s_tags.clear();
     Tag::s_made.clear();
@@ -249,7 +249,7 @@ TEST(Enumerations, RegistrationListsOneEnumerationPerName)
 
     const PNamedSemanticDescriptor& descriptor = getNamedSemanticDescriptorFor<PEnumDescriptor>();
     EXPECT_STREQ(descriptor.getName(), "PEnumDescriptor");
-    EXPECT_EQ(descriptor.findValue("TestColours"), &colours);
+    EXPECT_EQ(descriptor.findValueByName("TestColours"), &colours);
     EXPECT_EQ(namesOf(descriptor), (Names{"TestColours"}));
     const char* text = nullptr;
     uint32_t length = 0;

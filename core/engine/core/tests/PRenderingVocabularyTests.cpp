@@ -104,7 +104,7 @@ TEST(ContextSwitches, UnknownNamesMakeSwitchesFromThePools)
     EXPECT_STREQ(descriptor.getName(), "PContextSwitch");
 
     char name[] = "FOG_ENABLED";
-    auto* made = static_cast<PContextSwitch*>(descriptor.findValue(name));
+    auto* made = static_cast<PContextSwitch*>(descriptor.findValueByName(name));
     ASSERT_NE(made, nullptr);
     // The switch keeps its own copy of the name.
     name[0] = 'X';
@@ -115,7 +115,7 @@ TEST(ContextSwitches, UnknownNamesMakeSwitchesFromThePools)
     EXPECT_EQ(made->getDefaultValue(), 1);
     EXPECT_EQ(PContextSwitch::getContextBitTotal(), 11u);
     EXPECT_EQ(PContextSwitch::findOrCreateByName("FOG_ENABLED"), made);
-    EXPECT_EQ(descriptor.findValue("NUM_LIGHTS"), PContextSwitch::findByName("NUM_LIGHTS"));
+    EXPECT_EQ(descriptor.findValueByName("NUM_LIGHTS"), PContextSwitch::findByName("NUM_LIGHTS"));
     EXPECT_EQ(PContextSwitch::getDynamicSwitchCount(), 1u);
 
     PContextSwitch::releaseDynamicSwitches();
@@ -190,7 +190,7 @@ TEST(RenderPassTypes, UnknownNamesMakeTypesFromThePools)
     PNamedSemanticDescriptor& descriptor = getNamedSemanticDescriptorFor<PSceneRenderPassType>();
     const size_t before = listedNames<PSceneRenderPassType>().size();
 
-    auto* made = static_cast<PSceneRenderPassType*>(descriptor.findValue("RenderHeatHaze"));
+    auto* made = static_cast<PSceneRenderPassType*>(descriptor.findValueByName("RenderHeatHaze"));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getValue(), 0);
     EXPECT_EQ(made->getId(), -1);
@@ -207,7 +207,7 @@ TEST(RenderPassTypes, UnknownNamesMakeTypesFromThePools)
     ASSERT_NE(unnamed, nullptr);
     EXPECT_STREQ(unnamed->getName(), "");
     EXPECT_EQ(PSceneRenderPassType::findOrCreateByName(""), unnamed);
-    EXPECT_EQ(descriptor.findValue(nullptr), nullptr);
+    EXPECT_EQ(descriptor.findValueByName(nullptr), nullptr);
     EXPECT_EQ(PSceneRenderPassType::getDynamicTypeCount(), 3u);
     EXPECT_EQ(listedNames<PSceneRenderPassType>().size(), before + 3);
 
@@ -293,7 +293,7 @@ TEST(RenderDataTypes, TheGeometryModuleEntersThemInTableOrder)
     EXPECT_EQ(listed.front(), "InstanceUserData1");
     EXPECT_EQ(listed.back(), "Binormal");
     // "NULL" is an ordinary name of the family.
-    EXPECT_EQ(getNamedSemanticDescriptorFor<PRenderDataType>().findValue("NULL"), PRenderDataType::findStaticType("NULL"));
+    EXPECT_EQ(getNamedSemanticDescriptorFor<PRenderDataType>().findValueByName("NULL"), PRenderDataType::findStaticType("NULL"));
     EXPECT_EQ(PRenderDataType::registerStaticTypes(), PE_DUPLICATE_NAME);
     PRenderDataType::unregisterStaticTypes();
     EXPECT_EQ(PRenderDataType::getFirst(), nullptr);
@@ -380,7 +380,7 @@ TEST(TextureFormats, RegistrationFillsTheCodeTableLeavingTheGaps)
     EXPECT_EQ(PTextureFormatBase::findByCode(50), nullptr);
     PNamedSemanticDescriptor& descriptor = getNamedSemanticDescriptorFor<PTextureFormatBase>();
     EXPECT_STREQ(descriptor.getName(), "PTextureFormatBase");
-    EXPECT_EQ(descriptor.findValue("DXT5"), PTextureFormatBase::findByCode(17));
+    EXPECT_EQ(descriptor.findValueByName("DXT5"), PTextureFormatBase::findByCode(17));
 
     PTextureFormatBase outOfRange("TEST50", 50, 0);
     EXPECT_EQ(PTextureFormatBase::registerFormat(outOfRange), PE_OUT_OF_RANGE);

@@ -81,7 +81,7 @@ TEST(SemanticVocabulary, EachFamilyListsItsValuesOnceUnderItsDescriptor)
             EXPECT_EQ(names.back(), family.last);
         }
         for (const std::string& name : names)
-            EXPECT_STREQ(descriptor.getValueName(descriptor.findValue(name.c_str())), name.c_str());
+            EXPECT_STREQ(descriptor.getValueName(descriptor.findValueByName(name.c_str())), name.c_str());
     }
 }
 
@@ -181,7 +181,7 @@ TEST(SemanticVocabulary, LookupsAreExactAndCaseSensitive)
     for (const char* name : {"key_a", "KEY_A", "Key_A ", "Key_", "", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(name ? name : "(null)");
         EXPECT_EQ(PInputKeySemantic::findByName(name), nullptr);
-        EXPECT_EQ(keys.findValue(name), nullptr);
+        EXPECT_EQ(keys.findValueByName(name), nullptr);
     }
     EXPECT_EQ(PLOD::PLODBlendType::findByName("time"), nullptr);
     EXPECT_EQ(PLocatorShapeType::findByName("cube"), nullptr);
@@ -232,19 +232,19 @@ TEST(SemanticVocabulary, TheWriteMaskSemanticIsNeverListed)
 {
     const PNamedSemanticDescriptor& descriptor = getNamedSemanticDescriptorFor<PAnnotationSemantic>();
     EXPECT_STREQ(PAnnotationSemantic::getWriteMask().getName(), "WriteMask");
-    EXPECT_EQ(descriptor.findValue("WriteMask"), nullptr);
+    EXPECT_EQ(descriptor.findValueByName("WriteMask"), nullptr);
     EXPECT_EQ(PAnnotationSemantic::findByName("WriteMask"), nullptr);
 
     // A semantic enters the list only when registered.
     PAnnotationSemantic range("Range");
     EXPECT_EQ(PAnnotationSemantic::getFirst(), nullptr);
     EXPECT_EQ(PAnnotationSemantic::registerValue(range), PE_OK);
-    EXPECT_EQ(descriptor.findValue("Range"), &range);
+    EXPECT_EQ(descriptor.findValueByName("Range"), &range);
     PAnnotationSemantic unnamed(nullptr);
     EXPECT_EQ(PAnnotationSemantic::registerValue(unnamed), PE_INSUFFICIENT_DATA);
     EXPECT_EQ(PAnnotationSemantic::unregisterValue(range), PE_OK);
     EXPECT_EQ(PAnnotationSemantic::unregisterValue(range), PE_OK);
-    EXPECT_EQ(descriptor.findValue("Range"), nullptr);
+    EXPECT_EQ(descriptor.findValueByName("Range"), nullptr);
 }
 
 class TriggerTypes : public ::testing::Test {
@@ -266,7 +266,7 @@ TEST_F(TriggerTypes, AFirstUseOfANameMakesTheValue)
     // Case is ignored when finding; the value keeps the name as first given.
     EXPECT_EQ(PTriggerType::findOrCreateByName("BASE"), a);
     EXPECT_STREQ(a->getName(), "base");
-    PTriggerType* b = static_cast<PTriggerType*>(descriptor().findValue("Foul"));
+    PTriggerType* b = static_cast<PTriggerType*>(descriptor().findValueByName("Foul"));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(namesOf(descriptor()), (Names{"Foul", "base", "UnsetTrigger"}));
 
@@ -274,7 +274,7 @@ TEST_F(TriggerTypes, AFirstUseOfANameMakesTheValue)
     EXPECT_EQ(PTriggerType::findByName("unsettrigger"), nullptr);
     EXPECT_EQ(PTriggerType::findOrCreateByName("unsettrigger"), unset);
     EXPECT_EQ(PTriggerType::find(nullptr), nullptr);
-    EXPECT_EQ(descriptor().findValue(nullptr), nullptr);
+    EXPECT_EQ(descriptor().findValueByName(nullptr), nullptr);
 
     // A label read from a cluster is made like any other first use.
     void* loaded = nullptr;

@@ -185,9 +185,9 @@ void registerPacket()
 
 void visitPacketChildren(PacketHooks& packet, PIChildClassVisitor& visitor)
 {
-    visitor.visit(packet.items(), packet.m_itemCount, &g_packetItemClass, 0);
-    visitor.visit(packet.values(), packet.m_valueCount, getTypeFor<unsigned short>(), 0);
-    visitor.visit(packet.links(), packet.m_linkCount, &g_leafClass, PIChildClassVisitor::EntryIsPointer);
+    visitor.visitChild(packet.items(), packet.m_itemCount, &g_packetItemClass, 0);
+    visitor.visitChild(packet.values(), packet.m_valueCount, getTypeFor<unsigned short>(), 0);
+    visitor.visitChild(packet.links(), packet.m_linkCount, &g_leafClass, PIChildClassVisitor::EntryIsPointer);
 }
 
 } // namespace

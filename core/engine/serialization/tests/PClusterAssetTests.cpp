@@ -39,7 +39,7 @@ struct alignas(8) LinkPacket : PBase {
 
 void visitLinks(LinkPacket& packet, PIChildClassVisitor& visitor)
 {
-    visitor.visit(packet.links(), packet.m_linkCount, &leafClass(), PIChildClassVisitor::EntryIsPointer);
+    visitor.visitChild(packet.links(), packet.m_linkCount, &leafClass(), PIChildClassVisitor::EntryIsPointer);
 }
 
 PClassDescriptorHeader<LinkPacket> g_linkPacketClass(&PNamespace::GetGlobalNamespace(), "SaveLinkPacket", sizeof(LinkPacket),

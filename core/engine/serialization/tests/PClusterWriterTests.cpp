@@ -27,6 +27,7 @@ using namespace Plinth;
 using namespace Plinth::PSerialization;
 using namespace Plinth::Testing;
 using PBinary::PSaveOptions;
+using PBinary::PInternal::PInstanceListConvertWrapper;
 
 namespace {
 
@@ -247,16 +248,6 @@ TEST_F(PClusterWriterTest, ListDataStartsAtTheListsAlignment)
 
 namespace {
 
-// A converter whose class table drops or translates classes; the save itself stores what it gathers.
-class SubstitutingConverter : public PInstanceListConvert {
-public:
-    explicit SubstitutingConverter(const PClassSubstitution* table) : m_table(table) {}
-    const PClassSubstitution* classSubstitutions() const override { return m_table; }
-
-private:
-    const PClassSubstitution* m_table;
-};
-
 std::string pointerText(const char* format, const void* address)
 {
     char text[256];
@@ -271,7 +262,7 @@ TEST_F(PClusterWriterTest, GatheringAListTheConverterDropsTellsWhereItCameFrom)
     auto* node = static_cast<SaveNode*>(cluster.create(1, nodeClass()));
     node->m_leaf = &outside;
     const PClassSubstitution dropLeaves[] = {{nullptr, &leafClass(), nullptr}, {nullptr, nullptr, nullptr}};
-    SubstitutingConverter converter(dropLeaves);
+    PInstanceListConvertWrapper converter(dropLeaves);
     std::string bytes(1 << 16, '\0');
     PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
 
@@ -286,6 +277,9 @@ TEST_F(PClusterWriterTest, GatheringAListTheConverterDropsTellsWhereItCameFrom)
         "\tAdded via SaveNode::m_leaf from list 0 during 'After Initialization' gather\n",
         "Backtrace for source list 0\n",
         pointerText("\tList    0: 1 SaveNode instances from 0x%p gathered on 'Initialization' gather.\n", nodeBlock),
+        // The converter kept the list it should have dropped.
+        "Found class 'SaveLeaf' in output class list when it is supposed to be removed from the file (in a PRESERVE "
+        "list)\n",
     };
     ASSERT_EQ(sink.m_lines.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -333,25 +327,34 @@ TEST_F(PClusterWriterTest, GatheringAClassWhoseParentIsTranslatedIsReported)
     auto* objects = static_cast<uint8_t*>(cluster.create(2, *defined)) - defined->getOffsetToBaseInAllocatedBlock();
     struct Case {
         const PClassDescriptor* to;
-        std::string text;
+        std::string gathered;
+        std::string output;
     };
     const Case cases[] = {
-        {&valuesClass(), pointerText("Adding instance list (objects @ 0x%p) containing class 'SaveTranslated' when it is "
-                                     "supposed to be translated to class 'SaveValues'\n",
-                                     objects)},
-        {nullptr, pointerText("Adding instance list (objects @ 0x%p) containing class 'SaveTranslated' when it is supposed "
-                              "to be removed from the file\n",
-                              objects)},
+        {&valuesClass(),
+         pointerText("Adding instance list (objects @ 0x%p) containing class 'SaveTranslated' when it is supposed to be "
+                     "translated to class 'SaveValues'\n",
+                     objects),
+         "Found class 'SaveTranslated' in output class list when it is supposed to be translated to class 'SaveValues' "
+         "(list 1 (from initial instances) in a PRESERVE list)\n"},
+        {nullptr,
+         pointerText("Adding instance list (objects @ 0x%p) containing class 'SaveTranslated' when it is supposed to be "
+                     "removed from the file\n",
+                     objects),
+         "Found class 'SaveTranslated' in output class list when it is supposed to be removed from the file (in a "
+         "PRESERVE list)\n"},
     };
     for (const Case& c : cases) {
         const PClassSubstitution table[] = {{nullptr, &leafClass(), c.to}, {nullptr, nullptr, nullptr}};
-        SubstitutingConverter converter(table);
+        PInstanceListConvertWrapper converter(table);
         std::string bytes(1 << 16, '\0');
         PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
         CapturingSink sink;
         ASSERT_EQ(PBinary::writeCluster(cluster, stream, PSaveOptions(), converter), PE_OK);
-        ASSERT_EQ(sink.m_lines.size(), 1u);
-        EXPECT_EQ(sink.m_lines[0].text, c.text);
+        ASSERT_EQ(sink.m_lines.size(), 2u);
+        EXPECT_EQ(sink.m_lines[0].text, c.gathered);
+        EXPECT_EQ(sink.m_lines[1].text, c.output);
+        EXPECT_EQ(sink.m_lines[1].channel, PChannel::Warning);
     }
 }
 

@@ -13,12 +13,16 @@
 #include "PClassDataMemberArray.h"
 #include "PClassLayoutInterface.h"
 #include "PHeaderClassVisitors.h"
+#include "PLoadedNamespace.h"
+#include "PPackedNamespace.h"
 #include "PStreamMemory.h"
+#include "PTargetPlatformLayout.h"
 #include "PTypeDefault.h"
 #include "RecordingSaveState.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;
+using namespace Plinth::PSerialization::PBinary;
 using namespace Plinth::PSerialization::PBinary::PInternal;
 using Plinth::Testing::CapturingSink;
 using Plinth::Testing::ChildRecordCall;
@@ -107,14 +111,14 @@ PClassDescriptorConcrete<LooseItem> g_looseItemClass(global(), "VisitLooseItem",
 void visitPacketChildren(Packet& packet, PIChildClassVisitor& visitor)
 {
     const PacketPlaces at = placesOf(packet);
-    visitor.visit(at.items, packet.m_itemCount, &g_itemClass, 0);
-    visitor.visit(at.values, packet.m_valueCount, getTypeFor<unsigned short>(), 0);
-    visitor.visit(at.links, packet.m_linkCount, &g_itemClass, PIChildClassVisitor::EntryIsPointer);
+    visitor.visitChild(at.items, packet.m_itemCount, &g_itemClass, 0);
+    visitor.visitChild(at.values, packet.m_valueCount, getTypeFor<unsigned short>(), 0);
+    visitor.visitChild(at.links, packet.m_linkCount, &g_itemClass, PIChildClassVisitor::EntryIsPointer);
 }
 void visitPackedChildren(PackedPacket& packet, PIChildClassVisitor& visitor) { visitPacketChildren(packet, visitor); }
 void visitLooseChildren(LoosePacket& packet, PIChildClassVisitor& visitor)
 {
-    visitor.visit(placesOf(packet).items, packet.m_itemCount, &g_looseItemClass, 0);
+    visitor.visitChild(placesOf(packet).items, packet.m_itemCount, &g_looseItemClass, 0);
 }
 
 PClassDescriptorHeader<Packet> g_packetClass(global(), "VisitPacket", sizeof(Packet), alignof(Packet),
@@ -127,7 +131,7 @@ PClassDescriptorHeader<LoosePacket> g_loosePacketClass(global(), "VisitLoosePack
 
 void visitCrateChildren(Crate& crate, PIChildClassVisitor& visitor)
 {
-    visitor.visit(packetOf(crate), crate.m_packetCount, &g_packetClass, 0);
+    visitor.visitChild(packetOf(crate), crate.m_packetCount, &g_packetClass, 0);
 }
 PClassDescriptorHeader<Crate> g_crateClass(global(), "VisitCrate", sizeof(Crate), alignof(Crate),
                                            &getClassDescriptorFor<PBase>(), parentOffsetOf<Crate, PBase>(),
@@ -530,6 +534,68 @@ TEST_F(PHeaderClassVisitorsTest, NestedHeaderChildrenAreSavedAtTheirPlacesBehind
     ASSERT_EQ(saveHeaderClassChildren(layout(), writer, m_state, base(crate), g_crateClass, false, m_arrayBytes), PE_OK);
     block.resize(writer.getPosition());
     EXPECT_EQ(block, expected);
+}
+
+TEST_F(PHeaderClassVisitorsTest, TheNestedChildHoldingAnAddressIsFoundWhereTheTargetLayoutDescribesItsClass)
+{
+    // Target layouts describing the classes as the running program lays them out: one with the
+    // items' class, one without it.
+    const auto layoutOf = [](std::initializer_list<const PClassDescriptor*> classes, PByteArray& block,
+                             PTargetPlatformLayout& layout) {
+        PNamespaceBuilder builder;
+        for (const PClassDescriptor* described : classes)
+            builder.require(*described);
+        ASSERT_EQ(builder.build(block), PE_OK);
+        ASSERT_EQ(layout.build(block.getElements(), block.getCount()), PE_OK);
+    };
+    PByteArray fullBlock;
+    PByteArray partBlock;
+    PTargetPlatformLayout full(1, 0);
+    PTargetPlatformLayout withoutItems(2, 0);
+    layoutOf({&g_crateClass, &g_packetClass, &g_itemClass}, fullBlock, full);
+    layoutOf({&g_crateClass, &g_packetClass}, partBlock, withoutItems);
+
+    auto& crate = *new (m_storage) Crate;
+    Packet& packet = buildPacket<Packet>(packetOf(crate));
+    const PacketPlaces at = placesOf(packet);
+    const auto* start = reinterpret_cast<const uint8_t*>(&crate);
+    const auto offsetOf = [start](const void* address) { return uint32_t(static_cast<const uint8_t*>(address) - start); };
+    const auto distance = [](const void* from, const void* to) {
+        return int64_t(static_cast<const uint8_t*>(to) - static_cast<const uint8_t*>(from));
+    };
+    struct Case {
+        const PTargetPlatformLayout* layout;
+        uint32_t offset;
+        const void* element;
+        const char* member;
+        int64_t memberOffset;
+    };
+    const Case cases[] = {
+        // The crate's own child, and the children of that child, behind it.
+        {&full, offsetOf(&packet.m_valueCount), &packet, "m_valueCount", distance(&packet, &packet.m_valueCount)},
+        {&full, offsetOf(&at.items[1].m_weight) + 2, &at.items[1], "m_weight",
+         distance(&at.items[1], &at.items[1].m_weight)},
+        {&full, offsetOf(&at.items[0]), &at.items[0], "m_id", distance(&at.items[0], &at.items[0].m_id)},
+        // Plain values, the gap before them and pointer slots hold no object.
+        {&full, offsetOf(at.values + 1), nullptr, nullptr, 0},
+        {&full, offsetOf(at.values) - 2, nullptr, nullptr, 0},
+        {&full, offsetOf(at.links + 1), nullptr, nullptr, 0},
+        // Items of a class the layout does not describe are not looked into.
+        {&withoutItems, offsetOf(&at.items[1].m_weight), nullptr, nullptr, 0},
+        {&withoutItems, offsetOf(&packet.m_linkCount), &packet, "m_linkCount", distance(&packet, &packet.m_linkCount)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        PFindNestedClassVisitor find(*c.layout, start, c.offset);
+        g_crateClass.initialiseFromHeader(base(crate), find);
+        EXPECT_EQ(find.getFoundElementStart(), reinterpret_cast<uintptr_t>(c.element));
+        if (!c.element)
+            continue;
+        const PLoadedMember* entry = find.getFoundEntry();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->m_name, c.member);
+        EXPECT_EQ(find.getFoundEntryOffset(), c.memberOffset);
+    }
 }
 
 TEST_F(PHeaderClassVisitorsTest, AWriteThatDoesNotFitFails)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "../../core/tests/CapturingSink.h"
@@ -101,7 +102,7 @@ class AddingConverter : public PInstanceListConvert {
 public:
     PResult convert(PInstanceListTable& table) override
     {
-        table.append({PInstanceListState::Added, {}, {&nodeClass(), reinterpret_cast<uint8_t*>(&m_node), 1}});
+        table.append({PConversionKind::New, {}, {&nodeClass(), reinterpret_cast<uint8_t*>(&m_node), 1}});
         return PE_OK;
     }
 
@@ -109,7 +110,82 @@ public:
     SaveLeaf m_leaf;
 };
 
+// Replaces the leaf lists, drops the second list and adds a node list, under a class table that
+// drops leaves and translates every class derived directly from PBase.
+class ReshapingConverter : public PBinary::PInternal::PInstanceListConvertWrapper {
+public:
+    explicit ReshapingConverter(const PClassSubstitution* table) : PInstanceListConvertWrapper(table) {}
+    PResult convert(PInstanceListTable& table) override
+    {
+        rewriteInstanceLists(table, leafClass(), doubleLeaf, nullptr);
+        table[1].m_kind = PConversionKind::Delete;
+        table.append({PConversionKind::New, {}, {&nodeClass(), reinterpret_cast<uint8_t*>(&m_node), 1}});
+        return PE_OK;
+    }
+
+    SaveNode m_node;
+};
+
 class PInstanceListConvertTest : public ClusterTest {};
+
+TEST_F(PInstanceListConvertTest, ThePassSplitsItsActionsAndReportsOutputClassesTheTableRemovesOrTranslates)
+{
+    const PClassSubstitution substitutions[] = {{nullptr, &leafClass(), nullptr},
+                                                {nullptr, &getClassDescriptorFor<PBase>(), &valuesClass()},
+                                                {nullptr, nullptr, nullptr}};
+    ReshapingConverter converter(substitutions);
+    EXPECT_EQ(converter.classSubstitutions(), substitutions);
+    SaveLeaf leaves[2];
+    SaveNode node;
+    SaveValues values;
+    PInstanceListTable table;
+    ASSERT_TRUE(table.append({PConversionKind::Preserve, {&leafClass(), reinterpret_cast<uint8_t*>(leaves), 2}, {}}));
+    ASSERT_TRUE(table.append({PConversionKind::Preserve, {&nodeClass(), reinterpret_cast<uint8_t*>(&node), 1}, {}}));
+    ASSERT_TRUE(table.append({PConversionKind::Preserve, {&valuesClass(), reinterpret_cast<uint8_t*>(&values), 1}, {}}));
+
+    CapturingSink sink;
+    ASSERT_EQ(converter.runConversionPass(table), PE_OK);
+    const char* expected[] = {
+        "Found class 'SaveLeaf' in output class list when it is supposed to be removed from the file (in a REPLACE "
+        "list)\n",
+        "Found class 'SaveValues' in output class list when it is supposed to be translated to class 'SaveValues' (list 2 "
+        "(from initial instances) in a PRESERVE list)\n",
+        "Found class 'SaveNode' in output class list when it is supposed to be translated to class 'SaveValues' (list 3 "
+        "(from converted instances) in a NEW list)\n",
+    };
+    ASSERT_EQ(sink.m_lines.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(sink.m_lines[i].channel, PChannel::Warning);
+        EXPECT_EQ(sink.m_lines[i].text, expected[i]);
+    }
+
+    PRecordArray<PSplitList> output;
+    PRecordArray<PSplitList> removal;
+    ASSERT_TRUE(splitActions(table, output, removal));
+    struct Split {
+        uint32_t action;
+        const void* objects;
+        const char* phase;
+    };
+    const Split expectedOutput[] = {{0, table[0].m_replacement.m_objects, "Replaced By Conversion"},
+                                    {2, &values, "Preserved By Conversion"},
+                                    {3, &converter.m_node, "Added By Conversion"}};
+    const Split expectedRemoval[] = {{0, leaves, "To Remove After Conversion"}, {1, &node, "To Remove After Conversion"}};
+    const auto check = [](const PRecordArray<PSplitList>& lists, std::span<const Split> splits) {
+        ASSERT_EQ(lists.size(), splits.size());
+        for (uint32_t i = 0; i < lists.size(); ++i) {
+            EXPECT_EQ(lists[i].m_action, splits[i].action);
+            EXPECT_EQ(lists[i].m_list.m_objects, splits[i].objects);
+            EXPECT_STREQ(lists[i].m_phase, splits[i].phase);
+        }
+    };
+    check(output, expectedOutput);
+    check(removal, expectedRemoval);
+
+    const char* names[] = {"PRESERVE", "REPLACE", "DELETE", "NEW"};
+    for (uint32_t kind = 0; kind < 4; ++kind)
+        EXPECT_STREQ(conversionKindName(PConversionKind(kind)), names[kind]);
+}
 
 TEST_F(PInstanceListConvertTest, RewritingReplacesTheListsOfOneClass)
 {
@@ -118,25 +194,25 @@ TEST_F(PInstanceListConvertTest, RewritingReplacesTheListsOfOneClass)
         leaves[i].m_value = i + 1;
     SaveNode node;
     PInstanceListTable table;
-    ASSERT_TRUE(table.append({PInstanceListState::Kept, {&leafClass(), reinterpret_cast<uint8_t*>(leaves), 3}, {}}));
-    ASSERT_TRUE(table.append({PInstanceListState::Kept, {&nodeClass(), reinterpret_cast<uint8_t*>(&node), 1}, {}}));
-    ASSERT_TRUE(table.append({PInstanceListState::Kept, {&leafClass(), nullptr, 0}, {}}));
+    ASSERT_TRUE(table.append({PConversionKind::Preserve, {&leafClass(), reinterpret_cast<uint8_t*>(leaves), 3}, {}}));
+    ASSERT_TRUE(table.append({PConversionKind::Preserve, {&nodeClass(), reinterpret_cast<uint8_t*>(&node), 1}, {}}));
+    ASSERT_TRUE(table.append({PConversionKind::Preserve, {&leafClass(), nullptr, 0}, {}}));
 
     CapturingSink sink;
     EXPECT_EQ(rewriteInstanceLists(table, leafClass(), doubleLeaf, nullptr), 3u);
     EXPECT_TRUE(sink.m_lines.empty());
-    ASSERT_EQ(table[0].m_state, PInstanceListState::Replaced);
+    ASSERT_EQ(table[0].m_kind, PConversionKind::Replace);
     const auto* copies = reinterpret_cast<const SaveLeaf*>(table[0].m_replacement.m_objects);
     EXPECT_EQ(table[0].m_replacement.m_count, 3u);
     EXPECT_EQ(copies[2].m_value, 6);
     EXPECT_EQ(leaves[2].m_value, 3);
-    EXPECT_EQ(table[1].m_state, PInstanceListState::Kept);
+    EXPECT_EQ(table[1].m_kind, PConversionKind::Preserve);
     // An empty list is still replaced, by an empty one.
-    EXPECT_EQ(table[2].m_state, PInstanceListState::Replaced);
+    EXPECT_EQ(table[2].m_kind, PConversionKind::Replace);
     EXPECT_EQ(table[2].m_replacement.m_count, 0u);
 
     // Converting again starts from the gathered objects and says so.
-    table[2].m_state = PInstanceListState::Deleted;
+    table[2].m_kind = PConversionKind::Delete;
     EXPECT_EQ(rewriteInstanceLists(table, leafClass(), doubleLeaf, nullptr), 3u);
     EXPECT_EQ(reinterpret_cast<const SaveLeaf*>(table[0].m_replacement.m_objects)[2].m_value, 6);
     ASSERT_EQ(sink.m_lines.size(), 2u);
@@ -179,7 +255,7 @@ TEST_F(PInstanceListConvertTest, RunTimeClassesAreCopiedAndBringTheirMembers)
     // The table holds the cluster's lists as a save gathers them: classes and members.
     PInstanceListTable table;
     for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists()))
-        ASSERT_TRUE(table.append({PInstanceListState::Kept, {list->m_classDescriptor, list->m_storage, list->m_capacity}, {}}));
+        ASSERT_TRUE(table.append({PConversionKind::Preserve, {list->m_classDescriptor, list->m_storage, list->m_capacity}, {}}));
     const uint32_t gathered = table.size();
     ASSERT_EQ(gathered, 8u);
 
@@ -190,10 +266,10 @@ TEST_F(PInstanceListConvertTest, RunTimeClassesAreCopiedAndBringTheirMembers)
     uint32_t copyCount = 0;
     for (uint32_t i = 0; i < gathered; ++i) {
         if (table[i].m_gathered.m_class == &memberClass) {
-            EXPECT_EQ(table[i].m_state, PInstanceListState::Deleted);
+            EXPECT_EQ(table[i].m_kind, PConversionKind::Delete);
             continue;
         }
-        ASSERT_EQ(table[i].m_state, PInstanceListState::Replaced);
+        ASSERT_EQ(table[i].m_kind, PConversionKind::Replace);
         ASSERT_EQ(table[i].m_replacement.m_count, 1u);
         copies[copyCount++] = static_cast<const PClassDescriptorDynamic*>(
             reinterpret_cast<PBase*>(table[i].m_replacement.m_objects +
@@ -206,7 +282,7 @@ TEST_F(PInstanceListConvertTest, RunTimeClassesAreCopiedAndBringTheirMembers)
         EXPECT_EQ(copies[c]->getSize(), classes[c]->getSize());
         for (uint32_t m = 0; m < 3; ++m) {
             const PInstanceListEntry& added = table[gathered + 3 * c + m];
-            EXPECT_EQ(added.m_state, PInstanceListState::Added);
+            EXPECT_EQ(added.m_kind, PConversionKind::New);
             EXPECT_EQ(added.m_gathered.m_count, 0u);
             ASSERT_EQ(added.m_replacement.m_class, &memberClass);
             ASSERT_EQ(added.m_replacement.m_count, 1u);

@@ -76,15 +76,15 @@ TEST_F(PTargetPlatformLayoutTest, AddressesInReplacedListsTranslateToTheReplacem
     SaveLeaf gathered[5];
     SaveNode replacement[3];
     PInstanceListTable table;
-    ASSERT_TRUE(table.append({PInstanceListState::Replaced, {&leafClass(), reinterpret_cast<uint8_t*>(gathered), 3},
+    ASSERT_TRUE(table.append({PConversionKind::Replace, {&leafClass(), reinterpret_cast<uint8_t*>(gathered), 3},
                               {&nodeClass(), reinterpret_cast<uint8_t*>(replacement), 3}}));
     PSerializedClassLayoutInterface layout(nullptr);
-    EXPECT_EQ(layout.getPointerSize(), uint32_t(sizeof(void*)));
-    EXPECT_EQ(layout.getClassSize(nodeClass()), nodeClass().getSize());
+    EXPECT_EQ(layout.pointerSize(), uint32_t(sizeof(void*)));
+    EXPECT_EQ(layout.classSize(nodeClass()), nodeClass().getSize());
     const void* remapped = nullptr;
     const PClassDescriptor* remappedClass = &leafClass();
     // Without a table nothing moves.
-    layout.remapConstAddress(&gathered[1], &remapped, &remappedClass);
+    layout.translateMemberAddress(&gathered[1], &remapped, &remappedClass);
     EXPECT_EQ(remapped, &gathered[1]);
     EXPECT_EQ(remappedClass, nullptr);
 
@@ -101,7 +101,7 @@ TEST_F(PTargetPlatformLayoutTest, AddressesInReplacedListsTranslateToTheReplacem
         {&gathered[4], &gathered[4], nullptr},
     };
     for (const Case& c : cases) {
-        layout.remapConstAddress(c.address, &remapped, &remappedClass);
+        layout.translateMemberAddress(c.address, &remapped, &remappedClass);
         EXPECT_EQ(remapped, c.expected);
         EXPECT_EQ(remappedClass, c.expectedClass);
     }
