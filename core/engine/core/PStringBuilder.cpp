@@ -33,27 +33,28 @@ void PStringBuilder::releaseStorage()
     m_capacity = 0;
 }
 
-void PStringBuilder::append(const char* text)
+PResult PStringBuilder::append(const char* text)
 {
     if (!text)
         text = kNullText;
-    appendBytes(text, uint32_t(strlen(text)));
+    return appendBytes(text, uint32_t(strlen(text)));
 }
 
-void PStringBuilder::appendBytes(const char* bytes, uint32_t count)
+PResult PStringBuilder::appendBytes(const char* bytes, uint32_t count)
 {
     const bool empty = m_length == 0;
     if (count == 0 && !empty)
-        return;
+        return PE_OK;
     const uint32_t needed = m_length + count + (empty ? 1 : 0);
     if (getCapacity() < needed && reserve(m_length + count + kGrowthSlack) != PE_OK)
-        return;
+        return PE_OUT_OF_MEMORY;
     char* end = empty ? m_text : m_text + m_length - 1;
     memcpy(end, bytes, count);
     m_length = needed;
     m_text[m_length - 1] = '\0';
     // The text never holds a NUL before its end.
     m_length = uint32_t(strlen(end) + (end - m_text)) + 1;
+    return PE_OK;
 }
 
 PResult PStringBuilder::reserve(uint32_t capacity)

@@ -21,10 +21,15 @@ public:
     PStringBuilder& operator=(const PStringBuilder&) = delete;
 
     // A null text appends "NULL Pointer".
-    void append(const char* text);
+    PResult append(const char* text);
     // An embedded NUL ends the text there. Appending nothing to an empty buffer gives the empty
-    // text; a buffer that cannot grow appends nothing.
-    void appendBytes(const char* bytes, uint32_t count);
+    // text; a buffer that cannot grow appends nothing and answers PE_OUT_OF_MEMORY.
+    PResult appendBytes(const char* bytes, uint32_t count);
+    // Sets the text to the directory part of the path, the text before the later of its last '/'
+    // and last '\\' (the whole path when it has neither), and answers where the file name starts
+    // inside the path (its end when it has no separator); null for a null path, which changes
+    // nothing. Defined with the path utilities (serialization's PPath.cpp), whose rules it shares.
+    const char* setFromPathDirectory(const char* path);
     // Null when the buffer holds no text.
     const char* getText() const { return m_length ? m_text : nullptr; }
     uint32_t getLength() const { return m_length; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "PEngine.h"
 #include "PMemory.h"
 
 namespace Plinth::PSerialization {
@@ -9,6 +10,10 @@ namespace Plinth::PSerialization {
 namespace {
 
 const char* g_rootPath = nullptr;
+
+// Room for one variable's name and, separately, for its value, each with its terminator.
+constexpr uint32_t kEnvironmentTextSize = 4096;
+constexpr uint32_t kCurrentDirectorySize = 1024;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -120,17 +125,11 @@ PResult foldParentSegments(TextEdit& path, size_t first, bool absolute)
     return PE_OK;
 }
 
-PResult assignConcatenation(PString& out, const char* first, const char* separator, const char* second)
+PResult concatenate(PStringBuilder& joined, const char* first, const char* separator, const char* second)
 {
-    const size_t firstLength = strlen(first);
-    const size_t separatorLength = strlen(separator);
-    ScratchText joined(firstLength + separatorLength + strlen(second) + 1);
-    if (!joined.get())
+    if (joined.append(first) != PE_OK || joined.append(separator) != PE_OK || joined.append(second) != PE_OK)
         return PE_OUT_OF_MEMORY;
-    memcpy(joined.get(), first, firstLength);
-    memcpy(joined.get() + firstLength, separator, separatorLength);
-    strcpy(joined.get() + firstLength + separatorLength, second);
-    return normalisePathToString(joined.get(), out);
+    return PE_OK;
 }
 
 PResult assignPrefix(PString& out, const char* text, size_t length)
@@ -255,7 +254,9 @@ PResult joinPath(const char* name, const char* directory, PString& out)
         return normalisePathToString(name, out);
     if (!name)
         return normalisePathToString(directory, out);
-    return assignConcatenation(out, directory, "/", name);
+    PStringBuilder joined;
+    const PResult result = concatenate(joined, directory, "/", name);
+    return result != PE_OK ? result : normalisePathToString(joined.getText(), out);
 }
 
 PResult directoryOf(const char* path, PString& out)
@@ -273,6 +274,56 @@ PResult stripExtension(const char* text, PString& out)
     const char* dot = strrchr(text, '.');
     return dot ? assignPrefix(out, text, size_t(dot - text)) : out.set(text);
 }
+
+PResult absolutePath(const char* path, PString& out)
+{
+    if (!path)
+        return PE_NULL_POINTER;
+    if (strchr(path, ':'))
+        return out.set(path);
+    char directory[kCurrentDirectorySize];
+    if (getCurrentDirectory(directory, sizeof directory) != PE_OK)
+        strcpy(directory, ".");
+    PStringBuilder absolute;
+    const PResult result = concatenate(absolute, directory, "\\", path);
+    return result != PE_OK ? result : assignFromBuilder(absolute, out);
+}
+
+PResult expandEnvironmentPath(const char* text, PString& out)
+{
+    if (!text)
+        return PE_NULL_POINTER;
+    ScratchText lookup(2 * kEnvironmentTextSize);
+    if (!lookup.get())
+        return PE_OUT_OF_MEMORY;
+    char* name = lookup.get();
+    char* value = name + kEnvironmentTextSize;
+    PStringBuilder expanded;
+    for (const char* run = text;;) {
+        const char* open = strchr(run, '%');
+        // Appending even nothing gives the builder its text, so that an empty result is the empty text.
+        if (expanded.appendBytes(run, uint32_t(open ? size_t(open - run) : strlen(run))) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        if (!open)
+            return assignFromBuilder(expanded, out);
+        const char* close = strchr(open + 1, '%');
+        if (!close)
+            return PE_CORRUPT_DATA;
+        const size_t nameLength = size_t(close - open - 1);
+        if (nameLength >= kEnvironmentTextSize)
+            return PE_CORRUPT_DATA;
+        memcpy(name, open + 1, nameLength);
+        name[nameLength] = 0;
+        const PResult looked = getEnvironmentVariable(name, value, kEnvironmentTextSize);
+        if (looked != PE_OK)
+            return looked;
+        if (expanded.append(value) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        run = close + 1;
+    }
+}
+
+PResult assignFromBuilder(const PStringBuilder& builder, PString& out) { return out.set(builder.getText()); }
 
 const char* lastSeparator(const char* path)
 {
@@ -405,3 +456,19 @@ void setRootPath(const char* path) { g_rootPath = path; }
 const char* getRootPath() { return g_rootPath; }
 
 } // namespace Plinth::PSerialization
+
+namespace Plinth {
+
+const char* PStringBuilder::setFromPathDirectory(const char* path)
+{
+    if (!path)
+        return nullptr;
+    const char* separator = PSerialization::lastSeparator(path);
+    const size_t directoryLength = separator ? size_t(separator - path) : strlen(path);
+    // The storage stays: a directory usually fits where the previous text was.
+    m_length = 0;
+    appendBytes(path, uint32_t(directoryLength));
+    return separator ? separator + 1 : path + directoryLength;
+}
+
+} // namespace Plinth

@@ -6,6 +6,7 @@
 
 #include "PResult.h"
 #include "PString.h"
+#include "PStringBuilder.h"
 
 namespace Plinth::PSerialization {
 
@@ -20,6 +21,17 @@ PResult joinPath(const char* name, const char* directory, PString& out);
 PResult directoryOf(const char* path, PString& out);
 // The text before the last '.', or the whole text.
 PResult stripExtension(const char* text, PString& out);
+// A path without ':' gets the current folder and '\\' in front ('.' when the folder cannot be
+// read); others are copied as they are. PE_NULL_POINTER for a null path.
+PResult absolutePath(const char* path, PString& out);
+// Every %NAME% replaced by the value of the environment variable NAME; other text is copied.
+// PE_NULL_POINTER for a null text, PE_CORRUPT_DATA for a '%' without its closing '%' or a name of
+// 4096 characters or more, the lookup's code for a variable that cannot be read (PE_INVALID_ARGUMENT
+// when unset, PE_INSUFFICIENT_DATA for a value of 4096 bytes or more), PE_OUT_OF_MEMORY. `out`
+// changes only on success.
+PResult expandEnvironmentPath(const char* text, PString& out);
+// The builder's text as an owned copy (the empty string for a builder without text).
+PResult assignFromBuilder(const PStringBuilder& builder, PString& out);
 
 // The later of the last '/' and the last '\\', or null (also for a null path).
 const char* lastSeparator(const char* path);

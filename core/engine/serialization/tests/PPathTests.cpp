@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "../../core/tests/EngineTestHelpers.h"
+#include "FileTestHelpers.h"
+#include "PEngine.h"
 #include "PPath.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;
+using namespace Plinth::Testing;
 
 namespace {
 
@@ -84,6 +88,129 @@ TEST(PPath, JoinDirectoryAndExtension)
     EXPECT_EQ(text(out), "data.v2/a");
     EXPECT_EQ(stripExtension("noext", out), PE_OK);
     EXPECT_EQ(text(out), "noext");
+}
+
+TEST(PPath, BuilderTakesTheDirectoryAsDirectoryOfDoes)
+{
+    const struct {
+        const char* path;
+        const char* directory;
+        size_t fileName; // where the file name starts in the path
+    } cases[] = {
+        {"data/levels\\a.plv", "data/levels", 12},
+        {"data\\levels/a.plv", "data\\levels", 12},
+        {"a.plv", "a.plv", 5},
+        {"/a.plv", "", 1},
+        {"data/", "data", 5},
+    };
+    for (const auto& c : cases) {
+        PStringBuilder builder("a previous and much longer text");
+        EXPECT_EQ(builder.setFromPathDirectory(c.path), c.path + c.fileName) << c.path;
+        EXPECT_STREQ(builder.getText(), c.directory) << c.path;
+        EXPECT_EQ(builder.getLength(), strlen(c.directory) + 1) << c.path;
+        PString directory;
+        ASSERT_EQ(directoryOf(c.path, directory), PE_OK) << c.path;
+        EXPECT_EQ(text(directory), c.directory) << c.path;
+    }
+    PStringBuilder kept("kept");
+    EXPECT_EQ(kept.setFromPathDirectory(nullptr), nullptr);
+    EXPECT_STREQ(kept.getText(), "kept");
+    PStringBuilder empty;
+    empty.setFromPathDirectory("dir/file");
+    EXPECT_STREQ(empty.getText(), "dir");
+}
+
+TEST(PPath, AssignFromBuilderCopiesIntoOwnedText)
+{
+    PStringBuilder builder("levels/a.plv");
+    PString copy;
+    ASSERT_EQ(assignFromBuilder(builder, copy), PE_OK);
+    EXPECT_NE(copy.getText(), builder.getText());
+    EXPECT_FALSE(copy.isBorrowed());
+    builder.append(".bak");
+    EXPECT_EQ(text(copy), "levels/a.plv");
+
+    PStringBuilder empty;
+    ASSERT_EQ(assignFromBuilder(empty, copy), PE_OK);
+    EXPECT_EQ(copy.getText(), nullptr);
+}
+
+TEST(PPath, AbsolutePathPrefixesTheCurrentFolder)
+{
+    char previous[1024];
+    ASSERT_EQ(getCurrentDirectory(previous, sizeof previous), PE_OK);
+    {
+        TemporaryFolder folder;
+        ASSERT_TRUE(setCurrentDirectory(folder.path().c_str()));
+        // The folder's path ends in '\\', just as the current folder and its separator do.
+        const struct {
+            const char* path;
+            std::string absolute;
+        } cases[] = {
+            {"data/a.qz", folder / "data/a.qz"},
+            {"..\\x/./y", folder / "..\\x/./y"},
+            {"\\rooted", folder / "\\rooted"},
+            {"", folder.path()},
+            {"C:/game/a.qz", "C:/game/a.qz"},
+            {"media:x", "media:x"},
+        };
+        for (const auto& c : cases) {
+            PString out;
+            EXPECT_EQ(absolutePath(c.path, out), PE_OK) << c.path;
+            EXPECT_EQ(text(out), c.absolute) << c.path;
+        }
+        PString out;
+        EXPECT_EQ(absolutePath(nullptr, out), PE_NULL_POINTER);
+        ASSERT_TRUE(setCurrentDirectory(previous));
+    }
+}
+
+TEST(PPath, ExpandEnvironmentPath)
+{
+    const std::string longestValue(4095, 'v');
+    const std::string longestName(4095, 'N');
+    ASSERT_TRUE(setEnvironmentVariable("PLINTH_PATH_ROOT", "C:\\Games"));
+    ASSERT_TRUE(setEnvironmentVariable("PLINTH_PATH_EMPTY", ""));
+    ASSERT_TRUE(setEnvironmentVariable("PLINTH_PATH_PERCENT", "50%"));
+    ASSERT_TRUE(setEnvironmentVariable("PLINTH_PATH_LONGEST", longestValue.c_str()));
+    ASSERT_TRUE(setEnvironmentVariable("PLINTH_PATH_TOO_LONG", (longestValue + "v").c_str()));
+    ASSERT_TRUE(setEnvironmentVariable("PLINTH_PATH_MISSING", nullptr));
+
+    const struct {
+        std::string text;
+        PResult result;
+        std::string expanded; // on success
+    } cases[] = {
+        {"%PLINTH_PATH_ROOT%\\media", PE_OK, "C:\\Games\\media"},
+        {"a/%PLINTH_PATH_ROOT%%PLINTH_PATH_ROOT%/b", PE_OK, "a/C:\\GamesC:\\Games/b"},
+        {"no variables.qz", PE_OK, "no variables.qz"},
+        {"", PE_OK, ""},
+        {"a%PLINTH_PATH_EMPTY%b", PE_OK, "ab"},
+        // A value is not expanded again.
+        {"%PLINTH_PATH_PERCENT%/%PLINTH_PATH_ROOT%", PE_OK, "50%/C:\\Games"},
+        {"%PLINTH_PATH_LONGEST%", PE_OK, longestValue},
+        {"50%", PE_CORRUPT_DATA, ""},
+        {"%PLINTH_PATH_ROOT", PE_CORRUPT_DATA, ""},
+        {"%PLINTH_PATH_ROOT%/50%", PE_CORRUPT_DATA, ""},
+        {"%" + longestName + "N%", PE_CORRUPT_DATA, ""},
+        // The longest name is looked up; no variable has it.
+        {"%" + longestName + "%", PE_INVALID_ARGUMENT, ""},
+        {"%PLINTH_PATH_MISSING%", PE_INVALID_ARGUMENT, ""},
+        {"%PLINTH_PATH_TOO_LONG%", PE_INSUFFICIENT_DATA, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        PString out;
+        ASSERT_EQ(out.set("before"), PE_OK);
+        EXPECT_EQ(expandEnvironmentPath(c.text.c_str(), out), c.result);
+        EXPECT_EQ(text(out), c.result == PE_OK ? c.expanded : "before");
+    }
+    PString out;
+    EXPECT_EQ(expandEnvironmentPath(nullptr, out), PE_NULL_POINTER);
+
+    for (const char* name : {"PLINTH_PATH_ROOT", "PLINTH_PATH_EMPTY", "PLINTH_PATH_PERCENT", "PLINTH_PATH_LONGEST",
+                             "PLINTH_PATH_TOO_LONG"})
+        setEnvironmentVariable(name, nullptr);
 }
 
 TEST(PPath, Separators)
