@@ -75,4 +75,25 @@ PResult PStringBuilder::reserve(uint32_t capacity)
     return PE_OK;
 }
 
+const char* lastSeparator(const char* path)
+{
+    if (!path)
+        return nullptr;
+    const char* slash = strrchr(path, '/');
+    const char* backslash = strrchr(path, '\\');
+    return slash > backslash ? slash : backslash;
+}
+
+const char* PStringBuilder::setFromPathDirectory(const char* path)
+{
+    if (!path)
+        return nullptr;
+    const char* separator = lastSeparator(path);
+    const size_t directoryLength = separator ? size_t(separator - path) : strlen(path);
+    // The storage stays: a directory usually fits where the previous text was.
+    m_length = 0;
+    appendBytes(path, uint32_t(directoryLength));
+    return separator ? separator + 1 : path + directoryLength;
+}
+
 } // namespace Plinth

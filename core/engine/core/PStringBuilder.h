@@ -28,7 +28,7 @@ public:
     // Sets the text to the directory part of the path, the text before the later of its last '/'
     // and last '\\' (the whole path when it has neither), and answers where the file name starts
     // inside the path (its end when it has no separator); null for a null path, which changes
-    // nothing. Defined with the path utilities (serialization's PPath.cpp), whose rules it shares.
+    // nothing.
     const char* setFromPathDirectory(const char* path);
     // Null when the buffer holds no text.
     const char* getText() const { return m_length ? m_text : nullptr; }
@@ -45,5 +45,8 @@ private:
     char* m_text;
     uint32_t m_length;
 };
+
+// The later of the last '/' and the last '\\' of a path, or null (also for a null path).
+const char* lastSeparator(const char* path);
 
 } // namespace Plinth

@@ -325,15 +325,6 @@ PResult expandEnvironmentPath(const char* text, PString& out)
 
 PResult assignFromBuilder(const PStringBuilder& builder, PString& out) { return out.set(builder.getText()); }
 
-const char* lastSeparator(const char* path)
-{
-    if (!path)
-        return nullptr;
-    const char* slash = strrchr(path, '/');
-    const char* backslash = strrchr(path, '\\');
-    return slash > backslash ? slash : backslash;
-}
-
 const char* firstSeparator(const char* path)
 {
     if (!path)
@@ -456,19 +447,3 @@ void setRootPath(const char* path) { g_rootPath = path; }
 const char* getRootPath() { return g_rootPath; }
 
 } // namespace Plinth::PSerialization
-
-namespace Plinth {
-
-const char* PStringBuilder::setFromPathDirectory(const char* path)
-{
-    if (!path)
-        return nullptr;
-    const char* separator = PSerialization::lastSeparator(path);
-    const size_t directoryLength = separator ? size_t(separator - path) : strlen(path);
-    // The storage stays: a directory usually fits where the previous text was.
-    m_length = 0;
-    appendBytes(path, uint32_t(directoryLength));
-    return separator ? separator + 1 : path + directoryLength;
-}
-
-} // namespace Plinth

@@ -33,8 +33,7 @@ PResult expandEnvironmentPath(const char* text, PString& out);
 // The builder's text as an owned copy (the empty string for a builder without text).
 PResult assignFromBuilder(const PStringBuilder& builder, PString& out);
 
-// The later of the last '/' and the last '\\', or null (also for a null path).
-const char* lastSeparator(const char* path);
+using Plinth::lastSeparator;
 // The earlier of the first '/' and the first '\\', or null.
 const char* firstSeparator(const char* path);
 // The first character that is neither separator.
