@@ -412,7 +412,6 @@ PResult PClusterLoader::placeChildren(PLoadedList& list, const PHeaderClassChild
                     swapStoredObjects(*childClass, element, storedElement, storedElement, 1);
                 uint8_t* target = destination + size_t(e) * runtimeElement;
                 convertObjects(*childClass, element, std::max<uint32_t>(storedElement, 1), storedElement, target, 1);
-                resetOutsideArrays(*runtimeClass, target + runtimeClass->getOffsetToBaseInAllocatedBlock());
             }
             deallocate(element);
         } else {
@@ -429,7 +428,6 @@ PResult PClusterLoader::placeChildren(PLoadedList& list, const PHeaderClassChild
         return result;
 
     void* object = objectAt(list, 0);
-    resetOutsideArrays(runtime, object);
     list.m_firstSlotRun = m_slotRuns.size();
     PChildBoundsVisitor bounds(base + runtimeSize, list.m_objectsEnd,
                                std::span<const PPlacedChild>(m_children.data() + list.m_firstChild, list.m_childCount),

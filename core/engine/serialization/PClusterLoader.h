@@ -48,10 +48,6 @@ struct PClusterStart {
 // checking, for a foreign platform or physics engine), PE_OUT_OF_MEMORY.
 PResult readClusterStart(PStreamReader& stream, bool checkPlatform, PClusterStart& start);
 
-// Arrays whose elements lie outside the object start empty: their fixups set them, so a stored
-// count never reaches a running array without its elements.
-void resetOutsideArrays(const PClassDescriptor& classDescriptor, void* base);
-
 // Classes whose loaded objects are complete (and may be destroyed) only after their load hook.
 bool completedByHook(const PClassDescriptor& listClass);
 

@@ -23,8 +23,6 @@ using PInternal::PInstanceListHeader;
 
 namespace {
 
-using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
-
 uint64_t alignUp(uint64_t value, uint64_t alignment) { return alignment > 1 ? (value + alignment - 1) / alignment * alignment : value; }
 
 uint8_t* alignPointer(uint8_t* address, uintptr_t alignment)
@@ -43,46 +41,6 @@ bool readExactly(PStreamReader& stream, void* destination, uint32_t byteCount)
 }
 
 } // namespace
-
-void resetOutsideArrays(const PClassDescriptor& classDescriptor, void* base)
-{
-    for (const PClassDescriptor* owner = &classDescriptor; owner; owner = owner->getParent()) {
-        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
-            const PClassDescriptor* memberClass = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
-            auto* address = static_cast<uint8_t*>(member->getAddress(base));
-            switch (member->getArrayKind()) {
-            case PClassDataMember::PlinthArray:
-                memset(address, 0, memberClass->getSize());
-                continue;
-            case PClassDataMember::PlinthSharray: {
-                uint32_t count;
-                memcpy(&count, address, sizeof count);
-                if ((count & 0x7FFFFFFFu) != 1) {
-                    memset(address, 0, memberClass->getSize());
-                    continue;
-                }
-                const PType* element = member->asArray()->getElementType();
-                const PClassDescriptor* elementClass = element ? element->asClassDescriptor() : nullptr;
-                if (elementClass) {
-                    void* single = member->asArray()->getElements(base);
-                    resetOutsideArrays(*elementClass,
-                                       static_cast<uint8_t*>(single) + elementClass->getOffsetToBaseInAllocatedBlock());
-                }
-                continue;
-            }
-            case PClassDataMember::DynamicArray:
-                continue;
-            default:
-                break;
-            }
-            if (!memberClass || (member->m_flags & PClassDataMember::IsPointer))
-                continue;
-            for (uint32_t i = 0; i < member->getFixedCount(); ++i)
-                resetOutsideArrays(*memberClass, address + size_t(i) * memberClass->getSize() +
-                                                     memberClass->getOffsetToBaseInAllocatedBlock());
-        }
-    }
-}
 
 namespace {
 
@@ -368,6 +326,11 @@ PResult PClusterLoader::allocateLists()
                 return PE_CORRUPT_DATA;
             continue;
         }
+        // Loaded objects start from their class's default image; a class that no constructor
+        // made one for (abstract, or without a construction hook) would hand them bytes that only
+        // its load hook can set right.
+        if (!record.m_runtime->constructInstance(nullptr) && !completedByHook(*record.m_runtime))
+            return PE_CORRUPT_DATA;
         const ListShape shape = shapeOf(list.m_header, record);
         PInstanceList* runtimeList =
             m_cluster->allocateInstanceList(list.m_header.m_count, *record.m_runtime, uint32_t(shape.m_extraBytes));
@@ -423,8 +386,6 @@ PResult PClusterLoader::readObjectData(PStreamReader& stream)
             const uint32_t children = header.m_objectsSize - std::min(header.m_objectsSize, storedSize);
             memcpy(list.m_objects + runtime.getSize(), scratch + storedSize, children);
         } else {
-            for (uint32_t i = 0; i < header.m_count; ++i)
-                resetOutsideArrays(runtime, objectAt(list, i));
             // Run-time classes and their members are whole only once their load hook ran.
             list.m_list->m_destroyObjects = !completedByHook(runtime);
         }

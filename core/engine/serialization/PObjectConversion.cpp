@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "PClassDataMember.h"
+#include "PClassDataMemberArray.h"
 #include "PClassDescriptor.h"
 #include "PClusterHeader.h"
 #include "PLoadedNamespace.h"
@@ -13,6 +13,60 @@ namespace Plinth::PSerialization::PBinary {
 
 namespace {
 
+using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
+
+void clearAddressWords(const PClassDescriptor& objectClass, uint8_t* base);
+
+// A dynamic array's elements lie behind an address unless the class keeps a single element in
+// the array's own word. Either way the count and the address live in the class that declares the
+// array (a string, an engine array or a shared array), so that part of the object goes back to its
+// default, empty bytes: only the array fixups give it elements.
+void clearDynamicArray(const PClassDescriptor& owner, const PClassDataMemberArray& array, uint8_t* base)
+{
+    if ((array.m_flags & PClassDataMember::StoredInObject) && array.getElementCount(base) == 1) {
+        auto* element = static_cast<uint8_t*>(array.getElements(base));
+        const PType* elementType = array.getElementType();
+        const PClassDescriptor* elementClass = elementType ? elementType->asClassDescriptor() : nullptr;
+        if (array.m_flags & PClassDataMember::IsPointer)
+            memset(element, 0, sizeof(void*));
+        else if (elementClass)
+            clearAddressWords(*elementClass, element + elementClass->getOffsetToBaseInAllocatedBlock());
+        return;
+    }
+    uint8_t* block = base - owner.getOffsetToBaseInAllocatedBlock();
+    if (const unsigned char* defaults = owner.getDefaultBuffer())
+        memcpy(block, defaults, owner.getSize());
+    else
+        memset(array.getAddress(base), 0, sizeof(void*));
+}
+
+// Every word of a running object that holds an address (pointers, the counts and addresses of
+// arrays, strings' texts) is left null or empty, whatever the stored bytes said; fixups alone set
+// them. Driven by the running class, so a stored class that names another one cannot slip stored
+// bytes into such a word. Words no member describes keep the class's default bytes.
+void clearAddressWords(const PClassDescriptor& objectClass, uint8_t* base)
+{
+    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
+        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
+            auto* address = static_cast<uint8_t*>(member->getAddress(base));
+            if (member->getArrayKind() == PClassDataMember::DynamicArray) {
+                clearDynamicArray(*owner, *member->asArray(), base);
+                continue;
+            }
+            if (member->m_flags & PClassDataMember::IsPointer) {
+                memset(address, 0, size_t(member->getFixedCount()) * sizeof(void*));
+                continue;
+            }
+            // Embedded objects, engine arrays and shared arrays alike: their own members say.
+            const PClassDescriptor* memberClass = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
+            if (!memberClass)
+                continue;
+            for (uint32_t i = 0; i < member->getFixedCount(); ++i)
+                clearAddressWords(*memberClass, address + size_t(i) * memberClass->getSize() +
+                                                    memberClass->getOffsetToBaseInAllocatedBlock());
+        }
+    }
+}
 
 uint32_t storedCount(const PMemberEntry& entry) { return std::max<uint32_t>(entry.m_elementCount, 1); }
 
@@ -138,6 +192,8 @@ void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t 
     }
     const Run run{source, sourceStride, std::min(sourceSize, sourceStride), destination, size, size, count};
     convertMembers(record, runtimeClass, run);
+    for (uint32_t i = 0; i < count; ++i)
+        clearAddressWords(runtimeClass, destination + size_t(i) * size + runtimeClass.getOffsetToBaseInAllocatedBlock());
 }
 
 void swapStoredObjects(const PLoadedClass& record, uint8_t* objects, uint32_t stride, uint32_t size, uint32_t count)

@@ -2,8 +2,9 @@
 // Moving stored object images into running objects, member by member, through the member records
 // of a loaded namespace: members that moved, grew, changed type or vanished are converted, skipped
 // or left at their defaults. Only members that hold their values in place are read; pointers and
-// arrays reached through pointers are the fixups' business. No byte outside a stored image or a
-// running object is read or written, whatever the records say.
+// arrays reached through pointers are the fixups' business: every word of a converted object that
+// holds an address is left null or empty, whichever class the records name. No byte outside a
+// stored image or a running object is read or written, whatever the records say.
 #include <cstdint>
 
 #include "PResult.h"
@@ -20,7 +21,8 @@ struct PLoadedClass;
 
 // `count` stored objects, `sourceStride` bytes apart, of which the first `sourceSize` bytes each
 // are readable, become running objects of the record's class at `destination` (object blocks, one
-// class size apart). Each destination object first receives the class's default image.
+// class size apart). Each destination object first receives the class's default image; its
+// pointers, arrays and strings end up null or empty.
 void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t sourceStride, uint32_t sourceSize,
                     uint8_t* destination, uint32_t count);
 

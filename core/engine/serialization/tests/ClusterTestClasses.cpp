@@ -33,6 +33,7 @@ void registerNode();
 void registerTagged();
 void registerPacketItem();
 void registerPacket();
+void registerShared();
 
 struct LeafHooks : SaveLeaf {
     static void reflectRegister() { registerLeaf(); }
@@ -52,6 +53,9 @@ struct PacketItemHooks : SavePacketItem {
 struct PacketHooks : SavePacket {
     static void reflectRegister() { registerPacket(); }
 };
+struct SharedHooks : SaveShared {
+    static void reflectRegister() { registerShared(); }
+};
 
 void visitPacketChildren(PacketHooks& packet, PIChildClassVisitor& visitor);
 
@@ -68,6 +72,8 @@ PClassDescriptorConcrete<PacketItemHooks> g_packetItemClass(global(), "SavePacke
                                                             parentOffsetOf<SavePacketItem, PBase>());
 PClassDescriptorHeader<PacketHooks> g_packetClass(global(), "SavePacket", sizeof(SavePacket), alignof(SavePacket),
                                                   base(), parentOffsetOf<SavePacket, PBase>(), visitPacketChildren);
+PClassDescriptorConcrete<SharedHooks> g_sharedClass(global(), "SaveShared", sizeof(SaveShared), alignof(SaveShared),
+                                                    base(), parentOffsetOf<SaveShared, PBase>());
 
 // Members are made once; later registrations only rejoin the namespace.
 template <class Build>
@@ -183,6 +189,20 @@ void registerPacket()
     });
 }
 
+PClassDescriptor& idsClass() { return getClassDescriptorFor<PSharray<uint32_t>>("PSharray<PUInt32>"); }
+PClassDescriptor& namesClass() { return getClassDescriptorFor<PSharray<PString>>("PSharray<PString>"); }
+
+void registerShared()
+{
+    static bool built = false;
+    registerOnce(g_sharedClass, built, [] {
+        static PClassDataMemberPlinthSharray<uint32_t> ids(&g_sharedClass, &idsClass(), "m_ids",
+                                                           memberOffsetOf(&SaveShared::m_ids), alignof(uint32_t));
+        static PClassDataMemberPlinthSharray<PString> names(&g_sharedClass, &namesClass(), "m_names",
+                                                            memberOffsetOf(&SaveShared::m_names), alignof(PString));
+    });
+}
+
 void visitPacketChildren(PacketHooks& packet, PIChildClassVisitor& visitor)
 {
     visitor.visitChild(packet.items(), packet.m_itemCount, &g_packetItemClass, 0);
@@ -217,6 +237,7 @@ PClassDescriptor& nodeClass() { return g_nodeClass; }
 PClassDescriptor& taggedClass() { return g_taggedClass; }
 PClassDescriptor& packetItemClass() { return g_packetItemClass; }
 PClassDescriptor& packetClass() { return g_packetClass; }
+PClassDescriptor& sharedClass() { return g_sharedClass; }
 
 SampleCluster::SampleCluster()
 {
@@ -307,6 +328,32 @@ SampleCluster::SampleCluster()
         m_packet->values()[i] = uint16_t(0xA000 + i);
     m_packet->links()[0] = &m_leaves[2];
     m_packet->links()[1] = nullptr;
+}
+
+PointerHolderCluster::PointerHolderCluster()
+{
+    m_shared = static_cast<SaveShared*>(m_cluster.create(3, sharedClass()));
+    m_shared[0].m_ids.resize(1);
+    // A value that would be a wild address if it were ever taken for one.
+    m_shared[0].m_ids[0] = 0x44332208u;
+    m_shared[0].m_names.resize(1);
+    m_shared[0].m_names[0].set("alone");
+    m_shared[1].m_ids.resize(3);
+    for (uint32_t i = 0; i < 3; ++i)
+        m_shared[1].m_ids[i] = 0xFFFFFFF0u + i;
+    m_shared[1].m_names.resize(2);
+    m_shared[1].m_names[0].set("first");
+    m_shared[1].m_names[1].set("second");
+
+    m_holderClass = m_cluster.createDynamicClass("SaveHolder", &leafClass());
+    m_holderClass->addMember(m_cluster, "m_link", &leafClass(), PClassDataMember::IsPointer);
+    m_holderClass->addMember(m_cluster, "m_count", getTypeFor<int>(), 0);
+    auto* holders = static_cast<uint8_t*>(m_cluster.create(2, *m_holderClass));
+    for (uint32_t i = 0; i < 2; ++i) {
+        void* holder = holders + size_t(i) * m_holderClass->getSize();
+        *static_cast<SaveLeaf**>(m_holderClass->findDataMember("m_link")->getAddress(holder)) = &m_leaves[i];
+        *static_cast<int32_t*>(m_holderClass->findDataMember("m_count")->getAddress(holder)) = int32_t(90 + i);
+    }
 }
 
 DefinedClassCluster::DefinedClassCluster()
@@ -441,11 +488,12 @@ void ClusterTest::SetUp()
     getClassDescriptorFor<PClassDescriptor>().registerClass();
     // Engine arrays register once, when first named; they rejoin the namespace here.
     for (PClassDescriptor* container :
-         {&numbersClass(), &doublesClass(), &leafPointersClass(), &ownedLeavesClass(), &shortsClass()})
+         {&numbersClass(), &doublesClass(), &leafPointersClass(), &ownedLeavesClass(), &shortsClass(), &idsClass(),
+          &namesClass()})
         container->addToNamespace();
     getClassDescriptorFor<PClassDescriptorDynamic::Storage>().addToNamespace();
     for (PClassDescriptor* descriptor :
-         {&leafClass(), &valuesClass(), &nodeClass(), &taggedClass(), &packetItemClass(), &packetClass(),
+         {&leafClass(), &valuesClass(), &nodeClass(), &taggedClass(), &packetItemClass(), &packetClass(), &sharedClass(),
           &getClassDescriptorFor<PClassMember>(), &getClassDescriptorFor<PClassDataMemberDynamic>(),
           &getClassDescriptorFor<PClassDescriptorDynamic>(), &getClassDescriptorFor<PAssetReference>(),
           &getClassDescriptorFor<PAssetReferenceImport>()})

@@ -76,6 +76,12 @@ struct SavePacketItem : PBase {
     SaveLeaf* m_target = nullptr;
 };
 
+// Shared arrays keep a single element in the array's own second word.
+struct SaveShared : PBase {
+    PSharray<uint32_t> m_ids;
+    PSharray<PString> m_names;
+};
+
 // A header class: behind the object lie its items, its values and its link slots.
 struct SavePacket : PBase {
     uint32_t m_itemCount = 0;
@@ -95,6 +101,7 @@ PClassDescriptor& nodeClass();
 PClassDescriptor& taggedClass();
 PClassDescriptor& packetItemClass();
 PClassDescriptor& packetClass();
+PClassDescriptor& sharedClass();
 
 // The objects of a cluster's lists of one class, in list order.
 template <class T>
@@ -123,6 +130,16 @@ struct SampleCluster {
     SavePacket* m_packet;
 
     SampleCluster();
+};
+
+// The sample cluster with, besides, objects holding shared arrays of values and of strings (none,
+// one in place, several behind the address) and a run-time class ("SaveHolder", derived from
+// SaveLeaf) whose objects point at a leaf: every kind of word a loaded object holds an address in.
+struct PointerHolderCluster : SampleCluster {
+    SaveShared* m_shared;
+    PClassDescriptorDynamic* m_holderClass;
+
+    PointerHolderCluster();
 };
 
 // A leaf of `cluster` and, in a list of its own, the asset reference that names it `id`; the

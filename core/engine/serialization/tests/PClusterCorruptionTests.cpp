@@ -32,7 +32,7 @@ private:
     PTTYCallback* m_previous;
 };
 
-enum class Sample { EveryMemberKind, DefinedClassesAndAssets, NarrowPointerLayout, ImportedAssets };
+enum class Sample { EveryMemberKind, DefinedClassesAndAssets, NarrowPointerLayout, ImportedAssets, EveryPointerHolder };
 
 // Each valid cluster in each byte order.
 class PClusterCorruptionTest : public ClusterTest, public ::testing::WithParamInterface<std::tuple<Sample, uint8_t>> {
@@ -43,10 +43,13 @@ protected:
         const auto [sample, byteOrder] = GetParam();
         if (sample == Sample::EveryMemberKind) {
             SampleCluster cluster;
-            m_valid = save(cluster.m_cluster, byteOrder);
+            keep(cluster.m_cluster, byteOrder);
+        } else if (sample == Sample::EveryPointerHolder) {
+            PointerHolderCluster cluster;
+            keep(cluster.m_cluster, byteOrder);
         } else if (sample == Sample::DefinedClassesAndAssets) {
             DefinedClassCluster cluster;
-            m_valid = save(cluster.m_cluster, byteOrder);
+            keep(cluster.m_cluster, byteOrder);
         } else if (sample == Sample::ImportedAssets) {
             // Two assets of another cluster, waiting in every kind of slot: a pointer, a fixed
             // array, an engine array, a header object's child and its pointer slots.
@@ -70,7 +73,7 @@ protected:
             packet->items()[0].m_target = first;
             packet->links()[0] = second;
             packet->links()[1] = own;
-            m_valid = save(user, byteOrder);
+            keep(user, byteOrder);
         } else {
             // Run-time classes stored with 4-byte pointer slots, as another platform lays them out.
             const std::string layout = narrowPointerNamespace();
@@ -79,9 +82,26 @@ protected:
             memcpy(block.getElements(), layout.data(), layout.size());
             ASSERT_EQ(PBinary::PInternal::registerTargetPlatformLayout(PBinary::PlatformIDD3D11, 0, block), PE_OK);
             NarrowClassCluster cluster;
-            m_valid = save(cluster.m_cluster, byteOrder);
+            keep(cluster.m_cluster, byteOrder);
         }
         ASSERT_FALSE(m_valid.empty());
+    }
+
+    // The file in the test's byte order, and where its words lie (the same in both orders).
+    void keep(const PCluster& cluster, uint8_t byteOrder)
+    {
+        m_valid = save(cluster, byteOrder);
+        m_layout = ClusterFile(save(cluster, 1));
+        m_swapped = byteOrder != 1;
+        ASSERT_EQ(m_layout.m_bytes.size(), m_valid.size());
+    }
+
+    // The valid file with one word changed, written in the file's byte order.
+    std::string withWord(size_t at, uint32_t value) const
+    {
+        ClusterFile file(m_valid);
+        file.setWord(at, m_swapped ? __builtin_bswap32(value) : value);
+        return file.m_bytes;
     }
 
     // A variant is refused, or it loads into a cluster whose every pointer and array leads to
@@ -105,6 +125,8 @@ protected:
     }
 
     std::string m_valid;
+    ClusterFile m_layout{std::string()};
+    bool m_swapped = false;
     std::string m_again = std::string(1 << 16, '\0');
 };
 
@@ -142,6 +164,42 @@ TEST_P(PClusterCorruptionTest, ExtremeWordsAreRefusedOrLoadIntact)
     }
 }
 
+// A list that names another class of the namespace holds the stored bytes of objects of the class
+// it named before: none of them may become an address, a count of elements behind one, or a link.
+TEST_P(PClusterCorruptionTest, ListsNamingAnyOtherClassAreRefusedOrLoadIntact)
+{
+    SilentSink sink;
+    for (uint32_t list = 0; list < m_layout.listCount(); ++list) {
+        const size_t classWord = m_layout.listHeaderAt(list);
+        for (uint32_t number = 1; number <= m_layout.classCount(); ++number) {
+            if (number != m_layout.word(classWord)) {
+                EXPECT_TRUE(refusedOrIntact(withWord(classWord, number))) << "list " << list << " names class " << number;
+            }
+        }
+    }
+}
+
+// A class entry that takes another class's name, parent or stored size binds its stored objects to
+// a running class that lays them out otherwise.
+TEST_P(PClusterCorruptionTest, ClassEntriesTakingAnotherClassesFieldsAreRefusedOrLoadIntact)
+{
+    SilentSink sink;
+    const uint32_t classes = m_layout.classCount();
+    for (uint32_t edited = 1; edited <= classes; ++edited) {
+        const size_t entry = m_layout.classEntryAt(edited);
+        for (uint32_t from = 1; from <= classes; ++from) {
+            if (from == edited)
+                continue;
+            const size_t source = m_layout.classEntryAt(from);
+            // The parent, the size and alignment, the name, the data and object offsets.
+            for (const size_t field : {size_t(0), size_t(4), size_t(8), size_t(20), size_t(24)}) {
+                EXPECT_TRUE(refusedOrIntact(withWord(entry + field, m_layout.word(source + field))))
+                    << "class " << edited << " takes field " << field << " of class " << from;
+            }
+        }
+    }
+}
+
 TEST_P(PClusterCorruptionTest, TheValidFileLoads)
 {
     EXPECT_TRUE(refusedOrIntact(m_valid));
@@ -152,7 +210,8 @@ TEST_P(PClusterCorruptionTest, TheValidFileLoads)
 INSTANTIATE_TEST_SUITE_P(SamplesAndByteOrders, PClusterCorruptionTest,
                          ::testing::Combine(::testing::Values(Sample::EveryMemberKind, Sample::DefinedClassesAndAssets,
                                                                               Sample::NarrowPointerLayout,
-                                                                              Sample::ImportedAssets),
+                                                                              Sample::ImportedAssets,
+                                                                              Sample::EveryPointerHolder),
                                             ::testing::Values(uint8_t(1), uint8_t(0))));
 
 } // namespace

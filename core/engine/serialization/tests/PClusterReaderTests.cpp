@@ -152,6 +152,39 @@ TEST_P(PClusterByteOrderTest, LoadedClusterSavesToTheSameBytes)
     EXPECT_EQ(save(loaded, GetParam()), bytes);
 }
 
+// A single element stays in the shared array's own word; several lie in the array area; run-time
+// classes keep their pointers.
+TEST_P(PClusterByteOrderTest, SharedArraysAndRunTimeClassPointersLoadBack)
+{
+    PointerHolderCluster sample;
+    const std::string bytes = save(sample.m_cluster, GetParam());
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    expectLoadedLikeSample(loaded, sample);
+
+    const std::vector<SaveShared*> shared = objectsOf<SaveShared>(loaded, sharedClass());
+    ASSERT_EQ(shared.size(), 3u);
+    ASSERT_EQ(shared[0]->m_ids.getCount(), 1u);
+    EXPECT_EQ(shared[0]->m_ids[0], 0x44332208u);
+    EXPECT_EQ(shared[0]->m_names.getCount(), 1u);
+    ASSERT_EQ(shared[1]->m_ids.getCount(), 3u);
+    EXPECT_EQ(shared[1]->m_ids[2], 0xFFFFFFF2u);
+    ASSERT_EQ(shared[1]->m_names.getCount(), 2u);
+    EXPECT_STREQ(shared[1]->m_names[1].getText(), "second");
+    EXPECT_EQ(shared[2]->m_ids.getCount(), 0u);
+    EXPECT_EQ(shared[2]->m_names.getCount(), 0u);
+
+    const PClassDescriptor* holderClass = loaded.getNamespace().getClassDescriptor("SaveHolder");
+    ASSERT_NE(holderClass, nullptr);
+    const std::vector<uint8_t*> holders = objectsOf<uint8_t>(loaded, *holderClass);
+    const std::vector<SaveLeaf*> leaves = objectsOf<SaveLeaf>(loaded, leafClass());
+    ASSERT_EQ(holders.size(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(NarrowClassCluster::linkOf(*holderClass, holders[i]), leaves[i]);
+        EXPECT_EQ(NarrowClassCluster::countOf(*holderClass, holders[i]), int32_t(90 + i));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ByteOrders, PClusterByteOrderTest, ::testing::Values(uint8_t(1), uint8_t(0)));
 
 TEST_F(PClusterReaderTest, ClustersStoredBackToBackAreReadOneByOne)
