@@ -132,6 +132,8 @@ void DescRelabelled::reflectRegister()
 
 // Kinds without default constructor.
 struct DescHandle : PBase {
+    PLINTH_REFLECTED_CLASS(DescHandle);
+
     explicit DescHandle(int32_t id) : m_id(id) {}
     int32_t m_id;
     static DescHandle* reflectConstruct(void* place) { return new (place) DescHandle(7); }
@@ -149,11 +151,11 @@ struct DescValue {
 };
 
 PCompiledClassDescriptor<DescHandle, PBase, PClassDescriptorWithoutDefaultConstructor> g_handleClass("DescHandle");
-PClassDescriptorWithoutDefaultConstructor<DescSubHandle> g_subHandleClass(global(), "DescSubHandle",
-                                                                          sizeof(DescSubHandle), alignof(DescSubHandle),
-                                                                          &g_handleClass, 0);
+PClassDescriptor& getStaticClassDescriptor(PClassTag<DescHandle>) { return g_handleClass; }
+PCompiledClassDescriptor<DescSubHandle, DescHandle, PClassDescriptorWithoutDefaultConstructor> g_subHandleClass(
+    "DescSubHandle");
 PCompiledClassDescriptor<DescAbstractBase, PBase, PClassDescriptorAbstract> g_abstractClass("DescAbstractBase");
-PClassDescriptorWrapper<DescValue> g_valueClass(global(), "DescValue", sizeof(DescValue), alignof(DescValue));
+PCompiledClassDescriptor<DescValue, void, PClassDescriptorWrapper> g_valueClass("DescValue");
 
 // A header class owning three children in place and one through a pointer.
 struct DescChild : PBase {

@@ -63,11 +63,9 @@ PCompiledClassDescriptor<ImageGizmo> g_gizmoClass("ImageGizmo");
 PClassDescriptor& getStaticClassDescriptor(PClassTag<ImageGizmo>) { return g_gizmoClass; }
 PCompiledClassDescriptor<ImageFixture, ImageGizmo, PClassDescriptorWithoutDefaultConstructor> g_fixtureClass("ImageFixture");
 PCompiledClassDescriptor<ImageAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("ImageAbstract");
-PClassDescriptorConcrete<ImageSelfReference> g_selfReferenceClass(global(), "ImageSelfReference",
-                                                                  sizeof(ImageSelfReference),
-                                                                  alignof(ImageSelfReference), base(), 0);
-PClassDescriptorWithoutDefaultConstructor<ImagePlacedSelfReference> g_placedSelfReferenceClass(
-    global(), "ImagePlacedSelfReference", sizeof(ImagePlacedSelfReference), alignof(ImagePlacedSelfReference), base(), 0);
+PCompiledClassDescriptor<ImageSelfReference> g_selfReferenceClass("ImageSelfReference");
+PCompiledClassDescriptor<ImagePlacedSelfReference, PBase, PClassDescriptorWithoutDefaultConstructor>
+    g_placedSelfReferenceClass("ImagePlacedSelfReference");
 
 void ImagePart::reflectRegister()
 {
