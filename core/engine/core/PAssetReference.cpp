@@ -62,7 +62,10 @@ const char* nameOf(const PClassDescriptor* descriptor)
 } // namespace
 
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PAssetReference>) { return s_assetReferenceDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PAssetReferenceImport>) { return s_assetReferenceImportDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PAssetReferenceImport>)
+{
+    return s_assetReferenceImportDescriptor;
+}
 
 PAssetReference::PAssetReference() : m_asset(nullptr), m_assetType(&getClassDescriptorFor<PBase>()), m_owner(nullptr) {}
 

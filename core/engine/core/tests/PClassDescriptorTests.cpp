@@ -180,7 +180,8 @@ void visitPackChildren(DescPack& pack, PIChildClassVisitor& visitor)
     visitor.visit(&pack.m_count, 1, getTypeFor<unsigned int>(), 0);
 }
 
-PCompiledClassDescriptor<DescPack, PBase, PClassDescriptorHeaderWithoutDefaultConstructor> g_packClass("DescPack", visitPackChildren);
+PCompiledClassDescriptor<DescPack, PBase, PClassDescriptorHeaderWithoutDefaultConstructor> g_packClass(
+    "DescPack", visitPackChildren);
 PCompiledClassDescriptor<DescPack, PBase, PClassDescriptorHeader> g_crateClass("DescCrate", visitPackChildren);
 
 // Members of every walked kind, for byte swapping and the two copies.

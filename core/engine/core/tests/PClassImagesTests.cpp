@@ -61,7 +61,8 @@ struct ImagePlacedSelfReference : PBase {
 PCompiledClassDescriptor<ImagePart> g_partClass("ImagePart");
 PCompiledClassDescriptor<ImageGizmo> g_gizmoClass("ImageGizmo");
 PClassDescriptor& getStaticClassDescriptor(PClassTag<ImageGizmo>) { return g_gizmoClass; }
-PCompiledClassDescriptor<ImageFixture, ImageGizmo, PClassDescriptorWithoutDefaultConstructor> g_fixtureClass("ImageFixture");
+PCompiledClassDescriptor<ImageFixture, ImageGizmo, PClassDescriptorWithoutDefaultConstructor> g_fixtureClass(
+    "ImageFixture");
 PCompiledClassDescriptor<ImageAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("ImageAbstract");
 PCompiledClassDescriptor<ImageSelfReference> g_selfReferenceClass("ImageSelfReference");
 PCompiledClassDescriptor<ImagePlacedSelfReference, PBase, PClassDescriptorWithoutDefaultConstructor>
