@@ -6,71 +6,55 @@
 #include "ClassDescriptorCollection.h"
 #include "ClusterFixupMarker.h"
 #include "Interval.h"
-#include "PCallerImplementation.h"
 #include "PClassDataMember.h"
 #include "PClassDataMemberArray.h"
 #include "PClassDescriptorForType.h"
 #include "PContainerClassDescriptor.h"
+#include "PMethodBinding.h"
 #include "PNamespace.h"
 #include "PTypeDefault.h"
 #include "RawDataBlock.h"
 #include "TimedParam.h"
 #include "TweakableParam.h"
 
-namespace Plinth {
+namespace Vornak {
+
+using Plinth::getTypeFor;
+using Plinth::memberOffsetOf;
+using Plinth::PBase;
+using Plinth::PClassDataMember;
+using Plinth::PClassDescriptor;
+using Plinth::PClassDescriptorAbstract;
+using Plinth::PClassDescriptorWithoutDefaultConstructor;
+using Plinth::PClassTag;
+using Plinth::PCompiledClassDescriptor;
+using Plinth::PType;
 
 namespace {
 
-using namespace Vornak;
+template <class T>
+using Handle = PCompiledClassDescriptor<T, PBase, PClassDescriptorWithoutDefaultConstructor>;
 
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-
-const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
-
-PClassDescriptorWithoutDefaultConstructor<BoolParam> sBoolParamClass(global(), "BoolParam", sizeof(BoolParam),
-                                                                    alignof(BoolParam), base(),
-                                                                    parentOffsetOf<BoolParam, PBase>());
-PClassDescriptorWithoutDefaultConstructor<FloatParam> sFloatParamClass(global(), "FloatParam", sizeof(FloatParam),
-                                                                      alignof(FloatParam), base(),
-                                                                      parentOffsetOf<FloatParam, PBase>());
-PClassDescriptorWithoutDefaultConstructor<Point3Param> sPoint3ParamClass(global(), "Point3Param",
-                                                                        sizeof(Point3Param), alignof(Point3Param),
-                                                                        base(),
-                                                                        parentOffsetOf<Point3Param, PBase>());
-PClassDescriptorWithoutDefaultConstructor<Ray3Param> sRay3ParamClass(global(), "Ray3Param", sizeof(Ray3Param),
-                                                                    alignof(Ray3Param), base(),
-                                                                    parentOffsetOf<Ray3Param, PBase>());
-PClassDescriptorWithoutDefaultConstructor<Vector3Param> sVector3ParamClass(global(), "Vector3Param",
-                                                                          sizeof(Vector3Param), alignof(Vector3Param),
-                                                                          base(),
-                                                                          parentOffsetOf<Vector3Param, PBase>());
-PClassDescriptorConcrete<Interval> sIntervalClass(global(), "Interval", sizeof(Interval), alignof(Interval),
-                                                  base(), parentOffsetOf<Interval, PBase>());
+Handle<BoolParam> sBoolParamClass("BoolParam");
+Handle<FloatParam> sFloatParamClass("FloatParam");
+Handle<Point3Param> sPoint3ParamClass("Point3Param");
+Handle<Ray3Param> sRay3ParamClass("Ray3Param");
+Handle<Vector3Param> sVector3ParamClass("Vector3Param");
+PCompiledClassDescriptor<Interval> sIntervalClass("Interval");
 
 // The alignment of the abstract base is the class's stored one, wider than its members need.
-PClassDescriptorAbstract<TimedParam> sTimedParamClass(global(), "TimedParam", sizeof(TimedParam), 16,
-                                                      base(), parentOffsetOf<TimedParam, PBase>());
-PClassDescriptorWithoutDefaultConstructor<TimedBoolParam> sTimedBoolParamClass(
-    global(), "TimedBoolParam", sizeof(TimedBoolParam), alignof(TimedBoolParam), &sTimedParamClass,
-    parentOffsetOf<TimedBoolParam, TimedParam>());
-PClassDescriptorConcrete<TimedLinearFloatParam> sTimedLinearFloatParamClass(
-    global(), "TimedLinearFloatParam", sizeof(TimedLinearFloatParam), alignof(TimedLinearFloatParam),
-    &sTimedParamClass, parentOffsetOf<TimedLinearFloatParam, TimedParam>());
-PClassDescriptorConcrete<TimedSineFloatParam> sTimedSineFloatParamClass(
-    global(), "TimedSineFloatParam", sizeof(TimedSineFloatParam), alignof(TimedSineFloatParam), &sTimedParamClass,
-    parentOffsetOf<TimedSineFloatParam, TimedParam>());
+PCompiledClassDescriptor<TimedParam, PBase, PClassDescriptorAbstract, 16> sTimedParamClass("TimedParam");
+PCompiledClassDescriptor<TimedBoolParam, TimedParam, PClassDescriptorWithoutDefaultConstructor> sTimedBoolParamClass(
+    "TimedBoolParam");
+PCompiledClassDescriptor<TimedLinearFloatParam, TimedParam> sTimedLinearFloatParamClass("TimedLinearFloatParam");
+PCompiledClassDescriptor<TimedSineFloatParam, TimedParam> sTimedSineFloatParamClass("TimedSineFloatParam");
 
-PClassDescriptorConcrete<RawDataBlock> sRawDataBlockClass(global(), "RawDataBlock", sizeof(RawDataBlock),
-                                                          alignof(RawDataBlock), base(),
-                                                          parentOffsetOf<RawDataBlock, PBase>());
+PCompiledClassDescriptor<RawDataBlock> sRawDataBlockClass("RawDataBlock");
 
 // Stored alignment 16, as for the timed parameters' base.
-PClassDescriptorAbstract<ClusterFixupMarker> sClusterFixupMarkerClass(global(), "ClusterFixupMarker",
-                                                                      sizeof(ClusterFixupMarker), 16, base(),
-                                                                      parentOffsetOf<ClusterFixupMarker, PBase>());
-PClassDescriptorConcrete<ClassDescriptorCollection> sClassDescriptorCollectionClass(
-    global(), "ClassDescriptorCollection", sizeof(ClassDescriptorCollection), alignof(ClassDescriptorCollection),
-    base(), parentOffsetOf<ClassDescriptorCollection, PBase>());
+PCompiledClassDescriptor<ClusterFixupMarker, PBase, PClassDescriptorAbstract, 16> sClusterFixupMarkerClass(
+    "ClusterFixupMarker");
+PCompiledClassDescriptor<ClassDescriptorCollection> sClassDescriptorCollectionClass("ClassDescriptorCollection");
 
 // A class without members of its own only enters the registry and its namespace.
 void registerWithoutMembers(PClassDescriptor& descriptor)
@@ -81,74 +65,68 @@ void registerWithoutMembers(PClassDescriptor& descriptor)
 
 } // namespace
 
-PClassDescriptor& PClassDescriptorSource<BoolParam>::get() { return sBoolParamClass; }
-PClassDescriptor& PClassDescriptorSource<FloatParam>::get() { return sFloatParamClass; }
-PClassDescriptor& PClassDescriptorSource<Point3Param>::get() { return sPoint3ParamClass; }
-PClassDescriptor& PClassDescriptorSource<Ray3Param>::get() { return sRay3ParamClass; }
-PClassDescriptor& PClassDescriptorSource<Vector3Param>::get() { return sVector3ParamClass; }
-PClassDescriptor& PClassDescriptorSource<Interval>::get() { return sIntervalClass; }
-PClassDescriptor& PClassDescriptorSource<TimedParam>::get() { return sTimedParamClass; }
-PClassDescriptor& PClassDescriptorSource<TimedBoolParam>::get() { return sTimedBoolParamClass; }
-PClassDescriptor& PClassDescriptorSource<TimedLinearFloatParam>::get() { return sTimedLinearFloatParamClass; }
-PClassDescriptor& PClassDescriptorSource<TimedSineFloatParam>::get() { return sTimedSineFloatParamClass; }
-PClassDescriptor& PClassDescriptorSource<RawDataBlock>::get() { return sRawDataBlockClass; }
-PClassDescriptor& PClassDescriptorSource<ClusterFixupMarker>::get() { return sClusterFixupMarkerClass; }
-PClassDescriptor& PClassDescriptorSource<ClassDescriptorCollection>::get() { return sClassDescriptorCollectionClass; }
-
-} // namespace Plinth
-
-namespace Vornak {
-
-using Plinth::getTypeFor;
-using Plinth::memberOffsetOf;
-using Plinth::PClassDataMember;
-using Plinth::PType;
+PClassDescriptor& getStaticClassDescriptor(PClassTag<BoolParam>) { return sBoolParamClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<FloatParam>) { return sFloatParamClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<Point3Param>) { return sPoint3ParamClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<Ray3Param>) { return sRay3ParamClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<Vector3Param>) { return sVector3ParamClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<Interval>) { return sIntervalClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedParam>) { return sTimedParamClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedBoolParam>) { return sTimedBoolParamClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedLinearFloatParam>) { return sTimedLinearFloatParamClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedSineFloatParam>) { return sTimedSineFloatParamClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<RawDataBlock>) { return sRawDataBlockClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<ClusterFixupMarker>) { return sClusterFixupMarkerClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<ClassDescriptorCollection>)
+{
+    return sClassDescriptorCollectionClass;
+}
 
 void BoolParam::reflectRegister()
 {
-    PType::registerType(&Plinth::sBoolParamClass);
-    static PClassDataMember value(&Plinth::sBoolParamClass, getTypeFor<bool>(), "mValue",
+    PType::registerType(&sBoolParamClass);
+    static PClassDataMember value(&sBoolParamClass, getTypeFor<bool>(), "mValue",
                                   memberOffsetOf(&BoolParam::mValue), PClassDataMember::IsPointer);
-    Plinth::sBoolParamClass.addToNamespace();
+    sBoolParamClass.addToNamespace();
 }
 
 void FloatParam::reflectRegister()
 {
-    PType::registerType(&Plinth::sFloatParamClass);
-    static PClassDataMember value(&Plinth::sFloatParamClass, getTypeFor<float>(), "mValue",
+    PType::registerType(&sFloatParamClass);
+    static PClassDataMember value(&sFloatParamClass, getTypeFor<float>(), "mValue",
                                   memberOffsetOf(&FloatParam::mValue), PClassDataMember::IsPointer);
-    static PClassDataMember minBounds(&Plinth::sFloatParamClass, getTypeFor<float>(), "mMinBounds",
+    static PClassDataMember minBounds(&sFloatParamClass, getTypeFor<float>(), "mMinBounds",
                                       memberOffsetOf(&FloatParam::mMinBounds), 0);
-    static PClassDataMember maxBounds(&Plinth::sFloatParamClass, getTypeFor<float>(), "mMaxBounds",
+    static PClassDataMember maxBounds(&sFloatParamClass, getTypeFor<float>(), "mMaxBounds",
                                       memberOffsetOf(&FloatParam::mMaxBounds), 0);
-    Plinth::sFloatParamClass.addToNamespace();
+    sFloatParamClass.addToNamespace();
 }
 
-void Point3Param::reflectRegister() { Plinth::registerWithoutMembers(Plinth::sPoint3ParamClass); }
+void Point3Param::reflectRegister() { registerWithoutMembers(sPoint3ParamClass); }
 
-void Ray3Param::reflectRegister() { Plinth::registerWithoutMembers(Plinth::sRay3ParamClass); }
+void Ray3Param::reflectRegister() { registerWithoutMembers(sRay3ParamClass); }
 
-void Vector3Param::reflectRegister() { Plinth::registerWithoutMembers(Plinth::sVector3ParamClass); }
+void Vector3Param::reflectRegister() { registerWithoutMembers(sVector3ParamClass); }
 
 void Interval::reflectRegister()
 {
-    PType::registerType(&Plinth::sIntervalClass);
-    static PClassDataMember start(&Plinth::sIntervalClass, getTypeFor<float>(), "mStart",
+    PType::registerType(&sIntervalClass);
+    static PClassDataMember start(&sIntervalClass, getTypeFor<float>(), "mStart",
                                   memberOffsetOf(&Interval::mStart), 0);
-    static PClassDataMember end(&Plinth::sIntervalClass, getTypeFor<float>(), "mEnd", memberOffsetOf(&Interval::mEnd),
+    static PClassDataMember end(&sIntervalClass, getTypeFor<float>(), "mEnd", memberOffsetOf(&Interval::mEnd),
                                 0);
-    Plinth::sIntervalClass.addToNamespace();
+    sIntervalClass.addToNamespace();
 }
 
-void TimedParam::reflectRegister() { Plinth::registerWithoutMembers(Plinth::sTimedParamClass); }
+void TimedParam::reflectRegister() { registerWithoutMembers(sTimedParamClass); }
 
 void TimedBoolParam::reflectRegister()
 {
-    auto& owner = Plinth::sTimedBoolParamClass;
+    auto& owner = sTimedBoolParamClass;
     PType::registerType(&owner);
     static PClassDataMember targetValue(&owner, getTypeFor<bool>(), "mTargetValue",
                                         memberOffsetOf(&TimedBoolParam::mTargetValue), 0);
-    static PClassDataMember param(&owner, &Plinth::sBoolParamClass, "mParam", memberOffsetOf(&TimedBoolParam::mParam),
+    static PClassDataMember param(&owner, &sBoolParamClass, "mParam", memberOffsetOf(&TimedBoolParam::mParam),
                                   0);
     static PClassDataMember time(&owner, getTypeFor<float>(), "mTimeAccumulator_s",
                                  memberOffsetOf(&TimedBoolParam::mTimeAccumulator_s), 0);
@@ -161,13 +139,13 @@ void TimedBoolParam::reflectRegister()
 
 void TimedLinearFloatParam::reflectRegister()
 {
-    auto& owner = Plinth::sTimedLinearFloatParamClass;
+    auto& owner = sTimedLinearFloatParamClass;
     PType::registerType(&owner);
     static PClassDataMember startingValue(&owner, getTypeFor<float>(), "mStartingValue",
                                           memberOffsetOf(&TimedLinearFloatParam::mStartingValue), 0);
     static PClassDataMember interval(&owner, getTypeFor<float>(), "mInterval",
                                      memberOffsetOf(&TimedLinearFloatParam::mInterval), 0);
-    static PClassDataMember param(&owner, &Plinth::sFloatParamClass, "mParam",
+    static PClassDataMember param(&owner, &sFloatParamClass, "mParam",
                                   memberOffsetOf(&TimedLinearFloatParam::mParam), 0);
     static PClassDataMember time(&owner, getTypeFor<float>(), "mTimeAccumulator_s",
                                  memberOffsetOf(&TimedLinearFloatParam::mTimeAccumulator_s), 0);
@@ -180,9 +158,9 @@ void TimedLinearFloatParam::reflectRegister()
 
 void TimedSineFloatParam::reflectRegister()
 {
-    auto& owner = Plinth::sTimedSineFloatParamClass;
+    auto& owner = sTimedSineFloatParamClass;
     PType::registerType(&owner);
-    static PClassDataMember param(&owner, &Plinth::sFloatParamClass, "mParam",
+    static PClassDataMember param(&owner, &sFloatParamClass, "mParam",
                                   memberOffsetOf(&TimedSineFloatParam::mParam), 0);
     static PClassDataMember time(&owner, getTypeFor<float>(), "mTimeAccumulator_s",
                                  memberOffsetOf(&TimedSineFloatParam::mTimeAccumulator_s), 0);
@@ -199,7 +177,7 @@ void TimedSineFloatParam::reflectRegister()
 
 void RawDataBlock::reflectRegister()
 {
-    auto& owner = Plinth::sRawDataBlockClass;
+    auto& owner = sRawDataBlockClass;
     PType::registerType(&owner);
     // The first registration to name the byte-array container names it.
     Plinth::PClassDescriptor& dataClass =
@@ -209,40 +187,36 @@ void RawDataBlock::reflectRegister()
     owner.addToNamespace();
 }
 
-void ClusterFixupMarker::reflectRegister() { Plinth::registerWithoutMembers(Plinth::sClusterFixupMarkerClass); }
+void ClusterFixupMarker::reflectRegister() { registerWithoutMembers(sClusterFixupMarkerClass); }
 
 void ClassDescriptorCollection::reflectRegister()
 {
-    auto& owner = Plinth::sClassDescriptorCollectionClass;
+    auto& owner = sClassDescriptorCollectionClass;
     PType::registerType(&owner);
-    using namespace Plinth::PInternal::PCallerImplementation::PCallerImplementation1;
-    static Plinth::PClassMethodWithCaller<
-        PMethodCallerConcrete<ClassDescriptorCollection, void, const Plinth::PClassDescriptor&>>
-        addCD(&owner, "addCD");
-    static const bool bound = (addCD.registerAsMethod(&ClassDescriptorCollection::addCD, 0), true);
-    (void)bound;
+    [[maybe_unused]] static const bool bound =
+        (Plinth::bindMethod<"addCD", &ClassDescriptorCollection::addCD>(owner), true);
     owner.addToNamespace();
 }
 
 bool registerBaseClasses()
 {
     // Registration order; Point3Param is not among the classes this layer registers.
-    constexpr Plinth::PClassDescriptor& (*Classes[])() = {
-        &Plinth::PClassDescriptorSource<BoolParam>::get,
-        &Plinth::PClassDescriptorSource<FloatParam>::get,
-        &Plinth::PClassDescriptorSource<Vector3Param>::get,
-        &Plinth::PClassDescriptorSource<Ray3Param>::get,
-        &Plinth::PClassDescriptorSource<TimedParam>::get,
-        &Plinth::PClassDescriptorSource<TimedBoolParam>::get,
-        &Plinth::PClassDescriptorSource<TimedLinearFloatParam>::get,
-        &Plinth::PClassDescriptorSource<TimedSineFloatParam>::get,
-        &Plinth::PClassDescriptorSource<Interval>::get,
-        &Plinth::PClassDescriptorSource<ClusterFixupMarker>::get,
-        &Plinth::PClassDescriptorSource<ClassDescriptorCollection>::get,
+    constexpr PClassDescriptor& (*Classes[])() = {
+        &Plinth::getClassDescriptorFor<BoolParam>,
+        &Plinth::getClassDescriptorFor<FloatParam>,
+        &Plinth::getClassDescriptorFor<Vector3Param>,
+        &Plinth::getClassDescriptorFor<Ray3Param>,
+        &Plinth::getClassDescriptorFor<TimedParam>,
+        &Plinth::getClassDescriptorFor<TimedBoolParam>,
+        &Plinth::getClassDescriptorFor<TimedLinearFloatParam>,
+        &Plinth::getClassDescriptorFor<TimedSineFloatParam>,
+        &Plinth::getClassDescriptorFor<Interval>,
+        &Plinth::getClassDescriptorFor<ClusterFixupMarker>,
+        &Plinth::getClassDescriptorFor<ClassDescriptorCollection>,
     };
     for (auto* descriptorOf : Classes)
         descriptorOf().registerClass();
-    const Plinth::PClassDescriptor& last = Plinth::sClassDescriptorCollectionClass;
+    const Plinth::PClassDescriptor& last = sClassDescriptorCollectionClass;
     return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor(last.getName()) == &last;
 }
 

@@ -11,6 +11,8 @@ namespace Vornak {
 
 class ClassDescriptorCollection : public Plinth::PBase {
 public:
+    PLINTH_REFLECTED_CLASS(ClassDescriptorCollection);
+
     // Appends the class in new storage of exactly the new count; when that cannot be allocated
     // the list stays as it was.
     void addCD(const Plinth::PClassDescriptor& descriptor);
@@ -27,11 +29,3 @@ public:
 
 } // namespace Vornak
 
-namespace Plinth {
-
-template <>
-struct PClassDescriptorSource<Vornak::ClassDescriptorCollection> {
-    static PClassDescriptor& get();
-};
-
-} // namespace Plinth

@@ -14,7 +14,7 @@ namespace Vornak {
 
 namespace {
 
-using Plinth::PClassDescriptorSource;
+using Plinth::getClassDescriptorFor;
 using N = ClassNamespace;
 constexpr Plinth::PVocabularyClassKind Concrete = Plinth::PVocabularyClassKind::Concrete;
 constexpr Plinth::PVocabularyClassKind NoDefault = Plinth::PVocabularyClassKind::WithoutDefaultConstructor;
@@ -144,12 +144,12 @@ constexpr LayerClass LayerClasses[] = {
 // The classes with code from which the table classes derive.
 constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {
     // PBase adds no bytes to any class.
-    {"PBase", &PClassDescriptorSource<Plinth::PBase>::get, 0, 1},
-    {"PComponent", &PClassDescriptorSource<Plinth::PComponent>::get, sizeof(Plinth::PComponent),
+    {"PBase", &getClassDescriptorFor<Plinth::PBase>, 0, 1},
+    {"PComponent", &getClassDescriptorFor<Plinth::PComponent>, sizeof(Plinth::PComponent),
      alignof(Plinth::PComponent)},
-    {"RawDataBlock", &PClassDescriptorSource<RawDataBlock>::get, sizeof(RawDataBlock), alignof(RawDataBlock)},
+    {"RawDataBlock", &getClassDescriptorFor<RawDataBlock>, sizeof(RawDataBlock), alignof(RawDataBlock)},
     // The marker's descriptor keeps the wider stored alignment.
-    {"ClusterFixupMarker", &PClassDescriptorSource<ClusterFixupMarker>::get, sizeof(ClusterFixupMarker), 16},
+    {"ClusterFixupMarker", &getClassDescriptorFor<ClusterFixupMarker>, sizeof(ClusterFixupMarker), 16},
 };
 
 Plinth::PClassVocabularyDescriptors<LayerClasses, LayoutClasses, Plinth::PEngineClassVocabulary> sTableDescriptors;
@@ -171,8 +171,8 @@ bool registerLayerClasses()
 {
     registerBaseClasses();
     // The GUI layer's registration enters the raw data block before the classes derived from it.
-    PClassDescriptorSource<Point3Param>::get().registerClass();
-    PClassDescriptorSource<RawDataBlock>::get().registerClass();
+    getClassDescriptorFor<Point3Param>().registerClass();
+    getClassDescriptorFor<RawDataBlock>().registerClass();
     ClassVocabulary::registerTableClasses();
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
     for (const LayerClass& layerClass : LayerClasses) {

@@ -14,6 +14,8 @@ namespace Vornak {
 // Never destroyed through the base, so it has no virtual destructor.
 class ClusterFixupMarker : public Plinth::PBase {
 public:
+    PLINTH_REFLECTED_CLASS(ClusterFixupMarker);
+
     // Finishes the object's set-up in the cluster it was loaded in; non-zero aborts the load.
     virtual Plinth::PResult fixup(Plinth::PCluster* cluster) = 0;
 
@@ -26,11 +28,3 @@ public:
 
 } // namespace Vornak
 
-namespace Plinth {
-
-template <>
-struct PClassDescriptorSource<Vornak::ClusterFixupMarker> {
-    static PClassDescriptor& get();
-};
-
-} // namespace Plinth

@@ -7,6 +7,8 @@ namespace Vornak {
 
 class Interval : public Plinth::PBase {
 public:
+    PLINTH_REFLECTED_CLASS(Interval);
+
     Interval() = default;
 
     static void reflectRegister();
@@ -17,11 +19,3 @@ public:
 
 } // namespace Vornak
 
-namespace Plinth {
-
-template <>
-struct PClassDescriptorSource<Vornak::Interval> {
-    static PClassDescriptor& get();
-};
-
-} // namespace Plinth

@@ -18,6 +18,8 @@ namespace Vornak {
 
 class RawDataBlock : public Plinth::PBase {
 public:
+    PLINTH_REFLECTED_CLASS(RawDataBlock);
+
     RawDataBlock() = default;
     // Deep copies; a copy whose storage cannot be had is empty.
     RawDataBlock(const RawDataBlock& other);
@@ -56,11 +58,3 @@ private:
 
 } // namespace Vornak
 
-namespace Plinth {
-
-template <>
-struct PClassDescriptorSource<Vornak::RawDataBlock> {
-    static PClassDescriptor& get();
-};
-
-} // namespace Plinth

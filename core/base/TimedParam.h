@@ -12,6 +12,8 @@ namespace Vornak {
 // Never destroyed through the base, so it has no virtual destructor.
 class TimedParam : public Plinth::PBase {
 public:
+    PLINTH_REFLECTED_CLASS(TimedParam);
+
     virtual void update(float elapsed_s) = 0;
 
     static void reflectRegister();
@@ -19,6 +21,8 @@ public:
 
 class TimedBoolParam : public TimedParam {
 public:
+    PLINTH_REFLECTED_CLASS(TimedBoolParam);
+
     // Armed: the target value is written once the delay has elapsed.
     TimedBoolParam(const BoolParam& param, float duration_s, bool targetValue);
 
@@ -42,6 +46,8 @@ public:
 
 class TimedLinearFloatParam : public TimedParam {
 public:
+    PLINTH_REFLECTED_CLASS(TimedLinearFloatParam);
+
     // From 0 to 1 over no time, on the FloatParam placeholder; running.
     TimedLinearFloatParam();
     explicit TimedLinearFloatParam(const FloatParam& param, float duration_s = 0.0f);
@@ -67,6 +73,8 @@ public:
 
 class TimedSineFloatParam : public TimedParam {
 public:
+    PLINTH_REFLECTED_CLASS(TimedSineFloatParam);
+
     // Period 1, amplitude 1, offset 0 on a placeholder of its own; stopped.
     TimedSineFloatParam();
     TimedSineFloatParam(const FloatParam& param, float period_s, float amplitude, float offset);
@@ -88,23 +96,3 @@ public:
 
 } // namespace Vornak
 
-namespace Plinth {
-
-template <>
-struct PClassDescriptorSource<Vornak::TimedParam> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<Vornak::TimedBoolParam> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<Vornak::TimedLinearFloatParam> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<Vornak::TimedSineFloatParam> {
-    static PClassDescriptor& get();
-};
-
-} // namespace Plinth

@@ -13,6 +13,8 @@ namespace Vornak {
 
 class BoolParam : public Plinth::PBase {
 public:
+    PLINTH_REFLECTED_CLASS(BoolParam);
+
     BoolParam();
     explicit BoolParam(bool* target) : mValue(target) {}
 
@@ -27,6 +29,8 @@ public:
 
 class FloatParam : public Plinth::PBase {
 public:
+    PLINTH_REFLECTED_CLASS(FloatParam);
+
     // Bounds -FLT_MAX and FLT_MAX: every finite value passes unchanged.
     FloatParam();
     explicit FloatParam(float* target);
@@ -51,6 +55,8 @@ public:
 // Point and vector handles write x, y and z; the target's fourth float is left alone.
 class Point3Param : public Plinth::PBase {
 public:
+    PLINTH_REFLECTED_CLASS(Point3Param);
+
     Point3Param();
     explicit Point3Param(Vectormath::Scalar::Aos::Point3* target) : mValue(target) {}
 
@@ -64,6 +70,8 @@ public:
 
 class Vector3Param : public Plinth::PBase {
 public:
+    PLINTH_REFLECTED_CLASS(Vector3Param);
+
     Vector3Param();
     explicit Vector3Param(Vectormath::Scalar::Aos::Vector3* target) : mValue(target) {}
 
@@ -79,6 +87,8 @@ public:
 // again); both fourth floats are left alone.
 class Ray3Param : public Plinth::PBase {
 public:
+    PLINTH_REFLECTED_CLASS(Ray3Param);
+
     Ray3Param();
     explicit Ray3Param(Ray3* target) : mValue(target) {}
 
@@ -92,27 +102,3 @@ public:
 
 } // namespace Vornak
 
-namespace Plinth {
-
-template <>
-struct PClassDescriptorSource<Vornak::BoolParam> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<Vornak::FloatParam> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<Vornak::Point3Param> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<Vornak::Vector3Param> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<Vornak::Ray3Param> {
-    static PClassDescriptor& get();
-};
-
-} // namespace Plinth

@@ -41,10 +41,7 @@ struct TestMarker : ClusterFixupMarker {
     static inline std::vector<Call> sCalls;
 };
 
-Plinth::PClassDescriptorConcrete<TestMarker> sTestMarkerClass(&Plinth::PNamespace::GetGlobalNamespace(), "TestMarker",
-                                                              sizeof(TestMarker), alignof(TestMarker),
-                                                              &getClassDescriptorFor<ClusterFixupMarker>(),
-                                                              Plinth::parentOffsetOf<TestMarker, ClusterFixupMarker>());
+Plinth::PCompiledClassDescriptor<TestMarker, ClusterFixupMarker> sTestMarkerClass("TestMarker");
 
 void TestMarker::reflectRegister()
 {

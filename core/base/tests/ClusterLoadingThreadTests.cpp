@@ -58,10 +58,7 @@ struct LoadProbe : ClusterFixupMarker {
     static inline Plinth::PEvent* sRelease = nullptr;
 };
 
-Plinth::PClassDescriptorConcrete<LoadProbe> sLoadProbeClass(&Plinth::PNamespace::GetGlobalNamespace(), "LoadProbe",
-                                                            sizeof(LoadProbe), alignof(LoadProbe),
-                                                            &Plinth::getClassDescriptorFor<ClusterFixupMarker>(),
-                                                            Plinth::parentOffsetOf<LoadProbe, ClusterFixupMarker>());
+Plinth::PCompiledClassDescriptor<LoadProbe, ClusterFixupMarker> sLoadProbeClass("LoadProbe");
 
 void LoadProbe::reflectRegister()
 {

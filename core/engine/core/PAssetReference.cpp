@@ -18,15 +18,9 @@ namespace Plinth {
 
 namespace {
 
-PClassDescriptorWithoutDefaultConstructor<PAssetReference>
-    s_assetReferenceDescriptor(&PNamespace::GetGlobalNamespace(), "PAssetReference", sizeof(PAssetReference),
-                               alignof(PAssetReference), &getClassDescriptorFor<PBase>(),
-                               parentOffsetOf<PAssetReference, PBase>());
-
-PClassDescriptorConcrete<PAssetReferenceImport>
-    s_assetReferenceImportDescriptor(&PNamespace::GetGlobalNamespace(), "PAssetReferenceImport",
-                                     sizeof(PAssetReferenceImport), alignof(PAssetReferenceImport),
-                                     &getClassDescriptorFor<PBase>(), parentOffsetOf<PAssetReferenceImport, PBase>());
+PCompiledClassDescriptor<PAssetReference, PBase, PClassDescriptorWithoutDefaultConstructor> s_assetReferenceDescriptor(
+    "PAssetReference");
+PCompiledClassDescriptor<PAssetReferenceImport> s_assetReferenceImportDescriptor("PAssetReferenceImport");
 
 constexpr uint32_t ReadOnly = PClassDataMember::ReadOnlyForScripts;
 constexpr uint32_t ReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
@@ -67,8 +61,11 @@ const char* nameOf(const PClassDescriptor* descriptor)
 
 } // namespace
 
-PClassDescriptor& PClassDescriptorSource<PAssetReference>::get() { return s_assetReferenceDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PAssetReferenceImport>::get() { return s_assetReferenceImportDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PAssetReference>) { return s_assetReferenceDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PAssetReferenceImport>)
+{
+    return s_assetReferenceImportDescriptor;
+}
 
 PAssetReference::PAssetReference() : m_asset(nullptr), m_assetType(&getClassDescriptorFor<PBase>()), m_owner(nullptr) {}
 

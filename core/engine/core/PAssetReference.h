@@ -20,6 +20,8 @@ class PInstanceList;
 
 class PAssetReference : public PBase, public PHashEntryConst {
 public:
+    PLINTH_REFLECTED_CLASS(PAssetReference);
+
     // Outside the table, without identifier, asset or owner; the asset's class is PBase.
     PAssetReference();
     // Leaves the table when it is in it.
@@ -58,6 +60,8 @@ private:
 
 class PAssetReferenceImport : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PAssetReferenceImport);
+
     // Wants a PBase under no identifier; no slot waits.
     PAssetReferenceImport();
 
@@ -76,15 +80,6 @@ public:
     const PClassDescriptor* m_targetAssetType;
     PString m_id;
     void* m_slotChain;
-};
-
-template <>
-struct PClassDescriptorSource<PAssetReference> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<PAssetReferenceImport> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

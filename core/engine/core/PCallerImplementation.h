@@ -3,8 +3,8 @@
 // member functions of a reflected class C. Each argument and result kind converts as follows:
 // references and pointers to reflected classes through the object accessors, `char const *` as
 // text, numbers, enumerations and bool through their basic types, and a class value result through
-// its class's value put. The PCallerImplementationN namespaces name the family members by argument
-// count.
+// its class's value put. Bindings name neither: PMethodBinding.h deduces the caller from the
+// function's pointer.
 #include <cstdarg>
 #include <tuple>
 #include <type_traits>
@@ -262,40 +262,5 @@ private:
     ConstMethod m_constMethod;
     int32_t m_adjustment;
 };
-
-// The family members by argument count, as the bindings name them.
-namespace PCallerImplementation0 {
-template <class R>
-using PFunctionCallerConcrete = PFunctionCaller<R>;
-template <class C, class R>
-using PMethodCallerConcrete = PMethodCaller<C, R>;
-} // namespace PCallerImplementation0
-
-namespace PCallerImplementation1 {
-template <class R, class A1>
-using PFunctionCallerConcrete = PFunctionCaller<R, A1>;
-template <class C, class R, class A1>
-using PMethodCallerConcrete = PMethodCaller<C, R, A1>;
-} // namespace PCallerImplementation1
-
-namespace PCallerImplementation2 {
-template <class C, class R, class A1, class A2>
-using PMethodCallerConcrete = PMethodCaller<C, R, A1, A2>;
-} // namespace PCallerImplementation2
-
-namespace PCallerImplementation3 {
-template <class C, class R, class A1, class A2, class A3>
-using PMethodCallerConcrete = PMethodCaller<C, R, A1, A2, A3>;
-} // namespace PCallerImplementation3
-
-namespace PCallerImplementation4 {
-template <class C, class R, class A1, class A2, class A3, class A4>
-using PMethodCallerConcrete = PMethodCaller<C, R, A1, A2, A3, A4>;
-} // namespace PCallerImplementation4
-
-namespace PCallerImplementation5 {
-template <class C, class R, class A1, class A2, class A3, class A4, class A5>
-using PMethodCallerConcrete = PMethodCaller<C, R, A1, A2, A3, A4, A5>;
-} // namespace PCallerImplementation5
 
 } // namespace Plinth::PInternal::PCallerImplementation

@@ -12,6 +12,8 @@ class PInstanceList;
 
 class PClassDataMemberDynamic : public PClassDataMember {
 public:
+    PLINTH_REFLECTED_CLASS(PClassDataMemberDynamic);
+
     // The name of the member that stands for the class's default instance: kept without a copy.
     static constexpr const char* DefaultInstanceName = "PClassDataMemberDynamicDefaultInstance";
 
@@ -32,11 +34,6 @@ public:
 private:
     // Stale links and flags of a loaded member are reset before it joins its class.
     void restoreAfterLoading();
-};
-
-template <>
-struct PClassDescriptorSource<PClassDataMemberDynamic> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

@@ -24,6 +24,8 @@ class PNamespace;
 
 class PClassDescriptor : public PSimpleDoubleListElement<PClassDescriptor>, public PType, public PAnnotatable {
 public:
+    PLINTH_REFLECTED_CLASS(PClassDescriptor);
+
     // Class flags. Bits 0 to 26 describe the class and are fixed after registration; bits 27 to
     // 31 record run-time state.
     static constexpr uint32_t RuntimeClass = 0x1;
@@ -199,8 +201,8 @@ protected:
 template <class T>
 const PType* getReflectedTypeFor()
 {
-    if constexpr (requires { PClassDescriptorSource<T>::get(); })
-        return &PClassDescriptorSource<T>::get();
+    if constexpr (PReflectedClass<T>)
+        return &getClassDescriptorFor<T>();
     else
         return getTypeFor<T>();
 }
@@ -222,14 +224,5 @@ int32_t memberOffsetOf(M T::*member)
     T* object = reinterpret_cast<T*>(probe);
     return int32_t(reinterpret_cast<unsigned char*>(&(object->*member)) - probe);
 }
-
-template <>
-struct PClassDescriptorSource<PBase> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<PClassDescriptor> {
-    static PClassDescriptor& get();
-};
 
 } // namespace Plinth

@@ -19,6 +19,8 @@ class PCluster;
 
 class PClassDescriptorDynamic : public PClassDescriptor {
 public:
+    PLINTH_REFLECTED_CLASS(PClassDescriptorDynamic);
+
     using Storage = PArray<unsigned char, 1>;
 
     // A class of `owner` named after a copy of `name`, derived from `parent`, without members, its
@@ -110,11 +112,6 @@ private:
     void layOutAgain(const PClassLayoutInterface* layout);
     // The fix-up of one loaded class of `cluster`.
     void fixupLoaded(PCluster& cluster);
-};
-
-template <>
-struct PClassDescriptorSource<PClassDescriptorDynamic> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

@@ -1,5 +1,6 @@
 #pragma once
-// The descriptor kinds of compiled classes, one template per kind, instantiated once per class.
+// The descriptor kinds of compiled classes, one template per kind, instantiated once per class
+// through PCompiledClassDescriptor.
 // A class T supplies its hooks as static functions; a class that declares none inherits its
 // parent's, and the root's are PBase's:
 //   static void reflectRegister();                      registration (PBase's: see registerBaseClass)
@@ -17,6 +18,7 @@
 
 #include "PClassDescriptor.h"
 #include "PDeleteChildrenVisitor.h"
+#include "PNamespace.h"
 #include "PScriptAccessors.h"
 
 namespace Plinth {
@@ -252,6 +254,29 @@ public:
     void registerClass() override { PType::registerType(this); }
 };
 
+// The static descriptor of compiled class T, of kind Kind, in the global namespace: its size,
+// alignment and the offset of its Parent part come from the classes themselves, the parent's
+// descriptor from the parent's own lookup (a wrapper kind has no parent: Parent void). `Alignment`
+// is given only where the stored alignment is wider than the class needs; `extra` goes to the kind
+// after the layout (a header kind's child-visiting function).
+template <class T, class Parent = PBase, template <class> class Kind = PClassDescriptorConcrete,
+          uint32_t Alignment = alignof(T)>
+class PCompiledClassDescriptor : public Kind<T> {
+public:
+    template <class... Extra>
+        requires(!std::is_void_v<Parent>)
+    explicit PCompiledClassDescriptor(const char* name, Extra... extra)
+        : Kind<T>(&PNamespace::GetGlobalNamespace(), name, sizeof(T), Alignment, &getClassDescriptorFor<Parent>(),
+                  parentOffsetOf<T, Parent>(), extra...)
+    {
+    }
+    explicit PCompiledClassDescriptor(const char* name)
+        requires std::is_void_v<Parent>
+        : Kind<T>(&PNamespace::GetGlobalNamespace(), name, sizeof(T), Alignment)
+    {
+    }
+};
+
 // The descriptor of PBase: adds no bytes to any class; PBase is registered by its own hook
 // (registerBaseClass) and entered in the type registry by the engine start.
 class PClassDescriptorBase : public PClassDescriptorForType<PBase> {
@@ -262,14 +287,11 @@ public:
     void registerClass() override {}
 };
 
-// The descriptor of PClassDescriptor itself.
-class PClassDescriptorForClassDescriptor : public PClassDescriptorAbstract<PClassDescriptor> {
+// The descriptor of PClassDescriptor itself, stored with alignment 16.
+class PClassDescriptorForClassDescriptor
+    : public PCompiledClassDescriptor<PClassDescriptor, PBase, PClassDescriptorAbstract, 16> {
 public:
-    PClassDescriptorForClassDescriptor(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
-                                       const PClassDescriptor* parent, int32_t offsetFromParent)
-        : PClassDescriptorAbstract<PClassDescriptor>(owner, name, size, alignment, parent, offsetFromParent)
-    {
-    }
+    using PCompiledClassDescriptor::PCompiledClassDescriptor;
 
     bool destructInstance(void* base) const override;
 };

@@ -1,18 +1,29 @@
 #pragma once
-// Where the class descriptor of a C++ class comes from: each reflected class specialises
-// PClassDescriptorSource with a `get()` answering its static descriptor; the array containers
-// build theirs on first use (their `get` also takes the name the first caller gives them).
+// Where the class descriptor of a C++ class comes from. A reflected class declares
+// PLINTH_REFLECTED_CLASS(Class) in the public part of its own definition and defines that function
+// next to its static descriptor. Argument-dependent lookup finds it from any namespace, and only
+// for that exact class: a derived class never answers with its parent's descriptor. Types that
+// cannot carry the declaration (the vector-maths values, the array containers built on first use,
+// whose function also takes the name the first caller gives them) overload the function in Plinth.
 namespace Plinth {
 
 class PClassDescriptor;
 
+// Names a class to the lookup; never made except as an argument.
 template <class T>
-struct PClassDescriptorSource {};
+struct PClassTag {};
+
+#define PLINTH_REFLECTED_CLASS(Class) \
+    friend ::Plinth::PClassDescriptor& getStaticClassDescriptor(::Plinth::PClassTag<Class>)
 
 template <class T, class... Arguments>
+concept PReflectedClass = requires(Arguments... arguments) { getStaticClassDescriptor(PClassTag<T>{}, arguments...); };
+
+template <class T, class... Arguments>
+    requires PReflectedClass<T, Arguments...>
 PClassDescriptor& getClassDescriptorFor(Arguments... arguments)
 {
-    return PClassDescriptorSource<T>::get(arguments...);
+    return getStaticClassDescriptor(PClassTag<T>{}, arguments...);
 }
 
 } // namespace Plinth

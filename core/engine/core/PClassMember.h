@@ -13,6 +13,8 @@ class PClassDescriptor;
 
 class PClassMember : public PBase, public PSimpleDoubleListElement<PClassMember> {
 public:
+    PLINTH_REFLECTED_CLASS(PClassMember);
+
     // Flag shared by every entry: the name is a heap copy owned by the entry.
     static constexpr uint32_t OwnsName = 0x1;
 
@@ -30,11 +32,6 @@ public:
     PClassDescriptor* m_classDescriptor;
     const char* m_name;
     uint32_t m_flags;
-};
-
-template <>
-struct PClassDescriptorSource<PClassMember> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

@@ -30,7 +30,10 @@ public:
 template <class Caller>
 class PClassMethodWithCaller : public PClassMethod {
 public:
-    PClassMethodWithCaller(PClassDescriptor* owner, const char* name) : PClassMethod(owner, name) {}
+    PClassMethodWithCaller(PClassDescriptor* owner, const char* name, uint32_t flags = 0)
+        : PClassMethod(owner, name, flags)
+    {
+    }
     PClassMethodWithCaller(const PClassMethodWithCaller&) = delete;
     PClassMethodWithCaller& operator=(const PClassMethodWithCaller&) = delete;
     ~PClassMethodWithCaller()

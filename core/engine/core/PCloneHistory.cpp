@@ -10,20 +10,17 @@ namespace {
 using PCloning::PCloneHistory;
 using PCloning::PCloneHistoryBase;
 
-PClassDescriptorAbstract<PCloneHistoryBase> s_cloneHistoryBaseDescriptor(
-    &PNamespace::GetGlobalNamespace(), "PCloneHistoryBase", sizeof(PCloneHistoryBase), alignof(PCloneHistoryBase),
-    &getClassDescriptorFor<PBase>(), parentOffsetOf<PCloneHistoryBase, PBase>());
-
-PClassDescriptorWithoutDefaultConstructor<PCloneHistory> s_cloneHistoryDescriptor(
-    &PNamespace::GetGlobalNamespace(), "PCloneHistory", sizeof(PCloneHistory), alignof(PCloneHistory),
-    &s_cloneHistoryBaseDescriptor, parentOffsetOf<PCloneHistory, PCloneHistoryBase>());
+PCompiledClassDescriptor<PCloneHistoryBase, PBase, PClassDescriptorAbstract> s_cloneHistoryBaseDescriptor(
+    "PCloneHistoryBase");
+PCompiledClassDescriptor<PCloneHistory, PCloneHistoryBase, PClassDescriptorWithoutDefaultConstructor>
+    s_cloneHistoryDescriptor("PCloneHistory");
 
 } // namespace
 
-PClassDescriptor& PClassDescriptorSource<PCloneHistoryBase>::get() { return s_cloneHistoryBaseDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PCloneHistory>::get() { return s_cloneHistoryDescriptor; }
-
 namespace PCloning {
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PCloneHistoryBase>) { return s_cloneHistoryBaseDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PCloneHistory>) { return s_cloneHistoryDescriptor; }
 
 PCloneHistoryNull& PCloneHistoryNull::instance()
 {

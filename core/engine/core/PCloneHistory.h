@@ -16,6 +16,8 @@ namespace PCloning {
 
 class PCloneHistoryBase : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PCloneHistoryBase);
+
     virtual void addClone(PBase* source, PBase* copy, const PClassDescriptor* copyClass) = 0;
     virtual void releaseClone(PBase* source) = 0;
     virtual PBase* findClone(PBase* source) = 0;
@@ -42,6 +44,8 @@ public:
 // source drops to 0.
 class PCloneHistory : public PCloneHistoryBase {
 public:
+    PLINTH_REFLECTED_CLASS(PCloneHistory);
+
     PCloneHistory() = default;
 
     // A source already recorded only gains a reference; otherwise the source and the copy are
@@ -68,14 +72,5 @@ private:
 };
 
 } // namespace PCloning
-
-template <>
-struct PClassDescriptorSource<PCloning::PCloneHistoryBase> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<PCloning::PCloneHistory> {
-    static PClassDescriptor& get();
-};
 
 } // namespace Plinth

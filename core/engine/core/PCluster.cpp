@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "PCallerImplementation.h"
 #include "PChannel.h"
 #include "PError.h"
 #include "PMemory.h"
+#include "PMethodBinding.h"
 #include "PWorld.h"
 
 namespace Plinth {
@@ -54,19 +54,11 @@ void PCluster::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PCluster>();
     PType::registerType(&descriptor);
-    using namespace PInternal::PCallerImplementation::PCallerImplementation1;
     using PTypedObjectCreate = PTypedObject (PCluster::*)(const PClassDescriptor&);
-    static PClassMethodWithCaller<PMethodCallerConcrete<PCluster, PTypedObject, const PClassDescriptor&>> create(
-        &descriptor, "create");
-    create.registerAsMethod(static_cast<PTypedObjectCreate>(&PCluster::create), 0);
-    static PClassMethodWithCaller<PMethodCallerConcrete<PCluster, PResult, PBase*>> deleteObject(&descriptor,
-                                                                                              "deleteObject");
-    deleteObject.registerAsMethod(&PCluster::deleteObject, 0);
-    static PClassMethodWithCaller<PMethodCallerConcrete<PCluster, void, const PClassDescriptor&>> deleteInstancesOfType(
-        &descriptor, "deleteInstancesOfType");
-    deleteInstancesOfType.registerAsMethod(&PCluster::deleteInstancesOfType, 0);
-    static PClassMethodWithCaller<PMethodCallerConcrete<PCluster, void, PCluster&>> absorb(&descriptor, "absorb");
-    absorb.registerAsMethod(&PCluster::absorb, 0);
+    bindMethod<"create", static_cast<PTypedObjectCreate>(&PCluster::create)>(descriptor);
+    bindMethod<"deleteObject", &PCluster::deleteObject>(descriptor);
+    bindMethod<"deleteInstancesOfType", &PCluster::deleteInstancesOfType>(descriptor);
+    bindMethod<"absorb", &PCluster::absorb>(descriptor);
     descriptor.addToNamespace();
 }
 

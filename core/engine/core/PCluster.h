@@ -22,6 +22,8 @@ class PWorld;
 
 class alignas(16) PCluster : public PBase, public PSimpleDoubleListElement<PCluster> {
 public:
+    PLINTH_REFLECTED_CLASS(PCluster);
+
     // Flags: bit 0 set means the cluster's asset imports need no resolving pass, bit 1 that it
     // needs no finishing pass; the reader clears both for a loaded cluster.
     static constexpr uint32_t ImportsResolved = 0x1;
@@ -169,11 +171,6 @@ private:
     PWorld* m_world;
     uint32_t m_flags;
     PCluster* m_nextCluster;
-};
-
-template <>
-struct PClassDescriptorSource<PCluster> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

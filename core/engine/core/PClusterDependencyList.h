@@ -9,6 +9,8 @@ namespace Plinth {
 
 class PClusterDependencyList : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PClusterDependencyList);
+
     // The last entry whose text equals the name, ignoring case; null when none does.
     const PString* findDependency(const char* name) const;
 
@@ -16,11 +18,6 @@ public:
     static void reflectRegister();
 
     PSharray<PString> m_dependencyList;
-};
-
-template <>
-struct PClassDescriptorSource<PClusterDependencyList> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

@@ -16,6 +16,8 @@ class PInstanceList;
 
 class PComponent : public PBase, public PSimpleListElement<PComponent> {
 public:
+    PLINTH_REFLECTED_CLASS(PComponent);
+
     // No entity, class PBase.
     PComponent();
     // Leaves its entity first.
@@ -36,11 +38,6 @@ public:
 
     PEntity* m_entity;
     const PClassDescriptor* m_componentType;
-};
-
-template <>
-struct PClassDescriptorSource<PComponent> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

@@ -71,42 +71,38 @@ inline void registerContainerClass(PClassDescriptor& descriptor)
 } // namespace PInternal
 
 template <class Element, uint32_t A>
-struct PClassDescriptorSource<PArray<Element, A>> {
-    static PClassDescriptor& get(const char* name = nullptr)
-    {
-        using Container = PArray<Element, A>;
-        using Base = PArrayBase<Element>;
-        static PContainerClassDescriptor<Container> descriptor;
-        if (descriptor.takeName(name)) {
-            PInternal::addCountMember<Container>(descriptor, memberOffsetOf<Base, uint32_t>(&Base::m_count));
-            static PClassDataMemberArrayDynamic<Container> elements(
-                &descriptor, PInternal::containerElementType<Element>(), "m_els",
-                memberOffsetOf<Base, Element*>(&Base::m_elements), A, PInternal::containerElementFlags<Element>,
-                &Base::getCount, &Base::setElementsFromReflection);
-            PInternal::registerContainerClass(descriptor);
-        }
-        return descriptor;
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PArray<Element, A>>, const char* name = nullptr)
+{
+    using Container = PArray<Element, A>;
+    using Base = PArrayBase<Element>;
+    static PContainerClassDescriptor<Container> descriptor;
+    if (descriptor.takeName(name)) {
+        PInternal::addCountMember<Container>(descriptor, memberOffsetOf<Base, uint32_t>(&Base::m_count));
+        static PClassDataMemberArrayDynamic<Container> elements(
+            &descriptor, PInternal::containerElementType<Element>(), "m_els",
+            memberOffsetOf<Base, Element*>(&Base::m_elements), A, PInternal::containerElementFlags<Element>,
+            &Base::getCount, &Base::setElementsFromReflection);
+        PInternal::registerContainerClass(descriptor);
     }
-};
+    return descriptor;
+}
 
 template <class Element>
-struct PClassDescriptorSource<PSharray<Element>> {
-    static PClassDescriptor& get(const char* name = nullptr)
-    {
-        using Container = PSharray<Element>;
-        static PContainerClassDescriptor<Container> descriptor;
-        if (descriptor.takeName(name)) {
-            PInternal::addCountMember<Container>(descriptor, memberOffsetOf(&Container::m_count));
-            static PClassDataMemberArrayDynamic<Container> word(
-                &descriptor, PInternal::containerElementType<Element>(), "m_u",
-                memberOffsetOf(&Container::m_u), alignof(Element),
-                PClassDataMember::StoredInObject | PInternal::containerElementFlags<Element>, &Container::getCount,
-                &Container::setElementsFromReflection);
-            word.setElementsGetter(&Container::getElementsFromReflection);
-            PInternal::registerContainerClass(descriptor);
-        }
-        return descriptor;
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PSharray<Element>>, const char* name = nullptr)
+{
+    using Container = PSharray<Element>;
+    static PContainerClassDescriptor<Container> descriptor;
+    if (descriptor.takeName(name)) {
+        PInternal::addCountMember<Container>(descriptor, memberOffsetOf(&Container::m_count));
+        static PClassDataMemberArrayDynamic<Container> word(
+            &descriptor, PInternal::containerElementType<Element>(), "m_u",
+            memberOffsetOf(&Container::m_u), alignof(Element),
+            PClassDataMember::StoredInObject | PInternal::containerElementFlags<Element>, &Container::getCount,
+            &Container::setElementsFromReflection);
+        word.setElementsGetter(&Container::getElementsFromReflection);
+        PInternal::registerContainerClass(descriptor);
     }
-};
+    return descriptor;
+}
 
 } // namespace Plinth

@@ -2,13 +2,13 @@
 // order (it fixes their class indices), and their registration hooks.
 #include <cstring>
 
-#include "PCallerImplementation.h"
 #include "PClassDataMember.h"
 #include "PClassDataMemberDynamic.h"
 #include "PClassDescriptorDynamic.h"
 #include "PClassDescriptorForType.h"
 #include "PCluster.h"
 #include "PClusterDependencyList.h"
+#include "PMethodBinding.h"
 #include "PNamespace.h"
 #include "PWorld.h"
 
@@ -18,39 +18,17 @@ namespace {
 
 PClassDescriptorBase s_baseDescriptor(&PNamespace::GetGlobalNamespace(), "PBase", 1, 1);
 
-PClassDescriptorWithoutDefaultConstructor<PClassDataMemberDynamic> s_classDataMemberDynamicDescriptor(
-    &PNamespace::GetGlobalNamespace(), "PClassDataMemberDynamic", sizeof(PClassDataMemberDynamic),
-    alignof(PClassDataMemberDynamic), &getClassDescriptorFor<PClassMember>(),
-    parentOffsetOf<PClassDataMemberDynamic, PClassMember>());
-
-PClassDescriptorForClassDescriptor s_classDescriptorDescriptor(&PNamespace::GetGlobalNamespace(), "PClassDescriptor",
-                                                               sizeof(PClassDescriptor), 16, &s_baseDescriptor,
-                                                               parentOffsetOf<PClassDescriptor, PBase>());
-
-PClassDescriptorWithoutDefaultConstructor<PClassDescriptorDynamic> s_classDescriptorDynamicDescriptor(
-    &PNamespace::GetGlobalNamespace(), "PClassDescriptorDynamic", sizeof(PClassDescriptorDynamic),
-    alignof(PClassDescriptorDynamic), &s_classDescriptorDescriptor,
-    parentOffsetOf<PClassDescriptorDynamic, PClassDescriptor>());
-
-PClassDescriptorWithoutDefaultConstructor<PClassMember> s_classMemberDescriptor(
-    &PNamespace::GetGlobalNamespace(), "PClassMember", sizeof(PClassMember), alignof(PClassMember), &s_baseDescriptor,
-    parentOffsetOf<PClassMember, PBase>());
-
-PClassDescriptorAbstract<PCluster> s_clusterDescriptor(&PNamespace::GetGlobalNamespace(), "PCluster", sizeof(PCluster),
-                                                       alignof(PCluster), &s_baseDescriptor,
-                                                       parentOffsetOf<PCluster, PBase>());
-
-PClassDescriptorConcrete<PClusterDependencyList> s_clusterDependencyListDescriptor(
-    &PNamespace::GetGlobalNamespace(), "PClusterDependencyList", sizeof(PClusterDependencyList),
-    alignof(PClusterDependencyList), &s_baseDescriptor, parentOffsetOf<PClusterDependencyList, PBase>());
-
-PClassDescriptorAbstract<PNamespace> s_namespaceDescriptor(&PNamespace::GetGlobalNamespace(), "PNamespace",
-                                                           sizeof(PNamespace), alignof(PNamespace), &s_baseDescriptor,
-                                                           parentOffsetOf<PNamespace, PBase>());
-
-PClassDescriptorWithoutDefaultConstructor<PWorld> s_worldDescriptor(&PNamespace::GetGlobalNamespace(), "PWorld",
-                                                                    sizeof(PWorld), alignof(PWorld), &s_baseDescriptor,
-                                                                    parentOffsetOf<PWorld, PBase>());
+PCompiledClassDescriptor<PClassDataMemberDynamic, PClassMember, PClassDescriptorWithoutDefaultConstructor>
+    s_classDataMemberDynamicDescriptor("PClassDataMemberDynamic");
+PClassDescriptorForClassDescriptor s_classDescriptorDescriptor("PClassDescriptor");
+PCompiledClassDescriptor<PClassDescriptorDynamic, PClassDescriptor, PClassDescriptorWithoutDefaultConstructor>
+    s_classDescriptorDynamicDescriptor("PClassDescriptorDynamic");
+PCompiledClassDescriptor<PClassMember, PBase, PClassDescriptorWithoutDefaultConstructor> s_classMemberDescriptor(
+    "PClassMember");
+PCompiledClassDescriptor<PCluster, PBase, PClassDescriptorAbstract> s_clusterDescriptor("PCluster");
+PCompiledClassDescriptor<PClusterDependencyList> s_clusterDependencyListDescriptor("PClusterDependencyList");
+PCompiledClassDescriptor<PNamespace, PBase, PClassDescriptorAbstract> s_namespaceDescriptor("PNamespace");
+PCompiledClassDescriptor<PWorld, PBase, PClassDescriptorWithoutDefaultConstructor> s_worldDescriptor("PWorld");
 
 // A pointer to a class is stored as the class's name; run-time classes have no stable name.
 PResult writeClassName(const void* value, const char** text, uint32_t* length)
@@ -78,15 +56,24 @@ PResult resolveClassName(void** pointer, const char* text, uint32_t, void*)
 
 } // namespace
 
-PClassDescriptor& PClassDescriptorSource<PBase>::get() { return s_baseDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PClassDescriptor>::get() { return s_classDescriptorDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PClassMember>::get() { return s_classMemberDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PClassDataMemberDynamic>::get() { return s_classDataMemberDynamicDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PClassDescriptorDynamic>::get() { return s_classDescriptorDynamicDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PNamespace>::get() { return s_namespaceDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PCluster>::get() { return s_clusterDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PClusterDependencyList>::get() { return s_clusterDependencyListDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PWorld>::get() { return s_worldDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PBase>) { return s_baseDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassDescriptor>) { return s_classDescriptorDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassMember>) { return s_classMemberDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassDataMemberDynamic>)
+{
+    return s_classDataMemberDynamicDescriptor;
+}
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassDescriptorDynamic>)
+{
+    return s_classDescriptorDynamicDescriptor;
+}
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PNamespace>) { return s_namespaceDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PCluster>) { return s_clusterDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClusterDependencyList>)
+{
+    return s_clusterDependencyListDescriptor;
+}
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PWorld>) { return s_worldDescriptor; }
 
 PClassDescriptorBase::PClassDescriptorBase(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment)
     : PClassDescriptorForType<PBase>(owner, name, size, alignment)
@@ -116,11 +103,7 @@ void PClassDescriptor::reflectRegister()
 {
     PType::registerType(&s_classDescriptorDescriptor);
     s_classDescriptorDescriptor.setUserFixupFunctions(writeClassName, resolveClassName);
-    using namespace PInternal::PCallerImplementation;
-    static PClassMethodWithCaller<
-        PCallerImplementation1::PMethodCallerConcrete<PClassDescriptor, bool, const PClassDescriptor&>>
-        isTypeOf(&s_classDescriptorDescriptor, "isTypeOf");
-    isTypeOf.registerAsMethod(&PClassDescriptor::isTypeOf, 0);
+    bindMethod<"isTypeOf", &PClassDescriptor::isTypeOf>(s_classDescriptorDescriptor);
     s_classDescriptorDescriptor.addToNamespace();
 }
 
@@ -137,14 +120,8 @@ void PClassMember::reflectRegister()
 void PNamespace::reflectRegister()
 {
     PType::registerType(&s_namespaceDescriptor);
-    using namespace PInternal::PCallerImplementation;
-    static PClassMethodWithCaller<PCallerImplementation0::PFunctionCallerConcrete<PNamespace&>> getGlobalNamespace(
-        &s_namespaceDescriptor, "GetGlobalNamespace");
-    getGlobalNamespace.registerAsStaticFunction(&PNamespace::GetGlobalNamespace);
-    static PClassMethodWithCaller<
-        PCallerImplementation1::PMethodCallerConcrete<PNamespace, const PClassDescriptor*, const char*>>
-        getClassDescriptor(&s_namespaceDescriptor, "getClassDescriptor");
-    getClassDescriptor.registerAsMethod(&PNamespace::getClassDescriptor, 0);
+    bindStaticFunction<"GetGlobalNamespace", &PNamespace::GetGlobalNamespace>(s_namespaceDescriptor);
+    bindMethod<"getClassDescriptor", &PNamespace::getClassDescriptor>(s_namespaceDescriptor);
     s_namespaceDescriptor.addToNamespace();
 }
 

@@ -18,9 +18,9 @@ using N = PEngineNamespace;
 // descriptor stand for its layout.
 constexpr PVocabularyLayoutClass LayoutClasses[] = {
     // PBase adds no bytes to any class.
-    {"PBase", &PClassDescriptorSource<PBase>::get, 0, 1},
-    {"PClassMember", &PClassDescriptorSource<PClassMember>::get, sizeof(PClassMember), alignof(PClassMember)},
-    {"PComponent", &PClassDescriptorSource<PComponent>::get, sizeof(PComponent), alignof(PComponent)},
+    {"PBase", &getClassDescriptorFor<PBase>, 0, 1},
+    {"PClassMember", &getClassDescriptorFor<PClassMember>, sizeof(PClassMember), alignof(PClassMember)},
+    {"PComponent", &getClassDescriptorFor<PComponent>, sizeof(PComponent), alignof(PComponent)},
 };
 
 PClassVocabularyDescriptors<PEngineClassVocabulary::Classes, LayoutClasses> s_tableDescriptors;

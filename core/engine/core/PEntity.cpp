@@ -9,13 +9,11 @@ namespace Plinth {
 
 namespace {
 
-PClassDescriptorConcrete<PEntity> s_entityDescriptor(&PNamespace::GetGlobalNamespace(), "PEntity", sizeof(PEntity),
-                                                     alignof(PEntity), &getClassDescriptorFor<PBase>(),
-                                                     parentOffsetOf<PEntity, PBase>());
+PCompiledClassDescriptor<PEntity> s_entityDescriptor("PEntity");
 
 } // namespace
 
-PClassDescriptor& PClassDescriptorSource<PEntity>::get() { return s_entityDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PEntity>) { return s_entityDescriptor; }
 
 void PEntity::reflectRegister()
 {

@@ -11,6 +11,8 @@ class PComponent;
 
 class PEntity : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PEntity);
+
     // PE_INVALID_ARGUMENT when the component belongs to another entity (or none); otherwise it
     // leaves the list (if it is there) and its entity becomes null.
     PResult removeComponent(PComponent& component);
@@ -19,11 +21,6 @@ public:
     static void reflectRegister();
 
     PComponent* m_components = nullptr;
-};
-
-template <>
-struct PClassDescriptorSource<PEntity> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

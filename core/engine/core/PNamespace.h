@@ -14,6 +14,8 @@ namespace Plinth {
 
 class PNamespace : public PSimpleDoubleListElement<PNamespace>, public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PNamespace);
+
     enum State : int32_t {
         NotInitialised = 0,
         Initialising = 1,
@@ -58,11 +60,6 @@ private:
     PSimpleDoubleListElement<PClassDescriptor> m_classes;
     State m_state;
     PSimpleDoubleListElement<PNamespace> m_namespaces;
-};
-
-template <>
-struct PClassDescriptorSource<PNamespace> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

@@ -2,12 +2,12 @@
 // order, and their registration hooks.
 #include <lua.h>
 
-#include "PCallerImplementation.h"
 #include "PClassDataMember.h"
 #include "PClassDataMemberArray.h"
 #include "PClassDescriptorForType.h"
 #include "PComponent.h"
 #include "PEntity.h"
+#include "PMethodBinding.h"
 #include "PNamespace.h"
 #include "PScriptAccessors.h"
 #include "PScripting.h"
@@ -20,9 +20,10 @@ namespace Plinth {
 namespace {
 
 // A typed object reaches a script as the object it carries, typed by the class it carries.
-class PTypedObjectClassDescriptor : public PClassDescriptorWithoutDefaultConstructor<PTypedObject> {
+class PTypedObjectClassDescriptor
+    : public PCompiledClassDescriptor<PTypedObject, PBase, PClassDescriptorWithoutDefaultConstructor> {
 public:
-    using PClassDescriptorWithoutDefaultConstructor<PTypedObject>::PClassDescriptorWithoutDefaultConstructor;
+    using PCompiledClassDescriptor::PCompiledClassDescriptor;
 
     void putValueToScriptContext(lua_State* state, const void* value) const override
     {
@@ -33,9 +34,9 @@ public:
 
 // Scripts hand text over as script strings, numbers (in the script's own text form) or string
 // objects.
-class PStringClassDescriptor : public PClassDescriptorConcrete<PString> {
+class PStringClassDescriptor : public PCompiledClassDescriptor<PString> {
 public:
-    using PClassDescriptorConcrete<PString>::PClassDescriptorConcrete;
+    using PCompiledClassDescriptor::PCompiledClassDescriptor;
 
     void getValueFromScriptContext(lua_State* state, void* value) const override
     {
@@ -53,9 +54,9 @@ public:
 };
 
 // Scripts see a component as its own, most derived class.
-class PComponentClassDescriptor : public PClassDescriptorConcrete<PComponent> {
+class PComponentClassDescriptor : public PCompiledClassDescriptor<PComponent> {
 public:
-    using PClassDescriptorConcrete<PComponent>::PClassDescriptorConcrete;
+    using PCompiledClassDescriptor::PCompiledClassDescriptor;
 
     void putValueToScriptContext(lua_State* state, const void* value) const override
     {
@@ -67,26 +68,17 @@ public:
     }
 };
 
-PTypedObjectClassDescriptor s_typedObjectDescriptor(&PNamespace::GetGlobalNamespace(), "PTypedObject",
-                                                    sizeof(PTypedObject), alignof(PTypedObject),
-                                                    &getClassDescriptorFor<PBase>(),
-                                                    parentOffsetOf<PTypedObject, PBase>());
-
-PStringClassDescriptor s_stringDescriptor(&PNamespace::GetGlobalNamespace(), "PString", sizeof(PString),
-                                          alignof(PString), &getClassDescriptorFor<PBase>(),
-                                          parentOffsetOf<PString, PBase>());
-
-PComponentClassDescriptor s_componentDescriptor(&PNamespace::GetGlobalNamespace(), "PComponent", sizeof(PComponent),
-                                                alignof(PComponent), &getClassDescriptorFor<PBase>(),
-                                                parentOffsetOf<PComponent, PBase>());
+PTypedObjectClassDescriptor s_typedObjectDescriptor("PTypedObject");
+PStringClassDescriptor s_stringDescriptor("PString");
+PComponentClassDescriptor s_componentDescriptor("PComponent");
 
 constexpr uint32_t ReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
 
 } // namespace
 
-PClassDescriptor& PClassDescriptorSource<PTypedObject>::get() { return s_typedObjectDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PString>::get() { return s_stringDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PComponent>::get() { return s_componentDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PTypedObject>) { return s_typedObjectDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PString>) { return s_stringDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PComponent>) { return s_componentDescriptor; }
 
 PTypedObject::PTypedObject() : m_object(nullptr), m_classDescriptor(&getClassDescriptorFor<PBase>()) {}
 
@@ -112,10 +104,7 @@ void PString::reflectRegister()
                                                         PClassDataMember::ReadOnlyForScripts,
                                                         &PString::getElementCount, &PString::setElementsFromReflection);
     buffer.setElementsGetter(&PString::getElementsFromReflection);
-    using namespace PInternal::PCallerImplementation;
-    static PClassMethodWithCaller<PCallerImplementation0::PMethodCallerConcrete<PString, const char*>> cString(
-        &s_stringDescriptor, "c_str");
-    cString.registerAsMethod(&PString::getText, 0);
+    bindMethod<"c_str", &PString::getText>(s_stringDescriptor);
     s_stringDescriptor.addToNamespace();
 }
 
@@ -129,13 +118,8 @@ void PComponent::reflectRegister()
     static PClassDataMember componentType(&s_componentDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
                                           "m_componentType", memberOffsetOf(&PComponent::m_componentType),
                                           ReadOnlyPointer);
-    using namespace PInternal::PCallerImplementation;
-    static PClassMethodWithCaller<PCallerImplementation0::PMethodCallerConcrete<PComponent, PEntity*>> getEntity(
-        &s_componentDescriptor, "getEntity");
-    getEntity.registerAsMethod(&PComponent::getEntity, 0);
-    static PClassMethodWithCaller<PCallerImplementation0::PMethodCallerConcrete<PComponent, const PClassDescriptor&>>
-        getComponentType(&s_componentDescriptor, "getComponentType");
-    getComponentType.registerAsMethod(&PComponent::getComponentType, 0);
+    bindMethod<"getEntity", &PComponent::getEntity>(s_componentDescriptor);
+    bindMethod<"getComponentType", &PComponent::getComponentType>(s_componentDescriptor);
     s_componentDescriptor.addToNamespace();
 }
 

@@ -3,9 +3,8 @@
 #include <atomic>
 #include <bit>
 
-#include "PCallerImplementation.h"
 #include "PClassDescriptorForType.h"
-#include "PNamespace.h"
+#include "PMethodBinding.h"
 
 namespace Plinth::PRandom {
 
@@ -19,9 +18,8 @@ constexpr uint32_t kGoldenRatio = 0x9E3779B9;
 std::atomic<uint32_t> g_drawCount{0};
 
 // Scripts reach the generator only through its static function: it has no objects.
-PClassDescriptorWithoutDefaultConstructor<PRandomGenerator> s_randomGeneratorDescriptor(
-    &PNamespace::GetGlobalNamespace(), "PRandomGenerator", sizeof(PRandomGenerator), alignof(PRandomGenerator),
-    &getClassDescriptorFor<PBase>(), parentOffsetOf<PRandomGenerator, PBase>());
+PCompiledClassDescriptor<PRandomGenerator, PBase, PClassDescriptorWithoutDefaultConstructor>
+    s_randomGeneratorDescriptor("PRandomGenerator");
 
 } // namespace
 
@@ -40,20 +38,10 @@ void PRandomGenerator::resetDrawCount(uint32_t drawCount) { g_drawCount.store(dr
 void PRandomGenerator::reflectRegister()
 {
     PType::registerType(&s_randomGeneratorDescriptor);
-    using PInternal::PCallerImplementation::PCallerImplementation0::PFunctionCallerConcrete;
-    static PClassMethodWithCaller<PFunctionCallerConcrete<float>> generate(&s_randomGeneratorDescriptor,
-                                                                           "GenerateRandomFloat01");
-    generate.registerAsStaticFunction(&PRandomGenerator::generateRandomFloat01);
+    bindStaticFunction<"GenerateRandomFloat01", &PRandomGenerator::generateRandomFloat01>(s_randomGeneratorDescriptor);
     s_randomGeneratorDescriptor.addToNamespace();
 }
 
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PRandomGenerator>) { return s_randomGeneratorDescriptor; }
+
 } // namespace Plinth::PRandom
-
-namespace Plinth {
-
-PClassDescriptor& PClassDescriptorSource<PRandom::PRandomGenerator>::get()
-{
-    return PRandom::s_randomGeneratorDescriptor;
-}
-
-} // namespace Plinth

@@ -10,6 +10,8 @@ namespace Plinth::PRandom {
 
 class PRandomGenerator : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PRandomGenerator);
+
     PRandomGenerator() = delete;
 
     // The next number of the sequence, in [0, 1].
@@ -24,11 +26,3 @@ public:
 
 } // namespace Plinth::PRandom
 
-namespace Plinth {
-
-template <>
-struct PClassDescriptorSource<PRandom::PRandomGenerator> {
-    static PClassDescriptor& get();
-};
-
-} // namespace Plinth

@@ -30,7 +30,8 @@ enum class PEngineModule : uint8_t {
 };
 
 // The game's class descriptors are built before every engine descriptor, so they take the lowest
-// class indices: `PClassDescriptorConcrete<Ball> s_ball [[gnu::init_priority(GameClassConstructionPriority)]] (...)`.
+// class indices:
+// `PCompiledClassDescriptor<Ball> s_ball [[gnu::init_priority(GameClassConstructionPriority)]] ("Ball")`.
 inline constexpr int GameClassConstructionPriority = 1000;
 
 // Each module's utility object, wherever it is defined:

@@ -12,6 +12,8 @@ namespace Plinth {
 
 class PString : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PString);
+
     static constexpr uintptr_t Borrowed = 1;
 
     PString() : m_text(0) {}
@@ -44,11 +46,6 @@ public:
 
 private:
     void releaseText();
-};
-
-template <>
-struct PClassDescriptorSource<PString> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

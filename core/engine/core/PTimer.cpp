@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "PCallerImplementation.h"
 #include "PClassDescriptorForType.h"
-#include "PNamespace.h"
+#include "PMethodBinding.h"
 
 namespace Plinth {
 
@@ -114,14 +113,11 @@ double PTimer::getEngineStartTime() { return s_state.engineStartTime; }
 
 double PTimer::GetTime() { return getTimeInSeconds() - s_state.engineStartTime; }
 
-PClassDescriptor& PClassDescriptorSource<PTimer>::get()
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PTimer>)
 {
-    static PClassDescriptorWrapper<PTimer> descriptor(&PNamespace::GetGlobalNamespace(), "PTimer", sizeof(PTimer),
-                                                      alignof(PTimer));
+    static PCompiledClassDescriptor<PTimer, void, PClassDescriptorWrapper> descriptor("PTimer");
     // A wrapper's registration only enters the type registry: its binding comes with the descriptor.
-    static PClassMethodWithCaller<PInternal::PCallerImplementation::PCallerImplementation0::PFunctionCallerConcrete<double>>
-        getTime(&descriptor, "GetTime");
-    [[maybe_unused]] static const bool bound = (getTime.registerAsStaticFunction(&PTimer::GetTime), true);
+    [[maybe_unused]] static const bool bound = (bindStaticFunction<"GetTime", &PTimer::GetTime>(descriptor), true);
     return descriptor;
 }
 

@@ -30,6 +30,8 @@ protected:
 
 class PTimer {
 public:
+    PLINTH_REFLECTED_CLASS(PTimer);
+
     static constexpr uint32_t TimerPeriodMilliseconds = 5;
 
     // 0 when the timer period was granted or the counter is available, PE_UNSUPPORTED when neither.
@@ -54,9 +56,5 @@ public:
 };
 
 // "PTimer" in the global namespace: a class without data, built on first use.
-template <>
-struct PClassDescriptorSource<PTimer> {
-    static PClassDescriptor& get();
-};
 
 } // namespace Plinth

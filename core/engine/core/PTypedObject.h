@@ -12,6 +12,8 @@ class PClassDescriptor;
 
 class PTypedObject : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PTypedObject);
+
     // A null object of class PBase.
     PTypedObject();
     PTypedObject(PBase* object, const PClassDescriptor* descriptor) : m_object(object), m_classDescriptor(descriptor) {}
@@ -23,11 +25,6 @@ public:
 
     PBase* m_object;
     const PClassDescriptor* m_classDescriptor;
-};
-
-template <>
-struct PClassDescriptorSource<PTypedObject> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

@@ -6,7 +6,7 @@
 #include <lauxlib.h>
 #include <lua.h>
 
-#include "PCallerImplementation.h"
+#include "PMethodBinding.h"
 #include "PClassDataMemberArray.h"
 #include "PClassDescriptorForType.h"
 #include "PClassMethod.h"
@@ -109,12 +109,9 @@ void pushScriptValue(lua_State* state, const float* f)
 }
 
 template <class T>
-class PVectormathClassDescriptor : public PClassDescriptorWrapper<T> {
+class PVectormathClassDescriptor : public PCompiledClassDescriptor<T, void, PClassDescriptorWrapper, ValueAlignment> {
 public:
-    explicit PVectormathClassDescriptor(const char* name)
-        : PClassDescriptorWrapper<T>(&PNamespace::GetGlobalNamespace(), name, sizeof(T), ValueAlignment)
-    {
-    }
+    using PCompiledClassDescriptor<T, void, PClassDescriptorWrapper, ValueAlignment>::PCompiledClassDescriptor;
 
     void getValueFromScriptContext(lua_State* state, void* value) const override
     {
@@ -143,32 +140,19 @@ public:
     }
 };
 
-using namespace PInternal::PCallerImplementation;
-
-template <class T, T& (T::*Setter)(float)>
-void bindSetter(PClassDescriptor& descriptor, const char* name)
-{
-    static PClassMethodWithCaller<PCallerImplementation1::PMethodCallerConcrete<T, T&, float>> record(&descriptor,
-                                                                                                    name);
-    record.registerAsMethod(Setter, 0);
-}
-
 template <class T>
 void bindSetters(PClassDescriptor& descriptor)
 {
     if constexpr (requires { &T::setX; })
-        bindSetter<T, &T::setX>(descriptor, "setX");
+        bindMethod<"setX", &T::setX>(descriptor);
     if constexpr (requires { &T::setY; })
-        bindSetter<T, &T::setY>(descriptor, "setY");
+        bindMethod<"setY", &T::setY>(descriptor);
     if constexpr (requires { &T::setZ; })
-        bindSetter<T, &T::setZ>(descriptor, "setZ");
+        bindMethod<"setZ", &T::setZ>(descriptor);
     if constexpr (requires { &T::setW; })
-        bindSetter<T, &T::setW>(descriptor, "setW");
-    if constexpr (std::is_same_v<T, PMatrix4x3>) {
-        static PClassMethodWithCaller<PCallerImplementation1::PMethodCallerConcrete<T, T&, const Vector3&>> record(
-            &descriptor, "setTranslation");
-        record.registerAsMethod(&T::setTranslation, 0);
-    }
+        bindMethod<"setW", &T::setW>(descriptor);
+    if constexpr (std::is_same_v<T, PMatrix4x3>)
+        bindMethod<"setTranslation", &T::setTranslation>(descriptor);
 }
 
 template <class T>
@@ -189,7 +173,7 @@ PClassDescriptor& vectormathDescriptor(const char* name)
 } // namespace
 
 #define PLINTH_DEFINE_VECTORMATH_SOURCE(T, name) \
-    PClassDescriptor& PClassDescriptorSource<T>::get() { return vectormathDescriptor<T>(name); }
+    PClassDescriptor& getStaticClassDescriptor(PClassTag<T>) { return vectormathDescriptor<T>(name); }
 PLINTH_VECTORMATH_TYPES(PLINTH_DEFINE_VECTORMATH_SOURCE)
 #undef PLINTH_DEFINE_VECTORMATH_SOURCE
 

@@ -28,11 +28,7 @@ namespace Plinth {
 
 // Each getter builds its descriptor on first use: the member, the serialise-unpacked flag, the
 // setters ("setX" to "setW", or "setTranslation" on PMatrix4x3) and the namespace entry.
-#define PLINTH_DECLARE_VECTORMATH_SOURCE(T, name) \
-    template <>                                   \
-    struct PClassDescriptorSource<T> {            \
-        static PClassDescriptor& get();           \
-    };
+#define PLINTH_DECLARE_VECTORMATH_SOURCE(T, name) PClassDescriptor& getStaticClassDescriptor(PClassTag<T>);
 PLINTH_VECTORMATH_TYPES(PLINTH_DECLARE_VECTORMATH_SOURCE)
 #undef PLINTH_DECLARE_VECTORMATH_SOURCE
 

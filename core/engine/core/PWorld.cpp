@@ -1,8 +1,8 @@
 #include "PWorld.h"
 
-#include "PCallerImplementation.h"
 #include "PClassDescriptor.h"
 #include "PCluster.h"
+#include "PMethodBinding.h"
 #include "PNamespace.h"
 #include "PScripting.h"
 
@@ -39,10 +39,7 @@ void PWorld::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PWorld>();
     PType::registerType(&descriptor);
-    using namespace PInternal::PCallerImplementation;
-    static PClassMethodWithCaller<PCallerImplementation1::PMethodCallerConcrete<PWorld, unsigned int, const char*>>
-        getInstanceCount(&descriptor, "getInstanceCount");
-    getInstanceCount.registerAsMethod(&PWorld::getInstanceCount, 0);
+    bindMethod<"getInstanceCount", &PWorld::getInstanceCount>(descriptor);
     descriptor.addToNamespace();
 }
 

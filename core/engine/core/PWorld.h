@@ -41,6 +41,8 @@ public:
 
 class PWorld : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PWorld);
+
     // No clusters and no slots.
     PWorld();
     // The clusters leave it; the slots go.
@@ -86,11 +88,6 @@ private:
 
     PSimpleDoubleListElement<PCluster> m_clusters;
     PArray<PWorldSlot> m_slots;
-};
-
-template <>
-struct PClassDescriptorSource<PWorld> {
-    static PClassDescriptor& get();
 };
 
 } // namespace Plinth

@@ -13,19 +13,10 @@ using PInternal::PInstanceListHeader;
 
 namespace {
 
-PClassDescriptorConcrete<PClusterHeaderBase> s_headerBaseDescriptor(
-    &PNamespace::GetGlobalNamespace(), "PClusterHeaderBase", sizeof(PClusterHeaderBase), alignof(PClusterHeaderBase),
-    &getClassDescriptorFor<PBase>(), parentOffsetOf<PClusterHeaderBase, PBase>());
-PClassDescriptorConcrete<PClusterHeaderD3D11> s_headerD3D11Descriptor(
-    &PNamespace::GetGlobalNamespace(), "PClusterHeaderD3D11", sizeof(PClusterHeaderD3D11),
-    alignof(PClusterHeaderD3D11), &s_headerBaseDescriptor, parentOffsetOf<PClusterHeaderD3D11, PClusterHeaderBase>());
-PClassDescriptorConcrete<PClusterHeader> s_headerDescriptor(&PNamespace::GetGlobalNamespace(), "PClusterHeader",
-                                                            sizeof(PClusterHeader), alignof(PClusterHeader),
-                                                            &s_headerD3D11Descriptor,
-                                                            parentOffsetOf<PClusterHeader, PClusterHeaderD3D11>());
-PClassDescriptorConcrete<PInstanceListHeader> s_listHeaderDescriptor(
-    &PNamespace::GetGlobalNamespace(), "PInstanceListHeader", sizeof(PInstanceListHeader), alignof(PInstanceListHeader),
-    &getClassDescriptorFor<PBase>(), parentOffsetOf<PInstanceListHeader, PBase>());
+PCompiledClassDescriptor<PClusterHeaderBase> s_headerBaseDescriptor("PClusterHeaderBase");
+PCompiledClassDescriptor<PClusterHeaderD3D11, PClusterHeaderBase> s_headerD3D11Descriptor("PClusterHeaderD3D11");
+PCompiledClassDescriptor<PClusterHeader, PClusterHeaderD3D11> s_headerDescriptor("PClusterHeader");
+PCompiledClassDescriptor<PInstanceListHeader> s_listHeaderDescriptor("PInstanceListHeader");
 
 template <class Record>
 struct WordMember {
@@ -118,15 +109,14 @@ void PInstanceListHeader::reflectRegister()
     registerWordClass(s_listHeaderDescriptor, ListHeaderMembers, PClassDataMember::HiddenFromScripts);
 }
 
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClusterHeaderBase>) { return s_headerBaseDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClusterHeaderD3D11>) { return s_headerD3D11Descriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClusterHeader>) { return s_headerDescriptor; }
+
+namespace PInternal {
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PInstanceListHeader>) { return s_listHeaderDescriptor; }
+
+} // namespace PInternal
+
 } // namespace Plinth::PSerialization::PBinary
-
-namespace Plinth {
-
-using namespace PSerialization::PBinary;
-
-PClassDescriptor& PClassDescriptorSource<PClusterHeaderBase>::get() { return s_headerBaseDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PClusterHeaderD3D11>::get() { return s_headerD3D11Descriptor; }
-PClassDescriptor& PClassDescriptorSource<PClusterHeader>::get() { return s_headerDescriptor; }
-PClassDescriptor& PClassDescriptorSource<PSerialization::PBinary::PInternal::PInstanceListHeader>::get() { return s_listHeaderDescriptor; }
-
-} // namespace Plinth

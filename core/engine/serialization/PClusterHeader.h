@@ -19,6 +19,8 @@ constexpr uint32_t ClusterHeaderSize = 84;
 
 class PClusterHeaderBase : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PClusterHeaderBase);
+
     // The marker and the header size; every other word 0.
     PClusterHeaderBase();
 
@@ -46,6 +48,8 @@ public:
 
 class PClusterHeaderD3D11 : public PClusterHeaderBase {
 public:
+    PLINTH_REFLECTED_CLASS(PClusterHeaderD3D11);
+
     PClusterHeaderD3D11();
 
     uint32_t m_indexBufferSize;
@@ -58,6 +62,8 @@ public:
 
 class PClusterHeader : public PClusterHeaderD3D11 {
 public:
+    PLINTH_REFLECTED_CLASS(PClusterHeader);
+
     static void reflectRegister();
 };
 
@@ -67,6 +73,8 @@ namespace PInternal {
 
 class PInstanceListHeader : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PInstanceListHeader);
+
     // Class entry number (from 1) in the packed namespace.
     uint32_t m_classID;
     uint32_t m_count;
@@ -88,23 +96,3 @@ static_assert(sizeof(PInstanceListHeader) == 36);
 
 } // namespace Plinth::PSerialization::PBinary
 
-namespace Plinth {
-
-template <>
-struct PClassDescriptorSource<PSerialization::PBinary::PClusterHeaderBase> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<PSerialization::PBinary::PClusterHeaderD3D11> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<PSerialization::PBinary::PClusterHeader> {
-    static PClassDescriptor& get();
-};
-template <>
-struct PClassDescriptorSource<PSerialization::PBinary::PInternal::PInstanceListHeader> {
-    static PClassDescriptor& get();
-};
-
-} // namespace Plinth

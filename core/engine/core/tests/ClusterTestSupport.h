@@ -1,6 +1,6 @@
 #pragma once
-// The small fixture that cluster tests share: compiled test classes described in the global
-// namespace, registered without members of their own, and a cluster's instance lists in order.
+// The small fixture that cluster tests share: the global namespace, the class of PBase,
+// registration without members of their own, and a cluster's instance lists in order.
 #include <vector>
 
 #include "PClassDescriptorForType.h"
@@ -12,19 +12,6 @@ namespace Plinth::Testing {
 
 inline PNamespace* globalNamespace() { return &PNamespace::GetGlobalNamespace(); }
 inline const PClassDescriptor* baseClass() { return &getClassDescriptorFor<PBase>(); }
-
-// The descriptor of test class T in the global namespace, of descriptor kind Kind, derived from
-// Parent (whose descriptor is `parent`); `extra` goes to the kind's constructor after the layout.
-template <class T, class Parent = PBase, template <class> class Kind = PClassDescriptorConcrete>
-class TestClassDescriptor : public Kind<T> {
-public:
-    explicit TestClassDescriptor(const char* name) : TestClassDescriptor(name, baseClass()) {}
-    template <class... Extra>
-    TestClassDescriptor(const char* name, const PClassDescriptor* parent, Extra... extra)
-        : Kind<T>(globalNamespace(), name, sizeof(T), alignof(T), parent, parentOffsetOf<T, Parent>(), extra...)
-    {
-    }
-};
 
 // Classes without members of their own only enter the registry and their namespace.
 inline void registerPlain(PClassDescriptor& descriptor)

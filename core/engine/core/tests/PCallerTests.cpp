@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "PCallerImplementation.h"
 #include "PClassDataMember.h"
 #include "PClassDescriptorForType.h"
+#include "PMethodBinding.h"
 #include "PNamespace.h"
 #include "PString.h"
 #include "ScriptTestSupport.h"
@@ -19,8 +19,6 @@ using Plinth::Testing::ScriptTest;
 
 namespace CallerTests {
 
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-
 // A polymorphic engine base comes first, so the PBase part does not start the object.
 struct CallerTagged : PMemoryBase {
     virtual ~CallerTagged() = default;
@@ -28,6 +26,8 @@ struct CallerTagged : PMemoryBase {
 };
 
 struct CallerCounter : CallerTagged, PBase {
+    PLINTH_REFLECTED_CLASS(CallerCounter);
+
     int32_t m_value = 17;
     int32_t m_touches = 0;
     const CallerCounter* m_expected = nullptr;
@@ -63,34 +63,19 @@ struct CallerCounter : CallerTagged, PBase {
 };
 
 struct CallerChild : CallerCounter {
+    PLINTH_REFLECTED_CLASS(CallerChild);
+
     int32_t describe() const { return 2; }
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<CallerCounter> g_counterClass(global(), "CallerCounter", sizeof(CallerCounter),
-                                                       alignof(CallerCounter), &getClassDescriptorFor<PBase>(),
-                                                       parentOffsetOf<CallerCounter, PBase>());
-PClassDescriptorConcrete<CallerChild> g_childClass(global(), "CallerChild", sizeof(CallerChild), alignof(CallerChild),
-                                                   &g_counterClass, parentOffsetOf<CallerChild, CallerCounter>());
+PCompiledClassDescriptor<CallerCounter> g_counterClass("CallerCounter");
+PCompiledClassDescriptor<CallerChild, CallerCounter> g_childClass("CallerChild");
 
-} // namespace CallerTests
-
-namespace Plinth {
-template <>
-struct PClassDescriptorSource<CallerTests::CallerCounter> {
-    static PClassDescriptor& get() { return CallerTests::g_counterClass; }
-};
-template <>
-struct PClassDescriptorSource<CallerTests::CallerChild> {
-    static PClassDescriptor& get() { return CallerTests::g_childClass; }
-};
-} // namespace Plinth
-
-namespace CallerTests {
+PClassDescriptor& getStaticClassDescriptor(PClassTag<CallerCounter>) { return g_counterClass; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<CallerChild>) { return g_childClass; }
 
 using Counter = CallerCounter;
-template <class R, class... A>
-using Method = PClassMethodWithCaller<PMethodCaller<Counter, R, A...>>;
 
 void CallerCounter::reflectRegister()
 {
@@ -98,53 +83,30 @@ void CallerCounter::reflectRegister()
     static PClassDataMember value(&g_counterClass, getTypeFor<int>(), "m_value", memberOffsetOf(&Counter::m_value), 0);
     static PClassDataMember touches(&g_counterClass, getTypeFor<int>(), "m_touches", memberOffsetOf(&Counter::m_touches),
                                     0);
-    static PClassMethodWithCaller<PCallerImplementation2::PMethodCallerConcrete<Counter, int32_t, int32_t, int32_t>>
-        subtract(&g_counterClass, "subtract");
-    subtract.registerAsMethod(&Counter::subtract, 0);
+    bindMethod<"subtract", &Counter::subtract>(g_counterClass);
     // A second binding of a bound name is never linked.
-    static Method<void> subtractAgain(&g_counterClass, "subtract");
-    subtractAgain.registerAsMethod(&Counter::touch, 0);
-    static Method<int32_t, int32_t, int32_t> subtractAll(&g_counterClass, "subtractAll");
-    subtractAll.m_flags |= PClassMethod::PassesAllScriptArguments;
-    subtractAll.registerAsMethod(&Counter::subtract, 0);
-    static PClassMethodWithCaller<
-        PCallerImplementation5::PMethodCallerConcrete<Counter, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>>
-        sum5(&g_counterClass, "sum5");
-    sum5.registerAsMethod(&Counter::sum5, 0);
-    static Method<void> touch(&g_counterClass, "touch");
-    touch.registerAsMethod(&Counter::touch, 0);
-    static Method<bool> touchAndCheck(&g_counterClass, "touchAndCheck");
-    touchAndCheck.registerAsMethod(&Counter::touchAndCheck, 0);
-    static Method<float, float> half(&g_counterClass, "half");
-    half.registerAsMethod(&Counter::half, 0);
-    static Method<Counter*> self(&g_counterClass, "self");
-    self.registerAsMethod(&Counter::self, 0);
-    static Method<Counter*> none(&g_counterClass, "none");
-    none.registerAsMethod(&Counter::none, 0);
-    static Method<Counter&> ref(&g_counterClass, "ref");
-    ref.registerAsMethod(&Counter::ref, 0);
-    static Method<unsigned int, const char*> length(&g_counterClass, "length");
-    length.registerAsMethod(&Counter::length, 0);
-    static Method<bool, const Counter*> isExpected(&g_counterClass, "isExpected");
-    isExpected.registerAsMethod(&Counter::isExpected, 0);
-    static Method<PResult, int32_t> check(&g_counterClass, "check");
-    check.registerAsMethod(&Counter::check, 0);
-    static Method<int32_t> describe(&g_counterClass, "describe");
-    describe.registerAsMethod(&Counter::describe, 0);
-    static PClassMethodWithCaller<PCallerImplementation1::PFunctionCallerConcrete<int32_t, int32_t>> twice(
-        &g_counterClass, "Twice");
-    twice.registerAsStaticFunction(&Counter::Twice);
-    static PClassMethodWithCaller<PCallerImplementation0::PFunctionCallerConcrete<Counter&>> shared(&g_counterClass,
-                                                                                                   "Shared");
-    shared.registerAsStaticFunction(&Counter::Shared);
+    bindMethod<"subtract", &Counter::touch>(g_counterClass);
+    bindMethod<"subtractAll", &Counter::subtract>(g_counterClass, PClassMethod::PassesAllScriptArguments);
+    bindMethod<"sum5", &Counter::sum5>(g_counterClass);
+    bindMethod<"touch", &Counter::touch>(g_counterClass);
+    bindMethod<"touchAndCheck", &Counter::touchAndCheck>(g_counterClass);
+    bindMethod<"half", &Counter::half>(g_counterClass);
+    bindMethod<"self", &Counter::self>(g_counterClass);
+    bindMethod<"none", &Counter::none>(g_counterClass);
+    bindMethod<"ref", &Counter::ref>(g_counterClass);
+    bindMethod<"length", &Counter::length>(g_counterClass);
+    bindMethod<"isExpected", &Counter::isExpected>(g_counterClass);
+    bindMethod<"check", &Counter::check>(g_counterClass);
+    bindMethod<"describe", &Counter::describe>(g_counterClass);
+    bindStaticFunction<"Twice", &Counter::Twice>(g_counterClass);
+    bindStaticFunction<"Shared", &Counter::Shared>(g_counterClass);
     g_counterClass.addToNamespace();
 }
 
 void CallerChild::reflectRegister()
 {
     PType::registerType(&g_childClass);
-    static PClassMethodWithCaller<PMethodCaller<CallerChild, int32_t>> describe(&g_childClass, "describe");
-    describe.registerAsMethod(&CallerChild::describe, 0);
+    bindMethod<"describe", &CallerChild::describe>(g_childClass);
     g_childClass.addToNamespace();
 }
 

@@ -49,10 +49,10 @@ struct DynamicNoDefault : PBase {
     static void reflectRegister();
 };
 
-TestClassDescriptor<DynamicParent> g_parentClass("DynamicParent");
-TestClassDescriptor<DynamicPart> g_partClass("DynamicPart");
-TestClassDescriptor<DynamicAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("DynamicAbstract");
-TestClassDescriptor<DynamicNoDefault, PBase, PClassDescriptorWithoutDefaultConstructor> g_noDefaultClass(
+PCompiledClassDescriptor<DynamicParent> g_parentClass("DynamicParent");
+PCompiledClassDescriptor<DynamicPart> g_partClass("DynamicPart");
+PCompiledClassDescriptor<DynamicAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("DynamicAbstract");
+PCompiledClassDescriptor<DynamicNoDefault, PBase, PClassDescriptorWithoutDefaultConstructor> g_noDefaultClass(
     "DynamicNoDefault");
 
 void DynamicParent::reflectRegister()

@@ -29,6 +29,8 @@ struct DescTagged : PMemoryBase {
 };
 
 struct DescShape : DescTagged, PBase {
+    PLINTH_REFLECTED_CLASS(DescShape);
+
     ~DescShape() override { ++s_destroyed; }
     int32_t m_sides = 3;
     float m_area = 1.5f;
@@ -42,10 +44,9 @@ struct DescSquare : DescShape {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<DescShape> g_shapeClass(global(), "DescShape", sizeof(DescShape), alignof(DescShape),
-                                                 &getClassDescriptorFor<PBase>(), parentOffsetOf<DescShape, PBase>());
-PClassDescriptorConcrete<DescSquare> g_squareClass(global(), "DescSquare", sizeof(DescSquare), alignof(DescSquare),
-                                                   &g_shapeClass, parentOffsetOf<DescSquare, DescShape>());
+PCompiledClassDescriptor<DescShape> g_shapeClass("DescShape");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<DescShape>) { return g_shapeClass; }
+PCompiledClassDescriptor<DescSquare, DescShape> g_squareClass("DescSquare");
 
 void DescShape::reflectRegister()
 {
@@ -64,6 +65,8 @@ void DescSquare::reflectRegister()
 
 // Bindings and a member of the same name in a parent and its child; only the lookup test uses them.
 struct DescLabelled : PBase {
+    PLINTH_REFLECTED_CLASS(DescLabelled);
+
     int32_t m_label = 1;
     int32_t m_parentOnly = 2;
     static inline int32_t s_count = 0;
@@ -74,12 +77,9 @@ struct DescRelabelled : DescLabelled {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<DescLabelled> g_labelledClass(global(), "DescLabelled", sizeof(DescLabelled),
-                                                       alignof(DescLabelled), &getClassDescriptorFor<PBase>(),
-                                                       parentOffsetOf<DescLabelled, PBase>());
-PClassDescriptorConcrete<DescRelabelled> g_relabelledClass(global(), "DescRelabelled", sizeof(DescRelabelled),
-                                                           alignof(DescRelabelled), &g_labelledClass,
-                                                           parentOffsetOf<DescRelabelled, DescLabelled>());
+PCompiledClassDescriptor<DescLabelled> g_labelledClass("DescLabelled");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<DescLabelled>) { return g_labelledClass; }
+PCompiledClassDescriptor<DescRelabelled, DescLabelled> g_relabelledClass("DescRelabelled");
 
 struct LabelledBindings {
     PClassMethod describe{&g_labelledClass, "describe"};
@@ -132,6 +132,8 @@ void DescRelabelled::reflectRegister()
 
 // Kinds without default constructor.
 struct DescHandle : PBase {
+    PLINTH_REFLECTED_CLASS(DescHandle);
+
     explicit DescHandle(int32_t id) : m_id(id) {}
     int32_t m_id;
     static DescHandle* reflectConstruct(void* place) { return new (place) DescHandle(7); }
@@ -148,16 +150,12 @@ struct DescValue {
     float x, y;
 };
 
-PClassDescriptorWithoutDefaultConstructor<DescHandle> g_handleClass(global(), "DescHandle", sizeof(DescHandle),
-                                                                    alignof(DescHandle), &getClassDescriptorFor<PBase>(),
-                                                                    parentOffsetOf<DescHandle, PBase>());
-PClassDescriptorWithoutDefaultConstructor<DescSubHandle> g_subHandleClass(global(), "DescSubHandle",
-                                                                          sizeof(DescSubHandle), alignof(DescSubHandle),
-                                                                          &g_handleClass, 0);
-PClassDescriptorAbstract<DescAbstractBase> g_abstractClass(global(), "DescAbstractBase", sizeof(DescAbstractBase),
-                                                           alignof(DescAbstractBase), &getClassDescriptorFor<PBase>(),
-                                                           parentOffsetOf<DescAbstractBase, PBase>());
-PClassDescriptorWrapper<DescValue> g_valueClass(global(), "DescValue", sizeof(DescValue), alignof(DescValue));
+PCompiledClassDescriptor<DescHandle, PBase, PClassDescriptorWithoutDefaultConstructor> g_handleClass("DescHandle");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<DescHandle>) { return g_handleClass; }
+PCompiledClassDescriptor<DescSubHandle, DescHandle, PClassDescriptorWithoutDefaultConstructor> g_subHandleClass(
+    "DescSubHandle");
+PCompiledClassDescriptor<DescAbstractBase, PBase, PClassDescriptorAbstract> g_abstractClass("DescAbstractBase");
+PCompiledClassDescriptor<DescValue, void, PClassDescriptorWrapper> g_valueClass("DescValue");
 
 // A header class owning three children in place and one through a pointer.
 struct DescChild : PBase {
@@ -173,8 +171,7 @@ struct DescPack : PBase {
     static inline int s_destroyed = 0;
 };
 
-PClassDescriptorConcrete<DescChild> g_childClass(global(), "DescChild", sizeof(DescChild), alignof(DescChild),
-                                                 &getClassDescriptorFor<PBase>(), parentOffsetOf<DescChild, PBase>());
+PCompiledClassDescriptor<DescChild> g_childClass("DescChild");
 
 // Whether the last visitor handed to a pack was the one that destroys children.
 bool g_lastPackVisitorDeletes = false;
@@ -187,12 +184,9 @@ void visitPackChildren(DescPack& pack, PIChildClassVisitor& visitor)
     visitor.visitChild(&pack.m_count, 1, getTypeFor<unsigned int>(), 0);
 }
 
-PClassDescriptorHeaderWithoutDefaultConstructor<DescPack> g_packClass(global(), "DescPack", sizeof(DescPack),
-                                                                      alignof(DescPack), &getClassDescriptorFor<PBase>(),
-                                                                      parentOffsetOf<DescPack, PBase>(), visitPackChildren);
-PClassDescriptorHeader<DescPack> g_crateClass(global(), "DescCrate", sizeof(DescPack), alignof(DescPack),
-                                              &getClassDescriptorFor<PBase>(), parentOffsetOf<DescPack, PBase>(),
-                                              visitPackChildren);
+PCompiledClassDescriptor<DescPack, PBase, PClassDescriptorHeaderWithoutDefaultConstructor> g_packClass(
+    "DescPack", visitPackChildren);
+PCompiledClassDescriptor<DescPack, PBase, PClassDescriptorHeader> g_crateClass("DescCrate", visitPackChildren);
 
 // Members of every walked kind, for byte swapping and the two copies.
 struct DescPoint : PBase {
@@ -211,10 +205,8 @@ struct DescRecord : PBase {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<DescPoint> g_pointClass(global(), "DescPoint", sizeof(DescPoint), alignof(DescPoint),
-                                                 &getClassDescriptorFor<PBase>(), parentOffsetOf<DescPoint, PBase>());
-PClassDescriptorConcrete<DescRecord> g_recordClass(global(), "DescRecord", sizeof(DescRecord), alignof(DescRecord),
-                                                   &getClassDescriptorFor<PBase>(), parentOffsetOf<DescRecord, PBase>());
+PCompiledClassDescriptor<DescPoint> g_pointClass("DescPoint");
+PCompiledClassDescriptor<DescRecord> g_recordClass("DescRecord");
 
 void DescPoint::reflectRegister()
 {

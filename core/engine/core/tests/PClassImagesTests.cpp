@@ -27,6 +27,8 @@ struct ImagePart : PBase {
 };
 
 struct ImageGizmo : PBase {
+    PLINTH_REFLECTED_CLASS(ImageGizmo);
+
     int32_t m_count = 5;
     float m_scale = 2.5f;
     ImagePart m_part;
@@ -56,21 +58,15 @@ struct ImagePlacedSelfReference : PBase {
     static ImagePlacedSelfReference* reflectConstruct(void* place) { return new (place) ImagePlacedSelfReference; }
 };
 
-PClassDescriptorConcrete<ImagePart> g_partClass(global(), "ImagePart", sizeof(ImagePart), alignof(ImagePart), base(),
-                                                parentOffsetOf<ImagePart, PBase>());
-PClassDescriptorConcrete<ImageGizmo> g_gizmoClass(global(), "ImageGizmo", sizeof(ImageGizmo), alignof(ImageGizmo),
-                                                  base(), parentOffsetOf<ImageGizmo, PBase>());
-PClassDescriptorWithoutDefaultConstructor<ImageFixture> g_fixtureClass(global(), "ImageFixture", sizeof(ImageFixture),
-                                                                       alignof(ImageFixture), &g_gizmoClass,
-                                                                       parentOffsetOf<ImageFixture, ImageGizmo>());
-PClassDescriptorAbstract<ImageAbstract> g_abstractClass(global(), "ImageAbstract", sizeof(ImageAbstract),
-                                                        alignof(ImageAbstract), base(),
-                                                        parentOffsetOf<ImageAbstract, PBase>());
-PClassDescriptorConcrete<ImageSelfReference> g_selfReferenceClass(global(), "ImageSelfReference",
-                                                                  sizeof(ImageSelfReference),
-                                                                  alignof(ImageSelfReference), base(), 0);
-PClassDescriptorWithoutDefaultConstructor<ImagePlacedSelfReference> g_placedSelfReferenceClass(
-    global(), "ImagePlacedSelfReference", sizeof(ImagePlacedSelfReference), alignof(ImagePlacedSelfReference), base(), 0);
+PCompiledClassDescriptor<ImagePart> g_partClass("ImagePart");
+PCompiledClassDescriptor<ImageGizmo> g_gizmoClass("ImageGizmo");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<ImageGizmo>) { return g_gizmoClass; }
+PCompiledClassDescriptor<ImageFixture, ImageGizmo, PClassDescriptorWithoutDefaultConstructor> g_fixtureClass(
+    "ImageFixture");
+PCompiledClassDescriptor<ImageAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("ImageAbstract");
+PCompiledClassDescriptor<ImageSelfReference> g_selfReferenceClass("ImageSelfReference");
+PCompiledClassDescriptor<ImagePlacedSelfReference, PBase, PClassDescriptorWithoutDefaultConstructor>
+    g_placedSelfReferenceClass("ImagePlacedSelfReference");
 
 void ImagePart::reflectRegister()
 {
@@ -133,9 +129,7 @@ struct ImageVirtualRecord : ImageVirtual, PBase {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<ImageVirtualRecord> g_virtualRecordClass(global(), "ImageVirtualRecord",
-                                                                  sizeof(ImageVirtualRecord), alignof(ImageVirtualRecord),
-                                                                  base(), parentOffsetOf<ImageVirtualRecord, PBase>());
+PCompiledClassDescriptor<ImageVirtualRecord> g_virtualRecordClass("ImageVirtualRecord");
 
 void ImageVirtualRecord::reflectRegister()
 {

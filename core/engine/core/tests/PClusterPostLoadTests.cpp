@@ -22,6 +22,8 @@ using namespace Plinth::Testing;
 namespace {
 
 struct PostLoadTarget : PBase {
+    PLINTH_REFLECTED_CLASS(PostLoadTarget);
+
     int32_t m_value = 42;
     static void reflectRegister();
 };
@@ -53,10 +55,11 @@ struct PostLoadRecorder : PBase {
     }
 };
 
-TestClassDescriptor<PostLoadTarget> g_targetClass("PostLoadTarget");
-TestClassDescriptor<PostLoadDerived, PostLoadTarget> g_derivedClass("PostLoadDerived", &g_targetClass);
-TestClassDescriptor<PostLoadOther> g_otherClass("PostLoadOther");
-TestClassDescriptor<PostLoadRecorder> g_recorderClass("PostLoadRecorder");
+PCompiledClassDescriptor<PostLoadTarget> g_targetClass("PostLoadTarget");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PostLoadTarget>) { return g_targetClass; }
+PCompiledClassDescriptor<PostLoadDerived, PostLoadTarget> g_derivedClass("PostLoadDerived");
+PCompiledClassDescriptor<PostLoadOther> g_otherClass("PostLoadOther");
+PCompiledClassDescriptor<PostLoadRecorder> g_recorderClass("PostLoadRecorder");
 
 void PostLoadTarget::reflectRegister() { registerPlain(g_targetClass); }
 void PostLoadDerived::reflectRegister() { registerPlain(g_derivedClass); }

@@ -23,6 +23,8 @@ namespace {
 std::vector<std::string> g_destroyed;
 
 struct ClusterWide : PBase {
+    PLINTH_REFLECTED_CLASS(ClusterWide);
+
     ~ClusterWide() { g_destroyed.push_back("ClusterWide " + std::to_string(m_a)); }
     int32_t m_a = 7;
     int32_t m_b = 8;
@@ -79,16 +81,17 @@ struct ClusterDescribing : PBase {
     const char* m_name;
 };
 
-TestClassDescriptor<ClusterWide> g_wideClass("ClusterWide");
-TestClassDescriptor<ClusterWideChild, ClusterWide> g_wideChildClass("ClusterWideChild", &g_wideClass);
-TestClassDescriptor<ClusterVirtual> g_virtualClass("ClusterVirtual");
-TestClassDescriptor<ClusterAligned> g_alignedClass("ClusterAligned");
-TestClassDescriptor<ClusterTiny> g_tinyClass("ClusterTiny");
-TestClassDescriptor<ClusterNoDefault, PBase, PClassDescriptorWithoutDefaultConstructor> g_noDefaultClass(
+PCompiledClassDescriptor<ClusterWide> g_wideClass("ClusterWide");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<ClusterWide>) { return g_wideClass; }
+PCompiledClassDescriptor<ClusterWideChild, ClusterWide> g_wideChildClass("ClusterWideChild");
+PCompiledClassDescriptor<ClusterVirtual> g_virtualClass("ClusterVirtual");
+PCompiledClassDescriptor<ClusterAligned> g_alignedClass("ClusterAligned");
+PCompiledClassDescriptor<ClusterTiny> g_tinyClass("ClusterTiny");
+PCompiledClassDescriptor<ClusterNoDefault, PBase, PClassDescriptorWithoutDefaultConstructor> g_noDefaultClass(
     "ClusterNoDefault");
-TestClassDescriptor<ClusterAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("ClusterAbstract");
-TestClassDescriptor<ClusterHeader, PBase, PClassDescriptorHeader> g_headerClass("ClusterHeader", baseClass(), nullptr);
-TestClassDescriptor<ClusterOwned> g_ownedClass("ClusterOwned");
+PCompiledClassDescriptor<ClusterAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("ClusterAbstract");
+PCompiledClassDescriptor<ClusterHeader, PBase, PClassDescriptorHeader> g_headerClass("ClusterHeader", nullptr);
+PCompiledClassDescriptor<ClusterOwned> g_ownedClass("ClusterOwned");
 // Never registered: only their names matter to the cluster.
 PClassDescriptorWithoutDefaultConstructor<ClusterDescribing> g_describingMembers(
     nullptr, "PClassDataMemberDynamic", sizeof(ClusterDescribing), alignof(ClusterDescribing), baseClass(), 0);

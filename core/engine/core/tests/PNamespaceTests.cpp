@@ -28,6 +28,8 @@ struct NsTagged : PMemoryBase {
 };
 
 struct NsAlpha : NsTagged, PBase {
+    PLINTH_REFLECTED_CLASS(NsAlpha);
+
     ~NsAlpha() override { ++s_destroyed; }
     int32_t m_level = 4;
     static inline int s_destroyed = 0;
@@ -46,13 +48,10 @@ struct NsImpostor : PBase {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<NsAlpha> g_alphaClass(global(), "NsAlpha", sizeof(NsAlpha), alignof(NsAlpha), base(),
-                                               parentOffsetOf<NsAlpha, PBase>());
-PClassDescriptorConcrete<NsAlphaChild> g_alphaChildClass(global(), "NsAlphaChild", sizeof(NsAlphaChild),
-                                                         alignof(NsAlphaChild), &g_alphaClass,
-                                                         parentOffsetOf<NsAlphaChild, NsAlpha>());
-PClassDescriptorConcrete<NsOther> g_otherClass(global(), "NsOther", sizeof(NsOther), alignof(NsOther), base(),
-                                               parentOffsetOf<NsOther, PBase>());
+PCompiledClassDescriptor<NsAlpha> g_alphaClass("NsAlpha");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<NsAlpha>) { return g_alphaClass; }
+PCompiledClassDescriptor<NsAlphaChild, NsAlpha> g_alphaChildClass("NsAlphaChild");
+PCompiledClassDescriptor<NsOther> g_otherClass("NsOther");
 PClassDescriptorConcrete<NsImpostor> g_impostorClass(global(), "NsAlpha", sizeof(NsImpostor), alignof(NsImpostor),
                                                      base(), 0);
 

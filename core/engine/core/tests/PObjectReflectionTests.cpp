@@ -34,8 +34,8 @@ struct Wheel : PComponent {
     static void reflectRegister();
 };
 
-TestClassDescriptor<Nameplate> g_nameplateClass("Nameplate");
-TestClassDescriptor<Wheel, PComponent> g_wheelClass("Wheel", &getClassDescriptorFor<PComponent>());
+PCompiledClassDescriptor<Nameplate> g_nameplateClass("Nameplate");
+PCompiledClassDescriptor<Wheel, PComponent> g_wheelClass("Wheel");
 
 Wheel::Wheel() { initialiseBase(g_wheelClass); }
 

@@ -21,8 +21,6 @@ using Plinth::Testing::ScriptTest;
 
 namespace ScriptTests {
 
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-
 struct ScriptPoint : PBase {
     float m_x = 1.0f;
     float m_y = 2.0f;
@@ -36,6 +34,8 @@ struct ScriptTagged : PMemoryBase {
 };
 
 struct ScriptShape : ScriptTagged, PBase {
+    PLINTH_REFLECTED_CLASS(ScriptShape);
+
     int32_t m_sides = 3;
     float m_area = 1.5f;
     int32_t m_secret = 7;
@@ -52,11 +52,15 @@ struct ScriptShape : ScriptTagged, PBase {
 };
 
 struct ScriptSquare : ScriptShape {
+    PLINTH_REFLECTED_CLASS(ScriptSquare);
+
     float m_edge = 2.0f;
     static void reflectRegister();
 };
 
 struct ScriptOther : PBase {
+    PLINTH_REFLECTED_CLASS(ScriptOther);
+
     int32_t m_value = 5;
     static void reflectRegister();
 };
@@ -72,41 +76,16 @@ struct ScriptHandle : PBase {
     static ScriptHandle* reflectConstruct(void* place) { return new (place) ScriptHandle(1); }
 };
 
-PClassDescriptorConcrete<ScriptPoint> g_pointClass(global(), "ScriptPoint", sizeof(ScriptPoint), alignof(ScriptPoint),
-                                                   &getClassDescriptorFor<PBase>(), parentOffsetOf<ScriptPoint, PBase>());
-PClassDescriptorConcrete<ScriptShape> g_shapeClass(global(), "ScriptShape", sizeof(ScriptShape), alignof(ScriptShape),
-                                                   &getClassDescriptorFor<PBase>(), parentOffsetOf<ScriptShape, PBase>());
-PClassDescriptorConcrete<ScriptSquare> g_squareClass(global(), "ScriptSquare", sizeof(ScriptSquare),
-                                                     alignof(ScriptSquare), &g_shapeClass,
-                                                     parentOffsetOf<ScriptSquare, ScriptShape>());
-PClassDescriptorConcrete<ScriptOther> g_otherClass(global(), "ScriptOther", sizeof(ScriptOther), alignof(ScriptOther),
-                                                   &getClassDescriptorFor<PBase>(), parentOffsetOf<ScriptOther, PBase>());
-PClassDescriptorAbstract<ScriptAbstract> g_abstractClass(global(), "ScriptAbstract", sizeof(ScriptAbstract),
-                                                         alignof(ScriptAbstract), &getClassDescriptorFor<PBase>(),
-                                                         parentOffsetOf<ScriptAbstract, PBase>());
-PClassDescriptorWithoutDefaultConstructor<ScriptHandle> g_handleClass(global(), "ScriptHandle", sizeof(ScriptHandle),
-                                                                      alignof(ScriptHandle),
-                                                                      &getClassDescriptorFor<PBase>(),
-                                                                      parentOffsetOf<ScriptHandle, PBase>());
+PCompiledClassDescriptor<ScriptPoint> g_pointClass("ScriptPoint");
+PCompiledClassDescriptor<ScriptShape> g_shapeClass("ScriptShape");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptShape>) { return g_shapeClass; }
+PCompiledClassDescriptor<ScriptSquare, ScriptShape> g_squareClass("ScriptSquare");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptSquare>) { return g_squareClass; }
+PCompiledClassDescriptor<ScriptOther> g_otherClass("ScriptOther");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptOther>) { return g_otherClass; }
+PCompiledClassDescriptor<ScriptAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("ScriptAbstract");
+PCompiledClassDescriptor<ScriptHandle, PBase, PClassDescriptorWithoutDefaultConstructor> g_handleClass("ScriptHandle");
 
-} // namespace ScriptTests
-
-namespace Plinth {
-template <>
-struct PClassDescriptorSource<ScriptTests::ScriptShape> {
-    static PClassDescriptor& get() { return ScriptTests::g_shapeClass; }
-};
-template <>
-struct PClassDescriptorSource<ScriptTests::ScriptSquare> {
-    static PClassDescriptor& get() { return ScriptTests::g_squareClass; }
-};
-template <>
-struct PClassDescriptorSource<ScriptTests::ScriptOther> {
-    static PClassDescriptor& get() { return ScriptTests::g_otherClass; }
-};
-} // namespace Plinth
-
-namespace ScriptTests {
 
 void ScriptPoint::reflectRegister()
 {

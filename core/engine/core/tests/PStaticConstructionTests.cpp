@@ -22,9 +22,8 @@ PUtility s_serializationStandIn [[gnu::init_priority(utilityConstructionPriority
 struct GameClass : PBase {
     int32_t m_value = 0;
 };
-PClassDescriptorConcrete<GameClass> s_gameClass [[gnu::init_priority(GameClassConstructionPriority)]] (
-    &PNamespace::GetGlobalNamespace(), "StaticConstructionGameClass", sizeof(GameClass), alignof(GameClass),
-    &getClassDescriptorFor<PBase>(), 0);
+PCompiledClassDescriptor<GameClass> s_gameClass [[gnu::init_priority(GameClassConstructionPriority)]] (
+    "StaticConstructionGameClass");
 
 std::vector<std::string> listedNames()
 {

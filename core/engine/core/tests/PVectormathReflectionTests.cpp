@@ -27,25 +27,16 @@ using Floats = std::vector<float>;
 
 // An engine class with members of the maths types, as scripts reach them.
 struct Body : PBase {
+    PLINTH_REFLECTED_CLASS(Body);
+
     Vector3 m_position{1.0f, 2.0f, 3.0f};
     Point3 m_target{9.0f, 9.0f, 9.0f};
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<Body> g_bodyClass(&PNamespace::GetGlobalNamespace(), "VectormathBody", sizeof(Body),
-                                           alignof(Body), &getClassDescriptorFor<PBase>(),
-                                           parentOffsetOf<Body, PBase>());
+PCompiledClassDescriptor<Body> g_bodyClass("VectormathBody");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<Body>) { return g_bodyClass; }
 
-} // namespace VectormathReflectionTests
-
-namespace Plinth {
-template <>
-struct PClassDescriptorSource<VectormathReflectionTests::Body> {
-    static PClassDescriptor& get() { return VectormathReflectionTests::g_bodyClass; }
-};
-} // namespace Plinth
-
-namespace VectormathReflectionTests {
 
 void Body::reflectRegister()
 {

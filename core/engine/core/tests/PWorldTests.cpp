@@ -21,10 +21,14 @@ using namespace Plinth::Testing;
 namespace {
 
 struct WorldRoot : PBase {
+    PLINTH_REFLECTED_CLASS(WorldRoot);
+
     int32_t m_value = 1;
     static void reflectRegister();
 };
 struct WorldChild : WorldRoot {
+    PLINTH_REFLECTED_CLASS(WorldChild);
+
     static void reflectRegister();
 };
 struct WorldGrandChild : WorldChild {
@@ -39,11 +43,13 @@ struct WorldLate : WorldChild {
     static void reflectRegister();
 };
 
-TestClassDescriptor<WorldRoot> g_rootClass("WorldRoot");
-TestClassDescriptor<WorldChild, WorldRoot> g_childClass("WorldChild", &g_rootClass);
-TestClassDescriptor<WorldGrandChild, WorldChild> g_grandChildClass("WorldGrandChild", &g_childClass);
-TestClassDescriptor<WorldOther> g_otherClass("WorldOther");
-TestClassDescriptor<WorldLate, WorldChild> g_lateClass("WorldLate", &g_childClass);
+PCompiledClassDescriptor<WorldRoot> g_rootClass("WorldRoot");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<WorldRoot>) { return g_rootClass; }
+PCompiledClassDescriptor<WorldChild, WorldRoot> g_childClass("WorldChild");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<WorldChild>) { return g_childClass; }
+PCompiledClassDescriptor<WorldGrandChild, WorldChild> g_grandChildClass("WorldGrandChild");
+PCompiledClassDescriptor<WorldOther> g_otherClass("WorldOther");
+PCompiledClassDescriptor<WorldLate, WorldChild> g_lateClass("WorldLate");
 
 void WorldRoot::reflectRegister() { registerPlain(g_rootClass); }
 void WorldChild::reflectRegister() { registerPlain(g_childClass); }

@@ -22,9 +22,6 @@ namespace Plinth::Testing {
 
 namespace {
 
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
-
 uintptr_t alignUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
 void registerLeaf();
@@ -59,21 +56,13 @@ struct SharedHooks : SaveShared {
 
 void visitPacketChildren(PacketHooks& packet, PIChildClassVisitor& visitor);
 
-PClassDescriptorConcrete<LeafHooks> g_leafClass(global(), "SaveLeaf", sizeof(SaveLeaf), alignof(SaveLeaf), base(),
-                                                parentOffsetOf<SaveLeaf, PBase>());
-PClassDescriptorConcrete<ValuesHooks> g_valuesClass(global(), "SaveValues", sizeof(SaveValues), alignof(SaveValues),
-                                                    base(), parentOffsetOf<SaveValues, PBase>());
-PClassDescriptorConcrete<NodeHooks> g_nodeClass(global(), "SaveNode", sizeof(SaveNode), alignof(SaveNode), base(),
-                                                parentOffsetOf<SaveNode, PBase>());
-PClassDescriptorConcrete<TaggedHooks> g_taggedClass(global(), "SaveTagged", sizeof(SaveTagged), alignof(SaveTagged),
-                                                    base(), parentOffsetOf<SaveTagged, PBase>());
-PClassDescriptorConcrete<PacketItemHooks> g_packetItemClass(global(), "SavePacketItem", sizeof(SavePacketItem),
-                                                            alignof(SavePacketItem), base(),
-                                                            parentOffsetOf<SavePacketItem, PBase>());
-PClassDescriptorHeader<PacketHooks> g_packetClass(global(), "SavePacket", sizeof(SavePacket), alignof(SavePacket),
-                                                  base(), parentOffsetOf<SavePacket, PBase>(), visitPacketChildren);
-PClassDescriptorConcrete<SharedHooks> g_sharedClass(global(), "SaveShared", sizeof(SaveShared), alignof(SaveShared),
-                                                    base(), parentOffsetOf<SaveShared, PBase>());
+PCompiledClassDescriptor<LeafHooks> g_leafClass("SaveLeaf");
+PCompiledClassDescriptor<ValuesHooks> g_valuesClass("SaveValues");
+PCompiledClassDescriptor<NodeHooks> g_nodeClass("SaveNode");
+PCompiledClassDescriptor<TaggedHooks> g_taggedClass("SaveTagged");
+PCompiledClassDescriptor<PacketItemHooks> g_packetItemClass("SavePacketItem");
+PCompiledClassDescriptor<PacketHooks, PBase, PClassDescriptorHeader> g_packetClass("SavePacket", visitPacketChildren);
+PCompiledClassDescriptor<SharedHooks> g_sharedClass("SaveShared");
 
 // Members are made once; later registrations only rejoin the namespace.
 template <class Build>
@@ -231,6 +220,7 @@ uint32_t SavePacket::sizeWith(uint32_t items, uint32_t values, uint32_t links)
     return uint32_t(at + links * sizeof(SaveLeaf*));
 }
 
+PClassDescriptor& getStaticClassDescriptor(PClassTag<SaveLeaf>) { return g_leafClass; }
 PClassDescriptor& leafClass() { return g_leafClass; }
 PClassDescriptor& valuesClass() { return g_valuesClass; }
 PClassDescriptor& nodeClass() { return g_nodeClass; }

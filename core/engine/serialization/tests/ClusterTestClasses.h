@@ -22,6 +22,9 @@ class PClassDescriptorDynamic;
 namespace Plinth::Testing {
 
 struct SaveLeaf : PBase {
+    // Engine arrays of leaves find their element class through this.
+    PLINTH_REFLECTED_CLASS(SaveLeaf);
+
     int32_t m_value = 0;
     float m_weight = 0.0f;
 };
@@ -217,13 +220,3 @@ void expectSameValues(const SaveValues& loaded, const SaveValues& original);
 void expectSameLeaf(const SaveLeaf& loaded, const SaveLeaf& original);
 
 } // namespace Plinth::Testing
-
-namespace Plinth {
-
-// Engine arrays of leaves find their element class through this.
-template <>
-struct PClassDescriptorSource<Testing::SaveLeaf> {
-    static PClassDescriptor& get() { return Testing::leafClass(); }
-};
-
-} // namespace Plinth

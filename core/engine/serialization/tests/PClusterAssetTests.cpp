@@ -59,9 +59,7 @@ struct PeerHolder : PBase {
     void* m_peer = nullptr;
 };
 
-PClassDescriptorConcrete<PeerHolder> g_peerHolderClass(&PNamespace::GetGlobalNamespace(), "SavePeerHolder",
-                                                       sizeof(PeerHolder), alignof(PeerHolder),
-                                                       &getClassDescriptorFor<PBase>(), parentOffsetOf<PeerHolder, PBase>());
+PCompiledClassDescriptor<PeerHolder> g_peerHolderClass("SavePeerHolder");
 
 // Adds to the sample's cluster a holder pointing at the published object as the run-time class;
 // its import of the object wants the class, which waits in the class's import.

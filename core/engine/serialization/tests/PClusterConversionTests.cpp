@@ -20,8 +20,6 @@ using namespace Plinth::Testing;
 
 namespace {
 
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-
 // One class in two versions, both named "SaveShape": the program changed it between a save and a
 // load.
 struct ShapeBefore : PBase {
@@ -43,10 +41,8 @@ struct ShapeAfter : PBase {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<ShapeBefore> g_before(global(), "SaveShape", sizeof(ShapeBefore), alignof(ShapeBefore),
-                                               &getClassDescriptorFor<PBase>(), 0);
-PClassDescriptorConcrete<ShapeAfter> g_after(global(), "SaveShape", sizeof(ShapeAfter), alignof(ShapeAfter),
-                                             &getClassDescriptorFor<PBase>(), 0);
+PCompiledClassDescriptor<ShapeBefore> g_before("SaveShape");
+PCompiledClassDescriptor<ShapeAfter> g_after("SaveShape");
 
 void ShapeBefore::reflectRegister()
 {
@@ -85,8 +81,7 @@ struct SaveLink : PBase {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<SaveLink> g_link(global(), "SaveLink", sizeof(SaveLink), alignof(SaveLink),
-                                          &getClassDescriptorFor<PBase>(), 0);
+PCompiledClassDescriptor<SaveLink> g_link("SaveLink");
 
 void SaveLink::reflectRegister()
 {

@@ -40,8 +40,8 @@ struct LayoutOuter : PBase {
 static_assert(sizeof(LayoutInner) == 8 && sizeof(LayoutOuter) == 40 && offsetof(LayoutOuter, m_inner) == 20 &&
               offsetof(LayoutOuter, m_tail) == 36);
 
-TestClassDescriptor<LayoutInner> g_inner("LayoutInner");
-TestClassDescriptor<LayoutOuter> g_outer("LayoutOuter");
+PCompiledClassDescriptor<LayoutInner> g_inner("LayoutInner");
+PCompiledClassDescriptor<LayoutOuter> g_outer("LayoutOuter");
 
 void LayoutInner::reflectRegister()
 {

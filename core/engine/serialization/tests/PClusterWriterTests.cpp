@@ -186,9 +186,7 @@ TEST_F(PClusterWriterTest, ObjectSaveStoresEverythingReachable)
 struct SaveFloatReference : PBase {
     float* m_value = nullptr;
 };
-PClassDescriptorConcrete<SaveFloatReference> g_floatReferenceClass(&PNamespace::GetGlobalNamespace(), "SaveFloatReference",
-                                                                   sizeof(SaveFloatReference), alignof(SaveFloatReference),
-                                                                   &getClassDescriptorFor<PBase>(), 0);
+PCompiledClassDescriptor<SaveFloatReference> g_floatReferenceClass("SaveFloatReference");
 
 TEST_F(PClusterWriterTest, APointerToAValueWithoutAStoredFormRefusesTheSave)
 {

@@ -18,14 +18,14 @@ using Plinth::Testing::ReflectionTest;
 
 namespace {
 
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-
 struct WalkLeaf : PBase {
     uint32_t m_value = 0;
     static void reflectRegister();
 };
 
 struct WalkBase : PBase {
+    PLINTH_REFLECTED_CLASS(WalkBase);
+
     uint32_t m_baseValue = 0;
     static void reflectRegister();
 };
@@ -55,14 +55,11 @@ struct WalkHolder : PBase {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<WalkLeaf> g_leafClass(global(), "WalkLeaf", sizeof(WalkLeaf), alignof(WalkLeaf),
-                                               &getClassDescriptorFor<PBase>(), parentOffsetOf<WalkLeaf, PBase>());
-PClassDescriptorConcrete<WalkBase> g_baseClass(global(), "WalkBase", sizeof(WalkBase), alignof(WalkBase),
-                                               &getClassDescriptorFor<PBase>(), parentOffsetOf<WalkBase, PBase>());
-PClassDescriptorConcrete<WalkNode> g_nodeClass(global(), "WalkNode", sizeof(WalkNode), alignof(WalkNode), &g_baseClass,
-                                               parentOffsetOf<WalkNode, WalkBase>());
-PClassDescriptorConcrete<WalkHolder> g_holderClass(global(), "WalkHolder", sizeof(WalkHolder), alignof(WalkHolder),
-                                                   &getClassDescriptorFor<PBase>(), parentOffsetOf<WalkHolder, PBase>());
+PCompiledClassDescriptor<WalkLeaf> g_leafClass("WalkLeaf");
+PCompiledClassDescriptor<WalkBase> g_baseClass("WalkBase");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<WalkBase>) { return g_baseClass; }
+PCompiledClassDescriptor<WalkNode, WalkBase> g_nodeClass("WalkNode");
+PCompiledClassDescriptor<WalkHolder> g_holderClass("WalkHolder");
 
 void WalkLeaf::reflectRegister()
 {

@@ -103,10 +103,8 @@ Packet* packetOf(Crate& crate)
     return reinterpret_cast<Packet*>(alignUp(reinterpret_cast<uintptr_t>(&crate) + sizeof(Crate), alignof(Packet)));
 }
 
-PClassDescriptorConcrete<PacketItem> g_itemClass(global(), "VisitPacketItem", sizeof(PacketItem), alignof(PacketItem),
-                                                 &getClassDescriptorFor<PBase>(), parentOffsetOf<PacketItem, PBase>());
-PClassDescriptorConcrete<LooseItem> g_looseItemClass(global(), "VisitLooseItem", sizeof(LooseItem), alignof(LooseItem),
-                                                     &getClassDescriptorFor<PBase>(), parentOffsetOf<LooseItem, PBase>());
+PCompiledClassDescriptor<PacketItem> g_itemClass("VisitPacketItem");
+PCompiledClassDescriptor<LooseItem> g_looseItemClass("VisitLooseItem");
 
 void visitPacketChildren(Packet& packet, PIChildClassVisitor& visitor)
 {
@@ -121,9 +119,7 @@ void visitLooseChildren(LoosePacket& packet, PIChildClassVisitor& visitor)
     visitor.visitChild(placesOf(packet).items, packet.m_itemCount, &g_looseItemClass, 0);
 }
 
-PClassDescriptorHeader<Packet> g_packetClass(global(), "VisitPacket", sizeof(Packet), alignof(Packet),
-                                             &getClassDescriptorFor<PBase>(), parentOffsetOf<Packet, PBase>(),
-                                             visitPacketChildren);
+PCompiledClassDescriptor<Packet, PBase, PClassDescriptorHeader> g_packetClass("VisitPacket", visitPacketChildren);
 PClassDescriptorHeader<PackedPacket> g_packedPacketClass(global(), "VisitPackedPacket", sizeof(PackedPacket),
                                                          alignof(PackedPacket), &g_packetClass, 0, visitPackedChildren);
 PClassDescriptorHeader<LoosePacket> g_loosePacketClass(global(), "VisitLoosePacket", sizeof(LoosePacket),
@@ -133,9 +129,7 @@ void visitCrateChildren(Crate& crate, PIChildClassVisitor& visitor)
 {
     visitor.visitChild(packetOf(crate), crate.m_packetCount, &g_packetClass, 0);
 }
-PClassDescriptorHeader<Crate> g_crateClass(global(), "VisitCrate", sizeof(Crate), alignof(Crate),
-                                           &getClassDescriptorFor<PBase>(), parentOffsetOf<Crate, PBase>(),
-                                           visitCrateChildren);
+PCompiledClassDescriptor<Crate, PBase, PClassDescriptorHeader> g_crateClass("VisitCrate", visitCrateChildren);
 
 void PacketItem::reflectRegister()
 {

@@ -23,18 +23,17 @@ using namespace Plinth::Testing;
 
 namespace {
 
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-
 // Stands for the physics engine's world class: saves keep the engine identifier for it alone.
 struct PhysicsWorldStandIn : PBase {
+    PLINTH_REFLECTED_CLASS(PhysicsWorldStandIn);
+
     int32_t m_bodies = 0;
 };
 struct PhysicsWorldChild : PhysicsWorldStandIn {};
 
-PClassDescriptorConcrete<PhysicsWorldStandIn> g_physicsWorld(global(), "PPhysicsWorld", sizeof(PhysicsWorldStandIn),
-                                                             alignof(PhysicsWorldStandIn), &getClassDescriptorFor<PBase>(), 0);
-PClassDescriptorConcrete<PhysicsWorldChild> g_physicsChild(global(), "SavePhysicsChild", sizeof(PhysicsWorldChild),
-                                                           alignof(PhysicsWorldChild), &g_physicsWorld, 0);
+PCompiledClassDescriptor<PhysicsWorldStandIn> g_physicsWorld("PPhysicsWorld");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PhysicsWorldStandIn>) { return g_physicsWorld; }
+PCompiledClassDescriptor<PhysicsWorldChild, PhysicsWorldStandIn> g_physicsChild("SavePhysicsChild");
 
 // Stand in for the gameplay module's trigger and quarry component: they keep the transform they
 // follow as their previous transform.
@@ -53,14 +52,10 @@ struct QuarryStandIn : PBase {
     MatrixStandIn m_previousLocalToWorldMatrix;
 };
 
-PClassDescriptorConcrete<MatrixStandIn> g_matrix(global(), "SaveMatrix", sizeof(MatrixStandIn), alignof(MatrixStandIn),
-                                                 &getClassDescriptorFor<PBase>(), 0);
-PClassDescriptorConcrete<TriggerStandIn> g_trigger(global(), "PTrigger", sizeof(TriggerStandIn), alignof(TriggerStandIn),
-                                                   &getClassDescriptorFor<PBase>(), 0);
-PClassDescriptorConcrete<EntityStandIn> g_entity(global(), "SaveEntity", sizeof(EntityStandIn), alignof(EntityStandIn),
-                                                 &getClassDescriptorFor<PBase>(), 0);
-PClassDescriptorConcrete<QuarryStandIn> g_quarry(global(), "PQuarryComponent", sizeof(QuarryStandIn),
-                                                 alignof(QuarryStandIn), &getClassDescriptorFor<PBase>(), 0);
+PCompiledClassDescriptor<MatrixStandIn> g_matrix("SaveMatrix");
+PCompiledClassDescriptor<TriggerStandIn> g_trigger("PTrigger");
+PCompiledClassDescriptor<EntityStandIn> g_entity("SaveEntity");
+PCompiledClassDescriptor<QuarryStandIn> g_quarry("PQuarryComponent");
 
 void registerFollowingClasses()
 {

@@ -30,10 +30,7 @@ struct BindingHooks : SaveBinding {
     static void reflectRegister() { registerBinding(); }
 };
 
-PClassDescriptorConcrete<BindingHooks> g_bindingClass(&PNamespace::GetGlobalNamespace(), "SaveBinding",
-                                                      sizeof(SaveBinding), alignof(SaveBinding),
-                                                      &getClassDescriptorFor<PBase>(),
-                                                      parentOffsetOf<SaveBinding, PBase>());
+PCompiledClassDescriptor<BindingHooks> g_bindingClass("SaveBinding");
 
 void registerBinding()
 {

@@ -51,10 +51,7 @@ struct MixedHeader : PBase {
     static void reflectRegister();
 };
 
-PClassDescriptorConcrete<MixedHeader> g_mixedHeaderClass(&PNamespace::GetGlobalNamespace(), "RecordMixedHeader",
-                                                         sizeof(MixedHeader), alignof(MixedHeader),
-                                                         &getClassDescriptorFor<PBase>(),
-                                                         parentOffsetOf<MixedHeader, PBase>());
+PCompiledClassDescriptor<MixedHeader> g_mixedHeaderClass("RecordMixedHeader");
 
 void MixedHeader::reflectRegister()
 {
