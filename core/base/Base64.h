@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "PResult.h"
-#include "Vector.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "base/Vector.h"
 
 namespace Vornak {
 

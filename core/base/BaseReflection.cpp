@@ -2,20 +2,20 @@
 // (it fixes their class indices), and their registration hooks. Handles and timed parameters are
 // stored in clusters with their members; a handle's target is a pointer member that the cluster
 // reader fixes up.
-#include "BaseClassRegistration.h"
-#include "ClassDescriptorCollection.h"
-#include "ClusterFixupMarker.h"
-#include "Interval.h"
-#include "PClassDataMember.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDescriptorForType.h"
-#include "PContainerClassDescriptor.h"
-#include "PMethodBinding.h"
-#include "PNamespace.h"
-#include "PTypeDefault.h"
-#include "RawDataBlock.h"
-#include "TimedParam.h"
-#include "TweakableParam.h"
+#include "base/BaseClassRegistration.h"
+#include "base/ClassDescriptorCollection.h"
+#include "base/ClusterFixupMarker.h"
+#include "base/Interval.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "base/RawDataBlock.h"
+#include "base/TimedParam.h"
+#include "base/TweakableParam.h"
 
 namespace Vornak {
 

@@ -1,7 +1,7 @@
-#include "BatchSource.h"
+#include "base/BatchSource.h"
 
-#include "PChannel.h"
-#include "PError.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 
 namespace Vornak::Event {
 

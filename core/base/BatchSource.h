@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "PResult.h"
-#include "PendingDispatchQueue.h"
-#include "Source.h"
-#include "Vector.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "base/PendingDispatchQueue.h"
+#include "base/Source.h"
+#include "base/Vector.h"
 
 namespace Vornak::Event {
 

@@ -1,4 +1,4 @@
-#include "ByteScrambler.h"
+#include "base/ByteScrambler.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The keyed byte scrambler of the title-user-storage record: every byte XOR the key's bytes,
 // repeated. Scrambling twice with the same key gives the bytes back.
-#include "PResult.h"
-#include "PString.h"
-#include "RawDataBlock.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/containers/PString.h"
+#include "base/RawDataBlock.h"
 
 namespace Vornak {
 

@@ -1,4 +1,4 @@
-#include "ClassDescriptorCollection.h"
+#include "base/ClassDescriptorCollection.h"
 
 namespace Vornak {
 

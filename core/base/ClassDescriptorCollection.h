@@ -3,9 +3,9 @@
 // were added, and the same class may be added more than once.
 #include <cstdint>
 
-#include "PArray.h"
-#include "PBase.h"
-#include "PClassDescriptorSource.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 
 namespace Vornak {
 

@@ -1,14 +1,14 @@
 // The studio layer's class vocabulary, the descriptors of its table-described classes, and the
 // registration of the whole layer.
-#include "ClassVocabulary.h"
+#include "base/ClassVocabulary.h"
 
-#include "BaseClassRegistration.h"
-#include "ClusterFixupMarker.h"
-#include "PComponent.h"
-#include "PEngineClassVocabulary.h"
-#include "PNamespace.h"
-#include "RawDataBlock.h"
-#include "TweakableParam.h"
+#include "base/BaseClassRegistration.h"
+#include "base/ClusterFixupMarker.h"
+#include "engine/core/world/PComponent.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "base/RawDataBlock.h"
+#include "base/TweakableParam.h"
 
 namespace Vornak {
 

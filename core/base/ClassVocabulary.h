@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "PClassDescriptorVocabulary.h"
+#include "engine/core/reflection/PClassDescriptorVocabulary.h"
 
 namespace Vornak {
 

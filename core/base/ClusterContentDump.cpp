@@ -1,16 +1,16 @@
-#include "ClusterContentDump.h"
+#include "base/ClusterContentDump.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "PChannel.h"
-#include "PClassDataMember.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDescriptor.h"
-#include "PCluster.h"
-#include "PError.h"
-#include "PInstanceList.h"
-#include "PTypeDefault.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/core/reflection/PTypeDefault.h"
 
 using Plinth::PClassDescriptor;
 using Plinth::PCluster;

@@ -3,8 +3,8 @@
 // objects and the bytes of their built-in-typed arrays, printed on the detail channel.
 #include <cstdint>
 
-#include "PArray.h"
-#include "PSimpleDoubleList.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/containers/PSimpleDoubleList.h"
 
 namespace Plinth {
 class PCluster;

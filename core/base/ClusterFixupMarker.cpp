@@ -1,6 +1,6 @@
-#include "ClusterFixupMarker.h"
+#include "base/ClusterFixupMarker.h"
 
-#include "PCluster.h"
+#include "engine/core/world/PCluster.h"
 
 namespace Vornak {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Base of objects stored in asset clusters that finish their own set-up once their cluster has
 // loaded: the loader runs the fixup pass over each loaded cluster.
-#include "PBase.h"
-#include "PClassDescriptorSource.h"
-#include "PResult.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PCluster;

@@ -1,13 +1,13 @@
-#include "ClusterLoadingThread.h"
+#include "base/ClusterLoadingThread.h"
 
 #include <cstring>
 #include <vector>
 
-#include "ClusterFixupMarker.h"
-#include "PChannel.h"
-#include "PCluster.h"
-#include "PClassDescriptor.h"
-#include "PError.h"
+#include "base/ClusterFixupMarker.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/diagnostics/PError.h"
 
 using Plinth::PCluster;
 using Plinth::PResult;

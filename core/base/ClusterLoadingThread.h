@@ -6,14 +6,14 @@
 #include <atomic>
 #include <cstdint>
 
-#include "ImmediateSource.h"
-#include "LockedQueue.h"
-#include "PArray.h"
-#include "PMemory.h"
-#include "PResult.h"
-#include "PSharray.h"
-#include "PString.h"
-#include "PThread.h"
+#include "base/ImmediateSource.h"
+#include "base/LockedQueue.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/containers/PSharray.h"
+#include "engine/core/containers/PString.h"
+#include "engine/core/threads/PThread.h"
 
 namespace Plinth {
 class PInstanceList;

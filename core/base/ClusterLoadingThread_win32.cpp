@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "ClusterLoadingThread.h"
+#include "base/ClusterLoadingThread.h"
 
 namespace Vornak {
 

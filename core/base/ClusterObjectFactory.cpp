@@ -1,7 +1,7 @@
-#include "ClusterObjectFactory.h"
+#include "base/ClusterObjectFactory.h"
 
-#include "PCluster.h"
-#include "PInstanceList.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
 
 namespace Vornak {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <new>
 
-#include "PClassDescriptorSource.h"
-#include "PMap.h"
-#include "PMemory.h"
-#include "PResult.h"
+#include "engine/core/reflection/PReflectedClass.h"
+#include "engine/core/containers/PMap.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PClassDescriptor;

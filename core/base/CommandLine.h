@@ -6,8 +6,8 @@
 // Values are converted anew by each query.
 #include <cstdint>
 
-#include "PArray.h"
-#include "PString.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/containers/PString.h"
 
 namespace Vornak {
 

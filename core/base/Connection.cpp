@@ -1,7 +1,7 @@
-#include "Connection.h"
+#include "base/Connection.h"
 
-#include "EventDispatcher.h"
-#include "Source.h"
+#include "base/EventDispatcher.h"
+#include "base/Source.h"
 
 namespace Vornak::Event {
 

@@ -4,7 +4,7 @@
 // released reference destroys the connection, which then leaves its source.
 #include <cstdint>
 
-#include "PMemory.h"
+#include "engine/core/memory/PMemory.h"
 
 namespace Vornak::Event {
 

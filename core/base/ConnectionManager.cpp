@@ -1,11 +1,11 @@
-#include "ConnectionManager.h"
+#include "base/ConnectionManager.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
-#include "PChannel.h"
-#include "PError.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 
 namespace Vornak::Event {
 

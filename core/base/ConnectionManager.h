@@ -4,10 +4,10 @@
 // slot: the reference stays there until a later add reuses the slot or the storage goes.
 #include <cstdint>
 
-#include "Connection.h"
-#include "EventDispatcher.h"
-#include "PMemory.h"
-#include "PResult.h"
+#include "base/Connection.h"
+#include "base/EventDispatcher.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Vornak::Event {
 

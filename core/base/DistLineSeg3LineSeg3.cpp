@@ -1,4 +1,4 @@
-#include "DistLineSeg3LineSeg3.h"
+#include "base/DistLineSeg3LineSeg3.h"
 
 #include <algorithm>
 #include <cmath>

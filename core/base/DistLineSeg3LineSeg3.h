@@ -1,8 +1,8 @@
 #pragma once
 // Distance between two 3D segments, static or with both segments moving. The segments are
 // borrowed and must outlive the query.
-#include "Distance.h"
-#include "Primitives3.h"
+#include "base/Distance.h"
+#include "base/Primitives3.h"
 
 namespace Vornak {
 

@@ -1,4 +1,4 @@
-#include "DistRay3Segment3.h"
+#include "base/DistRay3Segment3.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // Distance between a 3D ray and a segment, static or with both moving. The primitives are
 // borrowed and must outlive the query.
-#include "Distance.h"
-#include "Primitives3.h"
+#include "base/Distance.h"
+#include "base/Primitives3.h"
 
 namespace Vornak {
 

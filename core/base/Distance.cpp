@@ -1,4 +1,4 @@
-#include "Distance.h"
+#include "base/Distance.h"
 
 #include <cfloat>
 #include <cmath>

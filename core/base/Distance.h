@@ -4,7 +4,7 @@
 // way it is passed; instances exist for Vector2 and Vector3.
 #include <cstdint>
 
-#include "Vectormath.h"
+#include "engine/core/maths/Vectormath.h"
 
 namespace Vornak {
 

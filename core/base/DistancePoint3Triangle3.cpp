@@ -1,4 +1,4 @@
-#include "DistancePoint3Triangle3.h"
+#include "base/DistancePoint3Triangle3.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Distance from a point to a solid triangle.
-#include "Primitives3.h"
+#include "base/Primitives3.h"
 
 namespace Vornak {
 

@@ -4,7 +4,7 @@
 // pair of event type and owner type; the source only ever sees the base.
 #include <type_traits>
 
-#include "PMemory.h"
+#include "engine/core/memory/PMemory.h"
 
 namespace Vornak::Event {
 

@@ -1,9 +1,9 @@
-#include "GameEventTranslation.h"
+#include "base/GameEventTranslation.h"
 
 #include <new>
 
-#include "PChannel.h"
-#include "PError.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 
 namespace Vornak::Game {
 

@@ -2,10 +2,10 @@
 // Translation entries turn a game event's name into its type: each creates the batched
 // source of its event type and posts into it. One entry per event type registers itself in
 // the process-wide registry, keyed by the event's name text ("dov::" plus its class name).
-#include "BatchSource.h"
-#include "GameEvent.h"
-#include "PMap.h"
-#include "PResult.h"
+#include "base/BatchSource.h"
+#include "base/GameEvent.h"
+#include "engine/core/containers/PMap.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Vornak::Game {
 

@@ -1,4 +1,4 @@
-#include "GraphicsDefinitions.h"
+#include "base/GraphicsDefinitions.h"
 
 namespace Vornak::Graphics {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "MathConstants.h"
-#include "PSceneRenderPassType.h"
+#include "base/MathConstants.h"
+#include "engine/core/vocabulary/PSceneRenderPassType.h"
 
 namespace Vornak::Graphics {
 

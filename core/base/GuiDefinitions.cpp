@@ -1,4 +1,4 @@
-#include "GuiDefinitions.h"
+#include "base/GuiDefinitions.h"
 
 #include <array>
 #include <utility>

@@ -8,7 +8,7 @@
 #include <CEGUI/Window.h>
 #include <CEGUI/falagard/PropertyDefinition.h>
 
-#include "PSceneRenderPassType.h"
+#include "engine/core/vocabulary/PSceneRenderPassType.h"
 
 namespace Vornak::Gui {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A source whose listeners run at once, inside the call that raises the event.
-#include "Source.h"
+#include "base/Source.h"
 
 namespace Vornak::Event {
 

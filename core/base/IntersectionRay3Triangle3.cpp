@@ -1,4 +1,4 @@
-#include "IntersectionRay3Triangle3.h"
+#include "base/IntersectionRay3Triangle3.h"
 
 namespace Vornak {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Intersection of a 3D ray with a triangle, both faces. The primitives are borrowed and must
 // outlive the query. A miss keeps the previous hit's parameter and barycentrics.
-#include "Intersector.h"
-#include "Primitives3.h"
+#include "base/Intersector.h"
+#include "base/Primitives3.h"
 
 namespace Vornak {
 

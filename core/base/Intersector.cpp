@@ -1,4 +1,4 @@
-#include "Intersector.h"
+#include "base/Intersector.h"
 
 namespace Vornak {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A reflected pair of floats, start and end, that the blend-tree animation keeps in arrays.
-#include "PBase.h"
-#include "PClassDescriptorSource.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 
 namespace Vornak {
 

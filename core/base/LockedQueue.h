@@ -4,7 +4,7 @@
 #include <deque>
 #include <utility>
 
-#include "PMutex.h"
+#include "engine/core/threads/PMutex.h"
 
 namespace Vornak {
 

@@ -1,12 +1,12 @@
-#include "LogFileTTYCallback.h"
+#include "base/LogFileTTYCallback.h"
 
 #include <cstring>
 
-#include "PDebugOutput.h"
-#include "PFileSystem.h"
-#include "PPath.h"
-#include "PStreamFile.h"
-#include "PStringBuilder.h"
+#include "engine/core/diagnostics/PDebugOutput.h"
+#include "engine/serialization/PFileSystem.h"
+#include "engine/serialization/PPath.h"
+#include "engine/serialization/PStreamFile.h"
+#include "engine/core/containers/PStringBuilder.h"
 
 namespace Vornak {
 

@@ -4,13 +4,13 @@
 // lines for its writer thread, which writes them unprefixed.
 #include <cstdint>
 
-#include "LockedQueue.h"
-#include "PEvent.h"
-#include "PMutex.h"
-#include "PResult.h"
-#include "PString.h"
-#include "PTTYCallback.h"
-#include "PThread.h"
+#include "base/LockedQueue.h"
+#include "engine/core/threads/PEvent.h"
+#include "engine/core/threads/PMutex.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/containers/PString.h"
+#include "engine/core/diagnostics/PTTYCallback.h"
+#include "engine/core/threads/PThread.h"
 
 namespace Plinth::PSerialization {
 class PStreamWriterFile;

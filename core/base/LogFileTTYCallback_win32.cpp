@@ -1,4 +1,4 @@
-#include "LogFileTTYCallback.h"
+#include "base/LogFileTTYCallback.h"
 
 #include <windows.h>
 

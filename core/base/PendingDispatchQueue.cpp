@@ -1,6 +1,6 @@
-#include "PendingDispatchQueue.h"
+#include "base/PendingDispatchQueue.h"
 
-#include "BatchSource.h"
+#include "base/BatchSource.h"
 
 namespace Vornak::Event {
 

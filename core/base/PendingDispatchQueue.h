@@ -4,8 +4,8 @@
 // by the same flush.
 #include <cstdint>
 
-#include "PMemory.h"
-#include "PResult.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Vornak::Event {
 

@@ -1,4 +1,4 @@
-#include "Primitives3.h"
+#include "base/Primitives3.h"
 
 namespace Vornak {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The plain 3D primitives of the distance and intersection queries. Queries only borrow them,
 // so a primitive must outlive every query built over it.
-#include "Vectormath.h"
+#include "engine/core/maths/Vectormath.h"
 
 namespace Vornak {
 

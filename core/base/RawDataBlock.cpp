@@ -1,6 +1,6 @@
-#include "RawDataBlock.h"
+#include "base/RawDataBlock.h"
 
-#include "PStreamFile.h"
+#include "engine/serialization/PStreamFile.h"
 
 namespace Vornak {
 

@@ -5,10 +5,10 @@
 // always owns its bytes. The GUI layer's resources derive from it.
 #include <cstdint>
 
-#include "PArray.h"
-#include "PBase.h"
-#include "PClassDescriptorSource.h"
-#include "PResult.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth::PSerialization {
 class PStreamReader;

@@ -1,10 +1,10 @@
-#include "SimulationClock.h"
+#include "base/SimulationClock.h"
 
 #include <algorithm>
 
-#include "PChannel.h"
-#include "PError.h"
-#include "PTimer.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/threads/PTimer.h"
 
 namespace Vornak {
 

@@ -4,7 +4,7 @@
 // half of the change, decelerating for the second) one time step per update. Main thread only.
 #include <cstdint>
 
-#include "Vector.h"
+#include "base/Vector.h"
 
 namespace Vornak {
 

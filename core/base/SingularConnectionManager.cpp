@@ -1,4 +1,4 @@
-#include "SingularConnectionManager.h"
+#include "base/SingularConnectionManager.h"
 
 namespace Vornak::Event {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A connection manager whose connections fire once: after its first delivery each one is
 // told to the optional sink, then detached and uncounted.
-#include "ConnectionManager.h"
+#include "base/ConnectionManager.h"
 
 namespace Vornak::Event {
 

@@ -1,9 +1,9 @@
-#include "Source.h"
+#include "base/Source.h"
 
 #include <initializer_list>
 
-#include "PChannel.h"
-#include "PError.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 
 namespace Vornak::Event {
 

@@ -5,9 +5,9 @@
 // a delivery runs.
 #include <cstdint>
 
-#include "Connection.h"
-#include "EventDispatcher.h"
-#include "Unique.h"
+#include "base/Connection.h"
+#include "base/EventDispatcher.h"
+#include "base/Unique.h"
 
 namespace Vornak::Event {
 

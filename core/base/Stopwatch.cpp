@@ -1,6 +1,6 @@
-#include "Stopwatch.h"
+#include "base/Stopwatch.h"
 
-#include "PTimer.h"
+#include "engine/core/threads/PTimer.h"
 
 namespace Vornak {
 

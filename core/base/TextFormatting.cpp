@@ -1,4 +1,4 @@
-#include "TextFormatting.h"
+#include "base/TextFormatting.h"
 
 #include <cinttypes>
 #include <cstdio>

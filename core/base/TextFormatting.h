@@ -4,8 +4,8 @@
 // `out` is released, and out of memory leaves it empty.
 #include <cstdint>
 
-#include "PString.h"
-#include "PStringBuilder.h"
+#include "engine/core/containers/PString.h"
+#include "engine/core/containers/PStringBuilder.h"
 
 namespace Vornak {
 

@@ -1,11 +1,11 @@
-#include "TickSubscription.h"
+#include "base/TickSubscription.h"
 
 #include <initializer_list>
 #include <new>
 
-#include "PChannel.h"
-#include "PError.h"
-#include "SimulationClock.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "base/SimulationClock.h"
 
 namespace Vornak {
 

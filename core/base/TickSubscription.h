@@ -5,10 +5,10 @@
 // process-wide pool and live in the list of the object that owns them. Main thread only.
 #include <cstdint>
 
-#include "ImmediateSource.h"
-#include "PFreelist.h"
-#include "PMemory.h"
-#include "PResult.h"
+#include "base/ImmediateSource.h"
+#include "engine/core/memory/PFreelist.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Vornak {
 

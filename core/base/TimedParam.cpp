@@ -1,10 +1,10 @@
-#include "TimedParam.h"
+#include "base/TimedParam.h"
 
 #include <cmath>
 #include <new>
 
-#include "MathConstants.h"
-#include "PClassDescriptor.h"
+#include "base/MathConstants.h"
+#include "engine/core/reflection/PClassDescriptor.h"
 
 namespace Vornak {
 

@@ -3,9 +3,9 @@
 // float moved linearly over a duration, a float swinging on a sine wave. The owner calls update
 // once per step with the elapsed seconds and re-arms them with set and start. Time is accumulated
 // in floats and compared with a tolerance of 0.0001 s, so a transition always ends on its end value.
-#include "PBase.h"
-#include "PClassDescriptorSource.h"
-#include "TweakableParam.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
+#include "base/TweakableParam.h"
 
 namespace Vornak {
 

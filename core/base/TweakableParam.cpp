@@ -1,4 +1,4 @@
-#include "TweakableParam.h"
+#include "base/TweakableParam.h"
 
 #include <cfloat>
 #include <new>

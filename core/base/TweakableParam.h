@@ -4,10 +4,10 @@
 // float handle clamps every write into its bounds. A handle made without a target writes into a
 // placeholder of its class that nothing reads. All five are reflected (stored in clusters, where
 // the target pointer is fixed up like any pointer member, and reached by scripts).
-#include "PBase.h"
-#include "PClassDescriptorSource.h"
-#include "Primitives3.h"
-#include "Vectormath.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
+#include "base/Primitives3.h"
+#include "engine/core/maths/Vectormath.h"
 
 namespace Vornak {
 

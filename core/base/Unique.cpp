@@ -1,4 +1,4 @@
-#include "Unique.h"
+#include "base/Unique.h"
 
 namespace Vornak {
 

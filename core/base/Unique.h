@@ -3,7 +3,7 @@
 // numbers event types, so no two objects or types ever share one; ids are never reused.
 #include <cstdint>
 
-#include "PMemory.h"
+#include "engine/core/memory/PMemory.h"
 
 namespace Vornak {
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "PMemory.h"
+#include "engine/core/memory/PMemory.h"
 
 namespace Vornak {
 

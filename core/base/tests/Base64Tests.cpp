@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Base64.h"
-#include "FailingAllocations.h"
+#include "base/Base64.h"
+#include "base/tests/FailingAllocations.h"
 
 using namespace Vornak;
 using Vornak::Testing::FailingAllocations;

@@ -4,15 +4,15 @@
 
 #include <lua.h>
 
-#include "BaseClassRegistration.h"
-#include "ClassDescriptorCollection.h"
-#include "ClusterFixupMarker.h"
-#include "Interval.h"
-#include "PCluster.h"
-#include "PScriptAccessors.h"
-#include "TimedParam.h"
-#include "tests/FailingAllocations.h"
-#include "tests/ScriptTestSupport.h"
+#include "base/BaseClassRegistration.h"
+#include "base/ClassDescriptorCollection.h"
+#include "base/ClusterFixupMarker.h"
+#include "base/Interval.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/scripting/PScriptAccessors.h"
+#include "base/TimedParam.h"
+#include "base/tests/FailingAllocations.h"
+#include "engine/core/tests/ScriptTestSupport.h"
 
 using namespace Vornak;
 using Plinth::getClassDescriptorFor;

@@ -6,14 +6,14 @@
 
 #include <lua.h>
 
-#include "Interval.h"
-#include "PClassDataMember.h"
-#include "PClassDataMemberArray.h"
-#include "PScriptAccessors.h"
-#include "RawDataBlock.h"
-#include "TimedParam.h"
-#include "TweakableParam.h"
-#include "tests/ScriptTestSupport.h"
+#include "base/Interval.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/scripting/PScriptAccessors.h"
+#include "base/RawDataBlock.h"
+#include "base/TimedParam.h"
+#include "base/TweakableParam.h"
+#include "engine/core/tests/ScriptTestSupport.h"
 
 using namespace Vornak;
 using Plinth::getClassDescriptorFor;

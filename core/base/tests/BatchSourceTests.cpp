@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "BatchSource.h"
-#include "EventTestSupport.h"
-#include "FailingAllocations.h"
-#include "ImmediateSource.h"
-#include "PChannel.h"
-#include "Vector.h"
-#include "tests/CapturingSink.h"
+#include "base/BatchSource.h"
+#include "base/tests/EventTestSupport.h"
+#include "base/tests/FailingAllocations.h"
+#include "base/ImmediateSource.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "base/Vector.h"
+#include "engine/core/tests/CapturingSink.h"
 
 using namespace Vornak;
 using namespace Vornak::Event;

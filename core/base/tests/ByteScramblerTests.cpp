@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "ByteScrambler.h"
-#include "FailingAllocations.h"
+#include "base/ByteScrambler.h"
+#include "base/tests/FailingAllocations.h"
 
 using namespace Vornak;
 using Plinth::PString;

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "BaseClassRegistration.h"
-#include "ClassVocabulary.h"
-#include "ClusterFixupMarker.h"
-#include "PComponent.h"
-#include "PEngine.h"
-#include "PEngineClassVocabulary.h"
-#include "PNamespace.h"
-#include "PUtility.h"
-#include "RawDataBlock.h"
-#include "tests/ReflectionTestSupport.h"
+#include "base/BaseClassRegistration.h"
+#include "base/ClassVocabulary.h"
+#include "base/ClusterFixupMarker.h"
+#include "engine/core/world/PComponent.h"
+#include "engine/core/PEngine.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/PUtility.h"
+#include "base/RawDataBlock.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
 
 using namespace Vornak;
 using Plinth::PClassDescriptor;

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "ClusterObjectFactory.h"
-#include "Interval.h"
-#include "PCluster.h"
-#include "PInstanceList.h"
-#include "TimedParam.h"
-#include "tests/FailingAllocations.h"
-#include "tests/ReflectionTestSupport.h"
+#include "base/ClusterObjectFactory.h"
+#include "base/Interval.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
+#include "base/TimedParam.h"
+#include "base/tests/FailingAllocations.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
 
 using namespace Vornak;
 using Plinth::getClassDescriptorFor;

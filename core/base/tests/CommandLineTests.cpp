@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
+#include "base/CommandLine.h"
 
 using namespace Vornak;
 using Plinth::PString;

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "ConnectionManager.h"
-#include "EventTestSupport.h"
-#include "FailingAllocations.h"
-#include "ImmediateSource.h"
-#include "PChannel.h"
-#include "SingularConnectionManager.h"
-#include "tests/CapturingSink.h"
+#include "base/ConnectionManager.h"
+#include "base/tests/EventTestSupport.h"
+#include "base/tests/FailingAllocations.h"
+#include "base/ImmediateSource.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "base/SingularConnectionManager.h"
+#include "engine/core/tests/CapturingSink.h"
 
 using namespace Vornak::Event;
 using Vornak::Testing::CallLog;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DistLineSeg3LineSeg3.h"
-#include "GeometryTestSupport.h"
+#include "base/DistLineSeg3LineSeg3.h"
+#include "base/tests/GeometryTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Testing;

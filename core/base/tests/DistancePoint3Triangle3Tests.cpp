@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DistancePoint3Triangle3.h"
-#include "GeometryTestSupport.h"
+#include "base/DistancePoint3Triangle3.h"
+#include "base/tests/GeometryTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Testing;

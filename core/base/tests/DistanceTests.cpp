@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "DistLineSeg3LineSeg3.h"
-#include "DistRay3Segment3.h"
-#include "GeometryTestSupport.h"
+#include "base/DistLineSeg3LineSeg3.h"
+#include "base/DistRay3Segment3.h"
+#include "base/tests/GeometryTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Testing;

@@ -1,4 +1,4 @@
-#include "FailingAllocations.h"
+#include "base/tests/FailingAllocations.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "FreedBlocks.h"
+#include "base/tests/FreedBlocks.h"
 
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "FailingAllocations.h"
-#include "GameEventTranslation.h"
-#include "PChannel.h"
-#include "tests/CapturingSink.h"
+#include "base/tests/FailingAllocations.h"
+#include "base/GameEventTranslation.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/tests/CapturingSink.h"
 
 using namespace Vornak::Event;
 using namespace Vornak::Game;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Vectormath.h"
+#include "engine/core/maths/Vectormath.h"
 
 namespace Vornak::Testing {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "GeometryTestSupport.h"
-#include "IntersectionRay3Triangle3.h"
+#include "base/tests/GeometryTestSupport.h"
+#include "base/IntersectionRay3Triangle3.h"
 
 using namespace Vornak;
 using namespace Vornak::Testing;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Base64.h"
-#include "GraphicsDefinitions.h"
-#include "GuiDefinitions.h"
-#include "MathConstants.h"
+#include "base/Base64.h"
+#include "base/GraphicsDefinitions.h"
+#include "base/GuiDefinitions.h"
+#include "base/MathConstants.h"
 
 using namespace Vornak;
 using Plinth::PRendering::PSceneRenderPassType;

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "tests/FileTestHelpers.h"
-#include "LogFileTTYCallback.h"
-#include "PChannel.h"
-#include "PError.h"
-#include "PMutex.h"
-#include "PThread.h"
+#include "engine/serialization/tests/FileTestHelpers.h"
+#include "base/LogFileTTYCallback.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/threads/PMutex.h"
+#include "engine/core/threads/PThread.h"
 
 using namespace Vornak;
 using Plinth::PE_ALREADY_SET;

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "FailingAllocations.h"
-#include "PStreamMemory.h"
-#include "RawDataBlock.h"
-#include "tests/FileTestHelpers.h"
+#include "base/tests/FailingAllocations.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "base/RawDataBlock.h"
+#include "engine/serialization/tests/FileTestHelpers.h"
 
 using namespace Vornak;
 using Plinth::PSerialization::PStreamReader;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "FailingAllocations.h"
-#include "PChannel.h"
-#include "PTimer.h"
-#include "SimulationClock.h"
-#include "tests/CapturingSink.h"
+#include "base/tests/FailingAllocations.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/threads/PTimer.h"
+#include "base/SimulationClock.h"
+#include "engine/core/tests/CapturingSink.h"
 
 using namespace Vornak;
 using Channel = SimulationClock::TimeScaleChannel;

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "EventTestSupport.h"
-#include "FailingAllocations.h"
-#include "ImmediateSource.h"
-#include "PChannel.h"
-#include "tests/CapturingSink.h"
+#include "base/tests/EventTestSupport.h"
+#include "base/tests/FailingAllocations.h"
+#include "base/ImmediateSource.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/tests/CapturingSink.h"
 
 using namespace Vornak;
 using namespace Vornak::Event;

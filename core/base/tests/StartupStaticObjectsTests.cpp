@@ -7,17 +7,17 @@
 #include <set>
 #include <string>
 
-#include "PContextSwitch.h"
-#include "PInputCodeSemantic.h"
-#include "PInputTypeSemantic.h"
-#include "PLODTypes.h"
-#include "PLightType.h"
-#include "PLocatorShapeType.h"
-#include "PModifier.h"
-#include "PSceneRenderPassType.h"
-#include "PShadowCasterType.h"
-#include "PTriggerType.h"
-#include "PUtility.h"
+#include "engine/core/vocabulary/PContextSwitch.h"
+#include "engine/core/vocabulary/PInputCodeSemantic.h"
+#include "engine/core/vocabulary/PInputTypeSemantic.h"
+#include "engine/core/vocabulary/PLODTypes.h"
+#include "engine/core/vocabulary/PLightType.h"
+#include "engine/core/vocabulary/PLocatorShapeType.h"
+#include "engine/core/vocabulary/PModifier.h"
+#include "engine/core/vocabulary/PSceneRenderPassType.h"
+#include "engine/core/vocabulary/PShadowCasterType.h"
+#include "engine/core/vocabulary/PTriggerType.h"
+#include "engine/core/PUtility.h"
 
 namespace {
 

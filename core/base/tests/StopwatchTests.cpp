@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PTimer.h"
-#include "Stopwatch.h"
+#include "engine/core/threads/PTimer.h"
+#include "base/Stopwatch.h"
 
 using namespace Vornak;
 

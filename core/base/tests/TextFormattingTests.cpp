@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "FailingAllocations.h"
-#include "FreedBlocks.h"
-#include "TextFormatting.h"
+#include "base/tests/FailingAllocations.h"
+#include "base/tests/FreedBlocks.h"
+#include "base/TextFormatting.h"
 
 using namespace Vornak;
 using Plinth::PString;

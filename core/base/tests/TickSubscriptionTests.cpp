@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "FailingAllocations.h"
-#include "PChannel.h"
-#include "SimulationClock.h"
-#include "TickSubscription.h"
-#include "tests/CapturingSink.h"
+#include "base/tests/FailingAllocations.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "base/SimulationClock.h"
+#include "base/TickSubscription.h"
+#include "engine/core/tests/CapturingSink.h"
 
 using namespace Vornak;
 using Vornak::Event::ConnectionHandle;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "TimedParam.h"
+#include "base/TimedParam.h"
 
 using namespace Vornak;
 

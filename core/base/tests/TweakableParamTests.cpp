@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "TweakableParam.h"
+#include "base/TweakableParam.h"
 
 using namespace Vornak;
 using Vectormath::Scalar::Aos::Point3;

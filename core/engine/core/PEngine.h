@@ -5,7 +5,7 @@
 // down again. Also the engine's version and the platform services that go with its start-up.
 #include <cstdint>
 
-#include "PResult.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 

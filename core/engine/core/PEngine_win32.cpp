@@ -1,4 +1,4 @@
-#include "PEngine.h"
+#include "engine/core/PEngine.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "PUtility.h"
+#include "engine/core/PUtility.h"
 
 namespace Plinth {
 

@@ -5,8 +5,8 @@
 // destroying one takes it out again.
 #include <cstdint>
 
-#include "PMemory.h"
-#include "PResult.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 

@@ -1,6 +1,6 @@
-#include "PArrayMembers.h"
+#include "engine/serialization/PArrayMembers_local.h"
 
-#include "PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
 
 namespace Plinth::PSerialization::PBinary {
 

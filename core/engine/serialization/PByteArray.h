@@ -2,7 +2,7 @@
 // The serialization layer's byte arrays, and handing an allocated block over to one.
 #include <cstdint>
 
-#include "PArray.h"
+#include "engine/core/containers/PArray.h"
 
 namespace Plinth::PSerialization {
 

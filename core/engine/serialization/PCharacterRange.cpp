@@ -1,8 +1,8 @@
-#include "PCharacterRange.h"
+#include "engine/serialization/PCharacterRange.h"
 
 #include <cstring>
 
-#include "PMemory.h"
+#include "engine/core/memory/PMemory.h"
 
 namespace Plinth::PSerialization {
 

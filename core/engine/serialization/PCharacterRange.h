@@ -2,8 +2,8 @@
 // Copies of character ranges for path and name texts, in blocks an owned PString can take over.
 #include <cstddef>
 
-#include "PResult.h"
-#include "PString.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/containers/PString.h"
 
 namespace Plinth::PSerialization {
 

@@ -1,18 +1,18 @@
-#include "PClusterDiagnostics.h"
+#include "engine/serialization/PClusterDiagnostics.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 
-#include "PChannel.h"
-#include "PClassDescriptor.h"
-#include "PClusterLoader.h"
-#include "PError.h"
-#include "PFixupPacking.h"
-#include "PNamespace.h"
-#include "PRecordTransfer.h"
-#include "PStream.h"
-#include "PUtilitySerialization.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/serialization/PClusterLoader_local.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/serialization/PFixupPacking.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/serialization/PRecordTransfer.h"
+#include "engine/serialization/PStream.h"
+#include "engine/serialization/PUtilitySerialization.h"
 
 namespace Plinth::PSerialization::PBinary {
 

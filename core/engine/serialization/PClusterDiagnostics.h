@@ -4,7 +4,7 @@
 // squeezes the padding out of a packed namespace's class layouts. No game path runs them.
 #include <cstdint>
 
-#include "PResult.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth::PSerialization {
 class PStreamReader;

@@ -6,19 +6,19 @@
 #include <cstring>
 #include <span>
 
-#include "PArrayMembers.h"
-#include "PAssetReference.h"
-#include "PChannel.h"
-#include "PClassDataMemberArray.h"
-#include "PClusterLoader.h"
-#include "PError.h"
-#include "PFixupPacking.h"
-#include "PIChildClassVisitor.h"
-#include "PInstanceList.h"
-#include "PObjectConversion.h"
-#include "PRecordTransfer.h"
-#include "PStream.h"
-#include "PString.h"
+#include "engine/serialization/PArrayMembers_local.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/serialization/PClusterLoader_local.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/serialization/PFixupPacking.h"
+#include "engine/core/reflection/PIChildClassVisitor.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/serialization/PObjectConversion_local.h"
+#include "engine/serialization/PRecordTransfer.h"
+#include "engine/serialization/PStream.h"
+#include "engine/core/containers/PString.h"
 
 namespace Plinth::PSerialization::PBinary {
 

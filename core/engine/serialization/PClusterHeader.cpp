@@ -1,11 +1,11 @@
-#include "PClusterHeader.h"
+#include "engine/serialization/PClusterHeader.h"
 
 #include <new>
 
-#include "PClassDataMember.h"
-#include "PClassDescriptorForType.h"
-#include "PNamespace.h"
-#include "PTypeDefault.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/reflection/PTypeDefault.h"
 
 namespace Plinth::PSerialization::PBinary {
 

@@ -4,8 +4,8 @@
 // them and a header of another size or byte order is converted like any object.
 #include <cstdint>
 
-#include "PBase.h"
-#include "PClassDescriptorSource.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 
 namespace Plinth::PSerialization::PBinary {
 

@@ -1,9 +1,9 @@
 // The cluster's file loaders: they open the file and hand it to the cluster reader.
-#include "PChannel.h"
-#include "PCluster.h"
-#include "PClusterReader.h"
-#include "PError.h"
-#include "PStreamFile.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/serialization/PStreamFile.h"
 
 namespace Plinth {
 

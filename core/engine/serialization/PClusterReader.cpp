@@ -1,21 +1,21 @@
-#include "PClusterReader.h"
+#include "engine/serialization/PClusterReader.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "PAssetReference.h"
-#include "PChannel.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDataMemberDynamic.h"
-#include "PClassDescriptorDynamic.h"
-#include "PClusterLoader.h"
-#include "PError.h"
-#include "PLoadedNamespace.h"
-#include "PNamespace.h"
-#include "PObjectConversion.h"
-#include "PPlatformDataD3D11.h"
-#include "PRecordTransfer.h"
-#include "PUtilitySerialization.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/serialization/PClusterLoader_local.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/serialization/PLoadedNamespace.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/serialization/PObjectConversion_local.h"
+#include "engine/serialization/PPlatformDataD3D11.h"
+#include "engine/serialization/PRecordTransfer.h"
+#include "engine/serialization/PUtilitySerialization.h"
 
 namespace Plinth::PSerialization::PBinary {
 

@@ -5,9 +5,9 @@
 // size to the running program's. Everything the file says is checked against what it points into
 // before it is used; a malformed file is refused with a result code and nothing is written outside
 // the storage the reader allocated.
-#include "PCluster.h"
-#include "PResult.h"
-#include "PStream.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/serialization/PStream.h"
 
 namespace Plinth::PSerialization::PBinary {
 

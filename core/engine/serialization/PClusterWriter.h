@@ -9,8 +9,8 @@
 // running layout). The objects themselves are never changed.
 #include <cstdint>
 
-#include "PClusterHeader.h"
-#include "PResult.h"
+#include "engine/serialization/PClusterHeader.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PCluster;

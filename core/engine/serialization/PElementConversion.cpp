@@ -1,4 +1,4 @@
-#include "PElementConversion.h"
+#include "engine/serialization/PElementConversion.h"
 
 #include <emmintrin.h>
 
@@ -7,8 +7,8 @@
 #include <tuple>
 #include <type_traits>
 
-#include "PQWord.h"
-#include "PTypeDefault.h"
+#include "engine/core/maths/PQWord.h"
+#include "engine/core/reflection/PTypeDefault.h"
 
 namespace Plinth::PSerialization::PBinary {
 

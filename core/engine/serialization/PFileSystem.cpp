@@ -1,9 +1,9 @@
-#include "PFileSystem.h"
+#include "engine/serialization/PFileSystem.h"
 
 #include <algorithm>
 
-#include "PMemory.h"
-#include "PStreamFile.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PStreamFile.h"
 
 namespace Plinth::PSerialization {
 

@@ -3,10 +3,10 @@
 // stream has left, and the text of the platform's last error.
 #include <cstdint>
 
-#include "PByteArray.h"
-#include "PResult.h"
-#include "PStream.h"
-#include "PString.h"
+#include "engine/serialization/PByteArray.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/serialization/PStream.h"
+#include "engine/core/containers/PString.h"
 
 namespace Plinth::PSerialization {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "PFileSystem.h"
-#include "PWideName_win32.h"
+#include "engine/serialization/PFileSystem.h"
+#include "engine/serialization/PWideName_win32.h"
 
 namespace Plinth::PSerialization {
 

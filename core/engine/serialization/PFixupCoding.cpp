@@ -1,4 +1,4 @@
-#include "PFixupCoding.h"
+#include "engine/serialization/PFixupCoding.h"
 
 #include <algorithm>
 

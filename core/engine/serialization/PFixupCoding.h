@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "PVarint.h"
+#include "engine/serialization/PVarint.h"
 
 namespace Plinth::PSerialization::PBinary {
 

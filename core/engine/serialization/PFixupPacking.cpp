@@ -1,12 +1,12 @@
-#include "PFixupPacking.h"
+#include "engine/serialization/PFixupPacking.h"
 
 #include <algorithm>
 #include <tuple>
 
-#include "PChannel.h"
-#include "PError.h"
-#include "PIndexSet.h"
-#include "PMemory.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/serialization/PIndexSet.h"
+#include "engine/core/memory/PMemory.h"
 
 namespace Plinth::PSerialization::PBinary {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 
-#include "PByteArray.h"
-#include "PFixupCoding.h"
-#include "PResult.h"
-#include "PVarint.h"
+#include "engine/serialization/PByteArray.h"
+#include "engine/serialization/PFixupCoding.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/serialization/PVarint.h"
 
 namespace Plinth::PSerialization::PBinary {
 

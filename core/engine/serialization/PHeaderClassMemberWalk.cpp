@@ -1,10 +1,10 @@
-#include "PHeaderClassMemberWalk.h"
+#include "engine/serialization/PHeaderClassMemberWalk.h"
 
 #include <algorithm>
 
-#include "PClassDataMemberArray.h"
-#include "PClassDescriptor.h"
-#include "PIHeaderClassSaveState.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/serialization/PIHeaderClassSaveState.h"
 
 namespace Plinth::PSerialization::PBinary::PInternal {
 

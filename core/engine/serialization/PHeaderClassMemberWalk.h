@@ -5,8 +5,8 @@
 // results flow back into the parent as its kind says. Pointer members are never descended into.
 #include <cstdint>
 
-#include "PByteArray.h"
-#include "PResult.h"
+#include "engine/serialization/PByteArray.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PClassDataMember;

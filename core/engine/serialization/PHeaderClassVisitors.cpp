@@ -1,16 +1,16 @@
-#include "PHeaderClassVisitors.h"
+#include "engine/serialization/PHeaderClassVisitors.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "PChannel.h"
-#include "PClassDescriptor.h"
-#include "PClassLayoutInterface.h"
-#include "PError.h"
-#include "PIHeaderClassSaveState.h"
-#include "PMemory.h"
-#include "PStream.h"
-#include "PTargetPlatformLayout.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/reflection/PClassLayoutInterface.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/serialization/PIHeaderClassSaveState.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PStream.h"
+#include "engine/serialization/PTargetPlatformLayout.h"
 
 namespace Plinth::PSerialization::PBinary::PInternal {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 
-#include "PByteArray.h"
-#include "PHeaderClassMemberWalk.h"
-#include "PIChildClassVisitor.h"
-#include "PResult.h"
+#include "engine/serialization/PByteArray.h"
+#include "engine/serialization/PHeaderClassMemberWalk.h"
+#include "engine/core/reflection/PIChildClassVisitor.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PClassDescriptor;

@@ -5,8 +5,8 @@
 // or a pointer becomes in the file.
 #include <cstdint>
 
-#include "PHeaderClassMemberWalk.h"
-#include "PResult.h"
+#include "engine/serialization/PHeaderClassMemberWalk.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PClassDataMember;

@@ -1,10 +1,10 @@
-#include "PIndexSet.h"
+#include "engine/serialization/PIndexSet.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "PMemory.h"
-#include "PVarint.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PVarint.h"
 
 namespace Plinth::PSerialization::PBinary {
 

@@ -3,7 +3,7 @@
 // cheapest way to store them. Costs are exact byte counts.
 #include <cstdint>
 
-#include "PResult.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth::PSerialization::PBinary {
 

@@ -1,16 +1,16 @@
-#include "PInstanceListConvert.h"
+#include "engine/serialization/PInstanceListConvert.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "PChannel.h"
-#include "PClassDataMember.h"
-#include "PClassDataMemberDynamic.h"
-#include "PClassDescriptorDynamic.h"
-#include "PClusterHeader.h"
-#include "PError.h"
-#include "PMemory.h"
-#include "PRecordArray.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/serialization/PClusterHeader.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PRecordArray.h"
 
 namespace Plinth::PSerialization {
 

@@ -5,8 +5,8 @@
 // are), and the writer then stores the copies in their place.
 #include <cstdint>
 
-#include "PRecordArray.h"
-#include "PResult.h"
+#include "engine/serialization/PRecordArray.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PClassDescriptor;

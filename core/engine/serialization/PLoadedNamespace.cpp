@@ -1,14 +1,14 @@
-#include "PLoadedNamespace.h"
+#include "engine/serialization/PLoadedNamespace.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "PChannel.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDescriptor.h"
-#include "PError.h"
-#include "PMemory.h"
-#include "PNamespace.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/reflection/PNamespace.h"
 
 namespace Plinth::PSerialization::PBinary {
 

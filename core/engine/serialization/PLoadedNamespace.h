@@ -7,9 +7,9 @@
 // records describe.
 #include <cstdint>
 
-#include "PElementConversion.h"
-#include "PPackedNamespace.h"
-#include "PResult.h"
+#include "engine/serialization/PElementConversion.h"
+#include "engine/serialization/PPackedNamespace.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PClassDataMember;

@@ -1,13 +1,13 @@
-#include "PObjectConversion.h"
+#include "engine/serialization/PObjectConversion_local.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "PClassDataMemberArray.h"
-#include "PClassDescriptor.h"
-#include "PClusterHeader.h"
-#include "PLoadedNamespace.h"
-#include "PMemory.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/serialization/PClusterHeader.h"
+#include "engine/serialization/PLoadedNamespace.h"
+#include "engine/core/memory/PMemory.h"
 
 namespace Plinth::PSerialization::PBinary {
 

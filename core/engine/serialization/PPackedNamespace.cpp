@@ -1,13 +1,13 @@
-#include "PPackedNamespace.h"
+#include "engine/serialization/PPackedNamespace.h"
 
 #include <bit>
 #include <cstring>
 
-#include "PChannel.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDescriptor.h"
-#include "PError.h"
-#include "PMemory.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/memory/PMemory.h"
 
 namespace Plinth::PSerialization::PBinary {
 

@@ -5,10 +5,10 @@
 // a type entry; T + n names class entry n (classes count from 1); T itself is never written.
 #include <cstdint>
 
-#include "PByteArray.h"
-#include "PMap.h"
-#include "PRecordArray.h"
-#include "PResult.h"
+#include "engine/serialization/PByteArray.h"
+#include "engine/core/containers/PMap.h"
+#include "engine/serialization/PRecordArray.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PClassDataMember;

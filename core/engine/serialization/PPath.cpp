@@ -1,9 +1,9 @@
-#include "PPath.h"
+#include "engine/serialization/PPath.h"
 
 #include <cstring>
 
-#include "PEngine.h"
-#include "PMemory.h"
+#include "engine/core/PEngine.h"
+#include "engine/core/memory/PMemory.h"
 
 namespace Plinth::PSerialization {
 

@@ -4,9 +4,9 @@
 // leading "./" or trailing '/', and folds ".." segments into the segment before them.
 #include <cstdint>
 
-#include "PResult.h"
-#include "PString.h"
-#include "PStringBuilder.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/containers/PString.h"
+#include "engine/core/containers/PStringBuilder.h"
 
 namespace Plinth::PSerialization {
 

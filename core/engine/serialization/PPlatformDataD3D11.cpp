@@ -1,11 +1,11 @@
-#include "PPlatformDataD3D11.h"
+#include "engine/serialization/PPlatformDataD3D11.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "PClusterHeader.h"
-#include "PMemory.h"
-#include "PStream.h"
+#include "engine/serialization/PClusterHeader.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PStream.h"
 
 namespace Plinth::PSerialization::PBinary {
 

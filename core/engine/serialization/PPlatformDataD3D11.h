@@ -5,7 +5,7 @@
 // Direct3D 11 back end.
 #include <cstdint>
 
-#include "PResult.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth::PSerialization {
 class PStreamReader;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "PMemory.h"
+#include "engine/core/memory/PMemory.h"
 
 namespace Plinth::PSerialization {
 

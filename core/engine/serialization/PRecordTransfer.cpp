@@ -1,9 +1,9 @@
-#include "PRecordTransfer.h"
+#include "engine/serialization/PRecordTransfer.h"
 
 #include <cstring>
 
-#include "PClassDescriptor.h"
-#include "PStream.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/serialization/PStream.h"
 
 namespace Plinth::PSerialization::PBinary {
 

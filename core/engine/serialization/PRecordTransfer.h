@@ -6,9 +6,9 @@
 // position itself and answers PE_OK, or PE_UNKNOWN_ERROR when fewer bytes moved than asked.
 #include <cstdint>
 
-#include "PClusterRecords.h"
-#include "PFixupCoding.h"
-#include "PResult.h"
+#include "engine/serialization/PClusterRecords.h"
+#include "engine/serialization/PFixupCoding.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PClassDescriptor;

@@ -1,10 +1,10 @@
-#include "PScriptChunkConversion.h"
+#include "engine/serialization/PScriptChunkConversion.h"
 
 #include <bit>
 #include <cstring>
 
-#include "PMemory.h"
-#include "PStreamMemory.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PStreamMemory.h"
 
 namespace Plinth::PScripting::PInternal {
 

@@ -5,9 +5,9 @@
 // of a converted chunk before it is written, and the byte-order functions the conversion uses.
 #include <cstdint>
 
-#include "PByteArray.h"
-#include "PResult.h"
-#include "PStream.h"
+#include "engine/serialization/PByteArray.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/serialization/PStream.h"
 
 namespace Plinth::PScripting::PInternal {
 

@@ -1,4 +1,4 @@
-#include "PStream.h"
+#include "engine/serialization/PStream.h"
 
 namespace Plinth::PSerialization {
 

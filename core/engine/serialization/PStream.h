@@ -4,9 +4,9 @@
 // bytes: the block operations are what advance a stream's position.
 #include <cstdint>
 
-#include "PMemory.h"
-#include "PResult.h"
-#include "PString.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/containers/PString.h"
 
 namespace Plinth::PSerialization {
 

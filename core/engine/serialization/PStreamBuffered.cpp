@@ -1,9 +1,9 @@
-#include "PStreamBuffered.h"
+#include "engine/serialization/PStreamBuffered.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "PMemory.h"
+#include "engine/core/memory/PMemory.h"
 
 namespace Plinth::PSerialization {
 

@@ -4,8 +4,8 @@
 // Transfers of whole buffers to or from aligned memory bypass the buffer.
 #include <cstdint>
 
-#include "PResult.h"
-#include "PStream.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/serialization/PStream.h"
 
 namespace Plinth::PSerialization {
 

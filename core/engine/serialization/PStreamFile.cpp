@@ -1,4 +1,4 @@
-#include "PStreamFile.h"
+#include "engine/serialization/PStreamFile.h"
 
 namespace Plinth::PSerialization {
 

@@ -4,8 +4,8 @@
 // destroyed; closing a writer cuts the file at the last byte written.
 #include <cstdint>
 
-#include "PResult.h"
-#include "PStream.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/serialization/PStream.h"
 
 namespace Plinth::PSerialization {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "PStreamFile.h"
-#include "PWideName_win32.h"
+#include "engine/serialization/PStreamFile.h"
+#include "engine/serialization/PWideName_win32.h"
 
 namespace Plinth::PSerialization {
 

@@ -1,4 +1,4 @@
-#include "PStreamMemory.h"
+#include "engine/serialization/PStreamMemory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // forgets the block but keeps the position, so a writer still tells how many bytes it wrote.
 #include <cstdint>
 
-#include "PStream.h"
+#include "engine/serialization/PStream.h"
 
 namespace Plinth::PSerialization {
 

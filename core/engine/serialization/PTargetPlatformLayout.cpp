@@ -1,12 +1,12 @@
-#include "PTargetPlatformLayout.h"
+#include "engine/serialization/PTargetPlatformLayout.h"
 
 #include <cstring>
 
-#include "PClassDescriptor.h"
-#include "PInstanceListConvert.h"
-#include "PMemory.h"
-#include "PNamespace.h"
-#include "PRecordTransfer.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/serialization/PInstanceListConvert.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/serialization/PRecordTransfer.h"
 
 namespace Plinth::PSerialization::PBinary::PInternal {
 

@@ -5,10 +5,10 @@
 // alignments of the classes it describes from it, and stores run-time classes laid out that way.
 #include <cstdint>
 
-#include "PByteArray.h"
-#include "PClassLayoutInterface.h"
-#include "PLoadedNamespace.h"
-#include "PResult.h"
+#include "engine/serialization/PByteArray.h"
+#include "engine/core/reflection/PClassLayoutInterface.h"
+#include "engine/serialization/PLoadedNamespace.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth::PSerialization {
 class PInstanceListTable;

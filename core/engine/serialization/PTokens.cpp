@@ -1,9 +1,9 @@
-#include "PTokens.h"
+#include "engine/serialization/PTokens.h"
 
 #include <cstring>
 #include <utility>
 
-#include "PCharacterRange.h"
+#include "engine/serialization/PCharacterRange.h"
 
 namespace Plinth::PSerialization {
 

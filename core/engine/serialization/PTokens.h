@@ -2,9 +2,9 @@
 // Tokens of a text: runs of characters outside a set of delimiter characters.
 #include <cstdint>
 
-#include "PArray.h"
-#include "PResult.h"
-#include "PString.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/containers/PString.h"
 
 namespace Plinth::PSerialization {
 

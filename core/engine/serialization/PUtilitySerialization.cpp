@@ -1,11 +1,11 @@
-#include "PUtilitySerialization.h"
+#include "engine/serialization/PUtilitySerialization.h"
 
 #include <atomic>
 
-#include "PClassDescriptor.h"
-#include "PClusterHeader.h"
-#include "PStaticConstruction.h"
-#include "PTargetPlatformLayout.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/serialization/PClusterHeader.h"
+#include "engine/core/memory/PStaticConstruction.h"
+#include "engine/serialization/PTargetPlatformLayout.h"
 
 namespace Plinth::PSerialization {
 

@@ -2,8 +2,8 @@
 // The serialization module's utility object: its start registers the two header records' classes
 // and enables cluster reading and writing, which refuse to run (PE_NOT_INITIALISED) before it and
 // after its stop.
-#include "PResult.h"
-#include "PUtility.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/PUtility.h"
 
 namespace Plinth::PSerialization {
 

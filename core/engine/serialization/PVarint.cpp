@@ -1,4 +1,4 @@
-#include "PVarint.h"
+#include "engine/serialization/PVarint.h"
 
 namespace Plinth::PSerialization::PBinary {
 

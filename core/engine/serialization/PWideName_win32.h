@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "PMemory.h"
-#include "PPath.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PPath.h"
 
 namespace Plinth::PSerialization {
 

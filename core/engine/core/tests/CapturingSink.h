@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "PTTYCallback.h"
+#include "engine/core/diagnostics/PTTYCallback.h"
 
 namespace Plinth::Testing {
 

@@ -3,10 +3,10 @@
 // registration without members of their own, and a cluster's instance lists in order.
 #include <vector>
 
-#include "PClassDescriptorForType.h"
-#include "PCluster.h"
-#include "PNamespace.h"
-#include "ReflectionTestSupport.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
 
 namespace Plinth::Testing {
 

@@ -1,4 +1,4 @@
-#include "EngineTestHelpers.h"
+#include "engine/core/tests/EngineTestHelpers.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PArray.h"
-#include "PNamedSemanticDescriptor.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
 
 namespace Plinth::Testing {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "PAnnotation.h"
-#include "PAnnotationSemantic.h"
+#include "engine/core/reflection/PAnnotation.h"
+#include "engine/core/vocabulary/PAnnotationSemantic.h"
 
 using namespace Plinth;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PArray.h"
-#include "PString.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/containers/PString.h"
 
 using namespace Plinth;
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "PClassDataMember.h"
-#include "PClassDescriptorForType.h"
-#include "PMethodBinding.h"
-#include "PNamespace.h"
-#include "PString.h"
-#include "ScriptTestSupport.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/containers/PString.h"
+#include "engine/core/tests/ScriptTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PInternal::PCallerImplementation;

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "CapturingSink.h"
-#include "PAnnotationSemantic.h"
-#include "PChannel.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDataMemberDynamic.h"
-#include "PClassDescriptorForType.h"
-#include "PClassLayoutInterface.h"
-#include "PContainerClassDescriptor.h"
-#include "PNamespace.h"
-#include "ReflectionTestSupport.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/vocabulary/PAnnotationSemantic.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassLayoutInterface.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "ClusterTestSupport.h"
-#include "PClassDataMemberDynamic.h"
-#include "PClassDescriptorDynamic.h"
-#include "PClassDescriptorForType.h"
-#include "PClassLayoutInterface.h"
-#include "PCluster.h"
-#include "PComponent.h"
-#include "PEntity.h"
-#include "PNamespace.h"
-#include "PScripting.h"
-#include "PString.h"
-#include "PTypeDefault.h"
-#include "ScriptTestSupport.h"
+#include "engine/core/tests/ClusterTestSupport.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassLayoutInterface.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PComponent.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/scripting/PScripting.h"
+#include "engine/core/containers/PString.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/tests/ScriptTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "CapturingSink.h"
-#include "PChannel.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDescriptorForType.h"
-#include "PClassMethod.h"
-#include "PClassStaticData.h"
-#include "PContainerClassDescriptor.h"
-#include "PNamespace.h"
-#include "ReflectionTestSupport.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/reflection/PClassStaticData.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;

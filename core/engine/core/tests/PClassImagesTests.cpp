@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "CapturingSink.h"
-#include "PChannel.h"
-#include "PClassDataMember.h"
-#include "PClassDescriptorForType.h"
-#include "PNamespace.h"
-#include "ReflectionTestSupport.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "CapturingSink.h"
-#include "PChannel.h"
-#include "PCloneHistory.h"
-#include "ScriptTestSupport.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/world/PCloneHistory.h"
+#include "engine/core/tests/ScriptTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PCloning;

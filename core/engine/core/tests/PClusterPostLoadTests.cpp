@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "CapturingSink.h"
-#include "ClusterTestSupport.h"
-#include "PAssetReference.h"
-#include "PChannel.h"
-#include "PClassDataMemberDynamic.h"
-#include "PClassDescriptorDynamic.h"
-#include "PClassDescriptorForType.h"
-#include "PCluster.h"
-#include "PNamespace.h"
-#include "PString.h"
-#include "PTypeDefault.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/tests/ClusterTestSupport.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/containers/PString.h"
+#include "engine/core/reflection/PTypeDefault.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

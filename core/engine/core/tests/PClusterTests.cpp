@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "CapturingSink.h"
-#include "ClusterTestSupport.h"
-#include "PChannel.h"
-#include "PClassDataMember.h"
-#include "PClassDescriptorForType.h"
-#include "PCluster.h"
-#include "PClusterDependencyList.h"
-#include "PNamespace.h"
-#include "PTypeDefault.h"
-#include "PWorld.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/tests/ClusterTestSupport.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PClusterDependencyList.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/world/PWorld.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

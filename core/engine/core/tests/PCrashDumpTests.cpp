@@ -3,13 +3,13 @@
 #include <regex>
 #include <string>
 
-#include "CapturingSink.h"
-#include "PChannel.h"
-#include "PCrashDump.h"
-#include "PError.h"
-#include "PThread.h"
-#include "PTTYCallback.h"
-#include "ThreadTestHelpers.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PCrashDump.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/threads/PThread.h"
+#include "engine/core/diagnostics/PTTYCallback.h"
+#include "engine/core/tests/ThreadTestHelpers.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

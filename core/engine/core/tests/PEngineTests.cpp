@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestHelpers.h"
-#include "PAssetReference.h"
-#include "PCluster.h"
-#include "PEngine.h"
-#include "PEngineClassVocabulary.h"
-#include "PNamespace.h"
-#include "PRandomGenerator.h"
-#include "PThreadPool.h"
-#include "PThreadPoolImmediate.h"
-#include "PThreadPoolWorkStealing.h"
-#include "PTimer.h"
-#include "PUtility.h"
-#include "PUtilityHierarchy.h"
-#include "PUtilityScripting.h"
-#include "SteppedClocks.h"
-#include "ThreadTestHelpers.h"
+#include "engine/core/tests/EngineTestHelpers.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/PEngine.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/maths/PRandomGenerator.h"
+#include "engine/core/threads/PThreadPool.h"
+#include "engine/core/threads/PThreadPoolImmediate.h"
+#include "engine/core/threads/PThreadPoolWorkStealing.h"
+#include "engine/core/threads/PTimer.h"
+#include "engine/core/PUtility.h"
+#include "engine/core/world/PUtilityHierarchy.h"
+#include "engine/core/scripting/PUtilityScripting.h"
+#include "engine/core/tests/SteppedClocks.h"
+#include "engine/core/tests/ThreadTestHelpers.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

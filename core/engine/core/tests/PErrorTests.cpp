@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "CapturingSink.h"
-#include "PChannel.h"
-#include "PError.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;

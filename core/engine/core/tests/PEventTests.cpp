@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PEvent.h"
-#include "PThread.h"
+#include "engine/core/threads/PEvent.h"
+#include "engine/core/threads/PThread.h"
 
 using namespace Plinth;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "PFreelist.h"
+#include "engine/core/memory/PFreelist.h"
 
 using namespace Plinth;
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "PMap.h"
+#include "engine/core/containers/PMap.h"
 
 using namespace Plinth;
 

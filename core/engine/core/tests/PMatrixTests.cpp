@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "PMatrix.h"
+#include "engine/core/maths/PMatrix.h"
 
 using namespace Plinth;
 using namespace Vectormath::Scalar::Aos;

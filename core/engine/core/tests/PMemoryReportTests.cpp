@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "CapturingSink.h"
-#include "PChannel.h"
-#include "PMemoryReport.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/memory/PMemoryReport.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;

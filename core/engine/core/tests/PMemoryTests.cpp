@@ -5,7 +5,7 @@
 #include <new>
 #include <set>
 
-#include "PMemory.h"
+#include "engine/core/memory/PMemory.h"
 
 using namespace Plinth;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "PEvent.h"
-#include "PMutex.h"
-#include "PThread.h"
-#include "ThreadTestHelpers.h"
+#include "engine/core/threads/PEvent.h"
+#include "engine/core/threads/PMutex.h"
+#include "engine/core/threads/PThread.h"
+#include "engine/core/tests/ThreadTestHelpers.h"
 
 namespace Plinth {
 

@@ -10,11 +10,11 @@
 #include <lua.h>
 #include <lualib.h>
 
-#include "PEnumDescriptor.h"
-#include "PInputTypeSemantic.h"
-#include "PNamedSemantic.h"
-#include "PNamedSemanticDescriptor.h"
-#include "NamedSemanticTestSupport.h"
+#include "engine/core/reflection/PEnumDescriptor.h"
+#include "engine/core/vocabulary/PInputTypeSemantic.h"
+#include "engine/core/vocabulary/PNamedSemantic.h"
+#include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
+#include "engine/core/tests/NamedSemanticTestSupport.h"
 
 using namespace Plinth;
 using Plinth::PInputs::PInputTypeSemantic;

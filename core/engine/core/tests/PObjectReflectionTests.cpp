@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "ClusterTestSupport.h"
-#include "PClassDataMember.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDescriptorForType.h"
-#include "PClassMethod.h"
-#include "PCluster.h"
-#include "PComponent.h"
-#include "PEntity.h"
-#include "PNamespace.h"
-#include "PString.h"
-#include "PTypeDefault.h"
-#include "PTypedObject.h"
-#include "ScriptTestSupport.h"
+#include "engine/core/tests/ClusterTestSupport.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PComponent.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/containers/PString.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/reflection/PTypedObject.h"
+#include "engine/core/tests/ScriptTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

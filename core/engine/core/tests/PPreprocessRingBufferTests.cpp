@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "CapturingSink.h"
-#include "PChannel.h"
-#include "PMemory.h"
-#include "PPreprocessRingBuffer.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/containers/PPreprocessRingBuffer.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "PCaller.h"
-#include "PClassMethod.h"
-#include "PRandomGenerator.h"
-#include "PTypeDefault.h"
-#include "ScriptTestSupport.h"
+#include "engine/core/reflection/PCaller.h"
+#include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/maths/PRandomGenerator.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/tests/ScriptTestSupport.h"
 
 using Plinth::PRandom::PRandomGenerator;
 

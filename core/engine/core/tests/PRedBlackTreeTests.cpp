@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "PRedBlackTree.h"
+#include "engine/core/containers/PRedBlackTree.h"
 
 using namespace Plinth;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "PHalfFloat.h"
-#include "PRenderDataType.h"
+#include "engine/core/maths/PHalfFloat.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
 
 using namespace Plinth;
 using namespace Plinth::PGeometry;

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "PContextSwitch.h"
-#include "PLightType.h"
-#include "PModifier.h"
-#include "PParticleElementType.h"
-#include "PParticleProcessType.h"
-#include "PRenderDataType.h"
-#include "PSceneRenderPassType.h"
-#include "PShadowCasterType.h"
-#include "PTextureFormatBase.h"
-#include "NamedSemanticTestSupport.h"
+#include "engine/core/vocabulary/PContextSwitch.h"
+#include "engine/core/vocabulary/PLightType.h"
+#include "engine/core/vocabulary/PModifier.h"
+#include "engine/core/vocabulary/PParticleElementType.h"
+#include "engine/core/vocabulary/PParticleProcessType.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/core/vocabulary/PSceneRenderPassType.h"
+#include "engine/core/vocabulary/PShadowCasterType.h"
+#include "engine/core/vocabulary/PTextureFormatBase.h"
+#include "engine/core/tests/NamedSemanticTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

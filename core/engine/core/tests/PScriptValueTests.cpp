@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "CapturingSink.h"
-#include "PAnnotationSemantic.h"
-#include "PChannel.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDescriptorForType.h"
-#include "PClassStaticData.h"
-#include "PNamespace.h"
-#include "ScriptTestSupport.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/vocabulary/PAnnotationSemantic.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassStaticData.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/tests/ScriptTestSupport.h"
 
 using namespace Plinth;
 using Plinth::PScripting::PScriptAccessors::PObjectAccessor;

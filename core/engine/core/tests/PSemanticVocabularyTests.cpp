@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "PAnnotationSemantic.h"
-#include "PInputCodeSemantic.h"
-#include "PLODTypes.h"
-#include "PLocatorShapeType.h"
-#include "PTriggerType.h"
-#include "NamedSemanticTestSupport.h"
+#include "engine/core/vocabulary/PAnnotationSemantic.h"
+#include "engine/core/vocabulary/PInputCodeSemantic.h"
+#include "engine/core/vocabulary/PLODTypes.h"
+#include "engine/core/vocabulary/PLocatorShapeType.h"
+#include "engine/core/vocabulary/PTriggerType.h"
+#include "engine/core/tests/NamedSemanticTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PInputs;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "PMutex.h"
-#include "PSemaphore.h"
-#include "PThread.h"
+#include "engine/core/threads/PMutex.h"
+#include "engine/core/threads/PSemaphore.h"
+#include "engine/core/threads/PThread.h"
 
 using namespace Plinth;
 

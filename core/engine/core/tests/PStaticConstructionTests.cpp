@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "PClassDescriptorForType.h"
-#include "PEngineClassVocabulary.h"
-#include "PNamespace.h"
-#include "PStaticConstruction.h"
-#include "PUtility.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/memory/PStaticConstruction.h"
+#include "engine/core/PUtility.h"
 
 using namespace Plinth;
 

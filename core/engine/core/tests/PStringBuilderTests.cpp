@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PStringBuilder.h"
+#include "engine/core/containers/PStringBuilder.h"
 
 using namespace Plinth;
 

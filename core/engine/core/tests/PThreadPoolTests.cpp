@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "PEvent.h"
-#include "PFreelist.h"
-#include "PMemory.h"
-#include "PPreprocessRingBuffer.h"
-#include "PProcessorProfiler.h"
-#include "PThreadPool.h"
-#include "PThreadPoolImmediate.h"
-#include "PThreadPoolWorkStealing.h"
-#include "ThreadTestHelpers.h"
+#include "engine/core/threads/PEvent.h"
+#include "engine/core/memory/PFreelist.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/containers/PPreprocessRingBuffer.h"
+#include "engine/core/diagnostics/PProcessorProfiler.h"
+#include "engine/core/threads/PThreadPool.h"
+#include "engine/core/threads/PThreadPoolImmediate.h"
+#include "engine/core/threads/PThreadPoolWorkStealing.h"
+#include "engine/core/tests/ThreadTestHelpers.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

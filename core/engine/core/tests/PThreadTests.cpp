@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "PEvent.h"
-#include "PMutex.h"
-#include "PSemaphore.h"
-#include "PThread.h"
-#include "ThreadTestHelpers.h"
+#include "engine/core/threads/PEvent.h"
+#include "engine/core/threads/PMutex.h"
+#include "engine/core/threads/PSemaphore.h"
+#include "engine/core/threads/PThread.h"
+#include "engine/core/tests/ThreadTestHelpers.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

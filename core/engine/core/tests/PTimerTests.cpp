@@ -6,13 +6,13 @@
 #include <lauxlib.h>
 #include <lua.h>
 
-#include "PCaller.h"
-#include "PClassMethod.h"
-#include "PNamespace.h"
-#include "PTimer.h"
-#include "PType.h"
-#include "PTypeDefault.h"
-#include "SteppedClocks.h"
+#include "engine/core/reflection/PCaller.h"
+#include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/threads/PTimer.h"
+#include "engine/core/reflection/PType.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/tests/SteppedClocks.h"
 
 using namespace Plinth;
 

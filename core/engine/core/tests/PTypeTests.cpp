@@ -11,11 +11,11 @@
 #include <lua.h>
 #include <lualib.h>
 
-#include "CapturingSink.h"
-#include "PChannel.h"
-#include "PClassDescriptorForType.h"
-#include "PNamespace.h"
-#include "PTypeDefault.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/reflection/PTypeDefault.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;

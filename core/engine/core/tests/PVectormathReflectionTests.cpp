@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "CapturingSink.h"
-#include "PCaller.h"
-#include "PCallerImplementation.h"
-#include "PClassDataMemberArray.h"
-#include "PClassMethod.h"
-#include "PScriptVectorValues.h"
-#include "PTypeDefault.h"
-#include "PVectormathReflection.h"
-#include "ScriptTestSupport.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/reflection/PCaller.h"
+#include "engine/core/reflection/PCallerImplementation.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/scripting/PScriptVectorValues.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/maths/PVectormathReflection.h"
+#include "engine/core/tests/ScriptTestSupport.h"
 
 using namespace Plinth;
 using namespace Vectormath::Scalar::Aos;

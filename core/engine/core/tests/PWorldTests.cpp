@@ -6,14 +6,14 @@
 
 #include <vector>
 
-#include "CapturingSink.h"
-#include "ClusterTestSupport.h"
-#include "PClassDescriptorForType.h"
-#include "PCluster.h"
-#include "PNamespace.h"
-#include "PScripting.h"
-#include "PTypeDefault.h"
-#include "PWorld.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/tests/ClusterTestSupport.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/scripting/PScripting.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/world/PWorld.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

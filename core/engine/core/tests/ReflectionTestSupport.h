@@ -5,8 +5,8 @@
 
 #include <initializer_list>
 
-#include "PClassDescriptorForType.h"
-#include "PNamespace.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PNamespace.h"
 
 namespace Plinth::Testing {
 

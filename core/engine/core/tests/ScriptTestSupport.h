@@ -12,9 +12,9 @@
 #include <lua.h>
 #include <lualib.h>
 
-#include "PScriptAccessors.h"
-#include "PScripting.h"
-#include "ReflectionTestSupport.h"
+#include "engine/core/scripting/PScriptAccessors.h"
+#include "engine/core/scripting/PScripting.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
 
 namespace Plinth::Testing {
 

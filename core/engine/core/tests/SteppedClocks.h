@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PTimer.h"
+#include "engine/core/threads/PTimer.h"
 
 namespace Plinth::Testing {
 

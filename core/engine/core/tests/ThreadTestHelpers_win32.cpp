@@ -1,11 +1,11 @@
-#include "ThreadTestHelpers.h"
+#include "engine/core/tests/ThreadTestHelpers.h"
 
 #include <cstring>
 
 #include <windows.h>
 
-#include "PCrashDump.h"
-#include "PThread.h"
+#include "engine/core/diagnostics/PCrashDump.h"
+#include "engine/core/threads/PThread.h"
 
 namespace Plinth::Testing {
 

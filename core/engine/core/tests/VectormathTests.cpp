@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <numbers>
 
-#include "Vectormath.h"
+#include "engine/core/maths/Vectormath.h"
 
 using namespace Vectormath::Scalar::Aos;
 

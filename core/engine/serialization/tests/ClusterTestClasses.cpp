@@ -1,22 +1,22 @@
-#include "ClusterTestClasses.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
 
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "PAssetReference.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDataMemberDynamic.h"
-#include "PClassDescriptorDynamic.h"
-#include "PClassDescriptorForType.h"
-#include "ClusterFile.h"
-#include "PClusterReader.h"
-#include "PRecordTransfer.h"
-#include "PClusterWriter.h"
-#include "PContainerClassDescriptor.h"
-#include "PStreamMemory.h"
-#include "PTypeDefault.h"
-#include "PUtilitySerialization.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/serialization/PRecordTransfer.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/serialization/PUtilitySerialization.h"
 
 namespace Plinth::Testing {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/ReflectionTestSupport.h"
-#include "PArray.h"
-#include "PCluster.h"
-#include "PQWord.h"
-#include "PSharray.h"
-#include "PString.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/maths/PQWord.h"
+#include "engine/core/containers/PSharray.h"
+#include "engine/core/containers/PString.h"
 
 namespace Plinth {
 class PClassDescriptorDynamic;

@@ -1,4 +1,4 @@
-#include "FileTestHelpers.h"
+#include "engine/serialization/tests/FileTestHelpers.h"
 
 #include <windows.h>
 

@@ -8,22 +8,22 @@
 #include <tuple>
 #include <vector>
 
-#include "../../core/tests/CapturingSink.h"
-#include "ClusterFile.h"
-#include "ClusterTestClasses.h"
-#include "PAssetReference.h"
-#include "PClassDataMemberDynamic.h"
-#include "PClassDescriptorDynamic.h"
-#include "PChannel.h"
-#include "PClusterWriter.h"
-#include "PClassDataMember.h"
-#include "PClassDescriptorForType.h"
-#include "PContainerClassDescriptor.h"
-#include "PFixupPacking.h"
-#include "PIChildClassVisitor.h"
-#include "PInstanceList.h"
-#include "PStreamMemory.h"
-#include "PTypeDefault.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/serialization/PFixupPacking.h"
+#include "engine/core/reflection/PIChildClassVisitor.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/core/reflection/PTypeDefault.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

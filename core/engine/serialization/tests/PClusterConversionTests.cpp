@@ -4,15 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "../../core/tests/CapturingSink.h"
-#include "ClusterFile.h"
-#include "ClusterTestClasses.h"
-#include "PChannel.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDescriptorForType.h"
-#include "PClusterReader.h"
-#include "PContainerClassDescriptor.h"
-#include "PTypeDefault.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PTypeDefault.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

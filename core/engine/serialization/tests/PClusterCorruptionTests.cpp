@@ -5,14 +5,14 @@
 #include <string>
 #include <tuple>
 
-#include "../../core/tests/CapturingSink.h"
-#include "ClusterFile.h"
-#include "ClusterTestClasses.h"
-#include "PClusterReader.h"
-#include "PClusterWriter.h"
-#include "PInstanceList.h"
-#include "PStreamMemory.h"
-#include "PTargetPlatformLayout.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/serialization/PTargetPlatformLayout.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

@@ -4,17 +4,17 @@
 #include <cstring>
 #include <string>
 
-#include "../../core/tests/CapturingSink.h"
-#include "../../core/tests/ClusterTestSupport.h"
-#include "ClusterFile.h"
-#include "ClusterTestClasses.h"
-#include "PChannel.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDescriptorDynamic.h"
-#include "PClusterDiagnostics.h"
-#include "PLoadedNamespace.h"
-#include "PPackedNamespace.h"
-#include "PStreamMemory.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/tests/ClusterTestSupport.h"
+#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/serialization/PClusterDiagnostics.h"
+#include "engine/serialization/PLoadedNamespace.h"
+#include "engine/serialization/PPackedNamespace.h"
+#include "engine/serialization/PStreamMemory.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

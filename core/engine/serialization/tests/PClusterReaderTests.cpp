@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/CapturingSink.h"
-#include "ClusterFile.h"
-#include "ClusterTestClasses.h"
-#include "FileTestHelpers.h"
-#include "PChannel.h"
-#include "PClusterHeader.h"
-#include "PClusterReader.h"
-#include "PClusterWriter.h"
-#include "PStreamFile.h"
-#include "PStreamMemory.h"
-#include "PUtilitySerialization.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/serialization/PClusterHeader.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/serialization/PStreamFile.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/serialization/PUtilitySerialization.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/CapturingSink.h"
-#include "ClusterFile.h"
-#include "ClusterTestClasses.h"
-#include "PChannel.h"
-#include "PClassDataMember.h"
-#include "PClassDescriptorForType.h"
-#include "PClusterHeader.h"
-#include "PClusterReader.h"
-#include "PClusterWriter.h"
-#include "PClassDescriptorDynamic.h"
-#include "PInstanceList.h"
-#include "PInstanceListConvert.h"
-#include "PStreamMemory.h"
-#include "PTypeDefault.h"
-#include "PUtilitySerialization.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/serialization/PClusterHeader.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/serialization/PInstanceListConvert.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/serialization/PUtilitySerialization.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

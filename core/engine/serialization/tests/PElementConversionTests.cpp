@@ -5,10 +5,10 @@
 #include <cstring>
 #include <limits>
 
-#include "PClassDescriptorForType.h"
-#include "PElementConversion.h"
-#include "PThread.h"
-#include "PTypeDefault.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/serialization/PElementConversion.h"
+#include "engine/core/threads/PThread.h"
+#include "engine/core/reflection/PTypeDefault.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization::PBinary;

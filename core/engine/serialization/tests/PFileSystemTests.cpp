@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "FileTestHelpers.h"
-#include "PFileSystem.h"
-#include "PMemory.h"
-#include "PStreamFile.h"
-#include "PStreamMemory.h"
+#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/serialization/PFileSystem.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PStreamFile.h"
+#include "engine/serialization/PStreamMemory.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

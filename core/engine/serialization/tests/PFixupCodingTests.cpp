@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "PFixupCoding.h"
-#include "PIndexSet.h"
-#include "PVarint.h"
+#include "engine/serialization/PFixupCoding.h"
+#include "engine/serialization/PIndexSet.h"
+#include "engine/serialization/PVarint.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization::PBinary;

@@ -6,9 +6,9 @@
 #include <tuple>
 #include <vector>
 
-#include "../../core/tests/CapturingSink.h"
-#include "PChannel.h"
-#include "PFixupPacking.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/serialization/PFixupPacking.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

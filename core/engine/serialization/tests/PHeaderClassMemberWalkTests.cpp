@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/ReflectionTestSupport.h"
-#include "PClassDataMemberArray.h"
-#include "PHeaderClassMemberWalk.h"
-#include "PTypeDefault.h"
-#include "RecordingSaveState.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/serialization/PHeaderClassMemberWalk.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/serialization/tests/RecordingSaveState.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization::PBinary::PInternal;

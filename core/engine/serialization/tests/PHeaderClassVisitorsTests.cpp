@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/CapturingSink.h"
-#include "../../core/tests/ReflectionTestSupport.h"
-#include "PChannel.h"
-#include "PClassDataMemberArray.h"
-#include "PClassLayoutInterface.h"
-#include "PHeaderClassVisitors.h"
-#include "PLoadedNamespace.h"
-#include "PPackedNamespace.h"
-#include "PStreamMemory.h"
-#include "PTargetPlatformLayout.h"
-#include "PTypeDefault.h"
-#include "RecordingSaveState.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassLayoutInterface.h"
+#include "engine/serialization/PHeaderClassVisitors.h"
+#include "engine/serialization/PLoadedNamespace.h"
+#include "engine/serialization/PPackedNamespace.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/serialization/PTargetPlatformLayout.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/serialization/tests/RecordingSaveState.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

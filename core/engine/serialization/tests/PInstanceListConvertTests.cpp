@@ -3,19 +3,19 @@
 #include <span>
 #include <string>
 
-#include "../../core/tests/CapturingSink.h"
-#include "ClusterFile.h"
-#include "ClusterTestClasses.h"
-#include "PChannel.h"
-#include "PClassDataMemberArray.h"
-#include "PClassDataMemberDynamic.h"
-#include "PClassDescriptorDynamic.h"
-#include "PInstanceList.h"
-#include "PTypeDefault.h"
-#include "PClassDescriptorForType.h"
-#include "PClusterWriter.h"
-#include "PInstanceListConvert.h"
-#include "PStreamMemory.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/serialization/PInstanceListConvert.h"
+#include "engine/serialization/PStreamMemory.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

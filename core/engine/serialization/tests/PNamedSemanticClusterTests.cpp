@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/CapturingSink.h"
-#include "ClusterTestClasses.h"
-#include "PClassDataMember.h"
-#include "PInputCodeSemantic.h"
-#include "PTriggerType.h"
+#include "engine/core/tests/CapturingSink.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/vocabulary/PInputCodeSemantic.h"
+#include "engine/core/vocabulary/PTriggerType.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

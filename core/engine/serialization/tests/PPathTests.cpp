@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "../../core/tests/EngineTestHelpers.h"
-#include "FileTestHelpers.h"
-#include "PEngine.h"
-#include "PPath.h"
+#include "engine/core/tests/EngineTestHelpers.h"
+#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/core/PEngine.h"
+#include "engine/serialization/PPath.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "PPlatformDataD3D11.h"
-#include "PStreamMemory.h"
+#include "engine/serialization/PPlatformDataD3D11.h"
+#include "engine/serialization/PStreamMemory.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

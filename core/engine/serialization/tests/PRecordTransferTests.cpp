@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "../../core/tests/ReflectionTestSupport.h"
-#include "PClassDataMember.h"
-#include "PRecordTransfer.h"
-#include "PStreamMemory.h"
-#include "PTypeDefault.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/serialization/PRecordTransfer.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/core/reflection/PTypeDefault.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "PScriptChunkConversion.h"
+#include "engine/serialization/PScriptChunkConversion.h"
 
 using namespace Plinth;
 using namespace Plinth::PScripting::PInternal;

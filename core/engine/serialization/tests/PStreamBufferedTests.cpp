@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "PStreamBuffered.h"
-#include "PStreamMemory.h"
+#include "engine/serialization/PStreamBuffered.h"
+#include "engine/serialization/PStreamMemory.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

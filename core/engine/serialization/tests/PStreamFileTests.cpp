@@ -5,8 +5,8 @@
 #include <csignal>
 #include <string>
 
-#include "FileTestHelpers.h"
-#include "PStreamFile.h"
+#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/serialization/PStreamFile.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "PStreamMemory.h"
+#include "engine/serialization/PStreamMemory.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

@@ -3,18 +3,18 @@
 #include <cstring>
 #include <string>
 
-#include "ClusterFile.h"
-#include "ClusterTestClasses.h"
-#include "PAssetReference.h"
-#include "PClassDataMember.h"
-#include "PClassDescriptorDynamic.h"
-#include "PClusterHeader.h"
-#include "PClusterWriter.h"
-#include "PInstanceListConvert.h"
-#include "PStreamMemory.h"
-#include "PTargetPlatformLayout.h"
-#include "PTypeDefault.h"
-#include "PUtilitySerialization.h"
+#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/serialization/PClusterHeader.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/serialization/PInstanceListConvert.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/serialization/PTargetPlatformLayout.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/serialization/PUtilitySerialization.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

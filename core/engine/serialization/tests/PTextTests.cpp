@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "PCharacterRange.h"
-#include "PMemory.h"
-#include "PTokens.h"
+#include "engine/serialization/PCharacterRange.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PTokens.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "PUtility.h"
-#include "PUtilitySerialization.h"
+#include "engine/core/PUtility.h"
+#include "engine/serialization/PUtilitySerialization.h"
 
 using namespace Plinth;
 using Plinth::PSerialization::PUtilitySerialization;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "PClassDataMember.h"
-#include "PIHeaderClassSaveState.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/serialization/PIHeaderClassSaveState.h"
 
 namespace Plinth::Testing {
 

@@ -1,0 +1,18 @@
+#include "engine/core/diagnostics/PCrashDump.h"
+
+#include <cstdio>
+
+namespace Plinth {
+
+bool formatCrashDumpName(char (&name)[CrashDumpNameSize], const char* executablePath, const PCrashDumpTime& time)
+{
+    const int length = snprintf(name, sizeof name, "%s.%04u%02u%02u_%02u%02u%02u.dmp", executablePath, time.year,
+                                time.month, time.day, time.hour, time.minute, time.second);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof name) {
+        name[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+} // namespace Plinth

@@ -1,0 +1,160 @@
+#include "engine/core/maths/Vectormath.h"
+
+#include <cmath>
+
+namespace Vectormath::Scalar::Aos {
+
+Quat Quat::rotation(float radians, const Vector3& unitAxis)
+{
+    const float half = radians * 0.5f;
+    return Quat(unitAxis * std::sin(half), std::cos(half));
+}
+
+Quat Quat::operator*(const Quat& q) const
+{
+    const Vector3 a = getXYZ();
+    const Vector3 b = q.getXYZ();
+    return Quat(b * getW() + a * q.getW() + cross(a, b), getW() * q.getW() - dot(a, b));
+}
+
+Matrix3::Matrix3(const Vector3& col0, const Vector3& col1, const Vector3& col2)
+{
+    setCol(0, col0);
+    setCol(1, col1);
+    setCol(2, col2);
+}
+
+Matrix3::Matrix3(const Quat& q)
+{
+    const float x = q.getX(), y = q.getY(), z = q.getZ(), w = q.getW();
+    const float x2 = x + x, y2 = y + y, z2 = z + z;
+    const float xx = x * x2, yy = y * y2, zz = z * z2;
+    const float xy = x * y2, xz = x * z2, yz = y * z2;
+    const float wx = w * x2, wy = w * y2, wz = w * z2;
+    setCol(0, Vector3(1.0f - yy - zz, xy + wz, xz - wy));
+    setCol(1, Vector3(xy - wz, 1.0f - xx - zz, yz + wx));
+    setCol(2, Vector3(xz + wy, yz - wx, 1.0f - xx - yy));
+}
+
+Matrix3& Matrix3::setCol(int c, const Vector3& v)
+{
+    m_elements[4 * c] = v.getX();
+    m_elements[4 * c + 1] = v.getY();
+    m_elements[4 * c + 2] = v.getZ();
+    m_elements[4 * c + 3] = 0.0f;
+    return *this;
+}
+
+Vector3 Matrix3::operator*(const Vector3& v) const
+{
+    return getCol(0) * v.getX() + getCol(1) * v.getY() + getCol(2) * v.getZ();
+}
+
+Matrix3 Matrix3::operator*(const Matrix3& m) const
+{
+    return Matrix3(*this * m.getCol(0), *this * m.getCol(1), *this * m.getCol(2));
+}
+
+Matrix4::Matrix4(const Vector4& col0, const Vector4& col1, const Vector4& col2, const Vector4& col3)
+{
+    setCol(0, col0);
+    setCol(1, col1);
+    setCol(2, col2);
+    setCol(3, col3);
+}
+
+Matrix4::Matrix4(const Matrix3& basis, const Vector3& translation)
+    : Matrix4(Vector4(basis.getCol(0), 0.0f), Vector4(basis.getCol(1), 0.0f), Vector4(basis.getCol(2), 0.0f),
+              Vector4(translation, 1.0f))
+{
+}
+
+Vector4 Matrix4::getCol(int c) const
+{
+    return {m_elements[4 * c], m_elements[4 * c + 1], m_elements[4 * c + 2], m_elements[4 * c + 3]};
+}
+
+Matrix4& Matrix4::setCol(int c, const Vector4& v)
+{
+    for (int r = 0; r < 4; ++r)
+        m_elements[4 * c + r] = v[r];
+    return *this;
+}
+
+Matrix3 Matrix4::getUpper3x3() const
+{
+    return Matrix3(getCol(0).getXYZ(), getCol(1).getXYZ(), getCol(2).getXYZ());
+}
+
+Matrix4& Matrix4::setTranslation(const Vector3& v)
+{
+    m_elements[12] = v.getX();
+    m_elements[13] = v.getY();
+    m_elements[14] = v.getZ();
+    return *this;
+}
+
+Point3 Matrix4::operator*(const Point3& p) const
+{
+    const float* m = m_elements;
+    return Point3(m[12] + p.getZ() * m[8] + p.getY() * m[4] + p.getX() * m[0],
+                  m[13] + p.getZ() * m[9] + p.getY() * m[5] + p.getX() * m[1],
+                  m[14] + p.getZ() * m[10] + p.getY() * m[6] + p.getX() * m[2]);
+}
+
+Vector3 Matrix4::operator*(const Vector3& v) const
+{
+    return getUpper3x3() * v;
+}
+
+Vector4 Matrix4::operator*(const Vector4& v) const
+{
+    return getCol(0) * v.getX() + getCol(1) * v.getY() + getCol(2) * v.getZ() + getCol(3) * v.getW();
+}
+
+Matrix4 Matrix4::operator*(const Matrix4& m) const
+{
+    return Matrix4(*this * m.getCol(0), *this * m.getCol(1), *this * m.getCol(2), *this * m.getCol(3));
+}
+
+Vector3 cross(const Vector3& a, const Vector3& b)
+{
+    return {a.getY() * b.getZ() - a.getZ() * b.getY(), a.getZ() * b.getX() - a.getX() * b.getZ(),
+            a.getX() * b.getY() - a.getY() * b.getX()};
+}
+
+float length(const Vector2& v) { return std::sqrt(lengthSqr(v)); }
+float length(const Vector3& v) { return std::sqrt(lengthSqr(v)); }
+float length(const Vector4& v) { return std::sqrt(lengthSqr(v)); }
+
+Vector2 normalize(const Vector2& v) { return v * (1.0f / length(v)); }
+Vector3 normalize(const Vector3& v) { return v * (1.0f / length(v)); }
+Vector4 normalize(const Vector4& v) { return v * (1.0f / length(v)); }
+
+Quat normalize(const Quat& q)
+{
+    const Vector4 n = normalize(Vector4(q.getX(), q.getY(), q.getZ(), q.getW()));
+    return {n.getX(), n.getY(), n.getZ(), n.getW()};
+}
+
+Quat conj(const Quat& q)
+{
+    return {-q.getX(), -q.getY(), -q.getZ(), q.getW()};
+}
+
+Vector3 rotate(const Quat& q, const Vector3& v)
+{
+    // v' = v + 2w(u x v) + 2u x (u x v), u the vector part.
+    const Vector3 u = q.getXYZ();
+    const Vector3 t = cross(u, v) * 2.0f;
+    return v + t * q.getW() + cross(u, t);
+}
+
+Matrix3 transpose(const Matrix3& m)
+{
+    const Vector3 c0 = m.getCol(0), c1 = m.getCol(1), c2 = m.getCol(2);
+    return Matrix3(Vector3(c0.getX(), c1.getX(), c2.getX()), Vector3(c0.getY(), c1.getY(), c2.getY()),
+                   Vector3(c0.getZ(), c1.getZ(), c2.getZ()));
+}
+
+} // namespace Vectormath::Scalar::Aos

@@ -1,0 +1,54 @@
+#pragma once
+// The engine's allocator: blocks at any power-of-two alignment over malloc, with the malloc
+// address kept in the pointer word just before each block, so one routine frees them all.
+// Exhausted memory is a null result, never an exception.
+#include <cstddef>
+#include <new>
+
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Plinth {
+
+// A 16-aligned block (the layout of `operator new (size)`).
+void* allocate(size_t size) noexcept;
+// A block aligned to `alignment`, a power of two of 1 or more.
+void* allocateAligned(size_t size, size_t alignment) noexcept;
+inline void* newAligned16(size_t size) noexcept { return allocateAligned(size, 16); }
+// Frees a block of either allocating routine; nothing for null.
+void deallocate(void* block) noexcept;
+
+// The containers' byte buffers: null for 0 bytes or on failure. The copying form copies
+// `copyCount` bytes (at most `size`) from `source`.
+void* allocateBytes(size_t size) noexcept;
+void* allocateBytesCopy(const void* source, size_t size, size_t copyCount) noexcept;
+inline void* allocateBytesCopy(const void* source, size_t size) noexcept
+{
+    return allocateBytesCopy(source, size, size);
+}
+// Tables of fixed-size records, 4-aligned; null for 0 bytes or on failure.
+void* allocateRecords(size_t size) noexcept;
+void freeBytes(void* block) noexcept;
+
+// Start and stop hooks of memory tracking; this build tracks nothing.
+PResult initialiseMemoryTracking();
+void terminateMemoryTracking();
+
+// Root of the engine's classes: class-level operators routed to the allocator. A failed
+// allocation makes the new-expression yield null without running the constructor.
+class PMemoryBase {
+public:
+    static void* operator new(size_t size) noexcept { return newAligned16(size); }
+    static void* operator new[](size_t size) noexcept { return allocate(size); }
+    static void* operator new(size_t size, size_t alignment) noexcept { return allocateAligned(size, alignment); }
+    static void* operator new(size_t, void* place) noexcept { return place; }
+    static void* operator new[](size_t, void* place) noexcept { return place; }
+    static void operator delete(void* block) noexcept { deallocate(block); }
+    static void operator delete[](void* block) noexcept { deallocate(block); }
+    // A placement construction that throws frees nothing: the place belongs to its caller.
+    static void operator delete(void* block, void* place) noexcept { emptyPlacementDelete(block, place); }
+    static void operator delete[](void* block, void* place) noexcept { emptyPlacementDelete2(block, place); }
+    static void emptyPlacementDelete(void*, void*) noexcept {}
+    static void emptyPlacementDelete2(void*, void*) noexcept {}
+};
+
+} // namespace Plinth

@@ -1,0 +1,79 @@
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/core/reflection/PTypeDefault.h"
+
+namespace Plinth {
+
+PClassDataMemberDynamic::PClassDataMemberDynamic(PClassDescriptor* owner, const PType* type, const char* name,
+                                                 int32_t offset, uint32_t flags, uint32_t arrayKind,
+                                                 const PClassLayoutInterface* layout)
+    : PClassDataMember(owner, type, name, offset, flags & ~OwnsName, arrayKind, layout)
+{
+    if (name && strcmp(name, DefaultInstanceName) == 0)
+        return;
+    m_nameAsString.set(name);
+    m_flags |= flags & OwnsName;
+    m_name = m_nameAsString.getText();
+}
+
+PClassDataMemberDynamic::~PClassDataMemberDynamic()
+{
+    // The string frees its own text; the base must not free it again.
+    m_flags &= ~OwnsName;
+    m_name = nullptr;
+}
+
+void PClassDataMemberDynamic::reflectRegister()
+{
+    using Self = PClassDataMemberDynamic;
+    PClassDescriptor& descriptor = getClassDescriptorFor<Self>();
+    PType::registerType(&descriptor);
+    static PClassDataMember type(&descriptor, getTypeFor<PType>(), "m_type",
+                                 memberOffsetOf<Self, const PType*>(&Self::m_type), IsPointer);
+    static PClassDataMember offset(&descriptor, getTypeFor<unsigned int>(), "m_offset",
+                                   memberOffsetOf<Self, int32_t>(&Self::m_offset), 0);
+    static PClassDataMember nameAsString(&descriptor, &getClassDescriptorFor<PString>(), "m_nameAsString",
+                                         memberOffsetOf(&Self::m_nameAsString), 0);
+    descriptor.addToNamespace();
+}
+
+PClassDataMemberDynamic* PClassDataMemberDynamic::reflectConstruct(void* place)
+{
+    void* fallback = getClassDescriptorFor<PClassDescriptorDynamic>().getFallbackObject();
+    if (!fallback)
+        return nullptr;
+    auto* owner = static_cast<PClassDescriptorDynamic*>(static_cast<PBase*>(fallback));
+    return new (place) PClassDataMemberDynamic(owner, &getClassDescriptorFor<PBase>(), DefaultInstanceName, 0, 0);
+}
+
+PResult PClassDataMemberDynamic::reflectFixupInstance(PInstanceList& instanceList)
+{
+    const uint32_t size = instanceList.getClassSize();
+    const auto baseOffset = static_cast<unsigned char*>(instanceList.m_firstObject) - instanceList.m_storage;
+    unsigned char* slot = instanceList.m_storage;
+    for (uint32_t i = 0; i < instanceList.m_capacity; ++i, slot += size) {
+        if (!instanceList.isSlotFree(slot))
+            static_cast<PClassDataMemberDynamic*>(reinterpret_cast<PBase*>(slot + baseOffset))->restoreAfterLoading();
+    }
+    return PE_OK;
+}
+
+void PClassDataMemberDynamic::restoreAfterLoading()
+{
+    PSimpleDoubleListElement<PClassMember>::resetLinks();
+    m_annotations.resetLinks();
+    // The cluster owns a loaded member.
+    m_flags &= ~OwnsName;
+    m_name = m_nameAsString.getText();
+    if (m_name && strcmp(m_name, DefaultInstanceName) == 0)
+        return;
+    if (m_classDescriptor && (m_classDescriptor->getFlags() & PClassDescriptor::RuntimeClass))
+        static_cast<PClassDescriptorDynamic*>(m_classDescriptor)->restoreMember(*this);
+}
+
+} // namespace Plinth

@@ -1,0 +1,329 @@
+#include "engine/core/reflection/PClassDescriptor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/reflection/PClassStaticData.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PNamespace.h"
+
+namespace Plinth {
+
+namespace {
+
+// Indices are dense in construction order; the last one issued comes back when its class goes.
+uint32_t s_classCounter = 0;
+
+using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
+using Records = PSimpleDoubleListRange<PClassMember>;
+
+const PClassMember* findInList(const PClassDescriptor::MemberList& list, const char* name)
+{
+    for (const PClassMember* entry : Records(list)) {
+        if (entry->hasName(name))
+            return entry;
+    }
+    return nullptr;
+}
+
+template <class Record>
+const Record* findInHierarchy(const PClassDescriptor* descriptor, const PClassDescriptor::MemberList& (PClassDescriptor::*list)() const,
+                              const char* name)
+{
+    for (; descriptor; descriptor = descriptor->getParent()) {
+        if (const PClassMember* entry = findInList((descriptor->*list)(), name))
+            return static_cast<const Record*>(entry);
+    }
+    return nullptr;
+}
+
+void appendUnlessNamed(PClassDescriptor::MemberList& list, PClassMember& record)
+{
+    if (!record.isLinked() && !findInList(list, record.m_name))
+        PSimpleDoubleList::append(list, static_cast<PSimpleDoubleListElement<PClassMember>&>(record));
+}
+
+// Run-time bindings own their record and name; the others are static objects.
+void unlinkBindings(PClassDescriptor::MemberList& list)
+{
+    while (list.isLinked()) {
+        auto* record = static_cast<PClassMethod*>(static_cast<PClassMember*>(list.m_next));
+        record->unlink();
+        if (record->m_flags & PClassMember::OwnsName) {
+            freeBytes(const_cast<char*>(record->m_name));
+            delete record;
+        }
+    }
+}
+
+void unlinkAll(PClassDescriptor::MemberList& list)
+{
+    while (list.isLinked())
+        list.m_next->unlink();
+}
+
+// The copy walk: the source decides what is visited; without a destination nothing is copied.
+void copyMembers(const PClassDescriptor* descriptor, void* destination, const void* source, bool withAncestors = true)
+{
+    if (!destination)
+        return;
+    for (; descriptor; descriptor = withAncestors ? descriptor->getParent() : nullptr) {
+        for (const PClassDataMember* member : DataMembers(descriptor->getDataMembers())) {
+            const uint32_t kind = member->getArrayKind();
+            const PClassDataMemberArray* array = member->asArray();
+            uint32_t count = member->getFixedCount();
+            if (kind >= PClassDataMember::DynamicArray) {
+                count = array->getElementCount(source);
+                array->setElements(destination, const_cast<void*>(array->getElementsConst(source)), int32_t(count));
+                // The embedded objects of a container now live in the source's storage.
+                if (kind != PClassDataMember::DynamicArray)
+                    continue;
+            }
+            const PClassDescriptor* memberClass = member->m_type->asClassDescriptor();
+            const bool isPointer = (member->m_flags & PClassDataMember::IsPointer) != 0;
+            if (kind != PClassDataMember::DynamicArray && (!memberClass || isPointer)) {
+                const uint32_t elementSize = isPointer ? uint32_t(sizeof(void*)) : member->m_type->getSize();
+                memcpy(member->getAddress(destination), member->getAddress(source), size_t(count) * elementSize);
+                continue;
+            }
+            if (!memberClass || isPointer)
+                continue;
+            if (kind == PClassDataMember::DynamicArray &&
+                (!(member->m_flags & PClassDataMember::StoredInObject) || count != 1))
+                continue;
+            auto* destinationElement = static_cast<unsigned char*>(member->getAddress(destination));
+            auto* sourceElement = static_cast<const unsigned char*>(member->getAddress(source));
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t step = i * memberClass->getSize();
+                copyMembers(memberClass, destinationElement + memberClass->getOffsetToBase() + step,
+                            sourceElement + memberClass->getOffsetToBase() + step);
+            }
+        }
+    }
+}
+
+} // namespace
+
+PClassDescriptor::PClassDescriptor(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
+                                   const PClassDescriptor* parent, int32_t offsetFromParent)
+    : PType(name, size, alignment), m_namespace(owner), m_parent(parent), m_defaultBuffer(nullptr),
+      m_validationBuffer(nullptr), m_writeMaskBuffer(nullptr), m_fallbackObject(nullptr), m_instanceExtraSize(0),
+      m_instanceExtraAlignment(0), m_classIndex(s_classCounter++), m_hierarchyIndex(-1),
+      m_offsetFromParent(offsetFromParent), m_offsetToBase(0), m_offsetToBaseInAllocatedBlock(0), m_flags(0)
+{
+}
+
+PClassDescriptor::PClassDescriptor(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment)
+    : PClassDescriptor(owner, name, size, alignment, nullptr, 0)
+{
+}
+
+PClassDescriptor::~PClassDescriptor()
+{
+    if (m_classIndex + 1 == s_classCounter)
+        --s_classCounter;
+    if (isLinked())
+        PNamespace::removeClass(*this);
+    unlinkBindings(m_methods);
+    unlinkBindings(m_staticFunctions);
+    unlinkAll(m_dataMembers);
+    unlinkAll(m_staticData);
+    removeAllAnnotations();
+}
+
+bool PClassDescriptor::endianSwap(void*, bool) const { return false; }
+
+PResult PClassDescriptor::addDataMember(PClassDataMember* member, const PClassLayoutInterface* layout)
+{
+    // The whole extent must lie inside one allocated block of the class.
+    const int64_t start = int64_t(member->m_offset) - m_offsetToBase + m_offsetToBaseInAllocatedBlock;
+    const int64_t end = start + int64_t(member->getExtent(layout));
+    if (start < 0 || end > int64_t(m_size))
+        return PE_INVALID_ARGUMENT;
+    if (!member->m_name)
+        return PE_NOT_INITIALISED;
+    if (findDataMember(member->m_name))
+        return PE_DUPLICATE_NAME;
+    PSimpleDoubleList::append(m_dataMembers, static_cast<PSimpleDoubleListElement<PClassMember>&>(*member));
+    return PE_OK;
+}
+
+void PClassDescriptor::removeDataMember(PClassDataMember* member) { member->unlink(); }
+
+bool PClassDescriptor::constructInstance(void*) const { return false; }
+
+int32_t PClassDescriptor::scriptIndex(void*, lua_State*, const char*) const { return -1; }
+
+PResult PClassDescriptor::fixupInstance(PInstanceList&) const { return PE_OK; }
+
+void PClassDescriptor::initialiseFromHeader(void*, PIChildClassVisitor&) const {}
+
+void PClassDescriptor::setInstanceExtraSize(uint32_t size, uint32_t alignment)
+{
+    m_instanceExtraSize = size;
+    m_instanceExtraAlignment = alignment;
+}
+
+void* PClassDescriptor::getFallbackObject() const
+{
+    if (m_fallbackObject)
+        return m_fallbackObject;
+    ensureImages();
+    if (!m_defaultBuffer)
+        return nullptr;
+    const_cast<PClassDescriptor*>(this)->m_flags |= FallbackHandedOut;
+    return m_defaultBuffer + m_offsetToBaseInAllocatedBlock;
+}
+
+void PClassDescriptor::setFallbackObject(void* base)
+{
+    if (m_flags & FallbackHandedOut) {
+        PError::report(PChannel::Warning,
+                       "Setting fallback object after it the default buffer has already been used as a fallback. "
+                       "This may lead to inconsistencies. You need to call setFallbackObject() before "
+                       "getFallbackObject() is called.\n");
+    }
+    m_fallbackObject = base;
+}
+
+const PClassDataMember* PClassDescriptor::findDataMember(const char* name) const
+{
+    return findInHierarchy<PClassDataMember>(this, &PClassDescriptor::getDataMembers, name);
+}
+
+const PClassMethod* PClassDescriptor::findMethod(const char* name) const
+{
+    return static_cast<const PClassMethod*>(findInList(m_methods, name));
+}
+
+const PClassMethod* PClassDescriptor::findMethodInHierarchy(const char* name) const
+{
+    return findInHierarchy<PClassMethod>(this, &PClassDescriptor::getMethods, name);
+}
+
+const PClassMethod* PClassDescriptor::findFunction(const char* name) const
+{
+    return static_cast<const PClassMethod*>(findInList(m_staticFunctions, name));
+}
+
+const PClassMethod* PClassDescriptor::findFunctionInHierarchy(const char* name) const
+{
+    return findInHierarchy<PClassMethod>(this, &PClassDescriptor::getStaticFunctions, name);
+}
+
+const PClassStaticData* PClassDescriptor::findStaticData(const char* name) const
+{
+    return findInHierarchy<PClassStaticData>(this, &PClassDescriptor::getStaticData, name);
+}
+
+void PClassDescriptor::addMethod(PClassMethod& method) { appendUnlessNamed(m_methods, method); }
+
+void PClassDescriptor::addStaticFunction(PClassMethod& function) { appendUnlessNamed(m_staticFunctions, function); }
+
+void PClassDescriptor::addStaticData(PClassStaticData& datum) { appendUnlessNamed(m_staticData, datum); }
+
+bool PClassDescriptor::isTypeOf(const PClassDescriptor& other) const
+{
+    for (const PClassDescriptor* descriptor = this; descriptor; descriptor = descriptor->m_parent) {
+        if (descriptor == &other)
+            return true;
+    }
+    return false;
+}
+
+void PClassDescriptor::endianSwapInstance(void* base, bool toNative) const
+{
+    for (const PClassDescriptor* descriptor = this; descriptor; descriptor = descriptor->m_parent) {
+        for (const PClassDataMember* member : DataMembers(descriptor->m_dataMembers, !toNative)) {
+            if (member->isHeldThroughPointer())
+                continue;
+            const uint32_t kind = member->getArrayKind();
+            uint32_t count = member->getFixedCount();
+            if (kind == PClassDataMember::DynamicArray) {
+                count = member->asArray()->getElementCount(base);
+                if (count != 1)
+                    continue;
+            }
+            void* address = kind == PClassDataMember::FixedSizeArray ? member->asArray()->getElements(base)
+                                                                     : member->getAddress(base);
+            member->getTypeForObject(base)->endianSwapArray(address, count, toNative);
+        }
+    }
+}
+
+void PClassDescriptor::copyWithWriteMask(void* destinationBlock, const void* sourceBlock) const
+{
+    auto* destination = static_cast<unsigned char*>(destinationBlock);
+    const auto* source = static_cast<const unsigned char*>(sourceBlock);
+    if (const unsigned char* mask = getWriteMaskBuffer()) {
+        for (uint32_t i = 0; i < m_size; ++i)
+            destination[i] = source[i] & mask[i];
+    } else {
+        memcpy(destination, source, m_size);
+    }
+    if (!(m_flags & HasSharrayMember))
+        return;
+    void* destinationBase = destination + m_offsetToBaseInAllocatedBlock;
+    for (const PClassDescriptor* descriptor = this; descriptor; descriptor = descriptor->m_parent) {
+        for (const PClassDataMember* member : DataMembers(descriptor->m_dataMembers)) {
+            if (member->getArrayKind() != PClassDataMember::PlinthSharray ||
+                member->asArray()->getElementCount(destinationBase) == 1)
+                continue;
+            const PClassDescriptor* container = member->m_type->asClassDescriptor();
+            const PClassDataMember* word = container ? container->findDataMember("m_u") : nullptr;
+            if (!word)
+                continue;
+            // The word holds an element or the elements' address: it is at least a pointer wide.
+            const uint32_t size = (word->m_flags & PClassDataMember::IsPointer)
+                                      ? uint32_t(sizeof(void*))
+                                      : std::max<uint32_t>(word->m_type->getSize(), sizeof(void*));
+            void* containerBase = static_cast<unsigned char*>(member->getAddress(destinationBase)) +
+                                  container->getOffsetToBase();
+            memset(word->getAddress(containerBase), 0, size);
+        }
+    }
+}
+
+void PClassDescriptor::forEachDataMember(void* destinationBase, const void* sourceBase) const
+{
+    copyMembers(this, destinationBase, sourceBase);
+}
+
+void PClassDescriptor::forEachOwnDataMember(void* destinationBase, const void* sourceBase) const
+{
+    copyMembers(this, destinationBase, sourceBase, false);
+}
+
+void PClassDescriptor::addToNamespace()
+{
+    if (m_namespace)
+        m_namespace->addClass(*this);
+    m_flags |= Registered;
+    if ((m_flags & RuntimeClass) && PType::findType(m_name) != this) {
+        // A descriptor read from a file may carry stale node words.
+        makeSelfLinked();
+        m_hash = 0;
+        m_key = nullptr;
+        PType::registerType(this);
+    }
+}
+
+void PClassDescriptor::computeOffsets()
+{
+    const PClassDescriptor* base = &getClassDescriptorFor<PBase>();
+    int32_t offsetToBase = 0;
+    for (const PClassDescriptor* descriptor = this; descriptor && descriptor != base; descriptor = descriptor->m_parent)
+        offsetToBase += descriptor->m_offsetFromParent;
+    m_offsetToBase = offsetToBase;
+    m_offsetToBaseInAllocatedBlock =
+        (m_parent ? m_parent->m_offsetToBaseInAllocatedBlock : 0) + std::max<int32_t>(m_offsetFromParent, 0);
+}
+
+uint32_t PClassDescriptor::getClassCounter() { return s_classCounter; }
+
+uint32_t PClassDescriptor::takeClassIndex() { return s_classCounter++; }
+
+} // namespace Plinth

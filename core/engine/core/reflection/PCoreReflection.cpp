@@ -1,0 +1,128 @@
+// The core reflection unit: the static descriptors of the reflection's own classes, built in this
+// order (it fixes their class indices), and their registration hooks.
+#include <cstring>
+
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PClusterDependencyList.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PWorld.h"
+
+namespace Plinth {
+
+namespace {
+
+PClassDescriptorBase s_baseDescriptor(&PNamespace::GetGlobalNamespace(), "PBase", 1, 1);
+
+PCompiledClassDescriptor<PClassDataMemberDynamic, PClassMember, PClassDescriptorWithoutDefaultConstructor>
+    s_classDataMemberDynamicDescriptor("PClassDataMemberDynamic");
+PClassDescriptorForClassDescriptor s_classDescriptorDescriptor("PClassDescriptor");
+PCompiledClassDescriptor<PClassDescriptorDynamic, PClassDescriptor, PClassDescriptorWithoutDefaultConstructor>
+    s_classDescriptorDynamicDescriptor("PClassDescriptorDynamic");
+PCompiledClassDescriptor<PClassMember, PBase, PClassDescriptorWithoutDefaultConstructor> s_classMemberDescriptor(
+    "PClassMember");
+PCompiledClassDescriptor<PCluster, PBase, PClassDescriptorAbstract> s_clusterDescriptor("PCluster");
+PCompiledClassDescriptor<PClusterDependencyList> s_clusterDependencyListDescriptor("PClusterDependencyList");
+PCompiledClassDescriptor<PNamespace, PBase, PClassDescriptorAbstract> s_namespaceDescriptor("PNamespace");
+PCompiledClassDescriptor<PWorld, PBase, PClassDescriptorWithoutDefaultConstructor> s_worldDescriptor("PWorld");
+
+// A pointer to a class is stored as the class's name; run-time classes have no stable name.
+PResult writeClassName(const void* value, const char** text, uint32_t* length)
+{
+    const auto* descriptor = static_cast<const PClassDescriptor*>(value);
+    if (!descriptor || !descriptor->getName())
+        return PE_NULL_POINTER;
+    if (descriptor->getFlags() & PClassDescriptor::RuntimeClass)
+        return PE_WRONG_TYPE;
+    *text = descriptor->getName();
+    *length = uint32_t(strlen(*text) + 1);
+    return PE_OK;
+}
+
+// A name that finds a type which is not a class resolves to nothing, never to the wrong kind.
+PResult resolveClassName(void** pointer, const char* text, uint32_t, void*)
+{
+    const PType* type = PType::findType(text);
+    const PClassDescriptor* descriptor = type ? type->asClassDescriptor() : nullptr;
+    *pointer = const_cast<PClassDescriptor*>(descriptor);
+    if (!type)
+        return PE_NOT_FOUND;
+    return descriptor ? PE_OK : PE_WRONG_TYPE;
+}
+
+} // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PBase>) { return s_baseDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassDescriptor>) { return s_classDescriptorDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassMember>) { return s_classMemberDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassDataMemberDynamic>)
+{
+    return s_classDataMemberDynamicDescriptor;
+}
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassDescriptorDynamic>)
+{
+    return s_classDescriptorDynamicDescriptor;
+}
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PNamespace>) { return s_namespaceDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PCluster>) { return s_clusterDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PClusterDependencyList>)
+{
+    return s_clusterDependencyListDescriptor;
+}
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PWorld>) { return s_worldDescriptor; }
+
+PClassDescriptorBase::PClassDescriptorBase(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment)
+    : PClassDescriptorForType<PBase>(owner, name, size, alignment)
+{
+    // PBase adds no bytes to any class.
+    m_size = 0;
+}
+
+bool PClassDescriptorForClassDescriptor::destructInstance(void* base) const
+{
+    objectAt(base)->~PClassDescriptor();
+    return true;
+}
+
+void PInternal::registerBaseClass()
+{
+    // PBase has no bytes; its images only need valid addresses.
+    static unsigned char images[3];
+    s_baseDescriptor.addFlags(PClassDescriptor::SerializeUnpacked);
+    s_baseDescriptor.setDefaultBuffer(images);
+    s_baseDescriptor.setValidationBuffer(images + 1);
+    s_baseDescriptor.setWriteMaskBuffer(images + 2);
+    s_baseDescriptor.addToNamespace();
+}
+
+void PClassDescriptor::reflectRegister()
+{
+    PType::registerType(&s_classDescriptorDescriptor);
+    s_classDescriptorDescriptor.setUserFixupFunctions(writeClassName, resolveClassName);
+    bindMethod<"isTypeOf", &PClassDescriptor::isTypeOf>(s_classDescriptorDescriptor);
+    s_classDescriptorDescriptor.addToNamespace();
+}
+
+void PClassMember::reflectRegister()
+{
+    PType::registerType(&s_classMemberDescriptor);
+    static PClassDataMember flags(&s_classMemberDescriptor, getTypeFor<unsigned int>(), "m_flags",
+                                  memberOffsetOf(&PClassMember::m_flags), 0);
+    static PClassDataMember owner(&s_classMemberDescriptor, &s_classDescriptorDescriptor, "m_classDescriptor",
+                                  memberOffsetOf(&PClassMember::m_classDescriptor), PClassDataMember::IsPointer);
+    s_classMemberDescriptor.addToNamespace();
+}
+
+void PNamespace::reflectRegister()
+{
+    PType::registerType(&s_namespaceDescriptor);
+    bindStaticFunction<"GetGlobalNamespace", &PNamespace::GetGlobalNamespace>(s_namespaceDescriptor);
+    bindMethod<"getClassDescriptor", &PNamespace::getClassDescriptor>(s_namespaceDescriptor);
+    s_namespaceDescriptor.addToNamespace();
+}
+
+} // namespace Plinth

@@ -1,0 +1,81 @@
+// The engine's class vocabulary, the descriptors of its table-described classes, and the utility
+// objects of the modules that have no code of their own yet.
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+
+#include "engine/core/reflection/PClassMember.h"
+#include "engine/core/world/PComponent.h"
+#include "engine/core/memory/PStaticConstruction.h"
+#include "engine/core/PUtility.h"
+
+namespace Plinth {
+
+namespace {
+
+using N = PEngineNamespace;
+
+// The classes with code from which table classes derive. A table class adds no bytes, so its
+// objects are objects of its nearest ancestor with code: that ancestor's size, alignment and
+// descriptor stand for its layout.
+constexpr PVocabularyLayoutClass LayoutClasses[] = {
+    // PBase adds no bytes to any class.
+    {"PBase", &getClassDescriptorFor<PBase>, 0, 1},
+    {"PClassMember", &getClassDescriptorFor<PClassMember>, sizeof(PClassMember), alignof(PClassMember)},
+    {"PComponent", &getClassDescriptorFor<PComponent>, sizeof(PComponent), alignof(PComponent)},
+};
+
+PClassVocabularyDescriptors<PEngineClassVocabulary::Classes, LayoutClasses> s_tableDescriptors;
+
+// The utility object of a module whose classes have no code yet: its start registers them, and
+// it has nothing to release.
+class PUtilityVocabularyModule final : public PUtility {
+public:
+    PUtilityVocabularyModule(const char* name, PEngineNamespace engineNamespace)
+        : PUtility(name, EnginePriority), m_namespace(engineNamespace)
+    {
+    }
+
+    PResult initialize() override
+    {
+        PEngineClassVocabulary::registerNamespaceClasses(m_namespace);
+        return PE_OK;
+    }
+
+private:
+    PEngineNamespace m_namespace;
+};
+
+using enum PEngineModule;
+constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
+
+// The serialization, scripting and hierarchy modules' utility objects are their own
+// (PUtilitySerialization, PUtilityScripting, PUtilityHierarchy).
+PUtilityVocabularyModule s_geometry [[gnu::init_priority(order(Geometry))]] ("Geometry", N::PGeometry);
+PUtilityVocabularyModule s_rendering [[gnu::init_priority(order(Rendering))]] ("Rendering", N::PRendering);
+PUtilityVocabularyModule s_physics [[gnu::init_priority(order(Physics))]] ("Physics", N::PPhysics);
+PUtilityVocabularyModule s_animation [[gnu::init_priority(order(Animation))]] ("Animation", N::PAnimation);
+PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcessing))]] ("PostProcessing", N::PPostProcessing);
+PUtilityVocabularyModule s_dynamicGeometry [[gnu::init_priority(order(DynamicGeometry))]] ("DynamicGeometry", N::PDynamicGeometry);
+PUtilityVocabularyModule s_lod [[gnu::init_priority(order(LOD))]] ("LOD", N::PLOD);
+PUtilityVocabularyModule s_scene [[gnu::init_priority(order(Scene))]] ("Scene", N::PScene);
+PUtilityVocabularyModule s_particle [[gnu::init_priority(order(Particle))]] ("Particle", N::PParticle);
+PUtilityVocabularyModule s_inputs [[gnu::init_priority(order(Inputs))]] ("Inputs", N::PInputs);
+PUtilityVocabularyModule s_game [[gnu::init_priority(order(Game))]] ("Game", N::PGame);
+PUtilityVocabularyModule s_audio [[gnu::init_priority(order(Audio))]] ("Audio", N::PAudio);
+PUtilityVocabularyModule s_gameplay [[gnu::init_priority(order(Gameplay))]] ("Gameplay", N::PGameplay);
+// A module with no classes: its start and stop do nothing.
+PUtility s_developerExtensions [[gnu::init_priority(order(DeveloperExtensions))]] ("DeveloperExtensions",
+                                                                                   PUtility::EnginePriority);
+
+} // namespace
+
+const PEngineClass* PEngineClassVocabulary::findClass(const char* name) { return s_tableDescriptors.findRow(name); }
+
+PClassDescriptor* PEngineClassVocabulary::findTableDescriptor(const char* name) { return s_tableDescriptors.find(name); }
+
+void PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace engineNamespace)
+{
+    s_tableDescriptors.registerClasses(
+        [engineNamespace](const PEngineClass& engineClass) { return engineClass.m_namespace == engineNamespace; });
+}
+
+} // namespace Plinth

@@ -1,0 +1,126 @@
+// The reflection unit of typed objects, strings and components: their descriptors, built in this
+// order, and their registration hooks.
+#include <lua.h>
+
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PComponent.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/scripting/PScriptAccessors.h"
+#include "engine/core/scripting/PScripting.h"
+#include "engine/core/containers/PString.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/reflection/PTypedObject.h"
+
+namespace Plinth {
+
+namespace {
+
+// A typed object reaches a script as the object it carries, typed by the class it carries.
+class PTypedObjectClassDescriptor
+    : public PCompiledClassDescriptor<PTypedObject, PBase, PClassDescriptorWithoutDefaultConstructor> {
+public:
+    using PCompiledClassDescriptor::PCompiledClassDescriptor;
+
+    void putValueToScriptContext(lua_State* state, const void* value) const override
+    {
+        const auto* typed = static_cast<const PTypedObject*>(value);
+        PScripting::pushPlinthObject(state, typed->m_object, typed->m_classDescriptor);
+    }
+};
+
+// Scripts hand text over as script strings, numbers (in the script's own text form) or string
+// objects.
+class PStringClassDescriptor : public PCompiledClassDescriptor<PString> {
+public:
+    using PCompiledClassDescriptor::PCompiledClassDescriptor;
+
+    void getValueFromScriptContext(lua_State* state, void* value) const override
+    {
+        auto* destination = static_cast<PString*>(value);
+        const int type = lua_type(state, -1);
+        if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+            destination->set(lua_tostring(state, -1));
+            lua_pop(state, 1);
+            return;
+        }
+        const PString& source = PScripting::PScriptAccessors::PObjectAccessor<PString&>::Get(state);
+        if (&source != destination)
+            destination->set(source.getText());
+    }
+};
+
+// Scripts see a component as its own, most derived class.
+class PComponentClassDescriptor : public PCompiledClassDescriptor<PComponent> {
+public:
+    using PCompiledClassDescriptor::PCompiledClassDescriptor;
+
+    void putValueToScriptContext(lua_State* state, const void* value) const override
+    {
+        PScripting::pushPlinthObjectOfOwnClass(state, static_cast<const PComponent*>(value));
+    }
+    void putPointerToScriptContext(lua_State* state, void* const* pointer) const override
+    {
+        PScripting::pushPlinthObjectOfOwnClass(state, static_cast<const PComponent*>(*pointer));
+    }
+};
+
+PTypedObjectClassDescriptor s_typedObjectDescriptor("PTypedObject");
+PStringClassDescriptor s_stringDescriptor("PString");
+PComponentClassDescriptor s_componentDescriptor("PComponent");
+
+constexpr uint32_t ReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
+
+} // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PTypedObject>) { return s_typedObjectDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PString>) { return s_stringDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PComponent>) { return s_componentDescriptor; }
+
+PTypedObject::PTypedObject() : m_object(nullptr), m_classDescriptor(&getClassDescriptorFor<PBase>()) {}
+
+PTypedObject* PTypedObject::reflectConstruct(void* place) { return new (place) PTypedObject(); }
+
+void PTypedObject::reflectRegister()
+{
+    PType::registerType(&s_typedObjectDescriptor);
+    static PClassDataMember object(&s_typedObjectDescriptor, &getClassDescriptorFor<PBase>(), "m_object",
+                                   memberOffsetOf(&PTypedObject::m_object), ReadOnlyPointer);
+    static PClassDataMember classDescriptor(&s_typedObjectDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
+                                            "m_classDescriptor", memberOffsetOf(&PTypedObject::m_classDescriptor),
+                                            ReadOnlyPointer);
+    s_typedObjectDescriptor.addToNamespace();
+}
+
+void PString::reflectRegister()
+{
+    PType::registerType(&s_stringDescriptor);
+    // Owned text is allocated with alignment 2, keeping bit 0 for the borrowed mark.
+    static PClassDataMemberArrayDynamic<PString> buffer(&s_stringDescriptor, getTypeFor<char>(), "m_buffer",
+                                                        memberOffsetOf(&PString::m_text), 2,
+                                                        PClassDataMember::ReadOnlyForScripts,
+                                                        &PString::getElementCount, &PString::setElementsFromReflection);
+    buffer.setElementsGetter(&PString::getElementsFromReflection);
+    bindMethod<"c_str", &PString::getText>(s_stringDescriptor);
+    s_stringDescriptor.addToNamespace();
+}
+
+void PComponent::reflectRegister()
+{
+    PType::registerType(&s_componentDescriptor);
+    static PClassDataMember entity(&s_componentDescriptor, &getClassDescriptorFor<PEntity>(), "m_entity",
+                                   memberOffsetOf(&PComponent::m_entity), ReadOnlyPointer);
+    static PClassDataMember next(&s_componentDescriptor, &s_componentDescriptor, "m_next",
+                                 memberOffsetOf<PComponent, PComponent*>(&PComponent::m_next), ReadOnlyPointer);
+    static PClassDataMember componentType(&s_componentDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
+                                          "m_componentType", memberOffsetOf(&PComponent::m_componentType),
+                                          ReadOnlyPointer);
+    bindMethod<"getEntity", &PComponent::getEntity>(s_componentDescriptor);
+    bindMethod<"getComponentType", &PComponent::getComponentType>(s_componentDescriptor);
+    s_componentDescriptor.addToNamespace();
+}
+
+} // namespace Plinth

@@ -1,0 +1,110 @@
+#include "engine/core/threads/PMutex.h"
+
+#include <windows.h>
+
+#include "engine/core/threads/PThread.h"
+
+namespace Plinth {
+
+namespace {
+
+static_assert(sizeof(LONG) == sizeof(int32_t));
+
+volatile LONG* interlockedWord(volatile int32_t& word) { return reinterpret_cast<volatile LONG*>(&word); }
+
+int32_t currentThreadWord() { return static_cast<int32_t>(GetCurrentThreadId()); }
+
+} // namespace
+
+void PMutex::reset()
+{
+    m_initialised = false;
+    m_waitEvent = nullptr;
+    m_eventCreated = false;
+    m_waiters = 0;
+    m_lockWord = 0;
+    m_lockCount = 0;
+}
+
+PResult PMutex::initialise()
+{
+    if (m_initialised)
+        return PE_OK;
+    m_waitEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    m_eventCreated = true;
+    if (!m_waitEvent)
+        return PE_UNKNOWN_ERROR;
+    m_initialised = true;
+    return PE_OK;
+}
+
+void PMutex::terminate()
+{
+    if (!m_initialised)
+        return;
+    m_initialised = false;
+    CloseHandle(m_waitEvent);
+    m_waitEvent = nullptr;
+    m_eventCreated = false;
+}
+
+// Waiters counts this thread from here on, so an unlock may signal the event for a thread
+// that then takes the lock without waiting; the stray signal costs one retry.
+PResult PMutex::acquire(int32_t lockValue)
+{
+    InterlockedExchangeAdd(interlockedWord(m_waiters), 1);
+    PResult result = PE_OK;
+    while (InterlockedCompareExchange(interlockedWord(m_lockWord), lockValue, 0) != 0) {
+        // A failed wait (no event yet) just tries again; an abandoned one gives up.
+        if (PThread::waitForHandle(m_waitEvent) == WAIT_ABANDONED) {
+            result = PE_INVALID_ARGUMENT;
+            break;
+        }
+    }
+    InterlockedExchangeAdd(interlockedWord(m_waiters), -1);
+    return result;
+}
+
+void PMutex::wakeWaiter()
+{
+    if (m_waiters > 0)
+        SetEvent(m_waitEvent);
+}
+
+PResult PMutex::lock()
+{
+    const PResult result = acquire(1);
+    if (result == PE_OK)
+        ++m_lockCount;
+    return result;
+}
+
+void PMutex::unlock()
+{
+    --m_lockCount;
+    InterlockedCompareExchange(interlockedWord(m_lockWord), 0, 1);
+    wakeWaiter();
+}
+
+PResult PMutex::lockRecursive()
+{
+    const int32_t self = currentThreadWord();
+    if (m_lockWord == self) {
+        ++m_lockCount;
+        return PE_OK;
+    }
+    const PResult result = acquire(self);
+    if (result == PE_OK)
+        m_lockCount = 1;
+    return result;
+}
+
+void PMutex::unlockRecursive()
+{
+    const int32_t self = currentThreadWord();
+    if (m_lockWord == self && m_lockCount-- == 1)
+        InterlockedCompareExchange(interlockedWord(m_lockWord), 0, self);
+    wakeWaiter();
+}
+
+} // namespace Plinth

@@ -1,0 +1,68 @@
+#pragma once
+// The engine's threads: every engine and application thread is started here, named for a
+// debugger and given its priority. Also the process-wide wait hook that keeps the main
+// thread's window alive while it blocks on a mutex, event or semaphore.
+#include <cstdint>
+
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Plinth {
+
+class PThread : public PMemoryBase {
+public:
+    using EntryFunction = uint32_t (*)(void* argument);
+    using WaitCallback = void (*)(void* argument);
+
+    static constexpr int32_t PriorityAboveNormal = 0;
+    static constexpr int32_t PriorityNormal = 1;
+    static constexpr int32_t PriorityBelowNormal = 2;
+    static constexpr const char* DefaultName = "PlinthEngineThread";
+    // Length of one slice of the hooked wait, in milliseconds.
+    static constexpr uint32_t WaitSlice = 250;
+
+    // Filled by the creator and read once by start.
+    struct StartInfo {
+        explicit StartInfo(EntryFunction entry) : m_entry(entry) {}
+
+        EntryFunction m_entry;
+        // Initially committed bytes (0: the platform default); the reservation stays the
+        // executable's 1 MiB.
+        uint32_t m_stackSize = 0x10000;
+        void* m_argument = nullptr;
+        int32_t m_priority = PriorityNormal;
+        // Null means DefaultName.
+        const char* m_name = DefaultName;
+        int32_t m_flag = 1;
+    };
+
+    PThread() = default;
+    PThread(const PThread&) = delete;
+    PThread& operator=(const PThread&) = delete;
+    ~PThread();
+
+    // 9 when the platform refuses the thread (no handle is kept).
+    PResult start(const StartInfo& info);
+    // Waits without limit (never through the wait hook) and stores the thread's exit code when
+    // asked; 9 when there is no thread to wait for.
+    PResult join(uint32_t* exitCode);
+    // Gives the platform handle back; the thread itself is never stopped by it.
+    PResult release();
+
+    static void sleep(uint32_t milliseconds);
+
+    // Registers the hook for the calling thread only; a null callback turns it off.
+    static void setWaitCallback(WaitCallback callback, void* argument);
+    // Waits for a platform handle and answers the platform's wait result. On the hooked thread
+    // the wait runs in WaitSlice slices and calls the hook after every slice that timed out.
+    static uint32_t waitForHandle(void* handle);
+
+private:
+    void* m_handle = nullptr;
+    EntryFunction m_entry = nullptr;
+    void* m_argument = nullptr;
+
+    friend struct PThreadTrampoline;
+};
+
+} // namespace Plinth

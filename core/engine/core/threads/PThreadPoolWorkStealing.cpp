@@ -1,0 +1,216 @@
+#include "engine/core/threads/PThreadPoolWorkStealing.h"
+
+#include <cstdio>
+
+namespace Plinth {
+
+using PProfiling::PProcessorProfiler;
+using PProfiling::PProcessorProfileTimelineCpu;
+
+PThreadPoolWorkStealing::~PThreadPoolWorkStealing() { terminate(); }
+
+PResult PThreadPoolWorkStealing::initialize()
+{
+    if (m_workerCount == 0 || m_batchCapacity == 0)
+        return PE_INSUFFICIENT_INFORMATION;
+    const PResult result = start();
+    if (result != PE_OK)
+        terminate();
+    return result;
+}
+
+PResult PThreadPoolWorkStealing::start()
+{
+    // New workers wait on parity 0 first, so a restarted pool counts its batches from 0 again.
+    m_generation = 0;
+    m_lastFlushedGeneration = 0;
+    m_openCount = 0;
+    m_flushedCount = 0;
+    m_done[0] = m_done[1] = true;
+
+    m_timelines = new PProcessorProfileTimelineCpu[m_workerCount];
+    if (!m_timelines)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < m_workerCount; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "WorkerThread%u\n", i);
+        PResult result = m_timelines[i].initialise(name, TimelineCapacity);
+        if (result == PE_OK)
+            result = PProcessorProfiler::registerTimeline(&m_timelines[i]);
+        if (result != PE_OK)
+            return result;
+    }
+
+    m_slices = new Slice[2 * size_t(m_workerCount)];
+    if (!m_slices)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < 2 * m_workerCount; ++i)
+        m_slices[i].m_timeline = &m_timelines[i % m_workerCount];
+
+    // Workers waiting on a semaphore that does not exist would run batches that were never
+    // flushed, and waits for a batch would return before it ran.
+    const PResult result = createSemaphores();
+    if (result != PE_OK)
+        return result;
+
+    m_jobArray1 = allocateJobArray();
+    if (!m_jobArray1)
+        return PE_OUT_OF_MEMORY;
+
+    return startWorkerThreads(getWorkerScratchSize(), getWorkerStackSize());
+}
+
+PResult PThreadPoolWorkStealing::createSemaphores()
+{
+    PResult result = PE_OK;
+    for (uint32_t parity = 0; parity < 2; ++parity) {
+        m_startSemaphoreCreated[parity] = m_startSemaphores[parity].create(0, m_workerCount) == PE_OK;
+        m_doneSemaphoreCreated[parity] = m_doneSemaphores[parity].create(0, m_workerCount) == PE_OK;
+        if (!m_startSemaphoreCreated[parity] || !m_doneSemaphoreCreated[parity])
+            result = PE_UNKNOWN_ERROR;
+    }
+    return result;
+}
+
+void PThreadPoolWorkStealing::destroySemaphores()
+{
+    for (uint32_t parity = 0; parity < 2; ++parity) {
+        if (m_startSemaphoreCreated[parity])
+            m_startSemaphores[parity].destroy();
+        m_startSemaphoreCreated[parity] = false;
+        if (m_doneSemaphoreCreated[parity])
+            m_doneSemaphores[parity].destroy();
+        m_doneSemaphoreCreated[parity] = false;
+    }
+}
+
+void PThreadPoolWorkStealing::terminate()
+{
+    if (m_timelines) {
+        for (uint32_t i = 0; i < m_workerCount; ++i)
+            PProcessorProfiler::unregisterTimeline(&m_timelines[i]);
+        delete[] m_timelines;
+        m_timelines = nullptr;
+    }
+    if (m_slices && m_workers) {
+        // A worker that sees its stop flag leaves without running its batch, so the batches
+        // in flight finish first; every worker then waits on the open batch's parity.
+        waitForGeneration(m_generation - 1);
+        waitForGeneration(m_generation - 2);
+        for (uint32_t i = 0; i < m_workerCount; ++i)
+            m_workers[i].m_stop.store(true, std::memory_order_release);
+        if (m_startSemaphoreCreated[m_generation & 1])
+            m_startSemaphores[m_generation & 1].release(m_workerCount);
+    }
+    stopWorkerThreads();
+    if (m_slices) {
+        destroySemaphores();
+        deallocate(m_jobArray1);
+        m_jobArray1 = nullptr;
+        delete[] m_slices;
+        m_slices = nullptr;
+    }
+}
+
+// Batches more than two generations old are complete: their buffers have been reused since.
+void PThreadPoolWorkStealing::waitForGeneration(uint32_t generation)
+{
+    if (m_generation - generation > 2)
+        return;
+    const uint32_t parity = generation & 1;
+    if (m_done[parity])
+        return;
+    for (uint32_t i = 0; i < m_workerCount; ++i)
+        m_doneSemaphores[parity].wait();
+    m_done[parity] = true;
+}
+
+PResult PThreadPoolWorkStealing::addJob(PThreadPoolJob* job)
+{
+    // The open batch reuses the buffers of the batch two generations back.
+    waitForGeneration(m_generation - 2);
+    job->m_generation = m_generation;
+    if (m_openCount >= m_batchCapacity)
+        return PE_RESOURCE_UNAVAILABLE;
+    jobArray(m_generation & 1)[m_openCount++] = job;
+    return PE_OK;
+}
+
+void PThreadPoolWorkStealing::addJobAndFlush(PThreadPoolJob* job)
+{
+    // A batch that plain adds have filled goes out first, so the job always has a place.
+    if (m_openCount >= m_batchCapacity)
+        flush();
+    addJob(job);
+    if (m_openCount >= m_batchCapacity)
+        flush();
+}
+
+void PThreadPoolWorkStealing::flush()
+{
+    const uint32_t count = m_openCount;
+    if (count == 0)
+        return;
+    const uint32_t parity = m_generation & 1;
+    m_lastFlushedGeneration = m_generation;
+    m_flushedCount = count;
+    m_done[parity] = false;
+    ++m_generation;
+    m_openCount = 0;
+
+    // Equal slices, differing by at most one job; empty slices are allowed.
+    PThreadPoolJob** jobs = jobArray(parity);
+    Slice* slices = m_slices + size_t(parity) * m_workerCount;
+    for (uint32_t i = 0; i < m_workerCount; ++i) {
+        slices[i].m_end = jobs + uint64_t(count) * (i + 1) / m_workerCount;
+        slices[i].m_nextJob.store(jobs + uint64_t(count) * i / m_workerCount, std::memory_order_release);
+    }
+    m_startSemaphores[parity].release(m_workerCount);
+}
+
+void PThreadPoolWorkStealing::waitForJob(PThreadPoolJob* job)
+{
+    const uint32_t generation = job->m_generation;
+    if (generation == m_generation)
+        flush();
+    waitForGeneration(generation);
+}
+
+uint32_t PThreadPoolWorkStealing::workerThreadMain(WorkerRecord* record)
+{
+    // Batches are flushed in the same strict alternation of parities, so each worker takes
+    // exactly one start count per batch.
+    for (;;) {
+        for (uint32_t parity = 0; parity < 2; ++parity) {
+            m_startSemaphores[parity].wait();
+            if (record->m_stop.load(std::memory_order_acquire))
+                return 0;
+            runSlices(parity, *record);
+            m_doneSemaphores[parity].release(1);
+        }
+        if (record->m_stop.load(std::memory_order_acquire))
+            return 0;
+    }
+}
+
+// Own slice first, then the others' in rotation, so every job runs exactly once.
+void PThreadPoolWorkStealing::runSlices(uint32_t parity, const WorkerRecord& record)
+{
+    Slice* slices = m_slices + size_t(parity) * m_workerCount;
+    for (uint32_t j = 0; j < m_workerCount; ++j) {
+        Slice& slice = slices[(record.m_index + j) % m_workerCount];
+        PThreadPoolJob** next = slice.m_nextJob.load(std::memory_order_acquire);
+        while (next < slice.m_end) {
+            if (!slice.m_nextJob.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel,
+                                                       std::memory_order_acquire))
+                continue;
+            PThreadPoolJob* job = *next;
+            if (!job)
+                break;
+            job->execute(record.m_scratch, m_scratchSizePerWorker, record.m_index);
+            next = slice.m_nextJob.load(std::memory_order_acquire);
+        }
+    }
+}
+
+} // namespace Plinth

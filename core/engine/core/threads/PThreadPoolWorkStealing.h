@@ -1,0 +1,67 @@
+#pragma once
+// The job pool with worker threads. Batches alternate between two sets of buffers (by the
+// parity of their generation), so one batch can be filled while the previous two run; each
+// flushed batch is cut into one slice per worker, and a worker that has finished its own
+// slice helps with the others'.
+#include <atomic>
+#include <cstdint>
+
+#include "engine/core/diagnostics/PProcessorProfiler.h"
+#include "engine/core/threads/PSemaphore.h"
+#include "engine/core/threads/PThreadPool.h"
+
+namespace Plinth {
+
+class PThreadPoolWorkStealing : public PThreadPool {
+public:
+    static constexpr uint32_t TimelineCapacity = 8192;
+
+    PThreadPoolWorkStealing(uint32_t workerCount, uint32_t batchCapacity) : PThreadPool(workerCount, batchCapacity) {}
+    ~PThreadPoolWorkStealing() override;
+
+    uint32_t workerThreadMain(WorkerRecord* record) override;
+    // 7 without workers or batch capacity, 13 when memory runs out, 9 when a semaphore or a
+    // worker thread cannot be made. A failed start undoes itself: no worker keeps running.
+    PResult initialize() override;
+    // Lets the flushed batches finish, then stops and joins every worker. Jobs still in the
+    // open batch never run.
+    void terminate() override;
+    PResult addJob(PThreadPoolJob* job) override;
+    void addJobAndFlush(PThreadPoolJob* job) override;
+    void flush() override;
+    void waitForJob(PThreadPoolJob* job) override;
+
+private:
+    struct Slice : PMemoryBase {
+        PProfiling::PProcessorProfileTimelineCpu* m_timeline = nullptr;
+        // Claimed one entry at a time by compare-exchange.
+        std::atomic<PThreadPoolJob**> m_nextJob{nullptr};
+        PThreadPoolJob** m_end = nullptr;
+    };
+
+    PResult start();
+    PResult createSemaphores();
+    void destroySemaphores();
+    void waitForGeneration(uint32_t generation);
+    void appendToOpenBatch(PThreadPoolJob* job);
+    PThreadPoolJob** jobArray(uint32_t parity) const { return parity ? m_jobArray1 : m_jobArray0; }
+    void runSlices(uint32_t parity, const WorkerRecord& record);
+
+    PProfiling::PProcessorProfileTimelineCpu* m_timelines = nullptr;
+    PSemaphore m_startSemaphores[2];
+    bool m_startSemaphoreCreated[2] = {false, false};
+    PSemaphore m_doneSemaphores[2];
+    bool m_doneSemaphoreCreated[2] = {false, false};
+    // Of the open batch, the one being filled.
+    uint32_t m_generation = 0;
+    uint32_t m_lastFlushedGeneration = 0;
+    PThreadPoolJob** m_jobArray1 = nullptr;
+    uint32_t m_openCount = 0;
+    uint32_t m_flushedCount = 0;
+    // Set once the last batch of the parity has been waited for.
+    bool m_done[2] = {true, true};
+    // Two sets of one slice per worker, set 1 after set 0.
+    Slice* m_slices = nullptr;
+};
+
+} // namespace Plinth

@@ -1,0 +1,162 @@
+#include "engine/core/vocabulary/PTextureFormatBase.h"
+
+#include <iterator>
+
+#include "engine/core/vocabulary/PStaticValues.h"
+
+namespace Plinth::PRendering {
+
+namespace {
+
+struct PixelLayout {
+    uint8_t bitsPerPixel;
+    uint16_t channels;
+};
+
+constexpr uint16_t R = PTF_CHANNEL_R;
+constexpr uint16_t RG = PTF_CHANNEL_R | PTF_CHANNEL_G;
+constexpr uint16_t RGB = RG | PTF_CHANNEL_B;
+constexpr uint16_t RGBA = RGB | PTF_CHANNEL_A;
+constexpr uint16_t A = PTF_CHANNEL_A;
+constexpr uint16_t D = PTF_CHANNEL_DEPTH;
+constexpr uint16_t DS = PTF_CHANNEL_DEPTH | PTF_CHANNEL_STENCIL;
+
+// Indexed by format code; codes above the table have no bits and no channels.
+constexpr PixelLayout PixelLayouts[] = {
+    {8, RGB},   {8, A},     {16, RGBA}, {16, RG},   {16, RGB},  {16, A},    {32, RGBA}, {32, RG},   // 0-7
+    {16, RGBA}, {16, RGBA}, {16, RGB},  {32, RGBA}, {32, RGBA}, {32, RGBA}, {64, RGBA}, {4, RGBA},  // 8-15
+    {8, RGBA},  {8, RGBA},  {4, R},     {8, RGBA},  {4, RGB},   {8, RGBA},  {8, RGBA},  {0, 0},     // 16-23
+    {0, 0},     {0, 0},     {0, 0},     {4, RGB},   {64, RGBA}, {128, RGBA}, {16, R},   {16, RGB},  // 24-31
+    {32, R},    {32, RGB},  {32, RG},   {32, RGBA}, {64, RG},   {64, RGBA}, {16, D},    {32, D},    // 32-39
+    {32, DS},   {32, D},    {32, RGBA}, {32, RGBA}, {12, RGBA}, {32, RGBA}, {32, RGBA}, {40, DS},   // 40-47
+};
+
+constexpr bool isBlockCompressedCode(uint32_t code) { return (code >= 15 && code <= 22) || code == 27; }
+constexpr bool isDepthCode(uint32_t code) { return (code >= 38 && code <= 41) || code == 47; }
+constexpr bool isFloatCode(uint32_t code) { return code >= 28 && code <= 37; }
+
+constexpr uint32_t ColourUsage = 0x1f8;
+constexpr uint32_t CompressedUsage = 0x38;
+constexpr uint32_t DepthUsage = 0x78;
+
+struct TextureFormatEntry {
+    const char* name;
+    uint32_t code;
+    uint32_t usage;
+    uint32_t d3dFormats[PTextureFormatD3D11::ViewCount];
+};
+
+// In registration order ("R32" before the depth formats). DXGI numbers: a colour format uses one
+// format for everything; a depth format a typeless resource, a depth view and a readable colour
+// format; a block-compressed one cannot be a target or an unordered view.
+constexpr TextureFormatEntry TextureFormats[] = {
+    {"L8", 0, ColourUsage, {61, 61, 61, 61}},
+    // The single-channel R8 format (61), not the alpha-only one (65).
+    {"A8", 1, ColourUsage, {61, 61, 61, 61}},
+    {"LA8", 2, ColourUsage, {49, 49, 49, 49}},
+    {"RG8", 3, ColourUsage, {49, 49, 49, 49}},
+    {"L16", 4, ColourUsage, {57, 57, 57, 57}},
+    {"A16", 5, ColourUsage, {57, 57, 57, 57}},
+    {"LA16", 6, ColourUsage, {36, 36, 36, 36}},
+    {"RG16", 7, ColourUsage, {36, 36, 36, 36}},
+    {"RGBA8", 11, ColourUsage, {28, 28, 28, 28}},
+    {"ARGB8", 12, ColourUsage, {87, 87, 87, 87}},
+    {"A2RGB10", 13, ColourUsage, {24, 24, 24, 24}},
+    {"RGBA16", 14, ColourUsage, {12, 12, 12, 12}},
+    {"DXT1", 15, CompressedUsage, {71, 0, 71, 0}},
+    {"DXT3", 16, CompressedUsage, {74, 0, 74, 0}},
+    {"DXT5", 17, CompressedUsage, {77, 0, 77, 0}},
+    {"BC4", 18, CompressedUsage, {80, 0, 80, 0}},
+    {"BC5", 19, CompressedUsage, {83, 0, 83, 0}},
+    {"RGBA16F", 28, ColourUsage, {10, 10, 10, 10}},
+    {"RGBA32F", 29, ColourUsage, {2, 2, 2, 2}},
+    {"R16F", 30, ColourUsage, {54, 54, 54, 54}},
+    {"L16F", 31, ColourUsage, {54, 54, 54, 54}},
+    {"R32F", 32, ColourUsage, {41, 41, 41, 41}},
+    {"L32F", 33, ColourUsage, {41, 41, 41, 41}},
+    {"RG16F", 34, ColourUsage, {34, 34, 34, 34}},
+    {"LA16F", 35, ColourUsage, {34, 34, 34, 34}},
+    {"RG32F", 36, ColourUsage, {16, 16, 16, 16}},
+    {"LA32F", 37, ColourUsage, {16, 16, 16, 16}},
+    {"R32", 48, ColourUsage, {42, 42, 42, 42}},
+    {"DEPTH16", 38, DepthUsage, {53, 55, 56, 56}},
+    {"DEPTH24", 39, DepthUsage, {44, 45, 46, 46}},
+    {"DEPTH24S8", 40, DepthUsage, {44, 45, 46, 46}},
+    {"DEPTH32", 41, DepthUsage, {39, 40, 41, 41}},
+    {"UNKNOWN", 49, 0, {0, 0, 0, 0}},
+};
+
+PStaticValues<PTextureFormatD3D11, std::size(TextureFormats)> s_formats(
+    TextureFormats, [](const TextureFormatEntry& entry) {
+        const uint32_t* d3d = entry.d3dFormats;
+        return PTextureFormatD3D11(entry.name, entry.code, entry.usage, 0, d3d[0], d3d[1], d3d[2], d3d[3]);
+    });
+
+PTextureFormatBase* s_formatsByCode[TextureFormatCodeCount] = {};
+
+} // namespace
+
+uint32_t getTextureFormatBitsPerPixel(uint32_t code)
+{
+    return code < std::size(PixelLayouts) ? PixelLayouts[code].bitsPerPixel : 0;
+}
+
+uint32_t getTextureFormatFlags(uint32_t code, uint32_t usage)
+{
+    uint32_t flags = usage & ~uint32_t(PTF_DERIVED_BITS);
+    if (code < std::size(PixelLayouts))
+        flags |= PixelLayouts[code].channels;
+    if (isBlockCompressedCode(code))
+        flags |= PTF_BLOCK_COMPRESSED;
+    if (isDepthCode(code))
+        flags |= PTF_DEPTH;
+    if (isFloatCode(code))
+        flags |= PTF_FLOAT;
+    return flags;
+}
+
+PResult PTextureFormatBase::registerFormat(PTextureFormatBase& format)
+{
+    if (format.m_code >= TextureFormatCodeCount)
+        return PE_OUT_OF_RANGE;
+    s_formatsByCode[format.m_code] = &format;
+    return registerValue(format);
+}
+
+PTextureFormatBase::~PTextureFormatBase() { leaveCodeTable(); }
+
+void PTextureFormatBase::leaveCodeTable()
+{
+    if (m_code < TextureFormatCodeCount && s_formatsByCode[m_code] == this)
+        s_formatsByCode[m_code] = nullptr;
+}
+
+PResult PTextureFormatBase::unregisterFormat(PTextureFormatBase& format)
+{
+    format.leaveCodeTable();
+    return unregisterValue(format);
+}
+
+PResult PTextureFormatBase::registerAllFormats() { return s_formats.registerAll(registerFormat); }
+
+void PTextureFormatBase::unregisterAllFormats() { s_formats.unregisterAll(unregisterFormat); }
+
+PTextureFormatBase* PTextureFormatBase::findByCode(uint32_t code)
+{
+    return code < TextureFormatCodeCount ? s_formatsByCode[code] : nullptr;
+}
+
+std::span<PTextureFormatD3D11> PTextureFormatD3D11::getStaticFormats() { return {s_formats.begin(), s_formats.end()}; }
+
+} // namespace Plinth::PRendering
+
+namespace Plinth {
+
+template <>
+PNamedSemanticDescriptor& getNamedSemanticDescriptorFor<PRendering::PTextureFormatBase>()
+{
+    static PNamedSemanticDescriptorForType<PRendering::PTextureFormatBase> descriptor("PTextureFormatBase");
+    return descriptor;
+}
+
+} // namespace Plinth

@@ -1,0 +1,82 @@
+#include "engine/core/world/PCloneHistory.h"
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PNamespace.h"
+
+namespace Plinth {
+
+namespace {
+
+using PCloning::PCloneHistory;
+using PCloning::PCloneHistoryBase;
+
+PCompiledClassDescriptor<PCloneHistoryBase, PBase, PClassDescriptorAbstract> s_cloneHistoryBaseDescriptor(
+    "PCloneHistoryBase");
+PCompiledClassDescriptor<PCloneHistory, PCloneHistoryBase, PClassDescriptorWithoutDefaultConstructor>
+    s_cloneHistoryDescriptor("PCloneHistory");
+
+} // namespace
+
+namespace PCloning {
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PCloneHistoryBase>) { return s_cloneHistoryBaseDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PCloneHistory>) { return s_cloneHistoryDescriptor; }
+
+PCloneHistoryNull& PCloneHistoryNull::instance()
+{
+    static PCloneHistoryNull history;
+    return history;
+}
+
+void PCloneHistory::addClone(PBase* source, PBase* copy, const PClassDescriptor* copyClass)
+{
+    if (auto* recorded = m_sources.find(source)) {
+        ++recorded->m_value.m_references;
+        return;
+    }
+    m_sources.insert(source, SourceEntry{copyClass, copy, 1});
+    m_copies.insert(copy, source);
+}
+
+void PCloneHistory::releaseClone(PBase* source)
+{
+    auto* recorded = source ? m_sources.find(source) : nullptr;
+    if (!recorded || --recorded->m_value.m_references != 0)
+        return;
+    // A copy entered for another source stays with that source.
+    auto* copy = m_copies.find(recorded->m_value.m_copy);
+    if (copy && copy->m_value == source)
+        m_copies.erase(copy);
+    m_sources.erase(recorded);
+}
+
+PBase* PCloneHistory::findClone(PBase* source)
+{
+    auto* recorded = m_sources.find(source);
+    if (!recorded)
+        return nullptr;
+    ++recorded->m_value.m_references;
+    return recorded->m_value.m_copy;
+}
+
+PBase* PCloneHistory::findSource(PBase* copy)
+{
+    const auto* recorded = m_copies.find(copy);
+    return recorded ? recorded->m_value : nullptr;
+}
+
+void PCloneHistoryBase::reflectRegister()
+{
+    PType::registerType(&s_cloneHistoryBaseDescriptor);
+    s_cloneHistoryBaseDescriptor.addToNamespace();
+}
+
+void PCloneHistory::reflectRegister()
+{
+    PType::registerType(&s_cloneHistoryDescriptor);
+    s_cloneHistoryDescriptor.addToNamespace();
+}
+
+} // namespace PCloning
+
+} // namespace Plinth

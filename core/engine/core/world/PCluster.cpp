@@ -1,0 +1,398 @@
+#include "engine/core/world/PCluster.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/world/PWorld.h"
+
+namespace Plinth {
+
+namespace {
+
+using InstanceLists = PSimpleDoubleListRange<PInstanceList>;
+
+// The objects of these classes describe the run-time classes of the other lists, so their lists
+// are removed last.
+constexpr const char* DeferredRemovalClasses[] = {"PClassDataMemberDynamic", "PClassDescriptorDynamic"};
+
+const PClassDescriptor* s_ownerRecordingClass = nullptr;
+int32_t s_ownerOffset = 0;
+
+uint64_t roundUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
+uint32_t classAlignment(const PClassDescriptor& descriptor)
+{
+    return descriptor.getAlignment() ? descriptor.getAlignment() : 1;
+}
+
+bool isDeferredRemoval(const PClassDescriptor& descriptor)
+{
+    for (const char* name : DeferredRemovalClasses) {
+        if (descriptor.getName() && strcmp(descriptor.getName(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Every slot, live or free: the owner word lies clear of a free slot's link.
+void recordOwner(PInstanceList& list, PCluster& owner)
+{
+    auto* object = static_cast<unsigned char*>(list.m_firstObject);
+    for (uint32_t i = 0; i < list.m_capacity; ++i, object += list.getClassSize()) {
+        PCluster* word = &owner;
+        memcpy(object + s_ownerOffset, &word, sizeof word);
+    }
+}
+
+} // namespace
+
+void PCluster::reflectRegister()
+{
+    PClassDescriptor& descriptor = getClassDescriptorFor<PCluster>();
+    PType::registerType(&descriptor);
+    using PTypedObjectCreate = PTypedObject (PCluster::*)(const PClassDescriptor&);
+    bindMethod<"create", static_cast<PTypedObjectCreate>(&PCluster::create)>(descriptor);
+    bindMethod<"deleteObject", &PCluster::deleteObject>(descriptor);
+    bindMethod<"deleteInstancesOfType", &PCluster::deleteInstancesOfType>(descriptor);
+    bindMethod<"absorb", &PCluster::absorb>(descriptor);
+    descriptor.addToNamespace();
+}
+
+PCluster::PCluster()
+    : m_storageBlocks(nullptr),
+      m_headerPool(sizeof(PInstanceList), HeadersPerPoolBlock, 4, "PInstanceList"),
+      m_world(nullptr),
+      m_flags(ImportsResolved | Finished),
+      m_nextCluster(nullptr)
+{
+}
+
+PCluster::~PCluster()
+{
+    deleteAllInstances();
+    if (m_world)
+        m_world->removeCluster(*this);
+    delete m_nextCluster;
+    m_nextCluster = nullptr;
+    deleteAllInstances();
+    m_headerPool.releaseAllBlocks();
+}
+
+void PCluster::setOwnerRecordingClass(const PClassDescriptor* descriptor, int32_t ownerOffset)
+{
+    s_ownerRecordingClass = descriptor;
+    s_ownerOffset = ownerOffset;
+}
+
+PResult PCluster::reserveStorage(uint32_t dataSize, uint32_t capacity, uint32_t headerCount)
+{
+    if (dataSize == 0 || dataSize < capacity)
+        return PE_INVALID_ARGUMENT;
+    if (m_storageBlocks)
+        return PE_ALREADY_SET;
+    // Headers hold pointers: the header area starts at their pool's alignment.
+    const uint64_t headerArea = StorageBlockHeaderSize + roundUp(dataSize, m_headerPool.getAlignment());
+    const uint64_t headerSize = m_headerPool.getElementSize();
+    auto* block = static_cast<unsigned char*>(allocateAligned(headerArea + headerCount * headerSize, 32));
+    if (!block)
+        return PE_OUT_OF_MEMORY;
+    m_storageBlocks = new (block) StorageBlock{nullptr, block + StorageBlockHeaderSize, capacity, 0};
+    // Released last first, so the pool hands them out in address order.
+    for (uint32_t i = headerCount; i-- > 0;)
+        m_headerPool.release(block + headerArea + i * headerSize);
+    return PE_OK;
+}
+
+PInstanceList* PCluster::allocateInstanceList(uint32_t count, const PClassDescriptor& descriptor,
+                                              uint32_t trailingBytes)
+{
+    if (count == 0)
+        return nullptr;
+    const uint64_t byteSize = uint64_t(count) * descriptor.getSize();
+    if (byteSize > UINT32_MAX)
+        return nullptr;
+    return allocateInstanceList(uint32_t(byteSize), count, descriptor, trailingBytes);
+}
+
+PInstanceList* PCluster::allocateInstanceList(uint32_t byteSize, uint32_t count, const PClassDescriptor& descriptor,
+                                              uint32_t trailingBytes)
+{
+    if (byteSize == 0 || count == 0)
+        return nullptr;
+    if (descriptor.getFlags() & PClassDescriptor::Abstract) {
+        PError::report(PChannel::Warning, "Class '%s' is abstract and an instance list cannot be allocated\n",
+                       descriptor.getName());
+        return nullptr;
+    }
+    const uint64_t required = uint64_t(count) * descriptor.getSize();
+    if (byteSize < required) {
+        PError::report(PChannel::Warning,
+                       "Trying to allocate list of %d '%s' instances in %d bytes when %d bytes are required\n",
+                       int32_t(count), descriptor.getName(), int32_t(byteSize), int32_t(required));
+        return nullptr;
+    }
+    void* header = m_headerPool.allocate();
+    if (!header)
+        return nullptr;
+    auto* list = new (header) PInstanceList(*this, descriptor);
+    const uint64_t storageSize = uint64_t(byteSize) + trailingBytes;
+    // A header class stands alone: one object per list.
+    if (((descriptor.getFlags() & PClassDescriptor::HeaderClass) && count > 1) || storageSize > UINT32_MAX ||
+        !giveStorage(*list, uint32_t(storageSize), classAlignment(descriptor))) {
+        list->~PInstanceList();
+        m_headerPool.release(header);
+        return nullptr;
+    }
+    list->m_capacity = count;
+    list->m_liveCount = count;
+    list->m_trailingBytes = uint32_t(storageSize - required);
+    list->m_firstObject = list->m_storage + descriptor.getOffsetToBaseInAllocatedBlock();
+    PSimpleDoubleList::append(m_instanceLists, list->clusterLink());
+    if (m_world)
+        m_world->addInstanceList(*list);
+    return list;
+}
+
+bool PCluster::giveStorage(PInstanceList& list, uint32_t size, uint32_t alignment)
+{
+    if (StorageBlock* block = m_storageBlocks) {
+        const uint64_t start = roundUp(block->m_used, alignment);
+        if (start + size <= block->m_capacity) {
+            list.m_storage = block->m_base + start;
+            list.m_ownsStorage = false;
+            block->m_used = uint32_t(start + size);
+            return true;
+        }
+    }
+    list.m_storage = static_cast<unsigned char*>(allocateAligned(size ? size : 1, alignment));
+    list.m_ownsStorage = true;
+    return list.m_storage != nullptr;
+}
+
+void* PCluster::create(uint32_t count, const PClassDescriptor& descriptor, uint32_t trailingBytes)
+{
+    if (descriptor.getFlags() & PClassDescriptor::NoDefaultConstructor) {
+        PError::report(PChannel::Warning,
+                       "Class '%s' has no default constructor and cannot be allocated with PCluster::create()\n",
+                       descriptor.getName());
+        return nullptr;
+    }
+    if (count == 0)
+        return nullptr;
+    PInstanceList* list = allocateInstanceList(count, descriptor, trailingBytes);
+    if (!list)
+        return nullptr;
+    auto* object = static_cast<unsigned char*>(list->m_firstObject);
+    for (uint32_t i = 0; i < count; ++i, object += descriptor.getSize())
+        descriptor.constructFromDefault(object);
+    return list->m_firstObject;
+}
+
+PTypedObject PCluster::create(const PClassDescriptor& descriptor)
+{
+    return PTypedObject(static_cast<PBase*>(create(1, descriptor)), &descriptor);
+}
+
+PInstanceList* PCluster::allocatePooledInstanceList(uint32_t count, const PClassDescriptor& descriptor)
+{
+    if (count == 0 || descriptor.getSize() < PInstanceList::FreeLinkSize)
+        return nullptr;
+    PInstanceList* list = allocateInstanceList(count, descriptor, 0);
+    if (list)
+        list->freeAllSlots();
+    return list;
+}
+
+void* PCluster::allocateObject(const PClassDescriptor& descriptor, uint32_t growCount)
+{
+    for (PInstanceList* list : InstanceLists(m_instanceLists)) {
+        if (list->m_classDescriptor == &descriptor && list->m_freeHead)
+            return list->allocateObject();
+    }
+    PInstanceList* list = allocatePooledInstanceList(growCount, descriptor);
+    return list ? list->allocateObject() : nullptr;
+}
+
+bool PCluster::isInStorageBlock(const void* address) const
+{
+    const auto* byte = static_cast<const unsigned char*>(address);
+    for (const StorageBlock* block = m_storageBlocks; block; block = block->m_next) {
+        if (byte >= block->m_base && byte < block->m_base + block->m_used)
+            return true;
+    }
+    return false;
+}
+
+PResult PCluster::deleteObjectFromInstanceList(void* object)
+{
+    for (PInstanceList* list : InstanceLists(m_instanceLists)) {
+        if (!list->holdsSlotAddress(object))
+            continue;
+        if (const PResult result = list->deleteObject(object))
+            return result;
+        if (list->m_liveCount == 0 && ((list->m_classDescriptor->getFlags() & PClassDescriptor::RuntimeClass) ||
+                                       !isInStorageBlock(list->m_storage)))
+            removeInstanceList(*list);
+        return PE_OK;
+    }
+    return PE_NOT_FOUND;
+}
+
+PResult PCluster::deleteObject(PBase* object)
+{
+    return object ? deleteObjectFromInstanceList(object) : PE_NULL_POINTER;
+}
+
+void PCluster::removeInstanceList(PInstanceList& list)
+{
+    list.clusterLink().unlink();
+    if (m_world)
+        m_world->removeInstanceList(list);
+    list.destroyAllObjects();
+    list.~PInstanceList();
+    m_headerPool.release(&list);
+}
+
+void PCluster::deleteInstancesOfType(const PClassDescriptor& descriptor)
+{
+    for (PInstanceList* list : InstanceLists(m_instanceLists)) {
+        if (list->m_classDescriptor == &descriptor)
+            removeInstanceList(*list);
+    }
+}
+
+void PCluster::switchInstanceListClass(const PClassDescriptor& from, const PClassDescriptor& to)
+{
+    for (PInstanceList* list : InstanceLists(m_instanceLists)) {
+        if (list->m_classDescriptor != &from)
+            continue;
+        // The world files a list under its class.
+        if (m_world)
+            m_world->removeInstanceList(*list);
+        list->m_classDescriptor = &to;
+        if (m_world)
+            m_world->addInstanceList(*list);
+    }
+}
+
+void PCluster::deleteAllInstances()
+{
+    PSimpleDoubleListElement<PInstanceList> deferred;
+    for (PInstanceList* list : InstanceLists(m_instanceLists)) {
+        if (isDeferredRemoval(*list->m_classDescriptor)) {
+            list->clusterLink().unlink();
+            PSimpleDoubleList::append(deferred, list->clusterLink());
+        } else {
+            removeInstanceList(*list);
+        }
+    }
+    for (PInstanceList* list : InstanceLists(deferred))
+        removeInstanceList(*list);
+    m_headerPool.releaseAllBlocks();
+    freeStorageBlocks();
+}
+
+void PCluster::deleteAllInstancesInChain()
+{
+    for (PCluster* cluster = this; cluster; cluster = cluster->m_nextCluster)
+        cluster->deleteAllInstances();
+}
+
+void PCluster::freeStorageBlocks()
+{
+    while (StorageBlock* block = m_storageBlocks) {
+        m_storageBlocks = block->m_next;
+        deallocate(block);
+    }
+}
+
+void PCluster::absorb(PCluster& other)
+{
+    if (&other == this)
+        return;
+    m_headerPool.absorb(other.m_headerPool);
+    for (PInstanceList* list : InstanceLists(other.m_instanceLists)) {
+        list->clusterLink().unlink();
+        if (other.m_world)
+            other.m_world->removeInstanceList(*list);
+        PSimpleDoubleList::append(m_instanceLists, list->clusterLink());
+        if (m_world)
+            m_world->addInstanceList(*list);
+        list->m_cluster = this;
+        if (s_ownerRecordingClass && list->m_classDescriptor->isTypeOf(*s_ownerRecordingClass))
+            recordOwner(*list, *this);
+    }
+    // The other's last block ends up first: later lists are carved from it.
+    while (StorageBlock* block = other.m_storageBlocks) {
+        other.m_storageBlocks = block->m_next;
+        block->m_next = m_storageBlocks;
+        m_storageBlocks = block;
+    }
+}
+
+void PCluster::appendToChain(PCluster& cluster)
+{
+    PCluster* last = this;
+    while (last->m_nextCluster)
+        last = last->m_nextCluster;
+    last->m_nextCluster = &cluster;
+}
+
+const unsigned char* PCluster::getStorageBase() const { return m_storageBlocks ? m_storageBlocks->m_base : nullptr; }
+
+uint32_t PCluster::getStorageUsed() const { return m_storageBlocks ? m_storageBlocks->m_used : 0; }
+
+PCluster::ObjectIteratorBase::ObjectIteratorBase(const PCluster& cluster, const PClassDescriptor& descriptor)
+    : m_head(&cluster.m_instanceLists), m_descriptor(&descriptor), m_list(nullptr), m_slot(0), m_nextFree(nullptr),
+      m_object(nullptr)
+{
+    settle();
+}
+
+void PCluster::ObjectIteratorBase::next()
+{
+    if (!m_list)
+        return;
+    ++m_slot;
+    settle();
+}
+
+void PCluster::ObjectIteratorBase::settle()
+{
+    m_object = nullptr;
+    while (true) {
+        if (m_list) {
+            const uint32_t size = m_list->getClassSize();
+            for (; m_slot < m_list->m_capacity; ++m_slot) {
+                const unsigned char* slot = m_list->m_storage + size_t(m_slot) * size;
+                if (slot == m_nextFree) {
+                    m_nextFree = m_list->getNextFreeSlot(m_nextFree);
+                    continue;
+                }
+                m_object = const_cast<unsigned char*>(slot) +
+                           m_list->m_classDescriptor->getOffsetToBaseInAllocatedBlock();
+                return;
+            }
+        }
+        // The next list of the class or a subclass that holds a live object.
+        const PSimpleDoubleListElement<PInstanceList>* link = m_list ? m_list->clusterLink().m_next : m_head->m_next;
+        m_list = nullptr;
+        for (; link != m_head; link = link->m_next) {
+            auto* list = static_cast<PInstanceList*>(const_cast<PSimpleDoubleListElement<PInstanceList>*>(link));
+            if (list->m_liveCount && list->m_classDescriptor->isTypeOf(*m_descriptor)) {
+                m_list = list;
+                break;
+            }
+        }
+        if (!m_list)
+            return;
+        m_slot = 0;
+        m_nextFree = m_list->m_freeHead;
+    }
+}
+
+} // namespace Plinth

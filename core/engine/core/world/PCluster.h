@@ -1,0 +1,176 @@
+#pragma once
+// The owner of loaded and created objects: a ring of instance lists (one block of objects of one
+// class each), the storage blocks they are carved from, a pool of list headers, the namespace of
+// the run-time classes that came with it, the world it belongs to and the next cluster of a chain
+// read from one file. Clusters are not locked: a cluster is filled outside any world (possibly on
+// a loading thread) and used on the main thread once it joins one.
+#include <cstdint>
+
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/memory/PFreelist.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/containers/PSimpleDoubleList.h"
+#include "engine/core/reflection/PTypedObject.h"
+
+namespace Plinth {
+
+class PClassDescriptorDynamic;
+class PWorld;
+
+class alignas(16) PCluster : public PBase, public PSimpleDoubleListElement<PCluster> {
+public:
+    PLINTH_REFLECTED_CLASS(PCluster);
+
+    // Flags: bit 0 set means the cluster's asset imports need no resolving pass, bit 1 that it
+    // needs no finishing pass; the reader clears both for a loaded cluster.
+    static constexpr uint32_t ImportsResolved = 0x1;
+    static constexpr uint32_t Finished = 0x2;
+    static constexpr uint32_t HeadersPerPoolBlock = 20;
+    // The header of a storage block, before its data area.
+    static constexpr uint32_t StorageBlockHeaderSize = 32;
+
+    // Empty: no lists, storage or world, flags 3, no next cluster.
+    PCluster();
+    // Empties the cluster, leaves its world and destroys the rest of its chain; the namespace goes
+    // last, with the run-time classes in it.
+    ~PCluster();
+    PCluster(const PCluster&) = delete;
+    PCluster& operator=(const PCluster&) = delete;
+
+    // Sets up the cluster's one storage block: `capacity` bytes for lists to be carved from, and
+    // `headerCount` list headers for the header pool. PE_INVALID_ARGUMENT when the data size is 0
+    // or below the capacity, PE_ALREADY_SET when the cluster has a block, PE_OUT_OF_MEMORY.
+    PResult reserveStorage(uint32_t dataSize, uint32_t capacity, uint32_t headerCount);
+    // A list of `count` unconstructed objects with `trailingBytes` of storage behind them; null for
+    // a count of 0 or on failure.
+    PInstanceList* allocateInstanceList(uint32_t count, const PClassDescriptor& descriptor, uint32_t trailingBytes);
+    // As above with the objects' byte size given (at least count x class size).
+    PInstanceList* allocateInstanceList(uint32_t byteSize, uint32_t count, const PClassDescriptor& descriptor,
+                                        uint32_t trailingBytes);
+    // `count` objects made from the class's default in a list of their own: the base address of
+    // the first, or null.
+    void* create(uint32_t count, const PClassDescriptor& descriptor, uint32_t trailingBytes = 0);
+    // One object for scripts, with its class (a null object when it cannot be made).
+    PTypedObject create(const PClassDescriptor& descriptor);
+    // A list of `count` free slots; null for a count of 0 or a class too small to free a slot.
+    PInstanceList* allocatePooledInstanceList(uint32_t count, const PClassDescriptor& descriptor);
+    // One object in the first list of exactly this class with a free slot, else in a new pooled
+    // list of `growCount` slots.
+    void* allocateObject(const PClassDescriptor& descriptor, uint32_t growCount);
+    // PE_NOT_FOUND when the address lies in no list's slots, else the list's deletion result. A
+    // list left without live objects goes when it is a run-time class's or lives on the heap.
+    PResult deleteObjectFromInstanceList(void* object);
+    // The script's delete: PE_NULL_POINTER for null.
+    PResult deleteObject(PBase* object);
+    // Removes every list of exactly this class.
+    void deleteInstancesOfType(const PClassDescriptor& descriptor);
+    // Removes every list (those describing run-time classes last), then the header pool's blocks
+    // and the storage blocks.
+    void deleteAllInstances();
+    void deleteAllInstancesInChain();
+    // Moves the other cluster's lists, storage blocks and header pool into this one; the other
+    // keeps its namespace.
+    void absorb(PCluster& other);
+
+    // Loading, done by the cluster reader of the serialization module. One cluster from the file
+    // into this one: PE_NULL_POINTER for a null path, PE_FILE_NOT_FOUND when it cannot be opened,
+    // else the reader's result.
+    PResult loadAssetFile(const char* path);
+    // Every cluster of the file, chained behind the first, which is stored in `*cluster`; on any
+    // failure the chain is destroyed and `*cluster` is null.
+    static PResult loadFromFile(PCluster** cluster, const char* path);
+
+    // Run-time classes. A new class of the cluster's namespace derived from `parent`, kept in a list
+    // of its own; null for a null name or parent, a parent that is abstract or has no default
+    // constructor, a name the namespace already finds, or when no list can be made.
+    PClassDescriptorDynamic* createDynamicClass(const char* name, const PClassDescriptor* parent);
+    // Destroys a run-time class: in place when one of the cluster's lists holds it, else from the
+    // heap.
+    void destroyDynamicClass(PClassDescriptorDynamic& descriptor);
+    // Every list of class `from` becomes a list of class `to`, in the world too.
+    void switchInstanceListClass(const PClassDescriptor& from, const PClassDescriptor& to);
+
+    // The two passes that complete freshly loaded clusters, run in this order over a chain from its
+    // first cluster; each touches only the clusters whose flag says it has not run there. The first
+    // resolves every asset import (PE_OK). The second lets run-time classes imported by name from
+    // another cluster replace the cluster's own copies, then runs the fixupInstance of every list's
+    // class except those the reader and the first pass handle; the first failure is returned and
+    // leaves that cluster's flag clear.
+    static PResult resolveAssetReferences(PCluster& first);
+    static PResult finishAssetReferences(PCluster& first);
+
+    // Objects of the given class and of its subclasses record the cluster that holds them at
+    // `ownerOffset` from their base address; absorb re-points that word for the lists it moves.
+    static void setOwnerRecordingClass(const PClassDescriptor* descriptor, int32_t ownerOffset);
+
+    PNamespace& getNamespace() { return m_namespace; }
+    const PSimpleDoubleListElement<PInstanceList>& getInstanceLists() const { return m_instanceLists; }
+    PWorld* getWorld() const { return m_world; }
+    uint32_t getFlags() const { return m_flags; }
+    void addFlags(uint32_t flags) { m_flags |= flags; }
+    void removeFlags(uint32_t flags) { m_flags &= ~flags; }
+    PCluster* getNextCluster() const { return m_nextCluster; }
+    // Links the cluster at the end of this cluster's chain; the chain then owns it.
+    void appendToChain(PCluster& cluster);
+    const PFreelist& getHeaderPool() const { return m_headerPool; }
+    // The first storage block's carving state: base, capacity and bytes used (0s without a block).
+    const unsigned char* getStorageBase() const;
+    uint32_t getStorageUsed() const;
+
+    // Visits, in ring order, the live objects of the lists whose class is the given class or
+    // derives from it, each list in address order; yields base addresses, null at the end.
+    class ObjectIteratorBase {
+    public:
+        ObjectIteratorBase(const PCluster& cluster, const PClassDescriptor& descriptor);
+
+        void* getObject() const { return m_object; }
+        PInstanceList* getInstanceList() const { return m_list; }
+        void next();
+
+    private:
+        // From the current position to the next live object, or to the end.
+        void settle();
+
+        const PSimpleDoubleListElement<PInstanceList>* m_head;
+        const PClassDescriptor* m_descriptor;
+        PInstanceList* m_list;
+        uint32_t m_slot;
+        const unsigned char* m_nextFree;
+        void* m_object;
+    };
+
+    // The "PCluster" class's registration hook.
+    static void reflectRegister();
+
+private:
+    // The world sets the cluster's world when the cluster joins or leaves it.
+    friend class PWorld;
+
+    struct StorageBlock {
+        StorageBlock* m_next;
+        unsigned char* m_base;
+        uint32_t m_capacity;
+        uint32_t m_used;
+    };
+    static_assert(sizeof(StorageBlock) <= StorageBlockHeaderSize);
+
+    // Carves storage from the first block, or allocates it for the list alone.
+    bool giveStorage(PInstanceList& list, uint32_t size, uint32_t alignment);
+    bool isInStorageBlock(const void* address) const;
+    // Out of the ring and the world, emptied, and its header back in the pool.
+    void removeInstanceList(PInstanceList& list);
+    void freeStorageBlocks();
+
+    PNamespace m_namespace;
+    PSimpleDoubleListElement<PInstanceList> m_instanceLists;
+    StorageBlock* m_storageBlocks;
+    PFreelist m_headerPool;
+    PWorld* m_world;
+    uint32_t m_flags;
+    PCluster* m_nextCluster;
+};
+
+} // namespace Plinth

@@ -1,0 +1,146 @@
+#include "engine/core/world/PInstanceList.h"
+
+#include <cstring>
+
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/world/PComponent.h"
+#include "engine/core/memory/PMemory.h"
+
+namespace Plinth {
+
+namespace {
+
+constexpr uint32_t EndOfChain = 0xFFFFFFFFu;
+
+} // namespace
+
+PInstanceList::PInstanceList(PCluster& cluster, const PClassDescriptor& descriptor)
+    : m_freeHead(nullptr), m_cluster(&cluster), m_classDescriptor(&descriptor), m_firstObject(nullptr),
+      m_storage(nullptr), m_capacity(0), m_liveCount(0), m_trailingBytes(0), m_ownsStorage(true),
+      m_destroyObjects(true)
+{
+}
+
+uint32_t PInstanceList::getClassSize() const { return m_classDescriptor->getSize(); }
+
+bool PInstanceList::holdsSlotAddress(const void* address) const
+{
+    const auto* byte = static_cast<const unsigned char*>(address);
+    return m_storage && byte >= m_storage && byte < m_storage + size_t(m_capacity) * getClassSize();
+}
+
+void PInstanceList::linkFreeSlot(unsigned char* slot, unsigned char* next)
+{
+    const uint32_t offset = next ? uint32_t(next - m_storage) : EndOfChain;
+    memcpy(slot, &offset, sizeof offset);
+}
+
+unsigned char* PInstanceList::getNextFreeSlot(const unsigned char* freeSlot) const
+{
+    uint32_t offset;
+    memcpy(&offset, freeSlot, sizeof offset);
+    return offset == EndOfChain ? nullptr : m_storage + offset;
+}
+
+bool PInstanceList::isSlotFree(const void* slot) const
+{
+    const unsigned char* free = m_freeHead;
+    while (free && free < slot)
+        free = getNextFreeSlot(free);
+    return free == slot;
+}
+
+void* PInstanceList::allocateObject()
+{
+    unsigned char* slot = m_freeHead;
+    if (!slot)
+        return nullptr;
+    unsigned char* next = getNextFreeSlot(slot);
+    void* object = m_classDescriptor->constructFromDefault(slot + m_classDescriptor->getOffsetToBaseInAllocatedBlock());
+    if (!object)
+        return nullptr;
+    m_freeHead = next;
+    ++m_liveCount;
+    return object;
+}
+
+PResult PInstanceList::deleteObject(void* object)
+{
+    if (!object)
+        return PE_NULL_POINTER;
+    const uint32_t size = getClassSize();
+    unsigned char* slot = static_cast<unsigned char*>(object) - m_classDescriptor->getOffsetToBaseInAllocatedBlock();
+    if (!holdsSlotAddress(slot))
+        return PE_INVALID_ARGUMENT;
+    if ((slot - m_storage) % size != 0)
+        return PE_WRONG_TYPE;
+    unsigned char* previous = nullptr;
+    unsigned char* following = m_freeHead;
+    while (following && following < slot) {
+        previous = following;
+        following = getNextFreeSlot(following);
+    }
+    if (following == slot)
+        return PE_DUPLICATE_NAME;
+    // The link would overwrite the next slot, or run past the storage.
+    if (size < FreeLinkSize)
+        return PE_UNSUPPORTED;
+    if (m_destroyObjects)
+        m_classDescriptor->destructInstance(object);
+    linkFreeSlot(slot, following);
+    if (previous)
+        linkFreeSlot(previous, slot);
+    else
+        m_freeHead = slot;
+    --m_liveCount;
+    return PE_OK;
+}
+
+void PInstanceList::destroyAllObjects()
+{
+    if (m_destroyObjects && m_storage) {
+        const uint32_t size = getClassSize();
+        const unsigned char* free = m_freeHead;
+        unsigned char* slot = m_storage;
+        for (uint32_t i = 0; i < m_capacity; ++i, slot += size) {
+            if (slot == free) {
+                free = getNextFreeSlot(free);
+                continue;
+            }
+            m_classDescriptor->destructInstance(slot + m_classDescriptor->getOffsetToBaseInAllocatedBlock());
+        }
+    }
+    if (m_ownsStorage)
+        deallocate(m_storage);
+    m_ownsStorage = false;
+    m_freeHead = nullptr;
+    m_firstObject = nullptr;
+    m_storage = nullptr;
+    m_capacity = 0;
+    m_liveCount = 0;
+    m_trailingBytes = 0;
+}
+
+void PInstanceList::freeAllSlots()
+{
+    const uint32_t size = getClassSize();
+    if (size < FreeLinkSize || m_capacity == 0)
+        return;
+    unsigned char* slot = m_storage;
+    for (uint32_t i = 0; i + 1 < m_capacity; ++i, slot += size)
+        linkFreeSlot(slot, slot + size);
+    linkFreeSlot(slot, nullptr);
+    m_freeHead = m_storage;
+    m_liveCount = 0;
+}
+
+PResult PInstanceList::stampClassDescriptor(PInstanceList& instanceList)
+{
+    const PClassDescriptor& descriptor = *instanceList.m_classDescriptor;
+    auto* object = static_cast<unsigned char*>(instanceList.m_firstObject);
+    for (uint32_t i = 0; i < instanceList.m_capacity; ++i, object += descriptor.getSize())
+        static_cast<PComponent*>(reinterpret_cast<PBase*>(object))->m_componentType = &descriptor;
+    return PE_OK;
+}
+
+} // namespace Plinth

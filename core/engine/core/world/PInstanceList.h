@@ -1,0 +1,72 @@
+#pragma once
+// A block of objects of one class inside a cluster, laid out back to back at the class's size.
+// Slot i lies at storage + i x class size, its object's base address m_offsetToBaseInAllocatedBlock
+// further on. Deleting an object only threads its slot into the list's free chain, which runs
+// through the free slots themselves in ascending address order; each free slot's first four bytes
+// hold the byte offset of the next free slot from the storage start, so every class of at least
+// four bytes can be pooled. The header itself comes from the owning cluster's header pool.
+#include <cstdint>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/containers/PSimpleDoubleList.h"
+
+namespace Plinth {
+
+class PClassDescriptor;
+class PCluster;
+class PWorldRing;
+
+// One ring per world holds its class slots and, after each slot, the instance lists of that class.
+using PWorldRingLink = PSimpleDoubleListElement<PWorldRing>;
+
+class PInstanceList : public PSimpleDoubleListElement<PInstanceList>, public PWorldRingLink {
+public:
+    // The byte size of a free slot's link.
+    static constexpr uint32_t FreeLinkSize = 4;
+
+    // An empty list of the class in the cluster: no storage, nothing free, both flags set.
+    PInstanceList(PCluster& cluster, const PClassDescriptor& descriptor);
+
+    PSimpleDoubleListElement<PInstanceList>& clusterLink() { return *this; }
+    PWorldRingLink& worldLink() { return *this; }
+
+    // Takes the lowest free slot and makes its object from the class's default; null when no slot
+    // is free (a list never grows).
+    void* allocateObject();
+    // Deletes the object whose base address is given: PE_NULL_POINTER for null, PE_INVALID_ARGUMENT
+    // outside the slots, PE_WRONG_TYPE off a slot boundary, PE_DUPLICATE_NAME for a free slot, and
+    // PE_UNSUPPORTED for a class smaller than a free slot's link (its slot cannot be freed).
+    PResult deleteObject(void* object);
+    // Destroys the live objects (when the list destroys objects), frees owned storage and leaves
+    // the list without storage.
+    void destroyAllObjects();
+    // Frees every slot without destroying anything: the list then holds no live object.
+    void freeAllSlots();
+
+    // The object slots, [storage, storage + capacity x class size).
+    bool holdsSlotAddress(const void* address) const;
+    bool isSlotFree(const void* slot) const;
+    // The free slot after the given free slot, or null at the end of the chain.
+    unsigned char* getNextFreeSlot(const unsigned char* freeSlot) const;
+    uint32_t getClassSize() const;
+
+    // Writes the list's class into "m_componentType" of every slot: components loaded from a
+    // cluster learn their own class.
+    static PResult stampClassDescriptor(PInstanceList& instanceList);
+
+    unsigned char* m_freeHead;
+    PCluster* m_cluster;
+    const PClassDescriptor* m_classDescriptor;
+    void* m_firstObject;
+    unsigned char* m_storage;
+    uint32_t m_capacity;
+    uint32_t m_liveCount;
+    uint32_t m_trailingBytes;
+    bool m_ownsStorage;
+    bool m_destroyObjects;
+
+private:
+    void linkFreeSlot(unsigned char* slot, unsigned char* next);
+};
+
+} // namespace Plinth

@@ -1,0 +1,39 @@
+#pragma once
+// Moving stored object images into running objects, member by member, through the member records
+// of a loaded namespace: members that moved, grew, changed type or vanished are converted, skipped
+// or left at their defaults. Only members that hold their values in place are read; pointers and
+// arrays reached through pointers are the fixups' business: every word of a converted object that
+// holds an address is left null or empty, whichever class the records name. No byte outside a
+// stored image or a running object is read or written, whatever the records say.
+#include <cstdint>
+
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Plinth {
+class PClassDescriptor;
+}
+
+namespace Plinth::PSerialization::PBinary {
+
+class PClusterHeader;
+class PLoadedNamespace;
+struct PLoadedClass;
+
+// `count` stored objects, `sourceStride` bytes apart, of which the first `sourceSize` bytes each
+// are readable, become running objects of the record's class at `destination` (object blocks, one
+// class size apart). Each destination object first receives the class's default image; its
+// pointers, arrays and strings end up null or empty.
+void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t sourceStride, uint32_t sourceSize,
+                    uint8_t* destination, uint32_t count);
+
+// Reverses the byte order of every value the records describe in `count` stored objects, in
+// place, so that a foreign file's images convert like native ones.
+void swapStoredObjects(const PLoadedClass& record, uint8_t* objects, uint32_t stride, uint32_t size, uint32_t count);
+
+// The header through the file's own description of it: PE_NOT_FOUND when the namespace does not
+// describe the running header class, PE_CORRUPT_DATA when the platform is not Direct3D 11
+// afterwards. `stored` holds `storedSize` header bytes in the file's byte order.
+PResult convertClusterHeader(const PLoadedNamespace& loadedNamespace, const uint8_t* stored, uint32_t storedSize,
+                             bool swapped, PClusterHeader& header);
+
+} // namespace Plinth::PSerialization::PBinary
