@@ -24,6 +24,14 @@ public:
     {
     }
 
+    // Empties the container in place: owned storage goes, borrowed storage is only forgotten, and
+    // the object stays a valid empty container for whoever refills it.
+    bool destructInstance(void* base) const override
+    {
+        static_cast<Container*>(base)->destroy();
+        return true;
+    }
+
     // True the first time a name is given: the caller then adds the members and registers. A
     // later naming enters the class again when an engine stop has taken it out of its namespace,
     // so a restarted engine finds it where its namer's registration puts it, as the first time.
