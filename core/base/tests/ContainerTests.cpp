@@ -188,15 +188,17 @@ TYPED_TEST(ContainerTest, ResizingKeepsLeadingElementsAndDefaultsTheTail)
     Tracked::sDestroyed.clear();
     ASSERT_EQ(array.resize(2), PE_OK);
     EXPECT_EQ(this->contents(array, 2), this->upTo(2));
-    if constexpr (std::is_same_v<TypeParam, ConstructedKind>)
+    if constexpr (std::is_same_v<TypeParam, ConstructedKind>) {
         EXPECT_EQ(Tracked::sDestroyed, (std::vector<int>{0, 1, 2, -1, -1})) << "all old elements, first to last";
+    }
 
     ASSERT_EQ(array.resizeDiscardingContents(4), PE_OK);
     ASSERT_EQ(array.m_count, 4u);
     for (uint32_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(TypeParam::isDefault(array[i])) << i;
-        if constexpr (std::is_same_v<TypeParam, TrivialKind>)
+        if constexpr (std::is_same_v<TypeParam, TrivialKind>) {
             EXPECT_EQ(array[i], 0u) << "plain values start at zero";
+        }
     }
 
     {
@@ -480,4 +482,68 @@ TEST(ElementRuns, CopiesOfStringsOwnTheirTextAndReleasesFreeOnlyOwnedText)
     borrowing->m_text = sources[0].m_text;
     deleteArray(borrowing, 1);
     EXPECT_FALSE(freed.contains(kBorrowedText));
+}
+
+TEST(PString, SettingCopiesFirstAndReleasesOnlyOwnedText)
+{
+    alignas(2) static const char kBorrowedText[] = "literal";
+    PString text;
+    ASSERT_EQ(text.set("first"), PE_OK);
+    const char* first = text.getText();
+    {
+        // The string's own text: the copy is made before the old block goes.
+        FreedBlocks freed;
+        ASSERT_EQ(text.set(text.getText()), PE_OK);
+        EXPECT_STREQ(text.getText(), "first");
+        EXPECT_TRUE(freed.contains(first));
+    }
+    {
+        FailingAllocations dry;
+        const char* kept = text.getText();
+        EXPECT_EQ(text.set("second"), PE_OUT_OF_MEMORY);
+        EXPECT_EQ(text.getText(), kept);
+    }
+    {
+        FreedBlocks freed;
+        const char* owned = text.getText();
+        ASSERT_EQ(text.set(nullptr), PE_OK);
+        EXPECT_EQ(text.getText(), nullptr);
+        EXPECT_TRUE(freed.contains(owned));
+    }
+
+    text.m_text = reinterpret_cast<uintptr_t>(kBorrowedText) | PString::Borrowed;
+    const PString copy(text);
+    EXPECT_FALSE(copy.isBorrowed());
+    EXPECT_NE(copy.getText(), kBorrowedText);
+    {
+        FreedBlocks freed;
+        ASSERT_EQ(text.set("third"), PE_OK);
+        EXPECT_FALSE(freed.contains(kBorrowedText));
+        EXPECT_FALSE(text.isBorrowed());
+    }
+}
+
+TEST(PString, ComparesWithCTextByContentWhateverOwnsIt)
+{
+    alignas(2) static const char kBorrowedText[] = "name";
+    PString empty;
+    PString owned;
+    owned.set("name");
+    PString borrowed;
+    borrowed.m_text = reinterpret_cast<uintptr_t>(kBorrowedText) | PString::Borrowed;
+    struct Case {
+        const PString* string;
+        const char* text;
+        bool equal;
+    };
+    const Case cases[] = {
+        {&empty, nullptr, true},  {&empty, "", false},         {&owned, "name", true},
+        {&owned, "nam", false},   {&owned, nullptr, false},     {&borrowed, "name", true},
+        {&borrowed, kBorrowedText, true}, {&owned, owned.getText(), true}, {&borrowed, "names", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(*c.string == c.text, c.equal) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(*c.string != c.text, !c.equal);
+    }
+    borrowed.m_text = 0;
 }

@@ -40,10 +40,11 @@ public:
             return loadAddress();
         return count == 1 ? const_cast<PSharray*>(this)->single() : nullptr;
     }
+    // Unchecked but for debug builds; a single element has only index 0.
     T& operator[](uint32_t index) const
     {
         assert(index < getCount());
-        return getElements()[index];
+        return getCount() > 1 ? loadAddress()[index] : *const_cast<PSharray*>(this)->single();
     }
 
     // Releases owned elements and storage and leaves the array empty.
