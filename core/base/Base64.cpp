@@ -30,10 +30,9 @@ public:
 
     bool add(char character)
     {
-        if (mVector.add(character))
+        if (mVector.add(character) == Plinth::PE_OK)
             return true;
-        while (mVector.getCount() > mKeptCount)
-            mVector.removeLast();
+        mVector.setCount(mKeptCount);
         return false;
     }
 

@@ -4,7 +4,6 @@
 // flushed. Within one source the first queued event is delivered first, then the others
 // from the newest back.
 #include <cstdint>
-#include <utility>
 
 #include "engine/core/diagnostics/PResult.h"
 #include "base/PendingDispatchQueue.h"
@@ -61,11 +60,11 @@ Plinth::PResult BatchSource<E>::post(const E& event)
 {
     if (!getQueue())
         return refusePost(Plinth::PE_NOT_INITIALISED);
-    if (!mEvents.add(event))
+    if (mEvents.add(event) != Plinth::PE_OK)
         return refusePost(Plinth::PE_OUT_OF_MEMORY);
     const Plinth::PResult pushed = pushOnQueue();
     if (pushed != Plinth::PE_OK)
-        mEvents.removeLast();
+        mEvents.setCount(mEvents.getCount() - 1);
     return pushed;
 }
 
@@ -84,10 +83,10 @@ void BatchSource<E>::popEvent()
         return;
     // The front event leaves the queue before the listeners run and is delivered from here:
     // a handler may post to this source, and growing the queue moves its storage.
-    const E event = std::move(mEvents[0]);
+    const E event = mEvents[0];
     if (count > 1)
-        mEvents[0] = std::move(mEvents[count - 1]);
-    mEvents.removeLast();
+        mEvents[0] = mEvents[count - 1];
+    mEvents.setCount(count - 1);
     notifyConnections(&event);
 }
 

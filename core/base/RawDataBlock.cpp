@@ -38,7 +38,7 @@ PResult RawDataBlock::borrow(void* bytes, int32_t size)
 {
     release();
     if (size >= 0)
-        mData.setElements(static_cast<unsigned char*>(bytes), size);
+        mData.setBorrowedStorage(static_cast<unsigned char*>(bytes), size);
     return Plinth::PE_OK;
 }
 

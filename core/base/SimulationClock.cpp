@@ -24,7 +24,7 @@ SimulationClock& SimulationClock::instance()
 
 SimulationClock::SimulationClock() : mCreationTime(Plinth::PTimer::getTicks())
 {
-    mChannels.reserve(kInitialChannelCapacity);
+    mChannels.setCapacity(kInitialChannelCapacity);
     mChannels.add(kRestingChannel);
 }
 
@@ -44,7 +44,7 @@ float SimulationClock::getScaledFrameRate() const { return 1.0f / (topChannel().
 
 uint32_t SimulationClock::pushTimeScale()
 {
-    if (!mChannels.add(kRestingChannel))
+    if (mChannels.add(kRestingChannel) != Plinth::PE_OK)
         Plinth::PError::report(Plinth::PChannel::Error, "SimulationClock: no room for another time-scale channel\n");
     return mChannels.getCount() - 1;
 }
@@ -52,15 +52,15 @@ uint32_t SimulationClock::pushTimeScale()
 void SimulationClock::popTimeScale()
 {
     if (mChannels.getCount() > 1)
-        mChannels.removeLast();
+        mChannels.setCount(mChannels.getCount() - 1);
 }
 
 void SimulationClock::resetTimeScales()
 {
     if (mChannels.getCapacity() == 0)
-        mChannels.reserve(kResetChannelCapacity);
-    while (mChannels.getCount() > 1)
-        mChannels.removeLast();
+        mChannels.setCapacity(kResetChannelCapacity);
+    if (mChannels.getCount() > 1)
+        mChannels.setCount(1);
     if (mChannels.getCount() == 1)
         mChannels[0] = kRestingChannel;
     else

@@ -1,112 +1,127 @@
 #pragma once
-// The studio's growable vector: a capacity, the element storage and a count. A full vector
-// grows to the larger of its capacity and 8, doubled until the new count fits.
+// The studio's growable vector: an engine array used as capacity (bit 31 of its count word marks
+// borrowed storage) and a count of the elements in use. Every slot up to the capacity holds a
+// constructed element; elements are written into slots by assignment, and slots past the count
+// keep their values until they are overwritten or the storage goes. A full vector grows to the
+// larger of its capacity and 8, doubled until the new count fits.
 #include <cstdint>
-#include <new>
-#include <utility>
 
-#include "engine/core/memory/PMemory.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Vornak {
 
-template <typename T>
+template <typename T, uint32_t Alignment = alignof(T)>
 class Vector {
 public:
     Vector() = default;
-    ~Vector();
-    Vector(const Vector&) = delete;
-    Vector& operator=(const Vector&) = delete;
+    // Copies every capacity slot into an owned block of the same capacity; a copy whose block
+    // cannot be had is empty.
+    Vector(const Vector& other) : mStorage(other.mStorage), mCount(mStorage.getCount() ? other.mCount : 0) {}
+    // Makes the count and elements equal to the other's; the capacity never shrinks here.
+    // Running out of memory leaves the vector as it was.
+    Vector& operator=(const Vector& other);
 
-    // Appends a copy; false, with the vector unchanged, when the storage cannot grow.
-    bool add(const T& value);
-    void removeLast();
-    // Moves the elements into storage for at least `capacity`; false, with the vector
-    // unchanged, when that cannot be had.
-    bool reserve(uint32_t capacity);
+    // Capacity exactly `capacity`, elements kept up to it; the count drops to it when above,
+    // also when the storage cannot be had (PE_OUT_OF_MEMORY, storage unchanged).
+    Plinth::PResult setCapacity(uint32_t capacity);
+    // Grows the capacity when it is below `count`, then sets the count; a smaller count destroys
+    // nothing. PE_OUT_OF_MEMORY leaves the vector as it was.
+    Plinth::PResult setCount(uint32_t count);
+    // Appends a copy of `value`, which may be one of the vector's own elements. PE_OUT_OF_MEMORY
+    // leaves the vector as it was.
+    Plinth::PResult add(const T& value);
+    // Releases owned storage (borrowed storage is only dropped); capacity and count become 0.
+    void clear();
 
     uint32_t getCount() const { return mCount; }
-    uint32_t getCapacity() const { return mCapacity; }
-    T& operator[](uint32_t index) { return mElements[index]; }
-    const T& operator[](uint32_t index) const { return mElements[index]; }
+    uint32_t getCapacity() const { return mStorage.getCount(); }
+    // Unchecked but for debug builds, which hold the index below the capacity: spare slots may be
+    // read.
+    T& operator[](uint32_t index) { return mStorage[index]; }
+    const T& operator[](uint32_t index) const { return mStorage[index]; }
+    Plinth::PArray<T, Alignment>& getStorage() { return mStorage; }
+    const Plinth::PArray<T, Alignment>& getStorage() const { return mStorage; }
 
 private:
-    // The capacity word keeps bit 31 for borrowed storage.
-    static constexpr uint64_t kMaxCapacity = 0x7FFFFFFF;
+    // Makes room for `count` elements by the growth rule.
+    Plinth::PResult reserveFor(uint32_t count);
 
-    static T* allocateStorage(uint64_t capacity);
-    // Moves the elements into `elements` and frees the old storage.
-    void adoptStorage(T* elements, uint64_t capacity);
-
-    uint32_t mCapacity = 0;
-    T* mElements = nullptr;
+    Plinth::PArray<T, Alignment> mStorage;
     uint32_t mCount = 0;
 };
 
-template <typename T>
-Vector<T>::~Vector()
+template <typename T, uint32_t Alignment>
+Plinth::PResult Vector<T, Alignment>::reserveFor(uint32_t count)
 {
-    for (uint32_t index = 0; index < mCount; ++index)
-        mElements[index].~T();
-    Plinth::deallocate(mElements);
+    const uint32_t capacity = getCapacity();
+    if (capacity >= count)
+        return Plinth::PE_OK;
+    uint64_t grown = capacity < 8 ? 8 : capacity;
+    while (grown < count)
+        grown *= 2;
+    if (grown > Plinth::PArrayBase<T>::CountMask)
+        return Plinth::PE_OUT_OF_MEMORY;
+    return setCapacity(uint32_t(grown));
 }
 
-template <typename T>
-bool Vector<T>::add(const T& value)
+template <typename T, uint32_t Alignment>
+Plinth::PResult Vector<T, Alignment>::setCapacity(uint32_t capacity)
 {
-    if (mCount < mCapacity) {
-        new (&mElements[mCount]) T(value);
-        ++mCount;
-        return true;
+    const Plinth::PResult result = mStorage.resize(capacity);
+    if (mCount > capacity)
+        mCount = capacity;
+    return result;
+}
+
+template <typename T, uint32_t Alignment>
+Plinth::PResult Vector<T, Alignment>::setCount(uint32_t count)
+{
+    if (const Plinth::PResult result = reserveFor(count); result != Plinth::PE_OK)
+        return result;
+    mCount = count;
+    return Plinth::PE_OK;
+}
+
+template <typename T, uint32_t Alignment>
+Plinth::PResult Vector<T, Alignment>::add(const T& value)
+{
+    const uint32_t index = mCount;
+    if (index < getCapacity()) {
+        mCount = index + 1;
+        if (&mStorage[index] != &value)
+            mStorage[index] = value;
+        return Plinth::PE_OK;
     }
-    uint64_t capacity = mCapacity > 8 ? mCapacity : 8;
-    while (capacity < uint64_t(mCount) + 1)
-        capacity *= 2;
-    T* elements = allocateStorage(capacity);
-    if (!elements)
-        return false;
-    // The copy comes first: `value` may be an element of the old storage.
-    new (&elements[mCount]) T(value);
-    adoptStorage(elements, capacity);
-    ++mCount;
-    return true;
+    if (index == Plinth::PArrayBase<T>::CountMask)
+        return Plinth::PE_OUT_OF_MEMORY;
+    // Growing replaces the storage that `value` may live in, so it is copied first.
+    const T copy(value);
+    if (const Plinth::PResult result = reserveFor(index + 1); result != Plinth::PE_OK)
+        return result;
+    mCount = index + 1;
+    mStorage[index] = copy;
+    return Plinth::PE_OK;
 }
 
-template <typename T>
-bool Vector<T>::reserve(uint32_t capacity)
+template <typename T, uint32_t Alignment>
+Vector<T, Alignment>& Vector<T, Alignment>::operator=(const Vector& other)
 {
-    if (capacity <= mCapacity)
-        return true;
-    T* elements = allocateStorage(capacity);
-    if (!elements)
-        return false;
-    adoptStorage(elements, capacity);
-    return true;
-}
-
-template <typename T>
-T* Vector<T>::allocateStorage(uint64_t capacity)
-{
-    if (capacity > kMaxCapacity)
-        return nullptr;
-    return static_cast<T*>(Plinth::allocateAligned(sizeof(T) * capacity, alignof(T)));
-}
-
-template <typename T>
-void Vector<T>::adoptStorage(T* elements, uint64_t capacity)
-{
-    for (uint32_t index = 0; index < mCount; ++index) {
-        new (&elements[index]) T(std::move(mElements[index]));
-        mElements[index].~T();
+    if (this == &other || reserveFor(other.mCount) != Plinth::PE_OK)
+        return *this;
+    mCount = other.mCount;
+    if (mStorage.getElements() != other.mStorage.getElements()) {
+        for (uint32_t index = 0; index < mCount; ++index)
+            mStorage[index] = other.mStorage[index];
     }
-    Plinth::deallocate(mElements);
-    mElements = elements;
-    mCapacity = static_cast<uint32_t>(capacity);
+    return *this;
 }
 
-template <typename T>
-void Vector<T>::removeLast()
+template <typename T, uint32_t Alignment>
+void Vector<T, Alignment>::clear()
 {
-    mElements[--mCount].~T();
+    mStorage.destroy();
+    mCount = 0;
 }
 
 } // namespace Vornak

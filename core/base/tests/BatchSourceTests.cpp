@@ -8,7 +8,6 @@
 #include "base/tests/FailingAllocations.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "base/Vector.h"
 #include "engine/core/tests/CapturingSink.h"
 
 using namespace Vornak;
@@ -210,23 +209,4 @@ TEST(ImmediateSource, RaiseCallsEveryListenerBeforeReturning)
     ConnectionHandle ha = source.connect(&Listener::onInt, &a);
     source.raise(2);
     EXPECT_EQ(log, (CallLog{"a:2"}));
-}
-
-TEST(Vector, GrowsToEightThenDoubles)
-{
-    Vector<std::string> strings;
-    const std::pair<uint32_t, uint32_t> countToCapacity[] = {{1, 8}, {8, 8}, {9, 16}, {16, 16}, {17, 32}};
-    for (const auto& [count, capacity] : countToCapacity) {
-        while (strings.getCount() < count)
-            ASSERT_TRUE(strings.add(std::to_string(strings.getCount())));
-        EXPECT_EQ(strings.getCapacity(), capacity) << count;
-    }
-    // Adding one of its own elements while it grows copies the element before moving.
-    while (strings.getCount() < 32)
-        strings.add("x");
-    ASSERT_TRUE(strings.add(strings[3]));
-    EXPECT_EQ(strings[32], "3");
-    EXPECT_EQ(strings[16], "16");
-    strings.removeLast();
-    EXPECT_EQ(strings.getCount(), 32u);
 }

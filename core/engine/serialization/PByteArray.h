@@ -12,9 +12,7 @@ using PByteArray = PArray<uint8_t>;
 // bytes) as its own storage of `count` bytes.
 inline void adoptBytes(PByteArray& bytes, uint8_t* block, uint32_t count)
 {
-    bytes.resize(0);
-    bytes.m_elements = block;
-    bytes.m_count = block ? count : 0;
+    bytes.setStorage(block, block ? count : 0);
 }
 
 } // namespace Plinth::PSerialization

@@ -293,10 +293,7 @@ PResult convertScriptChunk(PByteArray& output, const PByteArray& input,
             auto* storage = size ? static_cast<uint8_t*>(allocateAligned(size, 1)) : nullptr;
             if (size && !storage)
                 return PE_OUT_OF_MEMORY;
-            if (!output.isBorrowed() && output.m_elements != storage)
-                deallocate(output.m_elements);
-            output.m_elements = storage;
-            output.m_count = size;
+            output.setStorage(storage, size);
         }
     }
     PSerialization::PStreamReaderMemory reader(input.getElements(), input.getCount());

@@ -42,7 +42,7 @@ PResult splitTokens(const char* text, const char* delimiters, PArray<PString>& t
     }
     // The new tokens replace the old ones only once all of them were made.
     std::swap(tokens.m_count, split.m_count);
-    std::swap(tokens.m_elements, split.m_elements);
+    std::swap(tokens.m_els, split.m_els);
     return PE_OK;
 }
 

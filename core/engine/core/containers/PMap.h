@@ -27,7 +27,7 @@ public:
     static constexpr int32_t DefaultPairsPerBlock = 8;
 
     explicit PMap(int32_t pairsPerBlock = DefaultPairsPerBlock)
-        : m_pairs(sizeof(Pair), pairsPerBlock, alignof(Pair) < 4 ? 4 : alignof(Pair), "PMapPair")
+        : m_pairs(pairsPerBlock, "PMapPair")
     {
     }
     // The pool frees its blocks after the pairs have left the tree.
@@ -37,7 +37,7 @@ public:
     // PE_RESOURCE_UNAVAILABLE when the pool cannot grow.
     PResult insert(const K& key, const V& value)
     {
-        void* place = m_pairs.allocate();
+        Pair* place = m_pairs.allocate();
         if (!place)
             return PE_RESOURCE_UNAVAILABLE;
         Pair* pair = new (place) Pair(key, value);
@@ -91,7 +91,7 @@ private:
     }
 
     PRedBlackTree m_tree;
-    PFreelist m_pairs;
+    PFreelistTyped<Pair> m_pairs;
 };
 
 } // namespace Plinth

@@ -1,14 +1,17 @@
 #pragma once
-// An array that keeps a single element in place: a count word like PArray's (bit 31 marks borrowed
-// storage) and a second word that holds the element itself while the count is at most 1, or the
-// address of the elements above 1. The second word is at least a pointer wide.
+// An array for lists that mostly hold zero or one element: a count word like PArray's (bit 31
+// marks borrowed storage) and a slot that holds the single element itself while the count is 1,
+// or the address of a block of elements above 1, so the common case needs no heap block. The slot
+// is at least a pointer wide. Only a count above 1 ever owns a block; a single element is always
+// held in place and owned.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "engine/core/reflection/PBase.h"
-#include "engine/core/memory/PMemory.h"
+#include "engine/core/containers/PElementRuns.h"
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
@@ -17,44 +20,51 @@ template <class T>
 class PSharray : public PBase {
 public:
     static constexpr uint32_t Borrowed = 0x80000000u;
+    static constexpr uint32_t CountMask = 0x7FFFFFFFu;
 
     PSharray() : m_count(0) { storeAddress(nullptr); }
-    // Copies own their elements; a copy that cannot be allocated leaves the target as it was.
-    PSharray(const PSharray& other) : m_count(0)
-    {
-        storeAddress(nullptr);
-        assign(other.getElements(), other.getCount(), alignof(T));
-    }
-    PSharray& operator=(const PSharray& other)
-    {
-        if (this != &other)
-            assign(other.getElements(), other.getCount(), alignof(T));
-        return *this;
-    }
-    ~PSharray() { releaseStorage(); }
+    // Owned copies: a single element goes into this array's own slot; empty when a block cannot
+    // be had.
+    PSharray(const PSharray& other);
+    // The copy is made before the old elements go, so assigning an array to itself is safe.
+    PSharray& operator=(const PSharray& other);
+    ~PSharray() { destroy(); }
 
-    uint32_t getCount() const { return m_count & ~Borrowed; }
+    uint32_t getCount() const { return m_count & CountMask; }
     bool isBorrowed() const { return (m_count & Borrowed) != 0; }
-    // Above 1 the stored address, for 1 the second word itself, for 0 null.
+    // Above 1 the block, for 1 the slot itself, for 0 null.
     T* getElements() const
     {
         const uint32_t count = getCount();
         if (count > 1)
             return loadAddress();
-        return count == 1 ? reinterpret_cast<T*>(const_cast<unsigned char*>(m_u)) : nullptr;
+        return count == 1 ? const_cast<PSharray*>(this)->single() : nullptr;
     }
-    T& operator[](uint32_t index) const { return getElements()[index]; }
+    // Unchecked but for debug builds; a single element has only index 0.
+    T& operator[](uint32_t index) const
+    {
+        assert(index < getCount());
+        return getCount() > 1 ? loadAddress()[index] : *const_cast<PSharray*>(this)->single();
+    }
 
-    // As PArray's resize; a count of 1 keeps the element in place.
-    PResult resizeAligned(uint32_t count, uint32_t alignment);
-    PResult resize(uint32_t count) { return resizeAligned(count, alignof(T)); }
-    // A count of 1 copies the element into the second word (count 1, not borrowed); any other
-    // count borrows the storage. PE_INVALID_ARGUMENT for a negative count.
-    PResult setElements(T* elements, int32_t count);
-    // The reflected elements getter and setter of "m_u". Handing the array its own second word
-    // with a count of 1 finds the element already in place.
-    void* getElementsFromReflection() const { return getElements(); }
+    // Releases owned elements and storage and leaves the array empty.
+    void destroy();
+    // As PArray's resize: nothing when `count` equals the whole count word, kept elements copied
+    // and new ones default-constructed; a count of 1 moves the element into the slot.
+    // PE_OUT_OF_MEMORY leaves the array as it was.
+    PResult resize(uint32_t count);
+    // The same with every element new (plain values zero).
+    PResult resizeDiscardingContents(uint32_t count);
+    // Releases the current storage unless it is `elements` (a single element in the slot is
+    // destroyed, never freed), then stores the address (unless it is the slot) and the count word.
+    void setStorage(T* elements, uint32_t countWord);
+    // A count of 1 copies the block's element into the slot (count 1, owned); any other count
+    // refers to the block as borrowed. PE_INVALID_ARGUMENT for a negative count.
+    PResult setBorrowedStorage(T* elements, int32_t count);
+    // The reflected elements setter of "m_u": PE_OK in every case. Handing the array its own slot
+    // with a count of 1 finds the element already in place; a negative count changes nothing.
     PResult setElementsFromReflection(void* elements, int32_t count);
+    void* getElementsFromReflection() const { return getElements(); }
 
     uint32_t m_count;
     alignas(T) alignas(void*) unsigned char m_u[std::max(sizeof(T), sizeof(void*))];
@@ -68,104 +78,155 @@ private:
     }
     void storeAddress(T* address) { memcpy(m_u, &address, sizeof address); }
     T* single() { return reinterpret_cast<T*>(m_u); }
-    PResult assign(const T* elements, uint32_t count, uint32_t alignment);
-    void releaseStorage();
+    // The current storage's elements go; the count word and slot are left for the caller to set.
+    void releaseCurrent();
+    // Replaces the contents with `count` elements: a block above 1, otherwise the copy of
+    // `single` (or nothing) in the slot.
+    void adopt(T* block, const T* single, uint32_t count);
 };
 
 template <class T>
-PResult PSharray<T>::resizeAligned(uint32_t count, uint32_t alignment)
+PSharray<T>::PSharray(const PSharray& other) : m_count(0)
+{
+    storeAddress(nullptr);
+    const uint32_t count = other.getCount();
+    const T* source = other.getElements();
+    if (count > 1) {
+        if (T* block = allocateArrayCopy<T>(count, source))
+            adopt(block, nullptr, count);
+    } else if (count == 1) {
+        adopt(nullptr, source, 1);
+    }
+}
+
+template <class T>
+PSharray<T>& PSharray<T>::operator=(const PSharray& other)
+{
+    const uint32_t count = other.getCount();
+    const T* source = other.getElements();
+    if (count > 1) {
+        T* block = allocateArrayCopy<T>(count, source);
+        releaseCurrent();
+        if (block)
+            adopt(block, nullptr, count);
+        else
+            adopt(nullptr, nullptr, 0);
+    } else if (count == 1) {
+        const T element(*source);
+        releaseCurrent();
+        adopt(nullptr, &element, 1);
+    } else {
+        destroy();
+    }
+    return *this;
+}
+
+template <class T>
+void PSharray<T>::releaseCurrent()
+{
+    if (isBorrowed())
+        return;
+    const uint32_t count = getCount();
+    if (count > 1)
+        deleteArray(loadAddress(), count);
+    else if (count == 1)
+        std::destroy_at(single());
+}
+
+template <class T>
+void PSharray<T>::adopt(T* block, const T* element, uint32_t count)
+{
+    if (count > 1)
+        storeAddress(block);
+    else if (element)
+        new (single()) T(*element);
+    else
+        storeAddress(nullptr);
+    m_count = count;
+}
+
+template <class T>
+void PSharray<T>::destroy()
+{
+    releaseCurrent();
+    adopt(nullptr, nullptr, 0);
+}
+
+template <class T>
+PResult PSharray<T>::resize(uint32_t count)
 {
     if (count == m_count)
         return PE_OK;
-    const T* old = getElements();
+    const T* current = getElements();
     const uint32_t kept = std::min(count, getCount());
     if (count > 1) {
-        T* fresh = static_cast<T*>(allocateAligned(size_t(count) * sizeof(T), std::max<uint32_t>(alignment, alignof(T))));
-        if (!fresh)
+        T* block = allocateArrayGrow<T>(count, current, kept);
+        if (!block)
             return PE_OUT_OF_MEMORY;
-        for (uint32_t i = 0; i < kept; ++i)
-            new (fresh + i) T(old[i]);
-        for (uint32_t i = kept; i < count; ++i)
-            new (fresh + i) T();
-        releaseStorage();
-        storeAddress(fresh);
+        releaseCurrent();
+        adopt(block, nullptr, count);
+    } else if (count == 1 && current == single()) {
+        m_count = 1;
     } else if (count == 1) {
-        T element = kept ? T(old[0]) : T();
-        releaseStorage();
-        new (single()) T(element);
+        // The element is copied out before the block that holds it goes.
+        const T element = kept ? T(*current) : T();
+        releaseCurrent();
+        adopt(nullptr, &element, 1);
     } else {
-        releaseStorage();
+        destroy();
     }
-    m_count = count;
     return PE_OK;
 }
 
 template <class T>
-PResult PSharray<T>::setElements(T* elements, int32_t count)
+PResult PSharray<T>::resizeDiscardingContents(uint32_t count)
+{
+    T* block = count > 1 ? allocateArrayZeroed<T>(count) : nullptr;
+    if (count > 1 && !block)
+        return PE_OUT_OF_MEMORY;
+    releaseCurrent();
+    if (count == 1) {
+        constructArrayZeroed(single(), 1);
+        m_count = 1;
+    } else {
+        adopt(block, nullptr, count);
+    }
+    return PE_OK;
+}
+
+template <class T>
+void PSharray<T>::setStorage(T* elements, uint32_t countWord)
+{
+    if (elements != getElements())
+        releaseCurrent();
+    if (elements != single())
+        storeAddress(elements);
+    m_count = countWord;
+}
+
+template <class T>
+PResult PSharray<T>::setBorrowedStorage(T* elements, int32_t count)
 {
     if (count < 0)
         return PE_INVALID_ARGUMENT;
     if (count == 1) {
-        T element(*elements);
-        releaseStorage();
-        new (single()) T(element);
-        m_count = 1;
+        const T element(*elements);
+        releaseCurrent();
+        adopt(nullptr, &element, 1);
         return PE_OK;
     }
-    const bool sameStorage = getCount() > 1 && elements == loadAddress();
-    if (!sameStorage)
-        releaseStorage();
-    storeAddress(elements);
-    m_count = uint32_t(count) | Borrowed;
+    setStorage(elements, uint32_t(count) | Borrowed);
     return PE_OK;
 }
 
 template <class T>
 PResult PSharray<T>::setElementsFromReflection(void* elements, int32_t count)
 {
-    if (count == 1 && elements == m_u) {
+    if (count == 1 && elements == m_u)
         m_count = 1;
-        return PE_OK;
-    }
-    return setElements(static_cast<T*>(elements), count);
-}
-
-template <class T>
-PResult PSharray<T>::assign(const T* elements, uint32_t count, uint32_t alignment)
-{
-    if (count > 1) {
-        T* fresh = static_cast<T*>(allocateAligned(size_t(count) * sizeof(T), std::max<uint32_t>(alignment, alignof(T))));
-        if (!fresh)
-            return PE_OUT_OF_MEMORY;
-        for (uint32_t i = 0; i < count; ++i)
-            new (fresh + i) T(elements[i]);
-        releaseStorage();
-        storeAddress(fresh);
-    } else if (count == 1) {
-        T element(elements[0]);
-        releaseStorage();
-        new (single()) T(element);
-    } else {
-        releaseStorage();
-    }
-    m_count = count;
+    else if (count >= 0)
+        setBorrowedStorage(static_cast<T*>(elements), count);
     return PE_OK;
-}
-
-template <class T>
-void PSharray<T>::releaseStorage()
-{
-    const uint32_t count = getCount();
-    if (count == 1) {
-        single()->~T();
-    } else if (count > 1 && !isBorrowed()) {
-        T* elements = loadAddress();
-        for (uint32_t i = 0; i < count; ++i)
-            elements[i].~T();
-        deallocate(elements);
-    }
-    storeAddress(nullptr);
-    m_count = 0;
 }
 
 } // namespace Plinth

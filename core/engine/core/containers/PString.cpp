@@ -41,6 +41,14 @@ PResult PString::set(const char* text)
     return PE_OK;
 }
 
+bool PString::operator==(const char* text) const
+{
+    const char* own = getText();
+    if (own == text)
+        return true;
+    return own && text && strcmp(own, text) == 0;
+}
+
 PString& PString::format(PString& out, const char* pattern, ...)
 {
     // Large enough for every message of the program; longer output is cut and still terminated.

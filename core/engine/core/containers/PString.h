@@ -31,6 +31,8 @@ public:
     // Null for the empty string.
     const char* getText() const { return reinterpret_cast<const char*>(m_text & ~Borrowed); }
     bool isBorrowed() const { return (m_text & Borrowed) != 0; }
+    // Equal to the same text, or when both are null; whether the text is borrowed plays no part.
+    bool operator==(const char* text) const;
 
     // The reflected "m_buffer" array: the text with its terminator, 0 elements without text.
     uint32_t getElementCount() const;

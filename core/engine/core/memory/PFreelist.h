@@ -68,4 +68,19 @@ private:
     void* m_blockChain = nullptr;
 };
 
+// A pool of one element type: elements are handed out and taken back as T, never constructed or
+// destroyed here.
+template <class T>
+class PFreelistTyped : public PFreelist {
+public:
+    PFreelistTyped(int32_t elementsPerBlock, const char* name)
+        : PFreelist(uint32_t(sizeof(T)), elementsPerBlock, uint32_t(alignof(T)), name)
+    {
+    }
+
+    T* allocate() { return static_cast<T*>(PFreelist::allocate()); }
+    // The element becomes the next one handed out; answers the previous front.
+    T* release(T* element) { return static_cast<T*>(PFreelist::release(element)); }
+};
+
 } // namespace Plinth

@@ -118,19 +118,22 @@ public:
     uint32_t getElementCount(const void* base) const override { return containerAt(base)->getCount(); }
     PResult setElementCount(void* base, uint32_t count) const override
     {
-        return containerAt(base)->resizeAligned(count, m_elementAlignment);
+        if constexpr (Kind == PClassDataMember::PlinthArray)
+            return containerAt(base)->resizeAligned(count, m_elementAlignment);
+        else
+            return containerAt(base)->resize(count);
     }
     void* getElements(void* base) const override { return containerAt(base)->getElements(); }
     const void* getElementsConst(const void* base) const override { return containerAt(base)->getElements(); }
     PResult setElements(void* base, void* elements, int32_t count) const override
     {
-        return containerAt(base)->setElements(static_cast<T*>(elements), count);
+        return containerAt(base)->setBorrowedStorage(static_cast<T*>(elements), count);
     }
     const PType* getElementType() const override
     {
         return getReflectedTypeFor<std::remove_cv_t<std::remove_pointer_t<T>>>();
     }
-    bool isPointerArray() const override { return false; }
+    bool isPointerArray() const override { return std::is_pointer_v<T>; }
 
 private:
     Container* containerAt(const void* base) const

@@ -236,20 +236,25 @@ bool PClassDescriptor::isTypeOf(const PClassDescriptor& other) const
 
 void PClassDescriptor::endianSwapInstance(void* base, bool toNative) const
 {
-    for (const PClassDescriptor* descriptor = this; descriptor; descriptor = descriptor->m_parent) {
-        for (const PClassDataMember* member : DataMembers(descriptor->m_dataMembers, !toNative)) {
-            if (member->isHeldThroughPointer())
-                continue;
-            const uint32_t kind = member->getArrayKind();
-            uint32_t count = member->getFixedCount();
-            if (kind == PClassDataMember::DynamicArray) {
-                count = member->asArray()->getElementCount(base);
-                if (count != 1)
+    // An element block kept in the object is counted by other members (a shared array's slot by
+    // its count word, wherever it stands in the class), which must be native while the block is
+    // swapped: blocks go last on the way in and first on the way out.
+    for (const bool blocks : {!toNative, toNative}) {
+        for (const PClassDescriptor* descriptor = this; descriptor; descriptor = descriptor->m_parent) {
+            for (const PClassDataMember* member : DataMembers(descriptor->m_dataMembers, !toNative)) {
+                const uint32_t kind = member->getArrayKind();
+                if (member->isHeldThroughPointer() || (kind == PClassDataMember::DynamicArray) != blocks)
                     continue;
+                uint32_t count = member->getFixedCount();
+                if (kind == PClassDataMember::DynamicArray) {
+                    count = member->asArray()->getElementCount(base);
+                    if (count != 1)
+                        continue;
+                }
+                void* address = kind == PClassDataMember::FixedSizeArray ? member->asArray()->getElements(base)
+                                                                         : member->getAddress(base);
+                member->getTypeForObject(base)->endianSwapArray(address, count, toNative);
             }
-            void* address = kind == PClassDataMember::FixedSizeArray ? member->asArray()->getElements(base)
-                                                                     : member->getAddress(base);
-            member->getTypeForObject(base)->endianSwapArray(address, count, toNative);
         }
     }
 }

@@ -105,8 +105,9 @@ public:
     bool isTypeOf(const PClassDescriptor& other) const;
 
     // Byte-swaps the members of an object of this class and its ancestors. Loading (toNative)
-    // walks each class's members in list order, saving in reverse, so a count member declared
-    // before its array is always read in native order.
+    // walks each class's members in list order, saving in reverse; element blocks kept in the
+    // object are swapped after the other members on loading and before them on saving, so their
+    // counts are always read in native order.
     void endianSwapInstance(void* base, bool toNative) const;
     // Copies an object image through the write mask; a PSharray that does not hold exactly one
     // element loses its element-or-address word, so no address reaches stored data.

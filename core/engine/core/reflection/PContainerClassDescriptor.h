@@ -2,9 +2,9 @@
 // The array containers are reflected as classes of their own, built on first use: concrete, parent
 // PBase, named after the first caller that passes a name ("PArray<PUInt8>", "PSharray<PString>").
 // Only at that naming are their members added and the class registered (a registration hook names
-// its containers at every engine start): "m_count" (the count
-// word, whose "WriteMask" annotation keeps the borrowed bit out of stored data) and the second word
-// as a dynamic array, "m_els" behind a pointer for PArray, "m_u" in place for PSharray.
+// its containers at every engine start): "m_count" (the count word, whose "WriteMask" annotation
+// keeps the borrowed bit out of stored data) and the second word as a dynamic array, "m_els"
+// behind a pointer for PArray (count first), "m_u" in place for PSharray (slot first).
 #include <type_traits>
 
 #include "engine/core/vocabulary/PAnnotationSemantic.h"
@@ -22,6 +22,14 @@ public:
                                               alignof(Container), &getClassDescriptorFor<PBase>(),
                                               parentOffsetOf<Container, PBase>())
     {
+    }
+
+    // Empties the container in place: owned storage goes, borrowed storage is only forgotten, and
+    // the object stays a valid empty container for whoever refills it.
+    bool destructInstance(void* base) const override
+    {
+        static_cast<Container*>(base)->destroy();
+        return true;
     }
 
     // True the first time a name is given: the caller then adds the members and registers. A
@@ -80,7 +88,7 @@ PClassDescriptor& getStaticClassDescriptor(PClassTag<PArray<Element, A>>, const 
         PInternal::addCountMember<Container>(descriptor, memberOffsetOf<Base, uint32_t>(&Base::m_count));
         static PClassDataMemberArrayDynamic<Container> elements(
             &descriptor, PInternal::containerElementType<Element>(), "m_els",
-            memberOffsetOf<Base, Element*>(&Base::m_elements), A, PInternal::containerElementFlags<Element>,
+            memberOffsetOf<Base, Element*>(&Base::m_els), A, PInternal::containerElementFlags<Element>,
             &Base::getCount, &Base::setElementsFromReflection);
         PInternal::registerContainerClass(descriptor);
     }
@@ -93,13 +101,13 @@ PClassDescriptor& getStaticClassDescriptor(PClassTag<PSharray<Element>>, const c
     using Container = PSharray<Element>;
     static PContainerClassDescriptor<Container> descriptor;
     if (descriptor.takeName(name)) {
-        PInternal::addCountMember<Container>(descriptor, memberOffsetOf(&Container::m_count));
         static PClassDataMemberArrayDynamic<Container> word(
             &descriptor, PInternal::containerElementType<Element>(), "m_u",
             memberOffsetOf(&Container::m_u), alignof(Element),
             PClassDataMember::StoredInObject | PInternal::containerElementFlags<Element>, &Container::getCount,
             &Container::setElementsFromReflection);
         word.setElementsGetter(&Container::getElementsFromReflection);
+        PInternal::addCountMember<Container>(descriptor, memberOffsetOf(&Container::m_count));
         PInternal::registerContainerClass(descriptor);
     }
     return descriptor;

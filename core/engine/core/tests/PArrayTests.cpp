@@ -42,7 +42,7 @@ TEST(PArray, AppendToBorrowedStorageLeavesItAlone)
 {
     uint32_t borrowed[2] = {4, 5};
     PArray<uint32_t> numbers;
-    numbers.setElements(borrowed, 2);
+    numbers.setBorrowedStorage(borrowed, 2);
     ASSERT_EQ(numbers.append(6u), PE_OK);
     EXPECT_FALSE(numbers.isBorrowed());
     ASSERT_EQ(numbers.getCount(), 3u);

@@ -353,7 +353,7 @@ TEST_F(PClassDataMemberTest, ImagesMarkMembersPointersAndTheBorrowedBit)
     mark(memberOffsetOf(&MemberMixed::m_value), 4, all);
     mark(memberOffsetOf(&MemberMixed::m_pointer), sizeof(void*), nullptr);
     mark(arrayAt + memberOffsetOf(&PArrayBase<uint8_t>::m_count), 4, count);
-    mark(arrayAt + memberOffsetOf(&PArrayBase<uint8_t>::m_elements), sizeof(void*), nullptr);
+    mark(arrayAt + memberOffsetOf(&PArrayBase<uint8_t>::m_els), sizeof(void*), nullptr);
 
     for (uint32_t i = 0; i < sizeof(MemberMixed); ++i) {
         EXPECT_EQ(mixed.getValidationBuffer()[i], validation[i]) << "validation byte " << i;

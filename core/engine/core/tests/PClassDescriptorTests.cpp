@@ -483,7 +483,7 @@ TEST_F(PClassDescriptorTest, CopyWithWriteMaskKeepsOnlyStorableBytes)
         auto* record = new (source) DescRecord;
         record->m_kind = 9;
         record->m_fixed[1] = 0xABCD;
-        record->m_values.setElements(outside, count);
+        record->m_values.setBorrowedStorage(outside, count);
         record->m_link = record;
         record->m_origin.m_y = 4.0f;
 

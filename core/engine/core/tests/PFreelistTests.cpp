@@ -227,3 +227,23 @@ TEST(PFreelist, ReleaseAllBlocksEmptiesThePool)
     EXPECT_NE(pool.allocate(), nullptr);
     EXPECT_EQ(pool.countBlocks(), 1u);
 }
+
+TEST(PFreelistTyped, ReleasedElementsAreHandedOutNextAsTheirType)
+{
+    struct Record {
+        double m_weight;
+        int32_t m_id;
+    };
+    PFreelistTyped<Record> pool(4, "Records");
+    EXPECT_EQ(pool.getElementSize() % alignof(Record), 0u);
+    EXPECT_GE(pool.getElementSize(), uint32_t(sizeof(Record)));
+    Record* first = pool.allocate();
+    Record* second = pool.allocate();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const Record* front = static_cast<const Record*>(pool.getFreeHead());
+    EXPECT_EQ(pool.release(first), front) << "answers the previous front";
+    EXPECT_EQ(pool.release(second), first);
+    EXPECT_EQ(pool.allocate(), second);
+    EXPECT_EQ(pool.allocate(), first);
+}

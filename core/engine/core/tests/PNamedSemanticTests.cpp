@@ -163,7 +163,7 @@ TEST(NamedSemantics, GettingValuesReplacesStorageOnlyWhenTheCountDiffers)
 
     // Borrowed storage is left alone, even of the right size.
     void* borrowed[2] = {nullptr, nullptr};
-    ASSERT_EQ(values.setElements(borrowed, 2), PE_OK);
+    ASSERT_EQ(values.setBorrowedStorage(borrowed, 2), PE_OK);
     EXPECT_EQ(descriptor.getValues(values), PE_OK);
     EXPECT_NE(values.getElements(), borrowed);
     EXPECT_FALSE(values.isBorrowed());

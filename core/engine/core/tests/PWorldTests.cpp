@@ -144,6 +144,42 @@ TEST_F(PWorldTest, CountsFollowListsAndClusters)
     EXPECT_EQ(world.getInstanceListCount(g_rootClass), 0u);
 }
 
+TEST_F(PWorldTest, ObjectIteratorsWalkLiveObjectsOfAClassAndItsSubclassesAcrossLists)
+{
+    PWorld world;
+    ASSERT_EQ(world.initialiseSlots(), PE_OK);
+    PCluster first;
+    PCluster second;
+    world.addCluster(first);
+    world.addCluster(second);
+    auto* roots = static_cast<WorldRoot*>(first.create(4, g_rootClass));
+    auto* children = static_cast<WorldChild*>(first.create(2, g_childClass));
+    auto* grandChild = static_cast<WorldGrandChild*>(second.create(1, g_grandChildClass));
+    auto* moreRoots = static_cast<WorldRoot*>(second.create(2, g_rootClass));
+    second.create(1, g_otherClass);
+    // The first two slots of a list free: the walk starts on the third.
+    ASSERT_EQ(first.deleteObjectFromInstanceList(roots), PE_OK);
+    ASSERT_EQ(first.deleteObjectFromInstanceList(roots + 1), PE_OK);
+    ASSERT_EQ(first.deleteObjectFromInstanceList(roots + 3), PE_OK);
+    second.create(0, g_childClass);
+
+    const auto walk = [&](const PClassDescriptor& descriptor) {
+        std::vector<void*> objects;
+        for (PWorld::ObjectIterator object(world, descriptor); object.getObject(); object.next())
+            objects.push_back(object.getObject());
+        return objects;
+    };
+    // Lists of the class's slot first (newest list first), then those of deeper slots.
+    EXPECT_EQ(walk(g_rootClass), (std::vector<void*>{moreRoots, moreRoots + 1, roots + 2, children, children + 1,
+                                                     grandChild}));
+    EXPECT_EQ(walk(g_childClass), (std::vector<void*>{children, children + 1, grandChild}));
+    EXPECT_EQ(walk(g_grandChildClass), (std::vector<void*>{grandChild}));
+    EXPECT_EQ(walk(g_lateClass), std::vector<void*>{}) << "no slot: the child's lists, none of its kind";
+    EXPECT_EQ(walk(g_otherClass).size(), 1u);
+    world.removeCluster(second);
+    world.removeCluster(first);
+}
+
 TEST_F(PWorldTest, ClassesWithoutASlotCountLiveObjectsFromTheirAncestor)
 {
     PWorld world;

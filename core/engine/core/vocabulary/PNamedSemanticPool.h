@@ -21,7 +21,7 @@ public:
 
     // Allocates nothing until the first value is made.
     explicit PNamedSemanticPool(const char* debugName)
-        : m_values(uint32_t(sizeof(T)), ElementsPerBlock, uint32_t(alignof(T)), debugName),
+        : m_values(ElementsPerBlock, debugName),
           m_names(NameCapacity, ElementsPerBlock, 1, debugName)
     {
     }
@@ -45,7 +45,7 @@ public:
         void* nameStorage = m_names.allocate();
         if (!nameStorage)
             return nullptr;
-        void* valueStorage = m_values.allocate();
+        T* valueStorage = m_values.allocate();
         if (!valueStorage) {
             m_names.release(nameStorage);
             return nullptr;
@@ -82,7 +82,7 @@ private:
         m_names.release(name);
     }
 
-    PFreelist m_values;
+    PFreelistTyped<T> m_values;
     PFreelist m_names;
     PArray<T*> m_made;
 };

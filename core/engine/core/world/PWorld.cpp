@@ -117,6 +117,77 @@ void PWorld::visitListsFrom(const PWorldSlot& slot, Visit visit) const
     }
 }
 
+PWorld::ObjectIterator::ObjectIterator(const PWorld& world, const PClassDescriptor& descriptor)
+    : m_world(&world), m_descriptor(&descriptor)
+{
+    m_start = world.findSlot(descriptor);
+    if (!m_start)
+        m_start = world.findIndexedAncestorSlot(descriptor);
+    m_link = m_start;
+    settle();
+}
+
+void PWorld::ObjectIterator::next()
+{
+    if (!m_current)
+        return;
+    m_current += m_stride;
+    --m_left;
+    skipFreeSlots();
+    settle();
+}
+
+void PWorld::ObjectIterator::resetToInstanceList(const PInstanceList& list)
+{
+    m_list = &list;
+    m_current = list.m_storage;
+    m_nextFree = list.m_freeHead;
+    m_stride = list.getClassSize();
+    m_left = list.m_capacity;
+    m_baseOffset = list.m_classDescriptor->getOffsetToBaseInAllocatedBlock();
+    skipFreeSlots();
+}
+
+void PWorld::ObjectIterator::skipFreeSlots()
+{
+    while (m_left && m_current == m_nextFree) {
+        m_nextFree = m_list->getNextFreeSlot(m_nextFree);
+        m_current += m_stride;
+        --m_left;
+    }
+}
+
+const PInstanceList* PWorld::ObjectIterator::advanceCluster()
+{
+    if (!m_link)
+        return nullptr;
+    for (const PWorldRingLink* link = m_link->m_next;; link = link->m_next) {
+        if (m_world->isSlot(link)) {
+            if (static_cast<const PWorldSlot*>(link)->m_depth > m_start->m_depth)
+                continue;
+            m_link = nullptr;
+            m_list = nullptr;
+            return nullptr;
+        }
+        const auto* list = static_cast<const PInstanceList*>(link);
+        if (!list->m_classDescriptor->isTypeOf(*m_descriptor))
+            continue;
+        m_link = link;
+        resetToInstanceList(*list);
+        return list;
+    }
+}
+
+void PWorld::ObjectIterator::settle()
+{
+    while (m_left == 0) {
+        if (!advanceCluster()) {
+            m_current = nullptr;
+            return;
+        }
+    }
+}
+
 void PWorld::addInstanceList(PInstanceList& list)
 {
     bool linked = false;

@@ -71,6 +71,42 @@ public:
     uint32_t getInstanceListCount(const PClassDescriptor& descriptor) const;
     const PSimpleDoubleListElement<PCluster>& getClusters() const { return m_clusters; }
 
+    // Every live object of a class and its subclasses, list by list in ring order: the lists after
+    // the class's slot (for a class without one, after its nearest numbered ancestor's, keeping
+    // the class's own kind) up to the next slot of no greater depth. Free slots are skipped.
+    class ObjectIterator {
+    public:
+        ObjectIterator(const PWorld& world, const PClassDescriptor& descriptor);
+
+        // The object's PBase part; null once every object was visited.
+        void* getObject() const { return m_current ? m_current + m_baseOffset : nullptr; }
+        const PInstanceList* getInstanceList() const { return m_list; }
+        void next();
+
+        // Puts the object cursor on the list's first live object; a list without slots leaves it
+        // on the first slot and reads no free chain.
+        void resetToInstanceList(const PInstanceList& list);
+        // Moves to the next list of the walk and resets the object cursor to it; null at the end.
+        const PInstanceList* advanceCluster();
+
+    private:
+        void skipFreeSlots();
+        // From the cursor to the next live object of the walk, or to the end.
+        void settle();
+
+        const PWorld* m_world;
+        const PClassDescriptor* m_descriptor;
+        const PWorldSlot* m_start;
+        const PWorldRingLink* m_link;
+        const PInstanceList* m_list = nullptr;
+        // The object cursor: current slot, next free slot, stride, slots left, base offset.
+        unsigned char* m_current = nullptr;
+        const unsigned char* m_nextFree = nullptr;
+        uint32_t m_stride = 0;
+        uint32_t m_left = 0;
+        uint32_t m_baseOffset = 0;
+    };
+
     // Reflection hooks: construction in place, and the script index that hands a script every
     // object (live, in cluster, list and address order) of the class it names, or -1.
     static PWorld* reflectConstruct(void* place);

@@ -48,9 +48,9 @@ class ArrayView {
 public:
     explicit ArrayView(const Bytes& bytes)
     {
-        m_array.setElements(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()));
+        m_array.setBorrowedStorage(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()));
     }
-    ~ArrayView() { m_array.setElements(nullptr, 0); }
+    ~ArrayView() { m_array.setBorrowedStorage(nullptr, 0); }
     const PByteArray& get() const { return m_array; }
 
 private:
@@ -204,7 +204,7 @@ TEST(PScriptChunkConversion, OutputStorageIsReplacedOnlyWhenItsSizeDiffers)
     // Borrowed storage of the wrong size: new storage is taken and the borrowed block left alone.
     uint8_t borrowed[4] = {1, 2, 3, 4};
     PByteArray out;
-    out.setElements(borrowed, 4);
+    out.setBorrowedStorage(borrowed, 4);
     ASSERT_EQ(convertScriptChunk(out, ArrayView(chunk).get(), headerOf(chunk).bytes), PE_OK);
     EXPECT_FALSE(out.isBorrowed());
     EXPECT_NE(out.getElements(), borrowed);
