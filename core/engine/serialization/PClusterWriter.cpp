@@ -46,6 +46,22 @@ bool isHeaderClass(const PClassDescriptor& classDescriptor)
     return (classDescriptor.getFlags() & PClassDescriptor::HeaderClass) != 0;
 }
 
+// The memory that `count` objects own: a header-class object owns its children too.
+uintptr_t endOfObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
+                       const PClassDescriptor& objectClass)
+{
+    uintptr_t end = addressOf(objects) + uintptr_t(count) * objectClass.getSize();
+    if (!isHeaderClass(objectClass))
+        return end;
+    for (uint32_t i = 0; i < count; ++i) {
+        void* object = objects + size_t(i) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
+        PFindHeaderClassEndVisitor measure(layout, object, objectClass);
+        objectClass.initialiseFromHeader(object, measure);
+        end = std::max(end, measure.getFurthestMemoryEnd());
+    }
+    return end;
+}
+
 const PClassDescriptor* describedClass(const void* pointer)
 {
     return static_cast<const PClassDescriptor*>(pointer);
@@ -81,6 +97,7 @@ struct Placement {
     uint32_t m_list;
     uint32_t m_firstIndex;
     uint32_t m_stride;
+    uint32_t m_count;
 };
 
 struct Run {
@@ -452,8 +469,8 @@ int64_t PSaveContext::findGathered(uintptr_t address) const
     // Lists as gathered, and the lists a conversion stores in their place or adds.
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         for (const PInstanceListView* view : {&m_table[i].m_gathered, &m_table[i].m_replacement}) {
-            const uintptr_t start = addressOf(view->m_objects);
-            if (view->m_count && address >= start && address < start + uintptr_t(view->m_count) * view->m_class->getSize())
+            if (view->m_count && address >= addressOf(view->m_objects) &&
+                address < endOfObjects(*m_layout, view->m_objects, view->m_count, *view->m_class))
                 return i;
         }
     }
@@ -468,7 +485,7 @@ void PSaveContext::gatherTarget(void* pointer, uint32_t count, const PClassDescr
     // The pointer addresses the pointee's object, which starts its block.
     auto* block = static_cast<uint8_t*>(pointer) - (pointee.getOffsetToBaseInAllocatedBlock() - pointee.getOffsetToBase());
     const uintptr_t start = addressOf(block);
-    const uintptr_t end = start + uintptr_t(count) * pointee.getSize();
+    const uintptr_t end = endOfObjects(*m_layout, block, count, pointee);
     const int64_t holder = findGathered(start);
     if (holder >= 0) {
         const PInstanceListEntry& entry = m_table[uint32_t(holder)];
@@ -476,7 +493,7 @@ void PSaveContext::gatherTarget(void* pointer, uint32_t count, const PClassDescr
         if (entry.m_kind == PConversionKind::Delete || entry.m_kind == PConversionKind::Replace)
             return;
         const PInstanceListView& view = storedView(entry);
-        if (end <= addressOf(view.m_objects) + uintptr_t(view.m_count) * view.m_class->getSize())
+        if (end <= endOfObjects(*m_layout, view.m_objects, view.m_count, *view.m_class))
             return;
     }
     if (describesCompiledClass(block, count, pointee) || !keepsAny(block, count, pointee))
@@ -831,7 +848,9 @@ PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* 
         if (!placement)
             return PE_NOT_FOUND;
         const PClassDescriptor& pointeeClass = *pointee->asClassDescriptor();
-        const uint32_t inRun = placement->m_stride ? uint32_t((addressOf(pointer) - placement->m_start) / placement->m_stride) : 0;
+        // A header object's placement reaches over its children, which belong to the object.
+        const uintptr_t step = placement->m_stride ? (addressOf(pointer) - placement->m_start) / placement->m_stride : 0;
+        const uint32_t inRun = uint32_t(std::min<uintptr_t>(step, placement->m_count - 1));
         const uintptr_t block = placement->m_start + uintptr_t(inRun) * placement->m_stride;
         const uintptr_t direct = block + placement->m_class->getOffsetToBaseInAllocatedBlock() - pointeeClass.getOffsetToBase();
         record.m_targetListIndex = placement->m_list;
@@ -955,15 +974,10 @@ PResult PSaveContext::placeObjects()
         uint32_t index = 0;
         for (uint32_t r = 0; r < list.m_runCount; ++r) {
             const Run& run = m_runs[list.m_firstRun + r];
-            uintptr_t end = addressOf(run.m_objects) + uintptr_t(run.m_count) * objectClass.getSize();
-            if (isHeaderClass(objectClass)) {
-                void* object = run.m_objects + objectClass.getOffsetToBaseInAllocatedBlock();
-                PFindHeaderClassEndVisitor measure(*m_layout, object, objectClass);
-                objectClass.initialiseFromHeader(object, measure);
-                end = std::max(end, measure.getFurthestMemoryEnd());
+            const uintptr_t end = endOfObjects(*m_layout, run.m_objects, run.m_count, objectClass);
+            if (isHeaderClass(objectClass))
                 reportOverlap(addressOf(run.m_objects), end, objectClass);
-            }
-            if (!m_placements.append({addressOf(run.m_objects), end, &objectClass, l, index, objectClass.getSize()}))
+            if (!m_placements.append({addressOf(run.m_objects), end, &objectClass, l, index, objectClass.getSize(), run.m_count}))
                 return PE_OUT_OF_MEMORY;
             for (uint32_t i = 0; i < m_table.size(); ++i) {
                 const PInstanceListEntry& entry = m_table[i];
@@ -972,7 +986,7 @@ PResult PSaveContext::placeObjects()
                 const PInstanceListView& gathered = entry.m_gathered;
                 if (!m_placements.append({addressOf(gathered.m_objects),
                                           addressOf(gathered.m_objects) + uintptr_t(gathered.m_count) * gathered.m_class->getSize(),
-                                          gathered.m_class, l, index, gathered.m_class->getSize()}))
+                                          gathered.m_class, l, index, gathered.m_class->getSize(), gathered.m_count}))
                     return PE_OUT_OF_MEMORY;
             }
             index += run.m_count;

@@ -455,6 +455,29 @@ SaveLeaf*& NarrowClassCluster::linkOf(const PClassDescriptor& objectClass, void*
     return *static_cast<SaveLeaf**>(objectClass.findDataMember("m_link")->getAddress(base));
 }
 
+ItemLinkCluster::ItemLinkCluster()
+{
+    PClassDescriptorDynamic* linkClass = m_cluster.createDynamicClass("SaveItemLink", &leafClass());
+    linkClass->addMember(m_cluster, "m_item", &packetItemClass(), PClassDataMember::IsPointer);
+    void* link = m_cluster.create(1, *linkClass);
+    *static_cast<SavePacketItem**>(linkClass->findDataMember("m_item")->getAddress(link)) = &m_packet->items()[1];
+}
+
+void ItemLinkCluster::expectLinkedToSecondItem(PCluster& loaded)
+{
+    const PClassDescriptor* linkClass = loaded.getNamespace().getClassDescriptor("SaveItemLink");
+    ASSERT_NE(linkClass, nullptr);
+    const std::vector<uint8_t*> links = objectsOf<uint8_t>(loaded, *linkClass);
+    const std::vector<SavePacket*> packets = objectsOf<SavePacket>(loaded, packetClass());
+    ASSERT_EQ(links.size(), 1u);
+    ASSERT_EQ(packets.size(), 1u);
+    void* link = links[0] + linkClass->getOffsetToBaseInAllocatedBlock();
+    const SavePacketItem* item = *static_cast<SavePacketItem**>(linkClass->findDataMember("m_item")->getAddress(link));
+    EXPECT_EQ(item, &packets[0]->items()[1]);
+    EXPECT_EQ(packets[0]->items()[1].m_id, 51u);
+    EXPECT_TRUE(objectsOf<SavePacketItem>(loaded, packetItemClass()).empty());
+}
+
 std::string ClusterTest::narrowPointerNamespace(uint8_t byteOrder)
 {
     SampleCluster sample;

@@ -202,6 +202,15 @@ struct NarrowClassCluster {
     static SaveLeaf& innerOf(const PClassDescriptor& objectClass, void* base);
 };
 
+// The sample cluster with, besides, a run-time class ("SaveItemLink", derived from SaveLeaf) whose
+// one object points through m_item at the second item among the packet's children.
+struct ItemLinkCluster : SampleCluster {
+    ItemLinkCluster();
+    // In a loaded copy: the link must point at the second item of the one packet, and no item may be
+    // stored apart from it.
+    static void expectLinkedToSecondItem(PCluster& loaded);
+};
+
 class ClusterTest : public ReflectionTest {
 protected:
     void SetUp() override;

@@ -185,6 +185,16 @@ TEST_P(PClusterByteOrderTest, SharedArraysAndRunTimeClassPointersLoadBack)
     }
 }
 
+// The pointer names the packet and a place among its children.
+TEST_P(PClusterByteOrderTest, APointerIntoAHeaderObjectsChildrenLoadsBackToThatChild)
+{
+    ItemLinkCluster sample;
+    const std::string bytes = save(sample.m_cluster, GetParam());
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    ItemLinkCluster::expectLinkedToSecondItem(loaded);
+}
+
 INSTANTIATE_TEST_SUITE_P(ByteOrders, PClusterByteOrderTest, ::testing::Values(uint8_t(1), uint8_t(0)));
 
 TEST_F(PClusterReaderTest, ClustersStoredBackToBackAreReadOneByOne)

@@ -182,6 +182,33 @@ TEST_F(PClusterWriterTest, ObjectSaveStoresEverythingReachable)
     EXPECT_EQ(loadedNodes[1]->m_numbers[0], 33);
 }
 
+// Saved alone, the object reaches an item before the packet that holds it: the packet takes the
+// item in, and no item is stored apart from it.
+TEST_F(PClusterWriterTest, AChildReachedBeforeItsHeaderObjectIsStoredOnlyWithIt)
+{
+    SampleCluster sample;
+    PClassDescriptorDynamic* linkClass = sample.m_cluster.createDynamicClass("SaveChildFirst", &leafClass());
+    linkClass->addMember(sample.m_cluster, "m_item", &packetItemClass(), PClassDataMember::IsPointer);
+    linkClass->addMember(sample.m_cluster, "m_packet", &packetClass(), PClassDataMember::IsPointer);
+    void* link = sample.m_cluster.create(1, *linkClass);
+    *static_cast<SavePacketItem**>(linkClass->findDataMember("m_item")->getAddress(link)) = &sample.m_packet->items()[1];
+    *static_cast<SavePacket**>(linkClass->findDataMember("m_packet")->getAddress(link)) = sample.m_packet;
+
+    std::string bytes(1 << 16, '\0');
+    PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(PBinary::writeObject(link, *linkClass, stream, PSaveOptions()), PE_OK);
+    const ClusterFile file(bytes.substr(0, stream.getPosition()));
+    uint32_t packets = 0;
+    uint32_t items = 0;
+    for (uint32_t i = 0; i < file.listCount(); ++i) {
+        const uint32_t listClass = file.word(file.listHeaderAt(i));
+        packets += listClass == file.classNumber("SavePacket") ? 1 : 0;
+        items += listClass == file.classNumber("SavePacketItem") ? 1 : 0;
+    }
+    EXPECT_EQ(packets, 1u);
+    EXPECT_EQ(items, 0u);
+}
+
 // A pointer to a plain value: its type has no stored form.
 struct SaveFloatReference : PBase {
     float* m_value = nullptr;

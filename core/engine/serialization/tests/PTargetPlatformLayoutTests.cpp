@@ -182,6 +182,21 @@ TEST_P(PTargetLayoutSaveTest, AClusterStoresItsClassesInThePlatformsLayoutAndLoa
     }
 }
 
+// The link's slot is 4 bytes wide; its target is found among the packet's children.
+TEST_P(PTargetLayoutSaveTest, APointerIntoAHeaderObjectsChildrenLoadsBackToThatChild)
+{
+    ASSERT_EQ(registerTargetPlatformLayout(PBinary::PlatformIDD3D11, 0, bytesOf(narrowPointerNamespace())), PE_OK);
+    ItemLinkCluster sample;
+    const std::string bytes = save(sample.m_cluster, GetParam());
+    if (GetParam() == 1) {
+        const ClusterFile file(bytes);
+        EXPECT_EQ(file.word(file.memberEntryOf("SaveItemLink", "m_item") + 12), 4u);
+    }
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    ItemLinkCluster::expectLinkedToSecondItem(loaded);
+}
+
 INSTANTIATE_TEST_SUITE_P(ByteOrders, PTargetLayoutSaveTest, ::testing::Values(uint8_t(1), uint8_t(0)));
 
 } // namespace
