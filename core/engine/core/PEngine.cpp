@@ -24,6 +24,7 @@
 #include "engine/core/PUtility.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/world/PWorld.h"
+#include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth {
 
@@ -60,7 +61,7 @@ constexpr PCoreClass CoreClasses[] = {
     {describedByCode<PWorld>, nullptr},
     {describedByCode<PEntity>, nullptr},
     {describedByCode<PComponent>, nullptr},
-    {nullptr, "PWorldMatrix"},
+    {describedByCode<PWorldMatrix>, nullptr},
     {nullptr, "PCamera"},
     {nullptr, "PCameraProjection"},
     {nullptr, "PCameraPerspective"},

@@ -351,7 +351,7 @@ public:
         {"PLowResParticles", "PPostEffectBase", Concrete, N::PPostProcessing, Table},
         {"PPostEffectManager", "PBase", Concrete, N::PPostProcessing, Table},
         // World matrix, perspective camera.
-        {"PWorldMatrix", "PBase", Concrete, N::Plinth, Table},
+        {"PWorldMatrix", "PBase", Concrete, N::Plinth, Code},
         {"PCameraPerspective", "PCameraProjection", Concrete, N::Plinth, Table},
         // Serialization.
         {"PClusterHeaderD3D11", "PClusterHeaderBase", Concrete, N::PSerialization, Code},

@@ -262,24 +262,24 @@ TEST_F(PObjectReflectionTest, ComponentsStartDetachedAndDetachFromTheirEntity)
     // Newest first: third, second, first.
     for (Wheel* wheel : {&first, &second, &third}) {
         wheel->m_entity = &entity;
-        wheel->m_next = entity.m_components;
-        entity.m_components = wheel;
+        wheel->m_next = entity.m_firstComponent;
+        entity.m_firstComponent = wheel;
     }
     PEntity stranger;
     EXPECT_EQ(stranger.removeComponent(second), PE_INVALID_ARGUMENT);
     EXPECT_EQ(second.detachFromEntity(), PE_OK);
     EXPECT_EQ(second.m_entity, nullptr);
-    EXPECT_EQ(entity.m_components, &third);
+    EXPECT_EQ(entity.m_firstComponent, &third);
     EXPECT_EQ(third.m_next, &first);
     {
         Wheel passing;
         passing.m_entity = &entity;
-        passing.m_next = entity.m_components;
-        entity.m_components = &passing;
+        passing.m_next = entity.m_firstComponent;
+        entity.m_firstComponent = &passing;
     }
-    EXPECT_EQ(entity.m_components, &third);
+    EXPECT_EQ(entity.m_firstComponent, &third);
     getClassDescriptorFor<PComponent>().destructInstance(static_cast<PBase*>(&third));
-    EXPECT_EQ(entity.m_components, &first);
+    EXPECT_EQ(entity.m_firstComponent, &first);
     EXPECT_EQ(third.m_entity, nullptr);
 }
 
@@ -301,7 +301,7 @@ TEST_F(PObjectReflectionTest, ScriptsSeeComponentsAsTheirOwnClass)
     PEntity entity;
     Wheel wheel;
     wheel.m_entity = &entity;
-    entity.m_components = &wheel;
+    entity.m_firstComponent = &wheel;
     PComponent* asComponent = &wheel;
     getClassDescriptorFor<PComponent>().putPointerToScriptContext(m_state, reinterpret_cast<void* const*>(&asComponent));
     lua_setglobal(m_state, "wheel");
@@ -325,7 +325,7 @@ TEST_F(PObjectReflectionTest, ScriptsSeeComponentsAsTheirOwnClass)
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->m_object, static_cast<PBase*>(&entity));
     EXPECT_EQ(object->m_classDescriptor, &getClassDescriptorFor<PEntity>());
-    entity.m_components = nullptr;
+    entity.m_firstComponent = nullptr;
     wheel.m_entity = nullptr;
 }
 

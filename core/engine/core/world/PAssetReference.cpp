@@ -2,6 +2,7 @@
 // order, the process-wide table of published assets and the resolution of imports.
 #include "engine/core/world/PAssetReference.h"
 
+#include <cstring>
 #include <new>
 
 #include "engine/core/diagnostics/PChannel.h"
@@ -11,6 +12,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/core/threads/PMutex.h"
+#include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/containers/PRedBlackTree.h"
 
@@ -35,6 +37,94 @@ struct AssetTable {
     PMutex m_lock;
     bool m_lockSetUp = false;
 };
+
+// One code point of UTF-8 text; continuation bytes give their low 6 bits. Stops at the
+// terminator, so a sequence cut short by it ends there.
+uint32_t decodeCodePoint(const char*& text)
+{
+    const auto lead = static_cast<uint8_t>(*text++);
+    uint32_t extra = lead < 0xC0 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF8 ? 3 : lead < 0xFC ? 4 : 5;
+    uint32_t codePoint = extra == 0 ? lead : lead & (0x3Fu >> extra);
+    for (; extra > 0 && *text; --extra)
+        codePoint = (codePoint << 6) | (static_cast<uint8_t>(*text++) & 0x3Fu);
+    return codePoint;
+}
+
+// Letters up to 255 in upper case.
+uint32_t upperCase(uint32_t codePoint)
+{
+    if ((codePoint >= 'a' && codePoint <= 'z') || (codePoint >= 0xE0 && codePoint <= 0xFE && codePoint != 0xF7))
+        return codePoint - 0x20;
+    return codePoint;
+}
+
+// Compares the texts [a, aEnd) and [b, bEnd) code point by code point, ignoring case.
+int compareIgnoringCase(const char* a, const char* aEnd, const char* b, const char* bEnd)
+{
+    while (a < aEnd && b < bEnd) {
+        const uint32_t x = upperCase(decodeCodePoint(a));
+        const uint32_t y = upperCase(decodeCodePoint(b));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return (a < aEnd) - (b < bEnd);
+}
+
+// Whether `pattern` starts at `text` ignoring case.
+bool startsWithIgnoringCase(const char* text, const char* pattern)
+{
+    while (*pattern) {
+        if (!*text || upperCase(decodeCodePoint(text)) != upperCase(decodeCodePoint(pattern)))
+            return false;
+    }
+    return true;
+}
+
+// Whether the pattern occurs, ignoring case, at a place of the text before `lastStart`.
+bool occursIgnoringCase(const char* text, const char* lastStart, const char* pattern)
+{
+    for (const char* start = text; start < lastStart && *start; decodeCodePoint(start)) {
+        if (startsWithIgnoringCase(start, pattern))
+            return true;
+    }
+    return !*pattern && text <= lastStart;
+}
+
+// The table's order: the identifier hash, then the object names byte for byte, then the path
+// lengths, then the paths ignoring case.
+struct AssetIDOrder {
+    using Key = PHashEntryConstKey;
+    static const Key& keyOf(const PRedBlackTreeNode& node) { return static_cast<const PHashEntryConst&>(node); }
+    static int compare(const Key& a, const Key& b)
+    {
+        if (a.m_hash != b.m_hash)
+            return a.m_hash < b.m_hash ? -1 : 1;
+        const char* aHash = strrchr(a.m_key, '#');
+        const char* bHash = strrchr(b.m_key, '#');
+        const char* aEnd = a.m_key + strlen(a.m_key);
+        const char* bEnd = b.m_key + strlen(b.m_key);
+        if (!aHash || !bHash)
+            return compareIgnoringCase(a.m_key, aEnd, b.m_key, bEnd);
+        if (const int names = strcmp(aHash + 1, bHash + 1))
+            return names;
+        if (aHash - a.m_key != bHash - b.m_key)
+            return aHash - a.m_key < bHash - b.m_key ? -1 : 1;
+        return compareIgnoringCase(a.m_key, aHash, b.m_key, bHash);
+    }
+};
+
+bool matchesPatterns(const char* id, const char* namePattern, const char* pathPattern)
+{
+    const char* lastHash = strrchr(id, '#');
+    if (!lastHash) {
+        const char* end = id + strlen(id) + 1;
+        return (!namePattern || occursIgnoringCase(id, end, namePattern)) &&
+               (!pathPattern || occursIgnoringCase(id, end, pathPattern));
+    }
+    const char* objectName = lastHash + 1;
+    return (!pathPattern || occursIgnoringCase(id, objectName, pathPattern)) &&
+           (!namePattern || occursIgnoringCase(objectName, objectName + strlen(objectName) + 1, namePattern));
+}
 
 AssetTable& assetTable()
 {
@@ -84,10 +174,10 @@ PAssetReference* PAssetReference::find(const char* id)
 {
     if (!id)
         return nullptr;
-    const PHashEntryConstKey key(PType::hashName(id), id);
+    const PHashEntryConstKey key(hashID(id), id);
     AssetTable& table = assetTable();
     PMutexLock lock(table.m_lock);
-    PRedBlackTreeNode* node = table.m_tree.find<PHashEntryConst::Order>(key);
+    PRedBlackTreeNode* node = table.m_tree.find<AssetIDOrder>(key);
     return node ? static_cast<PAssetReference*>(static_cast<PHashEntryConst*>(node)) : nullptr;
 }
 
@@ -132,11 +222,59 @@ PResult PAssetReference::enterTable()
         return PE_NOT_INITIALISED;
     // A loaded reference carries stale links.
     makeSelfLinked();
-    m_hash = PType::hashName(id);
+    m_hash = hashID(id);
     m_key = id;
     AssetTable& table = assetTable();
     PMutexLock lock(table.m_lock);
-    return table.m_tree.insert<PHashEntryConst::Order>(this) ? PE_DUPLICATE_NAME : PE_OK;
+    return table.m_tree.insert<AssetIDOrder>(this) ? PE_DUPLICATE_NAME : PE_OK;
+}
+
+uint32_t PAssetReference::hashID(const char* id)
+{
+    uint32_t hash = 1973;
+    while (*id)
+        hash = hash * 33 + (decodeCodePoint(id) & 31);
+    return hash;
+}
+
+PResult PAssetReference::findAll(PSharray<PAssetReference*>& out, const char* namePattern, const char* pathPattern,
+                                 const PClassDescriptor* assetClass)
+{
+    AssetTable& table = assetTable();
+    PMutexLock lock(table.m_lock);
+    for (PRedBlackTreeNode* node : table.m_tree) {
+        auto* reference = static_cast<PAssetReference*>(static_cast<PHashEntryConst*>(node));
+        if (assetClass && !(reference->m_assetType && reference->m_assetType->isTypeOf(*assetClass)))
+            continue;
+        if ((namePattern || pathPattern) && !matchesPatterns(reference->m_key, namePattern, pathPattern))
+            continue;
+        const uint32_t count = out.getCount();
+        if (out.resize(count + 1) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        out[count] = reference;
+    }
+    return PE_OK;
+}
+
+PAssetReference* PAssetReference::create(const char* id, void* asset, const PClassDescriptor& assetClass,
+                                         PCluster& cluster)
+{
+    if (!id)
+        return nullptr;
+    PInstanceList* list = cluster.allocateInstanceList(1, s_assetReferenceDescriptor, 0);
+    if (!list)
+        return nullptr;
+    auto* reference = new (list->m_storage) PAssetReference();
+    reference->m_asset = asset;
+    reference->m_assetType = &assetClass;
+    reference->m_owner = &cluster;
+    if (reference->m_id.set(id) != PE_OK) {
+        cluster.deleteObjectFromInstanceList(static_cast<PBase*>(reference));
+        return nullptr;
+    }
+    // A taken identifier leaves the new reference outside the table; it is still the caller's.
+    reference->enterTable();
+    return reference;
 }
 
 PAssetReference* PAssetReference::reflectConstruct(void* place)
@@ -173,6 +311,10 @@ void PAssetReference::reflectRegister()
     static PClassDataMember assetTypeMember(&s_assetReferenceDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
                                             "m_assetType", memberOffsetOf(&PAssetReference::m_assetType),
                                             ReadOnlyPointer);
+    bindMethod<"getID", &PAssetReference::getID>(s_assetReferenceDescriptor);
+    bindMethod<"getAsset", &PAssetReference::getAsset>(s_assetReferenceDescriptor);
+    bindMethod<"getAssetType", &PAssetReference::getAssetType>(s_assetReferenceDescriptor);
+    bindStaticFunction<"GetAssetReferenceByAsset", &PAssetReference::GetAssetReferenceByAsset>(s_assetReferenceDescriptor);
     PCluster::setOwnerRecordingClass(&s_assetReferenceDescriptor, memberOffsetOf(&PAssetReference::m_owner) -
                                                                       parentOffsetOf<PAssetReference, PBase>());
     s_assetReferenceDescriptor.addToNamespace();

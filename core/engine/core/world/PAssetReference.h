@@ -10,7 +10,9 @@
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/containers/PHashEntryConst.h"
 #include "engine/core/diagnostics/PResult.h"
+#include "engine/core/containers/PSharray.h"
 #include "engine/core/containers/PString.h"
+#include "engine/core/reflection/PTypedObject.h"
 
 namespace Plinth {
 
@@ -29,11 +31,32 @@ public:
     PAssetReference(const PAssetReference&) = delete;
     PAssetReference& operator=(const PAssetReference&) = delete;
 
-    // The reference in the table under that identifier (the identifier's name hash, then its text),
-    // or null; null for a null identifier.
+    // Identifiers are a path, "#" and an object name. Two identifiers name the same entry when
+    // their object names are equal byte for byte and their paths equal ignoring case; without "#"
+    // the whole identifiers are compared ignoring case.
+    // The identifier's hash: UTF-8 code points folded into 1973 * 33 + (code point & 31), so
+    // blind to letter case.
+    static uint32_t hashID(const char* id);
+    // The reference in the table under that identifier, or null; null for a null identifier.
     static PAssetReference* find(const char* id);
     // The first reference in table order whose asset is the object at this PBase address, or null.
     static PAssetReference* findByObject(const void* asset);
+    // Appends, in table order, the references whose asset class is `assetClass` or derives from it
+    // (any class for null) and whose identifier holds the patterns, ignoring case: the path pattern
+    // before the object name, the name pattern in the object name (anywhere in an identifier
+    // without "#"); null patterns match everything. PE_OUT_OF_MEMORY when `out` cannot grow.
+    static PResult findAll(PSharray<PAssetReference*>& out, const char* namePattern, const char* pathPattern,
+                           const PClassDescriptor* assetClass);
+    // Publishes an object made at run time: a reference of its own in the cluster, entered in the
+    // table unless the identifier is taken (it is returned all the same, outside the table). Null
+    // for a null identifier or when the reference cannot be made.
+    static PAssetReference* create(const char* id, void* asset, const PClassDescriptor& assetClass, PCluster& cluster);
+    // The script's lookup by object: the object's reference, or null.
+    static PAssetReference* GetAssetReferenceByAsset(const PBase& asset) { return findByObject(&asset); }
+
+    const PString& getID() const { return m_id; }
+    PTypedObject getAsset() const { return PTypedObject(static_cast<PBase*>(m_asset), m_assetType); }
+    const PClassDescriptor& getAssetType() const { return *m_assetType; }
     // The table's lock, set up by the engine's start and torn down by its stop: PE_ALREADY_SET when
     // it is set up already, else the mutex's result; PE_NOT_INITIALISED when it was never set up.
     static PResult initialiseLock();

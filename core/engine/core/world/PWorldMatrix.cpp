@@ -1,0 +1,55 @@
+#include "engine/core/world/PWorldMatrix.h"
+
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/maths/PVectormathReflection.h"
+
+namespace Plinth {
+
+using namespace Vectormath::Scalar::Aos;
+
+namespace {
+
+PCompiledClassDescriptor<PWorldMatrix> s_worldMatrixDescriptor("PWorldMatrix");
+
+Matrix4 identity()
+{
+    Matrix4 m;
+    return makeIdentityMatrix4(m);
+}
+
+} // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PWorldMatrix>) { return s_worldMatrixDescriptor; }
+
+PWorldMatrix::PWorldMatrix() : m_matrix(identity()) {}
+
+void PWorldMatrix::setMatrix(const PMatrix4& matrix) { m_matrix = PMatrix4x3(matrix.toMatrix4()); }
+
+void PWorldMatrix::lookAtWorldMatrix(const PWorldMatrix& target)
+{
+    const Matrix4 own = getMatrix4();
+    const Vector3 eye = own.getTranslation();
+    const Vector3 forward = normalize(target.m_matrix.getTranslation() - eye);
+    const Vector4 upColumn = own.getCol(1);
+    const Vector3 up = normalize(Vector3(upColumn.getX(), upColumn.getY(), upColumn.getZ()));
+    const Vector3 x = normalize(cross(forward, up));
+    const Vector3 y = normalize(cross(x, forward));
+    setMatrix(Matrix4(Matrix3(x, y, -forward), eye));
+}
+
+void PWorldMatrix::reflectRegister()
+{
+    PClassDescriptor& descriptor = s_worldMatrixDescriptor;
+    PType::registerType(&descriptor);
+    bindMethod<"getMatrix", &PWorldMatrix::getMatrix>(descriptor);
+    bindMethod<"setMatrix", static_cast<void (PWorldMatrix::*)(const PMatrix4&)>(&PWorldMatrix::setMatrix)>(descriptor);
+    bindMethod<"setMatrix4x3", &PWorldMatrix::setMatrix4x3>(descriptor);
+    static PClassDataMember matrix(&descriptor, &getClassDescriptorFor<PMatrix4x3>(), "m_matrix",
+                                   memberOffsetOf(&PWorldMatrix::m_matrix), PClassDataMember::ReadOnlyForScripts);
+    bindMethod<"lookAtWorldMatrix", &PWorldMatrix::lookAtWorldMatrix>(descriptor);
+    descriptor.addToNamespace();
+}
+
+} // namespace Plinth

@@ -1,0 +1,71 @@
+#pragma once
+// Cameras: a placement (the world matrix they point at, or their own view matrix), a projection
+// and the clip planes. PCamera carries the matrices; PCameraProjection adds the aspect ratio and
+// the rebuilding of the projection; PCameraPerspective is the perspective projection that the
+// renderer uses with Direct3D's depth range.
+#include "engine/core/maths/PMatrix.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
+
+namespace Plinth {
+
+class PWorldMatrix;
+
+class PCamera : public PBase {
+public:
+    PLINTH_REFLECTED_CLASS(PCamera);
+
+    // Identity matrices, no world matrix, near 0.1, far 10000.
+    PCamera();
+
+    PWorldMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
+
+    static void reflectRegister();
+
+    PMatrix4x3 m_viewMatrix;
+    Vectormath::Scalar::Aos::Matrix4 m_projectionMatrix;
+    Vectormath::Scalar::Aos::Matrix4 m_viewProjectionMatrix;
+    PWorldMatrix* m_localToWorldMatrix = nullptr;
+    float m_nearPlane = 0.1f;
+    float m_farPlane = 10000.0f;
+};
+
+class alignas(16) PCameraProjection : public PCamera {
+public:
+    PLINTH_REFLECTED_CLASS(PCameraProjection);
+
+    // The camera's defaults and aspect 1; the projection is left as it is.
+    PCameraProjection() = default;
+    virtual ~PCameraProjection() = default;
+    // Rebuilds m_projectionMatrix from the camera's parameters. Code that changes them directly
+    // calls it afterwards; nothing recomputes the projection on its own.
+    virtual void updateProjection() = 0;
+
+    void setNearPlane(float distance);
+    void setFarPlane(float distance);
+
+    static void reflectRegister();
+
+    float m_aspect = 1.0f;
+};
+
+class PCameraPerspective : public PCameraProjection {
+public:
+    PLINTH_REFLECTED_CLASS(PCameraPerspective);
+
+    // A vertical field of view of pi/4 and a projection built for it.
+    PCameraPerspective();
+
+    // Right-handed, looking down -Z: view depth -near maps to clip depth 0 and -far to 1.
+    void updateProjection() override;
+
+    // Conversions between the vertical and horizontal fields of view (radians) at an aspect ratio.
+    static float verticalFovFromHorizontal(float angle, float aspect);
+    static float horizontalFovFromVertical(float angle, float aspect);
+
+    static void reflectRegister();
+
+    float m_FOV = 0.7853982f;
+};
+
+} // namespace Plinth

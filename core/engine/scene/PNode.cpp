@@ -1,0 +1,166 @@
+#include "engine/scene/PNode.h"
+
+#include <cstring>
+
+#include "engine/core/maths/PVectormathReflection.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorldMatrix.h"
+
+namespace Plinth::PScene {
+
+using namespace Vectormath::Scalar::Aos;
+
+namespace {
+
+PCompiledClassDescriptor<PNode> s_nodeDescriptor("PNode");
+
+bool hasName(const PNode& node, const char* name)
+{
+    const char* text = node.m_name.getText();
+    return text && *text && strcmp(text, name) == 0;
+}
+
+} // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PNode>) { return s_nodeDescriptor; }
+
+PNode::PNode()
+{
+    Matrix4 identity;
+    m_localMatrix = PMatrix4(makeIdentityMatrix4(identity));
+}
+
+PNode::~PNode()
+{
+    if (m_parent)
+        m_parent->removeChild(*this);
+    while (PNode* child = m_firstChild) {
+        m_firstChild = child->m_next;
+        child->m_next = nullptr;
+        child->m_parent = nullptr;
+    }
+}
+
+bool PNode::addChild(PNode& child)
+{
+    for (const PNode* ancestor = this; ancestor; ancestor = ancestor->m_parent) {
+        if (ancestor == &child)
+            return false;
+    }
+    if (child.m_parent)
+        child.m_parent->removeChild(child);
+    child.m_parent = this;
+    child.m_next = m_firstChild;
+    m_firstChild = &child;
+    return true;
+}
+
+void PNode::removeChild(PNode& child)
+{
+    if (child.m_parent != this)
+        return;
+    for (PNode** link = &m_firstChild; *link; link = &(*link)->m_next) {
+        if (*link == &child) {
+            *link = child.m_next;
+            child.m_next = nullptr;
+            break;
+        }
+    }
+    child.m_parent = nullptr;
+}
+
+Matrix4 PNode::computeWorldTransform() const
+{
+    Matrix4 world = m_localMatrix.toMatrix4();
+    for (const PNode* ancestor = m_parent; ancestor; ancestor = ancestor->m_parent)
+        world = ancestor->m_localMatrix.toMatrix4() * world;
+    return world;
+}
+
+void PNode::updateWorldMatrix() const
+{
+    if (m_worldMatrix)
+        m_worldMatrix->setMatrix(computeWorldTransform());
+}
+
+void PNode::setMatricesForWorldMatrix(const PMatrix4& world)
+{
+    if (m_parent) {
+        const Matrix4 parentWorld =
+            m_parent->m_worldMatrix ? m_parent->m_worldMatrix->getMatrix4() : m_parent->computeWorldTransform();
+        Matrix4 inverse;
+        m_localMatrix = PMatrix4(inverseAffineMatrix4(inverse, parentWorld) * world.toMatrix4());
+    } else {
+        m_localMatrix = world;
+    }
+    if (m_worldMatrix)
+        m_worldMatrix->setMatrix(world);
+}
+
+PNode* PNode::findChildNodeWithName(const char* name)
+{
+    if (!name || !*name)
+        return nullptr;
+    PNode* found = nullptr;
+    PNode* node = this;
+    while (node) {
+        if (hasName(*node, name))
+            found = node;
+        if (node->m_firstChild) {
+            node = node->m_firstChild;
+            continue;
+        }
+        while (node != this && !node->m_next)
+            node = node->m_parent;
+        node = node == this ? nullptr : node->m_next;
+    }
+    return found;
+}
+
+PNode* PNode::findInCluster(const PCluster& cluster, const PWorldMatrix* worldMatrix)
+{
+    for (PCluster::ObjectIteratorBase it(cluster, s_nodeDescriptor); it.getObject(); it.next()) {
+        auto* node = static_cast<PNode*>(static_cast<PBase*>(it.getObject()));
+        if (node->m_worldMatrix == worldMatrix)
+            return node;
+    }
+    return nullptr;
+}
+
+void PNode::reflectRegister()
+{
+    PClassDescriptor& descriptor = s_nodeDescriptor;
+    PType::registerType(&descriptor);
+    bindMethod<"getParent", &PNode::getParent>(descriptor);
+    bindMethod<"getFirstChild", &PNode::getFirstChild>(descriptor);
+    bindMethod<"getNextSibling", &PNode::getNextSibling>(descriptor);
+    bindMethod<"getLocalToWorldMatrix", &PNode::getLocalToWorldMatrix>(descriptor);
+    bindMethod<"setLocalToWorldMatrix", &PNode::setLocalToWorldMatrix>(descriptor);
+    bindMethod<"getLocalMatrix", &PNode::getLocalMatrix>(descriptor);
+    bindMethod<"setLocalMatrix", &PNode::setLocalMatrix>(descriptor);
+    bindMethod<"setName", &PNode::setName>(descriptor);
+    bindMethod<"getName", &PNode::getName>(descriptor);
+    bindMethod<"addChild", &PNode::addChild>(descriptor);
+    bindMethod<"removeChild", &PNode::removeChild>(descriptor);
+    bindMethod<"updateWorldMatrix", &PNode::updateWorldMatrix>(descriptor);
+    bindMethod<"setMatricesForWorldMatrix", &PNode::setMatricesForWorldMatrix>(descriptor);
+    bindMethod<"findChildNodeWithName", &PNode::findChildNodeWithName>(descriptor);
+    constexpr uint32_t ReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
+    static PClassDataMember parent(&descriptor, &descriptor, "m_parent", memberOffsetOf(&PNode::m_parent), ReadOnlyPointer);
+    static PClassDataMember firstChild(&descriptor, &descriptor, "m_firstChild", memberOffsetOf(&PNode::m_firstChild),
+                                       ReadOnlyPointer);
+    static PClassDataMember next(&descriptor, &descriptor, "m_next", memberOffsetOf(&PNodeSiblingLink::m_next),
+                                 ReadOnlyPointer);
+    static PClassDataMember worldMatrix(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_worldMatrix",
+                                        memberOffsetOf(&PNode::m_worldMatrix), ReadOnlyPointer);
+    static PClassDataMember localMatrix(&descriptor, &getClassDescriptorFor<PMatrix4>(), "m_localMatrix",
+                                        memberOffsetOf(&PNode::m_localMatrix), PClassDataMember::ReadOnlyForScripts);
+    static PClassDataMember name(&descriptor, &getClassDescriptorFor<PString>(), "m_name", memberOffsetOf(&PNode::m_name),
+                                 PClassDataMember::ReadOnlyForScripts);
+    descriptor.addToNamespace();
+}
+
+} // namespace Plinth::PScene

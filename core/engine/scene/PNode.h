@@ -1,0 +1,73 @@
+#pragma once
+// A node of the transform hierarchy: a local matrix relative to its parent, children newest
+// first, a name, and optionally the world matrix that receives its world transform. World
+// transforms are computed from the local chain on demand; nothing is cached.
+#include "engine/core/containers/PString.h"
+#include "engine/core/maths/PMatrix.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
+
+namespace Plinth {
+
+class PCluster;
+class PWorldMatrix;
+
+namespace PScene {
+
+// The sibling link comes before the PBase part, as stored nodes lay it out.
+struct PNodeSiblingLink {
+    class PNode* m_next = nullptr;
+};
+
+class PNode : public PNodeSiblingLink, public PBase {
+public:
+    PLINTH_REFLECTED_CLASS(PNode);
+
+    // A root without children, world matrix or name, with the identity as local matrix.
+    PNode();
+    // Leaves its parent; the children become roots; the world matrix is not touched.
+    ~PNode();
+    PNode(const PNode&) = delete;
+    PNode& operator=(const PNode&) = delete;
+
+    PNode* getParent() const { return m_parent; }
+    PNode* getFirstChild() const { return m_firstChild; }
+    PNode* getNextSibling() const { return m_next; }
+    PWorldMatrix* getLocalToWorldMatrix() const { return m_worldMatrix; }
+    void setLocalToWorldMatrix(PWorldMatrix* worldMatrix) { m_worldMatrix = worldMatrix; }
+    const PMatrix4& getLocalMatrix() const { return m_localMatrix; }
+    void setLocalMatrix(const PMatrix4& matrix) { m_localMatrix = matrix; }
+    void setName(const char* name) { m_name.set(name); }
+    const PString& getName() const { return m_name; }
+
+    // Moves the child to the head of this node's children, from wherever it was. A node cannot
+    // become a child of itself or of its own descendant: that would close a cycle, and the walks
+    // below would never end. Answers whether the child was added.
+    bool addChild(PNode& child);
+    // Nothing unless this node is the child's parent; the child becomes a root.
+    void removeChild(PNode& child);
+
+    // The local matrices multiplied from the root down to this node.
+    Vectormath::Scalar::Aos::Matrix4 computeWorldTransform() const;
+    void updateWorldMatrix() const;
+    // Chooses the local matrix that puts this node at `world` under its parent (the parent's world
+    // matrix object when it has one, even if stale), and writes `world` to this node's world matrix.
+    void setMatricesForWorldMatrix(const PMatrix4& world);
+    // The last node in pre-order of this node's subtree (itself included) whose name equals the
+    // text; null for a null or empty text.
+    PNode* findChildNodeWithName(const char* name);
+
+    // The first node of the cluster, in list order, placed by this world matrix.
+    static PNode* findInCluster(const PCluster& cluster, const PWorldMatrix* worldMatrix);
+
+    static void reflectRegister();
+
+    PNode* m_parent = nullptr;
+    PNode* m_firstChild = nullptr;
+    PWorldMatrix* m_worldMatrix = nullptr;
+    PMatrix4 m_localMatrix;
+    PString m_name;
+};
+
+} // namespace PScene
+} // namespace Plinth

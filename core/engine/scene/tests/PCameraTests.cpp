@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/scene/PWorldMatrixController.h"
+#include "engine/scene/PWorldUpAxis.h"
+#include "engine/scene/tests/SceneTestSupport.h"
+
+using namespace Plinth;
+using namespace Plinth::Testing;
+using namespace Vectormath::Scalar::Aos;
+
+namespace {
+
+constexpr float HalfPi = 1.5707964f;
+
+void expectColumn(const Matrix4& m, int c, const Vector4& expected, float tolerance = 1e-5f)
+{
+    const Vector4 actual = m.getCol(c);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual.m_elements[i], expected.m_elements[i], tolerance) << "column " << c << " row " << i;
+}
+
+class PCameraTest : public SceneTest {
+protected:
+    void TearDown() override
+    {
+        setWorldZUp(false);
+        SceneTest::TearDown();
+    }
+};
+
+TEST_F(PCameraTest, APerspectiveProjectionMatchesHandComputedValues)
+{
+    PCameraPerspective camera;
+    EXPECT_EQ(camera.m_nearPlane, 0.1f);
+    EXPECT_EQ(camera.m_farPlane, 10000.0f);
+    EXPECT_EQ(camera.m_FOV, 0.7853982f);
+    EXPECT_EQ(camera.m_aspect, 1.0f);
+    EXPECT_EQ(camera.getLocalToWorldMatrix(), nullptr);
+    expectColumn(camera.m_projectionMatrix, 0, Vector4(2.4142137f, 0, 0, 0));
+    expectColumn(camera.m_projectionMatrix, 1, Vector4(0, 2.4142137f, 0, 0));
+    expectColumn(camera.m_projectionMatrix, 2, Vector4(0, 0, 10000.0f / (0.1f - 10000.0f), -1));
+    expectColumn(camera.m_projectionMatrix, 3, Vector4(0, 0, 0.1f * 10000.0f / (0.1f - 10000.0f), 0));
+
+    // 60 degrees at aspect 2 between 1 and 101: f = sqrt(3), depth scale 101 / -100.
+    camera.m_FOV = 1.0471976f;
+    camera.m_aspect = 2.0f;
+    camera.setNearPlane(1.0f);
+    camera.setFarPlane(101.0f);
+    expectColumn(camera.m_projectionMatrix, 0, Vector4(0.8660254f, 0, 0, 0));
+    expectColumn(camera.m_projectionMatrix, 1, Vector4(0, 1.7320508f, 0, 0));
+    expectColumn(camera.m_projectionMatrix, 2, Vector4(0, 0, -1.01f, -1));
+    expectColumn(camera.m_projectionMatrix, 3, Vector4(0, 0, -1.01f, 0));
+    // View depth -near lands on clip depth 0 and -far on 1.
+    for (const auto& [depth, clip] : {std::pair{-1.0f, 0.0f}, std::pair{-101.0f, 1.0f}}) {
+        const Vector4 projected = camera.m_projectionMatrix * Vector4(0, 0, depth, 1);
+        EXPECT_NEAR(projected.getZ() / projected.getW(), clip, 1e-6f);
+    }
+}
+
+TEST_F(PCameraTest, FieldOfViewConversionsAreInverse)
+{
+    EXPECT_NEAR(PCameraPerspective::horizontalFovFromVertical(HalfPi, 2.0f), 2.0f * std::atan(2.0f), 1e-6f);
+    EXPECT_NEAR(PCameraPerspective::verticalFovFromHorizontal(HalfPi, 1.0f), HalfPi, 1e-6f);
+    const float horizontal = PCameraPerspective::horizontalFovFromVertical(0.7f, 16.0f / 9.0f);
+    EXPECT_NEAR(PCameraPerspective::verticalFovFromHorizontal(horizontal, 16.0f / 9.0f), 0.7f, 1e-6f);
+}
+
+TEST_F(PCameraTest, AControllerCarriesItsCameraAndGivesItBack)
+{
+    PCameraPerspective camera, other;
+    PWorldMatrix placement;
+    placement.setMatrix(Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0), Vector4(4, 5, 6, 1)));
+    camera.m_localToWorldMatrix = &placement;
+    PWorldMatrixFlyController controller;
+    ASSERT_EQ(controller.attachToCamera(camera), PE_OK);
+    EXPECT_EQ(camera.m_localToWorldMatrix, &controller.getWorldMatrix());
+    // The camera stays where it was.
+    const Point3 kept = controller.getPosition();
+    EXPECT_EQ(kept.getX(), 4.0f);
+    EXPECT_EQ(kept.getZ(), 6.0f);
+    EXPECT_EQ(controller.attachToCamera(other), PE_ALREADY_SET);
+    EXPECT_EQ(other.m_localToWorldMatrix, nullptr);
+    controller.reset();
+    EXPECT_EQ(controller.getPosition().getY(), 5.0f);
+    controller.detachFromCamera(other);
+    EXPECT_EQ(camera.m_localToWorldMatrix, &controller.getWorldMatrix());
+    controller.detachFromCamera(camera);
+    EXPECT_EQ(camera.m_localToWorldMatrix, &placement);
+    // A camera without a world matrix starts from the identity placement.
+    controller.setPosition(9, 9, 9);
+    ASSERT_EQ(controller.attachToCamera(other), PE_OK);
+    EXPECT_EQ(controller.getPosition().getX(), 0.0f);
+    controller.detachFromCamera(other);
+    EXPECT_EQ(other.m_localToWorldMatrix, nullptr);
+}
+
+TEST_F(PCameraTest, TheFlyControllerMovesAndTurnsWithYUp)
+{
+    PWorldMatrixFlyController controller;
+    controller.moveForward(2.0f);
+    expectColumn(controller.getWorldMatrix().getMatrix4(), 3, Vector4(0, 0, -2, 1));
+    // A positive yaw turns the view (-Z) about +Y towards -X.
+    controller.rotate(HalfPi, 0.0f);
+    const Matrix4 turned = controller.getWorldMatrix().getMatrix4();
+    expectColumn(turned, 0, Vector4(0, 0, -1, 0));
+    expectColumn(turned, 1, Vector4(0, 1, 0, 0));
+    expectColumn(turned, 2, Vector4(1, 0, 0, 0));
+    controller.moveForward(1.0f);
+    controller.movePerpendicular(0.0f, 3.0f);
+    expectColumn(controller.getWorldMatrix().getMatrix4(), 3, Vector4(-1, 3, -2, 1));
+
+    // Zero amounts rebuild the basis from Z alone: roll and scale go.
+    controller.setMatrix(Matrix4(Vector4(0, 2, 0, 0), Vector4(-2, 0, 0, 0), Vector4(0, 0, 1, 0), Vector4(0, 0, 0, 1)));
+    controller.rotate(0.0f, 0.0f);
+    expectColumn(controller.getWorldMatrix().getMatrix4(), 0, Vector4(1, 0, 0, 0));
+    expectColumn(controller.getWorldMatrix().getMatrix4(), 1, Vector4(0, 1, 0, 0));
+
+    // Straight down takes the other up hint and stays finite.
+    controller.setPosition(0, 10, 0);
+    controller.lookAt(0, 0, 0);
+    const Matrix4 down = controller.getWorldMatrix().getMatrix4();
+    expectColumn(down, 2, Vector4(0, 1, 0, 0));
+    expectColumn(down, 0, Vector4(-1, 0, 0, 0));
+    expectColumn(down, 3, Vector4(0, 10, 0, 1));
+}
+
+TEST_F(PCameraTest, TheFlyControllerMovesAndTurnsWithZUp)
+{
+    setWorldZUp(true);
+    PWorldMatrixFlyController controller;
+    controller.lookAt(0, 10, 0);
+    Matrix4 m = controller.getWorldMatrix().getMatrix4();
+    expectColumn(m, 0, Vector4(1, 0, 0, 0));
+    expectColumn(m, 1, Vector4(0, 0, 1, 0));
+    expectColumn(m, 2, Vector4(0, -1, 0, 0));
+    EXPECT_NEAR(controller.getDirection().getY(), -1.0f, 1e-6f);
+    // A positive yaw turns the view about +Z from +Y towards -X.
+    controller.rotate(HalfPi, 0.0f);
+    m = controller.getWorldMatrix().getMatrix4();
+    expectColumn(m, 0, Vector4(0, 1, 0, 0));
+    expectColumn(m, 1, Vector4(0, 0, 1, 0));
+    expectColumn(m, 2, Vector4(1, 0, 0, 0));
+    controller.moveForward(3.0f);
+    controller.movePerpendicular(1.0f, 2.0f);
+    expectColumn(controller.getWorldMatrix().getMatrix4(), 3, Vector4(-3, 1, 2, 1));
+    // A positive pitch lifts the view.
+    controller.rotate(0.0f, 0.5f);
+    expectColumn(controller.getWorldMatrix().getMatrix4(), 2, Vector4(std::cos(0.5f), 0, -std::sin(0.5f), 0));
+}
+
+} // namespace

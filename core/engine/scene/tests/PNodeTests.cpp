@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world/PCluster.h"
+#include "engine/scene/tests/SceneTestSupport.h"
+
+using namespace Plinth;
+using namespace Plinth::PScene;
+using namespace Plinth::Testing;
+using namespace Vectormath::Scalar::Aos;
+
+namespace {
+
+Matrix4 translation(float x, float y, float z)
+{
+    Matrix4 m;
+    return makeTranslationMatrix4(m, Vector3(x, y, z));
+}
+
+// A rotation of a quarter turn about Z, then the translation.
+Matrix4 quarterTurnAt(float x, float y, float z)
+{
+    return Matrix4(Vector4(0, 1, 0, 0), Vector4(-1, 0, 0, 0), Vector4(0, 0, 1, 0), Vector4(x, y, z, 1));
+}
+
+void expectMatrix(const Matrix4& actual, const Matrix4& expected)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(actual.m_elements[i], expected.m_elements[i], 1e-5f) << "element " << i;
+}
+
+class PNodeTest : public SceneTest {};
+
+TEST_F(PNodeTest, PackingKeepsTheAffinePartAndItsLayout)
+{
+    const Matrix4 m(Vector4(1, 2, 3, 9), Vector4(4, 5, 6, 9), Vector4(7, 8, 10, 9), Vector4(11, 12, 13, 9));
+    PWorldMatrix world;
+    world.setMatrix(m);
+    const float packed[12] = {4, 5, 6, 1, 7, 8, 10, 2, 11, 12, 13, 3};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(world.m_matrix.m_elements[i], packed[i]) << i;
+    const Matrix4 expanded = world.getMatrix4();
+    const Matrix4 expected(Vector4(1, 2, 3, 0), Vector4(4, 5, 6, 0), Vector4(7, 8, 10, 0), Vector4(11, 12, 13, 1));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(expanded.m_elements[i], expected.m_elements[i]) << i;
+}
+
+TEST_F(PNodeTest, WorldMatricesFollowTheLocalChain)
+{
+    PNode root, middle, leaf;
+    PWorldMatrix rootWorld, leafWorld;
+    root.setLocalMatrix(PMatrix4(quarterTurnAt(10, 0, 0)));
+    middle.setLocalMatrix(PMatrix4(translation(1, 0, 0)));
+    leaf.setLocalMatrix(PMatrix4(translation(0, 2, 0)));
+    ASSERT_TRUE(root.addChild(middle));
+    ASSERT_TRUE(middle.addChild(leaf));
+    leaf.setLocalToWorldMatrix(&leafWorld);
+    root.setLocalToWorldMatrix(&rootWorld);
+    // Nothing is computed until asked.
+    expectMatrix(leafWorld.getMatrix4(), translation(0, 0, 0));
+    leaf.updateWorldMatrix();
+    // (1, 2) turned a quarter about Z is (-2, 1), then moved by (10, 0).
+    expectMatrix(leafWorld.getMatrix4(), quarterTurnAt(8, 1, 0));
+
+    // Placing a node in the world goes through the inverse of its parent's world matrix object.
+    root.updateWorldMatrix();
+    middle.setMatricesForWorldMatrix(PMatrix4(quarterTurnAt(10, 5, 0)));
+    expectMatrix(middle.getLocalMatrix().toMatrix4(), translation(5, 0, 0));
+    // That object is used as it stands, even when stale.
+    rootWorld.setMatrix(translation(0, 0, 100));
+    middle.setMatricesForWorldMatrix(PMatrix4(translation(0, 0, 0)));
+    expectMatrix(middle.getLocalMatrix().toMatrix4(), translation(0, 0, -100));
+    // Without one, the parent's chain decides; the node's own world matrix receives the placement.
+    leaf.setMatricesForWorldMatrix(PMatrix4(quarterTurnAt(3, 4, 5)));
+    expectMatrix(leaf.computeWorldTransform(), quarterTurnAt(3, 4, 5));
+    expectMatrix(leafWorld.getMatrix4(), quarterTurnAt(3, 4, 5));
+}
+
+TEST_F(PNodeTest, TheTreeRefusesCyclesAndKeepsChildrenNewestFirst)
+{
+    PNode root, a, b, grandchild;
+    ASSERT_TRUE(root.addChild(a));
+    ASSERT_TRUE(root.addChild(b));
+    ASSERT_TRUE(a.addChild(grandchild));
+    EXPECT_EQ(root.getFirstChild(), &b);
+    EXPECT_EQ(b.getNextSibling(), &a);
+    // An ancestor, or the node itself, never becomes a child.
+    EXPECT_FALSE(grandchild.addChild(root));
+    EXPECT_FALSE(a.addChild(a));
+    EXPECT_EQ(root.getParent(), nullptr);
+    EXPECT_EQ(a.getParent(), &root);
+    // Adding a present child moves it to the head; adding elsewhere moves it across.
+    ASSERT_TRUE(root.addChild(a));
+    EXPECT_EQ(root.getFirstChild(), &a);
+    EXPECT_EQ(a.getNextSibling(), &b);
+    ASSERT_TRUE(b.addChild(a));
+    EXPECT_EQ(root.getFirstChild(), &b);
+    EXPECT_EQ(b.getNextSibling(), nullptr);
+    // Removing through a node that is not the parent changes nothing.
+    root.removeChild(a);
+    EXPECT_EQ(a.getParent(), &b);
+    {
+        PNode parent;
+        PNode* first = &grandchild;
+        ASSERT_TRUE(parent.addChild(*first));
+        ASSERT_TRUE(parent.addChild(root));
+    }
+    // A destroyed parent leaves its children as roots.
+    EXPECT_EQ(grandchild.getParent(), nullptr);
+    EXPECT_EQ(grandchild.getNextSibling(), nullptr);
+    EXPECT_EQ(root.getParent(), nullptr);
+    EXPECT_EQ(root.getNextSibling(), nullptr);
+    EXPECT_EQ(a.getFirstChild(), nullptr);
+}
+
+TEST_F(PNodeTest, TheLastNodeInPreOrderWinsANameSearch)
+{
+    // start ─ x("door") ─ y("door")
+    //       └ z("door")            (z added last, so it heads start's children)
+    PNode start, x, y, z, outside, unnamed, empty;
+    start.setName("door");
+    x.setName("door");
+    y.setName("door");
+    z.setName("door");
+    empty.setName("");
+    outside.setName("door");
+    ASSERT_TRUE(start.addChild(x));
+    ASSERT_TRUE(x.addChild(y));
+    ASSERT_TRUE(start.addChild(z));
+    ASSERT_TRUE(start.addChild(unnamed));
+    ASSERT_TRUE(start.addChild(empty));
+    // Pre-order from start: start, empty, unnamed, z, x, y.
+    EXPECT_EQ(start.findChildNodeWithName("door"), &y);
+    // The start node's siblings are never visited.
+    PNode parent;
+    ASSERT_TRUE(parent.addChild(z));
+    ASSERT_TRUE(parent.addChild(outside));
+    EXPECT_EQ(z.findChildNodeWithName("door"), &z);
+    EXPECT_EQ(start.findChildNodeWithName("Door"), nullptr);
+    EXPECT_EQ(start.findChildNodeWithName(""), nullptr);
+    EXPECT_EQ(start.findChildNodeWithName(nullptr), nullptr);
+}
+
+TEST_F(PNodeTest, ANodeIsFoundInItsClusterByItsWorldMatrix)
+{
+    PCluster cluster;
+    auto* worlds = static_cast<PWorldMatrix*>(cluster.create(3, getClassDescriptorFor<PWorldMatrix>()));
+    ASSERT_NE(worlds, nullptr);
+    auto* nodes = static_cast<PNode*>(static_cast<PBase*>(cluster.create(2, getClassDescriptorFor<PNode>())));
+    ASSERT_NE(nodes, nullptr);
+    nodes[0].setLocalToWorldMatrix(&worlds[1]);
+    nodes[1].setLocalToWorldMatrix(&worlds[1]);
+    EXPECT_EQ(PNode::findInCluster(cluster, &worlds[1]), &nodes[0]);
+    EXPECT_EQ(PNode::findInCluster(cluster, &worlds[2]), nullptr);
+}
+
+TEST_F(PNodeTest, AWorldMatrixTurnsToLookAtAnother)
+{
+    PWorldMatrix eye, target;
+    eye.setMatrix(translation(1, 2, 3));
+    target.setMatrix(translation(1, 2, -7));
+    eye.lookAtWorldMatrix(target);
+    // Looking down -Z already: the identity basis at the eye.
+    expectMatrix(eye.getMatrix4(), translation(1, 2, 3));
+    target.setMatrix(translation(11, 2, 3));
+    eye.lookAtWorldMatrix(target);
+    // Looking along +X: -Z becomes +X, Y stays up.
+    const Matrix4 expected(Vector4(0, 0, 1, 0), Vector4(0, 1, 0, 0), Vector4(-1, 0, 0, 0), Vector4(1, 2, 3, 1));
+    expectMatrix(eye.getMatrix4(), expected);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The scene tests' fixture: the reflection of the scene classes and of what clusters need,
+// registered afresh for every test, with the serialization module and the asset table's lock.
+#include <gtest/gtest.h>
+
+#include "engine/core/maths/PVectormathReflection.h"
+#include "engine/core/reflection/PClassDataMemberDynamic.h"
+#include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PClusterDependencyList.h"
+#include "engine/core/world/PComponent.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/scene/PCamera.h"
+#include "engine/scene/PNameComponent.h"
+#include "engine/scene/PNode.h"
+#include "engine/serialization/PUtilitySerialization.h"
+
+namespace Plinth::Testing {
+
+class SceneTest : public ReflectionTest {
+protected:
+    void SetUp() override
+    {
+        ReflectionTest::SetUp();
+        PType::registerCoreTypes();
+        PInternal::registerBaseClass();
+        PSerialization::PUtilitySerialization::instance().initialize();
+        for (PClassDescriptor* value : {&getClassDescriptorFor<PString>(), &getClassDescriptorFor<PClassDescriptor>(),
+                                        &getClassDescriptorFor<PMatrix4x3>(), &getClassDescriptorFor<PMatrix4>(),
+                                        &getClassDescriptorFor<Vectormath::Scalar::Aos::Matrix4>()}) {
+            value->registerClass();
+            value->addToNamespace();
+        }
+        for (PClassDescriptor* descriptor :
+             {&getClassDescriptorFor<PClassMember>(), &getClassDescriptorFor<PClassDataMemberDynamic>(),
+              &getClassDescriptorFor<PClassDescriptorDynamic>(), &getClassDescriptorFor<PAssetReference>(),
+              &getClassDescriptorFor<PAssetReferenceImport>(), &getClassDescriptorFor<PClusterDependencyList>(),
+              &getClassDescriptorFor<PEntity>(), &getClassDescriptorFor<PComponent>(),
+              &getClassDescriptorFor<PWorldMatrix>(), &getClassDescriptorFor<PScene::PNode>(),
+              &getClassDescriptorFor<PCamera>(), &getClassDescriptorFor<PCameraProjection>(),
+              &getClassDescriptorFor<PCameraPerspective>(), &getClassDescriptorFor<PNameComponent>()})
+            descriptor->registerClass();
+        getClassDescriptorFor<PSharray<PString>>("PSharray<PString>").addToNamespace();
+        PNamespace::initialiseClasses();
+        PAssetReference::initialiseLock();
+    }
+    void TearDown() override
+    {
+        PAssetReference::terminateLock();
+        PSerialization::PUtilitySerialization::instance().terminate();
+        ReflectionTest::TearDown();
+    }
+};
+
+} // namespace Plinth::Testing
