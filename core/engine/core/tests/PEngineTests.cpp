@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <lualib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -22,7 +20,6 @@
 #include "engine/core/threads/PTimer.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/world/PUtilityHierarchy.h"
-#include "engine/core/scripting/PUtilityScripting.h"
 #include "engine/core/tests/SteppedClocks.h"
 #include "engine/core/tests/ThreadTestHelpers.h"
 
@@ -32,11 +29,10 @@ using namespace Plinth::Testing;
 namespace {
 
 using N = PEngineNamespace;
-using PScripting::PUtilityScripting;
 using PHierarchy::PUtilityHierarchy;
 
-// The module utility list between the test's own first and last modules. ("Serialization" is a
-// stand-in here: the module lives in a library this program does not link.)
+// The module utility list between the test's own first and last modules. ("Serialization" and
+// "Scripting" are stand-ins here: those modules live in libraries this program does not link.)
 const std::vector<std::string> EngineModules = {
     "DeveloperExtensions", "Hierarchy",      "Gameplay",  "Audio",   "Game",      "Inputs",
     "Particle",            "Scene",          "LOD",       "DynamicGeometry",      "Serialization",
@@ -228,7 +224,6 @@ protected:
 void expectNothingLeftRunning(const SteppedClocks& clocks, size_t refusedPeriods = 0)
 {
     EXPECT_TRUE(registeredClassNames().empty());
-    EXPECT_EQ(PUtilityScripting::getScriptLibraries().getCount(), 0u);
     EXPECT_EQ(PUtilityHierarchy::getOctreeChildrenPool(), nullptr);
     EXPECT_EQ(clocks.m_requestedPeriods.size(), clocks.m_returnedPeriods.size() + refusedPeriods);
     EXPECT_EQ(PThreadPool::getGlobalThreadPool().getScratchBlock(), nullptr);
@@ -283,15 +278,6 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), size_t(run) + 1);
 
         // The modules' own state.
-        const PArray<PScripting::PScriptLibrary>& libraries = PUtilityScripting::getScriptLibraries();
-        ASSERT_EQ(libraries.getCount(), 4u);
-        const PScripting::PScriptLibrary expectedLibraries[] = {
-            {"math", luaopen_math}, {"bit32", luaopen_bit32}, {"string", luaopen_string},
-            {"coroutine", luaopen_coroutine}};
-        for (uint32_t i = 0; i < 4; ++i) {
-            EXPECT_STREQ(libraries[i].m_name, expectedLibraries[i].m_name);
-            EXPECT_EQ(libraries[i].m_open, expectedLibraries[i].m_open);
-        }
         const PFreelist* octreeChildren = PUtilityHierarchy::getOctreeChildrenPool();
         ASSERT_NE(octreeChildren, nullptr);
         EXPECT_STREQ(octreeChildren->getName(), "POctreeChildren");

@@ -18,6 +18,18 @@ namespace {
 PUtility s_serializationStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Serialization))]] (
     "Serialization", PUtility::EnginePriority);
 
+// The same for the scripting module, whose start registers the scripting namespace's classes.
+class ScriptingStandIn final : public PUtility {
+public:
+    ScriptingStandIn() : PUtility("Scripting", EnginePriority) {}
+    PResult initialize() override
+    {
+        PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PScripting);
+        return PE_OK;
+    }
+};
+ScriptingStandIn s_scriptingStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scripting))]];
+
 // A class of the game, whose descriptors are built before the engine's.
 struct GameClass : PBase {
     int32_t m_value = 0;

@@ -1,22 +1,21 @@
-#include "engine/core/scripting/PUtilityScripting.h"
+#include "engine/scripting/PUtilityScripting.h"
 
 #include <lualib.h>
 
-#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/memory/PStaticConstruction.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/scripting/PScriptModules.h"
 
 namespace Plinth::PScripting {
 
 namespace {
 
-constexpr PScriptLibrary StandardLibraries[] = {
+constexpr PScriptModule StandardModules[] = {
     {"math", luaopen_math},
     {"bit32", luaopen_bit32},
     {"string", luaopen_string},
     {"coroutine", luaopen_coroutine},
 };
-
-PArray<PScriptLibrary> s_scriptLibraries;
 
 // Built at the module's place in the engine's utility list.
 PUtilityScripting s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scripting))]];
@@ -25,16 +24,16 @@ PUtilityScripting s_utility [[gnu::init_priority(utilityConstructionPriority(PEn
 
 PUtilityScripting::PUtilityScripting() : PUtility("Scripting", EnginePriority) {}
 
-const PArray<PScriptLibrary>& PUtilityScripting::getScriptLibraries() { return s_scriptLibraries; }
+PUtilityScripting& PUtilityScripting::instance() { return s_utility; }
 
 PResult PUtilityScripting::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PScripting);
-    for (const PScriptLibrary& library : StandardLibraries) {
-        const PResult result = s_scriptLibraries.append(library);
+    for (const PScriptModule& module : StandardModules) {
+        const PResult result = registerScriptModule(module.m_name, module.m_open);
         if (result != PE_OK) {
-            // A failed start is not stopped again: leave no part of the list behind.
-            s_scriptLibraries.resize(0);
+            // A failed start is not stopped again: leave no part of the registry behind.
+            clearScriptModules();
             return result;
         }
     }
@@ -43,7 +42,7 @@ PResult PUtilityScripting::initialize()
 
 PResult PUtilityScripting::terminate()
 {
-    s_scriptLibraries.resize(0);
+    clearScriptModules();
     return PE_OK;
 }
 
