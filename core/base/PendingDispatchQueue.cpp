@@ -34,7 +34,7 @@ Plinth::PResult PendingDispatchQueue::push(BatchSourceBase* source)
         if (grown != Plinth::PE_OK)
             return grown;
     }
-    mEntries[(mFront + mCount) % mCapacity] = {source, true};
+    mEntries[(mFront + mCount) & (mCapacity - 1)] = {source, true};
     ++mCount;
     return Plinth::PE_OK;
 }
@@ -46,7 +46,7 @@ void PendingDispatchQueue::dispatchAll()
         for (uint32_t pass = mCount; pass && mCount; --pass) {
             // Taken off before the delivery: handlers may push, which can move the ring.
             const Entry entry = getEntry(0);
-            mFront = (mFront + 1) % mCapacity;
+            mFront = (mFront + 1) & (mCapacity - 1);
             --mCount;
             if (entry.mActive)
                 entry.mSource->popEvent();
@@ -57,7 +57,7 @@ void PendingDispatchQueue::dispatchAll()
 void PendingDispatchQueue::removeSource(const BatchSourceBase* source)
 {
     for (uint32_t position = 0; position < mCount; ++position) {
-        Entry& entry = mEntries[(mFront + position) % mCapacity];
+        Entry& entry = mEntries[(mFront + position) & (mCapacity - 1)];
         // Inactive entries may name sources that no longer exist: never read them.
         if (entry.mActive && entry.mSource->getId() == source->getId())
             entry.mActive = false;

@@ -34,12 +34,13 @@ public:
     uint32_t getCount() const { return mCount; }
     bool isEmpty() const { return mCount == 0; }
     // Position 0 is the front.
-    const Entry& getEntry(uint32_t position) const { return mEntries[(mFront + position) % mCapacity]; }
+    const Entry& getEntry(uint32_t position) const { return mEntries[(mFront + position) & (mCapacity - 1)]; }
 
 private:
     Plinth::PResult grow();
 
-    // A ring of mCapacity entries; mCount of them from mFront are in use.
+    // A ring of mCapacity entries, a power of two so that positions wrap by a mask; mCount of
+    // them from mFront are in use.
     Entry* mEntries = nullptr;
     uint32_t mCapacity = 0;
     uint32_t mFront = 0;
