@@ -6,6 +6,7 @@ namespace Vornak::Event {
 
 namespace {
 constexpr uint32_t kFirstCapacity = 16;
+static_assert((kFirstCapacity & (kFirstCapacity - 1)) == 0, "positions wrap by mask");
 }
 
 PendingDispatchQueue::~PendingDispatchQueue() { Plinth::deallocate(mEntries); }
@@ -27,16 +28,10 @@ Plinth::PResult PendingDispatchQueue::grow()
     return Plinth::PE_OK;
 }
 
-Plinth::PResult PendingDispatchQueue::push(BatchSourceBase* source)
+Plinth::PResult PendingDispatchQueue::growAndPush(BatchSourceBase* source)
 {
-    if (mCount == mCapacity) {
-        const Plinth::PResult grown = grow();
-        if (grown != Plinth::PE_OK)
-            return grown;
-    }
-    mEntries[(mFront + mCount) & (mCapacity - 1)] = {source, true};
-    ++mCount;
-    return Plinth::PE_OK;
+    const Plinth::PResult grown = grow();
+    return grown == Plinth::PE_OK ? push(source) : grown;
 }
 
 void PendingDispatchQueue::dispatchAll()

@@ -24,8 +24,15 @@ public:
     PendingDispatchQueue(const PendingDispatchQueue&) = delete;
     PendingDispatchQueue& operator=(const PendingDispatchQueue&) = delete;
 
-    // Appends an active entry; 13 when the queue cannot grow.
-    Plinth::PResult push(BatchSourceBase* source);
+    // Appends an active entry; 13 when the queue cannot grow. Inline: every post comes here.
+    Plinth::PResult push(BatchSourceBase* source)
+    {
+        if (mCount == mCapacity)
+            return growAndPush(source);
+        mEntries[(mFront + mCount) & (mCapacity - 1)] = {source, true};
+        ++mCount;
+        return Plinth::PE_OK;
+    }
     // Lets each active entry's source deliver one event until no entry is left.
     void dispatchAll();
     // Deactivates every entry of the source with the same id.
@@ -38,6 +45,7 @@ public:
 
 private:
     Plinth::PResult grow();
+    Plinth::PResult growAndPush(BatchSourceBase* source);
 
     // A ring of mCapacity entries, a power of two so that positions wrap by a mask; mCount of
     // them from mFront are in use.
