@@ -81,7 +81,28 @@ struct Placement {
     uint32_t m_list;
     uint32_t m_firstIndex;
     uint32_t m_stride;
+    // The stride's reciprocal in 64-bit fixed point (see indexInPlacement); 0 for strides below 2.
+    uint64_t m_reciprocal;
 };
+
+Placement makePlacement(uintptr_t start, uintptr_t end, const PClassDescriptor& objectClass, uint32_t list,
+                        uint32_t firstIndex, uint32_t stride)
+{
+    return {start, end, &objectClass, list, firstIndex, stride, stride > 1 ? UINT64_MAX / stride + 1 : 0};
+}
+
+// The block an address lies in, counted from the placement's start. Pointers are many, so the
+// quotient comes from a multiplication by the reciprocal, exact for every 32-bit offset; only
+// offsets beyond that divide.
+uint32_t indexInPlacement(const Placement& placement, uintptr_t address)
+{
+    const uint64_t offset = address - placement.m_start;
+    if (placement.m_stride <= 1)
+        return placement.m_stride ? uint32_t(offset) : 0;
+    if (offset > UINT32_MAX)
+        return uint32_t(offset / placement.m_stride);
+    return uint32_t((unsigned __int128)placement.m_reciprocal * offset >> 64);
+}
 
 struct Run {
     uint8_t* m_objects;
@@ -236,6 +257,8 @@ private:
                             const PClassDataMember* member);
     uint32_t addUserFixup(const PType& type, const char* data, uint32_t length);
     const Placement* findPlacement(uintptr_t address) const;
+    // Pointers of one member mostly lead into the placement the previous one did.
+    mutable const Placement* m_lastPlacement = nullptr;
     // The offset a pointer fixup stores for `address` inside the object block at `block`.
     uint32_t targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const;
     int64_t findGathered(uintptr_t address) const;
@@ -779,6 +802,8 @@ void PSaveContext::addChildRecord(const PType* type, uint32_t offset, uint32_t f
 
 const Placement* PSaveContext::findPlacement(uintptr_t address) const
 {
+    if (m_lastPlacement && address >= m_lastPlacement->m_start && address < m_lastPlacement->m_end)
+        return m_lastPlacement;
     // Sorted by start: the last placement starting at or before the address.
     const Placement* first = m_placements.begin();
     const Placement* last = m_placements.end();
@@ -787,7 +812,10 @@ const Placement* PSaveContext::findPlacement(uintptr_t address) const
     if (after == first)
         return nullptr;
     const Placement* candidate = after - 1;
-    return address < candidate->m_end ? candidate : nullptr;
+    if (address >= candidate->m_end)
+        return nullptr;
+    m_lastPlacement = candidate;
+    return candidate;
 }
 
 uint32_t PSaveContext::targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const
@@ -831,7 +859,7 @@ PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* 
         if (!placement)
             return PE_NOT_FOUND;
         const PClassDescriptor& pointeeClass = *pointee->asClassDescriptor();
-        const uint32_t inRun = placement->m_stride ? uint32_t((addressOf(pointer) - placement->m_start) / placement->m_stride) : 0;
+        const uint32_t inRun = indexInPlacement(*placement, addressOf(pointer));
         const uintptr_t block = placement->m_start + uintptr_t(inRun) * placement->m_stride;
         const uintptr_t direct = block + placement->m_class->getOffsetToBaseInAllocatedBlock() - pointeeClass.getOffsetToBase();
         record.m_targetListIndex = placement->m_list;
@@ -963,16 +991,17 @@ PResult PSaveContext::placeObjects()
                 end = std::max(end, measure.getFurthestMemoryEnd());
                 reportOverlap(addressOf(run.m_objects), end, objectClass);
             }
-            if (!m_placements.append({addressOf(run.m_objects), end, &objectClass, l, index, objectClass.getSize()}))
+            if (!m_placements.append(makePlacement(addressOf(run.m_objects), end, objectClass, l, index, objectClass.getSize())))
                 return PE_OUT_OF_MEMORY;
             for (uint32_t i = 0; i < m_table.size(); ++i) {
                 const PInstanceListEntry& entry = m_table[i];
                 if (entry.m_kind != PConversionKind::Replace || entry.m_replacement.m_objects != run.m_objects)
                     continue;
                 const PInstanceListView& gathered = entry.m_gathered;
-                if (!m_placements.append({addressOf(gathered.m_objects),
-                                          addressOf(gathered.m_objects) + uintptr_t(gathered.m_count) * gathered.m_class->getSize(),
-                                          gathered.m_class, l, index, gathered.m_class->getSize()}))
+                if (!m_placements.append(makePlacement(
+                        addressOf(gathered.m_objects),
+                        addressOf(gathered.m_objects) + uintptr_t(gathered.m_count) * gathered.m_class->getSize(),
+                        *gathered.m_class, l, index, gathered.m_class->getSize())))
                     return PE_OUT_OF_MEMORY;
             }
             index += run.m_count;
