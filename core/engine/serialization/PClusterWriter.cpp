@@ -41,6 +41,20 @@ uint64_t alignUp(uint64_t value, uint64_t alignment)
 
 uintptr_t addressOf(const void* address) { return reinterpret_cast<uintptr_t>(address); }
 
+// The pointer slots an object of the class holds in its own members (fixed arrays of pointers
+// included): the pointer fixups one object can make at most, besides arrays and embedded objects.
+uint32_t pointerSlotsOf(const PClassDescriptor& objectClass)
+{
+    uint32_t slots = 0;
+    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
+        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
+            if ((member->m_flags & PClassDataMember::IsPointer) && member->getArrayKind() <= PClassDataMember::FixedSizeArray)
+                slots += member->getFixedCount();
+        }
+    }
+    return slots;
+}
+
 bool isHeaderClass(const PClassDescriptor& classDescriptor)
 {
     return (classDescriptor.getFlags() & PClassDescriptor::HeaderClass) != 0;
@@ -1018,6 +1032,14 @@ PResult PSaveContext::collectList(StoredList& list)
     const uint32_t arrayFixups = m_arrayFixups.size();
     const uint32_t pointerFixups = m_pointerFixups.size();
     const uint32_t pointerArrayFixups = m_pointerArrayFixups.size();
+    // Room for the list's pointer fixups at once, so that the table is not copied again and
+    // again as it doubles; when the room cannot be had, appending grows it as usual.
+    uint64_t objectCount = 0;
+    for (uint32_t r = 0; r < list.m_runCount; ++r)
+        objectCount += m_runs[list.m_firstRun + r].m_count;
+    const uint64_t slotCount = pointerFixups + objectCount * pointerSlotsOf(objectClass);
+    if (slotCount <= UINT32_MAX)
+        m_pointerFixups.reserve(uint32_t(slotCount));
     list.m_firstArrayByte = m_arrayData.size();
     m_listArrayStart = list.m_firstArrayByte;
     list.m_firstStringByte = m_stringData.size();
