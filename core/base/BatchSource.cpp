@@ -14,12 +14,6 @@ void BatchSourceBase::detachFromQueue()
     mQueue = nullptr;
 }
 
-Plinth::PResult BatchSourceBase::pushOnQueue()
-{
-    const Plinth::PResult pushed = mQueue->push(this);
-    return pushed == Plinth::PE_OK ? pushed : refusePost(pushed);
-}
-
 Plinth::PResult BatchSourceBase::refusePost(Plinth::PResult reason) const
 {
     Plinth::PError::report(Plinth::PChannel::Error, "Event not queued on batched source %u: %s\n", getId(),

@@ -30,7 +30,11 @@ public:
 protected:
     // Registers one more queued event with the queue; on failure the event must be taken
     // back. Both this and refusePost report why an event was not queued.
-    Plinth::PResult pushOnQueue();
+    Plinth::PResult pushOnQueue()
+    {
+        const Plinth::PResult pushed = mQueue->push(this);
+        return pushed == Plinth::PE_OK ? pushed : refusePost(pushed);
+    }
     Plinth::PResult refusePost(Plinth::PResult reason) const;
 
 private:

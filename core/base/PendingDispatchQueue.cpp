@@ -6,6 +6,7 @@ namespace Vornak::Event {
 
 namespace {
 constexpr uint32_t kFirstCapacity = 16;
+static_assert((kFirstCapacity & (kFirstCapacity - 1)) == 0, "positions wrap by mask");
 }
 
 PendingDispatchQueue::~PendingDispatchQueue() { Plinth::deallocate(mEntries); }
@@ -27,16 +28,10 @@ Plinth::PResult PendingDispatchQueue::grow()
     return Plinth::PE_OK;
 }
 
-Plinth::PResult PendingDispatchQueue::push(BatchSourceBase* source)
+Plinth::PResult PendingDispatchQueue::growAndPush(BatchSourceBase* source)
 {
-    if (mCount == mCapacity) {
-        const Plinth::PResult grown = grow();
-        if (grown != Plinth::PE_OK)
-            return grown;
-    }
-    mEntries[(mFront + mCount) % mCapacity] = {source, true};
-    ++mCount;
-    return Plinth::PE_OK;
+    const Plinth::PResult grown = grow();
+    return grown == Plinth::PE_OK ? push(source) : grown;
 }
 
 void PendingDispatchQueue::dispatchAll()
@@ -46,7 +41,7 @@ void PendingDispatchQueue::dispatchAll()
         for (uint32_t pass = mCount; pass && mCount; --pass) {
             // Taken off before the delivery: handlers may push, which can move the ring.
             const Entry entry = getEntry(0);
-            mFront = (mFront + 1) % mCapacity;
+            mFront = (mFront + 1) & (mCapacity - 1);
             --mCount;
             if (entry.mActive)
                 entry.mSource->popEvent();
@@ -57,7 +52,7 @@ void PendingDispatchQueue::dispatchAll()
 void PendingDispatchQueue::removeSource(const BatchSourceBase* source)
 {
     for (uint32_t position = 0; position < mCount; ++position) {
-        Entry& entry = mEntries[(mFront + position) % mCapacity];
+        Entry& entry = mEntries[(mFront + position) & (mCapacity - 1)];
         // Inactive entries may name sources that no longer exist: never read them.
         if (entry.mActive && entry.mSource->getId() == source->getId())
             entry.mActive = false;

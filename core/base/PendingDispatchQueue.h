@@ -24,8 +24,15 @@ public:
     PendingDispatchQueue(const PendingDispatchQueue&) = delete;
     PendingDispatchQueue& operator=(const PendingDispatchQueue&) = delete;
 
-    // Appends an active entry; 13 when the queue cannot grow.
-    Plinth::PResult push(BatchSourceBase* source);
+    // Appends an active entry; 13 when the queue cannot grow. Inline: every post comes here.
+    Plinth::PResult push(BatchSourceBase* source)
+    {
+        if (mCount == mCapacity)
+            return growAndPush(source);
+        mEntries[(mFront + mCount) & (mCapacity - 1)] = {source, true};
+        ++mCount;
+        return Plinth::PE_OK;
+    }
     // Lets each active entry's source deliver one event until no entry is left.
     void dispatchAll();
     // Deactivates every entry of the source with the same id.
@@ -34,12 +41,14 @@ public:
     uint32_t getCount() const { return mCount; }
     bool isEmpty() const { return mCount == 0; }
     // Position 0 is the front.
-    const Entry& getEntry(uint32_t position) const { return mEntries[(mFront + position) % mCapacity]; }
+    const Entry& getEntry(uint32_t position) const { return mEntries[(mFront + position) & (mCapacity - 1)]; }
 
 private:
     Plinth::PResult grow();
+    Plinth::PResult growAndPush(BatchSourceBase* source);
 
-    // A ring of mCapacity entries; mCount of them from mFront are in use.
+    // A ring of mCapacity entries, a power of two so that positions wrap by a mask; mCount of
+    // them from mFront are in use.
     Entry* mEntries = nullptr;
     uint32_t mCapacity = 0;
     uint32_t mFront = 0;

@@ -650,8 +650,12 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
         if (!list.m_list)
             continue;
         const PClassDescriptor& runtime = *list.m_class->m_runtime;
+        // Member keys seen in this list, by the key's low bits.
+        PPlainPointerMember plainMembers[8];
         for (uint32_t r = first; r < at; ++r) {
             const PPointerFixupRecord& record = records[r];
+            if (applyPlainPointer(list, record, plainMembers[record.m_memberKey & 7]))
+                continue;
             void* object = objectAt(list, record.m_objectIndex);
             if (!object)
                 return PE_NOT_FOUND;
@@ -784,6 +788,68 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
         }
     }
     return PE_OK;
+}
+
+// The same findings as findMember and the general path make for such a member: it is one of the
+// list's class or its stored parents, the running class has it, and it is a pointer or a fixed
+// array of pointers to a class.
+void PClusterLoader::learnPlainPointerMember(const PLoadedList& list, uint32_t key, PPlainPointerMember& entry) const
+{
+    entry = PPlainPointerMember();
+    entry.m_key = key;
+    const PLoadedMember* member = (key & OffsetMemberKey) ? nullptr : m_namespace->getMember(key);
+    if (!member || !member->m_runtime)
+        return;
+    const PLoadedClass* part = list.m_class;
+    while (part && part != member->m_owner)
+        part = part->m_super;
+    const PClassDataMember& runtimeMember = *member->m_runtime;
+    if (!part || !list.m_class->m_runtime->isTypeOf(*runtimeMember.m_classDescriptor) ||
+        runtimeMember.getArrayKind() > PClassDataMember::FixedSizeArray || !(runtimeMember.m_flags & PClassDataMember::IsPointer))
+        return;
+    const PType* pointee = runtimeMember.asArray() ? runtimeMember.asArray()->getElementType() : runtimeMember.m_type;
+    entry.m_pointee = pointee ? pointee->asClassDescriptor() : nullptr;
+    if (!entry.m_pointee)
+        return;
+    entry.m_slotsAt = int64_t(runtimeMember.m_offset) - runtimeMember.m_classDescriptor->getOffsetToBase();
+    entry.m_slotCount = runtimeMember.getFixedCount();
+    entry.m_plain = true;
+}
+
+// A target list whose objects are of the pointee class (and no imports, which chain the slot
+// instead): object index n is the pointee at block n.
+void PClusterLoader::learnPlainPointerTarget(uint32_t targetList, PPlainPointerMember& entry) const
+{
+    entry.m_targetList = targetList;
+    const PLoadedList& target = m_lists[targetList];
+    const PClassDescriptor* runtime = target.m_list ? target.m_class->m_runtime : nullptr;
+    entry.m_targetPlain = runtime && runtime->isTypeOf(*entry.m_pointee) &&
+                          !runtime->isTypeOf(getClassDescriptorFor<PAssetReferenceImport>());
+    if (entry.m_targetPlain)
+        entry.m_targetAdjust = int64_t(runtime->getOffsetToBaseInAllocatedBlock()) - entry.m_pointee->getOffsetToBase();
+}
+
+bool PClusterLoader::applyPlainPointer(const PLoadedList& list, const PPointerFixupRecord& record,
+                                       PPlainPointerMember& cached) const
+{
+    if (record.m_userFixupIndex != NoUserFixup || record.m_targetOffset != 0 || record.m_objectIndex >= list.m_header.m_count ||
+        record.m_targetListIndex >= m_lists.size())
+        return false;
+    if (cached.m_key != record.m_memberKey)
+        learnPlainPointerMember(list, record.m_memberKey, cached);
+    if (!cached.m_plain || record.m_elementIndex >= cached.m_slotCount)
+        return false;
+    if (cached.m_targetList != record.m_targetListIndex)
+        learnPlainPointerTarget(record.m_targetListIndex, cached);
+    const PLoadedList& target = m_lists[record.m_targetListIndex];
+    if (!cached.m_targetPlain || record.m_targetObjectIndex >= target.m_header.m_count)
+        return false;
+    const PClassDescriptor& runtime = *list.m_class->m_runtime;
+    uint8_t* object = list.m_objects + size_t(record.m_objectIndex) * runtime.getSize() + runtime.getOffsetToBaseInAllocatedBlock();
+    void* value = target.m_objects + size_t(record.m_targetObjectIndex) * target.m_class->m_runtime->getSize() +
+                  cached.m_targetAdjust;
+    memcpy(object + cached.m_slotsAt + int64_t(record.m_elementIndex) * int64_t(sizeof(void*)), &value, sizeof value);
+    return true;
 }
 
 PResult PClusterLoader::applyArrayFixups(PStreamReader& stream)

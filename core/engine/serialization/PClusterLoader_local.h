@@ -6,6 +6,7 @@
 
 #include "engine/serialization/PClusterHeader.h"
 #include "engine/serialization/PClusterRecords.h"
+#include "engine/serialization/PFixupCoding.h"
 #include "engine/serialization/PLoadedNamespace.h"
 #include "engine/serialization/PRecordArray.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -108,6 +109,20 @@ struct PResolvedUserFixup {
     PAssetReferenceImport* m_import;
 };
 
+// What the plain-pointer path learnt about one member key of one list: where the pointer slots
+// lie from an object's PBase address, and how a target list of the pointee class turns an object
+// index into an address.
+struct PPlainPointerMember {
+    uint32_t m_key = UINT32_MAX;
+    bool m_plain = false;
+    int64_t m_slotsAt = 0;
+    uint32_t m_slotCount = 0;
+    const PClassDescriptor* m_pointee = nullptr;
+    uint32_t m_targetList = UINT32_MAX;
+    bool m_targetPlain = false;
+    int64_t m_targetAdjust = 0;
+};
+
 class PClusterLoader {
 public:
     PClusterLoader(PCluster& cluster, PLoadedNamespace& loadedNamespace, const PClusterHeader& header, bool swapped);
@@ -127,6 +142,12 @@ private:
     PResult placeChildren(PLoadedList& list, const PHeaderClassChildRecord* records, uint32_t count);
     PResult applyPointerArrayFixups(PStreamReader& stream);
     PResult applyPointerFixups(PStreamReader& stream);
+    // Sets the pointer of the common fixup (a pointer member of a compiled class to an object of
+    // a list of the pointee class, no user fixup, no offset) without the general search; false
+    // for any other record, which the general path then checks and applies.
+    bool applyPlainPointer(const PLoadedList& list, const PPointerFixupRecord& record, PPlainPointerMember& cached) const;
+    void learnPlainPointerMember(const PLoadedList& list, uint32_t key, PPlainPointerMember& entry) const;
+    void learnPlainPointerTarget(uint32_t targetList, PPlainPointerMember& entry) const;
     PResult applyArrayFixups(PStreamReader& stream);
     // The import chains the pointer fixups built, once the imports' names are set.
     PResult checkImportChains();

@@ -41,6 +41,20 @@ uint64_t alignUp(uint64_t value, uint64_t alignment)
 
 uintptr_t addressOf(const void* address) { return reinterpret_cast<uintptr_t>(address); }
 
+// The pointer slots an object of the class holds in its own members (fixed arrays of pointers
+// included): the pointer fixups one object can make at most, besides arrays and embedded objects.
+uint32_t pointerSlotsOf(const PClassDescriptor& objectClass)
+{
+    uint32_t slots = 0;
+    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
+        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
+            if ((member->m_flags & PClassDataMember::IsPointer) && member->getArrayKind() <= PClassDataMember::FixedSizeArray)
+                slots += member->getFixedCount();
+        }
+    }
+    return slots;
+}
+
 bool isHeaderClass(const PClassDescriptor& classDescriptor)
 {
     return (classDescriptor.getFlags() & PClassDescriptor::HeaderClass) != 0;
@@ -98,7 +112,28 @@ struct Placement {
     uint32_t m_firstIndex;
     uint32_t m_stride;
     uint32_t m_count;
+    // The stride's reciprocal in 64-bit fixed point (see indexInPlacement); 0 for strides below 2.
+    uint64_t m_reciprocal;
 };
+
+Placement makePlacement(uintptr_t start, uintptr_t end, const PClassDescriptor& objectClass, uint32_t list,
+                        uint32_t firstIndex, uint32_t stride, uint32_t count)
+{
+    return {start, end, &objectClass, list, firstIndex, stride, count, stride > 1 ? UINT64_MAX / stride + 1 : 0};
+}
+
+// The block an address lies in, counted from the placement's start. Pointers are many, so the
+// quotient comes from a multiplication by the reciprocal, exact for every 32-bit offset; only
+// offsets beyond that divide.
+uint32_t indexInPlacement(const Placement& placement, uintptr_t address)
+{
+    const uint64_t offset = address - placement.m_start;
+    if (placement.m_stride <= 1)
+        return placement.m_stride ? uint32_t(offset) : 0;
+    if (offset > UINT32_MAX)
+        return uint32_t(offset / placement.m_stride);
+    return uint32_t((unsigned __int128)placement.m_reciprocal * offset >> 64);
+}
 
 struct Run {
     uint8_t* m_objects;
@@ -253,6 +288,8 @@ private:
                             const PClassDataMember* member);
     uint32_t addUserFixup(const PType& type, const char* data, uint32_t length);
     const Placement* findPlacement(uintptr_t address) const;
+    // Pointers of one member mostly lead into the placement the previous one did.
+    mutable const Placement* m_lastPlacement = nullptr;
     // The offset a pointer fixup stores for `address` inside the object block at `block`.
     uint32_t targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const;
     int64_t findGathered(uintptr_t address) const;
@@ -796,6 +833,8 @@ void PSaveContext::addChildRecord(const PType* type, uint32_t offset, uint32_t f
 
 const Placement* PSaveContext::findPlacement(uintptr_t address) const
 {
+    if (m_lastPlacement && address >= m_lastPlacement->m_start && address < m_lastPlacement->m_end)
+        return m_lastPlacement;
     // Sorted by start: the last placement starting at or before the address.
     const Placement* first = m_placements.begin();
     const Placement* last = m_placements.end();
@@ -804,7 +843,10 @@ const Placement* PSaveContext::findPlacement(uintptr_t address) const
     if (after == first)
         return nullptr;
     const Placement* candidate = after - 1;
-    return address < candidate->m_end ? candidate : nullptr;
+    if (address >= candidate->m_end)
+        return nullptr;
+    m_lastPlacement = candidate;
+    return candidate;
 }
 
 uint32_t PSaveContext::targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const
@@ -849,8 +891,7 @@ PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* 
             return PE_NOT_FOUND;
         const PClassDescriptor& pointeeClass = *pointee->asClassDescriptor();
         // A header object's placement reaches over its children, which belong to the object.
-        const uintptr_t step = placement->m_stride ? (addressOf(pointer) - placement->m_start) / placement->m_stride : 0;
-        const uint32_t inRun = uint32_t(std::min<uintptr_t>(step, placement->m_count - 1));
+        const uint32_t inRun = std::min(indexInPlacement(*placement, addressOf(pointer)), placement->m_count - 1);
         const uintptr_t block = placement->m_start + uintptr_t(inRun) * placement->m_stride;
         const uintptr_t direct = block + placement->m_class->getOffsetToBaseInAllocatedBlock() - pointeeClass.getOffsetToBase();
         record.m_targetListIndex = placement->m_list;
@@ -977,16 +1018,18 @@ PResult PSaveContext::placeObjects()
             const uintptr_t end = endOfObjects(*m_layout, run.m_objects, run.m_count, objectClass);
             if (isHeaderClass(objectClass))
                 reportOverlap(addressOf(run.m_objects), end, objectClass);
-            if (!m_placements.append({addressOf(run.m_objects), end, &objectClass, l, index, objectClass.getSize(), run.m_count}))
+            if (!m_placements.append(makePlacement(addressOf(run.m_objects), end, objectClass, l, index, objectClass.getSize(),
+                                                   run.m_count)))
                 return PE_OUT_OF_MEMORY;
             for (uint32_t i = 0; i < m_table.size(); ++i) {
                 const PInstanceListEntry& entry = m_table[i];
                 if (entry.m_kind != PConversionKind::Replace || entry.m_replacement.m_objects != run.m_objects)
                     continue;
                 const PInstanceListView& gathered = entry.m_gathered;
-                if (!m_placements.append({addressOf(gathered.m_objects),
-                                          addressOf(gathered.m_objects) + uintptr_t(gathered.m_count) * gathered.m_class->getSize(),
-                                          gathered.m_class, l, index, gathered.m_class->getSize(), gathered.m_count}))
+                if (!m_placements.append(makePlacement(
+                        addressOf(gathered.m_objects),
+                        addressOf(gathered.m_objects) + uintptr_t(gathered.m_count) * gathered.m_class->getSize(),
+                        *gathered.m_class, l, index, gathered.m_class->getSize(), gathered.m_count)))
                     return PE_OUT_OF_MEMORY;
             }
             index += run.m_count;
@@ -1003,6 +1046,14 @@ PResult PSaveContext::collectList(StoredList& list)
     const uint32_t arrayFixups = m_arrayFixups.size();
     const uint32_t pointerFixups = m_pointerFixups.size();
     const uint32_t pointerArrayFixups = m_pointerArrayFixups.size();
+    // Room for the list's pointer fixups at once, so that the table is not copied again and
+    // again as it doubles; when the room cannot be had, appending grows it as usual.
+    uint64_t objectCount = 0;
+    for (uint32_t r = 0; r < list.m_runCount; ++r)
+        objectCount += m_runs[list.m_firstRun + r].m_count;
+    const uint64_t slotCount = pointerFixups + objectCount * pointerSlotsOf(objectClass);
+    if (slotCount <= UINT32_MAX)
+        m_pointerFixups.reserve(uint32_t(slotCount));
     list.m_firstArrayByte = m_arrayData.size();
     m_listArrayStart = list.m_firstArrayByte;
     list.m_firstStringByte = m_stringData.size();

@@ -215,6 +215,23 @@ PResult writeRuns(const Record* first, const Record* last, uint32_t objects, uin
     return PE_OK;
 }
 
+// A dense group holds one record per object: each record goes straight to its object's place,
+// which is the order a sort by object gives. Sorts when no scratch block can be had.
+template <class Record>
+void orderDenseByObject(Record* first, Record* last)
+{
+    const size_t count = size_t(last - first);
+    auto* placed = static_cast<Record*>(allocateAligned(sizeof(Record) * count, alignof(Record)));
+    if (!placed) {
+        std::sort(first, last, [](const Record& a, const Record& b) { return a.m_objectIndex < b.m_objectIndex; });
+        return;
+    }
+    for (const Record* record = first; record != last; ++record)
+        placed[record->m_objectIndex] = *record;
+    std::copy(placed, placed + count, first);
+    deallocate(placed);
+}
+
 // Packs the records from `cursor` that share its member key, and moves the cursor past them.
 template <class Record>
 PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, PackedOutput& out, PIndexSet& groupSet,
@@ -261,7 +278,7 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
                 out.truncate(bodyAt);
         }
         if (kind == PPackingKind::Dense) {
-            std::stable_sort(first, last, byObject);
+            orderDenseByObject(first, last);
             writePayloads(first, last, payloadOmit, out);
         }
     } else {

@@ -109,9 +109,19 @@ void copyMember(const PLoadedMember& member, const Run& run, int64_t sourceAt, i
     }
 }
 
-// The members of `top` and of its stored parents, for every object of the run. Offsets are from
-// the start of each stored image and of each running object block.
-void convertMembers(const PLoadedClass& top, const PClassDescriptor& topRuntime, const Run& run)
+// Where a class's members lie inside the stored image and the running block of the object that
+// embeds it: offsets from the start of each, and the bytes readable or writable from there.
+struct Frame {
+    int64_t m_sourceAt;
+    int64_t m_sourceSize;
+    int64_t m_targetAt;
+    int64_t m_targetSize;
+};
+
+// Hands every member copy of `top` and of its stored parents to `visit` (member, source offset,
+// target offset; offsets from the start of each stored image and each running object block).
+template <class Visit>
+void forEachMemberCopy(const PLoadedClass& top, const PClassDescriptor& topRuntime, const Frame& frame, Visit& visit)
 {
     const int64_t targetBase = topRuntime.getOffsetToBaseInAllocatedBlock();
     for (const PLoadedClass* part = &top; part; part = part->m_super) {
@@ -128,7 +138,7 @@ void convertMembers(const PLoadedClass& top, const PClassDescriptor& topRuntime,
             const int64_t sourceEnd = sourceAt + int64_t(member.m_entry.m_elementSize) * storedCount(member.m_entry);
             const int64_t targetAt = targetBase - runtime->m_classDescriptor->getOffsetToBase() + runtime->m_offset;
             const int64_t targetEnd = targetAt + int64_t(runtime->getExtent(nullptr));
-            if (sourceAt < 0 || sourceEnd > run.m_sourceSize || targetAt < 0 || targetEnd > run.m_targetSize)
+            if (sourceAt < 0 || sourceEnd > frame.m_sourceSize || targetAt < 0 || targetEnd > frame.m_targetSize)
                 continue;
             const PClassDescriptor* memberClass = member.m_type->asClassDescriptor();
             if (memberClass || (runtime->m_type && runtime->m_type->asClassDescriptor())) {
@@ -137,18 +147,106 @@ void convertMembers(const PLoadedClass& top, const PClassDescriptor& topRuntime,
                     continue;
                 const uint32_t elements = std::min(storedCount(member.m_entry), runtime->getFixedCount());
                 for (uint32_t e = 0; e < elements; ++e) {
-                    Run inner = run;
-                    inner.m_source = run.m_source + sourceAt + size_t(e) * member.m_entry.m_elementSize;
-                    inner.m_sourceSize = member.m_entry.m_elementSize;
-                    inner.m_target = run.m_target + targetAt + size_t(e) * memberClass->getSize();
-                    inner.m_targetSize = memberClass->getSize();
-                    convertMembers(*member.m_typeClass, *memberClass, inner);
+                    const Frame inner{frame.m_sourceAt + sourceAt + int64_t(e) * member.m_entry.m_elementSize,
+                                      member.m_entry.m_elementSize,
+                                      frame.m_targetAt + targetAt + int64_t(e) * memberClass->getSize(),
+                                      memberClass->getSize()};
+                    forEachMemberCopy(*member.m_typeClass, *memberClass, inner, visit);
                 }
                 continue;
             }
-            copyMember(member, run, sourceAt, targetAt);
+            visit(member, frame.m_sourceAt + sourceAt, frame.m_targetAt + targetAt);
         }
     }
+}
+
+// A byte range of a running object block.
+struct Span {
+    uint32_t m_at;
+    uint32_t m_size;
+};
+
+// A short list kept inline: the plans below are made once per run of objects, so they must cost
+// no allocation; a class that needs more falls back to the member-by-member path.
+template <class T, uint32_t Capacity>
+struct InlineList {
+    T m_items[Capacity];
+    uint32_t m_count = 0;
+    bool m_overflowed = false;
+
+    void append(const T& item)
+    {
+        if (m_count == Capacity)
+            m_overflowed = true;
+        else
+            m_items[m_count++] = item;
+    }
+    const T* begin() const { return m_items; }
+    const T* end() const { return m_items + m_count; }
+};
+
+// The address words of a running class, as spans to empty in every object: found once per run by
+// the same walk clearAddressWords makes. False when the class has dynamic arrays (their clearing
+// depends on each object) or too many spans: such objects are cleared one by one.
+bool collectAddressWords(const PClassDescriptor& objectClass, int64_t baseAt, InlineList<Span, 32>& spans)
+{
+    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
+        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
+            const int64_t at = baseAt + member->m_offset - member->m_classDescriptor->getOffsetToBase();
+            if (member->getArrayKind() == PClassDataMember::DynamicArray)
+                return false;
+            if (member->m_flags & PClassDataMember::IsPointer) {
+                spans.append({uint32_t(at), uint32_t(member->getFixedCount() * sizeof(void*))});
+                continue;
+            }
+            const PClassDescriptor* memberClass = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
+            if (!memberClass)
+                continue;
+            for (uint32_t i = 0; i < member->getFixedCount(); ++i) {
+                if (!collectAddressWords(*memberClass, at + int64_t(i) * memberClass->getSize() +
+                                                           memberClass->getOffsetToBaseInAllocatedBlock(),
+                                         spans))
+                    return false;
+            }
+        }
+    }
+    return !spans.m_overflowed;
+}
+
+struct PlannedCopy {
+    const PLoadedMember* m_member;
+    int64_t m_sourceAt;
+    int64_t m_targetAt;
+};
+
+// When every member copy moves bytes to the same place and the stored and running objects have
+// the same size, the objects are copied whole; the bytes no member copy covers (padding, virtual
+// table pointers, members the file lacks) then get the class's default bytes back. Answers the
+// spans to restore, or false when the layouts differ.
+bool findUncoveredSpans(const InlineList<PlannedCopy, 64>& copies, uint32_t size, InlineList<Span, 32>& uncovered)
+{
+    InlineList<Span, 64> covered;
+    for (const PlannedCopy& copy : copies) {
+        const PLoadedMember& member = *copy.m_member;
+        if (member.m_copy == PMemberCopy::Skip)
+            continue;
+        if (member.m_copy == PMemberCopy::Element || copy.m_sourceAt != copy.m_targetAt)
+            return false;
+        covered.append({uint32_t(copy.m_targetAt), member.m_copy == PMemberCopy::Byte ? 1u : member.m_copySize});
+    }
+    if (covered.m_overflowed)
+        return false;
+    std::sort(covered.m_items, covered.m_items + covered.m_count,
+              [](const Span& a, const Span& b) { return a.m_at < b.m_at; });
+    uint32_t reached = 0;
+    for (const Span& span : covered) {
+        if (span.m_at > reached)
+            uncovered.append({reached, span.m_at - reached});
+        reached = std::max(reached, span.m_at + span.m_size);
+    }
+    if (reached < size)
+        uncovered.append({reached, size - reached});
+    return !uncovered.m_overflowed;
 }
 
 void swapParts(const PLoadedClass& top, uint8_t* objects, uint32_t stride, uint32_t size, uint32_t count)
@@ -184,16 +282,58 @@ void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t 
     const PClassDescriptor& runtimeClass = *record.m_runtime;
     const uint32_t size = runtimeClass.getSize();
     const unsigned char* defaults = runtimeClass.getDefaultBuffer();
-    for (uint32_t i = 0; i < count; ++i) {
-        if (defaults)
-            memcpy(destination + size_t(i) * size, defaults, size);
-        else
-            memset(destination + size_t(i) * size, 0, size);
-    }
     const Run run{source, sourceStride, std::min(sourceSize, sourceStride), destination, size, size, count};
-    convertMembers(record, runtimeClass, run);
-    for (uint32_t i = 0; i < count; ++i)
-        clearAddressWords(runtimeClass, destination + size_t(i) * size + runtimeClass.getOffsetToBaseInAllocatedBlock());
+    const Frame whole{0, run.m_sourceSize, 0, size};
+
+    InlineList<PlannedCopy, 64> copies;
+    auto plan = [&copies](const PLoadedMember& member, int64_t sourceAt, int64_t targetAt) {
+        copies.append({&member, sourceAt, targetAt});
+    };
+    forEachMemberCopy(record, runtimeClass, whole, plan);
+    InlineList<Span, 32> uncovered;
+    if (!copies.m_overflowed && sourceStride == size && run.m_sourceSize == size &&
+        findUncoveredSpans(copies, size, uncovered)) {
+        memcpy(destination, source, size_t(count) * size);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t* object = destination + size_t(i) * size;
+            for (const Span& span : uncovered) {
+                if (defaults)
+                    memcpy(object + span.m_at, defaults + span.m_at, span.m_size);
+                else
+                    memset(object + span.m_at, 0, span.m_size);
+            }
+        }
+    } else {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (defaults)
+                memcpy(destination + size_t(i) * size, defaults, size);
+            else
+                memset(destination + size_t(i) * size, 0, size);
+        }
+        if (copies.m_overflowed) {
+            auto copyNow = [&run](const PLoadedMember& member, int64_t sourceAt, int64_t targetAt) {
+                copyMember(member, run, sourceAt, targetAt);
+            };
+            forEachMemberCopy(record, runtimeClass, whole, copyNow);
+        } else {
+            for (const PlannedCopy& copy : copies)
+                copyMember(*copy.m_member, run, copy.m_sourceAt, copy.m_targetAt);
+        }
+    }
+
+    // Every address word is emptied, whichever path filled the objects.
+    InlineList<Span, 32> addressWords;
+    const uint32_t baseAt = runtimeClass.getOffsetToBaseInAllocatedBlock();
+    if (collectAddressWords(runtimeClass, baseAt, addressWords)) {
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t* object = destination + size_t(i) * size;
+            for (const Span& span : addressWords)
+                memset(object + span.m_at, 0, span.m_size);
+        }
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            clearAddressWords(runtimeClass, destination + size_t(i) * size + baseAt);
+    }
 }
 
 void swapStoredObjects(const PLoadedClass& record, uint8_t* objects, uint32_t stride, uint32_t size, uint32_t count)

@@ -21,7 +21,7 @@ uint32_t varintSize(uint32_t value)
     return uint32_t(cursor - scratch);
 }
 
-uint32_t PVarintReader::readVarint()
+uint32_t PVarintReader::readLongVarint()
 {
     uint64_t value = 0;
     for (uint32_t shift = 0;; shift += 7) {
@@ -35,15 +35,6 @@ uint32_t PVarintReader::readVarint()
         if (!(byte & 0x80))
             return uint32_t(value);
     }
-}
-
-uint8_t PVarintReader::readByte()
-{
-    if (m_cursor == m_end) {
-        m_failed = true;
-        return 0;
-    }
-    return *m_cursor++;
 }
 
 const uint8_t* PVarintReader::skip(uint32_t count)

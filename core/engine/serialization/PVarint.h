@@ -19,8 +19,21 @@ public:
     PVarintReader(const uint8_t* begin, const uint8_t* end) : m_cursor(begin), m_end(end), m_failed(false) {}
 
     // Reads up to a byte with bit 7 clear, whatever the length; the low 32 bits of the value.
-    uint32_t readVarint();
-    uint8_t readByte();
+    // Inline for the one-byte values that most fixup fields are.
+    uint32_t readVarint()
+    {
+        if (m_cursor != m_end && !(*m_cursor & 0x80))
+            return *m_cursor++;
+        return readLongVarint();
+    }
+    uint8_t readByte()
+    {
+        if (m_cursor == m_end) {
+            m_failed = true;
+            return 0;
+        }
+        return *m_cursor++;
+    }
     // The start of `count` bytes passed over, or null when fewer are left.
     const uint8_t* skip(uint32_t count);
 
@@ -29,6 +42,8 @@ public:
     const uint8_t* getCursor() const { return m_cursor; }
 
 private:
+    uint32_t readLongVarint();
+
     const uint8_t* m_cursor;
     const uint8_t* m_end;
     bool m_failed;

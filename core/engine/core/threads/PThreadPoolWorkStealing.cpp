@@ -1,6 +1,7 @@
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 
 #include <cstdio>
+#include <new>
 
 namespace Plinth {
 
@@ -41,11 +42,12 @@ PResult PThreadPoolWorkStealing::start()
             return result;
     }
 
-    m_slices = new Slice[2 * size_t(m_workerCount)];
+    // Aligned by hand: the engine's array allocation only promises 16 bytes.
+    m_slices = static_cast<Slice*>(allocateAligned(sizeof(Slice) * 2 * size_t(m_workerCount), alignof(Slice)));
     if (!m_slices)
         return PE_OUT_OF_MEMORY;
     for (uint32_t i = 0; i < 2 * m_workerCount; ++i)
-        m_slices[i].m_timeline = &m_timelines[i % m_workerCount];
+        new (&m_slices[i]) Slice{&m_timelines[i % m_workerCount]};
 
     // Workers waiting on a semaphore that does not exist would run batches that were never
     // flushed, and waits for a batch would return before it ran.
@@ -107,9 +109,16 @@ void PThreadPoolWorkStealing::terminate()
         destroySemaphores();
         deallocate(m_jobArray1);
         m_jobArray1 = nullptr;
-        delete[] m_slices;
-        m_slices = nullptr;
+        freeSlices();
     }
+}
+
+void PThreadPoolWorkStealing::freeSlices()
+{
+    for (uint32_t i = 0; i < 2 * m_workerCount; ++i)
+        m_slices[i].~Slice();
+    deallocate(m_slices);
+    m_slices = nullptr;
 }
 
 // Batches more than two generations old are complete: their buffers have been reused since.
@@ -197,8 +206,9 @@ uint32_t PThreadPoolWorkStealing::workerThreadMain(WorkerRecord* record)
 void PThreadPoolWorkStealing::runSlices(uint32_t parity, const WorkerRecord& record)
 {
     Slice* slices = m_slices + size_t(parity) * m_workerCount;
-    for (uint32_t j = 0; j < m_workerCount; ++j) {
-        Slice& slice = slices[(record.m_index + j) % m_workerCount];
+    uint32_t index = record.m_index;
+    for (uint32_t j = 0; j < m_workerCount; ++j, index = index + 1 == m_workerCount ? 0 : index + 1) {
+        Slice& slice = slices[index];
         PThreadPoolJob** next = slice.m_nextJob.load(std::memory_order_acquire);
         while (next < slice.m_end) {
             if (!slice.m_nextJob.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel,

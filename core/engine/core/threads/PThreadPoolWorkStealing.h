@@ -32,7 +32,8 @@ public:
     void waitForJob(PThreadPoolJob* job) override;
 
 private:
-    struct Slice : PMemoryBase {
+    // One cache line each: workers claiming from neighbouring slices never contend for a line.
+    struct alignas(64) Slice {
         PProfiling::PProcessorProfileTimelineCpu* m_timeline = nullptr;
         // Claimed one entry at a time by compare-exchange.
         std::atomic<PThreadPoolJob**> m_nextJob{nullptr};
@@ -40,6 +41,7 @@ private:
     };
 
     PResult start();
+    void freeSlices();
     PResult createSemaphores();
     void destroySemaphores();
     void waitForGeneration(uint32_t generation);

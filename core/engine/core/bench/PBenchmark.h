@@ -1,0 +1,45 @@
+#pragma once
+// Timing for the benchmark programs: the best of several repetitions on a steady clock, so that
+// a busy machine shows up as noise above the figure rather than in it, and one printed line per
+// figure with its ratio against a baseline timed in the same run.
+#include <chrono>
+#include <cstdint>
+
+namespace Plinth::PBench {
+
+inline double secondsNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The shortest of `repetitions` runs of `timed`; `untimed` runs after each of them.
+template <class Timed, class Untimed>
+double bestOf(uint32_t repetitions, Timed&& timed, Untimed&& untimed)
+{
+    double best = 1e30;
+    for (uint32_t i = 0; i < repetitions; ++i) {
+        const double start = secondsNow();
+        timed();
+        const double elapsed = secondsNow() - start;
+        untimed();
+        best = elapsed < best ? elapsed : best;
+    }
+    return best;
+}
+
+template <class Timed>
+double bestOf(uint32_t repetitions, Timed&& timed)
+{
+    return bestOf(repetitions, timed, [] {});
+}
+
+// How a figure compares with its baseline: as a share of the baseline's speed (the baseline's
+// time over the figure's), or as a multiple of the baseline's time.
+enum class PRatio { ShareOfSpeed, MultipleOfTime };
+
+// One line: the figure and its baseline, both in seconds, and their ratio.
+void printFigure(const char* figure, double seconds, const char* baseline, double baselineSeconds, PRatio ratio);
+// A section title.
+void printTitle(const char* title);
+
+} // namespace Plinth::PBench
