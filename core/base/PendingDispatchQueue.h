@@ -24,7 +24,7 @@ public:
     PendingDispatchQueue(const PendingDispatchQueue&) = delete;
     PendingDispatchQueue& operator=(const PendingDispatchQueue&) = delete;
 
-    // Appends an active entry; 13 when the queue cannot grow.
+    // Appends an active entry; PE_OUT_OF_MEMORY when the queue cannot grow.
     Plinth::PResult push(BatchSourceBase* source);
     // Lets each active entry's source deliver one event until no entry is left.
     void dispatchAll();

@@ -23,7 +23,7 @@ PUtilityScripting s_utility [[gnu::init_priority(utilityConstructionPriority(PEn
 
 } // namespace
 
-PUtilityScripting::PUtilityScripting() : PUtility("Scripting", EnginePriority) {}
+PUtilityScripting::PUtilityScripting() : PUtility("Scripting", kEnginePriority) {}
 
 const PArray<PScriptLibrary>& PUtilityScripting::getScriptLibraries() { return s_scriptLibraries; }
 

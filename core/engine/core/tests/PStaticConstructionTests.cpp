@@ -16,13 +16,13 @@ namespace {
 // The serialization module's utility object is built in its own library, which this program does
 // not link; this one, built from another unit at the same priority, must land at its place.
 PUtility s_serializationStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Serialization))]] (
-    "Serialization", PUtility::EnginePriority);
+    "Serialization", PUtility::kEnginePriority);
 
 // A class of the game, whose descriptors are built before the engine's.
 struct GameClass : PBase {
     int32_t m_value = 0;
 };
-PCompiledClassDescriptor<GameClass> s_gameClass [[gnu::init_priority(GameClassConstructionPriority)]] (
+PCompiledClassDescriptor<GameClass> s_gameClass [[gnu::init_priority(kGameClassConstructionPriority)]] (
     "StaticConstructionGameClass");
 
 std::vector<std::string> listedNames()
