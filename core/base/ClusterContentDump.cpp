@@ -28,7 +28,7 @@ struct ClassStatistics {
 
 using Statistics = std::vector<ClassStatistics>;
 
-constexpr float KilobytesPerByte = 1.0f / 1024.0f;
+constexpr float kKilobytesPerByte = 1.0f / 1024.0f;
 
 bool isBuiltInType(const Plinth::PType* type)
 {
@@ -128,8 +128,8 @@ void dumpContents(Statistics& statistics, int32_t sortOrder)
     float objectKilobytes = 0.0f;
     float arrayKilobytes = 0.0f;
     for (const ClassStatistics& record : statistics) {
-        const float objects = float(record.mClass->getSize() * record.mObjectCount) * KilobytesPerByte;
-        const float arrays = float(record.mArrayBytes) * KilobytesPerByte;
+        const float objects = float(record.mClass->getSize() * record.mObjectCount) * kKilobytesPerByte;
+        const float arrays = float(record.mArrayBytes) * kKilobytesPerByte;
         PError::report(channel, "CD: %s \n", record.mClass->getName());
         PError::report(channel, "   ObjectCount: %d \n", int32_t(record.mObjectCount));
         PError::report(channel, "   BlockCount: %d \n", int32_t(record.mBlockCount));

@@ -18,8 +18,8 @@ namespace Vornak {
 
 namespace {
 
-constexpr uint32_t PollInterval_ms = 16;
-constexpr const char BuildRoot[] = "Build/D3D11/";
+constexpr uint32_t kPollInterval_ms = 16;
+constexpr const char kBuildRoot[] = "Build/D3D11/";
 
 // The texts of a name list, for the level loader's plain arrays.
 std::vector<const char*> textsOf(const PSharray<PString>& names)
@@ -170,7 +170,7 @@ uint32_t ClusterLoadingThread::workerLoop(void* argument)
     auto& view = *static_cast<WorkerView*>(argument);
     while (!view.mStop) {
         runPass(view);
-        Plinth::PThread::sleep(PollInterval_ms);
+        Plinth::PThread::sleep(kPollInterval_ms);
     }
     return 0;
 }
@@ -227,13 +227,13 @@ PResult loadClusters(const PSharray<PString>& paths, const Plinth::PArray<PClust
 
 const char* getBuildRoot()
 {
-    return BuildRoot;
+    return kBuildRoot;
 }
 
 const char* stripBuildRoot(const char* path)
 {
-    constexpr size_t length = sizeof(BuildRoot) - 1;
-    if (!path || std::strncmp(path, BuildRoot, length) != 0)
+    constexpr size_t length = sizeof(kBuildRoot) - 1;
+    if (!path || std::strncmp(path, kBuildRoot, length) != 0)
         return path;
     return path + length;
 }

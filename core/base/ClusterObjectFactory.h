@@ -36,7 +36,7 @@ public:
 
 class ClusterObjectFactory : public Plinth::PMemoryBase {
 public:
-    static constexpr uint32_t DefaultInstanceListSize = 200;
+    static constexpr uint32_t kDefaultInstanceListSize = 200;
 
     ClusterObjectFactory() = default;
     ClusterObjectFactory(const ClusterObjectFactory&) = delete;
@@ -70,7 +70,7 @@ private:
     void* takeSlot(const Plinth::PClassDescriptor& descriptor);
 
     Plinth::PCluster* mCluster = nullptr;
-    uint32_t mDefaultInstanceListSize = DefaultInstanceListSize;
+    uint32_t mDefaultInstanceListSize = kDefaultInstanceListSize;
     Plinth::PMap<const Plinth::PClassDescriptor*, ClusterClassPool> mPools;
     Plinth::PMap<const Plinth::PClassDescriptor*, uint32_t> mInstanceListSizes;
 };

@@ -37,7 +37,8 @@ public:
     void setSuspended(bool suspended) { mSuspended = suspended; }
     void setGrowthStep(int32_t slots) { mGrowthStep = slots; }
     void setFixedStepGrowth(bool fixedStep) { mFixedStepGrowth = fixedStep; }
-    // Moves the slots into storage of exactly `slots` entries; 13 when that cannot be had.
+    // Moves the slots into storage of exactly `slots` entries; PE_OUT_OF_MEMORY when that cannot be
+    // had.
     Plinth::PResult reserve(uint32_t slots);
     // Disconnects everything, then releases every slot and the storage.
     void release();

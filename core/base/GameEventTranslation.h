@@ -15,7 +15,7 @@ public:
 
     // Posts a default-constructed event; `request` is the record that named it, not read.
     virtual Plinth::PResult raiseDefault(Event::BatchSourceBase* source, const void* request) const = 0;
-    // `source` and `event` must be of this entry's event type; 1 when either is null.
+    // `source` and `event` must be of this entry's event type; PE_NULL_POINTER when either is null.
     virtual Plinth::PResult raise(Event::BatchSourceBase* source, const GameEvent* event) const = 0;
     // A new batched source on `queue`, or null when it cannot be allocated.
     virtual Event::BatchSourceBase* createBatchSource(Event::PendingDispatchQueue* queue) const = 0;
@@ -23,7 +23,8 @@ public:
 
     // Built on first use; the same object for the whole run.
     static Registry& getRegistry();
-    // 0; 18 when the name is registered already (the first entry stays); 14 when no node
+    // PE_OK; PE_DUPLICATE_NAME when the name is registered already (the first entry stays);
+    // PE_RESOURCE_UNAVAILABLE when no node
     // can be had.
     static Plinth::PResult registerTranslation(const GameEventTranslationBase* translation);
     // Null, reported, for a name that is not registered.

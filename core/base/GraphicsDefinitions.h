@@ -17,7 +17,7 @@ constexpr float sphericalHarmonicsWindow(float fractionOfPi)
 
 // The windowed factors of the nine basis functions of bands 0 to 2, in basis order (band by band,
 // m from -l to l).
-inline constexpr std::array<float, 9> SphericalHarmonicsFactors = {
+inline constexpr std::array<float, 9> kSphericalHarmonicsFactors = {
     0.2820948f * sphericalHarmonicsWindow(0.25f),
     -0.48860252f * sphericalHarmonicsWindow(0.5f),
     0.48860252f * sphericalHarmonicsWindow(0.5f),

@@ -159,7 +159,7 @@ PResult BufferedLogFileTTYCallback::openFile(const char* path)
     info.m_stackSize = 0;
     info.m_argument = &mWriter;
     info.m_priority = Plinth::PThread::PriorityBelowNormal;
-    info.m_name = ThreadName;
+    info.m_name = kThreadName;
     const PResult started = mWriter.mThread.start(info);
     if (started != Plinth::PE_OK) {
         closeAndDelete(mWriter.mFile);

@@ -68,7 +68,7 @@ struct BufferedLogFileWriter {
 
 class BufferedLogFileTTYCallback : public Plinth::PTTYCallback {
 public:
-    static constexpr const char* ThreadName = "LogFileWritingThread";
+    static constexpr const char* kThreadName = "LogFileWritingThread";
 
     BufferedLogFileTTYCallback() = default;
     // Frees queued lines only: closeFile stops the thread and closes the file first.

@@ -24,7 +24,7 @@ public:
     PendingDispatchQueue(const PendingDispatchQueue&) = delete;
     PendingDispatchQueue& operator=(const PendingDispatchQueue&) = delete;
 
-    // Appends an active entry; 13 when the queue cannot grow. Inline: every post comes here.
+    // Appends an active entry; PE_OUT_OF_MEMORY when the queue cannot grow. Inline: every post comes here.
     Plinth::PResult push(BatchSourceBase* source)
     {
         if (mCount == mCapacity)

@@ -253,7 +253,7 @@ TEST_F(LayerClassRegistration, AfterRegistrationAndEngineStartEveryClassIsFoundU
 // A module behind the engine's own whose start fails, so that every engine module has started.
 class FailingModule final : public Plinth::PUtility {
 public:
-    FailingModule() : PUtility("TestFailing", EnginePriority + 1) {}
+    FailingModule() : PUtility("TestFailing", kEnginePriority + 1) {}
     Plinth::PResult initialize() override { return Plinth::PE_RESOURCE_UNAVAILABLE; }
 };
 

@@ -66,7 +66,7 @@ TEST_F(ClusterObjectFactoryTest, AFullListIsLeftInTheClusterAndANewOneOpened)
 {
     const PClassDescriptor& interval = getClassDescriptorFor<Interval>();
     std::vector<Interval*> objects;
-    for (uint32_t i = 0; i < ClusterObjectFactory::DefaultInstanceListSize; ++i)
+    for (uint32_t i = 0; i < ClusterObjectFactory::kDefaultInstanceListSize; ++i)
         objects.push_back(mFactory.create<Interval>());
     ASSERT_EQ(listsOf(interval).size(), 1u);
     const PInstanceList* first = listsOf(interval)[0];

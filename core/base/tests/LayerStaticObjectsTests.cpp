@@ -63,7 +63,7 @@ TEST(SphericalHarmonicsFactors, WindowedFactorsInBasisOrder)
     const float expected[9] = {0.24078297f,  -0.24430126f, 0.24430126f, -0.24430126f, 0.16000002f,
                                -0.16000002f, 0.13856408f,  -0.16000002f, 0.08000001f};
     for (size_t i = 0; i < 9; ++i)
-        EXPECT_FLOAT_EQ(Graphics::SphericalHarmonicsFactors[i], expected[i]) << i;
+        EXPECT_FLOAT_EQ(Graphics::kSphericalHarmonicsFactors[i], expected[i]) << i;
 }
 
 TEST(Base64Alphabet, IsTheTextTheEncoderUses)

@@ -31,12 +31,12 @@ namespace Plinth {
 namespace {
 
 // The version stamp of the program's constant data: the marker, then the version.
-constexpr char VersionMarker[] = "%%PVER%%";
-[[gnu::used]] constexpr char VersionStamp[] = "%%PVER%%3.11.0.0";
+constexpr char kVersionMarker[] = "%%PVER%%";
+[[gnu::used]] constexpr char kVersionStamp[] = "%%PVER%%3.11.0.0";
 
-constexpr uint32_t WorkerScratchSize = 0x40000;
-constexpr uint32_t WorkerStackSize = 0x8000;
-constexpr uint32_t JobsPerBatch = 2048;
+constexpr uint32_t kWorkerScratchSize = 0x40000;
+constexpr uint32_t kWorkerStackSize = 0x8000;
+constexpr uint32_t kJobsPerBatch = 2048;
 
 template <class T>
 PClassDescriptor* describedByCode()
@@ -96,7 +96,7 @@ constexpr bool describedByVocabulary(const char* name)
 {
     constexpr std::span<const PEngineClass> classes = PEngineClassVocabulary::getClasses();
     const size_t row = PVocabularyPlanning::rowOf(classes, name);
-    return row != PVocabularyPlanning::NotFound && classes[row].m_source == PEngineClassSource::Table;
+    return row != PVocabularyPlanning::kNotFound && classes[row].m_source == PEngineClassSource::Table;
 }
 static_assert([] {
     for (const PCoreClass& coreClass : CoreClasses) {
@@ -243,9 +243,9 @@ PResult initialiseEngine()
         return failStart(result, PStartStage::ClockStarted);
     PTimer::recordEngineStartTime();
 
-    PThreadPool::setWorkerScratchSize(WorkerScratchSize);
-    PThreadPool::setWorkerStackSize(WorkerStackSize);
-    PThreadPool::setMaxJobsPerBatch(JobsPerBatch);
+    PThreadPool::setWorkerScratchSize(kWorkerScratchSize);
+    PThreadPool::setWorkerStackSize(kWorkerStackSize);
+    PThreadPool::setMaxJobsPerBatch(kJobsPerBatch);
     result = PThreadPool::getGlobalThreadPool().initialize();
     if (result != PE_OK)
         return failStart(result, PStartStage::PoolStarted);
@@ -271,6 +271,6 @@ void terminateEngine()
     s_initialised = false;
 }
 
-const char* getEngineVersion() { return VersionStamp + sizeof(VersionMarker) - 1; }
+const char* getEngineVersion() { return kVersionStamp + sizeof(kVersionMarker) - 1; }
 
 } // namespace Plinth

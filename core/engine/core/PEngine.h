@@ -9,7 +9,7 @@
 
 namespace Plinth {
 
-// 0 at once when the engine runs already. Otherwise the first failing step's result, after
+// PE_OK at once when the engine runs already. Otherwise the first failing step's result, after
 // everything the failed start had done is undone (classes registered before it stay), so that a
 // later start begins afresh.
 PResult initialiseEngine();
@@ -24,7 +24,7 @@ const char* getEngineVersion();
 PResult getCurrentDirectory(char* buffer, uint32_t size);
 // The value of an environment variable as UTF-8 text: PE_INVALID_ARGUMENT when it is not set
 // (or the name is not UTF-8), PE_INSUFFICIENT_DATA when the value and its terminator do not fit
-// in `size` bytes.
+// in `size` bytes, PE_OUT_OF_MEMORY when a long name cannot be copied.
 PResult getEnvironmentVariable(const char* name, char* buffer, uint32_t size);
 
 } // namespace Plinth

@@ -13,7 +13,7 @@ namespace Plinth {
 class PUtility : public PMemoryBase {
 public:
     // The priority of every engine module.
-    static constexpr uint32_t EnginePriority = 255;
+    static constexpr uint32_t kEnginePriority = 255;
 
     // The name is not copied.
     PUtility(const char* name, uint32_t priority);
@@ -21,7 +21,7 @@ public:
     PUtility(const PUtility&) = delete;
     PUtility& operator=(const PUtility&) = delete;
 
-    // The module's start: registers its classes and builds its module-wide objects; 0 on success.
+    // The module's start: registers its classes and builds its module-wide objects; PE_OK on success.
     virtual PResult initialize();
     // The module's stop: releases what initialize built; the engine does not look at the result.
     virtual PResult terminate();

@@ -19,7 +19,7 @@ PCompiledClassDescriptor<PCameraProjection, PCamera, PClassDescriptorAbstract> s
     "PCameraProjection");
 PCompiledClassDescriptor<PCameraPerspective, PCameraProjection> s_perspectiveDescriptor("PCameraPerspective");
 
-constexpr uint32_t ReadOnly = PClassDataMember::ReadOnlyForScripts;
+constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
 
 Matrix4 identity()
 {
@@ -40,18 +40,18 @@ void PCamera::reflectRegister()
     PClassDescriptor& descriptor = s_cameraDescriptor;
     PType::registerType(&descriptor);
     static PClassDataMember viewMatrix(&descriptor, &getClassDescriptorFor<PMatrix4x3>(), "m_viewMatrix",
-                                       memberOffsetOf(&PCamera::m_viewMatrix), ReadOnly);
+                                       memberOffsetOf(&PCamera::m_viewMatrix), kReadOnly);
     static PClassDataMember projection(&descriptor, &getClassDescriptorFor<Matrix4>(), "m_projectionMatrix",
-                                       memberOffsetOf(&PCamera::m_projectionMatrix), ReadOnly);
+                                       memberOffsetOf(&PCamera::m_projectionMatrix), kReadOnly);
     static PClassDataMember viewProjection(&descriptor, &getClassDescriptorFor<Matrix4>(), "m_viewProjectionMatrix",
-                                           memberOffsetOf(&PCamera::m_viewProjectionMatrix), ReadOnly);
+                                           memberOffsetOf(&PCamera::m_viewProjectionMatrix), kReadOnly);
     static PClassDataMember localToWorld(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_localToWorldMatrix",
                                          memberOffsetOf(&PCamera::m_localToWorldMatrix),
-                                         PClassDataMember::IsPointer | ReadOnly);
+                                         PClassDataMember::IsPointer | kReadOnly);
     static PClassDataMember nearPlane(&descriptor, getTypeFor<float>(), "m_nearPlane",
-                                      memberOffsetOf(&PCamera::m_nearPlane), ReadOnly);
+                                      memberOffsetOf(&PCamera::m_nearPlane), kReadOnly);
     static PClassDataMember farPlane(&descriptor, getTypeFor<float>(), "m_farPlane", memberOffsetOf(&PCamera::m_farPlane),
-                                     ReadOnly);
+                                     kReadOnly);
     bindMethod<"getLocalToWorldMatrix", &PCamera::getLocalToWorldMatrix>(descriptor);
     descriptor.addToNamespace();
 }
@@ -73,7 +73,7 @@ void PCameraProjection::reflectRegister()
     PClassDescriptor& descriptor = s_projectionDescriptor;
     PType::registerType(&descriptor);
     static PClassDataMember aspect(&descriptor, getTypeFor<float>(), "m_aspect",
-                                   memberOffsetOf(&PCameraProjection::m_aspect), ReadOnly);
+                                   memberOffsetOf(&PCameraProjection::m_aspect), kReadOnly);
     bindMethod<"setNearPlane", &PCameraProjection::setNearPlane>(descriptor);
     bindMethod<"setFarPlane", &PCameraProjection::setFarPlane>(descriptor);
     descriptor.addToNamespace();
@@ -105,7 +105,7 @@ void PCameraPerspective::reflectRegister()
     PClassDescriptor& descriptor = s_perspectiveDescriptor;
     PType::registerType(&descriptor);
     static PClassDataMember fov(&descriptor, getTypeFor<float>(), "m_FOV", memberOffsetOf(&PCameraPerspective::m_FOV),
-                                ReadOnly);
+                                kReadOnly);
     descriptor.addToNamespace();
 }
 

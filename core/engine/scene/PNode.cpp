@@ -148,14 +148,14 @@ void PNode::reflectRegister()
     bindMethod<"updateWorldMatrix", &PNode::updateWorldMatrix>(descriptor);
     bindMethod<"setMatricesForWorldMatrix", &PNode::setMatricesForWorldMatrix>(descriptor);
     bindMethod<"findChildNodeWithName", &PNode::findChildNodeWithName>(descriptor);
-    constexpr uint32_t ReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
-    static PClassDataMember parent(&descriptor, &descriptor, "m_parent", memberOffsetOf(&PNode::m_parent), ReadOnlyPointer);
+    constexpr uint32_t kReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
+    static PClassDataMember parent(&descriptor, &descriptor, "m_parent", memberOffsetOf(&PNode::m_parent), kReadOnlyPointer);
     static PClassDataMember firstChild(&descriptor, &descriptor, "m_firstChild", memberOffsetOf(&PNode::m_firstChild),
-                                       ReadOnlyPointer);
+                                       kReadOnlyPointer);
     static PClassDataMember next(&descriptor, &descriptor, "m_next", memberOffsetOf(&PNodeSiblingLink::m_next),
-                                 ReadOnlyPointer);
+                                 kReadOnlyPointer);
     static PClassDataMember worldMatrix(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_worldMatrix",
-                                        memberOffsetOf(&PNode::m_worldMatrix), ReadOnlyPointer);
+                                        memberOffsetOf(&PNode::m_worldMatrix), kReadOnlyPointer);
     static PClassDataMember localMatrix(&descriptor, &getClassDescriptorFor<PMatrix4>(), "m_localMatrix",
                                         memberOffsetOf(&PNode::m_localMatrix), PClassDataMember::ReadOnlyForScripts);
     static PClassDataMember name(&descriptor, &getClassDescriptorFor<PString>(), "m_name", memberOffsetOf(&PNode::m_name),

@@ -60,14 +60,14 @@ private:
 
 void appendUserData(lua_State* state, int index, PrintLine& line)
 {
-    if (luaL_testudata(state, index, VectorMetatable)) {
+    if (luaL_testudata(state, index, kVectorMetatable)) {
         const void* address = lua_touserdata(state, index);
         lua_pushvalue(state, index);
         const float* v = getVectorFromScript(state);
         line.format("Vector:%p {%f %f %f %f}", address, v[0], v[1], v[2], v[3]);
         return;
     }
-    if (luaL_testudata(state, index, MatrixMetatable)) {
+    if (luaL_testudata(state, index, kMatrixMetatable)) {
         const void* address = lua_touserdata(state, index);
         lua_pushvalue(state, index);
         const float* m = getMatrixFromScript(state);

@@ -98,7 +98,7 @@ PResult bindNamespace(lua_State* state, const PNamespace& scope, const char* glo
             if (isBoundAsGlobal(descriptor))
                 bindClassAsGlobal(state, descriptor.getName(), &descriptor);
         });
-    if (luaL_newmetatable(state, PlinthObjectMetatable)) {
+    if (luaL_newmetatable(state, kPlinthObjectMetatable)) {
         lua_pushcfunction(state, IndexHandler);
         lua_setfield(state, -2, "__index");
         lua_pushcfunction(state, NewIndexHandler);

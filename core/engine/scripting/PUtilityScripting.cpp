@@ -22,7 +22,7 @@ PUtilityScripting s_utility [[gnu::init_priority(utilityConstructionPriority(PEn
 
 } // namespace
 
-PUtilityScripting::PUtilityScripting() : PUtility("Scripting", EnginePriority) {}
+PUtilityScripting::PUtilityScripting() : PUtility("Scripting", kEnginePriority) {}
 
 PUtilityScripting& PUtilityScripting::instance() { return s_utility; }
 

@@ -1,13 +1,13 @@
 #include <windows.h>
 
+#include "engine/core/text/PWideText_win32.h"
 #include "engine/serialization/PFileSystem.h"
-#include "engine/serialization/PWideName_win32.h"
 
 namespace Plinth::PSerialization {
 
 namespace {
 
-constexpr int LastErrorTextSize = 256;
+constexpr int kLastErrorTextSize = 256;
 
 bool isDirectory(const WCHAR* path)
 {
@@ -39,8 +39,8 @@ PResult createDirectoryPath(const char* path, bool createMissing)
 {
     if (!path)
         return PE_NULL_POINTER;
-    const PWideName wide(path);
-    const PWideName folder(path);
+    const PWideText wide(path, PInvalidUtf8::EndThere);
+    PWideText folder(path, PInvalidUtf8::EndThere);
     if (!wide.get() || !folder.get())
         return PE_RESOURCE_UNAVAILABLE;
     if (isDirectory(wide.get()))
@@ -82,7 +82,7 @@ PResult lastErrorText(PString& out)
         error ? FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                nullptr, error, 0, reinterpret_cast<WCHAR*>(&message), 0, nullptr)
               : 0;
-    char narrow[LastErrorTextSize];
+    char narrow[kLastErrorTextSize];
     int bytes = 0;
     // A message too long for the text loses characters from its end.
     for (int count = int(length); count > 0 && bytes <= 0; --count)

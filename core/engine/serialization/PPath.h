@@ -7,6 +7,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/containers/PStringBuilder.h"
+#include "engine/core/text/PUtf8.h"
 
 namespace Plinth::PSerialization {
 
@@ -43,10 +44,7 @@ const char* skipSeparators(const char* path);
 PString relativePath(const char* name, const char* base);
 PString relativeToDirectory(const char* directory, const char* name);
 
-// Writes the UTF-16 form and a terminator (when it fits) into [begin, end); the units written,
-// terminator included, negated when the text could not be converted completely (malformed UTF-8,
-// encoded surrogates, or too little room).
-int32_t utf8ToUtf16(const char* text, char16_t* begin, char16_t* end);
+using Plinth::utf8ToUtf16;
 
 // The root directory text that the program sets and the audio module reads; not copied.
 void setRootPath(const char* path);

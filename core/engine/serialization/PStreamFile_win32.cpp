@@ -1,7 +1,7 @@
 #include <windows.h>
 
+#include "engine/core/text/PWideText_win32.h"
 #include "engine/serialization/PStreamFile.h"
-#include "engine/serialization/PWideName_win32.h"
 
 namespace Plinth::PSerialization {
 
@@ -22,7 +22,7 @@ PResult PStreamFileWin32::open(const char* name, bool forReading)
     close();
     if (!name)
         return PE_NULL_POINTER;
-    const PWideName wide(name);
+    const PWideText wide(name, PInvalidUtf8::EndThere);
     if (!wide.get())
         return PE_OUT_OF_MEMORY;
     if (forReading) {

@@ -19,7 +19,7 @@ PUtilitySerialization s_utility [[gnu::init_priority(utilityConstructionPriority
 
 } // namespace
 
-PUtilitySerialization::PUtilitySerialization() : PUtility("Serialization", EnginePriority) {}
+PUtilitySerialization::PUtilitySerialization() : PUtility("Serialization", kEnginePriority) {}
 
 PUtilitySerialization& PUtilitySerialization::instance() { return s_utility; }
 

@@ -4,7 +4,7 @@
 
 namespace Plinth {
 
-bool formatCrashDumpName(char (&name)[CrashDumpNameSize], const char* executablePath, const PCrashDumpTime& time)
+bool formatCrashDumpName(char (&name)[kCrashDumpNameSize], const char* executablePath, const PCrashDumpTime& time)
 {
     const int length = snprintf(name, sizeof name, "%s.%04u%02u%02u_%02u%02u%02u.dmp", executablePath, time.year,
                                 time.month, time.day, time.hour, time.minute, time.second);

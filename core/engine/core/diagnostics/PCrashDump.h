@@ -10,7 +10,7 @@ struct _EXCEPTION_POINTERS;
 
 namespace Plinth {
 
-constexpr size_t CrashDumpNameSize = 260;
+constexpr size_t kCrashDumpNameSize = 260;
 
 // Local time of the crash, as the platform reports it.
 struct PCrashDumpTime {
@@ -22,9 +22,9 @@ struct PCrashDumpTime {
     uint32_t second;
 };
 
-// "<executable>.<yyyymmdd>_<hhmmss>.dmp" into a CrashDumpNameSize buffer; false, with an empty
+// "<executable>.<yyyymmdd>_<hhmmss>.dmp" into a kCrashDumpNameSize buffer; false, with an empty
 // name, when it does not fit.
-bool formatCrashDumpName(char (&name)[CrashDumpNameSize], const char* executablePath, const PCrashDumpTime& time);
+bool formatCrashDumpName(char (&name)[kCrashDumpNameSize], const char* executablePath, const PCrashDumpTime& time);
 
 // Names the dump after the executable and the local time and writes trace and dump. Returns 1,
 // which tells the calling guard to run its handler.

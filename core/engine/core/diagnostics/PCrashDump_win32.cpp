@@ -11,11 +11,11 @@ namespace Plinth {
 
 namespace {
 
-constexpr DWORD SymbolOptions = SYMOPT_UNDNAME | SYMOPT_DEFERRED_LOADS | SYMOPT_LOAD_LINES;
-constexpr DWORD MaxSymbolNameLength = 2000;
+constexpr DWORD kSymbolOptions = SYMOPT_UNDNAME | SYMOPT_DEFERRED_LOADS | SYMOPT_LOAD_LINES;
+constexpr DWORD kMaxSymbolNameLength = 2000;
 // Data segments, full memory, handle data, unloaded modules, process and thread data, private
 // read-write memory, full memory information and thread information.
-constexpr MINIDUMP_TYPE CrashDumpType = static_cast<MINIDUMP_TYPE>(0x1B27);
+constexpr MINIDUMP_TYPE kCrashDumpType = static_cast<MINIDUMP_TYPE>(0x1B27);
 
 // Handed to the dump thread, which writes while the faulting thread stays blocked.
 struct MinidumpParameters {
@@ -27,11 +27,11 @@ struct MinidumpParameters {
 
 void printFrame(HANDLE process, DWORD64 address)
 {
-    alignas(SYMBOL_INFO) char symbolBuffer[sizeof(SYMBOL_INFO) + MaxSymbolNameLength];
+    alignas(SYMBOL_INFO) char symbolBuffer[sizeof(SYMBOL_INFO) + kMaxSymbolNameLength];
     SYMBOL_INFO* symbol = reinterpret_cast<SYMBOL_INFO*>(symbolBuffer);
     ZeroMemory(symbol, sizeof(SYMBOL_INFO));
     symbol->SizeOfStruct = sizeof(SYMBOL_INFO);
-    symbol->MaxNameLen = MaxSymbolNameLength;
+    symbol->MaxNameLen = kMaxSymbolNameLength;
     DWORD64 symbolDisplacement = 0;
     const bool hasSymbol = SymFromAddr(process, address, &symbolDisplacement, symbol) != FALSE;
 
@@ -55,7 +55,7 @@ void printFrame(HANDLE process, DWORD64 address)
 void printStackTrace(EXCEPTION_POINTERS* exceptionPointers)
 {
     HANDLE process = GetCurrentProcess();
-    SymSetOptions(SymbolOptions);
+    SymSetOptions(kSymbolOptions);
     if (!SymInitialize(process, nullptr, TRUE))
         return;
 
@@ -91,7 +91,7 @@ DWORD WINAPI writeMinidumpThread(void* parameter)
         return 0;
     MINIDUMP_EXCEPTION_INFORMATION exception = {parameters.threadId, parameters.exceptionPointers,
                                                 parameters.clientPointers};
-    const BOOL written = MiniDumpWriteDump(GetCurrentProcess(), GetCurrentProcessId(), file, CrashDumpType,
+    const BOOL written = MiniDumpWriteDump(GetCurrentProcess(), GetCurrentProcessId(), file, kCrashDumpType,
                                            parameters.exceptionPointers ? &exception : nullptr, nullptr, nullptr);
     CloseHandle(file);
     if (!written)
@@ -106,10 +106,10 @@ int32_t writeCrashDump(EXCEPTION_POINTERS* exceptionPointers)
 {
     SYSTEMTIME local;
     GetLocalTime(&local);
-    char executable[CrashDumpNameSize] = {};
+    char executable[kCrashDumpNameSize] = {};
     GetModuleFileNameA(nullptr, executable, sizeof executable);
     const PCrashDumpTime time = {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
-    char name[CrashDumpNameSize];
+    char name[kCrashDumpNameSize];
     if (formatCrashDumpName(name, executable, time))
         return writeCrashDumpToFile(exceptionPointers, name);
     printStackTrace(exceptionPointers);

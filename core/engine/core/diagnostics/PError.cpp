@@ -11,7 +11,7 @@ namespace Plinth {
 
 namespace {
 
-char g_lastErrorText[PError::LastErrorTextSize] = {};
+char g_lastErrorText[PError::kLastErrorTextSize] = {};
 
 constexpr PError::ValueText kResultTexts[] = {
     {"No Error", PE_OK},
@@ -50,7 +50,7 @@ void PError::report(int32_t channel, const char* format, ...)
     PTTYCallback* sink = PTTYCallback::getTTYCallback();
     if (!sink->isChannelEnabled(channel))
         return;
-    char buffer[ReportBufferSize];
+    char buffer[kReportBufferSize];
     va_list arguments;
     va_start(arguments, format);
     vsnprintf(buffer, sizeof buffer, format, arguments);
@@ -89,7 +89,7 @@ void PError::reportWithLocation(const char* format, ...)
         prefix = snprintf(g_lastErrorText, sizeof g_lastErrorText, "%s(%d): %s: ", s_errorFile ? s_errorFile : "unknown",
                           s_errorLine, s_errorFunction ? s_errorFunction : "unknown");
         // A prefix cut short still leaves the terminator in the buffer's last byte.
-        prefix = prefix < 0 ? 0 : std::min(prefix, LastErrorTextSize - 1);
+        prefix = prefix < 0 ? 0 : std::min(prefix, kLastErrorTextSize - 1);
     }
     va_list arguments;
     va_start(arguments, format);

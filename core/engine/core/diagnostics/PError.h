@@ -9,7 +9,7 @@ namespace Plinth {
 
 class PError {
 public:
-    static constexpr int ReportBufferSize = 16384;
+    static constexpr int kReportBufferSize = 16384;
 
     // Formats only when the current sink wants the channel; longer text is cut to fit.
     static void report(int32_t channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -30,7 +30,7 @@ public:
     // Builds the report in the last-error text, behind "file(line): function: " when an error site
     // recorded a location, and sends it on the error channel with one newline.
     static void reportWithLocation(const char* format, ...) __attribute__((format(printf, 1, 2)));
-    static constexpr int LastErrorTextSize = 2048;
+    static constexpr int kLastErrorTextSize = 2048;
     static const char* getLastErrorText();
 
     // The last error location, set by an error site just before it raises its error and never

@@ -27,7 +27,7 @@ using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
 
 // Stored values are only float-aligned: they may sit anywhere in a cluster's data.
-constexpr uint32_t ValueAlignment = 4;
+constexpr uint32_t kValueAlignment = 4;
 
 enum class ScriptForm { Vector, Matrix, Object };
 
@@ -109,9 +109,9 @@ void pushScriptValue(lua_State* state, const float* f)
 }
 
 template <class T>
-class PVectormathClassDescriptor : public PCompiledClassDescriptor<T, void, PClassDescriptorWrapper, ValueAlignment> {
+class PVectormathClassDescriptor : public PCompiledClassDescriptor<T, void, PClassDescriptorWrapper, kValueAlignment> {
 public:
-    using PCompiledClassDescriptor<T, void, PClassDescriptorWrapper, ValueAlignment>::PCompiledClassDescriptor;
+    using PCompiledClassDescriptor<T, void, PClassDescriptorWrapper, kValueAlignment>::PCompiledClassDescriptor;
 
     void getValueFromScriptContext(lua_State* state, void* value) const override
     {

@@ -31,8 +31,8 @@ enum class PEngineModule : uint8_t {
 
 // The game's class descriptors are built before every engine descriptor, so they take the lowest
 // class indices:
-// `PCompiledClassDescriptor<Ball> s_ball [[gnu::init_priority(GameClassConstructionPriority)]] ("Ball")`.
-inline constexpr int GameClassConstructionPriority = 1000;
+// `PCompiledClassDescriptor<Ball> s_ball [[gnu::init_priority(kGameClassConstructionPriority)]] ("Ball")`.
+inline constexpr int kGameClassConstructionPriority = 1000;
 
 // Each module's utility object, wherever it is defined:
 // `PUtilityScene s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scene))]] (...)`.

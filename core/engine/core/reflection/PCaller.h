@@ -17,13 +17,13 @@ class PType;
 // pointer or reference; 0 for no type.
 using PTypeWord = uintptr_t;
 
-constexpr PTypeWord PTypeWordByPointer = 1;
+constexpr PTypeWord kTypeWordByPointer = 1;
 
 inline PTypeWord makeTypeWord(const PType* type, bool byPointer)
 {
-    return reinterpret_cast<PTypeWord>(type) | (byPointer ? PTypeWordByPointer : 0);
+    return reinterpret_cast<PTypeWord>(type) | (byPointer ? kTypeWordByPointer : 0);
 }
-inline const PType* getTypeOfWord(PTypeWord word) { return reinterpret_cast<const PType*>(word & ~PTypeWordByPointer); }
+inline const PType* getTypeOfWord(PTypeWord word) { return reinterpret_cast<const PType*>(word & ~kTypeWordByPointer); }
 
 // What a native call writes: a zero word, then the value (a pointer for reference results; the
 // object and its class for a typed-object result).

@@ -14,7 +14,7 @@ PClassDataMemberDynamic::PClassDataMemberDynamic(PClassDescriptor* owner, const 
                                                  const PClassLayoutInterface* layout)
     : PClassDataMember(owner, type, name, offset, flags & ~OwnsName, arrayKind, layout)
 {
-    if (name && strcmp(name, DefaultInstanceName) == 0)
+    if (name && strcmp(name, kDefaultInstanceName) == 0)
         return;
     m_nameAsString.set(name);
     m_flags |= flags & OwnsName;
@@ -48,7 +48,7 @@ PClassDataMemberDynamic* PClassDataMemberDynamic::reflectConstruct(void* place)
     if (!fallback)
         return nullptr;
     auto* owner = static_cast<PClassDescriptorDynamic*>(static_cast<PBase*>(fallback));
-    return new (place) PClassDataMemberDynamic(owner, &getClassDescriptorFor<PBase>(), DefaultInstanceName, 0, 0);
+    return new (place) PClassDataMemberDynamic(owner, &getClassDescriptorFor<PBase>(), kDefaultInstanceName, 0, 0);
 }
 
 PResult PClassDataMemberDynamic::reflectFixupInstance(PInstanceList& instanceList)
@@ -70,7 +70,7 @@ void PClassDataMemberDynamic::restoreAfterLoading()
     // The cluster owns a loaded member.
     m_flags &= ~OwnsName;
     m_name = m_nameAsString.getText();
-    if (m_name && strcmp(m_name, DefaultInstanceName) == 0)
+    if (m_name && strcmp(m_name, kDefaultInstanceName) == 0)
         return;
     if (m_classDescriptor && (m_classDescriptor->getFlags() & PClassDescriptor::RuntimeClass))
         static_cast<PClassDescriptorDynamic*>(m_classDescriptor)->restoreMember(*this);

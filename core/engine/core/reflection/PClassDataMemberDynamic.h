@@ -15,7 +15,7 @@ public:
     PLINTH_REFLECTED_CLASS(PClassDataMemberDynamic);
 
     // The name of the member that stands for the class's default instance: kept without a copy.
-    static constexpr const char* DefaultInstanceName = "PClassDataMemberDynamicDefaultInstance";
+    static constexpr const char* kDefaultInstanceName = "PClassDataMemberDynamicDefaultInstance";
 
     PClassDataMemberDynamic(PClassDescriptor* owner, const PType* type, const char* name, int32_t offset,
                             uint32_t flags, uint32_t arrayKind = 0, const PClassLayoutInterface* layout = nullptr);

@@ -122,7 +122,7 @@ void PClassDescriptorDynamic::putPointerToScriptContext(lua_State* state, void* 
 PResult PClassDescriptorDynamic::addDataMember(PClassDataMember* member, const PClassLayoutInterface* layout)
 {
     // The default instance's member stands for no member at all.
-    if (member->m_name && strcmp(member->m_name, PClassDataMemberDynamic::DefaultInstanceName) == 0)
+    if (member->m_name && strcmp(member->m_name, PClassDataMemberDynamic::kDefaultInstanceName) == 0)
         return PE_OK;
     if (m_memberCount != m_currentMemberCount)
         rebuild();

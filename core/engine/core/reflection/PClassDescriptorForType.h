@@ -5,7 +5,7 @@
 // parent's, and the root's are PBase's:
 //   static void reflectRegister();                      registration (PBase's: see registerBaseClass)
 //   static int32_t reflectScriptIndex(T*, lua_State*, const char*);   custom script members (-1)
-//   static PResult reflectFixupInstance(PInstanceList&);              after loading (0)
+//   static PResult reflectFixupInstance(PInstanceList&);              after loading (PE_OK)
 //   static T* reflectConstruct(void* place);   construction for classes without default
 //                                              constructor: null when it cannot build one; only
 //                                              a function declared by T itself counts
@@ -69,8 +69,8 @@ bool runConstructHook(void* place)
 // The three images of a class, each its size rounded up to 16 bytes, one after the other.
 template <class T>
 struct PClassImages {
-    static constexpr size_t ImageSize = (sizeof(T) + 15) & ~size_t(15);
-    alignas(alignof(T) > 16 ? alignof(T) : 16) static inline unsigned char s_bytes[3 * ImageSize];
+    static constexpr size_t kImageSize = (sizeof(T) + 15) & ~size_t(15);
+    alignas(alignof(T) > 16 ? alignof(T) : 16) static inline unsigned char s_bytes[3 * kImageSize];
 };
 
 } // namespace PInternal
@@ -123,8 +123,8 @@ public:
         using Images = PInternal::PClassImages<T>;
         this->m_flags |= PClassDescriptor::Abstract;
         this->setDefaultBuffer(Images::s_bytes);
-        this->setValidationBuffer(Images::s_bytes + Images::ImageSize);
-        this->setWriteMaskBuffer(Images::s_bytes + 2 * Images::ImageSize);
+        this->setValidationBuffer(Images::s_bytes + Images::kImageSize);
+        this->setWriteMaskBuffer(Images::s_bytes + 2 * Images::kImageSize);
     }
 
     void registerClass() override { PInternal::runRegisterHook<T>(); }

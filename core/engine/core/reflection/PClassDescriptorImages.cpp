@@ -15,9 +15,9 @@ namespace Plinth {
 
 namespace {
 
-constexpr unsigned char UnbuiltByte = 0xA5;
-constexpr unsigned char OutsideMembers = 0xFF;
-constexpr unsigned char UnderMember = 0x00;
+constexpr unsigned char kUnbuiltByte = 0xA5;
+constexpr unsigned char kOutsideMembers = 0xFF;
+constexpr unsigned char kUnderMember = 0x00;
 
 using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
 
@@ -88,8 +88,8 @@ void PClassDescriptor::buildDefaultImage(const PClassLayoutInterface* layout)
         m_flags |= ImagesBuilt;
         return;
     }
-    memset(m_validationBuffer, UnbuiltByte, m_size);
-    memset(m_defaultBuffer, UnbuiltByte, m_size);
+    memset(m_validationBuffer, kUnbuiltByte, m_size);
+    memset(m_defaultBuffer, kUnbuiltByte, m_size);
     if (m_flags & Abstract) {
         m_flags |= ImagesBuilt;
         return;
@@ -151,8 +151,8 @@ bool PClassDescriptor::layoutDataMembers(const PClassLayoutInterface* layout)
     if (!m_validationBuffer || !m_writeMaskBuffer)
         return true;
     m_flags &= ~(HasSharrayMember | AllBytesInMembers);
-    memset(m_validationBuffer, OutsideMembers, m_size);
-    memset(m_writeMaskBuffer, UnderMember, m_size);
+    memset(m_validationBuffer, kOutsideMembers, m_size);
+    memset(m_writeMaskBuffer, kUnderMember, m_size);
     if (m_parent) {
         if (m_size >= m_parent->getSize() && (!layout || layout == &PClassLayoutInterface::getDefault())) {
             const unsigned char* validation = m_parent->getValidationBuffer();
@@ -176,13 +176,13 @@ bool PClassDescriptor::layoutDataMembers(const PClassLayoutInterface* layout)
         unsigned char* validation = m_validationBuffer + position;
         unsigned char* writeMask = m_writeMaskBuffer + position;
         const size_t extent = size_t(end - position);
-        if (std::find(validation, validation + extent, UnderMember) != validation + extent) {
+        if (std::find(validation, validation + extent, kUnderMember) != validation + extent) {
             PError::report(PChannel::Warning, "Data Member %s on class %s overlaps existing data members\n",
                            member->m_name, m_name);
             return false;
         }
         if (member->isHeldThroughPointer()) {
-            memset(validation, UnderMember, extent);
+            memset(validation, kUnderMember, extent);
             continue;
         }
         if (member->getArrayKind() == PClassDataMember::PlinthSharray)
@@ -192,24 +192,24 @@ bool PClassDescriptor::layoutDataMembers(const PClassLayoutInterface* layout)
             const unsigned char* memberWriteMask = memberClass->getWriteMaskBuffer();
             for (size_t done = 0; done < extent; done += size) {
                 const uint32_t part = uint32_t(std::min<size_t>(size, extent - done));
-                copyImage(validation + done, memberValidation, memberClass->getSize(), part, UnderMember);
-                copyImage(writeMask + done, memberWriteMask, memberClass->getSize(), part, OutsideMembers);
+                copyImage(validation + done, memberValidation, memberClass->getSize(), part, kUnderMember);
+                copyImage(writeMask + done, memberWriteMask, memberClass->getSize(), part, kOutsideMembers);
             }
             continue;
         }
-        memset(validation, UnderMember, extent);
+        memset(validation, kUnderMember, extent);
         const PAnnotation* annotation = member->findAnnotation(&PAnnotationSemantic::getWriteMask());
         for (size_t done = 0; done < extent; done += size) {
             const uint32_t part = uint32_t(std::min<size_t>(size, extent - done));
             if (annotation) {
                 copyImage(writeMask + done, static_cast<const unsigned char*>(annotation->getValue()),
-                          annotation->m_valueType->getSize(), part, UnderMember);
+                          annotation->m_valueType->getSize(), part, kUnderMember);
             } else {
-                memset(writeMask + done, OutsideMembers, part);
+                memset(writeMask + done, kOutsideMembers, part);
             }
         }
     }
-    if (std::all_of(m_validationBuffer, m_validationBuffer + m_size, [](unsigned char byte) { return byte == UnderMember; }))
+    if (std::all_of(m_validationBuffer, m_validationBuffer + m_size, [](unsigned char byte) { return byte == kUnderMember; }))
         m_flags |= AllBytesInMembers;
     return true;
 }
@@ -256,7 +256,7 @@ bool PClassDescriptor::resetNonMemberBytes(void* firstBase, uint32_t count) cons
     unsigned char* object = static_cast<unsigned char*>(firstBase) - m_offsetToBaseInAllocatedBlock;
     for (uint32_t n = 0; n < count; ++n, object += m_size) {
         for (uint32_t i = 0; i < m_size; ++i) {
-            if (validation[i] == OutsideMembers)
+            if (validation[i] == kOutsideMembers)
                 object[i] = defaultImage[i];
         }
     }
@@ -270,7 +270,7 @@ void PClassDescriptor::takeMemberBytes(const void* imageBlock)
         return;
     const auto* image = static_cast<const unsigned char*>(imageBlock);
     for (uint32_t i = 0; i < m_size; ++i) {
-        if (validation[i] == UnderMember)
+        if (validation[i] == kUnderMember)
             m_defaultBuffer[i] = image[i];
     }
     storeComponentClassWord();

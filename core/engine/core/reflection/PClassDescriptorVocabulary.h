@@ -89,8 +89,8 @@ struct PNoOuterVocabulary {
 
 namespace PVocabularyPlanning {
 
-constexpr size_t NotFound = ~size_t(0);
-constexpr uint16_t NoSlot = 0xFFFF;
+constexpr size_t kNotFound = ~size_t(0);
+constexpr uint16_t kNoSlot = 0xFFFF;
 
 constexpr bool sameName(const char* a, const char* b)
 {
@@ -109,7 +109,7 @@ constexpr size_t rowOf(std::span<const Row> rows, const char* name)
         if (sameName(rows[row].m_name, name))
             return row;
     }
-    return NotFound;
+    return kNotFound;
 }
 
 // The name of the nearest class with code from `name` up, itself included, looked up in the table
@@ -118,11 +118,11 @@ template <class Row, class OuterRow>
 constexpr const char* codeClassOf(std::span<const Row> rows, std::span<const OuterRow> outer, const char* name)
 {
     while (name) {
-        if (const size_t row = rowOf(rows, name); row != NotFound) {
+        if (const size_t row = rowOf(rows, name); row != kNotFound) {
             if (rows[row].m_source == PVocabularyClassSource::Code)
                 return name;
             name = rows[row].m_parent;
-        } else if (const size_t outerRow = rowOf(outer, name); outerRow != NotFound) {
+        } else if (const size_t outerRow = rowOf(outer, name); outerRow != kNotFound) {
             if (outer[outerRow].m_source == PVocabularyClassSource::Code)
                 return name;
             name = outer[outerRow].m_parent;
@@ -142,7 +142,7 @@ constexpr bool tableClassesResolve(std::span<const Row> rows, std::span<const Ou
         if (row.m_source != PVocabularyClassSource::Table)
             continue;
         const char* codeClass = row.m_parent ? codeClassOf(rows, outer, row.m_parent) : nullptr;
-        if (!codeClass || rowOf(layouts, codeClass) == NotFound)
+        if (!codeClass || rowOf(layouts, codeClass) == kNotFound)
             return false;
     }
     return true;
@@ -153,7 +153,7 @@ template <class Row, class OuterRow>
 constexpr bool namesAreDistinct(std::span<const Row> rows, std::span<const OuterRow> outer)
 {
     for (size_t row = 0; row < rows.size(); ++row) {
-        if (rowOf(rows.first(row), rows[row].m_name) != NotFound || rowOf(outer, rows[row].m_name) != NotFound)
+        if (rowOf(rows.first(row), rows[row].m_name) != kNotFound || rowOf(outer, rows[row].m_name) != kNotFound)
             return false;
     }
     return true;
@@ -171,7 +171,7 @@ constexpr size_t tableClassCount(std::span<const Row> rows)
 // Where each table class's descriptor and images go.
 struct TableSlot {
     uint16_t m_row;
-    uint16_t m_parentSlot; // NoSlot: the parent is not a table class of this table
+    uint16_t m_parentSlot; // kNoSlot: the parent is not a table class of this table
     bool m_outerParent;    // the parent is a table class of the outer vocabulary
     uint16_t m_layoutClass;
     uint32_t m_imageOffset;
@@ -191,17 +191,17 @@ constexpr TablePlan<ClassCount, TableCount> makePlan(std::span<const Row> rows, 
     TablePlan<ClassCount, TableCount> plan{};
     uint16_t slot = 0;
     for (size_t row = 0; row < ClassCount; ++row)
-        plan.m_slotOfRow[row] = rows[row].m_source == PVocabularyClassSource::Table ? slot++ : NoSlot;
+        plan.m_slotOfRow[row] = rows[row].m_source == PVocabularyClassSource::Table ? slot++ : kNoSlot;
     for (size_t row = 0; row < ClassCount; ++row) {
         const uint16_t own = plan.m_slotOfRow[row];
-        if (own == NoSlot)
+        if (own == kNoSlot)
             continue;
         const char* parent = rows[row].m_parent;
         const size_t parentRow = rowOf(rows, parent);
-        const size_t outerRow = parentRow == NotFound ? rowOf(outer, parent) : NotFound;
+        const size_t outerRow = parentRow == kNotFound ? rowOf(outer, parent) : kNotFound;
         const uint16_t layoutClass = uint16_t(rowOf(layouts, codeClassOf(rows, outer, parent)));
-        plan.m_slots[own] = {uint16_t(row), parentRow == NotFound ? NoSlot : plan.m_slotOfRow[parentRow],
-                             outerRow != NotFound && outer[outerRow].m_source == PVocabularyClassSource::Table,
+        plan.m_slots[own] = {uint16_t(row), parentRow == kNotFound ? kNoSlot : plan.m_slotOfRow[parentRow],
+                             outerRow != kNotFound && outer[outerRow].m_source == PVocabularyClassSource::Table,
                              layoutClass, plan.m_imageBytes};
         plan.m_imageBytes += 3 * PClassDescriptorVocabulary::imageSize(layouts[layoutClass].m_size);
     }
@@ -230,7 +230,7 @@ class PClassVocabularyDescriptors {
     static_assert(PVocabularyPlanning::tableClassesResolve(Rows, OuterRows, Layouts),
                   "a table class derives from a class outside the vocabularies or from a class with code that is "
                   "not a layout class");
-    static_assert(TableCount < PVocabularyPlanning::NoSlot);
+    static_assert(TableCount < PVocabularyPlanning::kNoSlot);
 
     static constexpr auto Plan = PVocabularyPlanning::makePlan<ClassCount, TableCount>(Rows, OuterRows, Layouts);
 
@@ -243,7 +243,7 @@ public:
             const PVocabularyLayoutClass& layout = LayoutClasses[place.m_layoutClass];
             const PClassDescriptor& layoutDescriptor = layout.m_descriptor();
             const PClassDescriptor* parent = &layoutDescriptor;
-            if (place.m_parentSlot != PVocabularyPlanning::NoSlot)
+            if (place.m_parentSlot != PVocabularyPlanning::kNoSlot)
                 parent = address(place.m_parentSlot);
             else if (place.m_outerParent)
                 parent = Outer::findTableDescriptor(row.m_parent);
@@ -263,8 +263,8 @@ public:
     // The row of that name, or null.
     static const Row* findRow(const char* name)
     {
-        const size_t row = name ? PVocabularyPlanning::rowOf(Rows, name) : PVocabularyPlanning::NotFound;
-        return row == PVocabularyPlanning::NotFound ? nullptr : &Classes[row];
+        const size_t row = name ? PVocabularyPlanning::rowOf(Rows, name) : PVocabularyPlanning::kNotFound;
+        return row == PVocabularyPlanning::kNotFound ? nullptr : &Classes[row];
     }
 
     // The descriptor of the class of that name; null for a class with code and for names outside
@@ -272,8 +272,8 @@ public:
     PClassDescriptor* find(const char* name)
     {
         const Row* row = findRow(name);
-        const uint16_t slot = row ? Plan.m_slotOfRow[size_t(row - Classes)] : PVocabularyPlanning::NoSlot;
-        return slot == PVocabularyPlanning::NoSlot ? nullptr : address(slot);
+        const uint16_t slot = row ? Plan.m_slotOfRow[size_t(row - Classes)] : PVocabularyPlanning::kNoSlot;
+        return slot == PVocabularyPlanning::kNoSlot ? nullptr : address(slot);
     }
 
     // Registers the table classes whose row satisfies `selected`, in table order.

@@ -30,7 +30,7 @@ PClassVocabularyDescriptors<PEngineClassVocabulary::Classes, LayoutClasses> s_ta
 class PUtilityVocabularyModule final : public PUtility {
 public:
     PUtilityVocabularyModule(const char* name, PEngineNamespace engineNamespace)
-        : PUtility(name, EnginePriority), m_namespace(engineNamespace)
+        : PUtility(name, kEnginePriority), m_namespace(engineNamespace)
     {
     }
 
@@ -64,7 +64,7 @@ PUtilityVocabularyModule s_audio [[gnu::init_priority(order(Audio))]] ("Audio", 
 PUtilityVocabularyModule s_gameplay [[gnu::init_priority(order(Gameplay))]] ("Gameplay", N::PGameplay);
 // A module with no classes: its start and stop do nothing.
 PUtility s_developerExtensions [[gnu::init_priority(order(DeveloperExtensions))]] ("DeveloperExtensions",
-                                                                                   PUtility::EnginePriority);
+                                                                                   PUtility::kEnginePriority);
 
 } // namespace
 

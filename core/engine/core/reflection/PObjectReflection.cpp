@@ -72,7 +72,7 @@ PTypedObjectClassDescriptor s_typedObjectDescriptor("PTypedObject");
 PStringClassDescriptor s_stringDescriptor("PString");
 PComponentClassDescriptor s_componentDescriptor("PComponent");
 
-constexpr uint32_t ReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
+constexpr uint32_t kReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
 
 } // namespace
 
@@ -88,10 +88,10 @@ void PTypedObject::reflectRegister()
 {
     PType::registerType(&s_typedObjectDescriptor);
     static PClassDataMember object(&s_typedObjectDescriptor, &getClassDescriptorFor<PBase>(), "m_object",
-                                   memberOffsetOf(&PTypedObject::m_object), ReadOnlyPointer);
+                                   memberOffsetOf(&PTypedObject::m_object), kReadOnlyPointer);
     static PClassDataMember classDescriptor(&s_typedObjectDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
                                             "m_classDescriptor", memberOffsetOf(&PTypedObject::m_classDescriptor),
-                                            ReadOnlyPointer);
+                                            kReadOnlyPointer);
     s_typedObjectDescriptor.addToNamespace();
 }
 
@@ -112,12 +112,12 @@ void PComponent::reflectRegister()
 {
     PType::registerType(&s_componentDescriptor);
     static PClassDataMember entity(&s_componentDescriptor, &getClassDescriptorFor<PEntity>(), "m_entity",
-                                   memberOffsetOf(&PComponent::m_entity), ReadOnlyPointer);
+                                   memberOffsetOf(&PComponent::m_entity), kReadOnlyPointer);
     static PClassDataMember next(&s_componentDescriptor, &s_componentDescriptor, "m_next",
-                                 memberOffsetOf<PComponent, PComponent*>(&PComponent::m_next), ReadOnlyPointer);
+                                 memberOffsetOf<PComponent, PComponent*>(&PComponent::m_next), kReadOnlyPointer);
     static PClassDataMember componentType(&s_componentDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
                                           "m_componentType", memberOffsetOf(&PComponent::m_componentType),
-                                          ReadOnlyPointer);
+                                          kReadOnlyPointer);
     bindMethod<"getEntity", &PComponent::getEntity>(s_componentDescriptor);
     bindMethod<"getComponentType", &PComponent::getComponentType>(s_componentDescriptor);
     s_componentDescriptor.addToNamespace();

@@ -13,15 +13,15 @@ namespace Plinth::PScripting::PScriptAccessors {
 
 namespace {
 
-constexpr const char* ErrorSource = "Scripting/PlinthScripting";
+constexpr const char* kErrorSource = "Scripting/PlinthScripting";
 
 // Lines of the error-location record, one per accessor failure.
-constexpr int32_t NotAnObjectLine = 141;
-constexpr int32_t WrongReferenceTypeLine = 143;
-constexpr int32_t WrongPointerTypeLine = 106;
-constexpr int32_t OtherDataLine = 118;
+constexpr int32_t kNotAnObjectLine = 141;
+constexpr int32_t kWrongReferenceTypeLine = 143;
+constexpr int32_t kWrongPointerTypeLine = 106;
+constexpr int32_t kOtherDataLine = 118;
 
-void recordErrorLocation(int32_t line, const char* accessorName) { errorLocation = {ErrorSource, line, accessorName}; }
+void recordErrorLocation(int32_t line, const char* accessorName) { errorLocation = {kErrorSource, line, accessorName}; }
 
 void* objectAddress(void* base, const PClassDescriptor& type)
 {
@@ -40,14 +40,14 @@ void* getObjectReference(lua_State* state, const PClassDescriptor& type, const c
     if (!actual || !base) {
         // The fallback would stand in for the object were the error ever to return.
         type.getFallbackObject();
-        recordErrorLocation(NotAnObjectLine, accessorName);
+        recordErrorLocation(kNotAnObjectLine, accessorName);
         raiseScriptError(state,
                          "Object obtained from script was not a Plinth Object when an object of type \"%s\" was "
                          "required.\n",
                          type.getName());
     }
     if (!actual->isTypeOf(type)) {
-        recordErrorLocation(WrongReferenceTypeLine, accessorName);
+        recordErrorLocation(kWrongReferenceTypeLine, accessorName);
         raiseScriptError(state, "Object obtained from script was of type \"%s\" when an object of type \"%s\" was required.\n",
                          actual->getName(), type.getName());
     }
@@ -62,7 +62,7 @@ void* getObjectPointer(lua_State* state, const PClassDescriptor& type, const cha
         void* base = object->m_object;
         lua_pop(state, 1);
         if (actual && !actual->isTypeOf(type)) {
-            recordErrorLocation(WrongPointerTypeLine, accessorName);
+            recordErrorLocation(kWrongPointerTypeLine, accessorName);
             raiseScriptError(state,
                              "Object pointer obtained from script was of type \"%s\" when an object of type \"%s\" was "
                              "required.\n",
@@ -74,7 +74,7 @@ void* getObjectPointer(lua_State* state, const PClassDescriptor& type, const cha
         lua_pop(state, 1);
         return nullptr;
     }
-    recordErrorLocation(OtherDataLine, accessorName);
+    recordErrorLocation(kOtherDataLine, accessorName);
     raiseScriptError(state, "Unable to obtain object pointer from script - found another type of data instead (Lua type %d)\n",
                      lua_type(state, -1));
 }

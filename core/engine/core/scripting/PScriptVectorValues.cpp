@@ -17,24 +17,24 @@ using Vectormath::Scalar::Aos::Vector2;
 using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
 
-constexpr uint32_t VectorFloats = 4;
-constexpr uint32_t MatrixFloats = 16;
+constexpr uint32_t kVectorFloats = 4;
+constexpr uint32_t kMatrixFloats = 16;
 // The script runtime aligns its userdata to 8 bytes only; the engine reads these floats as
 // 16-byte aligned vectors and matrices, so each value keeps slack to align itself.
-constexpr uintptr_t ValueAlignment = 16;
+constexpr uintptr_t kValueAlignment = 16;
 
-alignas(ValueAlignment) float s_defaultVector[VectorFloats];
-alignas(ValueAlignment) float s_defaultMatrix[MatrixFloats];
+alignas(kValueAlignment) float s_defaultVector[kVectorFloats];
+alignas(kValueAlignment) float s_defaultMatrix[kMatrixFloats];
 
 float* alignedFloats(void* block)
 {
-    return reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(block) + ValueAlignment - 1) & ~(ValueAlignment - 1));
+    return reinterpret_cast<float*>((reinterpret_cast<uintptr_t>(block) + kValueAlignment - 1) & ~(kValueAlignment - 1));
 }
 
 float* pushNewValue(lua_State* state, const char* metatable, uint32_t floatCount)
 {
     luaL_checkstack(state, 2, nullptr);
-    void* block = lua_newuserdata(state, floatCount * sizeof(float) + ValueAlignment - 1);
+    void* block = lua_newuserdata(state, floatCount * sizeof(float) + kValueAlignment - 1);
     luaL_newmetatable(state, metatable);
     lua_setmetatable(state, -2);
     return alignedFloats(block);
@@ -54,7 +54,7 @@ float* popValue(lua_State* state, const char* metatable, float* fallback, uint32
 // collect.
 void pushVectorFloats(lua_State* state, float x, float y, float z, float w)
 {
-    float* value = pushNewValue(state, VectorMetatable, VectorFloats);
+    float* value = pushNewValue(state, kVectorMetatable, kVectorFloats);
     value[0] = x;
     value[1] = y;
     value[2] = z;
@@ -63,9 +63,9 @@ void pushVectorFloats(lua_State* state, float x, float y, float z, float w)
 
 } // namespace
 
-float* getVectorFromScript(lua_State* state) { return popValue(state, VectorMetatable, s_defaultVector, VectorFloats); }
+float* getVectorFromScript(lua_State* state) { return popValue(state, kVectorMetatable, s_defaultVector, kVectorFloats); }
 
-float* getMatrixFromScript(lua_State* state) { return popValue(state, MatrixMetatable, s_defaultMatrix, MatrixFloats); }
+float* getMatrixFromScript(lua_State* state) { return popValue(state, kMatrixMetatable, s_defaultMatrix, kMatrixFloats); }
 
 void pushVector2(lua_State* state, Vector2 value) { pushVectorFloats(state, value.getX(), value.getY(), 0.0f, 0.0f); }
 
@@ -91,14 +91,14 @@ void pushQuat(lua_State* state, Quat value)
 
 void pushMatrix(lua_State* state, const float* elements)
 {
-    float copy[MatrixFloats];
+    float copy[kMatrixFloats];
     memcpy(copy, elements, sizeof copy);
-    memcpy(pushNewValue(state, MatrixMetatable, MatrixFloats), copy, sizeof copy);
+    memcpy(pushNewValue(state, kMatrixMetatable, kMatrixFloats), copy, sizeof copy);
 }
 
 void pushMatrix3(lua_State* state, const Matrix3& value)
 {
-    float elements[MatrixFloats] = {};
+    float elements[kMatrixFloats] = {};
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 3; ++row)
             elements[4 * column + row] = value.m_elements[4 * column + row];

@@ -8,8 +8,8 @@ struct lua_State;
 
 namespace Plinth::PScripting {
 
-inline constexpr const char* VectorMetatable = "Vector";
-inline constexpr const char* MatrixMetatable = "Matrix";
+inline constexpr const char* kVectorMetatable = "Vector";
+inline constexpr const char* kMatrixMetatable = "Matrix";
 
 // Pop the top value and answer its four (sixteen) floats when it is a "Vector" ("Matrix"),
 // otherwise a process-wide default of zeros, cleared on every hand-out so that a write through an

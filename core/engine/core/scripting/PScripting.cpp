@@ -23,7 +23,7 @@ namespace {
 // Pushes the "PlinthObject" metatable, making it the first time a context needs it.
 void pushPlinthObjectMetatable(lua_State* state)
 {
-    if (luaL_newmetatable(state, PlinthObjectMetatable)) {
+    if (luaL_newmetatable(state, kPlinthObjectMetatable)) {
         lua_pushcfunction(state, IndexHandler);
         lua_setfield(state, -2, "__index");
         lua_pushcfunction(state, NewIndexHandler);
@@ -101,7 +101,7 @@ void pushPlinthObjectOfOwnClass(lua_State* state, const PComponent* component)
 
 PPlinthObjectUserData* getPlinthObjectUserData(lua_State* state, int index)
 {
-    return static_cast<PPlinthObjectUserData*>(luaL_testudata(state, index, PlinthObjectMetatable));
+    return static_cast<PPlinthObjectUserData*>(luaL_testudata(state, index, kPlinthObjectMetatable));
 }
 
 const char* getStringFromScript(lua_State* state)

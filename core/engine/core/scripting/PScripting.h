@@ -15,7 +15,7 @@ class PType;
 namespace PScripting {
 
 // Registry name of the metatable every reflected object carries in scripts.
-inline constexpr const char* PlinthObjectMetatable = "PlinthObject";
+inline constexpr const char* kPlinthObjectMetatable = "PlinthObject";
 
 // The two words of an object userdata. The object is not owned: it lives as long as the engine
 // keeps it.

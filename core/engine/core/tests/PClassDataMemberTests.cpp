@@ -147,8 +147,8 @@ TEST_F(PClassDataMemberTest, DynamicMembersKeepTheirNameInAString)
     EXPECT_TRUE(member.m_flags & PClassMember::OwnsName);
 
     PClassDataMemberDynamic defaultInstance(&slab, getTypeFor<unsigned int>(),
-                                            PClassDataMemberDynamic::DefaultInstanceName, 4, 0);
-    EXPECT_EQ(defaultInstance.m_name, PClassDataMemberDynamic::DefaultInstanceName);
+                                            PClassDataMemberDynamic::kDefaultInstanceName, 4, 0);
+    EXPECT_EQ(defaultInstance.m_name, PClassDataMemberDynamic::kDefaultInstanceName);
     EXPECT_EQ(defaultInstance.m_nameAsString.getText(), nullptr);
 }
 

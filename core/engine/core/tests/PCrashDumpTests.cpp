@@ -30,7 +30,7 @@ TEST(PCrashDump, NameIsTheExecutableFollowedByTheLocalTime)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        char name[CrashDumpNameSize];
+        char name[kCrashDumpNameSize];
         EXPECT_EQ(formatCrashDumpName(name, c.executable.c_str(), c.time), !c.expected.empty());
         EXPECT_EQ(std::string(name), c.expected);
     }

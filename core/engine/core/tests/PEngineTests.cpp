@@ -214,8 +214,8 @@ protected:
 
     SteppedClocks m_clocks;
     std::vector<std::string> m_log;
-    ProbeModule m_first{"TestFirst", PUtility::EnginePriority - 1, m_log};
-    ProbeModule m_last{"TestLast", PUtility::EnginePriority + 1, m_log};
+    ProbeModule m_first{"TestFirst", PUtility::kEnginePriority - 1, m_log};
+    ProbeModule m_last{"TestLast", PUtility::kEnginePriority + 1, m_log};
 };
 
 // What a stop, or a start that did not complete, must leave: nothing registered, no module state,
@@ -301,7 +301,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
 
         // The clock runs from the start; script time counts from it.
         ASSERT_EQ(m_clocks.m_requestedPeriods.size(), size_t(run) + 1);
-        EXPECT_EQ(m_clocks.m_requestedPeriods.back(), PTimer::TimerPeriodMilliseconds);
+        EXPECT_EQ(m_clocks.m_requestedPeriods.back(), PTimer::kTimerPeriodMilliseconds);
         const double startedAt = PTimer::getEngineStartTime();
         advanceClocks(1500);
         EXPECT_DOUBLE_EQ(PTimer::GetTime(), 1.5);
@@ -367,7 +367,7 @@ TEST_F(PEngineChild, DISABLED_AFailingModuleStopsTheStartAndUndoesIt)
 {
     PThreadPool::setWorkerThreadCount(2);
     // At the head of the engine's modules: none of them starts.
-    ProbeModule failing("TestFailing", PUtility::EnginePriority, m_log);
+    ProbeModule failing("TestFailing", PUtility::kEnginePriority, m_log);
     failing.m_result = PE_RESOURCE_UNAVAILABLE;
 
     EXPECT_EQ(initialiseEngine(), PE_RESOURCE_UNAVAILABLE);
@@ -430,7 +430,7 @@ TEST(PEngine, StopBeforeAnyStartDoesNothing)
     SteppedClocks clocks;
     PTimer::setSource(&clocks);
     std::vector<std::string> log;
-    ProbeModule module("TestModule", PUtility::EnginePriority, log);
+    ProbeModule module("TestModule", PUtility::kEnginePriority, log);
     terminateEngine();
     PTimer::setSource(nullptr);
     EXPECT_TRUE(log.empty());

@@ -41,7 +41,7 @@ TEST(PError, LongReportsAreCutToTheBuffer)
     const std::string longText(20000, 'x');
     PError::report(PChannel::Error, "%s", longText.c_str());
     ASSERT_EQ(sink.m_lines.size(), 1u);
-    EXPECT_EQ(sink.m_lines[0].text.size(), size_t(PError::ReportBufferSize - 1));
+    EXPECT_EQ(sink.m_lines[0].text.size(), size_t(PError::kReportBufferSize - 1));
 }
 
 TEST(PTTYCallback, SetAnswersThePreviousSinkAndDestructionResets)
@@ -135,7 +135,7 @@ TEST(PError, ReportWithLocationCutsLongMessagesToTheLastErrorText)
     PError::reportWithLocation("%s", "lost");
     PError::setErrorLocation(nullptr, 0, nullptr);
 
-    const size_t kept = PError::LastErrorTextSize - 1;
+    const size_t kept = PError::kLastErrorTextSize - 1;
     ASSERT_EQ(sink.m_lines.size(), 3u);
     EXPECT_EQ(sink.m_lines[0].text, std::string(kept, 'y') + "\n");
     EXPECT_EQ(sink.m_lines[1].text, "a.cpp(3): f: " + std::string(kept - 13, 'y') + "\n");

@@ -341,7 +341,7 @@ TEST(TextureFormats, CodesSizesFlagsAndDirect3DFormats)
         EXPECT_EQ(format->getCode(), c.code);
         EXPECT_EQ(format->getBitsPerPixel(), c.bitsPerPixel);
         EXPECT_EQ(format->getFlags(), c.flags);
-        for (uint32_t view = 0; view < PTextureFormatD3D11::ViewCount; ++view)
+        for (uint32_t view = 0; view < PTextureFormatD3D11::kViewCount; ++view)
             EXPECT_EQ(format->getD3DFormat(PTextureFormatD3D11::View(view)), c.d3d[view]);
         EXPECT_EQ(format->m_reserved, 0u);
     }
@@ -367,7 +367,7 @@ TEST(TextureFormats, RegistrationFillsTheCodeTableLeavingTheGaps)
     ASSERT_EQ(listed.size(), 33u);
     EXPECT_EQ(listed.front(), "UNKNOWN");
     EXPECT_EQ(listed.back(), "L8");
-    for (uint32_t code = 0; code < TextureFormatCodeCount; ++code) {
+    for (uint32_t code = 0; code < kTextureFormatCodeCount; ++code) {
         const bool gap = (code >= 8 && code <= 10) || (code >= 20 && code <= 27) || (code >= 42 && code <= 47);
         const PTextureFormatBase* format = PTextureFormatBase::findByCode(code);
         EXPECT_EQ(format == nullptr, gap) << code;

@@ -16,12 +16,12 @@ namespace {
 // The serialization module's utility object is built in its own library, which this program does
 // not link; this one, built from another unit at the same priority, must land at its place.
 PUtility s_serializationStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Serialization))]] (
-    "Serialization", PUtility::EnginePriority);
+    "Serialization", PUtility::kEnginePriority);
 
 // The same for the scripting module, whose start registers the scripting namespace's classes.
 class ScriptingStandIn final : public PUtility {
 public:
-    ScriptingStandIn() : PUtility("Scripting", EnginePriority) {}
+    ScriptingStandIn() : PUtility("Scripting", kEnginePriority) {}
     PResult initialize() override
     {
         PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PScripting);
@@ -34,7 +34,7 @@ ScriptingStandIn s_scriptingStandIn [[gnu::init_priority(utilityConstructionPrio
 struct GameClass : PBase {
     int32_t m_value = 0;
 };
-PCompiledClassDescriptor<GameClass> s_gameClass [[gnu::init_priority(GameClassConstructionPriority)]] (
+PCompiledClassDescriptor<GameClass> s_gameClass [[gnu::init_priority(kGameClassConstructionPriority)]] (
     "StaticConstructionGameClass");
 
 std::vector<std::string> listedNames()

@@ -63,11 +63,11 @@ protected:
     Floats global(const char* name)
     {
         lua_getglobal(m_state, name);
-        if (luaL_testudata(m_state, -1, PScripting::VectorMetatable)) {
+        if (luaL_testudata(m_state, -1, PScripting::kVectorMetatable)) {
             const float* f = PScripting::getVectorFromScript(m_state);
             return Floats(f, f + 4);
         }
-        if (luaL_testudata(m_state, -1, PScripting::MatrixMetatable)) {
+        if (luaL_testudata(m_state, -1, PScripting::kMatrixMetatable)) {
             const float* f = PScripting::getMatrixFromScript(m_state);
             return Floats(f, f + 16);
         }

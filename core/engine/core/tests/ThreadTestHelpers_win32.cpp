@@ -11,14 +11,14 @@ namespace Plinth::Testing {
 
 namespace {
 
-constexpr DWORD ThreadNameException = 0x406D1388;
+constexpr DWORD kThreadNameException = 0x406D1388;
 
 ThreadNameRecorder* g_recorder = nullptr;
 
 LONG CALLBACK recordThreadName(EXCEPTION_POINTERS* pointers)
 {
     const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
-    if (record.ExceptionCode == ThreadNameException && g_recorder && record.NumberParameters == 4) {
+    if (record.ExceptionCode == kThreadNameException && g_recorder && record.NumberParameters == 4) {
         g_recorder->m_announcements.push_back({record.ExceptionInformation[0],
                                                reinterpret_cast<const char*>(record.ExceptionInformation[1]),
                                                static_cast<uint32_t>(record.ExceptionInformation[2]),

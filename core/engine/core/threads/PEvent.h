@@ -18,13 +18,14 @@ public:
     PEvent& operator=(const PEvent&) = delete;
     ~PEvent() { destroy(); }
 
-    // Without AutoReset the event is manual-reset. 9 when the platform refuses.
+    // Without AutoReset the event is manual-reset. PE_UNKNOWN_ERROR when the platform refuses.
     PResult create(uint32_t flags);
     PResult signal();
     PResult reset();
-    // 0 when signalled; 9 when the wait ends any other way.
+    // PE_OK when signalled; PE_UNKNOWN_ERROR when the wait ends any other way.
     PResult wait();
-    // A plain timed wait: 0 when signalled; 5 when timed out, abandoned or failed.
+    // A plain timed wait: PE_OK when signalled; PE_INVALID_ARGUMENT when timed out, abandoned or
+    // failed.
     PResult waitTimeout(uint32_t milliseconds);
     PResult destroy();
 

@@ -18,11 +18,13 @@ public:
 
     // Clears every field; the event, if any, is forgotten, not closed.
     void reset();
-    // 0 at once when already initialised; 9 when the wait event cannot be created.
+    // PE_OK at once when already initialised; PE_UNKNOWN_ERROR when the wait event cannot be
+    // created.
     PResult initialise();
     void terminate();
 
-    // 0 with the lock held; 5 when a wait ended abandoned, and the lock is not held.
+    // PE_OK with the lock held; PE_INVALID_ARGUMENT when a wait ended abandoned, and the lock is
+    // not held.
     PResult lock();
     void unlock();
     // As lock, owned by the calling thread: its further locks only count the depth.

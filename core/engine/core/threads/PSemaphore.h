@@ -10,19 +10,19 @@ namespace Plinth {
 class PSemaphore : public PMemoryBase {
 public:
     // The platform's largest count; larger maximums are capped to it.
-    static constexpr uint32_t MaximumCount = 0x7FFFFFFF;
+    static constexpr uint32_t kMaximumCount = 0x7FFFFFFF;
 
     PSemaphore() = default;
     PSemaphore(const PSemaphore&) = delete;
     PSemaphore& operator=(const PSemaphore&) = delete;
     ~PSemaphore() { destroy(); }
 
-    // 9 when the platform refuses (for example an initial count above the maximum).
+    // PE_UNKNOWN_ERROR when the platform refuses (for example an initial count above the maximum).
     PResult create(uint32_t initialCount, uint32_t maximumCount);
-    // Stores the count before the release when asked; 9, with the count unchanged, when the
-    // release fails (for example past the maximum).
+    // Stores the count before the release when asked; PE_UNKNOWN_ERROR, with the count unchanged,
+    // when the release fails (for example past the maximum).
     PResult release(uint32_t count, uint32_t* previousCount = nullptr);
-    // 0 when acquired; 5 when the wait ends any other way.
+    // PE_OK when acquired; PE_INVALID_ARGUMENT when the wait ends any other way.
     PResult wait();
     PResult destroy();
 

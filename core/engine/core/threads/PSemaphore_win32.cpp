@@ -8,7 +8,7 @@ namespace Plinth {
 
 PResult PSemaphore::create(uint32_t initialCount, uint32_t maximumCount)
 {
-    const LONG maximum = static_cast<LONG>(maximumCount > MaximumCount ? MaximumCount : maximumCount);
+    const LONG maximum = static_cast<LONG>(maximumCount > kMaximumCount ? kMaximumCount : maximumCount);
     // Counts beyond the platform's range turn negative and are refused.
     m_handle = CreateSemaphoreA(nullptr, static_cast<LONG>(initialCount), maximum, nullptr);
     return m_handle ? PE_OK : PE_UNKNOWN_ERROR;

@@ -17,9 +17,9 @@ public:
     static constexpr int32_t PriorityAboveNormal = 0;
     static constexpr int32_t PriorityNormal = 1;
     static constexpr int32_t PriorityBelowNormal = 2;
-    static constexpr const char* DefaultName = "PlinthEngineThread";
+    static constexpr const char* kDefaultName = "PlinthEngineThread";
     // Length of one slice of the hooked wait, in milliseconds.
-    static constexpr uint32_t WaitSlice = 250;
+    static constexpr uint32_t kWaitSlice = 250;
 
     // Filled by the creator and read once by start.
     struct StartInfo {
@@ -31,8 +31,8 @@ public:
         uint32_t m_stackSize = 0x10000;
         void* m_argument = nullptr;
         int32_t m_priority = PriorityNormal;
-        // Null means DefaultName.
-        const char* m_name = DefaultName;
+        // Null means kDefaultName.
+        const char* m_name = kDefaultName;
         int32_t m_flag = 1;
     };
 
@@ -41,10 +41,10 @@ public:
     PThread& operator=(const PThread&) = delete;
     ~PThread();
 
-    // 9 when the platform refuses the thread (no handle is kept).
+    // PE_UNKNOWN_ERROR when the platform refuses the thread (no handle is kept).
     PResult start(const StartInfo& info);
     // Waits without limit (never through the wait hook) and stores the thread's exit code when
-    // asked; 9 when there is no thread to wait for.
+    // asked; PE_UNKNOWN_ERROR when there is no thread to wait for.
     PResult join(uint32_t* exitCode);
     // Gives the platform handle back; the thread itself is never stopped by it.
     PResult release();
@@ -54,7 +54,7 @@ public:
     // Registers the hook for the calling thread only; a null callback turns it off.
     static void setWaitCallback(WaitCallback callback, void* argument);
     // Waits for a platform handle and answers the platform's wait result. On the hooked thread
-    // the wait runs in WaitSlice slices and calls the hook after every slice that timed out.
+    // the wait runs in kWaitSlice slices and calls the hook after every slice that timed out.
     static uint32_t waitForHandle(void* handle);
 
 private:

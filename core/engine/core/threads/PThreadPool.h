@@ -35,7 +35,8 @@ public:
     virtual ~PThreadPool();
     virtual PResult initialize() = 0;
     virtual void terminate() = 0;
-    // 14 when the open batch is full: the job is not added and the submitter releases it.
+    // PE_RESOURCE_UNAVAILABLE when the open batch is full: the job is not added and the submitter
+    // releases it.
     virtual PResult addJob(PThreadPoolJob* job) = 0;
     // Adds the job and flushes once the batch is full.
     virtual void addJobAndFlush(PThreadPoolJob* job) = 0;

@@ -11,7 +11,7 @@ public:
     ~PThreadPoolImmediate() override;
 
     uint32_t workerThreadMain(WorkerRecord* record) override;
-    // Allocates the scratch of the configured size; 13 when that fails.
+    // Allocates the scratch of the configured size; PE_OUT_OF_MEMORY when that fails.
     PResult initialize() override;
     void terminate() override;
     PResult addJob(PThreadPoolJob* job) override;

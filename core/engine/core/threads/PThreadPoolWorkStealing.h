@@ -20,8 +20,9 @@ public:
     ~PThreadPoolWorkStealing() override;
 
     uint32_t workerThreadMain(WorkerRecord* record) override;
-    // 7 without workers or batch capacity, 13 when memory runs out, 9 when a semaphore or a
-    // worker thread cannot be made. A failed start undoes itself: no worker keeps running.
+    // PE_INSUFFICIENT_INFORMATION without workers or batch capacity, PE_OUT_OF_MEMORY when memory
+    // runs out, PE_UNKNOWN_ERROR when a semaphore or a worker thread cannot be made. A failed start
+    // undoes itself: no worker keeps running.
     PResult initialize() override;
     // Lets the flushed batches finish, then stops and joins every worker. Jobs still in the
     // open batch never run.

@@ -9,8 +9,8 @@ namespace Plinth {
 namespace {
 
 // The convention by which a debugger learns a thread's name.
-constexpr DWORD ThreadNameException = 0x406D1388;
-constexpr ULONG_PTR ThreadNameRecordType = 0x1000;
+constexpr DWORD kThreadNameException = 0x406D1388;
+constexpr ULONG_PTR kThreadNameRecordType = 0x1000;
 
 // The hooked thread is the only value read across threads: it is cleared while the callback
 // and argument change and published last, and only that thread reads them.
@@ -33,7 +33,7 @@ void setGuardedEngineThread(bool guarded)
 
 LONG CALLBACK continueAfterThreadName(EXCEPTION_POINTERS* pointers)
 {
-    return pointers->ExceptionRecord->ExceptionCode == ThreadNameException ? EXCEPTION_CONTINUE_EXECUTION
+    return pointers->ExceptionRecord->ExceptionCode == kThreadNameException ? EXCEPTION_CONTINUE_EXECUTION
                                                                            : EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -44,8 +44,8 @@ void announceThreadName(DWORD threadId, const char* name)
     void* guard = AddVectoredExceptionHandler(0, continueAfterThreadName);
     if (!guard)
         return;
-    const ULONG_PTR arguments[4] = {ThreadNameRecordType, reinterpret_cast<ULONG_PTR>(name), threadId, 0};
-    RaiseException(ThreadNameException, 0, 4, arguments);
+    const ULONG_PTR arguments[4] = {kThreadNameRecordType, reinterpret_cast<ULONG_PTR>(name), threadId, 0};
+    RaiseException(kThreadNameException, 0, 4, arguments);
     RemoveVectoredExceptionHandler(guard);
 }
 
@@ -98,7 +98,7 @@ PResult PThread::start(const StartInfo& info)
     if (!m_handle)
         return PE_UNKNOWN_ERROR;
     if (threadId != 0)
-        announceThreadName(threadId, info.m_name ? info.m_name : DefaultName);
+        announceThreadName(threadId, info.m_name ? info.m_name : kDefaultName);
     if (info.m_priority == PriorityAboveNormal)
         SetThreadPriority(m_handle, THREAD_PRIORITY_ABOVE_NORMAL);
     else if (info.m_priority == PriorityBelowNormal)
@@ -141,7 +141,7 @@ uint32_t PThread::waitForHandle(void* handle)
     for (;;) {
         if (static_cast<DWORD>(g_hookedThread) != GetCurrentThreadId() || !g_waitCallback)
             return WaitForSingleObject(handle, INFINITE);
-        const DWORD result = WaitForSingleObject(handle, WaitSlice);
+        const DWORD result = WaitForSingleObject(handle, kWaitSlice);
         if (result != WAIT_TIMEOUT)
             return result;
         g_waitCallback(g_waitArgument);

@@ -41,7 +41,7 @@ void PTimer::setSource(PTimerSource* timerSource) { s_source = timerSource; }
 PResult PTimer::initialise()
 {
     PTimerSource& clocks = source();
-    s_state.periodSet = clocks.beginPeriod(TimerPeriodMilliseconds);
+    s_state.periodSet = clocks.beginPeriod(kTimerPeriodMilliseconds);
     clocks.yield();
     s_state.lastMilliseconds = clocks.readMilliseconds();
 
@@ -64,7 +64,7 @@ void PTimer::terminate()
 {
     // Only a granted period is given back: the platform counts the requests.
     if (s_state.periodSet)
-        source().endPeriod(TimerPeriodMilliseconds);
+        source().endPeriod(kTimerPeriodMilliseconds);
     s_state.periodSet = false;
 }
 

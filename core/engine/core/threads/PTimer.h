@@ -32,9 +32,10 @@ class PTimer {
 public:
     PLINTH_REFLECTED_CLASS(PTimer);
 
-    static constexpr uint32_t TimerPeriodMilliseconds = 5;
+    static constexpr uint32_t kTimerPeriodMilliseconds = 5;
 
-    // 0 when the timer period was granted or the counter is available, PE_UNSUPPORTED when neither.
+    // PE_OK when the timer period was granted or the counter is available, PE_UNSUPPORTED when
+    // neither.
     static PResult initialise();
     // Gives the timer period back.
     static void terminate();

@@ -42,7 +42,7 @@ public:
     uint32_t getMask() const { return m_mask; }
     uint32_t getIndex() const { return m_index; }
 
-    static constexpr uint32_t IndexCount = Count;
+    static constexpr uint32_t kIndexCount = Count;
 
 private:
     uint32_t m_mask = 0;

@@ -16,7 +16,7 @@ constexpr PIndexedName LightTypes[] = {
     {"AmbientLight", 2},
     {"SpotLight", 3},
 };
-static_assert(std::size(LightTypes) == PLightType::IndexCount);
+static_assert(std::size(LightTypes) == PLightType::kIndexCount);
 
 PStaticValues<PLightType, std::size(LightTypes)> s_values(LightTypes, [](const PIndexedName& entry) {
     return PLightType(entry.name, entry.index);

@@ -13,7 +13,7 @@ PModifier::PModifier(const char* name, uint32_t inputCount, uint32_t span)
     for (PModifierSlot& slot : m_inputSlots)
         slot = {0, span - 1, 0};
     m_outputSlot = {0, span - 1, 0};
-    m_inputs.setBorrowedStorage(m_inputSlots, int32_t(inputCount < InputSlotCount ? inputCount : InputSlotCount));
+    m_inputs.setBorrowedStorage(m_inputSlots, int32_t(inputCount < kInputSlotCount ? inputCount : kInputSlotCount));
     m_outputs.setBorrowedStorage(&m_outputSlot, 1);
 }
 

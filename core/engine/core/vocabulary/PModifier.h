@@ -20,7 +20,7 @@ struct PModifierSlot {
 
 class PModifier : public PNamedSemantic<PModifier> {
 public:
-    static constexpr uint32_t InputSlotCount = 4;
+    static constexpr uint32_t kInputSlotCount = 4;
 
     // Listed at construction. Every slot spans 0 to `span` - 1; the input array shows
     // `inputCount` of the four input slots.
@@ -31,7 +31,7 @@ public:
 
     PArray<PModifierSlot> m_inputs;
     PArray<PModifierSlot> m_outputs;
-    PModifierSlot m_inputSlots[InputSlotCount] = {};
+    PModifierSlot m_inputSlots[kInputSlotCount] = {};
     PModifierSlot m_outputSlot = {};
 };
 

@@ -16,13 +16,13 @@ template <class T>
 class PNamedSemanticPool {
 public:
     // Room for the name and its terminator.
-    static constexpr uint32_t NameCapacity = 64;
-    static constexpr int32_t ElementsPerBlock = 256;
+    static constexpr uint32_t kNameCapacity = 64;
+    static constexpr int32_t kElementsPerBlock = 256;
 
     // Allocates nothing until the first value is made.
     explicit PNamedSemanticPool(const char* debugName)
-        : m_values(ElementsPerBlock, debugName),
-          m_names(NameCapacity, ElementsPerBlock, 1, debugName)
+        : m_values(kElementsPerBlock, debugName),
+          m_names(kNameCapacity, kElementsPerBlock, 1, debugName)
     {
     }
     ~PNamedSemanticPool() { releaseAll(); }
@@ -40,7 +40,7 @@ public:
         if (T* known = T::findByName(name))
             return known;
         const size_t length = strlen(name);
-        if (length >= NameCapacity)
+        if (length >= kNameCapacity)
             return nullptr;
         void* nameStorage = m_names.allocate();
         if (!nameStorage)

@@ -65,8 +65,8 @@ constexpr ProcessEntry Processes[] = {
 };
 static_assert(std::size(Processes) == size_t(PParticleProcess::Count));
 
-constexpr size_t FirstUpdate = size_t(PParticleProcess::UpdateAngularVelocity2DFromSpline);
-constexpr size_t FirstGeomGen = size_t(PParticleProcess::GenerateCameraAlignedQuads);
+constexpr size_t kFirstUpdate = size_t(PParticleProcess::UpdateAngularVelocity2DFromSpline);
+constexpr size_t kFirstGeomGen = size_t(PParticleProcess::GenerateCameraAlignedQuads);
 
 } // namespace
 
@@ -80,7 +80,7 @@ PParticleProcessOf<P>::PParticleProcessOf() : PParticleProcessKind<P>(Processes[
         this->m_verticesPerParticle = entry.verticesPerParticle;
         this->m_primitiveType = entry.primitiveType;
         this->m_requiredElementCount = entry.requiredElementCount;
-        for (uint32_t slot = 0; slot < this->SlotCount && entry.renderDataTypes[slot]; ++slot)
+        for (uint32_t slot = 0; slot < this->kSlotCount && entry.renderDataTypes[slot]; ++slot)
             this->m_renderDataTypes[slot] = PGeometry::PRenderDataType::findStaticType(entry.renderDataTypes[slot]);
     }
 }
@@ -103,22 +103,22 @@ std::array<Kind*, sizeof...(I)> collect(std::index_sequence<I...>)
 template <>
 std::span<PParticleEmissionType* const> PParticleProcessType<PParticleEmissionType>::getStaticTypes()
 {
-    static const auto types = collect<PParticleEmissionType, 0>(std::make_index_sequence<FirstUpdate>());
+    static const auto types = collect<PParticleEmissionType, 0>(std::make_index_sequence<kFirstUpdate>());
     return types;
 }
 
 template <>
 std::span<PParticleUpdateType* const> PParticleProcessType<PParticleUpdateType>::getStaticTypes()
 {
-    static const auto types = collect<PParticleUpdateType, FirstUpdate>(std::make_index_sequence<FirstGeomGen - FirstUpdate>());
+    static const auto types = collect<PParticleUpdateType, kFirstUpdate>(std::make_index_sequence<kFirstGeomGen - kFirstUpdate>());
     return types;
 }
 
 template <>
 std::span<PParticleGeomGenType* const> PParticleProcessType<PParticleGeomGenType>::getStaticTypes()
 {
-    static const auto types = collect<PParticleGeomGenType, FirstGeomGen>(
-        std::make_index_sequence<size_t(PParticleProcess::Count) - FirstGeomGen>());
+    static const auto types = collect<PParticleGeomGenType, kFirstGeomGen>(
+        std::make_index_sequence<size_t(PParticleProcess::Count) - kFirstGeomGen>());
     return types;
 }
 

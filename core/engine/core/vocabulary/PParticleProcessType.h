@@ -21,20 +21,20 @@ namespace Plinth::PParticle {
 template <class T>
 class PParticleProcessType : public PNamedSemantic<T> {
 public:
-    static constexpr uint32_t SlotCount = 4;
+    static constexpr uint32_t kSlotCount = 4;
 
     explicit PParticleProcessType(const char* name) : PNamedSemantic<T>(name, typename PNamedSemantic<T>::Unlisted{}) {}
 
     // Filled from the first slot; the rest are null.
     const PParticleElementType* getElementType(uint32_t slot) const
     {
-        return slot < SlotCount ? m_elementTypes[slot] : nullptr;
+        return slot < kSlotCount ? m_elementTypes[slot] : nullptr;
     }
 
     // The kind's static process types, in construction order.
     static std::span<T* const> getStaticTypes();
 
-    const PParticleElementType* m_elementTypes[SlotCount] = {};
+    const PParticleElementType* m_elementTypes[kSlotCount] = {};
 };
 
 class PParticleEmissionType : public PParticleProcessType<PParticleEmissionType> {
@@ -59,13 +59,13 @@ public:
     // Filled from the first slot; the rest are null.
     const PGeometry::PRenderDataType* getRenderDataType(uint32_t slot) const
     {
-        return slot < SlotCount ? m_renderDataTypes[slot] : nullptr;
+        return slot < kSlotCount ? m_renderDataTypes[slot] : nullptr;
     }
 
-    const PGeometry::PRenderDataType* m_renderDataTypes[SlotCount] = {};
+    const PGeometry::PRenderDataType* m_renderDataTypes[kSlotCount] = {};
     uint8_t m_verticesPerParticle;
     // The first this many element slots are required, the others optional.
-    uint8_t m_requiredElementCount = SlotCount;
+    uint8_t m_requiredElementCount = kSlotCount;
     uint32_t m_primitiveType;
 };
 

@@ -35,54 +35,54 @@ constexpr bool isBlockCompressedCode(uint32_t code) { return (code >= 15 && code
 constexpr bool isDepthCode(uint32_t code) { return (code >= 38 && code <= 41) || code == 47; }
 constexpr bool isFloatCode(uint32_t code) { return code >= 28 && code <= 37; }
 
-constexpr uint32_t ColourUsage = 0x1f8;
-constexpr uint32_t CompressedUsage = 0x38;
-constexpr uint32_t DepthUsage = 0x78;
+constexpr uint32_t kColourUsage = 0x1f8;
+constexpr uint32_t kCompressedUsage = 0x38;
+constexpr uint32_t kDepthUsage = 0x78;
 
 struct TextureFormatEntry {
     const char* name;
     uint32_t code;
     uint32_t usage;
-    uint32_t d3dFormats[PTextureFormatD3D11::ViewCount];
+    uint32_t d3dFormats[PTextureFormatD3D11::kViewCount];
 };
 
 // In registration order ("R32" before the depth formats). DXGI numbers: a colour format uses one
 // format for everything; a depth format a typeless resource, a depth view and a readable colour
 // format; a block-compressed one cannot be a target or an unordered view.
 constexpr TextureFormatEntry TextureFormats[] = {
-    {"L8", 0, ColourUsage, {61, 61, 61, 61}},
+    {"L8", 0, kColourUsage, {61, 61, 61, 61}},
     // The single-channel R8 format (61), not the alpha-only one (65).
-    {"A8", 1, ColourUsage, {61, 61, 61, 61}},
-    {"LA8", 2, ColourUsage, {49, 49, 49, 49}},
-    {"RG8", 3, ColourUsage, {49, 49, 49, 49}},
-    {"L16", 4, ColourUsage, {57, 57, 57, 57}},
-    {"A16", 5, ColourUsage, {57, 57, 57, 57}},
-    {"LA16", 6, ColourUsage, {36, 36, 36, 36}},
-    {"RG16", 7, ColourUsage, {36, 36, 36, 36}},
-    {"RGBA8", 11, ColourUsage, {28, 28, 28, 28}},
-    {"ARGB8", 12, ColourUsage, {87, 87, 87, 87}},
-    {"A2RGB10", 13, ColourUsage, {24, 24, 24, 24}},
-    {"RGBA16", 14, ColourUsage, {12, 12, 12, 12}},
-    {"DXT1", 15, CompressedUsage, {71, 0, 71, 0}},
-    {"DXT3", 16, CompressedUsage, {74, 0, 74, 0}},
-    {"DXT5", 17, CompressedUsage, {77, 0, 77, 0}},
-    {"BC4", 18, CompressedUsage, {80, 0, 80, 0}},
-    {"BC5", 19, CompressedUsage, {83, 0, 83, 0}},
-    {"RGBA16F", 28, ColourUsage, {10, 10, 10, 10}},
-    {"RGBA32F", 29, ColourUsage, {2, 2, 2, 2}},
-    {"R16F", 30, ColourUsage, {54, 54, 54, 54}},
-    {"L16F", 31, ColourUsage, {54, 54, 54, 54}},
-    {"R32F", 32, ColourUsage, {41, 41, 41, 41}},
-    {"L32F", 33, ColourUsage, {41, 41, 41, 41}},
-    {"RG16F", 34, ColourUsage, {34, 34, 34, 34}},
-    {"LA16F", 35, ColourUsage, {34, 34, 34, 34}},
-    {"RG32F", 36, ColourUsage, {16, 16, 16, 16}},
-    {"LA32F", 37, ColourUsage, {16, 16, 16, 16}},
-    {"R32", 48, ColourUsage, {42, 42, 42, 42}},
-    {"DEPTH16", 38, DepthUsage, {53, 55, 56, 56}},
-    {"DEPTH24", 39, DepthUsage, {44, 45, 46, 46}},
-    {"DEPTH24S8", 40, DepthUsage, {44, 45, 46, 46}},
-    {"DEPTH32", 41, DepthUsage, {39, 40, 41, 41}},
+    {"A8", 1, kColourUsage, {61, 61, 61, 61}},
+    {"LA8", 2, kColourUsage, {49, 49, 49, 49}},
+    {"RG8", 3, kColourUsage, {49, 49, 49, 49}},
+    {"L16", 4, kColourUsage, {57, 57, 57, 57}},
+    {"A16", 5, kColourUsage, {57, 57, 57, 57}},
+    {"LA16", 6, kColourUsage, {36, 36, 36, 36}},
+    {"RG16", 7, kColourUsage, {36, 36, 36, 36}},
+    {"RGBA8", 11, kColourUsage, {28, 28, 28, 28}},
+    {"ARGB8", 12, kColourUsage, {87, 87, 87, 87}},
+    {"A2RGB10", 13, kColourUsage, {24, 24, 24, 24}},
+    {"RGBA16", 14, kColourUsage, {12, 12, 12, 12}},
+    {"DXT1", 15, kCompressedUsage, {71, 0, 71, 0}},
+    {"DXT3", 16, kCompressedUsage, {74, 0, 74, 0}},
+    {"DXT5", 17, kCompressedUsage, {77, 0, 77, 0}},
+    {"BC4", 18, kCompressedUsage, {80, 0, 80, 0}},
+    {"BC5", 19, kCompressedUsage, {83, 0, 83, 0}},
+    {"RGBA16F", 28, kColourUsage, {10, 10, 10, 10}},
+    {"RGBA32F", 29, kColourUsage, {2, 2, 2, 2}},
+    {"R16F", 30, kColourUsage, {54, 54, 54, 54}},
+    {"L16F", 31, kColourUsage, {54, 54, 54, 54}},
+    {"R32F", 32, kColourUsage, {41, 41, 41, 41}},
+    {"L32F", 33, kColourUsage, {41, 41, 41, 41}},
+    {"RG16F", 34, kColourUsage, {34, 34, 34, 34}},
+    {"LA16F", 35, kColourUsage, {34, 34, 34, 34}},
+    {"RG32F", 36, kColourUsage, {16, 16, 16, 16}},
+    {"LA32F", 37, kColourUsage, {16, 16, 16, 16}},
+    {"R32", 48, kColourUsage, {42, 42, 42, 42}},
+    {"DEPTH16", 38, kDepthUsage, {53, 55, 56, 56}},
+    {"DEPTH24", 39, kDepthUsage, {44, 45, 46, 46}},
+    {"DEPTH24S8", 40, kDepthUsage, {44, 45, 46, 46}},
+    {"DEPTH32", 41, kDepthUsage, {39, 40, 41, 41}},
     {"UNKNOWN", 49, 0, {0, 0, 0, 0}},
 };
 
@@ -92,7 +92,7 @@ PStaticValues<PTextureFormatD3D11, std::size(TextureFormats)> s_formats(
         return PTextureFormatD3D11(entry.name, entry.code, entry.usage, 0, d3d[0], d3d[1], d3d[2], d3d[3]);
     });
 
-PTextureFormatBase* s_formatsByCode[TextureFormatCodeCount] = {};
+PTextureFormatBase* s_formatsByCode[kTextureFormatCodeCount] = {};
 
 } // namespace
 
@@ -117,7 +117,7 @@ uint32_t getTextureFormatFlags(uint32_t code, uint32_t usage)
 
 PResult PTextureFormatBase::registerFormat(PTextureFormatBase& format)
 {
-    if (format.m_code >= TextureFormatCodeCount)
+    if (format.m_code >= kTextureFormatCodeCount)
         return PE_OUT_OF_RANGE;
     s_formatsByCode[format.m_code] = &format;
     return registerValue(format);
@@ -127,7 +127,7 @@ PTextureFormatBase::~PTextureFormatBase() { leaveCodeTable(); }
 
 void PTextureFormatBase::leaveCodeTable()
 {
-    if (m_code < TextureFormatCodeCount && s_formatsByCode[m_code] == this)
+    if (m_code < kTextureFormatCodeCount && s_formatsByCode[m_code] == this)
         s_formatsByCode[m_code] = nullptr;
 }
 
@@ -143,7 +143,7 @@ void PTextureFormatBase::unregisterAllFormats() { s_formats.unregisterAll(unregi
 
 PTextureFormatBase* PTextureFormatBase::findByCode(uint32_t code)
 {
-    return code < TextureFormatCodeCount ? s_formatsByCode[code] : nullptr;
+    return code < kTextureFormatCodeCount ? s_formatsByCode[code] : nullptr;
 }
 
 std::span<PTextureFormatD3D11> PTextureFormatD3D11::getStaticFormats() { return {s_formats.begin(), s_formats.end()}; }

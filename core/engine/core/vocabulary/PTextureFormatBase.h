@@ -28,7 +28,7 @@ enum PTextureFormatFlags : uint32_t {
 
 // Codes 0 to 49 exist; formats with codes 8 to 10, 20 to 27 and 42 to 47 have pixel sizes but are
 // never built.
-inline constexpr uint32_t TextureFormatCodeCount = 50;
+inline constexpr uint32_t kTextureFormatCodeCount = 50;
 
 // Bits per pixel of a code (0 above 47).
 uint32_t getTextureFormatBitsPerPixel(uint32_t code);
@@ -78,7 +78,8 @@ private:
 // render-target or depth-stencil views, shader-resource views and unordered-access views.
 class PTextureFormatD3D11 : public PTextureFormatBase {
 public:
-    enum View : uint32_t { Resource, TargetView, ShaderView, UnorderedView, ViewCount };
+    enum View : uint32_t { Resource, TargetView, ShaderView, UnorderedView };
+    static constexpr uint32_t kViewCount = UnorderedView + 1;
 
     PTextureFormatD3D11(const char* name, uint32_t code, uint32_t usage, uint32_t reserved, uint32_t resource,
                         uint32_t targetView, uint32_t shaderView, uint32_t unorderedView)
@@ -92,7 +93,7 @@ public:
     static std::span<PTextureFormatD3D11> getStaticFormats();
 
     uint32_t m_reserved;
-    uint32_t m_d3dFormats[ViewCount];
+    uint32_t m_d3dFormats[kViewCount];
 };
 
 } // namespace Plinth::PRendering

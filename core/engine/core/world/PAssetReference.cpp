@@ -24,8 +24,8 @@ PCompiledClassDescriptor<PAssetReference, PBase, PClassDescriptorWithoutDefaultC
     "PAssetReference");
 PCompiledClassDescriptor<PAssetReferenceImport> s_assetReferenceImportDescriptor("PAssetReferenceImport");
 
-constexpr uint32_t ReadOnly = PClassDataMember::ReadOnlyForScripts;
-constexpr uint32_t ReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
+constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
+constexpr uint32_t kReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
 
 // The published assets by identifier. Clusters load, resolve and free on the loading thread while
 // the main thread looks assets up, so every access holds the lock.
@@ -304,13 +304,13 @@ void PAssetReference::reflectRegister()
 {
     PType::registerType(&s_assetReferenceDescriptor);
     static PClassDataMember id(&s_assetReferenceDescriptor, &getClassDescriptorFor<PString>(), "m_id",
-                               memberOffsetOf(&PAssetReference::m_id), ReadOnly);
+                               memberOffsetOf(&PAssetReference::m_id), kReadOnly);
     static PClassDataMember asset(&s_assetReferenceDescriptor, &getClassDescriptorFor<PBase>(), "m_asset",
-                                  memberOffsetOf(&PAssetReference::m_asset), ReadOnlyPointer);
+                                  memberOffsetOf(&PAssetReference::m_asset), kReadOnlyPointer);
     static PAssetTypeOfReference assetType(asset);
     static PClassDataMember assetTypeMember(&s_assetReferenceDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
                                             "m_assetType", memberOffsetOf(&PAssetReference::m_assetType),
-                                            ReadOnlyPointer);
+                                            kReadOnlyPointer);
     bindMethod<"getID", &PAssetReference::getID>(s_assetReferenceDescriptor);
     bindMethod<"getAsset", &PAssetReference::getAsset>(s_assetReferenceDescriptor);
     bindMethod<"getAssetType", &PAssetReference::getAssetType>(s_assetReferenceDescriptor);
@@ -368,10 +368,10 @@ void PAssetReferenceImport::reflectRegister()
 {
     PType::registerType(&s_assetReferenceImportDescriptor);
     static PClassDataMember id(&s_assetReferenceImportDescriptor, &getClassDescriptorFor<PString>(), "m_id",
-                               memberOffsetOf(&PAssetReferenceImport::m_id), ReadOnly);
+                               memberOffsetOf(&PAssetReferenceImport::m_id), kReadOnly);
     static PClassDataMember targetAssetType(&s_assetReferenceImportDescriptor,
                                             &getClassDescriptorFor<PClassDescriptor>(), "m_targetAssetType",
-                                            memberOffsetOf(&PAssetReferenceImport::m_targetAssetType), ReadOnlyPointer);
+                                            memberOffsetOf(&PAssetReferenceImport::m_targetAssetType), kReadOnlyPointer);
     s_assetReferenceImportDescriptor.addToNamespace();
 }
 

@@ -64,7 +64,7 @@ void PCluster::reflectRegister()
 
 PCluster::PCluster()
     : m_storageBlocks(nullptr),
-      m_headerPool(sizeof(PInstanceList), HeadersPerPoolBlock, 4, "PInstanceList"),
+      m_headerPool(sizeof(PInstanceList), kHeadersPerPoolBlock, 4, "PInstanceList"),
       m_world(nullptr),
       m_flags(ImportsResolved | Finished),
       m_nextCluster(nullptr)
@@ -95,12 +95,12 @@ PResult PCluster::reserveStorage(uint32_t dataSize, uint32_t capacity, uint32_t 
     if (m_storageBlocks)
         return PE_ALREADY_SET;
     // Headers hold pointers: the header area starts at their pool's alignment.
-    const uint64_t headerArea = StorageBlockHeaderSize + roundUp(dataSize, m_headerPool.getAlignment());
+    const uint64_t headerArea = kStorageBlockHeaderSize + roundUp(dataSize, m_headerPool.getAlignment());
     const uint64_t headerSize = m_headerPool.getElementSize();
     auto* block = static_cast<unsigned char*>(allocateAligned(headerArea + headerCount * headerSize, 32));
     if (!block)
         return PE_OUT_OF_MEMORY;
-    m_storageBlocks = new (block) StorageBlock{nullptr, block + StorageBlockHeaderSize, capacity, 0};
+    m_storageBlocks = new (block) StorageBlock{nullptr, block + kStorageBlockHeaderSize, capacity, 0};
     // Released last first, so the pool hands them out in address order.
     for (uint32_t i = headerCount; i-- > 0;)
         m_headerPool.release(block + headerArea + i * headerSize);
@@ -199,7 +199,7 @@ PTypedObject PCluster::create(const PClassDescriptor& descriptor)
 
 PInstanceList* PCluster::allocatePooledInstanceList(uint32_t count, const PClassDescriptor& descriptor)
 {
-    if (count == 0 || descriptor.getSize() < PInstanceList::FreeLinkSize)
+    if (count == 0 || descriptor.getSize() < PInstanceList::kFreeLinkSize)
         return nullptr;
     PInstanceList* list = allocateInstanceList(count, descriptor, 0);
     if (list)

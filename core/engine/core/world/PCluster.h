@@ -28,9 +28,9 @@ public:
     // needs no finishing pass; the reader clears both for a loaded cluster.
     static constexpr uint32_t ImportsResolved = 0x1;
     static constexpr uint32_t Finished = 0x2;
-    static constexpr uint32_t HeadersPerPoolBlock = 20;
+    static constexpr uint32_t kHeadersPerPoolBlock = 20;
     // The header of a storage block, before its data area.
-    static constexpr uint32_t StorageBlockHeaderSize = 32;
+    static constexpr uint32_t kStorageBlockHeaderSize = 32;
 
     // Empty: no lists, storage or world, flags 3, no next cluster.
     PCluster();
@@ -155,7 +155,7 @@ private:
         uint32_t m_capacity;
         uint32_t m_used;
     };
-    static_assert(sizeof(StorageBlock) <= StorageBlockHeaderSize);
+    static_assert(sizeof(StorageBlock) <= kStorageBlockHeaderSize);
 
     // Carves storage from the first block, or allocates it for the list alone.
     bool giveStorage(PInstanceList& list, uint32_t size, uint32_t alignment);

@@ -10,7 +10,7 @@ namespace Plinth {
 
 namespace {
 
-constexpr uint32_t EndOfChain = 0xFFFFFFFFu;
+constexpr uint32_t kEndOfChain = 0xFFFFFFFFu;
 
 } // namespace
 
@@ -31,7 +31,7 @@ bool PInstanceList::holdsSlotAddress(const void* address) const
 
 void PInstanceList::linkFreeSlot(unsigned char* slot, unsigned char* next)
 {
-    const uint32_t offset = next ? uint32_t(next - m_storage) : EndOfChain;
+    const uint32_t offset = next ? uint32_t(next - m_storage) : kEndOfChain;
     memcpy(slot, &offset, sizeof offset);
 }
 
@@ -39,7 +39,7 @@ unsigned char* PInstanceList::getNextFreeSlot(const unsigned char* freeSlot) con
 {
     uint32_t offset;
     memcpy(&offset, freeSlot, sizeof offset);
-    return offset == EndOfChain ? nullptr : m_storage + offset;
+    return offset == kEndOfChain ? nullptr : m_storage + offset;
 }
 
 bool PInstanceList::isSlotFree(const void* slot) const
@@ -83,7 +83,7 @@ PResult PInstanceList::deleteObject(void* object)
     if (following == slot)
         return PE_DUPLICATE_NAME;
     // The link would overwrite the next slot, or run past the storage.
-    if (size < FreeLinkSize)
+    if (size < kFreeLinkSize)
         return PE_UNSUPPORTED;
     if (m_destroyObjects)
         m_classDescriptor->destructInstance(object);
@@ -124,7 +124,7 @@ void PInstanceList::destroyAllObjects()
 void PInstanceList::freeAllSlots()
 {
     const uint32_t size = getClassSize();
-    if (size < FreeLinkSize || m_capacity == 0)
+    if (size < kFreeLinkSize || m_capacity == 0)
         return;
     unsigned char* slot = m_storage;
     for (uint32_t i = 0; i + 1 < m_capacity; ++i, slot += size)

@@ -22,7 +22,7 @@ using PWorldRingLink = PSimpleDoubleListElement<PWorldRing>;
 class PInstanceList : public PSimpleDoubleListElement<PInstanceList>, public PWorldRingLink {
 public:
     // The byte size of a free slot's link.
-    static constexpr uint32_t FreeLinkSize = 4;
+    static constexpr uint32_t kFreeLinkSize = 4;
 
     // An empty list of the class in the cluster: no storage, nothing free, both flags set.
     PInstanceList(PCluster& cluster, const PClassDescriptor& descriptor);

@@ -14,7 +14,7 @@ PUtilityHierarchy s_utility [[gnu::init_priority(utilityConstructionPriority(PEn
 
 } // namespace
 
-PUtilityHierarchy::PUtilityHierarchy() : PUtility("Hierarchy", EnginePriority) {}
+PUtilityHierarchy::PUtilityHierarchy() : PUtility("Hierarchy", kEnginePriority) {}
 
 PFreelist* PUtilityHierarchy::getOctreeChildrenPool() { return s_octreeChildren; }
 
@@ -22,7 +22,7 @@ PResult PUtilityHierarchy::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PHierarchy);
     if (!s_octreeChildren)
-        s_octreeChildren = new PFreelist(sizeof(POctreeChildRecord), ChildRecordsPerBlock, 4, "POctreeChildren");
+        s_octreeChildren = new PFreelist(sizeof(POctreeChildRecord), kChildRecordsPerBlock, 4, "POctreeChildren");
     return s_octreeChildren ? PE_OK : PE_OUT_OF_MEMORY;
 }
 

@@ -14,7 +14,7 @@ struct POctreeChildRecord {
 
 class PUtilityHierarchy : public PUtility {
 public:
-    static constexpr int32_t ChildRecordsPerBlock = 10;
+    static constexpr int32_t kChildRecordsPerBlock = 10;
 
     PUtilityHierarchy();
 

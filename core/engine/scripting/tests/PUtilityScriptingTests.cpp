@@ -44,7 +44,7 @@ TEST_F(PUtilityScriptingTest, IsTheLastEngineModule)
         last = utility;
     EXPECT_EQ(last, &PUtilityScripting::instance());
     EXPECT_STREQ(last->getName(), "Scripting");
-    EXPECT_EQ(last->getPriority(), PUtility::EnginePriority);
+    EXPECT_EQ(last->getPriority(), PUtility::kEnginePriority);
 }
 
 TEST_F(PUtilityScriptingTest, StartRegistersTheStandardModulesInOrderAndStopForgetsThem)

@@ -11,10 +11,12 @@ class ClusterFile {
 public:
     explicit ClusterFile(std::string bytes) : m_bytes(std::move(bytes)) {}
 
+    // Never reads past the end of the file: missing bytes read as zero.
     uint32_t word(size_t at) const
     {
         uint32_t value = 0;
-        memcpy(&value, m_bytes.data() + at, sizeof value);
+        if (at < m_bytes.size())
+            m_bytes.copy(reinterpret_cast<char*>(&value), sizeof value, at);
         return value;
     }
     void setWord(size_t at, uint32_t value) { memcpy(m_bytes.data() + at, &value, sizeof value); }

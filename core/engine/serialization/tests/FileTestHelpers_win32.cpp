@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/text/PWideText_win32.h"
+
 namespace Plinth::Testing {
 
 namespace {
@@ -13,15 +15,14 @@ namespace {
 class Wide {
 public:
     explicit Wide(const std::string& text)
-        : m_text(size_t(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0)), u'\0')
     {
-        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, get(), int(m_text.size()));
-        m_text.resize(m_text.size() - 1);
+        const PWideText converted(text.c_str(), PInvalidUtf8::Replace);
+        if (converted.get())
+            m_text = reinterpret_cast<const char16_t*>(converted.get());
     }
     explicit Wide(std::u16string text) : m_text(std::move(text)) {}
 
-    WCHAR* get() { return reinterpret_cast<WCHAR*>(m_text.data()); }
-    const WCHAR* c_str() const { return reinterpret_cast<const WCHAR*>(m_text.c_str()); }
+    const WCHAR* c_str() const { return asWide(m_text.c_str()); }
     const std::u16string& text() const { return m_text; }
 
 private:

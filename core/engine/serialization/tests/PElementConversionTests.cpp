@@ -231,10 +231,11 @@ TEST(PElementConversionTest, TheDirectionPicksWhichOffsetIsReadAndStridesStepThe
 
 TEST(PElementConversionTest, ByteCopyStepsBothSidesAndAnswersWhereItStopped)
 {
-    uint8_t source[4 * 3] = {};
+    // Both arrays reach to where the copy stops, so that the answered ends point into them.
+    uint8_t source[2 + 4 * 3] = {};
     for (int i = 0; i < 4; ++i)
         source[3 * i + 2] = uint8_t(0xF0 + i);
-    uint8_t target[4 * 5];
+    uint8_t target[1 + 4 * 5];
     memset(target, 0, sizeof target);
     const auto [targetEnd, sourceEnd] = copyStridedBytes(source, target, PConversionRun{4, 3, 5, 1}, PMemberPair{2, 1});
     for (int i = 0; i < 4; ++i)

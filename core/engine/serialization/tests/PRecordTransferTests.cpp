@@ -216,9 +216,9 @@ Bytes nativeNamespace()
         0, 4 + (2u << 28), 13, 1, 0, 0, 0, 0x20, 0,                 // class entry
         19, 0, 0, 4, 8, 0,                                          // member entry
     };
-    Bytes block(reinterpret_cast<const uint8_t*>(words), reinterpret_cast<const uint8_t*>(words) + sizeof words);
-    block.insert(block.end(), strings, strings + stringSize);
-    block.insert(block.end(), {0xB6, 0xB6, 0xB6, 0xB6});
+    Bytes block(sizeof words + stringSize + defaultsSize, 0xB6);
+    memcpy(block.data(), words, sizeof words);
+    memcpy(block.data() + sizeof words, strings, stringSize);
     return block;
 }
 

@@ -17,7 +17,7 @@ TEST(PUtilitySerialization, IsListedAmongTheEngineModules)
         if (std::string(utility->getName()) == "Serialization")
             found = utility;
     EXPECT_EQ(found, &PUtilitySerialization::instance());
-    EXPECT_EQ(found->getPriority(), PUtility::EnginePriority);
+    EXPECT_EQ(found->getPriority(), PUtility::kEnginePriority);
 }
 
 TEST(PUtilitySerialization, StartAndStopSwitchClusterTransfers)
