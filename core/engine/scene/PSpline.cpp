@@ -289,4 +289,105 @@ void PSpline::getSplinePoint(float distance, Matrix4& transform) const
     transform.setTranslation(getWorldPositionAtDistance(distance));
 }
 
+namespace {
+
+void appendVertex(PArray<Vector4>& vertices, const Vector3& point) { vertices.append(Vector4(point, 1.0f)); }
+
+// Index values come from 16-bit counters.
+void appendLine(PArray<uint32_t>& indices, uint32_t from, uint32_t to)
+{
+    indices.append(uint16_t(from));
+    indices.append(uint16_t(to));
+}
+
+} // namespace
+
+void PSpline::buildCurveLines(PArray<Vector4>& vertices, PArray<uint32_t>& indices, int32_t steps) const
+{
+    const uint32_t first = vertices.getCount();
+    if (steps > 1) {
+        const float step = 1.0f / float(steps);
+        for (uint32_t segment = 0; segment < getSegmentCount(); ++segment) {
+            appendVertex(vertices, getControlPoint(int32_t(segment)));
+            float t = 0.0f;
+            for (int32_t i = 0; i < steps; ++i) {
+                t += step;
+                appendVertex(vertices, evaluateSegment(segment, t));
+            }
+        }
+    } else {
+        for (uint32_t i = 0; i < m_controlPoints.getCount(); ++i)
+            appendVertex(vertices, m_controlPoints[i]);
+    }
+    for (uint32_t i = first; i + 1 < vertices.getCount(); ++i)
+        appendLine(indices, i, i + 1);
+}
+
+void PSpline::buildTangentLines(PArray<Vector4>& vertices, PArray<uint32_t>& indices) const
+{
+    for (uint32_t segment = 0; segment < getSegmentCount(); ++segment) {
+        const int32_t i = int32_t(segment);
+        const Vector3 point = getControlPoint(i);
+        const uint32_t start = vertices.getCount();
+        appendVertex(vertices, point);
+        appendVertex(vertices, point + hermiteTangent(getControlPoint(i - 1), point, getControlPoint(i + 1), m_tension));
+        appendLine(indices, start, start + 1);
+    }
+}
+
+void PSpline::buildRibbon(PArray<Vector4>& vertices, PArray<uint32_t>& indices, int32_t steps) const
+{
+    const uint32_t first = vertices.getCount();
+    auto appendAcross = [&](const Vector3& point, const Quat& orientation) {
+        const Vector3 side = normalize(Matrix3(orientation).getCol(0)) * 0.5f;
+        appendVertex(vertices, point - side);
+        appendVertex(vertices, point + side);
+    };
+    if (steps > 1) {
+        for (uint32_t segment = 0; segment < getSegmentCount(); ++segment) {
+            for (int32_t j = 0; j <= steps; ++j) {
+                const float t = float(j) / float(steps);
+                appendAcross(evaluateSegment(segment, t), getSegmentOrientation(segment, t));
+            }
+        }
+    } else {
+        for (uint32_t i = 0; i < m_controlPoints.getCount(); ++i) {
+            const Quat orientation =
+                i < m_eulers.getCount() ? eulerToQuat(m_eulers[i] * DegreesToRadians, 0) : Quat::identity();
+            appendAcross(m_controlPoints[i], orientation);
+        }
+    }
+    const uint32_t pairs = (vertices.getCount() - first) / 2;
+    for (uint32_t pair = 0; pair + 1 < pairs; ++pair) {
+        const uint32_t f = first + 2 * pair;
+        appendLine(indices, f, f + 1);
+        appendLine(indices, f, f + 2);
+        appendLine(indices, f + 1, f + 3);
+        appendLine(indices, f + 1, f + 2);
+    }
+}
+
+void PSpline::transformToWorld(PArray<Vector4>& vertices, uint32_t first) const
+{
+    const Matrix4 world = expandPlacement(m_localToWorldMatrix);
+    for (uint32_t i = first; i < vertices.getCount(); ++i) {
+        const Vector3 point = world * vertices[i].getXYZ() + world.getTranslation();
+        vertices[i] = Vector4(point, vertices[i].getW());
+    }
+}
+
+void PSpline::buildWorldTangentLines(PArray<Vector4>& vertices, PArray<uint32_t>& indices) const
+{
+    const uint32_t first = vertices.getCount();
+    buildTangentLines(vertices, indices);
+    transformToWorld(vertices, first);
+}
+
+void PSpline::buildWorldRibbon(PArray<Vector4>& vertices, PArray<uint32_t>& indices, int32_t steps) const
+{
+    const uint32_t first = vertices.getCount();
+    buildRibbon(vertices, indices, steps);
+    transformToWorld(vertices, first);
+}
+
 } // namespace Plinth::PGameplay

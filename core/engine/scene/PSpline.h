@@ -15,6 +15,7 @@ using Vectormath::Scalar::Aos::Matrix3;
 using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Quat;
 using Vectormath::Scalar::Aos::Vector3;
+using Vectormath::Scalar::Aos::Vector4;
 
 // One entry of the distance table.
 struct PSplineSample {
@@ -72,6 +73,17 @@ public:
 
     const PArray<PSplineSample>& getSamples() const { return m_samples; }
 
+    // Debug line geometry appended to a vertex array (w = 1) and an index array of line pairs.
+    // Curve: each segment from its start point in `steps` parameter steps (the control points
+    // alone below two steps), consecutive vertices joined.
+    void buildCurveLines(PArray<Vector4>& vertices, PArray<uint32_t>& indices, int32_t steps) const;
+    // Each segment's start point and its start tangent.
+    void buildTangentLines(PArray<Vector4>& vertices, PArray<uint32_t>& indices) const;
+    void buildWorldTangentLines(PArray<Vector4>& vertices, PArray<uint32_t>& indices) const;
+    // A strip one unit wide across the orientation's x axis, sampled like the curve.
+    void buildRibbon(PArray<Vector4>& vertices, PArray<uint32_t>& indices, int32_t steps) const;
+    void buildWorldRibbon(PArray<Vector4>& vertices, PArray<uint32_t>& indices, int32_t steps) const;
+
     PArray<Vector3> m_controlPoints;
     PArray<Vector3> m_eulers; // degrees about x, y and z, one per control point
     const PPlacementMatrix* m_localToWorldMatrix = nullptr;
@@ -86,6 +98,7 @@ private:
     };
     SamplePair findSamples(float distance) const;
     Vector3 pointOf(const PSplineSample& sample) const;
+    void transformToWorld(PArray<Vector4>& vertices, uint32_t first) const;
 
     float m_length = 0.0f;
     PArray<PSplineSample> m_samples;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -267,4 +268,32 @@ TEST(PInstancesComponent, LooksUpEntriesByClassChainAndRemovesBySwapping)
     ASSERT_EQ(instances.resize(4), PE_OK);
     EXPECT_EQ(instances.getInstance(3).m_object, nullptr);
     EXPECT_EQ(instances.getInstance(3).m_classDescriptor, &base);
+}
+
+TEST(PSpline, DebugGeometryJoinsCurvePointsAndRibbonEdges)
+{
+    PSpline line = makeSpline({Vector3(0, 0, 0), Vector3(4, 0, 0)});
+    PArray<Vector4> vertices;
+    PArray<uint32_t> indices;
+    line.buildCurveLines(vertices, indices, 2);
+    ASSERT_EQ(vertices.getCount(), 3u);
+    EXPECT_FLOAT_EQ(vertices[1].getX(), 2.0f);
+    EXPECT_FLOAT_EQ(vertices[2].getW(), 1.0f);
+    EXPECT_EQ(std::vector<uint32_t>(indices.getElements(), indices.getElements() + indices.getCount()),
+              (std::vector<uint32_t>{0, 1, 1, 2}));
+
+    Matrix4 placement;
+    makeTranslationMatrix4(placement, Vector3(0, 10, 0));
+    const PPlacementMatrix world(placement);
+    line.m_localToWorldMatrix = &world;
+    PArray<Vector4> ribbon;
+    PArray<uint32_t> edges;
+    line.buildWorldRibbon(ribbon, edges, 1);
+    ASSERT_EQ(ribbon.getCount(), 4u);
+    // Half a unit either side along the orientation's x axis, then placed in the world.
+    EXPECT_FLOAT_EQ(ribbon[0].getX(), -0.5f);
+    EXPECT_FLOAT_EQ(ribbon[3].getX(), 4.5f);
+    EXPECT_FLOAT_EQ(ribbon[3].getY(), 10.0f);
+    EXPECT_EQ(std::vector<uint32_t>(edges.getElements(), edges.getElements() + edges.getCount()),
+              (std::vector<uint32_t>{0, 1, 0, 2, 1, 3, 1, 2}));
 }
