@@ -22,7 +22,7 @@ PResult PUtilityHierarchy::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PHierarchy);
     if (!s_octreeChildren)
-        s_octreeChildren = new PFreelist(sizeof(POctreeChildRecord), kChildRecordsPerBlock, 4, "POctreeChildren");
+        s_octreeChildren = new PFreelist(sizeof(POctreeChildRecord), kChildRecordsPerBlock, alignof(POctreeChildRecord), "POctreeChildren");
     return s_octreeChildren ? PE_OK : PE_OUT_OF_MEMORY;
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The local box of a mesh instance and the transform that places it: what the octree sorts and
+// the visibility pass reports. The renderer owns the mesh instance itself.
+#include "engine/core/maths/Vectormath.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/scene/PPlacementMatrix.h"
+
+namespace Plinth::PRendering {
+
+class PMeshInstance;
+
+class PMeshInstanceBounds : public PBase {
+public:
+    // The axis-aligned world box of the local box (m_min, m_min + m_size) under `matrix`.
+    void getWorldBox(Vectormath::Scalar::Aos::Vector3& minimum, Vectormath::Scalar::Aos::Vector3& maximum,
+                     const Vectormath::Scalar::Aos::Matrix4& matrix) const;
+
+    float m_min[3] = {0.0f, 0.0f, 0.0f};
+    const PPlacementMatrix* m_worldMatrix = nullptr; // null: the identity
+    float m_size[3] = {0.0f, 0.0f, 0.0f};
+    PMeshInstance* m_meshInstance = nullptr;
+};
+
+} // namespace Plinth::PRendering

@@ -1,0 +1,48 @@
+#pragma once
+// A trigger volume: the cube of edge 1 around its origin, carried by a world matrix, with a type
+// label. It compares itself with a quarry at the previous test and now, and tells whether the
+// quarry stayed outside, entered, left or stayed inside. Not a swept test: passing right through
+// between two tests goes unseen.
+#include <cstdint>
+
+#include "engine/core/containers/PSharray.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/scene/PPlacementMatrix.h"
+
+namespace Plinth::PGameplay {
+
+class PQuarryBounds;
+class PTriggerReceiverComponent;
+class PTriggerType;
+
+// Bit 0: overlapping now; bit 1: overlapping at the previous test.
+enum class PTriggerTransition : uint32_t { Outside = 0, Entry = 1, Exit = 2, Inside = 3 };
+
+class PTrigger : public PBase {
+public:
+    // Type "UnsetTrigger", no matrix, previous matrix identity, enabled.
+    PTrigger();
+    explicit PTrigger(PTriggerType* type);
+    // Copies take their own receiver list; the receivers, matrix and type stay shared.
+    PTrigger(const PTrigger&) = default;
+    PTrigger& operator=(const PTrigger&) = default;
+
+    // Exact, case-sensitive name comparison; false for a null name or a trigger without a named type.
+    bool isTriggerType(const char* name) const;
+    bool getEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    const PPlacementMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
+    PTriggerType* getType() const { return m_type; }
+    const PPlacementMatrix& getPreviousLocalToWorldMatrix() const { return m_previousLocalToWorldMatrix; }
+
+    // Needs m_localToWorldMatrix set.
+    PTriggerTransition classifyQuarry(const PQuarryBounds& quarry) const;
+
+    PTriggerType* m_type;
+    PSharray<PTriggerReceiverComponent*> m_triggerReceivers;
+    const PPlacementMatrix* m_localToWorldMatrix = nullptr;
+    PPlacementMatrix m_previousLocalToWorldMatrix;
+    bool m_enabled = true;
+};
+
+} // namespace Plinth::PGameplay

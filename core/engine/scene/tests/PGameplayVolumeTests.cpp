@@ -1,0 +1,144 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/maths/PMatrix.h"
+#include "engine/core/vocabulary/PLocatorShapeType.h"
+#include "engine/core/vocabulary/PTriggerType.h"
+#include "engine/scene/PLocator.h"
+#include "engine/scene/PQuarryComponent.h"
+#include "engine/scene/PTrigger.h"
+#include "engine/scene/PVisionTracker.h"
+
+using namespace Plinth;
+using namespace Plinth::PGameplay;
+using Vectormath::Scalar::Aos::Matrix3;
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Vector3;
+using Vectormath::Scalar::Aos::Vector4;
+
+namespace {
+
+PPlacementMatrix placedAt(const Vector3& position, const Vector3& scale = Vector3(1, 1, 1))
+{
+    const Matrix4 matrix(Matrix3(Vector3(scale[0], 0, 0), Vector3(0, scale[1], 0), Vector3(0, 0, scale[2])), position);
+    return PPlacementMatrix(matrix);
+}
+
+// A point quarry (or a box of `size`) before at `before`, now at `now`, against a trigger that
+// stays where `trigger` puts it.
+PTriggerTransition classify(const Vector3& before, const Vector3& now, const PPlacementMatrix& trigger,
+                            const Vector3& size = Vector3(0, 0, 0))
+{
+    PQuarryComponent quarry;
+    quarry.m_size = size;
+    quarry.m_min = size * -0.5f;
+    quarry.m_previousLocalToWorldMatrix = placedAt(before);
+    const PPlacementMatrix current = placedAt(now);
+    PTrigger volume;
+    volume.m_localToWorldMatrix = &trigger;
+    volume.m_previousLocalToWorldMatrix = trigger;
+    return volume.classifyQuarry(PQuarryBounds(quarry, &current));
+}
+
+} // namespace
+
+TEST(PTrigger, QuarriesAreClassifiedFromTheirTwoSnapshots)
+{
+    const PPlacementMatrix unit = placedAt(Vector3(0, 0, 0));
+    const PPlacementMatrix wide = placedAt(Vector3(0, 0, 0), Vector3(4, 1, 1));
+    const Vector3 far(5, 0, 0), in(0.2f, 0, 0);
+    struct Case {
+        const char* what;
+        Vector3 before;
+        Vector3 now;
+        const PPlacementMatrix* trigger;
+        PTriggerTransition expected;
+    } const cases[] = {
+        {"stays inside", in, in, &unit, PTriggerTransition::Inside},
+        {"stays outside", far, far, &unit, PTriggerTransition::Outside},
+        {"enters", far, in, &unit, PTriggerTransition::Entry},
+        {"leaves", in, far, &unit, PTriggerTransition::Exit},
+        {"jumps across unseen", Vector3(-3, 0, 0), Vector3(3, 0, 0), &unit, PTriggerTransition::Outside},
+        {"touches a face", far, Vector3(0.5f, 0, 0), &unit, PTriggerTransition::Entry},
+        {"within the tolerance", far, Vector3(0.5f + 5e-6f, 0, 0), &unit, PTriggerTransition::Entry},
+        {"a gap of 2e-5", far, Vector3(0.5f + 2e-5f, 0, 0), &unit, PTriggerTransition::Outside},
+        {"scaled four times on x", far, Vector3(2, 0, 0), &wide, PTriggerTransition::Entry},
+        {"beyond the scaled face", far, Vector3(2.01f, 0, 0), &wide, PTriggerTransition::Outside},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(classify(c.before, c.now, *c.trigger), c.expected) << c.what;
+    // A box reaches where its centre does not.
+    EXPECT_EQ(classify(far, Vector3(1.4f, 0, 0), unit, Vector3(2, 2, 2)), PTriggerTransition::Entry);
+}
+
+TEST(PTrigger, AQuarryWithoutAWorldMatrixIsTestedAtTheIdentity)
+{
+    PQuarryComponent quarry;
+    quarry.m_previousLocalToWorldMatrix = placedAt(Vector3(9, 9, 9));
+    const PQuarryBounds bounds(quarry, nullptr);
+    EXPECT_FLOAT_EQ(length(bounds.m_currentBox.m_center), 0.0f);
+    const PPlacementMatrix origin = placedAt(Vector3(0, 0, 0));
+    PTrigger trigger;
+    trigger.m_localToWorldMatrix = &origin;
+    EXPECT_EQ(trigger.classifyQuarry(bounds), PTriggerTransition::Entry);
+}
+
+TEST(PTrigger, TypeNamesCompareExactlyWhileTheFamilyFindsThemIgnoringCase)
+{
+    const PTrigger trigger;
+    EXPECT_TRUE(trigger.isTriggerType("UnsetTrigger"));
+    EXPECT_FALSE(trigger.isTriggerType("unsettrigger"));
+    EXPECT_EQ(PTriggerType::find("unsettrigger"), trigger.getType());
+    EXPECT_FALSE(trigger.isTriggerType(nullptr));
+    EXPECT_FALSE(PTrigger(nullptr).isTriggerType("UnsetTrigger"));
+    EXPECT_TRUE(trigger.getEnabled());
+    EXPECT_EQ(trigger.getLocalToWorldMatrix(), nullptr);
+    EXPECT_FLOAT_EQ(trigger.getPreviousLocalToWorldMatrix().toMatrix4().getElem(0, 0), 1.0f);
+
+    // A label that would not fit its 64-byte name slot makes no type.
+    EXPECT_EQ(PTriggerType::findOrCreateByName(std::string(64, 'x').c_str()), nullptr);
+    PTriggerType* pitch = PTriggerType::findOrCreateByName("pitch");
+    PTrigger copy = PTrigger(pitch);
+    copy = PTrigger(copy);
+    EXPECT_TRUE(copy.isTriggerType("pitch"));
+    PTriggerType::releaseDynamicTypes();
+}
+
+TEST(PLocator, StartsUnnamedAsACrossAndNamesShapesExactly)
+{
+    PLocator locator;
+    EXPECT_EQ(locator.getLocalToWorldMatrix(), nullptr);
+    EXPECT_EQ(locator.getName(), nullptr);
+    ASSERT_NE(locator.getShapeType(), nullptr);
+    EXPECT_STREQ(locator.getShapeType()->getName(), "Cross");
+
+    EXPECT_EQ(locator.setName("HomePlate"), PE_OK);
+    EXPECT_STREQ(locator.getName(), "HomePlate");
+    PLocator copy = locator;
+    EXPECT_EQ(locator.setName(nullptr), PE_OK);
+    EXPECT_EQ(locator.getName(), nullptr);
+    EXPECT_STREQ(copy.getName(), "HomePlate");
+
+    const PPlacementMatrix place = placedAt(Vector3(1, 2, 3));
+    locator.setLocalToWorldMatrix(&place);
+    EXPECT_EQ(locator.getLocalToWorldMatrix(), &place);
+
+    EXPECT_EQ(PLocatorShapeType::findByName("cube"), nullptr);
+    std::vector<std::string> shapes;
+    for (PLocatorShapeType* shape = PLocatorShapeType::getFirst(); shape; shape = shape->getNext())
+        shapes.push_back(shape->getName());
+    EXPECT_EQ(shapes, (std::vector<std::string>{"Plane", "Cube", "Cross"}));
+}
+
+TEST(PVisionTracker, PlaceholdersHoldZeroAndSupportNothing)
+{
+    PVision::PVisionMoveTracker move;
+    PVision::PVisionTracker vision;
+    EXPECT_EQ(move.m_platformState, 0u);
+    EXPECT_EQ(vision.m_platformState, 0u);
+    EXPECT_EQ(move.initialise(), PE_UNSUPPORTED);
+    EXPECT_EQ(vision.update(), PE_UNSUPPORTED);
+    EXPECT_EQ(vision.terminate(), PE_UNSUPPORTED);
+}
