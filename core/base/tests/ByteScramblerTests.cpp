@@ -4,11 +4,11 @@
 #include <string>
 
 #include "base/ByteScrambler.h"
-#include "base/tests/FailingAllocations.h"
+#include "engine/testsupport/FailingAllocations.h"
 
 using namespace Vornak;
 using Plinth::PString;
-using Vornak::Testing::FailingAllocations;
+using Plinth::Testing::FailingAllocations;
 
 namespace {
 

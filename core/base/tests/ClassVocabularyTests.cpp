@@ -14,7 +14,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/PUtility.h"
 #include "base/RawDataBlock.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Vornak;
 using Plinth::PClassDescriptor;

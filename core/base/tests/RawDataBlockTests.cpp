@@ -3,15 +3,15 @@
 #include <cstring>
 #include <string>
 
-#include "base/tests/FailingAllocations.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "base/RawDataBlock.h"
-#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/testsupport/FileTestHelpers.h"
 
 using namespace Vornak;
 using Plinth::PSerialization::PStreamReader;
 using Plinth::PSerialization::PStreamReaderMemory;
-using Vornak::Testing::FailingAllocations;
+using Plinth::Testing::FailingAllocations;
 
 namespace {
 

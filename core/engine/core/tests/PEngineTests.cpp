@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/EngineTestHelpers.h"
+#include "engine/testsupport/EngineTestHelpers.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/PEngine.h"
@@ -23,8 +23,9 @@
 #include "engine/core/PUtility.h"
 #include "engine/core/world/PUtilityHierarchy.h"
 #include "engine/core/scripting/PUtilityScripting.h"
-#include "engine/core/tests/SteppedClocks.h"
-#include "engine/core/tests/ThreadTestHelpers.h"
+#include "engine/testsupport/SteppedClocks.h"
+#include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/ThreadTestHelpers.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;
@@ -430,7 +431,7 @@ TEST_P(PEngineInChildProcess, Passes)
     const std::string child = std::string("DISABLED_") + GetParam();
     deleteFile(passed);
     EXPECT_EQ(runThisProgram("--gtest_also_run_disabled_tests --gtest_filter=PEngineChild." + child), 0u);
-    EXPECT_EQ(readFile(passed), child);
+    EXPECT_EQ(readWholeFile(passed), child);
     deleteFile(passed);
 }
 

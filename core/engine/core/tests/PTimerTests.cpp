@@ -12,7 +12,7 @@
 #include "engine/core/threads/PTimer.h"
 #include "engine/core/reflection/PType.h"
 #include "engine/core/reflection/PTypeDefault.h"
-#include "engine/core/tests/SteppedClocks.h"
+#include "engine/testsupport/SteppedClocks.h"
 
 using namespace Plinth;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/reflection/PCaller.h"
 #include "engine/core/reflection/PCallerImplementation.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
@@ -15,7 +15,7 @@
 #include "engine/core/scripting/PScriptVectorValues.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/maths/PVectormathReflection.h"
-#include "engine/core/tests/ScriptTestSupport.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;
 using namespace Vectormath::Scalar::Aos;

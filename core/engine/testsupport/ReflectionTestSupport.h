@@ -1,6 +1,7 @@
 #pragma once
 // Reflection tests share the global namespace: each test starts and ends with it empty and not
-// initialised, and registers the classes it needs itself.
+// initialised, and registers the classes it needs itself. The global namespace and the class of
+// PBase are at hand by name.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -9,6 +10,9 @@
 #include "engine/core/reflection/PNamespace.h"
 
 namespace Plinth::Testing {
+
+inline PNamespace* globalNamespace() { return &PNamespace::GetGlobalNamespace(); }
+inline const PClassDescriptor* baseClass() { return &getClassDescriptorFor<PBase>(); }
 
 class ReflectionTest : public ::testing::Test {
 protected:
