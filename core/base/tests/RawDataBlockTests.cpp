@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/testsupport/RawDataBlockTestSupport.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "base/RawDataBlock.h"
@@ -12,13 +13,9 @@ using namespace Vornak;
 using Plinth::PSerialization::PStreamReader;
 using Plinth::PSerialization::PStreamReaderMemory;
 using Plinth::Testing::FailingAllocations;
+using Vornak::Testing::contents;
 
 namespace {
-
-std::string contents(const RawDataBlock& block)
-{
-    return std::string(reinterpret_cast<const char*>(block.getBytes()), block.getSize());
-}
 
 // A stream that claims more bytes than it delivers, or no size at all.
 class ShortStream final : public PStreamReader {

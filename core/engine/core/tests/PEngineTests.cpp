@@ -25,6 +25,7 @@
 #include "engine/core/scripting/PUtilityScripting.h"
 #include "engine/testsupport/SteppedClocks.h"
 #include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/testsupport/ThreadTestHelpers.h"
 
 using namespace Plinth;
@@ -67,15 +68,6 @@ constexpr uint32_t KindBits =
     PClassDescriptor::Abstract | PClassDescriptor::HeaderClass | PClassDescriptor::NoDefaultConstructor;
 
 bool isRegistered(const char* name) { return PNamespace::GetGlobalNamespace().getClassDescriptor(name) != nullptr; }
-
-std::vector<std::string> registeredClassNames()
-{
-    std::vector<std::string> names;
-    for (const PClassDescriptor* descriptor :
-         PSimpleDoubleListRange<PClassDescriptor>(PNamespace::GetGlobalNamespace().getClasses()))
-        names.emplace_back(descriptor->getName());
-    return names;
-}
 
 std::vector<std::string> moduleNames()
 {
