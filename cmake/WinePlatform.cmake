@@ -43,11 +43,41 @@ endfunction()
 # the others (the portable code) get the sanitizer when asked for.
 function(harvo_module name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    harvo_refuse_test_support(${name} ${ARG_LIBRARIES})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/core)
     target_link_libraries(${name} PUBLIC ${ARG_LIBRARIES})
     harvo_source_flags(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES HARVO_MODULE_LIBRARIES "${ARG_LIBRARIES}")
+endfunction()
+
+# A layer's test support: the fixtures, probes and stand-ins that its test programs share. Only
+# test programs link it, as an ordinary library: nothing of it is taken whole, so the game and the
+# modules never carry it. Support made of headers alone is an interface library.
+function(harvo_test_support name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    if(ARG_SOURCES)
+        add_library(${name} STATIC ${ARG_SOURCES})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/core)
+        target_link_libraries(${name} PUBLIC ${ARG_LIBRARIES} GTest::gtest)
+        harvo_source_flags(${name} ${ARG_SOURCES})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/core)
+        target_link_libraries(${name} INTERFACE ${ARG_LIBRARIES} GTest::gtest)
+    endif()
+    set_target_properties(${name} PROPERTIES HARVO_TEST_SUPPORT ON)
+endfunction()
+
+function(harvo_refuse_test_support name)
+    foreach(library IN LISTS ARGN)
+        if(TARGET ${library})
+            get_target_property(support ${library} HARVO_TEST_SUPPORT)
+            if(support)
+                message(FATAL_ERROR "${name}: only test programs link the test support ${library}")
+            endif()
+        endif()
+    endforeach()
 endfunction()
 
 # The module libraries a program links, directly or through other modules.

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "base/Base64.h"
-#include "base/tests/FailingAllocations.h"
+#include "engine/testsupport/FailingAllocations.h"
 
 using namespace Vornak;
-using Vornak::Testing::FailingAllocations;
+using Plinth::Testing::FailingAllocations;
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/scripting/PScriptAccessors.h"
 #include "base/TimedParam.h"
-#include "base/tests/FailingAllocations.h"
-#include "engine/core/tests/ScriptTestSupport.h"
+#include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Vornak;
 using Plinth::getClassDescriptorFor;
@@ -127,7 +127,7 @@ TEST_F(BaseClassRegistrationTest, AFailedAllocationLeavesTheCollectionAsItWas)
     collection.addCD(getClassDescriptorFor<Interval>());
     const PClassDescriptor* const* storage = collection.mDescriptors.getElements();
     {
-        Testing::FailingAllocations failing;
+        Plinth::Testing::FailingAllocations failing;
         collection.addCD(getClassDescriptorFor<TimedParam>());
     }
     EXPECT_EQ(collection.getCount(), 1u);

@@ -13,7 +13,7 @@
 #include "base/RawDataBlock.h"
 #include "base/TimedParam.h"
 #include "base/TweakableParam.h"
-#include "engine/core/tests/ScriptTestSupport.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Vornak;
 using Plinth::getClassDescriptorFor;

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "base/BatchSource.h"
-#include "base/tests/EventTestSupport.h"
-#include "base/tests/FailingAllocations.h"
+#include "base/testsupport/EventTestSupport.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 
 using namespace Vornak;
 using namespace Vornak::Event;
@@ -163,7 +163,7 @@ TEST(BatchSource, AnEventThatCannotBeQueuedIsReportedAndLeavesNothingBehind)
         const uint32_t queued = fixture.a.getQueuedCount();
         const uint32_t entries = fixture.queue.getCount();
         {
-            Vornak::Testing::FailingAllocations failing;
+            Plinth::Testing::FailingAllocations failing;
             EXPECT_EQ(fixture.a.post(99), Plinth::PE_OUT_OF_MEMORY) << queueFull;
             EXPECT_EQ(failing.getRefused(), 1);
         }

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "base/ByteScrambler.h"
-#include "base/tests/FailingAllocations.h"
+#include "base/testsupport/RawDataBlockTestSupport.h"
+#include "engine/testsupport/FailingAllocations.h"
 
 using namespace Vornak;
 using Plinth::PString;
-using Vornak::Testing::FailingAllocations;
+using Plinth::Testing::FailingAllocations;
+using Vornak::Testing::contents;
 
 namespace {
 
@@ -18,11 +20,6 @@ RawDataBlock blockOf(const std::string& bytes)
     block.allocate(uint32_t(bytes.size()));
     memcpy(block.getBytes(), bytes.data(), bytes.size());
     return block;
-}
-
-std::string contents(const RawDataBlock& block)
-{
-    return std::string(reinterpret_cast<const char*>(block.getBytes()), block.getSize());
 }
 
 PString keyOf(const char* text)

@@ -14,11 +14,12 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/PUtility.h"
 #include "base/RawDataBlock.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Vornak;
 using Plinth::PClassDescriptor;
 using Plinth::PEngineClassVocabulary;
+using Plinth::Testing::registeredClassNames;
 
 namespace {
 
@@ -41,16 +42,6 @@ const PClassDescriptor* expectedParentOf(const LayerClass& layerClass)
     if (const PClassDescriptor* engineTable = PEngineClassVocabulary::findTableDescriptor(layerClass.m_parent))
         return engineTable;
     return nullptr;
-}
-
-// In namespace order.
-std::vector<std::string> registeredClassNames()
-{
-    std::vector<std::string> names;
-    for (const PClassDescriptor* descriptor :
-         Plinth::PSimpleDoubleListRange<PClassDescriptor>(Plinth::PNamespace::GetGlobalNamespace().getClasses()))
-        names.emplace_back(descriptor->getName());
-    return names;
 }
 
 size_t registeredClassCount() { return registeredClassNames().size(); }

@@ -17,10 +17,10 @@
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/serialization/PUtilitySerialization.h"
-#include "engine/core/tests/CapturingSink.h"
-#include "engine/serialization/tests/FileTestHelpers.h"
-#include "base/tests/FreedBlocks.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/FreedBlocks.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Vornak;
 using Plinth::PArray;
@@ -236,7 +236,7 @@ TEST_F(ClusterLoadingThreadTest, ShutdownFreesRequestsNobodyWorkedOnWithoutCalli
     const auto levelConnection = levelRequest->mCompletion.connect(&ResultLog::onLevel, &log);
     EXPECT_TRUE(service.deliverResults());
 
-    Vornak::Testing::FreedBlocks freed;
+    Plinth::Testing::FreedBlocks freed;
     EXPECT_EQ(service.shutdown(), PE_OK);
     EXPECT_TRUE(freed.contains(staticRequest));
     EXPECT_TRUE(freed.contains(levelRequest));

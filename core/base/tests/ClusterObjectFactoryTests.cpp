@@ -7,8 +7,8 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
 #include "base/TimedParam.h"
-#include "base/tests/FailingAllocations.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/ClusterTestSupport.h"
 
 using namespace Vornak;
 using Plinth::getClassDescriptorFor;
@@ -37,9 +37,7 @@ protected:
     std::vector<const PInstanceList*> listsOf(const PClassDescriptor& descriptor) const
     {
         std::vector<const PInstanceList*> lists;
-        const auto& head = mCluster.getInstanceLists();
-        for (auto* link = head.m_next; link != &head; link = link->m_next) {
-            const auto* list = static_cast<const PInstanceList*>(link);
+        for (const PInstanceList* list : Plinth::Testing::instanceLists(mCluster)) {
             if (list->m_classDescriptor == &descriptor)
                 lists.push_back(list);
         }
@@ -49,9 +47,7 @@ protected:
     // The list whose slots hold the object.
     const PInstanceList* listHolding(const void* object) const
     {
-        const auto& head = mCluster.getInstanceLists();
-        for (auto* link = head.m_next; link != &head; link = link->m_next) {
-            const auto* list = static_cast<const PInstanceList*>(link);
+        for (const PInstanceList* list : Plinth::Testing::instanceLists(mCluster)) {
             if (list->holdsSlotAddress(object))
                 return list;
         }
@@ -113,7 +109,7 @@ TEST_F(ClusterObjectFactoryTest, AClassOwnSizeIsSetOnceAndSizesItsLists)
 
 TEST_F(ClusterObjectFactoryTest, ASizeThatCannotBeStoredIsRefused)
 {
-    Testing::FailingAllocations failing;
+    Plinth::Testing::FailingAllocations failing;
     EXPECT_EQ(mFactory.setInstanceListSize(&getClassDescriptorFor<Interval>(), 3), Plinth::PE_RESOURCE_UNAVAILABLE);
 }
 
@@ -136,7 +132,7 @@ TEST_F(ClusterObjectFactoryTest, DetachingOpensNewListsAndTerminatingUnbindsTheC
 TEST_F(ClusterObjectFactoryTest, AListThatCannotBeOpenedGivesNullAndTheNextCreationStartsAfresh)
 {
     {
-        Testing::FailingAllocations failing;
+        Plinth::Testing::FailingAllocations failing;
         EXPECT_EQ(mFactory.create<Interval>(), nullptr);
     }
     Interval* object = mFactory.create<Interval>();

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "base/ConnectionManager.h"
-#include "base/tests/EventTestSupport.h"
-#include "base/tests/FailingAllocations.h"
+#include "base/testsupport/EventTestSupport.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "base/SingularConnectionManager.h"
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 
 using namespace Vornak::Event;
 using Vornak::Testing::CallLog;
@@ -225,7 +225,7 @@ TEST(ConnectionManager, AddingFailsAndSaysSoWhenTheSlotsCannotGrow)
     ConnectionHandle refused;
     {
         ConnectionHandle made = source.connect(&Listener::onInt, &b);
-        Vornak::Testing::FailingAllocations failing;
+        Plinth::Testing::FailingAllocations failing;
         refused = manager.add(made);
         EXPECT_EQ(manager.reserve(8), Plinth::PE_OUT_OF_MEMORY);
     }

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "base/tests/FailingAllocations.h"
-#include "base/tests/FreedBlocks.h"
+#include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/FreedBlocks.h"
 #include "engine/core/containers/PArray.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/containers/PString.h"
 #include "base/Vector.h"
 
 using namespace Plinth;
-using Vornak::Testing::FailingAllocations;
-using Vornak::Testing::FreedBlocks;
+using Plinth::Testing::FailingAllocations;
+using Plinth::Testing::FreedBlocks;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/DistLineSeg3LineSeg3.h"
-#include "base/tests/GeometryTestSupport.h"
+#include "base/testsupport/GeometryTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Testing;

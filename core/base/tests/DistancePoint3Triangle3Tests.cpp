@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/DistancePoint3Triangle3.h"
-#include "base/tests/GeometryTestSupport.h"
+#include "base/testsupport/GeometryTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Testing;

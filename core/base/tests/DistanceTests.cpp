@@ -8,7 +8,7 @@
 
 #include "base/DistLineSeg3LineSeg3.h"
 #include "base/DistRay3Segment3.h"
-#include "base/tests/GeometryTestSupport.h"
+#include "base/testsupport/GeometryTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Testing;

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "base/tests/FailingAllocations.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "base/GameEventTranslation.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 
 using namespace Vornak::Event;
 using namespace Vornak::Game;
@@ -161,7 +161,7 @@ TEST_F(GameEventTranslationTest, ExhaustedMemoryFailsRegistrationAndSourceCreati
 {
     GameEventTranslationBase::clearRegistry();
     {
-        Vornak::Testing::FailingAllocations failing;
+        Plinth::Testing::FailingAllocations failing;
         EXPECT_EQ(GameEventTranslationBase::registerTranslation(&gTestHitTranslation), Plinth::PE_RESOURCE_UNAVAILABLE);
         EXPECT_EQ(gTestHitTranslation.createBatchSource(&mQueue), nullptr);
     }

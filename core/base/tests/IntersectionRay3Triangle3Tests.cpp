@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/tests/GeometryTestSupport.h"
+#include "base/testsupport/GeometryTestSupport.h"
 #include "base/IntersectionRay3Triangle3.h"
 
 using namespace Vornak;

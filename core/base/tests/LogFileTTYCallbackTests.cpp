@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/testsupport/FileTestHelpers.h"
 #include "base/LogFileTTYCallback.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"

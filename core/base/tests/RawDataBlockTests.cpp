@@ -3,22 +3,19 @@
 #include <cstring>
 #include <string>
 
-#include "base/tests/FailingAllocations.h"
+#include "base/testsupport/RawDataBlockTestSupport.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "base/RawDataBlock.h"
-#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/testsupport/FileTestHelpers.h"
 
 using namespace Vornak;
 using Plinth::PSerialization::PStreamReader;
 using Plinth::PSerialization::PStreamReaderMemory;
-using Vornak::Testing::FailingAllocations;
+using Plinth::Testing::FailingAllocations;
+using Vornak::Testing::contents;
 
 namespace {
-
-std::string contents(const RawDataBlock& block)
-{
-    return std::string(reinterpret_cast<const char*>(block.getBytes()), block.getSize());
-}
 
 // A stream that claims more bytes than it delivers, or no size at all.
 class ShortStream final : public PStreamReader {

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "base/tests/FailingAllocations.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/threads/PTimer.h"
 #include "base/SimulationClock.h"
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/SteppedClocks.h"
 
 using namespace Vornak;
 using Channel = SimulationClock::TimeScaleChannel;
@@ -27,26 +28,14 @@ void expectChannel(const Channel& channel, const Channel& expected)
 
 constexpr Channel kResting{1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f};
 
-// A counter that stands still, so the clock's creation time is known.
-class StillCounter final : public Plinth::PTimerSource {
-public:
-    bool beginPeriod(uint32_t) override { return true; }
-    void endPeriod(uint32_t) override {}
-    void yield() override {}
-    uint32_t readMilliseconds() override { return 0; }
-    bool queryFrequency(uint64_t* frequency) override
-    {
-        *frequency = 1000;
-        return true;
-    }
-    uint64_t readCounter() override { return 4242; }
-};
-
 } // namespace
 
 TEST(SimulationClock, StartsWithTheFixedStepAndOneRestingChannel)
 {
-    StillCounter counter;
+    // The counter stands still, so the clock's creation time is known.
+    Plinth::Testing::SteppedClocks counter;
+    counter.m_frequency = 1000;
+    counter.m_counter = 4242;
     Plinth::PTimer::setSource(&counter);
     const SimulationClock clock;
     Plinth::PTimer::setSource(nullptr);
@@ -178,7 +167,7 @@ TEST(SimulationClock, PushWithoutRoomReportsAndAnswersTheTop)
     for (int i = 0; i < 3; ++i)
         clock.pushTimeScale();
     Plinth::Testing::CapturingSink sink;
-    Vornak::Testing::FailingAllocations noMemory;
+    Plinth::Testing::FailingAllocations noMemory;
     EXPECT_EQ(clock.pushTimeScale(), 3u);
     EXPECT_EQ(clock.getChannelCount(), 4u);
     ASSERT_EQ(sink.m_lines.size(), 1u);

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "base/tests/EventTestSupport.h"
-#include "base/tests/FailingAllocations.h"
+#include "base/testsupport/EventTestSupport.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 
 using namespace Vornak;
 using namespace Vornak::Event;
@@ -311,7 +311,7 @@ TEST(Source, ConnectFailsAndSaysSoWhenEitherAllocationFails)
         Listener a(log, "a");
         ConnectionHandle handle;
         {
-            Vornak::Testing::FailingAllocations failing(allowed);
+            Plinth::Testing::FailingAllocations failing(allowed);
             handle = source.connect(&Listener::onInt, &a);
             EXPECT_EQ(failing.getRefused(), 1) << allowed;
         }

@@ -2,28 +2,11 @@
 
 #include "engine/core/threads/PTimer.h"
 #include "base/Stopwatch.h"
+#include "engine/testsupport/SteppedClocks.h"
 
 using namespace Vornak;
 
 namespace {
-
-// A counter that moves only when the test moves it.
-class SteppedCounter final : public Plinth::PTimerSource {
-public:
-    bool beginPeriod(uint32_t) override { return true; }
-    void endPeriod(uint32_t) override {}
-    void yield() override {}
-    uint32_t readMilliseconds() override { return 0; }
-    bool queryFrequency(uint64_t* frequency) override
-    {
-        *frequency = mFrequency;
-        return true;
-    }
-    uint64_t readCounter() override { return mCounter; }
-
-    uint64_t mFrequency = 1;
-    uint64_t mCounter = 0;
-};
 
 class StopwatchTest : public ::testing::Test {
 protected:
@@ -35,13 +18,13 @@ protected:
 
     void startClock(uint64_t frequency, uint64_t counter)
     {
-        mCounter.mFrequency = frequency;
-        mCounter.mCounter = counter;
+        mCounter.m_frequency = frequency;
+        mCounter.m_counter = counter;
         Plinth::PTimer::setSource(&mCounter);
         Plinth::PTimer::initialise();
     }
 
-    SteppedCounter mCounter;
+    Plinth::Testing::SteppedClocks mCounter;
 };
 
 struct ElapsedCase {
@@ -68,7 +51,7 @@ TEST_F(StopwatchTest, ElapsedTimeInEachUnit)
     for (const ElapsedCase& c : kElapsed) {
         startClock(c.frequency, 1000);
         const Stopwatch stopwatch;
-        mCounter.mCounter += c.ticks;
+        mCounter.m_counter += c.ticks;
         EXPECT_EQ(stopwatch.getElapsedMicroseconds(), c.microseconds) << c.frequency << " " << c.ticks;
         EXPECT_EQ(stopwatch.getElapsedMilliseconds(), c.milliseconds) << c.frequency << " " << c.ticks;
         EXPECT_DOUBLE_EQ(stopwatch.getElapsedSeconds(), c.seconds) << c.frequency << " " << c.ticks;
@@ -79,11 +62,11 @@ TEST_F(StopwatchTest, RestartCountsFromNow)
 {
     startClock(1000, 0);
     Stopwatch stopwatch;
-    mCounter.mCounter = 5000;
+    mCounter.m_counter = 5000;
     EXPECT_EQ(stopwatch.getElapsedMilliseconds(), 5000u);
     stopwatch.restart();
     EXPECT_EQ(stopwatch.getElapsedMilliseconds(), 0u);
-    mCounter.mCounter = 5250;
+    mCounter.m_counter = 5250;
     EXPECT_EQ(stopwatch.getElapsedMicroseconds(), 250000u);
     EXPECT_EQ(stopwatch.getElapsedSeconds(), 0.25);
 }

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "base/tests/FailingAllocations.h"
-#include "base/tests/FreedBlocks.h"
+#include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/FreedBlocks.h"
 #include "base/TextFormatting.h"
 
 using namespace Vornak;
 using Plinth::PString;
-using Vornak::Testing::FailingAllocations;
-using Vornak::Testing::FreedBlocks;
+using Plinth::Testing::FailingAllocations;
+using Plinth::Testing::FreedBlocks;
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "base/tests/FailingAllocations.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "base/SimulationClock.h"
 #include "base/TickSubscription.h"
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 
 using namespace Vornak;
 using Vornak::Event::ConnectionHandle;
@@ -273,7 +273,7 @@ TEST_F(TickSubscriptionTest, ReservePoolAddsOneBlockOfTheAskedSize)
     EXPECT_EQ(TickSubscription::getPool().countBlocks(), 1u);
     EXPECT_EQ(countFreeNodes(), 5u);
     EXPECT_EQ(TickSubscription::reservePool(-1), Plinth::PE_INVALID_ARGUMENT);
-    Vornak::Testing::FailingAllocations noMemory;
+    Plinth::Testing::FailingAllocations noMemory;
     EXPECT_EQ(TickSubscription::reservePool(5), Plinth::PE_OUT_OF_MEMORY);
     EXPECT_EQ(TickSubscription::getPool().countBlocks(), 1u);
 }
@@ -283,7 +283,7 @@ TEST_F(TickSubscriptionTest, SubscribeWithoutMemoryReportsAndLeavesTheListAlone)
     mList.subscribe(0.0f, true, true);
     Plinth::Testing::CapturingSink sink;
     {
-        Vornak::Testing::FailingAllocations noMemory;
+        Plinth::Testing::FailingAllocations noMemory;
         TickSubscription::releasePool();
         EXPECT_EQ(mList.subscribe(0.0f, true, true), nullptr);
     }

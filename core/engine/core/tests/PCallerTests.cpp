@@ -11,10 +11,12 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/containers/PString.h"
-#include "engine/core/tests/ScriptTestSupport.h"
+#include "engine/testsupport/NativeCalls.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PInternal::PCallerImplementation;
+using Plinth::Testing::callNative;
 using Plinth::Testing::ScriptTest;
 
 namespace CallerTests {
@@ -108,16 +110,6 @@ void CallerChild::reflectRegister()
     PType::registerType(&g_childClass);
     bindMethod<"describe", &CallerChild::describe>(g_childClass);
     g_childClass.addToNamespace();
-}
-
-// Native calls go through a variadic list, as engine code makes them.
-bool callNative(const PCaller& caller, void* base, PTypeWord resultType, void* result, ...)
-{
-    va_list arguments;
-    va_start(arguments, result);
-    const bool written = caller.call(base, resultType, result, arguments);
-    va_end(arguments);
-    return written;
 }
 
 PTypeWord wordOf(const PType* type, bool byPointer = false) { return makeTypeWord(type, byPointer); }

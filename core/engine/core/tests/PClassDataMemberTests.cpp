@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/vocabulary/PAnnotationSemantic.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
@@ -13,21 +13,20 @@
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;
+using Plinth::Testing::globalNamespace;
 using Plinth::Testing::ReflectionTest;
 
 namespace {
-
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
 
 // A descriptor made by the test, with offsets computed as the initialisation pass would.
 template <class T>
 struct LocalClass : PClassDescriptorConcrete<T> {
     LocalClass(const char* name, const PClassDescriptor* parent = &getClassDescriptorFor<PBase>())
-        : PClassDescriptorConcrete<T>(global(), name, sizeof(T), alignof(T), parent, 0)
+        : PClassDescriptorConcrete<T>(globalNamespace(), name, sizeof(T), alignof(T), parent, 0)
     {
         this->computeOffsets();
     }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -12,15 +12,14 @@
 #include "engine/core/reflection/PClassStaticData.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;
+using Plinth::Testing::globalNamespace;
 using Plinth::Testing::ReflectionTest;
 
 namespace {
-
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
 
 // A polymorphic engine base comes first, so the PBase part does not start the object.
 struct DescTagged : PMemoryBase {
@@ -384,8 +383,10 @@ TEST_F(PClassDescriptorTest, TheLastClassIndexComesBackWhenItsClassGoes)
     const uint32_t start = PClassDescriptor::getClassCounter();
     std::optional<PClassDescriptorConcrete<DescPoint>> older;
     std::optional<PClassDescriptorConcrete<DescPoint>> newer;
-    older.emplace(global(), "DescOlder", sizeof(DescPoint), alignof(DescPoint), &getClassDescriptorFor<PBase>(), 0);
-    newer.emplace(global(), "DescNewer", sizeof(DescPoint), alignof(DescPoint), &getClassDescriptorFor<PBase>(), 0);
+    older.emplace(globalNamespace(), "DescOlder", sizeof(DescPoint), alignof(DescPoint), &getClassDescriptorFor<PBase>(),
+                  0);
+    newer.emplace(globalNamespace(), "DescNewer", sizeof(DescPoint), alignof(DescPoint), &getClassDescriptorFor<PBase>(),
+                  0);
     EXPECT_EQ(older->getClassIndex(), start);
     EXPECT_EQ(newer->getClassIndex(), start + 1);
     EXPECT_EQ(older->getHierarchyIndex(), -1);

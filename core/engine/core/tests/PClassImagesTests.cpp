@@ -3,21 +3,20 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
+using Plinth::Testing::baseClass;
 using Plinth::Testing::CapturingSink;
+using Plinth::Testing::globalNamespace;
 using Plinth::Testing::ReflectionTest;
 
 namespace {
-
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
 
 struct ImagePart : PBase {
     ~ImagePart() { ++s_destroyed; }
@@ -94,7 +93,8 @@ void ImageFixture::reflectRegister()
 // Classes described by a descriptor the test owns: registered by hand, offsets computed.
 template <class T>
 struct LocalClass : PClassDescriptorConcrete<T> {
-    explicit LocalClass(const char* name) : PClassDescriptorConcrete<T>(global(), name, sizeof(T), alignof(T), base(), 0)
+    explicit LocalClass(const char* name)
+        : PClassDescriptorConcrete<T>(globalNamespace(), name, sizeof(T), alignof(T), baseClass(), 0)
     {
         this->computeOffsets();
         this->addFlags(PClassDescriptor::Registered);

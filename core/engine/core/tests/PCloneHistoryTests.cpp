@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/world/PCloneHistory.h"
-#include "engine/core/tests/ScriptTestSupport.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PCloning;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
-#include "engine/core/tests/ClusterTestSupport.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterTestSupport.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"

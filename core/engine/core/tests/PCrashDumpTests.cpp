@@ -3,13 +3,14 @@
 #include <regex>
 #include <string>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PCrashDump.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/core/diagnostics/PTTYCallback.h"
-#include "engine/core/tests/ThreadTestHelpers.h"
+#include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/ThreadTestHelpers.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;
@@ -126,7 +127,7 @@ TEST(PCrashDump, FaultInAnEngineThreadLeavesTraceAndDumpAndEndsTheProcess)
     removeLeftovers();
     const uint32_t exitCode =
         runThisProgram("--gtest_also_run_disabled_tests --gtest_filter=PCrashDumpChild.DISABLED_FaultInAnEngineThread");
-    const std::string text = readFile(reports);
+    const std::string text = readWholeFile(reports);
     const std::vector<std::string> dumps = crashDumpsNextToThisProgram();
     const int64_t dumpSize = dumps.empty() ? -1 : fileSize(dumps[0]);
     removeLeftovers();

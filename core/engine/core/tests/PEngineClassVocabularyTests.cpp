@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
@@ -23,7 +23,7 @@
 #include "engine/core/reflection/PTypedObject.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/world/PWorld.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;

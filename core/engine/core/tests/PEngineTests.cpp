@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/EngineTestHelpers.h"
+#include "engine/testsupport/EngineTestHelpers.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/PEngine.h"
@@ -20,8 +20,10 @@
 #include "engine/core/threads/PTimer.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/world/PUtilityHierarchy.h"
-#include "engine/core/tests/SteppedClocks.h"
-#include "engine/core/tests/ThreadTestHelpers.h"
+#include "engine/testsupport/SteppedClocks.h"
+#include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
+#include "engine/testsupport/ThreadTestHelpers.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;
@@ -62,15 +64,6 @@ constexpr uint32_t KindBits =
     PClassDescriptor::Abstract | PClassDescriptor::HeaderClass | PClassDescriptor::NoDefaultConstructor;
 
 bool isRegistered(const char* name) { return PNamespace::GetGlobalNamespace().getClassDescriptor(name) != nullptr; }
-
-std::vector<std::string> registeredClassNames()
-{
-    std::vector<std::string> names;
-    for (const PClassDescriptor* descriptor :
-         PSimpleDoubleListRange<PClassDescriptor>(PNamespace::GetGlobalNamespace().getClasses()))
-        names.emplace_back(descriptor->getName());
-    return names;
-}
 
 std::vector<std::string> moduleNames()
 {
@@ -416,7 +409,7 @@ TEST_P(PEngineInChildProcess, Passes)
     const std::string child = std::string("DISABLED_") + GetParam();
     deleteFile(passed);
     EXPECT_EQ(runThisProgram("--gtest_also_run_disabled_tests --gtest_filter=PEngineChild." + child), 0u);
-    EXPECT_EQ(readFile(passed), child);
+    EXPECT_EQ(readWholeFile(passed), child);
     deleteFile(passed);
 }
 

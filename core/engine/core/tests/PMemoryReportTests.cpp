@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/memory/PMemoryReport.h"
 

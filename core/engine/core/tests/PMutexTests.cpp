@@ -3,7 +3,7 @@
 #include "engine/core/threads/PEvent.h"
 #include "engine/core/threads/PMutex.h"
 #include "engine/core/threads/PThread.h"
-#include "engine/core/tests/ThreadTestHelpers.h"
+#include "engine/testsupport/ThreadTestHelpers.h"
 
 namespace Plinth {
 

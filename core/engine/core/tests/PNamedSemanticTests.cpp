@@ -14,7 +14,7 @@
 #include "engine/core/vocabulary/PInputTypeSemantic.h"
 #include "engine/core/vocabulary/PNamedSemantic.h"
 #include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
-#include "engine/core/tests/NamedSemanticTestSupport.h"
+#include "engine/testsupport/NamedSemanticTestSupport.h"
 
 using namespace Plinth;
 using Plinth::PInputs::PInputTypeSemantic;

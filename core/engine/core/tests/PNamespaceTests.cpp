@@ -5,22 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PTypeDefault.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
+using Plinth::Testing::baseClass;
 using Plinth::Testing::CapturingSink;
+using Plinth::Testing::globalNamespace;
 using Plinth::Testing::ReflectionTest;
 
 namespace {
-
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
-const PClassDescriptor* base() { return &getClassDescriptorFor<PBase>(); }
 
 struct NsTagged : PMemoryBase {
     virtual ~NsTagged() = default;
@@ -52,8 +51,8 @@ PCompiledClassDescriptor<NsAlpha> g_alphaClass("NsAlpha");
 PClassDescriptor& getStaticClassDescriptor(PClassTag<NsAlpha>) { return g_alphaClass; }
 PCompiledClassDescriptor<NsAlphaChild, NsAlpha> g_alphaChildClass("NsAlphaChild");
 PCompiledClassDescriptor<NsOther> g_otherClass("NsOther");
-PClassDescriptorConcrete<NsImpostor> g_impostorClass(global(), "NsAlpha", sizeof(NsImpostor), alignof(NsImpostor),
-                                                     base(), 0);
+PClassDescriptorConcrete<NsImpostor> g_impostorClass(globalNamespace(), "NsAlpha", sizeof(NsImpostor),
+                                                     alignof(NsImpostor), baseClass(), 0);
 
 void NsAlpha::reflectRegister()
 {
@@ -107,11 +106,11 @@ TEST_F(PNamespaceTest, HookRegistersByNameTwiceAndAddsMembers)
 {
     g_alphaClass.registerClass();
     EXPECT_EQ(PType::findType("NsAlpha"), &g_alphaClass);
-    EXPECT_EQ(global()->getClassDescriptor("NsAlpha"), &g_alphaClass);
+    EXPECT_EQ(globalNamespace()->getClassDescriptor("NsAlpha"), &g_alphaClass);
     EXPECT_TRUE(g_alphaClass.hasFlags(PClassDescriptor::Registered | PClassDescriptor::SerializeUnpacked));
     ASSERT_NE(g_alphaClass.findDataMember("m_level"), nullptr);
-    EXPECT_EQ(global()->getClassDescriptor(nullptr), nullptr);
-    EXPECT_EQ(global()->getClassDescriptor("nsalpha"), nullptr);
+    EXPECT_EQ(globalNamespace()->getClassDescriptor(nullptr), nullptr);
+    EXPECT_EQ(globalNamespace()->getClassDescriptor("nsalpha"), nullptr);
 }
 
 TEST_F(PNamespaceTest, SecondClassOfAnExistingNameIsRefusedAndTheFirstStays)
@@ -125,7 +124,7 @@ TEST_F(PNamespaceTest, SecondClassOfAnExistingNameIsRefusedAndTheFirstStays)
     ASSERT_EQ(sink.m_lines.size(), 1u);
     EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
     EXPECT_EQ(sink.m_lines[0].text, "A class descriptor with the name \"NsAlpha\" already exists in this namespace\n");
-    EXPECT_EQ(global()->getClassDescriptor("NsAlpha"), &g_alphaClass);
+    EXPECT_EQ(globalNamespace()->getClassDescriptor("NsAlpha"), &g_alphaClass);
     EXPECT_EQ(PType::findType("NsAlpha"), &g_alphaClass);
     EXPECT_FALSE(g_impostorClass.isLinked());
     EXPECT_TRUE(g_impostorClass.hasFlags(PClassDescriptor::Registered));
@@ -137,7 +136,7 @@ TEST_F(PNamespaceTest, ChildrenFollowTheirParentInTheClassList)
     g_otherClass.registerClass();
     g_alphaChildClass.registerClass();
     const std::vector<const PClassDescriptor*> expected = {&g_otherClass, &g_alphaClass, &g_alphaChildClass};
-    EXPECT_EQ(classList(*global()), expected);
+    EXPECT_EQ(classList(*globalNamespace()), expected);
 }
 
 TEST_F(PNamespaceTest, HierarchyNumberingGivesEachSubtreeAContiguousRange)
@@ -159,8 +158,8 @@ TEST_F(PNamespaceTest, HierarchyNumberingGivesEachSubtreeAContiguousRange)
         for (int i = 0; i < 3; ++i) {
             const std::string name = order.constructed[i];
             const int slot = name[0] - 'A';
-            const PClassDescriptor* parent = slot == 1 ? static_cast<const PClassDescriptor*>(a) : base();
-            nodes[slot].emplace(global(), order.constructed[i], sizeof(NsNode), alignof(NsNode), parent, 0);
+            const PClassDescriptor* parent = slot == 1 ? static_cast<const PClassDescriptor*>(a) : baseClass();
+            nodes[slot].emplace(globalNamespace(), order.constructed[i], sizeof(NsNode), alignof(NsNode), parent, 0);
             if (slot == 0)
                 a = &*nodes[0];
         }
@@ -183,10 +182,10 @@ TEST_F(PNamespaceTest, InitialisationComputesOffsetsAndBuildsImagesThenWarnsAbou
 {
     g_alphaChildClass.registerClass();
     g_alphaClass.registerClass();
-    EXPECT_EQ(global()->getState(), PNamespace::NotInitialised);
+    EXPECT_EQ(globalNamespace()->getState(), PNamespace::NotInitialised);
 
     registerAndInitialise({});
-    EXPECT_EQ(global()->getState(), PNamespace::Initialised);
+    EXPECT_EQ(globalNamespace()->getState(), PNamespace::Initialised);
     const int32_t alphaOffset = parentOffsetOf<NsAlpha, PBase>();
     ASSERT_GT(alphaOffset, 0);
     EXPECT_EQ(g_alphaClass.getOffsetToBase(), alphaOffset);
@@ -200,19 +199,19 @@ TEST_F(PNamespaceTest, InitialisationComputesOffsetsAndBuildsImagesThenWarnsAbou
     ASSERT_EQ(sink.m_lines.size(), 1u);
     EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
     EXPECT_EQ(sink.m_lines[0].text, "Adding class 'NsOther' to namespace after initialization\n");
-    EXPECT_EQ(global()->getClassDescriptor("NsOther"), &g_otherClass);
+    EXPECT_EQ(globalNamespace()->getClassDescriptor("NsOther"), &g_otherClass);
 
     // A part placed before its parent's (a run-time class) does not move the block offset.
-    PClassDescriptorConcrete<NsNode> appended(global(), "NsAppended", 8, 4, &g_alphaClass,
+    PClassDescriptorConcrete<NsNode> appended(globalNamespace(), "NsAppended", 8, 4, &g_alphaClass,
                                               -int32_t(g_alphaClass.getSize()));
     appended.computeOffsets();
     EXPECT_EQ(appended.getOffsetToBase(), alphaOffset - int32_t(g_alphaClass.getSize()));
     EXPECT_EQ(appended.getOffsetToBaseInAllocatedBlock(), g_alphaClass.getOffsetToBaseInAllocatedBlock());
 
     PNamespace::terminateClasses();
-    EXPECT_FALSE(global()->hasClasses());
-    EXPECT_EQ(global()->getState(), PNamespace::NotInitialised);
-    const PClassDescriptor* registered[] = {&g_alphaClass, &g_alphaChildClass, &g_otherClass, base()};
+    EXPECT_FALSE(globalNamespace()->hasClasses());
+    EXPECT_EQ(globalNamespace()->getState(), PNamespace::NotInitialised);
+    const PClassDescriptor* registered[] = {&g_alphaClass, &g_alphaChildClass, &g_otherClass, baseClass()};
     for (const PClassDescriptor* descriptor : registered)
         EXPECT_FALSE(descriptor->hasFlags(PClassDescriptor::Registered)) << descriptor->getName();
 }
@@ -223,16 +222,16 @@ TEST_F(PNamespaceTest, ClassesOfOtherNamespacesAreFoundFromTheGlobalOne)
         PNamespace cluster;
         EXPECT_FALSE(cluster.isGlobal());
         std::optional<PClassDescriptorConcrete<NsNode>> loaded;
-        loaded.emplace(&cluster, "NsLoaded", sizeof(NsNode), alignof(NsNode), base(), 0);
-        EXPECT_EQ(global()->getClassDescriptor("NsLoaded"), nullptr);
+        loaded.emplace(&cluster, "NsLoaded", sizeof(NsNode), alignof(NsNode), baseClass(), 0);
+        EXPECT_EQ(globalNamespace()->getClassDescriptor("NsLoaded"), nullptr);
         loaded->addToNamespace();
         EXPECT_EQ(cluster.getClassDescriptor("NsLoaded"), &*loaded);
-        EXPECT_EQ(global()->getClassDescriptor("NsLoaded"), &*loaded);
+        EXPECT_EQ(globalNamespace()->getClassDescriptor("NsLoaded"), &*loaded);
         EXPECT_TRUE(cluster.isLinked());
 
         loaded.reset();
         EXPECT_FALSE(cluster.isLinked()) << "an empty namespace leaves the global list";
-        EXPECT_EQ(global()->getClassDescriptor("NsLoaded"), nullptr);
+        EXPECT_EQ(globalNamespace()->getClassDescriptor("NsLoaded"), nullptr);
     }
 
     // A namespace destroys the run-time classes it holds and only unlinks the others.
@@ -240,8 +239,8 @@ TEST_F(PNamespaceTest, ClassesOfOtherNamespacesAreFoundFromTheGlobalOne)
     std::optional<CountedClass> compiled;
     {
         PNamespace cluster;
-        compiled.emplace(&cluster, "NsCompiledInCluster", sizeof(NsNode), alignof(NsNode), base(), 0);
-        auto* runtime = new CountedClass(&cluster, "NsRuntime", sizeof(NsNode), alignof(NsNode), base(), 0);
+        compiled.emplace(&cluster, "NsCompiledInCluster", sizeof(NsNode), alignof(NsNode), baseClass(), 0);
+        auto* runtime = new CountedClass(&cluster, "NsRuntime", sizeof(NsNode), alignof(NsNode), baseClass(), 0);
         runtime->addFlags(PClassDescriptor::RuntimeClass);
         cluster.addClass(*compiled);
         cluster.addClass(*runtime);
@@ -249,13 +248,13 @@ TEST_F(PNamespaceTest, ClassesOfOtherNamespacesAreFoundFromTheGlobalOne)
     }
     EXPECT_EQ(CountedClass::s_destroyed, destroyedBefore + 1);
     EXPECT_FALSE(compiled->isLinked());
-    EXPECT_EQ(global()->getClassDescriptor("NsCompiledInCluster"), nullptr);
+    EXPECT_EQ(globalNamespace()->getClassDescriptor("NsCompiledInCluster"), nullptr);
 }
 
 TEST_F(PNamespaceTest, ClassesAreFoundCreatedAndDestroyedByName)
 {
     registerAndInitialise({&g_alphaClass, &g_alphaChildClass});
-    const PClassDescriptor* found = global()->getClassDescriptor("NsAlphaChild");
+    const PClassDescriptor* found = globalNamespace()->getClassDescriptor("NsAlphaChild");
     ASSERT_EQ(found, &g_alphaChildClass);
 
     void* block = allocateAligned(found->getSize(), found->getAlignment());
@@ -280,7 +279,7 @@ TEST_F(PNamespaceTest, CoreClassesRegisterThroughTheirHooks)
     const PClassDescriptor& baseClass = getClassDescriptorFor<PBase>();
     PInternal::registerBaseClass();
     EXPECT_TRUE(baseClass.hasFlags(PClassDescriptor::Registered | PClassDescriptor::SerializeUnpacked));
-    EXPECT_EQ(global()->getClassDescriptor("PBase"), &baseClass);
+    EXPECT_EQ(globalNamespace()->getClassDescriptor("PBase"), &baseClass);
     ASSERT_NE(baseClass.getDefaultBuffer(), nullptr);
     EXPECT_EQ(baseClass.getValidationBuffer(), baseClass.getDefaultBuffer() + 1);
     EXPECT_EQ(baseClass.getWriteMaskBuffer(), baseClass.getDefaultBuffer() + 2);
@@ -290,7 +289,7 @@ TEST_F(PNamespaceTest, CoreClassesRegisterThroughTheirHooks)
     for (PClassDescriptor* core : cores) {
         core->registerClass();
         EXPECT_EQ(PType::findType(core->getName()), core);
-        EXPECT_EQ(global()->getClassDescriptor(core->getName()), core);
+        EXPECT_EQ(globalNamespace()->getClassDescriptor(core->getName()), core);
         EXPECT_EQ(core->getParent(), &baseClass);
     }
     const PClassDataMember* owner = getClassDescriptorFor<PClassMember>().findDataMember("m_classDescriptor");
@@ -306,7 +305,8 @@ TEST_F(PNamespaceTest, CoreClassesRegisterThroughTheirHooks)
     EXPECT_EQ(classDescriptor.getUserFixupWriter()(&g_alphaClass, &text, &length), PE_OK);
     EXPECT_STREQ(text, "NsAlpha");
     EXPECT_EQ(length, 8u);
-    PClassDescriptorConcrete<NsNode> runtime(global(), "NsRuntimeClass", sizeof(NsNode), alignof(NsNode), base(), 0);
+    PClassDescriptorConcrete<NsNode> runtime(globalNamespace(), "NsRuntimeClass", sizeof(NsNode), alignof(NsNode),
+                                             &baseClass, 0);
     runtime.addFlags(PClassDescriptor::RuntimeClass);
     EXPECT_EQ(classDescriptor.getUserFixupWriter()(&runtime, &text, &length), PE_WRONG_TYPE);
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/ClusterTestSupport.h"
+#include "engine/testsupport/ClusterTestSupport.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -16,7 +16,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/reflection/PTypedObject.h"
-#include "engine/core/tests/ScriptTestSupport.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"

@@ -6,7 +6,7 @@
 #include "engine/core/reflection/PClassMethod.h"
 #include "engine/core/maths/PRandomGenerator.h"
 #include "engine/core/reflection/PTypeDefault.h"
-#include "engine/core/tests/ScriptTestSupport.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 
 using Plinth::PRandom::PRandomGenerator;
 

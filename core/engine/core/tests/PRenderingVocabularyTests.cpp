@@ -14,7 +14,7 @@
 #include "engine/core/vocabulary/PSceneRenderPassType.h"
 #include "engine/core/vocabulary/PShadowCasterType.h"
 #include "engine/core/vocabulary/PTextureFormatBase.h"
-#include "engine/core/tests/NamedSemanticTestSupport.h"
+#include "engine/testsupport/NamedSemanticTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

@@ -10,7 +10,7 @@
 #include "engine/core/vocabulary/PLODTypes.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
 #include "engine/core/vocabulary/PTriggerType.h"
-#include "engine/core/tests/NamedSemanticTestSupport.h"
+#include "engine/testsupport/NamedSemanticTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PInputs;

@@ -14,7 +14,8 @@
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
-#include "engine/core/tests/ThreadTestHelpers.h"
+#include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/ThreadTestHelpers.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;
@@ -654,7 +655,7 @@ TEST(PThreadPool, GlobalPoolIsImmediateBelowTwoWorkersAndWorkStealingFromTwo)
         deleteFile(passed);
         const std::string filter = std::string("PThreadPoolGlobalChild.DISABLED_") + child;
         EXPECT_EQ(runThisProgram("--gtest_also_run_disabled_tests --gtest_filter=" + filter), 0u);
-        EXPECT_EQ(readFile(passed), child);
+        EXPECT_EQ(readWholeFile(passed), child);
     }
     deleteFile(passed);
 }

@@ -7,7 +7,7 @@
 #include "engine/core/threads/PMutex.h"
 #include "engine/core/threads/PSemaphore.h"
 #include "engine/core/threads/PThread.h"
-#include "engine/core/tests/ThreadTestHelpers.h"
+#include "engine/testsupport/ThreadTestHelpers.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

@@ -12,12 +12,14 @@
 #include "engine/core/threads/PTimer.h"
 #include "engine/core/reflection/PType.h"
 #include "engine/core/reflection/PTypeDefault.h"
-#include "engine/core/tests/SteppedClocks.h"
+#include "engine/testsupport/NativeCalls.h"
+#include "engine/testsupport/SteppedClocks.h"
 
 using namespace Plinth;
 
 namespace {
 
+using Plinth::Testing::callNative;
 using Plinth::Testing::SteppedClocks;
 
 class PTimerTest : public ::testing::Test {
@@ -180,15 +182,6 @@ TEST(PTimerReflection, IsADatalessClassOfTheGlobalNamespace)
     EXPECT_EQ(PType::findType("PTimer"), &descriptor);
 }
 
-bool callNative(const PCaller& caller, PTypeWord resultType, void* result, ...)
-{
-    va_list arguments;
-    va_start(arguments, result);
-    const bool written = caller.call(nullptr, resultType, result, arguments);
-    va_end(arguments);
-    return written;
-}
-
 TEST_F(PTimerTest, GetTimeIsBoundAsAStaticFunctionWithoutArguments)
 {
     const PClassMethod* getTime = getClassDescriptorFor<PTimer>().findFunction("GetTime");
@@ -205,7 +198,7 @@ TEST_F(PTimerTest, GetTimeIsBoundAsAStaticFunctionWithoutArguments)
     m_clocks.m_milliseconds += 250;
 
     PCallResult<double> result{1, 0.0};
-    EXPECT_TRUE(callNative(caller, doubleWord, &result));
+    EXPECT_TRUE(callNative(caller, nullptr, doubleWord, &result));
     EXPECT_EQ(result.m_zero, 0u);
     EXPECT_NEAR(result.m_value, 0.25, 1e-9);
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/reflection/PCaller.h"
 #include "engine/core/reflection/PCallerImplementation.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
@@ -15,10 +15,12 @@
 #include "engine/core/scripting/PScriptVectorValues.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/maths/PVectormathReflection.h"
-#include "engine/core/tests/ScriptTestSupport.h"
+#include "engine/testsupport/NativeCalls.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;
 using namespace Vectormath::Scalar::Aos;
+using Plinth::Testing::callNative;
 using Plinth::Testing::ScriptTest;
 
 namespace VectormathReflectionTests {
@@ -46,15 +48,6 @@ void Body::reflectRegister()
     static PClassDataMember target(&g_bodyClass, &getClassDescriptorFor<Point3>(), "m_target",
                                    memberOffsetOf(&Body::m_target), 0);
     g_bodyClass.addToNamespace();
-}
-
-bool callNative(const PCaller& caller, void* object, PTypeWord resultType, void* result, ...)
-{
-    va_list arguments;
-    va_start(arguments, result);
-    const bool written = caller.call(object, resultType, result, arguments);
-    va_end(arguments);
-    return written;
 }
 
 class VectormathScriptTest : public ScriptTest {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
-#include "engine/core/tests/ClusterTestSupport.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterTestSupport.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/reflection/PNamespace.h"

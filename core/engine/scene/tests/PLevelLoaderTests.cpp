@@ -4,13 +4,13 @@
 #include <string>
 
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/scene/PLevelLoader.h"
 #include "engine/scene/tests/SceneTestSupport.h"
 #include "engine/serialization/PClusterWriter.h"
 #include "engine/serialization/PStreamMemory.h"
-#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/testsupport/FileTestHelpers.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

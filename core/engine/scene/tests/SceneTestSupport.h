@@ -7,7 +7,7 @@
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PComponent.h"

@@ -10,8 +10,8 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/scripting/PScripting.h"
-#include "engine/core/tests/CapturingSink.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/scripting/PScriptGlobals.h"
 #include "engine/scripting/PScriptModules.h"
 #include "engine/scripting/PScriptRunning.h"

@@ -9,7 +9,7 @@
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PRecordTransfer.h"
 #include "engine/serialization/PClusterWriter.h"

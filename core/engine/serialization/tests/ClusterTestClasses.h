@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/core/containers/PArray.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/maths/PQWord.h"

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
-#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <tuple>
 
-#include "engine/core/tests/CapturingSink.h"
-#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PClusterWriter.h"

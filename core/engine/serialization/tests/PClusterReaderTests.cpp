@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
-#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
-#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/testsupport/FileTestHelpers.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/serialization/PClusterHeader.h"
 #include "engine/serialization/PClusterReader.h"

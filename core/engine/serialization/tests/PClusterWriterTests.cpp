@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
-#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMember.h"

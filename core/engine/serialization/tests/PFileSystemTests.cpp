@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/testsupport/FileTestHelpers.h"
 #include "engine/serialization/PFileSystem.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/serialization/PStreamFile.h"

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/serialization/PFixupPacking.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/serialization/PHeaderClassMemberWalk.h"
 #include "engine/core/reflection/PTypeDefault.h"

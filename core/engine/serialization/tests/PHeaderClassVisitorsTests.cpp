@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassLayoutInterface.h"
@@ -28,13 +28,13 @@ using Plinth::Testing::CapturingSink;
 using Plinth::Testing::ChildRecordCall;
 using Plinth::Testing::MemberCall;
 using Plinth::Testing::RecordingSaveState;
+using Plinth::Testing::globalNamespace;
 using Plinth::Testing::ReflectionTest;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-PNamespace* global() { return &PNamespace::GetGlobalNamespace(); }
 
 uintptr_t alignUp(uintptr_t value, uintptr_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
@@ -120,9 +120,9 @@ void visitLooseChildren(LoosePacket& packet, PIChildClassVisitor& visitor)
 }
 
 PCompiledClassDescriptor<Packet, PBase, PClassDescriptorHeader> g_packetClass("VisitPacket", visitPacketChildren);
-PClassDescriptorHeader<PackedPacket> g_packedPacketClass(global(), "VisitPackedPacket", sizeof(PackedPacket),
+PClassDescriptorHeader<PackedPacket> g_packedPacketClass(globalNamespace(), "VisitPackedPacket", sizeof(PackedPacket),
                                                          alignof(PackedPacket), &g_packetClass, 0, visitPackedChildren);
-PClassDescriptorHeader<LoosePacket> g_loosePacketClass(global(), "VisitLoosePacket", sizeof(LoosePacket),
+PClassDescriptorHeader<LoosePacket> g_loosePacketClass(globalNamespace(), "VisitLoosePacket", sizeof(LoosePacket),
                                                        alignof(LoosePacket), &g_packetClass, 0, visitLooseChildren);
 
 void visitCrateChildren(Crate& crate, PIChildClassVisitor& visitor)

@@ -3,8 +3,8 @@
 #include <span>
 #include <string>
 
-#include "engine/core/tests/CapturingSink.h"
-#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/CapturingSink.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/vocabulary/PInputCodeSemantic.h"

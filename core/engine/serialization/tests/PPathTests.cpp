@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/tests/EngineTestHelpers.h"
-#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/testsupport/EngineTestHelpers.h"
+#include "engine/testsupport/FileTestHelpers.h"
 #include "engine/core/PEngine.h"
 #include "engine/serialization/PPath.h"
 

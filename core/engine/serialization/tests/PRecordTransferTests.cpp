@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/serialization/PRecordTransfer.h"
 #include "engine/serialization/PStreamMemory.h"

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <string>
 
-#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/testsupport/FileTestHelpers.h"
 #include "engine/serialization/PStreamFile.h"
 
 using namespace Plinth;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/serialization/tests/ClusterFile.h"
+#include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/reflection/PClassDataMember.h"

@@ -1,7 +1,8 @@
-#include "engine/serialization/tests/FileTestHelpers.h"
+#include "engine/testsupport/FileTestHelpers.h"
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -59,7 +60,7 @@ TemporaryFolder::TemporaryFolder()
     char base[MAX_PATH] = {};
     GetTempPathA(sizeof base, base);
     for (unsigned attempt = 0;; ++attempt) {
-        const std::string candidate = std::string(base) + "plinth_serialization_" +
+        const std::string candidate = std::string(base) + "plinth_test_" +
                                       std::to_string(GetCurrentProcessId()) + "_" + std::to_string(attempt);
         if (CreateDirectoryA(candidate.c_str(), nullptr)) {
             m_path = candidate + "\\";
@@ -86,6 +87,17 @@ void writeWholeFile(const std::string& path, const std::string& bytes)
     CloseHandle(file);
 }
 
+void appendToFile(const std::string& path, const char* text)
+{
+    HANDLE file = CreateFileW(wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, text, DWORD(strlen(text)), &written, nullptr);
+    CloseHandle(file);
+}
+
 std::string readWholeFile(const std::string& path)
 {
     HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -99,6 +111,8 @@ std::string readWholeFile(const std::string& path)
     bytes.resize(delivered);
     return bytes;
 }
+
+void deleteFile(const std::string& path) { DeleteFileW(wide(path).c_str()); }
 
 ReadingHolder::ReadingHolder(const std::string& path)
     : m_handle(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr))

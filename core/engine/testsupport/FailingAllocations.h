@@ -1,9 +1,10 @@
 #pragma once
 // Makes the engine allocator run dry for a while, so that tests can reach the paths taken
-// when memory is exhausted. The test program wraps Plinth::allocateAligned at link time.
+// when memory is exhausted. Every test program wraps Plinth::allocateAligned at link time
+// (the support library asks for it).
 #include <cstdint>
 
-namespace Vornak::Testing {
+namespace Plinth::Testing {
 
 class FailingAllocations {
 public:
@@ -18,4 +19,4 @@ public:
     int32_t getRefused() const;
 };
 
-} // namespace Vornak::Testing
+} // namespace Plinth::Testing

@@ -1,4 +1,4 @@
-#include "base/tests/FailingAllocations.h"
+#include "engine/testsupport/FailingAllocations.h"
 
 #include <cstddef>
 
@@ -25,7 +25,7 @@ extern "C" void* __wrap__ZN6Plinth15allocateAlignedEmm(size_t size, size_t align
     return __real__ZN6Plinth15allocateAlignedEmm(size, alignment);
 }
 
-namespace Vornak::Testing {
+namespace Plinth::Testing {
 
 FailingAllocations::FailingAllocations(int32_t allowed)
 {
@@ -38,4 +38,4 @@ FailingAllocations::~FailingAllocations() { sArmed = false; }
 
 int32_t FailingAllocations::getRefused() const { return sRefused; }
 
-} // namespace Vornak::Testing
+} // namespace Plinth::Testing

@@ -1,6 +1,4 @@
-#include "engine/core/tests/ThreadTestHelpers.h"
-
-#include <cstring>
+#include "engine/testsupport/ThreadTestHelpers.h"
 
 #include <windows.h>
 
@@ -82,42 +80,6 @@ void* createAbandonedMutex()
 
 void closeHandle(void* handle) { CloseHandle(handle); }
 
-TemporaryFolder::TemporaryFolder()
-{
-    char base[MAX_PATH] = {};
-    GetTempPathA(sizeof base, base);
-    for (unsigned attempt = 0;; ++attempt) {
-        std::string candidate = std::string(base) + "plinth_" + std::to_string(GetCurrentProcessId()) + "_" +
-                                std::to_string(attempt);
-        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
-            m_path = candidate + "\\";
-            return;
-        }
-    }
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((m_path + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((m_path + found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(m_path.c_str());
-}
-
-int64_t fileSize(const std::string& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return -1;
-    return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 uint32_t runThisProgram(const std::string& arguments)
 {
     // The child's own test output would only confuse this program's.
@@ -160,34 +122,6 @@ std::vector<std::string> crashDumpsNextToThisProgram()
     }
     return dumps;
 }
-
-void appendToFile(const std::string& path, const char* text)
-{
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
-    CloseHandle(file);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::string text;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return text;
-    char buffer[4096];
-    DWORD count = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
-        text.append(buffer, count);
-    CloseHandle(file);
-    return text;
-}
-
-void deleteFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
 __attribute__((noinline)) int32_t dumpWithTheContextOfThisFunction(const char* fileName)
 {

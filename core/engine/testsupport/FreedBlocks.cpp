@@ -1,4 +1,4 @@
-#include "base/tests/FreedBlocks.h"
+#include "engine/testsupport/FreedBlocks.h"
 
 #include <algorithm>
 
@@ -18,15 +18,15 @@ extern "C" void __wrap__ZN6Plinth10deallocateEPv(void* block)
     __real__ZN6Plinth10deallocateEPv(block);
 }
 
-namespace Vornak::Testing {
+namespace Plinth::Testing {
 
-FreedBlocks::FreedBlocks() { sRecording = &mBlocks; }
+FreedBlocks::FreedBlocks() { sRecording = &m_blocks; }
 
 FreedBlocks::~FreedBlocks() { sRecording = nullptr; }
 
 bool FreedBlocks::contains(const void* block) const
 {
-    return std::find(mBlocks.begin(), mBlocks.end(), block) != mBlocks.end();
+    return std::find(m_blocks.begin(), m_blocks.end(), block) != m_blocks.end();
 }
 
-} // namespace Vornak::Testing
+} // namespace Plinth::Testing

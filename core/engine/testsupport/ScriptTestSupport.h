@@ -14,7 +14,7 @@
 
 #include "engine/core/scripting/PScriptAccessors.h"
 #include "engine/core/scripting/PScripting.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 namespace Plinth::Testing {
 

@@ -1,9 +1,10 @@
 #pragma once
 // Records the blocks handed back to the engine allocator while it lives, so that tests can tell
-// that a text was released. The test program wraps Plinth::deallocate at link time.
+// that a text was released. Every test program wraps Plinth::deallocate at link time (the
+// support library asks for it).
 #include <vector>
 
-namespace Vornak::Testing {
+namespace Plinth::Testing {
 
 class FreedBlocks {
 public:
@@ -15,7 +16,7 @@ public:
     bool contains(const void* block) const;
 
 private:
-    std::vector<const void*> mBlocks;
+    std::vector<const void*> m_blocks;
 };
 
-} // namespace Vornak::Testing
+} // namespace Plinth::Testing

@@ -1,17 +1,14 @@
 #pragma once
-// The small fixture that cluster tests share: the global namespace, the class of PBase,
-// registration without members of their own, and a cluster's instance lists in order.
+// The small fixture that cluster tests share: registration without members of their own, and a
+// cluster's instance lists in order.
 #include <vector>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/core/tests/ReflectionTestSupport.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 namespace Plinth::Testing {
-
-inline PNamespace* globalNamespace() { return &PNamespace::GetGlobalNamespace(); }
-inline const PClassDescriptor* baseClass() { return &getClassDescriptorFor<PBase>(); }
 
 // Classes without members of their own only enter the registry and their namespace.
 inline void registerPlain(PClassDescriptor& descriptor)

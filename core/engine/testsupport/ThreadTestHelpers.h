@@ -1,5 +1,6 @@
 #pragma once
-// Windows-side probes for the thread and crash-dump tests (implemented in the _win32 file).
+// Windows-side probes for the thread, crash-dump and start-up tests (implemented in the _win32
+// file). Files are read and written with the file helpers.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,22 +37,6 @@ private:
 void* createAbandonedMutex();
 void closeHandle(void* handle);
 
-// A fresh folder (Windows path with a trailing backslash) removed with its files by the destructor.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-// -1 when the file does not exist.
-int64_t fileSize(const std::string& path);
-
 // Runs this test program again with the given arguments and answers its exit code. The child
 // knows itself by the path of the program's image, which the next two share.
 uint32_t runThisProgram(const std::string& arguments);
@@ -59,10 +44,6 @@ uint32_t runThisProgram(const std::string& arguments);
 std::string pathNextToThisProgram(const std::string& suffix);
 // The files next to the image whose names are its own followed by ".*.dmp".
 std::vector<std::string> crashDumpsNextToThisProgram();
-void appendToFile(const std::string& path, const char* text);
-// Empty when the file does not exist.
-std::string readFile(const std::string& path);
-void deleteFile(const std::string& path);
 // Writes the crash dump of a made-up exception whose context is this function's own.
 int32_t dumpWithTheContextOfThisFunction(const char* fileName);
 // Raises an access violation on the calling thread.

@@ -1,6 +1,6 @@
 #pragma once
-// Windows-side file helpers for the stream and file tests (implemented in the _win32 file). Paths
-// are UTF-8 Windows paths.
+// Windows-side file helpers for tests (implemented in the _win32 file). Paths are UTF-8 Windows
+// paths.
 #include <cstdint>
 #include <string>
 
@@ -24,8 +24,11 @@ private:
 // -1 when the file does not exist.
 int64_t fileSize(const std::string& path);
 void writeWholeFile(const std::string& path, const std::string& bytes);
+// Creates the file when it does not exist.
+void appendToFile(const std::string& path, const char* text);
 // Empty when the file cannot be read.
 std::string readWholeFile(const std::string& path);
+void deleteFile(const std::string& path);
 // Holds a file open for reading while it lives, letting others read it but not write it.
 class ReadingHolder {
 public:

@@ -1,4 +1,4 @@
-#include "engine/core/tests/EngineTestHelpers.h"
+#include "engine/testsupport/EngineTestHelpers.h"
 
 #include <windows.h>
 
