@@ -47,18 +47,10 @@ PResult readTable(PStreamReader& stream, uint32_t packedSize, const PRecordArray
         return PE_CORRUPT_DATA;
     if (stream.getSize() >= 0 && uint64_t(stream.getPosition()) + packedSize > uint64_t(uint32_t(stream.getSize())))
         return PE_UNKNOWN_ERROR;
-    auto* packed = static_cast<uint8_t*>(allocateBytes(std::max<uint32_t>(packedSize, 1)));
-    if (!packed || !records.appendZeroed(uint32_t(count))) {
-        freeBytes(packed);
+    if (!records.appendZeroed(uint32_t(count)))
         return PE_OUT_OF_MEMORY;
-    }
-    PResult result = stream.readBlock(packed, packedSize) == packedSize ? PE_OK : PE_UNKNOWN_ERROR;
-    if (result == PE_OK &&
-        unpackFixups(std::span<const uint8_t>(packed, packedSize), std::span<const PFixupListShape>(shapes.data(), shapes.size()),
-                     std::span<Record>(records.data(), records.size())) != PE_OK)
-        result = PE_CORRUPT_DATA;
-    freeBytes(packed);
-    return result;
+    return readPackedFixups(stream, packedSize, std::span<const PFixupListShape>(shapes.data(), shapes.size()),
+                            std::span<Record>(records.data(), records.size()));
 }
 
 void reportSections(const PStreamReader& stream, const PClusterHeader& header)

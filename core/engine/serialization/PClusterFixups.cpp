@@ -239,16 +239,24 @@ PResult PClusterLoader::readFixupTable(PStreamReader& stream, uint32_t packedSiz
         return PE_OUT_OF_MEMORY;
     for (uint32_t i = 0; i < m_lists.size(); ++i)
         shapes[i] = {m_lists[i].m_header.m_count, m_lists[i].m_header.*listCount};
-    auto* packed = static_cast<uint8_t*>(allocateBytes(std::max<uint32_t>(packedSize, 1)));
-    if (!packed)
-        return PE_OUT_OF_MEMORY;
-    PResult result = stream.readBlock(packed, packedSize) == packedSize ? PE_OK : PE_UNKNOWN_ERROR;
-    if (result == PE_OK &&
-        unpackFixups(std::span<const uint8_t>(packed, packedSize), std::span<const PFixupListShape>(shapes.data(), shapes.size()),
-                     std::span<Record>(records.data(), records.size())) != PE_OK)
-        result = PE_CORRUPT_DATA;
-    freeBytes(packed);
-    return result;
+    return readPackedFixups(stream, packedSize, std::span<const PFixupListShape>(shapes.data(), shapes.size()),
+                            std::span<Record>(records.data(), records.size()));
+}
+
+template <class Record, class F>
+PResult PClusterLoader::forEachFixupSlice(const PRecordArray<Record>& records, uint32_t PInstanceListHeader::*listCount,
+                                          F&& visit) const
+{
+    uint32_t at = 0;
+    for (const PLoadedList& list : m_lists) {
+        const std::span<const Record> slice(records.data() + at, list.m_header.*listCount);
+        at += list.m_header.*listCount;
+        if (!list.m_list)
+            continue;
+        if (const PResult result = visit(list, slice))
+            return result;
+    }
+    return PE_OK;
 }
 
 PResult PClusterLoader::readUserFixups(PStreamReader& stream)
@@ -605,16 +613,11 @@ PResult PClusterLoader::applyPointerArrayFixups(PStreamReader& stream)
     if (const PResult result = readFixupTable(stream, m_header->m_pointerArrayFixupSize, m_header->m_pointerArrayFixupCount,
                                               &PInstanceListHeader::m_pointerArrayFixupCount, records))
         return result;
-    uint32_t at = 0;
-    for (const PLoadedList& list : m_lists) {
-        const uint32_t first = at;
-        at += list.m_header.m_pointerArrayFixupCount;
-        if (!list.m_list)
-            continue;
+    return forEachFixupSlice(records, &PInstanceListHeader::m_pointerArrayFixupCount,
+                             [&](const PLoadedList& list, std::span<const PFixupRecord> slice) -> PResult {
         const uint32_t slotCount = list.m_header.m_pointersInArraysCount;
         uint64_t used = 0;
-        for (uint32_t r = first; r < at; ++r) {
-            const PFixupRecord& record = records[r];
+        for (const PFixupRecord& record : slice) {
             void* object = objectAt(list, record.m_objectIndex);
             if (!object)
                 return PE_NOT_FOUND;
@@ -631,8 +634,8 @@ PResult PClusterLoader::applyPointerArrayFixups(PStreamReader& stream)
             }
             used += record.m_elementCount;
         }
-    }
-    return PE_OK;
+        return PE_OK;
+    });
 }
 
 PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
@@ -643,17 +646,12 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
         return result;
     // Slots waiting for an asset, with the class they hold.
     PRecordArray<PChainedSlot>& chained = m_chainedSlots;
-    uint32_t at = 0;
-    for (const PLoadedList& list : m_lists) {
-        const uint32_t first = at;
-        at += list.m_header.m_pointerFixupCount;
-        if (!list.m_list)
-            continue;
+    return forEachFixupSlice(records, &PInstanceListHeader::m_pointerFixupCount,
+                             [&](const PLoadedList& list, std::span<const PPointerFixupRecord> slice) -> PResult {
         const PClassDescriptor& runtime = *list.m_class->m_runtime;
         // Member keys seen in this list, by the key's low bits.
         PPlainPointerMember plainMembers[8];
-        for (uint32_t r = first; r < at; ++r) {
-            const PPointerFixupRecord& record = records[r];
+        for (const PPointerFixupRecord& record : slice) {
             if (applyPlainPointer(list, record, plainMembers[record.m_memberKey & 7]))
                 continue;
             void* object = objectAt(list, record.m_objectIndex);
@@ -786,8 +784,8 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
             if (array.setElements(target.m_object, value, int32_t(count)))
                 storePointerWord(member, target.m_object, value);
         }
-    }
-    return PE_OK;
+        return PE_OK;
+    });
 }
 
 // The same findings as findMember and the general path make for such a member: it is one of the
@@ -864,15 +862,10 @@ PResult PClusterLoader::applyArrayFixups(PStreamReader& stream)
         uint64_t m_end;
     };
     PRecordArray<Extent> extents;
-    uint32_t at = 0;
-    for (const PLoadedList& list : m_lists) {
-        const uint32_t first = at;
-        at += list.m_header.m_arrayFixupCount;
-        if (!list.m_list)
-            continue;
+    return forEachFixupSlice(records, &PInstanceListHeader::m_arrayFixupCount,
+                             [&](const PLoadedList& list, std::span<const PFixupRecord> slice) -> PResult {
         extents.clear();
-        for (uint32_t r = first; r < at; ++r) {
-            const PFixupRecord& record = records[r];
+        for (const PFixupRecord& record : slice) {
             void* object = objectAt(list, record.m_objectIndex);
             if (!object)
                 return PE_NOT_FOUND;
@@ -906,8 +899,8 @@ PResult PClusterLoader::applyArrayFixups(PStreamReader& stream)
             if (extents[i].m_start < extents[i - 1].m_end)
                 return PE_CORRUPT_DATA;
         }
-    }
-    return PE_OK;
+        return PE_OK;
+    });
 }
 
 // After the array fixups: a class that other imports wait for is looked up by its import's name.

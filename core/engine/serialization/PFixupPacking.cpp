@@ -7,6 +7,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/serialization/PIndexSet.h"
 #include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PStream.h"
 
 namespace Plinth::PSerialization::PBinary {
 
@@ -546,6 +547,32 @@ PResult unpackFixups(std::span<const uint8_t> packed, std::span<const PFixupList
                      std::span<PPointerFixupRecord> records)
 {
     return unpackTable(packed, lists, records);
+}
+
+template <class Record>
+PResult readPackedTable(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
+                        std::span<Record> records)
+{
+    auto* packed = static_cast<uint8_t*>(allocateBytes(std::max<uint32_t>(packedSize, 1)));
+    if (!packed)
+        return PE_OUT_OF_MEMORY;
+    PResult result = stream.readBlock(packed, packedSize) == packedSize ? PE_OK : PE_UNKNOWN_ERROR;
+    if (result == PE_OK && unpackTable(std::span<const uint8_t>(packed, packedSize), lists, records) != PE_OK)
+        result = PE_CORRUPT_DATA;
+    freeBytes(packed);
+    return result;
+}
+
+PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
+                         std::span<PFixupRecord> records)
+{
+    return readPackedTable(stream, packedSize, lists, records);
+}
+
+PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
+                         std::span<PPointerFixupRecord> records)
+{
+    return readPackedTable(stream, packedSize, lists, records);
 }
 
 PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PFixupRecord> records)
