@@ -43,7 +43,7 @@ PResult readTable(PStreamReader& stream, uint32_t packedSize, const PRecordArray
     uint64_t count = 0;
     for (const PFixupListShape& shape : shapes)
         count += shape.m_recordCount;
-    if (count * sizeof(Record) > MaximumLoadAllocation)
+    if (count * sizeof(Record) > kMaximumLoadAllocation)
         return PE_CORRUPT_DATA;
     if (stream.getSize() >= 0 && uint64_t(stream.getPosition()) + packedSize > uint64_t(uint32_t(stream.getSize())))
         return PE_UNKNOWN_ERROR;
@@ -188,8 +188,8 @@ PResult analyzeCluster(PStreamReader& stream)
             const PPointerFixupRecord& record = pointers[at];
             PointerStatistics& source = statistics[i];
             ++source.m_sources;
-            source.m_offsetKeys += (record.m_memberKey & OffsetMemberKey) ? 1 : 0;
-            if (record.m_userFixupIndex != NoUserFixup) {
+            source.m_offsetKeys += (record.m_memberKey & kOffsetMemberKey) ? 1 : 0;
+            if (record.m_userFixupIndex != kNoUserFixup) {
                 ++source.m_userFixups;
             } else if (record.m_targetListIndex < listCount) {
                 ++statistics[record.m_targetListIndex].m_targets;
@@ -289,7 +289,7 @@ public:
         uint64_t total = 0;
         for (uint32_t n = 1; n <= classCount; ++n)
             total += m_namespace.getClass(n)->getStoredSize();
-        if (total * sizeof(int32_t) > MaximumLoadAllocation || !m_classes.appendZeroed(classCount) ||
+        if (total * sizeof(int32_t) > kMaximumLoadAllocation || !m_classes.appendZeroed(classCount) ||
             !m_positions.appendZeroed(uint32_t(total)))
             return false;
         uint32_t first = 0;
@@ -304,9 +304,9 @@ public:
             const int64_t base = baseOf(record);
             // Header classes lay children out behind the object and unpacked classes are copied
             // whole; a class whose members do not start inside it is left as found.
-            constexpr uint32_t KeptWhole = PClassDescriptor::HeaderClass | PClassDescriptor::SerializeUnpacked;
+            constexpr uint32_t kKeptWhole = PClassDescriptor::HeaderClass | PClassDescriptor::SerializeUnpacked;
             compacted.m_done =
-                (record.m_entry.m_flags & KeptWhole) || base < 0 || base > int64_t(record.getStoredSize());
+                (record.m_entry.m_flags & kKeptWhole) || base < 0 || base > int64_t(record.getStoredSize());
         }
         return true;
     }

@@ -28,8 +28,8 @@ namespace {
 
 using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
 
-constexpr uint32_t ChildrenPackedFlag = 0x10;
-constexpr uint32_t SkippedChildFlag = 0x2;
+constexpr uint32_t kChildrenPackedFlag = 0x10;
+constexpr uint32_t kSkippedChildFlag = 0x2;
 
 uint64_t alignUp(uint64_t value, uint64_t alignment)
 {
@@ -112,7 +112,7 @@ public:
             return child.m_runtime == start && child.m_class && child.m_class->m_runtime == childClass &&
                    child.m_record.m_count >= count;
         });
-        if (!converted || ++m_depth > MaximumNesting) {
+        if (!converted || ++m_depth > kMaximumNesting) {
             m_valid = false;
             return;
         }
@@ -129,7 +129,7 @@ public:
     bool isValid() const { return m_valid; }
 
 private:
-    static constexpr uint32_t MaximumNesting = 16;
+    static constexpr uint32_t kMaximumNesting = 16;
 
     const uint8_t* m_begin;
     const uint8_t* m_end;
@@ -232,7 +232,7 @@ PResult PClusterLoader::readFixupTable(PStreamReader& stream, uint32_t packedSiz
 {
     if (!fitsStream(stream, packedSize))
         return PE_UNKNOWN_ERROR;
-    if (uint64_t(recordCount) * sizeof(Record) > MaximumLoadAllocation)
+    if (uint64_t(recordCount) * sizeof(Record) > kMaximumLoadAllocation)
         return PE_CORRUPT_DATA;
     PRecordArray<PFixupListShape> shapes;
     if (!records.appendZeroed(recordCount) || !shapes.appendZeroed(m_lists.size()))
@@ -374,13 +374,13 @@ PResult PClusterLoader::placeChildren(PLoadedList& list, const PHeaderClassChild
     if (!stored)
         return PE_OUT_OF_MEMORY;
     memcpy(stored, base + runtimeSize, storedChildren);
-    const bool packed = (runtime.getFlags() & ChildrenPackedFlag) != 0;
+    const bool packed = (runtime.getFlags() & kChildrenPackedFlag) != 0;
     uint64_t cursor = runtimeSize;
     list.m_firstChild = m_children.size();
     PResult result = PE_OK;
     for (uint32_t i = 0; i < count && result == PE_OK; ++i) {
         const PHeaderClassChildRecord& child = records[i];
-        if (child.m_flags & SkippedChildFlag)
+        if (child.m_flags & kSkippedChildFlag)
             continue;
         const PType* type;
         PLoadedClass* childClass;
@@ -451,7 +451,7 @@ PResult PClusterLoader::placeChildren(PLoadedList& list, const PHeaderClassChild
 bool PClusterLoader::findMember(const PLoadedList& list, void* object, uint32_t key, PMemberTarget& target) const
 {
     const PClassDescriptor& runtime = *list.m_class->m_runtime;
-    if (!(key & OffsetMemberKey)) {
+    if (!(key & kOffsetMemberKey)) {
         PLoadedMember* member = m_namespace->getMember(key);
         if (!member)
             return false;
@@ -463,7 +463,7 @@ bool PClusterLoader::findMember(const PLoadedList& list, void* object, uint32_t 
         target = {member, object};
         return true;
     }
-    const int64_t offset = key & ~OffsetMemberKey;
+    const int64_t offset = key & ~kOffsetMemberKey;
     uint8_t* block = static_cast<uint8_t*>(object) - runtime.getOffsetToBaseInAllocatedBlock();
     if (findMemberAtOffset(*list.m_class, block, offset, target))
         return true;
@@ -598,7 +598,7 @@ const PClassDataMember* PClusterLoader::findArrayFixupMember(const PLoadedList& 
 {
     if (!findMember(list, object, key, target)) {
         PError::report(PChannel::Warning, "Unable to find a data member in class '%s' offset at %d bytes (of %d bytes).\n",
-                       list.m_class->m_name, int32_t(key & ~OffsetMemberKey), int32_t(list.m_class->m_runtime->getSize()));
+                       list.m_class->m_name, int32_t(key & ~kOffsetMemberKey), int32_t(list.m_class->m_runtime->getSize()));
         return nullptr;
     }
     if (!target.m_member->m_runtime)
@@ -659,16 +659,16 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                 return PE_NOT_FOUND;
             PMemberTarget target{};
             const bool found = findMember(list, object, record.m_memberKey, target);
-            const bool raw = !found && (record.m_memberKey & OffsetMemberKey) &&
+            const bool raw = !found && (record.m_memberKey & kOffsetMemberKey) &&
                              (runtime.getFlags() & PClassDescriptor::HeaderClass);
             if (!found && !raw) {
                 PError::report(PChannel::Warning,
                                "Unable to find a pointer data member in class '%s' offset at %d bytes (of %d bytes).\n",
-                               list.m_class->m_name, int32_t(record.m_memberKey & ~OffsetMemberKey), int32_t(runtime.getSize()));
+                               list.m_class->m_name, int32_t(record.m_memberKey & ~kOffsetMemberKey), int32_t(runtime.getSize()));
                 continue;
             }
             const PLoadedList* targetList = nullptr;
-            const bool user = record.m_userFixupIndex != NoUserFixup;
+            const bool user = record.m_userFixupIndex != kNoUserFixup;
             if (user) {
                 if (record.m_userFixupIndex >= m_userFixups.size())
                     return PE_CORRUPT_DATA;
@@ -687,7 +687,7 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
 
             if (raw) {
                 // A pointer child of a header object: one of the slots the object reports.
-                uint8_t* slot = list.m_objects + (record.m_memberKey & ~OffsetMemberKey);
+                uint8_t* slot = list.m_objects + (record.m_memberKey & ~kOffsetMemberKey);
                 const PPointerSlotRun* runs = m_slotRuns.data() + list.m_firstSlotRun;
                 const PPointerSlotRun* run =
                     std::find_if(runs, runs + list.m_slotRunCount, [slot](const PPointerSlotRun& candidate) {
@@ -795,7 +795,7 @@ void PClusterLoader::learnPlainPointerMember(const PLoadedList& list, uint32_t k
 {
     entry = PPlainPointerMember();
     entry.m_key = key;
-    const PLoadedMember* member = (key & OffsetMemberKey) ? nullptr : m_namespace->getMember(key);
+    const PLoadedMember* member = (key & kOffsetMemberKey) ? nullptr : m_namespace->getMember(key);
     if (!member || !member->m_runtime)
         return;
     const PLoadedClass* part = list.m_class;
@@ -830,7 +830,7 @@ void PClusterLoader::learnPlainPointerTarget(uint32_t targetList, PPlainPointerM
 bool PClusterLoader::applyPlainPointer(const PLoadedList& list, const PPointerFixupRecord& record,
                                        PPlainPointerMember& cached) const
 {
-    if (record.m_userFixupIndex != NoUserFixup || record.m_targetOffset != 0 || record.m_objectIndex >= list.m_header.m_count ||
+    if (record.m_userFixupIndex != kNoUserFixup || record.m_targetOffset != 0 || record.m_objectIndex >= list.m_header.m_count ||
         record.m_targetListIndex >= m_lists.size())
         return false;
     if (cached.m_key != record.m_memberKey)

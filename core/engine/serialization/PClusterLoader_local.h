@@ -27,7 +27,7 @@ class PStreamReader;
 namespace Plinth::PSerialization::PBinary {
 
 // Sizes computed from file values that no stream bytes back are refused above this.
-constexpr uint64_t MaximumLoadAllocation = 0x40000000u;
+constexpr uint64_t kMaximumLoadAllocation = 0x40000000u;
 
 // The first two sections of a cluster: its 84 header bytes (with any further header bytes) and its
 // packed namespace, in native order and checked for framing.
