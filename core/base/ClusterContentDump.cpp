@@ -80,20 +80,15 @@ void collect(Statistics& statistics, const PCluster& cluster)
     using Lists = Plinth::PSimpleDoubleListRange<Plinth::PInstanceList>;
     for (const Plinth::PInstanceList* list : Lists(cluster.getInstanceLists())) {
         const PClassDescriptor& objectClass = *list->m_classDescriptor;
-        bool inBlock = false;
-        for (uint32_t i = 0; i < list->m_capacity; ++i) {
-            const unsigned char* slot = list->m_storage + size_t(i) * objectClass.getSize();
-            if (list->isSlotFree(slot)) {
-                inBlock = false;
-                continue;
-            }
+        const unsigned char* blockEnd = nullptr;
+        list->forEachLiveSlot([&](const unsigned char* slot) {
             ClassStatistics& record = recordFor(statistics, objectClass);
-            if (!inBlock)
+            if (slot != blockEnd)
                 ++record.mBlockCount;
-            inBlock = true;
+            blockEnd = slot + objectClass.getSize();
             ++record.mObjectCount;
             record.mArrayBytes += arrayBytesOf(slot + objectClass.getOffsetToBase(), objectClass);
-        }
+        });
     }
 }
 

@@ -462,7 +462,7 @@ TEST(ElementRuns, CopiesOfStringsOwnTheirTextAndReleasesFreeOnlyOwnedText)
 {
     alignas(2) static const char kBorrowedText[] = "borrowed";
     PString sources[2];
-    sources[0].m_text = reinterpret_cast<uintptr_t>(kBorrowedText) | PString::Borrowed;
+    sources[0].m_text = reinterpret_cast<uintptr_t>(kBorrowedText) | PString::kBorrowed;
     sources[1].set("owned");
 
     PString* copies = allocateArrayCopy<PString>(2, sources);
@@ -511,7 +511,7 @@ TEST(PString, SettingCopiesFirstAndReleasesOnlyOwnedText)
         EXPECT_TRUE(freed.contains(owned));
     }
 
-    text.m_text = reinterpret_cast<uintptr_t>(kBorrowedText) | PString::Borrowed;
+    text.m_text = reinterpret_cast<uintptr_t>(kBorrowedText) | PString::kBorrowed;
     const PString copy(text);
     EXPECT_FALSE(copy.isBorrowed());
     EXPECT_NE(copy.getText(), kBorrowedText);
@@ -530,7 +530,7 @@ TEST(PString, ComparesWithCTextByContentWhateverOwnsIt)
     PString owned;
     owned.set("name");
     PString borrowed;
-    borrowed.m_text = reinterpret_cast<uintptr_t>(kBorrowedText) | PString::Borrowed;
+    borrowed.m_text = reinterpret_cast<uintptr_t>(kBorrowedText) | PString::kBorrowed;
     struct Case {
         const PString* string;
         const char* text;

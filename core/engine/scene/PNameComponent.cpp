@@ -80,16 +80,8 @@ PResult PNameComponent::reflectFixupInstance(PInstanceList& instanceList)
 {
     if (const PResult result = PInstanceList::stampClassDescriptor(instanceList))
         return result;
-    const uint32_t size = instanceList.getClassSize();
-    unsigned char* slot = instanceList.m_storage;
-    const auto baseOffset = static_cast<unsigned char*>(instanceList.m_firstObject) - instanceList.m_storage;
-    for (uint32_t i = 0; i < instanceList.m_capacity; ++i, slot += size) {
-        if (instanceList.isSlotFree(slot))
-            continue;
-        auto* component = static_cast<PNameComponent*>(reinterpret_cast<PBase*>(slot + baseOffset));
-        component->linkAtFront();
-    }
-    return PE_OK;
+    return instanceList.forEachLiveObject(
+        [](void* object) { static_cast<PNameComponent*>(static_cast<PBase*>(object))->linkAtFront(); });
 }
 
 void PNameComponent::reflectRegister()

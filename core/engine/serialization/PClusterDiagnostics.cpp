@@ -43,22 +43,14 @@ PResult readTable(PStreamReader& stream, uint32_t packedSize, const PRecordArray
     uint64_t count = 0;
     for (const PFixupListShape& shape : shapes)
         count += shape.m_recordCount;
-    if (count * sizeof(Record) > MaximumLoadAllocation)
+    if (count * sizeof(Record) > kMaximumLoadAllocation)
         return PE_CORRUPT_DATA;
     if (stream.getSize() >= 0 && uint64_t(stream.getPosition()) + packedSize > uint64_t(uint32_t(stream.getSize())))
         return PE_UNKNOWN_ERROR;
-    auto* packed = static_cast<uint8_t*>(allocateBytes(std::max<uint32_t>(packedSize, 1)));
-    if (!packed || !records.appendZeroed(uint32_t(count))) {
-        freeBytes(packed);
+    if (!records.appendZeroed(uint32_t(count)))
         return PE_OUT_OF_MEMORY;
-    }
-    PResult result = stream.readBlock(packed, packedSize) == packedSize ? PE_OK : PE_UNKNOWN_ERROR;
-    if (result == PE_OK &&
-        unpackFixups(std::span<const uint8_t>(packed, packedSize), std::span<const PFixupListShape>(shapes.data(), shapes.size()),
-                     std::span<Record>(records.data(), records.size())) != PE_OK)
-        result = PE_CORRUPT_DATA;
-    freeBytes(packed);
-    return result;
+    return readPackedFixups(stream, packedSize, std::span<const PFixupListShape>(shapes.data(), shapes.size()),
+                            std::span<Record>(records.data(), records.size()));
 }
 
 void reportSections(const PStreamReader& stream, const PClusterHeader& header)
@@ -196,8 +188,8 @@ PResult analyzeCluster(PStreamReader& stream)
             const PPointerFixupRecord& record = pointers[at];
             PointerStatistics& source = statistics[i];
             ++source.m_sources;
-            source.m_offsetKeys += (record.m_memberKey & OffsetMemberKey) ? 1 : 0;
-            if (record.m_userFixupIndex != NoUserFixup) {
+            source.m_offsetKeys += (record.m_memberKey & kOffsetMemberKey) ? 1 : 0;
+            if (record.m_userFixupIndex != kNoUserFixup) {
                 ++source.m_userFixups;
             } else if (record.m_targetListIndex < listCount) {
                 ++statistics[record.m_targetListIndex].m_targets;
@@ -297,7 +289,7 @@ public:
         uint64_t total = 0;
         for (uint32_t n = 1; n <= classCount; ++n)
             total += m_namespace.getClass(n)->getStoredSize();
-        if (total * sizeof(int32_t) > MaximumLoadAllocation || !m_classes.appendZeroed(classCount) ||
+        if (total * sizeof(int32_t) > kMaximumLoadAllocation || !m_classes.appendZeroed(classCount) ||
             !m_positions.appendZeroed(uint32_t(total)))
             return false;
         uint32_t first = 0;
@@ -312,9 +304,9 @@ public:
             const int64_t base = baseOf(record);
             // Header classes lay children out behind the object and unpacked classes are copied
             // whole; a class whose members do not start inside it is left as found.
-            constexpr uint32_t KeptWhole = PClassDescriptor::HeaderClass | PClassDescriptor::SerializeUnpacked;
+            constexpr uint32_t kKeptWhole = PClassDescriptor::HeaderClass | PClassDescriptor::SerializeUnpacked;
             compacted.m_done =
-                (record.m_entry.m_flags & KeptWhole) || base < 0 || base > int64_t(record.getStoredSize());
+                (record.m_entry.m_flags & kKeptWhole) || base < 0 || base > int64_t(record.getStoredSize());
         }
         return true;
     }

@@ -28,8 +28,8 @@ namespace {
 
 using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
 
-constexpr uint32_t ChildrenPackedFlag = 0x10;
-constexpr uint32_t SkippedChildFlag = 0x2;
+constexpr uint32_t kChildrenPackedFlag = 0x10;
+constexpr uint32_t kSkippedChildFlag = 0x2;
 
 uint64_t alignUp(uint64_t value, uint64_t alignment)
 {
@@ -112,7 +112,7 @@ public:
             return child.m_runtime == start && child.m_class && child.m_class->m_runtime == childClass &&
                    child.m_record.m_count >= count;
         });
-        if (!converted || ++m_depth > MaximumNesting) {
+        if (!converted || ++m_depth > kMaximumNesting) {
             m_valid = false;
             return;
         }
@@ -129,7 +129,7 @@ public:
     bool isValid() const { return m_valid; }
 
 private:
-    static constexpr uint32_t MaximumNesting = 16;
+    static constexpr uint32_t kMaximumNesting = 16;
 
     const uint8_t* m_begin;
     const uint8_t* m_end;
@@ -232,23 +232,31 @@ PResult PClusterLoader::readFixupTable(PStreamReader& stream, uint32_t packedSiz
 {
     if (!fitsStream(stream, packedSize))
         return PE_UNKNOWN_ERROR;
-    if (uint64_t(recordCount) * sizeof(Record) > MaximumLoadAllocation)
+    if (uint64_t(recordCount) * sizeof(Record) > kMaximumLoadAllocation)
         return PE_CORRUPT_DATA;
     PRecordArray<PFixupListShape> shapes;
     if (!records.appendZeroed(recordCount) || !shapes.appendZeroed(m_lists.size()))
         return PE_OUT_OF_MEMORY;
     for (uint32_t i = 0; i < m_lists.size(); ++i)
         shapes[i] = {m_lists[i].m_header.m_count, m_lists[i].m_header.*listCount};
-    auto* packed = static_cast<uint8_t*>(allocateBytes(std::max<uint32_t>(packedSize, 1)));
-    if (!packed)
-        return PE_OUT_OF_MEMORY;
-    PResult result = stream.readBlock(packed, packedSize) == packedSize ? PE_OK : PE_UNKNOWN_ERROR;
-    if (result == PE_OK &&
-        unpackFixups(std::span<const uint8_t>(packed, packedSize), std::span<const PFixupListShape>(shapes.data(), shapes.size()),
-                     std::span<Record>(records.data(), records.size())) != PE_OK)
-        result = PE_CORRUPT_DATA;
-    freeBytes(packed);
-    return result;
+    return readPackedFixups(stream, packedSize, std::span<const PFixupListShape>(shapes.data(), shapes.size()),
+                            std::span<Record>(records.data(), records.size()));
+}
+
+template <class Record, class F>
+PResult PClusterLoader::forEachFixupSlice(const PRecordArray<Record>& records, uint32_t PInstanceListHeader::*listCount,
+                                          F&& visit) const
+{
+    uint32_t at = 0;
+    for (const PLoadedList& list : m_lists) {
+        const std::span<const Record> slice(records.data() + at, list.m_header.*listCount);
+        at += list.m_header.*listCount;
+        if (!list.m_list)
+            continue;
+        if (const PResult result = visit(list, slice))
+            return result;
+    }
+    return PE_OK;
 }
 
 PResult PClusterLoader::readUserFixups(PStreamReader& stream)
@@ -366,13 +374,13 @@ PResult PClusterLoader::placeChildren(PLoadedList& list, const PHeaderClassChild
     if (!stored)
         return PE_OUT_OF_MEMORY;
     memcpy(stored, base + runtimeSize, storedChildren);
-    const bool packed = (runtime.getFlags() & ChildrenPackedFlag) != 0;
+    const bool packed = (runtime.getFlags() & kChildrenPackedFlag) != 0;
     uint64_t cursor = runtimeSize;
     list.m_firstChild = m_children.size();
     PResult result = PE_OK;
     for (uint32_t i = 0; i < count && result == PE_OK; ++i) {
         const PHeaderClassChildRecord& child = records[i];
-        if (child.m_flags & SkippedChildFlag)
+        if (child.m_flags & kSkippedChildFlag)
             continue;
         const PType* type;
         PLoadedClass* childClass;
@@ -443,7 +451,7 @@ PResult PClusterLoader::placeChildren(PLoadedList& list, const PHeaderClassChild
 bool PClusterLoader::findMember(const PLoadedList& list, void* object, uint32_t key, PMemberTarget& target) const
 {
     const PClassDescriptor& runtime = *list.m_class->m_runtime;
-    if (!(key & OffsetMemberKey)) {
+    if (!(key & kOffsetMemberKey)) {
         PLoadedMember* member = m_namespace->getMember(key);
         if (!member)
             return false;
@@ -455,7 +463,7 @@ bool PClusterLoader::findMember(const PLoadedList& list, void* object, uint32_t 
         target = {member, object};
         return true;
     }
-    const int64_t offset = key & ~OffsetMemberKey;
+    const int64_t offset = key & ~kOffsetMemberKey;
     uint8_t* block = static_cast<uint8_t*>(object) - runtime.getOffsetToBaseInAllocatedBlock();
     if (findMemberAtOffset(*list.m_class, block, offset, target))
         return true;
@@ -590,7 +598,7 @@ const PClassDataMember* PClusterLoader::findArrayFixupMember(const PLoadedList& 
 {
     if (!findMember(list, object, key, target)) {
         PError::report(PChannel::Warning, "Unable to find a data member in class '%s' offset at %d bytes (of %d bytes).\n",
-                       list.m_class->m_name, int32_t(key & ~OffsetMemberKey), int32_t(list.m_class->m_runtime->getSize()));
+                       list.m_class->m_name, int32_t(key & ~kOffsetMemberKey), int32_t(list.m_class->m_runtime->getSize()));
         return nullptr;
     }
     if (!target.m_member->m_runtime)
@@ -605,16 +613,11 @@ PResult PClusterLoader::applyPointerArrayFixups(PStreamReader& stream)
     if (const PResult result = readFixupTable(stream, m_header->m_pointerArrayFixupSize, m_header->m_pointerArrayFixupCount,
                                               &PInstanceListHeader::m_pointerArrayFixupCount, records))
         return result;
-    uint32_t at = 0;
-    for (const PLoadedList& list : m_lists) {
-        const uint32_t first = at;
-        at += list.m_header.m_pointerArrayFixupCount;
-        if (!list.m_list)
-            continue;
+    return forEachFixupSlice(records, &PInstanceListHeader::m_pointerArrayFixupCount,
+                             [&](const PLoadedList& list, std::span<const PFixupRecord> slice) -> PResult {
         const uint32_t slotCount = list.m_header.m_pointersInArraysCount;
         uint64_t used = 0;
-        for (uint32_t r = first; r < at; ++r) {
-            const PFixupRecord& record = records[r];
+        for (const PFixupRecord& record : slice) {
             void* object = objectAt(list, record.m_objectIndex);
             if (!object)
                 return PE_NOT_FOUND;
@@ -631,8 +634,8 @@ PResult PClusterLoader::applyPointerArrayFixups(PStreamReader& stream)
             }
             used += record.m_elementCount;
         }
-    }
-    return PE_OK;
+        return PE_OK;
+    });
 }
 
 PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
@@ -643,17 +646,12 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
         return result;
     // Slots waiting for an asset, with the class they hold.
     PRecordArray<PChainedSlot>& chained = m_chainedSlots;
-    uint32_t at = 0;
-    for (const PLoadedList& list : m_lists) {
-        const uint32_t first = at;
-        at += list.m_header.m_pointerFixupCount;
-        if (!list.m_list)
-            continue;
+    return forEachFixupSlice(records, &PInstanceListHeader::m_pointerFixupCount,
+                             [&](const PLoadedList& list, std::span<const PPointerFixupRecord> slice) -> PResult {
         const PClassDescriptor& runtime = *list.m_class->m_runtime;
         // Member keys seen in this list, by the key's low bits.
         PPlainPointerMember plainMembers[8];
-        for (uint32_t r = first; r < at; ++r) {
-            const PPointerFixupRecord& record = records[r];
+        for (const PPointerFixupRecord& record : slice) {
             if (applyPlainPointer(list, record, plainMembers[record.m_memberKey & 7]))
                 continue;
             void* object = objectAt(list, record.m_objectIndex);
@@ -661,16 +659,16 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                 return PE_NOT_FOUND;
             PMemberTarget target{};
             const bool found = findMember(list, object, record.m_memberKey, target);
-            const bool raw = !found && (record.m_memberKey & OffsetMemberKey) &&
+            const bool raw = !found && (record.m_memberKey & kOffsetMemberKey) &&
                              (runtime.getFlags() & PClassDescriptor::HeaderClass);
             if (!found && !raw) {
                 PError::report(PChannel::Warning,
                                "Unable to find a pointer data member in class '%s' offset at %d bytes (of %d bytes).\n",
-                               list.m_class->m_name, int32_t(record.m_memberKey & ~OffsetMemberKey), int32_t(runtime.getSize()));
+                               list.m_class->m_name, int32_t(record.m_memberKey & ~kOffsetMemberKey), int32_t(runtime.getSize()));
                 continue;
             }
             const PLoadedList* targetList = nullptr;
-            const bool user = record.m_userFixupIndex != NoUserFixup;
+            const bool user = record.m_userFixupIndex != kNoUserFixup;
             if (user) {
                 if (record.m_userFixupIndex >= m_userFixups.size())
                     return PE_CORRUPT_DATA;
@@ -689,7 +687,7 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
 
             if (raw) {
                 // A pointer child of a header object: one of the slots the object reports.
-                uint8_t* slot = list.m_objects + (record.m_memberKey & ~OffsetMemberKey);
+                uint8_t* slot = list.m_objects + (record.m_memberKey & ~kOffsetMemberKey);
                 const PPointerSlotRun* runs = m_slotRuns.data() + list.m_firstSlotRun;
                 const PPointerSlotRun* run =
                     std::find_if(runs, runs + list.m_slotRunCount, [slot](const PPointerSlotRun& candidate) {
@@ -786,8 +784,8 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
             if (array.setElements(target.m_object, value, int32_t(count)))
                 storePointerWord(member, target.m_object, value);
         }
-    }
-    return PE_OK;
+        return PE_OK;
+    });
 }
 
 // The same findings as findMember and the general path make for such a member: it is one of the
@@ -797,7 +795,7 @@ void PClusterLoader::learnPlainPointerMember(const PLoadedList& list, uint32_t k
 {
     entry = PPlainPointerMember();
     entry.m_key = key;
-    const PLoadedMember* member = (key & OffsetMemberKey) ? nullptr : m_namespace->getMember(key);
+    const PLoadedMember* member = (key & kOffsetMemberKey) ? nullptr : m_namespace->getMember(key);
     if (!member || !member->m_runtime)
         return;
     const PLoadedClass* part = list.m_class;
@@ -832,7 +830,7 @@ void PClusterLoader::learnPlainPointerTarget(uint32_t targetList, PPlainPointerM
 bool PClusterLoader::applyPlainPointer(const PLoadedList& list, const PPointerFixupRecord& record,
                                        PPlainPointerMember& cached) const
 {
-    if (record.m_userFixupIndex != NoUserFixup || record.m_targetOffset != 0 || record.m_objectIndex >= list.m_header.m_count ||
+    if (record.m_userFixupIndex != kNoUserFixup || record.m_targetOffset != 0 || record.m_objectIndex >= list.m_header.m_count ||
         record.m_targetListIndex >= m_lists.size())
         return false;
     if (cached.m_key != record.m_memberKey)
@@ -864,15 +862,10 @@ PResult PClusterLoader::applyArrayFixups(PStreamReader& stream)
         uint64_t m_end;
     };
     PRecordArray<Extent> extents;
-    uint32_t at = 0;
-    for (const PLoadedList& list : m_lists) {
-        const uint32_t first = at;
-        at += list.m_header.m_arrayFixupCount;
-        if (!list.m_list)
-            continue;
+    return forEachFixupSlice(records, &PInstanceListHeader::m_arrayFixupCount,
+                             [&](const PLoadedList& list, std::span<const PFixupRecord> slice) -> PResult {
         extents.clear();
-        for (uint32_t r = first; r < at; ++r) {
-            const PFixupRecord& record = records[r];
+        for (const PFixupRecord& record : slice) {
             void* object = objectAt(list, record.m_objectIndex);
             if (!object)
                 return PE_NOT_FOUND;
@@ -906,8 +899,8 @@ PResult PClusterLoader::applyArrayFixups(PStreamReader& stream)
             if (extents[i].m_start < extents[i - 1].m_end)
                 return PE_CORRUPT_DATA;
         }
-    }
-    return PE_OK;
+        return PE_OK;
+    });
 }
 
 // After the array fixups: a class that other imports wait for is looked up by its import's name.

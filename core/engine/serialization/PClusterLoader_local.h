@@ -3,6 +3,7 @@
 // lists with the running lists made for them, and the steps that read the object data and apply
 // the fixups. Internal to the cluster reader.
 #include <cstdint>
+#include <span>
 
 #include "engine/serialization/PClusterHeader.h"
 #include "engine/serialization/PClusterRecords.h"
@@ -26,7 +27,7 @@ class PStreamReader;
 namespace Plinth::PSerialization::PBinary {
 
 // Sizes computed from file values that no stream bytes back are refused above this.
-constexpr uint64_t MaximumLoadAllocation = 0x40000000u;
+constexpr uint64_t kMaximumLoadAllocation = 0x40000000u;
 
 // The first two sections of a cluster: its 84 header bytes (with any further header bytes) and its
 // packed namespace, in native order and checked for framing.
@@ -179,6 +180,11 @@ private:
     template <class Record>
     PResult readFixupTable(PStreamReader& stream, uint32_t packedSize, uint32_t recordCount,
                            uint32_t PInternal::PInstanceListHeader::*listCount, PRecordArray<Record>& records);
+    // Calls visit(list, records) with each loaded list's run of a fixup table, the runs lying list
+    // after list; lists not loaded are passed over. Stops at the first failure.
+    template <class Record, class F>
+    PResult forEachFixupSlice(const PRecordArray<Record>& records, uint32_t PInternal::PInstanceListHeader::*listCount,
+                              F&& visit) const;
     bool fitsStream(const PStreamReader& stream, uint64_t byteCount) const;
 
     PCluster* m_cluster;

@@ -84,7 +84,7 @@ bool PClusterLoader::fitsStream(const PStreamReader& stream, uint64_t byteCount)
 
 PResult PClusterLoader::load(PStreamReader& stream)
 {
-    m_cluster->removeFlags(PCluster::ImportsResolved | PCluster::Finished);
+    m_cluster->removeFlags(PCluster::kImportsResolved | PCluster::kFinished);
     PResult result = readListHeaders(stream);
     if (result == PE_OK)
         result = allocateLists();
@@ -312,7 +312,7 @@ PResult PClusterLoader::allocateLists()
         const ListShape shape = shapeOf(list.m_header, record);
         total = alignUp(total, record.m_runtime->getAlignment()) + uint64_t(list.m_header.m_count) * record.m_runtime->getSize() +
                 shape.m_extraBytes;
-        if (total > MaximumLoadAllocation)
+        if (total > kMaximumLoadAllocation)
             return PE_CORRUPT_DATA;
     }
     // One block for all lists; lists that do not fit it get storage of their own.

@@ -740,7 +740,7 @@ uint32_t PSaveContext::memberKey(const PClassDataMember& member, const void* obj
         if (index != NoTypeID)
             return index;
     }
-    return uint32_t(addressOf(member.getAddress(object)) - addressOf(m_topBlock)) | OffsetMemberKey;
+    return uint32_t(addressOf(member.getAddress(object)) - addressOf(m_topBlock)) | kOffsetMemberKey;
 }
 
 void PSaveContext::gatherMemberArrayData(const PClassDataMember& member, PArrayDataWalk& walk)
@@ -820,7 +820,7 @@ void PSaveContext::gatherMemberPointerFixups(const PClassDataMember& member, PPo
 
 PResult PSaveContext::gatherChildPointerFixup(void* const* slot, uint32_t, const PType* type)
 {
-    const uint32_t key = uint32_t(addressOf(slot) - addressOf(m_topBlock)) | OffsetMemberKey;
+    const uint32_t key = uint32_t(addressOf(slot) - addressOf(m_topBlock)) | kOffsetMemberKey;
     return addPointerFixup(key, *slot, type, 0, nullptr);
 }
 
@@ -874,7 +874,7 @@ uint32_t PSaveContext::targetOffsetIn(const PClassDescriptor& objectClass, uintp
 PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* pointee, uint32_t elementIndex,
                                        const PClassDataMember* member)
 {
-    PPointerFixupRecord record{key, m_objectIndex, 0, 0, 0, elementIndex, NoUserFixup};
+    PPointerFixupRecord record{key, m_objectIndex, 0, 0, 0, elementIndex, kNoUserFixup};
     const PClassDescriptor* pointeeClass = pointee ? pointee->asClassDescriptor() : nullptr;
     // Looked up as the target was gathered, so that the slot finds the import noted for it.
     const int64_t external =
@@ -1465,7 +1465,7 @@ PResult writeCluster(const PCluster& cluster, PStreamWriter& stream, const PSave
 {
     if (!PUtilitySerialization::isInitialised())
         return PE_NOT_INITIALISED;
-    if (!(cluster.getFlags() & PCluster::ImportsResolved))
+    if (!(cluster.getFlags() & PCluster::kImportsResolved))
         return PE_INSUFFICIENT_INFORMATION;
     PSaveContext writer(options, converter, &cluster);
     const PClassDescriptor& importClass = getClassDescriptorFor<PAssetReferenceImport>();

@@ -30,7 +30,7 @@ using BasicTypes = std::tuple<Basic<int8_t, char>, Basic<uint8_t, unsigned char>
                               Basic<uint16_t, unsigned short>, Basic<int32_t, int>, Basic<uint32_t, unsigned int>,
                               Basic<float, float>, Basic<double, double>, Basic<PQWord, PQWord>,
                               Basic<int64_t, long long>, Basic<uint64_t, unsigned long long>, Basic<BoolByte, bool>>;
-constexpr size_t BasicTypeCount = std::tuple_size_v<BasicTypes>;
+constexpr size_t kBasicTypeCount = std::tuple_size_v<BasicTypes>;
 template <size_t I>
 using ValueAt = typename std::tuple_element_t<I, BasicTypes>::ValueType;
 template <size_t I>
@@ -56,9 +56,9 @@ int32_t truncateToInt32(double value) { return _mm_cvttsd_si32(_mm_set_sd(value)
 int64_t truncateToInt64(double value) { return _mm_cvttsd_si64(_mm_set_sd(value)); }
 uint64_t truncateToUInt64(double value)
 {
-    constexpr double TwoToThe63 = 9223372036854775808.0;
-    if (value >= TwoToThe63)
-        return uint64_t(truncateToInt64(value - TwoToThe63)) | 0x8000000000000000ull;
+    constexpr double kTwoToThe63 = 9223372036854775808.0;
+    if (value >= kTwoToThe63)
+        return uint64_t(truncateToInt64(value - kTwoToThe63)) | 0x8000000000000000ull;
     return uint64_t(truncateToInt64(value));
 }
 
@@ -133,23 +133,23 @@ void convertMember(const void* sourceBase, void* targetBase, const PConversionRu
 template <size_t... I>
 constexpr std::array<PElementConverter, sizeof...(I)> makeConverterTable(std::index_sequence<I...>)
 {
-    return {&convertMember<ValueAt<I / BasicTypeCount>, ValueAt<I % BasicTypeCount>>...};
+    return {&convertMember<ValueAt<I / kBasicTypeCount>, ValueAt<I % kBasicTypeCount>>...};
 }
-constexpr auto Converters = makeConverterTable(std::make_index_sequence<BasicTypeCount * BasicTypeCount>());
+constexpr auto kConverters = makeConverterTable(std::make_index_sequence<kBasicTypeCount * kBasicTypeCount>());
 
 template <size_t... I>
-std::array<const PType*, BasicTypeCount> basicTypeRecords(std::index_sequence<I...>)
+std::array<const PType*, kBasicTypeCount> basicTypeRecords(std::index_sequence<I...>)
 {
     return {getTypeFor<ReflectedAt<I>>()...};
 }
 
-// BasicTypeCount when the type is not a basic type.
+// kBasicTypeCount when the type is not a basic type.
 size_t basicTypeIndex(const PType* type)
 {
-    static const std::array<const PType*, BasicTypeCount> records =
-        basicTypeRecords(std::make_index_sequence<BasicTypeCount>());
+    static const std::array<const PType*, kBasicTypeCount> records =
+        basicTypeRecords(std::make_index_sequence<kBasicTypeCount>());
     size_t index = 0;
-    while (index < BasicTypeCount && records[index] != type)
+    while (index < kBasicTypeCount && records[index] != type)
         ++index;
     return index;
 }
@@ -160,9 +160,9 @@ PElementConverter findElementConverter(const PType* source, const PType* target)
 {
     const size_t from = basicTypeIndex(source);
     const size_t to = basicTypeIndex(target);
-    if (!source || !target || from == BasicTypeCount || to == BasicTypeCount)
+    if (!source || !target || from == kBasicTypeCount || to == kBasicTypeCount)
         return nullptr;
-    return Converters[from * BasicTypeCount + to];
+    return kConverters[from * kBasicTypeCount + to];
 }
 
 std::pair<uint8_t*, const uint8_t*> copyStridedBytes(const void* sourceBase, void* targetBase,

@@ -9,7 +9,7 @@ namespace Plinth::PSerialization {
 
 namespace {
 
-constexpr uint32_t ChunkSize = 2048;
+constexpr uint32_t kChunkSize = 2048;
 
 // A larger block holding the first `used` bytes of the old one, which is freed; null (the old block
 // freed too) when memory runs out.
@@ -43,16 +43,16 @@ uint8_t* readWholeStream(PStreamReader& stream, uint32_t& byteCount, bool addTer
             return nullptr;
         byteCount = stream.readBlock(block, left);
     } else {
-        uint32_t capacity = ChunkSize + terminator;
+        uint32_t capacity = kChunkSize + terminator;
         block = static_cast<uint8_t*>(allocateBytes(capacity));
         for (;;) {
             if (!block)
                 return nullptr;
-            const uint32_t delivered = stream.readBlock(block + byteCount, ChunkSize);
+            const uint32_t delivered = stream.readBlock(block + byteCount, kChunkSize);
             if (delivered == 0)
                 break;
             byteCount += delivered;
-            if (capacity - terminator - byteCount < ChunkSize) {
+            if (capacity - terminator - byteCount < kChunkSize) {
                 capacity = capacity * 2;
                 block = growBlock(block, byteCount, capacity);
             }

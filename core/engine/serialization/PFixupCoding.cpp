@@ -12,18 +12,18 @@ namespace {
 template <class Record>
 void encodeKeyAndObject(const Record& entry, uint32_t omit, uint8_t*& cursor)
 {
-    if (!(omit & PFixupOmit::MemberKey))
+    if (!(omit & PFixupOmit::kMemberKey))
         writeVarint(storedMemberKey(entry.m_memberKey), cursor);
-    if (!(omit & PFixupOmit::ObjectIndex))
+    if (!(omit & PFixupOmit::kObjectIndex))
         writeVarint(entry.m_objectIndex, cursor);
 }
 
 template <class Record>
 void decodeKeyAndObject(PVarintReader& packed, uint32_t omit, Record& entry)
 {
-    if (!(omit & PFixupOmit::MemberKey))
+    if (!(omit & PFixupOmit::kMemberKey))
         entry.m_memberKey = readMemberKey(packed);
-    if (!(omit & PFixupOmit::ObjectIndex))
+    if (!(omit & PFixupOmit::kObjectIndex))
         entry.m_objectIndex = packed.readVarint();
 }
 
@@ -32,7 +32,7 @@ void decodeKeyAndObject(PVarintReader& packed, uint32_t omit, Record& entry)
 void encodeEntry(const PFixupRecord& entry, uint32_t omit, uint8_t*& cursor)
 {
     encodeKeyAndObject(entry, omit, cursor);
-    if (!(omit & PFixupOmit::Count))
+    if (!(omit & PFixupOmit::kCount))
         writeVarint(entry.m_elementCount, cursor);
     writeVarint(entry.m_dataOffset, cursor);
 }
@@ -41,19 +41,19 @@ void encodeEntry(const PPointerFixupRecord& entry, uint32_t omit, uint8_t*& curs
 {
     encodeKeyAndObject(entry, omit, cursor);
     bool targets = true;
-    if (!(omit & PFixupOmit::UserFixup)) {
+    if (!(omit & PFixupOmit::kUserFixup)) {
         // Stored plus one, so that 0 stands for a pointer at an object.
         writeVarint(entry.m_userFixupIndex + 1, cursor);
-        targets = entry.m_userFixupIndex == NoUserFixup;
+        targets = entry.m_userFixupIndex == kNoUserFixup;
     }
     if (targets) {
         writeVarint(entry.m_targetObjectIndex, cursor);
-        if (!(omit & PFixupOmit::TargetList))
+        if (!(omit & PFixupOmit::kTargetList))
             writeVarint(entry.m_targetListIndex, cursor);
-        if (!(omit & PFixupOmit::TargetOffset))
+        if (!(omit & PFixupOmit::kTargetOffset))
             writeVarint(entry.m_targetOffset, cursor);
     }
-    if (!(omit & PFixupOmit::Count))
+    if (!(omit & PFixupOmit::kCount))
         writeVarint(entry.m_elementIndex, cursor);
 }
 
@@ -65,7 +65,7 @@ void encodeEntry(const PFixupKeyRecord& entry, uint32_t omit, uint8_t*& cursor)
 void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupRecord& entry)
 {
     decodeKeyAndObject(packed, omit, entry);
-    if (!(omit & PFixupOmit::Count))
+    if (!(omit & PFixupOmit::kCount))
         entry.m_elementCount = packed.readVarint();
     entry.m_dataOffset = packed.readVarint();
 }
@@ -74,19 +74,19 @@ void decodeEntry(PVarintReader& packed, uint32_t omit, PPointerFixupRecord& entr
 {
     decodeKeyAndObject(packed, omit, entry);
     bool targets = true;
-    if (!(omit & PFixupOmit::UserFixup)) {
+    if (!(omit & PFixupOmit::kUserFixup)) {
         const uint32_t stored = packed.readVarint();
         entry.m_userFixupIndex = stored - 1;
         targets = stored == 0;
     }
     if (targets) {
         entry.m_targetObjectIndex = packed.readVarint();
-        if (!(omit & PFixupOmit::TargetList))
+        if (!(omit & PFixupOmit::kTargetList))
             entry.m_targetListIndex = packed.readVarint();
-        if (!(omit & PFixupOmit::TargetOffset))
+        if (!(omit & PFixupOmit::kTargetOffset))
             entry.m_targetOffset = packed.readVarint();
     }
-    if (!(omit & PFixupOmit::Count))
+    if (!(omit & PFixupOmit::kCount))
         entry.m_elementIndex = packed.readVarint();
 }
 
@@ -98,7 +98,7 @@ void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupKeyRecord& entry)
 uint32_t groupOmissionFlags(std::span<const PFixupRecord> group)
 {
     const bool noCounts = std::all_of(group.begin(), group.end(), [](const PFixupRecord& r) { return r.m_elementCount == 0; });
-    return noCounts ? PFixupOmit::Count : 0;
+    return noCounts ? PFixupOmit::kCount : 0;
 }
 
 uint32_t groupOmissionFlags(std::span<const PPointerFixupRecord> group)
@@ -106,14 +106,14 @@ uint32_t groupOmissionFlags(std::span<const PPointerFixupRecord> group)
     auto every = [group](auto test) { return std::all_of(group.begin(), group.end(), test); };
     uint32_t flags = 0;
     if (every([](const PPointerFixupRecord& r) { return r.m_elementIndex == 0; }))
-        flags |= PFixupOmit::Count;
-    if (every([](const PPointerFixupRecord& r) { return r.m_userFixupIndex == NoUserFixup; }))
-        flags |= PFixupOmit::UserFixup;
+        flags |= PFixupOmit::kCount;
+    if (every([](const PPointerFixupRecord& r) { return r.m_userFixupIndex == kNoUserFixup; }))
+        flags |= PFixupOmit::kUserFixup;
     const uint32_t firstList = group.empty() ? 0 : group.front().m_targetListIndex;
     if (group.size() > 1 && every([firstList](const PPointerFixupRecord& r) { return r.m_targetListIndex == firstList; }))
-        flags |= PFixupOmit::TargetList;
+        flags |= PFixupOmit::kTargetList;
     if (every([](const PPointerFixupRecord& r) { return r.m_targetOffset == 0; }))
-        flags |= PFixupOmit::TargetOffset;
+        flags |= PFixupOmit::kTargetOffset;
     return flags;
 }
 

@@ -11,9 +11,9 @@ namespace Plinth::PSerialization::PBinary {
 
 // Bit 31 of a member key marks a byte offset inside the object; without it the key is the index of
 // a data member.
-constexpr uint32_t OffsetMemberKey = 0x80000000u;
+constexpr uint32_t kOffsetMemberKey = 0x80000000u;
 // The user-fixup index of a pointer at an object of the cluster.
-constexpr uint32_t NoUserFixup = 0xFFFFFFFFu;
+constexpr uint32_t kNoUserFixup = 0xFFFFFFFFu;
 
 // An array or pointer-array fixup (16 bytes).
 struct PFixupRecord {
@@ -47,17 +47,17 @@ static_assert(sizeof(PFixupRecord) == 16 && sizeof(PPointerFixupRecord) == 28 &&
 // Omission flags: a field whose flag is set is not coded per entry and keeps the group's value.
 // Flags 0x08 to 0x40 travel in the group header byte.
 namespace PFixupOmit {
-constexpr uint32_t MemberKey = 0x01;
-constexpr uint32_t ObjectIndex = 0x02;
+constexpr uint32_t kMemberKey = 0x01;
+constexpr uint32_t kObjectIndex = 0x02;
 // The element count of an array fixup; the element index of a pointer fixup.
-constexpr uint32_t Count = 0x08;
-constexpr uint32_t UserFixup = 0x10;
-constexpr uint32_t TargetList = 0x20;
-constexpr uint32_t TargetOffset = 0x40;
+constexpr uint32_t kCount = 0x08;
+constexpr uint32_t kUserFixup = 0x10;
+constexpr uint32_t kTargetList = 0x20;
+constexpr uint32_t kTargetOffset = 0x40;
 } // namespace PFixupOmit
 
 // The most bytes one entry takes.
-constexpr uint32_t MaxEntrySize = 7 * MaxVarintSize;
+constexpr uint32_t kMaxEntrySize = 7 * kMaxVarintSize;
 
 constexpr uint32_t storedMemberKey(uint32_t key) { return (key << 1) | (key >> 31); }
 constexpr uint32_t memberKeyFromStored(uint32_t stored) { return (stored >> 1) | (stored << 31); }
@@ -75,7 +75,7 @@ void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupKeyRecord& entry);
 template <class Record>
 uint32_t entrySize(const Record& entry, uint32_t omit)
 {
-    uint8_t scratch[MaxEntrySize];
+    uint8_t scratch[kMaxEntrySize];
     uint8_t* cursor = scratch;
     encodeEntry(entry, omit, cursor);
     return uint32_t(cursor - scratch);

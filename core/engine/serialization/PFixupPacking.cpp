@@ -7,6 +7,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/serialization/PIndexSet.h"
 #include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PStream.h"
 
 namespace Plinth::PSerialization::PBinary {
 
@@ -59,7 +60,7 @@ public:
     }
     void varint(uint32_t value)
     {
-        uint8_t* start = room(MaxVarintSize);
+        uint8_t* start = room(kMaxVarintSize);
         uint8_t* cursor = start;
         writeVarint(value, cursor);
         advance(size_t(cursor - start));
@@ -67,7 +68,7 @@ public:
     template <class Record>
     void entry(const Record& record, uint32_t omit)
     {
-        uint8_t* start = room(MaxEntrySize);
+        uint8_t* start = room(kMaxEntrySize);
         uint8_t* cursor = start;
         encodeEntry(record, omit, cursor);
         advance(size_t(cursor - start));
@@ -105,7 +106,7 @@ public:
     }
 
 private:
-    static constexpr size_t ScratchSize = MaxEntrySize;
+    static constexpr size_t ScratchSize = kMaxEntrySize;
 
     uint8_t* room(size_t count)
     {
@@ -139,7 +140,7 @@ void writeSharedFields(const PFixupRecord&, uint32_t, PackedOutput&) {}
 
 void writeSharedFields(const PPointerFixupRecord& first, uint32_t flags, PackedOutput& out)
 {
-    if (flags & PFixupOmit::TargetList)
+    if (flags & PFixupOmit::kTargetList)
         out.varint(first.m_targetListIndex);
 }
 
@@ -147,8 +148,8 @@ void readSharedFields(PVarintReader&, uint32_t, PFixupRecord&) {}
 
 void readSharedFields(PVarintReader& packed, uint32_t header, PPointerFixupRecord& shared)
 {
-    shared.m_userFixupIndex = NoUserFixup;
-    if (header & PFixupOmit::TargetList)
+    shared.m_userFixupIndex = kNoUserFixup;
+    if (header & PFixupOmit::kTargetList)
         shared.m_targetListIndex = packed.readVarint();
 }
 
@@ -203,7 +204,7 @@ PResult writeRuns(const Record* first, const Record* last, uint32_t objects, uin
             return PE_OUT_OF_MEMORY;
         for (const Record* record = run; record != runEnd; ++record)
             runSet.add(record->m_objectIndex);
-        const PPackingKind kind = choosePacking(runSet, UnlimitedPackingCost, 0);
+        const PPackingKind kind = choosePacking(runSet, kUnlimitedPackingCost, 0);
         out.byte(uint8_t(kind));
         out.entry(*run, payloadOmit);
         if (!writeIndexSet(runSet, kind, out)) {
@@ -249,7 +250,7 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     out.varint(storedMemberKey(first->m_memberKey));
     const uint32_t flags = groupOmissionFlags(std::span<const Record>(first, count));
     writeSharedFields(*first, flags, out);
-    const uint32_t payloadOmit = flags | PFixupOmit::MemberKey | PFixupOmit::ObjectIndex;
+    const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
 
     if (groupSet.reset(objects, count) != PE_OK)
         return PE_OUT_OF_MEMORY;
@@ -286,7 +287,7 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
         kind = choosePacking(groupSet, explicitSize, payloadTotal);
         if (kind == PPackingKind::Explicit) {
             out.varint(count);
-            const uint32_t omit = flags | PFixupOmit::MemberKey | (objects == 1 ? PFixupOmit::ObjectIndex : 0);
+            const uint32_t omit = flags | PFixupOmit::kMemberKey | (objects == 1 ? PFixupOmit::kObjectIndex : 0);
             writePayloads(first, last, omit, out);
         } else if (writeIndexSet(groupSet, kind, out)) {
             writePayloads(first, last, payloadOmit, out);
@@ -448,7 +449,7 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, std::span<Record> re
         readSharedFields(packed, header, shared);
         if (packed.hasFailed())
             return PE_CORRUPT_DATA;
-        const uint32_t payloadOmit = flags | PFixupOmit::MemberKey | PFixupOmit::ObjectIndex;
+        const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
         Record* groupStart = out.next();
         switch (PPackingKind(kind)) {
         case PPackingKind::Dense:
@@ -489,7 +490,7 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, std::span<Record> re
             break;
         case PPackingKind::Explicit: {
             const uint32_t count = packed.readVarint();
-            const uint32_t omit = flags | PFixupOmit::MemberKey | (objects == 1 ? PFixupOmit::ObjectIndex : 0);
+            const uint32_t omit = flags | PFixupOmit::kMemberKey | (objects == 1 ? PFixupOmit::kObjectIndex : 0);
             for (uint32_t i = 0; i < count; ++i) {
                 Record record = shared;
                 decodeEntry(packed, omit, record);
@@ -546,6 +547,32 @@ PResult unpackFixups(std::span<const uint8_t> packed, std::span<const PFixupList
                      std::span<PPointerFixupRecord> records)
 {
     return unpackTable(packed, lists, records);
+}
+
+template <class Record>
+PResult readPackedTable(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
+                        std::span<Record> records)
+{
+    auto* packed = static_cast<uint8_t*>(allocateBytes(std::max<uint32_t>(packedSize, 1)));
+    if (!packed)
+        return PE_OUT_OF_MEMORY;
+    PResult result = stream.readBlock(packed, packedSize) == packedSize ? PE_OK : PE_UNKNOWN_ERROR;
+    if (result == PE_OK && unpackTable(std::span<const uint8_t>(packed, packedSize), lists, records) != PE_OK)
+        result = PE_CORRUPT_DATA;
+    freeBytes(packed);
+    return result;
+}
+
+PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
+                         std::span<PFixupRecord> records)
+{
+    return readPackedTable(stream, packedSize, lists, records);
+}
+
+PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
+                         std::span<PPointerFixupRecord> records)
+{
+    return readPackedTable(stream, packedSize, lists, records);
 }
 
 PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PFixupRecord> records)

@@ -12,6 +12,10 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/serialization/PVarint.h"
 
+namespace Plinth::PSerialization {
+class PStreamReader;
+}
+
 namespace Plinth::PSerialization::PBinary {
 
 // One instance list as a fixup table sees it: its object count and its number of records in the
@@ -36,6 +40,12 @@ PResult unpackFixups(std::span<const uint8_t> packed, std::span<const PFixupList
                      std::span<PFixupRecord> records);
 PResult unpackFixups(std::span<const uint8_t> packed, std::span<const PFixupListShape> lists,
                      std::span<PPointerFixupRecord> records);
+// Reads a packed table of `packedSize` bytes from the stream and decodes it as unpackFixups does:
+// PE_OUT_OF_MEMORY, PE_UNKNOWN_ERROR for a short read, PE_CORRUPT_DATA for bytes that do not decode.
+PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
+                         std::span<PFixupRecord> records);
+PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
+                         std::span<PPointerFixupRecord> records);
 // Decodes one list of `objectCount` objects into exactly `records.size()` records.
 PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PFixupRecord> records);
 PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PPointerFixupRecord> records);

@@ -94,7 +94,7 @@ void PChildArrayVisitor::visitChild(void* data, uint32_t count, const PType* typ
 PFindHeaderClassEndVisitor::PFindHeaderClassEndVisitor(const PClassLayoutInterface& layout, void* objectStart,
                                                        const PClassDescriptor& headerClass)
     : m_layout(&layout), m_runningLayoutSize(0), m_moved(false),
-      m_packed((headerClass.getFlags() & ChildrenPacked) != 0)
+      m_packed((headerClass.getFlags() & kChildrenPacked) != 0)
 {
     const uintptr_t blockStart = blockStartOf(objectStart, headerClass);
     m_furthestMemoryEnd = m_currentMemoryEnd = blockStart + headerClass.getSize();
@@ -270,7 +270,7 @@ PGatherHeaderClassFixupsVisitor::PGatherHeaderClassFixupsVisitor(const PClassLay
                                                                  const PClassDescriptor& headerClass)
     : m_layout(&layout), m_state(&state), m_end(layout, objectStart, headerClass),
       m_blockStart(blockStartOf(objectStart, headerClass)),
-      m_packed((headerClass.getFlags() & ChildrenPacked) != 0), m_result(PE_OK)
+      m_packed((headerClass.getFlags() & kChildrenPacked) != 0), m_result(PE_OK)
 {
     m_end.setRunningLayoutSize(layout.classSize(headerClass));
 }
@@ -340,7 +340,7 @@ PSaveHeaderClassVisitor::PSaveHeaderClassVisitor(const PClassLayoutInterface& la
                                                  PByteArray& arrayBytes)
     : m_layout(&layout), m_stream(&stream), m_state(&state), m_convertedChildren(convertedChildren),
       m_end(layout, objectStart, headerClass), m_swap(swap),
-      m_packed((headerClass.getFlags() & ChildrenPacked) != 0), m_arrayBytes(&arrayBytes), m_result(PE_OK)
+      m_packed((headerClass.getFlags() & kChildrenPacked) != 0), m_arrayBytes(&arrayBytes), m_result(PE_OK)
 {
     // Padding counts from the object's start, as the child records' packed offsets do.
     m_end.setRunningLayoutSize(layout.classSize(headerClass));
@@ -452,7 +452,7 @@ PResult saveHeaderClassChildren(const PClassLayoutInterface& layout, PStreamWrit
     PFindHeaderClassEndVisitor end(layout, objectStart, headerClass);
     headerClass.initialiseFromHeader(objectStart, end);
     const uint32_t extent = end.getStoredChildrenSize();
-    const bool packed = (headerClass.getFlags() & ChildrenPacked) != 0;
+    const bool packed = (headerClass.getFlags() & kChildrenPacked) != 0;
     // Children at their stored places that take no room leave nothing to write.
     if (!packed && extent == 0)
         return PE_OK;

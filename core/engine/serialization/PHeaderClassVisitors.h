@@ -33,7 +33,7 @@ class PTargetPlatformLayout;
 
 // Class flag: a header class whose children lie one after another behind the object, each at its
 // alignment, rather than at their stored places.
-constexpr uint32_t ChildrenPacked = 0x10;
+constexpr uint32_t kChildrenPacked = 0x10;
 
 // Visitors that also take the block's place in the layout being produced. A header class reports
 // its blocks where they lie, so a plain visit places each block at its own address.

@@ -15,7 +15,7 @@ uint64_t varintSizesBelow(uint32_t count)
 {
     uint64_t total = 0;
     uint64_t start = 0;
-    for (uint32_t bytes = 1; bytes <= MaxVarintSize && start < count; ++bytes) {
+    for (uint32_t bytes = 1; bytes <= kMaxVarintSize && start < count; ++bytes) {
         const uint64_t limit = std::min<uint64_t>(uint64_t(1) << (7 * bytes), count);
         total += (limit - start) * bytes;
         start = limit;

@@ -74,7 +74,7 @@ private:
 };
 
 // No upper bound: every kind but Explicit competes.
-constexpr uint64_t UnlimitedPackingCost = ~uint64_t(0);
+constexpr uint64_t kUnlimitedPackingCost = ~uint64_t(0);
 
 // The cheapest of the index list, the missing list, the bitmap and the progression (each with
 // `payloadSize` added) when it is strictly below `bound`, else Explicit; ties keep the earlier of

@@ -223,8 +223,8 @@ bool PLoadedNamespace::embedsItself(uint32_t classIndex, uint8_t* state) const
 {
     // Depth-first over "holds by value" edges (parent and embedded member classes), with an
     // explicit stack: files may describe deep chains. 0 unseen, 1 on the path, 2 finished.
-    enum : uint8_t { Unseen = 0, OnPath = 1, Finished = 2 };
-    if (state[classIndex] == Finished)
+    enum : uint8_t { kUnseen = 0, kOnPath = 1, kFinished = 2 };
+    if (state[classIndex] == kFinished)
         return false;
     struct Frame {
         uint32_t m_class;
@@ -234,7 +234,7 @@ bool PLoadedNamespace::embedsItself(uint32_t classIndex, uint8_t* state) const
     PRecordArray<Frame> stack;
     if (!stack.append({classIndex, 0}))
         return true;
-    state[classIndex] = OnPath;
+    state[classIndex] = kOnPath;
     while (!stack.empty()) {
         Frame& frame = stack[stack.size() - 1];
         const PLoadedClass& record = m_classes[frame.m_class];
@@ -250,15 +250,15 @@ bool PLoadedNamespace::embedsItself(uint32_t classIndex, uint8_t* state) const
             }
         }
         if (!next) {
-            state[frame.m_class] = Finished;
+            state[frame.m_class] = kFinished;
             stack.removeLast();
             continue;
         }
         const uint32_t nextIndex = uint32_t(next - m_classes);
-        if (state[nextIndex] == OnPath)
+        if (state[nextIndex] == kOnPath)
             return true;
-        if (state[nextIndex] == Unseen) {
-            state[nextIndex] = OnPath;
+        if (state[nextIndex] == kUnseen) {
+            state[nextIndex] = kOnPath;
             if (!stack.append({nextIndex, 0}))
                 return true;
         }

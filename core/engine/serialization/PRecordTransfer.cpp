@@ -28,10 +28,10 @@ void swapWordRecord(Record& record)
 }
 
 // Words of the packed namespace: its header, then the entries of each table.
-constexpr uint32_t NamespaceHeaderWords = 8;
-constexpr uint32_t TypeEntryWords = 1;
-constexpr uint32_t ClassEntryWords = 9;
-constexpr uint32_t MemberEntryWords = 6;
+constexpr uint32_t kNamespaceHeaderWords = 8;
+constexpr uint32_t kTypeEntryWords = 1;
+constexpr uint32_t kClassEntryWords = 9;
+constexpr uint32_t kMemberEntryWords = 6;
 
 // One transfer, then the swap of whatever arrived in the buffer.
 template <class SwapAll>
@@ -72,14 +72,14 @@ void swapClassRecords(const PClassDescriptor& recordClass, void* records, uint32
 
 PResult swapPackedNamespace(void* block, uint32_t size, bool toNative)
 {
-    if (!block || size < NamespaceHeaderWords * sizeof(uint32_t))
+    if (!block || size < kNamespaceHeaderWords * sizeof(uint32_t))
         return PE_CORRUPT_DATA;
-    uint32_t header[NamespaceHeaderWords];
+    uint32_t header[kNamespaceHeaderWords];
     memcpy(header, block, sizeof header);
     if (toNative)
-        swapWords(header, NamespaceHeaderWords);
-    const uint64_t words = NamespaceHeaderWords + uint64_t(header[2]) * TypeEntryWords +
-                           uint64_t(header[3]) * ClassEntryWords + uint64_t(header[4]) * MemberEntryWords;
+        swapWords(header, kNamespaceHeaderWords);
+    const uint64_t words = kNamespaceHeaderWords + uint64_t(header[2]) * kTypeEntryWords +
+                           uint64_t(header[3]) * kClassEntryWords + uint64_t(header[4]) * kMemberEntryWords;
     if (words * sizeof(uint32_t) > size)
         return PE_CORRUPT_DATA;
     // Header and the three tables lie back to back and are all words.

@@ -36,13 +36,13 @@ namespace {
 constexpr uint8_t ChunkSignature[] = {0x1B, 'L', 'u', 'a', 0x52, 0};
 
 // Header bytes: byte order, then the widths of the fields that change between layouts.
-constexpr uint32_t ByteOrderByte = 6;
+constexpr uint32_t kByteOrderByte = 6;
 enum class Field : uint32_t { Integer = 7, Size = 8, Instruction = 9, Number = 10 };
 
 // Constant types of the dump format that carry a value.
-constexpr uint8_t BooleanConstant = 1;
-constexpr uint8_t NumberConstant = 3;
-constexpr uint8_t StringConstant = 4;
+constexpr uint8_t kBooleanConstant = 1;
+constexpr uint8_t kNumberConstant = 3;
+constexpr uint8_t kStringConstant = 4;
 
 class ChunkConverter {
 public:
@@ -63,8 +63,8 @@ private:
     PResult readNumber(double& value);
     PResult writeNumber(double value);
 
-    bool inputKeepsOrder() const { return m_inHeader[ByteOrderByte] != 0; }
-    bool outputKeepsOrder() const { return m_outHeader[ByteOrderByte] != 0; }
+    bool inputKeepsOrder() const { return m_inHeader[kByteOrderByte] != 0; }
+    bool outputKeepsOrder() const { return m_outHeader[kByteOrderByte] != 0; }
 
     PStreamReader& m_in;
     PStreamWriter& m_out;
@@ -233,13 +233,13 @@ PResult ChunkConverter::convertFunction()
         uint8_t type;
         if ((result = readBytes(&type, 1)) || (result = m_out.writeBlock(&type, 1)))
             return result;
-        if (type == BooleanConstant) {
+        if (type == kBooleanConstant) {
             result = copyBytes(1);
-        } else if (type == NumberConstant) {
+        } else if (type == kNumberConstant) {
             double number;
             if (!(result = readNumber(number)))
                 result = writeNumber(number);
-        } else if (type == StringConstant) {
+        } else if (type == kStringConstant) {
             result = copyString();
         }
         if (result)
@@ -272,7 +272,7 @@ PResult ChunkConverter::convert(const uint8_t (&targetHeader)[ScriptChunkHeaderS
         return PE_CORRUPT_DATA;
     // Byte order and widths from the target; signature, version and tail stay the input's.
     std::memcpy(m_outHeader, m_inHeader, ScriptChunkHeaderSize);
-    std::memcpy(m_outHeader + ByteOrderByte, targetHeader + ByteOrderByte, 5);
+    std::memcpy(m_outHeader + kByteOrderByte, targetHeader + kByteOrderByte, 5);
     if (const PResult result = m_out.writeBlock(m_outHeader, ScriptChunkHeaderSize))
         return result;
     return convertFunction();

@@ -7,7 +7,7 @@
 
 namespace Plinth::PSerialization {
 
-PStreamBuffered::PStreamBuffered() : m_buffer(nullptr), m_capacity(Capacity), m_alignment(1), m_valid(0), m_readIndex(0)
+PStreamBuffered::PStreamBuffered() : m_buffer(nullptr), m_capacity(kCapacity), m_alignment(1), m_valid(0), m_readIndex(0)
 {
 }
 

@@ -11,7 +11,7 @@ namespace Plinth::PSerialization {
 
 class PStreamBuffered {
 public:
-    static constexpr uint32_t Capacity = 2048;
+    static constexpr uint32_t kCapacity = 2048;
 
     PStreamBuffered();
     ~PStreamBuffered();

@@ -8,7 +8,7 @@ int32_t readerSize(uint32_t fileSize) { return fileSize ? int32_t(fileSize) : -1
 
 } // namespace
 
-PStreamFileWin32::PStreamFileWin32() : m_fileSize(0), m_handle(InvalidHandle) {}
+PStreamFileWin32::PStreamFileWin32() : m_fileSize(0), m_handle(kInvalidHandle) {}
 
 PStreamFileWin32::PStreamFileWin32(const char* name, bool forReading) : PStreamFileWin32() { open(name, forReading); }
 

@@ -24,7 +24,7 @@ public:
     PResult open(const char* name, bool forReading);
     // Sets the end of the file at the file pointer and releases the handle; true, also when closed.
     bool close();
-    bool isOpen() const { return m_handle != InvalidHandle; }
+    bool isOpen() const { return m_handle != kInvalidHandle; }
 
     // The bytes read; 0 when closed or failing.
     uint32_t read(void* destination, uint32_t byteCount);
@@ -39,7 +39,7 @@ public:
     uint32_t getFileSize() const { return m_fileSize; }
 
 private:
-    static constexpr uintptr_t InvalidHandle = ~uintptr_t(0);
+    static constexpr uintptr_t kInvalidHandle = ~uintptr_t(0);
 
     uint32_t m_fileSize;
     uintptr_t m_handle;

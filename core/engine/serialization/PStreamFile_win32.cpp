@@ -56,7 +56,7 @@ bool PStreamFileWin32::close()
     // Without write access (a reader) this changes nothing.
     SetEndOfFile(toHandle(m_handle));
     CloseHandle(toHandle(m_handle));
-    m_handle = InvalidHandle;
+    m_handle = kInvalidHandle;
     return true;
 }
 

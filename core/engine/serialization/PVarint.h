@@ -5,7 +5,7 @@
 
 namespace Plinth::PSerialization::PBinary {
 
-constexpr uint32_t MaxVarintSize = 5;
+constexpr uint32_t kMaxVarintSize = 5;
 
 // Writes the value at the cursor and advances it; a null cursor writes nothing.
 void writeVarint(uint32_t value, uint8_t*& cursor);

@@ -19,7 +19,7 @@ namespace Plinth {
 template <class T>
 class PArrayBase : public PBase {
 public:
-    static constexpr uint32_t Borrowed = 0x80000000u;
+    static constexpr uint32_t kBorrowed = 0x80000000u;
     static constexpr uint32_t CountMask = 0x7FFFFFFFu;
 
     PArrayBase() : m_count(0), m_els(nullptr) {}
@@ -29,7 +29,7 @@ public:
     PArrayBase& operator=(const PArrayBase&) = delete;
 
     uint32_t getCount() const { return m_count & CountMask; }
-    bool isBorrowed() const { return (m_count & Borrowed) != 0; }
+    bool isBorrowed() const { return (m_count & kBorrowed) != 0; }
     T* getElements() const { return m_els; }
     T& operator[](uint32_t index) const
     {
@@ -85,30 +85,30 @@ private:
 template <class T, uint32_t A = alignof(T)>
 class PArray : public PArrayBase<T> {
 public:
-    static constexpr uint32_t StorageAlignment = std::max<uint32_t>(A, alignof(T));
+    static constexpr uint32_t kStorageAlignment = std::max<uint32_t>(A, alignof(T));
 
     PArray() = default;
     // `count` default-constructed elements, or empty when the block cannot be had.
     explicit PArray(uint32_t count)
     {
-        if (T* block = allocateArray<T>(count, StorageAlignment))
+        if (T* block = allocateArray<T>(count, kStorageAlignment))
             this->setStorage(block, count);
     }
-    PArray(const PArray& other) : PArrayBase<T>() { this->copyConstruct(other, StorageAlignment); }
+    PArray(const PArray& other) : PArrayBase<T>() { this->copyConstruct(other, kStorageAlignment); }
     // The copy is made before the old elements go, so assigning an array to itself is safe.
     PArray& operator=(const PArray& other)
     {
-        this->assign(other, StorageAlignment);
+        this->assign(other, kStorageAlignment);
         return *this;
     }
 
-    PResult resize(uint32_t count) { return this->resizeAligned(count, StorageAlignment); }
+    PResult resize(uint32_t count) { return this->resizeAligned(count, kStorageAlignment); }
     PResult resizeDiscardingContents(uint32_t count)
     {
-        return this->resizeDiscardingContentsAligned(count, StorageAlignment);
+        return this->resizeDiscardingContentsAligned(count, kStorageAlignment);
     }
     // Exact growth by one element (Vornak::Vector is the growable alternative).
-    PResult append(const T& value) { return PArrayBase<T>::append(value, StorageAlignment); }
+    PResult append(const T& value) { return PArrayBase<T>::append(value, kStorageAlignment); }
 };
 
 template <class T>
@@ -156,7 +156,7 @@ PResult PArrayBase<T>::setBorrowedStorage(T* elements, int32_t count)
 {
     if (count < 0)
         return PE_INVALID_ARGUMENT;
-    setStorage(elements, uint32_t(count) | Borrowed);
+    setStorage(elements, uint32_t(count) | kBorrowed);
     return PE_OK;
 }
 
@@ -165,7 +165,7 @@ PResult PArrayBase<T>::borrow(const PArrayBase& other)
 {
     const uint32_t countWord = other.m_count;
     T* const elements = other.m_els;
-    setStorage(elements, countWord | Borrowed);
+    setStorage(elements, countWord | kBorrowed);
     return PE_OK;
 }
 

@@ -19,7 +19,7 @@ namespace Plinth {
 template <class T>
 class PSharray : public PBase {
 public:
-    static constexpr uint32_t Borrowed = 0x80000000u;
+    static constexpr uint32_t kBorrowed = 0x80000000u;
     static constexpr uint32_t CountMask = 0x7FFFFFFFu;
 
     PSharray() : m_count(0) { storeAddress(nullptr); }
@@ -31,7 +31,7 @@ public:
     ~PSharray() { destroy(); }
 
     uint32_t getCount() const { return m_count & CountMask; }
-    bool isBorrowed() const { return (m_count & Borrowed) != 0; }
+    bool isBorrowed() const { return (m_count & kBorrowed) != 0; }
     // Above 1 the block, for 1 the slot itself, for 0 null.
     T* getElements() const
     {
@@ -215,7 +215,7 @@ PResult PSharray<T>::setBorrowedStorage(T* elements, int32_t count)
         adopt(nullptr, &element, 1);
         return PE_OK;
     }
-    setStorage(elements, uint32_t(count) | Borrowed);
+    setStorage(elements, uint32_t(count) | kBorrowed);
     return PE_OK;
 }
 

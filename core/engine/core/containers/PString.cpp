@@ -71,13 +71,13 @@ uint32_t PString::getElementCount() const
 PResult PString::setElementsFromReflection(void* elements, int32_t)
 {
     const auto address = reinterpret_cast<uintptr_t>(elements);
-    if (address & Borrowed)
+    if (address & kBorrowed)
         return PE_INVALID_ARGUMENT;
     // Handing the string its own text keeps it as it is, not borrowed from a freed block.
     if (elements && elements == getText())
         return PE_OK;
     releaseText();
-    m_text = elements ? address | Borrowed : 0;
+    m_text = elements ? address | kBorrowed : 0;
     return PE_OK;
 }
 

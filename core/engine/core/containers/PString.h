@@ -14,7 +14,7 @@ class PString : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PString);
 
-    static constexpr uintptr_t Borrowed = 1;
+    static constexpr uintptr_t kBorrowed = 1;
 
     PString() : m_text(0) {}
     // Copies are owned (empty when the copy cannot be allocated).
@@ -29,8 +29,8 @@ public:
     // is released. Out of memory leaves `out` empty.
     static PString& format(PString& out, const char* pattern, ...) __attribute__((format(printf, 2, 3)));
     // Null for the empty string.
-    const char* getText() const { return reinterpret_cast<const char*>(m_text & ~Borrowed); }
-    bool isBorrowed() const { return (m_text & Borrowed) != 0; }
+    const char* getText() const { return reinterpret_cast<const char*>(m_text & ~kBorrowed); }
+    bool isBorrowed() const { return (m_text & kBorrowed) != 0; }
     // Equal to the same text, or when both are null; whether the text is borrowed plays no part.
     bool operator==(const char* text) const;
 

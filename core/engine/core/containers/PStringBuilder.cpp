@@ -27,7 +27,7 @@ PStringBuilder::~PStringBuilder() { releaseStorage(); }
 
 void PStringBuilder::releaseStorage()
 {
-    if (!(m_capacity & Borrowed))
+    if (!(m_capacity & kBorrowed))
         deallocate(m_text);
     m_text = nullptr;
     m_capacity = 0;

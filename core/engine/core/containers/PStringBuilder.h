@@ -11,7 +11,7 @@ namespace Plinth {
 
 class PStringBuilder : public PMemoryBase {
 public:
-    static constexpr uint32_t Borrowed = 0x80000000u;
+    static constexpr uint32_t kBorrowed = 0x80000000u;
 
     // Null gives an empty buffer without storage; a text gets exactly its length + 129 bytes.
     // A text whose storage cannot be had also gives an empty buffer.
@@ -33,7 +33,7 @@ public:
     // Null when the buffer holds no text.
     const char* getText() const { return m_length ? m_text : nullptr; }
     uint32_t getLength() const { return m_length; }
-    uint32_t getCapacity() const { return m_capacity & ~Borrowed; }
+    uint32_t getCapacity() const { return m_capacity & ~kBorrowed; }
 
 private:
     // Grows the storage to exactly `capacity` bytes, keeping the text; PE_OUT_OF_MEMORY keeps

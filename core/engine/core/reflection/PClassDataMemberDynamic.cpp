@@ -53,14 +53,8 @@ PClassDataMemberDynamic* PClassDataMemberDynamic::reflectConstruct(void* place)
 
 PResult PClassDataMemberDynamic::reflectFixupInstance(PInstanceList& instanceList)
 {
-    const uint32_t size = instanceList.getClassSize();
-    const auto baseOffset = static_cast<unsigned char*>(instanceList.m_firstObject) - instanceList.m_storage;
-    unsigned char* slot = instanceList.m_storage;
-    for (uint32_t i = 0; i < instanceList.m_capacity; ++i, slot += size) {
-        if (!instanceList.isSlotFree(slot))
-            static_cast<PClassDataMemberDynamic*>(reinterpret_cast<PBase*>(slot + baseOffset))->restoreAfterLoading();
-    }
-    return PE_OK;
+    return instanceList.forEachLiveObject(
+        [](void* object) { static_cast<PClassDataMemberDynamic*>(static_cast<PBase*>(object))->restoreAfterLoading(); });
 }
 
 void PClassDataMemberDynamic::restoreAfterLoading()

@@ -392,16 +392,9 @@ PClassDescriptorDynamic* PClassDescriptorDynamic::reflectConstruct(void* place)
 
 PResult PClassDescriptorDynamic::reflectFixupInstance(PInstanceList& instanceList)
 {
-    const uint32_t size = instanceList.getClassSize();
-    const auto baseOffset = static_cast<unsigned char*>(instanceList.m_firstObject) - instanceList.m_storage;
-    unsigned char* slot = instanceList.m_storage;
-    for (uint32_t i = 0; i < instanceList.m_capacity; ++i, slot += size) {
-        if (instanceList.isSlotFree(slot))
-            continue;
-        auto* descriptor = static_cast<PClassDescriptorDynamic*>(reinterpret_cast<PBase*>(slot + baseOffset));
-        descriptor->fixupLoaded(*instanceList.m_cluster);
-    }
-    return PE_OK;
+    return instanceList.forEachLiveObject([&](void* object) {
+        static_cast<PClassDescriptorDynamic*>(static_cast<PBase*>(object))->fixupLoaded(*instanceList.m_cluster);
+    });
 }
 
 void PClassDescriptorDynamic::reflectRegister()

@@ -183,7 +183,7 @@ TEST_F(Callers, StringObjectsPassTheirText)
     ASSERT_EQ(owned.set("owned"), PE_OK);
     alignas(2) static const char borrowedText[] = "borrowed!";
     PString borrowed;
-    borrowed.m_text = reinterpret_cast<uintptr_t>(borrowedText) | PString::Borrowed;
+    borrowed.m_text = reinterpret_cast<uintptr_t>(borrowedText) | PString::kBorrowed;
     setGlobal("owned", &owned, getClassDescriptorFor<PString>());
     setGlobal("borrowed", &borrowed, getClassDescriptorFor<PString>());
     EXPECT_EQ(evaluate("c:length(owned)"), 5);

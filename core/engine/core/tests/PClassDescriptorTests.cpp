@@ -534,7 +534,7 @@ TEST_F(PClassDescriptorTest, ForEachDataMemberCopiesValuesAndBorrowsArrays)
     EXPECT_EQ(destination.m_origin.m_x, 3.0f);
     EXPECT_EQ(destination.m_link, &source);
     EXPECT_EQ(destination.m_bytes.getElements(), source.m_bytes.getElements());
-    EXPECT_EQ(destination.m_bytes.m_count, 4u | PArrayBase<uint8_t>::Borrowed);
+    EXPECT_EQ(destination.m_bytes.m_count, 4u | PArrayBase<uint8_t>::kBorrowed);
     EXPECT_EQ(destination.m_values.getElements(), source.m_values.getElements());
     EXPECT_TRUE(destination.m_values.isBorrowed());
 

@@ -112,7 +112,7 @@ protected:
         return *import;
     }
     // A cluster as the reader leaves it: both passes still to run.
-    static void markLoaded(PCluster& cluster) { cluster.removeFlags(PCluster::ImportsResolved | PCluster::Finished); }
+    static void markLoaded(PCluster& cluster) { cluster.removeFlags(PCluster::kImportsResolved | PCluster::kFinished); }
 };
 
 TEST_F(PClusterPostLoadTest, ImportsResolveToTheAssetOrToTheFallbackNeverToAnotherClass)
@@ -158,7 +158,7 @@ TEST_F(PClusterPostLoadTest, ImportsResolveToTheAssetOrToTheFallbackNeverToAnoth
 
     CapturingSink sink;
     EXPECT_EQ(PCluster::resolveAssetReferences(importer), PE_OK);
-    EXPECT_TRUE(importer.getFlags() & PCluster::ImportsResolved);
+    EXPECT_TRUE(importer.getFlags() & PCluster::kImportsResolved);
     std::vector<std::string> expectedWarnings;
     for (size_t i = 0; i < CaseCount; ++i) {
         EXPECT_EQ(slots[i][0], cases[i].expected) << i;
@@ -206,7 +206,7 @@ TEST_F(PClusterPostLoadTest, PassesRunOnlyOnTheClustersOfTheChainThatStillNeedTh
     EXPECT_EQ(waiting[1], ownAddress(g_targetClass.getFallbackObject(), g_targetClass));
     EXPECT_EQ(sink.m_lines.size(), 1u);
     EXPECT_EQ(g_fixups, std::vector<const PInstanceList*>{secondRecorder});
-    EXPECT_EQ(second->getFlags(), PCluster::ImportsResolved | PCluster::Finished);
+    EXPECT_EQ(second->getFlags(), PCluster::kImportsResolved | PCluster::kFinished);
     delete first;
 }
 
@@ -224,13 +224,13 @@ TEST_F(PClusterPostLoadTest, FixupsRunInRingOrderAndAFailureLeavesTheClusterToBe
     g_failingList = lists[1];
 
     EXPECT_EQ(PCluster::finishAssetReferences(cluster), FixupFailure);
-    EXPECT_FALSE(cluster.getFlags() & PCluster::Finished);
+    EXPECT_FALSE(cluster.getFlags() & PCluster::kFinished);
     EXPECT_EQ(g_fixups, (std::vector<const PInstanceList*>{lists[0], lists[1]}));
 
     g_failingList = nullptr;
     g_fixups.clear();
     EXPECT_EQ(PCluster::finishAssetReferences(cluster), PE_OK);
-    EXPECT_TRUE(cluster.getFlags() & PCluster::Finished);
+    EXPECT_TRUE(cluster.getFlags() & PCluster::kFinished);
     EXPECT_EQ(g_fixups, (std::vector<const PInstanceList*>{lists[0], lists[1], lists[2]}));
 
     g_fixups.clear();

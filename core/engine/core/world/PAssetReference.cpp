@@ -286,18 +286,11 @@ PAssetReference* PAssetReference::reflectConstruct(void* place)
 
 PResult PAssetReference::reflectFixupInstance(PInstanceList& instanceList)
 {
-    const uint32_t size = instanceList.getClassSize();
-    const auto baseOffset = static_cast<unsigned char*>(instanceList.m_firstObject) - instanceList.m_storage;
-    unsigned char* slot = instanceList.m_storage;
-    for (uint32_t i = 0; i < instanceList.m_capacity; ++i, slot += size) {
-        if (instanceList.isSlotFree(slot))
-            continue;
-        auto* reference = static_cast<PAssetReference*>(reinterpret_cast<PBase*>(slot + baseOffset));
+    return instanceList.forEachLiveObject([&](void* object) {
+        auto* reference = static_cast<PAssetReference*>(static_cast<PBase*>(object));
         reference->m_owner = instanceList.m_cluster;
-        if (const PResult result = reference->enterTable())
-            return result;
-    }
-    return PE_OK;
+        return reference->enterTable();
+    });
 }
 
 void PAssetReference::reflectRegister()

@@ -66,7 +66,7 @@ PCluster::PCluster()
     : m_storageBlocks(nullptr),
       m_headerPool(sizeof(PInstanceList), kHeadersPerPoolBlock, 4, "PInstanceList"),
       m_world(nullptr),
-      m_flags(ImportsResolved | Finished),
+      m_flags(kImportsResolved | kFinished),
       m_nextCluster(nullptr)
 {
 }

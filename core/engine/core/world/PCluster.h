@@ -26,8 +26,8 @@ public:
 
     // Flags: bit 0 set means the cluster's asset imports need no resolving pass, bit 1 that it
     // needs no finishing pass; the reader clears both for a loaded cluster.
-    static constexpr uint32_t ImportsResolved = 0x1;
-    static constexpr uint32_t Finished = 0x2;
+    static constexpr uint32_t kImportsResolved = 0x1;
+    static constexpr uint32_t kFinished = 0x2;
     static constexpr uint32_t kHeadersPerPoolBlock = 20;
     // The header of a storage block, before its data area.
     static constexpr uint32_t kStorageBlockHeaderSize = 32;

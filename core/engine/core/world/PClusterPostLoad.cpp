@@ -70,11 +70,11 @@ PResult PCluster::resolveAssetReferences(PCluster& first)
 {
     const PClassDescriptor& importClass = getClassDescriptorFor<PAssetReferenceImport>();
     for (PCluster* cluster = &first; cluster; cluster = cluster->m_nextCluster) {
-        if (cluster->m_flags & ImportsResolved)
+        if (cluster->m_flags & kImportsResolved)
             continue;
         for (ObjectIteratorBase it(*cluster, importClass); it.getObject(); it.next())
             importAt(it.getObject())->resolve();
-        cluster->m_flags |= ImportsResolved;
+        cluster->m_flags |= kImportsResolved;
     }
     return PE_OK;
 }
@@ -82,7 +82,7 @@ PResult PCluster::resolveAssetReferences(PCluster& first)
 PResult PCluster::finishAssetReferences(PCluster& first)
 {
     for (PCluster* cluster = &first; cluster; cluster = cluster->m_nextCluster) {
-        if (cluster->m_flags & Finished)
+        if (cluster->m_flags & kFinished)
             continue;
         mergeImportedClasses(*cluster);
         for (PInstanceList* list : InstanceLists(cluster->m_instanceLists)) {
@@ -91,7 +91,7 @@ PResult PCluster::finishAssetReferences(PCluster& first)
             if (const PResult result = list->m_classDescriptor->fixupInstance(*list))
                 return result;
         }
-        cluster->m_flags |= Finished;
+        cluster->m_flags |= kFinished;
     }
     return PE_OK;
 }

@@ -172,17 +172,12 @@ PEntity* PEntity::FindEntityForObject(const PTypedObject& object)
 
 PResult PEntity::reflectFixupInstance(PInstanceList& instanceList)
 {
-    const uint32_t size = instanceList.getClassSize();
-    unsigned char* slot = static_cast<unsigned char*>(instanceList.m_firstObject);
-    for (uint32_t i = 0; i < instanceList.m_capacity; ++i, slot += size) {
-        if (instanceList.isSlotFree(slot))
-            continue;
-        auto* entity = reinterpret_cast<PEntity*>(slot);
+    return instanceList.forEachLiveObject([](void* object) {
+        auto* entity = static_cast<PEntity*>(object);
         entity->m_indexEntry.makeSelfLinked();
         if (entity->m_worldMatrix)
             entity->enterIndex();
-    }
-    return PE_OK;
+    });
 }
 
 int32_t PEntity::reflectScriptIndex(PEntity* entity, lua_State* state, const char* name)

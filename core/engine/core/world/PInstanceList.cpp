@@ -99,16 +99,9 @@ PResult PInstanceList::deleteObject(void* object)
 void PInstanceList::destroyAllObjects()
 {
     if (m_destroyObjects && m_storage) {
-        const uint32_t size = getClassSize();
-        const unsigned char* free = m_freeHead;
-        unsigned char* slot = m_storage;
-        for (uint32_t i = 0; i < m_capacity; ++i, slot += size) {
-            if (slot == free) {
-                free = getNextFreeSlot(free);
-                continue;
-            }
+        forEachLiveSlot([this](unsigned char* slot) {
             m_classDescriptor->destructInstance(slot + m_classDescriptor->getOffsetToBaseInAllocatedBlock());
-        }
+        });
     }
     if (m_ownsStorage)
         deallocate(m_storage);

@@ -6,6 +6,7 @@
 // hold the byte offset of the next free slot from the storage start, so every class of at least
 // four bytes can be pooled. The header itself comes from the owning cluster's header pool.
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/containers/PSimpleDoubleList.h"
@@ -49,6 +50,35 @@ public:
     // The free slot after the given free slot, or null at the end of the chain.
     unsigned char* getNextFreeSlot(const unsigned char* freeSlot) const;
     uint32_t getClassSize() const;
+
+    // Calls visit(slot) with the start of every live slot, in address order; a visitor that
+    // returns a PResult stops the walk at its first failure, which is returned.
+    template <class F>
+    PResult forEachLiveSlot(F&& visit) const
+    {
+        const uint32_t size = getClassSize();
+        const unsigned char* free = m_freeHead;
+        unsigned char* slot = m_storage;
+        for (uint32_t i = 0; i < m_capacity; ++i, slot += size) {
+            if (slot == free) {
+                free = getNextFreeSlot(free);
+                continue;
+            }
+            if constexpr (std::is_void_v<std::invoke_result_t<F&, unsigned char*>>) {
+                visit(slot);
+            } else if (const PResult result = visit(slot)) {
+                return result;
+            }
+        }
+        return PE_OK;
+    }
+    // As forEachLiveSlot, with the base address of each live object.
+    template <class F>
+    PResult forEachLiveObject(F&& visit) const
+    {
+        const auto baseOffset = static_cast<unsigned char*>(m_firstObject) - m_storage;
+        return forEachLiveSlot([&](unsigned char* slot) { return visit(static_cast<void*>(slot + baseOffset)); });
+    }
 
     // Writes the list's class into "m_componentType" of every slot: components loaded from a
     // cluster learn their own class.

@@ -114,11 +114,7 @@ std::vector<T*> objectsOf(const PCluster& cluster, const PClassDescriptor& objec
     for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
         if (list->m_classDescriptor != &objectClass)
             continue;
-        for (uint32_t i = 0; i < list->m_capacity; ++i) {
-            unsigned char* block = list->m_storage + size_t(i) * objectClass.getSize();
-            if (!list->isSlotFree(block))
-                objects.push_back(reinterpret_cast<T*>(block));
-        }
+        list->forEachLiveSlot([&](unsigned char* slot) { objects.push_back(reinterpret_cast<T*>(slot)); });
     }
     return objects;
 }

@@ -326,9 +326,9 @@ TEST_F(PClusterAssetTest, AChainLedIntoAnotherImportsSlotIsRefused)
     PPointerFixupEdit edit(file);
     const auto links = edit.recordsOf(edit.listOf("SaveLinkPacket"));
     ASSERT_EQ(links.size(), 2u);
-    ASSERT_NE(links[0].m_userFixupIndex, Bin::NoUserFixup);
-    ASSERT_EQ(links[1].m_userFixupIndex, Bin::NoUserFixup);
-    links[1] = {links[0].m_memberKey, 0, 0, edit.listOf("SaveNode"), 0, 0, Bin::NoUserFixup};
+    ASSERT_NE(links[0].m_userFixupIndex, Bin::kNoUserFixup);
+    ASSERT_EQ(links[1].m_userFixupIndex, Bin::kNoUserFixup);
+    links[1] = {links[0].m_memberKey, 0, 0, edit.listOf("SaveNode"), 0, 0, Bin::kNoUserFixup};
     ASSERT_TRUE(edit.store());
 
     PCluster loaded;

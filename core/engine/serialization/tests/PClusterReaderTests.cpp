@@ -148,7 +148,7 @@ TEST_P(PClusterByteOrderTest, LoadedClusterSavesToTheSameBytes)
     const std::string bytes = save(sample.m_cluster, GetParam());
     PCluster loaded;
     ASSERT_EQ(load(bytes, loaded), PE_OK);
-    loaded.addFlags(PCluster::ImportsResolved);
+    loaded.addFlags(PCluster::kImportsResolved);
     EXPECT_EQ(save(loaded, GetParam()), bytes);
 }
 

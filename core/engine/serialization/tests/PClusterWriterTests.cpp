@@ -145,12 +145,12 @@ TEST_F(PClusterWriterTest, SavesRefuseWithoutModuleResolvedImportsOrRoom)
     PStreamWriterMemory small(bytes.data(), uint32_t(bytes.size()));
     EXPECT_EQ(PBinary::writeCluster(cluster, small, PSaveOptions()), PE_UNKNOWN_ERROR);
 
-    cluster.removeFlags(PCluster::ImportsResolved);
+    cluster.removeFlags(PCluster::kImportsResolved);
     PStreamWriterMemory unresolved(bytes.data(), uint32_t(bytes.size()));
     EXPECT_EQ(PBinary::writeCluster(cluster, unresolved, PSaveOptions()), PE_INSUFFICIENT_INFORMATION);
     EXPECT_EQ(unresolved.getPosition(), 0u);
 
-    cluster.addFlags(PCluster::ImportsResolved);
+    cluster.addFlags(PCluster::kImportsResolved);
     PUtilitySerialization::instance().terminate();
     PStreamWriterMemory stopped(bytes.data(), uint32_t(bytes.size()));
     EXPECT_EQ(PBinary::writeCluster(cluster, stopped, PSaveOptions()), PE_NOT_INITIALISED);

@@ -16,7 +16,7 @@ using Bytes = std::vector<uint8_t>;
 template <class Record>
 Bytes encoded(const Record& record, uint32_t omit)
 {
-    uint8_t buffer[MaxEntrySize];
+    uint8_t buffer[kMaxEntrySize];
     uint8_t* cursor = buffer;
     encodeEntry(record, omit, cursor);
     return Bytes(buffer, cursor);
@@ -90,7 +90,7 @@ TEST(PFixupCoding, MemberKeysTravelRotated)
     const struct {
         uint32_t key;
         uint32_t stored;
-    } cases[] = {{OffsetMemberKey | 16, 33}, {16, 32}, {5, 10}, {OffsetMemberKey | 8, 0x11}, {0, 0}};
+    } cases[] = {{kOffsetMemberKey | 16, 33}, {16, 32}, {5, 10}, {kOffsetMemberKey | 8, 0x11}, {0, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(storedMemberKey(c.key), c.stored);
         EXPECT_EQ(memberKeyFromStored(c.stored), c.key);
@@ -100,9 +100,9 @@ TEST(PFixupCoding, MemberKeysTravelRotated)
         EXPECT_EQ(readMemberKey(reader), c.key);
         EXPECT_EQ(reader.readVarint(), 9u);
     }
-    const PFixupKeyRecord keyOnly = {OffsetMemberKey | 16, 9};
-    EXPECT_EQ(encoded(keyOnly, PFixupOmit::ObjectIndex), (Bytes{33}));
-    EXPECT_EQ(encoded(keyOnly, PFixupOmit::MemberKey), (Bytes{9}));
+    const PFixupKeyRecord keyOnly = {kOffsetMemberKey | 16, 9};
+    EXPECT_EQ(encoded(keyOnly, PFixupOmit::kObjectIndex), (Bytes{33}));
+    EXPECT_EQ(encoded(keyOnly, PFixupOmit::kMemberKey), (Bytes{9}));
 }
 
 TEST(PFixupCoding, ArrayEntriesLeaveOutWhatTheGroupShares)
@@ -113,11 +113,11 @@ TEST(PFixupCoding, ArrayEntriesLeaveOutWhatTheGroupShares)
         Bytes bytes;
     } cases[] = {
         {0, {4, 3, 4, 0x90, 0x01}},
-        {PFixupOmit::MemberKey, {3, 4, 0x90, 0x01}},
-        {PFixupOmit::MemberKey | PFixupOmit::ObjectIndex, {4, 0x90, 0x01}},
-        {PFixupOmit::MemberKey | PFixupOmit::ObjectIndex | PFixupOmit::Count, {0x90, 0x01}},
+        {PFixupOmit::kMemberKey, {3, 4, 0x90, 0x01}},
+        {PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex, {4, 0x90, 0x01}},
+        {PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex | PFixupOmit::kCount, {0x90, 0x01}},
         // Pointer-only flags mean nothing here.
-        {PFixupOmit::UserFixup | PFixupOmit::TargetList | PFixupOmit::TargetOffset, {4, 3, 4, 0x90, 0x01}},
+        {PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset, {4, 3, 4, 0x90, 0x01}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(encoded(record, c.omit), c.bytes) << c.omit;
@@ -125,16 +125,16 @@ TEST(PFixupCoding, ArrayEntriesLeaveOutWhatTheGroupShares)
         PVarintReader reader(c.bytes.data(), c.bytes.data() + c.bytes.size());
         decodeEntry(reader, c.omit, decoded);
         EXPECT_TRUE(reader.isAtEnd());
-        const PFixupRecord expected = {c.omit & PFixupOmit::MemberKey ? 7u : 2u, c.omit & PFixupOmit::ObjectIndex ? 7u : 3u,
-                                       c.omit & PFixupOmit::Count ? 7u : 4u, 0x90};
+        const PFixupRecord expected = {c.omit & PFixupOmit::kMemberKey ? 7u : 2u, c.omit & PFixupOmit::kObjectIndex ? 7u : 3u,
+                                       c.omit & PFixupOmit::kCount ? 7u : 4u, 0x90};
         EXPECT_TRUE(decoded == expected) << c.omit;
     }
 }
 
 TEST(PFixupCoding, PointerEntries)
 {
-    const uint32_t shared = PFixupOmit::MemberKey | PFixupOmit::ObjectIndex;
-    const PPointerFixupRecord toObject = {1, 2, 3, 4, 5, 6, NoUserFixup};
+    const uint32_t shared = PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
+    const PPointerFixupRecord toObject = {1, 2, 3, 4, 5, 6, kNoUserFixup};
     const PPointerFixupRecord toUserFixup = {1, 2, 3, 4, 5, 6, 2};
     const struct {
         PPointerFixupRecord record;
@@ -145,34 +145,34 @@ TEST(PFixupCoding, PointerEntries)
         {toObject, shared, {0, 3, 4, 5, 6}},
         // A user fixup is stored plus one and carries no target fields.
         {toUserFixup, shared, {3, 6}},
-        {toObject, shared | PFixupOmit::UserFixup, {3, 4, 5, 6}},
-        {toObject, shared | PFixupOmit::TargetList | PFixupOmit::TargetOffset, {0, 3, 6}},
-        {toObject, shared | PFixupOmit::UserFixup | PFixupOmit::Count, {3, 4, 5}},
-        {toUserFixup, shared | PFixupOmit::UserFixup | PFixupOmit::TargetList, {3, 5, 6}},
+        {toObject, shared | PFixupOmit::kUserFixup, {3, 4, 5, 6}},
+        {toObject, shared | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset, {0, 3, 6}},
+        {toObject, shared | PFixupOmit::kUserFixup | PFixupOmit::kCount, {3, 4, 5}},
+        {toUserFixup, shared | PFixupOmit::kUserFixup | PFixupOmit::kTargetList, {3, 5, 6}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(encoded(c.record, c.omit), c.bytes) << c.omit;
-        PPointerFixupRecord decoded = {1, 2, 0, 4, 0, 0, NoUserFixup};
+        PPointerFixupRecord decoded = {1, 2, 0, 4, 0, 0, kNoUserFixup};
         PVarintReader reader(c.bytes.data(), c.bytes.data() + c.bytes.size());
         decodeEntry(reader, c.omit, decoded);
         EXPECT_TRUE(reader.isAtEnd()) << c.omit;
         PPointerFixupRecord expected = c.record;
-        const bool targets = (c.omit & PFixupOmit::UserFixup) || c.record.m_userFixupIndex == NoUserFixup;
+        const bool targets = (c.omit & PFixupOmit::kUserFixup) || c.record.m_userFixupIndex == kNoUserFixup;
         if (!targets)
             expected.m_targetObjectIndex = expected.m_targetOffset = 0;
-        if (c.omit & PFixupOmit::Count)
+        if (c.omit & PFixupOmit::kCount)
             expected.m_elementIndex = 0;
-        if (c.omit & PFixupOmit::TargetOffset)
+        if (c.omit & PFixupOmit::kTargetOffset)
             expected.m_targetOffset = 0;
-        if (c.omit & PFixupOmit::UserFixup)
-            expected.m_userFixupIndex = NoUserFixup;
+        if (c.omit & PFixupOmit::kUserFixup)
+            expected.m_userFixupIndex = kNoUserFixup;
         EXPECT_TRUE(decoded == expected) << c.omit;
     }
 }
 
 TEST(PFixupCoding, GroupOmissionFlags)
 {
-    const PPointerFixupRecord plain = {8, 1, 0, 2, 0, 0, NoUserFixup};
+    const PPointerFixupRecord plain = {8, 1, 0, 2, 0, 0, kNoUserFixup};
     std::vector<PPointerFixupRecord> group = {plain, plain};
     EXPECT_EQ(groupOmissionFlags(std::span<const PPointerFixupRecord>(group)), 0x78u);
     // A single record never shares its target list.
@@ -208,12 +208,12 @@ TEST(PIndexSet, ChoosesTheCheapestCoding)
         {{1, 3}, 5, 5, 2, PPackingKind::Bitmap},
         {{3, 3}, 10, 100, 2, PPackingKind::Explicit},
         {{0, 0, 1, 2, 3, 4, 5, 6, 7}, 9, 100, 0, PPackingKind::Explicit},
-        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 20, UnlimitedPackingCost, 0,
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 20, kUnlimitedPackingCost, 0,
          PPackingKind::MissingList},
-        {{0, 1, 2, 3, 4, 5, 6, 7}, 8, UnlimitedPackingCost, 0, PPackingKind::Bitmap},
-        {{9, 1, 5, 7}, 10, UnlimitedPackingCost, 0, PPackingKind::Bitmap},
-        {{9, 1, 5, 7}, 300, UnlimitedPackingCost, 0, PPackingKind::IndexList},
-        {{0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 20, UnlimitedPackingCost, 0,
+        {{0, 1, 2, 3, 4, 5, 6, 7}, 8, kUnlimitedPackingCost, 0, PPackingKind::Bitmap},
+        {{9, 1, 5, 7}, 10, kUnlimitedPackingCost, 0, PPackingKind::Bitmap},
+        {{9, 1, 5, 7}, 300, kUnlimitedPackingCost, 0, PPackingKind::IndexList},
+        {{0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 20, kUnlimitedPackingCost, 0,
          PPackingKind::MissingList},
     };
     for (const auto& c : cases)

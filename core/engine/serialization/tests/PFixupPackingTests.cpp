@@ -73,7 +73,7 @@ bool sameRecords(const std::vector<Record>& a, const std::vector<Record>& b)
 }
 
 PPointerFixupRecord pointer(uint32_t key, uint32_t object, uint32_t targetObject, uint32_t targetList,
-                            uint32_t userFixup = NoUserFixup)
+                            uint32_t userFixup = kNoUserFixup)
 {
     return {key, object, targetObject, targetList, 0, 0, userFixup};
 }
@@ -113,7 +113,7 @@ TEST(PFixupPacking, GoldenGroups)
         Bytes bytes;
     } pointerCases[] = {
         // Shared target list 2 after the key, bitmap 0x0A for objects 1 and 3, target objects 0 and 7.
-        {"bitmap", {pointer(OffsetMemberKey | 8, 3, 7, 2), pointer(OffsetMemberKey | 8, 1, 0, 2)}, 5,
+        {"bitmap", {pointer(kOffsetMemberKey | 8, 3, 7, 2), pointer(kOffsetMemberKey | 8, 1, 0, 2)}, 5,
          {0x7C, 0x11, 0x02, 0x0A, 0x00, 0x07}},
         // User fixup 2 is stored as 3, without target fields.
         {"user fixup", {pointer(0, 1, 0, 0, 2)}, 2, {0x4C, 0x00, 0x02, 0x03}},
@@ -215,7 +215,7 @@ TEST(PFixupPacking, RandomTablesRoundTrip)
             const uint32_t objects = objectCounts[pick(std::size(objectCounts))];
             uint32_t count = 0;
             for (uint32_t group = pick(4); group > 0; --group) {
-                const uint32_t key = pick(2) ? pick(6) : OffsetMemberKey | (pick(64) * 4);
+                const uint32_t key = pick(2) ? pick(6) : kOffsetMemberKey | (pick(64) * 4);
                 // Object sets that reach every kind: any indices (repeats too), every object once
                 // (with mostly shared payloads), all objects but a few, and progressions.
                 std::vector<uint32_t> objectSet;
@@ -241,11 +241,11 @@ TEST(PFixupPacking, RandomTablesRoundTrip)
                 for (uint32_t object : objectSet) {
                     const bool varied = !everyObject || pick(4) == 0;
                     arrays.push_back({key, object, varied ? value() : sharedCount, varied ? value() : 16});
-                    const uint32_t userFixup = pick(4) == 0 ? pick(5) : NoUserFixup;
+                    const uint32_t userFixup = pick(4) == 0 ? pick(5) : kNoUserFixup;
                     pointers.push_back({key, object, varied ? value() : 1, varied ? pick(3) : sharedList,
                                         pick(3) ? 0 : value(), pick(3) ? 0 : value(), userFixup});
                     // A pointer at a user fixup has no target fields to bring back.
-                    if (userFixup != NoUserFixup) {
+                    if (userFixup != kNoUserFixup) {
                         pointers.back().m_targetObjectIndex = 0;
                         pointers.back().m_targetOffset = 0;
                     }
@@ -269,7 +269,7 @@ TEST(PFixupPacking, RandomTablesRoundTrip)
         ASSERT_EQ(unpack(packedPointers, lists, unpackedPointers), PE_OK) << round;
         for (PPointerFixupRecord* records : {unpackedPointers.data(), expectedPointers.data()}) {
             for (size_t i = 0; i < pointers.size(); ++i) {
-                if (records[i].m_userFixupIndex != NoUserFixup)
+                if (records[i].m_userFixupIndex != kNoUserFixup)
                     records[i].m_targetListIndex = 0;
             }
         }
@@ -281,7 +281,7 @@ TEST(PFixupPacking, CorruptTablesAreRejectedWithinTheirBounds)
 {
     std::vector<PPointerFixupRecord> records;
     for (uint32_t i = 0; i < 40; ++i)
-        records.push_back(pointer(i % 3, i % 20, i * 37, i % 2, i % 7 == 0 ? 1 : NoUserFixup));
+        records.push_back(pointer(i % 3, i % 20, i * 37, i % 2, i % 7 == 0 ? 1 : kNoUserFixup));
     for (uint32_t i = 0; i < 12; ++i)
         records.push_back(pointer(4, i, 5, 1));
     const Lists lists = {{20, 40}, {12, 12}};

@@ -171,7 +171,7 @@ void Packet::reflectRegister()
 void PackedPacket::reflectRegister()
 {
     PType::registerType(&g_packedPacketClass);
-    g_packedPacketClass.addFlags(ChildrenPacked);
+    g_packedPacketClass.addFlags(kChildrenPacked);
     g_packedPacketClass.addToNamespace();
 }
 

@@ -11,7 +11,7 @@ using namespace Plinth::PSerialization;
 
 namespace {
 
-constexpr uint32_t kBuffer = PStreamBuffered::Capacity;
+constexpr uint32_t kBuffer = PStreamBuffered::kCapacity;
 
 std::vector<uint8_t> pattern(size_t size)
 {

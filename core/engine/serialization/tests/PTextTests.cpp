@@ -43,7 +43,7 @@ TEST(PCharacterRange, AssignSetsTheStringToTheRange)
     // Borrowed text is replaced without being freed.
     static const char borrowed[] = "borrowed";
     string.set(nullptr);
-    string.m_text = reinterpret_cast<uintptr_t>(borrowed) | PString::Borrowed;
+    string.m_text = reinterpret_cast<uintptr_t>(borrowed) | PString::kBorrowed;
     EXPECT_EQ(assignCharacterRange(string, text, text + 4), PE_OK);
     EXPECT_STREQ(string.getText(), "data");
     EXPECT_FALSE(string.isBorrowed());
