@@ -4,14 +4,12 @@
 
 namespace Plinth::PGameplay {
 
-using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Vector3;
 
 PQuarryComponent::PQuarryComponent() : m_min(0.0f, 0.0f, 0.0f), m_size(0.0f, 0.0f, 0.0f)
 {
     initialiseBase(*PEngineClassVocabulary::findTableDescriptor("PQuarryComponent"));
-    Matrix4 identity;
-    m_previousLocalToWorldMatrix = PPlacementMatrix(makeIdentityMatrix4(identity));
+    m_previousLocalToWorldMatrix = PMatrix4x3::identity();
 }
 
 PQuarryBounds::PQuarryBounds(PQuarryComponent& quarry, const PPlacementMatrix* currentWorldMatrix)

@@ -8,22 +8,11 @@
 
 namespace Plinth::PGameplay {
 
-using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Vector3;
-
-namespace {
-
-PPlacementMatrix identityPlacement()
-{
-    Matrix4 identity;
-    return PPlacementMatrix(makeIdentityMatrix4(identity));
-}
-
-} // namespace
 
 PTrigger::PTrigger() : PTrigger(PTriggerType::findByName("UnsetTrigger")) {}
 
-PTrigger::PTrigger(PTriggerType* type) : m_type(type), m_previousLocalToWorldMatrix(identityPlacement()) {}
+PTrigger::PTrigger(PTriggerType* type) : m_type(type), m_previousLocalToWorldMatrix(PMatrix4x3::identity()) {}
 
 bool PTrigger::isTriggerType(const char* name) const
 {

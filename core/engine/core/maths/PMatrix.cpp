@@ -50,6 +50,12 @@ PMatrix4x3& PMatrix4x3::setTranslation(const Vector3& v)
     return *this;
 }
 
+PMatrix4x3 PMatrix4x3::identity()
+{
+    Matrix4 matrix;
+    return PMatrix4x3(makeIdentityMatrix4(matrix));
+}
+
 Matrix4& makeIdentityMatrix4(Matrix4& out)
 {
     out = Matrix4(Vector4(1.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 1.0f, 0.0f),

@@ -25,6 +25,7 @@ public:
     PMatrix4x3() = default;
     // Keeps x, y, z of every column; the bottom row is dropped.
     explicit PMatrix4x3(const Vectormath::Scalar::Aos::Matrix4& m);
+    static PMatrix4x3 identity();
 
     // Columns (f3, f7, f11, 0), (f0, f1, f2, 0), (f4, f5, f6, 0), (f8, f9, f10, 1).
     Vectormath::Scalar::Aos::Matrix4 toMatrix4() const;

@@ -13,17 +13,11 @@ namespace {
 
 PCompiledClassDescriptor<PWorldMatrix> s_worldMatrixDescriptor("PWorldMatrix");
 
-Matrix4 identity()
-{
-    Matrix4 m;
-    return makeIdentityMatrix4(m);
-}
-
 } // namespace
 
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PWorldMatrix>) { return s_worldMatrixDescriptor; }
 
-PWorldMatrix::PWorldMatrix() : m_matrix(identity()) {}
+PWorldMatrix::PWorldMatrix() : m_matrix(PMatrix4x3::identity()) {}
 
 void PWorldMatrix::setMatrix(const PMatrix4& matrix) { m_matrix = PMatrix4x3(matrix.toMatrix4()); }
 
