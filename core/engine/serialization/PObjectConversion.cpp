@@ -40,32 +40,57 @@ void clearDynamicArray(const PClassDescriptor& owner, const PClassDataMemberArra
         memset(array.getAddress(base), 0, sizeof(void*));
 }
 
+// Walks the words of a running object that hold addresses, by their offsets from the object's
+// base: pointer members (fixed runs included) go to onPointers(at, bytes), dynamic arrays to
+// onDynamicArray(owner, array, ownerBaseAt); embedded objects, engine arrays and shared arrays are
+// walked through their own members. Stops, answering false, as soon as a callback answers false.
+template <class OnPointers, class OnDynamicArray>
+bool walkAddressWords(const PClassDescriptor& objectClass, int64_t baseAt, OnPointers&& onPointers,
+                      OnDynamicArray&& onDynamicArray)
+{
+    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
+        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
+            const int64_t at = baseAt + member->m_offset - member->m_classDescriptor->getOffsetToBase();
+            if (member->getArrayKind() == PClassDataMember::DynamicArray) {
+                if (!onDynamicArray(*owner, *member->asArray(), baseAt))
+                    return false;
+                continue;
+            }
+            if (member->m_flags & PClassDataMember::IsPointer) {
+                if (!onPointers(at, uint32_t(member->getFixedCount() * sizeof(void*))))
+                    return false;
+                continue;
+            }
+            const PClassDescriptor* memberClass = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
+            if (!memberClass)
+                continue;
+            for (uint32_t i = 0; i < member->getFixedCount(); ++i) {
+                if (!walkAddressWords(*memberClass,
+                                      at + int64_t(i) * memberClass->getSize() + memberClass->getOffsetToBaseInAllocatedBlock(),
+                                      onPointers, onDynamicArray))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Every word of a running object that holds an address (pointers, the counts and addresses of
 // arrays, strings' texts) is left null or empty, whatever the stored bytes said; fixups alone set
 // them. Driven by the running class, so a stored class that names another one cannot slip stored
 // bytes into such a word. Words no member describes keep the class's default bytes.
 void clearAddressWords(const PClassDescriptor& objectClass, uint8_t* base)
 {
-    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
-        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
-            auto* address = static_cast<uint8_t*>(member->getAddress(base));
-            if (member->getArrayKind() == PClassDataMember::DynamicArray) {
-                clearDynamicArray(*owner, *member->asArray(), base);
-                continue;
-            }
-            if (member->m_flags & PClassDataMember::IsPointer) {
-                memset(address, 0, size_t(member->getFixedCount()) * sizeof(void*));
-                continue;
-            }
-            // Embedded objects, engine arrays and shared arrays alike: their own members say.
-            const PClassDescriptor* memberClass = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
-            if (!memberClass)
-                continue;
-            for (uint32_t i = 0; i < member->getFixedCount(); ++i)
-                clearAddressWords(*memberClass, address + size_t(i) * memberClass->getSize() +
-                                                    memberClass->getOffsetToBaseInAllocatedBlock());
-        }
-    }
+    walkAddressWords(
+        objectClass, 0,
+        [base](int64_t at, uint32_t bytes) {
+            memset(base + at, 0, bytes);
+            return true;
+        },
+        [base](const PClassDescriptor& owner, const PClassDataMemberArray& array, int64_t ownerAt) {
+            clearDynamicArray(owner, array, base + ownerAt);
+            return true;
+        });
 }
 
 uint32_t storedCount(const PMemberEntry& entry) { return std::max<uint32_t>(entry.m_elementCount, 1); }
@@ -186,31 +211,18 @@ struct InlineList {
 };
 
 // The address words of a running class, as spans to empty in every object: found once per run by
-// the same walk clearAddressWords makes. False when the class has dynamic arrays (their clearing
+// the walk clearAddressWords makes. False when the class has dynamic arrays (their clearing
 // depends on each object) or too many spans: such objects are cleared one by one.
 bool collectAddressWords(const PClassDescriptor& objectClass, int64_t baseAt, InlineList<Span, 32>& spans)
 {
-    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
-        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
-            const int64_t at = baseAt + member->m_offset - member->m_classDescriptor->getOffsetToBase();
-            if (member->getArrayKind() == PClassDataMember::DynamicArray)
-                return false;
-            if (member->m_flags & PClassDataMember::IsPointer) {
-                spans.append({uint32_t(at), uint32_t(member->getFixedCount() * sizeof(void*))});
-                continue;
-            }
-            const PClassDescriptor* memberClass = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
-            if (!memberClass)
-                continue;
-            for (uint32_t i = 0; i < member->getFixedCount(); ++i) {
-                if (!collectAddressWords(*memberClass, at + int64_t(i) * memberClass->getSize() +
-                                                           memberClass->getOffsetToBaseInAllocatedBlock(),
-                                         spans))
-                    return false;
-            }
-        }
-    }
-    return !spans.m_overflowed;
+    const bool spansOnly = walkAddressWords(
+        objectClass, baseAt,
+        [&spans](int64_t at, uint32_t bytes) {
+            spans.append({uint32_t(at), bytes});
+            return true;
+        },
+        [](const PClassDescriptor&, const PClassDataMemberArray&, int64_t) { return false; });
+    return spansOnly && !spans.m_overflowed;
 }
 
 struct PlannedCopy {
