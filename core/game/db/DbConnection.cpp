@@ -1,0 +1,153 @@
+#include "game/db/DbConnection.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "game/db/DbStatement.h"
+
+using Plinth::PResult;
+
+namespace Vornak::Game {
+
+namespace {
+
+// Synchronous writes stay off: the working file is a copy that the save code uploads itself.
+constexpr const char* kOpenPragmas[] = {"PRAGMA foreign_keys = ON;", "PRAGMA synchronous = OFF;"};
+
+} // namespace
+
+PResult DbConnection::open(const char* path)
+{
+    const char* openPath = mPath.getText();
+    if (openPath && path && strcmp(openPath, path) == 0)
+        return Plinth::PE_OK;
+    close();
+    sqlite3* handle = nullptr;
+    if (!path || sqlite3_open(path, &handle) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return Plinth::PE_UNKNOWN_ERROR;
+    }
+    for (const char* pragma : kOpenPragmas) {
+        if (sqlite3_exec(handle, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(handle);
+            return Plinth::PE_UNKNOWN_ERROR;
+        }
+    }
+    if (mPath.set(path) != Plinth::PE_OK) {
+        sqlite3_close(handle);
+        return Plinth::PE_OUT_OF_MEMORY;
+    }
+    mHandle = handle;
+    return Plinth::PE_OK;
+}
+
+PResult DbConnection::close()
+{
+    mPath.set(nullptr);
+    if (mHandle) {
+        sqlite3_close(mHandle);
+        mHandle = nullptr;
+    }
+    return Plinth::PE_OK;
+}
+
+bool DbConnection::isInTransaction() const { return mHandle && !sqlite3_get_autocommit(mHandle); }
+
+PResult DbConnection::executeSql(const char* sql, const Plinth::PSharray<DbValue>& values, DbRows& rows,
+                                 DbColumnNames& names)
+{
+    uint32_t valueIndex = 0;
+    const char* remaining = sql;
+    while (remaining) {
+        uint32_t consumed = 0;
+        DbRows statementRows;
+        DbColumnNames statementNames;
+        const char* tail = nullptr;
+        const PResult result =
+            executeStatement(remaining, values, valueIndex, consumed, statementRows, statementNames, tail);
+        if (result == Plinth::PE_OK) {
+            valueIndex += consumed;
+            rows = statementRows;
+            names = statementNames;
+        } else if (result != Plinth::PE_EMPTY_STRING) {
+            // Work queued behind a failed script must not run inside its dead transaction.
+            if (isInTransaction()) {
+                sqlite3_exec(mHandle, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
+                Plinth::PError::report(Plinth::PChannel::Error, "sqlite: rolled back the open transaction\n");
+            }
+            return result;
+        }
+        remaining = tail;
+    }
+    return Plinth::PE_OK;
+}
+
+PResult DbConnection::executeStatement(const char* sql, const Plinth::PSharray<DbValue>& values, uint32_t firstValue,
+                                       uint32_t& consumed, DbRows& rows, DbColumnNames& names, const char*& tail)
+{
+    consumed = 0;
+    tail = nullptr;
+    if (!mHandle)
+        return Plinth::PE_UNKNOWN_ERROR;
+    DbStatement statement;
+    PResult result = statement.compile(mHandle, sql, tail);
+    if (result == Plinth::PE_OK)
+        result = statement.bind(values, firstValue, consumed);
+    if (result == Plinth::PE_OK)
+        result = statement.step(rows, names);
+    if (result == Plinth::PE_EMPTY_STRING)
+        consumed = 0;
+    statement.finalizeWithReport();
+    return result;
+}
+
+PResult DbConnection::exec(const char* sql)
+{
+    DbRows rows;
+    DbColumnNames names;
+    return executeSql(sql, Plinth::PSharray<DbValue>(), rows, names);
+}
+
+PResult DbConnection::querySingleValue(const char* sql, DbValue* cell)
+{
+    DbRows rows;
+    DbColumnNames names;
+    const PResult result = executeSql(sql, Plinth::PSharray<DbValue>(), rows, names);
+    if (result != Plinth::PE_OK || !cell)
+        return result;
+    if (rows.getCount() != 1 || rows[0].getCount() != 1)
+        return Plinth::PE_UNKNOWN_ERROR;
+    *cell = rows[0][0];
+    return Plinth::PE_OK;
+}
+
+PResult DbConnection::querySingleInt(const char* sql, int32_t& value)
+{
+    DbValue cell;
+    const PResult result = querySingleValue(sql, &cell);
+    if (result == Plinth::PE_OK)
+        value = int32_t(uint32_t(uint64_t(cell.getInt64())));
+    return result;
+}
+
+PResult DbConnection::querySingleText(const char* sql, Plinth::PString& text)
+{
+    DbValue cell;
+    const PResult result = querySingleValue(sql, &cell);
+    if (result == Plinth::PE_OK)
+        text.set(cell.getText());
+    return result;
+}
+
+PResult DbConnection::getUserVersion(int32_t& version) { return querySingleInt("PRAGMA user_version", version); }
+
+PResult DbConnection::setUserVersion(int32_t version)
+{
+    Plinth::PString sql;
+    return exec(Plinth::PString::format(sql, "PRAGMA user_version = %d", version).getText());
+}
+
+} // namespace Vornak::Game

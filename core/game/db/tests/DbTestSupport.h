@@ -1,0 +1,78 @@
+#pragma once
+// A fresh folder of the host file system for test databases (SQLite opens host paths), removed
+// with everything in it by the destructor, and small readers of whole query answers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/db/DbConnection.h"
+
+namespace Vornak::Game::Testing {
+
+class DatabaseFolder {
+public:
+    DatabaseFolder()
+    {
+        static int sCounter = 0;
+        const auto base = std::filesystem::temp_directory_path();
+        do {
+            mPath = base / ("harvo-db-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                            std::to_string(++sCounter) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        } while (!std::filesystem::create_directory(mPath));
+    }
+    ~DatabaseFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    DatabaseFolder(const DatabaseFolder&) = delete;
+    DatabaseFolder& operator=(const DatabaseFolder&) = delete;
+
+    std::string path() const { return mPath.string(); }
+    std::string operator/(const std::string& name) const { return (mPath / name).string(); }
+
+private:
+    std::filesystem::path mPath;
+};
+
+// Every row of the text's last statement, each cell as text ("NULL" for null), or one row
+// holding "error N" when it failed.
+inline std::vector<std::vector<std::string>> answerOf(DbConnection& connection, const char* sql,
+                                                     const Plinth::PSharray<DbValue>& values = {})
+{
+    DbRows rows;
+    DbColumnNames names;
+    const Plinth::PResult result = connection.executeSql(sql, values, rows, names);
+    if (result != Plinth::PE_OK)
+        return {{"error " + std::to_string(result)}};
+    std::vector<std::vector<std::string>> answer;
+    for (uint32_t r = 0; r < rows.getCount(); ++r) {
+        std::vector<std::string> cells;
+        for (uint32_t c = 0; c < rows[r].getCount(); ++c) {
+            const DbValue& cell = rows[r][c];
+            switch (cell.getType()) {
+            case DbValue::kInteger: cells.push_back(std::to_string(cell.getInt64())); break;
+            case DbValue::kReal: cells.push_back(std::to_string(cell.getReal())); break;
+            case DbValue::kText: cells.push_back(cell.getText()); break;
+            default: cells.push_back("NULL"); break;
+            }
+        }
+        answer.push_back(cells);
+    }
+    return answer;
+}
+
+inline Plinth::PSharray<DbValue> valuesOf(std::initializer_list<DbValue> list)
+{
+    Plinth::PSharray<DbValue> values;
+    values.resize(uint32_t(list.size()));
+    uint32_t i = 0;
+    for (const DbValue& value : list)
+        values[i++] = value;
+    return values;
+}
+
+} // namespace Vornak::Game::Testing
