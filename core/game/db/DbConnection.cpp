@@ -25,8 +25,9 @@ PResult DbConnection::open(const char* path)
     if (openPath && path && strcmp(openPath, path) == 0)
         return Plinth::PE_OK;
     close();
+    // SQLite would take an empty name for a private temporary database: no save is empty-named.
     sqlite3* handle = nullptr;
-    if (!path || sqlite3_open(path, &handle) != SQLITE_OK) {
+    if (!path || !*path || sqlite3_open(path, &handle) != SQLITE_OK) {
         sqlite3_close(handle);
         return Plinth::PE_UNKNOWN_ERROR;
     }

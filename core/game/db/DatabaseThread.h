@@ -1,0 +1,77 @@
+#pragma once
+// The worker that runs every query of the game, in submission order, on a connection of its own
+// that it opens for each batch and closes when its queue runs dry. Finished jobs come back through
+// a second queue; the main thread hands at most kResultsPerDispatch of them to their handlers per
+// frame.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/threads/PEvent.h"
+#include "engine/core/threads/PMutex.h"
+#include "engine/core/threads/PThread.h"
+#include "game/db/DbConnection.h"
+#include "game/db/DbQueryJob.h"
+
+namespace Vornak::Game {
+
+class DatabaseThread : public Plinth::PMemoryBase {
+public:
+    static constexpr uint32_t kResultsPerDispatch = 5;
+    static constexpr const char* kThreadName = "DatabaseThread";
+
+    DatabaseThread();
+    // Frees the jobs that were never dispatched; stop must have run if start did.
+    ~DatabaseThread();
+    DatabaseThread(const DatabaseThread&) = delete;
+    DatabaseThread& operator=(const DatabaseThread&) = delete;
+
+    // Gives SQLite its temporary-file folder, then starts the worker; PE_ALREADY_SET when it runs.
+    Plinth::PResult start(const char* temporaryFolder);
+    // Takes ownership of the job. A job without a database path is reported and still queued: its
+    // open fails on the worker.
+    Plinth::PResult submit(DbQueryJob* job);
+    // Main thread, once per frame: raises and frees up to kResultsPerDispatch finished jobs.
+    Plinth::PResult dispatchFinished();
+    // Lets the worker drain what is queued, joins it, and only then takes the temporary folder
+    // from SQLite; the first failure is returned.
+    Plinth::PResult stop();
+
+    // While held, the worker starts no new batch; what is submitted meanwhile runs as one batch.
+    void holdBatches(bool hold);
+    // Returns when every submitted job has finished and the worker's connection is closed.
+    Plinth::PResult waitUntilIdle();
+    bool isStarted() const { return mStarted; }
+
+private:
+    struct JobQueue {
+        Plinth::PMutex mMutex;
+        std::deque<DbQueryJob*> mJobs;
+    };
+
+    static uint32_t workerEntry(void* argument);
+    void runWorker();
+    // The front job, or null when the queue is empty.
+    static DbQueryJob* takeFront(JobQueue& queue);
+    static void freeAll(JobQueue& queue);
+    Plinth::PResult createEvents();
+    Plinth::PResult closeEvents();
+
+    Plinth::PThread mThread;
+    bool mStarted = false;
+    Plinth::PEvent mWorkEvent;
+    bool mWorkEventCreated = false;
+    std::atomic<bool> mStopRequested = false;
+    Plinth::PEvent mRunGate;
+    bool mRunGateCreated = false;
+    Plinth::PEvent mIdleEvent;
+    bool mIdleEventCreated = false;
+    JobQueue mPending;
+    JobQueue mFinished;
+    // Used by the worker only.
+    DbConnection mConnection;
+};
+
+} // namespace Vornak::Game
