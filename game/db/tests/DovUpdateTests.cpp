@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/testsupport/CapturingSink.h"
+#include "game/db/DbConnection.h"
+#include "game/db/SaveDatabaseUpgrade.h"
+#include "game/db/tests/DbTestSupport.h"
+#include "game/db/tests/SaveFixtures.h"
+
+using Vornak::dov::db::upgradeSaveDatabase;
+using Vornak::dov::db::Testing::makeSaveOfVersion;
+using Vornak::Game::DbConnection;
+using Vornak::Game::Testing::answerOf;
+using Vornak::Game::Testing::DatabaseFolder;
+using Answer = std::vector<std::vector<std::string>>;
+
+namespace {
+
+constexpr const char* kSchema = "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name";
+
+Answer answerOfFile(const std::string& path, const char* sql)
+{
+    DbConnection connection;
+    EXPECT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
+    return answerOf(connection, sql);
+}
+
+} // namespace
+
+TEST(SaveDatabaseUpgrade, OlderSavesEndWithTheTemplatesSchemaAtVersion29)
+{
+    DatabaseFolder folder;
+    const Answer templateSchema = answerOfFile(HARVO_TEMPLATE_DATABASE, kSchema);
+    for (const int version : {26, 27, 28, 29}) {
+        SCOPED_TRACE(version);
+        const std::string path = folder / ("save" + std::to_string(version) + ".sqlite");
+        makeSaveOfVersion(path, version);
+        if (version < 29) {
+            ASSERT_NE(answerOfFile(path, kSchema), templateSchema);
+        }
+        Plinth::Testing::CapturingSink sink;
+        ASSERT_EQ(upgradeSaveDatabase(path.c_str()), Plinth::PE_OK);
+        EXPECT_TRUE(sink.m_lines.empty());
+        EXPECT_EQ(answerOfFile(path, "PRAGMA user_version"), (Answer{{"29"}}));
+        EXPECT_EQ(answerOfFile(path, kSchema), templateSchema);
+        EXPECT_EQ(answerOfFile(path, "PRAGMA integrity_check"), (Answer{{"ok"}}));
+        EXPECT_EQ(answerOfFile(path, "PRAGMA foreign_key_check"), Answer{});
+    }
+}
+
+TEST(SaveDatabaseUpgrade, CarriesASeasonAndItsConfigurationsForward)
+{
+    DatabaseFolder folder;
+    struct Case {
+        int version;
+        Answer egos;
+    };
+    // A version 26 season has one ego (35) for all four disciplines.
+    const Case cases[] = {{26, {{"35", "35", "35", "35"}}}, {27, {{"30", "40", "50", "60"}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string path = folder / ("save" + std::to_string(c.version) + ".sqlite");
+        makeSaveOfVersion(path, c.version);
+        ASSERT_EQ(upgradeSaveDatabase(path.c_str()), Plinth::PE_OK);
+        EXPECT_EQ(answerOfFile(path, "SELECT battingEgo, baserunningEgo, pitchingEgo, fieldingEgo FROM seasons"), c.egos);
+        // The season's own configuration, then every other team's non-built-in 'default' one.
+        EXPECT_EQ(answerOfFile(path, "SELECT seasonID, teamConfigurationID FROM season_team_configuration_joins ORDER BY ID"),
+                  (Answer{{"1", "13"}, {"1", "14"}, {"1", "15"}}));
+        EXPECT_EQ(answerOfFile(path, "SELECT ID, secondaryPositionID FROM baseball_players WHERE ID IN (126, 176, 211, 216) "
+                                     "ORDER BY ID"),
+                  (Answer{{"126", "9"}, {"176", "9"}, {"211", "8"}, {"216", "8"}}));
+        EXPECT_EQ(answerOfFile(path, "SELECT count(*) FROM character_attributes"), (Answer{{"228"}}));
+    }
+}
+
+TEST(SaveDatabaseUpgrade, RefusesVersionsWithoutAStepAndNewerOnes)
+{
+    DatabaseFolder folder;
+    struct Case {
+        int version;
+        Plinth::PResult result;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {25, Plinth::PE_NOT_FOUND, {}},
+        {30, Plinth::PE_UNSUPPORTED, {"Unknown save data version.\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string path = folder / ("save" + std::to_string(c.version) + ".sqlite");
+        makeSaveOfVersion(path, 29);
+        {
+            DbConnection connection;
+            ASSERT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
+            ASSERT_EQ(connection.setUserVersion(c.version), Plinth::PE_OK);
+        }
+        const Answer schema = answerOfFile(path, kSchema);
+        Plinth::Testing::CapturingSink sink;
+        EXPECT_EQ(upgradeSaveDatabase(path.c_str()), c.result);
+        std::vector<std::string> log;
+        for (const auto& line : sink.m_lines)
+            log.push_back(line.text);
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(answerOfFile(path, "PRAGMA user_version"), (Answer{{std::to_string(c.version)}}));
+        EXPECT_EQ(answerOfFile(path, kSchema), schema);
+    }
+    EXPECT_EQ(upgradeSaveDatabase((folder / "missing/save.sqlite").c_str()), Plinth::PE_UNKNOWN_ERROR);
+}
+
+TEST(SaveDatabaseUpgrade, AFailingStepLeavesTheFileAsItWas)
+{
+    DatabaseFolder folder;
+    const std::string path = folder / "save.sqlite";
+    makeSaveOfVersion(path, 27);
+    {
+        // A leftover of the table that step 27 creates makes its statement fail midway.
+        DbConnection connection;
+        ASSERT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(connection.exec("CREATE TABLE season_team_configuration_joins (ID INTEGER PRIMARY KEY);"),
+                  Plinth::PE_OK);
+    }
+    const Answer schema = answerOfFile(path, kSchema);
+    Plinth::Testing::CapturingSink sink;
+    EXPECT_EQ(upgradeSaveDatabase(path.c_str()), Plinth::PE_UNKNOWN_ERROR);
+    EXPECT_EQ(answerOfFile(path, "PRAGMA user_version"), (Answer{{"27"}}));
+    EXPECT_EQ(answerOfFile(path, kSchema), schema);
+    EXPECT_EQ(answerOfFile(path, "SELECT teamConfigurationID FROM seasons"), (Answer{{"13"}}));
+}
