@@ -33,6 +33,12 @@ public:
     // Takes ownership of the job. A job without a database path is reported and still queued: its
     // open fails on the worker.
     Plinth::PResult submit(DbQueryJob* job);
+    // One query of an owner: a job with a copy of the query whose finished source calls the owner's
+    // answer, queued at once. The handle holds the connection until the answer has run; it is null
+    // (and nothing is queued) when the job or its connection cannot be made.
+    template <class Owner, class Declarer>
+    Event::ConnectionHandle submit(const DbDescriptor& database, const DbQuery& query,
+                                   void (Declarer::*answer)(const DbQueryResult*), Owner* owner);
     // Main thread, once per frame: raises and frees up to kResultsPerDispatch finished jobs.
     Plinth::PResult dispatchFinished();
     // Lets the worker drain what is queued, joins it, and only then takes the temporary folder
@@ -73,5 +79,21 @@ private:
     // Used by the worker only.
     DbConnection mConnection;
 };
+
+template <class Owner, class Declarer>
+Event::ConnectionHandle DatabaseThread::submit(const DbDescriptor& database, const DbQuery& query,
+                                               void (Declarer::*answer)(const DbQueryResult*), Owner* owner)
+{
+    auto* job = new DbQueryJob(database, query);
+    if (!job)
+        return {};
+    Event::ConnectionHandle connection = job->getFinishedSource().connect(answer, owner);
+    if (!connection) {
+        delete job;
+        return {};
+    }
+    submit(job);
+    return connection;
+}
 
 } // namespace Vornak::Game

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/ThreadTestHelpers.h"
 #include "game/db/DatabaseThread.h"
 #include "game/db/tests/DbTestSupport.h"
@@ -74,9 +75,7 @@ struct RunningThread : ::testing::Test {
 
     void submit(Owner& owner, const char* sql, const DbDescriptor* on = nullptr)
     {
-        auto* job = new DbQueryJob(on ? *on : database, DbQuery(sql));
-        mHandles.push_back(job->getFinishedSource().connect(&Owner::onResult, &owner));
-        thread.submit(job);
+        mHandles.push_back(thread.submit(on ? *on : database, DbQuery(sql), &Owner::onResult, &owner));
     }
 
     // Reads the file on a connection of the test's own.
@@ -164,6 +163,19 @@ TEST_F(RunningThread, ABatchSharesOneConnectionThatClosesWhenTheQueueRunsDry)
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[1].answer, (Answer{{"4"}}));
     EXPECT_EQ(log[2].result, Plinth::PE_UNKNOWN_ERROR);
+}
+
+TEST_F(RunningThread, AQueryWhoseJobCannotBeMadeIsNotQueued)
+{
+    {
+        Plinth::Testing::FailingAllocations none;
+        EXPECT_FALSE(thread.submit(database, DbQuery("INSERT INTO t VALUES (1)"), &Owner::onResult, &first));
+    }
+    submit(first, "SELECT count(*) FROM t");
+    ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+    thread.dispatchFinished();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].answer, (Answer{{"0"}}));
 }
 
 TEST_F(RunningThread, AFailedScriptDoesNotTakeTheJobsBehindItDown)
