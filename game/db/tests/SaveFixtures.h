@@ -1,12 +1,14 @@
 #pragma once
-// Save files of the older schema versions, made by the tests from a copy of the built template:
-// each version's SQL takes the newer file back to what a file of that version holds.
+// A fresh save, and save files of the older schema versions, made by the tests from a copy of the built template:
+// each older version's SQL takes the newer file back to what a file of that version holds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "game/db/DbConnection.h"
+#include "game/db/DbQuery.h"
+#include "game/db/tests/DbTestSupport.h"
 
 namespace Vornak::dov::db::Testing {
 
@@ -107,5 +109,27 @@ inline void makeSaveOfVersion(const std::string& path, int version)
     for (int i = 0; i < 29 - version; ++i)
         ASSERT_EQ(connection.exec(steps[i]), Plinth::PE_OK) << "back to " << 28 - i;
 }
+
+// A working copy of the built template, as a new save starts.
+struct FreshSave : ::testing::Test {
+    void SetUp() override
+    {
+        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, path);
+        ASSERT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
+    }
+
+    // Runs the query as the database thread would and expects it to succeed.
+    Game::DbQueryResult run(const Game::DbQuery& query)
+    {
+        Game::DbQueryResult result;
+        result.mResult = connection.executeSql(query.getSql(), query.getValues(), result.mRows, result.mColumnNames);
+        EXPECT_EQ(result.mResult, Plinth::PE_OK) << query.getSql();
+        return result;
+    }
+
+    Game::Testing::DatabaseFolder folder;
+    std::string path = folder / "save.sqlite";
+    Game::DbConnection connection;
+};
 
 } // namespace Vornak::dov::db::Testing

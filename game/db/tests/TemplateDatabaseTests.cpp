@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,30 +7,12 @@
 #include "game/db/DbConnection.h"
 #include "game/db/DovUpdate.h"
 #include "game/db/tests/DbTestSupport.h"
+#include "game/db/tests/SaveFixtures.h"
 
-using Vornak::Game::DbConnection;
 using Vornak::Game::DbValue;
 using Vornak::Game::Testing::answerOf;
-using Vornak::Game::Testing::DatabaseFolder;
-using Vornak::Game::Testing::valuesOf;
+using Vornak::dov::db::Testing::FreshSave;
 using Answer = std::vector<std::vector<std::string>>;
-
-namespace {
-
-// A working copy of the built template, as a new save starts.
-struct FreshSave : ::testing::Test {
-    void SetUp() override
-    {
-        std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, path);
-        ASSERT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
-    }
-
-    DatabaseFolder folder;
-    std::string path = folder / "save.sqlite";
-    DbConnection connection;
-};
-
-} // namespace
 
 TEST_F(FreshSave, IsSoundAndAtTheCurrentVersion)
 {

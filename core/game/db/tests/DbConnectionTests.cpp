@@ -16,7 +16,6 @@ using Vornak::Game::DbStatement;
 using Vornak::Game::DbValue;
 using Vornak::Game::Testing::answerOf;
 using Vornak::Game::Testing::DatabaseFolder;
-using Vornak::Game::Testing::valuesOf;
 using Answer = std::vector<std::vector<std::string>>;
 
 namespace {

@@ -65,14 +65,4 @@ inline std::vector<std::vector<std::string>> answerOf(DbConnection& connection, 
     return answer;
 }
 
-inline Plinth::PSharray<DbValue> valuesOf(std::initializer_list<DbValue> list)
-{
-    Plinth::PSharray<DbValue> values;
-    values.resize(uint32_t(list.size()));
-    uint32_t i = 0;
-    for (const DbValue& value : list)
-        values[i++] = value;
-    return values;
-}
-
 } // namespace Vornak::Game::Testing

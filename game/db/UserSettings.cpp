@@ -1,0 +1,131 @@
+#include "game/db/UserSettings.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cmath>
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/core/containers/PStringBuilder.h"
+
+using Vornak::Game::DbQuery;
+using Vornak::Game::DbQueryResult;
+using Vornak::Game::DbValue;
+
+namespace Vornak::dov::db {
+
+namespace {
+
+constexpr const char* kVolumeNames[Options::kVolumeCount] = {"EffectsVolume", "MusicVolume", "UmpireVolume",
+                                                            "CrowdVolume"};
+constexpr const char* kSensitivityNames[Options::kSensitivityCount] = {"MouseSensitivityReticle",
+                                                                      "MouseSensitivityGesture"};
+constexpr const char* kOptionWrite = "insert or replace into options (ID, name, value) values ((select ID from "
+                                     "options where Name = \"%s\"), \"%s\", %d);";
+constexpr const char* kInputMappingInsert = " insert into input_mappings (inputActionName, inputType, posSemantic, "
+                                            "negSemantic, isInverted, scale) values (:1, :2, :3, :4, %d, %f);";
+constexpr const char* kHelpStorySeen = " DELETE FROM help_system_state WHERE helpStoryID = :1; insert into "
+                                       "help_system_state (name, hasSeen, helpStoryID) VALUES (\"\", 1, :2);";
+constexpr const char* kEmptyName = "Empty";
+
+int32_t storedVolume(float volume01)
+{
+    return std::min(int32_t(std::floor(volume01 * 100.0f + 0.5f)), Options::kMaximumStoredValue);
+}
+
+void appendOptionWrite(Plinth::PStringBuilder& text, const char* name, int32_t value)
+{
+    Plinth::PString statement;
+    text.append(Plinth::PString::format(statement, kOptionWrite, name, name, value).getText());
+}
+
+bool equalsIgnoringCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    }
+    return *a == *b;
+}
+
+const char* nameOrEmpty(const Plinth::PString& name) { return name.getText() ? name.getText() : kEmptyName; }
+
+} // namespace
+
+Plinth::PString buildOptionsSave(const Options& options)
+{
+    Plinth::PStringBuilder text;
+    for (uint32_t i = 0; i < Options::kVolumeCount; ++i)
+        appendOptionWrite(text, kVolumeNames[i], storedVolume(options.mVolumes01[i]));
+    for (uint32_t i = 0; i < Options::kSensitivityCount; ++i)
+        appendOptionWrite(text, kSensitivityNames[i], options.mMouseSensitivities[i]);
+    Plinth::PString sql;
+    sql.set(text.getText());
+    return sql;
+}
+
+void readOptions(const DbQueryResult& result, Options& options)
+{
+    const int32_t nameColumn = result.getColumnIndex("name");
+    const int32_t valueColumn = result.getColumnIndex("value");
+    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
+        const char* name = result.getValueAt(row, nameColumn).getText();
+        const int32_t value = int32_t(std::strtol(result.getValueAt(row, valueColumn).getText(), nullptr, 10));
+        for (uint32_t i = 0; i < Options::kVolumeCount; ++i) {
+            if (equalsIgnoringCase(name, kVolumeNames[i]))
+                options.mVolumes01[i] = float(value) / 100.0f;
+        }
+        for (uint32_t i = 0; i < Options::kSensitivityCount; ++i) {
+            if (equalsIgnoringCase(name, kSensitivityNames[i]))
+                options.mMouseSensitivities[i] = std::min(value, Options::kMaximumStoredValue);
+        }
+    }
+}
+
+DbQuery buildInputMappingInsert(const InputMappingRow& row)
+{
+    Plinth::PString sql;
+    DbQuery query(Plinth::PString::format(sql, kInputMappingInsert, row.mInverted ? 1 : 0, double(row.mScale)).getText());
+    for (const Plinth::PString* name : {&row.mActionName, &row.mInputType, &row.mPositiveName, &row.mNegativeName})
+        query.addValue(DbValue(nameOrEmpty(*name)));
+    return query;
+}
+
+std::vector<InputMappingRow> readInputMappings(const DbQueryResult& result)
+{
+    const int32_t columns[] = {result.getColumnIndex("inputActionName"), result.getColumnIndex("inputType"),
+                               result.getColumnIndex("posSemantic"), result.getColumnIndex("negSemantic")};
+    const int32_t invertedColumn = result.getColumnIndex("isInverted");
+    const int32_t scaleColumn = result.getColumnIndex("scale");
+    std::vector<InputMappingRow> rows(result.getRowCount());
+    for (uint32_t r = 0; r < rows.size(); ++r) {
+        InputMappingRow& row = rows[r];
+        Plinth::PString* names[] = {&row.mActionName, &row.mInputType, &row.mPositiveName, &row.mNegativeName};
+        for (uint32_t i = 0; i < std::size(columns); ++i)
+            names[i]->set(result.getValueAt(r, columns[i]).getText());
+        row.mInverted = result.getValueAt(r, invertedColumn).getInt64() != 0;
+        row.mScale = float(result.getValueAt(r, scaleColumn).getReal());
+    }
+    return rows;
+}
+
+DbQuery buildHelpStorySeen(uint32_t storyId)
+{
+    DbQuery query(kHelpStorySeen);
+    query.addValue(DbValue(storyId));
+    query.addValue(DbValue(storyId));
+    return query;
+}
+
+void readHelpSystemState(const DbQueryResult& result, HelpSystemState& state)
+{
+    const int32_t seenColumn = result.getColumnIndex("hasSeen");
+    const int32_t storyColumn = result.getColumnIndex("helpStoryID");
+    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
+        const int64_t story = result.getValueAt(row, storyColumn).getInt64();
+        if (story >= 0 && story < int64_t(HelpSystemState::kStoryCount))
+            state.mSeen[size_t(story)] = result.getValueAt(row, seenColumn).getInt64() != 0;
+    }
+}
+
+} // namespace Vornak::dov::db

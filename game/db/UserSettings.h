@@ -1,0 +1,63 @@
+#pragma once
+// The user settings kept in the save database: the six options, the saved keyboard and mouse
+// bindings, and which help stories have been seen. Statement builders and answer readers; the
+// menus that issue them own the queries.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/containers/PString.h"
+#include "game/db/DbQuery.h"
+#include "game/db/DbQueryResult.h"
+
+namespace Vornak::dov::db {
+
+constexpr const char* kSelectOptions = "select * from options;";
+constexpr const char* kSelectInputMappings = "select * from input_mappings;";
+constexpr const char* kDeleteInputMappings = "delete from input_mappings";
+constexpr const char* kSelectHelpSystemState = "select hasSeen, helpStoryID from help_system_state";
+
+struct Options {
+    static constexpr uint32_t kVolumeCount = 4;
+    static constexpr uint32_t kSensitivityCount = 2;
+    // Stored as 0..100.
+    static constexpr int32_t kMaximumStoredValue = 100;
+
+    // Effects, music, umpire and crowd, 0..1.
+    std::array<float, kVolumeCount> mVolumes01{1.0f, 1.0f, 1.0f, 1.0f};
+    // Reticle and gesture, 0..100.
+    std::array<int32_t, kSensitivityCount> mMouseSensitivities{50, 50};
+};
+
+// The six writes as one text: a row per option name, keeping the ID of a row that exists.
+Plinth::PString buildOptionsSave(const Options& options);
+// Options named in the rows (names without regard to case) take the stored values; the others
+// keep theirs.
+void readOptions(const Game::DbQueryResult& result, Options& options);
+
+struct InputMappingRow {
+    Plinth::PString mActionName;
+    Plinth::PString mInputType;
+    // A missing name is stored as "Empty".
+    Plinth::PString mPositiveName;
+    Plinth::PString mNegativeName;
+    bool mInverted = false;
+    float mScale = 1.0f;
+};
+
+// The names travel as bound values, never inside the statement text: a saved file may have been
+// edited, and a name holds whatever it was given.
+Game::DbQuery buildInputMappingInsert(const InputMappingRow& row);
+std::vector<InputMappingRow> readInputMappings(const Game::DbQueryResult& result);
+
+struct HelpSystemState {
+    static constexpr uint32_t kStoryCount = 20;
+    std::array<bool, kStoryCount> mSeen{};
+};
+
+// Replaces the story's row with a seen one, in one job.
+Game::DbQuery buildHelpStorySeen(uint32_t storyId);
+// Rows of stories outside 0..19 are ignored.
+void readHelpSystemState(const Game::DbQueryResult& result, HelpSystemState& state);
+
+} // namespace Vornak::dov::db

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/db/UserSettings.h"
+#include "game/db/tests/DbTestSupport.h"
+#include "game/db/tests/SaveFixtures.h"
+
+using namespace Vornak::dov::db;
+using Vornak::Game::DbQuery;
+using Vornak::Game::DbQueryResult;
+using Vornak::Game::Testing::answerOf;
+using Vornak::dov::db::Testing::FreshSave;
+using Answer = std::vector<std::vector<std::string>>;
+
+TEST_F(FreshSave, OptionsAreStoredAsWholePercentagesOneRowPerName)
+{
+    Options options;
+    options.mVolumes01 = {0.555f, 0.994f, 0.996f, 1.5f};
+    options.mMouseSensitivities = {7, 100};
+    for (int save = 0; save < 2; ++save)
+        ASSERT_EQ(connection.exec(buildOptionsSave(options).getText()), Plinth::PE_OK);
+    EXPECT_EQ(answerOf(connection, "SELECT name, value, typeof(value) FROM options ORDER BY ID"),
+              (Answer{{"EffectsVolume", "56", "text"},
+                      {"MusicVolume", "99", "text"},
+                      {"UmpireVolume", "100", "text"},
+                      {"CrowdVolume", "100", "text"},
+                      {"MouseSensitivityReticle", "7", "text"},
+                      {"MouseSensitivityGesture", "100", "text"}}));
+
+    // Names are matched without regard to case, and a sensitivity above 100 is held at 100.
+    ASSERT_EQ(connection.exec("UPDATE options SET name = 'musicVOLUME' WHERE name = 'MusicVolume';"
+                              "UPDATE options SET value = '250' WHERE name = 'MouseSensitivityGesture';"
+                              "DELETE FROM options WHERE name = 'CrowdVolume';"),
+              Plinth::PE_OK);
+    Options read;
+    read.mVolumes01[3] = 0.25f;
+    readOptions(run(DbQuery(kSelectOptions)), read);
+    EXPECT_FLOAT_EQ(read.mVolumes01[0], 0.56f);
+    EXPECT_FLOAT_EQ(read.mVolumes01[1], 0.99f);
+    EXPECT_FLOAT_EQ(read.mVolumes01[2], 1.0f);
+    EXPECT_FLOAT_EQ(read.mVolumes01[3], 0.25f);
+    EXPECT_EQ(read.mMouseSensitivities, (std::array<int32_t, 2>{7, 100}));
+}
+
+TEST_F(FreshSave, InputMappingsRoundTripWithAnyNames)
+{
+    std::vector<InputMappingRow> rows(3);
+    rows[0].mActionName.set("MOVE_LEFT");
+    rows[0].mInputType.set("PInputSourceKey");
+    rows[0].mPositiveName.set("Key_A");
+    rows[1].mActionName.set("SWING\"); DROP TABLE options; --");
+    rows[1].mInputType.set("PInputSourceMouseButton");
+    rows[1].mPositiveName.set("Button_'Left'");
+    rows[1].mNegativeName.set("Key_\"Quote\"");
+    rows[1].mInverted = true;
+    rows[1].mScale = 0.5f;
+    rows[2].mActionName.set("a name long enough to need the heap, with \"quotes\" and 'apostrophes'");
+    rows[2].mInputType.set("PInputSourceKey");
+
+    run(DbQuery(kDeleteInputMappings));
+    for (const InputMappingRow& row : rows)
+        run(buildInputMappingInsert(row));
+    EXPECT_EQ(answerOf(connection, "SELECT count(*) FROM sqlite_master WHERE name = 'options'"), (Answer{{"1"}}));
+    EXPECT_EQ(answerOf(connection, "SELECT negSemantic, isInverted, scale FROM input_mappings WHERE rowid = 1"),
+              (Answer{{"Empty", "0", "1.000000"}}));
+
+    const std::vector<InputMappingRow> read = readInputMappings(run(DbQuery(kSelectInputMappings)));
+    ASSERT_EQ(read.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(read[i].mActionName.getText(), rows[i].mActionName.getText());
+        EXPECT_STREQ(read[i].mInputType.getText(), rows[i].mInputType.getText());
+        EXPECT_STREQ(read[i].mPositiveName.getText(), rows[i].mPositiveName.getText() ? rows[i].mPositiveName.getText() : "Empty");
+        EXPECT_STREQ(read[i].mNegativeName.getText(), rows[i].mNegativeName.getText() ? rows[i].mNegativeName.getText() : "Empty");
+        EXPECT_EQ(read[i].mInverted, rows[i].mInverted);
+        EXPECT_FLOAT_EQ(read[i].mScale, rows[i].mScale);
+    }
+}
+
+TEST_F(FreshSave, AHelpStorySeenTwiceKeepsOneRow)
+{
+    run(buildHelpStorySeen(7));
+    run(buildHelpStorySeen(7));
+    run(buildHelpStorySeen(19));
+    EXPECT_EQ(answerOf(connection, "SELECT name, hasSeen, helpStoryID FROM help_system_state ORDER BY helpStoryID"),
+              (Answer{{"", "1", "7"}, {"", "1", "19"}}));
+
+    // Rows of stories the game does not have are left alone.
+    ASSERT_EQ(connection.exec("INSERT INTO help_system_state (hasSeen, helpStoryID) VALUES (1, 20), (1, -1);"),
+              Plinth::PE_OK);
+    HelpSystemState state;
+    readHelpSystemState(run(DbQuery(kSelectHelpSystemState)), state);
+    for (uint32_t story = 0; story < HelpSystemState::kStoryCount; ++story)
+        EXPECT_EQ(state.mSeen[story], story == 7 || story == 19) << story;
+}
