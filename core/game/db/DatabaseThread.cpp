@@ -31,6 +31,8 @@ DatabaseThread::DatabaseThread()
 
 DatabaseThread::~DatabaseThread()
 {
+    if (mStarted)
+        stop();
     freeAll(mPending);
     freeAll(mFinished);
 }

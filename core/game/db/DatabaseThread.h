@@ -23,7 +23,7 @@ public:
     static constexpr const char* kThreadName = "DatabaseThread";
 
     DatabaseThread();
-    // Frees the jobs that were never dispatched; stop must have run if start did.
+    // Stops a running worker, then frees the jobs that were never dispatched.
     ~DatabaseThread();
     DatabaseThread(const DatabaseThread&) = delete;
     DatabaseThread& operator=(const DatabaseThread&) = delete;

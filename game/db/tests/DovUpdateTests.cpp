@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,17 @@ TEST(SaveDatabaseUpgrade, RefusesVersionsWithoutAStepAndNewerOnes)
         EXPECT_EQ(answerOfFile(path, kSchema), schema);
     }
     EXPECT_EQ(upgradeSaveDatabase((folder / "missing/save.sqlite").c_str()), Plinth::PE_UNKNOWN_ERROR);
+
+    // A file that is no database is refused as it is.
+    const std::string garbage = folder / "garbage.sqlite";
+    const std::string bytes(3000, '\x5a');
+    std::ofstream(garbage, std::ios::binary) << bytes;
+    {
+        Plinth::Testing::CapturingSink quiet;
+        EXPECT_EQ(upgradeSaveDatabase(garbage.c_str()), Plinth::PE_UNKNOWN_ERROR);
+    }
+    std::ifstream reread(garbage, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reread), {}), bytes);
 }
 
 TEST(SaveDatabaseUpgrade, AFailingStepLeavesTheFileAsItWas)
