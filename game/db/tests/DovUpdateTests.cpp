@@ -125,20 +125,34 @@ TEST(SaveDatabaseUpgrade, RefusesVersionsWithoutAStepAndNewerOnes)
 
 TEST(SaveDatabaseUpgrade, AFailingStepLeavesTheFileAsItWas)
 {
-    DatabaseFolder folder;
-    const std::string path = folder / "save.sqlite";
-    makeSaveOfVersion(path, 27);
-    {
+    struct Case {
+        int version;
+        const char* damage;
+    };
+    const Case cases[] = {
         // A leftover of the table that step 27 creates makes its statement fail midway.
-        DbConnection connection;
-        ASSERT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
-        ASSERT_EQ(connection.exec("CREATE TABLE season_team_configuration_joins (ID INTEGER PRIMARY KEY);"),
-                  Plinth::PE_OK);
+        {27, "CREATE TABLE season_team_configuration_joins (ID INTEGER PRIMARY KEY);"},
+        // An index whose declared order no longer matches its entries fails step 26's integrity check.
+        {26, "CREATE TABLE scratch (a); CREATE INDEX scratch_a ON scratch (a); INSERT INTO scratch VALUES (1), (2);"
+             "PRAGMA writable_schema = ON;"
+             "UPDATE sqlite_master SET sql = 'CREATE INDEX scratch_a ON scratch (a DESC)' WHERE name = 'scratch_a';"},
+    };
+    DatabaseFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string path = folder / ("save" + std::to_string(c.version) + ".sqlite");
+        makeSaveOfVersion(path, c.version);
+        {
+            DbConnection connection;
+            ASSERT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
+            ASSERT_EQ(connection.exec(c.damage), Plinth::PE_OK);
+        }
+        const Answer schema = answerOfFile(path, kSchema);
+        const Answer seasons = answerOfFile(path, "SELECT * FROM seasons");
+        Plinth::Testing::CapturingSink quiet;
+        EXPECT_EQ(upgradeSaveDatabase(path.c_str()), Plinth::PE_UNKNOWN_ERROR);
+        EXPECT_EQ(answerOfFile(path, "PRAGMA user_version"), (Answer{{std::to_string(c.version)}}));
+        EXPECT_EQ(answerOfFile(path, kSchema), schema);
+        EXPECT_EQ(answerOfFile(path, "SELECT * FROM seasons"), seasons);
     }
-    const Answer schema = answerOfFile(path, kSchema);
-    Plinth::Testing::CapturingSink sink;
-    EXPECT_EQ(upgradeSaveDatabase(path.c_str()), Plinth::PE_UNKNOWN_ERROR);
-    EXPECT_EQ(answerOfFile(path, "PRAGMA user_version"), (Answer{{"27"}}));
-    EXPECT_EQ(answerOfFile(path, kSchema), schema);
-    EXPECT_EQ(answerOfFile(path, "SELECT teamConfigurationID FROM seasons"), (Answer{{"13"}}));
 }
