@@ -53,6 +53,16 @@ void storePointerWord(const PClassDataMember& member, void* object, void* value)
 
 const char* nameOf(const PType* type) { return type && type->getName() ? type->getName() : "UNKNOWN"; }
 
+// A shared array, or an array kept in the object, that holds exactly one element in its own slot:
+// members of that element are found inside it, as in an embedded object.
+bool holdsSingleElementInPlace(const PClassDataMember& member, const void* object)
+{
+    const uint32_t kind = member.getArrayKind();
+    const bool inPlace = kind == PClassDataMember::PlinthSharray ||
+                         (kind == PClassDataMember::DynamicArray && (member.m_flags & PClassDataMember::StoredInObject));
+    return inPlace && member.asArray()->getElementCount(object) == 1;
+}
+
 void reportNullUserFixup(const PType* type, const uint8_t* data, uint32_t length)
 {
     PError::report(PChannel::Warning, "Resolving fixup for '%s' returned NULL pointer\n", nameOf(type));
@@ -498,7 +508,9 @@ bool PClusterLoader::findMemberAtOffset(const PLoadedClass& record, uint8_t* blo
                 return false;
             const PClassDescriptor* embedded = member.m_type ? member.m_type->asClassDescriptor() : nullptr;
             if (embedded && member.m_typeClass && holdsValueInPlace(member.m_entry) && memberRuntime &&
-                memberRuntime->m_type == member.m_type && memberRuntime->getArrayKind() <= PClassDataMember::FixedSizeArray) {
+                memberRuntime->m_type == member.m_type &&
+                (memberRuntime->getArrayKind() <= PClassDataMember::FixedSizeArray ||
+                 holdsSingleElementInPlace(*memberRuntime, block + runtime->getOffsetToBaseInAllocatedBlock()))) {
                 // Inside an embedded object: the member is one of its own.
                 const int64_t element = (offset - start) / member.m_entry.m_elementSize;
                 if (element >= memberRuntime->getFixedCount())

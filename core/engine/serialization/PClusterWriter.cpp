@@ -175,6 +175,13 @@ struct External {
     const PClassDescriptor* m_class;
 };
 
+// A published asset as the save found the table: its PBase address and its place in table order.
+struct Published {
+    uintptr_t m_asset;
+    const PAssetReference* m_reference;
+    uint32_t m_order;
+};
+
 // An import writes the asset's address as the class it wants into its slots: the asset's own class
 // serves a slot declared as a class that puts the object at the same address, any other slot needs
 // an import wanting its declared class.
@@ -209,6 +216,7 @@ public:
           m_topClass(nullptr), m_arrayAlignment(1), m_pointersInArrays(0), m_failed(false)
     {
         m_storedLayout.setInstanceListTable(&m_table);
+        collectPublished();
     }
     ~PSaveContext()
     {
@@ -241,6 +249,11 @@ public:
     void addRequiredType(const PType* type) override { m_builder.require(*type); }
 
 private:
+    // The published assets, by address, so that objects are classified without a search of the
+    // asset table each.
+    void collectPublished();
+    // The published entries whose asset lies in [start, end).
+    std::span<const Published> publishedIn(uintptr_t start, uintptr_t end) const;
     bool describesCompiledClass(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass) const;
     // Classifies the elements: false when every one belongs to another cluster.
     bool keepsAny(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass);
@@ -309,6 +322,7 @@ private:
     // What is being walked: gathered lists take it as their source.
     int32_t m_walkedList = -1;
     const PClassDataMember* m_walkedMember = nullptr;
+    PRecordArray<Published> m_published;
     PRecordArray<External> m_externals;
     bool m_fillExternals = true;
     // The imports made for the externals, when there are any.
@@ -364,9 +378,39 @@ bool PSaveContext::describesCompiledClass(uint8_t* objects, uint32_t count, cons
     return !(described->getFlags() & PClassDescriptor::RuntimeClass);
 }
 
+void PSaveContext::collectPublished()
+{
+    PSharray<PAssetReference*> references;
+    if (PAssetReference::findAll(references, nullptr, nullptr, nullptr) != PE_OK) {
+        m_failed = true;
+        return;
+    }
+    for (uint32_t i = 0; i < references.getCount(); ++i) {
+        if (references[i]->m_asset && !m_published.append({addressOf(references[i]->m_asset), references[i], i})) {
+            m_failed = true;
+            return;
+        }
+    }
+    // An object published twice answers with the reference first in table order.
+    std::sort(m_published.begin(), m_published.end(), [](const Published& a, const Published& b) {
+        return a.m_asset != b.m_asset ? a.m_asset < b.m_asset : a.m_order < b.m_order;
+    });
+}
+
+std::span<const Published> PSaveContext::publishedIn(uintptr_t start, uintptr_t end) const
+{
+    const auto before = [](const Published& entry, uintptr_t address) { return entry.m_asset < address; };
+    const Published* first = std::lower_bound(m_published.begin(), m_published.end(), start, before);
+    const Published* last = std::lower_bound(first, m_published.end(), end, before);
+    return {first, size_t(last - first)};
+}
+
 const PAssetReference* PSaveContext::externalReference(const void* object) const
 {
-    const PAssetReference* reference = PAssetReference::findByObject(object);
+    if (!object)
+        return nullptr;
+    const std::span<const Published> found = publishedIn(addressOf(object), addressOf(object) + 1);
+    const PAssetReference* reference = found.empty() ? nullptr : found.front().m_reference;
     if (!reference || (m_cluster && reference->m_owner == m_cluster))
         return nullptr;
     return findGathered(addressOf(static_cast<const PBase*>(reference))) < 0 ? reference : nullptr;
@@ -401,6 +445,9 @@ void PSaveContext::noteExternal(const void* object, const PAssetReference& refer
 
 bool PSaveContext::keepsAny(uint8_t* objects, uint32_t count, const PClassDescriptor& objectClass)
 {
+    // Most runs hold no published object at all.
+    if (publishedIn(addressOf(objects), addressOf(objects) + uintptr_t(count) * objectClass.getSize()).empty())
+        return true;
     uint32_t external = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const void* object = objects + size_t(i) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();

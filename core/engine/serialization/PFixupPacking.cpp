@@ -1,6 +1,7 @@
 #include "engine/serialization/PFixupPacking.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include "engine/core/diagnostics/PChannel.h"
@@ -19,6 +20,16 @@ auto sortKey(const PPointerFixupRecord& r)
 {
     return std::tie(r.m_memberKey, r.m_targetObjectIndex, r.m_targetListIndex, r.m_targetOffset, r.m_elementIndex,
                     r.m_userFixupIndex, r.m_objectIndex);
+}
+// The order a group is packed in unless it packs as runs: by object, ties by the packing order.
+template <class Record>
+bool byKeyObjectAndPacking(const Record& a, const Record& b)
+{
+    if (a.m_memberKey != b.m_memberKey)
+        return a.m_memberKey < b.m_memberKey;
+    if (a.m_objectIndex != b.m_objectIndex)
+        return a.m_objectIndex < b.m_objectIndex;
+    return sortKey(a) < sortKey(b);
 }
 auto payloadOf(const PFixupRecord& r) { return std::tie(r.m_elementCount, r.m_dataOffset); }
 auto payloadOf(const PPointerFixupRecord& r)
@@ -216,27 +227,75 @@ PResult writeRuns(const Record* first, const Record* last, uint32_t objects, uin
     return PE_OK;
 }
 
-// A dense group holds one record per object: each record goes straight to its object's place,
-// which is the order a sort by object gives. Sorts when no scratch block can be had.
-template <class Record>
-void orderDenseByObject(Record* first, Record* last)
-{
-    const size_t count = size_t(last - first);
-    auto* placed = static_cast<Record*>(allocateAligned(sizeof(Record) * count, alignof(Record)));
-    if (!placed) {
-        std::sort(first, last, [](const Record& a, const Record& b) { return a.m_objectIndex < b.m_objectIndex; });
-        return;
+// Scratch memory the packer reuses from group to group.
+class PackScratch {
+public:
+    PackScratch() = default;
+    ~PackScratch() { deallocate(m_block); }
+    PackScratch(const PackScratch&) = delete;
+    PackScratch& operator=(const PackScratch&) = delete;
+
+    // At least `bytes` bytes, zeroed when asked; null when they cannot be had.
+    uint8_t* take(size_t bytes, bool zeroed)
+    {
+        if (bytes > m_size) {
+            deallocate(m_block);
+            m_block = static_cast<uint8_t*>(allocateAligned(bytes, 16));
+            m_size = m_block ? bytes : 0;
+        }
+        if (m_block && zeroed)
+            memset(m_block, 0, bytes);
+        return m_block;
     }
-    for (const Record* record = first; record != last; ++record)
-        placed[record->m_objectIndex] = *record;
-    std::copy(placed, placed + count, first);
-    deallocate(placed);
+
+private:
+    uint8_t* m_block = nullptr;
+    size_t m_size = 0;
+};
+
+// Whether the payloads of a group surely differ one from another, found without sorting: then no
+// run of equal payloads can pay for its index set, and runs are not tried. False when unsure.
+bool payloadsSurelyDiffer(const PFixupRecord* first, const PFixupRecord* last, PackScratch&)
+{
+    // Array data is appended object after object: offsets rise.
+    for (const PFixupRecord* record = first + 1; record < last; ++record) {
+        if (record->m_dataOffset <= record[-1].m_dataOffset)
+            return false;
+    }
+    return true;
 }
 
-// Packs the records from `cursor` that share its member key, and moves the cursor past them.
+bool payloadsSurelyDiffer(const PPointerFixupRecord* first, const PPointerFixupRecord* last, PackScratch& scratch)
+{
+    // Distinct target objects, whatever their lists, make distinct payloads.
+    const uint64_t count = uint64_t(last - first);
+    uint32_t highest = 0;
+    for (const PPointerFixupRecord* record = first; record != last; ++record) {
+        if (record->m_userFixupIndex != kNoUserFixup)
+            return false;
+        highest = std::max(highest, record->m_targetObjectIndex);
+    }
+    if (highest > 8 * count + 1024)
+        return false;
+    uint8_t* seen = scratch.take(highest / 8 + 1, true);
+    if (!seen)
+        return false;
+    for (const PPointerFixupRecord* record = first; record != last; ++record) {
+        const uint32_t index = record->m_targetObjectIndex;
+        const uint8_t bit = uint8_t(1u << (index & 7));
+        if (seen[index >> 3] & bit)
+            return false;
+        seen[index >> 3] |= bit;
+    }
+    return true;
+}
+
+// Packs the records from `cursor` that share its member key, and moves the cursor past them. The
+// records come by object, ties in packing order; a dense group that packs as runs is left in
+// packing order.
 template <class Record>
 PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, PackedOutput& out, PIndexSet& groupSet,
-                       PIndexSet& runSet)
+                       PIndexSet& runSet, PackScratch& scratch)
 {
     Record* first = cursor;
     Record* last = first + 1;
@@ -263,12 +322,12 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
         groupSet.add(record->m_objectIndex);
     }
 
-    const auto byObject = [](const Record& a, const Record& b) { return a.m_objectIndex < b.m_objectIndex; };
     PPackingKind kind;
     if (count == objects && !groupSet.hasRepeat()) {
         // Every object has exactly one record.
         kind = PPackingKind::Dense;
-        if (objects > 1) {
+        if (objects > 1 && !payloadsSurelyDiffer(first, last, scratch)) {
+            std::sort(first, last, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
             const size_t bodyAt = out.size();
             const PResult runs = writeRuns(first, last, objects, payloadOmit, out, runSet);
             if (runs == PE_OUT_OF_MEMORY)
@@ -277,13 +336,12 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
                 kind = PPackingKind::Runs;
             else
                 out.truncate(bodyAt);
+            if (kind == PPackingKind::Dense)
+                std::sort(first, last, [](const Record& a, const Record& b) { return a.m_objectIndex < b.m_objectIndex; });
         }
-        if (kind == PPackingKind::Dense) {
-            orderDenseByObject(first, last);
+        if (kind == PPackingKind::Dense)
             writePayloads(first, last, payloadOmit, out);
-        }
     } else {
-        std::stable_sort(first, last, byObject);
         kind = choosePacking(groupSet, explicitSize, payloadTotal);
         if (kind == PPackingKind::Explicit) {
             out.varint(count);
@@ -297,6 +355,72 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     }
     out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
     return PE_OK;
+}
+
+// Puts a list's records in group order (by member key, then by object, ties in packing order).
+// Records that come by object, as a writer makes them, need only be split by key, keeping their
+// order; any other order is sorted.
+template <class Record>
+void orderList(Record* first, Record* last, PackScratch& scratch)
+{
+    constexpr uint32_t kMaximumKeys = 64;
+    uint32_t keys[kMaximumKeys];
+    uint32_t counts[kMaximumKeys] = {};
+    uint32_t keyCount = 0;
+    bool byObject = true;
+    uint32_t lastKey = 0;
+    for (const Record* record = first; record != last && byObject; ++record) {
+        if (record != first && record->m_objectIndex < record[-1].m_objectIndex)
+            byObject = false;
+        uint32_t k = record != first && record->m_memberKey == keys[lastKey] ? lastKey : 0;
+        while (k < keyCount && keys[k] != record->m_memberKey)
+            ++k;
+        if (k == keyCount) {
+            if (keyCount == kMaximumKeys) {
+                byObject = false;
+                break;
+            }
+            keys[keyCount++] = record->m_memberKey;
+        }
+        ++counts[k];
+        lastKey = k;
+    }
+    const size_t count = size_t(last - first);
+    auto* split = byObject ? reinterpret_cast<Record*>(scratch.take(sizeof(Record) * count, false)) : nullptr;
+    if (!split) {
+        std::sort(first, last, byKeyObjectAndPacking<Record>);
+        return;
+    }
+    // Each key's records start after those of every smaller key.
+    uint32_t order[kMaximumKeys];
+    for (uint32_t k = 0; k < keyCount; ++k)
+        order[k] = k;
+    std::sort(order, order + keyCount, [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    uint32_t starts[kMaximumKeys];
+    uint32_t next = 0;
+    for (uint32_t i = 0; i < keyCount; ++i) {
+        starts[order[i]] = next;
+        next += counts[order[i]];
+    }
+    uint32_t k = 0;
+    for (const Record* record = first; record != last; ++record) {
+        if (record->m_memberKey != keys[k]) {
+            k = 0;
+            while (keys[k] != record->m_memberKey)
+                ++k;
+        }
+        split[starts[k]++] = *record;
+    }
+    std::copy(split, split + count, first);
+    // Several records of one object under one key go in packing order.
+    for (Record* run = first; run != last;) {
+        Record* runEnd = run + 1;
+        while (runEnd != last && runEnd->m_memberKey == run->m_memberKey && runEnd->m_objectIndex == run->m_objectIndex)
+            ++runEnd;
+        if (runEnd - run > 1)
+            std::sort(run, runEnd, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
+        run = runEnd;
+    }
 }
 
 template <class Record>
@@ -316,15 +440,17 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
         return PE_OK;
     }
 
-    PackedOutput out(records.size_bytes());
+    // Most entries take a few bytes; the block grows when they take more.
+    PackedOutput out(records.size() * 8 + 64);
     PIndexSet groupSet;
     PIndexSet runSet;
+    PackScratch scratch;
     Record* cursor = records.data();
     for (const PFixupListShape& list : lists) {
         Record* listEnd = cursor + list.m_recordCount;
-        std::sort(cursor, listEnd, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
+        orderList(cursor, listEnd, scratch);
         while (cursor != listEnd) {
-            const PResult result = packFixupGroup(cursor, listEnd, list.m_objectCount, out, groupSet, runSet);
+            const PResult result = packFixupGroup(cursor, listEnd, list.m_objectCount, out, groupSet, runSet, scratch);
             if (result != PE_OK)
                 return result;
         }

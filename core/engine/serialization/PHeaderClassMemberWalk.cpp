@@ -13,8 +13,9 @@ namespace {
 using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
 
 // Objects a class-typed member embeds: one for a plain member, the count of a fixed array, one
-// for an outside array that keeps its single element in the object; none for other arrays, whose
-// elements are array data.
+// for an array that keeps its single element in the object (a shared array is walked as its
+// container, whose slot then holds that element); none for other arrays, whose elements are array
+// data.
 uint32_t embeddedObjectCount(const PClassDataMember& member, const void* object)
 {
     const PClassDataMemberArray* array = member.asArray();
@@ -25,6 +26,8 @@ uint32_t embeddedObjectCount(const PClassDataMember& member, const void* object)
         return array->getElementCount(object);
     case PClassDataMember::DynamicArray:
         return (member.m_flags & PClassDataMember::StoredInObject) && array->getElementCount(object) == 1 ? 1 : 0;
+    case PClassDataMember::PlinthSharray:
+        return array->getElementCount(object) == 1 ? 1 : 0;
     default:
         return 0;
     }

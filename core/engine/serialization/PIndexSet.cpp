@@ -37,8 +37,10 @@ PIndexSet::~PIndexSet() { freeBytes(m_storage); }
 
 PResult PIndexSet::reset(uint32_t objectCount, uint32_t recordCount)
 {
-    const uint64_t indexBytes = uint64_t(recordCount) * sizeof(uint32_t);
-    const uint64_t size = indexBytes + (objectCount + 7) / 8;
+    const uint64_t bitmapBytes = (uint64_t(objectCount) + 7) / 8;
+    // The bitmap is kept at the start, rounded so that the indices behind it stay aligned.
+    const uint64_t bitmapRoom = (bitmapBytes + 3) & ~uint64_t(3);
+    const uint64_t size = bitmapRoom + uint64_t(recordCount) * sizeof(uint32_t);
     if (size > m_storageSize) {
         void* storage = allocateBytes(size);
         if (!storage)
@@ -46,11 +48,19 @@ PResult PIndexSet::reset(uint32_t objectCount, uint32_t recordCount)
         freeBytes(m_storage);
         m_storage = storage;
         m_storageSize = size;
+        if (size)
+            memset(m_storage, 0, bitmapBytes);
+    } else if (m_bitmap && m_indexCount < getBitmapSize() / 8) {
+        // Runs of a few indices in long lists: only the bits set go.
+        for (uint32_t i = 0; i < m_indexCount; ++i)
+            m_bitmap[m_indices[i] >> 3] = 0;
+        if (bitmapBytes > getBitmapSize())
+            memset(m_bitmap + getBitmapSize(), 0, size_t(bitmapBytes - getBitmapSize()));
+    } else if (size) {
+        memset(m_storage, 0, bitmapBytes);
     }
-    m_indices = static_cast<uint32_t*>(m_storage);
-    m_bitmap = static_cast<uint8_t*>(m_storage) + indexBytes;
-    if (size)
-        memset(m_bitmap, 0, (objectCount + 7) / 8);
+    m_bitmap = static_cast<uint8_t*>(m_storage);
+    m_indices = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_storage) + bitmapRoom);
     m_objectCount = objectCount;
     m_recordCount = 0;
     m_indexCount = 0;

@@ -2,25 +2,6 @@
 
 namespace Plinth::PSerialization::PBinary {
 
-void writeVarint(uint32_t value, uint8_t*& cursor)
-{
-    if (!cursor)
-        return;
-    while (value >= 0x80) {
-        *cursor++ = uint8_t(value | 0x80);
-        value >>= 7;
-    }
-    *cursor++ = uint8_t(value);
-}
-
-uint32_t varintSize(uint32_t value)
-{
-    uint8_t scratch[16];
-    uint8_t* cursor = scratch;
-    writeVarint(value, cursor);
-    return uint32_t(cursor - scratch);
-}
-
 uint32_t PVarintReader::readLongVarint()
 {
     uint64_t value = 0;

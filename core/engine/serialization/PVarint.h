@@ -7,10 +7,26 @@ namespace Plinth::PSerialization::PBinary {
 
 constexpr uint32_t kMaxVarintSize = 5;
 
-// Writes the value at the cursor and advances it; a null cursor writes nothing.
-void writeVarint(uint32_t value, uint8_t*& cursor);
-// The bytes the value takes, measured by writing it.
-uint32_t varintSize(uint32_t value);
+// Writes the value at the cursor and advances it; a null cursor writes nothing. Inline: the
+// packer writes several per fixup.
+inline void writeVarint(uint32_t value, uint8_t*& cursor)
+{
+    if (!cursor)
+        return;
+    while (value >= 0x80) {
+        *cursor++ = uint8_t(value | 0x80);
+        value >>= 7;
+    }
+    *cursor++ = uint8_t(value);
+}
+// The bytes the value takes.
+inline uint32_t varintSize(uint32_t value)
+{
+    uint32_t bytes = 1;
+    for (; value >= 0x80; value >>= 7)
+        ++bytes;
+    return bytes;
+}
 
 // Reads packed bytes without ever passing their end: a read beyond it yields 0 and marks the
 // reader as failed for good.

@@ -180,6 +180,7 @@ void registerPacket()
 
 PClassDescriptor& idsClass() { return getClassDescriptorFor<PSharray<uint32_t>>("PSharray<PUInt32>"); }
 PClassDescriptor& namesClass() { return getClassDescriptorFor<PSharray<PString>>("PSharray<PString>"); }
+PClassDescriptor& linksClass() { return getClassDescriptorFor<PSharray<SaveLeaf*>>("PSharray<SaveLeaf *>"); }
 
 void registerShared()
 {
@@ -189,6 +190,8 @@ void registerShared()
                                                            memberOffsetOf(&SaveShared::m_ids), alignof(uint32_t));
         static PClassDataMemberPlinthSharray<PString> names(&g_sharedClass, &namesClass(), "m_names",
                                                             memberOffsetOf(&SaveShared::m_names), alignof(PString));
+        static PClassDataMemberPlinthSharray<SaveLeaf*> links(&g_sharedClass, &linksClass(), "m_links",
+                                                              memberOffsetOf(&SaveShared::m_links), alignof(SaveLeaf*));
     });
 }
 
@@ -334,6 +337,11 @@ PointerHolderCluster::PointerHolderCluster()
     m_shared[1].m_names.resize(2);
     m_shared[1].m_names[0].set("first");
     m_shared[1].m_names[1].set("second");
+    m_shared[0].m_links.resize(1);
+    m_shared[0].m_links[0] = &m_leaves[3];
+    m_shared[1].m_links.resize(2);
+    m_shared[1].m_links[0] = &m_leaves[2];
+    m_shared[1].m_links[1] = &m_leaves[1];
 
     m_holderClass = m_cluster.createDynamicClass("SaveHolder", &leafClass());
     m_holderClass->addMember(m_cluster, "m_link", &leafClass(), PClassDataMember::IsPointer);
@@ -502,7 +510,7 @@ void ClusterTest::SetUp()
     // Engine arrays register once, when first named; they rejoin the namespace here.
     for (PClassDescriptor* container :
          {&numbersClass(), &doublesClass(), &leafPointersClass(), &ownedLeavesClass(), &shortsClass(), &idsClass(),
-          &namesClass()})
+          &namesClass(), &linksClass()})
         container->addToNamespace();
     getClassDescriptorFor<PClassDescriptorDynamic::Storage>().addToNamespace();
     for (PClassDescriptor* descriptor :

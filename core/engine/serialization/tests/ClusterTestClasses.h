@@ -83,6 +83,7 @@ struct SavePacketItem : PBase {
 struct SaveShared : PBase {
     PSharray<uint32_t> m_ids;
     PSharray<PString> m_names;
+    PSharray<SaveLeaf*> m_links;
 };
 
 // A header class: behind the object lie its items, its values and its link slots.
@@ -131,8 +132,8 @@ struct SampleCluster {
     SampleCluster();
 };
 
-// The sample cluster with, besides, objects holding shared arrays of values and of strings (none,
-// one in place, several behind the address) and a run-time class ("SaveHolder", derived from
+// The sample cluster with, besides, objects holding shared arrays of values, of strings and of
+// leaf pointers (none, one in place, several behind the address) and a run-time class ("SaveHolder", derived from
 // SaveLeaf) whose objects point at a leaf: every kind of word a loaded object holds an address in.
 struct PointerHolderCluster : SampleCluster {
     SaveShared* m_shared;

@@ -152,8 +152,8 @@ TEST_P(PClusterByteOrderTest, LoadedClusterSavesToTheSameBytes)
     EXPECT_EQ(save(loaded, GetParam()), bytes);
 }
 
-// A single element stays in the shared array's own word; several lie in the array area; run-time
-// classes keep their pointers.
+// A single element stays in the shared array's own word (a string keeps its text, a pointer its
+// target); several lie in the array area; run-time classes keep their pointers.
 TEST_P(PClusterByteOrderTest, SharedArraysAndRunTimeClassPointersLoadBack)
 {
     PointerHolderCluster sample;
@@ -166,13 +166,21 @@ TEST_P(PClusterByteOrderTest, SharedArraysAndRunTimeClassPointersLoadBack)
     ASSERT_EQ(shared.size(), 3u);
     ASSERT_EQ(shared[0]->m_ids.getCount(), 1u);
     EXPECT_EQ(shared[0]->m_ids[0], 0x44332208u);
-    EXPECT_EQ(shared[0]->m_names.getCount(), 1u);
+    ASSERT_EQ(shared[0]->m_names.getCount(), 1u);
+    EXPECT_STREQ(shared[0]->m_names[0].getText(), "alone");
     ASSERT_EQ(shared[1]->m_ids.getCount(), 3u);
     EXPECT_EQ(shared[1]->m_ids[2], 0xFFFFFFF2u);
     ASSERT_EQ(shared[1]->m_names.getCount(), 2u);
     EXPECT_STREQ(shared[1]->m_names[1].getText(), "second");
     EXPECT_EQ(shared[2]->m_ids.getCount(), 0u);
     EXPECT_EQ(shared[2]->m_names.getCount(), 0u);
+    const std::vector<SaveLeaf*> loadedLeaves = objectsOf<SaveLeaf>(loaded, leafClass());
+    ASSERT_EQ(shared[0]->m_links.getCount(), 1u);
+    EXPECT_EQ(shared[0]->m_links[0], loadedLeaves[3]);
+    ASSERT_EQ(shared[1]->m_links.getCount(), 2u);
+    EXPECT_EQ(shared[1]->m_links[0], loadedLeaves[2]);
+    EXPECT_EQ(shared[1]->m_links[1], loadedLeaves[1]);
+    EXPECT_EQ(shared[2]->m_links.getCount(), 0u);
 
     const PClassDescriptor* holderClass = loaded.getNamespace().getClassDescriptor("SaveHolder");
     ASSERT_NE(holderClass, nullptr);

@@ -65,6 +65,19 @@ std::vector<Record> sortedByList(std::vector<Record> records, const Lists& lists
     return records;
 }
 
+// Each list's records object by object, as a writer makes them, in their order otherwise.
+template <class Record>
+std::vector<Record> byObject(std::vector<Record> records, const Lists& lists)
+{
+    auto at = records.begin();
+    for (const PFixupListShape& list : lists) {
+        std::stable_sort(at, at + list.m_recordCount,
+                         [](const Record& a, const Record& b) { return a.m_objectIndex < b.m_objectIndex; });
+        at += list.m_recordCount;
+    }
+    return records;
+}
+
 template <class Record>
 bool sameRecords(const std::vector<Record>& a, const std::vector<Record>& b)
 {
@@ -258,6 +271,9 @@ TEST(PFixupPacking, RandomTablesRoundTrip)
         std::vector<PPointerFixupRecord> expectedPointers = pointers;
         const Bytes packedArrays = pack(arrays, lists);
         const Bytes packedPointers = pack(pointers, lists);
+        // Records that come object by object pack to the same bytes.
+        EXPECT_EQ(pack(byObject(arrays, lists), lists), packedArrays) << round;
+        EXPECT_EQ(pack(byObject(pointers, lists), lists), packedPointers) << round;
 
         std::vector<PFixupRecord> unpackedArrays;
         ASSERT_EQ(unpack(packedArrays, lists, unpackedArrays), PE_OK) << round;
