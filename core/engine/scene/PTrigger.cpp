@@ -23,7 +23,7 @@ PTriggerTransition PTrigger::classifyQuarry(const PQuarryBounds& quarry) const
 {
     const Vector3 minimum(-0.5f, -0.5f, -0.5f), maximum(0.5f, 0.5f, 0.5f);
     const POrientedBox before(m_previousLocalToWorldMatrix.toMatrix4(), minimum, maximum);
-    const POrientedBox now(expandPlacement(m_localToWorldMatrix), minimum, maximum);
+    const POrientedBox now(PWorldMatrix::expand(m_localToWorldMatrix), minimum, maximum);
     const uint32_t overlappedBefore = quarry.m_previousBox.overlaps(before) ? 2 : 0;
     const uint32_t overlapsNow = quarry.m_currentBox.overlaps(now) ? 1 : 0;
     return PTriggerTransition(overlappedBefore | overlapsNow);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/world/PEntity.h"
@@ -151,7 +152,7 @@ TEST(PSpline, WorldFramesPlaceThePathAndKeepWhatTheyDoNotWrite)
     PSpline slope = makeSpline({Vector3(0, 0, 0), Vector3(10, 5, 0)});
     Matrix4 placement;
     makeTranslationMatrix4(placement, Vector3(100, 0, 0));
-    const PPlacementMatrix world(placement);
+    const PWorldMatrix world(placement);
     slope.m_localToWorldMatrix = &world;
     slope.buildDistanceTable(0.5f);
 
@@ -284,7 +285,7 @@ TEST(PSpline, DebugGeometryJoinsCurvePointsAndRibbonEdges)
 
     Matrix4 placement;
     makeTranslationMatrix4(placement, Vector3(0, 10, 0));
-    const PPlacementMatrix world(placement);
+    const PWorldMatrix world(placement);
     line.m_localToWorldMatrix = &world;
     PArray<Vector4> ribbon;
     PArray<uint32_t> edges;
