@@ -62,17 +62,12 @@ constexpr PCoreClass CoreClasses[] = {
     {describedByCode<PEntity>, nullptr},
     {describedByCode<PComponent>, nullptr},
     {describedByCode<PWorldMatrix>, nullptr},
-    {nullptr, "PCamera"},
-    {nullptr, "PCameraProjection"},
-    {nullptr, "PCameraPerspective"},
-    {nullptr, "PCameraOrthographic"},
     {describedByCode<PString>, nullptr},
     {describedByCode<PAssetReference>, nullptr},
     {describedByCode<PAssetReferenceImport>, nullptr},
     {describedByCode<PTypedObject>, nullptr},
     {describedByCode<PClusterDependencyList>, nullptr},
     {nullptr, "PInstancesComponent"},
-    {nullptr, "PNameComponent"},
     {describedByCode<PRandom::PRandomGenerator>, nullptr},
     // The cloning classes have no module of their own either.
     {describedByCode<PCloning::PCloneHistoryBase>, nullptr},
@@ -113,19 +108,6 @@ static_assert([] {
 bool s_initialised = false;
 bool s_exitFunctionRegistered = false;
 
-void registerCoreClasses()
-{
-    PInternal::registerBaseClass();
-    for (const PCoreClass& coreClass : CoreClasses) {
-        PClassDescriptor* descriptor = coreClass.m_describedByCode
-                                           ? coreClass.m_describedByCode()
-                                           : PEngineClassVocabulary::findTableDescriptor(coreClass.m_vocabularyName);
-        descriptor->registerClass();
-    }
-    for (PEngineNamespace engineNamespace : NamespacesWithoutModule)
-        PEngineClassVocabulary::registerNamespaceClasses(engineNamespace);
-}
-
 void registerValueClasses()
 {
     getClassDescriptorFor<PTimer>().registerClass();
@@ -138,6 +120,22 @@ void registerValueClasses()
     }
     PLINTH_VECTORMATH_TYPES(PLINTH_REGISTER_VECTORMATH_CLASS)
 #undef PLINTH_REGISTER_VECTORMATH_CLASS
+}
+
+void registerCoreClasses()
+{
+    PInternal::registerBaseClass();
+    // Ahead of the classes whose members hold them: those would enter the first of them when it is
+    // built, in another order on the first start than on later ones.
+    registerValueClasses();
+    for (const PCoreClass& coreClass : CoreClasses) {
+        PClassDescriptor* descriptor = coreClass.m_describedByCode
+                                           ? coreClass.m_describedByCode()
+                                           : PEngineClassVocabulary::findTableDescriptor(coreClass.m_vocabularyName);
+        descriptor->registerClass();
+    }
+    for (PEngineNamespace engineNamespace : NamespacesWithoutModule)
+        PEngineClassVocabulary::registerNamespaceClasses(engineNamespace);
 }
 
 PResult registerD3D11SerialisedClasses()
@@ -227,7 +225,6 @@ PResult initialiseEngine()
     PAssetReference::initialiseLock();
 
     registerCoreClasses();
-    registerValueClasses();
 
     for (PUtility* module = PUtility::getFirst(); module; module = module->getNext()) {
         result = module->initialize();
