@@ -10,7 +10,6 @@ using Vectormath::Scalar::Aos::Vector3;
 PQuarryComponent::PQuarryComponent() : m_min(0.0f, 0.0f, 0.0f), m_size(0.0f, 0.0f, 0.0f)
 {
     initialiseBase(*PEngineClassVocabulary::findTableDescriptor("PQuarryComponent"));
-    m_previousLocalToWorldMatrix = PMatrix4x3::identity();
 }
 
 namespace {
@@ -25,7 +24,7 @@ const PWorldMatrix* placementOf(const PQuarryComponent& quarry)
 
 PQuarryBounds::PQuarryBounds(PQuarryComponent& quarry)
     : m_quarry(&quarry),
-      m_previousBox(quarry.m_previousLocalToWorldMatrix.toMatrix4(), quarry.m_min, quarry.m_min + quarry.m_size),
+      m_previousBox(quarry.m_previousLocalToWorldMatrix.getMatrix4(), quarry.m_min, quarry.m_min + quarry.m_size),
       m_currentBox(PWorldMatrix::expand(placementOf(quarry)), quarry.m_min, quarry.m_min + quarry.m_size)
 {
 }

@@ -13,11 +13,11 @@ public:
     // Identity previous matrix, an empty box at the origin.
     PQuarryComponent();
 
-    PMatrix4x3 getPreviousLocalToWorldMatrix() const { return m_previousLocalToWorldMatrix; }
+    PWorldMatrix getPreviousLocalToWorldMatrix() const { return m_previousLocalToWorldMatrix; }
     const Vectormath::Scalar::Aos::Vector3& getMin() const { return m_min; }
     const Vectormath::Scalar::Aos::Vector3& getSize() const { return m_size; }
 
-    PMatrix4x3 m_previousLocalToWorldMatrix;
+    PWorldMatrix m_previousLocalToWorldMatrix;
     Vectormath::Scalar::Aos::Vector3 m_min;
     Vectormath::Scalar::Aos::Vector3 m_size; // the maximum corner is m_min + m_size
 };

@@ -33,7 +33,7 @@ public:
     void setEnabled(bool enabled) { m_enabled = enabled; }
     const PWorldMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
     PTriggerType* getType() const { return m_type; }
-    const PMatrix4x3& getPreviousLocalToWorldMatrix() const { return m_previousLocalToWorldMatrix; }
+    const PWorldMatrix& getPreviousLocalToWorldMatrix() const { return m_previousLocalToWorldMatrix; }
 
     // Needs m_localToWorldMatrix set.
     PTriggerTransition classifyQuarry(const PQuarryBounds& quarry) const;
@@ -41,7 +41,7 @@ public:
     PTriggerType* m_type;
     PSharray<PTriggerReceiverComponent*> m_triggerReceivers;
     const PWorldMatrix* m_localToWorldMatrix = nullptr;
-    PMatrix4x3 m_previousLocalToWorldMatrix;
+    PWorldMatrix m_previousLocalToWorldMatrix;
     bool m_enabled = true;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/scene/PCamera.h"
+#include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNameComponent.h"
 #include "engine/scene/PNode.h"
 
@@ -22,6 +23,7 @@ constexpr PClassDescriptor* (*CodeClasses[])() = {
     describedByCode<PCameraProjection>,
     describedByCode<PCameraPerspective>,
     describedByCode<PCameraOrthographic>,
+    describedByCode<PInstancesComponent>,
     describedByCode<PNameComponent>,
     describedByCode<PNode>,
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The scene module's utility object: its start registers the classes whose code lives in this module
-// (cameras, the name component, nodes).
+// (cameras, the instances and name components, nodes).
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/PUtility.h"
 

@@ -81,7 +81,7 @@ public:
         {"PEntity", "PBase", Concrete, N::Plinth, Code},
         {"PCamera", "PBase", Concrete, N::Plinth, Code},
         {"PCameraProjection", "PCamera", Abstract, N::Plinth, Code},
-        {"PInstancesComponent", "PComponent", Concrete, N::Plinth, Table},
+        {"PInstancesComponent", "PComponent", Concrete, N::Plinth, Code},
         {"PNameComponent", "PComponent", NoDefault, N::Plinth, Code},
         {"PAssetReference", "PBase", NoDefault, N::Plinth, Code},
         {"PAssetReferenceImport", "PBase", Concrete, N::Plinth, Code},

@@ -231,7 +231,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
     PThreadPool::setWorkerThreadCount(2);
     m_first.m_probe = [this] {
         // The core and value classes are in, no module's class yet, no clock.
-        for (const char* name : {"PBase", "PEntity", "PInstancesComponent", "PRandomGenerator", "PCloneHistory", "PSpriteCollection", "PVisionTracker",
+        for (const char* name : {"PBase", "PEntity", "PRandomGenerator", "PCloneHistory", "PSpriteCollection", "PVisionTracker",
                                  "Vector3", "PMatrix4x3"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
@@ -285,7 +285,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
         // Objects by name.
         PCluster cluster;
         for (const char* name : {"PEntity", "PString", "PClusterDependencyList", "PAssetReferenceImport",
-                                 "PTimerComponent", "PInstancesComponent"}) {
+                                 "PTimerComponent", "PAttachableComponent"}) {
             const PTypedObject object = cluster.create(*global.getClassDescriptor(name));
             EXPECT_NE(object.m_object, nullptr) << name;
             ASSERT_NE(object.m_classDescriptor, nullptr) << name;

@@ -97,5 +97,5 @@ TEST(PStaticConstruction, GameClassesTakeTheLowestClassIndices)
 {
     EXPECT_EQ(s_gameClass.getClassIndex(), 0u);
     EXPECT_LT(s_gameClass.getClassIndex(), getClassDescriptorFor<PBase>().getClassIndex());
-    EXPECT_LT(s_gameClass.getClassIndex(), PEngineClassVocabulary::findTableDescriptor("PInstancesComponent")->getClassIndex());
+    EXPECT_LT(s_gameClass.getClassIndex(), PEngineClassVocabulary::findTableDescriptor("PLODGroup")->getClassIndex());
 }

@@ -8,7 +8,7 @@ namespace Plinth::Testing {
 inline bool isSceneCodeClass(const char* name)
 {
     for (const char* sceneClass : {"PCamera", "PCameraProjection", "PCameraPerspective", "PCameraOrthographic",
-                                   "PNameComponent", "PNode"}) {
+                                   "PInstancesComponent", "PNameComponent", "PNode"}) {
         if (std::strcmp(name, sceneClass) == 0)
             return true;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PUtilityScene.h"
 #include "engine/scene/PWorldMatrixController.h"
 #include "engine/scene/PWorldUpAxis.h"
@@ -113,6 +114,7 @@ TEST_F(PCameraTest, TheSceneModuleRegistersItsClassesFromTheirCode)
         {"PCameraProjection", &getClassDescriptorFor<PCameraProjection>(), "m_aspect"},
         {"PCameraPerspective", &getClassDescriptorFor<PCameraPerspective>(), "m_FOV"},
         {"PCameraOrthographic", &getClassDescriptorFor<PCameraOrthographic>(), "m_height"},
+        {"PInstancesComponent", &getClassDescriptorFor<PInstancesComponent>(), "m_instances"},
         {"PNameComponent", &getClassDescriptorFor<PNameComponent>(), "m_name"},
         {"PNode", &getClassDescriptorFor<PScene::PNode>(), "m_localMatrix"},
     };

@@ -37,14 +37,14 @@ PTriggerTransition classify(const Vector3& before, const Vector3& now, const PWo
     PQuarryComponent quarry;
     quarry.m_size = size;
     quarry.m_min = size * -0.5f;
-    quarry.m_previousLocalToWorldMatrix = placedAt(before).m_matrix;
+    quarry.m_previousLocalToWorldMatrix = placedAt(before);
     PWorldMatrix current = placedAt(now);
     PEntity entity;
     entity.setWorldMatrix(&current);
     EXPECT_EQ(entity.addComponent(quarry), PE_OK);
     PTrigger volume;
     volume.m_localToWorldMatrix = &trigger;
-    volume.m_previousLocalToWorldMatrix = trigger.m_matrix;
+    volume.m_previousLocalToWorldMatrix = trigger;
     return volume.classifyQuarry(PQuarryBounds(quarry));
 }
 
@@ -86,7 +86,7 @@ TEST(PTrigger, AQuarryWithoutAWorldMatrixIsTestedAtTheIdentity)
     trigger.m_localToWorldMatrix = &origin;
     for (const bool onAnEntity : {false, true}) {
         PQuarryComponent quarry;
-        quarry.m_previousLocalToWorldMatrix = placedAt(Vector3(9, 9, 9)).m_matrix;
+        quarry.m_previousLocalToWorldMatrix = placedAt(Vector3(9, 9, 9));
         PEntity entity; // without a world matrix
         if (onAnEntity) {
             ASSERT_EQ(entity.addComponent(quarry), PE_OK);
@@ -107,7 +107,7 @@ TEST(PTrigger, TypeNamesCompareExactlyWhileTheFamilyFindsThemIgnoringCase)
     EXPECT_FALSE(PTrigger(nullptr).isTriggerType("UnsetTrigger"));
     EXPECT_TRUE(trigger.getEnabled());
     EXPECT_EQ(trigger.getLocalToWorldMatrix(), nullptr);
-    EXPECT_FLOAT_EQ(trigger.getPreviousLocalToWorldMatrix().toMatrix4().getElem(0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(trigger.getPreviousLocalToWorldMatrix().getMatrix4().getElem(0, 0), 1.0f);
 
     // A label that would not fit its 64-byte name slot makes no type.
     EXPECT_EQ(PTriggerType::findOrCreateByName(std::string(64, 'x').c_str()), nullptr);
