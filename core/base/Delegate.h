@@ -10,6 +10,28 @@
 namespace Vornak {
 
 template <typename... Args>
+class Delegate;
+
+// What a member-function type tells a binding: the class that declares it and the handler type
+// that can hold it (its parameter list; any result is dropped by the call).
+template <typename>
+struct MemberFunction;
+template <typename C, typename R, typename... A>
+struct MemberFunction<R (C::*)(A...)> {
+    using Declarer = C;
+    using Handler = Delegate<A...>;
+};
+template <typename C, typename R, typename... A>
+struct MemberFunction<R (C::*)(A...) const> {
+    using Declarer = const C;
+    using Handler = Delegate<A...>;
+};
+
+// The handler type that binds `Method`.
+template <auto Method>
+using DelegateOf = typename MemberFunction<decltype(Method)>::Handler;
+
+template <typename... Args>
 class Delegate {
 public:
     using Code = void (*)(void* receiver, Args... args);
@@ -51,17 +73,6 @@ public:
     Code getCode() const { return mCode; }
 
 private:
-    template <typename>
-    struct MemberFunction;
-    template <typename C, typename R, typename... A>
-    struct MemberFunction<R (C::*)(A...)> {
-        using Declarer = C;
-    };
-    template <typename C, typename R, typename... A>
-    struct MemberFunction<R (C::*)(A...) const> {
-        using Declarer = const C;
-    };
-
     template <auto Method, typename Declarer>
     static void callMember(void* receiver, Args... args)
     {

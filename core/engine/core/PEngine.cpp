@@ -44,39 +44,27 @@ PClassDescriptor* describedByCode()
     return &getClassDescriptorFor<T>();
 }
 
-// A core class: its own descriptor, or the one the class vocabulary built for it.
-struct PCoreClass {
-    PClassDescriptor* (*m_describedByCode)();
-    const char* m_vocabularyName;
-};
-
-// Registered in this order, after PBase.
-constexpr PCoreClass CoreClasses[] = {
-    {describedByCode<PNamespace>, nullptr},
-    {describedByCode<PClassMember>, nullptr},
-    {describedByCode<PClassDataMemberDynamic>, nullptr},
-    {describedByCode<PClassDescriptor>, nullptr},
-    {describedByCode<PClassDescriptorDynamic>, nullptr},
-    {describedByCode<PCluster>, nullptr},
-    {describedByCode<PWorld>, nullptr},
-    {describedByCode<PEntity>, nullptr},
-    {describedByCode<PComponent>, nullptr},
-    {describedByCode<PWorldMatrix>, nullptr},
-    {nullptr, "PCamera"},
-    {nullptr, "PCameraProjection"},
-    {nullptr, "PCameraPerspective"},
-    {nullptr, "PCameraOrthographic"},
-    {describedByCode<PString>, nullptr},
-    {describedByCode<PAssetReference>, nullptr},
-    {describedByCode<PAssetReferenceImport>, nullptr},
-    {describedByCode<PTypedObject>, nullptr},
-    {describedByCode<PClusterDependencyList>, nullptr},
-    {nullptr, "PInstancesComponent"},
-    {nullptr, "PNameComponent"},
-    {describedByCode<PRandom::PRandomGenerator>, nullptr},
+// The core classes, each described by its own code; registered in this order, after PBase.
+constexpr PClassDescriptor* (*CoreClasses[])() = {
+    describedByCode<PNamespace>,
+    describedByCode<PClassMember>,
+    describedByCode<PClassDataMemberDynamic>,
+    describedByCode<PClassDescriptor>,
+    describedByCode<PClassDescriptorDynamic>,
+    describedByCode<PCluster>,
+    describedByCode<PWorld>,
+    describedByCode<PEntity>,
+    describedByCode<PComponent>,
+    describedByCode<PWorldMatrix>,
+    describedByCode<PString>,
+    describedByCode<PAssetReference>,
+    describedByCode<PAssetReferenceImport>,
+    describedByCode<PTypedObject>,
+    describedByCode<PClusterDependencyList>,
+    describedByCode<PRandom::PRandomGenerator>,
     // The cloning classes have no module of their own either.
-    {describedByCode<PCloning::PCloneHistoryBase>, nullptr},
-    {describedByCode<PCloning::PCloneHistory>, nullptr},
+    describedByCode<PCloning::PCloneHistoryBase>,
+    describedByCode<PCloning::PCloneHistory>,
 };
 
 // The other namespaces whose classes no module registers.
@@ -99,10 +87,6 @@ constexpr bool describedByVocabulary(const char* name)
     return row != PVocabularyPlanning::kNotFound && classes[row].m_source == PEngineClassSource::Table;
 }
 static_assert([] {
-    for (const PCoreClass& coreClass : CoreClasses) {
-        if (!coreClass.m_describedByCode && !describedByVocabulary(coreClass.m_vocabularyName))
-            return false;
-    }
     for (const char* name : D3D11SerialisedClasses) {
         if (!describedByVocabulary(name))
             return false;
@@ -112,19 +96,6 @@ static_assert([] {
 
 bool s_initialised = false;
 bool s_exitFunctionRegistered = false;
-
-void registerCoreClasses()
-{
-    PInternal::registerBaseClass();
-    for (const PCoreClass& coreClass : CoreClasses) {
-        PClassDescriptor* descriptor = coreClass.m_describedByCode
-                                           ? coreClass.m_describedByCode()
-                                           : PEngineClassVocabulary::findTableDescriptor(coreClass.m_vocabularyName);
-        descriptor->registerClass();
-    }
-    for (PEngineNamespace engineNamespace : NamespacesWithoutModule)
-        PEngineClassVocabulary::registerNamespaceClasses(engineNamespace);
-}
 
 void registerValueClasses()
 {
@@ -138,6 +109,18 @@ void registerValueClasses()
     }
     PLINTH_VECTORMATH_TYPES(PLINTH_REGISTER_VECTORMATH_CLASS)
 #undef PLINTH_REGISTER_VECTORMATH_CLASS
+}
+
+void registerCoreClasses()
+{
+    PInternal::registerBaseClass();
+    // Ahead of the classes whose members hold them: those would enter the first of them when it is
+    // built, in another order on the first start than on later ones.
+    registerValueClasses();
+    for (PClassDescriptor* (*coreClass)() : CoreClasses)
+        coreClass()->registerClass();
+    for (PEngineNamespace engineNamespace : NamespacesWithoutModule)
+        PEngineClassVocabulary::registerNamespaceClasses(engineNamespace);
 }
 
 PResult registerD3D11SerialisedClasses()
@@ -227,7 +210,6 @@ PResult initialiseEngine()
     PAssetReference::initialiseLock();
 
     registerCoreClasses();
-    registerValueClasses();
 
     for (PUtility* module = PUtility::getFirst(); module; module = module->getNext()) {
         result = module->initialize();

@@ -18,6 +18,7 @@ PCompiledClassDescriptor<PCamera> s_cameraDescriptor("PCamera");
 PCompiledClassDescriptor<PCameraProjection, PCamera, PClassDescriptorAbstract> s_projectionDescriptor(
     "PCameraProjection");
 PCompiledClassDescriptor<PCameraPerspective, PCameraProjection> s_perspectiveDescriptor("PCameraPerspective");
+PCompiledClassDescriptor<PCameraOrthographic, PCameraProjection> s_orthographicDescriptor("PCameraOrthographic");
 
 constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
 
@@ -32,6 +33,7 @@ Matrix4 identity()
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PCamera>) { return s_cameraDescriptor; }
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraProjection>) { return s_projectionDescriptor; }
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraPerspective>) { return s_perspectiveDescriptor; }
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraOrthographic>) { return s_orthographicDescriptor; }
 
 PCamera::PCamera() : m_viewMatrix(identity()), m_projectionMatrix(identity()), m_viewProjectionMatrix(identity()) {}
 
@@ -106,6 +108,54 @@ void PCameraPerspective::reflectRegister()
     PType::registerType(&descriptor);
     static PClassDataMember fov(&descriptor, getTypeFor<float>(), "m_FOV", memberOffsetOf(&PCameraPerspective::m_FOV),
                                 kReadOnly);
+    descriptor.addToNamespace();
+}
+
+PCameraOrthographic::PCameraOrthographic() { updateProjection(); }
+
+Matrix4 PCameraOrthographic::buildProjection() const
+{
+    const float n = m_nearPlane;
+    const float depth = n - m_farPlane;
+    return Matrix4(Vector4(1.0f / (m_aspect * m_height), 0.0f, 0.0f, 0.0f), Vector4(0.0f, 1.0f / m_height, 0.0f, 0.0f),
+                   Vector4(0.0f, 0.0f, 1.0f / depth, 0.0f), Vector4(0.0f, 0.0f, n / depth, 1.0f));
+}
+
+void PCameraOrthographic::updateProjection() { m_projectionMatrix = buildProjection(); }
+
+void PCameraOrthographic::setOrthoAttributes(float height, float width)
+{
+    m_height = height;
+    m_aspect = width / height;
+    updateProjection();
+}
+
+void PCameraOrthographic::setOrthoAttributesFromAnimation(const Vector4* attributes)
+{
+    if (!attributes)
+        return;
+    m_height = attributes->getX();
+    m_aspect = m_height / m_height;
+    updateProjection();
+}
+
+Matrix4 PCameraOrthographic::getScaledProjectionMatrix(float a, float b) const
+{
+    if (a == 0.0f || b == 0.0f)
+        return m_projectionMatrix;
+    Matrix4 scaled = buildProjection();
+    scaled.m_elements[0] *= 2.0f / b; // column 0, x
+    scaled.m_elements[5] *= 2.0f / a; // column 1, y
+    return scaled;
+}
+
+void PCameraOrthographic::reflectRegister()
+{
+    PClassDescriptor& descriptor = s_orthographicDescriptor;
+    PType::registerType(&descriptor);
+    static PClassDataMember height(&descriptor, getTypeFor<float>(), "m_height",
+                                   memberOffsetOf(&PCameraOrthographic::m_height), 0);
+    bindMethod<"setOrthoAttributesFromAnimation", &PCameraOrthographic::setOrthoAttributesFromAnimation>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Cameras: a placement (the world matrix they point at, or their own view matrix), a projection
 // and the clip planes. PCamera carries the matrices; PCameraProjection adds the aspect ratio and
-// the rebuilding of the projection; PCameraPerspective is the perspective projection that the
-// renderer uses with Direct3D's depth range.
+// the rebuilding of the projection; PCameraPerspective and PCameraOrthographic are the perspective
+// and parallel projections that the renderer uses with Direct3D's depth range.
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -66,6 +66,35 @@ public:
     static void reflectRegister();
 
     float m_FOV = 0.7853982f;
+};
+
+// A parallel projection: the view volume spans -m_height..m_height vertically and aspect times that
+// horizontally, whatever the distance.
+class PCameraOrthographic : public PCameraProjection {
+public:
+    PLINTH_REFLECTED_CLASS(PCameraOrthographic);
+
+    // Half height 1, and a projection built for it.
+    PCameraOrthographic();
+
+    // Right-handed, looking down -Z: view depth -near maps to clip depth 0 and -far to 1.
+    void updateProjection() override;
+
+    // Half height `height`, aspect width / height.
+    void setOrthoAttributes(float height, float width);
+    // Animation drives the half height through the first component; the aspect becomes 1. Nothing
+    // for a null vector.
+    void setOrthoAttributesFromAnimation(const Vectormath::Scalar::Aos::Vector4* attributes);
+    // The projection with its x scale multiplied by 2 / b and its y scale by 2 / a; the current
+    // projection when either is 0. The camera is not changed.
+    Vectormath::Scalar::Aos::Matrix4 getScaledProjectionMatrix(float a, float b) const;
+
+    static void reflectRegister();
+
+    float m_height = 1.0f;
+
+private:
+    Vectormath::Scalar::Aos::Matrix4 buildProjection() const;
 };
 
 } // namespace Plinth

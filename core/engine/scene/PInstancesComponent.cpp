@@ -2,14 +2,36 @@
 
 #include <utility>
 
-#include "engine/core/reflection/PClassDescriptor.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMethodBinding.h"
 
 namespace Plinth {
 
-const PClassDescriptor& PInstancesComponent::getInstancesClass()
+namespace {
+
+PCompiledClassDescriptor<PInstancesComponent, PComponent> s_instancesDescriptor("PInstancesComponent");
+
+} // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PInstancesComponent>) { return s_instancesDescriptor; }
+
+const PClassDescriptor& PInstancesComponent::getInstancesClass() { return s_instancesDescriptor; }
+
+void PInstancesComponent::reflectRegister()
 {
-    return *PEngineClassVocabulary::findTableDescriptor("PInstancesComponent");
+    PClassDescriptor& descriptor = s_instancesDescriptor;
+    PType::registerType(&descriptor);
+    bindMethod<"getInstances", &PInstancesComponent::getInstances>(descriptor);
+    bindMethod<"getInstance", &PInstancesComponent::getInstance>(descriptor);
+    bindMethod<"getInstanceCount", &PInstancesComponent::getInstanceCount>(descriptor);
+    bindMethod<"getInstanceOfType", &PInstancesComponent::getInstanceOfType>(descriptor);
+    PClassDescriptor& instancesClass = getClassDescriptorFor<PArray<PTypedObject>>("PArray<PTypedObject>");
+    static PClassDataMemberPlinthArray<PTypedObject> instances(&descriptor, &instancesClass, "m_instances",
+                                                               memberOffsetOf(&PInstancesComponent::m_instances),
+                                                               alignof(PTypedObject));
+    descriptor.addToNamespace();
 }
 
 PInstancesComponent::PInstancesComponent() { initialiseBase(getInstancesClass()); }

@@ -6,6 +6,7 @@
 
 #include "engine/core/containers/PArray.h"
 #include "engine/core/diagnostics/PResult.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/reflection/PTypedObject.h"
 #include "engine/core/world/PComponent.h"
 
@@ -13,6 +14,8 @@ namespace Plinth {
 
 class PInstancesComponent : public PComponent {
 public:
+    PLINTH_REFLECTED_CLASS(PInstancesComponent);
+
     // No instances; the component type is this class.
     PInstancesComponent();
 
@@ -34,8 +37,9 @@ public:
     // New entries are null objects of class PBase.
     PResult resize(uint32_t count);
 
-    // The class this component type names (the table's "PInstancesComponent").
+    // The class this component type names.
     static const PClassDescriptor& getInstancesClass();
+    static void reflectRegister();
 
     PArray<PTypedObject> m_instances;
 };

@@ -47,9 +47,9 @@ constexpr float MinimumReciprocalDepth = 1e-5f;
 
 const std::array<PSilhouette, 64>& getSilhouetteTable() { return SilhouetteTable; }
 
-Vector3 getEyePosition(const PPlacementMatrix* cameraWorldMatrix)
+Vector3 getEyePosition(const PWorldMatrix* cameraWorldMatrix)
 {
-    return cameraWorldMatrix ? cameraWorldMatrix->getTranslation() : Vector3(0.0f, 0.0f, 0.0f);
+    return cameraWorldMatrix ? cameraWorldMatrix->m_matrix.getTranslation() : Vector3(0.0f, 0.0f, 0.0f);
 }
 
 float distanceToBoundBox(const Vector3& minBounds, const Vector3& maxBounds, const Vector3& eye)

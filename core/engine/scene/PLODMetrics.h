@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/maths/Vectormath.h"
-#include "engine/scene/PPlacementMatrix.h"
+#include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PLOD {
 
@@ -21,7 +21,7 @@ struct PSilhouette {
 const std::array<PSilhouette, 64>& getSilhouetteTable();
 
 // The translation of the camera's world matrix, or the origin for a camera without one.
-Vectormath::Scalar::Aos::Vector3 getEyePosition(const PPlacementMatrix* cameraWorldMatrix);
+Vectormath::Scalar::Aos::Vector3 getEyePosition(const PWorldMatrix* cameraWorldMatrix);
 
 // Largest per-axis gap from the eye to the box; 0 inside or on it.
 float distanceToBoundBox(const Vectormath::Scalar::Aos::Vector3& minBounds,

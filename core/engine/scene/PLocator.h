@@ -3,7 +3,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
-#include "engine/scene/PPlacementMatrix.h"
+#include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PGameplay {
 
@@ -14,15 +14,15 @@ public:
     // No matrix, no name, shape "Cross".
     PLocator();
 
-    const PPlacementMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
-    void setLocalToWorldMatrix(const PPlacementMatrix* matrix) { m_localToWorldMatrix = matrix; }
+    const PWorldMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
+    void setLocalToWorldMatrix(const PWorldMatrix* matrix) { m_localToWorldMatrix = matrix; }
     // Null for an empty name.
     const char* getName() const;
     // A copy of the text (null empties the name); PE_OUT_OF_MEMORY keeps the old name.
     PResult setName(const char* name) { return m_name.set(name); }
     PLocatorShapeType* getShapeType() const { return m_shapeType; }
 
-    const PPlacementMatrix* m_localToWorldMatrix = nullptr;
+    const PWorldMatrix* m_localToWorldMatrix = nullptr;
     PString m_name;
     PLocatorShapeType* m_shapeType;
 };

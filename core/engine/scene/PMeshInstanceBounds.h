@@ -3,7 +3,7 @@
 // the visibility pass reports. The renderer owns the mesh instance itself.
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
-#include "engine/scene/PPlacementMatrix.h"
+#include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PRendering {
 
@@ -16,7 +16,7 @@ public:
                      const Vectormath::Scalar::Aos::Matrix4& matrix) const;
 
     float m_min[3] = {0.0f, 0.0f, 0.0f};
-    const PPlacementMatrix* m_worldMatrix = nullptr; // null: the identity
+    const PWorldMatrix* m_worldMatrix = nullptr; // null: the identity
     float m_size[3] = {0.0f, 0.0f, 0.0f};
     PMeshInstance* m_meshInstance = nullptr;
 };

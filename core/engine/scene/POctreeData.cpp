@@ -43,7 +43,7 @@ PResult POctreeData::updateCachedPosition()
         m_cachedPosition = localCentre;
         return PE_OK;
     }
-    const Vectormath::Scalar::Aos::Matrix4 world = expandPlacement(m_bounds->m_worldMatrix);
+    const Vectormath::Scalar::Aos::Matrix4 world = PWorldMatrix::expand(m_bounds->m_worldMatrix);
     m_cachedPosition = world * localCentre + world.getTranslation();
     return PE_OK;
 }
@@ -53,7 +53,7 @@ float POctreeData::getRotatedRadius() const
     const Vector3 halfSize = halfSizeOf(*m_bounds);
     if (!m_bounds->m_worldMatrix)
         return length(halfSize);
-    return length(expandPlacement(m_bounds->m_worldMatrix) * halfSize);
+    return length(PWorldMatrix::expand(m_bounds->m_worldMatrix) * halfSize);
 }
 
 float POctreeData::getPlainRadius() const { return length(halfSizeOf(*m_bounds)); }

@@ -4,7 +4,7 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/world/PComponent.h"
 #include "engine/scene/POrientedBox.h"
-#include "engine/scene/PPlacementMatrix.h"
+#include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PGameplay {
 
@@ -13,11 +13,11 @@ public:
     // Identity previous matrix, an empty box at the origin.
     PQuarryComponent();
 
-    PPlacementMatrix getPreviousLocalToWorldMatrix() const { return m_previousLocalToWorldMatrix; }
+    PWorldMatrix getPreviousLocalToWorldMatrix() const { return m_previousLocalToWorldMatrix; }
     const Vectormath::Scalar::Aos::Vector3& getMin() const { return m_min; }
     const Vectormath::Scalar::Aos::Vector3& getSize() const { return m_size; }
 
-    PPlacementMatrix m_previousLocalToWorldMatrix;
+    PWorldMatrix m_previousLocalToWorldMatrix;
     Vectormath::Scalar::Aos::Vector3 m_min;
     Vectormath::Scalar::Aos::Vector3 m_size; // the maximum corner is m_min + m_size
 };
@@ -25,9 +25,9 @@ public:
 // One quarry's box at the previous test and now, built for one round of trigger tests.
 class PQuarryBounds {
 public:
-    // `currentWorldMatrix` is the world matrix of the quarry's entity, or null (the identity) when
-    // the quarry has no entity or its entity has none.
-    PQuarryBounds(PQuarryComponent& quarry, const PPlacementMatrix* currentWorldMatrix);
+    // The current box follows the world matrix of the quarry's entity; the identity when the quarry
+    // has no entity or its entity has no world matrix.
+    explicit PQuarryBounds(PQuarryComponent& quarry);
 
     PQuarryComponent* m_quarry;
     POrientedBox m_previousBox;

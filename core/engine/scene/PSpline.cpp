@@ -250,23 +250,23 @@ Matrix3 PSpline::getRotationAtDistance(float distance) const
 
 Vector3 PSpline::getWorldPositionAtDistance(float distance) const
 {
-    const Matrix4 world = expandPlacement(m_localToWorldMatrix);
+    const Matrix4 world = PWorldMatrix::expand(m_localToWorldMatrix);
     return world * getPositionAtDistance(distance) + world.getTranslation();
 }
 
 Vector3 PSpline::getWorldDirectionAtDistance(float distance) const
 {
-    return expandPlacement(m_localToWorldMatrix) * getDirectionAtDistance(distance);
+    return PWorldMatrix::expand(m_localToWorldMatrix) * getDirectionAtDistance(distance);
 }
 
 Matrix3 PSpline::getWorldRotationAtDistance(float distance) const
 {
-    return expandPlacement(m_localToWorldMatrix).getUpper3x3() * getRotationAtDistance(distance);
+    return PWorldMatrix::expand(m_localToWorldMatrix).getUpper3x3() * getRotationAtDistance(distance);
 }
 
 void PSpline::getSplinePointAndRotation(float distance, Matrix4& transform, bool upright) const
 {
-    const Matrix4 world = expandPlacement(m_localToWorldMatrix);
+    const Matrix4 world = PWorldMatrix::expand(m_localToWorldMatrix);
     const Vector3 direction = world * getDirectionAtDistance(distance);
     const Vector3 up(0.0f, 1.0f, 0.0f);
     Vector3 x, y, z;
@@ -369,7 +369,7 @@ void PSpline::buildRibbon(PArray<Vector4>& vertices, PArray<uint32_t>& indices, 
 
 void PSpline::transformToWorld(PArray<Vector4>& vertices, uint32_t first) const
 {
-    const Matrix4 world = expandPlacement(m_localToWorldMatrix);
+    const Matrix4 world = PWorldMatrix::expand(m_localToWorldMatrix);
     for (uint32_t i = first; i < vertices.getCount(); ++i) {
         const Vector3 point = world * vertices[i].getXYZ() + world.getTranslation();
         vertices[i] = Vector4(point, vertices[i].getW());

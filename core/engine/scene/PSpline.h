@@ -7,7 +7,7 @@
 #include "engine/core/containers/PArray.h"
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
-#include "engine/scene/PPlacementMatrix.h"
+#include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PGameplay {
 
@@ -52,7 +52,7 @@ public:
     void getSplinePointAndRotation(float distance, Matrix4& transform, bool upright) const;
     // Writes only the translation; the rest of the matrix keeps its values.
     void getSplinePoint(float distance, Matrix4& transform) const;
-    const PPlacementMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
+    const PWorldMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
 
     // Loops wrap; open ends mirror the neighbour across the end point. No points give the origin.
     Vector3 getControlPoint(int32_t index) const;
@@ -86,7 +86,7 @@ public:
 
     PArray<Vector3> m_controlPoints;
     PArray<Vector3> m_eulers; // degrees about x, y and z, one per control point
-    const PPlacementMatrix* m_localToWorldMatrix = nullptr;
+    const PWorldMatrix* m_localToWorldMatrix = nullptr;
     bool m_isLoop = false;
     float m_tension = 0.0f;
 

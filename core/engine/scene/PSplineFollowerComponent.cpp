@@ -1,14 +1,12 @@
 #include "engine/scene/PSplineFollowerComponent.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
-#include "engine/core/reflection/PType.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/scene/PInstancesComponent.h"
+#include "engine/scene/PNode.h"
 #include "engine/scene/PSpline.h"
 
 namespace Plinth::PGameplay {
@@ -49,18 +47,18 @@ bool PSplineFollowerComponent::advance(float timeStep, Matrix4& transform)
     return true;
 }
 
-PBase* PSplineFollowerComponent::findFollowingNode() const
+PScene::PNode* PSplineFollowerComponent::findFollowingNode() const
 {
     if (!m_entity)
         return nullptr;
     const PClassDescriptor& instancesClass = PInstancesComponent::getInstancesClass();
+    const PClassDescriptor& nodeClass = getClassDescriptorFor<PScene::PNode>();
     for (PComponent* component = m_entity->m_firstComponent; component; component = component->m_next) {
         // Exactly the instances class: a class derived from it does not count.
         if (&component->getComponentType() != &instancesClass)
             continue;
-        const PType* nodeType = PType::findType("PNode");
-        const PClassDescriptor* nodeClass = nodeType ? nodeType->asClassDescriptor() : nullptr;
-        return static_cast<PInstancesComponent*>(component)->getInstanceOfType(nodeClass).m_object;
+        const PTypedObject node = static_cast<PInstancesComponent*>(component)->getInstanceOfType(&nodeClass);
+        return static_cast<PScene::PNode*>(node.m_object);
     }
     return nullptr;
 }
@@ -70,14 +68,8 @@ void PSplineFollowerComponent::update(float timeStep)
     Matrix4 transform;
     if (!advance(timeStep, transform))
         return;
-    PBase* node = findFollowingNode();
-    if (!node)
-        return;
-    // The node's class describes where its local matrix lives.
-    const PClassDescriptor& nodeClass = *PType::findType("PNode")->asClassDescriptor();
-    if (const PClassDataMember* localMatrix = nodeClass.findDataMember("m_localMatrix"))
-        memcpy(reinterpret_cast<unsigned char*>(node) + localMatrix->m_offset, transform.m_elements,
-               sizeof(transform.m_elements));
+    if (PScene::PNode* node = findFollowingNode())
+        node->setLocalMatrix(PMatrix4(transform));
 }
 
 } // namespace Plinth::PGameplay

@@ -5,6 +5,10 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/world/PComponent.h"
 
+namespace Plinth::PScene {
+class PNode;
+}
+
 namespace Plinth::PGameplay {
 
 class PSpline;
@@ -20,8 +24,8 @@ public:
     // Steps 1 to 5 of an update: the new distance and the spline's transform there; false when
     // there is nothing to follow.
     bool advance(float timeStep, Vectormath::Scalar::Aos::Matrix4& transform);
-    // The first node (of class "PNode" or derived) of the entity's own instances component, or null.
-    PBase* findFollowingNode() const;
+    // The first node (of class PNode or derived) of the entity's own instances component, or null.
+    PScene::PNode* findFollowingNode() const;
 
     PSpline* m_spline = nullptr;
     float m_speed = 1.0f;

@@ -7,7 +7,7 @@
 
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/reflection/PBase.h"
-#include "engine/scene/PPlacementMatrix.h"
+#include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PGameplay {
 
@@ -31,17 +31,17 @@ public:
     bool isTriggerType(const char* name) const;
     bool getEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
-    const PPlacementMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
+    const PWorldMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
     PTriggerType* getType() const { return m_type; }
-    const PPlacementMatrix& getPreviousLocalToWorldMatrix() const { return m_previousLocalToWorldMatrix; }
+    const PWorldMatrix& getPreviousLocalToWorldMatrix() const { return m_previousLocalToWorldMatrix; }
 
     // Needs m_localToWorldMatrix set.
     PTriggerTransition classifyQuarry(const PQuarryBounds& quarry) const;
 
     PTriggerType* m_type;
     PSharray<PTriggerReceiverComponent*> m_triggerReceivers;
-    const PPlacementMatrix* m_localToWorldMatrix = nullptr;
-    PPlacementMatrix m_previousLocalToWorldMatrix;
+    const PWorldMatrix* m_localToWorldMatrix = nullptr;
+    PWorldMatrix m_previousLocalToWorldMatrix;
     bool m_enabled = true;
 };
 

@@ -412,7 +412,9 @@ PResult PClusterLoader::placeChildren(PLoadedList& list, const PHeaderClassChild
         }
         const uint64_t placeAt = packed ? alignUp(cursor, std::max<uint32_t>(type->getAlignment(), 1)) : child.m_offset;
         uint8_t* destination = base + placeAt;
-        if (placeAt < runtimeSize || placeAt + runtimeBytes > uint64_t(list.m_objectsEnd - base)) {
+        // A child that its storage cannot hold at its alignment would be read from the wrong place.
+        if (placeAt < runtimeSize || placeAt + runtimeBytes > uint64_t(list.m_objectsEnd - base) ||
+            reinterpret_cast<uintptr_t>(destination) % std::max<uint32_t>(type->getAlignment(), 1) != 0) {
             result = PE_CORRUPT_DATA;
             break;
         }

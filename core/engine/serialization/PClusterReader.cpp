@@ -310,7 +310,7 @@ PResult PClusterLoader::allocateLists()
             continue;
         }
         const ListShape shape = shapeOf(list.m_header, record);
-        total = alignUp(total, record.m_runtime->getAlignment()) + uint64_t(list.m_header.m_count) * record.m_runtime->getSize() +
+        total = alignUp(total, PCluster::getStorageAlignment(*record.m_runtime)) + uint64_t(list.m_header.m_count) * record.m_runtime->getSize() +
                 shape.m_extraBytes;
         if (total > kMaximumLoadAllocation)
             return PE_CORRUPT_DATA;

@@ -47,8 +47,8 @@ private:
 using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
-// The serialization, scripting and hierarchy modules' utility objects are their own
-// (PUtilitySerialization, PUtilityScripting, PUtilityHierarchy).
+// The serialization, scripting, hierarchy and scene modules' utility objects are their own
+// (PUtilitySerialization, PUtilityScripting, PUtilityHierarchy, PUtilityScene).
 PUtilityVocabularyModule s_geometry [[gnu::init_priority(order(Geometry))]] ("Geometry", N::PGeometry);
 PUtilityVocabularyModule s_rendering [[gnu::init_priority(order(Rendering))]] ("Rendering", N::PRendering);
 PUtilityVocabularyModule s_physics [[gnu::init_priority(order(Physics))]] ("Physics", N::PPhysics);
@@ -56,7 +56,6 @@ PUtilityVocabularyModule s_animation [[gnu::init_priority(order(Animation))]] ("
 PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcessing))]] ("PostProcessing", N::PPostProcessing);
 PUtilityVocabularyModule s_dynamicGeometry [[gnu::init_priority(order(DynamicGeometry))]] ("DynamicGeometry", N::PDynamicGeometry);
 PUtilityVocabularyModule s_lod [[gnu::init_priority(order(LOD))]] ("LOD", N::PLOD);
-PUtilityVocabularyModule s_scene [[gnu::init_priority(order(Scene))]] ("Scene", N::PScene);
 PUtilityVocabularyModule s_particle [[gnu::init_priority(order(Particle))]] ("Particle", N::PParticle);
 PUtilityVocabularyModule s_inputs [[gnu::init_priority(order(Inputs))]] ("Inputs", N::PInputs);
 PUtilityVocabularyModule s_game [[gnu::init_priority(order(Game))]] ("Game", N::PGame);

@@ -79,10 +79,10 @@ public:
         {"PScript", "PBase", Concrete, N::PScripting, Table},
         // Entities, cameras and asset references.
         {"PEntity", "PBase", Concrete, N::Plinth, Code},
-        {"PCamera", "PBase", Concrete, N::Plinth, Table},
-        {"PCameraProjection", "PCamera", Abstract, N::Plinth, Table},
-        {"PInstancesComponent", "PComponent", Concrete, N::Plinth, Table},
-        {"PNameComponent", "PComponent", NoDefault, N::Plinth, Table},
+        {"PCamera", "PBase", Concrete, N::Plinth, Code},
+        {"PCameraProjection", "PCamera", Abstract, N::Plinth, Code},
+        {"PInstancesComponent", "PComponent", Concrete, N::Plinth, Code},
+        {"PNameComponent", "PComponent", NoDefault, N::Plinth, Code},
         {"PAssetReference", "PBase", NoDefault, N::Plinth, Code},
         {"PAssetReferenceImport", "PBase", Concrete, N::Plinth, Code},
         // Inputs.
@@ -271,7 +271,7 @@ public:
         {"PPhysicsInterfaceBullet", "PPhysicsInterfaceBase", Concrete, N::PPhysics, Table},
         {"PPhysicsCharacterControllerBullet", "PPhysicsCharacterControllerBase", Concrete, N::PPhysics, Table},
         // Scene node, level of detail, gameplay components, morph modifiers.
-        {"PNode", "PBase", Concrete, N::PScene, Table},
+        {"PNode", "PBase", Concrete, N::PScene, Code},
         {"PLODLevel", "PBase", Concrete, N::PLOD, Table},
         {"PLODGroup", "PBase", Concrete, N::PLOD, Table},
         {"PCameraControllerComponent", "PScriptedComponent", Concrete, N::PGameplay, Table},
@@ -352,7 +352,7 @@ public:
         {"PPostEffectManager", "PBase", Concrete, N::PPostProcessing, Table},
         // World matrix, perspective camera.
         {"PWorldMatrix", "PBase", Concrete, N::Plinth, Code},
-        {"PCameraPerspective", "PCameraProjection", Concrete, N::Plinth, Table},
+        {"PCameraPerspective", "PCameraProjection", Concrete, N::Plinth, Code},
         // Serialization.
         {"PClusterHeaderD3D11", "PClusterHeaderBase", Concrete, N::PSerialization, Code},
         {"PInstanceListHeader", "PBase", Concrete, N::PSerialization, Code},
@@ -431,7 +431,7 @@ public:
         // Cloning, cameras, gameplay, random numbers, occluders, framework.
         {"PCloneHistoryBase", "PBase", Abstract, N::PCloning, Code},
         {"PCloneHistory", "PCloneHistoryBase", NoDefault, N::PCloning, Code},
-        {"PCameraOrthographic", "PCameraProjection", Concrete, N::Plinth, Table},
+        {"PCameraOrthographic", "PCameraProjection", Concrete, N::Plinth, Code},
         {"PLocator", "PBase", Concrete, N::PGameplay, Table},
         {"PSpline", "PBase", Concrete, N::PGameplay, Table},
         {"PTrigger", "PBase", Concrete, N::PGameplay, Table},

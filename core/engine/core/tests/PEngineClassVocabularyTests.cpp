@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/tests/SceneCodeClasses.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -23,11 +24,14 @@
 #include "engine/core/reflection/PTypedObject.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/world/PWorld.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;
 using Plinth::Testing::ReflectionTest;
+
+using Plinth::Testing::isSceneCodeClass;
 
 namespace {
 
@@ -300,6 +304,7 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
         &getClassDescriptorFor<PWorld>(),
         &getClassDescriptorFor<PEntity>(),
         &getClassDescriptorFor<PComponent>(),
+        &getClassDescriptorFor<PWorldMatrix>(),
         &getClassDescriptorFor<PString>(),
         &getClassDescriptorFor<PAssetReference>(),
         &getClassDescriptorFor<PAssetReferenceImport>(),
@@ -320,7 +325,7 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
 
     size_t expected = 0;
     for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
-        if (engineClass.m_namespace == N::PSerialization)
+        if (engineClass.m_namespace == N::PSerialization || isSceneCodeClass(engineClass.m_name))
             continue;
         expectRegisteredAsListed(engineClass);
         ++expected;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/tests/SceneCodeClasses.h"
 #include "engine/testsupport/EngineTestHelpers.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
@@ -33,8 +34,9 @@ namespace {
 using N = PEngineNamespace;
 using PHierarchy::PUtilityHierarchy;
 
-// The module utility list between the test's own first and last modules. ("Serialization" and
-// "Scripting" are stand-ins here: those modules live in libraries this program does not link.)
+// The module utility list between the test's own first and last modules. ("Serialization",
+// "Scripting" and "Scene" are stand-ins here: those modules live in libraries this program does not
+// link.)
 const std::vector<std::string> EngineModules = {
     "DeveloperExtensions", "Hierarchy",      "Gameplay",  "Audio",   "Game",      "Inputs",
     "Particle",            "Scene",          "LOD",       "DynamicGeometry",      "Serialization",
@@ -49,7 +51,6 @@ const std::map<std::string, N> ModuleNamespaces = {
     {"Game", N::PGame},
     {"Inputs", N::PInputs},
     {"Particle", N::PParticle},
-    {"Scene", N::PScene},
     {"LOD", N::PLOD},
     {"DynamicGeometry", N::PDynamicGeometry},
     {"PostProcessing", N::PPostProcessing},
@@ -125,7 +126,7 @@ public:
 void expectVocabularyRegistered()
 {
     for (const PEngineClass& engineClass : PEngineClassVocabulary::getClasses()) {
-        if (engineClass.m_namespace == N::PSerialization)
+        if (engineClass.m_namespace == N::PSerialization || isSceneCodeClass(engineClass.m_name))
             continue;
         SCOPED_TRACE(engineClass.m_name);
         const PClassDescriptor* descriptor = PNamespace::GetGlobalNamespace().getClassDescriptor(engineClass.m_name);
@@ -150,7 +151,7 @@ void expectRegistrationOrder()
         std::vector<size_t> roots;
         for (const PEngineClass& engineClass : PEngineClassVocabulary::getClasses()) {
             if (engineClass.m_namespace == engineNamespace && engineClass.m_parent &&
-                strcmp(engineClass.m_parent, "PBase") == 0)
+                strcmp(engineClass.m_parent, "PBase") == 0 && !isSceneCodeClass(engineClass.m_name))
                 roots.push_back(position.at(engineClass.m_name));
         }
         return roots;
@@ -159,7 +160,7 @@ void expectRegistrationOrder()
     // The core classes in their order, then every module in list order.
     const char* coreRoots[] = {
         "PNamespace",      "PClassMember", "PClassDescriptor", "PCluster",         "PWorld",
-        "PEntity",         "PComponent",   "PWorldMatrix",     "PCamera",          "PString",
+        "PEntity",         "PComponent",   "PWorldMatrix",     "PString",
         "PAssetReference", "PAssetReferenceImport",            "PTypedObject",     "PClusterDependencyList",
         "PRandomGenerator",
     };
@@ -230,8 +231,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
     PThreadPool::setWorkerThreadCount(2);
     m_first.m_probe = [this] {
         // The core and value classes are in, no module's class yet, no clock.
-        for (const char* name : {"PBase", "PEntity", "PCamera", "PCameraOrthographic", "PNameComponent",
-                                 "PRandomGenerator", "PCloneHistory", "PSpriteCollection", "PVisionTracker",
+        for (const char* name : {"PBase", "PEntity", "PRandomGenerator", "PCloneHistory", "PSpriteCollection", "PVisionTracker",
                                  "Vector3", "PMatrix4x3"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
@@ -285,7 +285,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
         // Objects by name.
         PCluster cluster;
         for (const char* name : {"PEntity", "PString", "PClusterDependencyList", "PAssetReferenceImport",
-                                 "PTimerComponent", "PInstancesComponent"}) {
+                                 "PTimerComponent", "PAttachableComponent"}) {
             const PTypedObject object = cluster.create(*global.getClassDescriptor(name));
             EXPECT_NE(object.m_object, nullptr) << name;
             ASSERT_NE(object.m_classDescriptor, nullptr) << name;

@@ -30,6 +30,10 @@ public:
 };
 ScriptingStandIn s_scriptingStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scripting))]];
 
+// The same for the scene module, whose classes all have code in its library.
+PUtility s_sceneStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scene))]] ("Scene",
+                                                                                                  PUtility::kEnginePriority);
+
 // A class of the game, whose descriptors are built before the engine's.
 struct GameClass : PBase {
     int32_t m_value = 0;
@@ -93,5 +97,5 @@ TEST(PStaticConstruction, GameClassesTakeTheLowestClassIndices)
 {
     EXPECT_EQ(s_gameClass.getClassIndex(), 0u);
     EXPECT_LT(s_gameClass.getClassIndex(), getClassDescriptorFor<PBase>().getClassIndex());
-    EXPECT_LT(s_gameClass.getClassIndex(), PEngineClassVocabulary::findTableDescriptor("PCamera")->getClassIndex());
+    EXPECT_LT(s_gameClass.getClassIndex(), PEngineClassVocabulary::findTableDescriptor("PLODGroup")->getClassIndex());
 }

@@ -1,5 +1,6 @@
 #include "engine/core/world/PCluster.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -23,11 +24,6 @@ const PClassDescriptor* s_ownerRecordingClass = nullptr;
 int32_t s_ownerOffset = 0;
 
 uint64_t roundUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
-
-uint32_t classAlignment(const PClassDescriptor& descriptor)
-{
-    return descriptor.getAlignment() ? descriptor.getAlignment() : 1;
-}
 
 bool isDeferredRemoval(const PClassDescriptor& descriptor)
 {
@@ -142,7 +138,7 @@ PInstanceList* PCluster::allocateInstanceList(uint32_t byteSize, uint32_t count,
     const uint64_t storageSize = uint64_t(byteSize) + trailingBytes;
     // A header class stands alone: one object per list.
     if (((descriptor.getFlags() & PClassDescriptor::HeaderClass) && count > 1) || storageSize > UINT32_MAX ||
-        !giveStorage(*list, uint32_t(storageSize), classAlignment(descriptor))) {
+        !giveStorage(*list, uint32_t(storageSize), getStorageAlignment(descriptor))) {
         list->~PInstanceList();
         m_headerPool.release(header);
         return nullptr;
@@ -155,6 +151,14 @@ PInstanceList* PCluster::allocateInstanceList(uint32_t byteSize, uint32_t count,
     if (m_world)
         m_world->addInstanceList(*list);
     return list;
+}
+
+uint32_t PCluster::getStorageAlignment(const PClassDescriptor& descriptor)
+{
+    const uint32_t alignment = descriptor.getAlignment() ? descriptor.getAlignment() : 1;
+    if (descriptor.getFlags() & PClassDescriptor::HeaderClass)
+        return std::max(alignment, kHeaderClassStorageAlignment);
+    return alignment;
 }
 
 bool PCluster::giveStorage(PInstanceList& list, uint32_t size, uint32_t alignment)

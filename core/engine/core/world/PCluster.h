@@ -32,6 +32,13 @@ public:
     // The header of a storage block, before its data area.
     static constexpr uint32_t kStorageBlockHeaderSize = 32;
 
+    // A header class's children sit behind the object at their own alignment, which may exceed the
+    // class's: its storage starts at the largest alignment a reflected type has.
+    static constexpr uint32_t kHeaderClassStorageAlignment = 16;
+
+    // The alignment of a list's storage for objects of the class.
+    static uint32_t getStorageAlignment(const PClassDescriptor& descriptor);
+
     // Empty: no lists, storage or world, flags 3, no next cluster.
     PCluster();
     // Empties the cluster, leaves its world and destroys the rest of its chain; the namespace goes

@@ -21,6 +21,12 @@ PWorldMatrix::PWorldMatrix() : m_matrix(PMatrix4x3::identity()) {}
 
 void PWorldMatrix::setMatrix(const PMatrix4& matrix) { m_matrix = PMatrix4x3(matrix.toMatrix4()); }
 
+Matrix4 PWorldMatrix::expand(const PWorldMatrix* worldMatrix)
+{
+    Matrix4 identity;
+    return worldMatrix ? worldMatrix->getMatrix4() : makeIdentityMatrix4(identity);
+}
+
 void PWorldMatrix::lookAtWorldMatrix(const PWorldMatrix& target)
 {
     const Matrix4 own = getMatrix4();

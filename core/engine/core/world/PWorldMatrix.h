@@ -14,6 +14,7 @@ public:
 
     // The packed identity.
     PWorldMatrix();
+    explicit PWorldMatrix(const Vectormath::Scalar::Aos::Matrix4& matrix) : m_matrix(matrix) {}
 
     const PMatrix4x3& getMatrix() const { return m_matrix; }
     Vectormath::Scalar::Aos::Matrix4 getMatrix4() const { return m_matrix.toMatrix4(); }
@@ -23,6 +24,9 @@ public:
     // Turns this transform, in place, to look down its -Z at the other's position, keeping its
     // own position and taking its own Y axis as the up hint.
     void lookAtWorldMatrix(const PWorldMatrix& target);
+
+    // The transform of a record that points at a world matrix: the identity when it points at none.
+    static Vectormath::Scalar::Aos::Matrix4 expand(const PWorldMatrix* worldMatrix);
 
     static void reflectRegister();
 

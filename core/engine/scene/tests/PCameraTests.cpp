@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/scene/PInstancesComponent.h"
+#include "engine/scene/PUtilityScene.h"
 #include "engine/scene/PWorldMatrixController.h"
 #include "engine/scene/PWorldUpAxis.h"
 #include "engine/scene/tests/SceneTestSupport.h"
@@ -57,6 +61,73 @@ TEST_F(PCameraTest, APerspectiveProjectionMatchesHandComputedValues)
         const Vector4 projected = camera.m_projectionMatrix * Vector4(0, 0, depth, 1);
         EXPECT_NEAR(projected.getZ() / projected.getW(), clip, 1e-6f);
     }
+}
+
+TEST_F(PCameraTest, AnOrthographicProjectionMapsItsVolumeOntoClipSpace)
+{
+    PCameraOrthographic camera;
+    EXPECT_EQ(camera.m_height, 1.0f);
+    EXPECT_EQ(camera.m_aspect, 1.0f);
+    const auto expectMapped = [&](const Vector4& view, const Vector3& clip) {
+        const Vector4 projected = camera.m_projectionMatrix * view;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(projected.m_elements[i], clip[i], 1e-5f) << "axis " << i;
+        EXPECT_EQ(projected.getW(), 1.0f);
+    };
+    expectMapped(Vector4(-1, 1, -0.1f, 1), Vector3(-1, 1, 0));
+    expectMapped(Vector4(0.5f, -0.25f, -10000, 1), Vector3(0.5f, -0.25f, 1));
+
+    camera.setOrthoAttributes(2.0f, 8.0f); // 16 wide, 4 high
+    EXPECT_EQ(camera.m_aspect, 4.0f);
+    expectMapped(Vector4(8, -2, -0.1f, 1), Vector3(1, -1, 0));
+
+    const Vector4 animated(3, 5, 7, 9);
+    camera.setOrthoAttributesFromAnimation(&animated);
+    EXPECT_EQ(camera.m_height, 3.0f);
+    EXPECT_EQ(camera.m_aspect, 1.0f);
+    camera.setOrthoAttributesFromAnimation(nullptr);
+    EXPECT_EQ(camera.m_height, 3.0f);
+    expectMapped(Vector4(3, 3, -0.1f, 1), Vector3(1, 1, 0));
+
+    // A zero argument gives the projection as it is; otherwise x scales by 2 / b and y by 2 / a.
+    const Matrix4 current = camera.m_projectionMatrix;
+    for (const auto& [a, b] : {std::pair{0.0f, 4.0f}, std::pair{4.0f, 0.0f}})
+        for (int c = 0; c < 4; ++c)
+            expectColumn(camera.getScaledProjectionMatrix(a, b), c, current.getCol(c));
+    const Matrix4 scaled = camera.getScaledProjectionMatrix(1.0f, 4.0f);
+    expectColumn(scaled, 0, current.getCol(0) * 0.5f);
+    expectColumn(scaled, 1, current.getCol(1) * 2.0f);
+    expectColumn(scaled, 3, current.getCol(3));
+    EXPECT_EQ(camera.m_projectionMatrix.getCol(0).getX(), current.getCol(0).getX());
+}
+
+TEST_F(PCameraTest, TheSceneModuleRegistersItsClassesFromTheirCode)
+{
+    ASSERT_EQ(PScene::PUtilityScene::instance().initialize(), PE_OK);
+    EXPECT_STREQ(PScene::PUtilityScene::instance().getName(), "Scene");
+    const struct {
+        const char* name;
+        const PClassDescriptor* code;
+        const char* member;
+    } classes[] = {
+        {"PCamera", &getClassDescriptorFor<PCamera>(), "m_farPlane"},
+        {"PCameraProjection", &getClassDescriptorFor<PCameraProjection>(), "m_aspect"},
+        {"PCameraPerspective", &getClassDescriptorFor<PCameraPerspective>(), "m_FOV"},
+        {"PCameraOrthographic", &getClassDescriptorFor<PCameraOrthographic>(), "m_height"},
+        {"PInstancesComponent", &getClassDescriptorFor<PInstancesComponent>(), "m_instances"},
+        {"PNameComponent", &getClassDescriptorFor<PNameComponent>(), "m_name"},
+        {"PNode", &getClassDescriptorFor<PScene::PNode>(), "m_localMatrix"},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.name);
+        // One descriptor per class: the vocabulary builds none for a class with code.
+        EXPECT_EQ(PEngineClassVocabulary::findTableDescriptor(c.name), nullptr);
+        EXPECT_EQ(PType::findType(c.name), c.code);
+        EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor(c.name), c.code);
+        EXPECT_NE(c.code->findDataMember(c.member), nullptr);
+    }
+    EXPECT_EQ(getClassDescriptorFor<PCameraOrthographic>().getParent(), &getClassDescriptorFor<PCameraProjection>());
+    EXPECT_NE(getClassDescriptorFor<PCameraOrthographic>().findMethod("setOrthoAttributesFromAnimation"), nullptr);
 }
 
 TEST_F(PCameraTest, FieldOfViewConversionsAreInverse)

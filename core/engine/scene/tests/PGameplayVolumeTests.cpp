@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/maths/PMatrix.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
 #include "engine/core/vocabulary/PTriggerType.h"
 #include "engine/scene/PLocator.h"
@@ -20,40 +22,44 @@ using Vectormath::Scalar::Aos::Vector4;
 
 namespace {
 
-PPlacementMatrix placedAt(const Vector3& position, const Vector3& scale = Vector3(1, 1, 1))
+PWorldMatrix placedAt(const Vector3& position, const Vector3& scale = Vector3(1, 1, 1))
 {
-    const Matrix4 matrix(Matrix3(Vector3(scale[0], 0, 0), Vector3(0, scale[1], 0), Vector3(0, 0, scale[2])), position);
-    return PPlacementMatrix(matrix);
+    PWorldMatrix placement;
+    placement.setMatrix(Matrix4(Matrix3(Vector3(scale[0], 0, 0), Vector3(0, scale[1], 0), Vector3(0, 0, scale[2])), position));
+    return placement;
 }
 
-// A point quarry (or a box of `size`) before at `before`, now at `now`, against a trigger that
-// stays where `trigger` puts it.
-PTriggerTransition classify(const Vector3& before, const Vector3& now, const PPlacementMatrix& trigger,
+// A point quarry (or a box of `size`) before at `before`, now where its entity's world matrix puts
+// it at `now`, against a trigger that stays where `trigger` puts it.
+PTriggerTransition classify(const Vector3& before, const Vector3& now, const PWorldMatrix& trigger,
                             const Vector3& size = Vector3(0, 0, 0))
 {
     PQuarryComponent quarry;
     quarry.m_size = size;
     quarry.m_min = size * -0.5f;
     quarry.m_previousLocalToWorldMatrix = placedAt(before);
-    const PPlacementMatrix current = placedAt(now);
+    PWorldMatrix current = placedAt(now);
+    PEntity entity;
+    entity.setWorldMatrix(&current);
+    EXPECT_EQ(entity.addComponent(quarry), PE_OK);
     PTrigger volume;
     volume.m_localToWorldMatrix = &trigger;
     volume.m_previousLocalToWorldMatrix = trigger;
-    return volume.classifyQuarry(PQuarryBounds(quarry, &current));
+    return volume.classifyQuarry(PQuarryBounds(quarry));
 }
 
 } // namespace
 
 TEST(PTrigger, QuarriesAreClassifiedFromTheirTwoSnapshots)
 {
-    const PPlacementMatrix unit = placedAt(Vector3(0, 0, 0));
-    const PPlacementMatrix wide = placedAt(Vector3(0, 0, 0), Vector3(4, 1, 1));
+    const PWorldMatrix unit = placedAt(Vector3(0, 0, 0));
+    const PWorldMatrix wide = placedAt(Vector3(0, 0, 0), Vector3(4, 1, 1));
     const Vector3 far(5, 0, 0), in(0.2f, 0, 0);
     struct Case {
         const char* what;
         Vector3 before;
         Vector3 now;
-        const PPlacementMatrix* trigger;
+        const PWorldMatrix* trigger;
         PTriggerTransition expected;
     } const cases[] = {
         {"stays inside", in, in, &unit, PTriggerTransition::Inside},
@@ -75,14 +81,20 @@ TEST(PTrigger, QuarriesAreClassifiedFromTheirTwoSnapshots)
 
 TEST(PTrigger, AQuarryWithoutAWorldMatrixIsTestedAtTheIdentity)
 {
-    PQuarryComponent quarry;
-    quarry.m_previousLocalToWorldMatrix = placedAt(Vector3(9, 9, 9));
-    const PQuarryBounds bounds(quarry, nullptr);
-    EXPECT_FLOAT_EQ(length(bounds.m_currentBox.m_center), 0.0f);
-    const PPlacementMatrix origin = placedAt(Vector3(0, 0, 0));
+    const PWorldMatrix origin = placedAt(Vector3(0, 0, 0));
     PTrigger trigger;
     trigger.m_localToWorldMatrix = &origin;
-    EXPECT_EQ(trigger.classifyQuarry(bounds), PTriggerTransition::Entry);
+    for (const bool onAnEntity : {false, true}) {
+        PQuarryComponent quarry;
+        quarry.m_previousLocalToWorldMatrix = placedAt(Vector3(9, 9, 9));
+        PEntity entity; // without a world matrix
+        if (onAnEntity) {
+            ASSERT_EQ(entity.addComponent(quarry), PE_OK);
+        }
+        const PQuarryBounds bounds(quarry);
+        EXPECT_FLOAT_EQ(length(bounds.m_currentBox.m_center), 0.0f);
+        EXPECT_EQ(trigger.classifyQuarry(bounds), PTriggerTransition::Entry);
+    }
 }
 
 TEST(PTrigger, TypeNamesCompareExactlyWhileTheFamilyFindsThemIgnoringCase)
@@ -95,7 +107,7 @@ TEST(PTrigger, TypeNamesCompareExactlyWhileTheFamilyFindsThemIgnoringCase)
     EXPECT_FALSE(PTrigger(nullptr).isTriggerType("UnsetTrigger"));
     EXPECT_TRUE(trigger.getEnabled());
     EXPECT_EQ(trigger.getLocalToWorldMatrix(), nullptr);
-    EXPECT_FLOAT_EQ(trigger.getPreviousLocalToWorldMatrix().toMatrix4().getElem(0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(trigger.getPreviousLocalToWorldMatrix().getMatrix4().getElem(0, 0), 1.0f);
 
     // A label that would not fit its 64-byte name slot makes no type.
     EXPECT_EQ(PTriggerType::findOrCreateByName(std::string(64, 'x').c_str()), nullptr);
@@ -121,7 +133,7 @@ TEST(PLocator, StartsUnnamedAsACrossAndNamesShapesExactly)
     EXPECT_EQ(locator.getName(), nullptr);
     EXPECT_STREQ(copy.getName(), "HomePlate");
 
-    const PPlacementMatrix place = placedAt(Vector3(1, 2, 3));
+    const PWorldMatrix place = placedAt(Vector3(1, 2, 3));
     locator.setLocalToWorldMatrix(&place);
     EXPECT_EQ(locator.getLocalToWorldMatrix(), &place);
 

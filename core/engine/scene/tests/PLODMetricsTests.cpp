@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/PLODMetrics.h"
 
 using namespace Plinth;
@@ -98,7 +99,7 @@ TEST(PLODMetrics, TheEyeIsTheCamerasWorldTranslationOrTheOrigin)
 {
     Matrix4 world;
     makeTranslationMatrix4(world, Vector3(1, 2, 3));
-    const PPlacementMatrix placement(world);
+    const PWorldMatrix placement(world);
     EXPECT_FLOAT_EQ(getEyePosition(&placement).getZ(), 3.0f);
     EXPECT_FLOAT_EQ(length(getEyePosition(nullptr)), 0.0f);
 }

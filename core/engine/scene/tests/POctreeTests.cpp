@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/core/world/PUtilityHierarchy.h"
 #include "engine/scene/PMeshInstanceBounds.h"
 #include "engine/scene/POctree.h"
@@ -46,7 +47,7 @@ private:
 
 // Bounds with their record; the record keeps pointing at the bounds, so neither moves.
 struct Placed {
-    Placed(const Vector3& centre, const Vector3& size, const PPlacementMatrix* placement)
+    Placed(const Vector3& centre, const Vector3& size, const PWorldMatrix* placement)
     {
         for (int axis = 0; axis < 3; ++axis) {
             m_bounds.m_min[axis] = centre[axis] - size[axis] * 0.5f;
@@ -60,10 +61,10 @@ struct Placed {
     std::unique_ptr<POctreeData> m_record;
 };
 
-PPlacementMatrix translation(float x, float y, float z)
+PWorldMatrix translation(float x, float y, float z)
 {
     Matrix4 matrix;
-    return PPlacementMatrix(makeTranslationMatrix4(matrix, Vector3(x, y, z)));
+    return PWorldMatrix(makeTranslationMatrix4(matrix, Vector3(x, y, z)));
 }
 
 POctree unitRoot(float half = 1.0f)
@@ -137,8 +138,8 @@ TEST(POctree, ChildIndexSendsBoundariesUpAndFlatAxesDown)
 TEST(POctree, RecordsSharingATransformStayTogetherAndOthersSplitTheLeaf)
 {
     POctree root = unitRoot();
-    const PPlacementMatrix shared = translation(0.5f, 0.5f, 0.5f);
-    const PPlacementMatrix other = translation(-0.5f, -0.5f, -0.5f);
+    const PWorldMatrix shared = translation(0.5f, 0.5f, 0.5f);
+    const PWorldMatrix other = translation(-0.5f, -0.5f, -0.5f);
     Placed a(Vector3(0, 0, 0), Vector3(0.1f, 0.1f, 0.1f), &shared);
     Placed b(Vector3(0.1f, 0, 0), Vector3(0.1f, 0.1f, 0.1f), &shared);
     Placed c(Vector3(0, 0, 0), Vector3(0.1f, 0.1f, 0.1f), &other);
@@ -168,11 +169,11 @@ TEST(POctree, RecordsSharingATransformStayTogetherAndOthersSplitTheLeaf)
 TEST(POctree, LeafAtTheDepthLimitTakesAnyNumber)
 {
     POctree root(Vector3(0, 0, 0), Vector3(1, 1, 1), 1, 0, nullptr, 0);
-    std::vector<PPlacementMatrix> placements;
+    std::vector<PWorldMatrix> placements;
     for (int i = 0; i < 5; ++i)
         placements.push_back(translation(0.1f * i, 0, 0));
     std::vector<std::unique_ptr<Placed>> placed;
-    for (const PPlacementMatrix& placement : placements) {
+    for (const PWorldMatrix& placement : placements) {
         placed.push_back(std::make_unique<Placed>(Vector3(0, 0, 0), Vector3(0.1f, 0.1f, 0.1f), &placement));
         ASSERT_EQ(root.insert(*placed.back()->m_record), PE_OK);
     }
@@ -185,7 +186,7 @@ TEST(POctree, RemovalKeepsEmptyLeavesUntilAMergeFoldsThemUpward)
 {
     POctree root = unitRoot(8.0f);
     // Three records in distinct transforms, two sharing the deepest corner: several levels deep.
-    const PPlacementMatrix m1 = translation(0, 0, 0), m2 = translation(0, 0, 0), m3 = translation(0, 0, 0);
+    const PWorldMatrix m1 = translation(0, 0, 0), m2 = translation(0, 0, 0), m3 = translation(0, 0, 0);
     Placed a(Vector3(7, 7, 7), Vector3(0.1f, 0.1f, 0.1f), &m1);
     Placed b(Vector3(6.5f, 6.5f, 6.5f), Vector3(0.1f, 0.1f, 0.1f), &m2);
     Placed c(Vector3(-7, -7, -7), Vector3(0.1f, 0.1f, 0.1f), &m3);
@@ -215,8 +216,8 @@ TEST(POctree, RemovalKeepsEmptyLeavesUntilAMergeFoldsThemUpward)
 TEST(POctree, UpdatesReinsertOnlyRecordsThatLeftTheirLeaf)
 {
     POctree root = unitRoot(4.0f);
-    PPlacementMatrix moving = translation(1, 1, 1);
-    const PPlacementMatrix fixed = translation(-1, -1, -1);
+    PWorldMatrix moving = translation(1, 1, 1);
+    const PWorldMatrix fixed = translation(-1, -1, -1);
     Placed a(Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0.2f), &moving);
     Placed b(Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0.2f), &fixed);
     ASSERT_EQ(root.insert(*a.m_record), PE_OK);
@@ -224,16 +225,16 @@ TEST(POctree, UpdatesReinsertOnlyRecordsThatLeftTheirLeaf)
     POctree* leaf = a.m_record->getOctree();
 
     // Onto the far boundary of its own leaf: still inside.
-    moving.setTranslation(Vector3(4, 4, 4));
+    moving.m_matrix.setTranslation(Vector3(4, 4, 4));
     EXPECT_EQ(root.updateObject(*a.m_record), PE_OK);
     EXPECT_EQ(a.m_record->getOctree(), leaf);
 
-    moving.setTranslation(Vector3(-3, 3, -3));
+    moving.m_matrix.setTranslation(Vector3(-3, 3, -3));
     EXPECT_EQ(root.updateObject(*a.m_record), PE_OK);
     EXPECT_EQ(a.m_record->getOctree(), root.getChild(2));
     EXPECT_EQ(checkInvariants(root), 2u);
 
-    moving.setTranslation(Vector3(3, -3, 3));
+    moving.m_matrix.setTranslation(Vector3(3, -3, 3));
     root.updateAllObjects();
     EXPECT_EQ(a.m_record->getOctree(), root.getChild(5));
     EXPECT_EQ(checkInvariants(root), 2u);
@@ -246,7 +247,7 @@ TEST(POctree, UpdatesReinsertOnlyRecordsThatLeftTheirLeaf)
 TEST(POctree, RebuildLeavesRecordsOutsideTheNewExtentOut)
 {
     POctree root = unitRoot(10.0f);
-    const PPlacementMatrix near = translation(1, 1, 1), far = translation(8, 8, 8);
+    const PWorldMatrix near = translation(1, 1, 1), far = translation(8, 8, 8);
     Placed a(Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0.2f), &near);
     Placed b(Vector3(0, 0, 0), Vector3(0.2f, 0.2f, 0.2f), &far);
     ASSERT_EQ(root.insert(*a.m_record), PE_OK);
@@ -267,7 +268,7 @@ TEST(POctree, RebuildLeavesRecordsOutsideTheNewExtentOut)
 TEST(POctree, InitialiseIsRefusedOnceANodeHasChildren)
 {
     POctree root = unitRoot();
-    const PPlacementMatrix m1 = translation(0, 0, 0), m2 = translation(0, 0, 0);
+    const PWorldMatrix m1 = translation(0, 0, 0), m2 = translation(0, 0, 0);
     Placed a(Vector3(0.5f, 0.5f, 0.5f), Vector3(0.1f, 0.1f, 0.1f), &m1);
     Placed b(Vector3(-0.5f, -0.5f, -0.5f), Vector3(0.1f, 0.1f, 0.1f), &m2);
     ASSERT_EQ(root.insert(*a.m_record), PE_OK);
@@ -281,7 +282,7 @@ TEST(POctreeWorld, BothRootsFollowTheWorldsExtent)
     POctreeWorld world;
     EXPECT_EQ(world.getStaticOctree().getMaxLevel(), 10u);
     EXPECT_EQ(world.getDynamicOctree().getObjectsPerLevel(), 1u);
-    const PPlacementMatrix placement = translation(3, 0, 0);
+    const PWorldMatrix placement = translation(3, 0, 0);
     Placed still(Vector3(0, 0, 0), Vector3(1, 1, 1), &placement);
     Placed moving(Vector3(0, 0, 0), Vector3(1, 1, 1), &placement);
     EXPECT_EQ(world.getStaticOctree().insert(*still.m_record), PE_INVALID_ARGUMENT); // half size 0
@@ -343,7 +344,7 @@ protected:
     }
 
     POctree m_root = unitRoot(100.0f);
-    std::vector<PPlacementMatrix> m_placements;
+    std::vector<PWorldMatrix> m_placements;
     std::vector<std::unique_ptr<Placed>> m_records;
 };
 

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/scene/PInstancesComponent.h"
+#include "engine/scene/PNode.h"
 #include "engine/scene/PSpline.h"
 #include "engine/scene/PSplineFollowerComponent.h"
 
@@ -151,7 +153,7 @@ TEST(PSpline, WorldFramesPlaceThePathAndKeepWhatTheyDoNotWrite)
     PSpline slope = makeSpline({Vector3(0, 0, 0), Vector3(10, 5, 0)});
     Matrix4 placement;
     makeTranslationMatrix4(placement, Vector3(100, 0, 0));
-    const PPlacementMatrix world(placement);
+    const PWorldMatrix world(placement);
     slope.m_localToWorldMatrix = &world;
     slope.buildDistanceTable(0.5f);
 
@@ -226,6 +228,20 @@ TEST(PSplineFollowerComponent, OnlyTheEntitysOwnInstancesComponentIsAskedForANod
     PEntity listed;
     ASSERT_EQ(instances.append(PTypedObject(&listed, &getClassDescriptorFor<PEntity>())), PE_OK);
     EXPECT_EQ(follower.findFollowingNode(), nullptr);
+
+    // A node (its PBase part lies behind its sibling link) takes the spline's transform as its local
+    // matrix.
+    PScene::PNode node;
+    ASSERT_EQ(instances.append(PTypedObject(&node, &getClassDescriptorFor<PScene::PNode>())), PE_OK);
+    EXPECT_EQ(follower.findFollowingNode(), &node);
+    PSpline line = makeSpline({Vector3(0, 0, 0), Vector3(10, 0, 0)});
+    line.buildDistanceTable(0.25f);
+    follower.m_spline = &line;
+    follower.update(4.0f);
+    Matrix4 atFour;
+    line.getSplinePointAndRotation(4.0f, atFour, false);
+    expectNear(node.getLocalMatrix().toMatrix4().getTranslation(), atFour.getTranslation());
+    EXPECT_NEAR(atFour.getTranslation().getX(), 4.0f, 0.2f);
     entity.removeComponent(follower);
     entity.removeComponent(instances);
 }
@@ -284,7 +300,7 @@ TEST(PSpline, DebugGeometryJoinsCurvePointsAndRibbonEdges)
 
     Matrix4 placement;
     makeTranslationMatrix4(placement, Vector3(0, 10, 0));
-    const PPlacementMatrix world(placement);
+    const PWorldMatrix world(placement);
     line.m_localToWorldMatrix = &world;
     PArray<Vector4> ribbon;
     PArray<uint32_t> edges;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,46 @@ TEST_F(PClusterReaderTest, ClustersStoredBackToBackAreReadOneByOne)
     ASSERT_EQ(readCluster(stream, second), PE_OK);
     EXPECT_EQ(stream.getPosition(), bytes.size());
     expectLoadedLikeSample(second, sample);
+}
+
+// The packet class declares the alignment of its counts only, while its items hold pointers: wherever
+// a packet's list lands behind the lists before it, its children must load where it looks for them.
+TEST_F(PClusterReaderTest, HeaderClassChildrenLoadWhereverTheirListLands)
+{
+    // The leading node's shorts move everything behind them by two bytes each.
+    for (uint32_t leadingShorts = 0; leadingShorts < 8; ++leadingShorts) {
+        SCOPED_TRACE(leadingShorts);
+        PCluster cluster;
+        auto* node = static_cast<SaveNode*>(cluster.create(1, nodeClass()));
+        ASSERT_EQ(node->m_shorts.resize(leadingShorts), PE_OK);
+        auto* leaf = static_cast<SaveLeaf*>(cluster.create(1, leafClass()));
+        leaf->m_value = 5;
+        PInstanceList* list = cluster.allocateInstanceList(SavePacket::sizeWith(2, 1, 1), 1, packetClass(), 0);
+        auto* written = new (list->m_storage) SavePacket;
+        written->m_itemCount = 2;
+        written->m_valueCount = 1;
+        written->m_linkCount = 1;
+        for (uint32_t i = 0; i < 2; ++i) {
+            new (written->items() + i) SavePacketItem;
+            written->items()[i].m_id = 70 + i;
+        }
+        written->values()[0] = 0xB000;
+        written->links()[0] = leaf;
+
+        PCluster loaded;
+        ASSERT_EQ(load(save(cluster), loaded), PE_OK);
+        const std::vector<SavePacket*> packets = objectsOf<SavePacket>(loaded, packetClass());
+        ASSERT_EQ(packets.size(), 1u);
+        SavePacket& packet = *packets[0];
+        ASSERT_EQ(packet.m_itemCount, 2u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(packet.items()) % alignof(SavePacketItem), 0u);
+        EXPECT_EQ(packet.items()[0].m_id, 70u);
+        EXPECT_EQ(packet.items()[1].m_id, 71u);
+        EXPECT_EQ(packet.items()[1].m_target, nullptr);
+        EXPECT_EQ(packet.values()[0], 0xB000);
+        ASSERT_EQ(packet.m_linkCount, 1u);
+        EXPECT_EQ(packet.links()[0]->m_value, 5);
+    }
 }
 
 TEST_F(PClusterReaderTest, ReadingNeedsTheModuleAndAnOpenStream)
