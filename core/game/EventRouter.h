@@ -28,6 +28,12 @@ public:
     // The source for the name, created on first use. Null, with nothing entered, for a name
     // without a translation or when the source or the arrays cannot be had.
     Event::BatchSourceBase* getSource(const char* name);
+    // getSource for E's name object.
+    template <typename E>
+    Event::BatchSourceBase* getSource()
+    {
+        return getSource(E::getStaticName());
+    }
     // A new source of the named type on `queue`, entered nowhere; null as for getSource.
     static Event::BatchSourceBase* createSourceByName(const char* name, Event::PendingDispatchQueue* queue);
 

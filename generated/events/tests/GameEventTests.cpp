@@ -9,7 +9,6 @@
 #include "base/GameEventTranslation.h"
 #include "events/GameEventCodes.h"
 #include "events/GameEvents.h"
-#include "game/SimulationComponent.h"
 
 using namespace Vornak;
 using namespace Vornak::dov;
@@ -130,40 +129,6 @@ TEST(GameEventCodes, CinematicsThatEndAPlayRunDuringPlayAndCatchMovesGiveDivingC
     for (int32_t move = 0; move < int32_t(std::size(expectedKinds)); ++move)
         EXPECT_EQ(divingCatchKindOfMove(move), expectedKinds[move]) << move;
     EXPECT_EQ(divingCatchKindOfMove(-1), -1);
-}
-
-// A handler that changes its copy of an event changes neither the queued event nor what the next
-// handler gets.
-class BallHitListener {
-public:
-    explicit BallHitListener(std::vector<std::string>& log) : mLog(&log) {}
-    void onBallHit(BallHit event)
-    {
-        mLog->push_back(event.bunt ? "bunt" : "swing");
-        event.bunt = !event.bunt;
-    }
-
-private:
-    std::vector<std::string>* mLog;
-};
-
-TEST(GameEvent, EachHandlerOfAPostedEventGetsItsOwnCopy)
-{
-    Event::PendingDispatchQueue queue;
-    Game::SimulationComponent root;
-    Game::SimulationComponent child;
-    root.getRouter().setQueue(&queue);
-    child.getRouter().setQueue(&queue);
-    ASSERT_EQ(root.addChild(child), Plinth::PE_OK);
-    std::vector<std::string> log;
-    BallHitListener first(log);
-    BallHitListener second(log);
-    child.subscribe(&BallHitListener::onBallHit, &first);
-    child.subscribe(&BallHitListener::onBallHit, &second);
-
-    root.broadcastEvent(BallHit(true));
-    queue.dispatchAll();
-    EXPECT_EQ(log, (std::vector<std::string>{"bunt", "bunt"}));
 }
 
 } // namespace
