@@ -11,7 +11,8 @@ namespace {
 
 Plinth::PCompiledClassDescriptor<SimulationLogic, Plinth::PBase, Plinth::PClassDescriptorAbstract, 16>
     sSimulationLogicClass("SimulationLogic");
-Plinth::PCompiledClassDescriptor<PauseableComponent, Plinth::PComponent, Plinth::PClassDescriptorAbstract>
+// Both abstract bases keep the wider stored alignment of their classes.
+Plinth::PCompiledClassDescriptor<PauseableComponent, Plinth::PComponent, Plinth::PClassDescriptorAbstract, 16>
     sPauseableComponentClass("PauseableComponent");
 
 void registerWithoutMembers(Plinth::PClassDescriptor& descriptor)

@@ -31,8 +31,8 @@ constexpr LayerClass FrameworkClasses[] = {
 };
 
 constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {
-    {"PauseableComponent", &Plinth::getClassDescriptorFor<PauseableComponent>, sizeof(PauseableComponent),
-     alignof(PauseableComponent)},
+    // The descriptor keeps the wider stored alignment.
+    {"PauseableComponent", &Plinth::getClassDescriptorFor<PauseableComponent>, sizeof(PauseableComponent), 16},
     {"SimulationLogic", &Plinth::getClassDescriptorFor<SimulationLogic>, sizeof(SimulationLogic),
      alignof(SimulationLogic)},
 };

@@ -7,6 +7,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
+#include "game/ObjectIterators.h"
 
 namespace Vornak::Game {
 
@@ -16,12 +17,6 @@ namespace {
 
 Plinth::PCompiledClassDescriptor<SimulationComponent, PauseableComponent> sSimulationComponentClass(
     "SimulationComponent");
-
-SimulationComponent* simulationComponentOf(const Plinth::PEntity& entity)
-{
-    Plinth::PBase* object = entity.getComponent(sSimulationComponentClass).m_object;
-    return object ? static_cast<SimulationComponent*>(static_cast<Plinth::PComponent*>(object)) : nullptr;
-}
 
 } // namespace
 
@@ -123,14 +118,14 @@ void SimulationComponent::reloadLogic()
 void SimulationComponent::beginPendingWork(const Plinth::PComponent& component)
 {
     const Plinth::PEntity* entity = component.getEntity();
-    if (SimulationComponent* owner = entity ? simulationComponentOf(*entity) : nullptr)
+    if (SimulationComponent* owner = entity ? findComponent<SimulationComponent>(*entity) : nullptr)
         owner->beginPendingWork();
 }
 
 void SimulationComponent::endPendingWork(const Plinth::PComponent& component)
 {
     const Plinth::PEntity* entity = component.getEntity();
-    if (SimulationComponent* owner = entity ? simulationComponentOf(*entity) : nullptr)
+    if (SimulationComponent* owner = entity ? findComponent<SimulationComponent>(*entity) : nullptr)
         owner->endPendingWork();
 }
 
@@ -183,7 +178,7 @@ void SimulationComponent::resume()
 
 Plinth::PResult SimulationComponent::findSimulationComponent(SimulationComponent*& found, const Plinth::PEntity& entity)
 {
-    found = simulationComponentOf(entity);
+    found = findComponent<SimulationComponent>(entity);
     return found ? Plinth::PE_OK : Plinth::PE_UNSUPPORTED;
 }
 

@@ -42,6 +42,8 @@ TEST_F(GameClassRegistration, TheFrameworkClassesAreRegisteredOnceWithTheirCodeO
                     ->isTypeOf(Plinth::getClassDescriptorFor<PauseableComponent>()));
     EXPECT_TRUE(component.isTypeOf(*global.getClassDescriptor("PComponent")));
     EXPECT_EQ(logic.getAlignment(), 16u);
+    EXPECT_EQ(Plinth::getClassDescriptorFor<PauseableComponent>().getAlignment(), 16u);
+    EXPECT_EQ(global.getClassDescriptor("InputComponent")->getAlignment(), 16u);
     // The component's one reflected member names the logic's class.
     EXPECT_NE(component.findDataMember("mLogicClassDescName"), nullptr);
     Plinth::terminateEngine();
