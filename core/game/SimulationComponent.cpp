@@ -66,7 +66,9 @@ void SimulationComponent::createLogic(Plinth::PCluster& cluster)
                                className);
         return;
     }
-    void* object = cluster.create(1, *descriptor);
+    // An abstract class has no object to build: the cluster would hand back bytes without a
+    // virtual table.
+    void* object = descriptor->hasFlags(PClassDescriptor::Abstract) ? nullptr : cluster.create(1, *descriptor);
     if (!object) {
         Plinth::PError::report(Plinth::PChannel::Error,
                                "Failed to allocate native game logic component %s, insufficient memory\n", className);

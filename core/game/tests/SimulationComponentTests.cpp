@@ -141,6 +141,8 @@ TEST_F(SimulationComponentTest, AMissingOrWrongLogicClassIsReportedAndTheCompone
         // The framework's own component class exists but is no logic either.
         {"SimulationComponent",
          "User defined native game logic class SimulationComponent does not derive from Game::SimulationLogic\n"},
+        // The abstract base has no object to create.
+        {"SimulationLogic", "Failed to allocate native game logic component SimulationLogic, insufficient memory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logicClass);
