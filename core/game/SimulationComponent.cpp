@@ -4,6 +4,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassDescriptorVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
@@ -66,9 +67,11 @@ void SimulationComponent::createLogic(Plinth::PCluster& cluster)
                                className);
         return;
     }
-    // An abstract class has no object to build: the cluster would hand back bytes without a
-    // virtual table.
-    void* object = descriptor->hasFlags(PClassDescriptor::Abstract) ? nullptr : cluster.create(1, *descriptor);
+    // Neither an abstract class nor one described only by a vocabulary row has code to build the
+    // object: the cluster would hand back bytes without a virtual table.
+    const bool buildable = !descriptor->hasFlags(PClassDescriptor::Abstract) &&
+                           !dynamic_cast<const Plinth::PClassDescriptorVocabulary*>(descriptor);
+    void* object = buildable ? cluster.create(1, *descriptor) : nullptr;
     if (!object) {
         Plinth::PError::report(Plinth::PChannel::Error,
                                "Failed to allocate native game logic component %s, insufficient memory\n", className);

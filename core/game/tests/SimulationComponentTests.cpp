@@ -9,6 +9,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterTestSupport.h"
+#include "game/GameClassVocabulary.h"
 #include "game/tests/FrameworkTestSupport.h"
 
 using namespace Vornak;
@@ -74,7 +75,8 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        registerFramework({&getClassDescriptorFor<RecordingLogic>(), &getClassDescriptorFor<NotALogic>()});
+        registerFramework({&getClassDescriptorFor<RecordingLogic>(), &getClassDescriptorFor<NotALogic>(),
+                           GameClassVocabulary::findTableDescriptor("FlyCameraLogic")});
         gHookCalls.clear();
         gComponentNames.clear();
     }
@@ -141,8 +143,9 @@ TEST_F(SimulationComponentTest, AMissingOrWrongLogicClassIsReportedAndTheCompone
         // The framework's own component class exists but is no logic either.
         {"SimulationComponent",
          "User defined native game logic class SimulationComponent does not derive from Game::SimulationLogic\n"},
-        // The abstract base has no object to create.
+        // Neither the abstract base nor a logic without code of its own can be created.
         {"SimulationLogic", "Failed to allocate native game logic component SimulationLogic, insufficient memory\n"},
+        {"FlyCameraLogic", "Failed to allocate native game logic component FlyCameraLogic, insufficient memory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logicClass);
