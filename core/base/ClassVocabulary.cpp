@@ -38,18 +38,11 @@ constexpr LayerClass LayerClasses[] = {
     {"RawDataBlock", "PBase", Concrete, N::Vornak, Code},
     {"ClusterFixupMarker", "PBase", Abstract, N::Vornak, Code},
     {"ClassDescriptorCollection", "PBase", Concrete, N::Vornak, Code},
-    // The game framework: the world and the components.
+    // The game framework's classes that no framework class derives from; the rest are in its own
+    // vocabulary.
     {"World", "PBase", Abstract, N::Game, Table},
-    {"PauseableComponent", "PComponent", Abstract, N::Game, Table},
     {"ActivateableComponent", "PComponent", Concrete, N::Game, Table},
-    {"AnimationComponent", "PauseableComponent", Concrete, N::Game, Table},
-    {"AudibleComponent", "PauseableComponent", Concrete, N::Game, Table},
-    {"CharacterComponent", "PauseableComponent", NoDefault, N::Game, Table},
     {"DbComponent", "PComponent", Concrete, N::Game, Table},
-    {"GuiComponent", "PauseableComponent", Concrete, N::Game, Table},
-    {"InputComponent", "PauseableComponent", Concrete, N::Game, Table},
-    {"SimulationComponent", "PauseableComponent", Concrete, N::Game, Table},
-    {"SimulationLogic", "PBase", Abstract, N::Game, Table},
     // Blend-tree animation.
     {"AnimatableTarget", "PBase", Abstract, N::Animation, Table},
     {"BTNode", "PBase", Abstract, N::Animation, Table},
@@ -137,7 +130,6 @@ constexpr LayerClass LayerClasses[] = {
     {"Seat", "PBase", Concrete, N::DovBaseballCrowdStadium, Table},
     // The application shell.
     {"Application", "PApplication", Abstract, N::Application, Table},
-    {"FlyCameraLogic", "SimulationLogic", Concrete, N::Game, Table},
     {"SteamTUSData", "PBase", Concrete, N::ApplicationNetwork, Table},
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // A double-ended queue that carries its own lock, for handing work and lines between threads:
 // pushing at the back and popping at the front each take the lock for the one operation.
+#include <cstddef>
 #include <deque>
 #include <utility>
 
@@ -33,8 +34,30 @@ public:
         return true;
     }
 
+    // Moves the first element that `matches` into `out` and closes the gap, the others keeping
+    // their order; false when none matches.
+    template <class Predicate>
+    bool takeFirst(Predicate matches, T& out)
+    {
+        Plinth::PMutexLock lock(mMutex);
+        for (auto item = mItems.begin(); item != mItems.end(); ++item) {
+            if (matches(*item)) {
+                out = std::move(*item);
+                mItems.erase(item);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    size_t getCount() const
+    {
+        Plinth::PMutexLock lock(mMutex);
+        return mItems.size();
+    }
+
 private:
-    Plinth::PMutex mMutex;
+    mutable Plinth::PMutex mMutex;
     std::deque<T> mItems;
 };
 

@@ -60,9 +60,7 @@ TEST(ClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
     const Case cases[] = {
         {"TimedBoolParam", "TimedParam", Kind::WithoutDefaultConstructor, N::Vornak, Source::Code},
         {"ClusterFixupMarker", "PBase", Kind::Abstract, N::Vornak, Source::Code},
-        {"CharacterComponent", "PauseableComponent", Kind::WithoutDefaultConstructor, N::Game, Source::Table},
-        {"PauseableComponent", "PComponent", Kind::Abstract, N::Game, Source::Table},
-        {"FlyCameraLogic", "SimulationLogic", Kind::Concrete, N::Game, Source::Table},
+        {"DbComponent", "PComponent", Kind::Concrete, N::Game, Source::Table},
         {"BTLookAtNode", "BTIKNode", Kind::WithoutDefaultConstructor, N::Animation, Source::Table},
         {"SkeletalBlendTree", "BlendTree", Kind::WithoutDefaultConstructor, N::Animation, Source::Table},
         {"BlendTree", "StateMachine", Kind::Abstract, N::Animation, Source::Table},
@@ -112,17 +110,17 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         ++perKind[layerClass.m_kind];
         withCode += layerClass.m_source == Source::Code;
     }
-    EXPECT_EQ(names.size(), 106u);
+    EXPECT_EQ(names.size(), 97u);
     EXPECT_EQ(withCode, 13);
     const std::map<N, int> expectedPerNamespace = {
-        {N::Vornak, 13},     {N::Game, 12},       {N::Animation, 25},   {N::Gui, 15},
+        {N::Vornak, 13},     {N::Game, 3},       {N::Animation, 25},   {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},            {N::Physics, 2},
         {N::Audio, 1},       {N::Application, 1}, {N::ApplicationNetwork, 1},
         {N::Dov, 1},         {N::DovBaseballCrowdStadium, 1},
     };
     EXPECT_EQ(perNamespace, expectedPerNamespace);
     const std::map<Kind, int> expectedPerKind = {
-        {Kind::Abstract, 15}, {Kind::Concrete, 56}, {Kind::WithoutDefaultConstructor, 35}};
+        {Kind::Abstract, 13}, {Kind::Concrete, 50}, {Kind::WithoutDefaultConstructor, 34}};
     EXPECT_EQ(perKind, expectedPerKind);
 }
 
@@ -168,7 +166,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 93u);
+    EXPECT_EQ(built, 84u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Font")->getParent(),
               &Plinth::getClassDescriptorFor<RawDataBlock>());
@@ -186,7 +184,7 @@ TEST(ClassVocabulary, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)
     };
     const Case cases[] = {
         {"Scheme", sizeof(RawDataBlock), alignof(RawDataBlock)},
-        {"CharacterComponent", sizeof(Plinth::PComponent), alignof(Plinth::PComponent)},
+        {"ActivateableComponent", sizeof(Plinth::PComponent), alignof(Plinth::PComponent)},
         {"SkeletalAnimationFixupMarker", sizeof(ClusterFixupMarker),
          Plinth::getClassDescriptorFor<ClusterFixupMarker>().getAlignment()},
         // Chains that reach PBase through table classes only, engine ones included, have no bytes.
@@ -233,7 +231,7 @@ TEST_F(LayerClassRegistration, AfterRegistrationAndEngineStartEveryClassIsFoundU
     // The numbering puts each class under its ancestors, across the layers.
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
     EXPECT_TRUE(global.getClassDescriptor("BTLookAtNode")->isTypeOf(*global.getClassDescriptor("BTNode")));
-    EXPECT_TRUE(global.getClassDescriptor("CharacterComponent")->isTypeOf(*global.getClassDescriptor("PComponent")));
+    EXPECT_TRUE(global.getClassDescriptor("DbComponent")->isTypeOf(*global.getClassDescriptor("PComponent")));
     EXPECT_TRUE(global.getClassDescriptor("Imageset")->isTypeOf(*global.getClassDescriptor("RawDataBlock")));
     EXPECT_TRUE(global.getClassDescriptor("SkeletalAnimationFixupMarker")
                     ->isTypeOf(Plinth::getClassDescriptorFor<ClusterFixupMarker>()));
@@ -281,6 +279,6 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
         else
             EXPECT_STREQ(descriptor->getName(), "PArray<PUInt8>");
     }
-    EXPECT_EQ(listed, 106u);
+    EXPECT_EQ(listed, 97u);
     EXPECT_NE(Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("Point3Param"), nullptr);
 }

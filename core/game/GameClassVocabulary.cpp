@@ -1,0 +1,70 @@
+#include "game/GameClassVocabulary.h"
+
+#include "base/BaseClassRegistration.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "game/PauseableComponent.h"
+#include "game/SimulationComponent.h"
+#include "game/SimulationLogic.h"
+
+namespace Vornak::Game {
+
+namespace {
+
+using N = ClassNamespace;
+constexpr Plinth::PVocabularyClassKind Concrete = Plinth::PVocabularyClassKind::Concrete;
+constexpr Plinth::PVocabularyClassKind NoDefault = Plinth::PVocabularyClassKind::WithoutDefaultConstructor;
+constexpr Plinth::PVocabularyClassKind Abstract = Plinth::PVocabularyClassKind::Abstract;
+constexpr Plinth::PVocabularyClassSource Table = Plinth::PVocabularyClassSource::Table;
+constexpr Plinth::PVocabularyClassSource Code = Plinth::PVocabularyClassSource::Code;
+
+// In construction order; the classes with code come first.
+constexpr LayerClass FrameworkClasses[] = {
+    {"PauseableComponent", "PComponent", Abstract, N::Game, Code},
+    {"SimulationComponent", "PauseableComponent", Concrete, N::Game, Code},
+    {"SimulationLogic", "PBase", Abstract, N::Game, Code},
+    {"AnimationComponent", "PauseableComponent", Concrete, N::Game, Table},
+    {"AudibleComponent", "PauseableComponent", Concrete, N::Game, Table},
+    {"CharacterComponent", "PauseableComponent", NoDefault, N::Game, Table},
+    {"GuiComponent", "PauseableComponent", Concrete, N::Game, Table},
+    {"InputComponent", "PauseableComponent", Concrete, N::Game, Table},
+    {"FlyCameraLogic", "SimulationLogic", Concrete, N::Game, Table},
+};
+
+constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {
+    // The descriptor keeps the wider stored alignment.
+    {"PauseableComponent", &Plinth::getClassDescriptorFor<PauseableComponent>, sizeof(PauseableComponent), 16},
+    {"SimulationLogic", &Plinth::getClassDescriptorFor<SimulationLogic>, sizeof(SimulationLogic),
+     alignof(SimulationLogic)},
+};
+
+Plinth::PClassVocabularyDescriptors<FrameworkClasses, LayoutClasses> sTableDescriptors;
+
+} // namespace
+
+std::span<const LayerClass> GameClassVocabulary::getClasses() { return FrameworkClasses; }
+
+const LayerClass* GameClassVocabulary::findClass(const char* name) { return sTableDescriptors.findRow(name); }
+
+Plinth::PClassDescriptor* GameClassVocabulary::findTableDescriptor(const char* name)
+{
+    return sTableDescriptors.find(name);
+}
+
+bool registerGameClasses()
+{
+    const bool layerRegistered = registerLayerClasses();
+    Plinth::getClassDescriptorFor<PauseableComponent>().registerClass();
+    Plinth::getClassDescriptorFor<SimulationComponent>().registerClass();
+    Plinth::getClassDescriptorFor<SimulationLogic>().registerClass();
+    sTableDescriptors.registerClasses([](const LayerClass&) { return true; });
+    const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
+    for (const LayerClass& frameworkClass : FrameworkClasses) {
+        const Plinth::PClassDescriptor* registered = global.getClassDescriptor(frameworkClass.m_name);
+        const Plinth::PClassDescriptor* table = sTableDescriptors.find(frameworkClass.m_name);
+        if (!registered || (table && registered != table))
+            return false;
+    }
+    return layerRegistered;
+}
+
+} // namespace Vornak::Game
