@@ -13,12 +13,15 @@ inline btQuaternion toBullet(const Vectormath::Scalar::Aos::Quat& q) { return {q
 inline Vectormath::Scalar::Aos::Vector3 fromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Vectormath::Scalar::Aos::Vector4 fromBullet(const btVector3& v, float w) { return {v.x(), v.y(), v.z(), w}; }
 
-// The rotation of a 3x3 part, through a unit quaternion, so that scale and shear fall away.
+// The rotation of a 3x3 part, through a unit quaternion, so that scale and shear fall away. The axes
+// are brought to unit length first: the quaternion of a scaled basis would turn by a wrong angle.
 inline btMatrix3x3 rotationOf(const Vectormath::Scalar::Aos::Matrix3& m)
 {
-    const btMatrix3x3 basis(m.getCol(0).getX(), m.getCol(1).getX(), m.getCol(2).getX(), m.getCol(0).getY(),
-                            m.getCol(1).getY(), m.getCol(2).getY(), m.getCol(0).getZ(), m.getCol(1).getZ(),
-                            m.getCol(2).getZ());
+    using Vectormath::Scalar::Aos::Vector3;
+    if (lengthSqr(m.getCol(0)) == 0.0f || lengthSqr(m.getCol(1)) == 0.0f || lengthSqr(m.getCol(2)) == 0.0f)
+        return btMatrix3x3::getIdentity();
+    const Vector3 x = normalize(m.getCol(0)), y = normalize(m.getCol(1)), z = normalize(m.getCol(2));
+    const btMatrix3x3 basis(x.getX(), y.getX(), z.getX(), x.getY(), y.getY(), z.getY(), x.getZ(), y.getZ(), z.getZ());
     btQuaternion q;
     basis.getRotation(q);
     q.normalize();
