@@ -51,6 +51,7 @@ struct PPhysicsBulletThread {
 class PPhysicsInterfaceBase : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsInterfaceBase);
+    static void reflectRegister();
 
     // Set by the application once initialize succeeded; loaded worlds are completed only while set.
     bool m_initialised = false;
@@ -62,6 +63,7 @@ public:
 class PPhysicsInterfaceBullet : public PPhysicsInterfaceBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsInterfaceBullet);
+    static void reflectRegister();
 
     PPhysicsInterfaceBullet() = default;
     PPhysicsInterfaceBullet(const PPhysicsInterfaceBullet&) = delete;
@@ -86,6 +88,7 @@ public:
 class alignas(16) PPhysicsInterface : public PPhysicsInterfaceBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsInterface);
+    static void reflectRegister();
 };
 
 // Points Bullet's allocation hooks at the engine allocator; done once, before Bullet allocates.

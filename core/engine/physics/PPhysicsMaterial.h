@@ -9,6 +9,7 @@ namespace Plinth::PPhysics {
 class PPhysicsMaterial : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsMaterial);
+    static void reflectRegister();
 
     float m_dynamicFriction = 0.0f;
     float m_staticFriction = 0.0f;

@@ -19,6 +19,7 @@ namespace Plinth::PPhysics {
 class PPhysicsMeshBase : public PPhysicsShape {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsMeshBase);
+    static void reflectRegister();
     PPhysicsMeshBase() { m_type = PE_PHYSICSSHAPE_MESH; }
 
     // Not owned; must outlive the Bullet objects built from it.
@@ -28,6 +29,7 @@ public:
 class PPhysicsMeshBullet : public PPhysicsMeshBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsMeshBullet);
+    static void reflectRegister();
     ~PPhysicsMeshBullet() override;
 
     // The convex hull: PE_OK, PE_UNKNOWN_ERROR without positions, PE_RESOURCE_UNAVAILABLE.
@@ -49,6 +51,7 @@ private:
 class PPhysicsMesh : public PPhysicsMeshBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsMesh);
+    static void reflectRegister();
 };
 
 } // namespace Plinth::PPhysics

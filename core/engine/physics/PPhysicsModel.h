@@ -12,6 +12,7 @@ class PPhysicsWorld;
 class PPhysicsModel : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsModel);
+    static void reflectRegister();
 
     PPhysicsModel() = default;
     PPhysicsModel(const PPhysicsModel&) = delete;

@@ -33,6 +33,7 @@ class PPhysicsShape;
 class PPhysicsRigidBodyBase : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsRigidBodyBase);
+    static void reflectRegister();
 
     PPhysicsRigidBodyBase();
 
@@ -47,6 +48,7 @@ public:
     PScene::PNode* getTargetNode() const { return m_targetNode; }
     PWorldMatrix* getTargetWorldMatrix() const { return m_targetWorldMatrix; }
     int32_t getUserId() const { return m_userId; }
+    bool isEnabledField() const { return m_enabled; }
     // Stores the material only; a built Bullet body keeps its friction until it is rebuilt.
     void setMaterialField(PPhysicsMaterial* material) { m_material = material; }
     // The world matrix of the target: the node's world matrix object when it has one, else the
@@ -83,6 +85,7 @@ public:
 class PPhysicsRigidBodyBullet : public PPhysicsRigidBodyBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsRigidBodyBullet);
+    static void reflectRegister();
 
     PPhysicsRigidBodyBullet() = default;
     // A copy has no Bullet objects of its own yet; it builds them when it enters a world.
@@ -107,6 +110,9 @@ public:
     PResult applyRigidBodyType(int32_t type);
     // applyRigidBodyType, the world's kinematic list and m_rigidBodyType.
     PResult setRigidBodyType(int32_t type);
+    PResult changeRigidBodyTypeToStatic() { return setRigidBodyType(PE_RIGIDBODYTYPE_STATIC); }
+    PResult changeRigidBodyTypeToDynamic() { return setRigidBodyType(PE_RIGIDBODYTYPE_DYNAMIC); }
+    PResult changeRigidBodyTypeToKinematic() { return setRigidBodyType(PE_RIGIDBODYTYPE_KINEMATIC); }
     PResult setMass(float mass);
     // Stores the material and copies its values into a built Bullet body.
     void setMaterial(PPhysicsMaterial* material);
@@ -145,6 +151,7 @@ private:
 class PPhysicsRigidBody : public PPhysicsRigidBodyBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsRigidBody);
+    static void reflectRegister();
 };
 
 } // namespace Plinth::PPhysics

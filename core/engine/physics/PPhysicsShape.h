@@ -38,6 +38,7 @@ enum PPhysicsShapeType : int32_t {
 class alignas(16) PPhysicsShapeBase : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsShapeBase);
+    static void reflectRegister();
 
     PPhysicsShapeBase() = default;
     PPhysicsShapeBase(const PPhysicsShapeBase&) = default;
@@ -65,6 +66,7 @@ public:
 class PPhysicsShapeBullet : public PPhysicsShapeBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsShapeBullet);
+    static void reflectRegister();
 
     PPhysicsShapeBullet() = default;
     // A copy selects no Bullet shape until it has built its own.
@@ -88,11 +90,13 @@ protected:
 class PPhysicsShape : public PPhysicsShapeBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsShape);
+    static void reflectRegister();
 };
 
 class PPhysicsBoxBase : public PPhysicsShape {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsBoxBase);
+    static void reflectRegister();
     PPhysicsBoxBase() { m_type = PE_PHYSICSSHAPE_BOX; }
 
     Vectormath::Scalar::Aos::Vector3 m_halfExtents{1.0f, 1.0f, 1.0f};
@@ -101,6 +105,7 @@ public:
 class PPhysicsBoxBullet : public PPhysicsBoxBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsBoxBullet);
+    static void reflectRegister();
     ~PPhysicsBoxBullet() override;
 
     PResult createShape() override;
@@ -113,11 +118,13 @@ public:
 class PPhysicsBox : public PPhysicsBoxBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsBox);
+    static void reflectRegister();
 };
 
 class PPhysicsSphereBase : public PPhysicsShape {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsSphereBase);
+    static void reflectRegister();
     PPhysicsSphereBase() { m_type = PE_PHYSICSSHAPE_SPHERE; }
 
     float m_radius = 1.0f;
@@ -126,6 +133,7 @@ public:
 class PPhysicsSphereBullet : public PPhysicsSphereBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsSphereBullet);
+    static void reflectRegister();
     ~PPhysicsSphereBullet() override;
 
     PResult createShape() override;
@@ -138,11 +146,13 @@ public:
 class PPhysicsSphere : public PPhysicsSphereBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsSphere);
+    static void reflectRegister();
 };
 
 class PPhysicsCylinderBase : public PPhysicsShape {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCylinderBase);
+    static void reflectRegister();
     PPhysicsCylinderBase() { m_type = PE_PHYSICSSHAPE_CYLINDER; }
 
     // Element 0 is the radius; element 1 is carried along and read by nothing.
@@ -153,6 +163,7 @@ public:
 class PPhysicsCylinderBullet : public PPhysicsCylinderBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCylinderBullet);
+    static void reflectRegister();
     ~PPhysicsCylinderBullet() override;
 
     PResult createShape() override;
@@ -168,18 +179,21 @@ public:
 class PPhysicsCylinder : public PPhysicsCylinderBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCylinder);
+    static void reflectRegister();
 };
 
 // A capsule is a cylinder whose height is the distance between its two hemisphere centres.
 class PPhysicsCapsuleBase : public PPhysicsCylinder {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCapsuleBase);
+    static void reflectRegister();
     PPhysicsCapsuleBase() { m_type = PE_PHYSICSSHAPE_CAPSULE; }
 };
 
 class PPhysicsCapsuleBullet : public PPhysicsCapsuleBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCapsuleBullet);
+    static void reflectRegister();
     ~PPhysicsCapsuleBullet() override;
 
     PResult createShape() override;
@@ -191,11 +205,13 @@ public:
 class PPhysicsCapsule : public PPhysicsCapsuleBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCapsule);
+    static void reflectRegister();
 };
 
 class PPhysicsPlaneBase : public PPhysicsShape {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsPlaneBase);
+    static void reflectRegister();
     PPhysicsPlaneBase() { m_type = PE_PHYSICSSHAPE_PLANE; }
 
     // a*x + b*y + c*z = d as (a, b, c, d).
@@ -206,6 +222,7 @@ public:
 class PPhysicsPlaneBullet : public PPhysicsPlaneBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsPlaneBullet);
+    static void reflectRegister();
     ~PPhysicsPlaneBullet() override;
 
     PResult createShape() override { return PE_UNSUPPORTED; }
@@ -218,12 +235,14 @@ public:
 class PPhysicsPlane : public PPhysicsPlaneBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsPlane);
+    static void reflectRegister();
 };
 
 // Data only: no Bullet shape is built for the tapered kinds.
 class PPhysicsTaperedCylinder : public PPhysicsShape {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsTaperedCylinder);
+    static void reflectRegister();
     PPhysicsTaperedCylinder() { m_type = PE_PHYSICSSHAPE_TAPEREDCYLINDER; }
 
     float m_upperRadiusArray[2] = {1.0f, 1.0f};
@@ -234,6 +253,7 @@ public:
 class PPhysicsTaperedCapsule : public PPhysicsTaperedCylinder {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsTaperedCapsule);
+    static void reflectRegister();
     PPhysicsTaperedCapsule() { m_type = PE_PHYSICSSHAPE_TAPEREDCAPSULE; }
 };
 

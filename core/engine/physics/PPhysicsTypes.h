@@ -33,6 +33,7 @@ enum PRigidBodyType : int32_t {
 class PRaycastResult : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PRaycastResult);
+    static void reflectRegister();
 
     bool isHit() const { return m_contactPoint.getW() != 0.0f; }
 
@@ -46,6 +47,7 @@ public:
 class PPhysicsCallbackData : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsCallbackData);
+    static void reflectRegister();
 
     PTypedObject m_collisionObjectA;
     PTypedObject m_collisionObjectB;

@@ -32,6 +32,7 @@ class PPhysicsShapeBase;
 class PPhysicsWorldBase : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsWorldBase);
+    static void reflectRegister();
 
     Vectormath::Scalar::Aos::Vector3 m_gravity{0.0f, -9.8f, 0.0f};
     // The fixed sub-step of steps requested with none.
@@ -66,6 +67,7 @@ struct PShapecastRequest : PRaycastRequest {
 class PPhysicsWorldBullet : public PPhysicsWorldBase {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsWorldBullet);
+    static void reflectRegister();
 
     PPhysicsWorldBullet();
     PPhysicsWorldBullet(const PPhysicsWorldBullet&) = delete;
@@ -147,6 +149,9 @@ private:
 class PPhysicsWorld : public PPhysicsWorldBullet {
 public:
     PLINTH_REFLECTED_CLASS(PPhysicsWorld);
+    static void reflectRegister();
+    // Completes the worlds of a loaded cluster into Bullet objects; loading never fails on it.
+    static PResult reflectFixupInstance(PInstanceList& instanceList);
 };
 
 } // namespace Plinth::PPhysics
