@@ -10,6 +10,7 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
+#include "engine/physics/PPhysicsCharacterController.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsMesh.h"
@@ -59,6 +60,9 @@ using namespace Vectormath::Scalar::Aos;
     X(PPhysicsRigidBodyBase, PBase, PClassDescriptorConcrete)                             \
     X(PPhysicsRigidBodyBullet, PPhysicsRigidBodyBase, PClassDescriptorConcrete)           \
     X(PPhysicsRigidBody, PPhysicsRigidBodyBullet, PClassDescriptorConcrete)               \
+    X(PPhysicsCharacterControllerBase, PBase, PClassDescriptorConcrete)                   \
+    X(PPhysicsCharacterControllerBullet, PPhysicsCharacterControllerBase, PClassDescriptorConcrete) \
+    X(PPhysicsCharacterController, PPhysicsCharacterControllerBullet, PClassDescriptorConcrete) \
     X(PPhysicsInterfaceBase, PBase, PClassDescriptorConcrete)                             \
     X(PPhysicsInterfaceBullet, PPhysicsInterfaceBase, PClassDescriptorConcrete)           \
     X(PPhysicsInterface, PPhysicsInterfaceBullet, PClassDescriptorAbstract)               \
@@ -125,7 +129,8 @@ PClassDescriptor* const kRegistrationOrder[] = {
     &s_PPhysicsSphereBase,     &s_PPhysicsSphereBullet,    &s_PPhysicsSphere,        &s_PPhysicsTaperedCapsule,
     &s_PPhysicsTaperedCylinder, &s_PPhysicsWorldBase,      &s_PPhysicsWorldBullet,   &s_PPhysicsWorld,
     &s_PPhysicsRigidBodyBase,  &s_PPhysicsRigidBodyBullet, &s_PPhysicsRigidBody,     &s_PPhysicsInterfaceBase,
-    &s_PPhysicsInterfaceBullet, &s_PPhysicsInterface,      &s_PRaycastResult,        &s_PPhysicsCallbackData,
+    &s_PPhysicsInterfaceBullet, &s_PPhysicsInterface,      &s_PPhysicsCharacterControllerBase,
+    &s_PPhysicsCharacterControllerBullet, &s_PPhysicsCharacterController, &s_PRaycastResult, &s_PPhysicsCallbackData,
 };
 
 class PUtilityPhysics : public PUtility {
@@ -165,6 +170,8 @@ PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsRigidBodyBullet)
 PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsInterfaceBase)
 PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsInterfaceBullet)
 PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsInterface)
+PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsCharacterControllerBullet)
+PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsCharacterController)
 #undef PLINTH_DEFINE_BARE_REGISTRATION
 
 void PPhysicsShapeBase::reflectRegister()
@@ -337,6 +344,8 @@ void PPhysicsWorldBase::reflectRegister()
     addMember<&W::m_SubTimeStep>(d, getTypeFor<float>(), "m_SubTimeStep", kHidden);
     addMember<&W::m_worldMin>(d, &getClassDescriptorFor<Vector3>(), "m_worldMin", kHidden);
     addMember<&W::m_worldMax>(d, &getClassDescriptorFor<Vector3>(), "m_worldMax", kHidden);
+    addMember<&W::m_characterControllers>(d, &s_PPhysicsCharacterControllerBase, "m_characterControllers",
+                                          kHiddenPointer);
     addMember<&W::m_kinematicRigidBodies>(d, &s_PPhysicsRigidBody, "m_kinematicRigidBodies", kHiddenPointer);
     d.addToNamespace();
 }
@@ -351,6 +360,35 @@ PResult PPhysicsWorld::reflectFixupInstance(PInstanceList& instanceList)
 {
     PPhysicsWorldBullet::finishLoadedWorlds(instanceList);
     return PE_OK;
+}
+
+void PPhysicsCharacterControllerBase::reflectRegister()
+{
+    using C = PPhysicsCharacterControllerBase;
+    PClassDescriptor& d = s_PPhysicsCharacterControllerBase;
+    PType::registerType(&d);
+    addMember<&C::m_gravity>(d, &getClassDescriptorFor<Vector3>(), "m_gravity", kHidden);
+    addMember<&C::m_targetNode>(d, &getClassDescriptorFor<PScene::PNode>(), "m_targetNode", kHiddenPointer);
+    addMember<&C::m_targetWorldMatrix>(d, &getClassDescriptorFor<PWorldMatrix>(), "m_targetWorldMatrix", kHiddenPointer);
+    addMember<&C::m_rotate>(d, getTypeFor<float>(), "m_rotate", kHidden);
+    addMember<&C::m_right>(d, getTypeFor<float>(), "m_right", kHidden);
+    addMember<&C::m_forward>(d, getTypeFor<float>(), "m_forward", kHidden);
+    addMember<&C::m_velocity>(d, getTypeFor<float>(), "m_velocity", kHidden);
+    addMember<&C::m_jump>(d, getTypeFor<bool>(), "m_jump", kHidden);
+    addMember<&C::m_isOnGround>(d, getTypeFor<bool>(), "m_isOnGround", kHidden);
+    addMember<&C::m_maxSlopeAngle>(d, getTypeFor<float>(), "m_maxSlopeAngle", kHidden);
+    addMember<&C::m_next>(d, &s_PPhysicsCharacterControllerBase, "m_next", kHiddenPointer);
+    addMember<&C::m_startPosition>(d, &getClassDescriptorFor<Point3>(), "m_startPosition", kHidden);
+    addMember<&C::m_scale>(d, &getClassDescriptorFor<Vector3>(), "m_scale", kHidden);
+    addMember<&C::m_jumpHeight>(d, getTypeFor<float>(), "m_jumpHeight", kHidden);
+    addMember<&C::m_height>(d, getTypeFor<float>(), "m_height", kHidden);
+    addMember<&C::m_radius>(d, getTypeFor<float>(), "m_radius", kHidden);
+    addMember<&C::m_world>(d, &s_PPhysicsWorld, "m_world", kHiddenPointer);
+    addMember<&C::m_graphicsOffset>(d, &getClassDescriptorFor<PMatrix4>(), "m_graphicsOffset", kHidden);
+    addMember<&C::m_invGraphicsOffset>(d, &getClassDescriptorFor<PMatrix4>(), "m_invGraphicsOffset", kHidden);
+    bindMethod<"getVelocity", &C::getVelocity>(d);
+    bindMethod<"getIsOnGround", &C::getIsOnGround>(d);
+    d.addToNamespace();
 }
 
 void PRaycastResult::reflectRegister()

@@ -8,6 +8,7 @@
 #include "engine/core/world/PInstanceList.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/physics/PBulletConversions_local.h"
+#include "engine/physics/PPhysicsCharacterController.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
@@ -44,6 +45,8 @@ PPhysicsWorldBullet::PPhysicsWorldBullet()
 PPhysicsWorldBullet::~PPhysicsWorldBullet()
 {
     removeAllModels();
+    while (m_characterControllers)
+        removeCharacterController(*m_characterControllers);
     destroyBulletWorld();
     releaseShapecastCopies(m_shapecastRequests.getCount());
     m_shapecastRequests.destroy();
@@ -119,6 +122,8 @@ PResult PPhysicsWorldBullet::updateTargets()
 {
     if (!m_dynamicsWorld)
         return PE_NOT_INITIALISED;
+    for (PPhysicsCharacterControllerBase* controller = m_characterControllers; controller; controller = controller->m_next)
+        static_cast<const PPhysicsCharacterControllerBullet*>(controller)->updateTarget();
     const btCollisionObjectArray& objects = m_dynamicsWorld->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
         const btRigidBody* bullet = btRigidBody::upcast(objects[i]);

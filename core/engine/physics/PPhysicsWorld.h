@@ -94,6 +94,9 @@ public:
     PResult addRigidBodiesFromCluster(const PCluster& cluster);
     void removeModel(PPhysicsModel& model);
     void removeAllModels();
+    // A controller enters with Bullet objects of its own, built on the way (their failure is answered).
+    PResult addCharacterController(PPhysicsCharacterControllerBase& controller);
+    void removeCharacterController(PPhysicsCharacterControllerBase& controller);
     PResult enableGroupCollision(int32_t groupA, int32_t groupB);
     PResult disableGroupCollision(int32_t groupA, int32_t groupB);
     void setGravity(const Vectormath::Scalar::Aos::Vector3& gravity);

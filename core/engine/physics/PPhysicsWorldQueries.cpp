@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/physics/PBulletConversions_local.h"
+#include "engine/physics/PPhysicsCharacterController.h"
 #include "engine/physics/PPhysicsMesh.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsShape.h"
@@ -32,6 +33,8 @@ PTypedObject typedObjectOf(const btCollisionObject* object)
     void* user = object ? object->getUserPointer() : nullptr;
     if (user && object->getInternalType() == btCollisionObject::CO_RIGID_BODY)
         return {static_cast<PPhysicsRigidBody*>(user), &getClassDescriptorFor<PPhysicsRigidBody>()};
+    if (user && object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT)
+        return {static_cast<PPhysicsCharacterController*>(user), &getClassDescriptorFor<PPhysicsCharacterController>()};
     return {nullptr, nullptr};
 }
 
