@@ -39,7 +39,8 @@ protected:
              {&getClassDescriptorFor<PString>(), &getClassDescriptorFor<PClassDescriptor>(),
               &getClassDescriptorFor<PMatrix4x3>(), &getClassDescriptorFor<PMatrix4>(),
               &getClassDescriptorFor<Vectormath::Scalar::Aos::Matrix4>(), &getClassDescriptorFor<Vector3>(),
-              &getClassDescriptorFor<Vector4>(), &getClassDescriptorFor<Vectormath::Scalar::Aos::Quat>()}) {
+              &getClassDescriptorFor<Vector4>(), &getClassDescriptorFor<Vectormath::Scalar::Aos::Quat>(),
+              &getClassDescriptorFor<Vectormath::Scalar::Aos::Point3>()}) {
             value->registerClass();
             value->addToNamespace();
         }
