@@ -10,6 +10,7 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
+#include "engine/physics/PPhysicsCharacterCamera.h"
 #include "engine/physics/PPhysicsCharacterController.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
@@ -66,6 +67,7 @@ using namespace Vectormath::Scalar::Aos;
     X(PPhysicsInterfaceBase, PBase, PClassDescriptorConcrete)                             \
     X(PPhysicsInterfaceBullet, PPhysicsInterfaceBase, PClassDescriptorConcrete)           \
     X(PPhysicsInterface, PPhysicsInterfaceBullet, PClassDescriptorAbstract)               \
+    X(PPhysicsCharacterCamera, PBase, PClassDescriptorConcrete)                           \
     X(PRaycastResult, PBase, PClassDescriptorConcrete)                                    \
     X(PPhysicsCallbackData, PBase, PClassDescriptorWithoutDefaultConstructor)
 
@@ -131,6 +133,7 @@ PClassDescriptor* const kRegistrationOrder[] = {
     &s_PPhysicsRigidBodyBase,  &s_PPhysicsRigidBodyBullet, &s_PPhysicsRigidBody,     &s_PPhysicsInterfaceBase,
     &s_PPhysicsInterfaceBullet, &s_PPhysicsInterface,      &s_PPhysicsCharacterControllerBase,
     &s_PPhysicsCharacterControllerBullet, &s_PPhysicsCharacterController, &s_PRaycastResult, &s_PPhysicsCallbackData,
+    &s_PPhysicsCharacterCamera,
 };
 
 class PUtilityPhysics : public PUtility {
@@ -388,6 +391,26 @@ void PPhysicsCharacterControllerBase::reflectRegister()
     addMember<&C::m_invGraphicsOffset>(d, &getClassDescriptorFor<PMatrix4>(), "m_invGraphicsOffset", kHidden);
     bindMethod<"getVelocity", &C::getVelocity>(d);
     bindMethod<"getIsOnGround", &C::getIsOnGround>(d);
+    d.addToNamespace();
+}
+
+void PPhysicsCharacterCamera::reflectRegister()
+{
+    using C = PPhysicsCharacterCamera;
+    PClassDescriptor& d = s_PPhysicsCharacterCamera;
+    PType::registerType(&d);
+    addMember<&C::m_collisionRadius>(d, getTypeFor<float>(), "m_collisionRadius", 0);
+    addMember<&C::m_targetDistance>(d, getTypeFor<float>(), "m_targetDistance", 0);
+    addMember<&C::m_targetHeight>(d, getTypeFor<float>(), "m_targetHeight", 0);
+    addMember<&C::m_contactEpsilon>(d, getTypeFor<float>(), "m_contactEpsilon", 0);
+    addMember<&C::m_minimumCameraDistance>(d, getTypeFor<float>(), "m_minimumCameraDistance", 0);
+    addMember<&C::m_smoothingRate>(d, getTypeFor<float>(), "m_smoothingRate", 0);
+    addMember<&C::m_springTension>(d, getTypeFor<float>(), "m_springTension", 0);
+    addMember<&C::m_nearCameraYAdjust>(d, getTypeFor<float>(), "m_nearCameraYAdjust", 0);
+    bindMethod<"update", &C::update>(d);
+    bindMethod<"getCameraPosition", &C::getCameraPosition>(d);
+    bindMethod<"getCameraTarget", &C::getCameraTarget>(d);
+    bindMethod<"getCameraDirection", &C::getCameraDirection>(d);
     d.addToNamespace();
 }
 
