@@ -1,0 +1,97 @@
+#pragma once
+// The process-wide physics interface: the Bullet objects all worlds share (collision configuration,
+// dispatcher, constraint solver) and the one thread, "PlinthEngineBulletThread", that steps one
+// world at a time between a start and a done semaphore.
+#include <cstdint>
+
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
+#include "engine/core/threads/PSemaphore.h"
+#include "engine/core/threads/PThread.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btSequentialImpulseConstraintSolver;
+
+namespace Plinth::PPhysics {
+
+class PPhysicsWorldBullet;
+
+struct PPhysicsInterfaceParameters {
+    uint32_t m_unused = 0;
+    // Bullet's allocations go through the engine allocator.
+    bool m_routeBulletAllocations = true;
+    int32_t m_asyncQuerySlots = 16;
+};
+
+// The hand-over record between the caller and the physics thread.
+struct PPhysicsBulletThread {
+    static constexpr uint32_t kStackSize = 0x20000;
+    static constexpr const char* kThreadName = "PlinthEngineBulletThread";
+
+    // PE_NOT_INITIALISED, without touching the semaphores, when the thread is not ready.
+    PResult requestStep(PPhysicsWorldBullet* world, float timeStep, float fixedSubStep);
+    PResult waitForStep();
+    // The thread's loop: step the handed world, run its queued queries, signal done.
+    static uint32_t run(void* record);
+
+    PThread m_thread;
+    bool m_started = false;
+    PSemaphore m_startSemaphore;
+    bool m_startSemaphoreCreated = false;
+    PSemaphore m_doneSemaphore;
+    bool m_doneSemaphoreCreated = false;
+    PPhysicsWorldBullet* m_world = nullptr;
+    float m_timeStep = 0.0f;
+    float m_fixedSubStep = 1.0f / 60.0f;
+    bool m_stop = false;
+    bool m_ready = false;
+};
+
+class PPhysicsInterfaceBase : public PBase {
+public:
+    PLINTH_REFLECTED_CLASS(PPhysicsInterfaceBase);
+    static void reflectRegister();
+
+    // Set by the application once initialize succeeded; loaded worlds are completed only while set.
+    bool m_initialised = false;
+    uint32_t m_unused = 0;
+    // The ray-cast capacity of every world created afterwards.
+    int32_t m_asyncQuerySlots = 16;
+};
+
+class PPhysicsInterfaceBullet : public PPhysicsInterfaceBase {
+public:
+    PLINTH_REFLECTED_CLASS(PPhysicsInterfaceBullet);
+    static void reflectRegister();
+
+    PPhysicsInterfaceBullet() = default;
+    PPhysicsInterfaceBullet(const PPhysicsInterfaceBullet&) = delete;
+    PPhysicsInterfaceBullet& operator=(const PPhysicsInterfaceBullet&) = delete;
+
+    // The process-wide interface, built on first use.
+    static PPhysicsInterfaceBullet& getInterface();
+
+    // Creates the shared Bullet objects and starts the physics thread; answers the thread start.
+    PResult initialize(const PPhysicsInterfaceParameters& parameters);
+    // Stops the thread (when started) and deletes the shared objects.
+    PResult terminate();
+    PResult startThread();
+    PResult waitForStep() { return m_thread.waitForStep(); }
+
+    btDefaultCollisionConfiguration* m_collisionConfiguration = nullptr;
+    btCollisionDispatcher* m_dispatcher = nullptr;
+    btSequentialImpulseConstraintSolver* m_solver = nullptr;
+    PPhysicsBulletThread m_thread;
+};
+
+class alignas(16) PPhysicsInterface : public PPhysicsInterfaceBullet {
+public:
+    PLINTH_REFLECTED_CLASS(PPhysicsInterface);
+    static void reflectRegister();
+};
+
+// Points Bullet's allocation hooks at the engine allocator; done once, before Bullet allocates.
+void routeBulletAllocations();
+
+} // namespace Plinth::PPhysics

@@ -1,0 +1,96 @@
+// One world step with 1,000 resting bodies: the module's step on its physics thread (hand-over,
+// step, queued queries, wait, copy to the targets) against Bullet's own stepSimulation of the same
+// bodies on the calling thread.
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/bench/PBenchmark.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/physics/PPhysicsInterface.h"
+#include "engine/physics/PPhysicsMaterial.h"
+#include "engine/physics/PPhysicsModel.h"
+#include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/physics/PPhysicsShape.h"
+#include "engine/physics/PPhysicsWorld.h"
+
+using namespace Plinth;
+using namespace Plinth::PPhysics;
+using Vectormath::Scalar::Aos::Vector3;
+using Vectormath::Scalar::Aos::Vector4;
+
+namespace {
+
+constexpr int kSide = 10;
+constexpr int kLayers = 10;
+constexpr uint32_t kRepetitions = 30;
+constexpr float kStep = 1.0f / 60.0f;
+
+// Boxes in a 10 x 10 grid, ten layers high, with their own targets, over a ground plane.
+struct RestingStack {
+    RestingStack()
+    {
+        m_material.m_staticFriction = 0.8f;
+        m_ground.m_equationCoefficient = Vector4(0.0f, 1.0f, 0.0f, 0.0f);
+        m_box.m_halfExtents = Vector3(0.5f, 0.5f, 0.5f);
+        add(m_ground, PE_RIGIDBODYTYPE_STATIC, Vector3(0.0f, 0.0f, 0.0f), nullptr);
+        for (int y = 0; y < kLayers; ++y)
+            for (int x = 0; x < kSide; ++x)
+                for (int z = 0; z < kSide; ++z)
+                    add(m_box, PE_RIGIDBODYTYPE_DYNAMIC, Vector3(float(x) * 1.1f, 0.5f + float(y), float(z) * 1.1f),
+                        &m_targets.emplace_back(std::make_unique<PWorldMatrix>()));
+        m_world.addRigidBody(m_model);
+        // Let them settle into a resting stack before anything is timed.
+        for (int i = 0; i < 240; ++i)
+            m_world.step(kStep, kStep);
+    }
+    ~RestingStack()
+    {
+        m_world.removeModel(m_model);
+        m_bodies.clear();
+    }
+    void add(PPhysicsShape& shape, PRigidBodyType type, const Vector3& position, std::unique_ptr<PWorldMatrix>* target)
+    {
+        auto body = std::make_unique<PPhysicsRigidBody>();
+        body->m_shapes.resize(1);
+        body->m_shapes[0] = &shape;
+        body->m_material = &m_material;
+        body->m_mass = 1.0f;
+        body->m_initialPosition = position;
+        body->m_targetWorldMatrix = target ? target->get() : nullptr;
+        body->setRigidBodyType(type);
+        m_model.addRigidBody(*body);
+        m_bodies.push_back(std::move(body));
+    }
+
+    PPhysicsWorld m_world;
+    PPhysicsModel m_model;
+    PPhysicsMaterial m_material;
+    PPhysicsPlane m_ground;
+    PPhysicsBox m_box;
+    std::vector<std::unique_ptr<PWorldMatrix>> m_targets;
+    std::vector<std::unique_ptr<PPhysicsRigidBody>> m_bodies;
+};
+
+} // namespace
+
+int main()
+{
+    PPhysicsInterfaceBullet& physics = PPhysicsInterfaceBullet::getInterface();
+    if (physics.initialize(PPhysicsInterfaceParameters{}) != PE_OK)
+        return 1;
+    physics.m_initialised = true;
+    {
+        RestingStack stack;
+        PBench::printTitle("One step of 1,000 resting boxes");
+        const double bullet = PBench::bestOf(kRepetitions, [&] {
+            stack.m_world.getDynamicsWorld()->stepSimulation(kStep, 1, kStep);
+        });
+        const double engine = PBench::bestOf(kRepetitions, [&] { stack.m_world.step(kStep, kStep); });
+        PBench::printFigure("world step on the physics thread", engine, "Bullet's stepSimulation", bullet,
+                            PBench::PRatio::MultipleOfTime);
+    }
+    physics.terminate();
+    return 0;
+}

@@ -1,0 +1,192 @@
+#include <btBulletDynamicsCommon.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/maths/PVectormathReflection.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PEnumDescriptor.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/geometry/PShape.h"
+#include "engine/physics/PPhysicsInterface.h"
+#include "engine/physics/PPhysicsReflection.h"
+#include "engine/scene/PNode.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
+#include "PhysicsTestSupport.h"
+
+namespace Plinth::Testing {
+namespace {
+
+using namespace PPhysics;
+using Vectormath::Scalar::Aos::Vector3;
+using Vectormath::Scalar::Aos::Vector4;
+
+class PhysicsReflectionTest : public ReflectionTest {
+protected:
+    void SetUp() override
+    {
+        ReflectionTest::SetUp();
+        PType::registerCoreTypes();
+        PInternal::registerBaseClass();
+        PSerialization::PUtilitySerialization::instance().initialize();
+        for (PClassDescriptor* value :
+             {&getClassDescriptorFor<PString>(), &getClassDescriptorFor<PClassDescriptor>(),
+              &getClassDescriptorFor<PMatrix4x3>(), &getClassDescriptorFor<PMatrix4>(),
+              &getClassDescriptorFor<Vectormath::Scalar::Aos::Matrix4>(), &getClassDescriptorFor<Vector3>(),
+              &getClassDescriptorFor<Vector4>(), &getClassDescriptorFor<Vectormath::Scalar::Aos::Quat>(),
+              &getClassDescriptorFor<Vectormath::Scalar::Aos::Point3>()}) {
+            value->registerClass();
+            value->addToNamespace();
+        }
+        for (PClassDescriptor* descriptor :
+             {&getClassDescriptorFor<PTypedObject>(), &getClassDescriptorFor<PWorldMatrix>(),
+              &getClassDescriptorFor<PScene::PNode>(), &getClassDescriptorFor<PGeometry::PShape>()})
+            descriptor->registerClass();
+        ASSERT_EQ(registerPhysicsModule(), PE_OK);
+        PNamespace::initialiseClasses();
+    }
+    void TearDown() override
+    {
+        PSerialization::PUtilitySerialization::instance().terminate();
+        ReflectionTest::TearDown();
+    }
+
+    template <class T>
+    static T* make(PCluster& cluster)
+    {
+        return static_cast<T*>(static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<T>())));
+    }
+};
+
+TEST_F(PhysicsReflectionTest, TheModuleRegistersItsClassesAndEnumerations)
+{
+    const PClassDescriptor* body = globalNamespace()->getClassDescriptor("PPhysicsRigidBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getParent(), &getClassDescriptorFor<PPhysicsRigidBodyBullet>());
+    for (const char* abstractName : {"PPhysicsShapeBase", "PPhysicsInterface"}) {
+        const PClassDescriptor* descriptor = globalNamespace()->getClassDescriptor(abstractName);
+        ASSERT_NE(descriptor, nullptr) << abstractName;
+        EXPECT_TRUE(descriptor->hasFlags(PClassDescriptor::Abstract)) << abstractName;
+    }
+    const PClassDescriptor* callbackData = globalNamespace()->getClassDescriptor("PPhysicsCallbackData");
+    ASSERT_NE(callbackData, nullptr);
+    EXPECT_TRUE(callbackData->hasFlags(PClassDescriptor::NoDefaultConstructor));
+
+    int32_t value = -1;
+    ASSERT_NE(PEnumDescriptor::find("PCollisionGroup"), nullptr);
+    EXPECT_TRUE(PEnumDescriptor::find("PCollisionGroup")->getValue("PE_COLLISIONGROUP_LAYER11", &value));
+    EXPECT_EQ(value, 14);
+    ASSERT_NE(PEnumDescriptor::find("PRigidBodyType"), nullptr);
+    EXPECT_TRUE(PEnumDescriptor::find("PRigidBodyType")->getValue("PE_RIGIDBODYTYPE_KINEMATIC", &value));
+    EXPECT_EQ(value, 2);
+
+    // A second start registers nothing twice.
+    const std::vector<std::string> before = registeredClassNames();
+    EXPECT_EQ(registerPhysicsModule(), PE_OK);
+    EXPECT_EQ(registeredClassNames(), before);
+}
+
+TEST_F(PhysicsReflectionTest, ACapsuleShowsTheShapeMembersAndItsOwnCylinderFields)
+{
+    const PClassDescriptor& capsule = getClassDescriptorFor<PPhysicsCapsule>();
+    std::vector<std::string> chain;
+    for (const PClassDescriptor* d = &capsule; d; d = d->getParent())
+        chain.emplace_back(d->getName());
+    EXPECT_EQ(chain, (std::vector<std::string>{"PPhysicsCapsule", "PPhysicsCapsuleBullet", "PPhysicsCapsuleBase",
+                                               "PPhysicsShape", "PPhysicsShapeBullet", "PPhysicsShapeBase", "PBase"}));
+    std::vector<std::string> own;
+    for (const PClassMember* member : PSimpleDoubleListRange<PClassMember>(getClassDescriptorFor<PPhysicsCapsuleBase>().getDataMembers()))
+        own.emplace_back(member->m_name);
+    EXPECT_EQ(own, (std::vector<std::string>{"m_radiusArray", "m_height"}));
+
+    // The tapered capsule built in place has the tapered defaults and its own kind.
+    alignas(PPhysicsTaperedCapsule) unsigned char storage[sizeof(PPhysicsTaperedCapsule)];
+    ASSERT_TRUE(getClassDescriptorFor<PPhysicsTaperedCapsule>().constructInstance(storage));
+    auto* tapered = reinterpret_cast<PPhysicsTaperedCapsule*>(storage);
+    EXPECT_EQ(tapered->m_type, PE_PHYSICSSHAPE_TAPEREDCAPSULE);
+    EXPECT_EQ(tapered->m_lowerRadiusArray[1], 2.0f);
+    EXPECT_EQ(tapered->m_height, 3.0f);
+    tapered->~PPhysicsTaperedCapsule();
+}
+
+TEST_F(PhysicsReflectionTest, ASavedWorldLoadsAndIsCompletedIntoBulletObjects)
+{
+    std::string bytes(1 << 20, '\0');
+    {
+        PCluster saved;
+        auto* world = make<PPhysicsWorld>(saved);
+        auto* model = make<PPhysicsModel>(saved);
+        auto* material = make<PPhysicsMaterial>(saved);
+        auto* plane = make<PPhysicsPlane>(saved);
+        plane->m_equationCoefficient = Vector4(0.0f, 1.0f, 0.0f, 0.0f);
+        auto* ball = make<PPhysicsSphere>(saved);
+        ball->m_radius = 0.5f;
+        auto* floor = make<PPhysicsRigidBody>(saved);
+        auto* falling = make<PPhysicsRigidBody>(saved);
+        falling->m_rigidBodyType = PE_RIGIDBODYTYPE_DYNAMIC;
+        falling->m_mass = 2.0f;
+        falling->m_initialPosition = Vector3(0.0f, 4.0f, 0.0f);
+        for (auto [body, shape] : {std::pair{floor, static_cast<PPhysicsShape*>(plane)}, std::pair{falling, static_cast<PPhysicsShape*>(ball)}}) {
+            // Two entries: the cluster writer drops a shared array's single pointer kept in place.
+            ASSERT_EQ(body->m_shapes.resize(2), PE_OK);
+            body->m_shapes[0] = shape;
+            body->m_shapes[1] = shape;
+            body->m_material = material;
+            body->m_model = model;
+        }
+        floor->m_next = falling;
+        model->m_rigidBodies = floor;
+        model->m_world = world;
+        world->m_models = model;
+        PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+        ASSERT_EQ(PSerialization::PBinary::writeCluster(saved, stream, {}), PE_OK);
+        bytes.resize(stream.getPosition());
+        // Nothing was built in Bullet; the objects go with the cluster.
+        world->m_models = nullptr;
+        model->m_rigidBodies = nullptr;
+        floor->m_model = falling->m_model = nullptr;
+    }
+    PCluster loaded;
+    PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(PSerialization::PBinary::readCluster(stream, loaded), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
+    ASSERT_EQ(PCluster::finishAssetReferences(loaded), PE_OK);
+
+    PCluster::ObjectIteratorBase worlds(loaded, getClassDescriptorFor<PPhysicsWorld>());
+    ASSERT_NE(worlds.getObject(), nullptr);
+    auto& world = *static_cast<PPhysicsWorld*>(worlds.getObject());
+    ASSERT_NE(world.getDynamicsWorld(), nullptr);
+    EXPECT_EQ(world.getDynamicsWorld()->getNumCollisionObjects(), 2);
+    ASSERT_NE(world.m_models, nullptr);
+    PPhysicsRigidBody* falling = world.m_models->m_rigidBodies->m_next;
+    ASSERT_NE(falling, nullptr);
+    EXPECT_EQ(falling->m_shapes[0]->m_type, PE_PHYSICSSHAPE_SPHERE);
+    EXPECT_EQ(falling->getCompoundShape()->getNumChildShapes(), 2);
+
+    for (int i = 0; i < 180; ++i)
+        ASSERT_EQ(world.step(1.0f / 60.0f, 1.0f / 60.0f), PE_OK);
+    EXPECT_NEAR(falling->getBulletTransform().getTranslation().getY(), 0.5f, 0.02f);
+    world.removeAllModels();
+
+    // Loaded before the interface is up, a world stays without Bullet objects and the load succeeds.
+    PPhysicsInterfaceBullet& physics = PPhysicsInterfaceBullet::getInterface();
+    physics.m_initialised = false;
+    PCluster early;
+    PSerialization::PStreamReaderMemory again(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(PSerialization::PBinary::readCluster(again, early), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(early), PE_OK);
+    EXPECT_EQ(PCluster::finishAssetReferences(early), PE_OK);
+    physics.m_initialised = true;
+    PCluster::ObjectIteratorBase earlyWorlds(early, getClassDescriptorFor<PPhysicsWorld>());
+    ASSERT_NE(earlyWorlds.getObject(), nullptr);
+    EXPECT_EQ(static_cast<PPhysicsWorld*>(earlyWorlds.getObject())->getDynamicsWorld(), nullptr);
+}
+
+} // namespace
+} // namespace Plinth::Testing
