@@ -43,18 +43,18 @@ public:
     // Disconnects everything, then releases every slot and the storage.
     void release();
 
-    // Detaches and uncounts every connection whose dispatcher calls `Handler` on `owner`.
+    // Detaches and uncounts every connection whose dispatcher calls `handler` on `owner`.
     // The pair is given as it was to Source::connect.
-    template <auto Handler, typename Owner>
-    void disconnect(Owner* owner)
+    template <typename Arg, typename Owner, typename Result, typename Declarer>
+    void disconnect(Result (Declarer::*handler)(Arg), Owner* owner)
     {
-        disconnectMatching(EventDispatcherBase::makeKey(DelegateOf<Handler>::template member<Handler>(owner)));
+        disconnectMatching(EventDispatcherBase::makeKey(HandlerBinding<Arg, Owner, Result>{owner, handler}));
     }
-    // True when a counted connection's dispatcher calls `Handler` on `owner` (suspended or not).
-    template <auto Handler, typename Owner>
-    bool isConnected(Owner* owner) const
+    // True when a counted connection's dispatcher calls `handler` on `owner` (suspended or not).
+    template <typename Arg, typename Owner, typename Result, typename Declarer>
+    bool isConnected(Result (Declarer::*handler)(Arg), Owner* owner) const
     {
-        return holdsMatching(EventDispatcherBase::makeKey(DelegateOf<Handler>::template member<Handler>(owner)));
+        return holdsMatching(EventDispatcherBase::makeKey(HandlerBinding<Arg, Owner, Result>{owner, handler}));
     }
 
     uint32_t getCount() const { return mCount; }

@@ -8,11 +8,11 @@ namespace Vornak::Event {
 class ConnectionOwner {
 public:
     // The manager's disconnect, with the same arguments: every connection whose dispatcher calls
-    // `Handler` on `owner` goes.
-    template <auto Handler, typename Owner>
-    void disconnect(Owner* owner)
+    // `handler` on `owner` goes.
+    template <typename Arg, typename Owner, typename Result, typename Declarer>
+    void disconnect(Result (Declarer::*handler)(Arg), Owner* owner)
     {
-        mConnections.disconnect<Handler>(owner);
+        mConnections.disconnect(handler, owner);
     }
 
     ConnectionManager& getConnections() { return mConnections; }

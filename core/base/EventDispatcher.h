@@ -1,31 +1,43 @@
 #pragma once
-// The listener end of a connection: a dispatcher holds the handler bound to its owner and calls
-// it with each delivered event. One class exists per event parameter type; the source only ever
-// sees the base.
+// The listener end of a connection: a dispatcher remembers an owner and one of its member
+// functions and calls it with its own copy of each delivered event. One class exists per
+// pair of event type and owner type; the source only ever sees the base.
 #include <type_traits>
 
-#include "base/Delegate.h"
 #include "engine/core/memory/PMemory.h"
 
 namespace Vornak::Event {
 
-// One byte per handler type: its address tells handler types apart, so a dispatcher only
-// compares a key whose handler has its own parameter list. Not const, so that no two can be merged.
-template <typename Handler>
-inline char kHandlerKind = 0;
+// A handler bound to the object it runs on. Two bindings are equal when both fields are.
+template <typename Arg, typename Owner, typename Result = void>
+struct HandlerBinding {
+    using Value = std::remove_cvref_t<Arg>;
+
+    Owner* mObject;
+    Result (Owner::*mHandler)(Arg);
+
+    // The handler's result, if any, is dropped.
+    void call(const Value& value) const { (mObject->*mHandler)(value); }
+    bool operator==(const HandlerBinding&) const = default;
+};
+
+// One byte per binding type: its address tells binding types apart, so a dispatcher only
+// compares a key whose binding has its own shape. Not const, so that no two can be merged.
+template <typename Binding>
+inline char kBindingKind = 0;
 
 class EventDispatcherBase : public Plinth::PMemoryBase {
 public:
-    // What lookups by handler pass to `matches`: a handler and the kind of handler it is.
+    // What lookups by handler pass to `matches`: a binding and the kind of binding it is.
     struct HandlerKey {
         const void* mKind;
-        const void* mHandler;
+        const void* mBinding;
     };
 
-    template <typename... Args>
-    static HandlerKey makeKey(const Delegate<Args...>& handler)
+    template <typename Binding>
+    static HandlerKey makeKey(const Binding& binding)
     {
-        return {&kHandlerKind<Delegate<Args...>>, &handler};
+        return {&kBindingKind<Binding>, &binding};
     }
 
     virtual ~EventDispatcherBase() = default;
@@ -34,36 +46,25 @@ public:
     virtual bool matches(const HandlerKey& key) const = 0;
 };
 
-// `Arg` is the handler's parameter as declared: a value parameter gets its own copy of the event.
-template <typename Arg>
+template <typename Arg, typename Owner, typename Result = void>
 class EventDispatcher final : public EventDispatcherBase {
 public:
-    using Handler = Delegate<Arg>;
-    using Value = std::remove_cvref_t<Arg>;
+    using Binding = HandlerBinding<Arg, Owner, Result>;
 
-    explicit EventDispatcher(const Handler& handler) : mHandler(handler) {}
+    EventDispatcher(Result (Owner::*handler)(Arg), Owner* owner) : mBinding{owner, handler} {}
 
-    void invoke(const void* event) const override { mHandler(*static_cast<const Value*>(event)); }
+    void invoke(const void* event) const override
+    {
+        mBinding.call(*static_cast<const typename Binding::Value*>(event));
+    }
 
     bool matches(const HandlerKey& key) const override
     {
-        return key.mKind == &kHandlerKind<Handler> && *static_cast<const Handler*>(key.mHandler) == mHandler;
+        return key.mKind == &kBindingKind<Binding> && *static_cast<const Binding*>(key.mBinding) == mBinding;
     }
 
-    const Handler& getHandler() const { return mHandler; }
-
 private:
-    Handler mHandler;
+    Binding mBinding;
 };
-
-// The dispatcher of the handler type that binds `Method`; event handlers take one parameter.
-template <typename Handler>
-struct DispatcherOfHandler;
-template <typename Arg>
-struct DispatcherOfHandler<Delegate<Arg>> {
-    using Type = EventDispatcher<Arg>;
-};
-template <auto Method>
-using EventDispatcherOf = typename DispatcherOfHandler<DelegateOf<Method>>::Type;
 
 } // namespace Vornak::Event

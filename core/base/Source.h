@@ -31,11 +31,11 @@ public:
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
 
-    // Binds `Handler` on `owner` to this source: a new connection and dispatcher, linked as
+    // Binds `handler` on `owner` to this source: a new connection and dispatcher, linked as
     // the newest connection. A null handle (reported) when either cannot be allocated. The
     // handler may be declared in a base of Owner; it then runs on that base part.
-    template <auto Handler, typename Owner>
-    ConnectionHandle connect(Owner* owner);
+    template <typename Arg, typename Owner, typename Result, typename Declarer>
+    ConnectionHandle connect(Result (Declarer::*handler)(Arg), Owner* owner);
 
     // Links a connection whose source field names this source and takes a reference for
     // the returned handle.
@@ -81,13 +81,11 @@ private:
     DeliveryRecord* mDeliveryChain = nullptr;
 };
 
-template <auto Handler, typename Owner>
-ConnectionHandle Source::connect(Owner* owner)
+template <typename Arg, typename Owner, typename Result, typename Declarer>
+ConnectionHandle Source::connect(Result (Declarer::*handler)(Arg), Owner* owner)
 {
-    using Dispatcher = EventDispatcherOf<Handler>;
     void* connectionBlock = Connection::operator new(sizeof(Connection));
-    EventDispatcherBase* dispatcher =
-        connectionBlock ? new Dispatcher(Dispatcher::Handler::template member<Handler>(owner)) : nullptr;
+    EventDispatcherBase* dispatcher = connectionBlock ? new EventDispatcher<Arg, Owner, Result>(handler, owner) : nullptr;
     return connectDispatcher(connectionBlock, dispatcher);
 }
 

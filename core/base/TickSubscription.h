@@ -73,8 +73,9 @@ public:
     TickSubscription* subscribe(float period_s, bool scaled, bool repeat);
     // subscribe, then connect `handler` on `owner` to the new subscription's source. A null
     // handle when either step fails; an unconnected subscription goes at its next update.
-    template <auto Handler, typename Owner>
-    Event::ConnectionHandle subscribeAndConnect(float period_s, bool scaled, bool repeat, Owner* owner);
+    template <typename Arg, typename Owner, typename Result, typename Declarer>
+    Event::ConnectionHandle subscribeAndConnect(float period_s, bool scaled, bool repeat,
+                                                Result (Declarer::*handler)(Arg), Owner* owner);
 
     // Advances every listed subscription in order by `timeStep_s`, unscaled ones by the step
     // divided by the clock's scale. A subscription goes once it has fired without repeat or
@@ -116,11 +117,12 @@ private:
     static TickSubscriptionList* sLists;
 };
 
-template <auto Handler, typename Owner>
-Event::ConnectionHandle TickSubscriptionList::subscribeAndConnect(float period_s, bool scaled, bool repeat, Owner* owner)
+template <typename Arg, typename Owner, typename Result, typename Declarer>
+Event::ConnectionHandle TickSubscriptionList::subscribeAndConnect(float period_s, bool scaled, bool repeat,
+                                                                  Result (Declarer::*handler)(Arg), Owner* owner)
 {
     TickSubscription* subscription = subscribe(period_s, scaled, repeat);
-    return subscription ? subscription->getSource().template connect<Handler>(owner) : Event::ConnectionHandle();
+    return subscription ? subscription->getSource().connect(handler, owner) : Event::ConnectionHandle();
 }
 
 } // namespace Vornak

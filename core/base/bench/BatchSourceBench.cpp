@@ -49,7 +49,7 @@ double timeBatched(std::vector<Counter>& counters)
     BatchSource<Sample> source(&queue);
     std::vector<ConnectionHandle> handles;
     for (Counter& counter : counters)
-        handles.push_back(source.connect<&Counter::onSample>(&counter));
+        handles.push_back(source.connect(&Counter::onSample, &counter));
     return PBench::bestOf(Repetitions, [&] {
         for (uint32_t round = 0; round < Rounds; ++round) {
             for (uint32_t e = 0; e < EventsPerFlush; ++e)

@@ -25,8 +25,8 @@ struct TwoBatchedSources {
     PendingDispatchQueue queue;
     IntBatch a{&queue}, b{&queue};
     Listener listenerA{log, "A"}, listenerB{log, "B"};
-    ConnectionHandle ha = a.connect<&Listener::onInt>(&listenerA);
-    ConnectionHandle hb = b.connect<&Listener::onInt>(&listenerB);
+    ConnectionHandle ha = a.connect(&Listener::onInt, &listenerA);
+    ConnectionHandle hb = b.connect(&Listener::onInt, &listenerB);
 };
 
 struct TypeOnlyAskedHere {};
@@ -88,7 +88,7 @@ TEST(BatchSource, PostingToItselfDuringDeliveryKeepsEveryEvent)
     // second listener has still to hear the event being delivered.
     TwoBatchedSources fixture;
     Listener first(fixture.log, "first");
-    ConnectionHandle hf = fixture.a.connect<&Listener::onInt>(&first);
+    ConnectionHandle hf = fixture.a.connect(&Listener::onInt, &first);
     first.mAction = [&](int value) {
         if (value == 1) {
             fixture.a.post(100);
@@ -114,9 +114,9 @@ TEST(BatchSource, DestroyedOrDetachedSourcesDeliverNothingAndTheFlushGoesOn)
         PendingDispatchQueue queue;
         Listener listener(log, "kept");
         IntBatch kept(&queue);
-        ConnectionHandle hk = kept.connect<&Listener::onInt>(&listener);
+        ConnectionHandle hk = kept.connect(&Listener::onInt, &listener);
         auto dropped = std::make_unique<IntBatch>(&queue);
-        ConnectionHandle hd = dropped->connect<&Listener::onInt>(&listener);
+        ConnectionHandle hd = dropped->connect(&Listener::onInt, &listener);
         dropped->post(1);
         kept.post(2);
         dropped->post(3);
@@ -206,7 +206,7 @@ TEST(ImmediateSource, RaiseCallsEveryListenerBeforeReturning)
     ImmediateSource<int> source;
     source.raise(1);
     Listener a(log, "a");
-    ConnectionHandle ha = source.connect<&Listener::onInt>(&a);
+    ConnectionHandle ha = source.connect(&Listener::onInt, &a);
     source.raise(2);
     EXPECT_EQ(log, (CallLog{"a:2"}));
 }

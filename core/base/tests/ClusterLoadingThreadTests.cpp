@@ -189,9 +189,9 @@ TEST_F(ClusterLoadingThreadTest, RequestsLoadOnTheWorkerAndArriveOnTheMainThroug
     auto* staticRequest = service.requestStaticClusterLoad(staticClusters, texts({statics[0], statics[1]}));
     // Posted last: while its fixup holds the worker, every other request is done.
     auto* lastRequest = service.requestStaticClusterLoad(lastClusters, texts({last}));
-    const auto levelConnection = levelRequest->mCompletion.connect<&ResultLog::onLevel>(&log);
-    const auto staticConnection = staticRequest->mCompletion.connect<&ResultLog::onStatic>(&log);
-    const auto lastConnection = lastRequest->mCompletion.connect<&ResultLog::onStatic>(&log);
+    const auto levelConnection = levelRequest->mCompletion.connect(&ResultLog::onLevel, &log);
+    const auto staticConnection = staticRequest->mCompletion.connect(&ResultLog::onStatic, &log);
+    const auto lastConnection = lastRequest->mCompletion.connect(&ResultLog::onStatic, &log);
 
     ASSERT_EQ(service.start(), PE_OK);
     ASSERT_EQ(mReached.wait(), PE_OK);
@@ -232,8 +232,8 @@ TEST_F(ClusterLoadingThreadTest, ShutdownFreesRequestsNobodyWorkedOnWithoutCalli
     levelName.set("Stadium");
     auto* staticRequest = service.requestStaticClusterLoad(clusters, texts({writeProbeFile("a.clu", 1)}));
     auto* levelRequest = service.requestLevelLoad(levelName, texts({"x"}), texts({"y"}));
-    const auto staticConnection = staticRequest->mCompletion.connect<&ResultLog::onStatic>(&log);
-    const auto levelConnection = levelRequest->mCompletion.connect<&ResultLog::onLevel>(&log);
+    const auto staticConnection = staticRequest->mCompletion.connect(&ResultLog::onStatic, &log);
+    const auto levelConnection = levelRequest->mCompletion.connect(&ResultLog::onLevel, &log);
     EXPECT_TRUE(service.deliverResults());
 
     Plinth::Testing::FreedBlocks freed;

@@ -19,8 +19,14 @@ namespace {
 
 using IntSource = ImmediateSource<int>;
 
-// An owner that embeds its manager behind its other parts, as listeners do.
-struct ManagedListener : Listener, ConnectionOwner {
+// An owner that embeds its manager, as listeners do.
+struct ManagedListener : Listener {
+    using Listener::Listener;
+    ConnectionManager mConnections;
+};
+
+// An owner that offers its manager's disconnect on itself.
+struct OwningListener : Listener, ConnectionOwner {
     using Listener::Listener;
 };
 
@@ -47,12 +53,12 @@ TEST(ConnectionManager, HoldsOneReferenceAndReleasesEverythingWhenDestroyed)
     Connection* removed = nullptr;
     {
         ManagedListener owner(log, "a");
-        ConnectionHandle kept = owner.getConnections().add(source.connect<&Listener::onInt>(&owner));
+        ConnectionHandle kept = owner.mConnections.add(source.connect(&Listener::onInt, &owner));
         EXPECT_EQ(kept->getReferenceCount(), 2);
         kept.reset();
-        ConnectionHandle second = owner.getConnections().add(source.connect<&Listener::onOtherInt>(&owner));
+        ConnectionHandle second = owner.mConnections.add(source.connect(&Listener::onOtherInt, &owner));
         removed = second.get();
-        owner.disconnect<&Listener::onOtherInt>(&owner); // uncounted, still in its slot
+        owner.mConnections.disconnect(&Listener::onOtherInt, &owner); // uncounted, still in its slot
         EXPECT_TRUE(source.holdsConnection(removed));
         source.raise(1);
         EXPECT_EQ(log, (CallLog{"a:1"}));
@@ -68,7 +74,7 @@ TEST(ConnectionManager, DisconnectAllKeepsReferencesUntilTheSlotIsReused)
     IntSource source;
     Listener a(log, "a"), b(log, "b");
     ConnectionManager manager;
-    Connection* first = manager.add(source.connect<&Listener::onInt>(&a)).get();
+    Connection* first = manager.add(source.connect(&Listener::onInt, &a)).get();
     manager.disconnectAll();
     EXPECT_EQ(manager.getCount(), 0u);
     EXPECT_TRUE(first->isSuspended());
@@ -76,7 +82,7 @@ TEST(ConnectionManager, DisconnectAllKeepsReferencesUntilTheSlotIsReused)
     source.raise(1);
     EXPECT_TRUE(log.empty());
 
-    ConnectionHandle second = manager.add(source.connect<&Listener::onInt>(&b));
+    ConnectionHandle second = manager.add(source.connect(&Listener::onInt, &b));
     EXPECT_EQ(manager.getEntry(0).mConnection.get(), second.get());
     EXPECT_FALSE(source.holdsConnection(first)); // its last reference went with the slot
     source.raise(2);
@@ -90,8 +96,8 @@ TEST(ConnectionManager, ResumeAllEitherKeepsIndividualSuspensionsOrResumesEveryt
         IntSource source;
         Listener a(log, "a"), b(log, "b");
         ConnectionManager manager;
-        manager.add(source.connect<&Listener::onInt>(&a));
-        ConnectionHandle hb = manager.add(source.connect<&Listener::onInt>(&b));
+        manager.add(source.connect(&Listener::onInt, &a));
+        ConnectionHandle hb = manager.add(source.connect(&Listener::onInt, &b));
         hb->suspend();
         manager.suspendAll();
         source.raise(1);
@@ -111,7 +117,7 @@ TEST(ConnectionManager, ConnectionsAddedWhileSuspendedStaySilentAndResumeLater)
     ConnectionManager manager;
     manager.suspendAll();
     manager.setSuspended(true);
-    ConnectionHandle added = manager.add(source.connect<&Listener::onInt>(&a));
+    ConnectionHandle added = manager.add(source.connect(&Listener::onInt, &a));
     EXPECT_TRUE(added->isSuspended());
     EXPECT_TRUE(manager.getEntry(0).mWasLive);
     source.raise(1);
@@ -143,7 +149,7 @@ TEST(ConnectionManager, GrowthFollowsThePolicy)
         manager.setFixedStepGrowth(growth.fixedStep);
         manager.setGrowthStep(growth.step);
         for (uint32_t capacity : growth.capacities) {
-            manager.add(source.connect<&Listener::onInt>(&a));
+            manager.add(source.connect(&Listener::onInt, &a));
             EXPECT_EQ(manager.getCapacity(), capacity) << growth.fixedStep << " " << growth.step;
         }
     }
@@ -156,20 +162,19 @@ TEST(ConnectionManager, DisconnectRemovesEveryMatchSwappingTheLastEntryIn)
     Listener a(log, "a"), b(log, "b");
     ConnectionManager manager;
     // Slots: a, a/other, b, a, a/other, a — matches adjacent and in the last position.
-    const std::pair<Listener*, bool> bindings[] = {
-        {&a, false}, {&a, true}, {&b, false}, {&a, false}, {&a, true}, {&a, false},
+    const std::pair<Listener*, void (Listener::*)(int)> bindings[] = {
+        {&a, &Listener::onInt}, {&a, &Listener::onOtherInt}, {&b, &Listener::onInt},
+        {&a, &Listener::onInt}, {&a, &Listener::onOtherInt}, {&a, &Listener::onInt},
     };
     std::vector<Connection*> slots;
-    for (const auto& [owner, other] : bindings) {
-        ConnectionHandle made = other ? source.connect<&Listener::onOtherInt>(owner) : source.connect<&Listener::onInt>(owner);
-        slots.push_back(manager.add(std::move(made)).get());
-    }
+    for (const auto& [owner, handler] : bindings)
+        slots.push_back(manager.add(source.connect(handler, owner)).get());
 
-    EXPECT_TRUE(manager.isConnected<&Listener::onInt>(&a));
-    manager.disconnect<&Listener::onInt>(&a);
-    EXPECT_FALSE(manager.isConnected<&Listener::onInt>(&a));
-    EXPECT_TRUE(manager.isConnected<&Listener::onInt>(&b));
-    EXPECT_TRUE(manager.isConnected<&Listener::onOtherInt>(&a));
+    EXPECT_TRUE(manager.isConnected(&Listener::onInt, &a));
+    manager.disconnect(&Listener::onInt, &a);
+    EXPECT_FALSE(manager.isConnected(&Listener::onInt, &a));
+    EXPECT_TRUE(manager.isConnected(&Listener::onInt, &b));
+    EXPECT_TRUE(manager.isConnected(&Listener::onOtherInt, &a));
     EXPECT_EQ(counted(manager), (std::vector<Connection*>{slots[4], slots[1], slots[2]}));
     for (Connection* removed : {slots[0], slots[3], slots[5]}) {
         EXPECT_TRUE(removed->isSuspended());
@@ -187,13 +192,13 @@ TEST(ConnectionManager, RemovingTheSecondOfFourLeavesFirstFourthThird)
     ConnectionManager manager;
     std::vector<Connection*> slots;
     for (Listener* owner : {&a, &b, &c, &d})
-        slots.push_back(manager.add(source.connect<&Listener::onInt>(owner)).get());
-    manager.disconnect<&Listener::onInt>(&b);
+        slots.push_back(manager.add(source.connect(&Listener::onInt, owner)).get());
+    manager.disconnect(&Listener::onInt, &b);
     EXPECT_EQ(counted(manager), (std::vector<Connection*>{slots[0], slots[3], slots[2]}));
-    EXPECT_FALSE(manager.isConnected<&Listener::onInt>(&b));
+    EXPECT_FALSE(manager.isConnected(&Listener::onInt, &b));
     ConnectionManager empty;
-    empty.disconnect<&Listener::onInt>(&b);
-    EXPECT_FALSE(empty.isConnected<&Listener::onInt>(&b));
+    empty.disconnect(&Listener::onInt, &b);
+    EXPECT_FALSE(empty.isConnected(&Listener::onInt, &b));
 }
 
 TEST(ConnectionManager, HandlersCanDisconnectThemselvesAndOthersDuringADelivery)
@@ -202,11 +207,11 @@ TEST(ConnectionManager, HandlersCanDisconnectThemselvesAndOthersDuringADelivery)
     IntSource source;
     ManagedListener a(log, "a"), b(log, "b"), c(log, "c");
     for (ManagedListener* owner : {&a, &b, &c})
-        owner->getConnections().add(source.connect<&Listener::onInt>(owner));
+        owner->mConnections.add(source.connect(&Listener::onInt, owner));
     // c runs first: it leaves, and takes b with it.
     c.mAction = [&](int) {
-        c.disconnect<&Listener::onInt>(&c);
-        b.getConnections().release();
+        c.mConnections.disconnect(&Listener::onInt, &c);
+        b.mConnections.release();
     };
     source.raise(1);
     EXPECT_EQ(log, (CallLog{"c:1", "a:1"}));
@@ -222,10 +227,10 @@ TEST(ConnectionManager, AddingFailsAndSaysSoWhenTheSlotsCannotGrow)
     IntSource source;
     Listener a(log, "a"), b(log, "b");
     ConnectionManager manager;
-    manager.add(source.connect<&Listener::onInt>(&a));
+    manager.add(source.connect(&Listener::onInt, &a));
     ConnectionHandle refused;
     {
-        ConnectionHandle made = source.connect<&Listener::onInt>(&b);
+        ConnectionHandle made = source.connect(&Listener::onInt, &b);
         Plinth::Testing::FailingAllocations failing;
         refused = manager.add(made);
         EXPECT_EQ(manager.reserve(8), Plinth::PE_OUT_OF_MEMORY);
@@ -248,8 +253,8 @@ TEST(ConnectionManager, ReserveMovesTheSlotsWithTheirReferences)
     IntSource source;
     Listener a(log, "a"), b(log, "b");
     ConnectionManager manager;
-    ConnectionHandle ha = manager.add(source.connect<&Listener::onInt>(&a));
-    ConnectionHandle hb = manager.add(source.connect<&Listener::onInt>(&b));
+    ConnectionHandle ha = manager.add(source.connect(&Listener::onInt, &a));
+    ConnectionHandle hb = manager.add(source.connect(&Listener::onInt, &b));
     EXPECT_EQ(manager.reserve(6), Plinth::PE_OK);
     EXPECT_EQ(manager.getCapacity(), 6u);
     EXPECT_EQ(counted(manager), (std::vector<Connection*>{ha.get(), hb.get()}));
@@ -269,8 +274,8 @@ TEST(SingularConnectionManager, EachConnectionFiresOnceThenWaitsSuspended)
     SinkLog sinkLog;
     SingularConnectionManager manager;
     manager.setNotificationSink(&sinkLog);
-    ConnectionHandle ha = manager.add(first.connect<&Listener::onInt>(&a));
-    ConnectionHandle hb = manager.add(second.connect<&Listener::onInt>(&b));
+    ConnectionHandle ha = manager.add(first.connect(&Listener::onInt, &a));
+    ConnectionHandle hb = manager.add(second.connect(&Listener::onInt, &b));
     EXPECT_EQ(ha->getNotification(), static_cast<Connection::EventNotification*>(&manager));
 
     first.raise(1);
@@ -295,7 +300,7 @@ TEST(SingularConnectionManager, ConnectionsOutlivingTheManagerNoLongerReportToIt
     {
         SingularConnectionManager manager;
         manager.setFixedStepGrowth(false);
-        kept = manager.add(source.connect<&Listener::onInt>(&a));
+        kept = manager.add(source.connect(&Listener::onInt, &a));
     }
     EXPECT_EQ(kept->getNotification(), nullptr);
     kept->resume();
@@ -308,18 +313,18 @@ TEST(ConnectionOwner, DisconnectsEveryConnectionOfOneHandlerThroughItsOwnManager
 {
     CallLog log;
     IntSource first, second;
-    ManagedListener a(log, "a"), b(log, "b");
-    a.getConnections().add(first.connect<&Listener::onInt>(&a));
-    a.getConnections().add(second.connect<&Listener::onInt>(&a));
-    a.getConnections().add(first.connect<&Listener::onOtherInt>(&a));
-    b.getConnections().add(first.connect<&Listener::onInt>(&b));
+    OwningListener a(log, "a"), b(log, "b");
+    a.getConnections().add(first.connect(&Listener::onInt, &a));
+    a.getConnections().add(second.connect(&Listener::onInt, &a));
+    a.getConnections().add(first.connect(&Listener::onOtherInt, &a));
+    b.getConnections().add(first.connect(&Listener::onInt, &b));
 
-    a.disconnect<&Listener::onIntWithResult>(&a); // never connected: nothing changes
-    a.disconnect<&Listener::onInt>(&b);           // b's connection is in b's manager
+    a.disconnect(&Listener::onIntWithResult, &a); // never connected: nothing changes
+    a.disconnect(&Listener::onInt, &b);           // b's connection is in b's manager
     EXPECT_EQ(a.getConnections().getCount(), 3u);
     EXPECT_EQ(b.getConnections().getCount(), 1u);
 
-    a.disconnect<&Listener::onInt>(&a);
+    a.disconnect(&Listener::onInt, &a);
     EXPECT_EQ(a.getConnections().getCount(), 1u);
     first.raise(1);
     second.raise(2);

@@ -94,8 +94,8 @@ TEST_F(GameEventTranslationTest, TranslationEntriesRaiseEventsByName)
     EXPECT_EQ(source->getQueue(), &mQueue);
     HitListener first, second;
     auto* hits = static_cast<BatchSource<TestHit>*>(source.get());
-    ConnectionHandle h1 = hits->connect<&HitListener::onHit>(&first);
-    ConnectionHandle h2 = hits->connect<&HitListener::onHit>(&second);
+    ConnectionHandle h1 = hits->connect(&HitListener::onHit, &first);
+    ConnectionHandle h2 = hits->connect(&HitListener::onHit, &second);
 
     TestHit hit;
     hit.mPower = 7;

@@ -25,9 +25,9 @@ struct ThreeListeners {
     CallLog log;
     IntSource source;
     Listener a{log, "a"}, b{log, "b"}, c{log, "c"};
-    ConnectionHandle ha = source.connect<&Listener::onInt>(&a);
-    ConnectionHandle hb = source.connect<&Listener::onInt>(&b);
-    ConnectionHandle hc = source.connect<&Listener::onInt>(&c);
+    ConnectionHandle ha = source.connect(&Listener::onInt, &a);
+    ConnectionHandle hb = source.connect(&Listener::onInt, &b);
+    ConnectionHandle hc = source.connect(&Listener::onInt, &c);
 };
 
 // Counts notifications after each delivery step.
@@ -68,8 +68,8 @@ TEST(Source, SameHandlerConnectedTwiceRunsTwiceAndDroppedHandleEndsTheSubscripti
     CallLog log;
     IntSource source;
     Listener a(log, "a");
-    ConnectionHandle first = source.connect<&Listener::onInt>(&a);
-    ConnectionHandle second = source.connect<&Listener::onInt>(&a);
+    ConnectionHandle first = source.connect(&Listener::onInt, &a);
+    ConnectionHandle second = source.connect(&Listener::onInt, &a);
     EXPECT_EQ(first->getReferenceCount(), 1);
     source.raise(1);
     EXPECT_EQ(log, (CallLog{"a:1", "a:1"}));
@@ -86,8 +86,8 @@ TEST(Source, HandlersWithAResultAndOtherHandlersOfOneOwnerAreCalledTheSameWay)
     CallLog log;
     IntSource source;
     Listener a(log, "a");
-    ConnectionHandle plain = source.connect<&Listener::onOtherInt>(&a);
-    ConnectionHandle withResult = source.connect<&Listener::onIntWithResult>(&a);
+    ConnectionHandle plain = source.connect(&Listener::onOtherInt, &a);
+    ConnectionHandle withResult = source.connect(&Listener::onIntWithResult, &a);
     source.raise(3);
     EXPECT_EQ(log, (CallLog{"a/result:3", "a/other:3"}));
 }
@@ -101,7 +101,7 @@ TEST(Source, ConnectionMadeDuringDeliveryWaitsForTheOutermostDeliveryAndThenRuns
     // until the outermost delivery has returned.
     fixture.b.mAction = [&](int value) {
         if (value == 1)
-            lateHandle = fixture.source.connect<&Listener::onInt>(&late);
+            lateHandle = fixture.source.connect(&Listener::onInt, &late);
         if (value < 3)
             fixture.source.raise(value + 1);
     };
@@ -151,8 +151,8 @@ TEST(Source, HandlerReleasingItsOwnLastReferenceIsDestroyedAfterItsStep)
     CallLog log;
     IntSource source;
     Listener a(log, "a"), b(log, "b");
-    ConnectionHandle ha = source.connect<&Listener::onInt>(&a);
-    ConnectionHandle hb = source.connect<&Listener::onInt>(&b);
+    ConnectionHandle ha = source.connect(&Listener::onInt, &a);
+    ConnectionHandle hb = source.connect(&Listener::onInt, &b);
     CountingNotification notification;
     hb->setNotification(&notification);
     Connection* own = hb.get();
@@ -212,7 +212,7 @@ TEST(Source, DeferralHoldsNewConnectionsUntilItEnds)
     Listener late(fixture.log, "late");
     fixture.source.beginDeferral();
     EXPECT_EQ(fixture.source.getFlags(), Source::kFlagDeferral);
-    ConnectionHandle lateHandle = fixture.source.connect<&Listener::onInt>(&late);
+    ConnectionHandle lateHandle = fixture.source.connect(&Listener::onInt, &late);
     fixture.source.raise(1);
     fixture.source.mergePendingIfIdle(); // not idle while deferring
     fixture.source.raise(2);
@@ -240,8 +240,8 @@ TEST(Source, ConnectionsOutliveTheirSource)
     ConnectionHandle live, suspended;
     {
         IntSource source;
-        live = source.connect<&Listener::onInt>(&a);
-        suspended = source.connect<&Listener::onInt>(&b);
+        live = source.connect(&Listener::onInt, &a);
+        suspended = source.connect(&Listener::onInt, &b);
         suspended->suspend();
     }
     EXPECT_EQ(live->getSource(), nullptr);
@@ -260,9 +260,9 @@ TEST(Source, TakeConnectionsOrphansOwnAndAdoptsTheOthers)
     CallLog log;
     IntSource target, other;
     Listener a(log, "a"), b(log, "b"), c(log, "c");
-    ConnectionHandle orphaned = target.connect<&Listener::onInt>(&a);
-    ConnectionHandle ha = other.connect<&Listener::onInt>(&b);
-    ConnectionHandle hc = other.connect<&Listener::onInt>(&c);
+    ConnectionHandle orphaned = target.connect(&Listener::onInt, &a);
+    ConnectionHandle ha = other.connect(&Listener::onInt, &b);
+    ConnectionHandle hc = other.connect(&Listener::onInt, &c);
     hc->suspend();
 
     target.takeConnections(other);
@@ -280,8 +280,8 @@ TEST(Source, MoveToSourceLinksTheConnectionAsNewest)
     CallLog log;
     IntSource first, second;
     Listener a(log, "a"), b(log, "b");
-    ConnectionHandle ha = first.connect<&Listener::onInt>(&a);
-    ConnectionHandle hb = second.connect<&Listener::onInt>(&b);
+    ConnectionHandle ha = first.connect(&Listener::onInt, &a);
+    ConnectionHandle hb = second.connect(&Listener::onInt, &b);
     ha->moveToSource(&second);
     EXPECT_FALSE(first.holdsConnection(ha.get()));
     EXPECT_FALSE(first.hasConnections());
@@ -294,8 +294,8 @@ TEST(Source, HoldsConnectionOnlyForItsOwnLists)
     CallLog log;
     IntSource source, other;
     Listener a(log, "a");
-    ConnectionHandle mine = source.connect<&Listener::onInt>(&a);
-    ConnectionHandle theirs = other.connect<&Listener::onInt>(&a);
+    ConnectionHandle mine = source.connect(&Listener::onInt, &a);
+    ConnectionHandle theirs = other.connect(&Listener::onInt, &a);
     EXPECT_TRUE(source.holdsConnection(mine.get()));
     EXPECT_FALSE(source.holdsConnection(theirs.get()));
     EXPECT_FALSE(source.holdsConnection(nullptr));
@@ -312,7 +312,7 @@ TEST(Source, ConnectFailsAndSaysSoWhenEitherAllocationFails)
         ConnectionHandle handle;
         {
             Plinth::Testing::FailingAllocations failing(allowed);
-            handle = source.connect<&Listener::onInt>(&a);
+            handle = source.connect(&Listener::onInt, &a);
             EXPECT_EQ(failing.getRefused(), 1) << allowed;
         }
         EXPECT_FALSE(handle) << allowed;
@@ -354,15 +354,15 @@ TEST(Source, ValuesArriveAsCopiesAndPointersAsTheSameObject)
     RecordListener first, second;
 
     ImmediateSource<Record> records;
-    ConnectionHandle r1 = records.connect<&RecordListener::onRecord>(&first);
-    ConnectionHandle r2 = records.connect<&RecordListener::onRecord>(&second);
+    ConnectionHandle r1 = records.connect(&RecordListener::onRecord, &first);
+    ConnectionHandle r2 = records.connect(&RecordListener::onRecord, &second);
     records.raise(Record{4});
     EXPECT_EQ(first.mSeen, std::vector<int>{4});
     EXPECT_EQ(second.mSeen, std::vector<int>{4});
 
     ImmediateSource<Record*> pointers;
-    ConnectionHandle p1 = pointers.connect<&RecordListener::onPointer>(&first);
-    ConnectionHandle p2 = pointers.connect<&RecordListener::onPointer>(&second);
+    ConnectionHandle p1 = pointers.connect(&RecordListener::onPointer, &first);
+    ConnectionHandle p2 = pointers.connect(&RecordListener::onPointer, &second);
     Record shared{10};
     pointers.raise(&shared);
     EXPECT_EQ(second.mSeen.back(), 10);
@@ -370,7 +370,7 @@ TEST(Source, ValuesArriveAsCopiesAndPointersAsTheSameObject)
     EXPECT_EQ(shared.mValue, 12);
 
     ImmediateSource<bool> flags;
-    ConnectionHandle f1 = flags.connect<&RecordListener::onFlag>(&first);
+    ConnectionHandle f1 = flags.connect(&RecordListener::onFlag, &first);
     flags.raise(true);
     EXPECT_EQ(first.mSeen.back(), 1);
 }
@@ -379,19 +379,15 @@ TEST(EventDispatcher, MatchesExactlyItsOwnerAndHandler)
 {
     CallLog log;
     Listener a(log, "a"), b(log, "b");
-    using IntHandler = Vornak::Delegate<int>;
-    const EventDispatcher<int> dispatcher(IntHandler::member<&Listener::onInt>(&a));
-    const auto same = IntHandler::member<&Listener::onInt>(&a);
-    const auto otherHandler = IntHandler::member<&Listener::onOtherInt>(&a);
-    const auto otherOwner = IntHandler::member<&Listener::onInt>(&b);
-    const auto withResult = IntHandler::member<&Listener::onIntWithResult>(&a);
-    // Same words, other parameter list: a key of another kind never matches.
-    const Vornak::Delegate<long> otherKind;
+    const EventDispatcher<int, Listener> dispatcher(&Listener::onInt, &a);
+    const HandlerBinding<int, Listener> same{&a, &Listener::onInt};
+    const HandlerBinding<int, Listener> otherHandler{&a, &Listener::onOtherInt};
+    const HandlerBinding<int, Listener> otherOwner{&b, &Listener::onInt};
+    const HandlerBinding<int, Listener, bool> otherShape{&a, &Listener::onIntWithResult};
     EXPECT_TRUE(dispatcher.matches(EventDispatcherBase::makeKey(same)));
     EXPECT_FALSE(dispatcher.matches(EventDispatcherBase::makeKey(otherHandler)));
     EXPECT_FALSE(dispatcher.matches(EventDispatcherBase::makeKey(otherOwner)));
-    EXPECT_FALSE(dispatcher.matches(EventDispatcherBase::makeKey(withResult)));
-    EXPECT_FALSE(EventDispatcher<int>(IntHandler()).matches(EventDispatcherBase::makeKey(otherKind)));
+    EXPECT_FALSE(dispatcher.matches(EventDispatcherBase::makeKey(otherShape)));
 
     const int value = 9;
     dispatcher.invoke(&value);

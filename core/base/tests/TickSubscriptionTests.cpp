@@ -77,7 +77,7 @@ protected:
     ConnectionHandle subscribe(const char* name, float period, bool scaled, bool repeat)
     {
         mTickers.push_back(std::make_unique<Ticker>(mLog, name));
-        return mList.subscribeAndConnect<&Ticker::onTick>(period, scaled, repeat, mTickers.back().get());
+        return mList.subscribeAndConnect(period, scaled, repeat, &Ticker::onTick, mTickers.back().get());
     }
     Ticker& ticker(size_t index) { return *mTickers[index]; }
 
@@ -248,7 +248,7 @@ TEST_F(TickSubscriptionTest, AdvanceFiresWithinTheToleranceOfItsPeriod)
         TickLog log;
         Ticker ticker(log, "t");
         TickSubscription subscription(test.period, test.scaled, true);
-        const ConnectionHandle handle = subscription.getSource().connect<&Ticker::onTick>(&ticker);
+        const ConnectionHandle handle = subscription.getSource().connect(&Ticker::onTick, &ticker);
         EXPECT_EQ(subscription.advance(test.step, test.inverseScale), test.fires) << test.step;
         EXPECT_EQ(log.size(), test.fires ? 1u : 0u) << test.step;
         EXPECT_EQ(subscription.getAccumulated() == 0.0f, test.fires) << test.step;
