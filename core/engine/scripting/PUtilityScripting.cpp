@@ -3,7 +3,10 @@
 #include <lualib.h>
 
 #include "engine/core/memory/PStaticConstruction.h"
+#include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/scripting/PScript.h"
+#include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScriptModules.h"
 
 namespace Plinth::PScripting {
@@ -29,6 +32,8 @@ PUtilityScripting& PUtilityScripting::instance() { return s_utility; }
 PResult PUtilityScripting::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PScripting);
+    getClassDescriptorFor<PScript>().registerClass();
+    getClassDescriptorFor<PScheduler>().registerClass();
     for (const PScriptModule& module : StandardModules) {
         const PResult result = registerScriptModule(module.m_name, module.m_open);
         if (result != PE_OK) {

@@ -75,8 +75,8 @@ public:
         {"PClassCallableMethodScript", "PClassMember", NoDefault, N::PScripting, Table},
         {"PScriptCallbackHandler", "PBase", Concrete, N::PScripting, Table},
         {"PAsyncProcessHeader", "PBase", Concrete, N::PScripting, Table},
-        {"PScheduler", "PBase", NoDefault, N::PScripting, Table},
-        {"PScript", "PBase", Concrete, N::PScripting, Table},
+        {"PScheduler", "PBase", NoDefault, N::PScripting, Code},
+        {"PScript", "PBase", Concrete, N::PScripting, Code},
         // Entities, cameras and asset references.
         {"PEntity", "PBase", Concrete, N::Plinth, Code},
         {"PCamera", "PBase", Concrete, N::Plinth, Table},

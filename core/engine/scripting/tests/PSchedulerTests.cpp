@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include "engine/core/containers/PString.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/scripting/PScheduler.h"
+#include "engine/scripting/PScript.h"
+#include "engine/scripting/PScriptAssets.h"
+#include "engine/scripting/PScriptMemory.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
+
+using namespace Plinth;
+using namespace Plinth::PScripting;
+using namespace Plinth::Testing;
+
+namespace SchedulerTests {
+
+struct ScriptTarget : PBase {
+    PLINTH_REFLECTED_CLASS(ScriptTarget);
+
+    int32_t m_hits = 0;
+    static void reflectRegister();
+};
+
+PCompiledClassDescriptor<ScriptTarget> g_targetClass("ScriptTarget");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptTarget>) { return g_targetClass; }
+
+void ScriptTarget::reflectRegister()
+{
+    PType::registerType(&g_targetClass);
+    static PClassDataMember hits(&g_targetClass, getTypeFor<int>(), "m_hits", memberOffsetOf(&ScriptTarget::m_hits), 0);
+    g_targetClass.addToNamespace();
+}
+
+constexpr const char* kScriptText = R"lua(
+function tick(o) o.m_hits = o.m_hits + 1 end
+function boom(o) error("boom") end
+function count(o) counter = (counter or 0) + 1; o.m_hits = counter end
+function whoRuns(o) if Plinth.PScheduler.GetCurrentScript() ~= nil then o.m_hits = 100 end end
+function leave(o)
+    Plinth.PScheduler.GetCurrentScheduler():removeScript(Plinth.PScheduler.GetCurrentScript(), o, "leave")
+    o.m_hits = o.m_hits + 1
+end
+function hog(o) local t = {} for i = 1, 1000000 do t[i] = i end end
+function globals(o)
+    if table == nil and string == nil and math == nil and Plinth and Vector and Matrix and require and unrequire
+        and rawptr and profile and print and pairs and setmetatable then
+        o.m_hits = 1
+    end
+end
+)lua";
+
+constexpr uint32_t kContextSize = 256 * 1024;
+
+class SchedulerTest : public ReflectionTest {
+protected:
+    void SetUp() override
+    {
+        ReflectionTest::SetUp();
+        PType::registerCoreTypes();
+        PInternal::registerBaseClass();
+        PSerialization::PUtilitySerialization::instance().initialize();
+        getClassDescriptorFor<PString>().registerClass();
+        getClassDescriptorFor<PClassDescriptor>().registerClass();
+        registerAndInitialise({&getClassDescriptorFor<PScript>(), &getClassDescriptorFor<PScheduler>(), &g_targetClass});
+        PScheduler::setFrameCounter(0);
+        m_script.m_sourceName.set("@tests.lua");
+        ASSERT_EQ(compileScriptText(kScriptText, m_script), PE_OK);
+    }
+    void TearDown() override
+    {
+        m_scheduler.removeAllScripts();
+        PSerialization::PUtilitySerialization::instance().terminate();
+        ReflectionTest::TearDown();
+    }
+
+    PResult add(ScriptTarget& target, const char* name, uint32_t interval, lua_State* ownState = nullptr)
+    {
+        return m_scheduler.addScript(&m_script, &target, &g_targetClass, name, interval, ownState);
+    }
+    void updates(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(m_scheduler.update(), PE_OK);
+    }
+    std::vector<std::string> linesOn(int32_t channel) const
+    {
+        std::vector<std::string> lines;
+        for (const ReportedLine& line : m_sink.m_lines)
+            if (line.channel == channel)
+                lines.push_back(line.text);
+        return lines;
+    }
+
+    CapturingSink m_sink;
+    PScript m_script;
+    PScheduler m_scheduler;
+};
+
+TEST_F(SchedulerTest, AScriptSavedInAClusterLoadsAndItsEntryPointsRun)
+{
+    std::string bytes(1 << 18, '\0');
+    PSerialization::PStreamWriterMemory writer(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(PSerialization::PBinary::writeObject(static_cast<PBase*>(&m_script), getClassDescriptorFor<PScript>(),
+                                                   writer, {}),
+              PE_OK);
+    PCluster cluster;
+    PSerialization::PStreamReaderMemory reader(bytes.data(), writer.getPosition());
+    ASSERT_EQ(PSerialization::PBinary::readCluster(reader, cluster), PE_OK);
+    PScript* loaded = nullptr;
+    for (PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists()))
+        if (list->m_classDescriptor == &getClassDescriptorFor<PScript>())
+            loaded = reinterpret_cast<PScript*>(list->m_firstObject);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->m_sourceName.getText(), "@tests.lua");
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < loaded->m_functionNames.getCount(); ++i)
+        names.emplace_back(loaded->m_functionNames[i].getText());
+    EXPECT_EQ(names, (std::vector<std::string>{"boom", "count", "globals", "hog", "leave", "tick", "whoRuns"}));
+    EXPECT_EQ(loaded->m_executionInterval, 1u);
+    EXPECT_GT(loaded->m_scriptChunk32.getCount(), 0u);
+    EXPECT_GT(loaded->m_scriptChunk64.getCount(), 0u);
+
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    ScriptTarget target;
+    ASSERT_EQ(m_scheduler.addScript(loaded, &target, &g_targetClass, "tick", 2, nullptr), PE_OK);
+    updates(6);
+    EXPECT_EQ(target.m_hits, 3);
+}
+
+TEST_F(SchedulerTest, PhasesSpreadOverTheLeastLoadedSlots)
+{
+    ScriptTarget a, b, c, d;
+    ASSERT_EQ(add(a, "tick", 4), PE_OK);
+    ASSERT_EQ(add(b, "tick", 4), PE_OK);
+    ASSERT_EQ(add(c, "tick", 4), PE_OK);
+    ASSERT_EQ(add(d, "tick", 0), PE_OK);
+    const struct {
+        ScriptTarget* target;
+        uint16_t interval;
+        uint16_t phase;
+    } cases[] = {{&a, 4, 0}, {&b, 4, 1}, {&c, 4, 2}, {&d, 1, 0}};
+    for (const auto& c : cases) {
+        const PScheduledScript* record = m_scheduler.findScheduled(&m_script, c.target, "tick");
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->m_interval, c.interval);
+        EXPECT_EQ(record->m_phase, c.phase);
+    }
+    EXPECT_EQ(m_scheduler.getSlotLoad(0), 2);
+    EXPECT_EQ(m_scheduler.getSlotLoad(252), 2);
+    EXPECT_EQ(m_scheduler.getSlotLoad(3), 1);
+    EXPECT_EQ(m_scheduler.chooseSlotPhase(4), 3);
+    EXPECT_EQ(m_scheduler.chooseSlotPhase(300), 0);
+    EXPECT_EQ(m_scheduler.chooseSlotPhase(256), 3);
+}
+
+TEST_F(SchedulerTest, EntryPointsRunAtTheirIntervalsAndPhases)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    ScriptTarget every, first, second;
+    ASSERT_EQ(add(every, "tick", 1), PE_OK);
+    ASSERT_EQ(add(first, "tick", 3), PE_OK);  // phase 0: frames 3, 6
+    ASSERT_EQ(add(second, "tick", 3), PE_OK); // phase 1: frames 2, 5
+    updates(2);
+    EXPECT_EQ(every.m_hits, 2);
+    EXPECT_EQ(first.m_hits, 0);
+    EXPECT_EQ(second.m_hits, 1);
+    updates(4);
+    EXPECT_EQ(every.m_hits, 6);
+    EXPECT_EQ(first.m_hits, 2);
+    EXPECT_EQ(second.m_hits, 2);
+}
+
+TEST_F(SchedulerTest, UnknownOrMissingNamesScheduleNothing)
+{
+    ScriptTarget target;
+    EXPECT_EQ(add(target, "missing", 1), PE_OK);
+    EXPECT_FALSE(m_scheduler.isScriptScheduled(&m_script, &target, nullptr));
+    EXPECT_EQ(add(target, nullptr, 1), PE_NULL_POINTER);
+    EXPECT_EQ(m_scheduler.queueScript(&m_script, &target, &g_targetClass, "missing"), PE_OK);
+    EXPECT_EQ(m_scheduler.update(), PE_OK);
+    EXPECT_EQ(m_scheduler.getSlotLoad(0), 0);
+}
+
+TEST_F(SchedulerTest, SuspendResumeAndRemove)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    ScriptTarget target, other;
+    ASSERT_EQ(add(target, "tick", 1), PE_OK);
+    ASSERT_EQ(add(target, "count", 1), PE_OK);
+    ASSERT_EQ(add(other, "tick", 1), PE_OK);
+    // Interval 0 suspends every entry point of the script and object; a new interval resumes.
+    ASSERT_EQ(m_scheduler.setScriptInterval(&m_script, &target, "tick", 0), PE_OK);
+    updates(2);
+    EXPECT_EQ(target.m_hits, 1); // "count" alone, starting afresh in its pooled context each run
+    uint32_t interval = 9;
+    EXPECT_EQ(m_scheduler.getScriptInterval(&m_script, &target, "tick", &interval), PE_OK);
+    EXPECT_EQ(interval, 0u);
+    EXPECT_EQ(m_scheduler.setScriptInterval(&m_script, &target, "count", 0), PE_OK);
+    EXPECT_EQ(m_scheduler.setScriptInterval(&m_script, &target, "tick", 1), PE_OK);
+    updates(2);
+    EXPECT_EQ(target.m_hits, 3);
+
+    EXPECT_EQ(m_scheduler.removeScript(&m_script, &target, ""), PE_OK);
+    EXPECT_FALSE(m_scheduler.isScriptScheduled(&m_script, &target, nullptr));
+    EXPECT_EQ(m_scheduler.removeScript(&m_script, &target, nullptr), PE_NOT_FOUND);
+    EXPECT_EQ(m_scheduler.setScriptInterval(&m_script, &target, nullptr, 2), PE_NOT_FOUND);
+    EXPECT_EQ(m_scheduler.getScriptInterval(&m_script, &target, nullptr, &interval), PE_NOT_FOUND);
+    EXPECT_TRUE(m_scheduler.isScriptScheduled(&m_script, &other, "tick"));
+    EXPECT_EQ(m_scheduler.removeScriptsForObject(&other), PE_OK);
+    EXPECT_FALSE(m_scheduler.isScriptScheduled(&m_script, &other, nullptr));
+    EXPECT_EQ(m_scheduler.getSlotLoad(0), 0);
+}
+
+TEST_F(SchedulerTest, ARecordRemovedByItsOwnRunIsPurgedAfterThePass)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    ScriptTarget target;
+    ASSERT_EQ(add(target, "leave", 1), PE_OK);
+    updates(3);
+    EXPECT_EQ(target.m_hits, 1);
+    EXPECT_FALSE(m_scheduler.isScriptScheduled(&m_script, &target, "leave"));
+    EXPECT_TRUE(linesOn(PChannel::Error).empty());
+}
+
+TEST_F(SchedulerTest, AFailingEntryPointIsReportedEachRunAndStaysScheduled)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    ScriptTarget target;
+    ASSERT_EQ(add(target, "boom", 1), PE_OK);
+    updates(2);
+    EXPECT_EQ(linesOn(PChannel::Error), std::vector<std::string>(2, "execute: lua_pcall failed - error code: 2\n"
+                                                                    "tests.lua:3: boom\n"));
+    EXPECT_TRUE(m_scheduler.isScriptScheduled(&m_script, &target, "boom"));
+}
+
+TEST_F(SchedulerTest, PooledRunsStartFreshWhileOwnStatesKeepTheirGlobals)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 2), PE_OK);
+    lua_State* own = createScriptStateForScript(&m_script, defaultScriptAllocator);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(getStatePScript(own), &m_script);
+    ScriptTarget pooled, persistent;
+    ASSERT_EQ(add(pooled, "count", 1), PE_OK);
+    ASSERT_EQ(add(persistent, "count", 1, own), PE_OK);
+    updates(3);
+    EXPECT_EQ(pooled.m_hits, 1);
+    EXPECT_EQ(persistent.m_hits, 3);
+    EXPECT_EQ(m_scheduler.getContextsInUse(), 0u);
+    m_scheduler.removeAllScripts();
+    closeScriptState(own);
+}
+
+TEST_F(SchedulerTest, WithoutContextsOnlyOwnStatesRun)
+{
+    ScriptTarget pooled;
+    ASSERT_EQ(add(pooled, "tick", 1), PE_OK);
+    updates(2);
+    EXPECT_EQ(pooled.m_hits, 0);
+    // Waiting for a context is no failure: the record keeps its interval.
+    uint32_t interval = 0;
+    EXPECT_EQ(m_scheduler.getScriptInterval(&m_script, &pooled, "tick", &interval), PE_OK);
+    EXPECT_EQ(interval, 1u);
+}
+
+TEST_F(SchedulerTest, QueuedCallsRunOnceAtTheNextUpdate)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    lua_State* own = createScriptStateForScript(&m_script, defaultScriptAllocator);
+    ScriptTarget pooled, persistent;
+    ASSERT_EQ(m_scheduler.queueScript(&m_script, &pooled, &g_targetClass, "tick"), PE_OK);
+    ASSERT_EQ(m_scheduler.queueScript(&m_script, &pooled, &g_targetClass, "tick"), PE_OK);
+    ASSERT_EQ(m_scheduler.queueScript(&m_script, &persistent, &g_targetClass, "count", own), PE_OK);
+    EXPECT_EQ(pooled.m_hits, 0);
+    updates(3);
+    EXPECT_EQ(pooled.m_hits, 2);
+    EXPECT_EQ(persistent.m_hits, 1);
+    closeScriptState(own);
+}
+
+TEST_F(SchedulerTest, TheCurrentScriptIsKnownOnlyDuringItsRun)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    ScriptTarget target;
+    ASSERT_EQ(add(target, "whoRuns", 1), PE_OK);
+    EXPECT_EQ(PScheduler::getCurrentScript(), nullptr);
+    EXPECT_EQ(PScheduler::getCurrentScheduler(), nullptr);
+    updates(1);
+    EXPECT_EQ(target.m_hits, 100);
+    EXPECT_EQ(PScheduler::getCurrentScript(), nullptr);
+    EXPECT_EQ(PScheduler::getCurrentScheduler(), nullptr);
+}
+
+TEST_F(SchedulerTest, ExecuteNowRunsANamedEntryPointOfAScheduledObject)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    ScriptTarget target, other;
+    ASSERT_EQ(add(target, "boom", 0), PE_OK);
+    EXPECT_EQ(m_scheduler.executeScriptNow(&m_script, &target, "tick"), PE_OK);
+    EXPECT_EQ(target.m_hits, 1);
+    EXPECT_EQ(m_scheduler.executeScriptNow(&m_script, &target, "missing"), PE_NOT_FOUND);
+    EXPECT_EQ(m_scheduler.executeScriptNow(&m_script, &other, "tick"), PE_NOT_FOUND);
+}
+
+TEST_F(SchedulerTest, PooledContextsHoldTheBaseFunctionsAndTheEngineGlobalsOnly)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    ScriptTarget target;
+    ASSERT_EQ(add(target, "globals", 1), PE_OK);
+    updates(1);
+    EXPECT_EQ(target.m_hits, 1);
+}
+
+TEST_F(SchedulerTest, ARunThatOutgrowsItsBlockGetsLuasMemoryErrorAndTheNextRunStartsWithItAll)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    ScriptTarget target;
+    ASSERT_EQ(add(target, "hog", 1), PE_OK);
+    ASSERT_EQ(add(target, "tick", 1), PE_OK);
+    updates(2);
+    EXPECT_EQ(target.m_hits, 2);
+    const std::vector<std::string> errors = linesOn(PChannel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "execute: lua_pcall failed - error code: 4\nnot enough memory\n");
+    const std::vector<std::string> warnings = linesOn(PChannel::Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings[0].rfind("Failed to allocate ", 0), 0u);
+}
+
+TEST_F(SchedulerTest, TheFrameCounterSkipsZero)
+{
+    PScheduler::setFrameCounter(0xFFFFFFFFu);
+    ASSERT_EQ(m_scheduler.update(), PE_OK);
+    EXPECT_EQ(PScheduler::getFrameCounter(), 1u);
+}
+
+TEST_F(SchedulerTest, ScriptsCompileFromSourcesAndRefuseWhatDoesNotCompile)
+{
+    PScript script;
+    EXPECT_EQ(compileScriptText("function (", script), PE_CORRUPT_DATA);
+    EXPECT_EQ(compileScriptText("", script), PE_CORRUPT_DATA);
+    EXPECT_EQ(compileScriptText("error('at load')", script), PE_CORRUPT_DATA);
+    script.m_sourceName.set("missing.lua");
+    EXPECT_EQ(compileScriptSource("no/such/folder/", script), PE_FILE_NOT_FOUND);
+    EXPECT_EQ(script.m_functionNames.getCount(), 0u);
+}
+
+// The construction passes and the run allocator never write past the block.
+TEST(ScriptMemory, ConstructionThatDoesNotFitTheBlockFails)
+{
+    CapturingSink sink;
+    for (uint32_t size : {16u, 64u, 4096u}) {
+        PScriptContext context;
+        EXPECT_EQ(buildContext(context, size), PE_OUT_OF_MEMORY) << size;
+        EXPECT_EQ(context.m_state, nullptr);
+    }
+}
+
+TEST(ScriptMemory, RunAllocationsBumpAndFailAtTheLimit)
+{
+    CapturingSink sink;
+    alignas(16) unsigned char block[sizeof(PScriptAllocationCursor) + 80];
+    auto* cursor = reinterpret_cast<PScriptAllocationCursor*>(block);
+    *cursor = {block + sizeof(PScriptAllocationCursor), block + sizeof block};
+    void* first = runtimeScriptAllocator(cursor, nullptr, 7, 20);
+    EXPECT_EQ(first, block + sizeof(PScriptAllocationCursor));
+    EXPECT_EQ(runtimeScriptAllocator(cursor, first, 20, 8), first);
+    EXPECT_EQ(runtimeScriptAllocator(cursor, nullptr, 0, 64), nullptr);
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].text, "Failed to allocate 64 bytes during script execution.");
+    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
+    EXPECT_NE(runtimeScriptAllocator(cursor, nullptr, 0, 40), nullptr);
+    EXPECT_EQ(cursor->m_current, block + sizeof block);
+}
+
+} // namespace SchedulerTests
