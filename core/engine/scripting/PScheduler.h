@@ -84,6 +84,11 @@ public:
     // `count` pooled contexts of `memorySize` bytes each; PE_OUT_OF_MEMORY.
     PResult initialiseContexts(uint32_t memorySize, uint32_t count);
 
+    // Contexts are lent like a stack: the next free one (null when none is), and back, the last
+    // one taken first (PE_INVALID_ARGUMENT for another).
+    PScriptContext* takeContext();
+    PResult giveContextBack(PScriptContext* context);
+
     // The phase for a new record of the interval: the least loaded of its candidate slots.
     uint16_t chooseSlotPhase(uint32_t interval) const;
     uint16_t getSlotLoad(uint32_t slot) const { return m_slotLoad[slot]; }
@@ -107,8 +112,6 @@ private:
     bool matches(const PScheduledScript& record, PScript* script, PBase* object, const char* name) const;
     void unschedule(PScheduledScript* record);
     void purgeRemovedScripts();
-    PScriptContext* takeContext();
-    PResult giveContextBack(PScriptContext* context);
     // Runs the record's entry point in its own state or a pooled context; PE_NOT_FOUND when no
     // context is free.
     PResult runRecord(PScheduledScript& record);

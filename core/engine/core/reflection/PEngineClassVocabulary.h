@@ -72,7 +72,7 @@ public:
         {"PNamespace", "PBase", Abstract, N::Plinth, Code},
         {"PWorld", "PBase", NoDefault, N::Plinth, Code},
         // Scripting.
-        {"PClassCallableMethodScript", "PClassMember", NoDefault, N::PScripting, Table},
+        {"PClassCallableMethodScript", "PClassMember", NoDefault, N::PScripting, Code},
         {"PScriptCallbackHandler", "PBase", Concrete, N::PScripting, Table},
         {"PAsyncProcessHeader", "PBase", Concrete, N::PScripting, Table},
         {"PScheduler", "PBase", NoDefault, N::PScripting, Code},

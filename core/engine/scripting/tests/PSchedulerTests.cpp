@@ -11,8 +11,10 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/scripting/PScripting.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
+#include "engine/scripting/PClassCallableMethodScript.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptAssets.h"
@@ -22,6 +24,7 @@
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/NativeCalls.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
@@ -56,6 +59,9 @@ function leave(o)
     Plinth.PScheduler.GetCurrentScheduler():removeScript(Plinth.PScheduler.GetCurrentScript(), o, "leave")
     o.m_hits = o.m_hits + 1
 end
+function sum(self, ...) local total = 0 for _, v in ipairs({...}) do total = total + v end return total end
+function scaled(self, x) return self.m_hits * x end
+function callSum(o) o.m_hits = o:sum(1, 2, 3) end
 function hog(o) local t = {} for i = 1, 1000000 do t[i] = i end end
 function globals(o)
     if table == nil and string == nil and math == nil and Plinth and Vector and Matrix and require and unrequire
@@ -131,7 +137,8 @@ TEST_F(SchedulerTest, AScriptSavedInAClusterLoadsAndItsEntryPointsRun)
     std::vector<std::string> names;
     for (uint32_t i = 0; i < loaded->m_functionNames.getCount(); ++i)
         names.emplace_back(loaded->m_functionNames[i].getText());
-    EXPECT_EQ(names, (std::vector<std::string>{"boom", "count", "globals", "hog", "leave", "tick", "whoRuns"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"boom", "callSum", "count", "globals", "hog", "leave", "scaled", "sum", "tick",
+                                        "whoRuns"}));
     EXPECT_EQ(loaded->m_executionInterval, 1u);
     EXPECT_GT(loaded->m_scriptChunk32.getCount(), 0u);
     EXPECT_GT(loaded->m_scriptChunk64.getCount(), 0u);
@@ -358,6 +365,63 @@ TEST_F(SchedulerTest, ScriptsCompileFromSourcesAndRefuseWhatDoesNotCompile)
     script.m_sourceName.set("missing.lua");
     EXPECT_EQ(compileScriptSource("no/such/folder/", script), PE_FILE_NOT_FOUND);
     EXPECT_EQ(script.m_functionNames.getCount(), 0u);
+}
+
+TEST_F(SchedulerTest, AScriptBodiedMethodTakesEveryArgumentInAPooledContextOrTheCallingState)
+{
+    PCluster cluster;
+    ASSERT_NE(createScriptMethod(cluster, g_targetClass, "sum", &m_script, "sum"), nullptr);
+    EXPECT_EQ(createScriptMethod(cluster, g_targetClass, "sum", &m_script, "tick"), nullptr);
+    EXPECT_EQ(createScriptMethod(cluster, g_targetClass, nullptr, &m_script, "tick"), nullptr);
+    ASSERT_NE(createScriptMethod(cluster, g_targetClass, "none", &m_script, "undefined"), nullptr);
+
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 2), PE_OK);
+    ScriptTarget target;
+    ASSERT_EQ(add(target, "callSum", 1), PE_OK);
+    updates(1);
+    EXPECT_EQ(target.m_hits, 6);
+    EXPECT_EQ(m_scheduler.getContextsInUse(), 0u);
+
+    // Outside a scheduler's run the method runs in the calling state.
+    lua_State* state = createScriptState(defaultScriptAllocator);
+    pushPlinthObject(state, &target, &g_targetClass);
+    lua_setglobal(state, "target");
+    ASSERT_EQ(luaL_dostring(state, "return target:sum(4, 5), select('#', target:none(1))"), LUA_OK);
+    EXPECT_EQ(lua_tointegerx(state, 1, nullptr), 9);
+    EXPECT_EQ(lua_tointegerx(state, 2, nullptr), 0);
+    closeScriptState(state);
+    EXPECT_TRUE(linesOn(PChannel::Error).empty());
+}
+
+TEST_F(SchedulerTest, AnEngineCallOfAScriptMethodDeliversItsResult)
+{
+    PCluster cluster;
+    const PClassCallableMethodScript* method = createScriptMethod(cluster, g_targetClass, "scaled", &m_script, "scaled");
+    ASSERT_NE(method, nullptr);
+    ScriptTarget target;
+    target.m_hits = 4;
+    const PTypeWord types[] = {makeTypeWord(getTypeFor<float>(), false), 0};
+    const PTypeWord doubleResult = makeTypeWord(getTypeFor<double>(), false);
+    PCallResult<double> result = {};
+    const PTypeWord* list = types;
+    // No scheduler lends a context yet.
+    memcpy(&result, &list, sizeof list);
+    EXPECT_FALSE(callNative(*method->m_caller, static_cast<PBase*>(&target), doubleResult, &result, 2.5));
+
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    setDefaultScriptScheduler(&m_scheduler);
+    memcpy(&result, &list, sizeof list);
+    EXPECT_TRUE(callNative(*method->m_caller, static_cast<PBase*>(&target), doubleResult, &result, 2.5));
+    EXPECT_EQ(result.m_zero, 0u);
+    EXPECT_EQ(result.m_value, 10.0);
+
+    // A class passed by value cannot come through the list: the call goes on without it.
+    const PTypeWord byValue[] = {makeTypeWord(&g_targetClass, false), 0};
+    list = byValue;
+    memcpy(&result, &list, sizeof list);
+    EXPECT_FALSE(callNative(*method->m_caller, static_cast<PBase*>(&target), doubleResult, &result, 2.5));
+    EXPECT_EQ(linesOn(PChannel::Warning), std::vector<std::string>{"Unable to copy argument 1 from varargs list to context\n"});
+    setDefaultScriptScheduler(nullptr);
 }
 
 // The construction passes and the run allocator never write past the block.
