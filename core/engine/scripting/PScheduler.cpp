@@ -394,7 +394,7 @@ PResult PScheduler::update()
     if (const PResult result = runPeriodicScripts(s_frameCounter); result != PE_OK)
         return result;
     purgeRemovedScripts();
-    return PE_OK;
+    return m_asyncBuffer.processAttachedBatches();
 }
 
 void PScheduler::removeAllScripts()
@@ -404,11 +404,13 @@ void PScheduler::removeAllScripts()
     m_contexts.reset();
     m_contextCount = 0;
     m_contextsInUse = 0;
+    m_asyncBuffer.reset();
+    m_asyncMemory.destroy();
     for (uint16_t& load : m_slotLoad)
         load = 0;
 }
 
-PResult PScheduler::initialiseContexts(uint32_t memorySize, uint32_t count)
+PResult PScheduler::initialiseContexts(uint32_t memorySize, uint32_t count, uint32_t asyncSize)
 {
     m_contexts.reset(new (std::nothrow) PScriptContext[count]);
     m_contextCount = m_contexts ? count : 0;
@@ -421,6 +423,10 @@ PResult PScheduler::initialiseContexts(uint32_t memorySize, uint32_t count)
             m_contextCount = 0;
             return result;
         }
+    if (m_asyncMemory.resizeDiscardingContents(asyncSize) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    if (asyncSize && m_asyncBuffer.initialise(m_asyncMemory.getElements(), asyncSize) != PE_OK)
+        return PE_OUT_OF_MEMORY;
     for (uint16_t& load : m_slotLoad)
         load = 0;
     return PE_OK;

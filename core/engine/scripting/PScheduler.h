@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "engine/core/diagnostics/PResult.h"
+#include "engine/core/containers/PArray.h"
 #include "engine/core/memory/PFreelist.h"
+#include "engine/scripting/PAsyncProcess.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -79,10 +81,13 @@ public:
     bool isScriptScheduled(PScript* script, PBase* object, const char* name) const;
     PResult getScriptInterval(PScript* script, PBase* object, const char* name, uint32_t* interval) const;
 
-    // One frame: the queues, then the periodic records of the next frame number.
+    // One frame: the queues, the periodic records of the next frame number, then the batches
+    // attached to the asynchronous buffer.
     PResult update();
-    // `count` pooled contexts of `memorySize` bytes each; PE_OUT_OF_MEMORY.
-    PResult initialiseContexts(uint32_t memorySize, uint32_t count);
+    // `count` pooled contexts of `memorySize` bytes each and an asynchronous buffer of
+    // `asyncSize` bytes; PE_OUT_OF_MEMORY.
+    PResult initialiseContexts(uint32_t memorySize, uint32_t count, uint32_t asyncSize = 0);
+    PAsyncProcessBuffer& getAsyncBuffer() { return m_asyncBuffer; }
 
     // Contexts are lent like a stack: the next free one (null when none is), and back, the last
     // one taken first (PE_INVALID_ARGUMENT for another).
@@ -127,6 +132,8 @@ private:
     uint32_t m_contextCount = 0;
     std::unique_ptr<PScriptContext[]> m_contexts;
     uint32_t m_contextsInUse = 0;
+    PArray<unsigned char, 16> m_asyncMemory;
+    PAsyncProcessBuffer m_asyncBuffer;
     uint16_t m_slotLoad[kSlotCount] = {};
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/scripting/PScript.h"
+#include "engine/scripting/PAsyncProcess.h"
 #include "engine/scripting/PClassCallableMethodScript.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScriptModules.h"
@@ -36,6 +37,7 @@ PResult PUtilityScripting::initialize()
     getClassDescriptorFor<PScript>().registerClass();
     getClassDescriptorFor<PScheduler>().registerClass();
     getClassDescriptorFor<PClassCallableMethodScript>().registerClass();
+    getClassDescriptorFor<PAsyncProcessHeader>().registerClass();
     for (const PScriptModule& module : StandardModules) {
         const PResult result = registerScriptModule(module.m_name, module.m_open);
         if (result != PE_OK) {

@@ -74,7 +74,7 @@ public:
         // Scripting.
         {"PClassCallableMethodScript", "PClassMember", NoDefault, N::PScripting, Code},
         {"PScriptCallbackHandler", "PBase", Concrete, N::PScripting, Table},
-        {"PAsyncProcessHeader", "PBase", Concrete, N::PScripting, Table},
+        {"PAsyncProcessHeader", "PBase", Concrete, N::PScripting, Code},
         {"PScheduler", "PBase", NoDefault, N::PScripting, Code},
         {"PScript", "PBase", Concrete, N::PScripting, Code},
         // Entities, cameras and asset references.

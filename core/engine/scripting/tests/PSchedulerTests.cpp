@@ -14,6 +14,7 @@
 #include "engine/core/scripting/PScripting.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
+#include "engine/scripting/PAsyncProcess.h"
 #include "engine/scripting/PClassCallableMethodScript.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
@@ -62,6 +63,7 @@ end
 function sum(self, ...) local total = 0 for _, v in ipairs({...}) do total = total + v end return total end
 function scaled(self, x) return self.m_hits * x end
 function callSum(o) o.m_hits = o:sum(1, 2, 3) end
+function readAsync(h) local result = h:getAsyncResult(); result.m_hits = result.m_hits + 1 end
 function hog(o) local t = {} for i = 1, 1000000 do t[i] = i end end
 function globals(o)
     if table == nil and string == nil and math == nil and Plinth and Vector and Matrix and require and unrequire
@@ -83,7 +85,9 @@ protected:
         PSerialization::PUtilitySerialization::instance().initialize();
         getClassDescriptorFor<PString>().registerClass();
         getClassDescriptorFor<PClassDescriptor>().registerClass();
-        registerAndInitialise({&getClassDescriptorFor<PScript>(), &getClassDescriptorFor<PScheduler>(), &g_targetClass});
+        registerAndInitialise({&getClassDescriptorFor<PScript>(), &getClassDescriptorFor<PScheduler>(),
+                               &getClassDescriptorFor<PAsyncProcessHeader>(), &getClassDescriptorFor<PTypedObject>(),
+                               &g_targetClass});
         PScheduler::setFrameCounter(0);
         m_script.m_sourceName.set("@tests.lua");
         ASSERT_EQ(compileScriptText(kScriptText, m_script), PE_OK);
@@ -137,8 +141,8 @@ TEST_F(SchedulerTest, AScriptSavedInAClusterLoadsAndItsEntryPointsRun)
     std::vector<std::string> names;
     for (uint32_t i = 0; i < loaded->m_functionNames.getCount(); ++i)
         names.emplace_back(loaded->m_functionNames[i].getText());
-    EXPECT_EQ(names, (std::vector<std::string>{"boom", "callSum", "count", "globals", "hog", "leave", "scaled", "sum", "tick",
-                                        "whoRuns"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"boom", "callSum", "count", "globals", "hog", "leave", "readAsync", "scaled", "sum",
+                                        "tick", "whoRuns"}));
     EXPECT_EQ(loaded->m_executionInterval, 1u);
     EXPECT_GT(loaded->m_scriptChunk32.getCount(), 0u);
     EXPECT_GT(loaded->m_scriptChunk64.getCount(), 0u);
@@ -422,6 +426,93 @@ TEST_F(SchedulerTest, AnEngineCallOfAScriptMethodDeliversItsResult)
     EXPECT_FALSE(callNative(*method->m_caller, static_cast<PBase*>(&target), doubleResult, &result, 2.5));
     EXPECT_EQ(linesOn(PChannel::Warning), std::vector<std::string>{"Unable to copy argument 1 from varargs list to context\n"});
     setDefaultScriptScheduler(nullptr);
+}
+
+ScriptTarget g_asyncResult;
+int g_processRuns = 0;
+
+PResult computeAsyncResult(PAsyncProcessHeader& header)
+{
+    ++g_processRuns;
+    header.m_resultObject = &g_asyncResult;
+    header.m_resultDescriptor = &g_targetClass;
+    return PE_OK;
+}
+
+TEST_F(SchedulerTest, AnAsynchronousCallQueuedByEngineCodeDeliversItsResult)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1, 1024), PE_OK);
+    g_asyncResult.m_hits = 41;
+    g_processRuns = 0;
+    PAsyncProcessHeader* header = m_scheduler.getAsyncBuffer().allocateProcess(0, 1);
+    ASSERT_NE(header, nullptr);
+    header->m_process = computeAsyncResult;
+    ASSERT_EQ(m_scheduler.queueScript(&m_script, header, &getClassDescriptorFor<PAsyncProcessHeader>(), "readAsync"),
+              PE_OK);
+    updates(1);
+    EXPECT_EQ(g_asyncResult.m_hits, 42);
+    // Done once: asking again hands back the stored result.
+    EXPECT_EQ(header->m_state, PAsyncProcessHeader::kDone);
+    EXPECT_EQ(header->getAsyncResult().m_object, &g_asyncResult);
+    EXPECT_EQ(g_processRuns, 1);
+    EXPECT_TRUE(linesOn(PChannel::Error).empty());
+}
+
+TEST_F(SchedulerTest, AttachedBatchesAreProcessedByTheUpdate)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 0, 1024), PE_OK);
+    g_processRuns = 0;
+    PAsyncProcessBuffer& buffer = m_scheduler.getAsyncBuffer();
+    PAsyncProcessHeader* pending = buffer.allocateProcess(0, 1);
+    PAsyncProcessHeader* done = buffer.allocateProcess(0, 1);
+    ASSERT_NE(pending, nullptr);
+    ASSERT_NE(done, nullptr);
+    pending->m_process = done->m_process = computeAsyncResult;
+    done->m_state = PAsyncProcessHeader::kDone;
+    {
+        PAsyncProcessBatch batch;
+        batch.addHeader(*pending);
+        batch.addHeader(*done);
+        EXPECT_EQ(buffer.detachBatch(batch), PE_NOT_FOUND);
+        ASSERT_EQ(buffer.attachBatch(batch), PE_OK);
+        ASSERT_EQ(buffer.attachBatch(batch), PE_OK);
+        updates(2);
+        EXPECT_EQ(g_processRuns, 1);
+        EXPECT_EQ(pending->m_state, PAsyncProcessHeader::kDone);
+        EXPECT_EQ(batch.getBuffer(), &buffer);
+    }
+    // The batch left the buffer when it went.
+    updates(1);
+}
+
+TEST(AsyncProcessBuffer, BlocksAreReclaimedOnceTheFrameCounterPassesTheirStamps)
+{
+    alignas(16) unsigned char memory[512];
+    PAsyncProcessBuffer buffer;
+    EXPECT_EQ(buffer.allocate(16), nullptr); // no memory yet
+    ASSERT_EQ(buffer.initialise(memory, sizeof memory), PE_OK);
+    EXPECT_EQ(buffer.allocate(512 - 16), nullptr);
+    EXPECT_EQ(buffer.allocate(512), nullptr);
+    PScheduler::setFrameCounter(10);
+    std::vector<PAsyncProcessHeader*> headers;
+    while (PAsyncProcessHeader* header = buffer.allocateProcess(64, 12))
+        headers.push_back(header);
+    ASSERT_GE(headers.size(), 2u);
+    for (PAsyncProcessHeader* header : headers) {
+        EXPECT_GE(reinterpret_cast<unsigned char*>(header), memory);
+        EXPECT_LE(reinterpret_cast<unsigned char*>(header) + sizeof(PAsyncProcessHeader) + 64, memory + sizeof memory);
+        EXPECT_EQ(PAsyncProcessBuffer::blockOf(header)->m_stamp, 12u);
+    }
+    PScheduler::setFrameCounter(12);
+    EXPECT_EQ(buffer.allocateProcess(64, 13), nullptr);
+    PScheduler::setFrameCounter(13);
+    void* frameObject = buffer.allocateFrameObject(64);
+    ASSERT_NE(frameObject, nullptr);
+    EXPECT_EQ(PAsyncProcessBuffer::blockOf(static_cast<unsigned char*>(frameObject) - sizeof(PAsyncProcessHeader))->m_stamp,
+              14u);
+    EXPECT_EQ(buffer.reset(), PE_OK);
+    EXPECT_EQ(buffer.allocate(16), nullptr);
+    PScheduler::setFrameCounter(0);
 }
 
 // The construction passes and the run allocator never write past the block.
