@@ -1,5 +1,6 @@
 #include "engine/scripting/PScriptMemory.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <lauxlib.h>
@@ -19,6 +20,8 @@ namespace {
 // 64-bit state's pointers); runs hand out 16-byte granules.
 constexpr size_t kConstructionGranule = sizeof(void*);
 constexpr uintptr_t kRunGranule = 16;
+// Bytes per unit of an allocation map.
+constexpr uint32_t kMapUnit = 4;
 
 size_t roundUp(size_t size, size_t granule) { return (size + granule - 1) & ~(granule - 1); }
 
@@ -200,6 +203,74 @@ void* runtimeScriptAllocator(void* userData, void* block, size_t oldSize, size_t
     cursor->m_current = placed + size;
     copyOldBytes(placed, block, oldSize, newSize);
     return placed;
+}
+
+void PScriptAllocationMap::initialise(const void* base, uint32_t size)
+{
+    m_base = static_cast<const unsigned char*>(base);
+    m_size = size;
+    const uint32_t bytes = (size / kMapUnit + 7) / 8;
+    if (m_bits.getCount() != bytes && m_bits.resize(bytes) != PE_OK)
+        m_size = 0;
+    if (m_bits.getCount())
+        memset(m_bits.getElements(), 0, m_bits.getCount());
+}
+
+uint32_t PScriptAllocationMap::unitOf(const void* address) const
+{
+    return uint32_t((static_cast<const unsigned char*>(address) - m_base) / kMapUnit);
+}
+
+void PScriptAllocationMap::mark(const void* address, uint32_t byteCount, bool allocated)
+{
+    const auto* at = static_cast<const unsigned char*>(address);
+    if (at < m_base || at >= m_base + m_size)
+        return;
+    const uint32_t units = m_bits.getCount() * 8;
+    const uint32_t first = unitOf(address);
+    const uint32_t last = std::min<uint64_t>(units, uint64_t(first) + (uint64_t(byteCount) + kMapUnit - 1) / kMapUnit);
+    for (uint32_t unit = first; unit < last; ++unit) {
+        if (allocated)
+            m_bits[unit / 8] |= uint8_t(1u << (unit % 8));
+        else
+            m_bits[unit / 8] &= uint8_t(~(1u << (unit % 8)));
+    }
+}
+
+void PScriptAllocationMap::markAllocated(const void* address, uint32_t byteCount) { mark(address, byteCount, true); }
+
+void PScriptAllocationMap::markFree(const void* address, uint32_t byteCount) { mark(address, byteCount, false); }
+
+bool PScriptAllocationMap::isFree(const void* start, const void* end) const
+{
+    const auto* from = std::max(static_cast<const unsigned char*>(start), m_base);
+    const auto* to = std::min(static_cast<const unsigned char*>(end), m_base + m_size);
+    for (uint32_t unit = from < to ? unitOf(from) : 0; from < to && unit < unitOf(to); ++unit)
+        if (isAllocated(unit))
+            return false;
+    return true;
+}
+
+void PScriptAllocationMap::dump(const void* start, const void* end) const
+{
+    constexpr uint32_t kUnitsPerLine = 128;
+    PError::report(PChannel::Detail, "Dumping memory allocation map (*=allocated, .=free)\n");
+    const auto* from = std::max(static_cast<const unsigned char*>(start), m_base);
+    const auto* to = std::min(static_cast<const unsigned char*>(end), m_base + m_size);
+    const uint32_t units = m_bits.getCount() * 8;
+    const uint32_t first = from < to ? unitOf(from) / kUnitsPerLine * kUnitsPerLine : 0;
+    const uint32_t last = from < to ? std::min(units, (unitOf(to) + kUnitsPerLine - 1) / kUnitsPerLine * kUnitsPerLine) : 0;
+    uint32_t allocatedUnits = 0;
+    for (uint32_t line = first; line < last; line += kUnitsPerLine) {
+        char text[kUnitsPerLine + 1] = {};
+        for (uint32_t i = 0; i < kUnitsPerLine && line + i < last; ++i) {
+            const bool allocated = isAllocated(line + i);
+            allocatedUnits += allocated;
+            text[i] = allocated ? '*' : '.';
+        }
+        PError::report(PChannel::Detail, "%05x %s\n", line * kMapUnit, text);
+    }
+    PError::report(PChannel::Detail, "Total memory used %d\n", int(allocatedUnits * kMapUnit));
 }
 
 lua_State* PScriptContext::restore()

@@ -77,6 +77,30 @@ private:
 // The memory function of a built context during runs; user data is the block start.
 void* runtimeScriptAllocator(void* userData, void* block, size_t oldSize, size_t newSize);
 
+// Which 4-byte units of a memory region are allocated, for inspecting context blocks; addresses
+// outside the region are ignored.
+class PScriptAllocationMap {
+public:
+    // Clears the map for the region.
+    void initialise(const void* base, uint32_t size);
+    // The units from the address on, one per started 4 bytes.
+    void markAllocated(const void* address, uint32_t byteCount);
+    void markFree(const void* address, uint32_t byteCount);
+    // True when no unit from start up to end is allocated (also for an empty range).
+    bool isFree(const void* start, const void* end) const;
+    // Reports the map on the detail channel, 128 units a line, '*' allocated and '.' free.
+    void dump(const void* start, const void* end) const;
+
+private:
+    void mark(const void* address, uint32_t byteCount, bool allocated);
+    uint32_t unitOf(const void* address) const;
+    bool isAllocated(uint32_t unit) const { return (m_bits[unit / 8] >> (unit % 8)) & 1; }
+
+    const unsigned char* m_base = nullptr;
+    uint32_t m_size = 0;
+    PArray<uint8_t> m_bits;
+};
+
 // A pooled script state and the block it lives in.
 struct PScriptContext {
     PArray<unsigned char, 16> m_memory;

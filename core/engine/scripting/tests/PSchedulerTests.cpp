@@ -544,3 +544,27 @@ TEST(ScriptMemory, RunAllocationsBumpAndFailAtTheLimit)
 }
 
 } // namespace SchedulerTests
+
+namespace SchedulerTests {
+
+TEST(ScriptMemory, AllocationMapsMarkUnitsOfFourBytes)
+{
+    CapturingSink sink;
+    alignas(16) unsigned char region[64];
+    PScriptAllocationMap map;
+    map.initialise(region, sizeof region);
+    map.markAllocated(region + 8, 5); // two units
+    EXPECT_TRUE(map.isFree(region, region + 8));
+    EXPECT_FALSE(map.isFree(region + 12, region + 16));
+    EXPECT_TRUE(map.isFree(region + 16, region + 64));
+    EXPECT_TRUE(map.isFree(region + 20, region + 20));
+    map.markAllocated(region + 60, 100); // cut at the region's end
+    map.markFree(region + 8, 4);
+    map.dump(region, region + sizeof region);
+    ASSERT_EQ(sink.m_lines.size(), 3u);
+    EXPECT_EQ(sink.m_lines[0].text, "Dumping memory allocation map (*=allocated, .=free)\n");
+    EXPECT_EQ(sink.m_lines[1].text, "00000 ...*...........*\n");
+    EXPECT_EQ(sink.m_lines[2].text, "Total memory used 8\n");
+}
+
+} // namespace SchedulerTests
