@@ -210,6 +210,17 @@ PResult PScheduler::removeScriptsForObject(PBase* object)
     for (PScheduledScript* record = m_periodic; record; record = record->m_next)
         if (!record->m_removed && record->m_object == object)
             unschedule(record);
+    // Calls queued for the object go too: the object may be about to be destroyed.
+    for (PScheduledScript** queue : {&m_queueA, &m_queueB})
+        for (PScheduledScript** link = queue; *link;) {
+            PScheduledScript* record = *link;
+            if (record->m_object == object) {
+                *link = record->m_next;
+                releaseRecord(record);
+            } else {
+                link = &record->m_next;
+            }
+        }
     if (!s_currentScheduler)
         purgeRemovedScripts();
     return PE_OK;

@@ -76,6 +76,7 @@ public:
                                  lua_State* ownState = nullptr);
     // A null or empty name matches every entry point. PE_NOT_FOUND when no periodic record matched.
     PResult removeScript(PScript* script, PBase* object, const char* name);
+    // Every periodic record and queued call of the object.
     PResult removeScriptsForObject(PBase* object);
     PResult setScriptInterval(PScript* script, PBase* object, const char* name, uint32_t interval);
     bool isScriptScheduled(PScript* script, PBase* object, const char* name) const;

@@ -10,6 +10,7 @@
 #include "engine/scripting/PClassCallableMethodScript.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScriptModules.h"
+#include "engine/scripting/PTriggerReceiverComponent.h"
 
 namespace Plinth::PScripting {
 
@@ -38,6 +39,7 @@ PResult PUtilityScripting::initialize()
     getClassDescriptorFor<PScheduler>().registerClass();
     getClassDescriptorFor<PClassCallableMethodScript>().registerClass();
     getClassDescriptorFor<PAsyncProcessHeader>().registerClass();
+    getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>().registerClass();
     for (const PScriptModule& module : StandardModules) {
         const PResult result = registerScriptModule(module.m_name, module.m_open);
         if (result != PE_OK) {

@@ -15,6 +15,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PComponent.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -74,6 +75,13 @@ size_t registeredClassCount()
          PSimpleDoubleListRange<PClassDescriptor>(PNamespace::GetGlobalNamespace().getClasses()))
         ++count;
     return count;
+}
+
+// The scripting module's classes with code live in a library this program does not link; its
+// stand-in utility registers the namespace's table classes only.
+bool inUnlinkedLibrary(const PEngineClass& engineClass)
+{
+    return engineClass.m_namespace == N::PScripting && engineClass.m_source == PEngineClassSource::Code;
 }
 
 // The registered class has the table's name, parent and kind.
@@ -257,7 +265,7 @@ TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTh
         EXPECT_EQ(utility->initialize(), PE_OK);
         size_t listed = 0;
         for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
-            if (engineClass.m_namespace != c.engineNamespace)
+            if (engineClass.m_namespace != c.engineNamespace || inUnlinkedLibrary(engineClass))
                 continue;
             expectRegisteredAsListed(engineClass);
             EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor(engineClass.m_name),
@@ -308,6 +316,7 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
         &getClassDescriptorFor<PRandom::PRandomGenerator>(),
         &getClassDescriptorFor<PCloning::PCloneHistoryBase>(),
         &getClassDescriptorFor<PCloning::PCloneHistory>(),
+        &getClassDescriptorFor<PWorldMatrix>(),
     };
     for (PClassDescriptor* descriptor : withCode)
         descriptor->registerClass();
@@ -320,7 +329,7 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
 
     size_t expected = 0;
     for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
-        if (engineClass.m_namespace == N::PSerialization)
+        if (engineClass.m_namespace == N::PSerialization || inUnlinkedLibrary(engineClass))
             continue;
         expectRegisteredAsListed(engineClass);
         ++expected;

@@ -7,6 +7,7 @@
 #include <lua.h>
 
 #include "engine/core/containers/PString.h"
+#include "engine/core/maths/Vectormath.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -16,7 +17,12 @@
 #include "engine/core/world/PInstanceList.h"
 #include "engine/scripting/PAsyncProcess.h"
 #include "engine/scripting/PClassCallableMethodScript.h"
+#include "engine/scene/PQuarryComponent.h"
+#include "engine/scene/PTrigger.h"
 #include "engine/scripting/PScheduler.h"
+#include "engine/scripting/PScriptedComponent.h"
+#include "engine/scripting/PTimerComponent.h"
+#include "engine/scripting/PTriggerReceiverComponent.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptAssets.h"
 #include "engine/scripting/PScriptMemory.h"
@@ -64,6 +70,13 @@ function sum(self, ...) local total = 0 for _, v in ipairs({...}) do total = tot
 function scaled(self, x) return self.m_hits * x end
 function callSum(o) o.m_hits = o:sum(1, 2, 3) end
 function readAsync(h) local result = h:getAsyncResult(); result.m_hits = result.m_hits + 1 end
+function componentTick(c) print("tick") end
+function componentLoad(c) print("load") end
+function componentUnload(c) print("unload") end
+function timerFired(t) print("timer") end
+function onEnter(d) print("enter " .. d.m_entryCount) end
+function onExit(d) print("exit " .. d.m_entryCount) end
+function onReload(c, source, module) print("reload"); return reloadAnswer end
 function hog(o) local t = {} for i = 1, 1000000 do t[i] = i end end
 function globals(o)
     if table == nil and string == nil and math == nil and Plinth and Vector and Matrix and require and unrequire
@@ -87,7 +100,7 @@ protected:
         getClassDescriptorFor<PClassDescriptor>().registerClass();
         registerAndInitialise({&getClassDescriptorFor<PScript>(), &getClassDescriptorFor<PScheduler>(),
                                &getClassDescriptorFor<PAsyncProcessHeader>(), &getClassDescriptorFor<PTypedObject>(),
-                               &g_targetClass});
+                               &getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>(), &g_targetClass});
         PScheduler::setFrameCounter(0);
         m_script.m_sourceName.set("@tests.lua");
         ASSERT_EQ(compileScriptText(kScriptText, m_script), PE_OK);
@@ -116,6 +129,16 @@ protected:
                 lines.push_back(line.text);
         return lines;
     }
+    // What the scripts printed, without the line ends; forgotten after each look.
+    std::vector<std::string> printed()
+    {
+        std::vector<std::string> lines;
+        for (const ReportedLine& line : m_sink.m_lines)
+            if (line.channel == PChannel::Script)
+                lines.push_back(line.text.substr(0, line.text.find('\n')));
+        m_sink.m_lines.clear();
+        return lines;
+    }
 
     CapturingSink m_sink;
     PScript m_script;
@@ -141,8 +164,9 @@ TEST_F(SchedulerTest, AScriptSavedInAClusterLoadsAndItsEntryPointsRun)
     std::vector<std::string> names;
     for (uint32_t i = 0; i < loaded->m_functionNames.getCount(); ++i)
         names.emplace_back(loaded->m_functionNames[i].getText());
-    EXPECT_EQ(names, (std::vector<std::string>{"boom", "callSum", "count", "globals", "hog", "leave", "readAsync", "scaled", "sum",
-                                        "tick", "whoRuns"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"boom", "callSum", "componentLoad", "componentTick", "componentUnload",
+                                        "count", "globals", "hog", "leave", "onEnter", "onExit", "onReload",
+                                        "readAsync", "scaled", "sum", "tick", "timerFired", "whoRuns"}));
     EXPECT_EQ(loaded->m_executionInterval, 1u);
     EXPECT_GT(loaded->m_scriptChunk32.getCount(), 0u);
     EXPECT_GT(loaded->m_scriptChunk64.getCount(), 0u);
@@ -426,6 +450,186 @@ TEST_F(SchedulerTest, AnEngineCallOfAScriptMethodDeliversItsResult)
     EXPECT_FALSE(callNative(*method->m_caller, static_cast<PBase*>(&target), doubleResult, &result, 2.5));
     EXPECT_EQ(linesOn(PChannel::Warning), std::vector<std::string>{"Unable to copy argument 1 from varargs list to context\n"});
     setDefaultScriptScheduler(nullptr);
+}
+
+TEST_F(SchedulerTest, AScriptedComponentLoadsRunsSuspendsResumesAndUnloads)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    PGameplay::PScriptedComponent component;
+    EXPECT_EQ(component.loadScript(nullptr, &m_script, nullptr), PE_INSUFFICIENT_INFORMATION);
+    component.m_entryPoint.set("componentTick");
+    component.m_onLoadEntryPoint.set("componentLoad");
+    component.m_onUnloadEntryPoint.set("componentUnload");
+    ASSERT_EQ(component.loadScript(&m_scheduler, &m_script, nullptr), PE_OK);
+    EXPECT_TRUE(component.getIsRunning());
+    EXPECT_FALSE(component.getIsPersistent());
+    updates(1);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"load", "tick"}));
+
+    EXPECT_EQ(component.suspendScript(), PE_OK);
+    EXPECT_EQ(component.suspendScript(), PE_INSUFFICIENT_INFORMATION);
+    updates(2);
+    EXPECT_TRUE(printed().empty());
+    EXPECT_EQ(component.resumeScript(), PE_OK);
+    EXPECT_EQ(component.resumeScript(), PE_INSUFFICIENT_INFORMATION);
+    updates(1);
+    EXPECT_EQ(printed(), std::vector<std::string>{"tick"});
+
+    EXPECT_EQ(component.unloadScript(), PE_OK);
+    EXPECT_EQ(printed(), std::vector<std::string>{"unload"});
+    EXPECT_FALSE(component.getIsRunning());
+    EXPECT_FALSE(m_scheduler.isScriptScheduled(&m_script, &component, nullptr));
+    updates(1);
+    EXPECT_TRUE(printed().empty());
+
+    EXPECT_EQ(component.setEntryPoint("missing"), PE_NOT_FOUND);
+    EXPECT_STREQ(component.getEntryPoint()->getText(), "componentTick");
+    EXPECT_EQ(component.setScheduler(nullptr), PE_NULL_POINTER);
+    EXPECT_EQ(component.setScriptContext(nullptr), PE_NULL_POINTER);
+}
+
+TEST_F(SchedulerTest, APersistentComponentLoadsOnceAndReloadsUnlessItsScriptAdapts)
+{
+    m_script.m_isPersistent = true;
+    PGameplay::PScriptedComponent component;
+    component.m_entryPoint.set("componentTick");
+    component.m_onLoadEntryPoint.set("componentLoad");
+    component.m_onUnloadEntryPoint.set("componentUnload");
+    ASSERT_EQ(component.loadScript(&m_scheduler, &m_script, nullptr), PE_OK);
+    ASSERT_EQ(component.loadScript(nullptr, nullptr, nullptr), PE_OK);
+    ASSERT_NE(component.getScriptContext(), nullptr);
+    EXPECT_TRUE(component.getIsPersistent());
+    updates(1);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"load", "tick"}));
+
+    lua_State* context = component.getScriptContext();
+    lua_pushboolean(context, 1);
+    lua_setglobal(context, "reloadAnswer");
+    component.reloadScript(&m_script);
+    EXPECT_EQ(linesOn(PChannel::Information),
+              std::vector<std::string>{"PScriptableComponent::reloadScript @tests.lua (for @tests.lua)\n"});
+    EXPECT_EQ(printed(), std::vector<std::string>{"reload"});
+    EXPECT_EQ(component.getScriptContext(), context);
+
+    // Any other answer restarts the component in a fresh state.
+    lua_pushnumber(context, 1);
+    lua_setglobal(context, "reloadAnswer");
+    component.reloadScript(&m_script);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"reload", "unload"}));
+    EXPECT_TRUE(component.getIsRunning());
+    updates(1);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"load", "tick"}));
+    component.unloadScript();
+}
+
+TEST_F(SchedulerTest, AComponentDestroyedWhileScheduledIsNeverCalledAgain)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    auto* component = new PGameplay::PScriptedComponent;
+    component->m_entryPoint.set("componentTick");
+    component->m_onLoadEntryPoint.set("componentLoad");
+    ASSERT_EQ(component->loadScript(&m_scheduler, &m_script, nullptr), PE_OK);
+    delete component;
+    updates(2);
+    EXPECT_TRUE(printed().empty());
+    EXPECT_EQ(m_scheduler.getSlotLoad(0), 0);
+}
+
+TEST_F(SchedulerTest, ATimerCallsItsFunctionOnceWhenItsTimeRunsOut)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    PGameplay::PTimerComponent timer;
+    timer.m_timeOut = 2.0f;
+    timer.m_entryPoint.set("timerFired");
+    ASSERT_EQ(timer.loadScript(&m_scheduler, &m_script, nullptr), PE_OK);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(timer.update(0.5f), PE_OK);
+    updates(1);
+    EXPECT_TRUE(printed().empty());
+    ASSERT_EQ(timer.update(0.5f), PE_OK); // 0.5 left is not greater than 0.5: fired
+    EXPECT_FALSE(timer.getIsRunning());
+    ASSERT_EQ(timer.update(5.0f), PE_OK);
+    updates(2);
+    EXPECT_EQ(printed(), std::vector<std::string>{"timer"});
+
+    // Run out without a scheduler, the time left stays until there is one.
+    PGameplay::PTimerComponent waiting;
+    waiting.m_timeOut = 1.0f;
+    waiting.m_entryPoint.set("timerFired");
+    waiting.loadScript(nullptr, &m_script, nullptr);
+    ASSERT_EQ(waiting.update(3.0f), PE_OK);
+    EXPECT_EQ(waiting.m_timeRemaining, 1.0f);
+    waiting.setScheduler(&m_scheduler);
+    ASSERT_EQ(waiting.update(0.25f), PE_OK);
+    ASSERT_EQ(waiting.update(0.75f), PE_OK);
+    waiting.reset();
+    waiting.cancel();
+    ASSERT_EQ(waiting.update(3.0f), PE_OK);
+    updates(1);
+    EXPECT_EQ(printed(), std::vector<std::string>{"timer"});
+}
+
+PPlacementMatrix placedAt(float x)
+{
+    const Vectormath::Scalar::Aos::Matrix3 basis(Vectormath::Scalar::Aos::Vector3(1, 0, 0),
+                                                 Vectormath::Scalar::Aos::Vector3(0, 1, 0),
+                                                 Vectormath::Scalar::Aos::Vector3(0, 0, 1));
+    return PPlacementMatrix(Vectormath::Scalar::Aos::Matrix4(basis, Vectormath::Scalar::Aos::Vector3(x, 0, 0)));
+}
+
+TEST_F(SchedulerTest, TriggerReceiversQueueTheirHandlersOnEntryAndExit)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1, 4096), PE_OK);
+    PGameplay::PTriggerReceiverComponent receiver;
+    receiver.m_entryHandler.m_entryPoint.set("onEnter");
+    receiver.m_entryHandler.m_handler = PTypedObject(&m_script, &getClassDescriptorFor<PScript>());
+    receiver.m_exitHandler.m_entryPoint.set("onExit");
+    receiver.m_exitHandler.m_handler = receiver.m_entryHandler.m_handler;
+    const PPlacementMatrix origin = placedAt(0);
+    const PPlacementMatrix far = placedAt(10);
+    PGameplay::PTrigger trigger;
+    trigger.m_localToWorldMatrix = &origin;
+    trigger.m_previousLocalToWorldMatrix = origin;
+    ASSERT_EQ(trigger.m_triggerReceivers.resize(2), PE_OK);
+    trigger.m_triggerReceivers[0] = nullptr;
+    trigger.m_triggerReceivers[1] = &receiver;
+    PGameplay::PQuarryComponent quarry;
+    quarry.m_previousLocalToWorldMatrix = far;
+    const PGameplay::PQuarryBounds entering(quarry, &origin);
+    PGameplay::processTriggerQuarry(trigger, &quarry, entering, &m_scheduler);
+    PGameplay::processTriggerQuarry(trigger, &quarry, entering, &m_scheduler);
+    EXPECT_EQ(receiver.m_entryCount, 2u);
+    updates(1);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"enter 2", "enter 1"}));
+
+    quarry.m_previousLocalToWorldMatrix = origin;
+    const PGameplay::PQuarryBounds leaving(quarry, &far);
+    PGameplay::processTriggerQuarry(trigger, &quarry, leaving, &m_scheduler);
+    updates(1);
+    EXPECT_EQ(printed(), std::vector<std::string>{"exit 1"});
+
+    // Staying inside, or a disabled trigger, changes nothing.
+    const PGameplay::PQuarryBounds staying(quarry, &origin);
+    PGameplay::processTriggerQuarry(trigger, &quarry, staying, &m_scheduler);
+    trigger.m_enabled = false;
+    PGameplay::processTriggerQuarry(trigger, &quarry, leaving, &m_scheduler);
+    EXPECT_EQ(receiver.m_entryCount, 1u);
+    trigger.m_enabled = true;
+
+    // Handlers that cannot be queued are reported; the count changes all the same.
+    PGameplay::processTriggerQuarry(trigger, &quarry, leaving, nullptr);
+    receiver.m_exitHandler.m_entryPoint.set("");
+    PGameplay::processTriggerQuarry(trigger, &quarry, leaving, &m_scheduler);
+    receiver.m_exitHandler.m_entryPoint.set("OnExit");
+    PGameplay::processTriggerQuarry(trigger, &quarry, leaving, &m_scheduler);
+    EXPECT_EQ(receiver.m_entryCount, 0u);
+    EXPECT_EQ(linesOn(PChannel::Warning),
+              (std::vector<std::string>{"Can't run specified script because no script scheduler was supplied.  "
+                                        "Falling back to native callbacks.\n",
+                                        "No entry point declared for script '@tests.lua'",
+                                        "Unable to find entryPoint 'OnExit' in script '@tests.lua'"}));
+    updates(1);
+    EXPECT_TRUE(printed().empty());
 }
 
 ScriptTarget g_asyncResult;
