@@ -68,7 +68,8 @@ void callEntryPoint(lua_State* state, const PScheduledScript& record, const char
 
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PScheduler>) { return s_schedulerDescriptor; }
 
-PScheduler::PScheduler() : m_pool(sizeof(PScheduledScript), kRecordsPerBlock, alignof(PScheduledScript), "PScheduledScript")
+PScheduler::PScheduler()
+    : m_pool(sizeof(PScheduledScript), kRecordsPerBlock, alignof(PScheduledScript), "PScheduledScript")
 {
 }
 

@@ -259,7 +259,8 @@ void PScriptAllocationMap::dump(const void* start, const void* end) const
     const auto* to = std::min(static_cast<const unsigned char*>(end), m_base + m_size);
     const uint32_t units = m_bits.getCount() * 8;
     const uint32_t first = from < to ? unitOf(from) / kUnitsPerLine * kUnitsPerLine : 0;
-    const uint32_t last = from < to ? std::min(units, (unitOf(to) + kUnitsPerLine - 1) / kUnitsPerLine * kUnitsPerLine) : 0;
+    const uint32_t lastLine = from < to ? (unitOf(to) + kUnitsPerLine - 1) / kUnitsPerLine * kUnitsPerLine : 0;
+    const uint32_t last = std::min(units, lastLine);
     uint32_t allocatedUnits = 0;
     for (uint32_t line = first; line < last; line += kUnitsPerLine) {
         char text[kUnitsPerLine + 1] = {};

@@ -51,9 +51,9 @@ void notifyReceiver(PTrigger& trigger, PQuarryComponent* quarry, PTriggerReceive
         return;
     }
     void* block = scheduler->getAsyncBuffer().allocateFrameObject(sizeof(PTriggerReceiverTypeCallbackData));
+    const PTypedObject receiverObject(&receiver, receiver.m_componentType);
     PTriggerReceiverTypeCallbackData* data =
-        block ? new (block) PTriggerReceiverTypeCallbackData(PTypedObject(&receiver, receiver.m_componentType), &trigger,
-                                                             quarry, receiver.m_entryCount)
+        block ? new (block) PTriggerReceiverTypeCallbackData(receiverObject, &trigger, quarry, receiver.m_entryCount)
               : nullptr;
     scheduler->queueScript(script, data, &s_callbackDataDescriptor, name, handler.resolveState());
 }

@@ -226,7 +226,8 @@ void raiseScriptError(lua_State* state, const char* format, ...)
     raiseFormatted(state, format, arguments);
 }
 
-void raiseScriptErrorAt(lua_State* state, const char* source, int32_t line, const char* function, const char* format, ...)
+void raiseScriptErrorAt(lua_State* state, const char* source, int32_t line, const char* function, const char* format,
+                        ...)
 {
     PError::setErrorLocation(source, line, function);
     va_list arguments;
