@@ -17,12 +17,13 @@
 #include "engine/core/scripting/PScriptAccessors.h"
 #include "engine/core/scripting/PScripting.h"
 #include "engine/scripting/PScriptGlobals.h"
+#include "engine/scripting/PScriptVectormath.h"
 
 namespace Plinth::PScripting {
 
 namespace {
 
-constexpr const char* PlinthMetatable = "Plinth";
+constexpr int32_t kGetTypeOfNotAnObjectLine = 527;
 
 constexpr luaL_Reg OpenedLibraries[] = {
     {"_G", luaopen_base},           {LUA_TABLIBNAME, luaopen_table}, {LUA_LOADLIBNAME, luaopen_package},
@@ -57,7 +58,7 @@ lua_State* createScriptState(PScriptAllocator allocator)
     if (!state)
         return nullptr;
     openScriptLibraries(state);
-    bindNamespace(state, PNamespace::GetGlobalNamespace(), PlinthMetatable);
+    bindNamespace(state, PNamespace::GetGlobalNamespace(), kPlinthGlobal);
     registerGlobalFunctions(state);
     return state;
 }
@@ -82,7 +83,7 @@ void openScriptLibraries(lua_State* state)
 
 PResult bindNamespace(lua_State* state, const PNamespace& scope, const char* globalName)
 {
-    if (luaL_newmetatable(state, PlinthMetatable)) {
+    if (luaL_newmetatable(state, kPlinthGlobal)) {
         lua_pushcfunction(state, PlinthIndexHandler);
         lua_setfield(state, -2, "__index");
         lua_pushcfunction(state, PlinthNewIndexHandler);
@@ -98,15 +99,8 @@ PResult bindNamespace(lua_State* state, const PNamespace& scope, const char* glo
             if (isBoundAsGlobal(descriptor))
                 bindClassAsGlobal(state, descriptor.getName(), &descriptor);
         });
-    if (luaL_newmetatable(state, kPlinthObjectMetatable)) {
-        lua_pushcfunction(state, IndexHandler);
-        lua_setfield(state, -2, "__index");
-        lua_pushcfunction(state, NewIndexHandler);
-        lua_setfield(state, -2, "__newindex");
-        lua_pushcfunction(state, EqualHandler);
-        lua_setfield(state, -2, "__eq");
-    }
-    lua_pop(state, 1);
+    createPlinthObjectMetatable(state);
+    bindVectorMath(state);
     return PE_OK;
 }
 
@@ -188,16 +182,9 @@ int PlinthGetTypeOf(lua_State* state)
 {
     const PPlinthObjectUserData* object = getPlinthObjectUserData(state, 1);
     if (!object)
-        raiseScriptError(state, "Trying to get type of non user data object");
+        raiseScriptErrorAt(state, kBindingErrorSource, kGetTypeOfNotAnObjectLine, "Plinth::PScripting::PlinthGetTypeOf",
+                           "Trying to get type of non user data object");
     pushClassDescriptor(state, object->m_classDescriptor);
-    return 1;
-}
-
-int EqualHandler(lua_State* state)
-{
-    const PPlinthObjectUserData* left = getPlinthObjectUserData(state, 1);
-    const PPlinthObjectUserData* right = getPlinthObjectUserData(state, 2);
-    lua_pushboolean(state, (!left && !right) || (left && right && left->m_object == right->m_object));
     return 1;
 }
 

@@ -15,6 +15,9 @@ class PNamespace;
 
 namespace PScripting {
 
+// The global, and registry metatable, through which scripts reach registered classes by name.
+inline constexpr const char* kPlinthGlobal = "Plinth";
+
 using PScriptAllocator = void* (*)(void* userData, void* block, size_t oldSize, size_t newSize);
 
 // A state with `allocator`, prepared as above; null when Lua cannot create it.
@@ -27,7 +30,8 @@ PResult collectScriptGarbage(lua_State* state);
 // are only offered to the package preload table, so "math" and "bit32" come through "require".
 void openScriptLibraries(lua_State* state);
 // Makes the "Plinth" global (once per state), binds the classes of a non-global namespace that
-// have functions or static data as globals of their names, and the object metatable.
+// have functions or static data as globals of their names, the object metatable and, last, the
+// "Vector" and "Matrix" values.
 PResult bindNamespace(lua_State* state, const PNamespace& scope, const char* globalName);
 // Undoes the class globals of a non-global namespace, clears "Vector" and "Matrix", collects.
 void unbindNamespace(lua_State* state, const PNamespace& scope);
@@ -44,8 +48,6 @@ PResult bindClassAsGlobal(lua_State* state, const char* name, const PClassDescri
 int PlinthIndexHandler(lua_State* state);
 int PlinthNewIndexHandler(lua_State* state);
 int PlinthGetTypeOf(lua_State* state);
-// The object metatable's "__eq": the same object, whatever class it is seen as.
-int EqualHandler(lua_State* state);
 
 // The memory function of free-standing states: 16-byte aligned blocks from the engine allocator.
 void* defaultScriptAllocator(void* userData, void* block, size_t oldSize, size_t newSize);

@@ -3,8 +3,14 @@
 #include <lualib.h>
 
 #include "engine/core/memory/PStaticConstruction.h"
+#include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/scripting/PScript.h"
+#include "engine/scripting/PAsyncProcess.h"
+#include "engine/scripting/PClassCallableMethodScript.h"
+#include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScriptModules.h"
+#include "engine/scripting/PTriggerReceiverComponent.h"
 
 namespace Plinth::PScripting {
 
@@ -29,6 +35,11 @@ PUtilityScripting& PUtilityScripting::instance() { return s_utility; }
 PResult PUtilityScripting::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PScripting);
+    getClassDescriptorFor<PScript>().registerClass();
+    getClassDescriptorFor<PScheduler>().registerClass();
+    getClassDescriptorFor<PClassCallableMethodScript>().registerClass();
+    getClassDescriptorFor<PAsyncProcessHeader>().registerClass();
+    getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>().registerClass();
     for (const PScriptModule& module : StandardModules) {
         const PResult result = registerScriptModule(module.m_name, module.m_open);
         if (result != PE_OK) {

@@ -1,6 +1,8 @@
 #include "engine/core/containers/PStringBuilder.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace Plinth {
@@ -9,6 +11,7 @@ namespace {
 
 constexpr uint32_t kGrowthSlack = 128;
 constexpr char kNullText[] = "NULL Pointer";
+constexpr size_t kNumberScratchSize = 50;
 
 } // namespace
 
@@ -24,6 +27,105 @@ PStringBuilder::PStringBuilder(const char* text) : m_capacity(0), m_text(nullptr
 }
 
 PStringBuilder::~PStringBuilder() { releaseStorage(); }
+
+PStringBuilder::PStringBuilder(const PStringBuilder& other) : m_capacity(0), m_text(nullptr), m_length(0)
+{
+    *this = other;
+}
+
+PStringBuilder& PStringBuilder::operator=(const PStringBuilder& other)
+{
+    if (&other == this)
+        return *this;
+    if (!other.m_length) {
+        m_length = 0;
+        return *this;
+    }
+    replaceWithEmptyStorage(other.getCapacity());
+    if (m_text) {
+        memcpy(m_text, other.m_text, other.m_length);
+        m_length = other.m_length;
+    }
+    return *this;
+}
+
+const char* PStringBuilder::assign(const char* text)
+{
+    m_length = 0;
+    if (!text)
+        return nullptr;
+    const uint32_t length = uint32_t(strlen(text));
+    replaceWithEmptyStorage(length + kGrowthSlack + 1);
+    if (!m_text)
+        return nullptr;
+    memcpy(m_text, text, length + 1);
+    m_length = length + 1;
+    return m_text;
+}
+
+void PStringBuilder::replaceWithEmptyStorage(uint32_t capacity)
+{
+    m_length = 0;
+    if (setCapacity(capacity) != PE_OK)
+        releaseStorage();
+}
+
+PResult PStringBuilder::setCapacity(uint32_t capacity)
+{
+    if (capacity == getCapacity() && !(m_capacity & kBorrowed))
+        return PE_OK;
+    char* fresh = capacity ? static_cast<char*>(allocateAligned(capacity, 1)) : nullptr;
+    if (capacity && !fresh)
+        return PE_OUT_OF_MEMORY;
+    releaseStorage();
+    m_text = fresh;
+    m_capacity = capacity;
+    m_length = 0;
+    return PE_OK;
+}
+
+void PStringBuilder::adoptStorage(char* storage, uint32_t capacityWord)
+{
+    releaseStorage();
+    m_text = storage;
+    m_capacity = storage ? capacityWord : 0;
+    m_length = 0;
+}
+
+char* PStringBuilder::duplicateText() const
+{
+    if (!m_length)
+        return nullptr;
+    auto* copy = static_cast<char*>(allocateAligned(m_length, 1));
+    if (copy)
+        memcpy(copy, m_text, m_length);
+    return copy;
+}
+
+PResult PStringBuilder::appendRange(const char* begin, const char* end)
+{
+    if (!begin || end < begin)
+        return PE_OK;
+    return appendBytes(begin, uint32_t(end - begin));
+}
+
+PResult PStringBuilder::appendFormatted(const char* format, ...)
+{
+    char scratch[kNumberScratchSize];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(scratch, sizeof scratch, format, arguments);
+    va_end(arguments);
+    return append(scratch);
+}
+
+PResult PStringBuilder::appendInt(int32_t value) { return appendFormatted("%d", value); }
+
+PResult PStringBuilder::appendUnsigned(uint32_t value) { return appendFormatted("%u", value); }
+
+PResult PStringBuilder::appendFloat(float value) { return appendFormatted("%f", double(value)); }
+
+PResult PStringBuilder::appendDouble(double value) { return appendFormatted("%f", value); }
 
 void PStringBuilder::releaseStorage()
 {
@@ -61,6 +163,8 @@ PResult PStringBuilder::reserve(uint32_t capacity)
 {
     if (capacity == m_capacity)
         return PE_OK;
+    // What does not fit of the text is cut, its terminator kept.
+    const uint32_t keptLength = std::min(m_length, capacity);
     char* fresh = nullptr;
     if (capacity) {
         fresh = static_cast<char*>(allocateAligned(capacity, 1));
@@ -72,6 +176,9 @@ PResult PStringBuilder::reserve(uint32_t capacity)
     releaseStorage();
     m_text = fresh;
     m_capacity = capacity;
+    m_length = keptLength;
+    if (m_length)
+        m_text[m_length - 1] = '\0';
     return PE_OK;
 }
 

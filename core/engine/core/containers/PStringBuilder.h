@@ -17,14 +17,40 @@ public:
     // A text whose storage cannot be had also gives an empty buffer.
     explicit PStringBuilder(const char* text = nullptr);
     ~PStringBuilder();
-    PStringBuilder(const PStringBuilder&) = delete;
-    PStringBuilder& operator=(const PStringBuilder&) = delete;
+    // A copy of a holding buffer has exactly its capacity; a buffer that cannot get storage
+    // stays empty.
+    PStringBuilder(const PStringBuilder& other);
+    // Takes the other's length; when it holds text, new storage of exactly its capacity (the old
+    // storage stays when it holds none). A buffer that cannot get storage is left empty.
+    PStringBuilder& operator=(const PStringBuilder& other);
+    // Null empties the text but keeps the storage, and answers null; else new storage of exactly
+    // the text's length + 129 bytes, answered (null when it cannot be had: then empty).
+    const char* assign(const char* text);
 
     // A null text appends "NULL Pointer".
     PResult append(const char* text);
     // An embedded NUL ends the text there. Appending nothing to an empty buffer gives the empty
     // text; a buffer that cannot grow appends nothing and answers PE_OUT_OF_MEMORY.
     PResult appendBytes(const char* bytes, uint32_t count);
+    // Nothing for a null begin or an end before it.
+    PResult appendRange(const char* begin, const char* end);
+    // Formatted with "%d", "%u" and "%f" (a float widened to double).
+    PResult appendInt(int32_t value);
+    PResult appendUnsigned(uint32_t value);
+    PResult appendFloat(float value);
+    PResult appendDouble(double value);
+    // New storage of exactly `capacity` bytes, the contents dropped; PE_OUT_OF_MEMORY keeps
+    // everything as it was.
+    PResult setCapacity(uint32_t capacity);
+    // Storage of exactly `capacity` bytes keeping what fits of the text (storage becomes owned);
+    // PE_OUT_OF_MEMORY keeps everything as it was.
+    PResult reserve(uint32_t capacity);
+    // Frees the old storage unless borrowed and takes these as they are (kBorrowed in the word
+    // marks storage the buffer must not free); the text is emptied.
+    void adoptStorage(char* storage, uint32_t capacityWord);
+    // A heap copy of the text with its terminator (freed with deallocate); null when empty or
+    // when it cannot be had.
+    char* duplicateText() const;
     // Sets the text to the directory part of the path, the text before the later of its last '/'
     // and last '\\' (the whole path when it has neither), and answers where the file name starts
     // inside the path (its end when it has no separator); null for a null path, which changes
@@ -36,9 +62,10 @@ public:
     uint32_t getCapacity() const { return m_capacity & ~kBorrowed; }
 
 private:
-    // Grows the storage to exactly `capacity` bytes, keeping the text; PE_OUT_OF_MEMORY keeps
-    // everything as it was.
-    PResult reserve(uint32_t capacity);
+    // Empty with exactly `capacity` bytes of owned storage, or empty without storage when it
+    // cannot be had.
+    void replaceWithEmptyStorage(uint32_t capacity);
+    PResult appendFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void releaseStorage();
 
     uint32_t m_capacity;

@@ -173,6 +173,7 @@ public:
     Matrix4(const Vector4& col0, const Vector4& col1, const Vector4& col2, const Vector4& col3);
     // Basis columns with w = 0, translation with w = 1.
     Matrix4(const Matrix3& basis, const Vector3& translation);
+    static Matrix4 identity();
 
     Vector4 getCol(int c) const;
     Matrix4& setCol(int c, const Vector4& v);
@@ -222,5 +223,9 @@ Quat conj(const Quat& q);
 // Rotates v by a unit quaternion.
 Vector3 rotate(const Quat& unitQuat, const Vector3& v);
 Matrix3 transpose(const Matrix3& m);
+Matrix4 transpose(const Matrix4& m);
+// The general inverse: cofactors over the determinant, no singularity test (a singular matrix
+// gives non-finite elements).
+Matrix4 inverse(const Matrix4& m);
 
 } // namespace Vectormath::Scalar::Aos

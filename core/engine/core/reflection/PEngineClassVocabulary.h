@@ -72,11 +72,11 @@ public:
         {"PNamespace", "PBase", Abstract, N::Plinth, Code},
         {"PWorld", "PBase", NoDefault, N::Plinth, Code},
         // Scripting.
-        {"PClassCallableMethodScript", "PClassMember", NoDefault, N::PScripting, Table},
+        {"PClassCallableMethodScript", "PClassMember", NoDefault, N::PScripting, Code},
         {"PScriptCallbackHandler", "PBase", Concrete, N::PScripting, Table},
-        {"PAsyncProcessHeader", "PBase", Concrete, N::PScripting, Table},
-        {"PScheduler", "PBase", NoDefault, N::PScripting, Table},
-        {"PScript", "PBase", Concrete, N::PScripting, Table},
+        {"PAsyncProcessHeader", "PBase", Concrete, N::PScripting, Code},
+        {"PScheduler", "PBase", NoDefault, N::PScripting, Code},
+        {"PScript", "PBase", Concrete, N::PScripting, Code},
         // Entities, cameras and asset references.
         {"PEntity", "PBase", Concrete, N::Plinth, Code},
         {"PCamera", "PBase", Concrete, N::Plinth, Code},

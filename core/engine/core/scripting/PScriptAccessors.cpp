@@ -13,15 +13,14 @@ namespace Plinth::PScripting::PScriptAccessors {
 
 namespace {
 
-constexpr const char* kErrorSource = "Scripting/PlinthScripting";
+// The accessors are templates of the binding's public header.
+constexpr const char* kErrorSource = "include/Scripting/PlinthScripting";
 
 // Lines of the error-location record, one per accessor failure.
 constexpr int32_t kNotAnObjectLine = 141;
 constexpr int32_t kWrongReferenceTypeLine = 143;
 constexpr int32_t kWrongPointerTypeLine = 106;
 constexpr int32_t kOtherDataLine = 118;
-
-void recordErrorLocation(int32_t line, const char* accessorName) { errorLocation = {kErrorSource, line, accessorName}; }
 
 void* objectAddress(void* base, const PClassDescriptor& type)
 {
@@ -40,16 +39,16 @@ void* getObjectReference(lua_State* state, const PClassDescriptor& type, const c
     if (!actual || !base) {
         // The fallback would stand in for the object were the error ever to return.
         type.getFallbackObject();
-        recordErrorLocation(kNotAnObjectLine, accessorName);
-        raiseScriptError(state,
-                         "Object obtained from script was not a Plinth Object when an object of type \"%s\" was "
-                         "required.\n",
-                         type.getName());
+        raiseScriptErrorAt(state, kErrorSource, kNotAnObjectLine, accessorName,
+                           "Object obtained from script was not a Plinth Object when an object of type \"%s\" was "
+                           "required.\n",
+                           type.getName());
     }
     if (!actual->isTypeOf(type)) {
-        recordErrorLocation(kWrongReferenceTypeLine, accessorName);
-        raiseScriptError(state, "Object obtained from script was of type \"%s\" when an object of type \"%s\" was required.\n",
-                         actual->getName(), type.getName());
+        raiseScriptErrorAt(state, kErrorSource, kWrongReferenceTypeLine, accessorName,
+                           "Object obtained from script was of type \"%s\" when an object of type \"%s\" was "
+                           "required.\n",
+                           actual->getName(), type.getName());
     }
     return objectAddress(base, type);
 }
@@ -62,11 +61,10 @@ void* getObjectPointer(lua_State* state, const PClassDescriptor& type, const cha
         void* base = object->m_object;
         lua_pop(state, 1);
         if (actual && !actual->isTypeOf(type)) {
-            recordErrorLocation(kWrongPointerTypeLine, accessorName);
-            raiseScriptError(state,
-                             "Object pointer obtained from script was of type \"%s\" when an object of type \"%s\" was "
-                             "required.\n",
-                             actual->getName(), type.getName());
+            raiseScriptErrorAt(state, kErrorSource, kWrongPointerTypeLine, accessorName,
+                               "Object pointer obtained from script was of type \"%s\" when an object of type "
+                               "\"%s\" was required.\n",
+                               actual->getName(), type.getName());
         }
         return objectAddress(base, type);
     }
@@ -74,9 +72,10 @@ void* getObjectPointer(lua_State* state, const PClassDescriptor& type, const cha
         lua_pop(state, 1);
         return nullptr;
     }
-    recordErrorLocation(kOtherDataLine, accessorName);
-    raiseScriptError(state, "Unable to obtain object pointer from script - found another type of data instead (Lua type %d)\n",
-                     lua_type(state, -1));
+    raiseScriptErrorAt(state, kErrorSource, kOtherDataLine, accessorName,
+                       "Unable to obtain object pointer from script - found another type of data instead (Lua type "
+                       "%d)\n",
+                       lua_type(state, -1));
 }
 
 void* getObjectWithClass(lua_State* state, const PClassDescriptor& type, const PClassDescriptor** actualClass)

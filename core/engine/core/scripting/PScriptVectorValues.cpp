@@ -35,6 +35,8 @@ float* pushNewValue(lua_State* state, const char* metatable, uint32_t floatCount
 {
     luaL_checkstack(state, 2, nullptr);
     void* block = lua_newuserdata(state, floatCount * sizeof(float) + kValueAlignment - 1);
+    if (!block)
+        return nullptr;
     luaL_newmetatable(state, metatable);
     lua_setmetatable(state, -2);
     return alignedFloats(block);
@@ -62,6 +64,22 @@ void pushVectorFloats(lua_State* state, float x, float y, float z, float w)
 }
 
 } // namespace
+
+float* newVectorUserData(lua_State* state) { return pushNewValue(state, kVectorMetatable, kVectorFloats); }
+
+float* newMatrixUserData(lua_State* state) { return pushNewValue(state, kMatrixMetatable, kMatrixFloats); }
+
+float* getVectorUserData(lua_State* state, int index)
+{
+    void* block = luaL_testudata(state, index, kVectorMetatable);
+    return block ? alignedFloats(block) : nullptr;
+}
+
+float* getMatrixUserData(lua_State* state, int index)
+{
+    void* block = luaL_testudata(state, index, kMatrixMetatable);
+    return block ? alignedFloats(block) : nullptr;
+}
 
 float* getVectorFromScript(lua_State* state) { return popValue(state, kVectorMetatable, s_defaultVector, kVectorFloats); }
 

@@ -11,6 +11,14 @@ namespace Plinth::PScripting {
 inline constexpr const char* kVectorMetatable = "Vector";
 inline constexpr const char* kMatrixMetatable = "Matrix";
 
+// Push a new "Vector" ("Matrix") with unset floats and answer them; null when the script could
+// not allocate it.
+float* newVectorUserData(lua_State* state);
+float* newMatrixUserData(lua_State* state);
+// The floats of the value at the index when it is a "Vector" ("Matrix"), else null; nothing is popped.
+float* getVectorUserData(lua_State* state, int index);
+float* getMatrixUserData(lua_State* state, int index);
+
 // Pop the top value and answer its four (sixteen) floats when it is a "Vector" ("Matrix"),
 // otherwise a process-wide default of zeros, cleared on every hand-out so that a write through an
 // earlier answer never shows. Never null; the floats are 16-byte aligned.

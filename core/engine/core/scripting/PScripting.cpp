@@ -13,23 +13,11 @@
 #include "engine/core/reflection/PClassStaticData.h"
 #include "engine/core/world/PComponent.h"
 #include "engine/core/containers/PString.h"
+#include "engine/core/diagnostics/PError.h"
 
 namespace Plinth::PScripting {
 
-PScriptErrorLocation errorLocation = {nullptr, 0, nullptr};
-
 namespace {
-
-// Pushes the "PlinthObject" metatable, making it the first time a context needs it.
-void pushPlinthObjectMetatable(lua_State* state)
-{
-    if (luaL_newmetatable(state, kPlinthObjectMetatable)) {
-        lua_pushcfunction(state, IndexHandler);
-        lua_setfield(state, -2, "__index");
-        lua_pushcfunction(state, NewIndexHandler);
-        lua_setfield(state, -2, "__newindex");
-    }
-}
 
 void pushBinding(lua_State* state, const PClassMethod& record)
 {
@@ -66,15 +54,20 @@ void getStaticData(lua_State* state, const PClassStaticData& datum)
         datum.m_type->getValueFromScriptContext(state, datum.m_address);
 }
 
-const PClassDataMember* findScriptMember(lua_State* state, const PClassDescriptor& descriptor, const char* name)
-{
-    const PClassDataMember* member = descriptor.findDataMember(name);
-    if (member && (member->m_flags & PClassDataMember::HiddenFromScripts))
-        raiseScriptError(state, "Member '%s' from '%s' is hidden", name, descriptor.getName());
-    return member;
-}
-
 } // namespace
+
+void createPlinthObjectMetatable(lua_State* state)
+{
+    if (luaL_newmetatable(state, kPlinthObjectMetatable)) {
+        lua_pushcfunction(state, IndexHandler);
+        lua_setfield(state, -2, "__index");
+        lua_pushcfunction(state, NewIndexHandler);
+        lua_setfield(state, -2, "__newindex");
+        lua_pushcfunction(state, EqualHandler);
+        lua_setfield(state, -2, "__eq");
+    }
+    lua_pop(state, 1);
+}
 
 void pushPlinthObject(lua_State* state, void* base, const PClassDescriptor* descriptor)
 {
@@ -86,7 +79,12 @@ void pushPlinthObject(lua_State* state, void* base, const PClassDescriptor* desc
     auto* object = static_cast<PPlinthObjectUserData*>(lua_newuserdata(state, sizeof(PPlinthObjectUserData)));
     object->m_classDescriptor = descriptor;
     object->m_object = base;
-    pushPlinthObjectMetatable(state);
+    luaL_getmetatable(state, kPlinthObjectMetatable);
+    if (lua_isnil(state, -1)) {
+        lua_pop(state, 1);
+        createPlinthObjectMetatable(state);
+        luaL_getmetatable(state, kPlinthObjectMetatable);
+    }
     lua_setmetatable(state, -2);
 }
 
@@ -171,23 +169,70 @@ void pushPointerArrayToScript(lua_State* state, uint32_t count, void* const* ele
     }
 }
 
-void raiseScriptError(lua_State* state, const char* format, ...)
+namespace {
+
+[[noreturn]] void raiseFormatted(lua_State* state, const char* format, va_list arguments)
 {
     luaL_where(state, 1);
-    va_list arguments;
-    va_start(arguments, format);
     va_list measuring;
     va_copy(measuring, arguments);
-    const int length = vsnprintf(nullptr, 0, format, measuring);
+    const int measured = vsnprintf(nullptr, 0, format, measuring);
     va_end(measuring);
+    const size_t length = size_t(measured > 0 ? measured : 0);
     luaL_Buffer message;
-    char* text = luaL_buffinitsize(state, &message, size_t(length > 0 ? length : 0) + 1);
-    vsnprintf(text, size_t(length > 0 ? length : 0) + 1, format, arguments);
-    va_end(arguments);
-    luaL_pushresultsize(&message, size_t(length > 0 ? length : 0));
+    char* text = luaL_buffinitsize(state, &message, length + 1);
+    vsnprintf(text, length + 1, format, arguments);
+    luaL_pushresultsize(&message, length);
     lua_concat(state, 2);
     lua_error(state);
     __builtin_unreachable();
+}
+
+constexpr const char* kIndexHandlerName = "Plinth::PScripting::IndexHandler";
+constexpr const char* kNewIndexHandlerName = "Plinth::PScripting::NewIndexHandler";
+
+// Lines of the error-location record, one per handler failure.
+constexpr int32_t kIndexNotAnObjectLine = 391;
+constexpr int32_t kIndexHiddenLine = 410;
+constexpr int32_t kIndexUnknownLine = 435;
+constexpr int32_t kIndexUnboundLine = 437;
+constexpr int32_t kIndexUnknownStaticLine = 458;
+constexpr int32_t kNewIndexNotAnObjectLine = 492;
+constexpr int32_t kNewIndexUnknownLine = 498;
+constexpr int32_t kNewIndexUnknownStaticLine = 504;
+constexpr int32_t kNewIndexHiddenLine = 509;
+constexpr int32_t kNewIndexReadOnlyLine = 511;
+
+bool bindsAnything(const PClassDescriptor& descriptor)
+{
+    return descriptor.getDataMembers().isLinked() || descriptor.getMethods().isLinked() ||
+           descriptor.getStaticFunctions().isLinked();
+}
+
+// The key text of a handler; a key of another kind reads as empty in messages.
+const char* keyText(lua_State* state)
+{
+    const char* text = lua_type(state, 2) == LUA_TSTRING || lua_type(state, 2) == LUA_TNUMBER ? lua_tostring(state, 2)
+                                                                                               : nullptr;
+    return text ? text : "";
+}
+
+} // namespace
+
+void raiseScriptError(lua_State* state, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    raiseFormatted(state, format, arguments);
+}
+
+void raiseScriptErrorAt(lua_State* state, const char* source, int32_t line, const char* function, const char* format,
+                        ...)
+{
+    PError::setErrorLocation(source, line, function);
+    va_list arguments;
+    va_start(arguments, format);
+    raiseFormatted(state, format, arguments);
 }
 
 int methodCallHandler(lua_State* state)
@@ -196,31 +241,49 @@ int methodCallHandler(lua_State* state)
     if (!record || !record->m_caller)
         return 0;
     int declared = 0;
-    for (const PTypeWord* word = record->m_caller->getArgumentTypes(); *word; ++word)
-        ++declared;
+    if (const PTypeWord* word = record->m_caller->getArgumentTypes())
+        for (; *word; ++word)
+            ++declared;
     // Missing arguments read as nil, so a caller never pops below its own values.
     if (lua_gettop(state) < declared || !(record->m_flags & PClassMethod::PassesAllScriptArguments))
         lua_settop(state, declared);
     return record->m_caller->callFromScript(state);
 }
 
+const PClassDescriptor* getDescribedClass(const PPlinthObjectUserData& object)
+{
+    const PClassDescriptor& classClass = getClassDescriptorFor<PClassDescriptor>();
+    if (!object.m_classDescriptor || !object.m_object || !object.m_classDescriptor->isTypeOf(classClass))
+        return nullptr;
+    return reinterpret_cast<const PClassDescriptor*>(static_cast<unsigned char*>(object.m_object) -
+                                                     classClass.getOffsetToBase());
+}
+
 int IndexHandler(lua_State* state)
 {
+    if (lua_type(state, 2) != LUA_TSTRING)
+        return 0;
+    const char* name = lua_tostring(state, 2);
     const PPlinthObjectUserData* object = getPlinthObjectUserData(state, 1);
-    if (!object || !object->m_classDescriptor || lua_type(state, 2) != LUA_TSTRING)
+    if (!object)
+        raiseScriptErrorAt(state, kBindingErrorSource, kIndexNotAnObjectLine, kIndexHandlerName,
+                           "Trying to get member '%s' on non user data object", name);
+    if (!object->m_classDescriptor)
         return 0;
     const PClassDescriptor& descriptor = *object->m_classDescriptor;
     void* base = object->m_object;
-    const char* name = lua_tostring(state, 2);
     const int top = lua_gettop(state);
-    if (const PClassDataMember* member = findScriptMember(state, descriptor, name)) {
-        if (base)
-            member->putToScriptContext(state, base);
-        return lua_gettop(state) - top;
-    }
     if (const PClassMethod* method = descriptor.findMethodInHierarchy(name)) {
         pushBinding(state, *method);
         return 1;
+    }
+    if (const PClassDataMember* member = descriptor.findDataMember(name)) {
+        if (member->m_flags & PClassDataMember::HiddenFromScripts)
+            raiseScriptErrorAt(state, kBindingErrorSource, kIndexHiddenLine, kIndexHandlerName,
+                               "Member '%s' from '%s' is hidden", name, descriptor.getName());
+        if (base)
+            member->putToScriptContext(state, base);
+        return lua_gettop(state) - top;
     }
     if (const PClassMethod* function = descriptor.findFunctionInHierarchy(name)) {
         pushBinding(state, *function);
@@ -231,35 +294,72 @@ int IndexHandler(lua_State* state)
         if (count >= 0)
             return packResults(state, count);
     }
-    if (const PClassStaticData* datum = descriptor.findStaticData(name)) {
+    const PClassDescriptor* described = getDescribedClass(*object);
+    if (!described) {
+        if (bindsAnything(descriptor))
+            raiseScriptErrorAt(state, kBindingErrorSource, kIndexUnknownLine, kIndexHandlerName,
+                               "Cannot access member or method '%s' from '%s'", name, descriptor.getName());
+        raiseScriptErrorAt(state, kBindingErrorSource, kIndexUnboundLine, kIndexHandlerName,
+                           "Cannot access member or method '%s' from '%s' - no methods, members or functions found - "
+                           "have you bound the class? i.e. Called %s::Bind()",
+                           name, descriptor.getName(), descriptor.getName());
+    }
+    if (const PClassStaticData* datum = described->findStaticData(name)) {
         putStaticData(state, *datum);
         return lua_gettop(state) - top;
     }
-    return 0;
+    if (const PClassMethod* function = described->findFunctionInHierarchy(name)) {
+        pushBinding(state, *function);
+        return 1;
+    }
+    raiseScriptErrorAt(state, kBindingErrorSource, kIndexUnknownStaticLine, kIndexHandlerName,
+                       "Cannot access member or method '%s' from '%s' or static data or function from '%s'", name,
+                       descriptor.getName(), described->getName());
 }
 
 int NewIndexHandler(lua_State* state)
 {
+    const char* name = keyText(state);
+    // The value on top, the key kept below it for its text.
+    lua_settop(state, 3);
     const PPlinthObjectUserData* object = getPlinthObjectUserData(state, 1);
-    if (!object || !object->m_classDescriptor || lua_type(state, 2) != LUA_TSTRING)
+    if (!object)
+        raiseScriptErrorAt(state, kBindingErrorSource, kNewIndexNotAnObjectLine, kNewIndexHandlerName,
+                           "Trying to set member '%s' on non user data object", name);
+    if (!object->m_classDescriptor)
         return 0;
     const PClassDescriptor& descriptor = *object->m_classDescriptor;
     void* base = object->m_object;
-    const char* name = lua_tostring(state, 2);
-    lua_settop(state, 3);
-    if (const PClassDataMember* member = findScriptMember(state, descriptor, name)) {
+    if (const PClassDataMember* member = descriptor.findDataMember(name)) {
+        if (member->m_flags & PClassDataMember::HiddenFromScripts)
+            raiseScriptErrorAt(state, kBindingErrorSource, kNewIndexHiddenLine, kNewIndexHandlerName,
+                               "Member '%s' from '%s' is hidden", name, descriptor.getName());
         if (member->m_flags & PClassDataMember::ReadOnlyForScripts)
-            raiseScriptError(state, "Class member '%s' from '%s' is read only", name, descriptor.getName());
+            raiseScriptErrorAt(state, kBindingErrorSource, kNewIndexReadOnlyLine, kNewIndexHandlerName,
+                               "Class member '%s' from '%s' is read only", name, descriptor.getName());
         if (base)
             member->getFromScriptContext(state, base);
         return 0;
     }
-    if (const PClassStaticData* datum = descriptor.findStaticData(name)) {
-        getStaticData(state, *datum);
-        return 0;
-    }
-    raiseScriptError(state, "Cannot access member '%s' from '%s' or static data from '%s'", name, descriptor.getName(),
-                     descriptor.getName());
+    const PClassDescriptor* described = getDescribedClass(*object);
+    if (!described)
+        raiseScriptErrorAt(state, kBindingErrorSource, kNewIndexUnknownLine, kNewIndexHandlerName,
+                           "Cannot access member '%s' from '%s'", name, descriptor.getName());
+    const PClassStaticData* datum = described->findStaticData(name);
+    if (!datum)
+        raiseScriptErrorAt(state, kBindingErrorSource, kNewIndexUnknownStaticLine, kNewIndexHandlerName,
+                           "Cannot access member '%s' from '%s' or static data from '%s'", name, descriptor.getName(),
+                           described->getName());
+    getStaticData(state, *datum);
+    return 0;
+}
+
+int EqualHandler(lua_State* state)
+{
+    const PPlinthObjectUserData* left = getPlinthObjectUserData(state, 1);
+    const PPlinthObjectUserData* right = getPlinthObjectUserData(state, 2);
+    lua_pushboolean(state, (!left && !right) || (left && right && left->m_object == right->m_object));
+    return 1;
 }
 
 } // namespace Plinth::PScripting

@@ -24,15 +24,11 @@ struct PPlinthObjectUserData {
     void* m_object; // PBase address
 };
 
-// Where the last script error was raised in the engine, written just before raising it.
-struct PScriptErrorLocation {
-    const char* m_source;
-    int32_t m_line;
-    const char* m_function;
-};
-// Process-wide and unlocked: one script context runs at a time.
-extern PScriptErrorLocation errorLocation;
+// The engine source that the binding's errors are recorded against.
+inline constexpr const char* kBindingErrorSource = "Scripting/PlinthScripting";
 
+// Makes the "PlinthObject" metatable of the context unless it has one; the stack is left as it was.
+void createPlinthObjectMetatable(lua_State* state);
 // Pushes a new object userdata with the "PlinthObject" metatable (made on first use in the
 // context); a null object is pushed as nil.
 void pushPlinthObject(lua_State* state, void* base, const PClassDescriptor* descriptor);
@@ -59,13 +55,23 @@ void pushPointerArrayToScript(lua_State* state, uint32_t count, void* const* ele
 
 // Raises a script error: the script position, then the formatted message.
 [[noreturn]] void raiseScriptError(lua_State* state, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same after recording the engine's error location (PError::setErrorLocation).
+[[noreturn]] void raiseScriptErrorAt(lua_State* state, const char* source, int32_t line, const char* function,
+                                     const char* format, ...) __attribute__((format(printf, 5, 6)));
 
 // The closure behind every method and static function a script reaches; its upvalue is the
 // binding record.
 int methodCallHandler(lua_State* state);
-// The "PlinthObject" metatable's __index and __newindex.
+// The "PlinthObject" metatable's handlers. Reading looks up methods, then data members, then
+// static functions, then the class's custom index; a class object (an object seen as a
+// PClassDescriptor) then reaches the static data and functions of the class it describes.
+// Writing reaches data members, and a class object's static data; nothing else is created.
 int IndexHandler(lua_State* state);
 int NewIndexHandler(lua_State* state);
+// The same object, whatever class it is seen as; two values that are not objects also compare equal.
+int EqualHandler(lua_State* state);
+// The class a class object describes, or null when the object is not one.
+const PClassDescriptor* getDescribedClass(const PPlinthObjectUserData& object);
 
 } // namespace PScripting
 

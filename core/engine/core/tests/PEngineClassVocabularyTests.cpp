@@ -16,6 +16,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PComponent.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -78,6 +79,13 @@ size_t registeredClassCount()
          PSimpleDoubleListRange<PClassDescriptor>(PNamespace::GetGlobalNamespace().getClasses()))
         ++count;
     return count;
+}
+
+// The scripting module's classes with code live in a library this program does not link; its
+// stand-in utility registers the namespace's table classes only.
+bool inUnlinkedLibrary(const PEngineClass& engineClass)
+{
+    return engineClass.m_namespace == N::PScripting && engineClass.m_source == PEngineClassSource::Code;
 }
 
 // The registered class has the table's name, parent and kind.
@@ -261,7 +269,7 @@ TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTh
         EXPECT_EQ(utility->initialize(), PE_OK);
         size_t listed = 0;
         for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
-            if (engineClass.m_namespace != c.engineNamespace)
+            if (engineClass.m_namespace != c.engineNamespace || inUnlinkedLibrary(engineClass))
                 continue;
             expectRegisteredAsListed(engineClass);
             EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor(engineClass.m_name),
@@ -313,6 +321,7 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
         &getClassDescriptorFor<PRandom::PRandomGenerator>(),
         &getClassDescriptorFor<PCloning::PCloneHistoryBase>(),
         &getClassDescriptorFor<PCloning::PCloneHistory>(),
+        &getClassDescriptorFor<PWorldMatrix>(),
     };
     for (PClassDescriptor* descriptor : withCode)
         descriptor->registerClass();
@@ -325,7 +334,8 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
 
     size_t expected = 0;
     for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
-        if (engineClass.m_namespace == N::PSerialization || isSceneCodeClass(engineClass.m_name))
+        if (engineClass.m_namespace == N::PSerialization || isSceneCodeClass(engineClass.m_name) ||
+            inUnlinkedLibrary(engineClass))
             continue;
         expectRegisteredAsListed(engineClass);
         ++expected;

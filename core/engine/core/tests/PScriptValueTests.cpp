@@ -8,6 +8,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/core/vocabulary/PAnnotationSemantic.h"
 #include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassStaticData.h"
@@ -65,6 +66,13 @@ struct ScriptOther : PBase {
     static void reflectRegister();
 };
 
+// Inherits everything, binds nothing of its own.
+struct ScriptUnbound : ScriptOther {
+    PLINTH_REFLECTED_CLASS(ScriptUnbound);
+
+    static void reflectRegister();
+};
+
 struct ScriptAbstract : PBase {
     virtual ~ScriptAbstract() = default;
     virtual int32_t kind() const = 0;
@@ -83,6 +91,8 @@ PCompiledClassDescriptor<ScriptSquare, ScriptShape> g_squareClass("ScriptSquare"
 PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptSquare>) { return g_squareClass; }
 PCompiledClassDescriptor<ScriptOther> g_otherClass("ScriptOther");
 PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptOther>) { return g_otherClass; }
+PCompiledClassDescriptor<ScriptUnbound, ScriptOther> g_unboundClass("ScriptUnbound");
+PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptUnbound>) { return g_unboundClass; }
 PCompiledClassDescriptor<ScriptAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("ScriptAbstract");
 PCompiledClassDescriptor<ScriptHandle, PBase, PClassDescriptorWithoutDefaultConstructor> g_handleClass("ScriptHandle");
 
@@ -123,6 +133,11 @@ int32_t ScriptShape::reflectScriptIndex(ScriptShape* shape, lua_State* state, co
         lua_pushinteger(state, 20);
         return 2;
     }
+    if (strcmp(name, "triple") == 0) {
+        for (int value = 1; value <= 3; ++value)
+            lua_pushinteger(state, value);
+        return 3;
+    }
     if (strcmp(name, "one") == 0) {
         lua_pushinteger(state, 11);
         return 1;
@@ -144,6 +159,12 @@ void ScriptOther::reflectRegister()
     g_otherClass.addToNamespace();
 }
 
+void ScriptUnbound::reflectRegister()
+{
+    PType::registerType(&g_unboundClass);
+    g_unboundClass.addToNamespace();
+}
+
 PBase s_unclassed;
 
 class ScriptValues : public ScriptTest {
@@ -152,18 +173,22 @@ protected:
     {
         ScriptTest::SetUp();
         registerAndInitialise({&getClassDescriptorFor<PClassDescriptor>(), &g_pointClass, &g_shapeClass, &g_squareClass,
-                               &g_otherClass, &g_abstractClass, &g_handleClass});
+                               &g_otherClass, &g_unboundClass, &g_abstractClass, &g_handleClass});
         ScriptShape::s_limit = 4;
         setGlobal("shape", &m_shape, g_shapeClass);
         setGlobal("square", &m_square, g_squareClass);
         setGlobal("other", &m_other, g_otherClass);
         setGlobal("point", &m_point, g_pointClass);
+        setGlobal("squareAsShape", static_cast<ScriptShape*>(&m_square), g_shapeClass);
+        setGlobal("unbound", &m_unbound, g_unboundClass);
+        setGlobal("ShapeClass", &g_shapeClass, getClassDescriptorFor<PClassDescriptor>());
     }
 
     ScriptShape m_shape;
     ScriptSquare m_square;
     ScriptOther m_other;
     ScriptPoint m_point;
+    ScriptUnbound m_unbound;
 };
 
 // The PBase part lies inside the object, so every crossing converts addresses.
@@ -187,14 +212,14 @@ TEST_F(ScriptValues, ScriptsReadMembersOfEveryKind)
         {"shape.m_fixed", 9},
         {"shape.m_corner.m_y", 2},
         {"shape.m_next.m_sides", 4},
-        {"shape.m_next.m_edge == nil", 1}, // the pointer member's class, not the object's
+        // The pointer member's class, not the object's: the square's own member is out of reach.
+        {"not pcall(function() return shape.m_next.m_edge end)", 1},
         {"#shape.m_row", 3},
         {"shape.m_row[1] + 10 * shape.m_row[3]", 31},
         {"shape.m_links[1].m_sides", 4},
         {"shape.m_links[2] == nil", 1},
         {"square.m_edge + square.m_sides", 6},
-        {"shape.s_limit", 4},
-        {"shape.unknown == nil", 1},
+        {"ShapeClass.s_limit", 4},
     };
     for (const auto& c : cases)
         EXPECT_EQ(evaluate(c.expression), c.expected) << c.expression;
@@ -219,7 +244,7 @@ TEST_F(ScriptValues, ScriptWritesReachTheEngineObject)
     ASSERT_EQ(run("shape.m_row = 4"), std::nullopt);
     EXPECT_EQ(m_shape.m_row[0], 7);
 
-    ASSERT_EQ(run("shape.s_limit = 6"), std::nullopt);
+    ASSERT_EQ(run("ShapeClass.s_limit = 6"), std::nullopt);
     EXPECT_EQ(ScriptShape::s_limit, 6);
 }
 
@@ -251,52 +276,82 @@ TEST_F(ScriptValues, CustomIndexAnswersAreReturnedOrPacked)
 
 TEST_F(ScriptValues, AccessErrorsCarryTheirTextsAndLocations)
 {
-    using PScripting::errorLocation;
     const std::string shapePointer = "Plinth::PScripting::PScriptAccessors::PObjectAccessor<class ScriptTests::ScriptShape *>::Get";
     const std::string pointReference = "Plinth::PScripting::PScriptAccessors::PObjectAccessor<class ScriptTests::ScriptPoint &>::Get";
+    const std::string index = "Plinth::PScripting::IndexHandler";
+    const std::string newIndex = "Plinth::PScripting::NewIndexHandler";
+    const char* handlers = "Scripting/PlinthScripting";
+    const char* accessors = "include/Scripting/PlinthScripting";
     const struct {
         const char* chunk;
         const char* message;
-        int32_t line; // 0: the error names no accessor
+        const char* source;
+        int32_t line;
         std::string function;
     } cases[] = {
-        {"shape.m_secret = 1", "Member 'm_secret' from 'ScriptShape' is hidden", 0, ""},
-        {"local x = shape.m_secret", "Member 'm_secret' from 'ScriptShape' is hidden", 0, ""},
-        {"shape.m_fixed = 1", "Class member 'm_fixed' from 'ScriptShape' is read only", 0, ""},
-        {"shape.nothing = 1", "Cannot access member 'nothing' from 'ScriptShape' or static data from 'ScriptShape'", 0, ""},
+        {"shape.m_secret = 1", "Member 'm_secret' from 'ScriptShape' is hidden", handlers, 509, newIndex},
+        {"local x = shape.m_secret", "Member 'm_secret' from 'ScriptShape' is hidden", handlers, 410, index},
+        {"shape.m_fixed = 1", "Class member 'm_fixed' from 'ScriptShape' is read only", handlers, 511, newIndex},
+        {"shape.nothing = 1", "Cannot access member 'nothing' from 'ScriptShape'", handlers, 498, newIndex},
+        {"local x = shape.nothing", "Cannot access member or method 'nothing' from 'ScriptShape'", handlers, 435, index},
+        // Statics are reached through the class object only.
+        {"local x = shape.s_limit", "Cannot access member or method 's_limit' from 'ScriptShape'", handlers, 435, index},
+        {"ShapeClass.nothing = 1",
+         "Cannot access member 'nothing' from 'PClassDescriptor' or static data from 'ScriptShape'", handlers, 504,
+         newIndex},
+        {"local x = ShapeClass.nothing",
+         "Cannot access member or method 'nothing' from 'PClassDescriptor' or static data or function from 'ScriptShape'",
+         handlers, 458, index},
+        {"local x = point.nothing",
+         "Cannot access member or method 'nothing' from 'ScriptPoint'", handlers, 435, index},
+        {"local x = square.nothing", "Cannot access member or method 'nothing' from 'ScriptSquare'", handlers, 435, index},
+        {"local x = getmetatable(shape).__index(5, 'm_sides')", "Trying to get member 'm_sides' on non user data object",
+         handlers, 391, index},
+        {"getmetatable(shape).__newindex({}, 'm_sides', 1)", "Trying to set member 'm_sides' on non user data object",
+         handlers, 492, newIndex},
         {"shape.m_next = other",
          "Object pointer obtained from script was of type \"ScriptOther\" when an object of type \"ScriptShape\" was "
          "required.\n",
-         106, shapePointer},
+         accessors, 106, shapePointer},
         {"shape.m_next = 5",
-         "Unable to obtain object pointer from script - found another type of data instead (Lua type 3)\n", 118,
-         shapePointer},
+         "Unable to obtain object pointer from script - found another type of data instead (Lua type 3)\n", accessors,
+         118, shapePointer},
         {"shape.m_links = {other}",
          "Object pointer obtained from script was of type \"ScriptOther\" when an object of type \"ScriptShape\" was "
          "required.\n",
-         106, shapePointer},
+         accessors, 106, shapePointer},
         {"shape.m_corner = 5",
-         "Object obtained from script was not a Plinth Object when an object of type \"ScriptPoint\" was required.\n", 141,
-         pointReference},
+         "Object obtained from script was not a Plinth Object when an object of type \"ScriptPoint\" was required.\n",
+         accessors, 141, pointReference},
         {"shape.m_corner = other",
          "Object obtained from script was of type \"ScriptOther\" when an object of type \"ScriptPoint\" was required.\n",
-         143, pointReference},
+         accessors, 143, pointReference},
     };
     for (const auto& c : cases) {
-        errorLocation = {nullptr, 0, nullptr};
+        PError::setErrorLocation(nullptr, 0, nullptr);
         EXPECT_EQ(run(c.chunk), std::string("test:1: ") + c.message) << c.chunk;
-        if (c.line) {
-            EXPECT_STREQ(errorLocation.m_source, "Scripting/PlinthScripting") << c.chunk;
-            EXPECT_EQ(errorLocation.m_line, c.line) << c.chunk;
-            EXPECT_EQ(errorLocation.m_function ? errorLocation.m_function : "", c.function) << c.chunk;
-        } else {
-            EXPECT_EQ(errorLocation.m_source, nullptr) << c.chunk;
-        }
+        EXPECT_STREQ(PError::s_errorFile, c.source) << c.chunk;
+        EXPECT_EQ(PError::s_errorLine, c.line) << c.chunk;
+        EXPECT_EQ(PError::s_errorFunction ? PError::s_errorFunction : "", c.function) << c.chunk;
     }
     // Nothing was written by the refused assignments.
     EXPECT_EQ(m_shape.m_secret, 7);
     EXPECT_EQ(m_shape.m_fixed, 9);
     EXPECT_EQ(m_shape.m_next, nullptr);
+}
+
+TEST_F(ScriptValues, LookupsFollowTheirOrder)
+{
+    // A class with nothing bound of its own says so; a numeric key is no member at all.
+    EXPECT_EQ(run("local x = unbound.anything"),
+              std::string("test:1: Cannot access member or method 'anything' from 'ScriptUnbound' - no methods, members "
+                          "or functions found - have you bound the class? i.e. Called ScriptUnbound::Bind()"));
+    EXPECT_EQ(evaluate("shape[1] == nil"), 1);
+    // A hook answering three values hands them over as one table.
+    EXPECT_EQ(evaluate("shape.triple[1] + shape.triple[2] * 10 + shape.triple[3] * 100"), 321);
+    // The same object seen as two classes is one object.
+    EXPECT_EQ(evaluate("square == squareAsShape"), 1);
+    EXPECT_EQ(evaluate("square == shape"), 0);
 }
 
 TEST_F(ScriptValues, PointerReadOfNilAnswersNullAndPopsIt)
@@ -335,12 +390,12 @@ TEST_F(ScriptValues, ObjectsOfDerivedClassesReadThroughTheirBaseAccessors)
 TEST_F(ScriptValues, ReferenceReadOfAnUnrelatedObjectNamesBothClasses)
 {
     PObjectAccessor<ScriptOther*>::Push(m_state, &m_other);
-    PScripting::errorLocation = {nullptr, 0, nullptr};
+    PError::setErrorLocation(nullptr, 0, nullptr);
     EXPECT_EQ(protectedCall([](lua_State* state) { PObjectAccessor<const PClassDescriptor&>::Get(state); }),
               "Object obtained from script was of type \"ScriptOther\" when an object of type \"PClassDescriptor\" was "
               "required.\n");
-    EXPECT_EQ(PScripting::errorLocation.m_line, 143);
-    EXPECT_STREQ(PScripting::errorLocation.m_function,
+    EXPECT_EQ(PError::s_errorLine, 143);
+    EXPECT_STREQ(PError::s_errorFunction,
                  "Plinth::PScripting::PScriptAccessors::PObjectAccessor<class Plinth::PClassDescriptor const &>::Get");
 }
 
@@ -456,7 +511,8 @@ TEST_F(ScriptValues, ArraysCrossAsTables)
     ScriptShape* pointers[2] = {&m_square, nullptr};
     PScripting::pushPointerArrayToScript(m_state, 2, reinterpret_cast<void* const*>(pointers), &g_shapeClass);
     lua_setglobal(m_state, "pointers");
-    EXPECT_EQ(evaluate("pointers[1].m_edge == nil and pointers[1].m_sides == 3 and pointers[2] == nil"), 1);
+    EXPECT_EQ(evaluate("not pcall(function() return pointers[1].m_edge end) and pointers[1].m_sides == 3 and "
+                       "pointers[2] == nil"), 1);
 
     float read[2] = {0.0f, 0.0f};
     ASSERT_EQ(luaL_dostring(m_state, "return {0.5, 1.5, 2.5}"), LUA_OK);

@@ -47,3 +47,62 @@ TEST(PStringBuilder, EmptyBuffersNullTextsAndEmbeddedNuls)
     EXPECT_STREQ(cut.getText(), "a");
     EXPECT_EQ(cut.getLength(), 2u);
 }
+
+TEST(PStringBuilder, CopiesTakeTheSourceCapacityAndAssignmentsReplaceTheStorage)
+{
+    PStringBuilder source("abc");
+    source.append("def");
+    PStringBuilder copy(source);
+    EXPECT_STREQ(copy.getText(), "abcdef");
+    EXPECT_EQ(copy.getCapacity(), 132u);
+    EXPECT_NE(copy.getText(), source.getText());
+
+    PStringBuilder empty;
+    copy = empty;
+    EXPECT_EQ(copy.getText(), nullptr);
+    EXPECT_EQ(copy.getCapacity(), 132u); // the old storage stays
+    EXPECT_STREQ(copy.assign("xy"), "xy");
+    EXPECT_EQ(copy.getCapacity(), 131u);
+    EXPECT_EQ(copy.assign(nullptr), nullptr);
+    EXPECT_EQ(copy.getLength(), 0u);
+    EXPECT_EQ(copy.getCapacity(), 131u);
+}
+
+TEST(PStringBuilder, RangesAndNumbersAppendAsText)
+{
+    const char text[] = "hello world";
+    PStringBuilder builder;
+    builder.appendRange(text, text + 5);
+    builder.appendRange(text + 5, text);
+    builder.appendRange(nullptr, text);
+    builder.appendInt(-12);
+    builder.appendUnsigned(4000000000u);
+    builder.appendFloat(0.5f);
+    builder.appendDouble(-2.25);
+    EXPECT_STREQ(builder.getText(), "hello-1240000000000.500000-2.250000");
+}
+
+TEST(PStringBuilder, CapacityChangesAndBorrowedStorage)
+{
+    PStringBuilder builder("abcdef");
+    ASSERT_EQ(builder.reserve(4), PE_OK);
+    EXPECT_STREQ(builder.getText(), "abc"); // cut to what fits, still terminated
+    EXPECT_EQ(builder.getLength(), 4u);
+    ASSERT_EQ(builder.setCapacity(64), PE_OK);
+    EXPECT_EQ(builder.getText(), nullptr);
+    EXPECT_EQ(builder.getCapacity(), 64u);
+
+    char storage[16] = "kept";
+    {
+        PStringBuilder borrowed;
+        borrowed.adoptStorage(storage, sizeof storage | PStringBuilder::kBorrowed);
+        borrowed.append("xyz");
+        EXPECT_EQ(borrowed.getText(), storage);
+        char* duplicate = borrowed.duplicateText();
+        ASSERT_NE(duplicate, nullptr);
+        EXPECT_STREQ(duplicate, "xyz");
+        deallocate(duplicate);
+    }
+    EXPECT_STREQ(storage, "xyz");
+    EXPECT_EQ(PStringBuilder().duplicateText(), nullptr);
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/diagnostics/PError.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/core/reflection/PCaller.h"
 #include "engine/core/reflection/PCallerImplementation.h"
@@ -351,7 +352,7 @@ TEST_F(VectormathScriptTest, Matrix4x3CrossesAsAnObjectAndReadsBackAsAMatrix)
         protectedCall([&](lua_State* state) { descriptor.getValueFromScriptContext(state, &copy); });
     EXPECT_EQ(error, "Object obtained from script was not a Plinth Object when an object of type \"PMatrix4x3\" was "
                      "required.\n");
-    EXPECT_STREQ(PScripting::errorLocation.m_function,
+    EXPECT_STREQ(PError::s_errorFunction,
                  "Plinth::PScripting::PScriptAccessors::PObjectAccessor<class Plinth::PMatrix4x3 const &>::Get");
 }
 

@@ -1,0 +1,100 @@
+#pragma once
+// What the instance cloner carries into and out of its clone routines: the clone set of one
+// hierarchy clone (the source and clone pairs, the nodes, and per class the sources collected and
+// their records), and the per-object records. None of it owns the objects it names; records own
+// only their lists.
+#include <cstdint>
+
+#include "engine/core/containers/PArray.h"
+#include "engine/core/containers/PSharray.h"
+#include "engine/core/reflection/PTypedObject.h"
+
+namespace Plinth {
+class PInstanceList;
+class PWorldMatrix;
+} // namespace Plinth
+
+namespace Plinth::PScene {
+class PNode;
+} // namespace Plinth::PScene
+
+namespace Plinth::PCloning {
+
+// The record of every class without a record of its own.
+struct PSmallCloneRecord {
+    uint32_t m_reserved = 0;
+    PWorldMatrix* m_worldMatrix = nullptr; // in: the matrix the clone must use; out: the clone's
+    PWorldMatrix* m_sourceWorldMatrix = nullptr;
+    PBase* m_clone = nullptr; // in: a pre-created object to fill; out: the clone
+};
+
+// The record of a mesh-instance clone. Copies give both lists storage of their own.
+struct PCloneMap {
+    uint32_t m_reserved = 0;
+    PWorldMatrix* m_worldMatrix = nullptr;
+    PWorldMatrix* m_sourceWorldMatrix = nullptr;
+    PBase* m_clone = nullptr;
+    PBase* m_bounds = nullptr; // in: the bounds the clone must use; out: the clone's
+    PSharray<PBase*> m_occluders;
+    PSharray<PBase*> m_dynamicInstances;
+    PBase* m_attachPointClone = nullptr;
+    PInstanceList* m_meshInstancePool = nullptr;
+    PInstanceList* m_boundsPool = nullptr;
+    bool m_freshDynamicInstance = false;
+    PBase* m_rigidBody = nullptr; // in: the body the clone must use; out: the body's clone
+};
+
+// The record of a LOD-group clone, or of a group listed as content.
+struct PLODCloneRecord {
+    uint32_t m_reserved = 0;
+    PWorldMatrix* m_worldMatrix = nullptr;
+    PWorldMatrix* m_sourceWorldMatrix = nullptr;
+    PBase* m_group = nullptr;
+    PBase* m_referenceMeshInstance = nullptr;
+    PWorldMatrix* m_sharedWorldMatrix = nullptr;
+    PSharray<PBase*> m_occluders;
+    PSharray<PBase*> m_dynamicInstances;
+    PSharray<PBase*> m_attachPoints;
+    PBase* m_rigidBody = nullptr;
+};
+
+// The classes a clone set lists with small records, in the set's order.
+enum class PSmallCloneClass : uint8_t {
+    Light,
+    OrthographicCamera,
+    PerspectiveCamera,
+    Locator,
+    Trigger,
+    Spline,
+    SpriteAnimationInfoInstance,
+    EmitterInstance,
+    Occluder,
+    Count,
+};
+
+// After a hierarchy clone, a class's source list and record list have the same length, entry k of
+// one belonging to entry k of the other, and clone pair k is the clone of source pair k.
+class PCloneSet {
+public:
+    static constexpr uint32_t kSmallClassCount = uint32_t(PSmallCloneClass::Count);
+    static constexpr uint32_t kCallerListCount = 3;
+
+    PArray<PBase*>& sourcesOf(PSmallCloneClass kind) { return m_smallSources[uint32_t(kind)]; }
+    PArray<PSmallCloneRecord>& recordsOf(PSmallCloneClass kind) { return m_smallRecords[uint32_t(kind)]; }
+
+    uint32_t m_reserved[3] = {};
+    PArray<PTypedObject> m_sourcePairs;
+    PArray<PTypedObject> m_clonePairs;
+    PArray<PScene::PNode*> m_cloneNodes; // pre-order
+    PArray<PScene::PNode*> m_sourceNodes;
+    PArray<PBase*> m_sourceMeshInstances;
+    PArray<PCloneMap> m_meshInstanceRecords;
+    PArray<PBase*> m_sourceLODGroups;
+    PArray<PLODCloneRecord> m_lodRecords;
+    PArray<PBase*> m_smallSources[kSmallClassCount];
+    PArray<PSmallCloneRecord> m_smallRecords[kSmallClassCount];
+    // The caller's own; cloning never touches them.
+    PArray<PBase*> m_callerLists[kCallerListCount];
+};
+
+} // namespace Plinth::PCloning

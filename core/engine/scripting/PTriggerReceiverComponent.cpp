@@ -1,0 +1,99 @@
+#include "engine/scripting/PTriggerReceiverComponent.h"
+
+#include <new>
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/scene/PTrigger.h"
+#include "engine/scripting/PScheduler.h"
+#include "engine/scripting/PScript.h"
+
+namespace Plinth::PGameplay {
+
+namespace {
+
+PCompiledClassDescriptor<PTriggerReceiverTypeCallbackData, PBase, PClassDescriptorWithoutDefaultConstructor>
+    s_callbackDataDescriptor("PTriggerReceiverTypeCallbackData");
+
+const char* sourceNameOf(const PScripting::PScript& script)
+{
+    const char* name = script.m_sourceName.getText();
+    return name && *name ? name : "UNKNOWN";
+}
+
+void notifyReceiver(PTrigger& trigger, PQuarryComponent* quarry, PTriggerReceiverComponent& receiver, bool entry,
+                    PScripting::PScheduler* scheduler)
+{
+    if (entry)
+        receiver.incrementEntryCount();
+    else
+        receiver.decrementEntryCount();
+    const PScripting::PScriptCallbackHandler& handler = entry ? receiver.m_entryHandler : receiver.m_exitHandler;
+    PScripting::PScript* script = handler.resolveScript();
+    if (!script)
+        return;
+    if (!scheduler) {
+        PError::report(PChannel::Warning, "Can't run specified script because no script scheduler was supplied.  "
+                                          "Falling back to native callbacks.\n");
+        return;
+    }
+    const char* name = handler.m_entryPoint.getText();
+    if (!name || !*name) {
+        PError::report(PChannel::Warning, "No entry point declared for script '%s'", sourceNameOf(*script));
+        return;
+    }
+    if (script->findFunction(name) < 0) {
+        PError::report(PChannel::Warning, "Unable to find entryPoint '%s' in script '%s'", name, sourceNameOf(*script));
+        return;
+    }
+    void* block = scheduler->getAsyncBuffer().allocateFrameObject(sizeof(PTriggerReceiverTypeCallbackData));
+    const PTypedObject receiverObject(&receiver, receiver.m_componentType);
+    PTriggerReceiverTypeCallbackData* data =
+        block ? new (block) PTriggerReceiverTypeCallbackData(receiverObject, &trigger, quarry, receiver.m_entryCount)
+              : nullptr;
+    scheduler->queueScript(script, data, &s_callbackDataDescriptor, name, handler.resolveState());
+}
+
+} // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PTriggerReceiverTypeCallbackData>)
+{
+    return s_callbackDataDescriptor;
+}
+
+PTriggerReceiverComponent::PTriggerReceiverComponent()
+{
+    if (PClassDescriptor* descriptor = PEngineClassVocabulary::findTableDescriptor("PTriggerReceiverComponent"))
+        initialiseBase(*descriptor);
+}
+
+// The class's name stays with the vocabulary's table class until its members are described there;
+// this descriptor only lets the handlers read the data, so it joins neither registry.
+void PTriggerReceiverTypeCallbackData::reflectRegister()
+{
+    using Self = PTriggerReceiverTypeCallbackData;
+    PClassDescriptor& descriptor = s_callbackDataDescriptor;
+    static PClassDataMember receiver(&descriptor, &getClassDescriptorFor<PTypedObject>(), "m_triggerReceiverComponent",
+                                     memberOffsetOf(&Self::m_triggerReceiverComponent), 0);
+    static PClassDataMember entryCount(&descriptor, getTypeFor<unsigned int>(), "m_entryCount",
+                                       memberOffsetOf(&Self::m_entryCount), 0);
+}
+
+void processTriggerQuarry(PTrigger& trigger, PQuarryComponent* quarry, const PQuarryBounds& bounds,
+                          PScripting::PScheduler* scheduler)
+{
+    if (!trigger.m_localToWorldMatrix || !trigger.m_enabled)
+        return;
+    const PTriggerTransition transition = trigger.classifyQuarry(bounds);
+    if (transition != PTriggerTransition::Entry && transition != PTriggerTransition::Exit)
+        return;
+    for (uint32_t i = 0; i < trigger.m_triggerReceivers.getCount(); ++i)
+        if (PTriggerReceiverComponent* receiver = trigger.m_triggerReceivers[i])
+            notifyReceiver(trigger, quarry, *receiver, transition == PTriggerTransition::Entry, scheduler);
+}
+
+} // namespace Plinth::PGameplay
