@@ -14,6 +14,7 @@
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/scripting/PScripting.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PEntity.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/scripting/PAsyncProcess.h"
 #include "engine/scripting/PClassCallableMethodScript.h"
@@ -569,12 +570,12 @@ TEST_F(SchedulerTest, ATimerCallsItsFunctionOnceWhenItsTimeRunsOut)
     EXPECT_EQ(printed(), std::vector<std::string>{"timer"});
 }
 
-PPlacementMatrix placedAt(float x)
+PWorldMatrix placedAt(float x)
 {
     const Vectormath::Scalar::Aos::Matrix3 basis(Vectormath::Scalar::Aos::Vector3(1, 0, 0),
                                                  Vectormath::Scalar::Aos::Vector3(0, 1, 0),
                                                  Vectormath::Scalar::Aos::Vector3(0, 0, 1));
-    return PPlacementMatrix(Vectormath::Scalar::Aos::Matrix4(basis, Vectormath::Scalar::Aos::Vector3(x, 0, 0)));
+    return PWorldMatrix(Vectormath::Scalar::Aos::Matrix4(basis, Vectormath::Scalar::Aos::Vector3(x, 0, 0)));
 }
 
 TEST_F(SchedulerTest, TriggerReceiversQueueTheirHandlersOnEntryAndExit)
@@ -585,8 +586,8 @@ TEST_F(SchedulerTest, TriggerReceiversQueueTheirHandlersOnEntryAndExit)
     receiver.m_entryHandler.m_handler = PTypedObject(&m_script, &getClassDescriptorFor<PScript>());
     receiver.m_exitHandler.m_entryPoint.set("onExit");
     receiver.m_exitHandler.m_handler = receiver.m_entryHandler.m_handler;
-    const PPlacementMatrix origin = placedAt(0);
-    const PPlacementMatrix far = placedAt(10);
+    const PWorldMatrix origin = placedAt(0);
+    const PWorldMatrix far = placedAt(10);
     PGameplay::PTrigger trigger;
     trigger.m_localToWorldMatrix = &origin;
     trigger.m_previousLocalToWorldMatrix = origin;
@@ -595,7 +596,11 @@ TEST_F(SchedulerTest, TriggerReceiversQueueTheirHandlersOnEntryAndExit)
     trigger.m_triggerReceivers[1] = &receiver;
     PGameplay::PQuarryComponent quarry;
     quarry.m_previousLocalToWorldMatrix = far;
-    const PGameplay::PQuarryBounds entering(quarry, &origin);
+    PWorldMatrix current = origin;
+    PEntity entity;
+    entity.setWorldMatrix(&current);
+    ASSERT_EQ(entity.addComponent(quarry), PE_OK);
+    const PGameplay::PQuarryBounds entering(quarry);
     PGameplay::processTriggerQuarry(trigger, &quarry, entering, &m_scheduler);
     PGameplay::processTriggerQuarry(trigger, &quarry, entering, &m_scheduler);
     EXPECT_EQ(receiver.m_entryCount, 2u);
@@ -603,13 +608,15 @@ TEST_F(SchedulerTest, TriggerReceiversQueueTheirHandlersOnEntryAndExit)
     EXPECT_EQ(printed(), (std::vector<std::string>{"enter 2", "enter 1"}));
 
     quarry.m_previousLocalToWorldMatrix = origin;
-    const PGameplay::PQuarryBounds leaving(quarry, &far);
+    current = far;
+    const PGameplay::PQuarryBounds leaving(quarry);
     PGameplay::processTriggerQuarry(trigger, &quarry, leaving, &m_scheduler);
     updates(1);
     EXPECT_EQ(printed(), std::vector<std::string>{"exit 1"});
 
     // Staying inside, or a disabled trigger, changes nothing.
-    const PGameplay::PQuarryBounds staying(quarry, &origin);
+    current = origin;
+    const PGameplay::PQuarryBounds staying(quarry);
     PGameplay::processTriggerQuarry(trigger, &quarry, staying, &m_scheduler);
     trigger.m_enabled = false;
     PGameplay::processTriggerQuarry(trigger, &quarry, leaving, &m_scheduler);
