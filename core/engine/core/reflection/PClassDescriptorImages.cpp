@@ -84,6 +84,9 @@ void PClassDescriptor::buildDefaultImage(const PClassLayoutInterface* layout)
     if (!m_defaultBuffer || !m_validationBuffer || (m_flags & ImagesBuilt))
         return;
     if (m_flags & RuntimeClass) {
+        // Plain members start at zero, and the bytes between members are zero too, whatever the
+        // image's storage held: the image is stored with the class.
+        memset(m_defaultBuffer, 0, m_size);
         buildImageFromParts(layout);
         m_flags |= ImagesBuilt;
         return;
