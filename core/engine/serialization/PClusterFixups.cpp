@@ -17,6 +17,7 @@
 #include "engine/core/world/PInstanceList.h"
 #include "engine/serialization/PObjectConversion_local.h"
 #include "engine/serialization/PRecordTransfer.h"
+#include "engine/serialization/PScratchPool.h"
 #include "engine/serialization/PStream.h"
 #include "engine/core/containers/PString.h"
 
@@ -245,7 +246,8 @@ PResult PClusterLoader::readFixupTable(PStreamReader& stream, uint32_t packedSiz
     if (uint64_t(recordCount) * sizeof(Record) > kMaximumLoadAllocation)
         return PE_CORRUPT_DATA;
     PRecordArray<PFixupListShape> shapes;
-    if (!records.appendZeroed(recordCount) || !shapes.appendZeroed(m_lists.size()))
+    // Unpacking writes every record or fails.
+    if (!records.appendUnwritten(recordCount) || !shapes.appendZeroed(m_lists.size()))
         return PE_OUT_OF_MEMORY;
     for (uint32_t i = 0; i < m_lists.size(); ++i)
         shapes[i] = {m_lists[i].m_header.m_count, m_lists[i].m_header.*listCount};
@@ -654,7 +656,7 @@ PResult PClusterLoader::applyPointerArrayFixups(PStreamReader& stream)
 
 PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
 {
-    PRecordArray<PPointerFixupRecord> records;
+    PKeptRecordArray<PPointerFixupRecord> records(PScratchKind::LoadedPointerFixups);
     if (const PResult result = readFixupTable(stream, m_header->m_pointerFixupSize, m_header->m_pointerFixupCount,
                                               &PInstanceListHeader::m_pointerFixupCount, records))
         return result;

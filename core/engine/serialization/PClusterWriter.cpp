@@ -20,6 +20,7 @@
 #include "engine/serialization/PPackedNamespace.h"
 #include "engine/serialization/PRecordArray.h"
 #include "engine/serialization/PRecordTransfer.h"
+#include "engine/serialization/PScratchPool.h"
 #include "engine/serialization/PStream.h"
 #include "engine/core/containers/PString.h"
 #include "engine/serialization/PTargetPlatformLayout.h"
@@ -58,6 +59,40 @@ uint32_t pointerSlotsOf(const PClassDescriptor& objectClass)
 bool isHeaderClass(const PClassDescriptor& classDescriptor)
 {
     return (classDescriptor.getFlags() & PClassDescriptor::HeaderClass) != 0;
+}
+
+// One pointer member of a plainly laid out class: where its slots lie from the object's PBase
+// address, and the member key its fixups store.
+struct PointerSlots {
+    const PClassDataMember* m_member;
+    intptr_t m_offset;
+    uint32_t m_count;
+    uint32_t m_key;
+};
+
+// The pointer members of a class whose objects hold nothing for the member walks but plain values
+// and pointer slots (no arrays held apart, no embedded objects, no member typed by its object, no
+// children), in the order the walks visit them. False for any other class, which is walked.
+bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerSlots>& plan)
+{
+    plan.clear();
+    if (isHeaderClass(objectClass))
+        return false;
+    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
+        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
+            const uint32_t kind = member->getArrayKind();
+            const bool pointer = (member->m_flags & PClassDataMember::IsPointer) != 0;
+            if ((member->m_flags & PClassDataMember::HasDynamicType) || kind > PClassDataMember::FixedSizeArray ||
+                (!pointer && member->m_type->asClassDescriptor()))
+                return false;
+            if (!pointer)
+                continue;
+            const intptr_t offset = intptr_t(member->m_offset) - intptr_t(member->m_classDescriptor->getOffsetToBase());
+            if (!plan.append({member, offset, member->getFixedCount(), 0}))
+                return false;
+        }
+    }
+    return true;
 }
 
 // The memory that `count` objects own: a header-class object owns its children too.
@@ -267,6 +302,10 @@ private:
     void backtrace(int32_t list) const;
     void gatherTarget(void* pointer, uint32_t count, const PClassDescriptor& pointee);
     void walkGathered(uint32_t entry);
+    // The objects of a list whose class has a plan of its pointer slots.
+    void gatherPlanned(uint32_t entry, PConversionKind state, const PInstanceListView& view);
+    // Pointer fixups of the objects of one run by the list's plan.
+    PResult collectPlanned(const Run& run);
     void closeGathering();
     PResult addImports();
     // Each list takes the gathering phase of what the conversion made of it.
@@ -331,6 +370,9 @@ private:
     PNamespaceBuilder m_builder;
     PInstanceListTable m_table;
 
+    // The pointer slots of the class being walked, when it has a plan.
+    PRecordArray<PointerSlots> m_plan;
+
     PRecordArray<StoredList> m_lists;
     PRecordArray<Run> m_runs;
     PRecordArray<Placement> m_placements;
@@ -350,7 +392,8 @@ private:
     PRecordArray<uint32_t> m_stringFixups;
     PRecordArray<PFixupRecord> m_arrayFixups;
     PRecordArray<PFixupRecord> m_pointerArrayFixups;
-    PRecordArray<PPointerFixupRecord> m_pointerFixups;
+    // Kept from save to save: the largest table, written afresh each time.
+    PKeptRecordArray<PPointerFixupRecord> m_pointerFixups{PScratchKind::SavedPointerFixups};
     PRecordArray<UserFixup> m_userFixups;
     PRecordArray<uint8_t> m_userFixupData;
     PRecordArray<uint32_t> m_headerCounts;
@@ -382,6 +425,10 @@ void PSaveContext::collectPublished()
 {
     PSharray<PAssetReference*> references;
     if (PAssetReference::findAll(references, nullptr, nullptr, nullptr) != PE_OK) {
+        m_failed = true;
+        return;
+    }
+    if (!m_published.reserve(references.getCount())) {
         m_failed = true;
         return;
     }
@@ -609,6 +656,12 @@ void PSaveContext::walkGathered(uint32_t entry)
             noteExternal(described, *reference, getClassDescriptorFor<PClassDescriptorDynamic>());
     }
     m_walkedList = int32_t(entry);
+    if (planPointerSlots(*objectClass, m_plan)) {
+        gatherPlanned(entry, state, view);
+        m_walkedList = -1;
+        m_walkedMember = nullptr;
+        return;
+    }
     for (uint32_t j = 0; j < view.m_count; ++j) {
         // A swallowed list is walked as part of the list that swallowed it.
         if (state == PConversionKind::Preserve && !m_table[entry].m_gathered.m_count)
@@ -624,6 +677,26 @@ void PSaveContext::walkGathered(uint32_t entry)
     }
     m_walkedList = -1;
     m_walkedMember = nullptr;
+}
+
+void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PInstanceListView& view)
+{
+    const PClassDescriptor& objectClass = *view.m_class;
+    for (uint32_t j = 0; j < view.m_count; ++j) {
+        // A swallowed list is walked as part of the list that swallowed it.
+        if (state == PConversionKind::Preserve && !m_table[entry].m_gathered.m_count)
+            break;
+        const uint8_t* object = view.m_objects + size_t(j) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
+        for (const PointerSlots& slots : m_plan) {
+            m_walkedMember = slots.m_member;
+            const PType* pointee = slots.m_member->m_type;
+            void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
+            for (uint32_t i = 0; i < slots.m_count; ++i) {
+                if (slot[i] && isObjectPointer(pointee, slot[i]))
+                    gatherTarget(slot[i], 1, gatheredClassOf(*pointee));
+            }
+        }
+    }
 }
 
 void PSaveContext::closeGathering()
@@ -1111,8 +1184,19 @@ PResult PSaveContext::collectList(StoredList& list)
     m_topClass = &objectClass;
     uint64_t childBytes = 0;
     m_objectIndex = 0;
+    const bool planned = planPointerSlots(objectClass, m_plan);
+    for (PointerSlots& slots : m_plan) {
+        const uint32_t index = m_builder.getMemberIndex(slots.m_member);
+        slots.m_key = index != NoTypeID ? index
+                                        : uint32_t(intptr_t(objectClass.getOffsetToBaseInAllocatedBlock()) + slots.m_offset) | kOffsetMemberKey;
+    }
     for (uint32_t r = 0; r < list.m_runCount; ++r) {
         const Run& run = m_runs[list.m_firstRun + r];
+        if (planned) {
+            if (const PResult result = collectPlanned(run))
+                return result;
+            continue;
+        }
         for (uint32_t i = 0; i < run.m_count; ++i, ++m_objectIndex) {
             m_topBlock = run.m_objects + size_t(i) * objectClass.getSize();
             m_topObject = m_topBlock + objectClass.getOffsetToBaseInAllocatedBlock();
@@ -1164,6 +1248,30 @@ PResult PSaveContext::collectList(StoredList& list)
     header.m_pointerFixupCount = m_pointerFixups.size() - pointerFixups;
     header.m_pointerArrayFixupCount = m_pointerArrayFixups.size() - pointerArrayFixups;
     return m_failed ? PE_OUT_OF_MEMORY : PE_OK;
+}
+
+PResult PSaveContext::collectPlanned(const Run& run)
+{
+    const PClassDescriptor& objectClass = *m_topClass;
+    for (uint32_t i = 0; i < run.m_count; ++i, ++m_objectIndex) {
+        m_topBlock = run.m_objects + size_t(i) * objectClass.getSize();
+        m_topObject = m_topBlock + objectClass.getOffsetToBaseInAllocatedBlock();
+        const uint8_t* object = static_cast<const uint8_t*>(m_topObject);
+        // Like the member walk, every slot of the object is tried; the last failure stands.
+        PResult failure = PE_OK;
+        for (const PointerSlots& slots : m_plan) {
+            void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
+            for (uint32_t s = 0; s < slots.m_count; ++s) {
+                if (!slot[s])
+                    continue;
+                if (const PResult result = addPointerFixup(slots.m_key, slot[s], slots.m_member->m_type, s, slots.m_member))
+                    failure = result;
+            }
+        }
+        if (failure != PE_OK)
+            return failure;
+    }
+    return PE_OK;
 }
 
 PResult PSaveContext::save(PStreamWriter& stream)

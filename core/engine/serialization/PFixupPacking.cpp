@@ -7,6 +7,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/serialization/PIndexSet.h"
+#include "engine/serialization/PScratchPool.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/serialization/PStream.h"
 
@@ -227,11 +228,11 @@ PResult writeRuns(const Record* first, const Record* last, uint32_t objects, uin
     return PE_OK;
 }
 
-// Scratch memory the packer reuses from group to group.
+// Scratch memory the packer reuses from group to group, and from one table to the next.
 class PackScratch {
 public:
-    PackScratch() = default;
-    ~PackScratch() { deallocate(m_block); }
+    PackScratch() { m_block = static_cast<uint8_t*>(PScratchPool::take(PScratchKind::PackerSplit, m_size)); }
+    ~PackScratch() { PScratchPool::give(PScratchKind::PackerSplit, m_block, m_size); }
     PackScratch(const PackScratch&) = delete;
     PackScratch& operator=(const PackScratch&) = delete;
 

@@ -44,6 +44,15 @@ public:
     // `count` zeroed records at the end; null when the table cannot grow.
     T* appendZeroed(uint32_t count)
     {
+        T* first = appendUnwritten(count);
+        if (first && count)
+            memset(static_cast<void*>(first), 0, sizeof(T) * size_t(count));
+        return first;
+    }
+    // `count` records at the end that the caller writes every one of before reading any; null
+    // when the table cannot grow.
+    T* appendUnwritten(uint32_t count)
+    {
         if (uint64_t(m_count) + count > UINT32_MAX / sizeof(T))
             return nullptr;
         uint32_t capacity = m_capacity ? m_capacity : 16;
@@ -52,10 +61,27 @@ public:
         if (!reserve(capacity))
             return nullptr;
         T* first = m_records + m_count;
-        if (count)
-            memset(static_cast<void*>(first), 0, sizeof(T) * size_t(count));
         m_count += count;
         return first;
+    }
+    // An empty table takes over `records`, room for `capacity` records from the engine allocator.
+    void adoptStorage(T* records, uint32_t capacity)
+    {
+        deallocate(m_records);
+        m_records = records;
+        m_count = 0;
+        m_capacity = records ? capacity : 0;
+    }
+    // Hands the storage over (null when there is none) with its capacity in records; the table is
+    // left empty.
+    T* releaseStorage(uint32_t& capacity)
+    {
+        T* records = m_records;
+        capacity = m_capacity;
+        m_records = nullptr;
+        m_count = 0;
+        m_capacity = 0;
+        return records;
     }
     void clear() { m_count = 0; }
     void removeLast() { --m_count; }

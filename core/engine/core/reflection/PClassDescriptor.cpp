@@ -274,9 +274,10 @@ void PClassDescriptor::copyWithWriteMask(void* destinationBlock, const void* sou
     void* destinationBase = destination + m_offsetToBaseInAllocatedBlock;
     for (const PClassDescriptor* descriptor = this; descriptor; descriptor = descriptor->m_parent) {
         for (const PClassDataMember* member : DataMembers(descriptor->m_dataMembers)) {
-            if (member->getArrayKind() != PClassDataMember::PlinthSharray ||
-                member->asArray()->getElementCount(destinationBase) == 1)
+            if (member->getArrayKind() != PClassDataMember::PlinthSharray)
                 continue;
+            const PClassDataMemberArray& array = *member->asArray();
+            const uint32_t count = array.getElementCount(destinationBase);
             const PClassDescriptor* container = member->m_type->asClassDescriptor();
             const PClassDataMember* word = container ? container->findDataMember("m_u") : nullptr;
             if (!word)
@@ -287,7 +288,11 @@ void PClassDescriptor::copyWithWriteMask(void* destinationBlock, const void* sou
                                       : std::max<uint32_t>(word->m_type->getSize(), sizeof(void*));
             void* containerBase = static_cast<unsigned char*>(member->getAddress(destinationBase)) +
                                   container->getOffsetToBase();
-            memset(word->getAddress(containerBase), 0, size);
+            // A single element lies in the word itself; the bytes past it may still hold an
+            // address of former elements.
+            const PType* element = array.getElementType();
+            const uint32_t kept = count == 1 ? std::min(size, element ? element->getSize() : size) : 0;
+            memset(static_cast<unsigned char*>(word->getAddress(containerBase)) + kept, 0, size - kept);
         }
     }
 }

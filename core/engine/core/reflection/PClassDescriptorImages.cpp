@@ -84,8 +84,8 @@ void PClassDescriptor::buildDefaultImage(const PClassLayoutInterface* layout)
     if (!m_defaultBuffer || !m_validationBuffer || (m_flags & ImagesBuilt))
         return;
     if (m_flags & RuntimeClass) {
-        // Members without a class of their own (values, pointers) start at zero, whatever the
-        // storage held before.
+        // Plain members start at zero, and the bytes between members are zero too, whatever the
+        // image's storage held: the image is stored with the class.
         memset(m_defaultBuffer, 0, m_size);
         buildImageFromParts(layout);
         m_flags |= ImagesBuilt;

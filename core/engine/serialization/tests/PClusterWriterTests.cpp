@@ -21,6 +21,7 @@
 #include "engine/serialization/PInstanceListConvert.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/memory/PMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
 
 using namespace Plinth;
@@ -31,7 +32,42 @@ using PBinary::PInternal::PInstanceListConvertWrapper;
 
 namespace {
 
-class PClusterWriterTest : public ClusterTest {};
+// Blocks of many sizes filled with a marker and freed: memory handed out next holds leftovers.
+void leaveGarbageInFreedMemory()
+{
+    std::vector<void*> blocks;
+    for (size_t size = 8; size <= (size_t(1) << 20); size *= 2) {
+        for (size_t extra : {size_t(0), size / 2 + 8}) {
+            if (void* block = allocateBytes(size + extra)) {
+                memset(block, 0xA7, size + extra);
+                blocks.push_back(block);
+            }
+        }
+    }
+    for (void* block : blocks)
+        deallocate(block);
+}
+
+class PClusterWriterTest : public ClusterTest {
+protected:
+    // Saving writes the same bytes whatever memory held before: a second save of the same objects and
+    // a save of equal objects made after memory was dirtied match the first. Samples publish
+    // assets, so the second set is made when the first is gone.
+    template <class Sample>
+    static void expectRepeatableSaves(uint8_t byteOrder)
+    {
+        std::string bytes;
+        {
+            Sample first;
+            bytes = save(first.m_cluster, byteOrder);
+            leaveGarbageInFreedMemory();
+            EXPECT_EQ(save(first.m_cluster, byteOrder), bytes);
+        }
+        leaveGarbageInFreedMemory();
+        Sample second;
+        EXPECT_EQ(save(second.m_cluster, byteOrder), bytes);
+    }
+};
 
 TEST_F(PClusterWriterTest, WrittenFileHasTheHeaderAndSectionsOfTheFormat)
 {
@@ -381,6 +417,34 @@ TEST_F(PClusterWriterTest, GatheringAClassWhoseParentIsTranslatedIsReported)
         EXPECT_EQ(sink.m_lines[1].text, c.output);
         EXPECT_EQ(sink.m_lines[1].channel, PChannel::Warning);
     }
+}
+
+TEST_F(PClusterWriterTest, SavesAreByteIdenticalWhateverMemoryHeldBefore)
+{
+    for (const uint8_t byteOrder : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(byteOrder);
+        expectRepeatableSaves<SampleCluster>(byteOrder);
+        expectRepeatableSaves<PointerHolderCluster>(byteOrder);
+        expectRepeatableSaves<DefinedClassCluster>(byteOrder);
+        expectRepeatableSaves<ItemLinkCluster>(byteOrder);
+    }
+}
+
+// A shared array cut down to one element keeps it in its own word, where the address of its former
+// elements lay: none of that address reaches the file.
+TEST_F(PClusterWriterTest, AnArrayCutToOneElementSavesLikeOneThatAlwaysHeldOne)
+{
+    PointerHolderCluster sample;
+    const std::string bytes = save(sample.m_cluster);
+    PointerHolderCluster shrunk;
+    SaveShared& shared = shrunk.m_shared[0];
+    ASSERT_EQ(shared.m_ids.resize(5), PE_OK);
+    ASSERT_EQ(shared.m_ids.resize(1), PE_OK);
+    shared.m_ids[0] = 0x44332208u;
+    ASSERT_EQ(shared.m_links.resize(4), PE_OK);
+    ASSERT_EQ(shared.m_links.resize(1), PE_OK);
+    shared.m_links[0] = &shrunk.m_leaves[3];
+    EXPECT_EQ(save(shrunk.m_cluster), bytes);
 }
 
 } // namespace
