@@ -45,7 +45,9 @@ bool simulateGame(SimulatedGameState& state, uint32_t innings, RandomState& rand
 
 class SimulatedSeasonGame {
 public:
+    // The record is not owned: it must outlive the job.
     explicit SimulatedSeasonGame(const SeasonGameRecord& game) : mGame(&game) {}
+    explicit SimulatedSeasonGame(const SeasonGameRecord&&) = delete;
     SimulatedSeasonGame(const SimulatedSeasonGame&) = delete;
     SimulatedSeasonGame& operator=(const SimulatedSeasonGame&) = delete;
 
