@@ -1,7 +1,8 @@
 #include "game/season/Lineup.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "game/season/QueryRunner.h"
 
 namespace Vornak::dov {
 
@@ -270,13 +271,7 @@ Plinth::PResult Lineup::load(Game::DbConnection& connection, uint32_t rotationIn
 {
     beginLoad(rotationIndex, context);
     const auto read = [&connection](const Game::DbQuery& query, auto handler) {
-        Game::DbQueryResult result;
-        result.mResult = connection.executeSql(query.getSql(), query.getValues(), result.mRows, result.mColumnNames);
-        // A failed read answers with no rows, as the queue delivers it.
-        if (result.mResult != Plinth::PE_OK) {
-            result.mRows = Game::DbRows();
-            result.mColumnNames = Game::DbColumnNames();
-        }
+        const Game::DbQueryResult result = runQuery(connection, query);
         handler(result);
         return result.mResult;
     };

@@ -110,12 +110,4 @@ SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t
     return step;
 }
 
-Plinth::PResult runQueries(Game::DbConnection& connection, std::span<const Game::DbQuery> queries)
-{
-    Plinth::PResult first = Plinth::PE_OK;
-    for (const Game::DbQuery& query : queries)
-        keepFirstFailure(first, runQuery(connection, query).mResult);
-    return first;
-}
-
 } // namespace Vornak::dov

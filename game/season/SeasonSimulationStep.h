@@ -12,6 +12,7 @@
 #include "game/db/DbConnection.h"
 #include "game/match/GlobalRandomState.h"
 #include "game/season/PlayoffTournament.h"
+#include "game/season/QueryRunner.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/SimulatedSeasonGame.h"
 
@@ -43,8 +44,5 @@ bool seriesDecidedWithSimulations(const PlayoffSeries& series,
 SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t seasonID,
                                          const PlayoffTournament& tournament, uint32_t target, uint32_t minEgo,
                                          RandomState& random);
-
-// Runs the queries in order; the first failing one's code, the others still run.
-Plinth::PResult runQueries(Game::DbConnection& connection, std::span<const Game::DbQuery> queries);
 
 } // namespace Vornak::dov

@@ -176,15 +176,4 @@ const TeamStatisticsCache::Entry* TeamStatisticsCache::find(int32_t teamID) cons
     return teamID >= 1 && size_t(teamID) <= mEntries.size() ? &mEntries[size_t(teamID - 1)] : nullptr;
 }
 
-Game::DbQueryResult runQuery(Game::DbConnection& connection, const Game::DbQuery& query)
-{
-    Game::DbQueryResult result;
-    result.mResult = connection.executeSql(query.getSql(), query.getValues(), result.mRows, result.mColumnNames);
-    if (result.mResult != Plinth::PE_OK) {
-        result.mRows = Game::DbRows();
-        result.mColumnNames = Game::DbColumnNames();
-    }
-    return result;
-}
-
 } // namespace Vornak::dov

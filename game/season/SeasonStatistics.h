@@ -10,6 +10,7 @@
 #include "game/db/DbQuery.h"
 #include "game/db/DbQueryResult.h"
 #include "game/season/PerformanceStatistics.h"
+#include "game/season/QueryRunner.h"
 
 namespace Vornak::dov {
 
@@ -59,8 +60,5 @@ private:
     bool mIsPlayoffs;
     std::vector<Entry> mEntries;
 };
-
-// Runs the query as the database thread would; the answer's code is in its result.
-Game::DbQueryResult runQuery(Game::DbConnection& connection, const Game::DbQuery& query);
 
 } // namespace Vornak::dov
