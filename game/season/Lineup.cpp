@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/containers/PStringBuilder.h"
 #include "game/season/QueryRunner.h"
 
 namespace Vornak::dov {
@@ -286,6 +287,53 @@ Plinth::PResult Lineup::load(Game::DbConnection& connection, uint32_t rotationIn
     keep(read(lineupQuery(isCpuTeam), [this](const auto& r) { onLineupLoaded(r); }));
     onLoadComplete();
     return first;
+}
+
+Plinth::PString Lineup::buildSaveScript(bool includeRotation) const
+{
+    Plinth::PStringBuilder text;
+    Plinth::PString statement;
+    text.append(" BEGIN TRANSACTION;");
+    text.append(Plinth::PString::format(statement,
+                                        " DELETE FROM lineup_team_configuration_baseballplayer_join WHERE "
+                                        "teamConfigurationID = %d;",
+                                        mConfigurationID)
+                    .getText());
+    if (includeRotation)
+        text.append(Plinth::PString::format(statement,
+                                            " DELETE FROM lineup_team_configuration_pitcher_rotation_join WHERE "
+                                            "teamConfigurationID = %d;",
+                                            mConfigurationID)
+                        .getText());
+    // A batting order without its player repeats the previous one's.
+    const LineupEntry* previous = nullptr;
+    for (int32_t order = 1; order <= 9; ++order) {
+        const auto found = std::find_if(mEntries.begin(), mEntries.end(),
+                                        [order](const LineupEntry& entry) { return entry.mBattingOrder == order; });
+        const LineupEntry* entry = found != mEntries.end() ? &*found : previous;
+        if (!entry)
+            continue;
+        text.append(Plinth::PString::format(statement,
+                                            " INSERT INTO lineup_team_configuration_baseballplayer_join "
+                                            "(baseballPlayerPositionID, baseballPlayerID, teamConfigurationID, "
+                                            "battingOrder) VALUES (%d, %d, %d, %d);",
+                                            entry->mPosition, entry->mPlayerID, mConfigurationID, entry->mBattingOrder)
+                        .getText());
+        previous = entry;
+    }
+    if (includeRotation) {
+        for (uint32_t index = 0; index < kRotationSize; ++index)
+            text.append(Plinth::PString::format(statement,
+                                                " INSERT INTO lineup_team_configuration_pitcher_rotation_join "
+                                                "(teamConfigurationID, baseballPlayerID, rotationIndex) VALUES (%d, "
+                                                "%d, %d);",
+                                                mConfigurationID, mRotation[index], int32_t(index))
+                            .getText());
+    }
+    text.append(" COMMIT TRANSACTION;");
+    Plinth::PString script;
+    script.set(text.getText());
+    return script;
 }
 
 LineupEntry* Lineup::findPlayer(int32_t playerID)

@@ -101,6 +101,10 @@ public:
     // The recent pitch counts, newest game first, set the pitchers' fatigue.
     void onPitchCountsLoaded(const Game::DbQueryResult& result);
 
+    // The line-up and, when asked, the rotation written back for the side's configuration in one
+    // transaction: a failure leaves the stored ones as they were.
+    Plinth::PString buildSaveScript(bool includeRotation) const;
+
     // All four reads and the completion on one connection; the first failing read's code.
     Plinth::PResult load(Game::DbConnection& connection, uint32_t rotationIndex, const OpponentContext& context,
                          bool isCpuTeam);

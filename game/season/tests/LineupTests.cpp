@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/season/Lineup.h"
+#include "game/season/QueryRunner.h"
+#include "game/season/TeamConfigurations.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;
@@ -164,4 +166,32 @@ TEST_F(FreshSave, SubstitutionsSwapPlacesUnderTheirRules)
     for (const auto& c : refused)
         EXPECT_FALSE(lineup.substitute(indexOf(c.incoming), indexOf(c.outgoing), true)) << c.incoming << ">" << c.outgoing;
     EXPECT_FALSE(lineup.substitute(99, 0, true));
+}
+
+TEST_F(FreshSave, AnEditedLineupIsSavedAndReadBack)
+{
+    const CloneResult clone = readCloneResult(runQuery(connection, cloneConfigurationQuery(1, "mine")));
+    ASSERT_TRUE(clone.mSuccess);
+    Lineup lineup;
+    lineup.setConfiguration(0, clone.mNewTeamConfigurationID, 1);
+    ASSERT_EQ(lineup.load(connection, 0, {}, false), Plinth::PE_OK);
+    const auto indexOf = [&](int32_t playerID) { return entryOf(lineup, playerID)->mRosterIndex; };
+    // The bench catcher takes over behind the plate; the second starter heads the rotation.
+    ASSERT_TRUE(lineup.substitute(indexOf(16), indexOf(8), false));
+    ASSERT_TRUE(lineup.substitute(indexOf(2), indexOf(1), false));
+    for (const bool includeRotation : {false, true}) {
+        ASSERT_EQ(connection.exec(lineup.buildSaveScript(includeRotation).getText()), Plinth::PE_OK);
+        Lineup again;
+        again.setConfiguration(0, clone.mNewTeamConfigurationID, 1);
+        ASSERT_EQ(again.load(connection, 0, {}, false), Plinth::PE_OK);
+        EXPECT_EQ(again.findAtPosition(2)->mPlayerID, 16);
+        EXPECT_EQ(again.findAtPosition(2)->mBattingOrder, 7);
+        EXPECT_EQ(again.getRotation(), includeRotation ? (std::array<int32_t, 3>{2, 1, 3})
+                                                       : (std::array<int32_t, 3>{1, 2, 3}));
+    }
+    // The built-in line-up is untouched.
+    Lineup builtIn;
+    builtIn.setConfiguration(0, 1, 1);
+    ASSERT_EQ(builtIn.load(connection, 0, {}, true), Plinth::PE_OK);
+    EXPECT_EQ(builtIn.findAtPosition(2)->mPlayerID, 8);
 }
