@@ -1,0 +1,37 @@
+#include "game/match/GlobalRandomState.h"
+
+#include <bit>
+
+namespace Vornak::dov {
+
+namespace {
+
+constexpr uint32_t kCounterSalt = 0x00BC602F;
+constexpr uint32_t kGoldenRatio = 0x9E3779B9;
+constexpr double kLargestHash = 4294967295.0;
+
+RandomState gGlobalRandomState;
+
+} // namespace
+
+RandomState& getGlobalRandomState() { return gGlobalRandomState; }
+
+void resetGlobalRandomState(uint32_t counter) { gGlobalRandomState.mCounter = counter; }
+
+uint32_t counterHash(uint32_t counter)
+{
+    uint32_t hash = (counter ^ kCounterSalt) * kGoldenRatio;
+    hash = (hash ^ std::rotl(hash, 6)) * kGoldenRatio;
+    return hash + ((hash >> 12) ^ (hash << 5));
+}
+
+uint32_t randomUint32(RandomState& state) { return counterHash(++state.mCounter); }
+
+float randomFloat01(RandomState& state) { return float(double(randomUint32(state)) / kLargestHash); }
+
+float randomSigned(RandomState& state)
+{
+    return float(2.0 * (double(randomUint32(state)) / kLargestHash) - 1.0);
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "game/match/GlobalRandomState.h"
+
+using namespace Vornak::dov;
+
+namespace {
+
+class GlobalRandomStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetGlobalRandomState(); }
+    void TearDown() override { resetGlobalRandomState(); }
+};
+
+} // namespace
+
+TEST_F(GlobalRandomStateTest, DrawsMixTheAdvancedCounterInOneSequence)
+{
+    RandomState& state = getGlobalRandomState();
+    // The first draw after start mixes counter value 1; every kind of draw takes the next value.
+    EXPECT_EQ(randomUint32(state), 0x20B1B623u);
+    EXPECT_EQ(randomFloat01(state), 0.44449982f);
+    EXPECT_EQ(randomSigned(state), -0.89872265f);
+    EXPECT_EQ(state.mCounter, 3u);
+    EXPECT_EQ(&getGlobalRandomState(), &state);
+}
+
+TEST_F(GlobalRandomStateTest, ResetContinuesFromTheGivenCounter)
+{
+    const struct {
+        uint32_t counter;
+        uint32_t hash;
+    } cases[] = {{0, 0x20B1B623u}, {2, 0x0CF6A810u}, {0xFFFFFFFFu, 0x09449553u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counter);
+        resetGlobalRandomState(c.counter);
+        EXPECT_EQ(randomUint32(getGlobalRandomState()), c.hash);
+        EXPECT_EQ(counterHash(c.counter + 1), c.hash);
+    }
+}
+
+TEST_F(GlobalRandomStateTest, TheLargestHashGivesOne)
+{
+    // 26244664 mixes to 0xFFFFFFA2, just below 2^32 - 1: the float rounds to 1.
+    resetGlobalRandomState(26244663);
+    EXPECT_EQ(randomFloat01(getGlobalRandomState()), 1.0f);
+}

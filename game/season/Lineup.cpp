@@ -1,0 +1,417 @@
+#include "game/season/Lineup.h"
+
+#include <algorithm>
+
+#include "engine/core/containers/PStringBuilder.h"
+#include "game/season/QueryRunner.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+constexpr const char* kSelectPositions = "SELECT ID, name, abbreviatedName from baseball_player_positions";
+constexpr const char* kSelectPlayers =
+    " SELECT baseball_players.*,        character_attributes.*,        character_attributes.[ID] as "
+    "characterAttributesID,        team_configuration_character_attribute_joins.teamConfigurationID,        "
+    "baseball_players.ID as baseballPlayerID,        :1 as isCpuTeam  FROM baseball_players, character_attributes, "
+    "team_configuration_character_attribute_joins   WHERE baseball_players.[ID] = "
+    "team_configuration_character_attribute_joins.[baseballPlayerID]   AND "
+    "team_configuration_character_attribute_joins.[teamConfigurationID] = :2   AND "
+    "team_configuration_character_attribute_joins.[characterAttributesID] = character_attributes.[ID]  ORDER BY "
+    "primaryPositionID, secondaryPositionID;";
+constexpr const char* kSelectRotation =
+    " SELECT * FROM lineup_team_configuration_pitcher_rotation_join WHERE teamConfigurationID = :1";
+constexpr const char* kSelectLineup =
+    "SELECT * FROM lineup_team_configuration_baseballplayer_join WHERE teamConfigurationID = :1";
+
+constexpr const char* kRatingColumns[kSkillCount] = {"power", "contact", "speed", "fielding", "arm",
+                                                    "mojo",  "velocity", "junk",  "accuracy"};
+// Game skills are this share of the ratings; mojo is taken as rated.
+constexpr float kGameSkillScale = 0.6f;
+constexpr float kInverseGameSkillScale = 1.6666666f;
+constexpr float kStarterFatiguePerPitch[2] = {0.012f, 0.006f};
+constexpr float kOtherFatiguePerPitch[2] = {0.007f, 0.0035f};
+
+float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+
+float& at(SkillSet& skills, Skill which) { return skills[uint32_t(which)]; }
+
+Game::DbQuery queryWithValues(const char* sql, std::initializer_list<uint32_t> values)
+{
+    Game::DbQuery query(sql);
+    for (const uint32_t value : values)
+        query.addValue(Game::DbValue(value));
+    return query;
+}
+
+float mean3(const SkillSet& skills, Skill a, Skill b, Skill c)
+{
+    return (skills[uint32_t(a)] + skills[uint32_t(b)] + skills[uint32_t(c)]) / 3.0f;
+}
+
+} // namespace
+
+void SkillState::recomputeSkills(int32_t position, uint32_t misplacement, float pressure)
+{
+    // No modifiers are assigned yet: the loadout adds nothing and the random part never applies.
+    mCurrentSkills = mGameSkills;
+    for (uint32_t i = 0; i < kSkillCount; ++i) {
+        if (i == uint32_t(Skill::Mojo))
+            continue;
+        const float game = mGameSkills[i];
+        mCurrentSkills[i] += (game * kInverseGameSkillScale - game) * mRatingReach;
+    }
+    for (float& skill : mCurrentSkills)
+        skill = clamp01(skill);
+    mBaseSkills = mCurrentSkills;
+
+    float& mojo = at(mCurrentSkills, Skill::Mojo);
+    const bool pitching = position == kPitcherPosition;
+    if (misplacement == 1 || misplacement == 2) {
+        const float steps = float(misplacement);
+        mojo -= (pitching ? 0.2f : 0.1f) * steps;
+        if (!pitching)
+            at(mCurrentSkills, Skill::Fielding) -= 0.2f * steps;
+    }
+    mojo = clamp01(mMojoBonus + mojo);
+    const float pressure01 = clamp01((pressure - 0.5f) * 2.0f);
+    const float shift = pressure01 * (mojo * 0.4f - (1.0f - mojo) * 0.4f);
+    for (uint32_t i = 0; i < kSkillCount; ++i) {
+        if (i != uint32_t(Skill::Mojo))
+            mCurrentSkills[i] += shift;
+    }
+    if (pitching) {
+        const float t = mFatigue * mFatigue * mFatigue;
+        at(mCurrentSkills, Skill::Velocity) -= 1.2f * t * at(mCurrentSkills, Skill::Velocity);
+        at(mCurrentSkills, Skill::Junk) -= t * at(mCurrentSkills, Skill::Junk);
+        at(mCurrentSkills, Skill::Accuracy) -= 1.1f * t * at(mCurrentSkills, Skill::Accuracy);
+    }
+    for (float& skill : mCurrentSkills)
+        skill = clamp01(skill);
+}
+
+std::string shortPlayerName(const LineupEntry& entry)
+{
+    std::string name;
+    if (!entry.mFirstName.empty())
+        name += entry.mFirstName.front();
+    return name + ". " + entry.mLastName;
+}
+
+uint32_t positionFit(const LineupEntry& entry, int32_t position, bool starting)
+{
+    if (entry.mPrimaryPositionID == kPitcherPosition) {
+        const bool starter = entry.mSecondaryPositionID == 1;
+        if (starter && !starting)
+            return 1;
+        return !starter && starting ? 2 : 0;
+    }
+    if (position != kPitcherPosition && position != entry.mPrimaryPositionID)
+        return position == entry.mSecondaryPositionID ? 1 : 2;
+    return 0;
+}
+
+void Lineup::setConfiguration(uint32_t userIndex, int32_t configurationID, int32_t builtInConfigurationID)
+{
+    mUserIndex = userIndex;
+    mConfigurationID = configurationID;
+    mBuiltInConfigurationID = builtInConfigurationID;
+    mSideID = builtInConfigurationID;
+}
+
+Game::DbQuery Lineup::positionsQuery() { return Game::DbQuery(kSelectPositions); }
+
+Game::DbQuery Lineup::playersQuery(bool isCpuTeam) const
+{
+    return queryWithValues(kSelectPlayers, {uint32_t(isCpuTeam), uint32_t(mConfigurationID)});
+}
+
+Game::DbQuery Lineup::rotationQuery(bool isCpuTeam) const
+{
+    return queryWithValues(kSelectRotation, {uint32_t(isCpuTeam ? mBuiltInConfigurationID : mConfigurationID)});
+}
+
+Game::DbQuery Lineup::lineupQuery(bool isCpuTeam) const
+{
+    return queryWithValues(kSelectLineup, {uint32_t(isCpuTeam ? mBuiltInConfigurationID : mConfigurationID)});
+}
+
+void Lineup::beginLoad(uint32_t rotationIndex, const OpponentContext& context)
+{
+    mRotationIndex = rotationIndex;
+    mContext = context;
+    mCurrentBattingSlot = 1;
+}
+
+void Lineup::onPositionsLoaded(const Game::DbQueryResult& result)
+{
+    mPositionAbbreviations.fill(std::string());
+    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
+        const int64_t id = result.getValue(row, "ID").getInt64();
+        if (id > 0 && id < int64_t(kPositionCount))
+            mPositionAbbreviations[size_t(id)] = result.getValue(row, "abbreviatedName").getText();
+    }
+}
+
+void Lineup::onPlayersLoaded(const Game::DbQueryResult& result)
+{
+    mEntries.assign(result.getRowCount(), LineupEntry());
+    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
+        LineupEntry& entry = mEntries[row];
+        const auto integer = [&](const char* column) { return int32_t(result.getValue(row, column).getInt64()); };
+        entry.mSideID = mSideID;
+        entry.mPlayerID = integer("baseballPlayerID");
+        entry.mPrimaryPositionID = integer("primaryPositionID");
+        entry.mSecondaryPositionID = integer("secondaryPositionID");
+        entry.mFirstName = result.getValue(row, "firstName").getText();
+        entry.mLastName = result.getValue(row, "lastName").getText();
+        entry.mJerseyNumber = integer("playerJerseyNumber");
+        entry.mBats = integer("batsID") - 1;
+        entry.mThrows = integer("throwsID") - 1;
+
+        SkillSet ratings{};
+        for (uint32_t i = 0; i < kSkillCount; ++i)
+            ratings[i] = clamp01(float(result.getValue(row, kRatingColumns[i]).getReal()));
+        const bool isPitcher = entry.mPrimaryPositionID == kPitcherPosition;
+        if (isPitcher) {
+            const float velocity = at(ratings, Skill::Velocity);
+            at(ratings, Skill::Arm) = velocity + 0.8f * (1.0f - velocity);
+        }
+        SkillState& skills = entry.mSkills;
+        for (uint32_t i = 0; i < kSkillCount; ++i)
+            skills.mGameSkills[i] = i == uint32_t(Skill::Mojo) ? ratings[i] : kGameSkillScale * ratings[i];
+        skills.mBaseSkills = skills.mGameSkills;
+        skills.mCurrentSkills = skills.mGameSkills;
+        skills.mRatingReach = mContext.mDifficulty;
+        skills.mVarianceScale = mContext.mOpponentLevel01;
+        skills.mVarianceEnabled = mContext.mIsComputer;
+        skills.mVarianceSeed = uint32_t(entry.mPlayerID);
+    }
+}
+
+void Lineup::onRotationLoaded(const Game::DbQueryResult& result)
+{
+    mRotation.fill(0);
+    for (uint32_t row = 0; row < std::min(result.getRowCount(), kRotationSize); ++row) {
+        const int64_t index = result.getValue(row, "rotationIndex").getInt64();
+        const int32_t playerID = int32_t(result.getValue(row, "baseballPlayerID").getInt64());
+        if (index >= 0 && index < int64_t(kRotationSize) && findPlayer(playerID))
+            mRotation[size_t(index)] = playerID;
+    }
+}
+
+void Lineup::onLineupLoaded(const Game::DbQueryResult& result)
+{
+    for (LineupEntry& entry : mEntries) {
+        entry.mInLineup = false;
+        entry.mPosition = 0;
+        entry.mBattingOrder = 0;
+        entry.mGameState = GameState::Bench;
+    }
+    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
+        const int32_t position = int32_t(result.getValue(row, "baseballPlayerPositionID").getInt64());
+        // The pitcher's spot goes to the day's starter, whoever the stored line-up names there.
+        const int32_t playerID = position == kPitcherPosition
+                                     ? mRotation[mRotationIndex % kRotationSize]
+                                     : int32_t(result.getValue(row, "baseballPlayerID").getInt64());
+        LineupEntry* entry = findPlayer(playerID);
+        if (!entry)
+            continue;
+        entry->mPosition = position;
+        entry->mBattingOrder = int32_t(result.getValue(row, "battingOrder").getInt64());
+        entry->mInLineup = true;
+        entry->mGameState = GameState::Starting;
+    }
+}
+
+void Lineup::onLoadComplete()
+{
+    for (LineupEntry& entry : mEntries) {
+        const bool playing = entry.mGameState == GameState::Starting || entry.mGameState == GameState::Substitute;
+        const uint32_t misplacement =
+            playing ? positionFit(entry, entry.mPosition, entry.mGameState == GameState::Starting) : 0;
+        entry.mSkills.recomputeSkills(entry.mPosition, misplacement, 0.0f);
+    }
+    // Stable, and equal strengths compare equal: the load order breaks ties.
+    std::stable_sort(mEntries.begin(), mEntries.end(), [](const LineupEntry& a, const LineupEntry& b) {
+        const SkillSet& x = a.mSkills.mBaseSkills;
+        const SkillSet& y = b.mSkills.mBaseSkills;
+        return mean3(x, Skill::Power, Skill::Contact, Skill::Speed) > mean3(y, Skill::Power, Skill::Contact, Skill::Speed);
+    });
+    for (uint32_t i = 0; i < mEntries.size(); ++i)
+        mEntries[i].mRosterIndex = i;
+}
+
+void Lineup::onPitchCountsLoaded(const Game::DbQueryResult& result)
+{
+    const int32_t gameColumn = result.getColumnIndex("gameResultID");
+    const int32_t pitcherColumn = result.getColumnIndex("pitcherID");
+    const int32_t countColumn = result.getColumnIndex("pitchCount");
+    uint32_t gamesBack = 0;
+    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
+        if (row > 0 && result.getValueAt(row, gameColumn).getInt64() != result.getValueAt(row - 1, gameColumn).getInt64() &&
+            ++gamesBack == 2)
+            break;
+        LineupEntry* pitcher = findPlayer(int32_t(result.getValueAt(row, pitcherColumn).getInt64()));
+        if (!pitcher)
+            continue;
+        const uint32_t pitches = uint32_t(std::max<int64_t>(0, result.getValueAt(row, countColumn).getInt64()));
+        (gamesBack == 0 ? pitcher->mPitchesLastGame : pitcher->mPitchesGameBefore) = pitches;
+    }
+    for (LineupEntry& entry : mEntries) {
+        if (entry.mPrimaryPositionID != kPitcherPosition)
+            continue;
+        const float* perPitch = entry.mSecondaryPositionID == 1 ? kStarterFatiguePerPitch : kOtherFatiguePerPitch;
+        entry.mSkills.mFatigue = clamp01(perPitch[0] * float(entry.mPitchesLastGame) +
+                                         perPitch[1] * float(entry.mPitchesGameBefore));
+    }
+}
+
+Plinth::PResult Lineup::load(Game::DbConnection& connection, uint32_t rotationIndex, const OpponentContext& context,
+                             bool isCpuTeam)
+{
+    beginLoad(rotationIndex, context);
+    const auto read = [&connection](const Game::DbQuery& query, auto handler) {
+        const Game::DbQueryResult result = runQuery(connection, query);
+        handler(result);
+        return result.mResult;
+    };
+    Plinth::PResult first = Plinth::PE_OK;
+    const auto keep = [&first](Plinth::PResult result) {
+        if (first == Plinth::PE_OK)
+            first = result;
+    };
+    keep(read(positionsQuery(), [this](const auto& r) { onPositionsLoaded(r); }));
+    keep(read(playersQuery(isCpuTeam), [this](const auto& r) { onPlayersLoaded(r); }));
+    keep(read(rotationQuery(isCpuTeam), [this](const auto& r) { onRotationLoaded(r); }));
+    keep(read(lineupQuery(isCpuTeam), [this](const auto& r) { onLineupLoaded(r); }));
+    onLoadComplete();
+    return first;
+}
+
+Plinth::PString Lineup::buildSaveScript(bool includeRotation) const
+{
+    Plinth::PStringBuilder text;
+    Plinth::PString statement;
+    text.append(" BEGIN TRANSACTION;");
+    text.append(Plinth::PString::format(statement,
+                                        " DELETE FROM lineup_team_configuration_baseballplayer_join WHERE "
+                                        "teamConfigurationID = %d;",
+                                        mConfigurationID)
+                    .getText());
+    if (includeRotation)
+        text.append(Plinth::PString::format(statement,
+                                            " DELETE FROM lineup_team_configuration_pitcher_rotation_join WHERE "
+                                            "teamConfigurationID = %d;",
+                                            mConfigurationID)
+                        .getText());
+    // A batting order without its player repeats the previous one's.
+    const LineupEntry* previous = nullptr;
+    for (int32_t order = 1; order <= 9; ++order) {
+        const auto found = std::find_if(mEntries.begin(), mEntries.end(),
+                                        [order](const LineupEntry& entry) { return entry.mBattingOrder == order; });
+        const LineupEntry* entry = found != mEntries.end() ? &*found : previous;
+        if (!entry)
+            continue;
+        text.append(Plinth::PString::format(statement,
+                                            " INSERT INTO lineup_team_configuration_baseballplayer_join "
+                                            "(baseballPlayerPositionID, baseballPlayerID, teamConfigurationID, "
+                                            "battingOrder) VALUES (%d, %d, %d, %d);",
+                                            entry->mPosition, entry->mPlayerID, mConfigurationID, entry->mBattingOrder)
+                        .getText());
+        previous = entry;
+    }
+    if (includeRotation) {
+        for (uint32_t index = 0; index < kRotationSize; ++index)
+            text.append(Plinth::PString::format(statement,
+                                                " INSERT INTO lineup_team_configuration_pitcher_rotation_join "
+                                                "(teamConfigurationID, baseballPlayerID, rotationIndex) VALUES (%d, "
+                                                "%d, %d);",
+                                                mConfigurationID, mRotation[index], int32_t(index))
+                            .getText());
+    }
+    text.append(" COMMIT TRANSACTION;");
+    Plinth::PString script;
+    script.set(text.getText());
+    return script;
+}
+
+LineupEntry* Lineup::findPlayer(int32_t playerID)
+{
+    const auto found = std::find_if(mEntries.begin(), mEntries.end(), [&](const LineupEntry& entry) {
+        return entry.mPlayerID == playerID && (entry.mSideID == mSideID || entry.mAnyTeam);
+    });
+    return found == mEntries.end() ? nullptr : &*found;
+}
+
+LineupEntry* Lineup::findAtPosition(int32_t position)
+{
+    const auto found = std::find_if(mEntries.begin(), mEntries.end(),
+                                    [position](const LineupEntry& entry) { return entry.mPosition == position; });
+    return found == mEntries.end() ? nullptr : &*found;
+}
+
+LineupEntry* Lineup::currentBatter()
+{
+    const auto found = std::find_if(mEntries.begin(), mEntries.end(), [this](const LineupEntry& entry) {
+        return entry.mBattingOrder == int32_t(mCurrentBattingSlot);
+    });
+    return found == mEntries.end() ? nullptr : &*found;
+}
+
+bool Lineup::substitute(uint32_t incomingIndex, uint32_t outgoingIndex, bool asSubstitute)
+{
+    if (incomingIndex == outgoingIndex || incomingIndex >= mEntries.size() || outgoingIndex >= mEntries.size())
+        return false;
+    LineupEntry& incoming = mEntries[incomingIndex];
+    LineupEntry& outgoing = mEntries[outgoingIndex];
+    if (incoming.mGameState != GameState::Bench ||
+        (outgoing.mGameState != GameState::Starting && outgoing.mGameState != GameState::Substitute))
+        return false;
+    std::swap(incoming.mPosition, outgoing.mPosition);
+    std::swap(incoming.mBattingOrder, outgoing.mBattingOrder);
+    if (asSubstitute) {
+        incoming.mGameState = GameState::Substitute;
+        outgoing.mGameState = GameState::Removed;
+        return true;
+    }
+    incoming.mGameState = GameState::Starting;
+    outgoing.mGameState = GameState::Bench;
+    const auto isStarter = [](const LineupEntry& entry) {
+        return entry.mPrimaryPositionID == kPitcherPosition && entry.mSecondaryPositionID == 1;
+    };
+    const int32_t in = indexInRotation(incoming);
+    const int32_t out = indexInRotation(outgoing);
+    if (isStarter(incoming) && isStarter(outgoing) && in >= 0 && out >= 0)
+        std::swap(mRotation[size_t(in)], mRotation[size_t(out)]);
+    return true;
+}
+
+int32_t Lineup::indexInRotation(const LineupEntry& entry) const
+{
+    const auto found = std::find(mRotation.begin(), mRotation.end(), entry.mPlayerID);
+    return found == mRotation.end() ? -1 : int32_t(found - mRotation.begin());
+}
+
+void Lineup::advanceBattingSlot() { mCurrentBattingSlot = mCurrentBattingSlot >= 9 ? 1 : mCurrentBattingSlot + 1; }
+
+const std::string& Lineup::getPositionAbbreviation(uint32_t positionID) const
+{
+    return mPositionAbbreviations[positionID < kPositionCount ? positionID : 0];
+}
+
+void Lineup::initStatistics(CumulativeStatistics& batch, bool anyTeam) const
+{
+    batch = CumulativeStatistics();
+    batch.mTeamID = mSideID;
+    batch.mAnyTeam = anyTeam;
+    for (const LineupEntry& entry : mEntries) {
+        const PlayerStatisticsIdentity identity{entry.mSideID, entry.mPlayerID, anyTeam};
+        batch.mBatting.emplace_back().mIdentity = identity;
+        batch.mPlayers.push_back(identity);
+        if (entry.mPrimaryPositionID == kPitcherPosition)
+            batch.mPitching.emplace_back().mIdentity = identity;
+    }
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,17 @@
+#pragma once
+// Runs the season's queries on a connection the way the database thread answers them: a failed
+// query answers its code with no rows.
+#include <span>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "game/db/DbConnection.h"
+#include "game/db/DbQuery.h"
+#include "game/db/DbQueryResult.h"
+
+namespace Vornak::dov {
+
+Game::DbQueryResult runQuery(Game::DbConnection& connection, const Game::DbQuery& query);
+// In order; the first failing one's code, the later ones still run.
+Plinth::PResult runQueries(Game::DbConnection& connection, std::span<const Game::DbQuery> queries);
+
+} // namespace Vornak::dov

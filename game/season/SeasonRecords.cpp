@@ -1,0 +1,77 @@
+#include "game/season/SeasonRecords.h"
+
+#include <algorithm>
+
+#include "engine/core/containers/PStringBuilder.h"
+#include "game/season/ScheduleGenerator.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+constexpr const char* kInsertSeason = " insert into seasons (teamID, playoffSeriesLength, battingEgo, baserunningEgo, "
+                                      "pitchingEgo, fieldingEgo) values (%d, %d, %d, %d, %d, %d);";
+constexpr const char* kSeasonAverageEgo =
+    " select avg(season_game_results.minEgo) as ego from season_game_results, season_scheduled_games  WHERE "
+    "season_game_results.ID = season_scheduled_games.ID AND  (season_scheduled_games.[awayTeamID] = :1 OR "
+    "season_scheduled_games.[homeTeamID] = :2) AND  season_scheduled_games.seasonID = :3";
+constexpr const char* kUpdateSeasonEgos =
+    "update seasons set battingEgo=:1, baserunningEgo=:2, pitchingEgo=:3, fieldingEgo=:4 where ID=:5";
+
+} // namespace
+
+uint32_t smallestEgo(const Egos& egos) { return *std::min_element(egos.begin(), egos.end()); }
+
+Plinth::PString buildNewSeasonScript(int32_t teamID, uint32_t lengthIndex, const Egos& egos)
+{
+    const auto lengths = getSeasonLengths();
+    const uint32_t seriesLength = lengths[std::min<size_t>(lengthIndex, lengths.size() - 1)].mPlayoffSeriesLength;
+    Plinth::PStringBuilder text;
+    Plinth::PString insert;
+    text.append(" BEGIN TRANSACTION;");
+    text.append(" delete from seasons;");
+    text.append(Plinth::PString::format(insert, kInsertSeason, teamID, int32_t(seriesLength), int32_t(egos[0]),
+                                        int32_t(egos[1]), int32_t(egos[2]), int32_t(egos[3]))
+                    .getText());
+    text.append(" COMMIT TRANSACTION;");
+    text.append(" SELECT ID from seasons;");
+    Plinth::PString script;
+    script.set(text.getText());
+    return script;
+}
+
+bool readNewSeasonID(const Game::DbQueryResult& answer, int32_t& seasonID)
+{
+    if (answer.getRowCount() == 0)
+        return false;
+    seasonID = int32_t(answer.getValue(0, "ID").getInt64());
+    return true;
+}
+
+Game::DbQuery seasonAverageEgoQuery(int32_t teamID, int32_t seasonID)
+{
+    Game::DbQuery query(kSeasonAverageEgo);
+    query.addValue(Game::DbValue(uint32_t(teamID)));
+    query.addValue(Game::DbValue(uint32_t(teamID)));
+    query.addValue(Game::DbValue(uint32_t(seasonID)));
+    return query;
+}
+
+uint32_t readSeasonAverageEgo(const Game::DbQueryResult& answer, const Egos& egos)
+{
+    const Game::DbValue& ego = answer.getValue(0, "ego");
+    if (answer.getRowCount() == 0 || ego.isNull())
+        return smallestEgo(egos);
+    return uint32_t(float(ego.getReal()));
+}
+
+Game::DbQuery updateSeasonEgosQuery(const Egos& egos, int32_t seasonID)
+{
+    Game::DbQuery query(kUpdateSeasonEgos);
+    for (const uint32_t ego : egos)
+        query.addValue(Game::DbValue(ego));
+    query.addValue(Game::DbValue(uint32_t(seasonID)));
+    return query;
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,38 @@
+#pragma once
+// The save's one season row and the statements around it: finding the current season, replacing it
+// with a new one, changing its egos, and the season average ego that guards the ego trophy.
+#include <array>
+#include <cstdint>
+
+#include "engine/core/containers/PString.h"
+#include "game/db/DbQuery.h"
+#include "game/db/DbQueryResult.h"
+
+namespace Vornak::dov {
+
+// Batting, baserunning, pitching, fielding.
+using Egos = std::array<uint32_t, 4>;
+
+constexpr const char* kSelectCurrentSeason =
+    "SELECT   season.[ID],   season.[teamID],   season.[battingEgo],   season.[baserunningEgo],   "
+    "season.[pitchingEgo],   season.[fieldingEgo],   season.[playoffSeriesLength],   "
+    "config_join.[teamConfigurationID]   FROM seasons season JOIN season_team_configuration_joins config_join ON "
+    "config_join.[seasonID] = season.[ID] JOIN team_configurations configuration ON configuration.[ID] = "
+    "config_join.[teamConfigurationID] AND configuration.[teamID] = season.[teamID];";
+
+// Replaces the season row in one transaction (its schedule, results and joins go with the old row)
+// and answers the new row's "ID".
+Plinth::PString buildNewSeasonScript(int32_t teamID, uint32_t lengthIndex, const Egos& egos);
+
+// The new season's ID from the script's answer; false when the answer has no row.
+bool readNewSeasonID(const Game::DbQueryResult& answer, int32_t& seasonID);
+
+Game::DbQuery seasonAverageEgoQuery(int32_t teamID, int32_t seasonID);
+// The stored games' average minimum ego truncated; the smallest of the egos before any is stored.
+uint32_t readSeasonAverageEgo(const Game::DbQueryResult& answer, const Egos& egos);
+
+Game::DbQuery updateSeasonEgosQuery(const Egos& egos, int32_t seasonID);
+
+uint32_t smallestEgo(const Egos& egos);
+
+} // namespace Vornak::dov

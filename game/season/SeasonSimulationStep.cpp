@@ -1,0 +1,113 @@
+#include "game/season/SeasonSimulationStep.h"
+
+#include "game/season/SeasonResults.h"
+#include "game/season/SeasonStatistics.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+void keepFirstFailure(Plinth::PResult& first, Plinth::PResult result)
+{
+    if (first == Plinth::PE_OK)
+        first = result;
+}
+
+// Reads the two teams' totals when the cache lacks them, then plays the game.
+void playGame(Game::DbConnection& connection, TeamStatisticsCache& cache, const SeasonGameRecord& game,
+              RandomState& random, SimulationStepResult& step)
+{
+    keepFirstFailure(step.mResult, cache.load(connection, game.mAwayTeamID));
+    keepFirstFailure(step.mResult, cache.load(connection, game.mHomeTeamID));
+    auto job = std::make_unique<SimulatedSeasonGame>(game);
+    const Plinth::PResult result = job->start(connection, 0, random);
+    keepFirstFailure(step.mResult, result);
+    if (result == Plinth::PE_OK)
+        step.mJobs.push_back(std::move(job));
+}
+
+void store(Game::DbConnection& connection, const TeamStatisticsCache& cache, uint32_t minEgo,
+           SimulationStepResult& step)
+{
+    const std::vector<Game::DbQuery> queries = storeSimulatedGames(step.mJobs, cache, minEgo);
+    keepFirstFailure(step.mResult, runQueries(connection, queries));
+}
+
+} // namespace
+
+std::vector<const SeasonGameRecord*> buildRegularSeasonSimulationList(const std::vector<SeasonGameRecord>& games,
+                                                                      int32_t playerTeamID)
+{
+    std::vector<const SeasonGameRecord*> list;
+    for (const SeasonGameRecord& game : games) {
+        if (game.mPlayed)
+            continue;
+        if (game.mHomeTeamID == playerTeamID || game.mAwayTeamID == playerTeamID)
+            break;
+        list.push_back(&game);
+    }
+    return list;
+}
+
+SimulationStepResult simulateAndStore(Game::DbConnection& connection, int32_t seasonID, bool isPlayoffs,
+                                      std::span<const SeasonGameRecord* const> games, uint32_t minEgo,
+                                      RandomState& random)
+{
+    SimulationStepResult step;
+    TeamStatisticsCache cache(seasonID, isPlayoffs, kLeagueTeamCount);
+    for (const SeasonGameRecord* game : games)
+        playGame(connection, cache, *game, random, step);
+    store(connection, cache, minEgo, step);
+    return step;
+}
+
+bool seriesDecidedWithSimulations(const PlayoffSeries& series,
+                                  std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs)
+{
+    if (series.mGames.empty())
+        return false;
+    if (series.isDecided())
+        return true;
+    auto [winsA, winsB] = series.getWins();
+    for (const auto& job : jobs) {
+        const SeasonGameRecord& game = job->getGame();
+        if (game.mPlayoffSeriesNumber != series.mSeriesNumber)
+            continue;
+        const auto& runs = job->getState().mRuns;
+        const bool homeWon = runs[kAwaySide] < runs[kHomeSide];
+        const bool aAtHome = game.mHomeTeamID == series.teamA();
+        ++(homeWon == aAtHome ? winsA : winsB);
+        if (winsA >= series.needed() || winsB >= series.needed())
+            return true;
+    }
+    return false;
+}
+
+SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t seasonID,
+                                         const PlayoffTournament& tournament, uint32_t target, uint32_t minEgo,
+                                         RandomState& random)
+{
+    std::vector<const SeasonGameRecord*> list;
+    for (const PlayoffSeries* series : tournament.currentRound()) {
+        if (series->isDecided())
+            continue;
+        for (uint32_t i = series->played(); i < target && i < series->mGames.size(); ++i)
+            list.push_back(&series->mGames[i]);
+    }
+    SimulationStepResult step;
+    TeamStatisticsCache cache(seasonID, true, kLeagueTeamCount);
+    for (const SeasonGameRecord* game : list) {
+        if (!seriesDecidedWithSimulations(tournament.getSeries(uint32_t(game->mPlayoffSeriesNumber)), step.mJobs))
+            playGame(connection, cache, *game, random, step);
+    }
+    store(connection, cache, minEgo, step);
+    for (uint32_t number = 0; number < PlayoffTournament::kSeriesCount; ++number) {
+        if (seriesDecidedWithSimulations(tournament.getSeries(number), step.mJobs)) {
+            const Game::DbQuery query = deleteUnplayedSeriesGamesQuery(seasonID, int32_t(number));
+            keepFirstFailure(step.mResult, runQueries(connection, std::span(&query, 1)));
+        }
+    }
+    return step;
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,179 @@
+#include "game/season/SeasonStatistics.h"
+
+#include "engine/core/containers/PStringBuilder.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+constexpr const char* kBattingTable = "season_stats_batting";
+constexpr const char* kPitchingTable = "season_stats_pitching";
+constexpr const char* kPitchersOnly = "p.[primaryPositionID] = 1 or p.[secondaryPositionID] = 1";
+constexpr const char* kInsertPitchCount =
+    "insert into season_game_pitching (gameResultID, pitcherID, pitchCount) values (:1, :2, :3);";
+
+void appendFormatted(Plinth::PStringBuilder& text, const char* pattern, auto... values)
+{
+    Plinth::PString scratch;
+    text.append(Plinth::PString::format(scratch, pattern, values...).getText());
+}
+
+template <typename Record, size_t Count>
+Game::DbQuery buildTeamStatsQuery(const char* table, const std::array<StatisticsColumn<Record>, Count>& columns,
+                                  const char* filter, int32_t seasonID, bool isPlayoffs, int32_t teamID)
+{
+    Plinth::PStringBuilder text;
+    text.append("select p.ID as playerID");
+    for (const auto& column : columns)
+        appendFormatted(text, ", coalesce(s.%s, 0) as %s", column.mName, column.mName);
+    text.append(" from baseball_players p");
+    appendFormatted(text,
+                    " left join %s s on s.[playerID] = p.[ID] and s.[seasonID] = :1 and s.[isPlayoffs] = :2",
+                    table);
+    text.append(" where p.[teamID] = :3");
+    if (filter)
+        appendFormatted(text, " and (%s)", filter);
+    text.append(";");
+    Game::DbQuery query(text.getText());
+    query.addValue(Game::DbValue(uint32_t(seasonID)));
+    query.addValue(Game::DbValue(uint32_t(isPlayoffs ? 1 : 0)));
+    query.addValue(Game::DbValue(uint32_t(teamID)));
+    return query;
+}
+
+template <typename Record, size_t Count>
+void readTeamStats(const Game::DbQueryResult& result, const std::array<StatisticsColumn<Record>, Count>& columns,
+                   const CumulativeStatistics& batch, std::vector<Record>& records)
+{
+    const int32_t playerColumn = result.getColumnIndex("playerID");
+    std::array<int32_t, Count> counterColumns{};
+    for (size_t i = 0; i < Count; ++i)
+        counterColumns[i] = result.getColumnIndex(columns[i].mName);
+    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
+        Record& record = records.emplace_back();
+        record.mIdentity = {batch.mTeamID, int32_t(result.getValueAt(row, playerColumn).getInt64()), batch.mAnyTeam};
+        for (size_t i = 0; i < Count; ++i)
+            record.*columns[i].mCounter = uint32_t(result.getValueAt(row, counterColumns[i]).getInt64());
+    }
+}
+
+template <typename Record, size_t Count>
+std::vector<Game::DbQuery> buildStoreStatsQueries(const char* table,
+                                                  const std::array<StatisticsColumn<Record>, Count>& columns,
+                                                  const std::vector<Record>& records, int32_t seasonID, bool isPlayoffs)
+{
+    Plinth::PStringBuilder text;
+    appendFormatted(text, "insert or replace into %s", table);
+    text.append(" (ID, seasonID, playerID, isPlayoffs");
+    for (const auto& column : columns)
+        appendFormatted(text, ", %s", column.mName);
+    text.append(" )");
+    text.append(" select old.[ID], new.[seasonID], new.[playerID], new.[isPlayoffs]");
+    for (const auto& column : columns)
+        appendFormatted(text, ", new.[%s]", column.mName);
+    text.append(" from ( select :1 as seasonID, :2 as playerID, :3 as isPlayoffs");
+    for (size_t k = 1; k <= Count; ++k)
+        appendFormatted(text, ", :%d as %s", int32_t(k + 3), columns[k - 1].mName);
+    appendFormatted(text,
+                    " ) as new left join %s old  on old.[seasonID] = new.[seasonID]  and old.[playerID] = "
+                    "new.[playerID]  and old.[isPlayoffs] = new.[isPlayoffs];",
+                    table);
+    std::vector<Game::DbQuery> queries;
+    for (const Record& record : records) {
+        Game::DbQuery& query = queries.emplace_back(text.getText());
+        query.addValue(Game::DbValue(uint32_t(seasonID)));
+        query.addValue(Game::DbValue(uint32_t(record.mIdentity.mPlayerID)));
+        query.addValue(Game::DbValue(uint32_t(isPlayoffs ? 1 : 0)));
+        for (const auto& column : columns)
+            query.addValue(Game::DbValue(record.*column.mCounter));
+    }
+    return queries;
+}
+
+} // namespace
+
+Game::DbQuery buildTeamBattingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID)
+{
+    return buildTeamStatsQuery(kBattingTable, battingStatisticsColumns, nullptr, seasonID, isPlayoffs, teamID);
+}
+
+Game::DbQuery buildTeamPitchingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID)
+{
+    return buildTeamStatsQuery(kPitchingTable, pitchingStatisticsColumns, kPitchersOnly, seasonID, isPlayoffs, teamID);
+}
+
+void readTeamBattingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch)
+{
+    readTeamStats(result, battingStatisticsColumns, batch, batch.mBatting);
+    for (const OffensiveStatistics& record : batch.mBatting)
+        batch.mPlayers.push_back(record.mIdentity);
+}
+
+void readTeamPitchingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch)
+{
+    readTeamStats(result, pitchingStatisticsColumns, batch, batch.mPitching);
+}
+
+std::vector<Game::DbQuery> buildStoreBattingQueries(const CumulativeStatistics& batch, int32_t seasonID,
+                                                    bool isPlayoffs)
+{
+    return buildStoreStatsQueries(kBattingTable, battingStatisticsColumns, batch.mBatting, seasonID, isPlayoffs);
+}
+
+std::vector<Game::DbQuery> buildStorePitchingQueries(const CumulativeStatistics& batch, int32_t seasonID,
+                                                     bool isPlayoffs)
+{
+    return buildStoreStatsQueries(kPitchingTable, pitchingStatisticsColumns, batch.mPitching, seasonID, isPlayoffs);
+}
+
+void appendStoreTeamStatistics(const CumulativeStatistics& batch, int32_t seasonID, bool isPlayoffs,
+                               std::vector<Game::DbQuery>& queries)
+{
+    for (auto& query : buildStoreBattingQueries(batch, seasonID, isPlayoffs))
+        queries.push_back(query);
+    for (auto& query : buildStorePitchingQueries(batch, seasonID, isPlayoffs))
+        queries.push_back(query);
+}
+
+void appendStorePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
+                            std::vector<Game::DbQuery>& queries)
+{
+    for (const PitchingStatistics& record : batch.mPitching) {
+        if (record.mTotalPitches == 0)
+            continue;
+        Game::DbQuery& query = queries.emplace_back(kInsertPitchCount);
+        query.addValue(Game::DbValue(uint32_t(gameResultID)));
+        query.addValue(Game::DbValue(uint32_t(record.mIdentity.mPlayerID)));
+        query.addValue(Game::DbValue(record.mTotalPitches));
+    }
+}
+
+TeamStatisticsCache::TeamStatisticsCache(int32_t seasonID, bool isPlayoffs, uint32_t teamCount)
+    : mSeasonID(seasonID), mIsPlayoffs(isPlayoffs), mEntries(teamCount)
+{
+}
+
+Plinth::PResult TeamStatisticsCache::load(Game::DbConnection& connection, int32_t teamID)
+{
+    if (teamID < 1 || size_t(teamID) > mEntries.size())
+        return Plinth::PE_OUT_OF_RANGE;
+    Entry& entry = mEntries[size_t(teamID - 1)];
+    if (entry.mLoaded)
+        return Plinth::PE_OK;
+    entry.mBatch = CumulativeStatistics();
+    entry.mBatch.mTeamID = teamID;
+    const Game::DbQueryResult batting = runQuery(connection, buildTeamBattingStatsQuery(mSeasonID, mIsPlayoffs, teamID));
+    readTeamBattingStats(batting, entry.mBatch);
+    const Game::DbQueryResult pitching =
+        runQuery(connection, buildTeamPitchingStatsQuery(mSeasonID, mIsPlayoffs, teamID));
+    readTeamPitchingStats(pitching, entry.mBatch);
+    entry.mLoaded = true;
+    return batting.mResult != Plinth::PE_OK ? batting.mResult : pitching.mResult;
+}
+
+const TeamStatisticsCache::Entry* TeamStatisticsCache::find(int32_t teamID) const
+{
+    return teamID >= 1 && size_t(teamID) <= mEntries.size() ? &mEntries[size_t(teamID - 1)] : nullptr;
+}
+
+} // namespace Vornak::dov

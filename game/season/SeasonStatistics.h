@@ -1,0 +1,64 @@
+#pragma once
+// A season's batting and pitching totals per player and phase: the reads that fill a team's batch
+// (every player of the team, zeros where he has no totals yet), the writes that keep an existing
+// row's ID and create the missing ones, and the cache of team totals read before a simulation step.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "game/db/DbConnection.h"
+#include "game/db/DbQuery.h"
+#include "game/db/DbQueryResult.h"
+#include "game/season/PerformanceStatistics.h"
+#include "game/season/QueryRunner.h"
+
+namespace Vornak::dov {
+
+Game::DbQuery buildTeamBattingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID);
+// Pitchers only: players whose first or second position is the pitcher's.
+Game::DbQuery buildTeamPitchingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID);
+// Append one record per row, identified by the batch's team and any-team flag.
+void readTeamBattingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch);
+void readTeamPitchingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch);
+
+// One write per record, all with the same text: the batting array's 15 counters or the pitching
+// array's 17 (the pitch count is never stored).
+std::vector<Game::DbQuery> buildStoreBattingQueries(const CumulativeStatistics& batch, int32_t seasonID,
+                                                    bool isPlayoffs);
+std::vector<Game::DbQuery> buildStorePitchingQueries(const CumulativeStatistics& batch, int32_t seasonID,
+                                                     bool isPlayoffs);
+// Both arrays, batting first.
+void appendStoreTeamStatistics(const CumulativeStatistics& batch, int32_t seasonID, bool isPlayoffs,
+                               std::vector<Game::DbQuery>& queries);
+
+// One row per pitcher who threw in the game.
+void appendStorePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
+                            std::vector<Game::DbQuery>& queries);
+
+// The totals of (season, phase) of each team before a simulation step, by team ID - 1.
+class TeamStatisticsCache {
+public:
+    struct Entry {
+        bool mLoaded = false;
+        CumulativeStatistics mBatch;
+    };
+
+    TeamStatisticsCache(int32_t seasonID, bool isPlayoffs, uint32_t teamCount);
+
+    // Reads the team's totals unless they are loaded; PE_OUT_OF_RANGE for a team outside the
+    // cache, else the first failing read's code.
+    Plinth::PResult load(Game::DbConnection& connection, int32_t teamID);
+
+    // Null for a team outside the cache.
+    const Entry* find(int32_t teamID) const;
+    const std::vector<Entry>& getEntries() const { return mEntries; }
+    int32_t getSeasonID() const { return mSeasonID; }
+    bool isPlayoffs() const { return mIsPlayoffs; }
+
+private:
+    int32_t mSeasonID;
+    bool mIsPlayoffs;
+    std::vector<Entry> mEntries;
+};
+
+} // namespace Vornak::dov

@@ -1,0 +1,71 @@
+#pragma once
+// The quick simulation of a game between computer teams: plate appearance by plate appearance
+// from three batting ratings of each batter and three pitching ratings of each pitcher, drawing
+// from the shared random state in a fixed order, so one counter value always gives one game. It
+// fills the same counters a played game does and writes short texts of the scoring plays.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "game/db/DbConnection.h"
+#include "game/match/GlobalRandomState.h"
+#include "game/season/Lineup.h"
+#include "game/season/PerformanceStatistics.h"
+#include "game/season/SeasonSchedule.h"
+
+namespace Vornak::dov {
+
+// Side 0 is the home team, side 1 the away team.
+constexpr uint32_t kHomeSide = 0;
+constexpr uint32_t kAwaySide = 1;
+constexpr uint32_t kRegulationInnings = 9;
+
+struct SimulationEventText {
+    std::string mText;
+    uint32_t mBattingTeam = 0;
+    int32_t mInning = 0;
+    bool mTopHalf = false;
+    int32_t mHomeRuns = 0;
+    int32_t mAwayRuns = 0;
+};
+
+struct SimulatedGameState {
+    std::array<Lineup*, 2> mLineups{};
+    std::array<int32_t, 2> mRuns{};
+    std::array<CumulativeStatistics, 2> mStatistics;
+    std::vector<SimulationEventText> mEventTexts;
+};
+
+// Plays the game out. A line-up without an entry at the pitcher's position, or one for each
+// batting order 1 to 9, or a batch without a record for every entry, is refused before any draw:
+// false, nothing changed.
+bool simulateGame(SimulatedGameState& state, uint32_t innings, RandomState& random);
+
+class SimulatedSeasonGame {
+public:
+    // The record is not owned: it must outlive the job.
+    explicit SimulatedSeasonGame(const SeasonGameRecord& game) : mGame(&game) {}
+    explicit SimulatedSeasonGame(const SeasonGameRecord&&) = delete;
+    SimulatedSeasonGame(const SimulatedSeasonGame&) = delete;
+    SimulatedSeasonGame& operator=(const SimulatedSeasonGame&) = delete;
+
+    // Loads both teams with their built-in configurations and the day's starters (game number
+    // mod 3), then plays the game. A failed read is answered with its code and nothing played;
+    // stored data the model cannot play with (an edited save) with PE_CORRUPT_DATA.
+    Plinth::PResult start(Game::DbConnection& connection, uint32_t userIndex, RandomState& random);
+    // The line-ups are loaded: plays the game; false when they cannot be played.
+    bool onLineupsLoaded(RandomState& random);
+
+    const SeasonGameRecord& getGame() const { return *mGame; }
+    const SimulatedGameState& getState() const { return mState; }
+
+private:
+    const SeasonGameRecord* mGame;
+    Lineup mHomeLineup;
+    Lineup mAwayLineup;
+    SimulatedGameState mState;
+};
+
+} // namespace Vornak::dov
