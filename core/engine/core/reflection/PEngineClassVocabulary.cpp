@@ -47,8 +47,8 @@ private:
 using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
-// The serialization, scripting and hierarchy modules' utility objects are their own
-// (PUtilitySerialization, PUtilityScripting, PUtilityHierarchy).
+// The serialization, scripting, hierarchy and input modules' utility objects are their own
+// (PUtilitySerialization, PUtilityScripting, PUtilityHierarchy, PUtilityInputs).
 PUtilityVocabularyModule s_geometry [[gnu::init_priority(order(Geometry))]] ("Geometry", N::PGeometry);
 PUtilityVocabularyModule s_rendering [[gnu::init_priority(order(Rendering))]] ("Rendering", N::PRendering);
 PUtilityVocabularyModule s_physics [[gnu::init_priority(order(Physics))]] ("Physics", N::PPhysics);
@@ -58,7 +58,6 @@ PUtilityVocabularyModule s_dynamicGeometry [[gnu::init_priority(order(DynamicGeo
 PUtilityVocabularyModule s_lod [[gnu::init_priority(order(LOD))]] ("LOD", N::PLOD);
 PUtilityVocabularyModule s_scene [[gnu::init_priority(order(Scene))]] ("Scene", N::PScene);
 PUtilityVocabularyModule s_particle [[gnu::init_priority(order(Particle))]] ("Particle", N::PParticle);
-PUtilityVocabularyModule s_inputs [[gnu::init_priority(order(Inputs))]] ("Inputs", N::PInputs);
 PUtilityVocabularyModule s_game [[gnu::init_priority(order(Game))]] ("Game", N::PGame);
 PUtilityVocabularyModule s_audio [[gnu::init_priority(order(Audio))]] ("Audio", N::PAudio);
 PUtilityVocabularyModule s_gameplay [[gnu::init_priority(order(Gameplay))]] ("Gameplay", N::PGameplay);

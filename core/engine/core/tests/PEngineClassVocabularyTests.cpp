@@ -284,7 +284,7 @@ TEST_F(PEngineClassVocabularyRegistration, NamespacesWithoutUtilityRegisterTheir
 }
 
 // The whole vocabulary, as the engine's start registers it: the classes with code through their
-// hooks, then every module. The serialization module and its classes are in another library.
+// hooks, then every module. The serialization and input modules and their classes are in other libraries.
 TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListedParentAndKind)
 {
     CapturingSink sink;
@@ -320,7 +320,8 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
 
     size_t expected = 0;
     for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
-        if (engineClass.m_namespace == N::PSerialization)
+        // The serialization and input classes are in libraries of their own.
+        if (engineClass.m_namespace == N::PSerialization || engineClass.m_namespace == N::PInputs)
             continue;
         expectRegisteredAsListed(engineClass);
         ++expected;
