@@ -39,7 +39,15 @@ public:
             PScripting::raiseScriptError(state, "Input index %u of action \"%s\" holds no input source", slot,
                                          action->getName() ? action->getName() : "");
         }
-        return PInternal::PCallerImplementation::pushResultOf<R>(state, [&] { return (action->*Method)(slot); });
+        if constexpr (NeedsSource) {
+            return PInternal::PCallerImplementation::pushResultOf<R>(state, [&] { return (action->*Method)(slot); });
+        } else {
+            // The source crosses as an object of its own kind, so scripts reach its kind's members.
+            const PInputSource* source = action->getSource(slot);
+            PScripting::PScriptAccessors::pushObject(state, source,
+                                                     source ? *source->getClass() : getClassDescriptorFor<PInputSource>());
+            return 1;
+        }
     }
 };
 
