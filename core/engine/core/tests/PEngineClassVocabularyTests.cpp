@@ -296,7 +296,7 @@ TEST_F(PEngineClassVocabularyRegistration, NamespacesWithoutUtilityRegisterTheir
 }
 
 // The whole vocabulary, as the engine's start registers it: the classes with code through their
-// hooks, then every module. The serialization module and its classes are in another library.
+// hooks, then every module. The serialization and input modules and their classes are in other libraries.
 TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListedParentAndKind)
 {
     CapturingSink sink;
@@ -334,8 +334,9 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
 
     size_t expected = 0;
     for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
-        if (engineClass.m_namespace == N::PSerialization || isSceneCodeClass(engineClass.m_name) ||
-            inUnlinkedLibrary(engineClass))
+        // The serialization and input classes are in libraries of their own.
+        if (engineClass.m_namespace == N::PSerialization || engineClass.m_namespace == N::PInputs ||
+            isSceneCodeClass(engineClass.m_name) || inUnlinkedLibrary(engineClass))
             continue;
         expectRegisteredAsListed(engineClass);
         ++expected;

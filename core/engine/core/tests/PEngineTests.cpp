@@ -35,8 +35,8 @@ using N = PEngineNamespace;
 using PHierarchy::PUtilityHierarchy;
 
 // The module utility list between the test's own first and last modules. ("Serialization",
-// "Scripting" and "Scene" are stand-ins here: those modules live in libraries this program does not
-// link.)
+// "Scripting", "Scene" and "Inputs" are stand-ins here: those modules live in libraries this program
+// does not link.)
 const std::vector<std::string> EngineModules = {
     "DeveloperExtensions", "Hierarchy",      "Gameplay",  "Audio",   "Game",      "Inputs",
     "Particle",            "Scene",          "LOD",       "DynamicGeometry",      "Serialization",
@@ -49,7 +49,6 @@ const std::map<std::string, N> ModuleNamespaces = {
     {"Gameplay", N::PGameplay},
     {"Audio", N::PAudio},
     {"Game", N::PGame},
-    {"Inputs", N::PInputs},
     {"Particle", N::PParticle},
     {"LOD", N::PLOD},
     {"DynamicGeometry", N::PDynamicGeometry},
@@ -63,6 +62,12 @@ const std::map<std::string, N> ModuleNamespaces = {
 
 constexpr uint32_t KindBits =
     PClassDescriptor::Abstract | PClassDescriptor::HeaderClass | PClassDescriptor::NoDefaultConstructor;
+
+// The serialization and input classes live in libraries this program does not link.
+bool isInOtherLibrary(const PEngineClass& engineClass)
+{
+    return engineClass.m_namespace == N::PSerialization || engineClass.m_namespace == N::PInputs;
+}
 
 bool isRegistered(const char* name) { return PNamespace::GetGlobalNamespace().getClassDescriptor(name) != nullptr; }
 
@@ -126,7 +131,7 @@ public:
 void expectVocabularyRegistered()
 {
     for (const PEngineClass& engineClass : PEngineClassVocabulary::getClasses()) {
-        if (engineClass.m_namespace == N::PSerialization || isSceneCodeClass(engineClass.m_name))
+        if (isInOtherLibrary(engineClass) || isSceneCodeClass(engineClass.m_name))
             continue;
         SCOPED_TRACE(engineClass.m_name);
         const PClassDescriptor* descriptor = PNamespace::GetGlobalNamespace().getClassDescriptor(engineClass.m_name);
@@ -236,12 +241,12 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
         EXPECT_NE(PType::findType("Vector2"), nullptr);
-        for (const char* name : {"POctree", "PScript", "PInputSource", "PGameSettings"})
+        for (const char* name : {"POctree", "PScript", "PGameSettings"})
             EXPECT_FALSE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
     m_last.m_probe = [this] {
-        for (const char* name : {"POctree", "PScript", "PInputSource", "PGameSettings", "PMesh"})
+        for (const char* name : {"POctree", "PScript", "PGameSettings", "PMesh"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };

@@ -18,6 +18,10 @@ namespace {
 PUtility s_serializationStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Serialization))]] (
     "Serialization", PUtility::kEnginePriority);
 
+// The input module's likewise; its classes are in its library too.
+PUtility s_inputsStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Inputs))]] (
+    "Inputs", PUtility::kEnginePriority);
+
 // The same for the scripting module, whose start registers the scripting namespace's classes.
 class ScriptingStandIn final : public PUtility {
 public:
