@@ -355,8 +355,18 @@ void PPhysicsWorldBase::reflectRegister()
 
 void PPhysicsWorld::reflectRegister()
 {
-    PType::registerType(&s_PPhysicsWorld);
-    s_PPhysicsWorld.addToNamespace();
+    using W = PPhysicsWorld;
+    PClassDescriptor& d = s_PPhysicsWorld;
+    PType::registerType(&d);
+    bindMethod<"castRayFromScript", &W::castRayFromScript>(d);
+    bindMethod<"castSphereFromScript", &W::castSphereFromScript>(d);
+    bindMethod<"castSphereFromScriptWithCollisionGroup", &W::castSphereFromScriptWithCollisionGroup>(d);
+    bindMethod<"castRayFromScriptWithCollisionGroup", &W::castRayFromScriptWithCollisionGroup>(d);
+    bindMethod<"addAsyncRaycastFromScriptWithCollisionGroup", &W::addAsyncRaycastFromScriptWithCollisionGroup>(d);
+    bindMethod<"getAsyncRaycastResultFromScript", &W::getAsyncRaycastResultFromScript>(d);
+    bindMethod<"addSphereShapecastFromScriptWithCollisionGroup", &W::addSphereShapecastFromScriptWithCollisionGroup>(d);
+    bindMethod<"getAsyncSphereShapecastResultFromScript", &W::getAsyncSphereShapecastResultFromScript>(d);
+    d.addToNamespace();
 }
 
 PResult PPhysicsWorld::reflectFixupInstance(PInstanceList& instanceList)

@@ -155,6 +155,30 @@ public:
     static void reflectRegister();
     // Completes the worlds of a loaded cluster into Bullet objects; loading never fails on it.
     static PResult reflectFixupInstance(PInstanceList& instanceList);
+
+    // The queries as scripts call them: the typed object hit (null object when nothing was), with
+    // point and normal written only on a hit; queued casts answer their index, or -1.
+    PTypedObject castRayFromScript(const Vectormath::Scalar::Aos::Vector3& from, const Vectormath::Scalar::Aos::Vector3& to,
+                                   Vectormath::Scalar::Aos::Vector4* point, Vectormath::Scalar::Aos::Vector4* normal);
+    PTypedObject castSphereFromScript(float radius, const Vectormath::Scalar::Aos::Vector3& from,
+                                      const Vectormath::Scalar::Aos::Vector3& to, Vectormath::Scalar::Aos::Vector4* point,
+                                      Vectormath::Scalar::Aos::Vector4* normal);
+    PTypedObject castSphereFromScriptWithCollisionGroup(float radius, const Vectormath::Scalar::Aos::Vector3& from,
+                                                        const Vectormath::Scalar::Aos::Vector3& to,
+                                                        Vectormath::Scalar::Aos::Vector4* point,
+                                                        Vectormath::Scalar::Aos::Vector4* normal, uint32_t group);
+    PTypedObject castRayFromScriptWithCollisionGroup(const Vectormath::Scalar::Aos::Vector3& from,
+                                                     const Vectormath::Scalar::Aos::Vector3& to,
+                                                     Vectormath::Scalar::Aos::Vector4* point,
+                                                     Vectormath::Scalar::Aos::Vector4* normal, uint32_t group);
+    int32_t addAsyncRaycastFromScriptWithCollisionGroup(const Vectormath::Scalar::Aos::Vector3& from,
+                                                        const Vectormath::Scalar::Aos::Vector3& to, uint32_t group);
+    PTypedObject getAsyncRaycastResultFromScript(uint32_t index, Vectormath::Scalar::Aos::Vector4& point,
+                                                 Vectormath::Scalar::Aos::Vector4& normal);
+    int32_t addSphereShapecastFromScriptWithCollisionGroup(float radius, const Vectormath::Scalar::Aos::Vector3& from,
+                                                           const Vectormath::Scalar::Aos::Vector3& to, uint32_t group);
+    PTypedObject getAsyncSphereShapecastResultFromScript(uint32_t index, Vectormath::Scalar::Aos::Vector4& point,
+                                                         Vectormath::Scalar::Aos::Vector4& normal);
 };
 
 } // namespace Plinth::PPhysics

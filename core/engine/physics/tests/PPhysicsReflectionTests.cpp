@@ -10,6 +10,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
+#include "engine/physics/PPhysicsCharacterCamera.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsReflection.h"
 #include "engine/scene/PNode.h"
@@ -18,6 +19,7 @@
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 #include "PhysicsTestSupport.h"
 
 namespace Plinth::Testing {
@@ -27,29 +29,35 @@ using namespace PPhysics;
 using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
 
+// The reflected types the physics classes name, then the physics module itself.
+void registerPhysicsReflection()
+{
+    PType::registerCoreTypes();
+    PInternal::registerBaseClass();
+    PSerialization::PUtilitySerialization::instance().initialize();
+    for (PClassDescriptor* value :
+         {&getClassDescriptorFor<PString>(), &getClassDescriptorFor<PClassDescriptor>(),
+          &getClassDescriptorFor<PMatrix4x3>(), &getClassDescriptorFor<PMatrix4>(),
+          &getClassDescriptorFor<Vectormath::Scalar::Aos::Matrix4>(), &getClassDescriptorFor<Vector3>(),
+          &getClassDescriptorFor<Vector4>(), &getClassDescriptorFor<Vectormath::Scalar::Aos::Quat>(),
+          &getClassDescriptorFor<Vectormath::Scalar::Aos::Point3>()}) {
+        value->registerClass();
+        value->addToNamespace();
+    }
+    for (PClassDescriptor* descriptor :
+         {&getClassDescriptorFor<PTypedObject>(), &getClassDescriptorFor<PWorldMatrix>(),
+          &getClassDescriptorFor<PScene::PNode>(), &getClassDescriptorFor<PGeometry::PShape>()})
+        descriptor->registerClass();
+    ASSERT_EQ(registerPhysicsModule(), PE_OK);
+    PNamespace::initialiseClasses();
+}
+
 class PhysicsReflectionTest : public ReflectionTest {
 protected:
     void SetUp() override
     {
         ReflectionTest::SetUp();
-        PType::registerCoreTypes();
-        PInternal::registerBaseClass();
-        PSerialization::PUtilitySerialization::instance().initialize();
-        for (PClassDescriptor* value :
-             {&getClassDescriptorFor<PString>(), &getClassDescriptorFor<PClassDescriptor>(),
-              &getClassDescriptorFor<PMatrix4x3>(), &getClassDescriptorFor<PMatrix4>(),
-              &getClassDescriptorFor<Vectormath::Scalar::Aos::Matrix4>(), &getClassDescriptorFor<Vector3>(),
-              &getClassDescriptorFor<Vector4>(), &getClassDescriptorFor<Vectormath::Scalar::Aos::Quat>(),
-              &getClassDescriptorFor<Vectormath::Scalar::Aos::Point3>()}) {
-            value->registerClass();
-            value->addToNamespace();
-        }
-        for (PClassDescriptor* descriptor :
-             {&getClassDescriptorFor<PTypedObject>(), &getClassDescriptorFor<PWorldMatrix>(),
-              &getClassDescriptorFor<PScene::PNode>(), &getClassDescriptorFor<PGeometry::PShape>()})
-            descriptor->registerClass();
-        ASSERT_EQ(registerPhysicsModule(), PE_OK);
-        PNamespace::initialiseClasses();
+        registerPhysicsReflection();
     }
     void TearDown() override
     {
@@ -133,10 +141,9 @@ TEST_F(PhysicsReflectionTest, ASavedWorldLoadsAndIsCompletedIntoBulletObjects)
         falling->m_mass = 2.0f;
         falling->m_initialPosition = Vector3(0.0f, 4.0f, 0.0f);
         for (auto [body, shape] : {std::pair{floor, static_cast<PPhysicsShape*>(plane)}, std::pair{falling, static_cast<PPhysicsShape*>(ball)}}) {
-            // Two entries: the cluster writer drops a shared array's single pointer kept in place.
-            ASSERT_EQ(body->m_shapes.resize(2), PE_OK);
+            // One shape, as most bodies have: the shared array keeps it in place.
+            ASSERT_EQ(body->m_shapes.resize(1), PE_OK);
             body->m_shapes[0] = shape;
-            body->m_shapes[1] = shape;
             body->m_material = material;
             body->m_model = model;
         }
@@ -186,6 +193,77 @@ TEST_F(PhysicsReflectionTest, ASavedWorldLoadsAndIsCompletedIntoBulletObjects)
     PCluster::ObjectIteratorBase earlyWorlds(early, getClassDescriptorFor<PPhysicsWorld>());
     ASSERT_NE(earlyWorlds.getObject(), nullptr);
     EXPECT_EQ(static_cast<PPhysicsWorld*>(earlyWorlds.getObject())->getDynamicsWorld(), nullptr);
+}
+
+class PhysicsScriptTest : public ScriptTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        registerPhysicsReflection();
+    }
+    void TearDown() override
+    {
+        PSerialization::PUtilitySerialization::instance().terminate();
+        ScriptTest::TearDown();
+    }
+};
+
+TEST_F(PhysicsScriptTest, ScriptsDriveABodyThroughItsMethodsButCannotSeeItsMembers)
+{
+    PPhysicsRigidBody body;
+    body.m_mass = 2.5f;
+    body.m_userId = 77;
+    setGlobal("body", &body, getClassDescriptorFor<PPhysicsRigidBody>());
+    EXPECT_EQ(evaluate("body:getMass()"), 2.5);
+    EXPECT_EQ(evaluate("body:getUserId()"), 77.0);
+    EXPECT_EQ(run("assert(body:isEnabled())"), std::nullopt);
+    EXPECT_EQ(evaluate("body:disable()"), 0.0);
+    EXPECT_FALSE(body.m_enabled);
+    EXPECT_EQ(evaluate("body:changeRigidBodyTypeToKinematic()"), 0.0);
+    EXPECT_EQ(body.m_rigidBodyType, PE_RIGIDBODYTYPE_KINEMATIC);
+    EXPECT_EQ(run("return body.m_mass"), "test:1: Member 'm_mass' from 'PPhysicsRigidBody' is hidden");
+
+    PPhysicsCharacterCamera camera;
+    setGlobal("camera", &camera, getClassDescriptorFor<PPhysicsCharacterCamera>());
+    EXPECT_EQ(run("camera.m_springTension = 7"), std::nullopt);
+    EXPECT_EQ(camera.m_springTension, 7.0f);
+    EXPECT_EQ(evaluate("camera.m_targetDistance"), 4.0);
+}
+
+TEST_F(PhysicsScriptTest, TheWorldsScriptCastsReportTheTypedObjectHitAndWriteOnlyOnAHit)
+{
+    PPhysicsWorld world;
+    PPhysicsModel model;
+    PPhysicsMaterial material;
+    PPhysicsSphere ball;
+    PPhysicsRigidBody body;
+    ASSERT_EQ(body.m_shapes.resize(1), PE_OK);
+    body.m_shapes[0] = &ball;
+    body.m_material = &material;
+    model.addRigidBody(body);
+    ASSERT_EQ(world.addRigidBody(model), PE_OK);
+
+    Vector4 point(9.0f, 9.0f, 9.0f, 9.0f), normal(9.0f, 9.0f, 9.0f, 9.0f);
+    const PTypedObject hit = world.castRayFromScript(Vector3(0.0f, 5.0f, 0.0f), Vector3(0.0f, -5.0f, 0.0f), &point, &normal);
+    EXPECT_EQ(hit.m_object, &body);
+    EXPECT_EQ(hit.m_classDescriptor, &getClassDescriptorFor<PPhysicsRigidBody>());
+    EXPECT_NEAR(point.getY(), 1.0f, 0.01f);
+    EXPECT_EQ(point.getW(), 1.0f);
+    EXPECT_EQ(normal.getW(), 0.0f);
+
+    Vector4 untouched(9.0f, 9.0f, 9.0f, 9.0f);
+    const PTypedObject miss =
+        world.castSphereFromScript(0.5f, Vector3(5.0f, 5.0f, 0.0f), Vector3(5.0f, -5.0f, 0.0f), &untouched, nullptr);
+    EXPECT_EQ(miss.m_object, nullptr);
+    EXPECT_EQ(miss.m_classDescriptor, &getClassDescriptorFor<PBase>());
+    EXPECT_EQ(untouched.getX(), 9.0f);
+    // Results of queued casts are read after a step; before it there are none.
+    EXPECT_EQ(world.addSphereShapecastFromScriptWithCollisionGroup(0.5f, Vector3(0.0f, 5.0f, 0.0f), Vector3(0.0f, -5.0f, 0.0f),
+                                                                   kCollisionGroupAll),
+              0);
+    EXPECT_EQ(world.getAsyncSphereShapecastResultFromScript(0, point, normal).m_object, nullptr);
+    world.removeModel(model);
 }
 
 } // namespace
