@@ -42,7 +42,8 @@ struct MemberFunction<R (C::*)(A...) const> {
 using CodeEntry = void (*)();
 
 // Writes the entry of `method` on `object` into `code` and returns the receiver: the object's
-// address plus the member pointer's offset, a plain addition (a null object stays unchecked).
+// address plus the member pointer's offset, a plain addition (a null object stays unchecked; a
+// polymorphic one is read for its virtual table).
 // `method` is a member function of Owner or of one of its non-virtual bases.
 template <typename Owner, typename Method>
 void* splitMemberFunction(Owner* object, Method method, CodeEntry& code)
@@ -58,10 +59,15 @@ void* splitMemberFunction(Owner* object, Method method, CodeEntry& code)
     static_assert(sizeof(OwnMethod) == sizeof(Words), "member-function pointers are two words");
     Words words;
     std::memcpy(&words, &own, sizeof words);
+    if constexpr (std::is_polymorphic_v<Owner>) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
-    code = (CodeEntry)(object->*own);
+        code = (CodeEntry)(object->*own);
 #pragma GCC diagnostic pop
+    } else {
+        // No virtual functions: the first word is the entry itself, and the object is not read.
+        code = reinterpret_cast<CodeEntry>(words.mCode);
+    }
     return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(object) + words.mOffset);
 }
 
