@@ -1,43 +1,36 @@
 #pragma once
-// The listener end of a connection: a dispatcher remembers an owner and one of its member
-// functions and calls it with its own copy of each delivered event. One class exists per
+// The listener end of a connection: a dispatcher holds one handler, an owner's member function
+// bound to the owner, and calls it with its own copy of each delivered event. One class exists per
 // pair of event type and owner type; the source only ever sees the base.
 #include <type_traits>
 
+#include "base/Delegate.h"
 #include "engine/core/memory/PMemory.h"
 
 namespace Vornak::Event {
 
-// A handler bound to the object it runs on. Two bindings are equal when both fields are.
+// The handler a dispatcher for (Arg, Owner, Result) holds: `HandlerBinding<...>{owner, method}`.
+// Handlers are told apart by their two words alone, so the owner and result types only name it.
 template <typename Arg, typename Owner, typename Result = void>
-struct HandlerBinding {
-    using Value = std::remove_cvref_t<Arg>;
+using HandlerBinding = Delegate<Arg>;
 
-    Owner* mObject;
-    Result (Owner::*mHandler)(Arg);
-
-    // The handler's result, if any, is dropped.
-    void call(const Value& value) const { (mObject->*mHandler)(value); }
-    bool operator==(const HandlerBinding&) const = default;
-};
-
-// One byte per binding type: its address tells binding types apart, so a dispatcher only
-// compares a key whose binding has its own shape. Not const, so that no two can be merged.
-template <typename Binding>
-inline char kBindingKind = 0;
+// One byte per handler type: its address tells handler types apart, so a dispatcher only
+// compares a key of its own handler type. Not const, so that no two can be merged.
+template <typename Handler>
+inline char kHandlerKind = 0;
 
 class EventDispatcherBase : public Plinth::PMemoryBase {
 public:
-    // What lookups by handler pass to `matches`: a binding and the kind of binding it is.
+    // What lookups by handler pass to `matches`: a handler and its type.
     struct HandlerKey {
         const void* mKind;
-        const void* mBinding;
+        const void* mHandler;
     };
 
-    template <typename Binding>
-    static HandlerKey makeKey(const Binding& binding)
+    template <typename... Args>
+    static HandlerKey makeKey(const Delegate<Args...>& handler)
     {
-        return {&kBindingKind<Binding>, &binding};
+        return {&kHandlerKind<Delegate<Args...>>, &handler};
     }
 
     virtual ~EventDispatcherBase() = default;
@@ -49,22 +42,21 @@ public:
 template <typename Arg, typename Owner, typename Result = void>
 class EventDispatcher final : public EventDispatcherBase {
 public:
-    using Binding = HandlerBinding<Arg, Owner, Result>;
+    using Handler = HandlerBinding<Arg, Owner, Result>;
+    using Value = std::remove_cvref_t<Arg>;
 
-    EventDispatcher(Result (Owner::*handler)(Arg), Owner* owner) : mBinding{owner, handler} {}
+    EventDispatcher(Result (Owner::*handler)(Arg), Owner* owner) : mHandler(owner, handler) {}
 
-    void invoke(const void* event) const override
-    {
-        mBinding.call(*static_cast<const typename Binding::Value*>(event));
-    }
+    // The handler's result, if any, is dropped.
+    void invoke(const void* event) const override { mHandler(*static_cast<const Value*>(event)); }
 
     bool matches(const HandlerKey& key) const override
     {
-        return key.mKind == &kBindingKind<Binding> && *static_cast<const Binding*>(key.mBinding) == mBinding;
+        return key.mKind == &kHandlerKind<Handler> && *static_cast<const Handler*>(key.mHandler) == mHandler;
     }
 
 private:
-    Binding mBinding;
+    Handler mHandler;
 };
 
 } // namespace Vornak::Event
