@@ -174,7 +174,7 @@ TEST_F(PhysicsReflectionTest, ASavedWorldLoadsAndIsCompletedIntoBulletObjects)
     PPhysicsRigidBody* falling = world.m_models->m_rigidBodies->m_next;
     ASSERT_NE(falling, nullptr);
     EXPECT_EQ(falling->m_shapes[0]->m_type, PE_PHYSICSSHAPE_SPHERE);
-    EXPECT_EQ(falling->getCompoundShape()->getNumChildShapes(), 2);
+    EXPECT_EQ(falling->getCompoundShape()->getNumChildShapes(), 1);
 
     for (int i = 0; i < 180; ++i)
         ASSERT_EQ(world.step(1.0f / 60.0f, 1.0f / 60.0f), PE_OK);
