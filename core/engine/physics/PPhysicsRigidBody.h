@@ -23,6 +23,10 @@ class PNode;
 }
 } // namespace Plinth
 
+namespace Vornak::Physics {
+class RigidBodyMetadata;
+} // namespace Vornak::Physics
+
 namespace Plinth::PPhysics {
 
 class PPhysicsMaterial;
@@ -80,6 +84,8 @@ public:
     PContactCallback m_contactCallback = nullptr;
     uintptr_t m_contactCallbackUserData = 0;
     int32_t m_userId = 0;
+    // The game's contact sources for this body; null: its contacts raise no collision events. Not owned.
+    Vornak::Physics::RigidBodyMetadata* m_metadata = nullptr;
 };
 
 class PPhysicsRigidBodyBullet : public PPhysicsRigidBodyBase {

@@ -1,17 +1,71 @@
 #pragma once
-// What the physics scheduling thread needs of a world it steps: one step on the worker thread,
-// and the collision events of the finished steps raised on the main thread.
+// The game world's member on its physics world: it steps the world, counts Bullet's internal
+// sub-steps (raising the tick source at the start of each), keeps the table of touching pairs the
+// engine reports on the stepping thread, and raises their began and ended events on the main
+// thread when the finished steps are dispatched.
+#include <cstdint>
+
+#include "base/ImmediateSource.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "game/physics/RigidBodyMetadata.h"
+
+class btDynamicsWorld;
+
+namespace Plinth::PPhysics {
+class PPhysicsCallbackData;
+class PPhysicsWorld;
+} // namespace Plinth::PPhysics
+
 namespace Vornak::Physics {
 
 class PhysicsWorldHook {
 public:
-    virtual ~PhysicsWorldHook() = default;
+    PhysicsWorldHook() = default;
+    // Dispatches what is still recorded.
+    virtual ~PhysicsWorldHook();
+    PhysicsWorldHook(const PhysicsWorldHook&) = delete;
+    PhysicsWorldHook& operator=(const PhysicsWorldHook&) = delete;
 
-    // Worker thread: one step of `timeStep_s` with the world's fixed substep, finished before it
-    // returns; nothing when the hook has no world.
-    virtual void stepWorld(float timeStep_s) = 0;
-    // Main thread, once per finished round of a job.
-    virtual void dispatchCollisions() = 0;
+    // Installs the hook's contact and pre-tick callbacks on the world. PE_ALREADY_SET when a world
+    // is attached, PE_NOT_INITIALISED when the world has no Bullet world yet.
+    Plinth::PResult attach(Plinth::PPhysics::PPhysicsWorld& world);
+    // Dispatches what is recorded, then takes the callbacks off the world. PE_NOT_INITIALISED
+    // without a world.
+    Plinth::PResult detach();
+    // One step of `timeStep_s` with the world's fixed sub-step, finished before it returns.
+    // PE_NOT_INITIALISED without a world; nothing for a time step of 0.
+    Plinth::PResult simulate(float timeStep_s);
+    // The scheduling thread's step (worker thread).
+    virtual void stepWorld(float timeStep_s) { simulate(timeStep_s); }
+    // Main thread: finishes a step in flight, raises began for the pairs new since the last
+    // dispatch and ended for the pairs not seen in the last sub-step (dropping those), then the
+    // step-done source. PE_NOT_INITIALISED without a world.
+    virtual Plinth::PResult dispatchCollisions();
+
+    // Raised at the start of every sub-step, on the stepping thread, with the sub-step's length.
+    Event::ImmediateSource<float>& getTickSource() { return mTickSource; }
+    Event::ImmediateSource<bool>& getStepDoneSource() { return mStepDoneSource; }
+    Plinth::PPhysics::PPhysicsWorld* getWorld() const { return mWorld; }
+    uint32_t getTickCount() const { return mTickCount; }
+    uint32_t getRecordCount() const { return mRecordCount; }
+    const CollisionRecord& getRecord(uint32_t index) const { return mRecords[index]; }
+
+private:
+    static void onPreTick(btDynamicsWorld* bulletWorld, float subStep_s);
+    static void onContact(Plinth::PPhysics::PPhysicsCallbackData* data, uintptr_t hook);
+    void recordContact(const Plinth::PPhysics::PPhysicsCallbackData& data,
+                       Plinth::PPhysics::PPhysicsRigidBody& bodyA, Plinth::PPhysics::PPhysicsRigidBody& bodyB);
+    void removeRecord(uint32_t index);
+    void releaseRecords();
+
+    CollisionRecord* mRecords = nullptr;
+    uint32_t mRecordCount = 0;
+    uint32_t mRecordCapacity = 0;
+    uint32_t mTickCount = 0;
+    uint32_t mLastDispatchedTick = 0;
+    Plinth::PPhysics::PPhysicsWorld* mWorld = nullptr;
+    Event::ImmediateSource<float> mTickSource;
+    Event::ImmediateSource<bool> mStepDoneSource;
 };
 
 } // namespace Vornak::Physics

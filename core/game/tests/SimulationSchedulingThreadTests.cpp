@@ -25,7 +25,11 @@ public:
     {
     }
     void stepWorld(float) override { mSteps->push_back(mName); }
-    void dispatchCollisions() override { mCollisions->push_back(mName); }
+    Plinth::PResult dispatchCollisions() override
+    {
+        mCollisions->push_back(mName);
+        return PE_OK;
+    }
 
 private:
     CallLog* mSteps;

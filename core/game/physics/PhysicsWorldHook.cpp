@@ -1,0 +1,166 @@
+#include "game/physics/PhysicsWorldHook.h"
+
+#include <algorithm>
+#include <new>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/physics/PPhysicsModel.h"
+#include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/physics/PPhysicsWorld.h"
+
+namespace Vornak::Physics {
+
+using namespace Plinth;
+using namespace Plinth::PPhysics;
+using Vectormath::Scalar::Aos::Vector4;
+
+PhysicsWorldHook::~PhysicsWorldHook()
+{
+    dispatchCollisions();
+    releaseRecords();
+}
+
+PResult PhysicsWorldHook::attach(PPhysicsWorld& world)
+{
+    if (mWorld)
+        return PE_ALREADY_SET;
+    btDiscreteDynamicsWorld* bulletWorld = world.getDynamicsWorld();
+    if (!bulletWorld)
+        return PE_NOT_INITIALISED;
+    mWorld = &world;
+    world.m_contactCallback = &PhysicsWorldHook::onContact;
+    world.m_contactCallbackUserData = reinterpret_cast<uintptr_t>(this);
+    bulletWorld->setInternalTickCallback(&PhysicsWorldHook::onPreTick, &world, true);
+    bulletWorld->setForceUpdateAllAabbs(false);
+    return PE_OK;
+}
+
+PResult PhysicsWorldHook::detach()
+{
+    if (!mWorld)
+        return PE_NOT_INITIALISED;
+    dispatchCollisions();
+    releaseRecords();
+    mWorld->m_contactCallback = nullptr;
+    mWorld->m_contactCallbackUserData = 0;
+    // A later step must not call into a hook that may be gone.
+    if (btDiscreteDynamicsWorld* bulletWorld = mWorld->getDynamicsWorld())
+        bulletWorld->setInternalTickCallback(nullptr, mWorld, true);
+    mWorld = nullptr;
+    return PE_OK;
+}
+
+PResult PhysicsWorldHook::simulate(float timeStep_s)
+{
+    if (!mWorld)
+        return PE_NOT_INITIALISED;
+    return mWorld->step(timeStep_s, mWorld->m_SubTimeStep);
+}
+
+PResult PhysicsWorldHook::dispatchCollisions()
+{
+    if (!mWorld)
+        return PE_NOT_INITIALISED;
+    if (mWorld->m_stepPending == 1) {
+        if (const PResult result = mWorld->waitForPendingStep())
+            return result;
+        mWorld->updateTargets();
+    }
+    for (uint32_t i = 0; i < mRecordCount;) {
+        const CollisionRecord& record = mRecords[i];
+        if (record.firstTick > mLastDispatchedTick) {
+            for (PPhysicsRigidBody* body : {record.bodyA, record.bodyB})
+                if (body->m_metadata)
+                    body->m_metadata->getBeganSource().raise(&record);
+        }
+        if (record.lastTick < mTickCount) {
+            for (PPhysicsRigidBody* body : {record.bodyA, record.bodyB})
+                if (body->m_metadata)
+                    body->m_metadata->getEndedSource().raise(&record);
+            removeRecord(i);
+        } else {
+            ++i;
+        }
+    }
+    mLastDispatchedTick = mTickCount;
+    mStepDoneSource.raise(true);
+    return PE_OK;
+}
+
+void PhysicsWorldHook::onPreTick(btDynamicsWorld* bulletWorld, float subStep_s)
+{
+    auto* world = static_cast<PPhysicsWorld*>(bulletWorld->getWorldUserInfo());
+    if (!world || world->m_contactCallback != &PhysicsWorldHook::onContact)
+        return;
+    auto& hook = *reinterpret_cast<PhysicsWorldHook*>(world->m_contactCallbackUserData);
+    hook.mTickSource.raise(subStep_s);
+    ++hook.mTickCount;
+}
+
+void PhysicsWorldHook::onContact(PPhysicsCallbackData* data, uintptr_t hookValue)
+{
+    auto& hook = *reinterpret_cast<PhysicsWorldHook*>(hookValue);
+    const PClassDescriptor& bodyClass = getClassDescriptorFor<PPhysicsRigidBody>();
+    PPhysicsRigidBody* bodies[2] = {};
+    const PTypedObject* objects[2] = {&data->m_collisionObjectA, &data->m_collisionObjectB};
+    for (int i = 0; i < 2; ++i) {
+        const PTypedObject& object = *objects[i];
+        if (!object.m_object || !object.m_classDescriptor || !object.m_classDescriptor->isTypeOf(bodyClass))
+            return;
+        bodies[i] = static_cast<PPhysicsRigidBody*>(object.m_object);
+        if (!bodies[i]->m_model || bodies[i]->m_model->m_world != hook.mWorld)
+            return;
+    }
+    hook.recordContact(*data, *bodies[0], *bodies[1]);
+}
+
+void PhysicsWorldHook::recordContact(const PPhysicsCallbackData& data, PPhysicsRigidBody& bodyA,
+                                     PPhysicsRigidBody& bodyB)
+{
+    for (uint32_t i = 0; i < mRecordCount; ++i) {
+        CollisionRecord& record = mRecords[i];
+        if ((record.bodyA == &bodyA && record.bodyB == &bodyB) || (record.bodyA == &bodyB && record.bodyB == &bodyA)) {
+            record.lastTick = mTickCount;
+            return;
+        }
+    }
+    if (mRecordCount == mRecordCapacity) {
+        uint32_t capacity = std::max(8u, mRecordCapacity);
+        while (capacity <= mRecordCount)
+            capacity *= 2;
+        // Without room the contact goes unreported rather than written past the storage.
+        auto* grown = new (std::nothrow) CollisionRecord[capacity];
+        if (!grown)
+            return;
+        std::copy(mRecords, mRecords + mRecordCount, grown);
+        delete[] mRecords;
+        mRecords = grown;
+        mRecordCapacity = capacity;
+    }
+    CollisionRecord& record = mRecords[mRecordCount++];
+    record.bodyA = &bodyA;
+    record.bodyB = &bodyB;
+    record.firstTick = record.lastTick = mTickCount;
+    record.contactPointA = Vector4(data.m_contactPointA, 0.0f);
+    record.contactPointB = Vector4(data.m_contactPointB, 0.0f);
+    record.contactNormalB = data.m_contactNormalB;
+    record.amount = data.m_amount;
+}
+
+void PhysicsWorldHook::removeRecord(uint32_t index)
+{
+    std::copy(mRecords + index + 1, mRecords + mRecordCount, mRecords + index);
+    --mRecordCount;
+}
+
+void PhysicsWorldHook::releaseRecords()
+{
+    delete[] mRecords;
+    mRecords = nullptr;
+    mRecordCount = 0;
+    mRecordCapacity = 0;
+}
+
+} // namespace Vornak::Physics

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/physics/tests/PhysicsTestSupport.h"
+#include "game/physics/PhysicsWorldHook.h"
+
+using namespace Plinth;
+using namespace Plinth::PPhysics;
+using Vornak::Physics::CollisionRecord;
+using Vornak::Physics::PhysicsWorldHook;
+using Vornak::Physics::RigidBodyMetadata;
+using Vectormath::Scalar::Aos::Vector3;
+
+namespace {
+
+constexpr float kFrame_s = 1.0f / 60.0f;
+
+// Names each began and ended event with the body whose metadata raised it.
+struct ContactLog {
+    std::vector<std::string> events;
+    std::vector<CollisionRecord> records;
+};
+
+struct ContactListener {
+    ContactLog* log;
+    std::string name;
+    void onBegan(const CollisionRecord* record)
+    {
+        log->events.push_back(name + " began");
+        log->records.push_back(*record);
+    }
+    void onEnded(const CollisionRecord*) { log->events.push_back(name + " ended"); }
+};
+
+class PhysicsWorldHookTest : public Testing::PhysicsWorldTest {
+protected:
+    void SetUp() override
+    {
+        m_world.m_SubTimeStep = kFrame_s;
+        ASSERT_EQ(m_world.createBulletWorld(), PE_OK);
+    }
+    void TearDown() override
+    {
+        mHook.detach();
+        PhysicsWorldTest::TearDown();
+    }
+
+    void listen(RigidBodyMetadata& metadata, ContactListener& listener)
+    {
+        mConnections.push_back(metadata.getBeganSource().connect(&ContactListener::onBegan, &listener));
+        mConnections.push_back(metadata.getEndedSource().connect(&ContactListener::onEnded, &listener));
+    }
+    // What the engine reports for a new contact, handed to the callback the hook installed.
+    void reportContact(PBase* a, const PClassDescriptor* aClass, PBase* b, const PClassDescriptor* bClass, float amount)
+    {
+        PPhysicsCallbackData data;
+        data.m_collisionObjectA = PTypedObject(a, aClass);
+        data.m_collisionObjectB = PTypedObject(b, bClass);
+        data.m_contactPointA = Vector3(1.0f, 2.0f, 3.0f);
+        data.m_amount = amount;
+        m_world.m_contactCallback(&data, m_world.m_contactCallbackUserData);
+    }
+
+    PhysicsWorldHook mHook;
+    std::vector<Vornak::Event::ConnectionHandle> mConnections;
+};
+
+const PClassDescriptor* bodyClass() { return &getClassDescriptorFor<PPhysicsRigidBody>(); }
+
+TEST_F(PhysicsWorldHookTest, ABallSettlingOnTheFloorRaisesBeganThenEndedForEachBodyInPairOrder)
+{
+    PPhysicsRigidBody& floor = addBody(ground(), PE_RIGIDBODYTYPE_STATIC, Vector3(0.0f, 0.0f, 0.0f));
+    PPhysicsRigidBody& ball = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_DYNAMIC, Vector3(0.0f, 0.49f, 0.0f));
+    RigidBodyMetadata floorMetadata(3), ballMetadata(2);
+    floor.m_metadata = &floorMetadata;
+    ball.m_metadata = &ballMetadata;
+    ContactLog log;
+    ContactListener floorListener{&log, "floor"}, ballListener{&log, "ball"};
+    listen(floorMetadata, floorListener);
+    listen(ballMetadata, ballListener);
+    ASSERT_EQ(enterModel(), PE_OK);
+    ASSERT_EQ(mHook.attach(m_world), PE_OK);
+    struct TickLog {
+        std::vector<float> steps;
+        int stepsDone = 0;
+        void onTick(float step) { steps.push_back(step); }
+        void onStepDone(bool) { ++stepsDone; }
+    } ticks;
+    mConnections.push_back(mHook.getTickSource().connect(&TickLog::onTick, &ticks));
+    mConnections.push_back(mHook.getStepDoneSource().connect(&TickLog::onStepDone, &ticks));
+
+    for (int frame = 0; frame < 30; ++frame)
+        ASSERT_EQ(mHook.simulate(kFrame_s), PE_OK);
+    // The contact is reported in the sub-step that made it; the ball rests on without new ones.
+    ASSERT_EQ(mHook.getRecordCount(), 1u);
+    ASSERT_EQ(mHook.dispatchCollisions(), PE_OK);
+
+    const CollisionRecord& record = log.records.at(0);
+    const bool floorIsA = record.bodyA == &floor;
+    const std::string a = floorIsA ? "floor" : "ball", b = floorIsA ? "ball" : "floor";
+    EXPECT_EQ(log.events, (std::vector<std::string>{a + " began", b + " began", a + " ended", b + " ended"}));
+    EXPECT_EQ(floorIsA ? record.bodyB : record.bodyA, &ball);
+    EXPECT_GE(record.firstTick, 1u);
+    EXPECT_EQ(mHook.getRecordCount(), 0u);
+    EXPECT_EQ(mHook.getTickCount(), 30u);
+    EXPECT_EQ(ticks.steps, std::vector<float>(30, kFrame_s));
+    EXPECT_EQ(ticks.stepsDone, 1);
+
+    // Nothing new: the next dispatch raises no contact events.
+    ASSERT_EQ(mHook.simulate(kFrame_s), PE_OK);
+    ASSERT_EQ(mHook.dispatchCollisions(), PE_OK);
+    EXPECT_EQ(log.events.size(), 4u);
+}
+
+TEST_F(PhysicsWorldHookTest, APairSeenAgainKeepsItsFirstTickAndContactAndEndsWhenASubStepMissesIt)
+{
+    PPhysicsRigidBody& bat = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_STATIC, Vector3(0.0f, 0.0f, 0.0f));
+    PPhysicsRigidBody& ball = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_STATIC, Vector3(5.0f, 0.0f, 0.0f));
+    RigidBodyMetadata ballMetadata(2);
+    ball.m_metadata = &ballMetadata;
+    ContactLog log;
+    ContactListener ballListener{&log, "ball"};
+    listen(ballMetadata, ballListener);
+    ASSERT_EQ(enterModel(), PE_OK);
+    ASSERT_EQ(mHook.attach(m_world), PE_OK);
+
+    ASSERT_EQ(mHook.simulate(kFrame_s), PE_OK);
+    reportContact(&bat, bodyClass(), &ball, bodyClass(), 4.0f);
+    ASSERT_EQ(mHook.simulate(kFrame_s), PE_OK);
+    // The same pair the other way round, with other contact data.
+    reportContact(&ball, bodyClass(), &bat, bodyClass(), 9.0f);
+    ASSERT_EQ(mHook.getRecordCount(), 1u);
+    EXPECT_EQ(mHook.getRecord(0).bodyA, &bat);
+    EXPECT_EQ(mHook.getRecord(0).firstTick, 1u);
+    EXPECT_EQ(mHook.getRecord(0).lastTick, 2u);
+    EXPECT_EQ(mHook.getRecord(0).amount, 4.0f);
+    EXPECT_EQ(mHook.getRecord(0).contactPointA.getZ(), 3.0f);
+
+    // Seen in the last sub-step: it began, and goes on.
+    ASSERT_EQ(mHook.dispatchCollisions(), PE_OK);
+    EXPECT_EQ(log.events, std::vector<std::string>{"ball began"});
+    ASSERT_EQ(mHook.getRecordCount(), 1u);
+
+    ASSERT_EQ(mHook.simulate(kFrame_s), PE_OK);
+    ASSERT_EQ(mHook.dispatchCollisions(), PE_OK);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"ball began", "ball ended"}));
+    EXPECT_EQ(mHook.getRecordCount(), 0u);
+}
+
+TEST_F(PhysicsWorldHookTest, ContactsWithObjectsThatAreNoBodiesOfTheHooksWorldRecordNothing)
+{
+    PPhysicsRigidBody& ball = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_STATIC, Vector3(0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(enterModel(), PE_OK);
+    PPhysicsRigidBody stranger;
+    stranger.m_shapes.resize(1);
+    stranger.m_shapes[0] = &sphere(0.5f);
+    stranger.m_material = &m_material;
+    PPhysicsWorld otherWorld;
+    PPhysicsModel otherModel;
+    otherModel.addRigidBody(stranger);
+    ASSERT_EQ(otherWorld.addRigidBody(otherModel), PE_OK);
+    PPhysicsMaterial notABody;
+    ASSERT_EQ(mHook.attach(m_world), PE_OK);
+
+    reportContact(&ball, bodyClass(), &stranger, bodyClass(), 1.0f);
+    reportContact(&notABody, &getClassDescriptorFor<PPhysicsMaterial>(), &ball, bodyClass(), 1.0f);
+    reportContact(&ball, bodyClass(), nullptr, nullptr, 1.0f);
+
+    EXPECT_EQ(mHook.getRecordCount(), 0u);
+    otherWorld.removeModel(otherModel);
+}
+
+TEST_F(PhysicsWorldHookTest, OperationsNeedOneAttachedWorld)
+{
+    EXPECT_EQ(mHook.simulate(kFrame_s), PE_NOT_INITIALISED);
+    EXPECT_EQ(mHook.dispatchCollisions(), PE_NOT_INITIALISED);
+    EXPECT_EQ(mHook.detach(), PE_NOT_INITIALISED);
+    PPhysicsWorld withoutBullet;
+    EXPECT_EQ(mHook.attach(withoutBullet), PE_NOT_INITIALISED);
+
+    ASSERT_EQ(mHook.attach(m_world), PE_OK);
+    EXPECT_EQ(mHook.attach(m_world), PE_ALREADY_SET);
+    EXPECT_EQ(mHook.simulate(0.0f), PE_OK);
+    EXPECT_EQ(mHook.getTickCount(), 0u);
+    ASSERT_EQ(mHook.detach(), PE_OK);
+
+    // Detached, the world's steps no longer reach the hook.
+    ASSERT_EQ(m_world.step(kFrame_s, kFrame_s), PE_OK);
+    EXPECT_EQ(mHook.getTickCount(), 0u);
+    EXPECT_EQ(m_world.m_contactCallback, nullptr);
+}
+
+} // namespace
