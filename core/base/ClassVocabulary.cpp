@@ -16,11 +16,7 @@ namespace {
 
 using Plinth::getClassDescriptorFor;
 using N = ClassNamespace;
-constexpr Plinth::PVocabularyClassKind Concrete = Plinth::PVocabularyClassKind::Concrete;
-constexpr Plinth::PVocabularyClassKind NoDefault = Plinth::PVocabularyClassKind::WithoutDefaultConstructor;
-constexpr Plinth::PVocabularyClassKind Abstract = Plinth::PVocabularyClassKind::Abstract;
-constexpr Plinth::PVocabularyClassSource Table = Plinth::PVocabularyClassSource::Table;
-constexpr Plinth::PVocabularyClassSource Code = Plinth::PVocabularyClassSource::Code;
+using namespace LayerClassColumns;
 
 // In construction order. Parents outside the table are engine classes.
 constexpr LayerClass LayerClasses[] = {

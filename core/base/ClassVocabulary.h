@@ -28,6 +28,15 @@ enum class ClassNamespace : uint8_t {
 
 using LayerClass = Plinth::PVocabularyClass<ClassNamespace>;
 
+// Short names for the kind and source columns of the layer's class tables.
+namespace LayerClassColumns {
+constexpr Plinth::PVocabularyClassKind Concrete = Plinth::PVocabularyClassKind::Concrete;
+constexpr Plinth::PVocabularyClassKind NoDefault = Plinth::PVocabularyClassKind::WithoutDefaultConstructor;
+constexpr Plinth::PVocabularyClassKind Abstract = Plinth::PVocabularyClassKind::Abstract;
+constexpr Plinth::PVocabularyClassSource Table = Plinth::PVocabularyClassSource::Table;
+constexpr Plinth::PVocabularyClassSource Code = Plinth::PVocabularyClassSource::Code;
+} // namespace LayerClassColumns
+
 class ClassVocabulary {
 public:
     static std::span<const LayerClass> getClasses();

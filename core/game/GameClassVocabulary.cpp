@@ -11,11 +11,7 @@ namespace Vornak::Game {
 namespace {
 
 using N = ClassNamespace;
-constexpr Plinth::PVocabularyClassKind Concrete = Plinth::PVocabularyClassKind::Concrete;
-constexpr Plinth::PVocabularyClassKind NoDefault = Plinth::PVocabularyClassKind::WithoutDefaultConstructor;
-constexpr Plinth::PVocabularyClassKind Abstract = Plinth::PVocabularyClassKind::Abstract;
-constexpr Plinth::PVocabularyClassSource Table = Plinth::PVocabularyClassSource::Table;
-constexpr Plinth::PVocabularyClassSource Code = Plinth::PVocabularyClassSource::Code;
+using namespace Vornak::LayerClassColumns;
 
 // In construction order; the classes with code come first.
 constexpr LayerClass FrameworkClasses[] = {
