@@ -241,7 +241,6 @@ void PPhysicsWorldBullet::removeModel(PPhysicsModel& model)
     for (PPhysicsRigidBody* body = model.m_rigidBodies; body; body = body->m_next) {
         unlinkKinematicRigidBody(*body, &m_kinematicRigidBodies);
         removeBodyFromBulletWorld(*body);
-        body->m_model = nullptr;
     }
     model.m_world = nullptr;
 }

@@ -101,3 +101,22 @@ TEST_F(PhysicsWorldTest, MixedWorldStepsOnThePhysicsThreadAndEverythingSettlesAb
 
 } // namespace
 } // namespace Plinth::Testing
+
+namespace Plinth::Testing {
+
+// Taking a model out of its world leaves its bodies with it, so a body destroyed afterwards still
+// leaves the model's list rather than dangling in it.
+TEST_F(PhysicsWorldTest, ABodyDestroyedAfterItsModelLeftTheWorldLeavesTheModelsList)
+{
+    addBody(ground(), PPhysics::PE_RIGIDBODYTYPE_STATIC, Vector3(0.0f, 0.0f, 0.0f));
+    addBody(sphere(0.5f), PPhysics::PE_RIGIDBODYTYPE_DYNAMIC, Vector3(0.0f, 3.0f, 0.0f));
+    ASSERT_EQ(enterModel(), PE_OK);
+    m_world.removeModel(m_model);
+    EXPECT_EQ(m_model.m_rigidBodies, m_bodies.back().get());
+    m_bodies.pop_back();
+    ASSERT_NE(m_model.m_rigidBodies, nullptr);
+    EXPECT_EQ(m_model.m_rigidBodies, m_bodies.back().get());
+    EXPECT_EQ(m_model.m_rigidBodies->m_next, nullptr);
+}
+
+} // namespace Plinth::Testing
