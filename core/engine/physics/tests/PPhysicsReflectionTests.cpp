@@ -156,6 +156,7 @@ TEST_F(PhysicsReflectionTest, ASavedWorldLoadsAndIsCompletedIntoBulletObjects)
         bytes.resize(stream.getPosition());
         // Nothing was built in Bullet; the objects go with the cluster.
         world->m_models = nullptr;
+        model->m_world = nullptr;
         model->m_rigidBodies = nullptr;
         floor->m_model = falling->m_model = nullptr;
     }
