@@ -17,7 +17,7 @@ using Vornak::dov::db::Testing::makeSaveOfVersion;
 using Vornak::Game::DbConnection;
 using Vornak::Game::Testing::answerOf;
 using Vornak::Game::Testing::DatabaseFolder;
-using Answer = std::vector<std::vector<std::string>>;
+using Vornak::Game::Testing::Answer;
 
 namespace {
 

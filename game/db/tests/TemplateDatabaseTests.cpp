@@ -12,7 +12,7 @@
 using Vornak::Game::DbValue;
 using Vornak::Game::Testing::answerOf;
 using Vornak::dov::db::Testing::FreshSave;
-using Answer = std::vector<std::vector<std::string>>;
+using Vornak::Game::Testing::Answer;
 
 TEST_F(FreshSave, IsSoundAndAtTheCurrentVersion)
 {

@@ -12,7 +12,7 @@ using Vornak::Game::DbQuery;
 using Vornak::Game::DbQueryResult;
 using Vornak::Game::Testing::answerOf;
 using Vornak::dov::db::Testing::FreshSave;
-using Answer = std::vector<std::vector<std::string>>;
+using Vornak::Game::Testing::Answer;
 
 TEST_F(FreshSave, OptionsAreStoredAsWholePercentagesOneRowPerName)
 {

@@ -16,7 +16,7 @@ using namespace Vornak::dov;
 using Vornak::Game::Testing::answerOf;
 using Vornak::dov::Testing::SeasonSave;
 using Vornak::dov::Testing::shortSeasonOf;
-using Answer = std::vector<std::vector<std::string>>;
+using Vornak::Game::Testing::Answer;
 
 namespace {
 

@@ -13,7 +13,7 @@ using Vornak::Game::DbQuery;
 using Vornak::Game::DbQueryResult;
 using Vornak::Game::Testing::answerOf;
 using Vornak::dov::Testing::SeasonSave;
-using Answer = std::vector<std::vector<std::string>>;
+using Vornak::Game::Testing::Answer;
 
 namespace {
 

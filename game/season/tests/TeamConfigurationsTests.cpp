@@ -10,7 +10,7 @@
 using namespace Vornak::dov;
 using Vornak::Game::Testing::answerOf;
 using Vornak::dov::Testing::SeasonSave;
-using Answer = std::vector<std::vector<std::string>>;
+using Vornak::Game::Testing::Answer;
 
 TEST_F(SeasonSave, EveryTeamGetsItsDefaultConfigurationOnceAndListsOnlyUserOnes)
 {

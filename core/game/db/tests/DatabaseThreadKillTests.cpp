@@ -17,7 +17,7 @@ using Vornak::Game::DbDescriptor;
 using Vornak::Game::DbQuery;
 using Vornak::Game::DbQueryResult;
 using Vornak::Game::Testing::answerOf;
-using Answer = std::vector<std::vector<std::string>>;
+using Vornak::Game::Testing::Answer;
 
 namespace {
 

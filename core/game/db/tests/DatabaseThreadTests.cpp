@@ -22,7 +22,7 @@ using Vornak::Game::DbQueryResult;
 using Vornak::Game::DbValue;
 using Vornak::Game::Testing::answerOf;
 using Vornak::Game::Testing::DatabaseFolder;
-using Answer = std::vector<std::vector<std::string>>;
+using Vornak::Game::Testing::Answer;
 
 namespace {
 

@@ -12,6 +12,9 @@
 
 namespace Vornak::Game::Testing {
 
+// A query's rows, each cell as text.
+using Answer = std::vector<std::vector<std::string>>;
+
 class DatabaseFolder {
 public:
     DatabaseFolder()
@@ -40,7 +43,7 @@ private:
 
 // Every row of the text's last statement, each cell as text ("NULL" for null), or one row
 // holding "error N" when it failed.
-inline std::vector<std::vector<std::string>> answerOf(DbConnection& connection, const char* sql,
+inline Answer answerOf(DbConnection& connection, const char* sql,
                                                      const Plinth::PSharray<DbValue>& values = {})
 {
     DbRows rows;
@@ -48,7 +51,7 @@ inline std::vector<std::vector<std::string>> answerOf(DbConnection& connection, 
     const Plinth::PResult result = connection.executeSql(sql, values, rows, names);
     if (result != Plinth::PE_OK)
         return {{"error " + std::to_string(result)}};
-    std::vector<std::vector<std::string>> answer;
+    Answer answer;
     for (uint32_t r = 0; r < rows.getCount(); ++r) {
         std::vector<std::string> cells;
         for (uint32_t c = 0; c < rows[r].getCount(); ++c) {
