@@ -123,7 +123,9 @@ function(harvo_test_program name)
     if(ASAN_FLAGS)
         target_link_libraries(${name} PRIVATE asan)
     endif()
-    add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/wine-run $<TARGET_FILE:${name}>.so)
+    add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/wine-run --test $<TARGET_FILE:${name}>.so)
+    # A program that hangs fails in bounded time instead of holding the whole run.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
 endfunction()
 
 # One benchmark program per module, built only by the `benchmarks` target (tools/bench) and never

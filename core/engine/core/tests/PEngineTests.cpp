@@ -63,10 +63,12 @@ const std::map<std::string, N> ModuleNamespaces = {
 constexpr uint32_t KindBits =
     PClassDescriptor::Abstract | PClassDescriptor::HeaderClass | PClassDescriptor::NoDefaultConstructor;
 
-// The serialization and input classes live in libraries this program does not link.
+// The serialization and input classes, and the scripting classes with code, live in libraries this
+// program does not link.
 bool isInOtherLibrary(const PEngineClass& engineClass)
 {
-    return engineClass.m_namespace == N::PSerialization || engineClass.m_namespace == N::PInputs;
+    return engineClass.m_namespace == N::PSerialization || engineClass.m_namespace == N::PInputs ||
+           (engineClass.m_namespace == N::PScripting && engineClass.m_source == PEngineClassSource::Code);
 }
 
 bool isRegistered(const char* name) { return PNamespace::GetGlobalNamespace().getClassDescriptor(name) != nullptr; }
@@ -156,7 +158,8 @@ void expectRegistrationOrder()
         std::vector<size_t> roots;
         for (const PEngineClass& engineClass : PEngineClassVocabulary::getClasses()) {
             if (engineClass.m_namespace == engineNamespace && engineClass.m_parent &&
-                strcmp(engineClass.m_parent, "PBase") == 0 && !isSceneCodeClass(engineClass.m_name))
+                strcmp(engineClass.m_parent, "PBase") == 0 && !isSceneCodeClass(engineClass.m_name) &&
+                !isInOtherLibrary(engineClass))
                 roots.push_back(position.at(engineClass.m_name));
         }
         return roots;
@@ -241,12 +244,12 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
         EXPECT_NE(PType::findType("Vector2"), nullptr);
-        for (const char* name : {"POctree", "PScript", "PGameSettings"})
+        for (const char* name : {"POctree", "PMesh", "PGameSettings"})
             EXPECT_FALSE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
     m_last.m_probe = [this] {
-        for (const char* name : {"POctree", "PScript", "PGameSettings", "PMesh"})
+        for (const char* name : {"POctree", "PGameSettings", "PMesh"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
