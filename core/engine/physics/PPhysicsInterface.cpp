@@ -45,9 +45,12 @@ uint32_t PPhysicsBulletThread::run(void* record)
 {
     auto& thread = *static_cast<PPhysicsBulletThread*>(record);
     thread.m_timeStep = 1.0f / 60.0f;
-    do {
+    for (;;) {
         thread.m_startSemaphore.wait();
-        if (PPhysicsWorldBullet* world = thread.m_world; world && world->getDynamicsWorld()) {
+        // The stop flag is read only after a wake: read after signalling done, it could already
+        // be set for the next request, and the thread would end without answering it.
+        const bool stop = thread.m_stop;
+        if (PPhysicsWorldBullet* world = thread.m_world; !stop && world && world->getDynamicsWorld()) {
             // Whole fixed sub-steps only, however many fit; the remainder carries to the next step.
             const int maxSubSteps = thread.m_timeStep == 0.0f ? 0 : INT_MAX;
             world->getDynamicsWorld()->stepSimulation(thread.m_timeStep, maxSubSteps, thread.m_fixedSubStep);
@@ -55,8 +58,9 @@ uint32_t PPhysicsBulletThread::run(void* record)
             world->releaseAsyncQueries();
         }
         thread.m_doneSemaphore.release(1);
-    } while (!thread.m_stop);
-    return 0;
+        if (stop)
+            return 0;
+    }
 }
 
 PPhysicsInterfaceBullet& PPhysicsInterfaceBullet::getInterface()

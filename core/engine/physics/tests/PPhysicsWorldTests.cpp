@@ -120,3 +120,25 @@ TEST_F(PhysicsWorldTest, ABodyDestroyedAfterItsModelLeftTheWorldLeavesTheModelsL
 }
 
 } // namespace Plinth::Testing
+
+namespace Plinth::Testing {
+
+// A stop requested right after a step is answered: the physics thread reads the stop flag only
+// after it wakes, never after signalling the step done, when the next request may already be on
+// its way. Many rounds, because the window between the two is short.
+TEST(PhysicsThread, StoppingTheThreadRightAfterAStepAlwaysReturns)
+{
+    PPhysics::PPhysicsInterfaceBullet& physics = PPhysics::PPhysicsInterfaceBullet::getInterface();
+    for (int round = 0; round < 100; ++round) {
+        {
+            // The world goes before the shared Bullet objects it was made with.
+            PPhysics::PPhysicsWorld world;
+            ASSERT_EQ(world.createBulletWorld(), PE_OK);
+            ASSERT_EQ(world.step(1.0f / 60.0f, 1.0f / 60.0f), PE_OK);
+        }
+        ASSERT_EQ(physics.terminate(), PE_OK);
+        ASSERT_EQ(physics.initialize(PPhysics::PPhysicsInterfaceParameters{}), PE_OK);
+    }
+}
+
+} // namespace Plinth::Testing
