@@ -110,9 +110,9 @@ PlayoffStepDecision SeasonProgress::nextPlayoffStep(Game::DbConnection& connecti
     if (!mTournament.hasGames()) {
         const std::vector<Game::DbQuery> seeding =
             PlayoffTournament::seedPlayoffs(mSeasonID, mStandings, mTeamID, mSeriesLength, random, mMadePlayoffs);
-        runQueries(connection, seeding);
+        keepFirstFailure(decision.mResult, runQueries(connection, seeding));
         decision.mPlayoffsStarting = PlayoffsStarting(&connection, mTeamID, mSeasonID, mMadePlayoffs);
-        reloadPlayoffs(connection);
+        keepFirstFailure(decision.mResult, reloadPlayoffs(connection));
         decision.mStep = SeasonStep::PlayoffStart;
         return decision;
     }
@@ -131,9 +131,10 @@ PlayoffStepDecision SeasonProgress::nextPlayoffStep(Game::DbConnection& connecti
     const bool finalRound = round.size() == 1;
     if (allDecided && round.size() > 1) {
         std::vector<Game::DbQuery> nextRound;
-        mTournament.advanceBracket(mSeasonID, mSeriesLength, mStandings, random, nextRound);
-        runQueries(connection, nextRound);
-        reloadPlayoffs(connection);
+        keepFirstFailure(decision.mResult,
+                         mTournament.advanceBracket(mSeasonID, mSeriesLength, mStandings, random, nextRound));
+        keepFirstFailure(decision.mResult, runQueries(connection, nextRound));
+        keepFirstFailure(decision.mResult, reloadPlayoffs(connection));
     }
     if (!playerSeries || playerKnockedOut)
         decision.mStep = allDecided && finalRound ? SeasonStep::PlayoffProgress : SeasonStep::PlayoffSimGames;

@@ -35,6 +35,8 @@ struct PlayoffStepDecision {
     uint32_t mTarget = 0;
     // For the trophy logic, when this step started the playoffs.
     std::optional<PlayoffsStarting> mPlayoffsStarting;
+    // The first failing write or read of the step; the decision is taken all the same.
+    Plinth::PResult mResult = Plinth::PE_OK;
 };
 
 Game::DbQuery seasonRowQuery(int32_t seasonID);

@@ -307,6 +307,7 @@ TEST_F(PlayerSeason, ATeamOutOfThePlayoffsWatchesThemSimulatedToTheEnd)
     RandomState random{77};
     PlayoffStepDecision decision = progress.nextPlayoffStep(connection, random);
     EXPECT_EQ(decision.mStep, SeasonStep::PlayoffStart);
+    EXPECT_EQ(decision.mResult, Plinth::PE_OK);
     ASSERT_TRUE(decision.mPlayoffsStarting.has_value());
     EXPECT_EQ(decision.mPlayoffsStarting->database, &connection);
     EXPECT_EQ(decision.mPlayoffsStarting->teamId, 3);
@@ -324,6 +325,7 @@ TEST_F(PlayerSeason, ATeamOutOfThePlayoffsWatchesThemSimulatedToTheEnd)
         decision = progress.nextPlayoffStep(connection, random);
         steps.push_back(decision.mStep);
         EXPECT_FALSE(decision.mPlayoffsStarting.has_value());
+        EXPECT_EQ(decision.mResult, Plinth::PE_OK);
         if (decision.mStep != SeasonStep::PlayoffSimGames)
             break;
         EXPECT_EQ(decision.mTarget, 3u);
@@ -404,4 +406,17 @@ TEST_F(PlayerSeason, TheOtherSeriesCatchesUpWithThePlayersBeforeTheFinal)
     EXPECT_EQ(bracket.currentRound().size(), 1u);
     ASSERT_TRUE(progress.playerSeriesStanding().has_value());
     EXPECT_TRUE(progress.playerSeriesStanding()->mIsFinal);
+}
+
+TEST_F(PlayerSeason, AFailedSeedingIsReportedAndTheDecisionStands)
+{
+    storeRegularSeason(*this, "homeTeamID < awayTeamID");
+    ASSERT_EQ(progress.loadSeason(connection, seasonID, holder), Plinth::PE_OK);
+    runAll({DbQuery("create trigger refuse_games before insert on season_scheduled_games begin select raise(abort, "
+                    "'full'); end;")});
+    RandomState random;
+    const PlayoffStepDecision decision = progress.nextPlayoffStep(connection, random);
+    EXPECT_EQ(decision.mStep, SeasonStep::PlayoffStart);
+    EXPECT_EQ(decision.mResult, Plinth::PE_UNKNOWN_ERROR);
+    EXPECT_FALSE(progress.getTournament().hasGames());
 }
