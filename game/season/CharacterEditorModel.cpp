@@ -110,8 +110,7 @@ Plinth::PResult CharacterEditorModel::load(Game::DbConnection& connection, const
     Plinth::PResult first = Plinth::PE_OK;
     for (uint32_t index = 0; index < kListQueryCount; ++index) {
         const Game::DbQueryResult result = runQuery(connection, listQuery(index));
-        if (first == Plinth::PE_OK)
-            first = result.mResult;
+        keepFirstFailure(first, result.mResult);
         onListLoaded(listPart(index), result);
     }
     return first;

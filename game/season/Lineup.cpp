@@ -288,14 +288,10 @@ Plinth::PResult Lineup::load(Game::DbConnection& connection, uint32_t rotationIn
         return result.mResult;
     };
     Plinth::PResult first = Plinth::PE_OK;
-    const auto keep = [&first](Plinth::PResult result) {
-        if (first == Plinth::PE_OK)
-            first = result;
-    };
-    keep(read(positionsQuery(), [this](const auto& r) { onPositionsLoaded(r); }));
-    keep(read(playersQuery(isCpuTeam), [this](const auto& r) { onPlayersLoaded(r); }));
-    keep(read(rotationQuery(isCpuTeam), [this](const auto& r) { onRotationLoaded(r); }));
-    keep(read(lineupQuery(isCpuTeam), [this](const auto& r) { onLineupLoaded(r); }));
+    keepFirstFailure(first, read(positionsQuery(), [this](const auto& r) { onPositionsLoaded(r); }));
+    keepFirstFailure(first, read(playersQuery(isCpuTeam), [this](const auto& r) { onPlayersLoaded(r); }));
+    keepFirstFailure(first, read(rotationQuery(isCpuTeam), [this](const auto& r) { onRotationLoaded(r); }));
+    keepFirstFailure(first, read(lineupQuery(isCpuTeam), [this](const auto& r) { onLineupLoaded(r); }));
     onLoadComplete();
     return first;
 }

@@ -44,12 +44,6 @@ Game::DbValue integerValue(int32_t value) { return Game::DbValue::fromInt64(valu
 
 float level01(uint32_t level) { return std::clamp(float(level) / kLargestLevel, 0.0f, 1.0f); }
 
-void keepFirstFailure(Plinth::PResult& first, Plinth::PResult result)
-{
-    if (first == Plinth::PE_OK)
-        first = result;
-}
-
 } // namespace
 
 SeasonGameContext& getSeasonGameContext()

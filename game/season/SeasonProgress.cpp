@@ -16,12 +16,6 @@ constexpr const char* kSelectSeasonRow =
     "season_team_configuration_joins j ON j.[seasonID] = s.[ID] JOIN team_configurations c ON c.[ID] = "
     "j.[teamConfigurationID] AND c.[teamID] = s.[teamID] WHERE s.[ID] = :1;";
 
-void keepFirstFailure(Plinth::PResult& first, Plinth::PResult result)
-{
-    if (first == Plinth::PE_OK)
-        first = result;
-}
-
 bool hasTeam(const SeasonGameRecord& game, int32_t teamID)
 {
     return game.mHomeTeamID == teamID || game.mAwayTeamID == teamID;
