@@ -21,6 +21,9 @@ bool hasTeam(const SeasonGameRecord& game, int32_t teamID)
     return game.mHomeTeamID == teamID || game.mAwayTeamID == teamID;
 }
 
+// Egos run 0 to 99; an edited save cannot raise one beyond.
+constexpr int64_t kLargestEgo = 99;
+
 } // namespace
 
 Game::DbQuery seasonRowQuery(int32_t seasonID)
@@ -28,6 +31,21 @@ Game::DbQuery seasonRowQuery(int32_t seasonID)
     Game::DbQuery query(kSelectSeasonRow);
     query.addValue(Game::DbValue::fromInt64(seasonID));
     return query;
+}
+
+bool readCurrentSeason(const Game::DbQueryResult& result, uint32_t userIndex, MatchTeam& holder, int32_t& seasonID)
+{
+    if (result.getRowCount() == 0)
+        return false;
+    const auto integer = [&result](const char* column) { return result.getValue(0, column).getInt64(); };
+    seasonID = int32_t(integer("ID"));
+    Egos egos{};
+    const char* const egoColumns[] = {"battingEgo", "baserunningEgo", "pitchingEgo", "fieldingEgo"};
+    for (size_t i = 0; i < egos.size(); ++i)
+        egos[i] = uint32_t(std::clamp<int64_t>(integer(egoColumns[i]), 0, kLargestEgo));
+    holder.setTeam(userIndex, int32_t(integer("teamConfigurationID")), int32_t(integer("teamID")));
+    setEgos(holder, egos);
+    return true;
 }
 
 Plinth::PResult SeasonProgress::loadSeason(Game::DbConnection& connection, int32_t seasonID,

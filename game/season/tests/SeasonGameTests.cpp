@@ -74,6 +74,26 @@ TEST_F(PlayerSeason, TheLoadNamesThePlayersTeamAndTheFirstStepIsHisGame)
     EXPECT_EQ(other.getTeamConfigurationID(), 3);
 }
 
+TEST_F(PlayerSeason, AContinuedSeasonGivesThePlayerItsEgosAndTeam)
+{
+    MatchTeam continuing;
+    int32_t current = 0;
+    ASSERT_TRUE(readCurrentSeason(run(DbQuery(kSelectCurrentSeason)), 2, continuing, current));
+    EXPECT_EQ(current, seasonID);
+    EXPECT_EQ(continuing.mSlots[0].mEgos, (Egos{30, 40, 50, 60}));
+    EXPECT_EQ(continuing.getUserIndex(), 2u);
+    EXPECT_EQ(continuing.getTeamConfigurationID(), 3);
+    EXPECT_EQ(continuing.getTeamID(), 3);
+    Egos remembered{};
+    ASSERT_TRUE(findEgoSettings(2, remembered));
+    EXPECT_EQ(remembered, (Egos{30, 40, 50, 60}));
+    // A save without a season goes to the set-up.
+    runAll({DbQuery("delete from seasons;")});
+    MatchTeam fresh;
+    EXPECT_FALSE(readCurrentSeason(run(DbQuery(kSelectCurrentSeason)), 2, fresh, current));
+    EXPECT_EQ(fresh.mSlots[0].mEgos, (Egos{15, 15, 15, 15}));
+}
+
 TEST_F(PlayerSeason, AStoredAverageIsTruncatedAndGuardsTheTrophyAboveSeventyNine)
 {
     runAll({DbQuery(("insert into season_game_results (ID, homeRunsScored, awayRunsScored, minEgo) select ID, 1, 0, "
