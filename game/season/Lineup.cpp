@@ -32,6 +32,8 @@ constexpr float kInverseGameSkillScale = 1.6666666f;
 constexpr float kStarterFatiguePerPitch[2] = {0.012f, 0.006f};
 constexpr float kOtherFatiguePerPitch[2] = {0.007f, 0.0035f};
 
+constexpr int32_t kNoEntry = -1;
+
 float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
 float& at(SkillSet& skills, Skill which) { return skills[uint32_t(which)]; }
@@ -111,6 +113,13 @@ uint32_t positionFit(const LineupEntry& entry, int32_t position, bool starting)
     return 0;
 }
 
+Lineup::Lineup() : mEntries(kRosterSize)
+{
+    for (uint32_t i = 0; i < kRosterSize; ++i)
+        mEntries[i].mRosterIndex = i;
+    mBattingTable.fill(kNoEntry);
+}
+
 void Lineup::setConfiguration(uint32_t userIndex, int32_t configurationID, int32_t builtInConfigurationID)
 {
     mUserIndex = userIndex;
@@ -159,6 +168,7 @@ void Lineup::onPlayersLoaded(const Game::DbQueryResult& result)
     for (uint32_t row = 0; row < result.getRowCount(); ++row) {
         LineupEntry& entry = mEntries[row];
         const auto integer = [&](const char* column) { return int32_t(result.getValue(row, column).getInt64()); };
+        entry.mRosterIndex = row;
         entry.mSideID = mSideID;
         entry.mPlayerID = integer("baseballPlayerID");
         entry.mPrimaryPositionID = integer("primaryPositionID");
@@ -240,6 +250,7 @@ void Lineup::onLoadComplete()
     });
     for (uint32_t i = 0; i < mEntries.size(); ++i)
         mEntries[i].mRosterIndex = i;
+    rebuildBattingTable();
 }
 
 void Lineup::onPitchCountsLoaded(const Game::DbQueryResult& result)
@@ -277,14 +288,10 @@ Plinth::PResult Lineup::load(Game::DbConnection& connection, uint32_t rotationIn
         return result.mResult;
     };
     Plinth::PResult first = Plinth::PE_OK;
-    const auto keep = [&first](Plinth::PResult result) {
-        if (first == Plinth::PE_OK)
-            first = result;
-    };
-    keep(read(positionsQuery(), [this](const auto& r) { onPositionsLoaded(r); }));
-    keep(read(playersQuery(isCpuTeam), [this](const auto& r) { onPlayersLoaded(r); }));
-    keep(read(rotationQuery(isCpuTeam), [this](const auto& r) { onRotationLoaded(r); }));
-    keep(read(lineupQuery(isCpuTeam), [this](const auto& r) { onLineupLoaded(r); }));
+    keepFirstFailure(first, read(positionsQuery(), [this](const auto& r) { onPositionsLoaded(r); }));
+    keepFirstFailure(first, read(playersQuery(isCpuTeam), [this](const auto& r) { onPlayersLoaded(r); }));
+    keepFirstFailure(first, read(rotationQuery(isCpuTeam), [this](const auto& r) { onRotationLoaded(r); }));
+    keepFirstFailure(first, read(lineupQuery(isCpuTeam), [this](const auto& r) { onLineupLoaded(r); }));
     onLoadComplete();
     return first;
 }
@@ -359,6 +366,24 @@ LineupEntry* Lineup::currentBatter()
     return found == mEntries.end() ? nullptr : &*found;
 }
 
+void Lineup::rebuildBattingTable()
+{
+    mBattingTable.fill(kNoEntry);
+    for (uint32_t i = 0; i < mEntries.size(); ++i) {
+        const int32_t order = mEntries[i].mBattingOrder;
+        if (order >= 1 && order <= int32_t(kBattingOrderSize) && mBattingTable[size_t(order - 1)] == kNoEntry)
+            mBattingTable[size_t(order - 1)] = int32_t(i);
+    }
+}
+
+LineupEntry* Lineup::battingTableEntry(int32_t battingOrder)
+{
+    if (battingOrder < 1 || battingOrder > int32_t(kBattingOrderSize))
+        return nullptr;
+    const int32_t index = mBattingTable[size_t(battingOrder - 1)];
+    return index == kNoEntry || size_t(index) >= mEntries.size() ? nullptr : &mEntries[size_t(index)];
+}
+
 bool Lineup::substitute(uint32_t incomingIndex, uint32_t outgoingIndex, bool asSubstitute)
 {
     if (incomingIndex == outgoingIndex || incomingIndex >= mEntries.size() || outgoingIndex >= mEntries.size())
@@ -370,6 +395,7 @@ bool Lineup::substitute(uint32_t incomingIndex, uint32_t outgoingIndex, bool asS
         return false;
     std::swap(incoming.mPosition, outgoing.mPosition);
     std::swap(incoming.mBattingOrder, outgoing.mBattingOrder);
+    rebuildBattingTable();
     if (asSubstitute) {
         incoming.mGameState = GameState::Substitute;
         outgoing.mGameState = GameState::Removed;

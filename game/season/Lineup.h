@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Unique.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "game/db/DbConnection.h"
@@ -77,10 +78,15 @@ std::string shortPlayerName(const LineupEntry& entry);
 // How far a player is from his place: 0, 1 (secondary position, or a rested starter) or 2.
 uint32_t positionFit(const LineupEntry& entry, int32_t position, bool starting);
 
-class Lineup {
+class Lineup : public Unique {
 public:
+    static constexpr uint32_t kRosterSize = 18;
+    static constexpr uint32_t kBattingOrderSize = 9;
     static constexpr uint32_t kRotationSize = 3;
     static constexpr uint32_t kPositionCount = 10;
+
+    // Eighteen empty roster places, each knowing its index; the first batter is up.
+    Lineup();
 
     // The configuration the side plays with and the team's built-in one (its ID is the team's).
     void setConfiguration(uint32_t userIndex, int32_t configurationID, int32_t builtInConfigurationID);
@@ -112,6 +118,11 @@ public:
     // Null when no entry has that position / batting order.
     LineupEntry* findAtPosition(int32_t position);
     LineupEntry* currentBatter();
+    // Points each batting-order number 1 to 9 at the first entry that has it; done whenever the
+    // order changes here, and by the match as it starts.
+    void rebuildBattingTable();
+    // Null when no entry has that batting-order number.
+    LineupEntry* battingTableEntry(int32_t battingOrder);
     // Swaps two entries' places; false (nothing changed) when the incoming player is not on the
     // bench, the outgoing one not in the game, or they are the same.
     bool substitute(uint32_t incomingIndex, uint32_t outgoingIndex, bool asSubstitute);
@@ -124,6 +135,9 @@ public:
     const std::array<int32_t, kRotationSize>& getRotation() const { return mRotation; }
     const std::string& getPositionAbbreviation(uint32_t positionID) const;
     int32_t getConfigurationID() const { return mConfigurationID; }
+    // The built-in configuration, whose ID is the team's.
+    int32_t getTeamID() const { return mBuiltInConfigurationID; }
+    uint32_t getUserIndex() const { return mUserIndex; }
     uint32_t getCurrentBattingSlot() const { return mCurrentBattingSlot; }
 
     // Fills a batch with one batting record per entry and a pitching record per pitcher.
@@ -142,6 +156,9 @@ private:
     std::array<int32_t, kRotationSize> mRotation{};
     std::array<std::string, kPositionCount> mPositionAbbreviations;
     uint32_t mCurrentBattingSlot = 1;
+    // Entry indices by batting-order number - 1; indices, not pointers, so a reordered or
+    // regrown roster cannot leave the table dangling.
+    std::array<int32_t, kBattingOrderSize> mBattingTable;
 };
 
 } // namespace Vornak::dov

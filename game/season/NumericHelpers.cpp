@@ -28,4 +28,17 @@ std::array<float, 3> randomPointInBox(uint32_t& counter, const std::array<float,
     return point;
 }
 
+const char* levelWord(float value)
+{
+    constexpr struct {
+        float mBelow;
+        const char* mWord;
+    } kLevels[] = {{0.4f, "low"}, {0.6f, "medium"}, {0.8f, "high"}};
+    for (const auto& level : kLevels) {
+        if (value < level.mBelow)
+            return level.mWord;
+    }
+    return "extreme";
+}
+
 } // namespace Vornak::dov

@@ -1,6 +1,7 @@
 #pragma once
 // Small stateless helpers of the statistics, leaderboard and presentation code: a 64-bit byte
-// swap, a clip-space outcode and a hashed point in a box drawn from the caller's own counter.
+// swap, a clip-space outcode, a hashed point in a box drawn from the caller's own counter, and
+// the word for a level such as the pressure of the moment.
 #include <array>
 #include <cstdint>
 
@@ -18,5 +19,8 @@ float hashRange(uint32_t counter, float lo, float hi);
 // x, y and z from the counter values n, n + 1 and n + 2; the counter ends 3 further on.
 std::array<float, 3> randomPointInBox(uint32_t& counter, const std::array<float, 3>& lo,
                                       const std::array<float, 3>& hi);
+
+// "low" below 0.4, "medium" below 0.6, "high" below 0.8, else "extreme".
+const char* levelWord(float value);
 
 } // namespace Vornak::dov

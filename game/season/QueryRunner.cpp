@@ -13,14 +13,17 @@ Game::DbQueryResult runQuery(Game::DbConnection& connection, const Game::DbQuery
     return result;
 }
 
+void keepFirstFailure(Plinth::PResult& first, Plinth::PResult result)
+{
+    if (first == Plinth::PE_OK)
+        first = result;
+}
+
 Plinth::PResult runQueries(Game::DbConnection& connection, std::span<const Game::DbQuery> queries)
 {
     Plinth::PResult first = Plinth::PE_OK;
-    for (const Game::DbQuery& query : queries) {
-        const Plinth::PResult result = runQuery(connection, query).mResult;
-        if (first == Plinth::PE_OK)
-            first = result;
-    }
+    for (const Game::DbQuery& query : queries)
+        keepFirstFailure(first, runQuery(connection, query).mResult);
     return first;
 }
 

@@ -11,6 +11,8 @@
 namespace Vornak::dov {
 
 Game::DbQueryResult runQuery(Game::DbConnection& connection, const Game::DbQuery& query);
+// Keeps the first failing code of a chain of steps that go on past failures.
+void keepFirstFailure(Plinth::PResult& first, Plinth::PResult result);
 // In order; the first failing one's code, the later ones still run.
 Plinth::PResult runQueries(Game::DbConnection& connection, std::span<const Game::DbQuery> queries);
 

@@ -18,7 +18,22 @@ constexpr const char* kSeasonAverageEgo =
 constexpr const char* kUpdateSeasonEgos =
     "update seasons set battingEgo=:1, baserunningEgo=:2, pitchingEgo=:3, fieldingEgo=:4 where ID=:5";
 
+constexpr const char* kJoinWarning =
+    "warning: season is currently being played at ego %d. Joining at ego %d will lower the season average ego and "
+    "may prevent the unlocking of the DOV Master Trophy!";
+// Below this average the trophy is out of reach anyway.
+constexpr uint32_t kLargestUnguardedAverage = 79;
+
 } // namespace
+
+bool coopJoinWarning(uint32_t averageEgo, uint32_t joiningMinEgo, std::string& warning)
+{
+    if (joiningMinEgo >= averageEgo || averageEgo <= kLargestUnguardedAverage)
+        return false;
+    Plinth::PString text;
+    warning = Plinth::PString::format(text, kJoinWarning, int32_t(averageEgo), int32_t(joiningMinEgo)).getText();
+    return true;
+}
 
 uint32_t smallestEgo(const Egos& egos) { return *std::min_element(egos.begin(), egos.end()); }
 

@@ -3,6 +3,7 @@
 // with a new one, changing its egos, and the season average ego that guards the ego trophy.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/containers/PString.h"
 #include "game/db/DbQuery.h"
@@ -34,5 +35,9 @@ uint32_t readSeasonAverageEgo(const Game::DbQueryResult& answer, const Egos& ego
 Game::DbQuery updateSeasonEgosQuery(const Egos& egos, int32_t seasonID);
 
 uint32_t smallestEgo(const Egos& egos);
+
+// A player joining at a smallest ego below a season average above 79 lowers the average that
+// guards the master trophy: true, with the warning naming both.
+bool coopJoinWarning(uint32_t averageEgo, uint32_t joiningMinEgo, std::string& warning);
 
 } // namespace Vornak::dov

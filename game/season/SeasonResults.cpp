@@ -1,5 +1,7 @@
 #include "game/season/SeasonResults.h"
 
+#include <algorithm>
+
 namespace Vornak::dov {
 
 namespace {
@@ -14,7 +16,35 @@ constexpr const char* kDeleteRestOfSeries =
     "(select playoffSeriesNumber from season_scheduled_games where ID = :1)     and g.[ID] NOT IN (select ID from "
     "season_game_results));";
 
+constexpr const char* kInsertProvisionalResult =
+    "insert into season_game_results (ID, homeRunsScored, awayRunsScored, minEgo) select    g.[ID],    case when "
+    "g.[homeTeamID] = s.[teamID] then 0 else 1 end as homeRunsScored,    case when g.[awayTeamID] = s.[teamID] then 0 "
+    "else 1 end as awayRunsScored,    :1 from season_scheduled_games g join seasons s on s.[ID] = g.[seasonID] and "
+    "(s.[teamID] = g.[awayTeamID] or s.[teamID] = g.[homeTeamID]) where g.[ID] = :2;";
+// Answers once every write queued before it has run.
+constexpr const char* kWritesBarrier = "SELECT 0";
+constexpr uint32_t kLargestEgo = 99;
+
 Game::DbValue integerValue(int32_t value) { return Game::DbValue::fromInt64(value); }
+
+uint32_t playerMinEgo(const SeasonGameContext& context)
+{
+    return context.mPlayerHolder ? smallestEgo(context.mPlayerHolder->mSlots[0].mEgos) : 0;
+}
+
+bool seriesWonBy(uint32_t winsBefore, const SeriesStanding& series)
+{
+    return winsBefore + 1 >= series.mSeriesLength / 2 + 1;
+}
+
+void appendSideStatistics(const SeasonGameContext& context, const MatchOutcome& match,
+                          std::vector<Game::DbQuery>& queries)
+{
+    for (const CumulativeStatistics& totals : match.mSeasonTotals) {
+        appendStoreTeamStatistics(totals, context.mSeasonID, context.mIsPlayoffs, queries);
+        appendStorePitchCounts(totals, context.mGameID, queries);
+    }
+}
 
 } // namespace
 
@@ -75,6 +105,90 @@ Game::DbQuery deleteRestOfSeriesQuery(int32_t gameID)
     query.addValue(integerValue(gameID));
     query.addValue(integerValue(gameID));
     return query;
+}
+
+} // namespace Vornak::dov
+
+namespace Vornak::dov {
+
+bool playerWinsGame(bool playerIsHome, int32_t homeRuns, int32_t awayRuns)
+{
+    return playerIsHome == (awayRuns < homeRuns);
+}
+
+std::vector<Game::DbQuery> recordProvisionalResult(const SeasonGameContext& context, const MatchTeam& home,
+                                                   const MatchTeam& away)
+{
+    std::vector<Game::DbQuery> queries;
+    if (!home.hasUser() && !away.hasUser())
+        return queries;
+    if (context.mIsSeasonGame) {
+        Game::DbQuery& query = queries.emplace_back(kInsertProvisionalResult);
+        query.addValue(Game::DbValue(playerMinEgo(context)));
+        query.addValue(integerValue(context.mGameID));
+    }
+    for (const MatchTeam* side : {&home, &away}) {
+        if (side->mLineupChanged)
+            queries.emplace_back(side->mLineup.buildSaveScript(true).getText());
+    }
+    queries.emplace_back(kWritesBarrier);
+    return queries;
+}
+
+std::vector<Game::DbQuery> recordForfeit(const SeasonGameContext& context, const MatchOutcome& match)
+{
+    std::vector<Game::DbQuery> queries;
+    const bool playerIsHome = match.mHome && match.mHome->hasUser();
+    if (!playerIsHome && !(match.mAway && match.mAway->hasUser()))
+        return queries;
+    if (context.mIsSeasonGame) {
+        const auto [homeRuns, awayRuns] = forfeitScore(match.mHomeRuns, match.mAwayRuns, playerIsHome);
+        queries.push_back(updateGameResultQuery(homeRuns, awayRuns, 0, playerMinEgo(context), context.mGameID));
+        // The opponent wins a forfeited game.
+        if (context.mIsPlayoffs && seriesWonBy(context.mSeries.mOpponentWins, context.mSeries))
+            queries.push_back(deleteRestOfSeriesQuery(context.mGameID));
+        appendSideStatistics(context, match, queries);
+    }
+    queries.emplace_back(kWritesBarrier);
+    return queries;
+}
+
+void scoreFinishedGame(const MatchTeam& home, const MatchTeam& away,
+                       const std::function<uint32_t(const MatchTeam&)>& sideStarPoints, FinishedGameScore& score)
+{
+    if (home.hasUser() == away.hasUser())
+        return;
+    score.mMinEgo = kLargestEgo;
+    score.mHighestMinEgo = 0;
+    for (const MatchTeam* side : {&home, &away}) {
+        for (const UserSlot& slot : side->mSlots) {
+            if (slot.isEmpty())
+                continue;
+            const uint32_t slotMin = smallestEgo(slot.mEgos);
+            score.mMinEgo = std::min(score.mMinEgo, slotMin);
+            score.mHighestMinEgo = std::max(score.mHighestMinEgo, slotMin);
+        }
+    }
+    score.mStarPoints = sideStarPoints ? sideStarPoints(home.hasUser() ? home : away) : 0;
+}
+
+std::vector<Game::DbQuery> recordFinishedGame(const SeasonGameContext& context, const MatchOutcome& match,
+                                              const FinishedGameScore& score)
+{
+    std::vector<Game::DbQuery> queries;
+    if (!context.mIsSeasonGame)
+        return queries;
+    queries.push_back(
+        updateGameResultQuery(match.mHomeRuns, match.mAwayRuns, score.mStarPoints, score.mMinEgo, context.mGameID));
+    if (context.mIsPlayoffs) {
+        const bool playerIsHome = match.mHome && match.mHome->hasUser();
+        const bool playerWon = playerWinsGame(playerIsHome, match.mHomeRuns, match.mAwayRuns);
+        const SeriesStanding& series = context.mSeries;
+        if (seriesWonBy(playerWon ? series.mPlayerWins : series.mOpponentWins, series))
+            queries.push_back(deleteRestOfSeriesQuery(context.mGameID));
+    }
+    appendSideStatistics(context, match, queries);
+    return queries;
 }
 
 } // namespace Vornak::dov

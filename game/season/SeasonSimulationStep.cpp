@@ -7,12 +7,6 @@ namespace Vornak::dov {
 
 namespace {
 
-void keepFirstFailure(Plinth::PResult& first, Plinth::PResult result)
-{
-    if (first == Plinth::PE_OK)
-        first = result;
-}
-
 // Reads the two teams' totals when the cache lacks them, then plays the game.
 void playGame(Game::DbConnection& connection, TeamStatisticsCache& cache, const SeasonGameRecord& game,
               RandomState& random, SimulationStepResult& step)

@@ -1,5 +1,7 @@
 #include "game/season/SeasonStatistics.h"
 
+#include <iterator>
+
 #include "engine/core/containers/PStringBuilder.h"
 
 namespace Vornak::dov {
@@ -11,6 +13,36 @@ constexpr const char* kPitchingTable = "season_stats_pitching";
 constexpr const char* kPitchersOnly = "p.[primaryPositionID] = 1 or p.[secondaryPositionID] = 1";
 constexpr const char* kInsertPitchCount =
     "insert into season_game_pitching (gameResultID, pitcherID, pitchCount) values (:1, :2, :3);";
+
+constexpr const char* kSelectTeamRoster = "select p.[ID] as playerID from baseball_players p where p.[teamID] = :1;";
+constexpr const char* kSelectTeamBattingRows =
+    "SELECT b.* FROM season_stats_batting b JOIN baseball_players p ON p.[ID] = b.[playerID] WHERE b.[seasonID] = :1 "
+    "AND p.[teamID] = :2;";
+constexpr const char* kStatisticsListPlayerColumns =
+    "select playerID,       firstName,       lastName,       primaryPositionID,       lineupPosition,       "
+    "battingOrder,       pitcherRole,       rotationIndex";
+constexpr const char* kStatisticsListBattingSource =
+    " from v_season_stats_batting stats where stats.[teamID] = :1 and stats.[seasonID] = :2 and stats.[isPlayoffs] = "
+    ":3;";
+constexpr const char* kStatisticsListPitchingSource =
+    " from v_season_stats_pitching stats where stats.[teamID] = :1 and stats.[seasonID] = :2 and stats.[isPlayoffs] = "
+    ":3;";
+constexpr uint32_t kRosterSize = 18;
+
+// The lists' columns in display order.
+constexpr const char* kBattingListColumns[] = {
+    "gamesBatting", "atBats",      "hits",          "homeruns",       "rbi",          "battingAverage",
+    "onBasePct",    "sluggingPct", "onBasePlusSlugging", "runs",      "totalBases",   "doubles",
+    "triples",      "baseOnBalls", "strikeOuts",    "stolenBases",    "caughtStealing", "hitByPitch",
+    "sacrificeHits", "sacrificeFlies", "extraBaseHits", "plateAppearances", "babip",  "atBatsPerHomeRun",
+    "strikeoutPct", "extraBaseHitsPct", "baseOnBallsPct"};
+constexpr const char* kPitchingListColumns[] = {
+    "wins",         "losses",      "ERA",           "WHIP",           "games",        "gamesStarted",
+    "saves",        "outsPitched", "hits",          "opponent_AVG",   "strikeOuts",   "baseOnBalls",
+    "earnedRuns",   "homeRuns",    "completeGames", "shutouts",       "battersHitByPitch", "battersFaced",
+    "totalPitches", "winPct",      "opponent_OBP",  "strikeouts_9",   "baseOnBalls_9", "hits_9",
+    "strikeoutsPerWalk", "pitchesPerInningPitched"};
+static_assert(std::size(kBattingListColumns) == 27 && std::size(kPitchingListColumns) == 26);
 
 void appendFormatted(Plinth::PStringBuilder& text, const char* pattern, auto... values)
 {
@@ -105,8 +137,6 @@ Game::DbQuery buildTeamPitchingStatsQuery(int32_t seasonID, bool isPlayoffs, int
 void readTeamBattingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch)
 {
     readTeamStats(result, battingStatisticsColumns, batch, batch.mBatting);
-    for (const OffensiveStatistics& record : batch.mBatting)
-        batch.mPlayers.push_back(record.mIdentity);
 }
 
 void readTeamPitchingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch)
@@ -133,6 +163,53 @@ void appendStoreTeamStatistics(const CumulativeStatistics& batch, int32_t season
         queries.push_back(query);
     for (auto& query : buildStorePitchingQueries(batch, seasonID, isPlayoffs))
         queries.push_back(query);
+}
+
+Game::DbQuery teamRosterQuery(int32_t teamID)
+{
+    Game::DbQuery query(kSelectTeamRoster);
+    query.addValue(Game::DbValue::fromInt64(teamID));
+    return query;
+}
+
+bool readTeamRoster(const Game::DbQueryResult& result, CumulativeStatistics& batch)
+{
+    if (result.getRowCount() < kRosterSize)
+        return false;
+    const int32_t playerColumn = result.getColumnIndex("playerID");
+    batch.mPlayers.clear();
+    for (uint32_t row = 0; row < kRosterSize; ++row)
+        batch.mPlayers.push_back({batch.mTeamID, int32_t(result.getValueAt(row, playerColumn).getInt64()), false});
+    return true;
+}
+
+Game::DbQuery buildTeamBattingRowsQuery(int32_t seasonID, int32_t teamID)
+{
+    Game::DbQuery query(kSelectTeamBattingRows);
+    query.addValue(Game::DbValue::fromInt64(seasonID));
+    query.addValue(Game::DbValue::fromInt64(teamID));
+    return query;
+}
+
+std::span<const char* const> getStatisticsListColumns(StatisticsList list)
+{
+    if (list == StatisticsList::Batting)
+        return kBattingListColumns;
+    return kPitchingListColumns;
+}
+
+Game::DbQuery buildTeamStatsListQuery(StatisticsList list, int32_t teamID, int32_t seasonID, bool isPlayoffs)
+{
+    Plinth::PStringBuilder text;
+    text.append(kStatisticsListPlayerColumns);
+    for (const char* column : getStatisticsListColumns(list))
+        appendFormatted(text, ", %s", column);
+    text.append(list == StatisticsList::Batting ? kStatisticsListBattingSource : kStatisticsListPitchingSource);
+    Game::DbQuery query(text.getText());
+    query.addValue(Game::DbValue::fromInt64(teamID));
+    query.addValue(Game::DbValue::fromInt64(seasonID));
+    query.addValue(Game::DbValue(uint32_t(isPlayoffs ? 1 : 0)));
+    return query;
 }
 
 void appendStorePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
@@ -167,8 +244,27 @@ Plinth::PResult TeamStatisticsCache::load(Game::DbConnection& connection, int32_
     const Game::DbQueryResult pitching =
         runQuery(connection, buildTeamPitchingStatsQuery(mSeasonID, mIsPlayoffs, teamID));
     readTeamPitchingStats(pitching, entry.mBatch);
+    const Game::DbQueryResult roster = runQuery(connection, teamRosterQuery(teamID));
+    readTeamRoster(roster, entry.mBatch);
     entry.mLoaded = true;
-    return batting.mResult != Plinth::PE_OK ? batting.mResult : pitching.mResult;
+    for (const Plinth::PResult result : {batting.mResult, pitching.mResult, roster.mResult}) {
+        if (result != Plinth::PE_OK)
+            return result;
+    }
+    return Plinth::PE_OK;
+}
+
+bool TeamStatisticsCache::loadNext(Game::DbConnection& connection, std::span<const int32_t> teams, uint32_t& index,
+                                   Plinth::PResult& result)
+{
+    for (; index < teams.size(); ++index) {
+        const Entry* entry = find(teams[index]);
+        if (entry && entry->mLoaded)
+            continue;
+        result = load(connection, teams[index++]);
+        return true;
+    }
+    return false;
 }
 
 const TeamStatisticsCache::Entry* TeamStatisticsCache::find(int32_t teamID) const

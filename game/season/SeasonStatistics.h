@@ -3,6 +3,7 @@
 // (every player of the team, zeros where he has no totals yet), the writes that keep an existing
 // row's ID and create the missing ones, and the cache of team totals read before a simulation step.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
@@ -31,6 +32,19 @@ std::vector<Game::DbQuery> buildStorePitchingQueries(const CumulativeStatistics&
 void appendStoreTeamStatistics(const CumulativeStatistics& batch, int32_t seasonID, bool isPlayoffs,
                                std::vector<Game::DbQuery>& queries);
 
+// The team's players, whose keys identify the batch's records.
+Game::DbQuery teamRosterQuery(int32_t teamID);
+// Exactly eighteen rows become the batch's player keys; fewer leave the keys as they were: false.
+bool readTeamRoster(const Game::DbQueryResult& result, CumulativeStatistics& batch);
+
+// A team's stored batting rows of a season.
+Game::DbQuery buildTeamBattingRowsQuery(int32_t seasonID, int32_t teamID);
+
+// The season statistics screen's team lists: the fixed player columns, then the display columns.
+enum class StatisticsList { Batting, Pitching };
+std::span<const char* const> getStatisticsListColumns(StatisticsList list);
+Game::DbQuery buildTeamStatsListQuery(StatisticsList list, int32_t teamID, int32_t seasonID, bool isPlayoffs);
+
 // One row per pitcher who threw in the game.
 void appendStorePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
                             std::vector<Game::DbQuery>& queries);
@@ -45,9 +59,13 @@ public:
 
     TeamStatisticsCache(int32_t seasonID, bool isPlayoffs, uint32_t teamCount);
 
-    // Reads the team's totals unless they are loaded; PE_OUT_OF_RANGE for a team outside the
-    // cache, else the first failing read's code.
+    // Reads the team's totals and roster unless they are loaded; PE_OUT_OF_RANGE for a team
+    // outside the cache, else the first failing read's code.
     Plinth::PResult load(Game::DbConnection& connection, int32_t teamID);
+    // Loads the next team of the list from `index` on that is not loaded yet and moves past it;
+    // false when none is left.
+    bool loadNext(Game::DbConnection& connection, std::span<const int32_t> teams, uint32_t& index,
+                  Plinth::PResult& result);
 
     // Null for a team outside the cache.
     const Entry* find(int32_t teamID) const;

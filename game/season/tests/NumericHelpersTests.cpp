@@ -43,3 +43,14 @@ TEST(NumericHelpers, PointInBoxTakesThreeCounterValuesFromTheCallersCounter)
     // 0xFFFFFFA2 is within 128 of 2^32: the float rounds up and u reaches 1.
     EXPECT_EQ(hashRange(26244664, 0.0f, 10.0f), 10.0f);
 }
+
+TEST(NumericHelpers, LevelWordsChangeAtEachBound)
+{
+    const struct {
+        float value;
+        const char* word;
+    } cases[] = {{0.0f, "low"},     {0.399f, "low"},  {0.4f, "medium"},   {0.599f, "medium"},
+                 {0.6f, "high"},    {0.799f, "high"}, {0.8f, "extreme"}, {1.0f, "extreme"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(levelWord(c.value), c.word) << c.value;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The character editor's choices for each editable part of a player: lists read from the save
+// (heads, bodies, dispositions, and hair and facial hair per head), numeric ranges and the two
+// free-text names; and the update that writes an edited player's looks and name back.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "game/db/DbConnection.h"
+#include "game/db/DbQuery.h"
+#include "game/db/DbQueryResult.h"
+
+namespace Vornak::dov {
+
+// The editable parts; 11 to 17 are the animation choices uniqueAnim0 to uniqueAnim6.
+namespace CharacterPart {
+constexpr uint32_t kHead = 0;
+constexpr uint32_t kBody = 1;
+constexpr uint32_t kHair = 2;
+constexpr uint32_t kFacialHair = 3;
+constexpr uint32_t kHairColour = 4;
+constexpr uint32_t kIrisColour = 5;
+constexpr uint32_t kSkinTone = 6;
+constexpr uint32_t kDisposition = 7;
+constexpr uint32_t kEyeConfiguration = 8;
+constexpr uint32_t kGloveColour = 9;
+constexpr uint32_t kBatColour = 10;
+constexpr uint32_t kFirstUniqueAnimation = 11;
+constexpr uint32_t kUniqueAnimationCount = 7;
+constexpr uint32_t kFurtherChoice = 18;
+constexpr uint32_t kJerseyNumber = 19;
+constexpr uint32_t kFirstName = 20;
+constexpr uint32_t kLastName = 21;
+} // namespace CharacterPart
+
+struct CharacterChoice {
+    uint32_t mPart = 0;
+    // A row ID or a number.
+    int32_t mValue = 0;
+    std::string mFirstText;
+    // The row's name; empty for numbers.
+    std::string mSecondText;
+};
+
+struct CharacterChoiceList {
+    uint32_t mPart = 0;
+    std::vector<CharacterChoice> mChoices;
+    // Hair and facial hair: the head choice (index in the head list) they belong to; -1 otherwise.
+    int32_t mParentChoice = -1;
+};
+
+// Entries of the indexed material sets the colour parts choose from.
+struct MaterialSetCounts {
+    uint32_t mHairColours = 0;
+    uint32_t mIrisColours = 0;
+    uint32_t mSkinTones = 0;
+    uint32_t mGloveColours = 0;
+    uint32_t mBatColours = 0;
+};
+
+class CharacterEditorModel {
+public:
+    static constexpr uint32_t kListQueryCount = 5;
+
+    // The list selects in issue order (heads, hair, facial hair, bodies, dispositions) and the
+    // part each one fills.
+    static Game::DbQuery listQuery(uint32_t index);
+    static uint32_t listPart(uint32_t index);
+
+    // The numeric and text parts, built at once when the selects are issued.
+    void beginLoad(const MaterialSetCounts& counts);
+    // A flat list (heads, bodies, dispositions) becomes one list of (ID, name); hair and facial
+    // hair rows, ordered by head, one list per head. A failed or empty answer adds nothing.
+    void onListLoaded(uint32_t part, const Game::DbQueryResult& result);
+    // Everything on one connection; the first failing select's code.
+    Plinth::PResult load(Game::DbConnection& connection, const MaterialSetCounts& counts);
+
+    // The part's list (of the given head choice for hair and facial hair); null when it has none.
+    const CharacterChoiceList* findList(uint32_t part, int32_t parentChoice = -1) const;
+    const std::vector<CharacterChoiceList>& getLists() const { return mLists; }
+
+private:
+    void addRange(uint32_t part, uint32_t count, int32_t first);
+    int32_t findHeadChoice(int32_t headID) const;
+
+    std::vector<CharacterChoiceList> mLists;
+};
+
+// An edited player as the editor writes him back to his character_attributes row.
+struct CharacterEdit {
+    int32_t mDispositionID = 0;
+    int32_t mSkinTone = 0;
+    int32_t mHairColour = 0;
+    int32_t mEyeColour = 0;
+    int32_t mBodyID = 0;
+    int32_t mHeadID = 0;
+    int32_t mHairID = 0;
+    int32_t mFacialHairID = 0;
+    int32_t mEyeConfiguration = 0;
+    std::array<int32_t, CharacterPart::kUniqueAnimationCount> mUniqueAnimations{};
+    int32_t mJerseyNumber = 0;
+    std::string mFirstName;
+    std::string mLastName;
+    int32_t mCharacterAttributesID = 0;
+};
+
+// One update of twenty values; the names are bound as texts, never formatted into the SQL.
+Game::DbQuery characterSaveQuery(const CharacterEdit& edit);
+
+} // namespace Vornak::dov

@@ -1,0 +1,60 @@
+#pragma once
+// One side of a match: the local users who play it, each with four egos, and its line-up. The
+// match set-up, the match and the season screens share it; the last holder to drop it destroys it.
+#include <array>
+#include <cstdint>
+
+#include "base/IntrusivePtr.h"
+#include "game/season/Lineup.h"
+#include "game/season/SeasonRecords.h"
+
+namespace Vornak::dov {
+
+constexpr uint32_t kDefaultEgo = 15;
+
+struct UserSlot {
+    bool isEmpty() const { return mUser == 0; }
+
+    // The local user's controller word; 0 for an empty slot.
+    uint32_t mUser = 0;
+    // Batting, baserunning, pitching, fielding.
+    Egos mEgos{kDefaultEgo, kDefaultEgo, kDefaultEgo, kDefaultEgo};
+};
+
+class alignas(16) MatchTeam {
+public:
+    static constexpr uint32_t kSlotCount = 2;
+
+    MatchTeam() = default;
+    MatchTeam(const MatchTeam&) = delete;
+    MatchTeam& operator=(const MatchTeam&) = delete;
+
+    // A side without a user in either slot is the computer's.
+    bool hasUser() const { return !mSlots[0].isEmpty() || !mSlots[1].isEmpty(); }
+    // The slot holding the user, -1 when neither does (an empty user word is never found).
+    int32_t findSlot(uint32_t user) const;
+    // The side plays for a local user with one configuration of the team.
+    void setTeam(uint32_t userIndex, int32_t teamConfigurationID, int32_t teamID);
+
+    uint32_t getUserIndex() const { return mLineup.getUserIndex(); }
+    int32_t getTeamConfigurationID() const { return mLineup.getConfigurationID(); }
+    int32_t getTeamID() const { return mLineup.getTeamID(); }
+
+    std::array<UserSlot, kSlotCount> mSlots;
+    Lineup mLineup;
+    // Set by the line-up screen when the player edited the line-up before the match.
+    bool mLineupChanged = false;
+    int32_t mReferenceCount = 0;
+};
+
+// The season's name for the side it sets up for a local player.
+using LineupHolder = MatchTeam;
+using MatchTeamRef = IntrusivePtr<MatchTeam>;
+
+// Stores the egos in the holder's first slot and as the local player's settings, which the next
+// season set-up for that player starts from.
+void setEgos(MatchTeam& holder, const Egos& egos);
+// False (egos untouched) when nothing was stored for that local player.
+bool findEgoSettings(uint32_t userIndex, Egos& egos);
+
+} // namespace Vornak::dov

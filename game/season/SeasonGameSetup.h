@@ -1,0 +1,79 @@
+#pragma once
+// The set-up of the player's next season game: the query that describes it, the opponent's side
+// made for the computer, the day's starters and the recent pitch counts that tire the pitchers,
+// and the program-wide context of the season game being played, which storing its result reads.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "game/db/DbConnection.h"
+#include "game/db/DbQuery.h"
+#include "game/db/DbQueryResult.h"
+#include "game/season/MatchTeam.h"
+#include "game/season/PlayoffTournament.h"
+
+namespace Vornak::dov {
+
+// Where a playoff series stands before the player's next game of it.
+struct SeriesStanding {
+    bool mIsFinal = false;
+    uint32_t mPlayerWins = 0;
+    uint32_t mOpponentWins = 0;
+    uint32_t mSeriesLength = 0;
+};
+
+struct SeasonGameContext {
+    bool mIsSeasonGame = false;
+    int32_t mSeasonID = 0;
+    int32_t mGameID = 0;
+    MatchTeamRef mPlayerHolder;
+    // All zero for a regular-season game.
+    bool mIsPlayoffs = false;
+    SeriesStanding mSeries;
+};
+
+SeasonGameContext& getSeasonGameContext();
+
+// The player's wins and the opponent's in the series so far.
+SeriesStanding seriesStandingOf(const PlayoffSeries& series, int32_t playerTeamID);
+
+// Makes the holder the context's player holder and sets the series fields (a playoff game) or
+// clears them; answers the set-up query of the game.
+Game::DbQuery startSeasonGame(int32_t gameID, const MatchTeamRef& playerHolder,
+                              const std::optional<SeriesStanding>& series);
+
+struct SeasonGameSetup {
+    MatchTeamRef mHome;
+    MatchTeamRef mAway;
+    // Earlier scheduled games of each team: the day's starter is rotation slot number mod 3.
+    int32_t mHomeGameNumber = 0;
+    int32_t mAwayGameNumber = 0;
+    int32_t mStadiumID = 0;
+    std::string mStadiumScene;
+    uint32_t mInnings = 9;
+    std::string mSeriesLengthText;
+};
+
+// The set-up answer: the opponent gets a new computer side for the player's user, the player's
+// holder takes the other side, and the context names the game. PE_NOT_FOUND without a row
+// (context untouched, no game); PE_INVALID_ARGUMENT when no holder was given to startSeasonGame.
+Plinth::PResult onSeasonGameSetup(const Game::DbQueryResult& result, SeasonGameSetup& setup);
+
+// Every pitcher of the team for each earlier stored game of the team, newest game first, 0
+// pitches where he did not pitch.
+Game::DbQuery recentPitchCountsQuery(int32_t gameID, int32_t teamID);
+
+// What each side's pitchers face: for mode 0 both sides are rated against each other, for mode 1
+// only the computer's side, otherwise neither. Levels are the local users' 1 to 99 (0 for none).
+std::array<OpponentContext, 2> opponentContexts(uint32_t mode, float difficulty, uint32_t homeUserLevel,
+                                                uint32_t awayUserLevel, bool homeIsComputer, bool awayIsComputer);
+
+// The whole road on one connection: the set-up query and its answer, both line-ups loaded with
+// their day's starters (home first), then their recent pitch counts. The first failing step's code.
+Plinth::PResult setUpSeasonGame(Game::DbConnection& connection, int32_t gameID, const MatchTeamRef& playerHolder,
+                                const std::optional<SeriesStanding>& series,
+                                const std::array<OpponentContext, 2>& contexts, SeasonGameSetup& setup);
+
+} // namespace Vornak::dov

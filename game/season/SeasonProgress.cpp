@@ -1,0 +1,168 @@
+#include "game/season/SeasonProgress.h"
+
+#include <algorithm>
+
+#include "game/season/QueryRunner.h"
+#include "game/season/ScheduleGenerator.h"
+#include "game/season/SeasonRecords.h"
+#include "game/season/Stadiums.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+constexpr const char* kSelectSeasonRow =
+    "SELECT   s.[ID],   s.[teamID],   j.[teamConfigurationID],   s.[playoffSeriesLength] FROM seasons s JOIN "
+    "season_team_configuration_joins j ON j.[seasonID] = s.[ID] JOIN team_configurations c ON c.[ID] = "
+    "j.[teamConfigurationID] AND c.[teamID] = s.[teamID] WHERE s.[ID] = :1;";
+
+bool hasTeam(const SeasonGameRecord& game, int32_t teamID)
+{
+    return game.mHomeTeamID == teamID || game.mAwayTeamID == teamID;
+}
+
+// Egos run 0 to 99; an edited save cannot raise one beyond.
+constexpr int64_t kLargestEgo = 99;
+
+} // namespace
+
+Game::DbQuery seasonRowQuery(int32_t seasonID)
+{
+    Game::DbQuery query(kSelectSeasonRow);
+    query.addValue(Game::DbValue::fromInt64(seasonID));
+    return query;
+}
+
+bool readCurrentSeason(const Game::DbQueryResult& result, uint32_t userIndex, MatchTeam& holder, int32_t& seasonID)
+{
+    if (result.getRowCount() == 0)
+        return false;
+    const auto integer = [&result](const char* column) { return result.getValue(0, column).getInt64(); };
+    seasonID = int32_t(integer("ID"));
+    Egos egos{};
+    const char* const egoColumns[] = {"battingEgo", "baserunningEgo", "pitchingEgo", "fieldingEgo"};
+    for (size_t i = 0; i < egos.size(); ++i)
+        egos[i] = uint32_t(std::clamp<int64_t>(integer(egoColumns[i]), 0, kLargestEgo));
+    holder.setTeam(userIndex, int32_t(integer("teamConfigurationID")), int32_t(integer("teamID")));
+    setEgos(holder, egos);
+    return true;
+}
+
+Plinth::PResult SeasonProgress::loadSeason(Game::DbConnection& connection, int32_t seasonID,
+                                           const MatchTeamRef& holder)
+{
+    mSeasonID = seasonID;
+    mHolder = holder;
+    Plinth::PResult first = Plinth::PE_OK;
+    const Game::DbQuery reassignment(buildStadiumReassignmentScript(seasonID, getAvailableStadiumIDs()).getText());
+    runQuery(connection, reassignment);
+
+    const Game::DbQueryResult season = runQuery(connection, seasonRowQuery(seasonID));
+    keepFirstFailure(first, season.mResult);
+    const bool seasonRead = readSeasonRow(season);
+
+    const Game::DbQueryResult teams = runQuery(connection, Game::DbQuery(kSelectSeasonTeams));
+    keepFirstFailure(first, teams.mResult);
+    mStandings = readStandings(teams);
+    keepFirstFailure(first, reloadPlayoffs(connection));
+    const Game::DbQueryResult schedule = runQuery(connection, scheduleQuery(mSeasonID, false));
+    keepFirstFailure(first, schedule.mResult);
+    keepFirstFailure(first, readScheduleRows(schedule, mStandings, mGames));
+
+    // Asked by the season row's answer, so it runs after the reads queued with it.
+    if (seasonRead) {
+        const Game::DbQueryResult ego = runQuery(connection, seasonAverageEgoQuery(mTeamID, mSeasonID));
+        keepFirstFailure(first, ego.mResult);
+        mAverageEgo = readSeasonAverageEgo(ego, mHolder ? mHolder->mSlots[0].mEgos : Egos{});
+    }
+    return first;
+}
+
+bool SeasonProgress::readSeasonRow(const Game::DbQueryResult& result)
+{
+    if (result.getRowCount() != 1)
+        return false;
+    const auto integer = [&result](const char* column) { return int32_t(result.getValue(0, column).getInt64()); };
+    mSeasonID = integer("ID");
+    mTeamID = integer("teamID");
+    mTeamConfigurationID = integer("teamConfigurationID");
+    mSeriesLength = uint32_t(std::max(0, integer("playoffSeriesLength")));
+    if (mHolder)
+        mHolder->setTeam(mHolder->getUserIndex(), mTeamConfigurationID, mTeamID);
+    return true;
+}
+
+Plinth::PResult SeasonProgress::reloadPlayoffs(Game::DbConnection& connection)
+{
+    const Game::DbQueryResult playoffs = runQuery(connection, scheduleQuery(mSeasonID, true));
+    if (playoffs.mResult != Plinth::PE_OK)
+        return playoffs.mResult;
+    return mTournament.read(playoffs, mStandings, mSeriesLength);
+}
+
+SeasonStep SeasonProgress::stepAfterLoad() const
+{
+    if (mTournament.hasGames())
+        return SeasonStep::PlayoffProgress;
+    const SeasonStep regular = nextRegularSeasonStep();
+    return regular == SeasonStep::None ? SeasonStep::PlayoffStart : regular;
+}
+
+SeasonStep SeasonProgress::nextRegularSeasonStep() const
+{
+    const SeasonGameRecord* next = firstUnplayedGame(mGames);
+    if (!next)
+        return SeasonStep::None;
+    return hasTeam(*next, mTeamID) ? SeasonStep::RegularSeasonProgress : SeasonStep::RegularSeasonSim;
+}
+
+PlayoffStepDecision SeasonProgress::nextPlayoffStep(Game::DbConnection& connection, RandomState& random)
+{
+    PlayoffStepDecision decision;
+    if (!mTournament.hasGames()) {
+        const std::vector<Game::DbQuery> seeding =
+            PlayoffTournament::seedPlayoffs(mSeasonID, mStandings, mTeamID, mSeriesLength, random, mMadePlayoffs);
+        keepFirstFailure(decision.mResult, runQueries(connection, seeding));
+        decision.mPlayoffsStarting = PlayoffsStarting(&connection, mTeamID, mSeasonID, mMadePlayoffs);
+        keepFirstFailure(decision.mResult, reloadPlayoffs(connection));
+        decision.mStep = SeasonStep::PlayoffStart;
+        return decision;
+    }
+    const std::vector<const PlayoffSeries*> round = mTournament.currentRound();
+    const PlayoffSeries* playerSeries = mTournament.findSeriesOfTeam(mTeamID);
+    const bool playerSeriesDecided = playerSeries && playerSeries->isDecided();
+    const bool playerKnockedOut = playerSeriesDecided && playerSeries->winner() != mTeamID;
+    decision.mTarget = playerSeries && !playerSeriesDecided ? playerSeries->played() : mSeriesLength;
+    for (const PlayoffSeries* series : round) {
+        if (!series->isDecided() && series->played() < decision.mTarget) {
+            decision.mStep = SeasonStep::PlayoffSimGames;
+            return decision;
+        }
+    }
+    const bool allDecided = std::all_of(round.begin(), round.end(), [](const PlayoffSeries* s) { return s->isDecided(); });
+    const bool finalRound = round.size() == 1;
+    if (allDecided && round.size() > 1) {
+        std::vector<Game::DbQuery> nextRound;
+        keepFirstFailure(decision.mResult,
+                         mTournament.advanceBracket(mSeasonID, mSeriesLength, mStandings, random, nextRound));
+        keepFirstFailure(decision.mResult, runQueries(connection, nextRound));
+        keepFirstFailure(decision.mResult, reloadPlayoffs(connection));
+    }
+    if (!playerSeries || playerKnockedOut)
+        decision.mStep = allDecided && finalRound ? SeasonStep::PlayoffProgress : SeasonStep::PlayoffSimGames;
+    else
+        decision.mStep = SeasonStep::PlayoffProgress;
+    return decision;
+}
+
+std::optional<SeriesStanding> SeasonProgress::playerSeriesStanding() const
+{
+    const PlayoffSeries* series = mTournament.findSeriesOfTeam(mTeamID);
+    if (!series)
+        return std::nullopt;
+    return seriesStandingOf(*series, mTeamID);
+}
+
+uint32_t SeasonProgress::currentMinEgo() const { return mHolder ? smallestEgo(mHolder->mSlots[0].mEgos) : 0; }
+
+} // namespace Vornak::dov

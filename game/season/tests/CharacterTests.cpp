@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/season/CharacterAppearance.h"
+#include "game/season/CharacterEditorModel.h"
+#include "game/season/tests/SeasonFixtures.h"
+
+using namespace Vornak::dov;
+using Vornak::Game::DbQueryResult;
+using Vornak::Game::Testing::answerOf;
+using Vornak::dov::db::Testing::FreshSave;
+
+TEST_F(FreshSave, AppearanceSelectsFindPlayersUmpiresAndCrews)
+{
+    // The configuration binds both of its places: configuration 7 does not join player 12.
+    EXPECT_EQ(playerAppearanceQuery(7, 12).getValues().getCount(), 2u);
+    EXPECT_EQ(run(playerAppearanceQuery(7, 12)).getRowCount(), 0u);
+    const DbQueryResult player = run(playerAppearanceQuery(1, 12));
+    ASSERT_EQ(player.getRowCount(), 1u);
+    for (const char* column : {"outfitID", "bodyMeshName", "headMeshName", "hairMeshName", "facialHairMeshName",
+                               "genderID", "characterAttributesID", "firstName", "uniqueAnim6"})
+        EXPECT_FALSE(player.getValue(0, column).isNull()) << column;
+
+    const DbQueryResult umpire = run(umpireAppearanceQuery(1));
+    ASSERT_EQ(umpire.getRowCount(), 1u);
+    EXPECT_FALSE(umpire.getValue(0, "umpirePositionID").isNull());
+    for (int32_t crew = 1; crew <= 3; ++crew) {
+        const DbQueryResult umpires = run(umpireCrewQuery(crew));
+        ASSERT_GT(umpires.getRowCount(), 0u) << crew;
+        for (uint32_t row = 0; row < umpires.getRowCount(); ++row)
+            EXPECT_EQ(umpires.getValue(row, "umpireTeamID").getInt64(), crew);
+    }
+    EXPECT_EQ(run(teamPlayersQuery(4)).getRowCount(), 18u);
+}
+
+TEST_F(FreshSave, TheEditorOffersEachPartItsChoices)
+{
+    // A head without hair of its own.
+    ASSERT_EQ(connection.exec("insert into heads (ID, name) values (99, 'Bare');"), Plinth::PE_OK);
+    CharacterEditorModel model;
+    ASSERT_EQ(model.load(connection, {3, 4, 5, 2, 6}), Plinth::PE_OK);
+
+    const struct {
+        uint32_t part;
+        size_t count;
+        int32_t first, last;
+    } ranges[] = {
+        {CharacterPart::kHairColour, 3, 0, 2},   {CharacterPart::kIrisColour, 4, 0, 3},
+        {CharacterPart::kSkinTone, 5, 0, 4},     {CharacterPart::kEyeConfiguration, 3, 1, 3},
+        {CharacterPart::kGloveColour, 2, 0, 1},  {CharacterPart::kBatColour, 6, 0, 5},
+        {CharacterPart::kFirstUniqueAnimation + 6, 4, 0, 3},
+        {CharacterPart::kFurtherChoice, 5, 1, 5}, {CharacterPart::kJerseyNumber, 99, 0, 98},
+        {CharacterPart::kFirstName, 1, 0, 0},     {CharacterPart::kLastName, 1, 0, 0},
+    };
+    for (const auto& r : ranges) {
+        const CharacterChoiceList* list = model.findList(r.part);
+        ASSERT_NE(list, nullptr) << r.part;
+        ASSERT_EQ(list->mChoices.size(), r.count) << r.part;
+        EXPECT_EQ(list->mChoices.front().mValue, r.first) << r.part;
+        EXPECT_EQ(list->mChoices.back().mValue, r.last) << r.part;
+    }
+
+    const CharacterChoiceList* heads = model.findList(CharacterPart::kHead);
+    ASSERT_NE(heads, nullptr);
+    EXPECT_EQ(std::to_string(heads->mChoices.size()), answerOf(connection, "select count(*) from heads").at(0).at(0));
+    EXPECT_EQ(heads->mChoices.front().mSecondText, answerOf(connection, "select name from heads").at(0).at(0));
+    for (const uint32_t part : {CharacterPart::kBody, CharacterPart::kDisposition})
+        EXPECT_NE(model.findList(part), nullptr) << part;
+    // Each head's hair is its own list; the bare head has none.
+    for (size_t head = 0; head < heads->mChoices.size(); ++head) {
+        const std::string hairOfHead = answerOf(connection, ("select count(*) from hair_head where headID = " +
+                                                             std::to_string(heads->mChoices[head].mValue))
+                                                                .c_str())
+                                           .at(0)
+                                           .at(0);
+        const CharacterChoiceList* hair = model.findList(CharacterPart::kHair, int32_t(head));
+        if (hairOfHead == "0") {
+            EXPECT_EQ(hair, nullptr) << head;
+            continue;
+        }
+        ASSERT_NE(hair, nullptr) << head;
+        EXPECT_EQ(std::to_string(hair->mChoices.size()), hairOfHead);
+    }
+}
+
+TEST_F(FreshSave, AnEditedPlayerIsWrittenToHisOwnRow)
+{
+    const std::string id = answerOf(connection, "select characterAttributesID from "
+                                                "team_configuration_character_attribute_joins where "
+                                                "teamConfigurationID = 1 and baseballPlayerID = 1")
+                               .at(0)
+                               .at(0);
+    const std::string columns = "dispositionID, skinTone, hairColor, eyeColor, bodyID, headID, hairID, facialHairID, "
+                                "eyeConfigurationID, uniqueAnim0, uniqueAnim1, uniqueAnim2, uniqueAnim3, uniqueAnim4, "
+                                "uniqueAnim5, uniqueAnim6, playerJerseyNumber, firstName, lastName";
+    const auto row = [&](const std::string& attributesID) {
+        return answerOf(connection, ("select " + columns + " from character_attributes where ID = " + attributesID).c_str())
+            .at(0);
+    };
+    const std::vector<std::string> before = row(id);
+    const std::string other = answerOf(connection, "select characterAttributesID from "
+                                                   "team_configuration_character_attribute_joins where "
+                                                   "teamConfigurationID = 1 and baseballPlayerID = 2")
+                                  .at(0)
+                                  .at(0);
+    const std::vector<std::string> otherBefore = row(other);
+    const std::vector<std::string> ids = answerOf(connection,
+                                                  "select (select max(ID) from character_dispositions), (select max(ID) "
+                                                  "from character_bodies), hair_head.headID, hair_head.ID, (select "
+                                                  "max(ID) from hair_facial) from hair_head order by ID desc limit 1")
+                                             .at(0);
+    CharacterEdit edit;
+    edit.mDispositionID = std::stoi(ids[0]);
+    edit.mSkinTone = 2;
+    edit.mHairColour = 3;
+    edit.mEyeColour = 1;
+    edit.mBodyID = std::stoi(ids[1]);
+    edit.mHeadID = std::stoi(ids[2]);
+    edit.mHairID = std::stoi(ids[3]);
+    edit.mFacialHairID = std::stoi(ids[4]);
+    edit.mEyeConfiguration = 2;
+    edit.mUniqueAnimations = {1, 2, 3, 0, 1, 2, 3};
+    edit.mJerseyNumber = 98;
+    edit.mFirstName = "Zed";
+    edit.mLastName = "O'Hara";
+    edit.mCharacterAttributesID = std::stoi(id);
+    ASSERT_EQ(characterSaveQuery(edit).getValues().getCount(), 20u);
+    run(characterSaveQuery(edit));
+    EXPECT_EQ(row(id), (std::vector<std::string>{ids[0], "2", "3", "1", ids[1], ids[2], ids[3], ids[4], "2", "1", "2",
+                                                 "3", "0", "1", "2", "3", "98", "Zed", "O'Hara"}));
+    EXPECT_NE(before, row(id));
+    EXPECT_EQ(row(other), otherBefore);
+}
