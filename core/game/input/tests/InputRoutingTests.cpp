@@ -192,6 +192,41 @@ TEST_F(InputRouting, InstallingAMapRebindsByNameAndDropsBindingsOfMissingActions
     EXPECT_EQ(listener.mLog.take(), (Lines{"pressed 1 pad0"}));
 }
 
+// Installs its map when pressed, from inside the dispatch.
+struct MapSwitcher {
+    void onPressed(const DeviceEvent*) { mService->setInputMap(mNext); }
+
+    InputService* mService;
+    Plinth::PInputs::PInputMap* mNext;
+};
+
+TEST_F(InputRouting, AHandlerMayInstallAMapWhileTheRouterDispatches)
+{
+    Plinth::PInputs::PInputMap* next = new (16) Plinth::PInputs::PInputMap();
+    const Plinth::PInputs::PInputMapReference holder(next);
+    ASSERT_EQ(next->addInputSource("NAVBACK", Plinth::PInputs::PInputSourceKey(Plinth::Testing::key("Key_B"))),
+              Plinth::PE_OK);
+    MapSwitcher switcher{&mWorld.mService, next};
+    Event::ConnectionHandle switching;
+    ASSERT_EQ(Game::InputBinding::connect(mComponent, switching, "NAVPROC", kInputPressed, nullptr,
+                                          &MapSwitcher::onPressed, &switcher),
+              Plinth::PE_OK);
+    Listener listener;
+    bind(listener, "NAVBACK", {kInputPressed});
+
+    // The default map goes while its NAVPROC record delivers; that record is dropped after the
+    // dispatch, and NAVBACK now reads Key_B only.
+    mWorld.mDevices.pressKey("Key_Enter");
+    mWorld.mDevices.pressKey("Key_Escape");
+    mWorld.frame();
+    mWorld.frame();
+    EXPECT_EQ(mWorld.router().getRecordCount(), 1u);
+    EXPECT_EQ(listener.mLog.take(), Lines{});
+    mWorld.mDevices.pressKey("Key_B");
+    mWorld.frame();
+    EXPECT_EQ(listener.mLog.take(), (Lines{"pressed 1 pad0"}));
+}
+
 TEST_F(InputRouting, TwoAxisPairsMergeAStickWithItsDeadZonesAndReleaseOnlyAtRest)
 {
     Listener stick;
