@@ -111,8 +111,7 @@ PResult ActorMapping::advanceSignIn(Actor& user)
 void ActorMapping::setUserName(Actor& user, const char* name)
 {
     // A copy that memory cannot hold keeps the old name; the sign-in goes on regardless.
-    if (!user.mName.isBorrowed())
-        user.mName.set(name);
+    user.mName.set(name);
     user.mState = Actor::SignIn::Named;
     advanceSignIn(user);
 }

@@ -111,7 +111,9 @@ void InputActionRouter::dispatch()
         for (uint32_t kind = 0; kind < kInputEventKindCount; ++kind)
             mRecords[index]->getSource(InputEventKind(kind)).beginDeferral();
     }
-    for (uint32_t index = 0; index < mRecords.getCount(); ++index)
+    // Records that handlers create meanwhile wait for the next dispatch, as their connections do.
+    const uint32_t existing = mRecords.getCount();
+    for (uint32_t index = 0; index < existing && index < mRecords.getCount(); ++index)
         dispatchRecord(*mRecords[index]);
     for (uint32_t index = 0; index < mActiveAggregates.getCount(); ++index)
         mActiveAggregates[index]->update();

@@ -227,6 +227,40 @@ TEST_F(InputRouting, AHandlerMayInstallAMapWhileTheRouterDispatches)
     EXPECT_EQ(listener.mLog.take(), (Lines{"pressed 1 pad0"}));
 }
 
+// Binds more handlers when pressed, from inside the dispatch.
+struct LateBinder {
+    void onPressed(const DeviceEvent*)
+    {
+        Game::InputBinding::connect(*mComponent, mProceedHeld, "NAVPROC", kInputHeld, nullptr, &Listener::onHeld,
+                                    mListener);
+        Game::InputBinding::connect(*mComponent, mBackHeld, "NAVBACK", kInputHeld, nullptr, &Listener::onHeld,
+                                    mListener);
+    }
+
+    InputComponent* mComponent;
+    Listener* mListener;
+    Event::ConnectionHandle mProceedHeld;
+    Event::ConnectionHandle mBackHeld;
+};
+
+TEST_F(InputRouting, BindingsMadeDuringADispatchTakeEffectAtTheNext)
+{
+    Listener listener;
+    LateBinder binder{&mComponent, &listener, {}, {}};
+    Event::ConnectionHandle binding;
+    ASSERT_EQ(Game::InputBinding::connect(mComponent, binding, "NAVPROC", kInputPressed, nullptr,
+                                          &LateBinder::onPressed, &binder),
+              Plinth::PE_OK);
+    mWorld.mDevices.pressKey("Key_Enter");
+    mWorld.mDevices.pressKey("Key_Escape");
+    mWorld.frame();
+    EXPECT_TRUE(binder.mProceedHeld);
+    EXPECT_TRUE(binder.mBackHeld);
+    EXPECT_EQ(listener.mLog.take(), Lines{});
+    mWorld.frame();
+    EXPECT_EQ(listener.mLog.take(), (Lines{"held 1 pad0", "held 1 pad0"}));
+}
+
 TEST_F(InputRouting, TwoAxisPairsMergeAStickWithItsDeadZonesAndReleaseOnlyAtRest)
 {
     Listener stick;
