@@ -80,6 +80,7 @@ public:
 
     uint32_t getUserCount() const { return mUsers.getCount(); }
     Actor* getUser(uint32_t index) const { return mUsers[index]; }
+    // True while a user other than `except` waits for a name: only one is asked at a time.
     bool isWaitingForName(const Actor* except) const;
 
     // Kind 0 or 1 of the user.
