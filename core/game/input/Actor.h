@@ -1,0 +1,35 @@
+#pragma once
+// One local player: the pad that is theirs (or the keyboard and mouse), whether they carry the
+// platform's signed-in account, and how far their sign-in has come. The user mapping creates,
+// owns and updates these records.
+#include <cstdint>
+
+#include "engine/core/containers/PString.h"
+#include "engine/core/memory/PMemory.h"
+
+namespace Vornak::Game {
+
+class Actor : public Plinth::PMemoryBase {
+public:
+    static constexpr int32_t kKeyboardAndMouse = -1;
+    static constexpr int32_t kNoPlatformAccount = -1;
+
+    enum class SignIn : uint32_t {
+        New = 0,
+        WaitingForName = 1,
+        Named = 2,
+    };
+
+    // A pad index, or kKeyboardAndMouse.
+    int32_t mPadIndex = kKeyboardAndMouse;
+    // 0 for the one user that carries the platform account, else kNoPlatformAccount; both alike.
+    int32_t mPlatformUserId = kNoPlatformAccount;
+    int32_t mPlatformUserSlot = kNoPlatformAccount;
+    // Which pair of the mapping's join and leave notifications the user's changes go to.
+    uint8_t mKind = 0;
+    bool mJoined = false;
+    SignIn mState = SignIn::New;
+    Plinth::PString mName;
+};
+
+} // namespace Vornak::Game

@@ -1,0 +1,113 @@
+#pragma once
+// The local users of the world, kept in step with the connected pads: a pad that appears gets a
+// user, the user gets a name (one name request at a time) and joins; a pad that goes makes its
+// user leave, and the record waits for the pad to come back. Exactly one user carries the
+// platform's signed-in account: the keyboard-and-mouse user when keyboard and mouse count as a
+// player of their own, else the user of pad 0.
+#include <cstdint>
+
+#include "base/Connection.h"
+#include "base/ImmediateSource.h"
+#include "base/Vector.h"
+#include "engine/core/containers/PString.h"
+#include "engine/core/threads/PMutex.h"
+#include "game/input/Actor.h"
+#include "game/input/DeviceEvent.h"
+
+namespace Vornak::Input {
+class InputPlatform;
+} // namespace Vornak::Input
+
+namespace Vornak::Game {
+
+class NameProvider;
+
+// What findUser compares the key with.
+enum class UserKey : uint32_t {
+    PlatformUserId = 0,
+    PlatformUserSlot = 1,
+    PadIndex = 2,
+};
+
+class ActorMapping {
+public:
+    using Users = Vornak::Vector<Actor*>;
+
+    // Pad devices are read from the platform; names come from the provider, when there is one.
+    explicit ActorMapping(const Input::InputPlatform& platform, NameProvider* nameProvider = nullptr);
+    // Frees every user record.
+    ~ActorMapping();
+    ActorMapping(const ActorMapping&) = delete;
+    ActorMapping& operator=(const ActorMapping&) = delete;
+
+    void setKeyboardAndMouseSeparate(bool separate) { mKeyboardAndMouseSeparate = separate; }
+    void setNameProvider(NameProvider* provider) { mNameProvider = provider; }
+    // Makes the pad connections of `source` mark the pads as changed.
+    void listenToPadConnections(Event::ImmediateSource<const Input::PadConnectionEvent*>& source);
+
+    // A new user for the pad (or Actor::kKeyboardAndMouse), started on its sign-in.
+    // PE_OUT_OF_MEMORY leaves the users as they were.
+    Plinth::PResult addUser(int32_t padIndex);
+    // Users whose pad came back sign in again, users whose pad went leave, new pads get users.
+    Plinth::PResult refreshPads();
+    // One step of the user's sign-in: new users wait for a name, named users join.
+    Plinth::PResult advanceSignIn(Actor& user);
+    // Once per frame: refreshes when the pads may have changed; while nobody has joined, says so
+    // every frame.
+    Plinth::PResult update();
+
+    // Given to every later user without asking the provider, and at once to users waiting for a
+    // name; null clears it. PE_OUT_OF_MEMORY when the text cannot be copied.
+    Plinth::PResult setDefaultName(const char* name);
+    // The provider's answer: kept by the provider, and given to users waiting for a name.
+    Plinth::PResult provideName(NameProvider& provider, const char* name);
+    void setUserName(Actor& user, const char* name);
+    // Leaving without the notification.
+    void leave(Actor& user);
+
+    // The ids a user of that pad gets: both 0 for the account's user, else both -1.
+    void getUserInfo(int32_t padIndex, int32_t& platformUserId, int32_t& platformUserSlot) const;
+    // The first joined user whose field of that kind equals the key; null when none.
+    Actor* findUser(int32_t key, UserKey kind) const;
+    // The first user for index 0; null for any other index.
+    Actor* getLocalUser(uint32_t platformUserIndex) const;
+    // Appends every joined user; PE_OUT_OF_MEMORY when the output cannot grow.
+    Plinth::PResult getActiveLocalUsers(Users& out) const;
+    // Appends every named user.
+    Plinth::PResult getNamedUsers(Users& out) const;
+    // The first user of the array whose pad index is the key.
+    static Actor* findByKey(const Users& users, int32_t padIndex);
+
+    uint32_t getUserCount() const { return mUsers.getCount(); }
+    Actor* getUser(uint32_t index) const { return mUsers[index]; }
+    // True while a user other than `except` waits for a name: only one is asked at a time.
+    bool isWaitingForName(const Actor* except) const;
+
+    // Kind 0 or 1 of the user.
+    Event::ImmediateSource<Actor*>& getJoinedSource(uint8_t kind) { return mJoined[kind & 1]; }
+    Event::ImmediateSource<Actor*>& getLeftSource(uint8_t kind) { return mLeft[kind & 1]; }
+    // Raised with true after an update that leaves nobody joined.
+    Event::ImmediateSource<bool>& getNobodyJoinedSource() { return mNobodyJoined; }
+
+private:
+    void onPadConnection(const Input::PadConnectionEvent* event);
+    void markDevicesChanged();
+    bool takeDevicesChanged();
+    bool isPresent(const Actor& user) const;
+    void nameWaitingUsers(const char* name);
+    bool isAccountPad(int32_t padIndex) const;
+
+    Users mUsers;
+    Event::ImmediateSource<Actor*> mJoined[2];
+    Event::ImmediateSource<Actor*> mLeft[2];
+    Event::ImmediateSource<bool> mNobodyJoined;
+    Plinth::PMutex mLock;
+    bool mDevicesChanged = false;
+    bool mKeyboardAndMouseSeparate = false;
+    const Input::InputPlatform& mPlatform;
+    NameProvider* mNameProvider;
+    Plinth::PString mDefaultName;
+    Event::ConnectionHandle mPadConnection;
+};
+
+} // namespace Vornak::Game

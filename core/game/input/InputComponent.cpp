@@ -1,0 +1,86 @@
+#include "game/input/InputComponent.h"
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PEntity.h"
+#include "game/SimulationComponent.h"
+#include "game/input/InputActionRouter.h"
+
+namespace Vornak::Game {
+
+namespace {
+
+Plinth::PCompiledClassDescriptor<InputComponent, PauseableComponent> sInputComponentClass("InputComponent");
+
+} // namespace
+
+Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<InputComponent>) { return sInputComponentClass; }
+
+void InputComponent::reflectRegister()
+{
+    Plinth::PType::registerType(&sInputComponentClass);
+    sInputComponentClass.addToNamespace();
+}
+
+InputComponent::InputComponent() { initialiseBase(sInputComponentClass); }
+
+void InputComponent::pause()
+{
+    mPending = Pending::None;
+    mBindings.suspendAll();
+    mBindings.setSuspended(true);
+}
+
+void InputComponent::resume()
+{
+    mBindings.resumeAll(true);
+    mBindings.setSuspended(false);
+    if (mPending == Pending::Deactivation)
+        deactivateInput();
+    else if (mPending == Pending::Activation)
+        mBindings.resumeAll(false);
+    mPending = Pending::None;
+}
+
+void InputComponent::activateInput()
+{
+    if (isPaused())
+        mPending = Pending::Activation;
+    else
+        mBindings.resumeAll(false);
+}
+
+Plinth::PResult InputComponent::deactivateInput()
+{
+    if (isPaused()) {
+        mPending = Pending::Deactivation;
+        return Plinth::PE_OK;
+    }
+    mBindings.suspendAll();
+    SimulationComponent* simulation = nullptr;
+    if (getEntity() && SimulationComponent::findSimulationComponent(simulation, *getEntity()) == Plinth::PE_OK &&
+        simulation->getLogic())
+        simulation->getLogic()->onInputSuspended();
+    return Plinth::PE_OK;
+}
+
+void InputComponent::releaseInput()
+{
+    for (uint32_t index = 0; index < mAggregateActions.getCount(); ++index) {
+        if (mRouter)
+            mRouter->removeAggregateAction(*mAggregateActions[index]);
+    }
+    mAggregateActions.clear();
+    mBindings.disconnectAll();
+}
+
+Plinth::PResult InputComponent::keepBinding(const Event::ConnectionHandle& connection)
+{
+    return mBindings.add(connection) ? Plinth::PE_OK : Plinth::PE_OUT_OF_MEMORY;
+}
+
+Plinth::PResult InputComponent::keepAggregate(Input::AggregateInputAction& action)
+{
+    return mAggregateActions.add(IntrusivePtr<Input::AggregateInputAction>(&action));
+}
+
+} // namespace Vornak::Game

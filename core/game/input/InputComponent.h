@@ -1,0 +1,68 @@
+#pragma once
+// The component through which an entity's logics take input: it keeps the connections of their
+// bindings (so that deactivating or pausing the entity silences them together) and the two-axis
+// actions they made, and knows the router and the entity's own input owner. While the component
+// is paused, activation and deactivation wait for the resume; the last wish wins.
+#include <cstdint>
+
+#include "base/ConnectionManager.h"
+#include "base/IntrusivePtr.h"
+#include "base/Vector.h"
+#include "game/PauseableComponent.h"
+#include "game/input/AggregateInputAction.h"
+
+namespace Vornak::Input {
+class InputActionRouter;
+} // namespace Vornak::Input
+
+namespace Vornak::Game {
+
+class Actor;
+
+class InputComponent : public PauseableComponent {
+public:
+    PLINTH_REFLECTED_CLASS(InputComponent);
+
+    InputComponent();
+
+    // Silences every binding, remembering which were live; a deferred wish is dropped.
+    void pause() override;
+    // Wakes the bindings that were live, then carries out the wish made while paused.
+    void resume() override;
+
+    // Wakes every binding.
+    void activateInput();
+    // Silences every binding and tells the entity's logic that input was lost.
+    Plinth::PResult deactivateInput();
+    // The world's release: aggregates leave the router at its next dispatch, bindings are cut.
+    void releaseInput();
+
+    // Keeps a binding's connection; PE_OUT_OF_MEMORY when the manager cannot hold it.
+    Plinth::PResult keepBinding(const Event::ConnectionHandle& connection);
+    // Keeps a reference to an aggregate handed to the router.
+    Plinth::PResult keepAggregate(Input::AggregateInputAction& action);
+
+    Input::InputActionRouter* getRouter() const { return mRouter; }
+    void setRouter(Input::InputActionRouter* router) { mRouter = router; }
+    Actor* getInputOwner() const { return mInputOwner; }
+    void setInputOwner(Actor* owner) { mInputOwner = owner; }
+    Event::ConnectionManager& getBindings() { return mBindings; }
+    uint32_t getAggregateCount() const { return mAggregateActions.getCount(); }
+
+    static void reflectRegister();
+
+private:
+    enum class Pending : uint32_t {
+        None = 0,
+        Activation = 1,
+        Deactivation = 2,
+    };
+
+    Input::InputActionRouter* mRouter = nullptr;
+    Event::ConnectionManager mBindings;
+    Vornak::Vector<IntrusivePtr<Input::AggregateInputAction>> mAggregateActions;
+    Pending mPending = Pending::None;
+    Actor* mInputOwner = nullptr;
+};
+
+} // namespace Vornak::Game

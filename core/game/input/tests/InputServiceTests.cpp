@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/maths/PRandomGenerator.h"
+#include "game/input/tests/InputTestWorld.h"
+
+using namespace Vornak;
+using namespace Vornak::Input;
+using Vornak::Input::Testing::InputTestWorld;
+using Vornak::Input::Testing::TestInputPlatform;
+
+namespace {
+
+class PadListener {
+public:
+    void onPad(const PadConnectionEvent* event)
+    {
+        mLines.push_back((event->mConnected ? "+" : "-") + std::to_string(event->mPadIndex));
+    }
+
+    std::vector<std::string> mLines;
+};
+
+void expectColour(const PadColour& colour, float red, float green, float blue)
+{
+    EXPECT_FLOAT_EQ(colour.mRed, red);
+    EXPECT_FLOAT_EQ(colour.mGreen, green);
+    EXPECT_FLOAT_EQ(colour.mBlue, blue);
+}
+
+TEST(InputServicePads, NewPadsGetTheirDeadZonesAndALightAndComingAndGoingIsReported)
+{
+    InputTestWorld world;
+    PadListener listener;
+    const Event::ConnectionHandle connection =
+        world.mService.getPadConnectionSource().connect(&PadListener::onPad, &listener);
+    world.plugPad(3);
+    world.mService.update();
+    world.mService.update();
+
+    struct Expected {
+        PadInput mInput;
+        float mDeadZone;
+        float mScale;
+    };
+    constexpr Expected expected[] = {
+        {PadInput::LeftStickX, 0.26f, 1.0f / 0.74f},  {PadInput::LeftStickY, 0.26f, 1.0f / 0.74f},
+        {PadInput::RightStickX, 0.26f, 1.0f / 0.74f}, {PadInput::RightStickY, 0.26f, 1.0f / 0.74f},
+        {PadInput::LeftTrigger, 0.2f, 1.25f},         {PadInput::RightTrigger, 0.2f, 1.25f},
+    };
+    ASSERT_EQ(world.mPlatform.mResponses.size(), std::size(expected));
+    for (uint32_t index = 0; index < std::size(expected); ++index) {
+        const TestInputPlatform::Response& response = world.mPlatform.mResponses[index];
+        EXPECT_EQ(response.mSlot, 3u);
+        EXPECT_EQ(response.mInput, expected[index].mInput);
+        EXPECT_FLOAT_EQ(response.mDeadZone, expected[index].mDeadZone);
+        EXPECT_FLOAT_EQ(response.mOffset, -expected[index].mDeadZone);
+        EXPECT_FLOAT_EQ(response.mScale, expected[index].mScale);
+    }
+    // Entry 3 is free, so pad 3 gets it although entry 1 is free too.
+    expectColour(world.mPlatform.mLights[3], 1.0f, 1.0f, 0.0f);
+
+    world.plugPad(3, false);
+    world.mService.update();
+    EXPECT_EQ(listener.mLines, (std::vector<std::string>{"+3", "-3"}));
+    // Unplugging gave the colour back.
+    expectColour(world.mService.claimPadColour(3), 1.0f, 1.0f, 0.0f);
+}
+
+TEST(InputServicePads, ColoursComeFromTheTableThenFromTheRandomSequence)
+{
+    InputTestWorld world;
+    // Entry 0 went to pad 0 when the service was made.
+    expectColour(world.mService.claimPadColour(0), 1.0f, 0.0f, 0.0f);
+    expectColour(world.mService.claimPadColour(9), 0.0f, 1.0f, 0.0f);
+    expectColour(world.mService.claimPadColour(6), 0.1804f, 0.8824f, 0.8588f);
+    expectColour(world.mService.claimPadColour(10), 1.0f, 1.0f, 0.0f);
+    expectColour(world.mService.claimPadColour(11), 0.549f, 0.0627f, 0.549f);
+    expectColour(world.mService.claimPadColour(12), 1.0f, 0.4824f, 0.0f);
+    expectColour(world.mService.claimPadColour(7), 0.8314f, 0.2078f, 0.8078f);
+
+    Plinth::PRandom::PRandomGenerator::resetDrawCount();
+    expectColour(world.mService.claimPadColour(13), 0.050638679f, 0.44449982f, 0.12771167f);
+    Plinth::PRandom::PRandomGenerator::resetDrawCount();
+}
+
+TEST(InputServiceCursor, ModesApplyWhenTheTopChanges)
+{
+    InputTestWorld world;
+    TestInputPlatform& platform = world.mPlatform;
+    world.mService.popCursorMode();
+    EXPECT_EQ(world.mService.getCursorModeCount(), 1u);
+    EXPECT_EQ(platform.mCentred, 0);
+
+    world.mService.pushCursorMode(InputService::kCursorCaptured);
+    EXPECT_TRUE(platform.mCaptured);
+    EXPECT_FALSE(platform.mGuiCursorVisible);
+    EXPECT_EQ(platform.mCentred, 1);
+    // Play keeps the cursor in the middle every frame.
+    world.mService.update();
+    EXPECT_EQ(platform.mCentred, 2);
+
+    world.mService.pushCursorMode(InputService::kCursorCaptured);
+    world.mService.setCursorMode(0, InputService::kCursorCaptured);
+    world.mService.setCursorMode(3, InputService::kCursorFree);
+    EXPECT_EQ(platform.mCentred, 2);
+    world.mService.setCursorMode(2, InputService::kCursorFree);
+    EXPECT_FALSE(platform.mCaptured);
+    EXPECT_TRUE(platform.mGuiCursorVisible);
+    EXPECT_EQ(platform.mCentred, 3);
+
+    world.mService.popCursorMode();
+    EXPECT_TRUE(platform.mCaptured);
+    world.mService.popCursorMode();
+    EXPECT_EQ(world.mService.getCursorMode(), InputService::kCursorCaptured);
+    EXPECT_EQ(platform.mCentred, 4);
+    world.mService.popCursorMode();
+    EXPECT_EQ(world.mService.getCursorModeCount(), 1u);
+}
+
+} // namespace

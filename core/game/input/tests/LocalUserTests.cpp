@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/input/NameProvider.h"
+#include "game/input/tests/InputTestWorld.h"
+
+using namespace Vornak;
+using Vornak::Game::Actor;
+using Vornak::Game::UserKey;
+using Vornak::Input::Testing::InputTestWorld;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+std::string describe(const Actor* user)
+{
+    return "pad" + std::to_string(user->mPadIndex) + " " + (user->mName.getText() ? user->mName.getText() : "-");
+}
+
+class UserListener {
+public:
+    void onJoined(Actor* user) { mLines.push_back("joined " + describe(user)); }
+    void onLeft(Actor* user) { mLines.push_back("left " + describe(user)); }
+    void onNobodyJoined(bool) { mLines.push_back("nobody"); }
+
+    Lines take() { return std::exchange(mLines, {}); }
+
+    Lines mLines;
+};
+
+class Requester final : public Game::UserNameRequester {
+public:
+    void requestUserName(Actor& user) override { mAsked.push_back(user.mPadIndex); }
+
+    std::vector<int32_t> mAsked;
+};
+
+class LocalUsers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mConnections.push_back(mWorld.mUsers.getJoinedSource(0).connect(&UserListener::onJoined, &mListener));
+        mConnections.push_back(mWorld.mUsers.getLeftSource(0).connect(&UserListener::onLeft, &mListener));
+        mConnections.push_back(mWorld.mUsers.getNobodyJoinedSource().connect(&UserListener::onNobodyJoined, &mListener));
+    }
+
+    InputTestWorld mWorld;
+    UserListener mListener;
+    std::vector<Event::ConnectionHandle> mConnections;
+};
+
+TEST(LocalUserAccount, GoesToPadZeroOrToTheKeyboardAndMouseWhenThatIsAPlayerOfItsOwn)
+{
+    struct Case {
+        bool mSeparate;
+        int32_t mPad;
+        int32_t mExpectedIds;
+    };
+    constexpr Case cases[] = {
+        {false, 0, 0}, {false, 1, -1}, {false, 3, -1}, {false, Actor::kKeyboardAndMouse, -1},
+        {true, 0, -1}, {true, 2, -1},  {true, Actor::kKeyboardAndMouse, 0},
+    };
+    for (const Case& c : cases) {
+        InputTestWorld world;
+        world.mUsers.setKeyboardAndMouseSeparate(c.mSeparate);
+        int32_t id = 7;
+        int32_t slot = 7;
+        world.mUsers.getUserInfo(c.mPad, id, slot);
+        EXPECT_EQ(id, c.mExpectedIds) << c.mSeparate << " " << c.mPad;
+        EXPECT_EQ(slot, c.mExpectedIds) << c.mSeparate << " " << c.mPad;
+        ASSERT_EQ(world.mUsers.addUser(c.mPad), Plinth::PE_OK);
+        const Actor* user = world.mUsers.getUser(0);
+        EXPECT_EQ(user->mPlatformUserId, c.mExpectedIds);
+        EXPECT_EQ(user->mPlatformUserSlot, c.mExpectedIds);
+        EXPECT_EQ(user->mPadIndex, c.mPad);
+    }
+}
+
+TEST_F(LocalUsers, FollowPadsAsTheyComeAndGoKeepingTheirRecords)
+{
+    ASSERT_EQ(mWorld.mUsers.setDefaultName("Player"), Plinth::PE_OK);
+    mWorld.plugPad(2);
+    mWorld.frame();
+    ASSERT_EQ(mWorld.mUsers.getUserCount(), 1u);
+    Actor* user = mWorld.mUsers.getUser(0);
+    EXPECT_EQ(mListener.take(), (Lines{"joined pad2 Player"}));
+    EXPECT_EQ(mWorld.mUsers.findUser(2, UserKey::PadIndex), user);
+    EXPECT_EQ(mWorld.mUsers.findUser(-1, UserKey::PlatformUserId), user);
+    EXPECT_EQ(mWorld.mUsers.findUser(0, UserKey::PlatformUserId), nullptr);
+
+    // Nobody left: said every frame until somebody joins.
+    mWorld.plugPad(2, false);
+    mWorld.frame();
+    mWorld.frame();
+    mWorld.frame();
+    EXPECT_EQ(mListener.take(), (Lines{"left pad2 Player", "nobody", "nobody", "nobody"}));
+    EXPECT_FALSE(user->mJoined);
+    EXPECT_EQ(mWorld.mUsers.findUser(2, UserKey::PadIndex), nullptr);
+
+    mWorld.plugPad(2);
+    mWorld.frame();
+    mWorld.frame();
+    EXPECT_EQ(mListener.take(), (Lines{"joined pad2 Player"}));
+    EXPECT_EQ(mWorld.mUsers.getUserCount(), 1u);
+    EXPECT_EQ(mWorld.mUsers.getUser(0), user);
+    Game::ActorMapping::Users active;
+    ASSERT_EQ(mWorld.mUsers.getActiveLocalUsers(active), Plinth::PE_OK);
+    ASSERT_EQ(active.getCount(), 1u);
+    EXPECT_EQ(active[0], user);
+}
+
+TEST_F(LocalUsers, TheAccountUserStaysWithoutAPad)
+{
+    ASSERT_EQ(mWorld.mUsers.setDefaultName("Player"), Plinth::PE_OK);
+    mWorld.plugPad(0);
+    mWorld.frame();
+    mWorld.plugPad(0, false);
+    mWorld.frame();
+    mWorld.frame();
+    EXPECT_EQ(mListener.take(), (Lines{"joined pad0 Player"}));
+    EXPECT_TRUE(mWorld.mUsers.getUser(0)->mJoined);
+}
+
+TEST_F(LocalUsers, AskForOneNameAtATime)
+{
+    Requester requester;
+    Game::NameProvider provider(mWorld.mUsers, requester);
+    mWorld.mUsers.setNameProvider(&provider);
+    mWorld.plugPad(0);
+    mWorld.plugPad(1);
+    mWorld.frame();
+    mWorld.frame();
+    ASSERT_EQ(mWorld.mUsers.getUserCount(), 2u);
+    Actor* first = mWorld.mUsers.getUser(0);
+    Actor* second = mWorld.mUsers.getUser(1);
+    EXPECT_EQ(requester.mAsked, (std::vector<int32_t>{0}));
+    EXPECT_EQ(first->mState, Actor::SignIn::WaitingForName);
+    EXPECT_EQ(second->mState, Actor::SignIn::New);
+    EXPECT_EQ(mListener.take(), (Lines{"nobody", "nobody"}));
+
+    // The platform's answer names the waiting user; the other one takes the provider's name at
+    // the next refresh without asking again.
+    ASSERT_EQ(mWorld.mUsers.provideName(provider, "Ana"), Plinth::PE_OK);
+    EXPECT_EQ(mListener.take(), (Lines{"joined pad0 Ana"}));
+    mWorld.frame();
+    mWorld.frame();
+    EXPECT_EQ(mListener.take(), (Lines{"joined pad1 Ana"}));
+    EXPECT_EQ(requester.mAsked, (std::vector<int32_t>{0}));
+    Game::ActorMapping::Users named;
+    ASSERT_EQ(mWorld.mUsers.getNamedUsers(named), Plinth::PE_OK);
+    EXPECT_EQ(named.getCount(), 2u);
+    EXPECT_EQ(mWorld.mUsers.getLocalUser(0), first);
+    EXPECT_EQ(mWorld.mUsers.getLocalUser(1), nullptr);
+}
+
+} // namespace
