@@ -154,6 +154,11 @@ PResult PScheduler::addScript(PScript* script, PBase* object, const PClassDescri
     return PE_OK;
 }
 
+PResult PScheduler::addScript(const PScript& script, PTypedObject object, const char* name, uint32_t interval)
+{
+    return addScript(const_cast<PScript*>(&script), object.m_object, object.m_classDescriptor, name, interval, nullptr);
+}
+
 PResult PScheduler::addScriptForObject(PScript* script, PComponent* component, const char* name, uint32_t interval,
                                        lua_State* ownState)
 {
@@ -448,6 +453,8 @@ void PScheduler::reflectRegister()
 {
     PClassDescriptor& descriptor = s_schedulerDescriptor;
     PType::registerType(&descriptor);
+    using AddFromScript = PResult (PScheduler::*)(const PScript&, PTypedObject, const char*, uint32_t);
+    bindMethod<"addScript", static_cast<AddFromScript>(&PScheduler::addScript)>(descriptor);
     bindMethod<"removeScript", &PScheduler::removeScript>(descriptor);
     bindStaticFunction<"GetCurrentScheduler", &PScheduler::getCurrentScheduler>(descriptor);
     bindStaticFunction<"GetCurrentScript", &PScheduler::getCurrentScript>(descriptor);

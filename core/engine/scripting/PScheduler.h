@@ -14,6 +14,7 @@
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/core/reflection/PTypedObject.h"
 
 struct lua_State;
 
@@ -67,6 +68,8 @@ public:
     // without adding anything for a name the script does not define, PE_OUT_OF_MEMORY.
     PResult addScript(PScript* script, PBase* object, const PClassDescriptor* descriptor, const char* name,
                       uint32_t interval, lua_State* ownState);
+    // The scripts' form: the object comes with the class it was handed over as; no own state.
+    PResult addScript(const PScript& script, PTypedObject object, const char* name, uint32_t interval);
     PResult addScriptForObject(PScript* script, PComponent* component, const char* name, uint32_t interval,
                                lua_State* ownState);
     // A one-shot call at the next update, in a pooled context (no own state) or the given state.

@@ -233,6 +233,36 @@ TEST_F(SchedulerTest, UnknownOrMissingNamesScheduleNothing)
     EXPECT_EQ(m_scheduler.getSlotLoad(0), 0);
 }
 
+// A script schedules an entry point for an object it holds; the object keeps the class it was
+// handed over as, so the entry point reaches its members.
+TEST_F(SchedulerTest, ScriptsScheduleEntryPointsForTheObjectsTheyHold)
+{
+    PScript script;
+    script.m_sourceName.set("@adopting.lua");
+    ASSERT_EQ(compileScriptText(R"lua(
+function adopt(o)
+    local scheduler = Plinth.PScheduler.GetCurrentScheduler()
+    local script = Plinth.PScheduler.GetCurrentScript()
+    o.m_hits = 10 * scheduler:addScript(script, o, "tick", 2) + scheduler:addScript(script, o, nil, 2)
+end
+function tick(o) o.m_hits = o.m_hits + 1 end
+)lua",
+                                script),
+              PE_OK);
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    ScriptTarget target;
+    ASSERT_EQ(m_scheduler.queueScript(&script, &target, &g_targetClass, "adopt"), PE_OK);
+    updates(1);
+    EXPECT_EQ(target.m_hits, PE_NULL_POINTER);
+    uint32_t interval = 0;
+    EXPECT_EQ(m_scheduler.getScriptInterval(&script, &target, "tick", &interval), PE_OK);
+    EXPECT_EQ(interval, 2u);
+    target.m_hits = 0;
+    updates(4);
+    EXPECT_EQ(target.m_hits, 2);
+    EXPECT_TRUE(linesOn(PChannel::Error).empty());
+}
+
 TEST_F(SchedulerTest, SuspendResumeAndRemove)
 {
     ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
@@ -450,6 +480,30 @@ TEST_F(SchedulerTest, AnEngineCallOfAScriptMethodDeliversItsResult)
     memcpy(&result, &list, sizeof list);
     EXPECT_FALSE(callNative(*method->m_caller, static_cast<PBase*>(&target), doubleResult, &result, 2.5));
     EXPECT_EQ(linesOn(PChannel::Warning), std::vector<std::string>{"Unable to copy argument 1 from varargs list to context\n"});
+    setDefaultScriptScheduler(nullptr);
+}
+
+// A 128-bit argument is taken from the list whole, so the arguments after it arrive intact; the
+// script sees its low half, as it sees such members.
+TEST_F(SchedulerTest, AnEngineCallPassesA128BitArgumentWhole)
+{
+    PScript script;
+    ASSERT_EQ(compileScriptText("function combine(self, wide, small) return wide * 10 + small end", script), PE_OK);
+    PCluster cluster;
+    const PClassCallableMethodScript* method = createScriptMethod(cluster, g_targetClass, "combine", &script, "combine");
+    ASSERT_NE(method, nullptr);
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    setDefaultScriptScheduler(&m_scheduler);
+    const PTypeWord types[] = {makeTypeWord(getTypeFor<PQWord>(), false), makeTypeWord(getTypeFor<int>(), false), 0};
+    const PTypeWord* list = types;
+    PCallResult<PQWord> result = {};
+    memcpy(&result, &list, sizeof list);
+    ScriptTarget target;
+    EXPECT_TRUE(callNative(*method->m_caller, static_cast<PBase*>(&target), makeTypeWord(getTypeFor<PQWord>(), false),
+                           &result, PQWord{4, 0xFFFF}, 2));
+    EXPECT_EQ(result.m_value.m_low, 42u);
+    EXPECT_EQ(result.m_value.m_high, 0u);
+    EXPECT_TRUE(linesOn(PChannel::Warning).empty());
     setDefaultScriptScheduler(nullptr);
 }
 
