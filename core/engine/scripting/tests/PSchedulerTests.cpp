@@ -773,7 +773,10 @@ TEST(AsyncProcessBuffer, BlocksAreReclaimedOnceTheFrameCounterPassesTheirStamps)
     PScheduler::setFrameCounter(13);
     void* frameObject = buffer.allocateFrameObject(64);
     ASSERT_NE(frameObject, nullptr);
-    EXPECT_EQ(PAsyncProcessBuffer::blockOf(static_cast<unsigned char*>(frameObject) - sizeof(PAsyncProcessHeader))->m_stamp,
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(frameObject) % 16, 0u);
+    EXPECT_EQ(PAsyncProcessBuffer::blockOf(static_cast<unsigned char*>(frameObject) -
+                                           PAsyncProcessBuffer::kFrameObjectOffset)
+                  ->m_stamp,
               14u);
     EXPECT_EQ(buffer.reset(), PE_OK);
     EXPECT_EQ(buffer.allocate(16), nullptr);
