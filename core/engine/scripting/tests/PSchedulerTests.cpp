@@ -26,6 +26,7 @@
 #include "engine/scripting/PTriggerReceiverComponent.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptAssets.h"
+#include "engine/scripting/PScriptCallbackHandler.h"
 #include "engine/scripting/PScriptMemory.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PClusterWriter.h"
@@ -101,7 +102,8 @@ protected:
         getClassDescriptorFor<PClassDescriptor>().registerClass();
         registerAndInitialise({&getClassDescriptorFor<PScript>(), &getClassDescriptorFor<PScheduler>(),
                                &getClassDescriptorFor<PAsyncProcessHeader>(), &getClassDescriptorFor<PTypedObject>(),
-                               &getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>(), &g_targetClass});
+                               &getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>(),
+                               &getClassDescriptorFor<PScriptCallbackHandler>(), &g_targetClass});
         PScheduler::setFrameCounter(0);
         m_script.m_sourceName.set("@tests.lua");
         ASSERT_EQ(compileScriptText(kScriptText, m_script), PE_OK);
@@ -261,6 +263,25 @@ function tick(o) o.m_hits = o.m_hits + 1 end
     updates(4);
     EXPECT_EQ(target.m_hits, 2);
     EXPECT_TRUE(linesOn(PChannel::Error).empty());
+}
+
+// A handler's typed object is written as the object the script hands over, with its class.
+TEST_F(SchedulerTest, ScriptsPointCallbackHandlersAtTheirScripts)
+{
+    PScriptCallbackHandler handler;
+    lua_State* state = createScriptState(defaultScriptAllocator);
+    pushPlinthObject(state, &handler, &getClassDescriptorFor<PScriptCallbackHandler>());
+    lua_setglobal(state, "handler");
+    pushPlinthObject(state, &m_script, &getClassDescriptorFor<PScript>());
+    lua_setglobal(state, "script");
+    ASSERT_EQ(luaL_dostring(state, "handler.m_entryPoint = 'tick'; handler.m_handler = script"), LUA_OK)
+        << lua_tostring(state, -1);
+    EXPECT_EQ(handler.resolveScript(), &m_script);
+    EXPECT_STREQ(handler.m_entryPoint.getText(), "tick");
+    ASSERT_EQ(luaL_dostring(state, "handler.m_handler = nil"), LUA_OK);
+    EXPECT_EQ(handler.m_handler.m_object, nullptr);
+    EXPECT_EQ(handler.m_handler.m_classDescriptor, &getClassDescriptorFor<PBase>());
+    closeScriptState(state);
 }
 
 TEST_F(SchedulerTest, SuspendResumeAndRemove)
