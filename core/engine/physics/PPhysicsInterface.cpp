@@ -77,6 +77,7 @@ PResult PPhysicsInterfaceBullet::initialize(const PPhysicsInterfaceParameters& p
     if (parameters.m_routeBulletAllocations)
         routeBulletAllocations();
     m_asyncQuerySlots = parameters.m_asyncQuerySlots;
+    m_scriptScheduler = parameters.m_scriptScheduler;
     if (!m_collisionConfiguration) {
         btDefaultCollisionConstructionInfo info;
         info.m_defaultMaxPersistentManifoldPoolSize = 4096;

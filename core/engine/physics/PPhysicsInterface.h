@@ -13,6 +13,10 @@ class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btSequentialImpulseConstraintSolver;
 
+namespace Plinth::PScripting {
+class PScheduler;
+}
+
 namespace Plinth::PPhysics {
 
 class PPhysicsWorldBullet;
@@ -22,6 +26,8 @@ struct PPhysicsInterfaceParameters {
     // Bullet's allocations go through the engine allocator.
     bool m_routeBulletAllocations = true;
     int32_t m_asyncQuerySlots = 16;
+    // Receives the collision script calls; none: contacts call no scripts.
+    PScripting::PScheduler* m_scriptScheduler = nullptr;
 };
 
 // The hand-over record between the caller and the physics thread.
@@ -58,6 +64,8 @@ public:
     uint32_t m_unused = 0;
     // The ray-cast capacity of every world created afterwards.
     int32_t m_asyncQuerySlots = 16;
+    // Where new contacts queue the script entry points of their bodies; none by default.
+    PScripting::PScheduler* m_scriptScheduler = nullptr;
 };
 
 class PPhysicsInterfaceBullet : public PPhysicsInterfaceBase {

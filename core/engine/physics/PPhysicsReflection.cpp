@@ -304,6 +304,8 @@ void PPhysicsRigidBodyBase::reflectRegister()
     addMember<&B::m_nextKinematicRigidBody>(d, &s_PPhysicsRigidBody, "m_nextKinematicRigidBody", kHiddenPointer);
     addMember<&B::m_collisionGroup>(d, getTypeFor<uint8_t>(), "m_collisionGroup", kHidden);
     addMember<&B::m_enabled>(d, getTypeFor<bool>(), "m_enabled", kHidden);
+    addMember<&B::m_scriptHandler>(d, &getClassDescriptorFor<PScripting::PScriptCallbackHandler>(), "m_scriptHandler",
+                                   kHidden);
     addMember<&B::m_userId>(d, getTypeFor<int32_t>(), "m_userId", kHidden);
     bindMethod<"resetWorldMatrixToInitialState", &B::resetWorldMatrixToInitialState>(d);
     bindMethod<"updateInitialTransformation", &B::updateInitialTransformation>(d);

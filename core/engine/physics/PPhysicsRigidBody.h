@@ -11,6 +11,7 @@
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/physics/PBulletPointer.h"
 #include "engine/physics/PPhysicsTypes.h"
+#include "engine/scripting/PScriptCallbackHandler.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -83,6 +84,8 @@ public:
     bool m_enabled = true;
     PContactCallback m_contactCallback = nullptr;
     uintptr_t m_contactCallbackUserData = 0;
+    // The script entry point told of the body's new contacts.
+    PScripting::PScriptCallbackHandler m_scriptHandler;
     int32_t m_userId = 0;
     // The game's contact sources for this body; null: its contacts raise no collision events. Not owned.
     Vornak::Physics::RigidBodyMetadata* m_metadata = nullptr;

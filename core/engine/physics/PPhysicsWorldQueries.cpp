@@ -3,6 +3,7 @@
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/physics/PBulletConversions_local.h"
 #include "engine/physics/PPhysicsCharacterController.h"
+#include "engine/physics/PPhysicsCollisionScripts.h"
 #include "engine/physics/PPhysicsMesh.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsShape.h"
@@ -243,6 +244,7 @@ void PPhysicsWorldBullet::onInternalTick(btDynamicsWorld* bulletWorld, float)
                 if (!typed->m_object || !typed->m_classDescriptor->isTypeOf(bodyClass))
                     continue;
                 const auto* body = static_cast<const PPhysicsRigidBody*>(typed->m_object);
+                queueCollisionScript(body->m_scriptHandler, data);
                 if (body->m_contactCallback)
                     body->m_contactCallback(&data, body->m_contactCallbackUserData);
             }

@@ -197,11 +197,11 @@ void* PAsyncProcessBuffer::allocate(uint32_t size)
 
 void* PAsyncProcessBuffer::allocateFrameObject(uint32_t size)
 {
-    void* payload = allocate(size + sizeof(PAsyncProcessHeader));
+    void* payload = allocate(size + kFrameObjectOffset);
     if (!payload)
         return nullptr;
     blockOf(payload)->m_stamp = nextFrame();
-    return reinterpret_cast<unsigned char*>(new (payload) PAsyncProcessHeader()) + sizeof(PAsyncProcessHeader);
+    return reinterpret_cast<unsigned char*>(new (payload) PAsyncProcessHeader()) + kFrameObjectOffset;
 }
 
 PAsyncProcessHeader* PAsyncProcessBuffer::allocateProcess(uint32_t size, uint32_t stamp)

@@ -85,8 +85,10 @@ public:
     // block could never fit, or the blocks in the way are still in use.
     void* allocate(uint32_t size);
     // `size` bytes behind a zeroed header, in use until the next frame; answers the bytes behind
-    // the header.
+    // the header, which start kFrameObjectOffset bytes after it, 16-byte aligned like the vector
+    // values event objects may hold.
     void* allocateFrameObject(uint32_t size);
+    static constexpr uint32_t kFrameObjectOffset = (sizeof(PAsyncProcessHeader) + 15) & ~15u;
     // A zeroed header with `size` bytes behind it, in use up to the stamp (0 means 1).
     PAsyncProcessHeader* allocateProcess(uint32_t size, uint32_t stamp);
     // Waits for the blocks in use to pass, then forgets the memory.

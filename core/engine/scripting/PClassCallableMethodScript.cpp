@@ -84,6 +84,12 @@ void storeResult(void* result, T value)
     record->m_value = value;
 }
 
+template <class T>
+void putValue(lua_State* state, const PType& type, const T& value)
+{
+    type.putValueToScriptContext(state, &value);
+}
+
 // Pushes one argument of the type from the list; false when the type cannot come through it.
 bool pushVariadic(lua_State* state, PTypeWord word, va_list& arguments)
 {
@@ -107,6 +113,9 @@ bool pushVariadic(lua_State* state, PTypeWord word, va_list& arguments)
         lua_pushinteger(state, int32_t(uint32_t(va_arg(arguments, unsigned long long))));
     else if (type == getTypeFor<float>() || type == getTypeFor<double>())
         lua_pushnumber(state, va_arg(arguments, double));
+    else if (type == getTypeFor<PQWord>())
+        // Taken whole, so that the arguments after it stay in place; the script sees its member form.
+        putValue(state, *type, va_arg(arguments, PQWord));
     else
         return false;
     return true;
@@ -143,6 +152,11 @@ bool storeVariadicResult(lua_State* state, PTypeWord word, void* result)
         storeResult<float>(result, float(lua_tonumberx(state, -1, nullptr)));
     } else if (type == getTypeFor<double>()) {
         storeResult<double>(result, lua_tonumberx(state, -1, nullptr));
+    } else if (type == getTypeFor<PQWord>()) {
+        PQWord value;
+        lua_pushvalue(state, -1); // the type's read pops its own copy
+        type->getValueFromScriptContext(state, &value);
+        storeResult<PQWord>(result, value);
     } else {
         return false;
     }

@@ -71,6 +71,7 @@ PClassDescriptor& getStaticClassDescriptor(PClassTag<PScheduler>) { return s_sch
 PScheduler::PScheduler()
     : m_pool(sizeof(PScheduledScript), kRecordsPerBlock, alignof(PScheduledScript), "PScheduledScript")
 {
+    m_recordMutex.initialise();
 }
 
 PScheduler::~PScheduler() { removeAllScripts(); }
@@ -85,6 +86,7 @@ void PScheduler::setFrameCounter(uint32_t frame) { s_frameCounter = frame; }
 
 PScheduledScript* PScheduler::takeRecord()
 {
+    PMutexLock lock(m_recordMutex);
     auto* record = static_cast<PScheduledScript*>(m_pool.allocate());
     if (record)
         *record = {};
@@ -93,6 +95,7 @@ PScheduledScript* PScheduler::takeRecord()
 
 void PScheduler::releaseRecord(PScheduledScript* record)
 {
+    PMutexLock lock(m_recordMutex);
     record->m_functionIndex = -1;
     m_pool.release(record);
 }
@@ -154,6 +157,11 @@ PResult PScheduler::addScript(PScript* script, PBase* object, const PClassDescri
     return PE_OK;
 }
 
+PResult PScheduler::addScript(const PScript& script, PTypedObject object, const char* name, uint32_t interval)
+{
+    return addScript(const_cast<PScript*>(&script), object.m_object, object.m_classDescriptor, name, interval, nullptr);
+}
+
 PResult PScheduler::addScriptForObject(PScript* script, PComponent* component, const char* name, uint32_t interval,
                                        lua_State* ownState)
 {
@@ -169,9 +177,19 @@ PResult PScheduler::enqueue(PScheduledScript*& queue, PScript* script, PBase* ob
     PScheduledScript* record = takeRecord();
     if (!record)
         return PE_OUT_OF_MEMORY;
+    PMutexLock lock(m_recordMutex);
     *record = {queue, script, object, descriptor, index, 0, 0, 0, ownState};
     queue = record;
     return PE_OK;
+}
+
+PScheduledScript* PScheduler::unlinkQueueHead(PScheduledScript*& queue)
+{
+    PMutexLock lock(m_recordMutex);
+    PScheduledScript* record = queue;
+    if (record)
+        queue = record->m_next;
+    return record;
 }
 
 PResult PScheduler::queueScript(PScript* script, PBase* object, const PClassDescriptor* descriptor, const char* name,
@@ -370,8 +388,7 @@ PResult PScheduler::runQueuedScripts(PScheduledScript*& queue)
         return PE_UNSUPPORTED;
     s_currentScheduler = this;
     // Calls queued by the runs land at the head and run in this pass too.
-    while (PScheduledScript* record = queue) {
-        queue = record->m_next;
+    while (PScheduledScript* record = unlinkQueueHead(queue)) {
         runRecord(*record);
         releaseRecord(record);
     }
@@ -448,6 +465,8 @@ void PScheduler::reflectRegister()
 {
     PClassDescriptor& descriptor = s_schedulerDescriptor;
     PType::registerType(&descriptor);
+    using AddFromScript = PResult (PScheduler::*)(const PScript&, PTypedObject, const char*, uint32_t);
+    bindMethod<"addScript", static_cast<AddFromScript>(&PScheduler::addScript)>(descriptor);
     bindMethod<"removeScript", &PScheduler::removeScript>(descriptor);
     bindStaticFunction<"GetCurrentScheduler", &PScheduler::getCurrentScheduler>(descriptor);
     bindStaticFunction<"GetCurrentScript", &PScheduler::getCurrentScript>(descriptor);

@@ -14,6 +14,8 @@
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/core/reflection/PTypedObject.h"
+#include "engine/core/threads/PMutex.h"
 
 struct lua_State;
 
@@ -67,9 +69,12 @@ public:
     // without adding anything for a name the script does not define, PE_OUT_OF_MEMORY.
     PResult addScript(PScript* script, PBase* object, const PClassDescriptor* descriptor, const char* name,
                       uint32_t interval, lua_State* ownState);
+    // The scripts' form: the object comes with the class it was handed over as; no own state.
+    PResult addScript(const PScript& script, PTypedObject object, const char* name, uint32_t interval);
     PResult addScriptForObject(PScript* script, PComponent* component, const char* name, uint32_t interval,
                                lua_State* ownState);
-    // A one-shot call at the next update, in a pooled context (no own state) or the given state.
+    // A one-shot call at the next update, in a pooled context (no own state) or the given state;
+    // may be queued from another thread while this one runs the scheduler.
     PResult queueScript(PScript* script, PBase* object, const PClassDescriptor* descriptor, const char* name,
                         lua_State* ownState = nullptr);
     PResult queueScriptForObject(PScript* script, PComponent* component, const char* name,
@@ -125,8 +130,11 @@ private:
     PResult executeInOwnState(PScheduledScript& record, int32_t index);
     PResult enqueue(PScheduledScript*& queue, PScript* script, PBase* object, const PClassDescriptor* descriptor,
                     const char* name, lua_State* ownState);
+    PScheduledScript* unlinkQueueHead(PScheduledScript*& queue);
 
     PFreelist m_pool;
+    // Calls are queued from the physics thread as well: the pool and the queue heads are shared.
+    PMutex m_recordMutex;
     PScheduledScript* m_queueA = nullptr; // one-shot calls in pooled contexts, newest first
     PScheduledScript* m_queueB = nullptr; // one-shot calls with their own state
     PScheduledScript* m_periodic = nullptr;

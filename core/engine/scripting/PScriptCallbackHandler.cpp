@@ -1,6 +1,9 @@
 #include "engine/scripting/PScriptCallbackHandler.h"
 
-#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptedComponent.h"
@@ -8,6 +11,8 @@
 namespace Plinth::PScripting {
 
 namespace {
+
+PCompiledClassDescriptor<PScriptCallbackHandler> s_handlerDescriptor("PScriptCallbackHandler");
 
 // A scriptable component is recognised by its own class: those are the ones made by this module.
 const PGameplay::PScriptableComponent* scriptableOf(const PTypedObject& handler)
@@ -22,6 +27,8 @@ const PGameplay::PScriptableComponent* scriptableOf(const PTypedObject& handler)
 }
 
 } // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PScriptCallbackHandler>) { return s_handlerDescriptor; }
 
 PScript* PScriptCallbackHandler::resolveScript() const
 {
@@ -48,6 +55,34 @@ void PScriptCallbackHandler::selectEntryPoint(const char* name)
     if (script && script->findFunction(m_entryPoint.getText()) >= 0)
         return;
     m_entryPoint.set(script ? script->getFunctionName(0) : nullptr);
+}
+
+bool PScriptCallbackHandler::hasCallableEntryPoint(const PScript& script) const
+{
+    const char* scriptName = script.m_sourceName.getText();
+    if (!scriptName || !*scriptName)
+        scriptName = "UNKNOWN";
+    const char* name = m_entryPoint.getText();
+    if (!name || !*name) {
+        PError::report(PChannel::Warning, "No entry point declared for script '%s'", scriptName);
+        return false;
+    }
+    if (script.findFunction(name) < 0) {
+        PError::report(PChannel::Warning, "Unable to find entryPoint '%s' in script '%s'", name, scriptName);
+        return false;
+    }
+    return true;
+}
+
+void PScriptCallbackHandler::reflectRegister()
+{
+    PClassDescriptor& descriptor = s_handlerDescriptor;
+    PType::registerType(&descriptor);
+    static PClassDataMember entryPoint(&descriptor, &getClassDescriptorFor<PString>(), "m_entryPoint",
+                                       memberOffsetOf(&PScriptCallbackHandler::m_entryPoint), 0);
+    static PClassDataMember handler(&descriptor, &getClassDescriptorFor<PTypedObject>(), "m_handler",
+                                    memberOffsetOf(&PScriptCallbackHandler::m_handler), 0);
+    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PScripting

@@ -2,6 +2,8 @@
 // A script function named with the object that supplies its script: a script itself, or a
 // scriptable component whose script and state are asked for.
 #include "engine/core/containers/PString.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/reflection/PTypedObject.h"
 
 struct lua_State;
@@ -10,8 +12,10 @@ namespace Plinth::PScripting {
 
 class PScript;
 
-class PScriptCallbackHandler {
+class PScriptCallbackHandler : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PScriptCallbackHandler);
+
     // The handler's script; null when the object is neither a script nor a scriptable component.
     PScript* resolveScript() const;
     // A scriptable component's own state; null otherwise (pooled contexts are then used).
@@ -19,6 +23,11 @@ public:
     // The name when the script defines it; else the current entry point when the script defines
     // that; else the script's first function; empty without a script or functions.
     void selectEntryPoint(const char* name);
+    // Whether the entry point names a function of the script; an empty or unknown entry point is
+    // reported on the warning channel, naming the script.
+    bool hasCallableEntryPoint(const PScript& script) const;
+
+    static void reflectRegister();
 
     PString m_entryPoint;
     PTypedObject m_handler;

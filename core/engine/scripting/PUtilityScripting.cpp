@@ -9,6 +9,7 @@
 #include "engine/scripting/PAsyncProcess.h"
 #include "engine/scripting/PClassCallableMethodScript.h"
 #include "engine/scripting/PScheduler.h"
+#include "engine/scripting/PScriptCallbackHandler.h"
 #include "engine/scripting/PScriptModules.h"
 #include "engine/scripting/PTriggerReceiverComponent.h"
 
@@ -37,8 +38,9 @@ PResult PUtilityScripting::initialize()
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PScripting);
     getClassDescriptorFor<PScript>().registerClass();
     getClassDescriptorFor<PScheduler>().registerClass();
-    getClassDescriptorFor<PClassCallableMethodScript>().registerClass();
+    getClassDescriptorFor<PScriptCallbackHandler>().registerClass();
     getClassDescriptorFor<PAsyncProcessHeader>().registerClass();
+    getClassDescriptorFor<PClassCallableMethodScript>().registerClass();
     getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>().registerClass();
     for (const PScriptModule& module : StandardModules) {
         const PResult result = registerScriptModule(module.m_name, module.m_open);

@@ -3,6 +3,8 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/scripting/PScripting.h"
 
 namespace Plinth::PInternal::PCallerImplementation {
@@ -17,6 +19,17 @@ void PArgument<const char*>::fromScript(lua_State* state)
     } else {
         m_text = text;
     }
+}
+
+void PArgument<PTypedObject>::fromScript(lua_State* state)
+{
+    getClassDescriptorFor<PTypedObject>().getValueFromScriptContext(state, &m_value);
+}
+
+void PArgument<PTypedObject>::fromVariadic(va_list&)
+{
+    PError::report(PChannel::Warning, "Returning default instance since objects cannot be passed via varargs.\n");
+    m_value = PTypedObject();
 }
 
 void PResultKind<const char*>::push(lua_State* state, const char* text)

@@ -16,15 +16,29 @@
 #include "engine/core/scripting/PScriptAccessors.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/reflection/PTypedObject.h"
 
 namespace Plinth::PInternal::PCallerImplementation {
 
-// Basic values: read through the basic type, passed through `...` promoted.
+// How a basic value travels through `...`: floating point as double, integers promoted, a 128-bit
+// value whole.
+template <class A>
+struct PVariadicForm {
+    using Type = std::conditional_t<std::is_floating_point_v<A>, double, decltype(+std::declval<A>())>;
+};
+
+template <>
+struct PVariadicForm<PQWord> {
+    using Type = PQWord;
+};
+
+// Basic values: read through the basic type, passed through `...` in their variadic form.
 template <class A>
 struct PArgument {
-    static_assert(std::is_arithmetic_v<A> || std::is_enum_v<A>, "unsupported argument kind");
+    static_assert(std::is_arithmetic_v<A> || std::is_enum_v<A> || std::is_same_v<A, PQWord>,
+                  "unsupported argument kind");
     using Value = typename std::conditional_t<std::is_enum_v<A>, std::underlying_type<A>, std::type_identity<A>>::type;
-    using Promoted = std::conditional_t<std::is_floating_point_v<A>, double, decltype(+std::declval<A>())>;
+    using Promoted = typename PVariadicForm<A>::Type;
 
     void fromScript(lua_State* state) { getReflectedTypeFor<A>()->getValueFromScriptContext(state, &m_value); }
     void fromVariadic(va_list& list) { m_value = static_cast<Value>(va_arg(list, Promoted)); }
@@ -64,6 +78,18 @@ struct PArgument<const char*> {
 
     const char* m_text = nullptr;
     PString m_copy;
+};
+
+// A typed object comes as the object a script value carries, seen as that value's class; any
+// other value comes as the null object. A variadic list cannot carry one: nothing is read from it.
+template <>
+struct PArgument<PTypedObject> {
+    void fromScript(lua_State* state);
+    void fromVariadic(va_list& list);
+    const PTypedObject& get() const { return m_value; }
+    static PTypeWord typeWord() { return makeTypeWord(&getClassDescriptorFor<PTypedObject>(), false); }
+
+    PTypedObject m_value;
 };
 
 // Results: what is pushed and what a native call stores.

@@ -73,7 +73,7 @@ public:
         {"PWorld", "PBase", NoDefault, N::Plinth, Code},
         // Scripting.
         {"PClassCallableMethodScript", "PClassMember", NoDefault, N::PScripting, Code},
-        {"PScriptCallbackHandler", "PBase", Concrete, N::PScripting, Table},
+        {"PScriptCallbackHandler", "PBase", Concrete, N::PScripting, Code},
         {"PAsyncProcessHeader", "PBase", Concrete, N::PScripting, Code},
         {"PScheduler", "PBase", NoDefault, N::PScripting, Code},
         {"PScript", "PBase", Concrete, N::PScripting, Code},

@@ -19,11 +19,26 @@ namespace Plinth {
 
 namespace {
 
-// A typed object reaches a script as the object it carries, typed by the class it carries.
+// A typed object reaches a script as the object it carries, typed by the class it carries, and
+// comes back as the object of a script value with the class it was pushed as.
 class PTypedObjectClassDescriptor
     : public PCompiledClassDescriptor<PTypedObject, PBase, PClassDescriptorWithoutDefaultConstructor> {
 public:
     using PCompiledClassDescriptor::PCompiledClassDescriptor;
+
+    // Every value is popped, so that the values below it stay where their readers expect them; a
+    // value that is not an object reads as the null object.
+    void getValueFromScriptContext(lua_State* state, void* value) const override
+    {
+        auto* typed = static_cast<PTypedObject*>(value);
+        const PScripting::PPlinthObjectUserData* object = PScripting::getPlinthObjectUserData(state, -1);
+        if (object && object->m_object)
+            *typed = PTypedObject(static_cast<PBase*>(object->m_object),
+                                  object->m_classDescriptor ? object->m_classDescriptor : &getClassDescriptorFor<PBase>());
+        else
+            *typed = PTypedObject();
+        lua_pop(state, 1);
+    }
 
     void putValueToScriptContext(lua_State* state, const void* value) const override
     {

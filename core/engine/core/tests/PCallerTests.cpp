@@ -11,6 +11,9 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/containers/PString.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PTypedObject.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/NativeCalls.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 
@@ -34,6 +37,7 @@ struct CallerCounter : CallerTagged, PBase {
     int32_t m_touches = 0;
     const CallerCounter* m_expected = nullptr;
     char m_lastText[16] = {};
+    PTypedObject m_typed;
 
     int32_t subtract(int32_t a, int32_t b) { return a - b; }
     int32_t sum5(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) const
@@ -54,6 +58,12 @@ struct CallerCounter : CallerTagged, PBase {
     bool isExpected(const CallerCounter* other) const { return other == m_expected; }
     PResult check(int32_t value) { return value ? PE_INVALID_ARGUMENT : PE_OK; }
     int32_t describe() const { return 1; }
+    int32_t keepTyped(PTypedObject object, int32_t extra)
+    {
+        m_typed = object;
+        return extra;
+    }
+    uint32_t lowWordPlus(PQWord value, int32_t extra) const { return uint32_t(value.m_low) + uint32_t(extra); }
 
     static int32_t Twice(int32_t value) { return 2 * value; }
     static CallerCounter& Shared()
@@ -100,6 +110,8 @@ void CallerCounter::reflectRegister()
     bindMethod<"isExpected", &Counter::isExpected>(g_counterClass);
     bindMethod<"check", &Counter::check>(g_counterClass);
     bindMethod<"describe", &Counter::describe>(g_counterClass);
+    bindMethod<"keepTyped", &Counter::keepTyped>(g_counterClass);
+    bindMethod<"lowWordPlus", &Counter::lowWordPlus>(g_counterClass);
     bindStaticFunction<"Twice", &Counter::Twice>(g_counterClass);
     bindStaticFunction<"Shared", &Counter::Shared>(g_counterClass);
     g_counterClass.addToNamespace();
@@ -192,6 +204,53 @@ TEST_F(Callers, StringObjectsPassTheirText)
     EXPECT_EQ(evaluate("c:length(child)"), 4294967295.0);
 }
 
+// The object comes with the class it was pushed as; any other value is the null object, and the
+// arguments around it keep their places.
+TEST_F(Callers, TypedObjectArgumentsCarryTheClassTheirValueWasPushedAs)
+{
+    PTypedObject asCounter(static_cast<PBase*>(&m_child), &g_counterClass);
+    setGlobal("childAsCounter", &m_child, g_counterClass);
+    const struct {
+        const char* expression;
+        PBase* object;
+        const PClassDescriptor* descriptor;
+    } cases[] = {
+        {"c:keepTyped(child, 5)", static_cast<PBase*>(&m_child), &g_childClass},
+        {"c:keepTyped(childAsCounter, 5)", static_cast<PBase*>(&m_child), &g_counterClass},
+        {"c:keepTyped(nil, 5)", nullptr, &getClassDescriptorFor<PBase>()},
+        {"c:keepTyped(12, 5)", nullptr, &getClassDescriptorFor<PBase>()},
+        {"c:keepTyped('text', 5)", nullptr, &getClassDescriptorFor<PBase>()},
+    };
+    for (const auto& c : cases) {
+        m_counter.m_typed = asCounter;
+        EXPECT_EQ(evaluate(c.expression), 5) << c.expression;
+        EXPECT_EQ(m_counter.m_typed.m_object, c.object) << c.expression;
+        EXPECT_EQ(m_counter.m_typed.m_classDescriptor, c.descriptor) << c.expression;
+    }
+}
+
+// A typed object cannot travel through `...`: the call goes on with the null object and reads the
+// next argument where it is. A 128-bit value travels whole.
+TEST_F(Callers, NativeCallsPassTypedObjectsAsNullAndQuadwordsWhole)
+{
+    Testing::CapturingSink sink;
+    m_counter.m_typed = PTypedObject(static_cast<PBase*>(&m_child), &g_childClass);
+    PCallResult<int32_t> number{1, 0};
+    EXPECT_TRUE(callNative(caller("keepTyped"), baseOf(m_counter), wordOf(getTypeFor<int>()), &number, 7));
+    EXPECT_EQ(number.m_value, 7);
+    EXPECT_EQ(m_counter.m_typed.m_object, nullptr);
+    EXPECT_EQ(m_counter.m_typed.m_classDescriptor, &getClassDescriptorFor<PBase>());
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
+    EXPECT_EQ(sink.m_lines[0].text, "Returning default instance since objects cannot be passed via varargs.\n");
+
+    PCallResult<unsigned int> sum{1, 0};
+    EXPECT_TRUE(callNative(caller("lowWordPlus"), baseOf(m_counter), wordOf(getTypeFor<unsigned int>()), &sum,
+                           PQWord{0xAB00000005ull, 0x77}, 3));
+    EXPECT_EQ(sum.m_value, 8u);
+    EXPECT_EQ(evaluate("c:lowWordPlus(40, 2)"), 42);
+}
+
 TEST_F(Callers, ANilObjectCallsNothing)
 {
     EXPECT_EQ(evaluate("select('#', c.touch(nil)) + select('#', c.subtract(nil, 1, 2))"), 0);
@@ -258,6 +317,7 @@ TEST_F(Callers, TypeWordsDescribeResultsAndArguments)
         {caller("ref"), counter, {counter}},
         {caller("check"), wordOf(getTypeFor<PResult>()), {counter, integer}},
         {caller("Twice"), integer, {integer}},
+        {caller("keepTyped"), integer, {counter, wordOf(&getClassDescriptorFor<PTypedObject>()), integer}},
         {methodCaller(descriptorClass, "isTypeOf"), wordOf(getTypeFor<bool>()),
          {wordOf(&descriptorClass, true), wordOf(&descriptorClass, true)}},
         {methodCaller(namespaceClass, "GetGlobalNamespace"), wordOf(&namespaceClass, true), {}},

@@ -11,6 +11,7 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
 #include "engine/physics/PPhysicsCharacterCamera.h"
+#include "engine/physics/PPhysicsCollisionScripts.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsReflection.h"
 #include "engine/scene/PNode.h"
@@ -18,6 +19,12 @@
 #include "engine/serialization/PClusterWriter.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
+#include "engine/scripting/PScheduler.h"
+#include "engine/scripting/PScript.h"
+#include "engine/scripting/PScriptAssets.h"
+#include "engine/scripting/PScriptCallbackHandler.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 #include "PhysicsTestSupport.h"
@@ -45,7 +52,9 @@ void registerPhysicsReflection()
         value->addToNamespace();
     }
     for (PClassDescriptor* descriptor :
-         {&getClassDescriptorFor<PTypedObject>(), &getClassDescriptorFor<PWorldMatrix>(),
+         {&getClassDescriptorFor<PTypedObject>(), &getClassDescriptorFor<PScripting::PScript>(),
+          &getClassDescriptorFor<PScripting::PScheduler>(), &getClassDescriptorFor<PScripting::PScriptCallbackHandler>(),
+          &getClassDescriptorFor<PWorldMatrix>(),
           &getClassDescriptorFor<PScene::PNode>(), &getClassDescriptorFor<PGeometry::PShape>()})
         descriptor->registerClass();
     ASSERT_EQ(registerPhysicsModule(), PE_OK);
@@ -265,6 +274,116 @@ TEST_F(PhysicsScriptTest, TheWorldsScriptCastsReportTheTypedObjectHitAndWriteOnl
               0);
     EXPECT_EQ(world.getAsyncSphereShapecastResultFromScript(0, point, normal).m_object, nullptr);
     world.removeModel(model);
+}
+
+// Contacts call the script entry points of their bodies' handlers, a scheduler update later.
+class CollisionScriptTest : public PhysicsWorldTest {
+protected:
+    void SetUp() override
+    {
+        PNamespace::terminateClasses();
+        registerPhysicsReflection();
+        m_script.m_sourceName.set("@contacts.lua");
+        ASSERT_EQ(PScripting::compileScriptText(R"lua(
+function onContact(d)
+    local a, b = d.m_collisionObjectA:getUserId(), d.m_collisionObjectB:getUserId()
+    if a > b then a, b = b, a end
+    print(a .. " touched " .. b .. " at " .. d.m_amount)
+end
+)lua",
+                                                m_script),
+                  PE_OK);
+        ASSERT_EQ(m_scheduler.initialiseContexts(256 * 1024, 1, 4096), PE_OK);
+        PPhysicsInterfaceBullet::getInterface().m_scriptScheduler = &m_scheduler;
+    }
+    void TearDown() override
+    {
+        PPhysicsInterfaceBullet::getInterface().m_scriptScheduler = nullptr;
+        PhysicsWorldTest::TearDown();
+        m_scheduler.removeAllScripts();
+        PSerialization::PUtilitySerialization::instance().terminate();
+        PNamespace::terminateClasses();
+    }
+
+    void handle(PScripting::PScriptCallbackHandler& handler, const char* entryPoint)
+    {
+        handler.m_entryPoint.set(entryPoint);
+        handler.m_handler = PTypedObject(&m_script, &getClassDescriptorFor<PScripting::PScript>());
+    }
+    // The lines reported on the channel, without their line ends.
+    std::vector<std::string> printed(int32_t channel)
+    {
+        std::vector<std::string> lines;
+        for (const ReportedLine& line : m_sink.m_lines)
+            if (line.channel == channel)
+                lines.push_back(line.text.substr(0, line.text.find('\n')));
+        return lines;
+    }
+
+    CapturingSink m_sink;
+    PScripting::PScript m_script;
+    PScripting::PScheduler m_scheduler;
+};
+
+TEST_F(CollisionScriptTest, ABallTouchingTheFloorCallsItsHandlerWithBothBodies)
+{
+    PPhysicsRigidBody& floor = addBody(ground(), PE_RIGIDBODYTYPE_STATIC, Vector3(0.0f, 0.0f, 0.0f));
+    // Already touching: only contacts that penetrate in their first sub-step are new.
+    PPhysicsRigidBody& ball = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_DYNAMIC, Vector3(0.0f, 0.49f, 0.0f));
+    floor.m_userId = 1;
+    ball.m_userId = 2;
+    handle(ball.m_scriptHandler, "onContact");
+    ASSERT_EQ(enterModel(), PE_OK);
+
+    stepFrames(30);
+    EXPECT_TRUE(printed(PChannel::Script).empty()); // nothing runs before the scheduler's update
+    ASSERT_EQ(m_scheduler.update(), PE_OK);
+    const std::vector<std::string> lines = printed(PChannel::Script);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("1 touched 2 at ", 0), 0u) << lines[0];
+    EXPECT_TRUE(printed(PChannel::Error).empty());
+    EXPECT_TRUE(printed(PChannel::Warning).empty());
+}
+
+// The queued call owns a copy of the record; nothing is queued without a script, a scheduler or a
+// defined entry point, and an empty or unknown entry point is reported only when both are there.
+TEST_F(CollisionScriptTest, QueuedCallsTakeACopyAndRefuseWhatCannotRun)
+{
+    PPhysicsRigidBody floor, ball;
+    floor.m_userId = 3;
+    ball.m_userId = 4;
+    const struct {
+        const char* entryPoint;
+        bool withScript;
+        bool withScheduler;
+        std::vector<std::string> warnings;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"onContact", true, true, {}, {"3 touched 4 at 2.5"}},
+        {"", true, true, {"No entry point declared for script '@contacts.lua'"}, {}},
+        {"missing", true, true, {"Unable to find entryPoint 'missing' in script '@contacts.lua'"}, {}},
+        {"", true, false, {}, {}},
+        {"onContact", false, true, {}, {}},
+    };
+    for (const auto& c : cases) {
+        PScripting::PScriptCallbackHandler handler;
+        if (c.withScript)
+            handle(handler, c.entryPoint);
+        else
+            handler.m_entryPoint.set(c.entryPoint);
+        PPhysicsInterfaceBullet::getInterface().m_scriptScheduler = c.withScheduler ? &m_scheduler : nullptr;
+        PPhysicsCallbackData data;
+        data.m_collisionObjectA = PTypedObject(&ball, &getClassDescriptorFor<PPhysicsRigidBody>());
+        data.m_collisionObjectB = PTypedObject(&floor, &getClassDescriptorFor<PPhysicsRigidBody>());
+        data.m_amount = 2.5f;
+        queueCollisionScript(handler, data);
+        data.m_amount = -1.0f;
+        data.m_collisionObjectB = PTypedObject();
+        ASSERT_EQ(m_scheduler.update(), PE_OK);
+        EXPECT_EQ(printed(PChannel::Warning), c.warnings) << c.entryPoint;
+        EXPECT_EQ(printed(PChannel::Script), c.printed) << c.entryPoint;
+        m_sink.m_lines.clear();
+    }
 }
 
 } // namespace

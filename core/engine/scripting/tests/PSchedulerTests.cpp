@@ -26,6 +26,7 @@
 #include "engine/scripting/PTriggerReceiverComponent.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptAssets.h"
+#include "engine/scripting/PScriptCallbackHandler.h"
 #include "engine/scripting/PScriptMemory.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PClusterWriter.h"
@@ -101,7 +102,8 @@ protected:
         getClassDescriptorFor<PClassDescriptor>().registerClass();
         registerAndInitialise({&getClassDescriptorFor<PScript>(), &getClassDescriptorFor<PScheduler>(),
                                &getClassDescriptorFor<PAsyncProcessHeader>(), &getClassDescriptorFor<PTypedObject>(),
-                               &getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>(), &g_targetClass});
+                               &getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>(),
+                               &getClassDescriptorFor<PScriptCallbackHandler>(), &g_targetClass});
         PScheduler::setFrameCounter(0);
         m_script.m_sourceName.set("@tests.lua");
         ASSERT_EQ(compileScriptText(kScriptText, m_script), PE_OK);
@@ -231,6 +233,55 @@ TEST_F(SchedulerTest, UnknownOrMissingNamesScheduleNothing)
     EXPECT_EQ(m_scheduler.queueScript(&m_script, &target, &g_targetClass, "missing"), PE_OK);
     EXPECT_EQ(m_scheduler.update(), PE_OK);
     EXPECT_EQ(m_scheduler.getSlotLoad(0), 0);
+}
+
+// A script schedules an entry point for an object it holds; the object keeps the class it was
+// handed over as, so the entry point reaches its members.
+TEST_F(SchedulerTest, ScriptsScheduleEntryPointsForTheObjectsTheyHold)
+{
+    PScript script;
+    script.m_sourceName.set("@adopting.lua");
+    ASSERT_EQ(compileScriptText(R"lua(
+function adopt(o)
+    local scheduler = Plinth.PScheduler.GetCurrentScheduler()
+    local script = Plinth.PScheduler.GetCurrentScript()
+    o.m_hits = 10 * scheduler:addScript(script, o, "tick", 2) + scheduler:addScript(script, o, nil, 2)
+end
+function tick(o) o.m_hits = o.m_hits + 1 end
+)lua",
+                                script),
+              PE_OK);
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    ScriptTarget target;
+    ASSERT_EQ(m_scheduler.queueScript(&script, &target, &g_targetClass, "adopt"), PE_OK);
+    updates(1);
+    EXPECT_EQ(target.m_hits, PE_NULL_POINTER);
+    uint32_t interval = 0;
+    EXPECT_EQ(m_scheduler.getScriptInterval(&script, &target, "tick", &interval), PE_OK);
+    EXPECT_EQ(interval, 2u);
+    target.m_hits = 0;
+    updates(4);
+    EXPECT_EQ(target.m_hits, 2);
+    EXPECT_TRUE(linesOn(PChannel::Error).empty());
+}
+
+// A handler's typed object is written as the object the script hands over, with its class.
+TEST_F(SchedulerTest, ScriptsPointCallbackHandlersAtTheirScripts)
+{
+    PScriptCallbackHandler handler;
+    lua_State* state = createScriptState(defaultScriptAllocator);
+    pushPlinthObject(state, &handler, &getClassDescriptorFor<PScriptCallbackHandler>());
+    lua_setglobal(state, "handler");
+    pushPlinthObject(state, &m_script, &getClassDescriptorFor<PScript>());
+    lua_setglobal(state, "script");
+    ASSERT_EQ(luaL_dostring(state, "handler.m_entryPoint = 'tick'; handler.m_handler = script"), LUA_OK)
+        << lua_tostring(state, -1);
+    EXPECT_EQ(handler.resolveScript(), &m_script);
+    EXPECT_STREQ(handler.m_entryPoint.getText(), "tick");
+    ASSERT_EQ(luaL_dostring(state, "handler.m_handler = nil"), LUA_OK);
+    EXPECT_EQ(handler.m_handler.m_object, nullptr);
+    EXPECT_EQ(handler.m_handler.m_classDescriptor, &getClassDescriptorFor<PBase>());
+    closeScriptState(state);
 }
 
 TEST_F(SchedulerTest, SuspendResumeAndRemove)
@@ -450,6 +501,30 @@ TEST_F(SchedulerTest, AnEngineCallOfAScriptMethodDeliversItsResult)
     memcpy(&result, &list, sizeof list);
     EXPECT_FALSE(callNative(*method->m_caller, static_cast<PBase*>(&target), doubleResult, &result, 2.5));
     EXPECT_EQ(linesOn(PChannel::Warning), std::vector<std::string>{"Unable to copy argument 1 from varargs list to context\n"});
+    setDefaultScriptScheduler(nullptr);
+}
+
+// A 128-bit argument is taken from the list whole, so the arguments after it arrive intact; the
+// script sees its low half, as it sees such members.
+TEST_F(SchedulerTest, AnEngineCallPassesA128BitArgumentWhole)
+{
+    PScript script;
+    ASSERT_EQ(compileScriptText("function combine(self, wide, small) return wide * 10 + small end", script), PE_OK);
+    PCluster cluster;
+    const PClassCallableMethodScript* method = createScriptMethod(cluster, g_targetClass, "combine", &script, "combine");
+    ASSERT_NE(method, nullptr);
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    setDefaultScriptScheduler(&m_scheduler);
+    const PTypeWord types[] = {makeTypeWord(getTypeFor<PQWord>(), false), makeTypeWord(getTypeFor<int>(), false), 0};
+    const PTypeWord* list = types;
+    PCallResult<PQWord> result = {};
+    memcpy(&result, &list, sizeof list);
+    ScriptTarget target;
+    EXPECT_TRUE(callNative(*method->m_caller, static_cast<PBase*>(&target), makeTypeWord(getTypeFor<PQWord>(), false),
+                           &result, PQWord{4, 0xFFFF}, 2));
+    EXPECT_EQ(result.m_value.m_low, 42u);
+    EXPECT_EQ(result.m_value.m_high, 0u);
+    EXPECT_TRUE(linesOn(PChannel::Warning).empty());
     setDefaultScriptScheduler(nullptr);
 }
 
@@ -719,7 +794,10 @@ TEST(AsyncProcessBuffer, BlocksAreReclaimedOnceTheFrameCounterPassesTheirStamps)
     PScheduler::setFrameCounter(13);
     void* frameObject = buffer.allocateFrameObject(64);
     ASSERT_NE(frameObject, nullptr);
-    EXPECT_EQ(PAsyncProcessBuffer::blockOf(static_cast<unsigned char*>(frameObject) - sizeof(PAsyncProcessHeader))->m_stamp,
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(frameObject) % 16, 0u);
+    EXPECT_EQ(PAsyncProcessBuffer::blockOf(static_cast<unsigned char*>(frameObject) -
+                                           PAsyncProcessBuffer::kFrameObjectOffset)
+                  ->m_stamp,
               14u);
     EXPECT_EQ(buffer.reset(), PE_OK);
     EXPECT_EQ(buffer.allocate(16), nullptr);
