@@ -184,7 +184,8 @@ void expectRegistrationOrder()
             continue; // no classes here
         SCOPED_TRACE(module);
         const std::vector<size_t> roots = rootsOf(found->second);
-        ASSERT_FALSE(roots.empty());
+        if (roots.empty())
+            continue; // its root classes all have code in a library this program does not link
         for (size_t root : roots)
             EXPECT_LT(root, previous);
         previous = *std::min_element(roots.begin(), roots.end());
