@@ -91,10 +91,11 @@ TEST(DatabaseThreadKill, AKilledWriterLeavesWholeBatchesInOrder)
 
         Plinth::Testing::runThisProgram(
             "--gtest_also_run_disabled_tests --gtest_filter=DatabaseThreadKillChild.DISABLED_DiesWhileTheWorkerWrites");
-        // The child got as far as its kill point (a failure of its own would have ended it earlier).
+        // The child got as far as its kill point (a failure of its own would have ended it earlier);
+        // answers come up to five at a time, so it may have seen a few more.
         int answersBeforeKill = -1;
         std::ifstream(sharedFolder() / "killed") >> answersBeforeKill;
-        EXPECT_EQ(answersBeforeKill, killAfter);
+        EXPECT_GE(answersBeforeKill, killAfter);
 
         DbConnection reader;
         ASSERT_EQ(reader.open(database.mPath.c_str()), Plinth::PE_OK);
@@ -107,7 +108,7 @@ TEST(DatabaseThreadKill, AKilledWriterLeavesWholeBatchesInOrder)
         const Answer written = answerOf(reader, "SELECT count(DISTINCT batch), coalesce(max(batch), 0) FROM rows");
         ASSERT_EQ(written.size(), 1u);
         EXPECT_EQ(written[0][0], written[0][1]);
-        EXPECT_GE(std::stoi(written[0][0]), killAfter);
+        EXPECT_GE(std::stoi(written[0][0]), answersBeforeKill);
         reader.close();
     }
     std::filesystem::remove_all(sharedFolder());
