@@ -1,7 +1,7 @@
 #include "engine/scripting/PScriptCallbackHandler.h"
 
-#include "engine/core/reflection/PClassDescriptor.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptedComponent.h"
 
@@ -9,19 +9,31 @@ namespace Plinth::PScripting {
 
 namespace {
 
-// A scriptable component is recognised by its own class: those are the ones made by this module.
+PCompiledClassDescriptor<PScriptCallbackHandler> s_handlerDescriptor("PScriptCallbackHandler");
+
 const PGameplay::PScriptableComponent* scriptableOf(const PTypedObject& handler)
 {
-    if (!handler.m_object || !handler.m_classDescriptor)
+    if (!handler.m_object || !handler.m_classDescriptor ||
+        !handler.m_classDescriptor->isTypeOf(getClassDescriptorFor<PGameplay::PScriptableComponent>()))
         return nullptr;
-    for (const char* name : {"PScriptedComponent", "PTimerComponent"})
-        if (PClassDescriptor* descriptor = PEngineClassVocabulary::findTableDescriptor(name))
-            if (handler.m_classDescriptor->isTypeOf(*descriptor))
-                return static_cast<const PGameplay::PScriptableComponent*>(static_cast<PComponent*>(handler.m_object));
-    return nullptr;
+    return static_cast<const PGameplay::PScriptableComponent*>(static_cast<PComponent*>(handler.m_object));
 }
 
 } // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PScriptCallbackHandler>) { return s_handlerDescriptor; }
+
+void PScriptCallbackHandler::reflectRegister()
+{
+    using Self = PScriptCallbackHandler;
+    PClassDescriptor& descriptor = s_handlerDescriptor;
+    PType::registerType(&descriptor);
+    static PClassDataMember entryPoint(&descriptor, &getClassDescriptorFor<PString>(), "m_entryPoint",
+                                       memberOffsetOf(&Self::m_entryPoint), 0);
+    static PClassDataMember handler(&descriptor, &getClassDescriptorFor<PTypedObject>(), "m_handler",
+                                    memberOffsetOf(&Self::m_handler), 0);
+    descriptor.addToNamespace();
+}
 
 PScript* PScriptCallbackHandler::resolveScript() const
 {

@@ -2,6 +2,7 @@
 // A script function named with the object that supplies its script: a script itself, or a
 // scriptable component whose script and state are asked for.
 #include "engine/core/containers/PString.h"
+#include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PTypedObject.h"
 
 struct lua_State;
@@ -10,8 +11,11 @@ namespace Plinth::PScripting {
 
 class PScript;
 
-class PScriptCallbackHandler {
+class PScriptCallbackHandler : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PScriptCallbackHandler);
+    static void reflectRegister();
+
     // The handler's script; null when the object is neither a script nor a scriptable component.
     PScript* resolveScript() const;
     // A scriptable component's own state; null otherwise (pooled contexts are then used).
