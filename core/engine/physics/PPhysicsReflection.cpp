@@ -10,6 +10,7 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
+#include "engine/physics/PCameraControllerComponent.h"
 #include "engine/physics/PPhysicsCharacterCamera.h"
 #include "engine/physics/PPhysicsCharacterController.h"
 #include "engine/physics/PPhysicsInterface.h"
@@ -450,6 +451,12 @@ PResult registerPhysicsModule()
 {
     for (PClassDescriptor* descriptor : kRegistrationOrder)
         descriptor->registerClass();
+    // The camera controller component lives beside the character camera that it embeds. Its parents
+    // are the scripting module's, which may start later: the controller's layout is worked out from
+    // theirs, so they are registered first (a class registers once however often it is asked).
+    getClassDescriptorFor<PGameplay::PScriptableComponent>().registerClass();
+    getClassDescriptorFor<PGameplay::PScriptedComponent>().registerClass();
+    getClassDescriptorFor<PGameplay::PCameraControllerComponent>().registerClass();
     s_collisionGroupEnum.registerEnumeration(kCollisionGroups, std::size(kCollisionGroups));
     s_rigidBodyTypeEnum.registerEnumeration(kRigidBodyTypes, std::size(kRigidBodyTypes));
     routeBulletAllocations();
