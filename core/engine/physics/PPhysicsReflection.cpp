@@ -1,5 +1,7 @@
 // The class descriptors of the physics module, their registered members and script methods, and the
 // module object that registers them with the two physics enumerations.
+#include <cstring>
+
 #include "engine/core/PUtility.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
@@ -136,6 +138,31 @@ PClassDescriptor* const kRegistrationOrder[] = {
     &s_PPhysicsCharacterControllerBullet, &s_PPhysicsCharacterController, &s_PRaycastResult, &s_PPhysicsCallbackData,
     &s_PPhysicsCharacterCamera,
 };
+
+// The scene module registers last of the modules the physics classes build on (geometry, then scene):
+// its node class in the namespace says that they are ready.
+bool baseModulesReady() { return PNamespace::GetGlobalNamespace().getClassDescriptor("PNode") != nullptr; }
+
+PUtility* findModule(const char* name)
+{
+    for (PUtility* module = PUtility::getFirst(); module; module = module->getNext()) {
+        if (std::strcmp(module->getName(), name) == 0)
+            return module;
+    }
+    return nullptr;
+}
+
+// The classes the physics members name come from those modules; a physics module started on its own
+// starts them first.
+void startBaseModules()
+{
+    for (const char* name : {"Geometry", "Scene"}) {
+        if (baseModulesReady())
+            return;
+        if (PUtility* module = findModule(name))
+            module->initialize();
+    }
+}
 
 class PUtilityPhysics : public PUtility {
 public:
@@ -449,6 +476,7 @@ void PPhysicsCallbackData::reflectRegister()
 
 PResult registerPhysicsModule()
 {
+    startBaseModules();
     for (PClassDescriptor* descriptor : kRegistrationOrder)
         descriptor->registerClass();
     // The camera controller component lives beside the character camera that it embeds. Its parents
