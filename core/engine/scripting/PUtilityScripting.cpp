@@ -31,18 +31,19 @@ PClassDescriptor* describedByCode()
     return &getClassDescriptorFor<T>();
 }
 
-// Registered in this order; the scripted components in the gameplay module's order.
+// Registered in this order, parents first: a class's layout is worked out from its parent's, in
+// the order of the namespace's list.
 constexpr PClassDescriptor* (*CodeClasses[])() = {
     describedByCode<PScript>,
     describedByCode<PScheduler>,
     describedByCode<PClassCallableMethodScript>,
     describedByCode<PScriptCallbackHandler>,
     describedByCode<PAsyncProcessHeader>,
-    describedByCode<PGameplay::PTriggerReceiverComponent>,
-    describedByCode<PGameplay::PTriggerReceiverTypeCallbackData>,
-    describedByCode<PGameplay::PTimerComponent>,
     describedByCode<PGameplay::PScriptableComponent>,
     describedByCode<PGameplay::PScriptedComponent>,
+    describedByCode<PGameplay::PTimerComponent>,
+    describedByCode<PGameplay::PTriggerReceiverComponent>,
+    describedByCode<PGameplay::PTriggerReceiverTypeCallbackData>,
 };
 
 // Built at the module's place in the engine's utility list.
