@@ -58,6 +58,9 @@ public:
         setMaxSlope(owner.m_maxSlopeAngle * kDegreesToRadians);
     }
 
+    // Bullet's controller keeps its own pointer to the shape it sweeps.
+    void setConvexShape(btConvexShape* shape) { m_convexShape = shape; }
+
     void updateAction(btCollisionWorld* world, btScalar timeStep) override
     {
         preStep(world);
@@ -332,6 +335,23 @@ void PPhysicsCharacterControllerBullet::setJumpHeight(float height)
     if (m_bulletController)
         m_bulletController->setMaxJumpHeight(height);
     m_jumpHeight = height;
+}
+
+void PPhysicsCharacterControllerBullet::setScale(float x, float y, float z)
+{
+    if (!m_capsuleShape)
+        return;
+    // The new capsule is made before the old one goes, so that a failed allocation leaves the
+    // ghost and the Bullet controller with a shape that still exists.
+    auto* capsule = newBulletObject<btCapsuleShape>(m_radius * std::max(x, z), m_height * y);
+    if (!capsule)
+        return;
+    if (m_ghostObject)
+        m_ghostObject->setCollisionShape(capsule);
+    if (m_bulletController)
+        m_bulletController->setConvexShape(capsule);
+    deleteOwned(m_capsuleShape);
+    m_capsuleShape.set(capsule);
 }
 
 Vector3 PPhysicsCharacterControllerBullet::getGhostPosition() const

@@ -101,6 +101,9 @@ public:
     void setMaxSlopeAngle(float degrees);
     void setGravity(const Vectormath::Scalar::Aos::Vector3& gravity);
     void setJumpHeight(float height);
+    // A new capsule of the controller's radius and height scaled so (the radius by the larger of
+    // x and z); m_scale stays. Nothing without a capsule.
+    void setScale(float x, float y, float z);
     Vectormath::Scalar::Aos::Vector3 getGhostPosition() const;
     void releaseBulletController();
 

@@ -1,5 +1,7 @@
 // The class descriptors of the physics module, their registered members and script methods, and the
 // module object that registers them with the two physics enumerations.
+#include <cstring>
+
 #include "engine/core/PUtility.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
@@ -10,6 +12,7 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
+#include "engine/physics/PCameraControllerComponent.h"
 #include "engine/physics/PPhysicsCharacterCamera.h"
 #include "engine/physics/PPhysicsCharacterController.h"
 #include "engine/physics/PPhysicsInterface.h"
@@ -135,6 +138,31 @@ PClassDescriptor* const kRegistrationOrder[] = {
     &s_PPhysicsCharacterControllerBullet, &s_PPhysicsCharacterController, &s_PRaycastResult, &s_PPhysicsCallbackData,
     &s_PPhysicsCharacterCamera,
 };
+
+// The scene module registers last of the modules the physics classes build on (geometry, then scene):
+// its node class in the namespace says that they are ready.
+bool baseModulesReady() { return PNamespace::GetGlobalNamespace().getClassDescriptor("PNode") != nullptr; }
+
+PUtility* findModule(const char* name)
+{
+    for (PUtility* module = PUtility::getFirst(); module; module = module->getNext()) {
+        if (std::strcmp(module->getName(), name) == 0)
+            return module;
+    }
+    return nullptr;
+}
+
+// The classes the physics members name come from those modules; a physics module started on its own
+// starts them first.
+void startBaseModules()
+{
+    for (const char* name : {"Geometry", "Scene"}) {
+        if (baseModulesReady())
+            return;
+        if (PUtility* module = findModule(name))
+            module->initialize();
+    }
+}
 
 class PUtilityPhysics : public PUtility {
 public:
@@ -450,8 +478,15 @@ void PPhysicsCallbackData::reflectRegister()
 
 PResult registerPhysicsModule()
 {
+    startBaseModules();
     for (PClassDescriptor* descriptor : kRegistrationOrder)
         descriptor->registerClass();
+    // The camera controller component lives beside the character camera that it embeds. Its parents
+    // are the scripting module's, which may start later: the controller's layout is worked out from
+    // theirs, so they are registered first (a class registers once however often it is asked).
+    getClassDescriptorFor<PGameplay::PScriptableComponent>().registerClass();
+    getClassDescriptorFor<PGameplay::PScriptedComponent>().registerClass();
+    getClassDescriptorFor<PGameplay::PCameraControllerComponent>().registerClass();
     s_collisionGroupEnum.registerEnumeration(kCollisionGroups, std::size(kCollisionGroups));
     s_rigidBodyTypeEnum.registerEnumeration(kRigidBodyTypes, std::size(kRigidBodyTypes));
     routeBulletAllocations();

@@ -4,7 +4,6 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptedComponent.h"
 
@@ -14,16 +13,13 @@ namespace {
 
 PCompiledClassDescriptor<PScriptCallbackHandler> s_handlerDescriptor("PScriptCallbackHandler");
 
-// A scriptable component is recognised by its own class: those are the ones made by this module.
+// A scriptable component is recognised by its class: every one of them derives from it.
 const PGameplay::PScriptableComponent* scriptableOf(const PTypedObject& handler)
 {
-    if (!handler.m_object || !handler.m_classDescriptor)
+    if (!handler.m_object || !handler.m_classDescriptor ||
+        !handler.m_classDescriptor->isTypeOf(getClassDescriptorFor<PGameplay::PScriptableComponent>()))
         return nullptr;
-    for (const char* name : {"PScriptedComponent", "PTimerComponent"})
-        if (PClassDescriptor* descriptor = PEngineClassVocabulary::findTableDescriptor(name))
-            if (handler.m_classDescriptor->isTypeOf(*descriptor))
-                return static_cast<const PGameplay::PScriptableComponent*>(static_cast<PComponent*>(handler.m_object));
-    return nullptr;
+    return static_cast<const PGameplay::PScriptableComponent*>(static_cast<PComponent*>(handler.m_object));
 }
 
 } // namespace

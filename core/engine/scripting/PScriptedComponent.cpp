@@ -6,7 +6,9 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/scripting/PScripting.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
@@ -19,6 +21,10 @@ namespace {
 
 using PScripting::PScheduler;
 using PScripting::PScript;
+
+PCompiledClassDescriptor<PScriptableComponent, PComponent, PClassDescriptorAbstract> s_scriptableDescriptor(
+    "PScriptableComponent");
+PCompiledClassDescriptor<PScriptedComponent, PScriptableComponent> s_scriptedDescriptor("PScriptedComponent");
 
 constexpr const char* kReloadFunction = "onReload";
 constexpr size_t kModuleNameSize = 256;
@@ -44,11 +50,43 @@ void pushStringObject(lua_State* state, const PString& text)
 
 } // namespace
 
-PScriptableComponent::PScriptableComponent(const char* className)
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PScriptableComponent>) { return s_scriptableDescriptor; }
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PScriptedComponent>) { return s_scriptedDescriptor; }
+
+void PScriptableComponent::reflectRegister()
 {
-    if (PClassDescriptor* descriptor = PEngineClassVocabulary::findTableDescriptor(className))
-        initialiseBase(*descriptor);
+    using Self = PScriptableComponent;
+    PClassDescriptor& descriptor = s_scriptableDescriptor;
+    PType::registerType(&descriptor);
+    static PClassDataMember script(&descriptor, &getClassDescriptorFor<PScript>(), "m_script",
+                                   memberOffsetOf(&Self::m_script), PClassDataMember::IsPointer);
+    static PClassDataMember entryPoint(&descriptor, &getClassDescriptorFor<PString>(), "m_entryPoint",
+                                       memberOffsetOf(&Self::m_entryPoint), 0);
+    descriptor.addToNamespace();
 }
+
+void PScriptedComponent::reflectRegister()
+{
+    using Self = PScriptedComponent;
+    PClassDescriptor& descriptor = s_scriptedDescriptor;
+    PType::registerType(&descriptor);
+    static PClassDataMember onLoad(&descriptor, &getClassDescriptorFor<PString>(), "m_onLoadEntryPoint",
+                                   memberOffsetOf(&Self::m_onLoadEntryPoint), 0);
+    static PClassDataMember onUnload(&descriptor, &getClassDescriptorFor<PString>(), "m_onUnloadEntryPoint",
+                                     memberOffsetOf(&Self::m_onUnloadEntryPoint), 0);
+    static PClassDataMember interval(&descriptor, getTypeFor<uint32_t>(), "m_executionInterval",
+                                     memberOffsetOf(&Self::m_executionInterval), 0);
+    static PClassDataMember suspend(&descriptor, getTypeFor<bool>(), "m_suspendOnInitialization",
+                                    memberOffsetOf(&Self::m_suspendOnInitialization), 0);
+    bindMethod<"suspendScript", &Self::suspendScript>(descriptor);
+    bindMethod<"resumeScript", &Self::resumeScript>(descriptor);
+    bindMethod<"getIsRunning", &Self::getIsRunning>(descriptor);
+    bindMethod<"getIsPersistent", &Self::getIsPersistent>(descriptor);
+    descriptor.addToNamespace();
+}
+
+PScriptableComponent::PScriptableComponent(const PClassDescriptor& componentType) { initialiseBase(componentType); }
 
 PResult PScriptableComponent::loadScript(PScheduler* scheduler, PScript* script, lua_State* context)
 {
@@ -130,7 +168,9 @@ void PScriptableComponent::reloadScript(PScript* reloaded)
     loadScript(nullptr, nullptr, nullptr);
 }
 
-PScriptedComponent::PScriptedComponent() : PScriptableComponent("PScriptedComponent") {}
+PScriptedComponent::PScriptedComponent() : PScriptableComponent(s_scriptedDescriptor) {}
+
+PScriptedComponent::PScriptedComponent(const PClassDescriptor& componentType) : PScriptableComponent(componentType) {}
 
 PScriptedComponent::~PScriptedComponent()
 {

@@ -8,6 +8,7 @@
 
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/world/PComponent.h"
 
 struct lua_State;
@@ -21,6 +22,8 @@ namespace Plinth::PGameplay {
 
 class PScriptableComponent : public PComponent {
 public:
+    PLINTH_REFLECTED_CLASS(PScriptableComponent);
+
     virtual ~PScriptableComponent() = default;
     // Stores each argument that is not null.
     virtual PResult loadScript(PScripting::PScheduler* scheduler, PScripting::PScript* script, lua_State* context);
@@ -43,18 +46,22 @@ public:
     // unless it answers true, the component is unloaded and loaded again.
     virtual void reloadScript(PScripting::PScript* reloaded);
 
+    static void reflectRegister();
+
     PString m_entryPoint;
     PScripting::PScript* m_script = nullptr;
     PScripting::PScheduler* m_scheduler = nullptr;
     lua_State* m_scriptContext = nullptr;
 
 protected:
-    // Initialises the component base with the class registered under `className`.
-    explicit PScriptableComponent(const char* className);
+    // Initialises the component base with the most derived class.
+    explicit PScriptableComponent(const PClassDescriptor& componentType);
 };
 
 class PScriptedComponent : public PScriptableComponent {
 public:
+    PLINTH_REFLECTED_CLASS(PScriptedComponent);
+
     PScriptedComponent();
     // Unschedules the component and closes an owned context.
     ~PScriptedComponent() override;
@@ -73,12 +80,17 @@ public:
     PResult resumeScript();
     bool getIsPersistent() const;
 
+    static void reflectRegister();
+
     PString m_onLoadEntryPoint;
     PString m_onUnloadEntryPoint;
     uint32_t m_executionInterval = 1;
     bool m_isRunning = false;
     bool m_ownsScriptContext = false;
     bool m_suspendOnInitialization = false;
+
+protected:
+    explicit PScriptedComponent(const PClassDescriptor& componentType);
 
 private:
     void closeOwnedContext();

@@ -1,12 +1,35 @@
 #include "engine/scripting/PTimerComponent.h"
 
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMethodBinding.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptAssets.h"
 
 namespace Plinth::PGameplay {
 
-PTimerComponent::PTimerComponent() : PScriptableComponent("PTimerComponent") {}
+namespace {
+
+PCompiledClassDescriptor<PTimerComponent, PScriptableComponent> s_timerDescriptor("PTimerComponent");
+
+} // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PTimerComponent>) { return s_timerDescriptor; }
+
+void PTimerComponent::reflectRegister()
+{
+    PClassDescriptor& descriptor = s_timerDescriptor;
+    PType::registerType(&descriptor);
+    static PClassDataMember timeOut(&descriptor, getTypeFor<float>(), "m_timeOut",
+                                    memberOffsetOf(&PTimerComponent::m_timeOut), 0);
+    bindMethod<"reset", &PTimerComponent::reset>(descriptor);
+    bindMethod<"cancel", &PTimerComponent::cancel>(descriptor);
+    bindMethod<"setContextFromScriptableComponent", &PTimerComponent::setContextFromScriptableComponent>(descriptor);
+    descriptor.addToNamespace();
+}
+
+PTimerComponent::PTimerComponent() : PScriptableComponent(s_timerDescriptor) {}
 
 PTimerComponent::~PTimerComponent()
 {

@@ -8,6 +8,8 @@ namespace Plinth::PGameplay {
 
 class PTimerComponent : public PScriptableComponent {
 public:
+    PLINTH_REFLECTED_CLASS(PTimerComponent);
+
     PTimerComponent();
     // Closes an owned context.
     ~PTimerComponent() override;
@@ -28,6 +30,8 @@ public:
     PResult update(float elapsed);
     void reset() { m_timeRemaining = m_timeOut; }
     void cancel() { m_timeRemaining = 0.0f; }
+
+    static void reflectRegister();
 
     float m_timeOut = 0.0f;
     float m_timeRemaining = 0.0f;

@@ -16,6 +16,7 @@ namespace Plinth::PGameplay {
 
 namespace {
 
+PCompiledClassDescriptor<PTriggerReceiverComponent, PComponent> s_receiverDescriptor("PTriggerReceiverComponent");
 PCompiledClassDescriptor<PTriggerReceiverTypeCallbackData, PBase, PClassDescriptorWithoutDefaultConstructor>
     s_callbackDataDescriptor("PTriggerReceiverTypeCallbackData");
 
@@ -65,22 +66,43 @@ PClassDescriptor& getStaticClassDescriptor(PClassTag<PTriggerReceiverTypeCallbac
     return s_callbackDataDescriptor;
 }
 
-PTriggerReceiverComponent::PTriggerReceiverComponent()
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PTriggerReceiverComponent>) { return s_receiverDescriptor; }
+
+PTriggerReceiverComponent::PTriggerReceiverComponent() { initialiseBase(s_receiverDescriptor); }
+
+// The entry count is not reflected: it is run-time state, shared by every trigger that lists the receiver.
+void PTriggerReceiverComponent::reflectRegister()
 {
-    if (PClassDescriptor* descriptor = PEngineClassVocabulary::findTableDescriptor("PTriggerReceiverComponent"))
-        initialiseBase(*descriptor);
+    using Self = PTriggerReceiverComponent;
+    constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
+    PClassDescriptor& descriptor = s_receiverDescriptor;
+    const PClassDescriptor& handlerClass = getClassDescriptorFor<PScripting::PScriptCallbackHandler>();
+    PType::registerType(&descriptor);
+    static PClassDataMember script(&descriptor, &getClassDescriptorFor<PScripting::PScript>(), "m_script",
+                                   memberOffsetOf(&Self::m_script), PClassDataMember::IsPointer | kReadOnly);
+    static PClassDataMember entryHandler(&descriptor, &handlerClass, "m_entryHandler",
+                                         memberOffsetOf(&Self::m_entryHandler), kReadOnly);
+    static PClassDataMember exitHandler(&descriptor, &handlerClass, "m_exitHandler",
+                                        memberOffsetOf(&Self::m_exitHandler), kReadOnly);
+    descriptor.addToNamespace();
 }
 
-// The class's name stays with the vocabulary's table class until its members are described there;
-// this descriptor only lets the handlers read the data, so it joins neither registry.
+// The trigger and the quarry are described by the vocabulary's table, so the pointers name those classes.
 void PTriggerReceiverTypeCallbackData::reflectRegister()
 {
     using Self = PTriggerReceiverTypeCallbackData;
     PClassDescriptor& descriptor = s_callbackDataDescriptor;
+    PType::registerType(&descriptor);
     static PClassDataMember receiver(&descriptor, &getClassDescriptorFor<PTypedObject>(), "m_triggerReceiverComponent",
                                      memberOffsetOf(&Self::m_triggerReceiverComponent), 0);
-    static PClassDataMember entryCount(&descriptor, getTypeFor<unsigned int>(), "m_entryCount",
+    static PClassDataMember trigger(&descriptor, PEngineClassVocabulary::findTableDescriptor("PTrigger"), "m_trigger",
+                                    memberOffsetOf(&Self::m_trigger), PClassDataMember::IsPointer);
+    static PClassDataMember quarry(&descriptor, PEngineClassVocabulary::findTableDescriptor("PQuarryComponent"),
+                                   "m_quarryComponent", memberOffsetOf(&Self::m_quarryComponent),
+                                   PClassDataMember::IsPointer);
+    static PClassDataMember entryCount(&descriptor, getTypeFor<uint32_t>(), "m_entryCount",
                                        memberOffsetOf(&Self::m_entryCount), 0);
+    descriptor.addToNamespace();
 }
 
 void processTriggerQuarry(PTrigger& trigger, PQuarryComponent* quarry, const PQuarryBounds& bounds,

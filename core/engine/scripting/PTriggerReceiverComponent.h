@@ -23,6 +23,8 @@ class PTrigger;
 
 class PTriggerReceiverComponent : public PComponent {
 public:
+    PLINTH_REFLECTED_CLASS(PTriggerReceiverComponent);
+
     PTriggerReceiverComponent();
     PTriggerReceiverComponent(const PTriggerReceiverComponent&) = default;
     PTriggerReceiverComponent& operator=(const PTriggerReceiverComponent&) = default;
@@ -36,6 +38,8 @@ public:
     }
     PScripting::PScriptCallbackHandler& getEntryHandler() { return m_entryHandler; }
     PScripting::PScriptCallbackHandler& getExitHandler() { return m_exitHandler; }
+
+    static void reflectRegister();
 
     PScripting::PScript* m_script = nullptr; // carried along; the notification does not use it
     uint32_t m_entryCount = 0;

@@ -4,13 +4,14 @@
 
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassDescriptor.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PAsyncProcess.h"
 #include "engine/scripting/PClassCallableMethodScript.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScriptCallbackHandler.h"
 #include "engine/scripting/PScriptModules.h"
+#include "engine/scripting/PScriptedComponent.h"
+#include "engine/scripting/PTimerComponent.h"
 #include "engine/scripting/PTriggerReceiverComponent.h"
 
 namespace Plinth::PScripting {
@@ -24,6 +25,27 @@ constexpr PScriptModule StandardModules[] = {
     {"coroutine", luaopen_coroutine},
 };
 
+template <class T>
+PClassDescriptor* describedByCode()
+{
+    return &getClassDescriptorFor<T>();
+}
+
+// Registered in this order, parents first: a class's layout is worked out from its parent's, in
+// the order of the namespace's list.
+constexpr PClassDescriptor* (*CodeClasses[])() = {
+    describedByCode<PScript>,
+    describedByCode<PScheduler>,
+    describedByCode<PScriptCallbackHandler>,
+    describedByCode<PAsyncProcessHeader>,
+    describedByCode<PClassCallableMethodScript>,
+    describedByCode<PGameplay::PScriptableComponent>,
+    describedByCode<PGameplay::PScriptedComponent>,
+    describedByCode<PGameplay::PTimerComponent>,
+    describedByCode<PGameplay::PTriggerReceiverComponent>,
+    describedByCode<PGameplay::PTriggerReceiverTypeCallbackData>,
+};
+
 // Built at the module's place in the engine's utility list.
 PUtilityScripting s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scripting))]];
 
@@ -35,13 +57,8 @@ PUtilityScripting& PUtilityScripting::instance() { return s_utility; }
 
 PResult PUtilityScripting::initialize()
 {
-    PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PScripting);
-    getClassDescriptorFor<PScript>().registerClass();
-    getClassDescriptorFor<PScheduler>().registerClass();
-    getClassDescriptorFor<PScriptCallbackHandler>().registerClass();
-    getClassDescriptorFor<PAsyncProcessHeader>().registerClass();
-    getClassDescriptorFor<PClassCallableMethodScript>().registerClass();
-    getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>().registerClass();
+    for (PClassDescriptor* (*codeClass)() : CodeClasses)
+        codeClass()->registerClass();
     for (const PScriptModule& module : StandardModules) {
         const PResult result = registerScriptModule(module.m_name, module.m_open);
         if (result != PE_OK) {

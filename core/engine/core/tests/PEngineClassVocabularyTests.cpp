@@ -81,11 +81,12 @@ size_t registeredClassCount()
     return count;
 }
 
-// The scripting module's classes with code live in a library this program does not link; its
-// stand-in utility registers the namespace's table classes only.
+// The scripting classes and the scripted gameplay components have their code in libraries this
+// program does not link; the stand-in utilities register the namespaces' table classes only.
 bool inUnlinkedLibrary(const PEngineClass& engineClass)
 {
-    return engineClass.m_namespace == N::PScripting && engineClass.m_source == PEngineClassSource::Code;
+    return (engineClass.m_namespace == N::PScripting || engineClass.m_namespace == N::PGameplay) &&
+           engineClass.m_source == PEngineClassSource::Code;
 }
 
 // The registered class has the table's name, parent and kind.
@@ -381,11 +382,6 @@ TEST_F(PEngineClassVocabularyRegistration, ATableClassHasTheLayoutOfItsNearestAn
     EXPECT_EQ(memcmp(emitter.getDefaultBuffer(), component.getDefaultBuffer(), sizeof(PComponent)), 0);
     EXPECT_EQ(memcmp(emitter.getWriteMaskBuffer(), component.getWriteMaskBuffer(), sizeof(PComponent)), 0);
 
-    // Through an abstract table parent: the scripted component is still built as a component.
-    const PClassDescriptor* scripted = PNamespace::GetGlobalNamespace().getClassDescriptor("PScriptedComponent");
-    ASSERT_NE(scripted, nullptr);
-    EXPECT_EQ(scripted->getSize(), sizeof(PComponent));
-    EXPECT_TRUE(scripted->getParent()->hasFlags(PClassDescriptor::Abstract));
 
     // Classes whose chain reaches PBase through table classes only have no bytes.
     const PClassDescriptor* octree = Vocabulary::findTableDescriptor("POctree");
@@ -404,19 +400,19 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
 
     CapturingSink sink;
     PCluster cluster;
-    const PTypedObject timer = cluster.create(*global.getClassDescriptor("PTimerComponent"));
-    ASSERT_NE(timer.m_object, nullptr);
-    EXPECT_STREQ(timer.m_classDescriptor->getName(), "PTimerComponent");
-    auto* component = static_cast<PComponent*>(timer.m_object);
+    const PTypedObject attachable = cluster.create(*global.getClassDescriptor("PAttachableComponent"));
+    ASSERT_NE(attachable.m_object, nullptr);
+    EXPECT_STREQ(attachable.m_classDescriptor->getName(), "PAttachableComponent");
+    auto* component = static_cast<PComponent*>(attachable.m_object);
     EXPECT_EQ(component->getEntity(), nullptr);
     EXPECT_EQ(component->m_next, nullptr);
 
-    // No bytes: nothing to make. Abstract and no-default-constructor kinds are refused.
+    // No bytes (a chain of table classes, abstract or not): nothing to make, silently. The
+    // no-default-constructor kind is refused with its message.
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PPhysicsMaterial")).m_object, nullptr);
-    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PScriptableComponent")).m_object, nullptr);
-    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PTriggerReceiverTypeCallbackData")).m_object, nullptr);
-    ASSERT_EQ(sink.m_lines.size(), 2u);
-    EXPECT_EQ(sink.m_lines[0].text, "Class 'PScriptableComponent' is abstract and an instance list cannot be allocated\n");
-    EXPECT_EQ(sink.m_lines[1].text, "Class 'PTriggerReceiverTypeCallbackData' has no default constructor and cannot be "
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PPhysicsShapeBase")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PSpawner")).m_object, nullptr);
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].text, "Class 'PSpawner' has no default constructor and cannot be "
                                     "allocated with PCluster::create()\n");
 }

@@ -63,12 +63,13 @@ const std::map<std::string, N> ModuleNamespaces = {
 constexpr uint32_t KindBits =
     PClassDescriptor::Abstract | PClassDescriptor::HeaderClass | PClassDescriptor::NoDefaultConstructor;
 
-// The serialization and input classes, and the scripting classes with code, live in libraries this
-// program does not link.
+// The serialization and input classes, and the scripting and gameplay classes with code, live in
+// libraries this program does not link.
 bool isInOtherLibrary(const PEngineClass& engineClass)
 {
     return engineClass.m_namespace == N::PSerialization || engineClass.m_namespace == N::PInputs ||
-           (engineClass.m_namespace == N::PScripting && engineClass.m_source == PEngineClassSource::Code);
+           ((engineClass.m_namespace == N::PScripting || engineClass.m_namespace == N::PGameplay) &&
+            engineClass.m_source == PEngineClassSource::Code);
 }
 
 bool isRegistered(const char* name) { return PNamespace::GetGlobalNamespace().getClassDescriptor(name) != nullptr; }
@@ -294,7 +295,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
         // Objects by name.
         PCluster cluster;
         for (const char* name : {"PEntity", "PString", "PClusterDependencyList", "PAssetReferenceImport",
-                                 "PTimerComponent", "PAttachableComponent"}) {
+                                 "PQuarryComponent", "PAttachableComponent"}) {
             const PTypedObject object = cluster.create(*global.getClassDescriptor(name));
             EXPECT_NE(object.m_object, nullptr) << name;
             ASSERT_NE(object.m_classDescriptor, nullptr) << name;

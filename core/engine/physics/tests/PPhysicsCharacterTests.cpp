@@ -1,3 +1,4 @@
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "PhysicsTestSupport.h"
@@ -63,6 +64,26 @@ TEST_F(CharacterTest, ACharacterFallsToTheGroundThenWalksAlongItsTargetsZAxis)
     EXPECT_NEAR(feet().getX(), 0.0f, 1e-3f);
     // The target shows the character where it stands.
     EXPECT_NEAR(m_target.m_matrix.getTranslation().getZ(), m_character.getGhostPosition().getZ(), 1e-4f);
+}
+
+TEST_F(CharacterTest, ScalingGivesTheCharacterANewCapsuleItStandsOn)
+{
+    m_character.setScale(1.0f, 2.0f, 1.0f); // no capsule yet: nothing
+    EXPECT_FALSE(m_character.m_capsuleShape);
+    ASSERT_EQ(enterModel(), PE_OK);
+    ASSERT_EQ(m_world.addCharacterController(m_character), PE_OK);
+    m_character.warpToTarget();
+
+    // Twice the cylinder: the centre rests 0.8 + 0.6 above the floor.
+    m_character.setScale(1.0f, 2.0f, 0.5f);
+    const btCapsuleShape* capsule = m_character.m_capsuleShape.get();
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_EQ(m_character.m_ghostObject->getCollisionShape(), capsule);
+    EXPECT_FLOAT_EQ(capsule->getRadius(), 0.6f);
+    EXPECT_FLOAT_EQ(capsule->getHalfHeight(), 0.8f);
+    EXPECT_EQ(m_character.m_scale.getY(), 1.0f);
+    walk(90);
+    EXPECT_NEAR(m_character.getGhostPosition().getY(), 1.4f, 0.05f);
 }
 
 TEST_F(CharacterTest, ACharacterStepsUpOntoALowStep)

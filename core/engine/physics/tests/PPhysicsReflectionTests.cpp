@@ -109,6 +109,18 @@ TEST_F(PhysicsReflectionTest, TheModuleRegistersItsClassesAndEnumerations)
     EXPECT_EQ(registeredClassNames(), before);
 }
 
+// Started on its own, the module first has the geometry and scene modules register their classes.
+TEST(PhysicsModuleStart, StartsTheGeometryAndSceneModulesUnlessTheyAreReady)
+{
+    PNamespace::terminateClasses();
+    PInternal::registerBaseClass();
+    ASSERT_EQ(registerPhysicsModule(), PE_OK);
+    for (const char* name : {"PNode", "PCameraPerspective", "PMesh", "PPhysicsWorld", "PCameraControllerComponent"})
+        EXPECT_NE(globalNamespace()->getClassDescriptor(name), nullptr) << name;
+    EXPECT_EQ(globalNamespace()->getClassDescriptor("PNode"), &getClassDescriptorFor<PScene::PNode>());
+    PNamespace::terminateClasses();
+}
+
 TEST_F(PhysicsReflectionTest, ACapsuleShowsTheShapeMembersAndItsOwnCylinderFields)
 {
     const PClassDescriptor& capsule = getClassDescriptorFor<PPhysicsCapsule>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <lauxlib.h>
@@ -102,8 +103,12 @@ protected:
         getClassDescriptorFor<PClassDescriptor>().registerClass();
         registerAndInitialise({&getClassDescriptorFor<PScript>(), &getClassDescriptorFor<PScheduler>(),
                                &getClassDescriptorFor<PAsyncProcessHeader>(), &getClassDescriptorFor<PTypedObject>(),
-                               &getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>(),
-                               &getClassDescriptorFor<PScriptCallbackHandler>(), &g_targetClass});
+                               &getClassDescriptorFor<PComponent>(), &getClassDescriptorFor<PScriptCallbackHandler>(),
+                               &getClassDescriptorFor<PGameplay::PScriptableComponent>(),
+                               &getClassDescriptorFor<PGameplay::PScriptedComponent>(),
+                               &getClassDescriptorFor<PGameplay::PTimerComponent>(),
+                               &getClassDescriptorFor<PGameplay::PTriggerReceiverComponent>(),
+                               &getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>(), &g_targetClass});
         PScheduler::setFrameCounter(0);
         m_script.m_sourceName.set("@tests.lua");
         ASSERT_EQ(compileScriptText(kScriptText, m_script), PE_OK);
@@ -643,6 +648,50 @@ TEST_F(SchedulerTest, ATimerCallsItsFunctionOnceWhenItsTimeRunsOut)
     ASSERT_EQ(waiting.update(3.0f), PE_OK);
     updates(1);
     EXPECT_EQ(printed(), std::vector<std::string>{"timer"});
+}
+
+// Scripts reach the components by their own classes: members, the family's methods, read-only members refused.
+TEST_F(SchedulerTest, ScriptsDriveTheScriptedComponentsThroughTheirMembersAndMethods)
+{
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    PGameplay::PScriptedComponent component;
+    component.m_entryPoint.set("componentTick");
+    ASSERT_EQ(component.loadScript(&m_scheduler, &m_script, nullptr), PE_OK);
+    PGameplay::PTimerComponent timer;
+    PGameplay::PTriggerReceiverComponent receiver;
+    lua_State* state = createScriptState(defaultScriptAllocator);
+    ASSERT_EQ(component.setScriptContext(state), PE_OK);
+    for (const auto& [name, object] : {std::pair<const char*, PComponent*>{"component", &component},
+                                       {"timer", &timer},
+                                       {"receiver", &receiver}}) {
+        pushPlinthObject(state, object, &object->getComponentType());
+        lua_setglobal(state, name);
+    }
+    ASSERT_EQ(luaL_dostring(state, R"lua(
+        component.m_executionInterval = 3
+        local suspended, again = component:suspendScript(), component:suspendScript()
+        local stopped = component:getIsRunning()
+        local resumed = component:resumeScript()
+        timer.m_timeOut = 2.5
+        timer:reset()
+        local noOther = timer:setContextFromScriptableComponent(nil)
+        local shared = timer:setContextFromScriptableComponent(component)
+        local refused = pcall(function() receiver.m_entryHandler = receiver.m_exitHandler end)
+        return suspended, again, stopped, resumed, component:getIsRunning(), component:getIsPersistent(),
+               component.m_suspendOnInitialization, noOther, shared, refused, receiver.m_script
+    )lua"), LUA_OK) << lua_tostring(state, -1);
+    const int results[] = {PE_OK, PE_INSUFFICIENT_INFORMATION, false, PE_OK, true, true, false, PE_NULL_POINTER,
+                           PE_OK, false};
+    for (int i = 0; i < int(std::size(results)); ++i)
+        EXPECT_EQ(lua_isboolean(state, i + 1) ? lua_toboolean(state, i + 1) : lua_tointegerx(state, i + 1, nullptr),
+                  results[i])
+            << "result " << i + 1;
+    EXPECT_TRUE(lua_isnil(state, 11));
+    EXPECT_EQ(component.m_executionInterval, 3u);
+    EXPECT_EQ(timer.m_timeRemaining, 2.5f);
+    EXPECT_EQ(timer.getScriptContext(), state);
+    component.unloadScript();
+    closeScriptState(state);
 }
 
 PWorldMatrix placedAt(float x)

@@ -1,0 +1,128 @@
+#include "engine/physics/PCameraControllerComponent.h"
+
+#include "engine/core/maths/PMatrix.h"
+#include "engine/core/maths/PVectormathReflection.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/scene/PCamera.h"
+#include "engine/scene/PNode.h"
+
+namespace Plinth::PGameplay {
+
+using namespace Vectormath::Scalar::Aos;
+
+namespace {
+
+PCompiledClassDescriptor<PCameraControllerComponent, PScriptedComponent> s_cameraControllerDescriptor(
+    "PCameraControllerComponent");
+
+} // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraControllerComponent>)
+{
+    return s_cameraControllerDescriptor;
+}
+
+void PCameraControllerComponent::reflectRegister()
+{
+    using Self = PCameraControllerComponent;
+    constexpr uint32_t kPointer = PClassDataMember::IsPointer;
+    PClassDescriptor& descriptor = s_cameraControllerDescriptor;
+    PType::registerType(&descriptor);
+    static PClassDataMember camera(&descriptor, &getClassDescriptorFor<PCameraProjection>(), "m_camera",
+                                   memberOffsetOf(&Self::m_camera), kPointer);
+    static PClassDataMember isMain(&descriptor, getTypeFor<bool>(), "m_isMainCamera",
+                                   memberOffsetOf(&Self::m_isMainCamera), 0);
+    static PClassDataMember isFollow(&descriptor, getTypeFor<bool>(), "m_isFollowCamera",
+                                     memberOffsetOf(&Self::m_isFollowCamera), 0);
+    static PClassDataMember followTarget(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_followTarget",
+                                         memberOffsetOf(&Self::m_followTarget), kPointer);
+    static PClassDataMember nodeToUpdate(&descriptor, &getClassDescriptorFor<PScene::PNode>(), "m_nodeToUpdate",
+                                         memberOffsetOf(&Self::m_nodeToUpdate), kPointer);
+    static PClassDataMember followPhysics(&descriptor, &getClassDescriptorFor<PPhysics::PPhysicsCharacterCamera>(),
+                                          "m_followPhysics", memberOffsetOf(&Self::m_followPhysics), 0);
+    bindMethod<"getFollowTarget", &Self::getFollowTarget>(descriptor);
+    bindMethod<"setFollowTarget", &Self::setFollowTarget>(descriptor);
+    bindMethod<"lookAt", &Self::lookAt>(descriptor);
+    bindMethod<"setPosition", &Self::setPosition>(descriptor);
+    bindMethod<"reset", &Self::reset>(descriptor);
+    bindMethod<"moveForward", &Self::moveForward>(descriptor);
+    bindMethod<"movePerpendicular", &Self::movePerpendicular>(descriptor);
+    bindMethod<"rotate", &Self::rotate>(descriptor);
+    bindMethod<"updateFromFollowTarget", &Self::updateFromFollowTarget>(descriptor);
+    descriptor.addToNamespace();
+}
+
+PCameraControllerComponent::PCameraControllerComponent() : PScriptedComponent(s_cameraControllerDescriptor) {}
+
+PCameraControllerComponent::~PCameraControllerComponent()
+{
+    // The camera points into this component's controller: it must not keep that pointer.
+    if (m_boundCamera)
+        m_flyController.detachFromCamera(*m_boundCamera);
+}
+
+void PCameraControllerComponent::moveBinding(PCameraProjection* camera)
+{
+    if (m_boundCamera)
+        m_flyController.detachFromCamera(*m_boundCamera);
+    if (camera)
+        m_flyController.attachToCamera(*camera);
+    m_boundCamera = camera;
+}
+
+void PCameraControllerComponent::setCamera(PCameraProjection* camera)
+{
+    if (camera == m_boundCamera)
+        return;
+    moveBinding(camera);
+    m_camera = camera;
+}
+
+void PCameraControllerComponent::bindCamera(PPhysics::PPhysicsWorld* world)
+{
+    if (m_camera != m_boundCamera)
+        moveBinding(m_camera);
+    if (world)
+        m_followPhysics.setWorld(world);
+}
+
+void PCameraControllerComponent::updateNodeFromCamera()
+{
+    if (!m_camera)
+        return;
+    if (m_sourceNode)
+        m_flyController.setMatrix(m_sourceNode->computeWorldTransform());
+    const PWorldMatrix* placement = m_camera->getLocalToWorldMatrix();
+    if (!placement)
+        return;
+    if (m_nodeToUpdate)
+        m_nodeToUpdate->setMatricesForWorldMatrix(PMatrix4(placement->getMatrix4()));
+}
+
+void PCameraControllerComponent::lookAt(const Vector3& point)
+{
+    m_flyController.lookAt(point.getX(), point.getY(), point.getZ());
+}
+
+void PCameraControllerComponent::setPosition(const Vector3& point)
+{
+    m_flyController.setPosition(point.getX(), point.getY(), point.getZ());
+}
+
+void PCameraControllerComponent::updateFromFollowTarget(float elapsed)
+{
+    if (!m_isFollowCamera || !m_followTarget || m_sourceNode)
+        return;
+    const Matrix4 target = m_followTarget->getMatrix4();
+    const Vector3 position = target.getTranslation();
+    const Vector3 direction = normalize(target.getCol(2).getXYZ());
+    m_followPhysics.update(position, direction, elapsed);
+    // Placed first, so that the aim is taken from the new position.
+    setPosition(m_followPhysics.getCameraPosition());
+    lookAt(m_followPhysics.getCameraTarget());
+}
+
+} // namespace Plinth::PGameplay
