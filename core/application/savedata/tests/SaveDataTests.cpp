@@ -206,3 +206,47 @@ TEST_F(SaveDataTest, ARequestWhosePathCannotBeExpandedIsNotQueued)
     // Stopping a service that is not running does nothing.
     EXPECT_EQ(service.stopThread(nullptr), Plinth::PE_OK);
 }
+
+// The service waits for the database thread's batch before it touches the file, and the network
+// is serviced while stopThread waits for it: here servicing the network is what lets the batch run.
+TEST_F(SaveDataTest, TheServiceWaitsForTheDatabaseBatchWhileStopKeepsServicingTheNetwork)
+{
+    struct Descriptor : DbDescriptor {
+        const char* getDatabasePath() const override { return mPath.c_str(); }
+        std::string mPath;
+    } database;
+    database.mPath = mFolder.hostLocalPath;
+    writeFileBytes(mFolder.hostLocalPath, fileBytes(HARVO_TEMPLATE_DATABASE));
+    struct Network : CommandBufferProcessor {
+        void processCommandBuffers() override
+        {
+            ++mCalls;
+            mDatabaseThread->holdBatches(false);
+        }
+        DatabaseThread* mDatabaseThread;
+        int mCalls = 0;
+    } network;
+    network.mDatabaseThread = &mDatabaseThread;
+    struct Reader {
+        void onAnswer(const DbQueryResult* result) { mResult = result->mResult; }
+        Plinth::PResult mResult = Plinth::PE_NOT_INITIALISED;
+    } reader;
+
+    mDatabaseThread.holdBatches(true);
+    const Vornak::Event::ConnectionHandle connection =
+        mDatabaseThread.submit(database, DbQuery("UPDATE teams SET name = 'Before Save' WHERE ID = 1"),
+                               &Reader::onAnswer, &reader);
+    SaveData service(CommandLine(), &mDatabaseThread);
+    ASSERT_EQ(service.startThread(), Plinth::PE_OK);
+    ASSERT_EQ(service.queueSave(mFolder.saveRequest(1)), Plinth::PE_OK);
+    ASSERT_EQ(service.stopThread(&network), Plinth::PE_OK);
+
+    EXPECT_GE(network.mCalls, 1);
+    ASSERT_EQ(mDatabaseThread.dispatchFinished(), Plinth::PE_OK);
+    EXPECT_EQ(reader.mResult, Plinth::PE_OK);
+    // The copy holds the batch's write.
+    EXPECT_EQ(fileBytes(mFolder.remoteFile), fileBytes(mFolder.hostLocalPath));
+    DbConnection remote;
+    ASSERT_EQ(remote.open(mFolder.remoteFile.c_str()), Plinth::PE_OK);
+    EXPECT_EQ(answerOf(remote, "SELECT name FROM teams WHERE ID = 1"), (Answer{{"Before Save"}}));
+}
