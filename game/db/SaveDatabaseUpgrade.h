@@ -9,9 +9,7 @@
 
 namespace Vornak::dov::db {
 
-// PE_NOT_FOUND when no step upgrades the file's version; PE_UNSUPPORTED (reported) for a version
-// above the current one; the failure of the open, the version read or the step otherwise, with the
-// file's version unchanged and an open transaction of the step discarded.
+// Game::DbUpdate::upgradeFile with the game's chain and version.
 Plinth::PResult upgradeSaveDatabase(const char* path, const Game::DbUpdate* chain = &DovUpdate26,
                                     int32_t currentVersion = kCurrentSaveVersion);
 

@@ -1,0 +1,151 @@
+#include "application/savedata/SaveData.h"
+
+#include "game/db/DatabaseThread.h"
+#include "platform/client/ISteamRemoteStorage.h"
+
+using Plinth::PResult;
+
+namespace Vornak::Game {
+
+namespace {
+
+constexpr uint32_t kThreadStackSize = 0x10000;
+
+} // namespace
+
+SaveData::SaveData(const CommandLine& arguments, DatabaseThread* databaseThread)
+    : mArguments(arguments), mDatabaseThread(databaseThread)
+{
+    mPending.mMutex.initialise();
+    mCompleted.mMutex.initialise();
+}
+
+SaveData::~SaveData()
+{
+    stopThread(nullptr);
+    for (JobQueue* queue : {&mPending, &mCompleted}) {
+        while (SaveDataJobWin32* job = takeFront(*queue))
+            delete job;
+    }
+}
+
+PResult SaveData::startThread()
+{
+    mRemoteStorage = SteamRemoteStorage();
+    const PResult created = mWorkEvent.create(0);
+    if (created != Plinth::PE_OK)
+        return created;
+    mWorkEventCreated = true;
+    Plinth::PThread::StartInfo info(&threadEntry);
+    info.m_stackSize = kThreadStackSize;
+    info.m_argument = this;
+    info.m_priority = Plinth::PThread::PriorityBelowNormal;
+    info.m_name = kThreadName;
+    mStopRequested = false;
+    // Before the start: the thread clears it when its body returns.
+    mRunning = true;
+    const PResult result = mThread.start(info);
+    mStarted = true;
+    if (result != Plinth::PE_OK)
+        mRunning = false;
+    return result;
+}
+
+uint32_t SaveData::threadEntry(void* argument)
+{
+    auto* service = static_cast<SaveData*>(argument);
+    const uint32_t result = service->threadMain();
+    service->mRunning = false;
+    return result;
+}
+
+uint32_t SaveData::threadMain()
+{
+    for (;;) {
+        mWorkEvent.wait();
+        mWorkEvent.reset();
+        // The database thread finishes its batch and starts no other while the file is moved.
+        const bool holding = mDatabaseThread && mDatabaseThread->isStarted();
+        if (holding) {
+            mDatabaseThread->holdBatches(true);
+            mDatabaseThread->waitUntilIdle();
+        }
+        while (SaveDataJobWin32* job = takeFront(mPending)) {
+            job->run();
+            append(mCompleted, job);
+        }
+        if (holding)
+            mDatabaseThread->holdBatches(false);
+        if (mStopRequested)
+            return 0;
+    }
+}
+
+PResult SaveData::queueLoad(const LoadRequest& request)
+{
+    auto* job = new LoadJobWin32(*this);
+    return job ? queue(job, job->setUp(request)) : Plinth::PE_OUT_OF_MEMORY;
+}
+
+PResult SaveData::queueSave(const SaveRequest& request)
+{
+    auto* job = new SaveJobWin32(*this);
+    return job ? queue(job, job->setUp(request)) : Plinth::PE_OUT_OF_MEMORY;
+}
+
+PResult SaveData::queue(SaveDataJobWin32* job, PResult setUp)
+{
+    if (setUp != Plinth::PE_OK) {
+        delete job;
+        return setUp;
+    }
+    append(mPending, job);
+    return mWorkEventCreated ? mWorkEvent.signal() : Plinth::PE_OK;
+}
+
+PResult SaveData::update()
+{
+    while (SaveDataJobWin32* job = takeFront(mCompleted)) {
+        job->notify();
+        delete job;
+    }
+    return Plinth::PE_OK;
+}
+
+PResult SaveData::stopThread(CommandBufferProcessor* network)
+{
+    if (!mStarted)
+        return Plinth::PE_OK;
+    mStopRequested = true;
+    mWorkEvent.signal();
+    while (mRunning) {
+        if (network)
+            network->processCommandBuffers();
+        Plinth::PThread::sleep(1);
+    }
+    // The body has returned; the join only waits for the entry's last instructions.
+    mThread.join(nullptr);
+    mThread.release();
+    mStarted = false;
+    mWorkEvent.destroy();
+    mWorkEventCreated = false;
+    return Plinth::PE_OK;
+}
+
+SaveDataJobWin32* SaveData::takeFront(JobQueue& queue)
+{
+    Plinth::PMutexLock lock(queue.mMutex);
+    if (queue.mJobs.empty())
+        return nullptr;
+    SaveDataJobWin32* job = queue.mJobs.front();
+    queue.mJobs.pop_front();
+    return job;
+}
+
+void SaveData::append(JobQueue& queue, SaveDataJobWin32* job)
+{
+    Plinth::PMutexLock lock(queue.mMutex);
+    queue.mJobs.push_back(job);
+}
+
+} // namespace Vornak::Game

@@ -1,0 +1,24 @@
+#pragma once
+// The platform's file calls that the save-data jobs make on Windows paths, and the host path of
+// such a path for code that opens files through the host (the database library).
+#include <cstdint>
+
+#include "engine/core/containers/PString.h"
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Vornak::Game::SaveDataFiles {
+
+constexpr uint32_t kFileNotFound = 2;
+constexpr uint32_t kPathNotFound = 3;
+
+// Copies the file over `to` (an existing file is replaced); 0, or the platform's error.
+uint32_t copyFileOver(const char* from, const char* to);
+// Creates (or empties) the file and writes the bytes with one write whose outcome is not looked
+// at; false only when the file cannot be created.
+bool writeNewFile(const char* path, const void* bytes, uint32_t byteCount);
+// The calling thread's last platform error.
+uint32_t lastSystemError();
+// PE_NOT_FOUND when the path has no host form.
+Plinth::PResult hostPathOf(const char* path, Plinth::PString& out);
+
+} // namespace Vornak::Game::SaveDataFiles

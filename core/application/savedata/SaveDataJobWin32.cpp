@@ -1,0 +1,141 @@
+#include "application/savedata/SaveDataJobWin32.h"
+
+#include "application/savedata/SaveData.h"
+#include "application/savedata/SaveDataFiles.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/serialization/PFileSystem.h"
+#include "engine/serialization/PPath.h"
+#include "engine/serialization/PStreamFile.h"
+#include "game/db/DbUpdate.h"
+#include "platform/client/ISteamRemoteStorage.h"
+
+using Plinth::PResult;
+
+namespace Vornak::Game {
+
+namespace {
+
+constexpr const char* kResetOption = "resetSaveData";
+
+} // namespace
+
+PResult SaveDataJobWin32::setUp(uint32_t tag, const char* remoteFileName, const char* localPath)
+{
+    mResult.mTag = tag;
+    const PResult expanded = Plinth::PSerialization::expandEnvironmentPath(localPath, mLocalPath);
+    return expanded != Plinth::PE_OK ? expanded : mRemoteFileName.set(remoteFileName);
+}
+
+PResult LoadJobWin32::setUp(const LoadRequest& request)
+{
+    const PResult result = SaveDataJobWin32::setUp(request.mTag, request.mRemoteFileName, request.mLocalPath);
+    if (result != Plinth::PE_OK)
+        return result;
+    mCurrentVersion = request.mCurrentVersion;
+    mUpgradeChain = request.mUpgradeChain;
+    mCallback = request.mCallback;
+    mUserValue = request.mUserValue;
+    return mTemplatePath.set(request.mTemplatePath);
+}
+
+bool LoadJobWin32::run()
+{
+    bool upgrade = false;
+    if (!placeWorkingCopy(upgrade))
+        return fail();
+    if (upgrade) {
+        // The database library opens host paths.
+        Plinth::PString hostPath;
+        if (SaveDataFiles::hostPathOf(getLocalPath(), hostPath) != Plinth::PE_OK ||
+            DbUpdate::upgradeFile(hostPath.getText(), mUpgradeChain, int32_t(mCurrentVersion)) != Plinth::PE_OK)
+            return fail();
+    }
+    mResult.mStatus = SaveDataResult::kSucceeded;
+    mResult.mMessage = nullptr;
+    return true;
+}
+
+bool LoadJobWin32::placeWorkingCopy(bool& upgrade)
+{
+    Plinth::PString folder;
+    if (Plinth::PSerialization::directoryOf(getLocalPath(), folder) != Plinth::PE_OK ||
+        Plinth::PSerialization::createDirectoryPath(folder.getText(), true) != Plinth::PE_OK)
+        return false;
+    const bool reset = mOwner.getArguments().hasOption(kResetOption);
+    const char* remoteFileName = mRemoteFileName.getText();
+    ISteamRemoteStorage* remote = mOwner.getRemoteStorage();
+    if (!reset && remote && remote->FileExists(remoteFileName)) {
+        upgrade = true;
+        return download(remoteFileName);
+    }
+    // A template that is not there leaves no working copy, and the game starts without one.
+    const uint32_t error = SaveDataFiles::copyFileOver(mTemplatePath.getText(), getLocalPath());
+    if (error == 0 || error == SaveDataFiles::kFileNotFound || error == SaveDataFiles::kPathNotFound)
+        return true;
+    Plinth::PError::report(Plinth::PChannel::Error, "SAVEDATA: error 0x%08x: Unable to copy file '%s' to '%s'.\n",
+                           error, mTemplatePath.getText(), getLocalPath());
+    return false;
+}
+
+bool LoadJobWin32::download(const char* remoteFileName)
+{
+    ISteamRemoteStorage* remote = mOwner.getRemoteStorage();
+    const int32_t size = remote->GetFileSize(remoteFileName);
+    if (size < 0)
+        return false;
+    auto* buffer = static_cast<uint8_t*>(size > 0 ? Plinth::allocateBytes(size_t(size)) : nullptr);
+    if (size > 0 && !buffer)
+        return false;
+    const int32_t read = size > 0 ? remote->FileRead(remoteFileName, buffer, size) : 0;
+    const bool written = read == size && SaveDataFiles::writeNewFile(getLocalPath(), buffer, uint32_t(size));
+    Plinth::freeBytes(buffer);
+    return written;
+}
+
+bool LoadJobWin32::fail()
+{
+    mResult.mStatus = SaveDataResult::kLoadFailed;
+    mResult.mMessage = SaveDataResult::kLoadFailedMessage;
+    return false;
+}
+
+bool LoadJobWin32::notify() { return mCallback ? mCallback(&mResult, mUserValue) : false; }
+
+PResult SaveJobWin32::setUp(const SaveRequest& request)
+{
+    mVersion = request.mVersion;
+    mCallback = request.mCallback;
+    mUserValue = request.mUserValue;
+    return SaveDataJobWin32::setUp(request.mTag, request.mRemoteFileName, request.mLocalPath);
+}
+
+bool SaveJobWin32::run()
+{
+    Plinth::PSerialization::PByteArray bytes;
+    {
+        Plinth::PSerialization::PStreamReaderFile stream(getLocalPath());
+        if (!stream.isOpen()) {
+            Plinth::PError::report(Plinth::PChannel::Error, "SAVEDATA: error 0x%08x: Unable to open file '%s'.\n",
+                                   SaveDataFiles::lastSystemError(), getLocalPath());
+            mResult.mStatus = SaveDataResult::kSaveFailed;
+            return false;
+        }
+        if (Plinth::PSerialization::readWholeStream(stream, bytes, false) != Plinth::PE_OK) {
+            mResult.mStatus = SaveDataResult::kSaveFailed;
+            return false;
+        }
+    }
+    ISteamRemoteStorage* remote = mOwner.getRemoteStorage();
+    if (!remote || !remote->FileWrite(mRemoteFileName.getText(), bytes.getElements(), int32_t(bytes.getCount()))) {
+        Plinth::PError::report(Plinth::PChannel::Error, "SAVEDATA: Unable to copy file to cloud.\n");
+        mResult.mStatus = SaveDataResult::kSaveFailed;
+        return false;
+    }
+    mResult.mStatus = SaveDataResult::kSucceeded;
+    return true;
+}
+
+bool SaveJobWin32::notify() { return mCallback ? mCallback(&mResult, mUserValue) : false; }
+
+} // namespace Vornak::Game

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "application/savedata/tests/SaveDataTestSupport.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "game/db/DatabaseThread.h"
+#include "game/db/DovUpdate.h"
+#include "game/db/tests/SaveFixtures.h"
+
+using namespace Vornak::Game;
+using namespace Vornak::Game::Testing;
+using Vornak::CommandLine;
+using Vornak::dov::db::DovUpdate26;
+
+namespace {
+
+int32_t versionOf(const std::string& hostPath)
+{
+    DbConnection connection;
+    int32_t version = -1;
+    EXPECT_EQ(connection.open(hostPath.c_str()), Plinth::PE_OK);
+    EXPECT_EQ(connection.getUserVersion(version), Plinth::PE_OK);
+    return version;
+}
+
+class SaveDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gNotifications.clear();
+        ASSERT_EQ(mDatabaseThread.start(mFolder.folder.path().c_str()), Plinth::PE_OK);
+    }
+    void TearDown() override { EXPECT_EQ(mDatabaseThread.stop(), Plinth::PE_OK); }
+
+    // Runs the requests on a freshly started service and lets it finish them all; the update
+    // afterwards notifies them.
+    void run(const std::vector<LoadRequest>& loads, const std::vector<SaveRequest>& saves = {},
+             const CommandLine& arguments = CommandLine())
+    {
+        const size_t notifiedBefore = gNotifications.size();
+        SaveData service(arguments, &mDatabaseThread);
+        ASSERT_EQ(service.startThread(), Plinth::PE_OK);
+        for (const LoadRequest& load : loads)
+            ASSERT_EQ(service.queueLoad(load), Plinth::PE_OK);
+        for (const SaveRequest& save : saves)
+            ASSERT_EQ(service.queueSave(save), Plinth::PE_OK);
+        ASSERT_EQ(service.stopThread(nullptr), Plinth::PE_OK);
+        EXPECT_EQ(gNotifications.size(), notifiedBefore) << "notified before the update";
+        ASSERT_EQ(service.update(), Plinth::PE_OK);
+    }
+    LoadRequest load(uint32_t tag) const { return mFolder.loadRequest(tag, &DovUpdate26); }
+
+    SaveDataFolder mFolder;
+    DatabaseThread mDatabaseThread;
+};
+
+} // namespace
+
+TEST_F(SaveDataTest, ANewSaveStartsFromTheTemplateGoesToRemoteStorageAndComesBack)
+{
+    run({load(1)});
+    EXPECT_EQ(gNotifications, (std::vector<Notification>{{101, 0, 1, ""}}));
+    EXPECT_EQ(fileBytes(mFolder.hostLocalPath), fileBytes(HARVO_TEMPLATE_DATABASE));
+    EXPECT_FALSE(std::filesystem::exists(mFolder.remoteFile));
+
+    {
+        DbConnection working;
+        ASSERT_EQ(working.open(mFolder.hostLocalPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(working.exec("UPDATE teams SET name = 'Saved Gulls' WHERE ID = 1"), Plinth::PE_OK);
+    }
+    gNotifications.clear();
+    run({}, {mFolder.saveRequest(2)});
+    EXPECT_EQ(gNotifications, (std::vector<Notification>{{102, 0, 2, ""}}));
+    EXPECT_EQ(fileBytes(mFolder.remoteFile), fileBytes(mFolder.hostLocalPath));
+
+    // Two loads back to back: both download, and both are notified in one update, in order.
+    std::filesystem::remove(mFolder.hostLocalPath);
+    gNotifications.clear();
+    run({load(3), load(4)});
+    EXPECT_EQ(gNotifications, (std::vector<Notification>{{103, 0, 3, ""}, {104, 0, 4, ""}}));
+    DbConnection reader;
+    ASSERT_EQ(reader.open(mFolder.hostLocalPath.c_str()), Plinth::PE_OK);
+    EXPECT_EQ(answerOf(reader, "SELECT name FROM teams WHERE ID = 1"), (Answer{{"Saved Gulls"}}));
+}
+
+TEST_F(SaveDataTest, ADownloadedSaveIsUpgradedFromItsVersionOrRefusedWithTheRemoteCopyUntouched)
+{
+    struct Case {
+        int32_t remoteVersion;
+        uint32_t status;
+        int32_t workingVersion;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {26, 0, 29, {}},
+        {27, 0, 29, {}},
+        {28, 0, 29, {}},
+        {29, 0, 29, {}},
+        {30, 3, 30, {"Unknown save data version.\n"}},
+        // No step upgrades it.
+        {25, 3, 25, {}},
+        // An empty remote file reads as version 0.
+        {0, 3, 0, {}},
+    };
+    const std::string made = mFolder.folder / "made.sqlite";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remoteVersion);
+        if (c.remoteVersion == 0) {
+            writeFileBytes(mFolder.remoteFile, "");
+        } else {
+            Vornak::dov::db::Testing::makeSaveOfVersion(made, std::clamp(c.remoteVersion, 26, 29));
+            if (c.remoteVersion < 26 || c.remoteVersion > 29) {
+                DbConnection connection;
+                ASSERT_EQ(connection.open(made.c_str()), Plinth::PE_OK);
+                ASSERT_EQ(connection.setUserVersion(c.remoteVersion), Plinth::PE_OK);
+            }
+            writeFileBytes(mFolder.remoteFile, fileBytes(made));
+        }
+        const std::string remoteBefore = fileBytes(mFolder.remoteFile);
+        gNotifications.clear();
+        Plinth::Testing::CapturingSink sink;
+        run({load(7)});
+
+        const std::string message = c.status == 0 ? "" : "Error loading save data.";
+        EXPECT_EQ(gNotifications, (std::vector<Notification>{{107, c.status, 7, message}}));
+        std::vector<std::string> reports;
+        for (const auto& line : sink.m_lines)
+            reports.push_back(line.text);
+        EXPECT_EQ(reports, c.reports);
+        if (c.remoteVersion != 0) {
+            EXPECT_EQ(versionOf(mFolder.hostLocalPath), c.workingVersion);
+        }
+        EXPECT_EQ(fileBytes(mFolder.remoteFile), remoteBefore);
+    }
+}
+
+TEST_F(SaveDataTest, TheResetOptionPutsTheTemplateInPlaceOfARemoteSave)
+{
+    writeFileBytes(mFolder.remoteFile, "not the template");
+    const char* const withoutValue[] = {"game.exe", "-resetSaveData"};
+    const char* const withValue[] = {"game.exe", "-resetSaveData", "0"};
+    for (const CommandLine& arguments : {CommandLine(2, withoutValue), CommandLine(3, withValue)}) {
+        writeFileBytes(mFolder.hostLocalPath, "an old working copy");
+        gNotifications.clear();
+        run({load(1)}, {}, arguments);
+        EXPECT_EQ(gNotifications, (std::vector<Notification>{{101, 0, 1, ""}}));
+        EXPECT_EQ(fileBytes(mFolder.hostLocalPath), fileBytes(HARVO_TEMPLATE_DATABASE));
+    }
+}
+
+TEST_F(SaveDataTest, FailedLoadsAndSavesReportTheirCauseAndTheirStatus)
+{
+    Plinth::Testing::CapturingSink sink;
+    // Nothing to download and no template: the game starts without a working copy.
+    LoadRequest noTemplate = load(1);
+    const std::string missingTemplate = windowsPathOf(mFolder.folder / "no-template.sqlite");
+    noTemplate.mTemplatePath = missingTemplate.c_str();
+    run({noTemplate});
+    EXPECT_FALSE(std::filesystem::exists(mFolder.hostLocalPath));
+
+    // Saving a working copy that is not there.
+    run({}, {mFolder.saveRequest(2)});
+    // Remote storage that cannot store: a file stands where its folder should be.
+    writeFileBytes(mFolder.hostLocalPath, "working copy");
+    writeFileBytes(mFolder.remoteFolder, "in the way");
+    run({}, {mFolder.saveRequest(3)});
+
+    EXPECT_EQ(gNotifications, (std::vector<Notification>{{101, 0, 1, ""}, {102, 2, 2, ""}, {103, 2, 3, ""}}));
+    ASSERT_EQ(sink.m_lines.size(), 2u);
+    EXPECT_EQ(sink.m_lines[0].channel, 3);
+    EXPECT_EQ(sink.m_lines[0].text,
+              "SAVEDATA: error 0x00000002: Unable to open file '" + mFolder.localPath + "'.\n");
+    EXPECT_EQ(sink.m_lines[1].text, "SAVEDATA: Unable to copy file to cloud.\n");
+
+    // A template that cannot be copied over the working copy (a folder stands there).
+    sink.m_lines.clear();
+    gNotifications.clear();
+    std::filesystem::remove(mFolder.hostLocalPath);
+    std::filesystem::create_directories(mFolder.hostLocalPath);
+    run({load(4)});
+    EXPECT_EQ(gNotifications, (std::vector<Notification>{{104, 3, 4, "Error loading save data."}}));
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].text.rfind("SAVEDATA: error 0x", 0), 0u) << sink.m_lines[0].text;
+    EXPECT_NE(sink.m_lines[0].text.find(": Unable to copy file '" + mFolder.templatePath + "' to '" +
+                                        mFolder.localPath + "'.\n"),
+              std::string::npos)
+        << sink.m_lines[0].text;
+}
+
+TEST_F(SaveDataTest, ARequestWhosePathCannotBeExpandedIsNotQueued)
+{
+    SaveData service(CommandLine(), &mDatabaseThread);
+    ASSERT_EQ(service.startThread(), Plinth::PE_OK);
+    LoadRequest request = load(1);
+    request.mLocalPath = "%HARVO_NO_SUCH_VARIABLE%\\database.sqlite";
+    EXPECT_EQ(service.queueLoad(request), Plinth::PE_INVALID_ARGUMENT);
+    SaveRequest save = mFolder.saveRequest(2);
+    save.mLocalPath = "%unclosed\\database.sqlite";
+    EXPECT_EQ(service.queueSave(save), Plinth::PE_CORRUPT_DATA);
+    ASSERT_EQ(service.stopThread(nullptr), Plinth::PE_OK);
+    service.update();
+    EXPECT_TRUE(gNotifications.empty());
+    // Stopping a service that is not running does nothing.
+    EXPECT_EQ(service.stopThread(nullptr), Plinth::PE_OK);
+}
+
+// The service waits for the database thread's batch before it touches the file, and the network
+// is serviced while stopThread waits for it: here servicing the network is what lets the batch run.
+TEST_F(SaveDataTest, TheServiceWaitsForTheDatabaseBatchWhileStopKeepsServicingTheNetwork)
+{
+    struct Descriptor : DbDescriptor {
+        const char* getDatabasePath() const override { return mPath.c_str(); }
+        std::string mPath;
+    } database;
+    database.mPath = mFolder.hostLocalPath;
+    writeFileBytes(mFolder.hostLocalPath, fileBytes(HARVO_TEMPLATE_DATABASE));
+    struct Network : CommandBufferProcessor {
+        void processCommandBuffers() override
+        {
+            ++mCalls;
+            mDatabaseThread->holdBatches(false);
+        }
+        DatabaseThread* mDatabaseThread;
+        int mCalls = 0;
+    } network;
+    network.mDatabaseThread = &mDatabaseThread;
+    struct Reader {
+        void onAnswer(const DbQueryResult* result) { mResult = result->mResult; }
+        Plinth::PResult mResult = Plinth::PE_NOT_INITIALISED;
+    } reader;
+
+    mDatabaseThread.holdBatches(true);
+    const Vornak::Event::ConnectionHandle connection =
+        mDatabaseThread.submit(database, DbQuery("UPDATE teams SET name = 'Before Save' WHERE ID = 1"),
+                               &Reader::onAnswer, &reader);
+    SaveData service(CommandLine(), &mDatabaseThread);
+    ASSERT_EQ(service.startThread(), Plinth::PE_OK);
+    ASSERT_EQ(service.queueSave(mFolder.saveRequest(1)), Plinth::PE_OK);
+    ASSERT_EQ(service.stopThread(&network), Plinth::PE_OK);
+
+    EXPECT_GE(network.mCalls, 1);
+    ASSERT_EQ(mDatabaseThread.dispatchFinished(), Plinth::PE_OK);
+    EXPECT_EQ(reader.mResult, Plinth::PE_OK);
+    // The copy holds the batch's write.
+    EXPECT_EQ(fileBytes(mFolder.remoteFile), fileBytes(mFolder.hostLocalPath));
+    DbConnection remote;
+    ASSERT_EQ(remote.open(mFolder.remoteFile.c_str()), Plinth::PE_OK);
+    EXPECT_EQ(answerOf(remote, "SELECT name FROM teams WHERE ID = 1"), (Answer{{"Before Save"}}));
+}

@@ -1,0 +1,92 @@
+#include "game/db/DbComponent.h"
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PCallerImplementation.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassMethod.h"
+#include "game/SimulationComponent.h"
+
+namespace Vornak::Game {
+
+namespace {
+
+Plinth::PCompiledClassDescriptor<DbComponent, Plinth::PComponent> sDbComponentClass("DbComponent");
+
+using SwitchCallerBase = Plinth::PInternal::PCallerImplementation::PMethodCaller<DbComponent, Plinth::PResult>;
+
+// The script methods "activate" and "deactivate": no arguments, a result code.
+template <Plinth::PResult (DbComponent::*Switch)()>
+class SwitchCaller final : public SwitchCallerBase {
+public:
+    SwitchCaller() : SwitchCallerBase(Switch, 0) {}
+};
+
+} // namespace
+
+Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<DbComponent>) { return sDbComponentClass; }
+
+void DbComponent::reflectRegister()
+{
+    Plinth::PClassDescriptor& descriptor = sDbComponentClass;
+    Plinth::PType::registerType(&descriptor);
+    static Plinth::PClassMethodWithCaller<SwitchCaller<&DbComponent::activate>> activateMethod(&descriptor, "activate");
+    activateMethod.registerAsMethod();
+    static Plinth::PClassMethodWithCaller<SwitchCaller<&DbComponent::deactivate>> deactivateMethod(&descriptor,
+                                                                                                   "deactivate");
+    deactivateMethod.registerAsMethod();
+    descriptor.addToNamespace();
+}
+
+DbComponent::DbComponent()
+{
+    initialiseBase(sDbComponentClass);
+    mQueryConnections.setNotificationSink(this);
+}
+
+DbComponent::~DbComponent() { detach(); }
+
+void DbComponent::adopt(Event::ConnectionHandle connection)
+{
+    // A connection the manager cannot keep is released here and leaves its job: nothing to count.
+    if (connection && mQueryConnections.add(std::move(connection)))
+        beginQuery();
+    else
+        Plinth::PError::report(Plinth::PChannel::Error, "DbComponent: query could not be queued\n");
+}
+
+void DbComponent::beginQuery() { SimulationComponent::beginPendingWork(*this); }
+
+void DbComponent::notify(Event::Connection*) { onQueryDelivered(); }
+
+void DbComponent::onQueryDelivered() { SimulationComponent::endPendingWork(*this); }
+
+void DbComponent::endAllQueries()
+{
+    // Disconnected first: a query that the last end's postUpdate issues is a new one and stays.
+    const uint32_t unanswered = mQueryConnections.getCount();
+    mQueryConnections.disconnectAll();
+    for (uint32_t remaining = unanswered; remaining > 0; --remaining)
+        onQueryDelivered();
+}
+
+Plinth::PResult DbComponent::detach()
+{
+    mQueryConnections.setNotificationSink(nullptr);
+    mQueryConnections.release();
+    return Plinth::PE_OK;
+}
+
+Plinth::PResult DbComponent::activate()
+{
+    mQueryConnections.resumeAll(false);
+    return Plinth::PE_OK;
+}
+
+Plinth::PResult DbComponent::deactivate()
+{
+    mQueryConnections.suspendAll();
+    return Plinth::PE_OK;
+}
+
+} // namespace Vornak::Game
