@@ -65,9 +65,7 @@ constexpr LayerClass LayerClasses[] = {
     {"TargetMask", "PBase", Concrete, N::Animation, Table},
     {"TargetMaskInstance", "PBase", Concrete, N::Animation, Table},
     {"WeightedAdditiveBlenderController", "PAnimationBlenderController", Concrete, N::Animation, Table},
-    // Physics and audio.
-    {"CharacterController", "PBase", NoDefault, N::Physics, Table},
-    {"RigidBodyMetadata", "PBase", NoDefault, N::Physics, Table},
+    // Audio; the physics glue's classes are in the game framework's vocabulary.
     {"AudioBank", "PBase", NoDefault, N::Audio, Table},
     // The GUI layer.
     {"Animation", "PBase", NoDefault, N::Gui, Table},

@@ -5,6 +5,8 @@
 #include "game/PauseableComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
+#include "game/physics/CharacterController.h"
+#include "game/physics/RigidBodyMetadata.h"
 
 namespace Vornak::Game {
 
@@ -18,6 +20,8 @@ constexpr LayerClass FrameworkClasses[] = {
     {"PauseableComponent", "PComponent", Abstract, N::Game, Code},
     {"SimulationComponent", "PauseableComponent", Concrete, N::Game, Code},
     {"SimulationLogic", "PBase", Abstract, N::Game, Code},
+    {"CharacterController", "PBase", NoDefault, N::Physics, Code},
+    {"RigidBodyMetadata", "PBase", NoDefault, N::Physics, Code},
     {"AnimationComponent", "PauseableComponent", Concrete, N::Game, Table},
     {"AudibleComponent", "PauseableComponent", Concrete, N::Game, Table},
     {"CharacterComponent", "PauseableComponent", NoDefault, N::Game, Table},
@@ -52,6 +56,8 @@ bool registerGameClasses()
     Plinth::getClassDescriptorFor<PauseableComponent>().registerClass();
     Plinth::getClassDescriptorFor<SimulationComponent>().registerClass();
     Plinth::getClassDescriptorFor<SimulationLogic>().registerClass();
+    Plinth::getClassDescriptorFor<Physics::CharacterController>().registerClass();
+    Plinth::getClassDescriptorFor<Physics::RigidBodyMetadata>().registerClass();
     sTableDescriptors.registerClasses([](const LayerClass&) { return true; });
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
     for (const LayerClass& frameworkClass : FrameworkClasses) {

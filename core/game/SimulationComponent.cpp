@@ -3,7 +3,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDataMember.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/ComponentClassDescriptor.h"
 #include "engine/core/reflection/PClassDescriptorVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
@@ -16,7 +16,7 @@ using Plinth::PClassDescriptor;
 
 namespace {
 
-Plinth::PCompiledClassDescriptor<SimulationComponent, PauseableComponent> sSimulationComponentClass(
+ComponentClassDescriptor<SimulationComponent, PauseableComponent> sSimulationComponentClass(
     "SimulationComponent");
 
 } // namespace

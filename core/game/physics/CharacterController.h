@@ -11,6 +11,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsShape.h"
@@ -29,6 +30,11 @@ class PhysicsWorldHook;
 
 class CharacterController : public Plinth::PBase, public Plinth::PSimpleListElement<CharacterController> {
 public:
+    PLINTH_REFLECTED_CLASS(CharacterController);
+    static void reflectRegister();
+    // Clusters build a controller in its full default state.
+    static CharacterController* reflectConstruct(void* place);
+
     using Vector2 = Vectormath::Scalar::Aos::Vector2;
     using Vector3 = Vectormath::Scalar::Aos::Vector3;
 

@@ -249,6 +249,30 @@ TEST_F(CharacterControllerTest, PlacementAndFacingKeepToTheirRules)
     EXPECT_NEAR(lengthSqr(controller.getDesiredVelocity()), 0.0f, 1e-9f);
 }
 
+TEST_F(CharacterControllerTest, ReshapedInTheWorldItKeepsItsPlaceMotionAndUprightBody)
+{
+    CharacterController& controller = addController(Vector3(2.0f, 3.0f, 0.0f), Vector2(0.0f, 1.0f));
+    steps(1);
+    controller.setTransformAndVelocity(Vector3(2.0f, 3.0f, 0.0f), Vector2(0.0f, 1.0f), false,
+                                       Vector3(1.0f, 0.0f, 0.0f), kStill, false);
+    ASSERT_EQ(controller.setDimensions(0.4f, 1.8f, 0.3f), PE_OK);
+    EXPECT_TRUE(controller.isInWorld());
+    const btRigidBody& body = *controller.getBody().getBulletBody();
+    EXPECT_NEAR(body.getLinearVelocity().x(), 1.0f, 1e-6f);
+    EXPECT_EQ(body.getAngularFactor(), btVector3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(body.getGravity(), btVector3(0.0f, 0.0f, 0.0f));
+    // A cylinder 1.5 tall and 0.8 wide about the unmoved centre, which is now 1.05 above the feet.
+    btVector3 low, high;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    EXPECT_NEAR(high.z() - low.z(), 1.5f, 0.05f);
+    EXPECT_NEAR(high.x() - low.x(), 0.8f, 0.05f);
+    EXPECT_NEAR(controller.getFootPosition().getZ(), 0.2f, 1e-5f);
+    EXPECT_NEAR(controller.getPosition2d().getY(), 3.0f, 1e-5f);
+    // The next sub-steps ease it back onto the floor.
+    steps(30);
+    EXPECT_NEAR(controller.getFootPosition().getZ(), 0.0f, 0.02f);
+}
+
 TEST_F(CharacterControllerTest, HeadingAndTurnFractionMeasureTheAngleToATarget)
 {
     CharacterController& controller = addController(Vector3(0.0f, 0.0f, 0.0f), Vector2(1.0f, 0.0f));
