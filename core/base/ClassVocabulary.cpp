@@ -37,7 +37,6 @@ constexpr LayerClass LayerClasses[] = {
     // The game framework's classes that no framework class derives from; the rest are in its own
     // vocabulary.
     {"World", "PBase", Abstract, N::Game, Table},
-    {"ActivateableComponent", "PComponent", Concrete, N::Game, Table},
     {"DbComponent", "PComponent", Concrete, N::Game, Table},
     // Blend-tree animation.
     {"AnimatableTarget", "PBase", Abstract, N::Animation, Table},

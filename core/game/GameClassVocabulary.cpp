@@ -2,6 +2,7 @@
 
 #include "base/BaseClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "game/ActivateableComponent.h"
 #include "game/PauseableComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
@@ -17,6 +18,7 @@ using namespace Vornak::LayerClassColumns;
 
 // In construction order; the classes with code come first.
 constexpr LayerClass FrameworkClasses[] = {
+    {"ActivateableComponent", "PComponent", Concrete, N::Game, Code},
     {"PauseableComponent", "PComponent", Abstract, N::Game, Code},
     {"SimulationComponent", "PauseableComponent", Concrete, N::Game, Code},
     {"SimulationLogic", "PBase", Abstract, N::Game, Code},
@@ -53,6 +55,7 @@ Plinth::PClassDescriptor* GameClassVocabulary::findTableDescriptor(const char* n
 bool registerGameClasses()
 {
     const bool layerRegistered = registerLayerClasses();
+    Plinth::getClassDescriptorFor<ActivateableComponent>().registerClass();
     Plinth::getClassDescriptorFor<PauseableComponent>().registerClass();
     Plinth::getClassDescriptorFor<SimulationComponent>().registerClass();
     Plinth::getClassDescriptorFor<SimulationLogic>().registerClass();

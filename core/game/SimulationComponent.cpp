@@ -8,6 +8,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
+#include "game/ActivateableComponent.h"
 #include "game/ObjectIterators.h"
 
 namespace Vornak::Game {
@@ -91,6 +92,10 @@ void SimulationComponent::tryInitialise()
     if (mParent)
         mParent->childInitialised();
     mInitialisedSource.raise(true);
+    if (const Plinth::PEntity* entity = getEntity()) {
+        if (ActivateableComponent* activateable = findComponent<ActivateableComponent>(*entity))
+            activateable->applyActiveOnAdd();
+    }
     if (isPaused())
         pause();
 }
@@ -118,6 +123,25 @@ void SimulationComponent::reloadLogic()
     if (mLogic)
         mLogic->loadResources();
     tryInitialise();
+}
+
+void SimulationComponent::activateSimulation()
+{
+    mTimerConnections.resumeAll(false);
+    mEventConnections.resumeAll(false);
+    if (mLogic)
+        mLogic->activate();
+    mActive = true;
+}
+
+void SimulationComponent::deactivateSimulation()
+{
+    mOnceConnections.release();
+    mTimerConnections.suspendAll();
+    mEventConnections.suspendAll();
+    if (mLogic)
+        mLogic->deactivate();
+    mActive = false;
 }
 
 void SimulationComponent::beginPendingWork(const Plinth::PComponent& component)
