@@ -182,6 +182,9 @@ PResult CharacterController::setTransformAndVelocity(const Vector3& foot, const 
     const btTransform transform(btQuaternion(btVector3(0.0f, 0.0f, 1.0f), yaw),
                                 btVector3(foot.getX(), foot.getY(), foot.getZ() + footOffset()));
     writeTransform(transform);
+    // Entering a world puts the body at its initial pose: a placement made before must survive it.
+    mBody.setInitialPosition(foot);
+    mBody.setInitialOrientation(Vectormath::Scalar::Aos::Quat::rotation(yaw, Vector3(0.0f, 0.0f, 1.0f)));
     if (keepDesiredFacing)
         mDesiredFacing = previousFacing;
     if (btRigidBody* body = mBody.getBulletBody()) {

@@ -249,6 +249,22 @@ TEST_F(CharacterControllerTest, PlacementAndFacingKeepToTheirRules)
     EXPECT_NEAR(lengthSqr(controller.getDesiredVelocity()), 0.0f, 1e-9f);
 }
 
+TEST_F(CharacterControllerTest, APlacementMadeBeforeEnteringTheWorldIsKept)
+{
+    CharacterController controller;
+    controller.setMaterial(&m_material);
+    controller.setCollisionGroup(PE_COLLISIONGROUP_CHARACTER);
+    controller.setTransformAndVelocity(Vector3(4.0f, -2.0f, 0.0f), Vector2(0.0f, -1.0f), true, kStill, kStill, false);
+    EXPECT_EQ(CharacterController().addToWorld(mHook), PE_NOT_INITIALISED);
+    ASSERT_EQ(controller.addToWorld(mHook), PE_OK);
+    EXPECT_TRUE(controller.isInWorld());
+    EXPECT_NEAR(controller.getFootPosition().getX(), 4.0f, 1e-5f);
+    EXPECT_NEAR(controller.getFootPosition().getZ(), 0.0f, 1e-5f);
+    EXPECT_NEAR(controller.getForward2d().getY(), -1.0f, 1e-5f);
+    controller.setEnabled(false);
+    EXPECT_FALSE(controller.isInWorld());
+}
+
 TEST_F(CharacterControllerTest, ReshapedInTheWorldItKeepsItsPlaceMotionAndUprightBody)
 {
     CharacterController& controller = addController(Vector3(2.0f, 3.0f, 0.0f), Vector2(0.0f, 1.0f));
