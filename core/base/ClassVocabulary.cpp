@@ -37,7 +37,6 @@ constexpr LayerClass LayerClasses[] = {
     // The game framework's classes that no framework class derives from; the rest are in its own
     // vocabulary.
     {"World", "PBase", Abstract, N::Game, Table},
-    {"ActivateableComponent", "PComponent", Concrete, N::Game, Table},
     {"DbComponent", "PComponent", Concrete, N::Game, Table},
     // Blend-tree animation.
     {"AnimatableTarget", "PBase", Abstract, N::Animation, Table},
@@ -65,9 +64,7 @@ constexpr LayerClass LayerClasses[] = {
     {"TargetMask", "PBase", Concrete, N::Animation, Table},
     {"TargetMaskInstance", "PBase", Concrete, N::Animation, Table},
     {"WeightedAdditiveBlenderController", "PAnimationBlenderController", Concrete, N::Animation, Table},
-    // Physics and audio.
-    {"CharacterController", "PBase", NoDefault, N::Physics, Table},
-    {"RigidBodyMetadata", "PBase", NoDefault, N::Physics, Table},
+    // Audio; the physics glue's classes are in the game framework's vocabulary.
     {"AudioBank", "PBase", NoDefault, N::Audio, Table},
     // The GUI layer.
     {"Animation", "PBase", NoDefault, N::Gui, Table},

@@ -44,17 +44,17 @@ public:
     void release();
 
     // Detaches and uncounts every connection whose dispatcher calls `handler` on `owner`.
-    // The pair is given as it was to Source::connect.
-    template <typename Arg, typename Owner, typename Result, typename Declarer>
-    void disconnect(Result (Declarer::*handler)(Arg), Owner* owner)
+    // The pair is given as it was to Source::connect; a bound value plays no part.
+    template <typename Owner, typename Result, typename Declarer, typename Arg, typename... Bound>
+    void disconnect(Result (Declarer::*handler)(Arg, Bound...), Owner* owner)
     {
-        disconnectMatching(EventDispatcherBase::makeKey(HandlerBinding<Arg, Owner, Result>{owner, handler}));
+        disconnectMatching(EventDispatcherBase::makeKey(Delegate<Arg, Bound...>{owner, handler}));
     }
     // True when a counted connection's dispatcher calls `handler` on `owner` (suspended or not).
-    template <typename Arg, typename Owner, typename Result, typename Declarer>
-    bool isConnected(Result (Declarer::*handler)(Arg), Owner* owner) const
+    template <typename Owner, typename Result, typename Declarer, typename Arg, typename... Bound>
+    bool isConnected(Result (Declarer::*handler)(Arg, Bound...), Owner* owner) const
     {
-        return holdsMatching(EventDispatcherBase::makeKey(HandlerBinding<Arg, Owner, Result>{owner, handler}));
+        return holdsMatching(EventDispatcherBase::makeKey(Delegate<Arg, Bound...>{owner, handler}));
     }
 
     uint32_t getCount() const { return mCount; }

@@ -3,6 +3,7 @@
 // bound to the owner, and calls it with its own copy of each delivered event. One class exists per
 // pair of event type and owner type; the source only ever sees the base.
 #include <type_traits>
+#include <utility>
 
 #include "base/Delegate.h"
 #include "engine/core/memory/PMemory.h"
@@ -57,6 +58,32 @@ public:
 
 private:
     Handler mHandler;
+};
+
+// A dispatcher whose handler takes one more argument, a value fixed when it was connected and
+// passed with every event. It is looked up by its handler alone, whatever value it carries.
+template <typename Arg, typename Bound, typename Owner, typename Result = void>
+class BoundEventDispatcher final : public EventDispatcherBase {
+public:
+    using Handler = Delegate<Arg, Bound>;
+    using Value = std::remove_cvref_t<Arg>;
+    using BoundValue = std::remove_cvref_t<Bound>;
+
+    BoundEventDispatcher(Result (Owner::*handler)(Arg, Bound), Owner* owner, BoundValue bound)
+        : mHandler(owner, handler), mBound(std::move(bound))
+    {
+    }
+
+    void invoke(const void* event) const override { mHandler(*static_cast<const Value*>(event), mBound); }
+
+    bool matches(const HandlerKey& key) const override
+    {
+        return key.mKind == &kHandlerKind<Handler> && *static_cast<const Handler*>(key.mHandler) == mHandler;
+    }
+
+private:
+    Handler mHandler;
+    BoundValue mBound;
 };
 
 } // namespace Vornak::Event

@@ -4,6 +4,8 @@
 // may connect, disconnect, suspend, resume, release and raise again on the same source while
 // a delivery runs.
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "base/Connection.h"
 #include "base/EventDispatcher.h"
@@ -36,6 +38,10 @@ public:
     // handler may be declared in a base of Owner; it then runs on that base part.
     template <typename Arg, typename Owner, typename Result, typename Declarer>
     ConnectionHandle connect(Result (Declarer::*handler)(Arg), Owner* owner);
+    // The same for a handler that also gets `bound` with every event.
+    template <typename Arg, typename Bound, typename Owner, typename Result, typename Declarer>
+    ConnectionHandle connect(Result (Declarer::*handler)(Arg, Bound), Owner* owner,
+                             std::type_identity_t<std::remove_cvref_t<Bound>> bound);
 
     // Links a connection whose source field names this source and takes a reference for
     // the returned handle.
@@ -86,6 +92,16 @@ ConnectionHandle Source::connect(Result (Declarer::*handler)(Arg), Owner* owner)
 {
     void* connectionBlock = Connection::operator new(sizeof(Connection));
     EventDispatcherBase* dispatcher = connectionBlock ? new EventDispatcher<Arg, Owner, Result>(handler, owner) : nullptr;
+    return connectDispatcher(connectionBlock, dispatcher);
+}
+
+template <typename Arg, typename Bound, typename Owner, typename Result, typename Declarer>
+ConnectionHandle Source::connect(Result (Declarer::*handler)(Arg, Bound), Owner* owner,
+                                 std::type_identity_t<std::remove_cvref_t<Bound>> bound)
+{
+    void* connectionBlock = Connection::operator new(sizeof(Connection));
+    EventDispatcherBase* dispatcher =
+        connectionBlock ? new BoundEventDispatcher<Arg, Bound, Owner, Result>(handler, owner, std::move(bound)) : nullptr;
     return connectDispatcher(connectionBlock, dispatcher);
 }
 

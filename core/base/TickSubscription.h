@@ -71,11 +71,12 @@ public:
     // Appends a new subscription to the pending list; null (reported, the list unchanged)
     // when the pool cannot grow.
     TickSubscription* subscribe(float period_s, bool scaled, bool repeat);
-    // subscribe, then connect `handler` on `owner` to the new subscription's source. A null
-    // handle when either step fails; an unconnected subscription goes at its next update.
-    template <typename Arg, typename Owner, typename Result, typename Declarer>
-    Event::ConnectionHandle subscribeAndConnect(float period_s, bool scaled, bool repeat,
-                                                Result (Declarer::*handler)(Arg), Owner* owner);
+    // subscribe, then connect `handler` on `owner` to the new subscription's source, with the
+    // value bound to the handler's second argument when it has one. A null handle when either
+    // step fails; an unconnected subscription goes at its next update.
+    template <typename Owner, typename Handler, typename... Bound>
+    Event::ConnectionHandle subscribeAndConnect(float period_s, bool scaled, bool repeat, Handler handler,
+                                                Owner* owner, Bound&&... bound);
 
     // Advances every listed subscription in order by `timeStep_s`, unscaled ones by the step
     // divided by the clock's scale. A subscription goes once it has fired without repeat or
@@ -117,12 +118,13 @@ private:
     static TickSubscriptionList* sLists;
 };
 
-template <typename Arg, typename Owner, typename Result, typename Declarer>
+template <typename Owner, typename Handler, typename... Bound>
 Event::ConnectionHandle TickSubscriptionList::subscribeAndConnect(float period_s, bool scaled, bool repeat,
-                                                                  Result (Declarer::*handler)(Arg), Owner* owner)
+                                                                  Handler handler, Owner* owner, Bound&&... bound)
 {
     TickSubscription* subscription = subscribe(period_s, scaled, repeat);
-    return subscription ? subscription->getSource().connect(handler, owner) : Event::ConnectionHandle();
+    return subscription ? subscription->getSource().connect(handler, owner, std::forward<Bound>(bound)...)
+                        : Event::ConnectionHandle();
 }
 
 } // namespace Vornak

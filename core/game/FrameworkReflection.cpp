@@ -1,7 +1,7 @@
 // The descriptors of the framework's base classes. Neither adds reflected members: a logic's class
 // is named by the component that hosts it, and pause is set by the caller, not by loaded data.
 // Each still has its own hook, so that registering it never registers an engine ancestor instead.
-#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/ComponentClassDescriptor.h"
 #include "game/PauseableComponent.h"
 #include "game/SimulationLogic.h"
 
@@ -12,7 +12,7 @@ namespace {
 Plinth::PCompiledClassDescriptor<SimulationLogic, Plinth::PBase, Plinth::PClassDescriptorAbstract, 16>
     sSimulationLogicClass("SimulationLogic");
 // Both abstract bases keep the wider stored alignment of their classes.
-Plinth::PCompiledClassDescriptor<PauseableComponent, Plinth::PComponent, Plinth::PClassDescriptorAbstract, 16>
+ComponentClassDescriptor<PauseableComponent, Plinth::PComponent, Plinth::PClassDescriptorAbstract, 16>
     sPauseableComponentClass("PauseableComponent");
 
 void registerWithoutMembers(Plinth::PClassDescriptor& descriptor)

@@ -2,9 +2,12 @@
 
 #include "base/BaseClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "game/ActivateableComponent.h"
 #include "game/PauseableComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
+#include "game/physics/CharacterController.h"
+#include "game/physics/RigidBodyMetadata.h"
 
 namespace Vornak::Game {
 
@@ -15,9 +18,12 @@ using namespace Vornak::LayerClassColumns;
 
 // In construction order; the classes with code come first.
 constexpr LayerClass FrameworkClasses[] = {
+    {"ActivateableComponent", "PComponent", Concrete, N::Game, Code},
     {"PauseableComponent", "PComponent", Abstract, N::Game, Code},
     {"SimulationComponent", "PauseableComponent", Concrete, N::Game, Code},
     {"SimulationLogic", "PBase", Abstract, N::Game, Code},
+    {"CharacterController", "PBase", NoDefault, N::Physics, Code},
+    {"RigidBodyMetadata", "PBase", NoDefault, N::Physics, Code},
     {"AnimationComponent", "PauseableComponent", Concrete, N::Game, Table},
     {"AudibleComponent", "PauseableComponent", Concrete, N::Game, Table},
     {"CharacterComponent", "PauseableComponent", NoDefault, N::Game, Table},
@@ -49,9 +55,12 @@ Plinth::PClassDescriptor* GameClassVocabulary::findTableDescriptor(const char* n
 bool registerGameClasses()
 {
     const bool layerRegistered = registerLayerClasses();
+    Plinth::getClassDescriptorFor<ActivateableComponent>().registerClass();
     Plinth::getClassDescriptorFor<PauseableComponent>().registerClass();
     Plinth::getClassDescriptorFor<SimulationComponent>().registerClass();
     Plinth::getClassDescriptorFor<SimulationLogic>().registerClass();
+    Plinth::getClassDescriptorFor<Physics::CharacterController>().registerClass();
+    Plinth::getClassDescriptorFor<Physics::RigidBodyMetadata>().registerClass();
     sTableDescriptors.registerClasses([](const LayerClass&) { return true; });
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
     for (const LayerClass& frameworkClass : FrameworkClasses) {

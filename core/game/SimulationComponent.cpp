@@ -3,11 +3,12 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDataMember.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/ComponentClassDescriptor.h"
 #include "engine/core/reflection/PClassDescriptorVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
+#include "game/ActivateableComponent.h"
 #include "game/ObjectIterators.h"
 
 namespace Vornak::Game {
@@ -16,7 +17,7 @@ using Plinth::PClassDescriptor;
 
 namespace {
 
-Plinth::PCompiledClassDescriptor<SimulationComponent, PauseableComponent> sSimulationComponentClass(
+ComponentClassDescriptor<SimulationComponent, PauseableComponent> sSimulationComponentClass(
     "SimulationComponent");
 
 } // namespace
@@ -91,6 +92,10 @@ void SimulationComponent::tryInitialise()
     if (mParent)
         mParent->childInitialised();
     mInitialisedSource.raise(true);
+    if (const Plinth::PEntity* entity = getEntity()) {
+        if (ActivateableComponent* activateable = findComponent<ActivateableComponent>(*entity))
+            activateable->applyActiveOnAdd();
+    }
     if (isPaused())
         pause();
 }
@@ -118,6 +123,25 @@ void SimulationComponent::reloadLogic()
     if (mLogic)
         mLogic->loadResources();
     tryInitialise();
+}
+
+void SimulationComponent::activateSimulation()
+{
+    mTimerConnections.resumeAll(false);
+    mEventConnections.resumeAll(false);
+    if (mLogic)
+        mLogic->activate();
+    mActive = true;
+}
+
+void SimulationComponent::deactivateSimulation()
+{
+    mOnceConnections.release();
+    mTimerConnections.suspendAll();
+    mEventConnections.suspendAll();
+    if (mLogic)
+        mLogic->deactivate();
+    mActive = false;
 }
 
 void SimulationComponent::beginPendingWork(const Plinth::PComponent& component)

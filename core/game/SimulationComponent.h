@@ -6,6 +6,8 @@
 // connection managers that activation suspends, and the parent and children of the world's
 // component tree.
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "base/OnDemandSource.h"
 #include "base/SingularConnectionManager.h"
@@ -27,6 +29,10 @@ class SimulationComponent : public PauseableComponent {
 public:
     PLINTH_REFLECTED_CLASS(SimulationComponent);
 
+    // What a tick handler's bound argument is stored as.
+    template <typename Bound>
+    using BoundValue = std::type_identity_t<std::remove_cvref_t<Bound>>;
+
     SimulationComponent();
     // The timers go first, then the router's sources, then the event, timer and once
     // connections; the logic belongs to its cluster.
@@ -37,7 +43,8 @@ public:
     // reported and leave the component without a logic; it still takes part in the tree.
     void attachLogic(Plinth::PCluster& cluster, Event::PendingDispatchQueue* queue);
     // Initialises once every child has, no work is pending and it has not yet: the logic's
-    // initialise, then the parent is told, then the initialised notification fires.
+    // initialise, then the parent is told, then the initialised notification fires, then the
+    // entity's activateable component is switched as it asks for.
     void tryInitialise();
     // Appends a child; an initialised child counts at once. PE_OUT_OF_MEMORY when the children
     // cannot grow.
@@ -45,6 +52,12 @@ public:
     void childInitialised();
     // The logic's loadResources again, then tryInitialise.
     void reloadLogic();
+    // The simulation's part of switching the entity on: timer and event connections resume,
+    // the logic is told, the active flag is set.
+    void activateSimulation();
+    // And of switching it off: delayed calls are cancelled, timer and event connections
+    // suspended, the logic told, the active flag cleared.
+    void deactivateSimulation();
 
     // Counted on the SimulationComponent of the component's entity; nothing when it has none.
     // Every begin is paired with exactly one end; the end that brings the count to zero runs
@@ -61,21 +74,24 @@ public:
     template <typename Owner, typename Result, typename Declarer>
     Event::ConnectionHandle onInitialised(Result (Declarer::*handler)(bool), Owner* owner);
 
-    // Tick handlers get the seconds gathered since they last ran. Every tick follows the time
-    // scale; the other two run on game time when `followsTimeScale` is set, else on real time.
-    // Repeating and every-tick connections are suspended by deactivation; once connections are
-    // dropped by it. A null handle when the timer list is missing or the pool cannot grow.
-    template <typename Owner, typename Result, typename Declarer>
-    Event::ConnectionHandle connectEveryTick(Result (Declarer::*handler)(float), Owner* owner);
-    template <typename Owner, typename Result, typename Declarer>
-    Event::ConnectionHandle connectRepeating(float period_s, Result (Declarer::*handler)(float), Owner* owner,
-                                             bool followsTimeScale);
-    template <typename Owner, typename Result, typename Declarer>
-    Event::ConnectionHandle connectOnce(float period_s, Result (Declarer::*handler)(float), Owner* owner,
-                                        bool followsTimeScale);
-    // Cancels the handler's tick connections on this owner, once ones first.
-    template <typename Owner, typename Result, typename Declarer>
-    void disconnectTick(Result (Declarer::*handler)(float), Owner* owner);
+    // Tick handlers get the seconds gathered since they last ran, and a handler with a second
+    // argument also the value given here for it. Every tick follows the time scale; the other
+    // two run on game time when `followsTimeScale` is set, else on real time. Repeating and
+    // every-tick connections are suspended by deactivation; once connections are dropped by it.
+    // A null handle when the timer list is missing or the pool cannot grow.
+    template <typename Owner, typename Result, typename Declarer, typename... Bound>
+    Event::ConnectionHandle connectEveryTick(Result (Declarer::*handler)(float, Bound...), Owner* owner,
+                                             BoundValue<Bound>... bound);
+    template <typename Owner, typename Result, typename Declarer, typename... Bound>
+    Event::ConnectionHandle connectRepeating(float period_s, Result (Declarer::*handler)(float, Bound...),
+                                             Owner* owner, bool followsTimeScale, BoundValue<Bound>... bound);
+    template <typename Owner, typename Result, typename Declarer, typename... Bound>
+    Event::ConnectionHandle connectOnce(float period_s, Result (Declarer::*handler)(float, Bound...), Owner* owner,
+                                        bool followsTimeScale, BoundValue<Bound>... bound);
+    // Cancels the handler's tick connections on this owner, once ones first, whatever values
+    // they were bound with.
+    template <typename Owner, typename Result, typename Declarer, typename... Bound>
+    void disconnectTick(Result (Declarer::*handler)(float, Bound...), Owner* owner);
     // Advances the timers by the scaled step; a paused component or one without timers is left.
     void tickTimers(float timeStep_s);
 
@@ -122,9 +138,9 @@ public:
 
 private:
     void createLogic(Plinth::PCluster& cluster);
-    template <typename Owner, typename Result, typename Declarer>
+    template <typename Owner, typename Handler, typename... Bound>
     Event::ConnectionHandle connectTick(Event::ConnectionManager& manager, float period_s, bool followsTimeScale,
-                                        bool repeat, Result (Declarer::*handler)(float), Owner* owner);
+                                        bool repeat, Handler handler, Owner* owner, Bound&&... bound);
 
     TickSubscriptionList* mTimers = nullptr;
     Event::SingularConnectionManager mOnceConnections;
@@ -148,38 +164,43 @@ Event::ConnectionHandle SimulationComponent::onInitialised(Result (Declarer::*ha
     return mInitialisedSource.connect(handler, owner);
 }
 
-template <typename Owner, typename Result, typename Declarer>
+template <typename Owner, typename Handler, typename... Bound>
 Event::ConnectionHandle SimulationComponent::connectTick(Event::ConnectionManager& manager, float period_s,
-                                                         bool followsTimeScale, bool repeat,
-                                                         Result (Declarer::*handler)(float), Owner* owner)
+                                                         bool followsTimeScale, bool repeat, Handler handler,
+                                                         Owner* owner, Bound&&... bound)
 {
     if (!mTimers)
         return {};
-    return manager.add(mTimers->subscribeAndConnect(period_s, followsTimeScale, repeat, handler, owner));
+    return manager.add(mTimers->subscribeAndConnect(period_s, followsTimeScale, repeat, handler, owner,
+                                                    std::forward<Bound>(bound)...));
 }
 
-template <typename Owner, typename Result, typename Declarer>
-Event::ConnectionHandle SimulationComponent::connectEveryTick(Result (Declarer::*handler)(float), Owner* owner)
+template <typename Owner, typename Result, typename Declarer, typename... Bound>
+Event::ConnectionHandle SimulationComponent::connectEveryTick(Result (Declarer::*handler)(float, Bound...),
+                                                              Owner* owner, BoundValue<Bound>... bound)
 {
-    return connectTick(mTimerConnections, 0.0f, true, true, handler, owner);
+    return connectTick(mTimerConnections, 0.0f, true, true, handler, owner, std::move(bound)...);
 }
 
-template <typename Owner, typename Result, typename Declarer>
-Event::ConnectionHandle SimulationComponent::connectRepeating(float period_s, Result (Declarer::*handler)(float),
-                                                              Owner* owner, bool followsTimeScale)
+template <typename Owner, typename Result, typename Declarer, typename... Bound>
+Event::ConnectionHandle SimulationComponent::connectRepeating(float period_s,
+                                                              Result (Declarer::*handler)(float, Bound...),
+                                                              Owner* owner, bool followsTimeScale,
+                                                              BoundValue<Bound>... bound)
 {
-    return connectTick(mTimerConnections, period_s, followsTimeScale, true, handler, owner);
+    return connectTick(mTimerConnections, period_s, followsTimeScale, true, handler, owner, std::move(bound)...);
 }
 
-template <typename Owner, typename Result, typename Declarer>
-Event::ConnectionHandle SimulationComponent::connectOnce(float period_s, Result (Declarer::*handler)(float),
-                                                         Owner* owner, bool followsTimeScale)
+template <typename Owner, typename Result, typename Declarer, typename... Bound>
+Event::ConnectionHandle SimulationComponent::connectOnce(float period_s, Result (Declarer::*handler)(float, Bound...),
+                                                         Owner* owner, bool followsTimeScale,
+                                                         BoundValue<Bound>... bound)
 {
-    return connectTick(mOnceConnections, period_s, followsTimeScale, false, handler, owner);
+    return connectTick(mOnceConnections, period_s, followsTimeScale, false, handler, owner, std::move(bound)...);
 }
 
-template <typename Owner, typename Result, typename Declarer>
-void SimulationComponent::disconnectTick(Result (Declarer::*handler)(float), Owner* owner)
+template <typename Owner, typename Result, typename Declarer, typename... Bound>
+void SimulationComponent::disconnectTick(Result (Declarer::*handler)(float, Bound...), Owner* owner)
 {
     mOnceConnections.disconnect(handler, owner);
     mTimerConnections.disconnect(handler, owner);

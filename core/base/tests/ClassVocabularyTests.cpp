@@ -77,7 +77,6 @@ TEST(ClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
         {"UserRenderable", "PBase", Kind::Abstract, N::Graphics, Source::Table},
         {"ColorCorrectionFXAA", "ColorCorrectionFXAABase", Kind::Concrete, N::GraphicsPostProcessing, Source::Table},
         {"ColorCorrectionBase", "PPostEffectBase", Kind::Concrete, N::GraphicsPostProcessing, Source::Table},
-        {"RigidBodyMetadata", "PBase", Kind::WithoutDefaultConstructor, N::Physics, Source::Table},
         {"AudioBank", "PBase", Kind::WithoutDefaultConstructor, N::Audio, Source::Table},
         {"Application", "PApplication", Kind::Abstract, N::Application, Source::Table},
         {"SteamTUSData", "PBase", Kind::Concrete, N::ApplicationNetwork, Source::Table},
@@ -110,17 +109,17 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         ++perKind[layerClass.m_kind];
         withCode += layerClass.m_source == Source::Code;
     }
-    EXPECT_EQ(names.size(), 97u);
+    EXPECT_EQ(names.size(), 94u);
     EXPECT_EQ(withCode, 13);
     const std::map<N, int> expectedPerNamespace = {
-        {N::Vornak, 13},     {N::Game, 3},       {N::Animation, 25},   {N::Gui, 15},
-        {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},            {N::Physics, 2},
+        {N::Vornak, 13},     {N::Game, 2},       {N::Animation, 25},   {N::Gui, 15},
+        {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
         {N::Audio, 1},       {N::Application, 1}, {N::ApplicationNetwork, 1},
         {N::Dov, 1},         {N::DovBaseballCrowdStadium, 1},
     };
     EXPECT_EQ(perNamespace, expectedPerNamespace);
     const std::map<Kind, int> expectedPerKind = {
-        {Kind::Abstract, 13}, {Kind::Concrete, 50}, {Kind::WithoutDefaultConstructor, 34}};
+        {Kind::Abstract, 13}, {Kind::Concrete, 49}, {Kind::WithoutDefaultConstructor, 32}};
     EXPECT_EQ(perKind, expectedPerKind);
 }
 
@@ -166,7 +165,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 84u);
+    EXPECT_EQ(built, 81u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Font")->getParent(),
               &Plinth::getClassDescriptorFor<RawDataBlock>());
@@ -184,7 +183,7 @@ TEST(ClassVocabulary, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)
     };
     const Case cases[] = {
         {"Scheme", sizeof(RawDataBlock), alignof(RawDataBlock)},
-        {"ActivateableComponent", sizeof(Plinth::PComponent), alignof(Plinth::PComponent)},
+        {"DbComponent", sizeof(Plinth::PComponent), alignof(Plinth::PComponent)},
         {"SkeletalAnimationFixupMarker", sizeof(ClusterFixupMarker),
          Plinth::getClassDescriptorFor<ClusterFixupMarker>().getAlignment()},
         // Chains that reach PBase through table classes only, engine ones included, have no bytes.
@@ -279,6 +278,6 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
         else
             EXPECT_STREQ(descriptor->getName(), "PArray<PUInt8>");
     }
-    EXPECT_EQ(listed, 97u);
+    EXPECT_EQ(listed, 94u);
     EXPECT_NE(Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("Point3Param"), nullptr);
 }

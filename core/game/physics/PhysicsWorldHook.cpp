@@ -9,6 +9,7 @@
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsWorld.h"
+#include "game/physics/CharacterController.h"
 
 namespace Vornak::Physics {
 
@@ -20,6 +21,8 @@ PhysicsWorldHook::~PhysicsWorldHook()
 {
     dispatchCollisions();
     releaseRecords();
+    while (mControllers)
+        removeController(*mControllers);
 }
 
 PResult PhysicsWorldHook::attach(PPhysicsWorld& world)
@@ -50,6 +53,25 @@ PResult PhysicsWorldHook::detach()
         bulletWorld->setInternalTickCallback(nullptr, mWorld, true);
     mWorld = nullptr;
     return PE_OK;
+}
+
+void PhysicsWorldHook::addController(CharacterController& controller)
+{
+    controller.m_next = mControllers;
+    controller.mHook = this;
+    mControllers = &controller;
+}
+
+void PhysicsWorldHook::removeController(CharacterController& controller)
+{
+    for (CharacterController** link = &mControllers; *link; link = &(*link)->m_next) {
+        if (*link == &controller) {
+            *link = controller.m_next;
+            controller.m_next = nullptr;
+            controller.mHook = nullptr;
+            return;
+        }
+    }
 }
 
 PResult PhysicsWorldHook::simulate(float timeStep_s)
@@ -96,6 +118,8 @@ void PhysicsWorldHook::onPreTick(btDynamicsWorld* bulletWorld, float subStep_s)
         return;
     auto& hook = *reinterpret_cast<PhysicsWorldHook*>(world->m_contactCallbackUserData);
     hook.mTickSource.raise(subStep_s);
+    for (CharacterController* controller = hook.mControllers; controller; controller = controller->m_next)
+        controller->step(subStep_s, *world);
     ++hook.mTickCount;
 }
 

@@ -18,6 +18,8 @@ class PPhysicsWorld;
 
 namespace Vornak::Physics {
 
+class CharacterController;
+
 class PhysicsWorldHook {
 public:
     PhysicsWorldHook() = default;
@@ -32,6 +34,10 @@ public:
     // Dispatches what is recorded, then takes the callbacks off the world. PE_NOT_INITIALISED
     // without a world.
     Plinth::PResult detach();
+    // The controller is stepped at the start of every sub-step from now on, before those added
+    // earlier; it leaves the list when it is destroyed.
+    void addController(CharacterController& controller);
+    void removeController(CharacterController& controller);
     // One step of `timeStep_s` with the world's fixed sub-step, finished before it returns.
     // PE_NOT_INITIALISED without a world; nothing for a time step of 0.
     Plinth::PResult simulate(float timeStep_s);
@@ -42,7 +48,8 @@ public:
     // step-done source. PE_NOT_INITIALISED without a world.
     virtual Plinth::PResult dispatchCollisions();
 
-    // Raised at the start of every sub-step, on the stepping thread, with the sub-step's length.
+    // Raised at the start of every sub-step, on the stepping thread, with the sub-step's length,
+    // before the controllers are stepped.
     Event::ImmediateSource<float>& getTickSource() { return mTickSource; }
     Event::ImmediateSource<bool>& getStepDoneSource() { return mStepDoneSource; }
     Plinth::PPhysics::PPhysicsWorld* getWorld() const { return mWorld; }
@@ -64,6 +71,7 @@ private:
     uint32_t mTickCount = 0;
     uint32_t mLastDispatchedTick = 0;
     Plinth::PPhysics::PPhysicsWorld* mWorld = nullptr;
+    CharacterController* mControllers = nullptr;
     Event::ImmediateSource<float> mTickSource;
     Event::ImmediateSource<bool> mStepDoneSource;
 };

@@ -5,6 +5,8 @@
 
 #include "base/ImmediateSource.h"
 #include "engine/core/maths/Vectormath.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 
 namespace Plinth::PPhysics {
 class PPhysicsRigidBody;
@@ -24,8 +26,12 @@ struct CollisionRecord {
     float amount = 0.0f;
 };
 
-class RigidBodyMetadata {
+class RigidBodyMetadata : public Plinth::PBase {
 public:
+    PLINTH_REFLECTED_CLASS(RigidBodyMetadata);
+    static void reflectRegister();
+    static RigidBodyMetadata* reflectConstruct(void* place);
+
     explicit RigidBodyMetadata(uint32_t surface = 0) : mSurface(surface) {}
     // Sources hold their listeners' connections, which belong to one source each.
     RigidBodyMetadata(const RigidBodyMetadata&) = delete;

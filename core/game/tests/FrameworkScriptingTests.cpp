@@ -3,7 +3,10 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/world/PComponent.h"
 #include "engine/testsupport/ScriptTestSupport.h"
+#include "engine/core/scripting/PScripting.h"
 #include "game/SimulationComponent.h"
+#include "game/physics/CharacterController.h"
+#include "game/physics/RigidBodyMetadata.h"
 #include "game/tests/FrameworkTestSupport.h"
 
 using namespace Vornak::Game;
@@ -35,7 +38,9 @@ protected:
         registerAndInitialise({&getClassDescriptorFor<Plinth::PComponent>(), &getClassDescriptorFor<SimulationLogic>(),
                                &getClassDescriptorFor<PauseableComponent>(),
                                &getClassDescriptorFor<SimulationComponent>(),
-                               &getClassDescriptorFor<ScriptedLogic>()});
+                               &getClassDescriptorFor<ScriptedLogic>(),
+                               &getClassDescriptorFor<Vornak::Physics::CharacterController>(),
+                               &getClassDescriptorFor<Vornak::Physics::RigidBodyMetadata>()});
     }
 
     SimulationComponent mComponent;
@@ -75,6 +80,78 @@ TEST_F(FrameworkScripting, AWrongObjectFromAScriptIsRefusedWithTheTextsNamingThe
     EXPECT_EQ(protectedCall([&](lua_State* state) { read = PObjectAccessor<SimulationComponent*>::Get(state); }),
               std::nullopt);
     EXPECT_EQ(read, nullptr);
+}
+
+TEST_F(FrameworkScripting, ComponentsReachScriptsAsTheirOwnClassWhateverTheyWereDeclaredAs)
+{
+    // Handed over as a pauseable component, the script still sees a simulation component.
+    const Plinth::PClassDescriptor& pauseable = getClassDescriptorFor<PauseableComponent>();
+    PauseableComponent* declared = &mComponent;
+    pauseable.putPointerToScriptContext(m_state, reinterpret_cast<void* const*>(&declared));
+    const Plinth::PClassDescriptor* actual = nullptr;
+    EXPECT_EQ(PObjectAccessor<PauseableComponent*>::GetWithClass(m_state, &actual), &mComponent);
+    EXPECT_EQ(actual, &getClassDescriptorFor<SimulationComponent>());
+    pauseable.putValueToScriptContext(m_state, declared);
+    EXPECT_EQ(PObjectAccessor<SimulationComponent*>::GetWithClass(m_state, &actual), &mComponent);
+    EXPECT_EQ(actual, &getClassDescriptorFor<SimulationComponent>());
+
+    declared = nullptr;
+    pauseable.putPointerToScriptContext(m_state, reinterpret_cast<void* const*>(&declared));
+    EXPECT_TRUE(lua_isnil(m_state, -1));
+    lua_pop(m_state, 1);
+}
+
+TEST_F(FrameworkScripting, ControllersCrossToScriptsAsEngineObjectsAndComeBackAtTheirOwnAddress)
+{
+    using Vornak::Physics::CharacterController;
+    const Plinth::PClassDescriptor& controllerClass = getClassDescriptorFor<CharacterController>();
+    CharacterController* held = nullptr;
+    controllerClass.putPointerToScriptContext(m_state, reinterpret_cast<void* const*>(&held));
+    EXPECT_TRUE(lua_isnil(m_state, -1));
+    lua_pop(m_state, 1);
+
+    CharacterController controller;
+    held = &controller;
+    controllerClass.putPointerToScriptContext(m_state, reinterpret_cast<void* const*>(&held));
+    EXPECT_EQ(Plinth::PScripting::getPlinthObjectUserData(m_state, -1)->m_object,
+              static_cast<Plinth::PBase*>(&controller));
+    EXPECT_EQ(protectedCall([&](lua_State* state) { EXPECT_EQ(PObjectAccessor<CharacterController*>::Get(state), &controller); }),
+              std::nullopt);
+
+    // Wanted by reference, nil stands for the class's fallback object.
+    lua_pushnil(m_state);
+    EXPECT_EQ(protectedCall([](lua_State* state) { PObjectAccessor<CharacterController&>::Get(state); }),
+              "Object obtained from script was not a Plinth Object when an object of type \"CharacterController\" "
+              "was required.\n");
+    EXPECT_EQ(controllerClass.scriptIndex(static_cast<Plinth::PBase*>(&controller), m_state, "mRadius"), -1);
+}
+
+TEST_F(FrameworkScripting, ClustersBuildThePhysicsGlueInPlaceInItsDefaultState)
+{
+    using Vornak::Physics::CharacterController;
+    using Vornak::Physics::RigidBodyMetadata;
+    struct Case {
+        const Plinth::PClassDescriptor* descriptor;
+        size_t size;
+    } const cases[] = {
+        {&getClassDescriptorFor<CharacterController>(), sizeof(CharacterController)},
+        {&getClassDescriptorFor<RigidBodyMetadata>(), sizeof(RigidBodyMetadata)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.descriptor->getName());
+        EXPECT_TRUE(c.descriptor->hasFlags(Plinth::PClassDescriptor::NoDefaultConstructor));
+        EXPECT_FALSE(c.descriptor->hasFlags(Plinth::PClassDescriptor::Abstract));
+        EXPECT_TRUE(c.descriptor->constructInstance(nullptr));
+    }
+    EXPECT_EQ(cases[0].descriptor->getAlignment(), 16u);
+
+    alignas(16) unsigned char storage[sizeof(CharacterController)];
+    ASSERT_TRUE(cases[0].descriptor->constructInstance(storage));
+    auto& controller = *reinterpret_cast<CharacterController*>(storage);
+    EXPECT_EQ(controller.getHeight(), 2.0f);
+    EXPECT_EQ(controller.getDesiredFacing().getX(), 1.0f);
+    EXPECT_EQ(controller.getNominalProfile().maxSpeed, 7.0f);
+    EXPECT_TRUE(cases[0].descriptor->destructInstance(static_cast<Plinth::PBase*>(&controller)));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <string>
 #include <vector>
 
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/physics/tests/PhysicsTestSupport.h"
 #include "game/physics/PhysicsWorldHook.h"
+#include "game/physics/RigidBodyFunctions.h"
 
 using namespace Plinth;
 using namespace Plinth::PPhysics;
@@ -191,6 +194,44 @@ TEST_F(PhysicsWorldHookTest, OperationsNeedOneAttachedWorld)
     ASSERT_EQ(m_world.step(kFrame_s, kFrame_s), PE_OK);
     EXPECT_EQ(mHook.getTickCount(), 0u);
     EXPECT_EQ(m_world.m_contactCallback, nullptr);
+}
+
+TEST_F(PhysicsWorldHookTest, PushesOnABodyRespectItsFactorsAndItRestsWhenBothSpeedsAreSmall)
+{
+    m_world.setGravity(Vector3(0.0f, 0.0f, 0.0f));
+    PPhysicsRigidBody& ball = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_DYNAMIC, Vector3(0.0f, 0.0f, 0.0f), 2.0f);
+    ASSERT_EQ(enterModel(), PE_OK);
+    ASSERT_EQ(mHook.attach(m_world), PE_OK);
+    btRigidBody& bullet = *ball.getBulletBody();
+    bullet.setDamping(0.0f, 0.0f);
+    bullet.setLinearFactor(btVector3(1.0f, 0.0f, 1.0f));
+    Vornak::Physics::setAngularFactor(bullet, Vectormath::Scalar::Aos::Vector4(0.0f, 0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(Vornak::Physics::isAtRest(ball));
+
+    // A force for one sub-step of a 2 kg body: dv = F / m x dt, with y held by the linear factor.
+    Vornak::Physics::applyCentralForce(ball, Vector3(120.0f, 120.0f, 0.0f));
+    // A push off the centre would tip it over; the angular factor allows turns about z alone.
+    Vornak::Physics::applyForce(ball, Vector3(0.0f, 0.0f, 60.0f), Vector3(1.0f, 0.0f, 0.0f));
+    ASSERT_EQ(mHook.simulate(kFrame_s), PE_OK);
+    const Vector3 velocity = Vornak::Physics::getLinearVelocity(ball);
+    EXPECT_NEAR(velocity.getX(), 1.0f, 1e-4f);
+    EXPECT_NEAR(velocity.getY(), 0.0f, 1e-6f);
+    EXPECT_NEAR(velocity.getZ(), 0.5f, 1e-4f);
+    EXPECT_NEAR(bullet.getAngularVelocity().x(), 0.0f, 1e-6f);
+    EXPECT_NEAR(bullet.getAngularVelocity().y(), 0.0f, 1e-6f);
+    EXPECT_FALSE(Vornak::Physics::isAtRest(ball));
+
+    // Forces do not outlive their sub-step unless applied again; cleared ones never act.
+    Vornak::Physics::applyCentralForce(ball, Vector3(600.0f, 0.0f, 0.0f));
+    Vornak::Physics::clearForces(ball);
+    ASSERT_EQ(mHook.simulate(kFrame_s), PE_OK);
+    EXPECT_NEAR(Vornak::Physics::getLinearVelocity(ball).getX(), 1.0f, 1e-4f);
+
+    Vornak::Physics::setLinearVelocity(ball, Vector3(0.09f, 0.0f, 0.0f));
+    Vornak::Physics::setAngularVelocity(ball, Vector3(0.0f, 0.0f, 0.09f));
+    EXPECT_TRUE(Vornak::Physics::isAtRest(ball));
+    Vornak::Physics::setAngularVelocity(ball, Vector3(0.0f, 0.0f, 0.11f));
+    EXPECT_FALSE(Vornak::Physics::isAtRest(ball));
 }
 
 } // namespace

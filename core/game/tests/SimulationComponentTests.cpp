@@ -68,6 +68,7 @@ struct Observer {
 
     void onBool(bool value) { mLog->push_back(mName + ":" + (value ? "true" : "false")); }
     void onTick(float seconds) { mLog->push_back(mName + ":" + std::to_string(seconds)); }
+    void onTickFor(float, std::string who) { mLog->push_back(mName + ":" + who); }
 };
 
 class SimulationComponentTest : public Vornak::Game::Testing::FrameworkTest {
@@ -344,6 +345,26 @@ TEST_F(SimulationComponentTest, TickHandlersRunOnGameOrRealTimeEveryTickRepeated
     component.disconnectTick(&Observer::onTick, &observers[0]);
     component.tickTimers(clock.getScaledTimeStep());
     EXPECT_EQ(logs[0].size(), 11u);
+}
+
+TEST_F(SimulationComponentTest, ATickHandlerGetsTheValueBoundToItAndIsCancelledWhateverItCarries)
+{
+    SimulationComponent& component = makeComponent("leaf", "");
+    wire(component);
+    CallLog log;
+    Observer observer{&log, "timer"};
+    ASSERT_TRUE(component.connectEveryTick(&Observer::onTickFor, &observer, "every"));
+    ASSERT_TRUE(component.connectRepeating(0.25f, &Observer::onTickFor, &observer, false, "quarter"));
+    ASSERT_TRUE(component.connectOnce(0.25f, &Observer::onTickFor, &observer, false, std::string("once")));
+    for (int update = 0; update < 2; ++update)
+        component.tickTimers(0.25f);
+    EXPECT_EQ(log, (CallLog{"timer:every", "timer:quarter", "timer:once"}));
+    EXPECT_TRUE(component.getTimerConnections().isConnected(&Observer::onTickFor, &observer));
+    EXPECT_FALSE(component.getTimerConnections().isConnected(&Observer::onTick, &observer));
+
+    component.disconnectTick(&Observer::onTickFor, &observer);
+    component.tickTimers(0.25f);
+    EXPECT_EQ(log.size(), 3u);
 }
 
 TEST_F(SimulationComponentTest, ReleaseDropsTheLogicConnectionsSourcesTimersAndCountsButKeepsTheParent)

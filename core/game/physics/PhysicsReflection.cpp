@@ -1,0 +1,40 @@
+// The descriptors of the physics glue's classes. Neither registers members: clusters build them
+// in their default state, and game code sets them up.
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/physics/CharacterController.h"
+#include "game/physics/RigidBodyMetadata.h"
+
+namespace Vornak::Physics {
+
+namespace {
+
+Plinth::PCompiledClassDescriptor<CharacterController, Plinth::PBase, Plinth::PClassDescriptorWithoutDefaultConstructor,
+                                 16>
+    sCharacterControllerClass("CharacterController");
+Plinth::PCompiledClassDescriptor<RigidBodyMetadata, Plinth::PBase, Plinth::PClassDescriptorWithoutDefaultConstructor>
+    sRigidBodyMetadataClass("RigidBodyMetadata");
+
+void registerWithoutMembers(Plinth::PClassDescriptor& descriptor)
+{
+    Plinth::PType::registerType(&descriptor);
+    descriptor.addToNamespace();
+}
+
+} // namespace
+
+Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<CharacterController>)
+{
+    return sCharacterControllerClass;
+}
+Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<RigidBodyMetadata>)
+{
+    return sRigidBodyMetadataClass;
+}
+
+void CharacterController::reflectRegister() { registerWithoutMembers(sCharacterControllerClass); }
+void RigidBodyMetadata::reflectRegister() { registerWithoutMembers(sRigidBodyMetadataClass); }
+
+CharacterController* CharacterController::reflectConstruct(void* place) { return new (place) CharacterController(); }
+RigidBodyMetadata* RigidBodyMetadata::reflectConstruct(void* place) { return new (place) RigidBodyMetadata(); }
+
+} // namespace Vornak::Physics
