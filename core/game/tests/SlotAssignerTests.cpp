@@ -40,8 +40,6 @@ Plinth::PCompiledClassDescriptor<Sliced> gSlicedClass("Sliced");
 Plinth::PCompiledClassDescriptor<FixedSliced, Sliced> gFixedSlicedClass("FixedSliced");
 Plinth::PCompiledClassDescriptor<Companion> gCompanionClass("Companion");
 Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<Sliced>) { return gSlicedClass; }
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<FixedSliced>) { return gFixedSlicedClass; }
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<Companion>) { return gCompanionClass; }
 void Sliced::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gSlicedClass); }
 void FixedSliced::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gFixedSlicedClass); }
 void Companion::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gCompanionClass); }
