@@ -11,6 +11,7 @@
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScriptModules.h"
 #include "engine/scripting/PTriggerReceiverComponent.h"
+#include "engine/scene/PUtilityGameplay.h"
 
 namespace Plinth::PScripting {
 
@@ -22,6 +23,11 @@ constexpr PScriptModule StandardModules[] = {
     {"string", luaopen_string},
     {"coroutine", luaopen_coroutine},
 };
+
+// The trigger's callback data registers at its place in the gameplay module's order.
+[[maybe_unused]] const bool s_callbackDataProvided = PGameplay::PUtilityGameplay::provideClass(
+    "PTriggerReceiverTypeCallbackData",
+    []() -> PClassDescriptor& { return getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>(); });
 
 // Built at the module's place in the engine's utility list.
 PUtilityScripting s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scripting))]];
@@ -39,7 +45,6 @@ PResult PUtilityScripting::initialize()
     getClassDescriptorFor<PScheduler>().registerClass();
     getClassDescriptorFor<PClassCallableMethodScript>().registerClass();
     getClassDescriptorFor<PAsyncProcessHeader>().registerClass();
-    getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>().registerClass();
     for (const PScriptModule& module : StandardModules) {
         const PResult result = registerScriptModule(module.m_name, module.m_open);
         if (result != PE_OK) {

@@ -269,7 +269,8 @@ TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTh
         EXPECT_EQ(utility->initialize(), PE_OK);
         size_t listed = 0;
         for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
-            if (engineClass.m_namespace != c.engineNamespace || inUnlinkedLibrary(engineClass))
+            if (engineClass.m_namespace != c.engineNamespace || inUnlinkedLibrary(engineClass) ||
+                isSceneCodeClass(engineClass.m_name))
                 continue;
             expectRegisteredAsListed(engineClass);
             EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor(engineClass.m_name),
@@ -388,9 +389,9 @@ TEST_F(PEngineClassVocabularyRegistration, ATableClassHasTheLayoutOfItsNearestAn
     EXPECT_TRUE(scripted->getParent()->hasFlags(PClassDescriptor::Abstract));
 
     // Classes whose chain reaches PBase through table classes only have no bytes.
-    const PClassDescriptor* octree = Vocabulary::findTableDescriptor("POctree");
-    EXPECT_EQ(octree->getSize(), 0u);
-    EXPECT_NE(octree->getDefaultBuffer(), nullptr);
+    const PClassDescriptor* spawner = Vocabulary::findTableDescriptor("PSpawner");
+    EXPECT_EQ(spawner->getSize(), 0u);
+    EXPECT_NE(spawner->getDefaultBuffer(), nullptr);
 }
 
 TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfTheLayoutClass)
@@ -414,9 +415,9 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
     // No bytes: nothing to make. Abstract and no-default-constructor kinds are refused.
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PPhysicsMaterial")).m_object, nullptr);
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PScriptableComponent")).m_object, nullptr);
-    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PTriggerReceiverTypeCallbackData")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PSpawner")).m_object, nullptr);
     ASSERT_EQ(sink.m_lines.size(), 2u);
     EXPECT_EQ(sink.m_lines[0].text, "Class 'PScriptableComponent' is abstract and an instance list cannot be allocated\n");
-    EXPECT_EQ(sink.m_lines[1].text, "Class 'PTriggerReceiverTypeCallbackData' has no default constructor and cannot be "
-                                    "allocated with PCluster::create()\n");
+    EXPECT_EQ(sink.m_lines[1].text,
+              "Class 'PSpawner' has no default constructor and cannot be allocated with PCluster::create()\n");
 }
