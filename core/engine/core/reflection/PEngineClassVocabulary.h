@@ -467,7 +467,7 @@ public:
         {"POctreeData", "PBase", NoDefault, N::PHierarchy, Code},
         {"POctreeWorld", "PBase", NoDefault, N::PHierarchy, Code},
         {"POctreeChildren", "PBase", NoDefault, N::PHierarchy, Code},
-        {"PGameSettings", "PBase", Concrete, N::PGame, Table},
+        {"PGameSettings", "PBase", Concrete, N::PGame, Code},
         {"PSpawner", "PBase", NoDefault, N::PGameplay, Table},
         {"PTimerComponent", "PScriptableComponent", Concrete, N::PGameplay, Table},
         {"PSplineFollowerComponent", "PComponent", Concrete, N::PGameplay, Code},

@@ -33,8 +33,8 @@ namespace {
 using N = PEngineNamespace;
 
 // The module utility list between the test's own first and last modules. ("Serialization",
-// "Scripting", "Scene", "Inputs", "Gameplay" and "Hierarchy" are stand-ins here: those modules live
-// in libraries this program does not link.)
+// "Scripting", "Scene", "Inputs", "Gameplay", "Hierarchy" and "Game" are stand-ins here: those
+// modules live in libraries this program does not link.)
 const std::vector<std::string> EngineModules = {
     "DeveloperExtensions", "Hierarchy",      "Gameplay",  "Audio",   "Game",      "Inputs",
     "Particle",            "Scene",          "LOD",       "DynamicGeometry",      "Serialization",
@@ -45,7 +45,6 @@ const std::vector<std::string> EngineModules = {
 const std::map<std::string, N> ModuleNamespaces = {
     {"Gameplay", N::PGameplay},
     {"Audio", N::PAudio},
-    {"Game", N::PGame},
     {"Particle", N::PParticle},
     {"LOD", N::PLOD},
     {"DynamicGeometry", N::PDynamicGeometry},
@@ -237,12 +236,12 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
         EXPECT_NE(PType::findType("Vector2"), nullptr);
-        for (const char* name : {"PSpawner", "PScript", "PGameSettings"})
+        for (const char* name : {"PSpawner", "PScript"})
             EXPECT_FALSE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
     m_last.m_probe = [this] {
-        for (const char* name : {"PSpawner", "PScript", "PGameSettings", "PMesh"})
+        for (const char* name : {"PSpawner", "PScript", "PMesh"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };

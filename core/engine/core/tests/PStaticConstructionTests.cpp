@@ -50,9 +50,11 @@ public:
 };
 GameplayStandIn s_gameplayStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]];
 
-// And the hierarchy module's, whose classes all have code in the scene module's library.
+// And the hierarchy and game modules', whose classes all have code in the scene module's library.
 PUtility s_hierarchyStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Hierarchy))]] (
     "Hierarchy", PUtility::kEnginePriority);
+PUtility s_gameStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Game))]] (
+    "Game", PUtility::kEnginePriority);
 
 // A class of the game, whose descriptors are built before the engine's.
 struct GameClass : PBase {

@@ -12,7 +12,7 @@ inline bool isSceneCodeClass(const char* name)
          {"PCamera", "PCameraProjection", "PCameraPerspective", "PCameraOrthographic", "PInstancesComponent",
           "PNameComponent", "PNode", "PLocator", "PSpline", "PSplineFollowerComponent", "PTrigger",
           "PQuarryComponent", "PTriggerReceiverTypeCallbackData", "POctreeData", "POctree", "POctreeWorld",
-          "POctreeChildren"}) {
+          "POctreeChildren", "PGameSettings"}) {
         if (std::strcmp(name, sceneClass) == 0)
             return true;
     }
