@@ -1,6 +1,7 @@
 #include "engine/scene/PUtilityGameplay.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
