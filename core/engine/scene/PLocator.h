@@ -3,6 +3,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PGameplay {
@@ -11,6 +12,8 @@ class PLocatorShapeType;
 
 class PLocator : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PLocator);
+
     // No matrix, no name, shape "Cross".
     PLocator();
 
@@ -21,6 +24,8 @@ public:
     // A copy of the text (null empties the name); PE_OUT_OF_MEMORY keeps the old name.
     PResult setName(const char* name) { return m_name.set(name); }
     PLocatorShapeType* getShapeType() const { return m_shapeType; }
+
+    static void reflectRegister();
 
     const PWorldMatrix* m_localToWorldMatrix = nullptr;
     PString m_name;

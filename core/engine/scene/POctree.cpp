@@ -3,14 +3,10 @@
 #include <cmath>
 #include <new>
 
-#include "engine/core/world/PUtilityHierarchy.h"
 #include "engine/scene/POctreeData.h"
+#include "engine/scene/PUtilityHierarchy.h"
 
 namespace Plinth::PHierarchy {
-
-static_assert(sizeof(POctreeChildren) == sizeof(POctreeChildRecord) &&
-                  alignof(POctreeChildren) == alignof(POctreeChildRecord),
-              "the children pool's element must hold exactly one child block");
 
 POctree::POctree() : m_center(0.0f, 0.0f, 0.0f), m_halfSize(0.0f, 0.0f, 0.0f) {}
 

@@ -9,6 +9,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/scene/PFrustumPlanes.h"
 
 namespace Plinth::PHierarchy {
@@ -21,6 +22,8 @@ enum class POctreeClassification : uint32_t { Inside = 0, Outside = 1, Intersect
 
 class alignas(16) POctree : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(POctree);
+
     using Vector3 = Vectormath::Scalar::Aos::Vector3;
 
     static constexpr uint32_t DefaultMaxLevel = 10;
@@ -90,6 +93,10 @@ public:
     POctree* getParent() const { return m_parent; }
     void setParent(POctree* parent) { m_parent = parent; }
 
+    // Reflection hooks: the members, and construction in the default state.
+    static void reflectRegister();
+    static POctree* reflectConstruct(void* place);
+
 private:
     bool joinsLeaf(const POctreeData& record) const;
     void appendToList(POctreeData& record);
@@ -118,9 +125,15 @@ private:
 // (marked) go back to it; a block made otherwise, as by a cluster load, is left alone.
 class alignas(16) POctreeChildren : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(POctreeChildren);
+
     explicit POctreeChildren(bool fromPool = false) : m_fromPool(fromPool) {}
 
     bool isFromPool() const { return m_fromPool != 0; }
+
+    static void reflectRegister();
+    // Unmarked: a block its descriptor builds never goes to the pool.
+    static POctreeChildren* reflectConstruct(void* place);
 
     unsigned char m_fromPool;
     POctree m_children[8];

@@ -4,6 +4,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 
 namespace Plinth::PRendering {
 class PMeshInstanceBounds;
@@ -15,6 +16,8 @@ class POctree;
 
 class alignas(16) POctreeData : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(POctreeData);
+
     // In no node, linked to itself, its position computed at once.
     explicit POctreeData(PRendering::PMeshInstanceBounds* bounds);
     // Leaves its neighbours but not its leaf's head or counts: remove it from the octree first.
@@ -34,6 +37,10 @@ public:
     POctree* getOctree() const { return m_octree; }
     const Vectormath::Scalar::Aos::Vector3& getCachedPosition() const { return m_cachedPosition; }
     PRendering::PMeshInstanceBounds* getBounds() const { return m_bounds; }
+
+    static void reflectRegister();
+    // A record of the module's empty bounds, until a load or its owner gives it its own.
+    static POctreeData* reflectConstruct(void* place);
 
 private:
     friend class POctree;

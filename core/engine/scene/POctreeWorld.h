@@ -7,6 +7,8 @@ namespace Plinth::PHierarchy {
 
 class alignas(16) POctreeWorld : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(POctreeWorld);
+
     // Both roots at the origin with half size 0 and the default limits.
     POctreeWorld();
     POctreeWorld(const POctreeWorld&) = delete;
@@ -21,6 +23,9 @@ public:
 
     POctree& getStaticOctree() { return m_octree; }
     POctree& getDynamicOctree() { return m_dynamicOctree; }
+
+    static void reflectRegister();
+    static POctreeWorld* reflectConstruct(void* place);
 
     POctree::Vector3 m_center;
     POctree::Vector3 m_halfSize;

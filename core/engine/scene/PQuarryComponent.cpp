@@ -1,18 +1,17 @@
 #include "engine/scene/PQuarryComponent.h"
 
-#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/maths/PVectormathReflection.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
 
 namespace Plinth::PGameplay {
 
 using Vectormath::Scalar::Aos::Vector3;
 
-PQuarryComponent::PQuarryComponent() : m_min(0.0f, 0.0f, 0.0f), m_size(0.0f, 0.0f, 0.0f)
-{
-    initialiseBase(*PEngineClassVocabulary::findTableDescriptor("PQuarryComponent"));
-}
-
 namespace {
+
+PCompiledClassDescriptor<PQuarryComponent, PComponent> s_quarryDescriptor("PQuarryComponent");
 
 const PWorldMatrix* placementOf(const PQuarryComponent& quarry)
 {
@@ -21,6 +20,27 @@ const PWorldMatrix* placementOf(const PQuarryComponent& quarry)
 }
 
 } // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PQuarryComponent>) { return s_quarryDescriptor; }
+
+PQuarryComponent::PQuarryComponent() : m_min(0.0f, 0.0f, 0.0f), m_size(0.0f, 0.0f, 0.0f)
+{
+    initialiseBase(s_quarryDescriptor);
+}
+
+void PQuarryComponent::reflectRegister()
+{
+    PClassDescriptor& descriptor = s_quarryDescriptor;
+    PType::registerType(&descriptor);
+    static PClassDataMember previous(&descriptor, &getClassDescriptorFor<PWorldMatrix>(),
+                                     "m_previousLocalToWorldMatrix",
+                                     memberOffsetOf(&PQuarryComponent::m_previousLocalToWorldMatrix), 0);
+    static PClassDataMember minimum(&descriptor, &getClassDescriptorFor<Vector3>(), "m_min",
+                                    memberOffsetOf(&PQuarryComponent::m_min), 0);
+    static PClassDataMember size(&descriptor, &getClassDescriptorFor<Vector3>(), "m_size",
+                                 memberOffsetOf(&PQuarryComponent::m_size), 0);
+    descriptor.addToNamespace();
+}
 
 PQuarryBounds::PQuarryBounds(PQuarryComponent& quarry)
     : m_quarry(&quarry),

@@ -10,12 +10,16 @@ namespace Plinth::PGameplay {
 
 class PQuarryComponent : public PComponent {
 public:
+    PLINTH_REFLECTED_CLASS(PQuarryComponent);
+
     // Identity previous matrix, an empty box at the origin.
     PQuarryComponent();
 
     PWorldMatrix getPreviousLocalToWorldMatrix() const { return m_previousLocalToWorldMatrix; }
     const Vectormath::Scalar::Aos::Vector3& getMin() const { return m_min; }
     const Vectormath::Scalar::Aos::Vector3& getSize() const { return m_size; }
+
+    static void reflectRegister();
 
     PWorldMatrix m_previousLocalToWorldMatrix;
     Vectormath::Scalar::Aos::Vector3 m_min;

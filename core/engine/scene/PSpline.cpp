@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/maths/PVectormathReflection.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMethodBinding.h"
+
 namespace Plinth::PGameplay {
 
 namespace {
+
+PCompiledClassDescriptor<PSpline> s_splineDescriptor("PSpline");
 
 constexpr float DegreesToRadians = 0.017453292f;
 // The parameter step of the direction's forward difference.
@@ -388,6 +396,39 @@ void PSpline::buildWorldRibbon(PArray<Vector4>& vertices, PArray<uint32_t>& indi
     const uint32_t first = vertices.getCount();
     buildRibbon(vertices, indices, steps);
     transformToWorld(vertices, first);
+}
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PSpline>) { return s_splineDescriptor; }
+
+void PSpline::reflectRegister()
+{
+    PClassDescriptor& descriptor = s_splineDescriptor;
+    PType::registerType(&descriptor);
+    constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
+    PClassDescriptor& pointsClass = getClassDescriptorFor<PArray<Vector3>>("PArray<Vector3>");
+    static PClassDataMemberPlinthArray<Vector3> controlPoints(
+        &descriptor, &pointsClass, "m_controlPoints", memberOffsetOf(&PSpline::m_controlPoints), alignof(Vector3));
+    static PClassDataMemberPlinthArray<Vector3> eulers(&descriptor, &pointsClass, "m_eulers",
+                                                       memberOffsetOf(&PSpline::m_eulers), alignof(Vector3));
+    controlPoints.m_flags |= kReadOnly;
+    eulers.m_flags |= kReadOnly;
+    static PClassDataMember matrix(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_localToWorldMatrix",
+                                   memberOffsetOf(&PSpline::m_localToWorldMatrix),
+                                   PClassDataMember::IsPointer | kReadOnly);
+    static PClassDataMember loop(&descriptor, getTypeFor<bool>(), "m_isLoop", memberOffsetOf(&PSpline::m_isLoop),
+                                 kReadOnly);
+    static PClassDataMember tension(&descriptor, getTypeFor<float>(), "m_tension", memberOffsetOf(&PSpline::m_tension),
+                                    kReadOnly);
+    bindMethod<"approxLength", &PSpline::approxLength>(descriptor);
+    bindMethod<"getLength", &PSpline::getLength>(descriptor);
+    bindMethod<"lengthOfSegment", &PSpline::lengthOfSegment>(descriptor);
+    bindMethod<"getIsLooped", &PSpline::getIsLooped>(descriptor);
+    bindMethod<"getControlPointCount", &PSpline::getControlPointCount>(descriptor);
+    bindMethod<"getSegmentCount", &PSpline::getSegmentCount>(descriptor);
+    bindMethod<"getSplinePointAndRotation", &PSpline::getSplinePointAndRotation>(descriptor);
+    bindMethod<"getSplinePoint", &PSpline::getSplinePoint>(descriptor);
+    bindMethod<"getLocalToWorldMatrix", &PSpline::getLocalToWorldMatrix>(descriptor);
+    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PGameplay

@@ -7,6 +7,7 @@
 #include "engine/core/containers/PArray.h"
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PGameplay {
@@ -35,6 +36,8 @@ Quat interpolateOrientation(Quat from, const Quat& to, float t);
 
 class PSpline : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PSpline);
+
     PSpline() = default;
     virtual ~PSpline() = default;
     PSpline(const PSpline&) = default;
@@ -72,6 +75,8 @@ public:
     Matrix3 getWorldRotationAtDistance(float distance) const;
 
     const PArray<PSplineSample>& getSamples() const { return m_samples; }
+
+    static void reflectRegister();
 
     // Debug line geometry appended to a vertex array (w = 1) and an index array of line pairs.
     // Curve: each segment from its start point in `steps` parameter steps (the control points

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/reflection/PClassDescriptor.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNode.h"
@@ -13,9 +13,29 @@ namespace Plinth::PGameplay {
 
 using Vectormath::Scalar::Aos::Matrix4;
 
-PSplineFollowerComponent::PSplineFollowerComponent()
+namespace {
+
+PCompiledClassDescriptor<PSplineFollowerComponent, PComponent> s_followerDescriptor("PSplineFollowerComponent");
+
+} // namespace
+
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PSplineFollowerComponent>) { return s_followerDescriptor; }
+
+PSplineFollowerComponent::PSplineFollowerComponent() { initialiseBase(s_followerDescriptor); }
+
+void PSplineFollowerComponent::reflectRegister()
 {
-    initialiseBase(*PEngineClassVocabulary::findTableDescriptor("PSplineFollowerComponent"));
+    PClassDescriptor& descriptor = s_followerDescriptor;
+    PType::registerType(&descriptor);
+    static PClassDataMember spline(&descriptor, &getClassDescriptorFor<PSpline>(), "m_spline",
+                                   memberOffsetOf(&PSplineFollowerComponent::m_spline), PClassDataMember::IsPointer);
+    static PClassDataMember speed(&descriptor, getTypeFor<float>(), "m_speed",
+                                  memberOffsetOf(&PSplineFollowerComponent::m_speed), 0);
+    static PClassDataMember distance(&descriptor, getTypeFor<float>(), "m_distanceTravelled",
+                                     memberOffsetOf(&PSplineFollowerComponent::m_distanceTravelled), 0);
+    static PClassDataMember autoUpdate(&descriptor, getTypeFor<bool>(), "m_autoUpdate",
+                                       memberOffsetOf(&PSplineFollowerComponent::m_autoUpdate), 0);
+    descriptor.addToNamespace();
 }
 
 PSplineFollowerComponent::~PSplineFollowerComponent() { m_spline = nullptr; }

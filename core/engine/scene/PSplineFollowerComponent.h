@@ -15,6 +15,8 @@ class PSpline;
 
 class PSplineFollowerComponent : public PComponent {
 public:
+    PLINTH_REFLECTED_CLASS(PSplineFollowerComponent);
+
     PSplineFollowerComponent();
     ~PSplineFollowerComponent();
     PSplineFollowerComponent(const PSplineFollowerComponent&) = default;
@@ -26,6 +28,8 @@ public:
     bool advance(float timeStep, Vectormath::Scalar::Aos::Matrix4& transform);
     // The first node (of class PNode or derived) of the entity's own instances component, or null.
     PScene::PNode* findFollowingNode() const;
+
+    static void reflectRegister();
 
     PSpline* m_spline = nullptr;
     float m_speed = 1.0f;

@@ -7,6 +7,7 @@
 
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PGameplay {
@@ -20,6 +21,8 @@ enum class PTriggerTransition : uint32_t { Outside = 0, Entry = 1, Exit = 2, Ins
 
 class PTrigger : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PTrigger);
+
     // Type "UnsetTrigger", no matrix, previous matrix identity, enabled.
     PTrigger();
     explicit PTrigger(PTriggerType* type);
@@ -37,6 +40,8 @@ public:
 
     // Needs m_localToWorldMatrix set.
     PTriggerTransition classifyQuarry(const PQuarryBounds& quarry) const;
+
+    static void reflectRegister();
 
     PTriggerType* m_type;
     PSharray<PTriggerReceiverComponent*> m_triggerReceivers;

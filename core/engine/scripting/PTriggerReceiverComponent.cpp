@@ -6,8 +6,8 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/scene/PQuarryComponent.h"
 #include "engine/scene/PTrigger.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
@@ -87,7 +87,6 @@ void PTriggerReceiverComponent::reflectRegister()
     descriptor.addToNamespace();
 }
 
-// The trigger and the quarry are described by the vocabulary's table, so the pointers name those classes.
 void PTriggerReceiverTypeCallbackData::reflectRegister()
 {
     using Self = PTriggerReceiverTypeCallbackData;
@@ -95,9 +94,9 @@ void PTriggerReceiverTypeCallbackData::reflectRegister()
     PType::registerType(&descriptor);
     static PClassDataMember receiver(&descriptor, &getClassDescriptorFor<PTypedObject>(), "m_triggerReceiverComponent",
                                      memberOffsetOf(&Self::m_triggerReceiverComponent), 0);
-    static PClassDataMember trigger(&descriptor, PEngineClassVocabulary::findTableDescriptor("PTrigger"), "m_trigger",
+    static PClassDataMember trigger(&descriptor, &getClassDescriptorFor<PTrigger>(), "m_trigger",
                                     memberOffsetOf(&Self::m_trigger), PClassDataMember::IsPointer);
-    static PClassDataMember quarry(&descriptor, PEngineClassVocabulary::findTableDescriptor("PQuarryComponent"),
+    static PClassDataMember quarry(&descriptor, &getClassDescriptorFor<PQuarryComponent>(),
                                    "m_quarryComponent", memberOffsetOf(&Self::m_quarryComponent),
                                    PClassDataMember::IsPointer);
     static PClassDataMember entryCount(&descriptor, getTypeFor<uint32_t>(), "m_entryCount",

@@ -38,7 +38,9 @@ void* createAbandonedMutex();
 void closeHandle(void* handle);
 
 // Runs this test program again with the given arguments and answers its exit code. The child
-// knows itself by the path of the program's image, which the next two share.
+// knows itself by the path of the program's image, which the next two share. A child still
+// running after three minutes is ended and run once more; kChildStuck when that one sticks too.
+constexpr uint32_t kChildStuck = 0xDEAD0001u;
 uint32_t runThisProgram(const std::string& arguments);
 // The image's path followed by the suffix.
 std::string pathNextToThisProgram(const std::string& suffix);

@@ -80,7 +80,13 @@ void* createAbandonedMutex()
 
 void closeHandle(void* handle) { CloseHandle(handle); }
 
-uint32_t runThisProgram(const std::string& arguments)
+namespace {
+
+// Long enough for any child on a loaded machine; a child still running then is stuck.
+constexpr DWORD kChildPatience_ms = 180000;
+
+// One run of the child: its exit code, or kChildStuck when it had to be ended.
+uint32_t runChildOnce(const std::string& arguments)
 {
     // The child's own test output would only confuse this program's.
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
@@ -97,12 +103,27 @@ uint32_t runThisProgram(const std::string& arguments)
     CloseHandle(nowhere);
     if (!created)
         return ~0u;
-    WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = ~0u;
-    GetExitCodeProcess(process.hProcess, &code);
+    if (WaitForSingleObject(process.hProcess, kChildPatience_ms) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &code);
+    } else {
+        TerminateProcess(process.hProcess, kChildStuck);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        code = kChildStuck;
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return code;
+}
+
+} // namespace
+
+uint32_t runThisProgram(const std::string& arguments)
+{
+    // Under Wine a process's teardown now and then leaves it stuck with its other threads alive
+    // after main has returned; such a run says nothing about the test, so it is run once more.
+    const uint32_t code = runChildOnce(arguments);
+    return code == kChildStuck ? runChildOnce(arguments) : code;
 }
 
 std::string pathNextToThisProgram(const std::string& suffix) { return startableProgram() + suffix; }

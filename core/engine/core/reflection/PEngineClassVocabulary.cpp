@@ -47,8 +47,9 @@ private:
 using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
-// The serialization, scripting, hierarchy, scene and input modules' utility objects are their own
-// (PUtilitySerialization, PUtilityScripting, PUtilityHierarchy, PUtilityScene, PUtilityInputs).
+// The serialization, scripting, scene, input, game, gameplay and hierarchy modules' utility objects
+// are their own (PUtilitySerialization, PUtilityScripting, PUtilityScene, PUtilityInputs,
+// PUtilityGame, PUtilityGameplay, PUtilityHierarchy).
 PUtilityVocabularyModule s_geometry [[gnu::init_priority(order(Geometry))]] ("Geometry", N::PGeometry);
 PUtilityVocabularyModule s_rendering [[gnu::init_priority(order(Rendering))]] ("Rendering", N::PRendering);
 PUtilityVocabularyModule s_physics [[gnu::init_priority(order(Physics))]] ("Physics", N::PPhysics);
@@ -57,9 +58,7 @@ PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcess
 PUtilityVocabularyModule s_dynamicGeometry [[gnu::init_priority(order(DynamicGeometry))]] ("DynamicGeometry", N::PDynamicGeometry);
 PUtilityVocabularyModule s_lod [[gnu::init_priority(order(LOD))]] ("LOD", N::PLOD);
 PUtilityVocabularyModule s_particle [[gnu::init_priority(order(Particle))]] ("Particle", N::PParticle);
-PUtilityVocabularyModule s_game [[gnu::init_priority(order(Game))]] ("Game", N::PGame);
 PUtilityVocabularyModule s_audio [[gnu::init_priority(order(Audio))]] ("Audio", N::PAudio);
-PUtilityVocabularyModule s_gameplay [[gnu::init_priority(order(Gameplay))]] ("Gameplay", N::PGameplay);
 // A module with no classes: its start and stop do nothing.
 PUtility s_developerExtensions [[gnu::init_priority(order(DeveloperExtensions))]] ("DeveloperExtensions",
                                                                                    PUtility::kEnginePriority);

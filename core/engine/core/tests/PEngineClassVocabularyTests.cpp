@@ -270,7 +270,8 @@ TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTh
         EXPECT_EQ(utility->initialize(), PE_OK);
         size_t listed = 0;
         for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
-            if (engineClass.m_namespace != c.engineNamespace || inUnlinkedLibrary(engineClass))
+            if (engineClass.m_namespace != c.engineNamespace || inUnlinkedLibrary(engineClass) ||
+                isSceneCodeClass(engineClass.m_name))
                 continue;
             expectRegisteredAsListed(engineClass);
             EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor(engineClass.m_name),
@@ -382,11 +383,10 @@ TEST_F(PEngineClassVocabularyRegistration, ATableClassHasTheLayoutOfItsNearestAn
     EXPECT_EQ(memcmp(emitter.getDefaultBuffer(), component.getDefaultBuffer(), sizeof(PComponent)), 0);
     EXPECT_EQ(memcmp(emitter.getWriteMaskBuffer(), component.getWriteMaskBuffer(), sizeof(PComponent)), 0);
 
-
     // Classes whose chain reaches PBase through table classes only have no bytes.
-    const PClassDescriptor* octree = Vocabulary::findTableDescriptor("POctree");
-    EXPECT_EQ(octree->getSize(), 0u);
-    EXPECT_NE(octree->getDefaultBuffer(), nullptr);
+    const PClassDescriptor* spawner = Vocabulary::findTableDescriptor("PSpawner");
+    EXPECT_EQ(spawner->getSize(), 0u);
+    EXPECT_NE(spawner->getDefaultBuffer(), nullptr);
 }
 
 TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfTheLayoutClass)

@@ -20,7 +20,6 @@
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/core/threads/PTimer.h"
 #include "engine/core/PUtility.h"
-#include "engine/core/world/PUtilityHierarchy.h"
 #include "engine/testsupport/SteppedClocks.h"
 #include "engine/testsupport/FileTestHelpers.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
@@ -32,11 +31,10 @@ using namespace Plinth::Testing;
 namespace {
 
 using N = PEngineNamespace;
-using PHierarchy::PUtilityHierarchy;
 
 // The module utility list between the test's own first and last modules. ("Serialization",
-// "Scripting", "Scene" and "Inputs" are stand-ins here: those modules live in libraries this program
-// does not link.)
+// "Scripting", "Scene", "Inputs", "Gameplay", "Hierarchy" and "Game" are stand-ins here: those
+// modules live in libraries this program does not link.)
 const std::vector<std::string> EngineModules = {
     "DeveloperExtensions", "Hierarchy",      "Gameplay",  "Audio",   "Game",      "Inputs",
     "Particle",            "Scene",          "LOD",       "DynamicGeometry",      "Serialization",
@@ -45,10 +43,8 @@ const std::vector<std::string> EngineModules = {
 
 // The namespace of each module that registers classes in this program.
 const std::map<std::string, N> ModuleNamespaces = {
-    {"Hierarchy", N::PHierarchy},
     {"Gameplay", N::PGameplay},
     {"Audio", N::PAudio},
-    {"Game", N::PGame},
     {"Particle", N::PParticle},
     {"LOD", N::PLOD},
     {"DynamicGeometry", N::PDynamicGeometry},
@@ -228,7 +224,6 @@ protected:
 void expectNothingLeftRunning(const SteppedClocks& clocks, size_t refusedPeriods = 0)
 {
     EXPECT_TRUE(registeredClassNames().empty());
-    EXPECT_EQ(PUtilityHierarchy::getOctreeChildrenPool(), nullptr);
     EXPECT_EQ(clocks.m_requestedPeriods.size(), clocks.m_returnedPeriods.size() + refusedPeriods);
     EXPECT_EQ(PThreadPool::getGlobalThreadPool().getScratchBlock(), nullptr);
     EXPECT_EQ(PAssetReference::terminateLock(), PE_NOT_INITIALISED);
@@ -246,12 +241,12 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
         EXPECT_NE(PType::findType("Vector2"), nullptr);
-        for (const char* name : {"POctree", "PMesh", "PGameSettings"})
+        for (const char* name : {"PSpawner", "PMesh"})
             EXPECT_FALSE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
     m_last.m_probe = [this] {
-        for (const char* name : {"POctree", "PGameSettings", "PMesh"})
+        for (const char* name : {"PSpawner", "PMesh"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
@@ -280,13 +275,6 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
         EXPECT_EQ(registeredClassNames(), registered);
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), size_t(run) + 1);
 
-        // The modules' own state.
-        const PFreelist* octreeChildren = PUtilityHierarchy::getOctreeChildrenPool();
-        ASSERT_NE(octreeChildren, nullptr);
-        EXPECT_STREQ(octreeChildren->getName(), "POctreeChildren");
-        EXPECT_EQ(octreeChildren->getElementsPerBlock(), 10);
-        EXPECT_EQ(octreeChildren->getElementSize(), sizeof(PHierarchy::POctreeChildRecord));
-
         // Numbered hierarchy.
         const PNamespace& global = PNamespace::GetGlobalNamespace();
         EXPECT_TRUE(global.getClassDescriptor("PPhysicsBox")->isTypeOf(*global.getClassDescriptor("PPhysicsShapeBase")));
@@ -295,7 +283,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
         // Objects by name.
         PCluster cluster;
         for (const char* name : {"PEntity", "PString", "PClusterDependencyList", "PAssetReferenceImport",
-                                 "PQuarryComponent", "PAttachableComponent"}) {
+                                 "PAudioEmitterComponent", "PAttachableComponent"}) {
             const PTypedObject object = cluster.create(*global.getClassDescriptor(name));
             EXPECT_NE(object.m_object, nullptr) << name;
             ASSERT_NE(object.m_classDescriptor, nullptr) << name;

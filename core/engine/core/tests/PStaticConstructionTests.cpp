@@ -38,6 +38,24 @@ ScriptingStandIn s_scriptingStandIn [[gnu::init_priority(utilityConstructionPrio
 PUtility s_sceneStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scene))]] ("Scene",
                                                                                                   PUtility::kEnginePriority);
 
+// The gameplay module's likewise; the gameplay classes still without code are the class table's.
+class GameplayStandIn final : public PUtility {
+public:
+    GameplayStandIn() : PUtility("Gameplay", kEnginePriority) {}
+    PResult initialize() override
+    {
+        PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PGameplay);
+        return PE_OK;
+    }
+};
+GameplayStandIn s_gameplayStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]];
+
+// And the hierarchy and game modules', whose classes all have code in the scene module's library.
+PUtility s_hierarchyStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Hierarchy))]] (
+    "Hierarchy", PUtility::kEnginePriority);
+PUtility s_gameStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Game))]] (
+    "Game", PUtility::kEnginePriority);
+
 // A class of the game, whose descriptors are built before the engine's.
 struct GameClass : PBase {
     int32_t m_value = 0;

@@ -1,14 +1,18 @@
 #pragma once
-// The engine classes whose code lives in the scene module's library, which the core's test program
-// does not link: the vocabulary lists them, but nothing here registers them.
+// The engine classes whose code lives in the scene module's library, or in the scripting library for
+// the gameplay module's order, neither of which the core's test program links: the vocabulary lists
+// them, but nothing here registers them.
 #include <cstring>
 
 namespace Plinth::Testing {
 
 inline bool isSceneCodeClass(const char* name)
 {
-    for (const char* sceneClass : {"PCamera", "PCameraProjection", "PCameraPerspective", "PCameraOrthographic",
-                                   "PInstancesComponent", "PNameComponent", "PNode"}) {
+    for (const char* sceneClass :
+         {"PCamera", "PCameraProjection", "PCameraPerspective", "PCameraOrthographic", "PInstancesComponent",
+          "PNameComponent", "PNode", "PLocator", "PSpline", "PSplineFollowerComponent", "PTrigger",
+          "PQuarryComponent", "PTriggerReceiverTypeCallbackData", "POctreeData", "POctree", "POctreeWorld",
+          "POctreeChildren", "PGameSettings"}) {
         if (std::strcmp(name, sceneClass) == 0)
             return true;
     }

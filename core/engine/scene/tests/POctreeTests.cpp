@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/core/world/PUtilityHierarchy.h"
+#include "engine/scene/PUtilityHierarchy.h"
 #include "engine/scene/PMeshInstanceBounds.h"
 #include "engine/scene/POctree.h"
 #include "engine/scene/POctreeData.h"

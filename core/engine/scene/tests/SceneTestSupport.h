@@ -44,9 +44,13 @@ protected:
               &getClassDescriptorFor<PCameraPerspective>(), &getClassDescriptorFor<PNameComponent>()})
             descriptor->registerClass();
         getClassDescriptorFor<PSharray<PString>>("PSharray<PString>").addToNamespace();
+        registerModuleClasses();
         PNamespace::initialiseClasses();
         PAssetReference::initialiseLock();
     }
+    // A test's own registrations, before the namespace is initialised.
+    virtual void registerModuleClasses() {}
+
     void TearDown() override
     {
         PAssetReference::terminateLock();
