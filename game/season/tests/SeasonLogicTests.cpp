@@ -25,6 +25,18 @@ struct SaveDescriptor : Vornak::Game::DbDescriptor {
 
 using SeasonLogics = Vornak::Game::Testing::QueryingEntitiesTest;
 
+// Each roster place as "player@position#order/pitches last game", with the rotation.
+std::vector<std::string> lineupOf(const MatchTeam& side)
+{
+    std::vector<std::string> places;
+    for (const LineupEntry& entry : side.mLineup.getEntries())
+        places.push_back(std::to_string(entry.mPlayerID) + "@" + std::to_string(entry.mPosition) + "#" +
+                         std::to_string(entry.mBattingOrder) + "/" + std::to_string(entry.mPitchesLastGame));
+    for (const int32_t starter : side.mLineup.getRotation())
+        places.push_back("starter " + std::to_string(starter));
+    return places;
+}
+
 std::vector<int32_t> gameIDs(const SeasonProgress& progress)
 {
     std::vector<int32_t> ids;
@@ -35,10 +47,10 @@ std::vector<int32_t> gameIDs(const SeasonProgress& progress)
 
 } // namespace
 
-// The progress screen's logic loads its season through the database thread: every read, the
-// average ego asked by the season row's answer included, is answered before the entity's work is
-// done, and the picture equals the one a load on a plain connection builds.
-TEST_F(SeasonLogics, TheProgressLogicLoadsItsSeasonThroughItsDatabaseComponent)
+// The progress screen's logic loads its season and sets up the player's first game through the
+// database thread: every read, those asked by earlier answers included, is answered before the
+// entity's work is done, and the picture and the set-up equal those built on a plain connection.
+TEST_F(SeasonLogics, TheProgressLogicLoadsItsSeasonAndSetsUpTheGameThroughItsDatabaseComponent)
 {
     Vornak::Game::Testing::DatabaseFolder folder;
     const SaveDescriptor save(folder / "save.sqlite");
@@ -75,19 +87,27 @@ TEST_F(SeasonLogics, TheProgressLogicLoadsItsSeasonThroughItsDatabaseComponent)
     logic.openSeason(seasonID, holder);
     screen.simulation.tryInitialise();
     EXPECT_EQ(screen.simulation.getPendingWork(), 5);
-    for (int update = 0; update < 4 && screen.simulation.getPendingWork() > 0; ++update) {
-        ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-        ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
-    }
-    EXPECT_EQ(screen.simulation.getPendingWork(), 0);
+    const auto answerAll = [&] {
+        for (int update = 0; update < 4 && screen.simulation.getPendingWork() > 0; ++update) {
+            ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+            ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+        }
+        EXPECT_EQ(screen.simulation.getPendingWork(), 0);
+    };
+    answerAll();
     EXPECT_EQ(gQueryLog, (CallLog{"progress:postUpdate", "progress:initialise"}));
+    const int32_t firstGameID = logic.getProgress().getGames().front().mGameID;
+    logic.setUpGame(firstGameID, holder, std::nullopt, {});
+    EXPECT_EQ(screen.simulation.getPendingWork(), 1);
+    answerAll();
     EXPECT_EQ(thread.stop(), Plinth::PE_OK);
 
     const SeasonProgress& loaded = logic.getProgress();
     EXPECT_EQ(loaded.getLoadResult(), Plinth::PE_OK);
     EXPECT_EQ(holder->getTeamID(), 3);
     SeasonProgress reference;
-    ASSERT_EQ(reference.loadSeason(connection, seasonID, playerHolder()), Plinth::PE_OK);
+    const MatchTeamRef referenceHolder = playerHolder();
+    ASSERT_EQ(reference.loadSeason(connection, seasonID, referenceHolder), Plinth::PE_OK);
     EXPECT_EQ(loaded.getTeamID(), 3);
     EXPECT_EQ(loaded.getTeamConfigurationID(), reference.getTeamConfigurationID());
     EXPECT_EQ(loaded.getSeriesLength(), 3u);
@@ -95,4 +115,16 @@ TEST_F(SeasonLogics, TheProgressLogicLoadsItsSeasonThroughItsDatabaseComponent)
     EXPECT_EQ(loaded.getStandings().size(), 12u);
     EXPECT_EQ(gameIDs(loaded), gameIDs(reference));
     EXPECT_EQ(loaded.stepAfterLoad(), reference.stepAfterLoad());
+
+    const SeasonGameSetup& setUp = logic.getGameSetup();
+    EXPECT_EQ(logic.getGameSetupResult(), Plinth::PE_OK);
+    SeasonGameSetup expected;
+    ASSERT_EQ(setUpSeasonGame(connection, firstGameID, referenceHolder, std::nullopt, {}, expected), Plinth::PE_OK);
+    EXPECT_EQ(setUp.mHome->getTeamID(), expected.mHome->getTeamID());
+    EXPECT_EQ(setUp.mAway->getTeamID(), expected.mAway->getTeamID());
+    EXPECT_TRUE(setUp.mHome.get() == holder.get() || setUp.mAway.get() == holder.get());
+    EXPECT_EQ(setUp.mStadiumScene, expected.mStadiumScene);
+    EXPECT_EQ(lineupOf(*setUp.mHome), lineupOf(*expected.mHome));
+    EXPECT_EQ(lineupOf(*setUp.mAway), lineupOf(*expected.mAway));
+    EXPECT_NE(setUp.mHome->mLineup.getRotation()[0], 0);
 }
