@@ -124,6 +124,39 @@ std::array<OpponentContext, 2> opponentContexts(uint32_t mode, float difficulty,
     return contexts;
 }
 
+std::vector<SideRead> beginSideReads(const SeasonGameSetup& setup, const std::array<OpponentContext, 2>& contexts)
+{
+    const MatchTeamRef sides[2] = {setup.mHome, setup.mAway};
+    const int32_t gameNumbers[2] = {setup.mHomeGameNumber, setup.mAwayGameNumber};
+    std::vector<SideRead> reads;
+    for (uint32_t side = 0; side < 2; ++side) {
+        Lineup& lineup = sides[side]->mLineup;
+        const bool isCpuTeam = !sides[side]->hasUser();
+        lineup.beginLoad(uint32_t(gameNumbers[side]) % Lineup::kRotationSize, contexts[side]);
+        reads.push_back({side, 0, Lineup::positionsQuery()});
+        reads.push_back({side, 1, lineup.playersQuery(isCpuTeam)});
+        reads.push_back({side, 2, lineup.rotationQuery(isCpuTeam)});
+        reads.push_back({side, 3, lineup.lineupQuery(isCpuTeam)});
+    }
+    for (uint32_t side = 0; side < 2; ++side)
+        reads.push_back({side, 4, recentPitchCountsQuery(getSeasonGameContext().mGameID, sides[side]->getTeamID())});
+    return reads;
+}
+
+Plinth::PResult onSideAnswer(const SeasonGameSetup& setup, uint32_t side, uint32_t step,
+                             const Game::DbQueryResult& answer)
+{
+    static constexpr void (Lineup::*kHandlers[kSideReadSteps])(const Game::DbQueryResult&) = {
+        &Lineup::onPositionsLoaded, &Lineup::onPlayersLoaded, &Lineup::onRotationLoaded, &Lineup::onLineupLoaded,
+        &Lineup::onPitchCountsLoaded};
+    constexpr uint32_t kLastLineupRead = 3;
+    Lineup& lineup = (side == 0 ? setup.mHome : setup.mAway)->mLineup;
+    (lineup.*kHandlers[step])(answer);
+    if (step == kLastLineupRead)
+        lineup.onLoadComplete();
+    return answer.mResult;
+}
+
 Plinth::PResult setUpSeasonGame(Game::DbConnection& connection, int32_t gameID, const MatchTeamRef& playerHolder,
                                 const std::optional<SeriesStanding>& series,
                                 const std::array<OpponentContext, 2>& contexts, SeasonGameSetup& setup)
@@ -135,20 +168,8 @@ Plinth::PResult setUpSeasonGame(Game::DbConnection& connection, int32_t gameID, 
     if (result != Plinth::PE_OK)
         return result;
     Plinth::PResult first = Plinth::PE_OK;
-    const MatchTeamRef sides[2] = {setup.mHome, setup.mAway};
-    const int32_t gameNumbers[2] = {setup.mHomeGameNumber, setup.mAwayGameNumber};
-    for (uint32_t side = 0; side < 2; ++side) {
-        const uint32_t rotationIndex = uint32_t(gameNumbers[side]) % Lineup::kRotationSize;
-        keepFirstFailure(first, sides[side]->mLineup.load(connection, rotationIndex, contexts[side],
-                                                          !sides[side]->hasUser()));
-    }
-    // Asked once both line-ups have their pitchers, as the queue orders it.
-    for (const MatchTeamRef& side : sides) {
-        const Game::DbQueryResult counts =
-            runQuery(connection, recentPitchCountsQuery(getSeasonGameContext().mGameID, side->getTeamID()));
-        keepFirstFailure(first, counts.mResult);
-        side->mLineup.onPitchCountsLoaded(counts);
-    }
+    for (const SideRead& read : beginSideReads(setup, contexts))
+        keepFirstFailure(first, onSideAnswer(setup, read.mSide, read.mStep, runQuery(connection, read.mQuery)));
     return first;
 }
 

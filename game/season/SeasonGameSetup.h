@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
 #include "game/db/DbConnection.h"
@@ -69,6 +70,20 @@ Game::DbQuery recentPitchCountsQuery(int32_t gameID, int32_t teamID);
 // only the computer's side, otherwise neither. Levels are the local users' 1 to 99 (0 for none).
 std::array<OpponentContext, 2> opponentContexts(uint32_t mode, float difficulty, uint32_t homeUserLevel,
                                                 uint32_t awayUserLevel, bool homeIsComputer, bool awayIsComputer);
+
+// What follows the set-up answer, in issue order: each side's four line-up reads (home first) with
+// its day's starter, then each side's recent pitch counts, asked once both line-ups have their
+// pitchers. Step 0 to 3 are the line-up's reads, 4 the pitch counts.
+struct SideRead {
+    uint32_t mSide = 0;
+    uint32_t mStep = 0;
+    Game::DbQuery mQuery;
+};
+constexpr uint32_t kSideReadSteps = 5;
+std::vector<SideRead> beginSideReads(const SeasonGameSetup& setup, const std::array<OpponentContext, 2>& contexts);
+// Hands one read's answer to its side; the line-up completes with its last read. The answer's code.
+Plinth::PResult onSideAnswer(const SeasonGameSetup& setup, uint32_t side, uint32_t step,
+                             const Game::DbQueryResult& answer);
 
 // The whole road on one connection: the set-up query and its answer, both line-ups loaded with
 // their day's starters (home first), then their recent pitch counts. The first failing step's code.

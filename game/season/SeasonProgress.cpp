@@ -1,6 +1,7 @@
 #include "game/season/SeasonProgress.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "game/season/QueryRunner.h"
 #include "game/season/ScheduleGenerator.h"
@@ -48,34 +49,63 @@ bool readCurrentSeason(const Game::DbQueryResult& result, uint32_t userIndex, Ma
     return true;
 }
 
-Plinth::PResult SeasonProgress::loadSeason(Game::DbConnection& connection, int32_t seasonID,
-                                           const MatchTeamRef& holder)
+std::vector<SeasonProgress::PendingRead> SeasonProgress::beginLoad(int32_t seasonID, const MatchTeamRef& holder)
 {
     mSeasonID = seasonID;
     mHolder = holder;
-    Plinth::PResult first = Plinth::PE_OK;
-    const Game::DbQuery reassignment(buildStadiumReassignmentScript(seasonID, getAvailableStadiumIDs()).getText());
-    runQuery(connection, reassignment);
+    mLoadResult = Plinth::PE_OK;
+    std::vector<PendingRead> reads;
+    reads.push_back({LoadRead::StadiumReassignment,
+                     Game::DbQuery(buildStadiumReassignmentScript(seasonID, getAvailableStadiumIDs()).getText())});
+    reads.push_back({LoadRead::SeasonRow, seasonRowQuery(seasonID)});
+    reads.push_back({LoadRead::Teams, Game::DbQuery(kSelectSeasonTeams)});
+    reads.push_back({LoadRead::Playoffs, scheduleQuery(seasonID, true)});
+    reads.push_back({LoadRead::RegularSeason, scheduleQuery(seasonID, false)});
+    return reads;
+}
 
-    const Game::DbQueryResult season = runQuery(connection, seasonRowQuery(seasonID));
-    keepFirstFailure(first, season.mResult);
-    const bool seasonRead = readSeasonRow(season);
-
-    const Game::DbQueryResult teams = runQuery(connection, Game::DbQuery(kSelectSeasonTeams));
-    keepFirstFailure(first, teams.mResult);
-    mStandings = readStandings(teams);
-    keepFirstFailure(first, reloadPlayoffs(connection));
-    const Game::DbQueryResult schedule = runQuery(connection, scheduleQuery(mSeasonID, false));
-    keepFirstFailure(first, schedule.mResult);
-    keepFirstFailure(first, readScheduleRows(schedule, mStandings, mGames));
-
-    // Asked by the season row's answer, so it runs after the reads queued with it.
-    if (seasonRead) {
-        const Game::DbQueryResult ego = runQuery(connection, seasonAverageEgoQuery(mTeamID, mSeasonID));
-        keepFirstFailure(first, ego.mResult);
-        mAverageEgo = readSeasonAverageEgo(ego, mHolder ? mHolder->mSlots[0].mEgos : Egos{});
+std::optional<SeasonProgress::PendingRead> SeasonProgress::onLoadAnswer(LoadRead read,
+                                                                         const Game::DbQueryResult& answer)
+{
+    if (read == LoadRead::StadiumReassignment)
+        return std::nullopt;
+    keepFirstFailure(mLoadResult, answer.mResult);
+    switch (read) {
+    case LoadRead::SeasonRow:
+        if (readSeasonRow(answer))
+            return PendingRead{LoadRead::AverageEgo, seasonAverageEgoQuery(mTeamID, mSeasonID)};
+        break;
+    case LoadRead::Teams:
+        mStandings = readStandings(answer);
+        break;
+    case LoadRead::Playoffs:
+        if (answer.mResult == Plinth::PE_OK)
+            keepFirstFailure(mLoadResult, mTournament.read(answer, mStandings, mSeriesLength));
+        break;
+    case LoadRead::RegularSeason:
+        keepFirstFailure(mLoadResult, readScheduleRows(answer, mStandings, mGames));
+        break;
+    case LoadRead::AverageEgo:
+        mAverageEgo = readSeasonAverageEgo(answer, mHolder ? mHolder->mSlots[0].mEgos : Egos{});
+        break;
+    case LoadRead::StadiumReassignment:
+        break;
     }
-    return first;
+    return std::nullopt;
+}
+
+Plinth::PResult SeasonProgress::loadSeason(Game::DbConnection& connection, int32_t seasonID,
+                                           const MatchTeamRef& holder)
+{
+    std::deque<PendingRead> reads;
+    for (PendingRead& read : beginLoad(seasonID, holder))
+        reads.push_back(std::move(read));
+    for (; !reads.empty(); reads.pop_front()) {
+        const Game::DbQueryResult answer = runQuery(connection, reads.front().mQuery);
+        if (std::optional<PendingRead> next = onLoadAnswer(reads.front().mRead, answer))
+            reads.push_back(std::move(*next));
+    }
+    return mLoadResult;
 }
 
 bool SeasonProgress::readSeasonRow(const Game::DbQueryResult& result)

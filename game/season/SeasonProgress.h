@@ -48,6 +48,20 @@ bool readCurrentSeason(const Game::DbQueryResult& result, uint32_t userIndex, Ma
 
 class SeasonProgress {
 public:
+    // The reads of a load, in the screen's order; the average ego is asked by the season row's answer.
+    enum class LoadRead { StadiumReassignment, SeasonRow, Teams, Playoffs, RegularSeason, AverageEgo };
+    struct PendingRead {
+        LoadRead mRead;
+        Game::DbQuery mQuery;
+    };
+
+    // Starts a load of the season for the holder: the reads to issue, in order.
+    std::vector<PendingRead> beginLoad(int32_t seasonID, const MatchTeamRef& holder);
+    // Takes one read's answer, in issue order; a read it asks for follows every read issued before.
+    std::optional<PendingRead> onLoadAnswer(LoadRead read, const Game::DbQueryResult& answer);
+    // The first failing read's code since beginLoad (the stadium reassignment's is ignored).
+    Plinth::PResult getLoadResult() const { return mLoadResult; }
+
     // In the screen's order: the stadium reassignment (its outcome ignored), the season row, which
     // names the holder's team and configuration, the teams, the playoff schedule, the regular
     // season, then the season average ego. The first failing read's code; a season row that is
@@ -87,6 +101,7 @@ private:
     uint32_t mSeriesLength = 0;
     uint32_t mAverageEgo = 0;
     bool mMadePlayoffs = false;
+    Plinth::PResult mLoadResult = Plinth::PE_OK;
     MatchTeamRef mHolder;
     std::vector<StandingsRecord> mStandings;
     std::vector<SeasonGameRecord> mGames;

@@ -35,6 +35,29 @@ bool coopJoinWarning(uint32_t averageEgo, uint32_t joiningMinEgo, std::string& w
     return true;
 }
 
+bool confirmNewSeason(bool hasCurrentSeason, const std::function<bool(const char* question)>& ask)
+{
+    return !hasCurrentSeason || ask(kDeleteSeasonQuestion);
+}
+
+void loadSeasonConfigurations(const Game::DbQueryResult& answer, std::span<ConfigurationSelector> selectors)
+{
+    const int32_t teamColumn = answer.getColumnIndex("teamID");
+    const int32_t configurationColumn = answer.getColumnIndex("teamConfigurationID");
+    for (uint32_t row = 0; row < answer.getRowCount(); ++row) {
+        const int64_t teamID = answer.getValueAt(row, teamColumn).getInt64();
+        const int64_t configurationID = answer.getValueAt(row, configurationColumn).getInt64();
+        const auto selector = std::find_if(selectors.begin(), selectors.end(),
+                                           [teamID](const ConfigurationSelector& s) { return s.mTeamID == teamID; });
+        if (selector == selectors.end())
+            continue;
+        const auto& listed = selector->mConfigurationIDs;
+        const auto found = std::find(listed.begin(), listed.end(), configurationID);
+        if (found != listed.end())
+            selector->mSelected = size_t(found - listed.begin());
+    }
+}
+
 uint32_t smallestEgo(const Egos& egos) { return *std::min_element(egos.begin(), egos.end()); }
 
 Plinth::PString buildNewSeasonScript(int32_t teamID, uint32_t lengthIndex, const Egos& egos)

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "engine/core/containers/PStringBuilder.h"
+#include "game/db/StatisticsRowReader.h"
 
 namespace Vornak::dov {
 
@@ -74,22 +75,6 @@ Game::DbQuery buildTeamStatsQuery(const char* table, const std::array<Statistics
 }
 
 template <typename Record, size_t Count>
-void readTeamStats(const Game::DbQueryResult& result, const std::array<StatisticsColumn<Record>, Count>& columns,
-                   const CumulativeStatistics& batch, std::vector<Record>& records)
-{
-    const int32_t playerColumn = result.getColumnIndex("playerID");
-    std::array<int32_t, Count> counterColumns{};
-    for (size_t i = 0; i < Count; ++i)
-        counterColumns[i] = result.getColumnIndex(columns[i].mName);
-    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
-        Record& record = records.emplace_back();
-        record.mIdentity = {batch.mTeamID, int32_t(result.getValueAt(row, playerColumn).getInt64()), batch.mAnyTeam};
-        for (size_t i = 0; i < Count; ++i)
-            record.*columns[i].mCounter = uint32_t(result.getValueAt(row, counterColumns[i]).getInt64());
-    }
-}
-
-template <typename Record, size_t Count>
 std::vector<Game::DbQuery> buildStoreStatsQueries(const char* table,
                                                   const std::array<StatisticsColumn<Record>, Count>& columns,
                                                   const std::vector<Record>& records, int32_t seasonID, bool isPlayoffs)
@@ -136,12 +121,12 @@ Game::DbQuery buildTeamPitchingStatsQuery(int32_t seasonID, bool isPlayoffs, int
 
 void readTeamBattingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch)
 {
-    readTeamStats(result, battingStatisticsColumns, batch, batch.mBatting);
+    statisticsRowReader(result, battingStatisticsColumns, batch.mTeamID, batch.mAnyTeam, batch.mBatting);
 }
 
 void readTeamPitchingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch)
 {
-    readTeamStats(result, pitchingStatisticsColumns, batch, batch.mPitching);
+    statisticsRowReader(result, pitchingStatisticsColumns, batch.mTeamID, batch.mAnyTeam, batch.mPitching);
 }
 
 std::vector<Game::DbQuery> buildStoreBattingQueries(const CumulativeStatistics& batch, int32_t seasonID,

@@ -18,7 +18,7 @@ namespace Vornak::dov {
 Game::DbQuery buildTeamBattingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID);
 // Pitchers only: players whose first or second position is the pitcher's.
 Game::DbQuery buildTeamPitchingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID);
-// Append one record per row, identified by the batch's team and any-team flag.
+// One record per row, identified by the batch's team and any-team flag; they replace the batch's array.
 void readTeamBattingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch);
 void readTeamPitchingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch);
 

@@ -94,6 +94,38 @@ TEST_F(PlayerSeason, AContinuedSeasonGivesThePlayerItsEgosAndTeam)
     EXPECT_EQ(fresh.mSlots[0].mEgos, (Egos{15, 15, 15, 15}));
 }
 
+TEST(SeasonRecords, ANewSeasonOpensAtOnceOnlyWithoutACurrentOneElseOnAcceptingItsLoss)
+{
+    const struct {
+        bool hasSeason, accepts, asked, opens;
+    } cases[] = {
+        {false, false, false, true}, {true, true, true, true}, {true, false, true, false}};
+    for (const auto& c : cases) {
+        std::vector<std::string> questions;
+        const bool opens = confirmNewSeason(c.hasSeason, [&](const char* question) {
+            questions.push_back(question);
+            return c.accepts;
+        });
+        EXPECT_EQ(opens, c.opens) << c.hasSeason << c.accepts;
+        EXPECT_EQ(questions, c.asked ? std::vector<std::string>{"Starting a new season will delete your current "
+                                                                "season. Do you wish to continue?"}
+                                     : std::vector<std::string>{});
+    }
+}
+
+TEST_F(PlayerSeason, TheSeasonsConfigurationsAreSelectedWhereTheirTeamsListThem)
+{
+    std::vector<ConfigurationSelector> selectors = {
+        {3, {40, 3, 41}, 0},  // the season's configuration is listed second
+        {5, {50, 51}, 1},     // the season's configuration 5 is not listed: no change
+        {99, {3}, 0},         // a team outside the season
+    };
+    loadSeasonConfigurations(run(DbQuery(kSelectSeasonConfigurations)), selectors);
+    EXPECT_EQ(selectors[0].mSelected, 1u);
+    EXPECT_EQ(selectors[1].mSelected, 1u);
+    EXPECT_EQ(selectors[2].mSelected, 0u);
+}
+
 TEST_F(PlayerSeason, AStoredAverageIsTruncatedAndGuardsTheTrophyAboveSeventyNine)
 {
     runAll({DbQuery(("insert into season_game_results (ID, homeRunsScored, awayRunsScored, minEgo) select ID, 1, 0, "

@@ -1,0 +1,80 @@
+#include "game/season/SeasonProgressLogic.h"
+
+#include "game/season/QueryRunner.h"
+
+namespace Vornak::dov {
+
+using LoadRead = SeasonProgress::LoadRead;
+
+void SeasonProgressLogic::bind(Game::DbComponent& database, const Game::DbDescriptor& save)
+{
+    mDatabase = &database;
+    mSave = &save;
+}
+
+void SeasonProgressLogic::openSeason(int32_t seasonID, const MatchTeamRef& holder)
+{
+    for (const SeasonProgress::PendingRead& read : mProgress.beginLoad(seasonID, holder))
+        issue(read);
+}
+
+template <LoadRead read>
+void SeasonProgressLogic::onLoadAnswer(const Game::DbQueryResult* answer)
+{
+    if (std::optional<SeasonProgress::PendingRead> next = mProgress.onLoadAnswer(read, *answer))
+        issue(*next);
+}
+
+void SeasonProgressLogic::issue(const SeasonProgress::PendingRead& read)
+{
+    // One answer member per read, in the order of LoadRead.
+    static constexpr Answer kAnswers[] = {
+        &SeasonProgressLogic::onLoadAnswer<LoadRead::StadiumReassignment>,
+        &SeasonProgressLogic::onLoadAnswer<LoadRead::SeasonRow>,
+        &SeasonProgressLogic::onLoadAnswer<LoadRead::Teams>,
+        &SeasonProgressLogic::onLoadAnswer<LoadRead::Playoffs>,
+        &SeasonProgressLogic::onLoadAnswer<LoadRead::RegularSeason>,
+        &SeasonProgressLogic::onLoadAnswer<LoadRead::AverageEgo>,
+    };
+    if (mDatabase)
+        mDatabase->query(*mSave, read.mQuery, kAnswers[size_t(read.mRead)], this);
+}
+
+void SeasonProgressLogic::setUpGame(int32_t gameID, const MatchTeamRef& playerHolder,
+                                    const std::optional<SeriesStanding>& series,
+                                    const std::array<OpponentContext, 2>& contexts)
+{
+    mGameSetup = SeasonGameSetup();
+    mContexts = contexts;
+    mGameSetupResult = Plinth::PE_OK;
+    if (mDatabase)
+        mDatabase->query(*mSave, startSeasonGame(gameID, playerHolder, series), &SeasonProgressLogic::onGameSetUp,
+                         this);
+}
+
+template <uint32_t side, uint32_t step>
+void SeasonProgressLogic::onSideRead(const Game::DbQueryResult* answer)
+{
+    keepFirstFailure(mGameSetupResult, dov::onSideAnswer(mGameSetup, side, step, *answer));
+}
+
+template <uint32_t side, uint32_t... steps>
+constexpr std::array<SeasonProgressLogic::Answer, sizeof...(steps)>
+SeasonProgressLogic::sideAnswers(std::integer_sequence<uint32_t, steps...>)
+{
+    return {&SeasonProgressLogic::onSideRead<side, steps>...};
+}
+
+void SeasonProgressLogic::onGameSetUp(const Game::DbQueryResult* answer)
+{
+    mGameSetupResult = answer->mResult == Plinth::PE_OK ? onSeasonGameSetup(*answer, mGameSetup) : answer->mResult;
+    if (mGameSetupResult != Plinth::PE_OK)
+        return;
+    static constexpr std::array<Answer, kSideReadSteps> kSides[2] = {
+        sideAnswers<0>(std::make_integer_sequence<uint32_t, kSideReadSteps>()),
+        sideAnswers<1>(std::make_integer_sequence<uint32_t, kSideReadSteps>())};
+    for (const SideRead& read : beginSideReads(mGameSetup, mContexts))
+        mDatabase->query(*mSave, read.mQuery, kSides[read.mSide][read.mStep], this);
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,56 @@
+#pragma once
+// The season progress screen's logic: it loads its season and sets up the player's next game through
+// its entity's database component, each read in the screen's order, and hands every answer to the
+// season's picture or the game's set-up as it arrives.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "game/SimulationLogic.h"
+#include "game/db/DbComponent.h"
+#include "game/season/SeasonGameSetup.h"
+#include "game/season/SeasonProgress.h"
+
+namespace Vornak::dov {
+
+class SeasonProgressLogic : public Game::SimulationLogic {
+public:
+    // The entity's database component and the save of the local user who plays the season; an
+    // unbound logic issues nothing.
+    void bind(Game::DbComponent& database, const Game::DbDescriptor& save);
+    // Stores the season and the holder and issues the load; the picture is whole once the
+    // entity's queries are all answered.
+    void openSeason(int32_t seasonID, const MatchTeamRef& holder);
+
+    // Asks for the game's set-up and, once it is answered, both line-ups and their pitch counts;
+    // the set-up is whole once the entity's queries are all answered.
+    void setUpGame(int32_t gameID, const MatchTeamRef& playerHolder, const std::optional<SeriesStanding>& series,
+                   const std::array<OpponentContext, 2>& contexts);
+
+    const SeasonProgress& getProgress() const { return mProgress; }
+    const SeasonGameSetup& getGameSetup() const { return mGameSetup; }
+    // The first failing step's code since setUpGame.
+    Plinth::PResult getGameSetupResult() const { return mGameSetupResult; }
+
+private:
+    using Answer = void (SeasonProgressLogic::*)(const Game::DbQueryResult*);
+
+    template <SeasonProgress::LoadRead read>
+    void onLoadAnswer(const Game::DbQueryResult* answer);
+    void issue(const SeasonProgress::PendingRead& read);
+    void onGameSetUp(const Game::DbQueryResult* answer);
+    template <uint32_t side, uint32_t step>
+    void onSideRead(const Game::DbQueryResult* answer);
+    template <uint32_t side, uint32_t... steps>
+    static constexpr std::array<Answer, sizeof...(steps)> sideAnswers(std::integer_sequence<uint32_t, steps...>);
+
+    Game::DbComponent* mDatabase = nullptr;
+    const Game::DbDescriptor* mSave = nullptr;
+    SeasonProgress mProgress;
+    SeasonGameSetup mGameSetup;
+    std::array<OpponentContext, 2> mContexts{};
+    Plinth::PResult mGameSetupResult = Plinth::PE_OK;
+};
+
+} // namespace Vornak::dov
