@@ -150,15 +150,16 @@ void unbindKey(PInputMap& map, int32_t keyValue, std::span<const char* const> ac
             if (!source || source->getKind() != PInputSourceKind::Key)
                 continue;
             const auto& key = static_cast<const PInputSourceKey&>(*source);
-            if (holdsValue(key.m_positiveKeySemantic, keyValue)) {
-                marked.push_back(sourceIndex);
-                if (isKey(key.m_negativeKeySemantic))
-                    keptNegative.push_back(key.m_negativeKeySemantic->getValue());
-            } else if (holdsValue(key.m_negativeKeySemantic, keyValue)) {
-                marked.push_back(sourceIndex);
-                if (isKey(key.m_positiveKeySemantic))
-                    keptPositive.push_back(key.m_positiveKeySemantic->getValue());
-            }
+            const bool positiveIsKey = holdsValue(key.m_positiveKeySemantic, keyValue);
+            const bool negativeIsKey = holdsValue(key.m_negativeKeySemantic, keyValue);
+            if (!positiveIsKey && !negativeIsKey)
+                continue;
+            marked.push_back(sourceIndex);
+            // A source with the key on both halves keeps nothing: the key is to go.
+            if (positiveIsKey && !negativeIsKey && isKey(key.m_negativeKeySemantic))
+                keptNegative.push_back(key.m_negativeKeySemantic->getValue());
+            if (negativeIsKey && !positiveIsKey && isKey(key.m_positiveKeySemantic))
+                keptPositive.push_back(key.m_positiveKeySemantic->getValue());
         }
         for (auto index = marked.rbegin(); index != marked.rend(); ++index)
             action->removeInputSource(*index);

@@ -247,6 +247,7 @@ protected:
         add("JUMP", PInputSourceMouseButton(button("Button_RightMB")));
         add("JUMP", PInputSourceMouseButton(button("Button_LeftMB")));
         add("DUCK", PInputSourceKey(nullptr, key("Key_D")));
+        add("DUCK", PInputSourceKey(key("Key_D"), key("Key_D")));
         add("OTHER", PInputSourceKey(key("Key_D")));
         add("OTHER", PInputSourceMouseButton(button("Button_LeftMB")));
     }
