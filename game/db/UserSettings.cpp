@@ -1,7 +1,6 @@
 #include "game/db/UserSettings.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <cctype>
 #include <cstdlib>
@@ -22,11 +21,8 @@ constexpr const char* kSensitivityNames[Options::kSensitivityCount] = {"MouseSen
                                                                       "MouseSensitivityGesture"};
 constexpr const char* kOptionWrite = "insert or replace into options (ID, name, value) values ((select ID from "
                                      "options where Name = \"%s\"), \"%s\", %d);";
-constexpr const char* kInputMappingInsert = " insert into input_mappings (inputActionName, inputType, posSemantic, "
-                                            "negSemantic, isInverted, scale) values (:1, :2, :3, :4, %d, %f);";
 constexpr const char* kHelpStorySeen = " DELETE FROM help_system_state WHERE helpStoryID = :1; insert into "
                                        "help_system_state (name, hasSeen, helpStoryID) VALUES (\"\", 1, :2);";
-constexpr const char* kEmptyName = "Empty";
 
 int32_t storedVolume(float volume01)
 {
@@ -47,8 +43,6 @@ bool equalsIgnoringCase(const char* a, const char* b)
     }
     return *a == *b;
 }
-
-const char* nameOrEmpty(const Plinth::PString& name) { return name.getText() ? name.getText() : kEmptyName; }
 
 } // namespace
 
@@ -80,33 +74,6 @@ void readOptions(const DbQueryResult& result, Options& options)
                 options.mMouseSensitivities[i] = std::min(value, Options::kMaximumStoredValue);
         }
     }
-}
-
-DbQuery buildInputMappingInsert(const InputMappingRow& row)
-{
-    Plinth::PString sql;
-    DbQuery query(Plinth::PString::format(sql, kInputMappingInsert, row.mInverted ? 1 : 0, double(row.mScale)).getText());
-    for (const Plinth::PString* name : {&row.mActionName, &row.mInputType, &row.mPositiveName, &row.mNegativeName})
-        query.addValue(DbValue(nameOrEmpty(*name)));
-    return query;
-}
-
-std::vector<InputMappingRow> readInputMappings(const DbQueryResult& result)
-{
-    const int32_t columns[] = {result.getColumnIndex("inputActionName"), result.getColumnIndex("inputType"),
-                               result.getColumnIndex("posSemantic"), result.getColumnIndex("negSemantic")};
-    const int32_t invertedColumn = result.getColumnIndex("isInverted");
-    const int32_t scaleColumn = result.getColumnIndex("scale");
-    std::vector<InputMappingRow> rows(result.getRowCount());
-    for (uint32_t r = 0; r < rows.size(); ++r) {
-        InputMappingRow& row = rows[r];
-        Plinth::PString* names[] = {&row.mActionName, &row.mInputType, &row.mPositiveName, &row.mNegativeName};
-        for (uint32_t i = 0; i < std::size(columns); ++i)
-            names[i]->set(result.getValueAt(r, columns[i]).getText());
-        row.mInverted = result.getValueAt(r, invertedColumn).getInt64() != 0;
-        row.mScale = float(result.getValueAt(r, scaleColumn).getReal());
-    }
-    return rows;
 }
 
 DbQuery buildHelpStorySeen(uint32_t storyId)

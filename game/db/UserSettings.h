@@ -1,10 +1,9 @@
 #pragma once
-// The user settings kept in the save database: the six options, the saved keyboard and mouse
-// bindings, and which help stories have been seen. Statement builders and answer readers; the
+// The user settings kept in the save database: the six options and which help stories have been
+// seen (the saved bindings are in InputMappings.h). Statement builders and answer readers; the
 // menus that issue them own the queries.
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/containers/PString.h"
 #include "game/db/DbQuery.h"
@@ -13,8 +12,6 @@
 namespace Vornak::dov::db {
 
 constexpr const char* kSelectOptions = "select * from options;";
-constexpr const char* kSelectInputMappings = "select * from input_mappings;";
-constexpr const char* kDeleteInputMappings = "delete from input_mappings";
 constexpr const char* kSelectHelpSystemState = "select hasSeen, helpStoryID from help_system_state";
 
 struct Options {
@@ -34,21 +31,6 @@ Plinth::PString buildOptionsSave(const Options& options);
 // Options named in the rows (names without regard to case) take the stored values; the others
 // keep theirs.
 void readOptions(const Game::DbQueryResult& result, Options& options);
-
-struct InputMappingRow {
-    Plinth::PString mActionName;
-    Plinth::PString mInputType;
-    // A missing name is stored as "Empty".
-    Plinth::PString mPositiveName;
-    Plinth::PString mNegativeName;
-    bool mInverted = false;
-    float mScale = 1.0f;
-};
-
-// The names travel as bound values, never inside the statement text: a saved file may have been
-// edited, and a name holds whatever it was given.
-Game::DbQuery buildInputMappingInsert(const InputMappingRow& row);
-std::vector<InputMappingRow> readInputMappings(const Game::DbQueryResult& result);
 
 struct HelpSystemState {
     static constexpr uint32_t kStoryCount = 20;

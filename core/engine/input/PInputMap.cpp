@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
@@ -114,41 +112,6 @@ void PInputMap::resolveInputSources()
         if (PInputAction* action = m_inputActions[index])
             action->normaliseInputSources();
     }
-}
-
-void PInputMap::removeKeyboardAndMouseSources(const char* actionName)
-{
-    for (uint32_t actionIndex = 0; actionName && actionIndex < getActionCount(); ++actionIndex) {
-        const PInputAction* action = m_inputActions[actionIndex];
-        if (!action || !action->getName() || strcmp(action->getName(), actionName) != 0)
-            continue;
-        for (uint32_t sourceIndex = action->getInputCount(); sourceIndex-- > 0;) {
-            const PInputSource* source = action->getSource(sourceIndex);
-            if (source && (source->getKind() == PInputSourceKind::Key || source->getKind() == PInputSourceKind::MouseButton))
-                removeInputSource(actionIndex, sourceIndex);
-        }
-        return;
-    }
-}
-
-PResult PInputMap::addSavedSource(const char* actionName, const char* inputType, const char* positiveName,
-                                  const char* negativeName, bool inverted, float scale)
-{
-    const auto named = [inputType](PInputSourceKind kind) {
-        return inputType && strcmp(inputType, getInputSourceClassName(kind)) == 0;
-    };
-    if (named(PInputSourceKind::Key)) {
-        return addInputSource(actionName, PInputSourceKey(PInputKeySemantic::findByName(positiveName),
-                                                          PInputKeySemantic::findByName(negativeName), 0, inverted,
-                                                          scale));
-    }
-    if (named(PInputSourceKind::MouseButton)) {
-        return addInputSource(actionName,
-                              PInputSourceMouseButton(PInputMouseButtonSemantic::findByName(positiveName), 0, inverted, scale));
-    }
-    PError::report(PChannel::Error, "When loading customized input mappings, encountered unknown input type: %s\n",
-                   inputType ? inputType : "(null)");
-    return PE_UNSUPPORTED;
 }
 
 PInputMapReference PInputMap::createDefault()

@@ -47,17 +47,6 @@ public:
     // Normalises every source of every action, in array order.
     void resolveInputSources();
 
-    // The player's saved bindings replace the keyboard and mouse-button sources of the actions
-    // they name. On the first action of that name, deletes every Key and MouseButton source, last
-    // first; pad sources stay.
-    void removeKeyboardAndMouseSources(const char* actionName);
-    // One saved binding: "PInputSourceKey" adds a Key source on keyboard 0, "PInputSourceMouseButton"
-    // a MouseButton source (no negative name), both by exact vocabulary name (an unknown name
-    // reads as "Empty"); the action is created when missing. Any other type is reported and
-    // skipped with PE_UNSUPPORTED.
-    PResult addSavedSource(const char* actionName, const char* inputType, const char* positiveName,
-                           const char* negativeName, bool inverted, float scale);
-
     // Adds every default source to this (empty) map, in the order of the default table.
     PResult buildDefaultBindings();
     // A new map of the default bindings held by the returned reference (count 1); an empty

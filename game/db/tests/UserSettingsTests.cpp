@@ -44,41 +44,6 @@ TEST_F(FreshSave, OptionsAreStoredAsWholePercentagesOneRowPerName)
     EXPECT_EQ(read.mMouseSensitivities, (std::array<int32_t, 2>{7, 100}));
 }
 
-TEST_F(FreshSave, InputMappingsRoundTripWithAnyNames)
-{
-    std::vector<InputMappingRow> rows(3);
-    rows[0].mActionName.set("MOVE_LEFT");
-    rows[0].mInputType.set("PInputSourceKey");
-    rows[0].mPositiveName.set("Key_A");
-    rows[1].mActionName.set("SWING\"); DROP TABLE options; --");
-    rows[1].mInputType.set("PInputSourceMouseButton");
-    rows[1].mPositiveName.set("Button_'Left'");
-    rows[1].mNegativeName.set("Key_\"Quote\"");
-    rows[1].mInverted = true;
-    rows[1].mScale = 0.5f;
-    rows[2].mActionName.set("a name long enough to need the heap, with \"quotes\" and 'apostrophes'");
-    rows[2].mInputType.set("PInputSourceKey");
-
-    run(DbQuery(kDeleteInputMappings));
-    for (const InputMappingRow& row : rows)
-        run(buildInputMappingInsert(row));
-    EXPECT_EQ(answerOf(connection, "SELECT count(*) FROM sqlite_master WHERE name = 'options'"), (Answer{{"1"}}));
-    EXPECT_EQ(answerOf(connection, "SELECT negSemantic, isInverted, scale FROM input_mappings WHERE rowid = 1"),
-              (Answer{{"Empty", "0", "1.000000"}}));
-
-    const std::vector<InputMappingRow> read = readInputMappings(run(DbQuery(kSelectInputMappings)));
-    ASSERT_EQ(read.size(), rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_STREQ(read[i].mActionName.getText(), rows[i].mActionName.getText());
-        EXPECT_STREQ(read[i].mInputType.getText(), rows[i].mInputType.getText());
-        EXPECT_STREQ(read[i].mPositiveName.getText(), rows[i].mPositiveName.getText() ? rows[i].mPositiveName.getText() : "Empty");
-        EXPECT_STREQ(read[i].mNegativeName.getText(), rows[i].mNegativeName.getText() ? rows[i].mNegativeName.getText() : "Empty");
-        EXPECT_EQ(read[i].mInverted, rows[i].mInverted);
-        EXPECT_FLOAT_EQ(read[i].mScale, rows[i].mScale);
-    }
-}
-
 TEST_F(FreshSave, AHelpStorySeenTwiceKeepsOneRow)
 {
     run(buildHelpStorySeen(7));
