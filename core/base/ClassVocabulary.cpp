@@ -4,7 +4,6 @@
 
 #include "base/BaseClassRegistration.h"
 #include "base/ClusterFixupMarker.h"
-#include "engine/core/world/PComponent.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "base/RawDataBlock.h"
@@ -34,10 +33,9 @@ constexpr LayerClass LayerClasses[] = {
     {"RawDataBlock", "PBase", Concrete, N::Vornak, Code},
     {"ClusterFixupMarker", "PBase", Abstract, N::Vornak, Code},
     {"ClassDescriptorCollection", "PBase", Concrete, N::Vornak, Code},
-    // The game framework's classes that no framework class derives from; the rest are in its own
+    // The game framework's class that no framework class derives from; the rest are in its own
     // vocabulary.
     {"World", "PBase", Abstract, N::Game, Table},
-    {"DbComponent", "PComponent", Concrete, N::Game, Table},
     // Blend-tree animation.
     {"AnimatableTarget", "PBase", Abstract, N::Animation, Table},
     {"BTNode", "PBase", Abstract, N::Animation, Table},
@@ -130,8 +128,6 @@ constexpr LayerClass LayerClasses[] = {
 constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {
     // PBase adds no bytes to any class.
     {"PBase", &getClassDescriptorFor<Plinth::PBase>, 0, 1},
-    {"PComponent", &getClassDescriptorFor<Plinth::PComponent>, sizeof(Plinth::PComponent),
-     alignof(Plinth::PComponent)},
     {"RawDataBlock", &getClassDescriptorFor<RawDataBlock>, sizeof(RawDataBlock), alignof(RawDataBlock)},
     // The marker's descriptor keeps the wider stored alignment.
     {"ClusterFixupMarker", &getClassDescriptorFor<ClusterFixupMarker>, sizeof(ClusterFixupMarker), 16},

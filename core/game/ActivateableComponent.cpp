@@ -6,6 +6,7 @@
 #include "game/ComponentClassDescriptor.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
+#include "game/input/InputComponent.h"
 
 namespace Vornak::Game {
 
@@ -55,10 +56,17 @@ PResult ActivateableComponent::notifyActivating()
     return PE_OK;
 }
 
+InputComponent* ActivateableComponent::findInput() const
+{
+    return getEntity() ? findComponent<InputComponent>(*getEntity()) : nullptr;
+}
+
 void ActivateableComponent::switchOn()
 {
     if (mActive)
         return;
+    if (InputComponent* input = findInput())
+        input->activateInput();
     if (SimulationComponent* simulation = findSimulation())
         simulation->activateSimulation();
     mActive = true;
@@ -85,6 +93,8 @@ PResult ActivateableComponent::deactivate()
 {
     if (!getEntity())
         return PE_NOT_FOUND;
+    if (InputComponent* input = findInput())
+        input->deactivateInput();
     if (SimulationComponent* simulation = findSimulation())
         simulation->deactivateSimulation();
     mActive = false;

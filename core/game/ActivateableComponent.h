@@ -1,8 +1,9 @@
 #pragma once
-// Switches an entity on and off as a whole: activation resumes its logic's timers and event
-// subscriptions and tells the logic; deactivation cancels delayed calls, suspends the rest and
-// tells the logic too. Menus, overlays and dialogs stay in the world and are activated when they
-// open. Activation may also wait on a condition, such as another object finishing its work.
+// Switches an entity on and off as a whole: activation wakes its input bindings, resumes its
+// logic's timers and event subscriptions and tells the logic; deactivation silences the input,
+// cancels delayed calls, suspends the rest and tells the logic too. Menus, overlays and dialogs
+// stay in the world and are activated when they open. Activation may also wait on a condition,
+// such as another object finishing its work.
 #include "base/Connection.h"
 #include "base/ImmediateSource.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -10,6 +11,7 @@
 
 namespace Vornak::Game {
 
+class InputComponent;
 class SimulationComponent;
 
 class ActivateableComponent : public Plinth::PComponent {
@@ -51,6 +53,7 @@ public:
 
 private:
     SimulationComponent* findSimulation() const;
+    InputComponent* findInput() const;
     void switchOn();
 
     bool mActive = false;

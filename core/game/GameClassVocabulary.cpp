@@ -6,6 +6,8 @@
 #include "game/PauseableComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
+#include "game/db/DbComponent.h"
+#include "game/input/InputComponent.h"
 #include "game/physics/CharacterController.h"
 #include "game/physics/RigidBodyMetadata.h"
 
@@ -19,16 +21,17 @@ using namespace Vornak::LayerClassColumns;
 // In construction order; the classes with code come first.
 constexpr LayerClass FrameworkClasses[] = {
     {"ActivateableComponent", "PComponent", Concrete, N::Game, Code},
+    {"DbComponent", "PComponent", Concrete, N::Game, Code},
     {"PauseableComponent", "PComponent", Abstract, N::Game, Code},
     {"SimulationComponent", "PauseableComponent", Concrete, N::Game, Code},
     {"SimulationLogic", "PBase", Abstract, N::Game, Code},
     {"CharacterController", "PBase", NoDefault, N::Physics, Code},
     {"RigidBodyMetadata", "PBase", NoDefault, N::Physics, Code},
+    {"InputComponent", "PauseableComponent", Concrete, N::Game, Code},
     {"AnimationComponent", "PauseableComponent", Concrete, N::Game, Table},
     {"AudibleComponent", "PauseableComponent", Concrete, N::Game, Table},
     {"CharacterComponent", "PauseableComponent", NoDefault, N::Game, Table},
     {"GuiComponent", "PauseableComponent", Concrete, N::Game, Table},
-    {"InputComponent", "PauseableComponent", Concrete, N::Game, Table},
     {"FlyCameraLogic", "SimulationLogic", Concrete, N::Game, Table},
 };
 
@@ -61,6 +64,8 @@ bool registerGameClasses()
     Plinth::getClassDescriptorFor<SimulationLogic>().registerClass();
     Plinth::getClassDescriptorFor<Physics::CharacterController>().registerClass();
     Plinth::getClassDescriptorFor<Physics::RigidBodyMetadata>().registerClass();
+    Plinth::getClassDescriptorFor<DbComponent>().registerClass();
+    Plinth::getClassDescriptorFor<InputComponent>().registerClass();
     sTableDescriptors.registerClasses([](const LayerClass&) { return true; });
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
     for (const LayerClass& frameworkClass : FrameworkClasses) {

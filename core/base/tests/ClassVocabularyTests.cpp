@@ -8,7 +8,6 @@
 #include "base/BaseClassRegistration.h"
 #include "base/ClassVocabulary.h"
 #include "base/ClusterFixupMarker.h"
-#include "engine/core/world/PComponent.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -60,7 +59,7 @@ TEST(ClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
     const Case cases[] = {
         {"TimedBoolParam", "TimedParam", Kind::WithoutDefaultConstructor, N::Vornak, Source::Code},
         {"ClusterFixupMarker", "PBase", Kind::Abstract, N::Vornak, Source::Code},
-        {"DbComponent", "PComponent", Kind::Concrete, N::Game, Source::Table},
+        {"World", "PBase", Kind::Abstract, N::Game, Source::Table},
         {"BTLookAtNode", "BTIKNode", Kind::WithoutDefaultConstructor, N::Animation, Source::Table},
         {"SkeletalBlendTree", "BlendTree", Kind::WithoutDefaultConstructor, N::Animation, Source::Table},
         {"BlendTree", "StateMachine", Kind::Abstract, N::Animation, Source::Table},
@@ -109,17 +108,17 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         ++perKind[layerClass.m_kind];
         withCode += layerClass.m_source == Source::Code;
     }
-    EXPECT_EQ(names.size(), 94u);
+    EXPECT_EQ(names.size(), 93u);
     EXPECT_EQ(withCode, 13);
     const std::map<N, int> expectedPerNamespace = {
-        {N::Vornak, 13},     {N::Game, 2},       {N::Animation, 25},   {N::Gui, 15},
+        {N::Vornak, 13},     {N::Game, 1},       {N::Animation, 25},   {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
         {N::Audio, 1},       {N::Application, 1}, {N::ApplicationNetwork, 1},
         {N::Dov, 1},         {N::DovBaseballCrowdStadium, 1},
     };
     EXPECT_EQ(perNamespace, expectedPerNamespace);
     const std::map<Kind, int> expectedPerKind = {
-        {Kind::Abstract, 13}, {Kind::Concrete, 49}, {Kind::WithoutDefaultConstructor, 32}};
+        {Kind::Abstract, 13}, {Kind::Concrete, 48}, {Kind::WithoutDefaultConstructor, 32}};
     EXPECT_EQ(perKind, expectedPerKind);
 }
 
@@ -133,7 +132,7 @@ TEST(ClassVocabulary, EveryParentIsALayerOrEngineClass)
         if (inEngine)
             engineParents.insert(layerClass.m_parent);
     }
-    EXPECT_EQ(engineParents, (std::set<std::string>{"PBase", "PComponent", "PDynamicMesh", "PDynamicMeshInstance",
+    EXPECT_EQ(engineParents, (std::set<std::string>{"PBase", "PDynamicMesh", "PDynamicMeshInstance",
                                                      "PPostEffectBase", "PAnimationNetworkInstance",
                                                      "PAnimationBlenderController", "PApplication"}));
 }
@@ -165,12 +164,10 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 81u);
+    EXPECT_EQ(built, 80u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Font")->getParent(),
               &Plinth::getClassDescriptorFor<RawDataBlock>());
-    EXPECT_EQ(ClassVocabulary::findTableDescriptor("DbComponent")->getParent(),
-              &Plinth::getClassDescriptorFor<Plinth::PComponent>());
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("NoSuchClass"), nullptr);
 }
 
@@ -183,7 +180,6 @@ TEST(ClassVocabulary, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)
     };
     const Case cases[] = {
         {"Scheme", sizeof(RawDataBlock), alignof(RawDataBlock)},
-        {"DbComponent", sizeof(Plinth::PComponent), alignof(Plinth::PComponent)},
         {"SkeletalAnimationFixupMarker", sizeof(ClusterFixupMarker),
          Plinth::getClassDescriptorFor<ClusterFixupMarker>().getAlignment()},
         // Chains that reach PBase through table classes only, engine ones included, have no bytes.
@@ -230,7 +226,6 @@ TEST_F(LayerClassRegistration, AfterRegistrationAndEngineStartEveryClassIsFoundU
     // The numbering puts each class under its ancestors, across the layers.
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
     EXPECT_TRUE(global.getClassDescriptor("BTLookAtNode")->isTypeOf(*global.getClassDescriptor("BTNode")));
-    EXPECT_TRUE(global.getClassDescriptor("DbComponent")->isTypeOf(*global.getClassDescriptor("PComponent")));
     EXPECT_TRUE(global.getClassDescriptor("Imageset")->isTypeOf(*global.getClassDescriptor("RawDataBlock")));
     EXPECT_TRUE(global.getClassDescriptor("SkeletalAnimationFixupMarker")
                     ->isTypeOf(Plinth::getClassDescriptorFor<ClusterFixupMarker>()));
@@ -278,6 +273,6 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
         else
             EXPECT_STREQ(descriptor->getName(), "PArray<PUInt8>");
     }
-    EXPECT_EQ(listed, 94u);
+    EXPECT_EQ(listed, 93u);
     EXPECT_NE(Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("Point3Param"), nullptr);
 }

@@ -2,25 +2,15 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/reflection/PCallerImplementation.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "game/ComponentClassDescriptor.h"
 #include "game/SimulationComponent.h"
 
 namespace Vornak::Game {
 
 namespace {
 
-Plinth::PCompiledClassDescriptor<DbComponent, Plinth::PComponent> sDbComponentClass("DbComponent");
-
-using SwitchCallerBase = Plinth::PInternal::PCallerImplementation::PMethodCaller<DbComponent, Plinth::PResult>;
-
-// The script methods "activate" and "deactivate": no arguments, a result code.
-template <Plinth::PResult (DbComponent::*Switch)()>
-class SwitchCaller final : public SwitchCallerBase {
-public:
-    SwitchCaller() : SwitchCallerBase(Switch, 0) {}
-};
+ComponentClassDescriptor<DbComponent, Plinth::PComponent> sDbComponentClass("DbComponent");
 
 } // namespace
 
@@ -30,11 +20,8 @@ void DbComponent::reflectRegister()
 {
     Plinth::PClassDescriptor& descriptor = sDbComponentClass;
     Plinth::PType::registerType(&descriptor);
-    static Plinth::PClassMethodWithCaller<SwitchCaller<&DbComponent::activate>> activateMethod(&descriptor, "activate");
-    activateMethod.registerAsMethod();
-    static Plinth::PClassMethodWithCaller<SwitchCaller<&DbComponent::deactivate>> deactivateMethod(&descriptor,
-                                                                                                   "deactivate");
-    deactivateMethod.registerAsMethod();
+    Plinth::bindMethod<"activate", &DbComponent::activate>(descriptor);
+    Plinth::bindMethod<"deactivate", &DbComponent::deactivate>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -156,6 +156,8 @@ PResult ActorMapping::refreshPads()
 
 PResult ActorMapping::update()
 {
+    if (mNameProvider)
+        mNameProvider->update();
     if (!takeDevicesChanged())
         return Plinth::PE_OK;
     if (const PResult result = refreshPads(); result != Plinth::PE_OK)

@@ -1,7 +1,7 @@
 #include "game/input/InputComponent.h"
 
-#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
+#include "game/ComponentClassDescriptor.h"
 #include "game/SimulationComponent.h"
 #include "game/input/InputActionRouter.h"
 
@@ -9,7 +9,7 @@ namespace Vornak::Game {
 
 namespace {
 
-Plinth::PCompiledClassDescriptor<InputComponent, PauseableComponent> sInputComponentClass("InputComponent");
+ComponentClassDescriptor<InputComponent, PauseableComponent> sInputComponentClass("InputComponent");
 
 } // namespace
 

@@ -4,6 +4,16 @@
 
 namespace Vornak::Game {
 
+NameProvider::NameProvider(ActorMapping& users)
+    : mUsers(users), mPlatformRequester(users, *this), mRequester(mPlatformRequester)
+{
+}
+
+NameProvider::NameProvider(ActorMapping& users, UserNameRequester& requester)
+    : mUsers(users), mPlatformRequester(users, *this), mRequester(requester)
+{
+}
+
 void NameProvider::requestName(Actor& user)
 {
     user.mState = Actor::SignIn::WaitingForName;

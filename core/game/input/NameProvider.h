@@ -4,24 +4,19 @@
 // mapping's provideName.
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
+#include "game/input/PlatformUserNameRequester.h"
 
 namespace Vornak::Game {
 
-class Actor;
 class ActorMapping;
-
-// The platform's side: obtains a name for the user and answers later.
-class UserNameRequester {
-public:
-    virtual void requestUserName(Actor& user) = 0;
-
-protected:
-    ~UserNameRequester() = default;
-};
 
 class NameProvider {
 public:
-    NameProvider(ActorMapping& users, UserNameRequester& requester) : mUsers(users), mRequester(requester) {}
+    // Names come from the platform client's signed-in account.
+    explicit NameProvider(ActorMapping& users);
+    NameProvider(ActorMapping& users, UserNameRequester& requester);
+    NameProvider(const NameProvider&) = delete;
+    NameProvider& operator=(const NameProvider&) = delete;
 
     // The user waits for a name; with a name held it gets a copy at once and signs in further.
     void requestName(Actor& user);
@@ -30,8 +25,12 @@ public:
     Plinth::PResult setName(const char* name) { return mName.set(name); }
     const char* getName() const { return mName.getText(); }
 
+    // The user mapping's frame: lets the requester answer late.
+    void update() { mRequester.update(); }
+
 private:
     ActorMapping& mUsers;
+    PlatformUserNameRequester mPlatformRequester;
     UserNameRequester& mRequester;
     Plinth::PString mName;
 };

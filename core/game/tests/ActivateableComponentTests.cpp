@@ -6,6 +6,7 @@
 #include "engine/core/world/PEntity.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 #include "game/ActivateableComponent.h"
+#include "game/input/InputComponent.h"
 #include "game/tests/FrameworkTestSupport.h"
 
 using namespace Vornak;
@@ -35,6 +36,8 @@ public:
     }
     void activate() override { gCalls.push_back("activate"); }
     void deactivate() override { gCalls.push_back("deactivate"); }
+    void onInputSuspended() override { gCalls.push_back("inputSuspended"); }
+    void onPressed(bool) { gCalls.push_back("pressed"); }
     void onTick(float) { gCalls.push_back("tick"); }
     void onDelayed(float) { gCalls.push_back("delayed"); }
 };
@@ -50,8 +53,8 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        registerFramework(
-            {&getClassDescriptorFor<ActivateableComponent>(), &getClassDescriptorFor<ActivationLogic>()});
+        registerFramework({&getClassDescriptorFor<ActivateableComponent>(), &getClassDescriptorFor<InputComponent>(),
+                           &getClassDescriptorFor<ActivationLogic>()});
         gCalls.clear();
         gActivatesItself = nullptr;
         mSimulation.mLogicClassDescName.set("ActivationLogic");
@@ -123,6 +126,26 @@ TEST_F(ActivateableComponentTest, DeactivationSuspendsTimersAndCancelsDelayedCal
     gCalls.clear();
     ASSERT_EQ(mActivateable.activate(), PE_OK);
     EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(ActivateableComponentTest, TheEntitysInputBindingsAreSilencedAndWokenWithIt)
+{
+    InputComponent input;
+    ASSERT_EQ(mEntity.addComponent(input), PE_OK);
+    mActivateable.mActiveOnAdd = true;
+    wire();
+    Event::ImmediateSource<bool> pressed;
+    auto& logic = static_cast<ActivationLogic&>(*mSimulation.getLogic());
+    ASSERT_EQ(input.keepBinding(pressed.connect(&ActivationLogic::onPressed, &logic)), PE_OK);
+    gCalls.clear();
+
+    ASSERT_EQ(mActivateable.deactivate(), PE_OK);
+    pressed.raise(true);
+    ASSERT_EQ(mActivateable.activate(), PE_OK);
+    pressed.raise(true);
+    EXPECT_EQ(gCalls, (CallLog{"inputSuspended", "deactivate", "onActivating", "activate", "pressed"}));
+    input.releaseInput();
+    input.detachFromEntity();
 }
 
 TEST_F(ActivateableComponentTest, ALogicThatActivatesItsComponentWhileActivatingIsNotActivatedTwice)

@@ -4,7 +4,10 @@
 #include "engine/core/world/PComponent.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 #include "engine/core/scripting/PScripting.h"
+#include "engine/core/world/PCluster.h"
 #include "game/SimulationComponent.h"
+#include "game/db/DbComponent.h"
+#include "game/input/InputComponent.h"
 #include "game/physics/CharacterController.h"
 #include "game/physics/RigidBodyMetadata.h"
 #include "game/tests/FrameworkTestSupport.h"
@@ -40,7 +43,8 @@ protected:
                                &getClassDescriptorFor<SimulationComponent>(),
                                &getClassDescriptorFor<ScriptedLogic>(),
                                &getClassDescriptorFor<Vornak::Physics::CharacterController>(),
-                               &getClassDescriptorFor<Vornak::Physics::RigidBodyMetadata>()});
+                               &getClassDescriptorFor<Vornak::Physics::RigidBodyMetadata>(),
+                               &getClassDescriptorFor<DbComponent>(), &getClassDescriptorFor<InputComponent>()});
     }
 
     SimulationComponent mComponent;
@@ -99,6 +103,33 @@ TEST_F(FrameworkScripting, ComponentsReachScriptsAsTheirOwnClassWhateverTheyWere
     pauseable.putPointerToScriptContext(m_state, reinterpret_cast<void* const*>(&declared));
     EXPECT_TRUE(lua_isnil(m_state, -1));
     lua_pop(m_state, 1);
+}
+
+TEST_F(FrameworkScripting, QueryAndInputComponentsBuiltInAClusterReachScriptsAsTheirOwnClasses)
+{
+    Plinth::PCluster cluster;
+    auto* database = static_cast<DbComponent*>(
+        static_cast<Plinth::PComponent*>(cluster.create(getClassDescriptorFor<DbComponent>()).m_object));
+    auto* input = static_cast<InputComponent*>(
+        static_cast<Plinth::PComponent*>(cluster.create(getClassDescriptorFor<InputComponent>()).m_object));
+    ASSERT_NE(database, nullptr);
+    ASSERT_NE(input, nullptr);
+
+    const Plinth::PClassDescriptor& component = getClassDescriptorFor<Plinth::PComponent>();
+    component.putValueToScriptContext(m_state, static_cast<Plinth::PComponent*>(database));
+    lua_setglobal(m_state, "queries");
+    EXPECT_EQ(run("assert(queries:deactivate() == 0)\n"
+                  "assert(queries:activate() == 0)"),
+              std::nullopt);
+
+    component.putValueToScriptContext(m_state, static_cast<Plinth::PComponent*>(input));
+    const Plinth::PClassDescriptor* actual = nullptr;
+    EXPECT_EQ(PObjectAccessor<PauseableComponent*>::GetWithClass(m_state, &actual), input);
+    EXPECT_EQ(actual, &getClassDescriptorFor<InputComponent>());
+    component.putValueToScriptContext(m_state, static_cast<Plinth::PComponent*>(database));
+    EXPECT_EQ(protectedCall([](lua_State* state) { PObjectAccessor<InputComponent*>::Get(state); }),
+              "Object pointer obtained from script was of type \"DbComponent\" when an object of type "
+              "\"InputComponent\" was required.\n");
 }
 
 TEST_F(FrameworkScripting, ControllersCrossToScriptsAsEngineObjectsAndComeBackAtTheirOwnAddress)

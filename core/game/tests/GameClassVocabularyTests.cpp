@@ -6,6 +6,8 @@
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "game/GameClassVocabulary.h"
 #include "game/SimulationComponent.h"
+#include "game/db/DbComponent.h"
+#include "game/input/InputComponent.h"
 
 using namespace Vornak;
 using namespace Vornak::Game;
@@ -43,7 +45,8 @@ TEST_F(GameClassRegistration, TheFrameworkClassesAreRegisteredOnceWithTheirCodeO
     EXPECT_TRUE(component.isTypeOf(*global.getClassDescriptor("PComponent")));
     EXPECT_EQ(logic.getAlignment(), 16u);
     EXPECT_EQ(Plinth::getClassDescriptorFor<PauseableComponent>().getAlignment(), 16u);
-    EXPECT_EQ(global.getClassDescriptor("InputComponent")->getAlignment(), 16u);
+    EXPECT_EQ(global.getClassDescriptor("DbComponent"), &Plinth::getClassDescriptorFor<DbComponent>());
+    EXPECT_EQ(global.getClassDescriptor("InputComponent"), &Plinth::getClassDescriptorFor<InputComponent>());
     // The component's one reflected member names the logic's class.
     EXPECT_NE(component.findDataMember("mLogicClassDescName"), nullptr);
     Plinth::terminateEngine();

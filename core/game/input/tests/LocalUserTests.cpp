@@ -5,6 +5,7 @@
 
 #include "game/input/NameProvider.h"
 #include "game/input/tests/InputTestWorld.h"
+#include "platform/client/ISteamFriends.h"
 
 using namespace Vornak;
 using Vornak::Game::Actor;
@@ -153,6 +154,38 @@ TEST_F(LocalUsers, AskForOneNameAtATime)
     EXPECT_EQ(named.getCount(), 2u);
     EXPECT_EQ(mWorld.mUsers.getLocalUser(0), first);
     EXPECT_EQ(mWorld.mUsers.getLocalUser(1), nullptr);
+}
+
+// Without a requester of its own, the provider names users after the client's signed-in account.
+TEST_F(LocalUsers, UsersWaitForTheClientToSignInAndTakeTheAccountsName)
+{
+    constexpr uint64_t kAccount = 76561190000000001ull;
+    ISteamUser& client = *SteamUser();
+    client.signOut();
+    EXPECT_FALSE(client.BLoggedOn());
+    EXPECT_FALSE(client.GetSteamID().IsValid());
+    EXPECT_STREQ(SteamFriends()->GetFriendPersonaName(CSteamID(kAccount)), "");
+
+    Game::NameProvider provider(mWorld.mUsers);
+    mWorld.mUsers.setNameProvider(&provider);
+    mWorld.plugPad(0);
+    mWorld.frame();
+    mWorld.frame();
+    EXPECT_EQ(mWorld.mUsers.getUser(0)->mState, Actor::SignIn::WaitingForName);
+    EXPECT_EQ(mListener.take(), (Lines{"nobody", "nobody"}));
+
+    client.signIn(kAccount, "Ana");
+    EXPECT_STREQ(SteamFriends()->GetFriendPersonaName(CSteamID(kAccount)), "Ana");
+    EXPECT_STREQ(SteamFriends()->GetFriendPersonaName(CSteamID(kAccount + 1)), "");
+    mWorld.frame();
+    EXPECT_EQ(mListener.take(), (Lines{"joined pad0 Ana"}));
+
+    // The provider keeps the name: a later user is named at once, also after the account leaves.
+    client.signOut();
+    mWorld.plugPad(1);
+    mWorld.frame();
+    mWorld.frame();
+    EXPECT_EQ(mListener.take(), (Lines{"joined pad1 Ana"}));
 }
 
 } // namespace
