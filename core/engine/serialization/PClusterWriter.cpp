@@ -61,56 +61,6 @@ bool isHeaderClass(const PClassDescriptor& classDescriptor)
     return (classDescriptor.getFlags() & PClassDescriptor::HeaderClass) != 0;
 }
 
-// One pointer member of a plainly laid out class: where its slots lie from the object's PBase
-// address, and the member key its fixups store.
-struct PointerSlots {
-    const PClassDataMember* m_member;
-    intptr_t m_offset;
-    uint32_t m_count;
-    uint32_t m_key;
-};
-
-// The pointer members of a class whose objects hold nothing for the member walks but plain values
-// and pointer slots (no arrays held apart, no embedded objects, no member typed by its object, no
-// children), in the order the walks visit them. False for any other class, which is walked.
-bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerSlots>& plan)
-{
-    plan.clear();
-    if (isHeaderClass(objectClass))
-        return false;
-    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
-        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
-            const uint32_t kind = member->getArrayKind();
-            const bool pointer = (member->m_flags & PClassDataMember::IsPointer) != 0;
-            if ((member->m_flags & PClassDataMember::HasDynamicType) || kind > PClassDataMember::FixedSizeArray ||
-                (!pointer && member->m_type->asClassDescriptor()))
-                return false;
-            if (!pointer)
-                continue;
-            const intptr_t offset = intptr_t(member->m_offset) - intptr_t(member->m_classDescriptor->getOffsetToBase());
-            if (!plan.append({member, offset, member->getFixedCount(), 0}))
-                return false;
-        }
-    }
-    return true;
-}
-
-// The memory that `count` objects own: a header-class object owns its children too.
-uintptr_t endOfObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
-                       const PClassDescriptor& objectClass)
-{
-    uintptr_t end = addressOf(objects) + uintptr_t(count) * objectClass.getSize();
-    if (!isHeaderClass(objectClass))
-        return end;
-    for (uint32_t i = 0; i < count; ++i) {
-        void* object = objects + size_t(i) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
-        PFindHeaderClassEndVisitor measure(layout, object, objectClass);
-        objectClass.initialiseFromHeader(object, measure);
-        end = std::max(end, measure.getFurthestMemoryEnd());
-    }
-    return end;
-}
-
 const PClassDescriptor* describedClass(const void* pointer)
 {
     return static_cast<const PClassDescriptor*>(pointer);
@@ -136,6 +86,70 @@ const PClassDescriptor& gatheredClassOf(const PType& pointee)
     const PClassDescriptor& classDescriptor = *pointee.asClassDescriptor();
     return classDescriptor.isTypeOf(getClassDescriptorFor<PClassDescriptor>()) ? getClassDescriptorFor<PClassDescriptorDynamic>()
                                                                                : classDescriptor;
+}
+
+// One pointer member of a plainly laid out class: where its slots lie from the object's PBase
+// address, the member key its fixups store, and what isObjectPointer and gatheredClassOf answer
+// for its pointee once for all its slots.
+struct PointerSlots {
+    const PClassDataMember* m_member;
+    intptr_t m_offset;
+    uint32_t m_count;
+    uint32_t m_key;
+    // Null when the pointee is no class: no slot points at a stored object.
+    const PClassDescriptor* m_pointee;
+    const PClassDescriptor* m_gathered;
+    // Pointers at class descriptors point at stored objects only for run-time classes.
+    bool m_describesClasses;
+
+    bool pointsAtObject(const void* target) const
+    {
+        return m_pointee && (!m_describesClasses || (describedClass(target)->getFlags() & PClassDescriptor::RuntimeClass));
+    }
+};
+
+// The pointer members of a class whose objects hold nothing for the member walks but plain values
+// and pointer slots (no arrays held apart, no embedded objects, no member typed by its object, no
+// children), in the order the walks visit them. False for any other class, which is walked.
+bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerSlots>& plan)
+{
+    plan.clear();
+    if (isHeaderClass(objectClass))
+        return false;
+    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
+        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
+            const uint32_t kind = member->getArrayKind();
+            const bool pointer = (member->m_flags & PClassDataMember::IsPointer) != 0;
+            if ((member->m_flags & PClassDataMember::HasDynamicType) || kind > PClassDataMember::FixedSizeArray ||
+                (!pointer && member->m_type->asClassDescriptor()))
+                return false;
+            if (!pointer)
+                continue;
+            const intptr_t offset = intptr_t(member->m_offset) - intptr_t(member->m_classDescriptor->getOffsetToBase());
+            const PClassDescriptor* pointee = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
+            const bool describesClasses = pointee && pointee->isTypeOf(getClassDescriptorFor<PClassDescriptor>());
+            if (!plan.append({member, offset, member->getFixedCount(), 0, pointee,
+                              pointee ? &gatheredClassOf(*pointee) : nullptr, describesClasses}))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The memory that `count` objects own: a header-class object owns its children too.
+uintptr_t endOfObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
+                       const PClassDescriptor& objectClass)
+{
+    uintptr_t end = addressOf(objects) + uintptr_t(count) * objectClass.getSize();
+    if (!isHeaderClass(objectClass))
+        return end;
+    for (uint32_t i = 0; i < count; ++i) {
+        void* object = objects + size_t(i) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
+        PFindHeaderClassEndVisitor measure(layout, object, objectClass);
+        objectClass.initialiseFromHeader(object, measure);
+        end = std::max(end, measure.getFurthestMemoryEnd());
+    }
+    return end;
 }
 
 // Object blocks of one class, as stored: which stored list they are and from which index.
@@ -338,6 +352,16 @@ private:
     uint32_t memberKey(const PClassDataMember& member, const void* object) const;
     PResult addPointerFixup(uint32_t key, void* pointer, const PType* pointee, uint32_t elementIndex,
                             const PClassDataMember* member);
+    // The fixup of a pointer at a stored object, `record` holding its slot's fields.
+    PResult addObjectPointerFixup(PPointerFixupRecord& record, uintptr_t pointer, const PClassDescriptor& pointeeClass);
+    // isTypeOf, asked again and again for the same two classes.
+    bool isKindOf(const PClassDescriptor& objectClass, const PClassDescriptor& pointeeClass) const;
+    struct KindCheck {
+        const PClassDescriptor* m_object;
+        const PClassDescriptor* m_pointee;
+        bool m_answer;
+    };
+    mutable KindCheck m_lastKindCheck{nullptr, nullptr, false};
     uint32_t addUserFixup(const PType& type, const char* data, uint32_t length);
     const Placement* findPlacement(uintptr_t address) const;
     // Pointers of one member mostly lead into the placement the previous one did.
@@ -372,6 +396,10 @@ private:
 
     // The pointer slots of the class being walked, when it has a plan.
     PRecordArray<PointerSlots> m_plan;
+    // The lists walked before the conversion, as gathered: one that the conversion preserved finds
+    // again what it found then, unless a list has swallowed another since.
+    PRecordArray<PInstanceListView> m_walkedBeforeConversion;
+    bool m_swallowed = false;
 
     PRecordArray<StoredList> m_lists;
     PRecordArray<Run> m_runs;
@@ -633,8 +661,10 @@ void PSaveContext::gatherTarget(void* pointer, uint32_t count, const PClassDescr
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         PInstanceListView& view = m_table[i].m_gathered;
         if (m_table[i].m_kind == PConversionKind::Preserve && view.m_count && addressOf(view.m_objects) >= start &&
-            addressOf(view.m_objects) < end)
+            addressOf(view.m_objects) < end) {
             view.m_count = 0;
+            m_swallowed = true;
+        }
     }
     addList(block, count, pointee);
 }
@@ -689,11 +719,10 @@ void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PI
         const uint8_t* object = view.m_objects + size_t(j) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
         for (const PointerSlots& slots : m_plan) {
             m_walkedMember = slots.m_member;
-            const PType* pointee = slots.m_member->m_type;
             void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
             for (uint32_t i = 0; i < slots.m_count; ++i) {
-                if (slot[i] && isObjectPointer(pointee, slot[i]))
-                    gatherTarget(slot[i], 1, gatheredClassOf(*pointee));
+                if (slot[i] && slots.pointsAtObject(slot[i]))
+                    gatherTarget(slot[i], 1, *slots.m_gathered);
             }
         }
     }
@@ -764,12 +793,23 @@ bool PSaveContext::tagConvertedLists()
     return true;
 }
 
-// What the conversion stored or added may point at objects not gathered yet.
+// What the conversion stored or added may point at objects not gathered yet. A list it preserved
+// was walked already, and finds nothing new while every list walked then is as it was.
 void PSaveContext::gatherAfterConversion()
 {
     m_phase = PhaseAfterConversion;
-    for (uint32_t i = 0; i < m_table.size(); ++i)
+    const uint32_t walked = m_walkedBeforeConversion.size();
+    bool unchanged = true;
+    for (uint32_t i = 0; i < walked && unchanged; ++i) {
+        const PInstanceListView& now = m_table[i].m_gathered;
+        const PInstanceListView& then = m_walkedBeforeConversion[i];
+        unchanged = now.m_class == then.m_class && now.m_objects == then.m_objects && now.m_count == then.m_count;
+    }
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        if (i < walked && unchanged && !m_swallowed && m_table[i].m_kind == PConversionKind::Preserve)
+            continue;
         walkGathered(i);
+    }
 }
 
 void PSaveContext::gatherMemberObjects(const PClassDataMember& member, PGatherObjectsWalk& walk)
@@ -1006,19 +1046,7 @@ PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* 
         const char index[2] = {char(uint32_t(external) >> 8), char(uint32_t(external) & 0xFF)};
         record.m_userFixupIndex = addUserFixup(getClassDescriptorFor<PAssetReferenceImport>(), index, sizeof index);
     } else if (isObjectPointer(pointee, pointer)) {
-        const Placement* placement = findPlacement(addressOf(pointer));
-        if (!placement)
-            return PE_NOT_FOUND;
-        const PClassDescriptor& pointeeClass = *pointee->asClassDescriptor();
-        // A header object's placement reaches over its children, which belong to the object.
-        const uint32_t inRun = std::min(indexInPlacement(*placement, addressOf(pointer)), placement->m_count - 1);
-        const uintptr_t block = placement->m_start + uintptr_t(inRun) * placement->m_stride;
-        const uintptr_t direct = block + placement->m_class->getOffsetToBaseInAllocatedBlock() - pointeeClass.getOffsetToBase();
-        record.m_targetListIndex = placement->m_list;
-        record.m_targetObjectIndex = placement->m_firstIndex + inRun;
-        record.m_targetOffset = placement->m_class->isTypeOf(pointeeClass) && addressOf(pointer) == direct
-                                    ? 0
-                                    : targetOffsetIn(*placement->m_class, block, addressOf(pointer));
+        return addObjectPointerFixup(record, addressOf(pointer), *pointee->asClassDescriptor());
     } else {
         const PType::UserFixupWriter writer = pointee ? pointee->getUserFixupWriter() : nullptr;
         const char* data = nullptr;
@@ -1037,6 +1065,32 @@ PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* 
     if (!m_pointerFixups.append(record))
         m_failed = true;
     return PE_OK;
+}
+
+PResult PSaveContext::addObjectPointerFixup(PPointerFixupRecord& record, uintptr_t pointer,
+                                             const PClassDescriptor& pointeeClass)
+{
+    const Placement* placement = findPlacement(pointer);
+    if (!placement)
+        return PE_NOT_FOUND;
+    // A header object's placement reaches over its children, which belong to the object.
+    const uint32_t inRun = std::min(indexInPlacement(*placement, pointer), placement->m_count - 1);
+    const uintptr_t block = placement->m_start + uintptr_t(inRun) * placement->m_stride;
+    const uintptr_t direct = block + placement->m_class->getOffsetToBaseInAllocatedBlock() - pointeeClass.getOffsetToBase();
+    record.m_targetListIndex = placement->m_list;
+    record.m_targetObjectIndex = placement->m_firstIndex + inRun;
+    if (pointer != direct || !isKindOf(*placement->m_class, pointeeClass))
+        record.m_targetOffset = targetOffsetIn(*placement->m_class, block, pointer);
+    if (!m_pointerFixups.append(record))
+        m_failed = true;
+    return PE_OK;
+}
+
+bool PSaveContext::isKindOf(const PClassDescriptor& objectClass, const PClassDescriptor& pointeeClass) const
+{
+    if (&objectClass != m_lastKindCheck.m_object || &pointeeClass != m_lastKindCheck.m_pointee)
+        m_lastKindCheck = {&objectClass, &pointeeClass, objectClass.isTypeOf(pointeeClass)};
+    return m_lastKindCheck.m_answer;
 }
 
 uint32_t PSaveContext::addUserFixup(const PType& type, const char* data, uint32_t length)
@@ -1264,7 +1318,15 @@ PResult PSaveContext::collectPlanned(const Run& run)
             for (uint32_t s = 0; s < slots.m_count; ++s) {
                 if (!slot[s])
                     continue;
-                if (const PResult result = addPointerFixup(slots.m_key, slot[s], slots.m_member->m_type, s, slots.m_member))
+                PResult result;
+                // Without imports, a pointer at an object needs no search of the externals.
+                if (!m_imports && slots.pointsAtObject(slot[s])) {
+                    PPointerFixupRecord record{slots.m_key, m_objectIndex, 0, 0, 0, s, kNoUserFixup};
+                    result = addObjectPointerFixup(record, addressOf(slot[s]), *slots.m_pointee);
+                } else {
+                    result = addPointerFixup(slots.m_key, slot[s], slots.m_member->m_type, s, slots.m_member);
+                }
+                if (result != PE_OK)
                     failure = result;
             }
         }
@@ -1279,6 +1341,10 @@ PResult PSaveContext::save(PStreamWriter& stream)
     closeGathering();
     if (m_failed)
         return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        if (!m_walkedBeforeConversion.append(m_table[i].m_gathered))
+            return PE_OUT_OF_MEMORY;
+    }
     if (const PResult result = addImports())
         return result;
     if (const PResult result = m_converter->runConversionPass(m_table, &m_storedLayout))

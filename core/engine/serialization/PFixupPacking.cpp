@@ -291,6 +291,20 @@ bool payloadsSurelyDiffer(const PPointerFixupRecord* first, const PPointerFixupR
     return true;
 }
 
+// Whether every object has exactly one record: the records come by object, so they name each
+// object in turn.
+template <class Record>
+bool hasOneRecordPerObject(const Record* first, uint32_t count, uint32_t objects)
+{
+    if (count != objects)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (first[i].m_objectIndex != i)
+            return false;
+    }
+    return true;
+}
+
 // Packs the records from `cursor` that share its member key, and moves the cursor past them. The
 // records come by object, ties in packing order; a dense group that packs as runs is left in
 // packing order.
@@ -312,22 +326,13 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     writeSharedFields(*first, flags, out);
     const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
 
-    if (groupSet.reset(objects, count) != PE_OK)
-        return PE_OUT_OF_MEMORY;
-    uint64_t explicitSize = varintSize(count);
-    uint64_t payloadTotal = 0;
-    for (const Record* record = first; record != last; ++record) {
-        const uint32_t payload = entrySize(*record, payloadOmit);
-        payloadTotal += payload;
-        explicitSize += payload + (objects == 1 ? 0 : varintSize(record->m_objectIndex));
-        groupSet.add(record->m_objectIndex);
-    }
-
     PPackingKind kind;
-    if (count == objects && !groupSet.hasRepeat()) {
-        // Every object has exactly one record.
+    if (hasOneRecordPerObject(first, count, objects)) {
         kind = PPackingKind::Dense;
         if (objects > 1 && !payloadsSurelyDiffer(first, last, scratch)) {
+            uint64_t payloadTotal = 0;
+            for (const Record* record = first; record != last; ++record)
+                payloadTotal += entrySize(*record, payloadOmit);
             std::sort(first, last, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
             const size_t bodyAt = out.size();
             const PResult runs = writeRuns(first, last, objects, payloadOmit, out, runSet);
@@ -343,6 +348,16 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
         if (kind == PPackingKind::Dense)
             writePayloads(first, last, payloadOmit, out);
     } else {
+        if (groupSet.reset(objects, count) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        uint64_t explicitSize = varintSize(count);
+        uint64_t payloadTotal = 0;
+        for (const Record* record = first; record != last; ++record) {
+            const uint32_t payload = entrySize(*record, payloadOmit);
+            payloadTotal += payload;
+            explicitSize += payload + (objects == 1 ? 0 : varintSize(record->m_objectIndex));
+            groupSet.add(record->m_objectIndex);
+        }
         kind = choosePacking(groupSet, explicitSize, payloadTotal);
         if (kind == PPackingKind::Explicit) {
             out.varint(count);
