@@ -318,8 +318,8 @@ private:
     void walkGathered(uint32_t entry);
     // The objects of a list whose class has a plan of its pointer slots.
     void gatherPlanned(uint32_t entry, PConversionKind state, const PInstanceListView& view);
-    // Pointer fixups of the objects of one run by the list's plan.
-    PResult collectPlanned(const Run& run);
+    // Pointer fixups of the objects of a list by its plan.
+    PResult collectPlanned(const StoredList& list);
     void closeGathering();
     PResult addImports();
     // Each list takes the gathering phase of what the conversion made of it.
@@ -352,8 +352,11 @@ private:
     uint32_t memberKey(const PClassDataMember& member, const void* object) const;
     PResult addPointerFixup(uint32_t key, void* pointer, const PType* pointee, uint32_t elementIndex,
                             const PClassDataMember* member);
-    // The fixup of a pointer at a stored object, `record` holding its slot's fields.
-    PResult addObjectPointerFixup(PPointerFixupRecord& record, uintptr_t pointer, const PClassDescriptor& pointeeClass);
+    // The target fields of the fixup of a pointer, `record` holding its slot's fields.
+    PResult fillPointerFixup(PPointerFixupRecord& record, void* pointer, const PType* pointee,
+                             const PClassDataMember* member);
+    // The same for a pointer at a stored object.
+    PResult fillObjectPointerFixup(PPointerFixupRecord& record, uintptr_t pointer, const PClassDescriptor& pointeeClass);
     // isTypeOf, asked again and again for the same two classes.
     bool isKindOf(const PClassDescriptor& objectClass, const PClassDescriptor& pointeeClass) const;
     struct KindCheck {
@@ -1035,6 +1038,15 @@ PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* 
                                        const PClassDataMember* member)
 {
     PPointerFixupRecord record{key, m_objectIndex, 0, 0, 0, elementIndex, kNoUserFixup};
+    const PResult result = fillPointerFixup(record, pointer, pointee, member);
+    if (result == PE_OK && !m_pointerFixups.append(record))
+        m_failed = true;
+    return result;
+}
+
+PResult PSaveContext::fillPointerFixup(PPointerFixupRecord& record, void* pointer, const PType* pointee,
+                                        const PClassDataMember* member)
+{
     const PClassDescriptor* pointeeClass = pointee ? pointee->asClassDescriptor() : nullptr;
     // Looked up as the target was gathered, so that the slot finds the import noted for it.
     const int64_t external =
@@ -1046,7 +1058,7 @@ PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* 
         const char index[2] = {char(uint32_t(external) >> 8), char(uint32_t(external) & 0xFF)};
         record.m_userFixupIndex = addUserFixup(getClassDescriptorFor<PAssetReferenceImport>(), index, sizeof index);
     } else if (isObjectPointer(pointee, pointer)) {
-        return addObjectPointerFixup(record, addressOf(pointer), *pointee->asClassDescriptor());
+        return fillObjectPointerFixup(record, addressOf(pointer), *pointee->asClassDescriptor());
     } else {
         const PType::UserFixupWriter writer = pointee ? pointee->getUserFixupWriter() : nullptr;
         const char* data = nullptr;
@@ -1062,12 +1074,10 @@ PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* 
         }
         record.m_userFixupIndex = addUserFixup(*pointee, data, length);
     }
-    if (!m_pointerFixups.append(record))
-        m_failed = true;
     return PE_OK;
 }
 
-PResult PSaveContext::addObjectPointerFixup(PPointerFixupRecord& record, uintptr_t pointer,
+PResult PSaveContext::fillObjectPointerFixup(PPointerFixupRecord& record, uintptr_t pointer,
                                              const PClassDescriptor& pointeeClass)
 {
     const Placement* placement = findPlacement(pointer);
@@ -1081,8 +1091,6 @@ PResult PSaveContext::addObjectPointerFixup(PPointerFixupRecord& record, uintptr
     record.m_targetObjectIndex = placement->m_firstIndex + inRun;
     if (pointer != direct || !isKindOf(*placement->m_class, pointeeClass))
         record.m_targetOffset = targetOffsetIn(*placement->m_class, block, pointer);
-    if (!m_pointerFixups.append(record))
-        m_failed = true;
     return PE_OK;
 }
 
@@ -1238,19 +1246,23 @@ PResult PSaveContext::collectList(StoredList& list)
     m_topClass = &objectClass;
     uint64_t childBytes = 0;
     m_objectIndex = 0;
-    const bool planned = planPointerSlots(objectClass, m_plan);
+    bool planned = planPointerSlots(objectClass, m_plan);
     for (PointerSlots& slots : m_plan) {
         const uint32_t index = m_builder.getMemberIndex(slots.m_member);
         slots.m_key = index != NoTypeID ? index
                                         : uint32_t(intptr_t(objectClass.getOffsetToBaseInAllocatedBlock()) + slots.m_offset) | kOffsetMemberKey;
     }
-    for (uint32_t r = 0; r < list.m_runCount; ++r) {
+    // Planned records are laid out by key, one stretch per member.
+    for (uint32_t p = 0; p < m_plan.size() && planned; ++p) {
+        for (uint32_t q = 0; q < p && planned; ++q)
+            planned = m_plan[p].m_key != m_plan[q].m_key;
+    }
+    if (planned) {
+        if (const PResult result = collectPlanned(list))
+            return result;
+    }
+    for (uint32_t r = 0; r < list.m_runCount && !planned; ++r) {
         const Run& run = m_runs[list.m_firstRun + r];
-        if (planned) {
-            if (const PResult result = collectPlanned(run))
-                return result;
-            continue;
-        }
         for (uint32_t i = 0; i < run.m_count; ++i, ++m_objectIndex) {
             m_topBlock = run.m_objects + size_t(i) * objectClass.getSize();
             m_topObject = m_topBlock + objectClass.getOffsetToBaseInAllocatedBlock();
@@ -1304,34 +1316,69 @@ PResult PSaveContext::collectList(StoredList& list)
     return m_failed ? PE_OUT_OF_MEMORY : PE_OK;
 }
 
-PResult PSaveContext::collectPlanned(const Run& run)
+// The records go straight into group order (by member key, then by object), which spares the
+// packer a split by key: the slots in use are counted first, and each member's records fill their
+// own stretch. Objects are visited in turn, so user fixups are numbered as the member walk numbers
+// them.
+PResult PSaveContext::collectPlanned(const StoredList& list)
 {
     const PClassDescriptor& objectClass = *m_topClass;
-    for (uint32_t i = 0; i < run.m_count; ++i, ++m_objectIndex) {
-        m_topBlock = run.m_objects + size_t(i) * objectClass.getSize();
-        m_topObject = m_topBlock + objectClass.getOffsetToBaseInAllocatedBlock();
-        const uint8_t* object = static_cast<const uint8_t*>(m_topObject);
-        // Like the member walk, every slot of the object is tried; the last failure stands.
-        PResult failure = PE_OK;
-        for (const PointerSlots& slots : m_plan) {
-            void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
-            for (uint32_t s = 0; s < slots.m_count; ++s) {
-                if (!slot[s])
-                    continue;
-                PResult result;
-                // Without imports, a pointer at an object needs no search of the externals.
-                if (!m_imports && slots.pointsAtObject(slot[s])) {
-                    PPointerFixupRecord record{slots.m_key, m_objectIndex, 0, 0, 0, s, kNoUserFixup};
-                    result = addObjectPointerFixup(record, addressOf(slot[s]), *slots.m_pointee);
-                } else {
-                    result = addPointerFixup(slots.m_key, slot[s], slots.m_member->m_type, s, slots.m_member);
-                }
-                if (result != PE_OK)
-                    failure = result;
+    const uint32_t members = m_plan.size();
+    // Per member: its records' count, then where its next record goes.
+    PRecordArray<uint32_t> counts;
+    PRecordArray<uint32_t> next;
+    if (!counts.appendZeroed(members) || !next.appendZeroed(members))
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t r = 0; r < list.m_runCount; ++r) {
+        const Run& run = m_runs[list.m_firstRun + r];
+        for (uint32_t i = 0; i < run.m_count; ++i) {
+            const uint8_t* object = run.m_objects + size_t(i) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
+            for (uint32_t p = 0; p < members; ++p) {
+                void* const* slot = reinterpret_cast<void* const*>(object + m_plan[p].m_offset);
+                for (uint32_t s = 0; s < m_plan[p].m_count; ++s)
+                    counts[p] += slot[s] ? 1 : 0;
             }
         }
-        if (failure != PE_OK)
-            return failure;
+    }
+    // Each member's stretch starts after those of the members with smaller keys.
+    uint64_t total = 0;
+    for (uint32_t p = 0; p < members; ++p) {
+        next[p] = m_pointerFixups.size();
+        for (uint32_t q = 0; q < members; ++q)
+            next[p] += m_plan[q].m_key < m_plan[p].m_key ? counts[q] : 0;
+        total += counts[p];
+    }
+    if (total > UINT32_MAX || !m_pointerFixups.appendUnwritten(uint32_t(total)))
+        return PE_OUT_OF_MEMORY;
+    PPointerFixupRecord* records = m_pointerFixups.data();
+
+    for (uint32_t r = 0; r < list.m_runCount; ++r) {
+        const Run& run = m_runs[list.m_firstRun + r];
+        for (uint32_t i = 0; i < run.m_count; ++i, ++m_objectIndex) {
+            m_topBlock = run.m_objects + size_t(i) * objectClass.getSize();
+            m_topObject = m_topBlock + objectClass.getOffsetToBaseInAllocatedBlock();
+            const uint8_t* object = static_cast<const uint8_t*>(m_topObject);
+            // Like the member walk, every slot of the object is tried; the last failure stands.
+            PResult failure = PE_OK;
+            for (uint32_t p = 0; p < members; ++p) {
+                const PointerSlots& slots = m_plan[p];
+                void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
+                for (uint32_t s = 0; s < slots.m_count; ++s) {
+                    if (!slot[s])
+                        continue;
+                    PPointerFixupRecord& record = records[next[p]++];
+                    record = {slots.m_key, m_objectIndex, 0, 0, 0, s, kNoUserFixup};
+                    // Without imports, a pointer at an object needs no search of the externals.
+                    const PResult result = !m_imports && slots.pointsAtObject(slot[s])
+                                               ? fillObjectPointerFixup(record, addressOf(slot[s]), *slots.m_pointee)
+                                               : fillPointerFixup(record, slot[s], slots.m_member->m_type, slots.m_member);
+                    if (result != PE_OK)
+                        failure = result;
+                }
+            }
+            if (failure != PE_OK)
+                return failure;
+        }
     }
     return PE_OK;
 }

@@ -373,12 +373,43 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     return PE_OK;
 }
 
+template <class Record>
+bool isInGroupOrder(const Record* first, const Record* last)
+{
+    for (const Record* record = first + 1; record < last; ++record) {
+        if (record->m_memberKey != record[-1].m_memberKey ? record->m_memberKey < record[-1].m_memberKey
+                                                          : record->m_objectIndex < record[-1].m_objectIndex)
+            return false;
+    }
+    return true;
+}
+
+// Several records of one object under one key go in packing order.
+template <class Record>
+void orderTies(Record* first, Record* last)
+{
+    for (Record* run = first; run != last;) {
+        Record* runEnd = run + 1;
+        while (runEnd != last && runEnd->m_memberKey == run->m_memberKey && runEnd->m_objectIndex == run->m_objectIndex)
+            ++runEnd;
+        if (runEnd - run > 1)
+            std::sort(run, runEnd, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
+        run = runEnd;
+    }
+}
+
 // Puts a list's records in group order (by member key, then by object, ties in packing order).
-// Records that come by object, as a writer makes them, need only be split by key, keeping their
-// order; any other order is sorted.
+// Records in that order but for ties are left as they are; records that come by object, as a
+// member walk makes them, need only be split by key, keeping their order; any other order is
+// sorted.
 template <class Record>
 void orderList(Record* first, Record* last, PackScratch& scratch)
 {
+    // A writer that knows its keys writes the records in group order already.
+    if (isInGroupOrder(first, last)) {
+        orderTies(first, last);
+        return;
+    }
     constexpr uint32_t kMaximumKeys = 64;
     uint32_t keys[kMaximumKeys];
     uint32_t counts[kMaximumKeys] = {};
@@ -428,15 +459,7 @@ void orderList(Record* first, Record* last, PackScratch& scratch)
         split[starts[k]++] = *record;
     }
     std::copy(split, split + count, first);
-    // Several records of one object under one key go in packing order.
-    for (Record* run = first; run != last;) {
-        Record* runEnd = run + 1;
-        while (runEnd != last && runEnd->m_memberKey == run->m_memberKey && runEnd->m_objectIndex == run->m_objectIndex)
-            ++runEnd;
-        if (runEnd - run > 1)
-            std::sort(run, runEnd, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
-        run = runEnd;
-    }
+    orderTies(first, last);
 }
 
 template <class Record>
