@@ -348,6 +348,8 @@ private:
     PResult writeObjectsSwapped(PStreamWriter& stream, const uint8_t* objects, uint32_t count, uint8_t* staging,
                                 const PClassDescriptor& objectClass, const PClassDescriptor* storedClass) const;
     PResult writeZeros(PStreamWriter& stream, uint32_t count);
+    // Room for several objects, so that they reach the stream in few writes.
+    static constexpr uint32_t StagingBytes = 16 * 1024;
 
     uint32_t memberKey(const PClassDataMember& member, const void* object) const;
     PResult addPointerFixup(uint32_t key, void* pointer, const PType* pointee, uint32_t elementIndex,
@@ -1490,8 +1492,11 @@ PResult PSaveContext::save(PStreamWriter& stream)
     header.m_physicsEngineID = PhysicsEngineID;
     void* platformData = m_converter->preparePlatformData(m_table);
     m_converter->fillPlatformHeader(header, platformData);
-    if (const PResult result = write(stream, header, packedNamespace, packed))
-        return result;
+    const PResult written = write(stream, header, packedNamespace, packed);
+    // The largest table's block serves the next save.
+    recyclePackedTable(packed[1]);
+    if (written != PE_OK)
+        return written;
     return m_converter->writePlatformData(stream, platformData);
 }
 
@@ -1596,6 +1601,18 @@ PResult PSaveContext::writeObjectsInLayout(PStreamWriter& stream, const uint8_t*
                                            uint8_t* staging, const PClassDescriptor& objectClass,
                                            const PClassDescriptor* storedClass) const
 {
+    if (!storedClass) {
+        // Objects in the running layout are staged and written many at a time.
+        const uint32_t size = objectClass.getSize();
+        const uint32_t batch = size ? std::max<uint32_t>(StagingBytes / size, 1) : 1;
+        for (uint32_t i = 0; i < count; i += batch) {
+            const uint32_t staged = std::min(batch, count - i);
+            objectClass.copyWithWriteMask(staging, objects + size_t(i) * size, staged);
+            if (stream.writeBlock(staging, staged * size) != PE_OK)
+                return PE_UNKNOWN_ERROR;
+        }
+        return PE_OK;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t size = stageObject(objectClass, storedClass, objects + size_t(i) * objectClass.getSize(), staging);
         if (stream.writeBlock(staging, size) != PE_OK)
@@ -1635,7 +1652,7 @@ PResult PSaveContext::writeZeros(PStreamWriter& stream, uint32_t count)
 
 PResult PSaveContext::writeObjects(PStreamWriter& stream)
 {
-    uint32_t largest = 16;
+    uint32_t largest = StagingBytes;
     for (const StoredList& list : m_lists)
         largest = std::max({largest, list.m_class->getSize(), storedSize(*list.m_class)});
     auto* staging = static_cast<uint8_t*>(allocateAligned(largest, 16));

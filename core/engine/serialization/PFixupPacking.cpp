@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <type_traits>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
@@ -53,13 +54,20 @@ bool countsMatch(std::span<const PFixupListShape> lists, std::span<Record> recor
     return total == records.size();
 }
 
-// The packed bytes, in a block that grows as needed. Once memory has run out the output stays
-// failed and further writes land in a scratch area.
+// The packed bytes, in a block that grows as needed: for a pointer table the block a previous one
+// was handed back in (see recyclePackedTable), else a fresh one. Once memory has run out the
+// output stays failed and further writes land in a scratch area.
 class PackedOutput {
 public:
-    explicit PackedOutput(size_t reserve)
-        : m_block(static_cast<uint8_t*>(allocateBytes(reserve))), m_capacity(reserve), m_size(0), m_failed(!m_block)
+    PackedOutput(size_t reserve, bool reuse) : m_block(nullptr), m_capacity(0), m_size(0)
     {
+        if (reuse)
+            m_block = static_cast<uint8_t*>(PScratchPool::take(PScratchKind::PackerOutput, m_capacity));
+        if (!m_block) {
+            m_block = static_cast<uint8_t*>(allocateBytes(reserve));
+            m_capacity = m_block ? reserve : 0;
+        }
+        m_failed = !m_block;
     }
     ~PackedOutput() { freeBytes(m_block); }
     PackedOutput(const PackedOutput&) = delete;
@@ -480,7 +488,7 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
     }
 
     // Most entries take a few bytes; the block grows when they take more.
-    PackedOutput out(records.size() * 8 + 64);
+    PackedOutput out(records.size() * 8 + 64, std::is_same_v<Record, PPointerFixupRecord>);
     PIndexSet groupSet;
     PIndexSet runSet;
     PackScratch scratch;
@@ -519,6 +527,7 @@ public:
     }
     Record* next() const { return m_next; }
     bool isFull() const { return m_next == m_end; }
+    bool hasRoomFor(uint32_t count) const { return uint64_t(m_end - m_next) >= count; }
 
 private:
     Record* m_next;
@@ -618,11 +627,14 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, std::span<Record> re
         Record* groupStart = out.next();
         switch (PPackingKind(kind)) {
         case PPackingKind::Dense:
+            // One record per object, decoded as it is emitted.
+            if (!out.hasRoomFor(objects))
+                return PE_CORRUPT_DATA;
             for (uint32_t i = 0; i < objects; ++i) {
-                if (!out.emit(shared, i))
-                    return PE_CORRUPT_DATA;
+                Record record = shared;
+                decodeEntry(packed, payloadOmit, record);
+                out.emit(record, i);
             }
-            readPayloads(packed, groupStart, out.next(), payloadOmit);
             break;
         case PPackingKind::Runs: {
             uint64_t produced = 0;
@@ -697,6 +709,17 @@ PResult packFixupTable(std::span<PFixupRecord> records, std::span<const PFixupLi
     return packTable(records, lists, packed);
 }
 
+void recyclePackedTable(PByteArray& packed)
+{
+    if (packed.isBorrowed())
+        return;
+    uint8_t* block = packed.getElements();
+    const uint32_t bytes = packed.getCount();
+    packed.m_els = nullptr;
+    packed.m_count = 0;
+    PScratchPool::give(PScratchKind::PackerOutput, block, bytes);
+}
+
 PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed)
 {
     return packTable(records, lists, packed);
@@ -718,13 +741,20 @@ template <class Record>
 PResult readPackedTable(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
                         std::span<Record> records)
 {
-    auto* packed = static_cast<uint8_t*>(allocateBytes(std::max<uint32_t>(packedSize, 1)));
-    if (!packed)
-        return PE_OUT_OF_MEMORY;
+    // The packed bytes go into a block kept from one load to the next.
+    size_t kept = 0;
+    auto* packed = static_cast<uint8_t*>(PScratchPool::take(PScratchKind::LoadedPackedFixups, kept));
+    if (kept < packedSize || !packed) {
+        deallocate(packed);
+        kept = std::max<uint32_t>(packedSize, 1);
+        packed = static_cast<uint8_t*>(allocateBytes(kept));
+        if (!packed)
+            return PE_OUT_OF_MEMORY;
+    }
     PResult result = stream.readBlock(packed, packedSize) == packedSize ? PE_OK : PE_UNKNOWN_ERROR;
     if (result == PE_OK && unpackTable(std::span<const uint8_t>(packed, packedSize), lists, records) != PE_OK)
         result = PE_CORRUPT_DATA;
-    freeBytes(packed);
+    PScratchPool::give(PScratchKind::LoadedPackedFixups, packed, kept);
     return result;
 }
 
