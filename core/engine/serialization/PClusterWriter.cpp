@@ -136,13 +136,9 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
     return true;
 }
 
-// The memory that `count` objects own: a header-class object owns its children too.
-uintptr_t endOfObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
-                       const PClassDescriptor& objectClass)
+uintptr_t endOfHeaderObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
+                             const PClassDescriptor& objectClass, uintptr_t end)
 {
-    uintptr_t end = addressOf(objects) + uintptr_t(count) * objectClass.getSize();
-    if (!isHeaderClass(objectClass))
-        return end;
     for (uint32_t i = 0; i < count; ++i) {
         void* object = objects + size_t(i) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
         PFindHeaderClassEndVisitor measure(layout, object, objectClass);
@@ -150,6 +146,14 @@ uintptr_t endOfObjects(const PClassLayoutInterface& layout, uint8_t* objects, ui
         end = std::max(end, measure.getFurthestMemoryEnd());
     }
     return end;
+}
+
+// The memory that `count` objects own: a header-class object owns its children too.
+inline uintptr_t endOfObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
+                              const PClassDescriptor& objectClass)
+{
+    const uintptr_t end = addressOf(objects) + uintptr_t(count) * objectClass.getSize();
+    return isHeaderClass(objectClass) ? endOfHeaderObjects(layout, objects, count, objectClass, end) : end;
 }
 
 // Object blocks of one class, as stored: which stored list they are and from which index.
@@ -374,6 +378,19 @@ private:
     // The offset a pointer fixup stores for `address` inside the object block at `block`.
     uint32_t targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const;
     int64_t findGathered(uintptr_t address) const;
+    // Notes the list findGathered answered for `address`, for the targets that follow.
+    void rememberHolder(uint32_t entry, uintptr_t address);
+    // The list that holds the targets gathered last: findGathered answers it for every address
+    // from m_start to m_end, until a list is swallowed or a gathering pass starts; m_storedEnd is
+    // the end of what it stores.
+    struct HeldStretch {
+        bool m_known;
+        uintptr_t m_start;
+        uintptr_t m_end;
+        uint32_t m_entry;
+        uintptr_t m_storedEnd;
+    };
+    HeldStretch m_held{false, 0, 0, 0, 0};
 
     PInstanceListConvert* m_converter;
     // Header-class children are measured in the running layout.
@@ -628,6 +645,33 @@ void PSaveContext::backtrace(int32_t list) const
     }
 }
 
+void PSaveContext::rememberHolder(uint32_t entry, uintptr_t address)
+{
+    m_held.m_known = false;
+    const PInstanceListView* found = nullptr;
+    for (const PInstanceListView* view : {&m_table[entry].m_gathered, &m_table[entry].m_replacement}) {
+        if (!found && view->m_count && address >= addressOf(view->m_objects) &&
+            address < endOfObjects(*m_layout, view->m_objects, view->m_count, *view->m_class))
+            found = view;
+    }
+    if (!found)
+        return;
+    const uintptr_t start = addressOf(found->m_objects);
+    const uintptr_t end = endOfObjects(*m_layout, found->m_objects, found->m_count, *found->m_class);
+    // Only while no earlier list reaches into the stretch does findGathered answer this one for
+    // every address in it.
+    for (uint32_t i = 0; i < entry; ++i) {
+        for (const PInstanceListView* view : {&m_table[i].m_gathered, &m_table[i].m_replacement}) {
+            if (view->m_count && addressOf(view->m_objects) < end &&
+                start < endOfObjects(*m_layout, view->m_objects, view->m_count, *view->m_class))
+                return;
+        }
+    }
+    const PInstanceListView& stored = storedView(m_table[entry]);
+    m_held = {true, start, end, entry,
+              stored.m_count ? endOfObjects(*m_layout, stored.m_objects, stored.m_count, *stored.m_class) : addressOf(stored.m_objects)};
+}
+
 int64_t PSaveContext::findGathered(uintptr_t address) const
 {
     // Lists as gathered, and the lists a conversion stores in their place or adds.
@@ -650,14 +694,20 @@ void PSaveContext::gatherTarget(void* pointer, uint32_t count, const PClassDescr
     auto* block = static_cast<uint8_t*>(pointer) - (pointee.getOffsetToBaseInAllocatedBlock() - pointee.getOffsetToBase());
     const uintptr_t start = addressOf(block);
     const uintptr_t end = endOfObjects(*m_layout, block, count, pointee);
-    const int64_t holder = findGathered(start);
+    const bool held = m_held.m_known && start >= m_held.m_start && start < m_held.m_end;
+    const int64_t holder = held ? int64_t(m_held.m_entry) : findGathered(start);
     if (holder >= 0) {
+        if (!held)
+            rememberHolder(uint32_t(holder), start);
         const PInstanceListEntry& entry = m_table[uint32_t(holder)];
         // After conversion, what a list being removed holds is not followed.
         if (entry.m_kind == PConversionKind::Delete || entry.m_kind == PConversionKind::Replace)
             return;
         const PInstanceListView& view = storedView(entry);
-        if (end <= endOfObjects(*m_layout, view.m_objects, view.m_count, *view.m_class))
+        const uintptr_t storedEnd = m_held.m_known && m_held.m_entry == uint32_t(holder)
+                                        ? m_held.m_storedEnd
+                                        : endOfObjects(*m_layout, view.m_objects, view.m_count, *view.m_class);
+        if (end <= storedEnd)
             return;
     }
     if (describesCompiledClass(block, count, pointee) || !keepsAny(block, count, pointee))
@@ -669,6 +719,7 @@ void PSaveContext::gatherTarget(void* pointer, uint32_t count, const PClassDescr
             addressOf(view.m_objects) < end) {
             view.m_count = 0;
             m_swallowed = true;
+            m_held.m_known = false;
         }
     }
     addList(block, count, pointee);
@@ -736,6 +787,7 @@ void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PI
 void PSaveContext::closeGathering()
 {
     m_phase = PhaseAfterInitialization;
+    m_held.m_known = false;
     // Lists gathered while walking are walked in turn.
     for (uint32_t i = 0; i < m_table.size(); ++i)
         walkGathered(i);
@@ -803,6 +855,7 @@ bool PSaveContext::tagConvertedLists()
 void PSaveContext::gatherAfterConversion()
 {
     m_phase = PhaseAfterConversion;
+    m_held.m_known = false;
     const uint32_t walked = m_walkedBeforeConversion.size();
     bool unchanged = true;
     for (uint32_t i = 0; i < walked && unchanged; ++i) {

@@ -527,7 +527,6 @@ public:
     }
     Record* next() const { return m_next; }
     bool isFull() const { return m_next == m_end; }
-    bool hasRoomFor(uint32_t count) const { return uint64_t(m_end - m_next) >= count; }
 
 private:
     Record* m_next;
@@ -627,14 +626,11 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, std::span<Record> re
         Record* groupStart = out.next();
         switch (PPackingKind(kind)) {
         case PPackingKind::Dense:
-            // One record per object, decoded as it is emitted.
-            if (!out.hasRoomFor(objects))
-                return PE_CORRUPT_DATA;
             for (uint32_t i = 0; i < objects; ++i) {
-                Record record = shared;
-                decodeEntry(packed, payloadOmit, record);
-                out.emit(record, i);
+                if (!out.emit(shared, i))
+                    return PE_CORRUPT_DATA;
             }
+            readPayloads(packed, groupStart, out.next(), payloadOmit);
             break;
         case PPackingKind::Runs: {
             uint64_t produced = 0;
