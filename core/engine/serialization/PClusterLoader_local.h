@@ -78,6 +78,8 @@ struct PLoadedList {
     // The pointer slots the header object reports, within the loader's slot-run table.
     uint32_t m_firstSlotRun;
     uint32_t m_slotRunCount;
+    // Stored objects in the running layout are read straight into their blocks.
+    bool m_readInPlace;
 };
 
 // A run of pointer slots a header object reports among its children.

@@ -344,7 +344,12 @@ PResult PClusterLoader::allocateLists()
         list.m_arrayArea = alignPointer(list.m_objectsEnd, 16);
         list.m_pointerSlots =
             reinterpret_cast<void**>(alignPointer(list.m_arrayArea + list.m_header.m_arraysSize, sizeof(void*)));
-        memset(list.m_objects, 0, size_t(shape.m_objectsBytes));
+        // Objects read in place are written whole by the read; only what lies behind them is
+        // cleared.
+        list.m_readInPlace = !m_swapped && !(record.m_runtime->getFlags() & PClassDescriptor::HeaderClass) &&
+                             copiesWhole(record);
+        const uint64_t written = list.m_readInPlace ? uint64_t(list.m_header.m_count) * record.m_runtime->getSize() : 0;
+        memset(list.m_objects + written, 0, size_t(shape.m_objectsBytes - written));
         memset(list.m_pointerSlots, 0, sizeof(void*) * size_t(list.m_header.m_pointersInArraysCount));
     }
     return PE_OK;
@@ -354,7 +359,7 @@ PResult PClusterLoader::readObjectData(PStreamReader& stream)
 {
     uint32_t largest = 0;
     for (const PLoadedList& list : m_lists) {
-        if (list.m_list)
+        if (list.m_list && !list.m_readInPlace)
             largest = std::max(largest, list.m_header.m_objectsSize);
     }
     auto* scratch = static_cast<uint8_t*>(allocateAligned(std::max<uint32_t>(largest, 16), 16));
@@ -370,12 +375,27 @@ PResult PClusterLoader::readObjectData(PStreamReader& stream)
                 break;
             continue;
         }
+        const PLoadedClass& record = *list.m_class;
+        if (list.m_readInPlace) {
+            // The stored objects fill the blocks exactly; padding before the arrays is passed over.
+            const uint32_t objectBytes = header.m_count * record.getStoredSize();
+            const uint32_t padding = header.m_objectsSize - objectBytes;
+            if (!readExactly(stream, list.m_objects, objectBytes) || stream.skipBlock(padding) != padding ||
+                !readExactly(stream, list.m_arrayArea, header.m_arraysSize)) {
+                // Nothing read from a short file stays in the objects.
+                memset(list.m_objects, 0, objectBytes);
+                result = PE_UNKNOWN_ERROR;
+                break;
+            }
+            finishWholeCopies(record, list.m_objects, header.m_count);
+            list.m_list->m_destroyObjects = !completedByHook(*record.m_runtime);
+            continue;
+        }
         if (!readExactly(stream, scratch, header.m_objectsSize) ||
             !readExactly(stream, list.m_arrayArea, header.m_arraysSize)) {
             result = PE_UNKNOWN_ERROR;
             break;
         }
-        const PLoadedClass& record = *list.m_class;
         const PClassDescriptor& runtime = *record.m_runtime;
         const uint32_t storedSize = record.getStoredSize();
         if (m_swapped)

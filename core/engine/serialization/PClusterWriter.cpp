@@ -61,56 +61,6 @@ bool isHeaderClass(const PClassDescriptor& classDescriptor)
     return (classDescriptor.getFlags() & PClassDescriptor::HeaderClass) != 0;
 }
 
-// One pointer member of a plainly laid out class: where its slots lie from the object's PBase
-// address, and the member key its fixups store.
-struct PointerSlots {
-    const PClassDataMember* m_member;
-    intptr_t m_offset;
-    uint32_t m_count;
-    uint32_t m_key;
-};
-
-// The pointer members of a class whose objects hold nothing for the member walks but plain values
-// and pointer slots (no arrays held apart, no embedded objects, no member typed by its object, no
-// children), in the order the walks visit them. False for any other class, which is walked.
-bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerSlots>& plan)
-{
-    plan.clear();
-    if (isHeaderClass(objectClass))
-        return false;
-    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
-        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
-            const uint32_t kind = member->getArrayKind();
-            const bool pointer = (member->m_flags & PClassDataMember::IsPointer) != 0;
-            if ((member->m_flags & PClassDataMember::HasDynamicType) || kind > PClassDataMember::FixedSizeArray ||
-                (!pointer && member->m_type->asClassDescriptor()))
-                return false;
-            if (!pointer)
-                continue;
-            const intptr_t offset = intptr_t(member->m_offset) - intptr_t(member->m_classDescriptor->getOffsetToBase());
-            if (!plan.append({member, offset, member->getFixedCount(), 0}))
-                return false;
-        }
-    }
-    return true;
-}
-
-// The memory that `count` objects own: a header-class object owns its children too.
-uintptr_t endOfObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
-                       const PClassDescriptor& objectClass)
-{
-    uintptr_t end = addressOf(objects) + uintptr_t(count) * objectClass.getSize();
-    if (!isHeaderClass(objectClass))
-        return end;
-    for (uint32_t i = 0; i < count; ++i) {
-        void* object = objects + size_t(i) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
-        PFindHeaderClassEndVisitor measure(layout, object, objectClass);
-        objectClass.initialiseFromHeader(object, measure);
-        end = std::max(end, measure.getFurthestMemoryEnd());
-    }
-    return end;
-}
-
 const PClassDescriptor* describedClass(const void* pointer)
 {
     return static_cast<const PClassDescriptor*>(pointer);
@@ -136,6 +86,74 @@ const PClassDescriptor& gatheredClassOf(const PType& pointee)
     const PClassDescriptor& classDescriptor = *pointee.asClassDescriptor();
     return classDescriptor.isTypeOf(getClassDescriptorFor<PClassDescriptor>()) ? getClassDescriptorFor<PClassDescriptorDynamic>()
                                                                                : classDescriptor;
+}
+
+// One pointer member of a plainly laid out class: where its slots lie from the object's PBase
+// address, the member key its fixups store, and what isObjectPointer and gatheredClassOf answer
+// for its pointee once for all its slots.
+struct PointerSlots {
+    const PClassDataMember* m_member;
+    intptr_t m_offset;
+    uint32_t m_count;
+    uint32_t m_key;
+    // Null when the pointee is no class: no slot points at a stored object.
+    const PClassDescriptor* m_pointee;
+    const PClassDescriptor* m_gathered;
+    // Pointers at class descriptors point at stored objects only for run-time classes.
+    bool m_describesClasses;
+
+    bool pointsAtObject(const void* target) const
+    {
+        return m_pointee && (!m_describesClasses || (describedClass(target)->getFlags() & PClassDescriptor::RuntimeClass));
+    }
+};
+
+// The pointer members of a class whose objects hold nothing for the member walks but plain values
+// and pointer slots (no arrays held apart, no embedded objects, no member typed by its object, no
+// children), in the order the walks visit them. False for any other class, which is walked.
+bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerSlots>& plan)
+{
+    plan.clear();
+    if (isHeaderClass(objectClass))
+        return false;
+    for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
+        for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
+            const uint32_t kind = member->getArrayKind();
+            const bool pointer = (member->m_flags & PClassDataMember::IsPointer) != 0;
+            if ((member->m_flags & PClassDataMember::HasDynamicType) || kind > PClassDataMember::FixedSizeArray ||
+                (!pointer && member->m_type->asClassDescriptor()))
+                return false;
+            if (!pointer)
+                continue;
+            const intptr_t offset = intptr_t(member->m_offset) - intptr_t(member->m_classDescriptor->getOffsetToBase());
+            const PClassDescriptor* pointee = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
+            const bool describesClasses = pointee && pointee->isTypeOf(getClassDescriptorFor<PClassDescriptor>());
+            if (!plan.append({member, offset, member->getFixedCount(), 0, pointee,
+                              pointee ? &gatheredClassOf(*pointee) : nullptr, describesClasses}))
+                return false;
+        }
+    }
+    return true;
+}
+
+uintptr_t endOfHeaderObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
+                             const PClassDescriptor& objectClass, uintptr_t end)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        void* object = objects + size_t(i) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
+        PFindHeaderClassEndVisitor measure(layout, object, objectClass);
+        objectClass.initialiseFromHeader(object, measure);
+        end = std::max(end, measure.getFurthestMemoryEnd());
+    }
+    return end;
+}
+
+// The memory that `count` objects own: a header-class object owns its children too.
+inline uintptr_t endOfObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
+                              const PClassDescriptor& objectClass)
+{
+    const uintptr_t end = addressOf(objects) + uintptr_t(count) * objectClass.getSize();
+    return isHeaderClass(objectClass) ? endOfHeaderObjects(layout, objects, count, objectClass, end) : end;
 }
 
 // Object blocks of one class, as stored: which stored list they are and from which index.
@@ -304,8 +322,8 @@ private:
     void walkGathered(uint32_t entry);
     // The objects of a list whose class has a plan of its pointer slots.
     void gatherPlanned(uint32_t entry, PConversionKind state, const PInstanceListView& view);
-    // Pointer fixups of the objects of one run by the list's plan.
-    PResult collectPlanned(const Run& run);
+    // Pointer fixups of the objects of a list by its plan.
+    PResult collectPlanned(const StoredList& list);
     void closeGathering();
     PResult addImports();
     // Each list takes the gathering phase of what the conversion made of it.
@@ -334,10 +352,25 @@ private:
     PResult writeObjectsSwapped(PStreamWriter& stream, const uint8_t* objects, uint32_t count, uint8_t* staging,
                                 const PClassDescriptor& objectClass, const PClassDescriptor* storedClass) const;
     PResult writeZeros(PStreamWriter& stream, uint32_t count);
+    // Room for several objects, so that they reach the stream in few writes.
+    static constexpr uint32_t StagingBytes = 16 * 1024;
 
     uint32_t memberKey(const PClassDataMember& member, const void* object) const;
     PResult addPointerFixup(uint32_t key, void* pointer, const PType* pointee, uint32_t elementIndex,
                             const PClassDataMember* member);
+    // The target fields of the fixup of a pointer, `record` holding its slot's fields.
+    PResult fillPointerFixup(PPointerFixupRecord& record, void* pointer, const PType* pointee,
+                             const PClassDataMember* member);
+    // The same for a pointer at a stored object.
+    PResult fillObjectPointerFixup(PPointerFixupRecord& record, uintptr_t pointer, const PClassDescriptor& pointeeClass);
+    // isTypeOf, asked again and again for the same two classes.
+    bool isKindOf(const PClassDescriptor& objectClass, const PClassDescriptor& pointeeClass) const;
+    struct KindCheck {
+        const PClassDescriptor* m_object;
+        const PClassDescriptor* m_pointee;
+        bool m_answer;
+    };
+    mutable KindCheck m_lastKindCheck{nullptr, nullptr, false};
     uint32_t addUserFixup(const PType& type, const char* data, uint32_t length);
     const Placement* findPlacement(uintptr_t address) const;
     // Pointers of one member mostly lead into the placement the previous one did.
@@ -345,6 +378,19 @@ private:
     // The offset a pointer fixup stores for `address` inside the object block at `block`.
     uint32_t targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const;
     int64_t findGathered(uintptr_t address) const;
+    // Notes the list findGathered answered for `address`, for the targets that follow.
+    void rememberHolder(uint32_t entry, uintptr_t address);
+    // The list that holds the targets gathered last: findGathered answers it for every address
+    // from m_start to m_end, until a list is swallowed or a gathering pass starts; m_storedEnd is
+    // the end of what it stores.
+    struct HeldStretch {
+        bool m_known;
+        uintptr_t m_start;
+        uintptr_t m_end;
+        uint32_t m_entry;
+        uintptr_t m_storedEnd;
+    };
+    HeldStretch m_held{false, 0, 0, 0, 0};
 
     PInstanceListConvert* m_converter;
     // Header-class children are measured in the running layout.
@@ -372,6 +418,10 @@ private:
 
     // The pointer slots of the class being walked, when it has a plan.
     PRecordArray<PointerSlots> m_plan;
+    // The lists walked before the conversion, as gathered: one that the conversion preserved finds
+    // again what it found then, unless a list has swallowed another since.
+    PRecordArray<PInstanceListView> m_walkedBeforeConversion;
+    bool m_swallowed = false;
 
     PRecordArray<StoredList> m_lists;
     PRecordArray<Run> m_runs;
@@ -595,6 +645,33 @@ void PSaveContext::backtrace(int32_t list) const
     }
 }
 
+void PSaveContext::rememberHolder(uint32_t entry, uintptr_t address)
+{
+    m_held.m_known = false;
+    const PInstanceListView* found = nullptr;
+    for (const PInstanceListView* view : {&m_table[entry].m_gathered, &m_table[entry].m_replacement}) {
+        if (!found && view->m_count && address >= addressOf(view->m_objects) &&
+            address < endOfObjects(*m_layout, view->m_objects, view->m_count, *view->m_class))
+            found = view;
+    }
+    if (!found)
+        return;
+    const uintptr_t start = addressOf(found->m_objects);
+    const uintptr_t end = endOfObjects(*m_layout, found->m_objects, found->m_count, *found->m_class);
+    // Only while no earlier list reaches into the stretch does findGathered answer this one for
+    // every address in it.
+    for (uint32_t i = 0; i < entry; ++i) {
+        for (const PInstanceListView* view : {&m_table[i].m_gathered, &m_table[i].m_replacement}) {
+            if (view->m_count && addressOf(view->m_objects) < end &&
+                start < endOfObjects(*m_layout, view->m_objects, view->m_count, *view->m_class))
+                return;
+        }
+    }
+    const PInstanceListView& stored = storedView(m_table[entry]);
+    m_held = {true, start, end, entry,
+              stored.m_count ? endOfObjects(*m_layout, stored.m_objects, stored.m_count, *stored.m_class) : addressOf(stored.m_objects)};
+}
+
 int64_t PSaveContext::findGathered(uintptr_t address) const
 {
     // Lists as gathered, and the lists a conversion stores in their place or adds.
@@ -617,14 +694,20 @@ void PSaveContext::gatherTarget(void* pointer, uint32_t count, const PClassDescr
     auto* block = static_cast<uint8_t*>(pointer) - (pointee.getOffsetToBaseInAllocatedBlock() - pointee.getOffsetToBase());
     const uintptr_t start = addressOf(block);
     const uintptr_t end = endOfObjects(*m_layout, block, count, pointee);
-    const int64_t holder = findGathered(start);
+    const bool held = m_held.m_known && start >= m_held.m_start && start < m_held.m_end;
+    const int64_t holder = held ? int64_t(m_held.m_entry) : findGathered(start);
     if (holder >= 0) {
+        if (!held)
+            rememberHolder(uint32_t(holder), start);
         const PInstanceListEntry& entry = m_table[uint32_t(holder)];
         // After conversion, what a list being removed holds is not followed.
         if (entry.m_kind == PConversionKind::Delete || entry.m_kind == PConversionKind::Replace)
             return;
         const PInstanceListView& view = storedView(entry);
-        if (end <= endOfObjects(*m_layout, view.m_objects, view.m_count, *view.m_class))
+        const uintptr_t storedEnd = m_held.m_known && m_held.m_entry == uint32_t(holder)
+                                        ? m_held.m_storedEnd
+                                        : endOfObjects(*m_layout, view.m_objects, view.m_count, *view.m_class);
+        if (end <= storedEnd)
             return;
     }
     if (describesCompiledClass(block, count, pointee) || !keepsAny(block, count, pointee))
@@ -633,8 +716,11 @@ void PSaveContext::gatherTarget(void* pointer, uint32_t count, const PClassDescr
     for (uint32_t i = 0; i < m_table.size(); ++i) {
         PInstanceListView& view = m_table[i].m_gathered;
         if (m_table[i].m_kind == PConversionKind::Preserve && view.m_count && addressOf(view.m_objects) >= start &&
-            addressOf(view.m_objects) < end)
+            addressOf(view.m_objects) < end) {
             view.m_count = 0;
+            m_swallowed = true;
+            m_held.m_known = false;
+        }
     }
     addList(block, count, pointee);
 }
@@ -689,11 +775,10 @@ void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PI
         const uint8_t* object = view.m_objects + size_t(j) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
         for (const PointerSlots& slots : m_plan) {
             m_walkedMember = slots.m_member;
-            const PType* pointee = slots.m_member->m_type;
             void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
             for (uint32_t i = 0; i < slots.m_count; ++i) {
-                if (slot[i] && isObjectPointer(pointee, slot[i]))
-                    gatherTarget(slot[i], 1, gatheredClassOf(*pointee));
+                if (slot[i] && slots.pointsAtObject(slot[i]))
+                    gatherTarget(slot[i], 1, *slots.m_gathered);
             }
         }
     }
@@ -702,6 +787,7 @@ void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PI
 void PSaveContext::closeGathering()
 {
     m_phase = PhaseAfterInitialization;
+    m_held.m_known = false;
     // Lists gathered while walking are walked in turn.
     for (uint32_t i = 0; i < m_table.size(); ++i)
         walkGathered(i);
@@ -764,12 +850,24 @@ bool PSaveContext::tagConvertedLists()
     return true;
 }
 
-// What the conversion stored or added may point at objects not gathered yet.
+// What the conversion stored or added may point at objects not gathered yet. A list it preserved
+// was walked already, and finds nothing new while every list walked then is as it was.
 void PSaveContext::gatherAfterConversion()
 {
     m_phase = PhaseAfterConversion;
-    for (uint32_t i = 0; i < m_table.size(); ++i)
+    m_held.m_known = false;
+    const uint32_t walked = m_walkedBeforeConversion.size();
+    bool unchanged = true;
+    for (uint32_t i = 0; i < walked && unchanged; ++i) {
+        const PInstanceListView& now = m_table[i].m_gathered;
+        const PInstanceListView& then = m_walkedBeforeConversion[i];
+        unchanged = now.m_class == then.m_class && now.m_objects == then.m_objects && now.m_count == then.m_count;
+    }
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        if (i < walked && unchanged && !m_swallowed && m_table[i].m_kind == PConversionKind::Preserve)
+            continue;
         walkGathered(i);
+    }
 }
 
 void PSaveContext::gatherMemberObjects(const PClassDataMember& member, PGatherObjectsWalk& walk)
@@ -995,6 +1093,15 @@ PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* 
                                        const PClassDataMember* member)
 {
     PPointerFixupRecord record{key, m_objectIndex, 0, 0, 0, elementIndex, kNoUserFixup};
+    const PResult result = fillPointerFixup(record, pointer, pointee, member);
+    if (result == PE_OK && !m_pointerFixups.append(record))
+        m_failed = true;
+    return result;
+}
+
+PResult PSaveContext::fillPointerFixup(PPointerFixupRecord& record, void* pointer, const PType* pointee,
+                                        const PClassDataMember* member)
+{
     const PClassDescriptor* pointeeClass = pointee ? pointee->asClassDescriptor() : nullptr;
     // Looked up as the target was gathered, so that the slot finds the import noted for it.
     const int64_t external =
@@ -1006,19 +1113,7 @@ PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* 
         const char index[2] = {char(uint32_t(external) >> 8), char(uint32_t(external) & 0xFF)};
         record.m_userFixupIndex = addUserFixup(getClassDescriptorFor<PAssetReferenceImport>(), index, sizeof index);
     } else if (isObjectPointer(pointee, pointer)) {
-        const Placement* placement = findPlacement(addressOf(pointer));
-        if (!placement)
-            return PE_NOT_FOUND;
-        const PClassDescriptor& pointeeClass = *pointee->asClassDescriptor();
-        // A header object's placement reaches over its children, which belong to the object.
-        const uint32_t inRun = std::min(indexInPlacement(*placement, addressOf(pointer)), placement->m_count - 1);
-        const uintptr_t block = placement->m_start + uintptr_t(inRun) * placement->m_stride;
-        const uintptr_t direct = block + placement->m_class->getOffsetToBaseInAllocatedBlock() - pointeeClass.getOffsetToBase();
-        record.m_targetListIndex = placement->m_list;
-        record.m_targetObjectIndex = placement->m_firstIndex + inRun;
-        record.m_targetOffset = placement->m_class->isTypeOf(pointeeClass) && addressOf(pointer) == direct
-                                    ? 0
-                                    : targetOffsetIn(*placement->m_class, block, addressOf(pointer));
+        return fillObjectPointerFixup(record, addressOf(pointer), *pointee->asClassDescriptor());
     } else {
         const PType::UserFixupWriter writer = pointee ? pointee->getUserFixupWriter() : nullptr;
         const char* data = nullptr;
@@ -1034,9 +1129,31 @@ PResult PSaveContext::addPointerFixup(uint32_t key, void* pointer, const PType* 
         }
         record.m_userFixupIndex = addUserFixup(*pointee, data, length);
     }
-    if (!m_pointerFixups.append(record))
-        m_failed = true;
     return PE_OK;
+}
+
+PResult PSaveContext::fillObjectPointerFixup(PPointerFixupRecord& record, uintptr_t pointer,
+                                             const PClassDescriptor& pointeeClass)
+{
+    const Placement* placement = findPlacement(pointer);
+    if (!placement)
+        return PE_NOT_FOUND;
+    // A header object's placement reaches over its children, which belong to the object.
+    const uint32_t inRun = std::min(indexInPlacement(*placement, pointer), placement->m_count - 1);
+    const uintptr_t block = placement->m_start + uintptr_t(inRun) * placement->m_stride;
+    const uintptr_t direct = block + placement->m_class->getOffsetToBaseInAllocatedBlock() - pointeeClass.getOffsetToBase();
+    record.m_targetListIndex = placement->m_list;
+    record.m_targetObjectIndex = placement->m_firstIndex + inRun;
+    if (pointer != direct || !isKindOf(*placement->m_class, pointeeClass))
+        record.m_targetOffset = targetOffsetIn(*placement->m_class, block, pointer);
+    return PE_OK;
+}
+
+bool PSaveContext::isKindOf(const PClassDescriptor& objectClass, const PClassDescriptor& pointeeClass) const
+{
+    if (&objectClass != m_lastKindCheck.m_object || &pointeeClass != m_lastKindCheck.m_pointee)
+        m_lastKindCheck = {&objectClass, &pointeeClass, objectClass.isTypeOf(pointeeClass)};
+    return m_lastKindCheck.m_answer;
 }
 
 uint32_t PSaveContext::addUserFixup(const PType& type, const char* data, uint32_t length)
@@ -1184,19 +1301,23 @@ PResult PSaveContext::collectList(StoredList& list)
     m_topClass = &objectClass;
     uint64_t childBytes = 0;
     m_objectIndex = 0;
-    const bool planned = planPointerSlots(objectClass, m_plan);
+    bool planned = planPointerSlots(objectClass, m_plan);
     for (PointerSlots& slots : m_plan) {
         const uint32_t index = m_builder.getMemberIndex(slots.m_member);
         slots.m_key = index != NoTypeID ? index
                                         : uint32_t(intptr_t(objectClass.getOffsetToBaseInAllocatedBlock()) + slots.m_offset) | kOffsetMemberKey;
     }
-    for (uint32_t r = 0; r < list.m_runCount; ++r) {
+    // Planned records are laid out by key, one stretch per member.
+    for (uint32_t p = 0; p < m_plan.size() && planned; ++p) {
+        for (uint32_t q = 0; q < p && planned; ++q)
+            planned = m_plan[p].m_key != m_plan[q].m_key;
+    }
+    if (planned) {
+        if (const PResult result = collectPlanned(list))
+            return result;
+    }
+    for (uint32_t r = 0; r < list.m_runCount && !planned; ++r) {
         const Run& run = m_runs[list.m_firstRun + r];
-        if (planned) {
-            if (const PResult result = collectPlanned(run))
-                return result;
-            continue;
-        }
         for (uint32_t i = 0; i < run.m_count; ++i, ++m_objectIndex) {
             m_topBlock = run.m_objects + size_t(i) * objectClass.getSize();
             m_topObject = m_topBlock + objectClass.getOffsetToBaseInAllocatedBlock();
@@ -1250,26 +1371,69 @@ PResult PSaveContext::collectList(StoredList& list)
     return m_failed ? PE_OUT_OF_MEMORY : PE_OK;
 }
 
-PResult PSaveContext::collectPlanned(const Run& run)
+// The records go straight into group order (by member key, then by object), which spares the
+// packer a split by key: the slots in use are counted first, and each member's records fill their
+// own stretch. Objects are visited in turn, so user fixups are numbered as the member walk numbers
+// them.
+PResult PSaveContext::collectPlanned(const StoredList& list)
 {
     const PClassDescriptor& objectClass = *m_topClass;
-    for (uint32_t i = 0; i < run.m_count; ++i, ++m_objectIndex) {
-        m_topBlock = run.m_objects + size_t(i) * objectClass.getSize();
-        m_topObject = m_topBlock + objectClass.getOffsetToBaseInAllocatedBlock();
-        const uint8_t* object = static_cast<const uint8_t*>(m_topObject);
-        // Like the member walk, every slot of the object is tried; the last failure stands.
-        PResult failure = PE_OK;
-        for (const PointerSlots& slots : m_plan) {
-            void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
-            for (uint32_t s = 0; s < slots.m_count; ++s) {
-                if (!slot[s])
-                    continue;
-                if (const PResult result = addPointerFixup(slots.m_key, slot[s], slots.m_member->m_type, s, slots.m_member))
-                    failure = result;
+    const uint32_t members = m_plan.size();
+    // Per member: its records' count, then where its next record goes.
+    PRecordArray<uint32_t> counts;
+    PRecordArray<uint32_t> next;
+    if (!counts.appendZeroed(members) || !next.appendZeroed(members))
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t r = 0; r < list.m_runCount; ++r) {
+        const Run& run = m_runs[list.m_firstRun + r];
+        for (uint32_t i = 0; i < run.m_count; ++i) {
+            const uint8_t* object = run.m_objects + size_t(i) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
+            for (uint32_t p = 0; p < members; ++p) {
+                void* const* slot = reinterpret_cast<void* const*>(object + m_plan[p].m_offset);
+                for (uint32_t s = 0; s < m_plan[p].m_count; ++s)
+                    counts[p] += slot[s] ? 1 : 0;
             }
         }
-        if (failure != PE_OK)
-            return failure;
+    }
+    // Each member's stretch starts after those of the members with smaller keys.
+    uint64_t total = 0;
+    for (uint32_t p = 0; p < members; ++p) {
+        next[p] = m_pointerFixups.size();
+        for (uint32_t q = 0; q < members; ++q)
+            next[p] += m_plan[q].m_key < m_plan[p].m_key ? counts[q] : 0;
+        total += counts[p];
+    }
+    if (total > UINT32_MAX || !m_pointerFixups.appendUnwritten(uint32_t(total)))
+        return PE_OUT_OF_MEMORY;
+    PPointerFixupRecord* records = m_pointerFixups.data();
+
+    for (uint32_t r = 0; r < list.m_runCount; ++r) {
+        const Run& run = m_runs[list.m_firstRun + r];
+        for (uint32_t i = 0; i < run.m_count; ++i, ++m_objectIndex) {
+            m_topBlock = run.m_objects + size_t(i) * objectClass.getSize();
+            m_topObject = m_topBlock + objectClass.getOffsetToBaseInAllocatedBlock();
+            const uint8_t* object = static_cast<const uint8_t*>(m_topObject);
+            // Like the member walk, every slot of the object is tried; the last failure stands.
+            PResult failure = PE_OK;
+            for (uint32_t p = 0; p < members; ++p) {
+                const PointerSlots& slots = m_plan[p];
+                void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
+                for (uint32_t s = 0; s < slots.m_count; ++s) {
+                    if (!slot[s])
+                        continue;
+                    PPointerFixupRecord& record = records[next[p]++];
+                    record = {slots.m_key, m_objectIndex, 0, 0, 0, s, kNoUserFixup};
+                    // Without imports, a pointer at an object needs no search of the externals.
+                    const PResult result = !m_imports && slots.pointsAtObject(slot[s])
+                                               ? fillObjectPointerFixup(record, addressOf(slot[s]), *slots.m_pointee)
+                                               : fillPointerFixup(record, slot[s], slots.m_member->m_type, slots.m_member);
+                    if (result != PE_OK)
+                        failure = result;
+                }
+            }
+            if (failure != PE_OK)
+                return failure;
+        }
     }
     return PE_OK;
 }
@@ -1279,6 +1443,10 @@ PResult PSaveContext::save(PStreamWriter& stream)
     closeGathering();
     if (m_failed)
         return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < m_table.size(); ++i) {
+        if (!m_walkedBeforeConversion.append(m_table[i].m_gathered))
+            return PE_OUT_OF_MEMORY;
+    }
     if (const PResult result = addImports())
         return result;
     if (const PResult result = m_converter->runConversionPass(m_table, &m_storedLayout))
@@ -1377,8 +1545,11 @@ PResult PSaveContext::save(PStreamWriter& stream)
     header.m_physicsEngineID = PhysicsEngineID;
     void* platformData = m_converter->preparePlatformData(m_table);
     m_converter->fillPlatformHeader(header, platformData);
-    if (const PResult result = write(stream, header, packedNamespace, packed))
-        return result;
+    const PResult written = write(stream, header, packedNamespace, packed);
+    // The largest table's block serves the next save.
+    recyclePackedTable(packed[1]);
+    if (written != PE_OK)
+        return written;
     return m_converter->writePlatformData(stream, platformData);
 }
 
@@ -1483,6 +1654,18 @@ PResult PSaveContext::writeObjectsInLayout(PStreamWriter& stream, const uint8_t*
                                            uint8_t* staging, const PClassDescriptor& objectClass,
                                            const PClassDescriptor* storedClass) const
 {
+    if (!storedClass) {
+        // Objects in the running layout are staged and written many at a time.
+        const uint32_t size = objectClass.getSize();
+        const uint32_t batch = size ? std::max<uint32_t>(StagingBytes / size, 1) : 1;
+        for (uint32_t i = 0; i < count; i += batch) {
+            const uint32_t staged = std::min(batch, count - i);
+            objectClass.copyWithWriteMask(staging, objects + size_t(i) * size, staged);
+            if (stream.writeBlock(staging, staged * size) != PE_OK)
+                return PE_UNKNOWN_ERROR;
+        }
+        return PE_OK;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t size = stageObject(objectClass, storedClass, objects + size_t(i) * objectClass.getSize(), staging);
         if (stream.writeBlock(staging, size) != PE_OK)
@@ -1522,7 +1705,7 @@ PResult PSaveContext::writeZeros(PStreamWriter& stream, uint32_t count)
 
 PResult PSaveContext::writeObjects(PStreamWriter& stream)
 {
-    uint32_t largest = 16;
+    uint32_t largest = StagingBytes;
     for (const StoredList& list : m_lists)
         largest = std::max({largest, list.m_class->getSize(), storedSize(*list.m_class)});
     auto* staging = static_cast<uint8_t*>(allocateAligned(largest, 16));

@@ -103,18 +103,20 @@ uint32_t groupOmissionFlags(std::span<const PFixupRecord> group)
 
 uint32_t groupOmissionFlags(std::span<const PPointerFixupRecord> group)
 {
-    auto every = [group](auto test) { return std::all_of(group.begin(), group.end(), test); };
-    uint32_t flags = 0;
-    if (every([](const PPointerFixupRecord& r) { return r.m_elementIndex == 0; }))
-        flags |= PFixupOmit::kCount;
-    if (every([](const PPointerFixupRecord& r) { return r.m_userFixupIndex == kNoUserFixup; }))
-        flags |= PFixupOmit::kUserFixup;
+    // One pass over the group: a flag stays while every record allows it.
+    bool noCounts = true;
+    bool noUserFixups = true;
+    bool oneList = group.size() > 1;
+    bool noOffsets = true;
     const uint32_t firstList = group.empty() ? 0 : group.front().m_targetListIndex;
-    if (group.size() > 1 && every([firstList](const PPointerFixupRecord& r) { return r.m_targetListIndex == firstList; }))
-        flags |= PFixupOmit::kTargetList;
-    if (every([](const PPointerFixupRecord& r) { return r.m_targetOffset == 0; }))
-        flags |= PFixupOmit::kTargetOffset;
-    return flags;
+    for (const PPointerFixupRecord& r : group) {
+        noCounts &= r.m_elementIndex == 0;
+        noUserFixups &= r.m_userFixupIndex == kNoUserFixup;
+        oneList &= r.m_targetListIndex == firstList;
+        noOffsets &= r.m_targetOffset == 0;
+    }
+    return (noCounts ? PFixupOmit::kCount : 0) | (noUserFixups ? PFixupOmit::kUserFixup : 0) |
+           (oneList ? PFixupOmit::kTargetList : 0) | (noOffsets ? PFixupOmit::kTargetOffset : 0);
 }
 
 } // namespace Plinth::PSerialization::PBinary

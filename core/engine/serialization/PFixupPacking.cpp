@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <type_traits>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
@@ -53,13 +54,20 @@ bool countsMatch(std::span<const PFixupListShape> lists, std::span<Record> recor
     return total == records.size();
 }
 
-// The packed bytes, in a block that grows as needed. Once memory has run out the output stays
-// failed and further writes land in a scratch area.
+// The packed bytes, in a block that grows as needed: for a pointer table the block a previous one
+// was handed back in (see recyclePackedTable), else a fresh one. Once memory has run out the
+// output stays failed and further writes land in a scratch area.
 class PackedOutput {
 public:
-    explicit PackedOutput(size_t reserve)
-        : m_block(static_cast<uint8_t*>(allocateBytes(reserve))), m_capacity(reserve), m_size(0), m_failed(!m_block)
+    PackedOutput(size_t reserve, bool reuse) : m_block(nullptr), m_capacity(0), m_size(0)
     {
+        if (reuse)
+            m_block = static_cast<uint8_t*>(PScratchPool::take(PScratchKind::PackerOutput, m_capacity));
+        if (!m_block) {
+            m_block = static_cast<uint8_t*>(allocateBytes(reserve));
+            m_capacity = m_block ? reserve : 0;
+        }
+        m_failed = !m_block;
     }
     ~PackedOutput() { freeBytes(m_block); }
     PackedOutput(const PackedOutput&) = delete;
@@ -291,6 +299,20 @@ bool payloadsSurelyDiffer(const PPointerFixupRecord* first, const PPointerFixupR
     return true;
 }
 
+// Whether every object has exactly one record: the records come by object, so they name each
+// object in turn.
+template <class Record>
+bool hasOneRecordPerObject(const Record* first, uint32_t count, uint32_t objects)
+{
+    if (count != objects)
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (first[i].m_objectIndex != i)
+            return false;
+    }
+    return true;
+}
+
 // Packs the records from `cursor` that share its member key, and moves the cursor past them. The
 // records come by object, ties in packing order; a dense group that packs as runs is left in
 // packing order.
@@ -312,22 +334,13 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     writeSharedFields(*first, flags, out);
     const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
 
-    if (groupSet.reset(objects, count) != PE_OK)
-        return PE_OUT_OF_MEMORY;
-    uint64_t explicitSize = varintSize(count);
-    uint64_t payloadTotal = 0;
-    for (const Record* record = first; record != last; ++record) {
-        const uint32_t payload = entrySize(*record, payloadOmit);
-        payloadTotal += payload;
-        explicitSize += payload + (objects == 1 ? 0 : varintSize(record->m_objectIndex));
-        groupSet.add(record->m_objectIndex);
-    }
-
     PPackingKind kind;
-    if (count == objects && !groupSet.hasRepeat()) {
-        // Every object has exactly one record.
+    if (hasOneRecordPerObject(first, count, objects)) {
         kind = PPackingKind::Dense;
         if (objects > 1 && !payloadsSurelyDiffer(first, last, scratch)) {
+            uint64_t payloadTotal = 0;
+            for (const Record* record = first; record != last; ++record)
+                payloadTotal += entrySize(*record, payloadOmit);
             std::sort(first, last, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
             const size_t bodyAt = out.size();
             const PResult runs = writeRuns(first, last, objects, payloadOmit, out, runSet);
@@ -343,6 +356,16 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
         if (kind == PPackingKind::Dense)
             writePayloads(first, last, payloadOmit, out);
     } else {
+        if (groupSet.reset(objects, count) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        uint64_t explicitSize = varintSize(count);
+        uint64_t payloadTotal = 0;
+        for (const Record* record = first; record != last; ++record) {
+            const uint32_t payload = entrySize(*record, payloadOmit);
+            payloadTotal += payload;
+            explicitSize += payload + (objects == 1 ? 0 : varintSize(record->m_objectIndex));
+            groupSet.add(record->m_objectIndex);
+        }
         kind = choosePacking(groupSet, explicitSize, payloadTotal);
         if (kind == PPackingKind::Explicit) {
             out.varint(count);
@@ -358,12 +381,43 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     return PE_OK;
 }
 
+template <class Record>
+bool isInGroupOrder(const Record* first, const Record* last)
+{
+    for (const Record* record = first + 1; record < last; ++record) {
+        if (record->m_memberKey != record[-1].m_memberKey ? record->m_memberKey < record[-1].m_memberKey
+                                                          : record->m_objectIndex < record[-1].m_objectIndex)
+            return false;
+    }
+    return true;
+}
+
+// Several records of one object under one key go in packing order.
+template <class Record>
+void orderTies(Record* first, Record* last)
+{
+    for (Record* run = first; run != last;) {
+        Record* runEnd = run + 1;
+        while (runEnd != last && runEnd->m_memberKey == run->m_memberKey && runEnd->m_objectIndex == run->m_objectIndex)
+            ++runEnd;
+        if (runEnd - run > 1)
+            std::sort(run, runEnd, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
+        run = runEnd;
+    }
+}
+
 // Puts a list's records in group order (by member key, then by object, ties in packing order).
-// Records that come by object, as a writer makes them, need only be split by key, keeping their
-// order; any other order is sorted.
+// Records in that order but for ties are left as they are; records that come by object, as a
+// member walk makes them, need only be split by key, keeping their order; any other order is
+// sorted.
 template <class Record>
 void orderList(Record* first, Record* last, PackScratch& scratch)
 {
+    // A writer that knows its keys writes the records in group order already.
+    if (isInGroupOrder(first, last)) {
+        orderTies(first, last);
+        return;
+    }
     constexpr uint32_t kMaximumKeys = 64;
     uint32_t keys[kMaximumKeys];
     uint32_t counts[kMaximumKeys] = {};
@@ -413,15 +467,7 @@ void orderList(Record* first, Record* last, PackScratch& scratch)
         split[starts[k]++] = *record;
     }
     std::copy(split, split + count, first);
-    // Several records of one object under one key go in packing order.
-    for (Record* run = first; run != last;) {
-        Record* runEnd = run + 1;
-        while (runEnd != last && runEnd->m_memberKey == run->m_memberKey && runEnd->m_objectIndex == run->m_objectIndex)
-            ++runEnd;
-        if (runEnd - run > 1)
-            std::sort(run, runEnd, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
-        run = runEnd;
-    }
+    orderTies(first, last);
 }
 
 template <class Record>
@@ -442,7 +488,7 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
     }
 
     // Most entries take a few bytes; the block grows when they take more.
-    PackedOutput out(records.size() * 8 + 64);
+    PackedOutput out(records.size() * 8 + 64, std::is_same_v<Record, PPointerFixupRecord>);
     PIndexSet groupSet;
     PIndexSet runSet;
     PackScratch scratch;
@@ -659,6 +705,17 @@ PResult packFixupTable(std::span<PFixupRecord> records, std::span<const PFixupLi
     return packTable(records, lists, packed);
 }
 
+void recyclePackedTable(PByteArray& packed)
+{
+    if (packed.isBorrowed())
+        return;
+    uint8_t* block = packed.getElements();
+    const uint32_t bytes = packed.getCount();
+    packed.m_els = nullptr;
+    packed.m_count = 0;
+    PScratchPool::give(PScratchKind::PackerOutput, block, bytes);
+}
+
 PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed)
 {
     return packTable(records, lists, packed);
@@ -680,13 +737,20 @@ template <class Record>
 PResult readPackedTable(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
                         std::span<Record> records)
 {
-    auto* packed = static_cast<uint8_t*>(allocateBytes(std::max<uint32_t>(packedSize, 1)));
-    if (!packed)
-        return PE_OUT_OF_MEMORY;
+    // The packed bytes go into a block kept from one load to the next.
+    size_t kept = 0;
+    auto* packed = static_cast<uint8_t*>(PScratchPool::take(PScratchKind::LoadedPackedFixups, kept));
+    if (kept < packedSize || !packed) {
+        deallocate(packed);
+        kept = std::max<uint32_t>(packedSize, 1);
+        packed = static_cast<uint8_t*>(allocateBytes(kept));
+        if (!packed)
+            return PE_OUT_OF_MEMORY;
+    }
     PResult result = stream.readBlock(packed, packedSize) == packedSize ? PE_OK : PE_UNKNOWN_ERROR;
     if (result == PE_OK && unpackTable(std::span<const uint8_t>(packed, packedSize), lists, records) != PE_OK)
         result = PE_CORRUPT_DATA;
-    freeBytes(packed);
+    PScratchPool::give(PScratchKind::LoadedPackedFixups, packed, kept);
     return result;
 }
 

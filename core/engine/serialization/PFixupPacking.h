@@ -32,6 +32,10 @@ PResult packFixupTable(std::span<PFixupRecord> records, std::span<const PFixupLi
 PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists,
                        PByteArray& packed);
 
+// Hands the block of a pointer table packFixupTable packed over to the next packing of one, which
+// fills it again instead of faulting fresh pages in; `packed` is left empty.
+void recyclePackedTable(PByteArray& packed);
+
 // Decodes a whole table: every list yields exactly its count of records, and every packed byte is
 // used. The records may lie in the same block as the packed bytes, before them. PE_INVALID_ARGUMENT
 // when the lists do not account for the records, PE_CORRUPT_DATA for packed bytes that do not

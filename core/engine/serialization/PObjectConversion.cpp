@@ -261,6 +261,55 @@ bool findUncoveredSpans(const InlineList<PlannedCopy, 64>& copies, uint32_t size
     return !uncovered.m_overflowed;
 }
 
+// The spans the objects of a whole copy take from the class's default image (zero without one).
+void restoreUncovered(const PClassDescriptor& runtimeClass, uint8_t* destination, uint32_t count,
+                      const InlineList<Span, 32>& uncovered)
+{
+    const uint32_t size = runtimeClass.getSize();
+    const unsigned char* defaults = runtimeClass.getDefaultBuffer();
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* object = destination + size_t(i) * size;
+        for (const Span& span : uncovered) {
+            if (defaults)
+                memcpy(object + span.m_at, defaults + span.m_at, span.m_size);
+            else
+                memset(object + span.m_at, 0, span.m_size);
+        }
+    }
+}
+
+// Every address word is emptied, whichever path filled the objects.
+void emptyAddressWords(const PClassDescriptor& runtimeClass, uint8_t* destination, uint32_t count)
+{
+    const uint32_t size = runtimeClass.getSize();
+    InlineList<Span, 32> addressWords;
+    const uint32_t baseAt = runtimeClass.getOffsetToBaseInAllocatedBlock();
+    if (collectAddressWords(runtimeClass, baseAt, addressWords)) {
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t* object = destination + size_t(i) * size;
+            for (const Span& span : addressWords)
+                memset(object + span.m_at, 0, span.m_size);
+        }
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            clearAddressWords(runtimeClass, destination + size_t(i) * size + baseAt);
+    }
+}
+
+// The member copies of stored objects `sourceSize` bytes long into the record's running class,
+// and whether they copy the objects whole (then with the spans left uncovered).
+bool planCopies(const PLoadedClass& record, uint32_t sourceSize, InlineList<PlannedCopy, 64>& copies,
+                InlineList<Span, 32>& uncovered)
+{
+    const uint32_t size = record.m_runtime->getSize();
+    const Frame whole{0, sourceSize, 0, size};
+    auto plan = [&copies](const PLoadedMember& member, int64_t sourceAt, int64_t targetAt) {
+        copies.append({&member, sourceAt, targetAt});
+    };
+    forEachMemberCopy(record, *record.m_runtime, whole, plan);
+    return !copies.m_overflowed && sourceSize == size && findUncoveredSpans(copies, size, uncovered);
+}
+
 void swapParts(const PLoadedClass& top, uint8_t* objects, uint32_t stride, uint32_t size, uint32_t count)
 {
     for (const PLoadedClass* part = &top; part; part = part->m_super) {
@@ -295,26 +344,13 @@ void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t 
     const uint32_t size = runtimeClass.getSize();
     const unsigned char* defaults = runtimeClass.getDefaultBuffer();
     const Run run{source, sourceStride, std::min(sourceSize, sourceStride), destination, size, size, count};
-    const Frame whole{0, run.m_sourceSize, 0, size};
 
     InlineList<PlannedCopy, 64> copies;
-    auto plan = [&copies](const PLoadedMember& member, int64_t sourceAt, int64_t targetAt) {
-        copies.append({&member, sourceAt, targetAt});
-    };
-    forEachMemberCopy(record, runtimeClass, whole, plan);
     InlineList<Span, 32> uncovered;
-    if (!copies.m_overflowed && sourceStride == size && run.m_sourceSize == size &&
-        findUncoveredSpans(copies, size, uncovered)) {
+    const bool whole = planCopies(record, run.m_sourceSize, copies, uncovered);
+    if (whole && sourceStride == size) {
         memcpy(destination, source, size_t(count) * size);
-        for (uint32_t i = 0; i < count; ++i) {
-            uint8_t* object = destination + size_t(i) * size;
-            for (const Span& span : uncovered) {
-                if (defaults)
-                    memcpy(object + span.m_at, defaults + span.m_at, span.m_size);
-                else
-                    memset(object + span.m_at, 0, span.m_size);
-            }
-        }
+        restoreUncovered(runtimeClass, destination, count, uncovered);
     } else {
         for (uint32_t i = 0; i < count; ++i) {
             if (defaults)
@@ -323,6 +359,7 @@ void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t 
                 memset(destination + size_t(i) * size, 0, size);
         }
         if (copies.m_overflowed) {
+            const Frame whole{0, run.m_sourceSize, 0, size};
             auto copyNow = [&run](const PLoadedMember& member, int64_t sourceAt, int64_t targetAt) {
                 copyMember(member, run, sourceAt, targetAt);
             };
@@ -332,20 +369,23 @@ void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t 
                 copyMember(*copy.m_member, run, copy.m_sourceAt, copy.m_targetAt);
         }
     }
+    emptyAddressWords(runtimeClass, destination, count);
+}
 
-    // Every address word is emptied, whichever path filled the objects.
-    InlineList<Span, 32> addressWords;
-    const uint32_t baseAt = runtimeClass.getOffsetToBaseInAllocatedBlock();
-    if (collectAddressWords(runtimeClass, baseAt, addressWords)) {
-        for (uint32_t i = 0; i < count; ++i) {
-            uint8_t* object = destination + size_t(i) * size;
-            for (const Span& span : addressWords)
-                memset(object + span.m_at, 0, span.m_size);
-        }
-    } else {
-        for (uint32_t i = 0; i < count; ++i)
-            clearAddressWords(runtimeClass, destination + size_t(i) * size + baseAt);
-    }
+bool copiesWhole(const PLoadedClass& record)
+{
+    InlineList<PlannedCopy, 64> copies;
+    InlineList<Span, 32> uncovered;
+    return record.m_runtime && planCopies(record, record.getStoredSize(), copies, uncovered);
+}
+
+void finishWholeCopies(const PLoadedClass& record, uint8_t* objects, uint32_t count)
+{
+    InlineList<PlannedCopy, 64> copies;
+    InlineList<Span, 32> uncovered;
+    if (planCopies(record, record.getStoredSize(), copies, uncovered))
+        restoreUncovered(*record.m_runtime, objects, count, uncovered);
+    emptyAddressWords(*record.m_runtime, objects, count);
 }
 
 void swapStoredObjects(const PLoadedClass& record, uint8_t* objects, uint32_t stride, uint32_t size, uint32_t count)

@@ -26,6 +26,12 @@ struct PLoadedClass;
 void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t sourceStride, uint32_t sourceSize,
                     uint8_t* destination, uint32_t count);
 
+// Whether stored objects of the record's class are its running objects byte for byte, but for
+// bytes no member covers and address words: such objects may be read straight into their blocks
+// and finished there by finishWholeCopies, as convertObjects would have made them.
+bool copiesWhole(const PLoadedClass& record);
+void finishWholeCopies(const PLoadedClass& record, uint8_t* objects, uint32_t count);
+
 // Reverses the byte order of every value the records describe in `count` stored objects, in
 // place, so that a foreign file's images convert like native ones.
 void swapStoredObjects(const PLoadedClass& record, uint8_t* objects, uint32_t stride, uint32_t size, uint32_t count);

@@ -10,7 +10,14 @@
 
 namespace Plinth::PSerialization {
 
-enum class PScratchKind : unsigned { SavedPointerFixups, PackerSplit, LoadedPointerFixups, Count };
+enum class PScratchKind : unsigned {
+    SavedPointerFixups,
+    PackerSplit,
+    PackerOutput,
+    LoadedPointerFixups,
+    LoadedPackedFixups,
+    Count
+};
 
 namespace PScratchPool {
 

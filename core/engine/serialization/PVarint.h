@@ -7,25 +7,29 @@ namespace Plinth::PSerialization::PBinary {
 
 constexpr uint32_t kMaxVarintSize = 5;
 
-// Writes the value at the cursor and advances it; a null cursor writes nothing. Inline: the
-// packer writes several per fixup.
+// The bytes the value takes.
+inline uint32_t varintSize(uint32_t value)
+{
+    const uint32_t bits = 32 - uint32_t(__builtin_clz(value | 1));
+    return (bits + 6) / 7;
+}
+// Writes the value at the cursor and advances it past its bytes; a null cursor writes nothing.
+// The cursor needs room for kMaxVarintSize bytes, which are all written: the value's lengths vary
+// from one fixup to the next, so the bytes are made without a branch per byte. Inline: the packer
+// writes several per fixup.
 inline void writeVarint(uint32_t value, uint8_t*& cursor)
 {
     if (!cursor)
         return;
-    while (value >= 0x80) {
-        *cursor++ = uint8_t(value | 0x80);
-        value >>= 7;
-    }
-    *cursor++ = uint8_t(value);
-}
-// The bytes the value takes.
-inline uint32_t varintSize(uint32_t value)
-{
-    uint32_t bytes = 1;
-    for (; value >= 0x80; value >>= 7)
-        ++bytes;
-    return bytes;
+    const uint64_t v = value;
+    const uint32_t size = varintSize(value);
+    // Seven bits to a byte, bit 7 set on every byte but the last.
+    const uint64_t bytes = ((v & 0x7F) | (v & 0x3F80) << 1 | (v & 0x1FC000) << 2 | (v & 0xFE00000) << 3 |
+                            (v & 0xF0000000) << 4) |
+                           (0x8080808080ull & ((uint64_t(1) << (8 * (size - 1))) - 1));
+    for (uint32_t i = 0; i < kMaxVarintSize; ++i)
+        cursor[i] = uint8_t(bytes >> (8 * i));
+    cursor += size;
 }
 
 // Reads packed bytes without ever passing their end: a read beyond it yields 0 and marks the
@@ -38,8 +42,27 @@ public:
     // Inline for the one-byte values that most fixup fields are.
     uint32_t readVarint()
     {
-        if (m_cursor != m_end && !(*m_cursor & 0x80))
+        if (m_end - m_cursor >= 3) {
+            // Most values take up to three bytes.
+            const uint8_t* bytes = m_cursor;
+            uint32_t value = bytes[0] & 0x7Fu;
+            if (bytes[0] < 0x80) {
+                m_cursor += 1;
+                return value;
+            }
+            value |= uint32_t(bytes[1] & 0x7Fu) << 7;
+            if (bytes[1] < 0x80) {
+                m_cursor += 2;
+                return value;
+            }
+            value |= uint32_t(bytes[2] & 0x7Fu) << 14;
+            if (bytes[2] < 0x80) {
+                m_cursor += 3;
+                return value;
+            }
+        } else if (m_cursor != m_end && !(*m_cursor & 0x80)) {
             return *m_cursor++;
+        }
         return readLongVarint();
     }
     uint8_t readByte()

@@ -261,17 +261,42 @@ void PClassDescriptor::endianSwapInstance(void* base, bool toNative) const
 
 void PClassDescriptor::copyWithWriteMask(void* destinationBlock, const void* sourceBlock) const
 {
-    auto* destination = static_cast<unsigned char*>(destinationBlock);
-    const auto* source = static_cast<const unsigned char*>(sourceBlock);
-    if (const unsigned char* mask = getWriteMaskBuffer()) {
-        for (uint32_t i = 0; i < m_size; ++i)
-            destination[i] = source[i] & mask[i];
+    copyWithWriteMask(destinationBlock, sourceBlock, 1);
+}
+
+void PClassDescriptor::copyWithWriteMask(void* destinationBlocks, const void* sourceBlocks, uint32_t count) const
+{
+    auto* destination = static_cast<unsigned char*>(destinationBlocks);
+    const auto* source = static_cast<const unsigned char*>(sourceBlocks);
+    const unsigned char* mask = getWriteMaskBuffer();
+    if (!mask) {
+        memcpy(destination, source, size_t(count) * m_size);
     } else {
-        memcpy(destination, source, m_size);
+        // Word by word where the size allows: masks are long runs of whole bytes.
+        const uint32_t words = m_size / sizeof(uint64_t);
+        for (uint32_t k = 0; k < count; ++k) {
+            unsigned char* to = destination + size_t(k) * m_size;
+            const unsigned char* from = source + size_t(k) * m_size;
+            for (uint32_t w = 0; w < words; ++w) {
+                uint64_t value;
+                uint64_t bits;
+                memcpy(&value, from + w * sizeof value, sizeof value);
+                memcpy(&bits, mask + w * sizeof bits, sizeof bits);
+                value &= bits;
+                memcpy(to + w * sizeof value, &value, sizeof value);
+            }
+            for (uint32_t i = words * uint32_t(sizeof(uint64_t)); i < m_size; ++i)
+                to[i] = from[i] & mask[i];
+        }
     }
     if (!(m_flags & HasSharrayMember))
         return;
-    void* destinationBase = destination + m_offsetToBaseInAllocatedBlock;
+    for (uint32_t k = 0; k < count; ++k)
+        clearSharrayWords(destination + size_t(k) * m_size + m_offsetToBaseInAllocatedBlock);
+}
+
+void PClassDescriptor::clearSharrayWords(void* destinationBase) const
+{
     for (const PClassDescriptor* descriptor = this; descriptor; descriptor = descriptor->m_parent) {
         for (const PClassDataMember* member : DataMembers(descriptor->m_dataMembers)) {
             if (member->getArrayKind() != PClassDataMember::PlinthSharray)

@@ -112,6 +112,8 @@ public:
     // Copies an object image through the write mask; a PSharray that does not hold exactly one
     // element loses its element-or-address word, so no address reaches stored data.
     void copyWithWriteMask(void* destinationBlock, const void* sourceBlock) const;
+    // The same for `count` object images one class size apart.
+    void copyWithWriteMask(void* destinationBlocks, const void* sourceBlocks, uint32_t count) const;
     // Copies the reflected data of one object onto another; the destination's arrays borrow the
     // source's storage.
     void forEachDataMember(void* destinationBase, const void* sourceBase) const;
@@ -176,6 +178,8 @@ protected:
     void ensureImages() const;
     // The image build used by run-time classes and by classes that cannot construct an object.
     void buildImageFromParts(const PClassLayoutInterface* layout);
+    // A written image's PSharray words that could hold an address are emptied.
+    void clearSharrayWords(void* destinationBase) const;
 
     PNamespace* m_namespace;
     const PClassDescriptor* m_parent;

@@ -218,6 +218,41 @@ TEST_F(PClusterWriterTest, ObjectSaveStoresEverythingReachable)
     EXPECT_EQ(loadedNodes[1]->m_numbers[0], 33);
 }
 
+// A leaf reached alone before the array that holds it is stored once, inside the array's run; the
+// pointers that reach it before and after the array land on the loaded run.
+TEST_F(PClusterWriterTest, AnArrayReachedAfterOneOfItsObjectsTakesItIn)
+{
+    SaveLeaf leaves[4];
+    for (int32_t i = 0; i < 4; ++i)
+        leaves[i].m_value = 10 + i;
+    PCluster scratch;
+    auto* nodes = static_cast<SaveNode*>(scratch.create(2, nodeClass()));
+    nodes[0].m_leaf = &leaves[2];
+    ASSERT_EQ(nodes[0].m_ownedLeaves.setBorrowedStorage(leaves, 4), PE_OK);
+    nodes[0].m_next = &nodes[1];
+    nodes[1].m_leaf = &leaves[2];
+    nodes[1].m_pair[0] = &leaves[3];
+    nodes[1].m_pair[1] = &leaves[1];
+
+    std::string bytes(1 << 16, '\0');
+    PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(PBinary::writeObject(&nodes[0], nodeClass(), stream, PSaveOptions()), PE_OK);
+    bytes.resize(stream.getPosition());
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const auto loadedNodes = objectsOf<SaveNode>(loaded, nodeClass());
+    ASSERT_EQ(loadedNodes.size(), 2u);
+    EXPECT_EQ(objectsOf<SaveLeaf>(loaded, leafClass()).size(), 4u);
+    ASSERT_EQ(loadedNodes[0]->m_ownedLeaves.getCount(), 4u);
+    const SaveLeaf* run = loadedNodes[0]->m_ownedLeaves.getElements();
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(run[i].m_value, 10 + i);
+    EXPECT_EQ(loadedNodes[0]->m_leaf, run + 2);
+    EXPECT_EQ(loadedNodes[1]->m_leaf, run + 2);
+    EXPECT_EQ(loadedNodes[1]->m_pair[0], run + 3);
+    EXPECT_EQ(loadedNodes[1]->m_pair[1], run + 1);
+}
+
 // Saved alone, the object reaches an item before the packet that holds it: the packet takes the
 // item in, and no item is stored apart from it.
 TEST_F(PClusterWriterTest, AChildReachedBeforeItsHeaderObjectIsStoredOnlyWithIt)

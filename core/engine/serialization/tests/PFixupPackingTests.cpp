@@ -78,6 +78,21 @@ std::vector<Record> byObject(std::vector<Record> records, const Lists& lists)
     return records;
 }
 
+// Each list's records key by key and object by object within a key, in their order otherwise, as
+// a writer that knows its keys makes them.
+template <class Record>
+std::vector<Record> byKeyAndObject(std::vector<Record> records, const Lists& lists)
+{
+    auto at = records.begin();
+    for (const PFixupListShape& list : lists) {
+        std::stable_sort(at, at + list.m_recordCount, [](const Record& a, const Record& b) {
+            return std::tie(a.m_memberKey, a.m_objectIndex) < std::tie(b.m_memberKey, b.m_objectIndex);
+        });
+        at += list.m_recordCount;
+    }
+    return records;
+}
+
 template <class Record>
 bool sameRecords(const std::vector<Record>& a, const std::vector<Record>& b)
 {
@@ -274,6 +289,9 @@ TEST(PFixupPacking, RandomTablesRoundTrip)
         // Records that come object by object pack to the same bytes.
         EXPECT_EQ(pack(byObject(arrays, lists), lists), packedArrays) << round;
         EXPECT_EQ(pack(byObject(pointers, lists), lists), packedPointers) << round;
+        // So do records that come key by key, whatever the order of one object's records under a key.
+        EXPECT_EQ(pack(byKeyAndObject(arrays, lists), lists), packedArrays) << round;
+        EXPECT_EQ(pack(byKeyAndObject(pointers, lists), lists), packedPointers) << round;
 
         std::vector<PFixupRecord> unpackedArrays;
         ASSERT_EQ(unpack(packedArrays, lists, unpackedArrays), PE_OK) << round;
