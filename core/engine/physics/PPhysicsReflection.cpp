@@ -429,6 +429,8 @@ void PPhysicsCharacterControllerBase::reflectRegister()
     addMember<&C::m_world>(d, &s_PPhysicsWorld, "m_world", kHiddenPointer);
     addMember<&C::m_graphicsOffset>(d, &getClassDescriptorFor<PMatrix4>(), "m_graphicsOffset", kHidden);
     addMember<&C::m_invGraphicsOffset>(d, &getClassDescriptorFor<PMatrix4>(), "m_invGraphicsOffset", kHidden);
+    addMember<&C::m_scriptHandler>(d, &getClassDescriptorFor<PScripting::PScriptCallbackHandler>(), "m_scriptHandler",
+                                   kHidden);
     bindMethod<"getVelocity", &C::getVelocity>(d);
     bindMethod<"getIsOnGround", &C::getIsOnGround>(d);
     d.addToNamespace();
