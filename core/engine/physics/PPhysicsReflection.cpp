@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/PUtility.h"
+#include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
@@ -171,7 +172,7 @@ public:
     PResult initialize() override { return registerPhysicsModule(); }
 };
 
-PUtilityPhysics s_utilityPhysics;
+PUtilityPhysics s_utilityPhysics [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Physics))]];
 
 } // namespace
 

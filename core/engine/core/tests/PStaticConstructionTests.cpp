@@ -38,6 +38,10 @@ ScriptingStandIn s_scriptingStandIn [[gnu::init_priority(utilityConstructionPrio
 PUtility s_sceneStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scene))]] ("Scene",
                                                                                                   PUtility::kEnginePriority);
 
+// The same for the physics module, whose classes all have code in its library.
+PUtility s_physicsStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Physics))]] (
+    "Physics", PUtility::kEnginePriority);
+
 // A class of the game, whose descriptors are built before the engine's.
 struct GameClass : PBase {
     int32_t m_value = 0;
