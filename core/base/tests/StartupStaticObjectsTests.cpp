@@ -79,10 +79,11 @@ TEST(StartupStaticObjects, RenderPassTypesOfTheEngineAndTheStudioLayerAreListed)
 
 TEST(StartupStaticObjects, EveryModuleUtilityObjectIsListed)
 {
-    std::set<std::string> modules;
+    // A multiset: a module listed twice (a stand-in beside the module itself) shows.
+    std::multiset<std::string> modules;
     for (const PUtility* module = PUtility::getFirst(); module; module = module->getNext())
         modules.insert(module->getName());
-    const std::set<std::string> expected = {
+    const std::multiset<std::string> expected = {
         "DeveloperExtensions", "Hierarchy", "Gameplay",  "Audio",    "Game",     "Inputs",
         "Particle",            "Scene",     "LOD",       "DynamicGeometry",     "Serialization",
         "PostProcessing",      "Animation", "Physics",   "Rendering", "Geometry", "Scripting",

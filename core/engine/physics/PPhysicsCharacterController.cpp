@@ -8,6 +8,7 @@
 
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/physics/PBulletConversions_local.h"
+#include "engine/physics/PPhysicsCollisionScripts.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/scene/PNode.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kStepHeight = 0.035f;
 constexpr float kPushRestitution = 1.9f;
+// How far a hit's normal must face against the movement to stop it.
+constexpr float kLeastOpposition = 0.001f;
 
 Matrix4 identityMatrix()
 {
@@ -91,23 +94,11 @@ public:
         const btVector3 characterVelocity = direction.x() != 0.0f || direction.z() != 0.0f
                                                 ? toBullet(m_walkVelocity)
                                                 : m_verticalVelocity * direction;
-        if (body->isStaticOrKinematicObject()) {
+        if (body->isStaticOrKinematicObject())
             data.m_amount = characterVelocity.length();
-            return;
-        }
-        const btVector3 r = point - body->getCenterOfMassPosition();
-        const btVector3 bodyVelocity = body->getLinearVelocity() + body->getAngularVelocity().cross(r);
-        const float approach = (bodyVelocity - characterVelocity).dot(normal);
-        if (approach > 0.0f) {
-            const btVector3 torqueArm = (body->getInvInertiaTensorWorld() * r.cross(normal)).cross(r);
-            const float j = -kPushRestitution * approach / (body->getInvMass() + normal.dot(torqueArm));
-            const btVector3 impulse = j * normal;
-            body->applyImpulse(impulse, r);
-            body->activate(true);
-            data.m_amount = -impulse.dot(normal);
-            if (m_owner->m_contactCallback)
-                m_owner->m_contactCallback(&data, m_owner->m_contactCallbackUserData);
-        }
+        else
+            pushDynamicBody(*body, point, normal, characterVelocity, data);
+        queueCollisionScript(m_owner->m_scriptHandler, data);
     }
 
     Vector3 m_walkVelocity{0.0f, 0.0f, 0.0f};
@@ -115,6 +106,44 @@ public:
     Vector3 m_forwardDirection{0.0f, 0.0f, 1.0f};
 
 private:
+    // An impulse that bounces the body off the character when the two approach, told to the owner's
+    // contact callback with its size.
+    void pushDynamicBody(btRigidBody& body, const btVector3& point, const btVector3& normal,
+                         const btVector3& characterVelocity, PPhysicsCallbackData& data)
+    {
+        const btVector3 r = point - body.getCenterOfMassPosition();
+        const btVector3 bodyVelocity = body.getLinearVelocity() + body.getAngularVelocity().cross(r);
+        const float approach = (bodyVelocity - characterVelocity).dot(normal);
+        if (approach > 0.0f) {
+            const btVector3 torqueArm = (body.getInvInertiaTensorWorld() * r.cross(normal)).cross(r);
+            const float j = -kPushRestitution * approach / (body.getInvMass() + normal.dot(torqueArm));
+            const btVector3 impulse = j * normal;
+            body.applyImpulse(impulse, r);
+            body.activate(true);
+            data.m_amount = -impulse.dot(normal);
+            if (m_owner->m_contactCallback)
+                m_owner->m_contactCallback(&data, m_owner->m_contactCallbackUserData);
+        }
+    }
+
+    // The closest hit that stands against the movement: the ground the capsule slides over is not one.
+    struct BlockingHitCallback : btCollisionWorld::ClosestConvexResultCallback {
+        BlockingHitCallback(const btVector3& from, const btVector3& to)
+            : ClosestConvexResultCallback(from, to), m_direction((to - from).normalized())
+        {
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+        {
+            const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                        : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                              result.m_hitNormalLocal;
+            if (normal.dot(m_direction) > -kLeastOpposition)
+                return 1.0f;
+            return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+        }
+        btVector3 m_direction;
+    };
+
     // Bullet's own sweeps are closed to hooks: the same forward sweep is made here, against what the
     // ghost overlaps, and its hit reported before Bullet moves the character.
     void sweepForwardForHits()
@@ -123,7 +152,7 @@ private:
             return;
         const btVector3 from = m_ghostObject->getWorldTransform().getOrigin();
         const btVector3 to = from + m_walkDirection;
-        btCollisionWorld::ClosestConvexResultCallback callback(from, to);
+        BlockingHitCallback callback(from, to);
         const btBroadphaseProxy* proxy = m_ghostObject->getBroadphaseHandle();
         if (proxy) {
             callback.m_collisionFilterGroup = proxy->m_collisionFilterGroup;

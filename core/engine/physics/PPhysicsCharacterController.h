@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/physics/PBulletPointer.h"
 #include "engine/physics/PPhysicsTypes.h"
+#include "engine/scripting/PScriptCallbackHandler.h"
 
 class btDiscreteDynamicsWorld;
 class btPairCachingGhostObject;
@@ -69,6 +70,8 @@ public:
     // Told when the character pushes a dynamic body or runs into a fixed one, on the physics thread.
     PContactCallback m_contactCallback = nullptr;
     uintptr_t m_contactCallbackUserData = 0;
+    // Its entry point is queued with every hit of the character's sweeps.
+    PScripting::PScriptCallbackHandler m_scriptHandler;
 };
 
 class PPhysicsCharacterControllerBullet : public PPhysicsCharacterControllerBase {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/PUtility.h"
+#include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
@@ -171,7 +172,7 @@ public:
     PResult initialize() override { return registerPhysicsModule(); }
 };
 
-PUtilityPhysics s_utilityPhysics;
+PUtilityPhysics s_utilityPhysics [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Physics))]];
 
 } // namespace
 
@@ -429,6 +430,8 @@ void PPhysicsCharacterControllerBase::reflectRegister()
     addMember<&C::m_world>(d, &s_PPhysicsWorld, "m_world", kHiddenPointer);
     addMember<&C::m_graphicsOffset>(d, &getClassDescriptorFor<PMatrix4>(), "m_graphicsOffset", kHidden);
     addMember<&C::m_invGraphicsOffset>(d, &getClassDescriptorFor<PMatrix4>(), "m_invGraphicsOffset", kHidden);
+    addMember<&C::m_scriptHandler>(d, &getClassDescriptorFor<PScripting::PScriptCallbackHandler>(), "m_scriptHandler",
+                                   kHidden);
     bindMethod<"getVelocity", &C::getVelocity>(d);
     bindMethod<"getIsOnGround", &C::getIsOnGround>(d);
     d.addToNamespace();

@@ -224,6 +224,11 @@ PResult PScheduler::removeScript(PScript* script, PBase* object, const char* nam
     return found ? PE_OK : PE_NOT_FOUND;
 }
 
+PResult PScheduler::removeScript(const PScript& script, PBase& object, const char* name)
+{
+    return removeScript(const_cast<PScript*>(&script), &object, name);
+}
+
 PResult PScheduler::removeScriptsForObject(PBase* object)
 {
     for (PScheduledScript* record = m_periodic; record; record = record->m_next)
@@ -428,6 +433,7 @@ PResult PScheduler::update()
 
 void PScheduler::removeAllScripts()
 {
+    PMutexLock lock(m_recordMutex);
     m_periodic = m_queueA = m_queueB = nullptr;
     m_pool.releaseAllBlocks();
     m_contexts.reset();
@@ -467,7 +473,8 @@ void PScheduler::reflectRegister()
     PType::registerType(&descriptor);
     using AddFromScript = PResult (PScheduler::*)(const PScript&, PTypedObject, const char*, uint32_t);
     bindMethod<"addScript", static_cast<AddFromScript>(&PScheduler::addScript)>(descriptor);
-    bindMethod<"removeScript", &PScheduler::removeScript>(descriptor);
+    using RemoveFromScript = PResult (PScheduler::*)(const PScript&, PBase&, const char*);
+    bindMethod<"removeScript", static_cast<RemoveFromScript>(&PScheduler::removeScript)>(descriptor);
     bindStaticFunction<"GetCurrentScheduler", &PScheduler::getCurrentScheduler>(descriptor);
     bindStaticFunction<"GetCurrentScript", &PScheduler::getCurrentScript>(descriptor);
     descriptor.addToNamespace();

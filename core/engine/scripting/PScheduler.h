@@ -81,6 +81,8 @@ public:
                                  lua_State* ownState = nullptr);
     // A null or empty name matches every entry point. PE_NOT_FOUND when no periodic record matched.
     PResult removeScript(PScript* script, PBase* object, const char* name);
+    // The scripts' form.
+    PResult removeScript(const PScript& script, PBase& object, const char* name);
     // Every periodic record and queued call of the object.
     PResult removeScriptsForObject(PBase* object);
     PResult setScriptInterval(PScript* script, PBase* object, const char* name, uint32_t interval);

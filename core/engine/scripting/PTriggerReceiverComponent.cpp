@@ -20,12 +20,6 @@ PCompiledClassDescriptor<PTriggerReceiverComponent, PComponent> s_receiverDescri
 PCompiledClassDescriptor<PTriggerReceiverTypeCallbackData, PBase, PClassDescriptorWithoutDefaultConstructor>
     s_callbackDataDescriptor("PTriggerReceiverTypeCallbackData");
 
-const char* sourceNameOf(const PScripting::PScript& script)
-{
-    const char* name = script.m_sourceName.getText();
-    return name && *name ? name : "UNKNOWN";
-}
-
 void notifyReceiver(PTrigger& trigger, PQuarryComponent* quarry, PTriggerReceiverComponent& receiver, bool entry,
                     PScripting::PScheduler* scheduler)
 {
@@ -42,21 +36,15 @@ void notifyReceiver(PTrigger& trigger, PQuarryComponent* quarry, PTriggerReceive
                                           "Falling back to native callbacks.\n");
         return;
     }
-    const char* name = handler.m_entryPoint.getText();
-    if (!name || !*name) {
-        PError::report(PChannel::Warning, "No entry point declared for script '%s'", sourceNameOf(*script));
+    if (!handler.hasCallableEntryPoint(*script))
         return;
-    }
-    if (script->findFunction(name) < 0) {
-        PError::report(PChannel::Warning, "Unable to find entryPoint '%s' in script '%s'", name, sourceNameOf(*script));
-        return;
-    }
     void* block = scheduler->getAsyncBuffer().allocateFrameObject(sizeof(PTriggerReceiverTypeCallbackData));
     const PTypedObject receiverObject(&receiver, receiver.m_componentType);
     PTriggerReceiverTypeCallbackData* data =
         block ? new (block) PTriggerReceiverTypeCallbackData(receiverObject, &trigger, quarry, receiver.m_entryCount)
               : nullptr;
-    scheduler->queueScript(script, data, &s_callbackDataDescriptor, name, handler.resolveState());
+    scheduler->queueScript(script, data, &s_callbackDataDescriptor, handler.m_entryPoint.getText(),
+                           handler.resolveState());
 }
 
 } // namespace

@@ -47,12 +47,11 @@ private:
 using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
-// The serialization, scripting, scene, input, game, gameplay and hierarchy modules' utility objects
-// are their own (PUtilitySerialization, PUtilityScripting, PUtilityScene, PUtilityInputs,
-// PUtilityGame, PUtilityGameplay, PUtilityHierarchy).
+// The serialization, scripting, scene, input, game, gameplay, hierarchy and physics modules' utility
+// objects are their own (PUtilitySerialization, PUtilityScripting, PUtilityScene, PUtilityInputs,
+// PUtilityGame, PUtilityGameplay, PUtilityHierarchy, PUtilityPhysics).
 PUtilityVocabularyModule s_geometry [[gnu::init_priority(order(Geometry))]] ("Geometry", N::PGeometry);
 PUtilityVocabularyModule s_rendering [[gnu::init_priority(order(Rendering))]] ("Rendering", N::PRendering);
-PUtilityVocabularyModule s_physics [[gnu::init_priority(order(Physics))]] ("Physics", N::PPhysics);
 PUtilityVocabularyModule s_animation [[gnu::init_priority(order(Animation))]] ("Animation", N::PAnimation);
 PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcessing))]] ("PostProcessing", N::PPostProcessing);
 PUtilityVocabularyModule s_dynamicGeometry [[gnu::init_priority(order(DynamicGeometry))]] ("DynamicGeometry", N::PDynamicGeometry);

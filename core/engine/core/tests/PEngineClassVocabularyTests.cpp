@@ -81,11 +81,13 @@ size_t registeredClassCount()
     return count;
 }
 
-// The scripting classes and the scripted gameplay components have their code in libraries this
-// program does not link; the stand-in utilities register the namespaces' table classes only.
+// The scripting classes, the scripted gameplay components and the physics classes have their code in
+// libraries this program does not link; the stand-in utilities register the namespaces' table
+// classes only.
 bool inUnlinkedLibrary(const PEngineClass& engineClass)
 {
-    return (engineClass.m_namespace == N::PScripting || engineClass.m_namespace == N::PGameplay) &&
+    return (engineClass.m_namespace == N::PScripting || engineClass.m_namespace == N::PGameplay ||
+            engineClass.m_namespace == N::PPhysics) &&
            engineClass.m_source == PEngineClassSource::Code;
 }
 
@@ -258,9 +260,8 @@ TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTh
         N engineNamespace;
     };
     const Case cases[] = {
-        {"Scripting", N::PScripting}, {"Rendering", N::PRendering}, {"Physics", N::PPhysics},
-        {"Gameplay", N::PGameplay},   {"Particle", N::PParticle},   {"Audio", N::PAudio},
-        {"Hierarchy", N::PHierarchy},
+        {"Scripting", N::PScripting}, {"Rendering", N::PRendering}, {"Gameplay", N::PGameplay},
+        {"Particle", N::PParticle},   {"Audio", N::PAudio},         {"Hierarchy", N::PHierarchy},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
@@ -358,10 +359,10 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
         EXPECT_NE(line.channel, PChannel::Warning) << line.text;
     }
     // Numbering makes each subtree a contiguous range under its root.
-    const PClassDescriptor* shape = PNamespace::GetGlobalNamespace().getClassDescriptor("PPhysicsShapeBase");
-    const PClassDescriptor* box = PNamespace::GetGlobalNamespace().getClassDescriptor("PPhysicsBox");
-    EXPECT_GT(box->getHierarchyIndex(), shape->getHierarchyIndex());
-    EXPECT_TRUE(box->isTypeOf(*shape));
+    const PClassDescriptor* base = PNamespace::GetGlobalNamespace().getClassDescriptor("PDataBlockBase");
+    const PClassDescriptor* block = PNamespace::GetGlobalNamespace().getClassDescriptor("PDataBlock");
+    EXPECT_GT(block->getHierarchyIndex(), base->getHierarchyIndex());
+    EXPECT_TRUE(block->isTypeOf(*base));
 }
 
 TEST_F(PEngineClassVocabularyRegistration, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)
@@ -394,7 +395,7 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
     PInternal::registerBaseClass();
     getClassDescriptorFor<PComponent>().registerClass();
     ASSERT_EQ(findUtility("Gameplay")->initialize(), PE_OK);
-    ASSERT_EQ(findUtility("Physics")->initialize(), PE_OK);
+    ASSERT_EQ(findUtility("Rendering")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
     const PNamespace& global = PNamespace::GetGlobalNamespace();
 
@@ -409,8 +410,8 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
 
     // No bytes (a chain of table classes, abstract or not): nothing to make, silently. The
     // no-default-constructor kind is refused with its message.
-    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PPhysicsMaterial")).m_object, nullptr);
-    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PPhysicsShapeBase")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PShadowSplit")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PRenderTargetBase")).m_object, nullptr);
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PSpawner")).m_object, nullptr);
     ASSERT_EQ(sink.m_lines.size(), 1u);
     EXPECT_EQ(sink.m_lines[0].text, "Class 'PSpawner' has no default constructor and cannot be "

@@ -33,8 +33,8 @@ namespace {
 using N = PEngineNamespace;
 
 // The module utility list between the test's own first and last modules. ("Serialization",
-// "Scripting", "Scene", "Inputs", "Gameplay", "Hierarchy" and "Game" are stand-ins here: those
-// modules live in libraries this program does not link.)
+// "Scripting", "Scene", "Inputs", "Gameplay", "Hierarchy", "Game" and "Physics" are stand-ins here:
+// those modules live in libraries this program does not link.)
 const std::vector<std::string> EngineModules = {
     "DeveloperExtensions", "Hierarchy",      "Gameplay",  "Audio",   "Game",      "Inputs",
     "Particle",            "Scene",          "LOD",       "DynamicGeometry",      "Serialization",
@@ -50,7 +50,6 @@ const std::map<std::string, N> ModuleNamespaces = {
     {"DynamicGeometry", N::PDynamicGeometry},
     {"PostProcessing", N::PPostProcessing},
     {"Animation", N::PAnimation},
-    {"Physics", N::PPhysics},
     {"Rendering", N::PRendering},
     {"Geometry", N::PGeometry},
     {"Scripting", N::PScripting},
@@ -59,12 +58,13 @@ const std::map<std::string, N> ModuleNamespaces = {
 constexpr uint32_t KindBits =
     PClassDescriptor::Abstract | PClassDescriptor::HeaderClass | PClassDescriptor::NoDefaultConstructor;
 
-// The serialization and input classes, and the scripting and gameplay classes with code, live in
-// libraries this program does not link.
+// The serialization and input classes, and the scripting, gameplay and physics classes with code,
+// live in libraries this program does not link.
 bool isInOtherLibrary(const PEngineClass& engineClass)
 {
     return engineClass.m_namespace == N::PSerialization || engineClass.m_namespace == N::PInputs ||
-           ((engineClass.m_namespace == N::PScripting || engineClass.m_namespace == N::PGameplay) &&
+           ((engineClass.m_namespace == N::PScripting || engineClass.m_namespace == N::PGameplay ||
+             engineClass.m_namespace == N::PPhysics) &&
             engineClass.m_source == PEngineClassSource::Code);
 }
 
@@ -277,7 +277,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
 
         // Numbered hierarchy.
         const PNamespace& global = PNamespace::GetGlobalNamespace();
-        EXPECT_TRUE(global.getClassDescriptor("PPhysicsBox")->isTypeOf(*global.getClassDescriptor("PPhysicsShapeBase")));
+        EXPECT_TRUE(global.getClassDescriptor("PDataBlock")->isTypeOf(*global.getClassDescriptor("PDataBlockBase")));
         EXPECT_FALSE(global.getClassDescriptor("PMesh")->isTypeOf(*global.getClassDescriptor("PComponent")));
 
         // Objects by name.

@@ -50,11 +50,13 @@ public:
 };
 GameplayStandIn s_gameplayStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]];
 
-// And the hierarchy and game modules', whose classes all have code in the scene module's library.
+// And the hierarchy, game and physics modules', whose classes all have code in their own libraries.
 PUtility s_hierarchyStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Hierarchy))]] (
     "Hierarchy", PUtility::kEnginePriority);
 PUtility s_gameStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Game))]] (
     "Game", PUtility::kEnginePriority);
+PUtility s_physicsStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Physics))]] (
+    "Physics", PUtility::kEnginePriority);
 
 // A class of the game, whose descriptors are built before the engine's.
 struct GameClass : PBase {

@@ -11,6 +11,7 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
 #include "engine/physics/PPhysicsCharacterCamera.h"
+#include "engine/physics/PPhysicsCharacterController.h"
 #include "engine/physics/PPhysicsCollisionScripts.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsReflection.h"
@@ -302,6 +303,10 @@ function onContact(d)
     if a > b then a, b = b, a end
     print(a .. " touched " .. b .. " at " .. d.m_amount)
 end
+function onHit(d)
+    print("walker at " .. d.m_collisionObjectA:getVelocity() .. " hit " .. d.m_collisionObjectB:getUserId() ..
+          " at " .. d.m_amount)
+end
 )lua",
                                                 m_script),
                   PE_OK);
@@ -354,6 +359,33 @@ TEST_F(CollisionScriptTest, ABallTouchingTheFloorCallsItsHandlerWithBothBodies)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("1 touched 2 at ", 0), 0u) << lines[0];
     EXPECT_TRUE(printed(PChannel::Error).empty());
+    EXPECT_TRUE(printed(PChannel::Warning).empty());
+}
+
+TEST_F(CollisionScriptTest, ACharacterWalkingIntoAWallCallsItsHandlerWithTheWalkingSpeed)
+{
+    addBody(box(Vector3(50.0f, 0.5f, 50.0f)), PE_RIGIDBODYTYPE_STATIC, Vector3(0.0f, -0.5f, 0.0f)).m_userId = 1;
+    addBody(box(Vector3(5.0f, 2.0f, 0.5f)), PE_RIGIDBODYTYPE_STATIC, Vector3(0.0f, 2.0f, 2.0f)).m_userId = 7;
+    ASSERT_EQ(enterModel(), PE_OK);
+    PWorldMatrix target;
+    PPhysicsCharacterController walker;
+    walker.m_targetWorldMatrix = &target;
+    walker.m_velocity = 3.0f;
+    handle(walker.m_scriptHandler, "onHit");
+    ASSERT_EQ(m_world.addCharacterController(walker), PE_OK);
+    ASSERT_EQ(walker.warpToTarget(), PE_OK);
+
+    walker.m_forward = 1.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        ASSERT_EQ(walker.stepController(1.0f / 60.0f), PE_OK);
+        ASSERT_EQ(m_world.step(1.0f / 60.0f, 1.0f / 60.0f), PE_OK);
+        ASSERT_EQ(m_scheduler.update(), PE_OK);
+    }
+    m_world.removeCharacterController(walker);
+    const std::vector<std::string> lines = printed(PChannel::Script);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines)
+        EXPECT_EQ(line, "walker at 3 hit 7 at 3");
     EXPECT_TRUE(printed(PChannel::Warning).empty());
 }
 

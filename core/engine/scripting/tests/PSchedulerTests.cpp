@@ -252,6 +252,12 @@ function adopt(o)
     local script = Plinth.PScheduler.GetCurrentScript()
     o.m_hits = 10 * scheduler:addScript(script, o, "tick", 2) + scheduler:addScript(script, o, nil, 2)
 end
+function release(o)
+    local scheduler = Plinth.PScheduler.GetCurrentScheduler()
+    local script = Plinth.PScheduler.GetCurrentScript()
+    local refused = not pcall(scheduler.removeScript, scheduler, script, nil, "tick")
+    o.m_hits = (refused and 100 or 0) + scheduler:removeScript(script, o, "tick")
+end
 function tick(o) o.m_hits = o.m_hits + 1 end
 )lua",
                                 script),
@@ -268,6 +274,11 @@ function tick(o) o.m_hits = o.m_hits + 1 end
     updates(4);
     EXPECT_EQ(target.m_hits, 2);
     EXPECT_TRUE(linesOn(PChannel::Error).empty());
+
+    // Removing takes the script and the object by reference: nil is refused.
+    ASSERT_EQ(m_scheduler.queueScript(&script, &target, &g_targetClass, "release"), PE_OK);
+    updates(4);
+    EXPECT_EQ(target.m_hits, 100);
 }
 
 // A handler's typed object is written as the object the script hands over, with its class.
