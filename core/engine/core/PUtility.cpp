@@ -1,5 +1,7 @@
 #include "engine/core/PUtility.h"
 
+#include <cstring>
+
 namespace Plinth {
 
 namespace {
@@ -33,5 +35,14 @@ PResult PUtility::initialize() { return PE_OK; }
 PResult PUtility::terminate() { return PE_OK; }
 
 PUtility* PUtility::getFirst() { return s_firstUtility; }
+
+PUtility* PUtility::find(const char* name)
+{
+    for (PUtility* utility = s_firstUtility; utility; utility = utility->m_next) {
+        if (std::strcmp(utility->m_name, name) == 0)
+            return utility;
+    }
+    return nullptr;
+}
 
 } // namespace Plinth

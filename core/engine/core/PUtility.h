@@ -28,6 +28,8 @@ public:
 
     // The head of the module utility list, null while it is empty.
     static PUtility* getFirst();
+    // The listed module of that name; null when none is.
+    static PUtility* find(const char* name);
     PUtility* getNext() const { return m_next; }
     const char* getName() const { return m_name; }
     uint32_t getPriority() const { return m_priority; }

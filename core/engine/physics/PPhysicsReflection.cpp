@@ -1,6 +1,5 @@
 // The class descriptors of the physics module, their registered members and script methods, and the
 // module object that registers them with the two physics enumerations.
-#include <cstring>
 
 #include "engine/core/PUtility.h"
 #include "engine/core/memory/PStaticConstruction.h"
@@ -144,15 +143,6 @@ PClassDescriptor* const kRegistrationOrder[] = {
 // its node class in the namespace says that they are ready.
 bool baseModulesReady() { return PNamespace::GetGlobalNamespace().getClassDescriptor("PNode") != nullptr; }
 
-PUtility* findModule(const char* name)
-{
-    for (PUtility* module = PUtility::getFirst(); module; module = module->getNext()) {
-        if (std::strcmp(module->getName(), name) == 0)
-            return module;
-    }
-    return nullptr;
-}
-
 // The classes the physics members name come from those modules; a physics module started on its own
 // starts them first.
 void startBaseModules()
@@ -160,7 +150,7 @@ void startBaseModules()
     for (const char* name : {"Geometry", "Scene"}) {
         if (baseModulesReady())
             return;
-        if (PUtility* module = findModule(name))
+        if (PUtility* module = PUtility::find(name))
             module->initialize();
     }
 }

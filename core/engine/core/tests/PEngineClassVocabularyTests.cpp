@@ -63,15 +63,6 @@ std::vector<std::string> chainOf(const char* name)
     return chain;
 }
 
-PUtility* findUtility(const char* name)
-{
-    for (PUtility* utility = PUtility::getFirst(); utility; utility = utility->getNext()) {
-        if (strcmp(utility->getName(), name) == 0)
-            return utility;
-    }
-    return nullptr;
-}
-
 size_t registeredClassCount()
 {
     size_t count = 0;
@@ -265,7 +256,7 @@ TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
-        PUtility* utility = findUtility(c.module);
+        PUtility* utility = PUtility::find(c.module);
         ASSERT_NE(utility, nullptr);
         CapturingSink sink;
         EXPECT_EQ(utility->initialize(), PE_OK);
@@ -284,7 +275,7 @@ TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTh
         EXPECT_EQ(utility->terminate(), PE_OK);
         PNamespace::terminateClasses();
     }
-    PUtility* developerExtensions = findUtility("DeveloperExtensions");
+    PUtility* developerExtensions = PUtility::find("DeveloperExtensions");
     ASSERT_NE(developerExtensions, nullptr);
     EXPECT_EQ(developerExtensions->initialize(), PE_OK);
     EXPECT_EQ(developerExtensions->terminate(), PE_OK);
@@ -369,8 +360,8 @@ TEST_F(PEngineClassVocabularyRegistration, ATableClassHasTheLayoutOfItsNearestAn
 {
     PInternal::registerBaseClass();
     getClassDescriptorFor<PComponent>().registerClass();
-    ASSERT_EQ(findUtility("Audio")->initialize(), PE_OK);
-    ASSERT_EQ(findUtility("Gameplay")->initialize(), PE_OK);
+    ASSERT_EQ(PUtility::find("Audio")->initialize(), PE_OK);
+    ASSERT_EQ(PUtility::find("Gameplay")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
 
     const PClassDescriptor& emitter = *Vocabulary::findTableDescriptor("PAudioEmitterComponent");
@@ -394,8 +385,8 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
 {
     PInternal::registerBaseClass();
     getClassDescriptorFor<PComponent>().registerClass();
-    ASSERT_EQ(findUtility("Gameplay")->initialize(), PE_OK);
-    ASSERT_EQ(findUtility("Rendering")->initialize(), PE_OK);
+    ASSERT_EQ(PUtility::find("Gameplay")->initialize(), PE_OK);
+    ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
     const PNamespace& global = PNamespace::GetGlobalNamespace();
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,13 +20,7 @@ using Plinth::PInputs::PInputMap;
 
 namespace {
 
-PUtility& module(const char* name)
-{
-    PUtility* utility = PUtility::getFirst();
-    while (utility && strcmp(utility->getName(), name) != 0)
-        utility = utility->getNext();
-    return *utility;
-}
+PUtility& module(const char* name) { return *PUtility::find(name); }
 
 class PGameSettingsTest : public SceneTest {
 protected:

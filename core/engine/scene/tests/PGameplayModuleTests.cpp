@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,13 +38,7 @@ using Vectormath::Scalar::Aos::Vector4;
 
 namespace {
 
-PUtility& module(const char* name)
-{
-    PUtility* utility = PUtility::getFirst();
-    while (utility && strcmp(utility->getName(), name) != 0)
-        utility = utility->getNext();
-    return *utility;
-}
+PUtility& module(const char* name) { return *PUtility::find(name); }
 
 const PClassDescriptor* registered(const char* name) { return PNamespace::GetGlobalNamespace().getClassDescriptor(name); }
 

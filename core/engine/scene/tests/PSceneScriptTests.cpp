@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -27,13 +26,7 @@ using Vectormath::Scalar::Aos::Vector3;
 
 namespace {
 
-PUtility& module(const char* name)
-{
-    PUtility* utility = PUtility::getFirst();
-    while (utility && strcmp(utility->getName(), name) != 0)
-        utility = utility->getNext();
-    return *utility;
-}
+PUtility& module(const char* name) { return *PUtility::find(name); }
 
 // Scene objects reached from script chunks through their bound methods and members.
 class PSceneScriptTest : public ScriptTest {
