@@ -32,6 +32,7 @@ using namespace Plinth;
 using Plinth::Testing::CapturingSink;
 using Plinth::Testing::ReflectionTest;
 
+using Plinth::Testing::hasCodeInUnlinkedModule;
 using Plinth::Testing::isSceneCodeClass;
 
 namespace {
@@ -70,16 +71,6 @@ size_t registeredClassCount()
          PSimpleDoubleListRange<PClassDescriptor>(PNamespace::GetGlobalNamespace().getClasses()))
         ++count;
     return count;
-}
-
-// The scripting classes, the scripted gameplay components and the physics classes have their code in
-// libraries this program does not link; the stand-in utilities register the namespaces' table
-// classes only.
-bool inUnlinkedLibrary(const PEngineClass& engineClass)
-{
-    return (engineClass.m_namespace == N::PScripting || engineClass.m_namespace == N::PGameplay ||
-            engineClass.m_namespace == N::PPhysics) &&
-           engineClass.m_source == PEngineClassSource::Code;
 }
 
 // The registered class has the table's name, parent and kind.
@@ -262,7 +253,7 @@ TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTh
         EXPECT_EQ(utility->initialize(), PE_OK);
         size_t listed = 0;
         for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
-            if (engineClass.m_namespace != c.engineNamespace || inUnlinkedLibrary(engineClass) ||
+            if (engineClass.m_namespace != c.engineNamespace || hasCodeInUnlinkedModule(engineClass) ||
                 isSceneCodeClass(engineClass.m_name))
                 continue;
             expectRegisteredAsListed(engineClass);
@@ -330,7 +321,7 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
     for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
         // The serialization and input classes are in libraries of their own.
         if (engineClass.m_namespace == N::PSerialization || engineClass.m_namespace == N::PInputs ||
-            isSceneCodeClass(engineClass.m_name) || inUnlinkedLibrary(engineClass))
+            isSceneCodeClass(engineClass.m_name) || hasCodeInUnlinkedModule(engineClass))
             continue;
         expectRegisteredAsListed(engineClass);
         ++expected;

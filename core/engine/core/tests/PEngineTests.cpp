@@ -63,9 +63,7 @@ constexpr uint32_t KindBits =
 bool isInOtherLibrary(const PEngineClass& engineClass)
 {
     return engineClass.m_namespace == N::PSerialization || engineClass.m_namespace == N::PInputs ||
-           ((engineClass.m_namespace == N::PScripting || engineClass.m_namespace == N::PGameplay ||
-             engineClass.m_namespace == N::PPhysics) &&
-            engineClass.m_source == PEngineClassSource::Code);
+           hasCodeInUnlinkedModule(engineClass);
 }
 
 bool isRegistered(const char* name) { return PNamespace::GetGlobalNamespace().getClassDescriptor(name) != nullptr; }

@@ -4,7 +4,19 @@
 // them, but nothing here registers them.
 #include <cstring>
 
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+
 namespace Plinth::Testing {
+
+// A class with code of the scripting, gameplay or physics module: those libraries register it, and
+// the core's test program links none of them.
+inline bool hasCodeInUnlinkedModule(const PEngineClass& engineClass)
+{
+    using N = PEngineNamespace;
+    return (engineClass.m_namespace == N::PScripting || engineClass.m_namespace == N::PGameplay ||
+            engineClass.m_namespace == N::PPhysics) &&
+           engineClass.m_source == PEngineClassSource::Code;
+}
 
 inline bool isSceneCodeClass(const char* name)
 {
