@@ -278,21 +278,39 @@ void Lineup::onPitchCountsLoaded(const Game::DbQueryResult& result)
     }
 }
 
+Game::DbQuery Lineup::loadQuery(uint32_t step, bool isCpuTeam) const
+{
+    switch (step) {
+    case 0:
+        return positionsQuery();
+    case 1:
+        return playersQuery(isCpuTeam);
+    case 2:
+        return rotationQuery(isCpuTeam);
+    default:
+        return lineupQuery(isCpuTeam);
+    }
+}
+
+void Lineup::onLoadAnswer(uint32_t step, const Game::DbQueryResult& result)
+{
+    static constexpr void (Lineup::*kHandlers[kLoadReads])(const Game::DbQueryResult&) = {
+        &Lineup::onPositionsLoaded, &Lineup::onPlayersLoaded, &Lineup::onRotationLoaded, &Lineup::onLineupLoaded};
+    (this->*kHandlers[step])(result);
+    if (step == kLoadReads - 1)
+        onLoadComplete();
+}
+
 Plinth::PResult Lineup::load(Game::DbConnection& connection, uint32_t rotationIndex, const OpponentContext& context,
                              bool isCpuTeam)
 {
     beginLoad(rotationIndex, context);
-    const auto read = [&connection](const Game::DbQuery& query, auto handler) {
-        const Game::DbQueryResult result = runQuery(connection, query);
-        handler(result);
-        return result.mResult;
-    };
     Plinth::PResult first = Plinth::PE_OK;
-    keepFirstFailure(first, read(positionsQuery(), [this](const auto& r) { onPositionsLoaded(r); }));
-    keepFirstFailure(first, read(playersQuery(isCpuTeam), [this](const auto& r) { onPlayersLoaded(r); }));
-    keepFirstFailure(first, read(rotationQuery(isCpuTeam), [this](const auto& r) { onRotationLoaded(r); }));
-    keepFirstFailure(first, read(lineupQuery(isCpuTeam), [this](const auto& r) { onLineupLoaded(r); }));
-    onLoadComplete();
+    for (uint32_t step = 0; step < kLoadReads; ++step) {
+        const Game::DbQueryResult result = runQuery(connection, loadQuery(step, isCpuTeam));
+        onLoadAnswer(step, result);
+        keepFirstFailure(first, result.mResult);
+    }
     return first;
 }
 

@@ -104,6 +104,11 @@ public:
     void onLineupLoaded(const Game::DbQueryResult& result);
     // Skills for each player's place, then the entries strongest batter first.
     void onLoadComplete();
+    // The four reads by step (positions, players, rotation, line-up) and their answers; the last
+    // answer completes the load.
+    static constexpr uint32_t kLoadReads = 4;
+    Game::DbQuery loadQuery(uint32_t step, bool isCpuTeam) const;
+    void onLoadAnswer(uint32_t step, const Game::DbQueryResult& result);
     // The recent pitch counts, newest game first, set the pitchers' fatigue.
     void onPitchCountsLoaded(const Game::DbQueryResult& result);
 

@@ -133,27 +133,22 @@ std::vector<SideRead> beginSideReads(const SeasonGameSetup& setup, const std::ar
         Lineup& lineup = sides[side]->mLineup;
         const bool isCpuTeam = !sides[side]->hasUser();
         lineup.beginLoad(uint32_t(gameNumbers[side]) % Lineup::kRotationSize, contexts[side]);
-        reads.push_back({side, 0, Lineup::positionsQuery()});
-        reads.push_back({side, 1, lineup.playersQuery(isCpuTeam)});
-        reads.push_back({side, 2, lineup.rotationQuery(isCpuTeam)});
-        reads.push_back({side, 3, lineup.lineupQuery(isCpuTeam)});
+        for (uint32_t step = 0; step < Lineup::kLoadReads; ++step)
+            reads.push_back({side, step, lineup.loadQuery(step, isCpuTeam)});
     }
     for (uint32_t side = 0; side < 2; ++side)
-        reads.push_back({side, 4, recentPitchCountsQuery(getSeasonGameContext().mGameID, sides[side]->getTeamID())});
+        reads.push_back({side, Lineup::kLoadReads, recentPitchCountsQuery(getSeasonGameContext().mGameID, sides[side]->getTeamID())});
     return reads;
 }
 
 Plinth::PResult onSideAnswer(const SeasonGameSetup& setup, uint32_t side, uint32_t step,
                              const Game::DbQueryResult& answer)
 {
-    static constexpr void (Lineup::*kHandlers[kSideReadSteps])(const Game::DbQueryResult&) = {
-        &Lineup::onPositionsLoaded, &Lineup::onPlayersLoaded, &Lineup::onRotationLoaded, &Lineup::onLineupLoaded,
-        &Lineup::onPitchCountsLoaded};
-    constexpr uint32_t kLastLineupRead = 3;
     Lineup& lineup = (side == 0 ? setup.mHome : setup.mAway)->mLineup;
-    (lineup.*kHandlers[step])(answer);
-    if (step == kLastLineupRead)
-        lineup.onLoadComplete();
+    if (step < Lineup::kLoadReads)
+        lineup.onLoadAnswer(step, answer);
+    else
+        lineup.onPitchCountsLoaded(answer);
     return answer.mResult;
 }
 

@@ -79,7 +79,8 @@ struct SideRead {
     uint32_t mStep = 0;
     Game::DbQuery mQuery;
 };
-constexpr uint32_t kSideReadSteps = 5;
+// A side's line-up reads, then its recent pitch counts.
+constexpr uint32_t kSideReadSteps = Lineup::kLoadReads + 1;
 std::vector<SideRead> beginSideReads(const SeasonGameSetup& setup, const std::array<OpponentContext, 2>& contexts);
 // Hands one read's answer to its side; the line-up completes with its last read. The answer's code.
 Plinth::PResult onSideAnswer(const SeasonGameSetup& setup, uint32_t side, uint32_t step,
