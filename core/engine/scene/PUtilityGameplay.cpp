@@ -19,12 +19,6 @@ namespace {
 
 using DescriptorFunction = PClassDescriptor& (*)();
 
-template <class T>
-PClassDescriptor& codeOf()
-{
-    return getClassDescriptorFor<T>();
-}
-
 // One step of the start: a class, or a named semantic that only enters the type registry.
 struct Step {
     const char* m_name;
@@ -33,15 +27,15 @@ struct Step {
 };
 
 constexpr Step Steps[] = {
-    {"PLocator", codeOf<PLocator>},
+    {"PLocator", getClassDescriptorFor<PLocator>},
     {"PLocatorShapeType", nullptr, getNamedSemanticDescriptorFor<PLocatorShapeType>},
     {"PSpawner", nullptr},
-    {"PSpline", codeOf<PSpline>},
-    {"PSplineFollowerComponent", codeOf<PSplineFollowerComponent>},
-    {"PTrigger", codeOf<PTrigger>},
+    {"PSpline", getClassDescriptorFor<PSpline>},
+    {"PSplineFollowerComponent", getClassDescriptorFor<PSplineFollowerComponent>},
+    {"PTrigger", getClassDescriptorFor<PTrigger>},
     {"PTriggerType", nullptr, getNamedSemanticDescriptorFor<PTriggerType>},
     {"PTriggerReceiverComponent", nullptr},
-    {"PQuarryComponent", codeOf<PQuarryComponent>},
+    {"PQuarryComponent", getClassDescriptorFor<PQuarryComponent>},
     {"PTriggerReceiverTypeCallbackData", nullptr},
     {"PTimerComponent", nullptr},
     {"PScriptableComponent", nullptr},

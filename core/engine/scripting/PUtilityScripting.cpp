@@ -25,25 +25,19 @@ constexpr PScriptModule StandardModules[] = {
     {"coroutine", luaopen_coroutine},
 };
 
-template <class T>
-PClassDescriptor* describedByCode()
-{
-    return &getClassDescriptorFor<T>();
-}
-
 // Registered in this order, parents first: a class's layout is worked out from its parent's, in
 // the order of the namespace's list.
-constexpr PClassDescriptor* (*CodeClasses[])() = {
-    describedByCode<PScript>,
-    describedByCode<PScheduler>,
-    describedByCode<PScriptCallbackHandler>,
-    describedByCode<PAsyncProcessHeader>,
-    describedByCode<PClassCallableMethodScript>,
-    describedByCode<PGameplay::PScriptableComponent>,
-    describedByCode<PGameplay::PScriptedComponent>,
-    describedByCode<PGameplay::PTimerComponent>,
-    describedByCode<PGameplay::PTriggerReceiverComponent>,
-    describedByCode<PGameplay::PTriggerReceiverTypeCallbackData>,
+constexpr PClassDescriptor& (*CodeClasses[])() = {
+    getClassDescriptorFor<PScript>,
+    getClassDescriptorFor<PScheduler>,
+    getClassDescriptorFor<PScriptCallbackHandler>,
+    getClassDescriptorFor<PAsyncProcessHeader>,
+    getClassDescriptorFor<PClassCallableMethodScript>,
+    getClassDescriptorFor<PGameplay::PScriptableComponent>,
+    getClassDescriptorFor<PGameplay::PScriptedComponent>,
+    getClassDescriptorFor<PGameplay::PTimerComponent>,
+    getClassDescriptorFor<PGameplay::PTriggerReceiverComponent>,
+    getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>,
 };
 
 // Built at the module's place in the engine's utility list.
@@ -57,8 +51,8 @@ PUtilityScripting& PUtilityScripting::instance() { return s_utility; }
 
 PResult PUtilityScripting::initialize()
 {
-    for (PClassDescriptor* (*codeClass)() : CodeClasses)
-        codeClass()->registerClass();
+    for (PClassDescriptor& (*codeClass)() : CodeClasses)
+        codeClass().registerClass();
     for (const PScriptModule& module : StandardModules) {
         const PResult result = registerScriptModule(module.m_name, module.m_open);
         if (result != PE_OK) {
