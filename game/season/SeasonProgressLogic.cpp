@@ -6,11 +6,18 @@ namespace Vornak::dov {
 
 using LoadRead = SeasonProgress::LoadRead;
 
-void SeasonProgressLogic::bind(Game::DbComponent& database, const Game::DbDescriptor& save)
+namespace {
+
+SeasonLogicClassDescriptor<SeasonProgressLogic> sSeasonProgressLogicClass("SeasonProgressLogic");
+
+} // namespace
+
+Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<SeasonProgressLogic>)
 {
-    mDatabase = &database;
-    mSave = &save;
+    return sSeasonProgressLogicClass;
 }
+
+void SeasonProgressLogic::reflectRegister() { registerSeasonLogicClass(sSeasonProgressLogicClass); }
 
 void SeasonProgressLogic::openSeason(int32_t seasonID, const MatchTeamRef& holder)
 {
@@ -36,8 +43,7 @@ void SeasonProgressLogic::issue(const SeasonProgress::PendingRead& read)
         &SeasonProgressLogic::onLoadAnswer<LoadRead::RegularSeason>,
         &SeasonProgressLogic::onLoadAnswer<LoadRead::AverageEgo>,
     };
-    if (mDatabase)
-        mDatabase->query(*mSave, read.mQuery, kAnswers[size_t(read.mRead)], this);
+    query(read.mQuery, kAnswers[size_t(read.mRead)], this);
 }
 
 void SeasonProgressLogic::setUpGame(int32_t gameID, const MatchTeamRef& playerHolder,
@@ -47,9 +53,8 @@ void SeasonProgressLogic::setUpGame(int32_t gameID, const MatchTeamRef& playerHo
     mGameSetup = SeasonGameSetup();
     mContexts = contexts;
     mGameSetupResult = Plinth::PE_OK;
-    if (mDatabase)
-        mDatabase->query(*mSave, startSeasonGame(gameID, playerHolder, series), &SeasonProgressLogic::onGameSetUp,
-                         this);
+    if (!query(startSeasonGame(gameID, playerHolder, series), &SeasonProgressLogic::onGameSetUp, this))
+        mGameSetupResult = Plinth::PE_NOT_INITIALISED;
 }
 
 template <uint32_t side, uint32_t step>
@@ -74,7 +79,7 @@ void SeasonProgressLogic::onGameSetUp(const Game::DbQueryResult* answer)
         sideAnswers<0>(std::make_integer_sequence<uint32_t, kSideReadSteps>()),
         sideAnswers<1>(std::make_integer_sequence<uint32_t, kSideReadSteps>())};
     for (const SideRead& read : beginSideReads(mGameSetup, mContexts))
-        mDatabase->query(*mSave, read.mQuery, kSides[read.mSide][read.mStep], this);
+        query(read.mQuery, kSides[read.mSide][read.mStep], this);
 }
 
 } // namespace Vornak::dov

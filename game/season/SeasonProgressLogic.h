@@ -7,18 +7,16 @@
 #include <optional>
 #include <utility>
 
-#include "game/SimulationLogic.h"
-#include "game/db/DbComponent.h"
+#include "game/season/SeasonDatabaseLogic.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/season/SeasonProgress.h"
 
 namespace Vornak::dov {
 
-class SeasonProgressLogic : public Game::SimulationLogic {
+class SeasonProgressLogic : public SeasonDatabaseLogic {
 public:
-    // The entity's database component and the save of the local user who plays the season; an
-    // unbound logic issues nothing.
-    void bind(Game::DbComponent& database, const Game::DbDescriptor& save);
+    PLINTH_REFLECTED_CLASS(SeasonProgressLogic);
+
     // Stores the season and the holder and issues the load; the picture is whole once the
     // entity's queries are all answered.
     void openSeason(int32_t seasonID, const MatchTeamRef& holder);
@@ -33,6 +31,8 @@ public:
     // The first failing step's code since setUpGame.
     Plinth::PResult getGameSetupResult() const { return mGameSetupResult; }
 
+    static void reflectRegister();
+
 private:
     using Answer = void (SeasonProgressLogic::*)(const Game::DbQueryResult*);
 
@@ -45,8 +45,6 @@ private:
     template <uint32_t side, uint32_t... steps>
     static constexpr std::array<Answer, sizeof...(steps)> sideAnswers(std::integer_sequence<uint32_t, steps...>);
 
-    Game::DbComponent* mDatabase = nullptr;
-    const Game::DbDescriptor* mSave = nullptr;
     SeasonProgress mProgress;
     SeasonGameSetup mGameSetup;
     std::array<OpponentContext, 2> mContexts{};

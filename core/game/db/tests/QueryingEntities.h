@@ -83,11 +83,12 @@ protected:
     }
 
     // An entity as the world wires it: components added, logic attached, resources loaded.
-    QueryingEntity& makeEntity(const std::string& name, DatabaseThread& thread)
+    QueryingEntity& makeEntity(const std::string& name, DatabaseThread& thread,
+                               const char* logicClass = "QueryingLogic")
     {
         QueryingEntity& made = mEntities.emplace_back();
         gEntityNames[&made.simulation] = name;
-        made.simulation.mLogicClassDescName.set("QueryingLogic");
+        made.simulation.mLogicClassDescName.set(logicClass);
         EXPECT_EQ(made.entity.addComponent(made.simulation), Plinth::PE_OK);
         EXPECT_EQ(made.entity.addComponent(made.database), Plinth::PE_OK);
         made.database.setDatabaseThread(&thread);

@@ -1,0 +1,43 @@
+#include "game/season/SeasonDatabaseLogic.h"
+
+#include "engine/core/world/PEntity.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
+#include "game/season/QueryRunner.h"
+
+namespace Vornak::dov {
+
+void SeasonDatabaseLogic::bind(Game::DbComponent& database, const Game::DbDescriptor& save)
+{
+    mDatabase = &database;
+    mSave = &save;
+}
+
+void SeasonDatabaseLogic::initialise()
+{
+    const Plinth::PEntity* entity = getOwner() ? getOwner()->getEntity() : nullptr;
+    if (!mDatabase && entity)
+        mDatabase = Game::findComponent<Game::DbComponent>(*entity);
+}
+
+void SeasonDatabaseLogic::issueWrites(std::span<const Game::DbQuery> writes)
+{
+    mWriteResult = Plinth::PE_OK;
+    for (const Game::DbQuery& write : writes) {
+        if (!query(write, &SeasonDatabaseLogic::onWriteAnswer, this))
+            keepFirstFailure(mWriteResult, Plinth::PE_NOT_INITIALISED);
+    }
+}
+
+void SeasonDatabaseLogic::onWriteAnswer(const Game::DbQueryResult* answer)
+{
+    keepFirstFailure(mWriteResult, answer->mResult);
+}
+
+void registerSeasonLogicClass(Plinth::PClassDescriptor& descriptor)
+{
+    Plinth::PType::registerType(&descriptor);
+    descriptor.addToNamespace();
+}
+
+} // namespace Vornak::dov

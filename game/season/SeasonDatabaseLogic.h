@@ -1,0 +1,77 @@
+#pragma once
+// The base of the season's logics: each reaches the save through the database component of its own
+// entity, found when the logic is initialised, and issues the statements that the season's builders
+// give it, keeping the first failing write's code. The save is the owner's to give.
+#include <cstdint>
+#include <span>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "game/SimulationLogic.h"
+#include "game/db/DbComponent.h"
+
+namespace Vornak::dov {
+
+class SeasonDatabaseLogic : public Game::SimulationLogic {
+public:
+    // The save of the local user whose season this is; a logic without one, or without a
+    // component, issues nothing.
+    void setSave(const Game::DbDescriptor& save) { mSave = &save; }
+    // For an owner that holds the component itself instead of the entity's.
+    void bind(Game::DbComponent& database, const Game::DbDescriptor& save);
+
+    // Finds the entity's database component unless one was bound.
+    void initialise() override;
+
+    // The first failing write's code since the last operation began to write.
+    Plinth::PResult getWriteResult() const { return mWriteResult; }
+
+protected:
+    // False, and nothing issued, while the logic has no component or no save.
+    template <class Owner, class Declarer>
+    bool query(const Game::DbQuery& query, void (Declarer::*answer)(const Game::DbQueryResult*), Owner* owner);
+    // A fresh write result, then every statement in order; a failure does not stop the later ones.
+    // Without a component or a save each counts as PE_NOT_INITIALISED.
+    void issueWrites(std::span<const Game::DbQuery> writes);
+
+private:
+    void onWriteAnswer(const Game::DbQueryResult* answer);
+
+    Game::DbComponent* mDatabase = nullptr;
+    const Game::DbDescriptor* mSave = nullptr;
+    Plinth::PResult mWriteResult = Plinth::PE_OK;
+};
+
+// A season logic is built by its own constructor wherever it is made: its members own heap storage
+// or point into themselves, which a copied default image cannot carry.
+template <class Logic>
+class SeasonLogicBuiltInPlace : public Plinth::PClassDescriptorConcrete<Logic> {
+public:
+    SeasonLogicBuiltInPlace(Plinth::PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
+                            const Plinth::PClassDescriptor* parent, int32_t offsetFromParent)
+        : Plinth::PClassDescriptorConcrete<Logic>(owner, name, size, alignment, parent, offsetFromParent)
+    {
+        this->setDefaultBuffer(nullptr);
+        this->setValidationBuffer(nullptr);
+        this->setWriteMaskBuffer(nullptr);
+    }
+};
+
+// The descriptor of a season logic, so that a simulation component creates it by its class name.
+template <class Logic>
+using SeasonLogicClassDescriptor =
+    Plinth::PCompiledClassDescriptor<Logic, Game::SimulationLogic, SeasonLogicBuiltInPlace>;
+// A season logic's registration: no reflected members, named in the global namespace.
+void registerSeasonLogicClass(Plinth::PClassDescriptor& descriptor);
+
+template <class Owner, class Declarer>
+bool SeasonDatabaseLogic::query(const Game::DbQuery& query, void (Declarer::*answer)(const Game::DbQueryResult*),
+                                Owner* owner)
+{
+    if (!mDatabase || !mSave)
+        return false;
+    mDatabase->query(*mSave, query, answer, owner);
+    return true;
+}
+
+} // namespace Vornak::dov
