@@ -59,7 +59,7 @@ std::vector<SeasonProgress::PendingRead> SeasonProgress::beginLoad(int32_t seaso
                      Game::DbQuery(buildStadiumReassignmentScript(seasonID, getAvailableStadiumIDs()).getText())});
     reads.push_back({LoadRead::SeasonRow, seasonRowQuery(seasonID)});
     reads.push_back({LoadRead::Teams, Game::DbQuery(kSelectSeasonTeams)});
-    reads.push_back({LoadRead::Playoffs, scheduleQuery(seasonID, true)});
+    reads.push_back(playoffsRead());
     reads.push_back({LoadRead::RegularSeason, scheduleQuery(seasonID, false)});
     return reads;
 }
@@ -124,7 +124,7 @@ bool SeasonProgress::readSeasonRow(const Game::DbQueryResult& result)
 
 Plinth::PResult SeasonProgress::reloadPlayoffs(Game::DbConnection& connection)
 {
-    const Game::DbQueryResult playoffs = runQuery(connection, scheduleQuery(mSeasonID, true));
+    const Game::DbQueryResult playoffs = runQuery(connection, playoffsRead().mQuery);
     if (playoffs.mResult != Plinth::PE_OK)
         return playoffs.mResult;
     return mTournament.read(playoffs, mStandings, mSeriesLength);
@@ -148,13 +148,23 @@ SeasonStep SeasonProgress::nextRegularSeasonStep() const
 
 PlayoffStepDecision SeasonProgress::nextPlayoffStep(Game::DbConnection& connection, RandomState& random)
 {
+    PlayoffStepDecision decision = planPlayoffStep(random);
+    keepFirstFailure(decision.mResult, runQueries(connection, decision.mWrites));
+    if (decision.mPlayoffsStarting)
+        decision.mPlayoffsStarting->database = &connection;
+    if (decision.mReloadPlayoffs)
+        keepFirstFailure(decision.mResult, reloadPlayoffs(connection));
+    return decision;
+}
+
+PlayoffStepDecision SeasonProgress::planPlayoffStep(RandomState& random)
+{
     PlayoffStepDecision decision;
     if (!mTournament.hasGames()) {
-        const std::vector<Game::DbQuery> seeding =
+        decision.mWrites =
             PlayoffTournament::seedPlayoffs(mSeasonID, mStandings, mTeamID, mSeriesLength, random, mMadePlayoffs);
-        keepFirstFailure(decision.mResult, runQueries(connection, seeding));
-        decision.mPlayoffsStarting = PlayoffsStarting(&connection, mTeamID, mSeasonID, mMadePlayoffs);
-        keepFirstFailure(decision.mResult, reloadPlayoffs(connection));
+        decision.mPlayoffsStarting = PlayoffsStarting(nullptr, mTeamID, mSeasonID, mMadePlayoffs);
+        decision.mReloadPlayoffs = true;
         decision.mStep = SeasonStep::PlayoffStart;
         return decision;
     }
@@ -172,17 +182,20 @@ PlayoffStepDecision SeasonProgress::nextPlayoffStep(Game::DbConnection& connecti
     const bool allDecided = std::all_of(round.begin(), round.end(), [](const PlayoffSeries* s) { return s->isDecided(); });
     const bool finalRound = round.size() == 1;
     if (allDecided && round.size() > 1) {
-        std::vector<Game::DbQuery> nextRound;
         keepFirstFailure(decision.mResult,
-                         mTournament.advanceBracket(mSeasonID, mSeriesLength, mStandings, random, nextRound));
-        keepFirstFailure(decision.mResult, runQueries(connection, nextRound));
-        keepFirstFailure(decision.mResult, reloadPlayoffs(connection));
+                         mTournament.advanceBracket(mSeasonID, mSeriesLength, mStandings, random, decision.mWrites));
+        decision.mReloadPlayoffs = true;
     }
     if (!playerSeries || playerKnockedOut)
         decision.mStep = allDecided && finalRound ? SeasonStep::PlayoffProgress : SeasonStep::PlayoffSimGames;
     else
         decision.mStep = SeasonStep::PlayoffProgress;
     return decision;
+}
+
+SeasonProgress::PendingRead SeasonProgress::playoffsRead() const
+{
+    return {LoadRead::Playoffs, scheduleQuery(mSeasonID, true)};
 }
 
 std::optional<SeriesStanding> SeasonProgress::playerSeriesStanding() const

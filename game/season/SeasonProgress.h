@@ -37,6 +37,9 @@ struct PlayoffStepDecision {
     std::optional<PlayoffsStarting> mPlayoffsStarting;
     // The first failing write or read of the step; the decision is taken all the same.
     Plinth::PResult mResult = Plinth::PE_OK;
+    // The seeding or the next round's games; the playoff schedule is read again after them.
+    std::vector<Game::DbQuery> mWrites;
+    bool mReloadPlayoffs = false;
 };
 
 Game::DbQuery seasonRowQuery(int32_t seasonID);
@@ -76,6 +79,10 @@ public:
     SeasonStep nextRegularSeasonStep() const;
     // Seeds the playoffs when none are scheduled and advances the bracket when a round is over.
     PlayoffStepDecision nextPlayoffStep(Game::DbConnection& connection, RandomState& random);
+    // The same decision with its writes and the reload left to the caller; the event names no connection.
+    PlayoffStepDecision planPlayoffStep(RandomState& random);
+    // The playoff schedule's read, answered through onLoadAnswer.
+    PendingRead playoffsRead() const;
 
     // The player's series as it stands, none when his team has no series.
     std::optional<SeriesStanding> playerSeriesStanding() const;

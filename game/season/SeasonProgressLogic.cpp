@@ -82,4 +82,14 @@ void SeasonProgressLogic::onGameSetUp(const Game::DbQueryResult* answer)
         query(read.mQuery, kSides[read.mSide][read.mStep], this);
 }
 
+PlayoffStepDecision SeasonProgressLogic::nextPlayoffStep(RandomState& random)
+{
+    PlayoffStepDecision decision = mProgress.planPlayoffStep(random);
+    issueWrites(decision.mWrites);
+    // Queued after the writes, so the schedule read sees the games they add.
+    if (decision.mReloadPlayoffs)
+        issue(mProgress.playoffsRead());
+    return decision;
+}
+
 } // namespace Vornak::dov

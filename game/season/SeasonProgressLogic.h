@@ -1,12 +1,13 @@
 #pragma once
-// The season progress screen's logic: it loads its season and sets up the player's next game through
-// its entity's database component, each read in the screen's order, and hands every answer to the
-// season's picture or the game's set-up as it arrives.
+// The season progress screen's logic: it loads its season, sets up the player's next game and takes
+// the playoffs' steps through its entity's database component, each read in the screen's order, and
+// hands every answer to the season's picture or the game's set-up as it arrives.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <utility>
 
+#include "game/match/GlobalRandomState.h"
 #include "game/season/SeasonDatabaseLogic.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/season/SeasonProgress.h"
@@ -25,6 +26,11 @@ public:
     // the set-up is whole once the entity's queries are all answered.
     void setUpGame(int32_t gameID, const MatchTeamRef& playerHolder, const std::optional<SeriesStanding>& series,
                    const std::array<OpponentContext, 2>& contexts);
+
+    // Seeds the playoffs or schedules their next round when the step calls for it, and reads the
+    // playoff schedule again after those writes; the writes' first failing code is the write result,
+    // the read's joins the progress' load result. The decision is taken at once.
+    PlayoffStepDecision nextPlayoffStep(RandomState& random);
 
     const SeasonProgress& getProgress() const { return mProgress; }
     const SeasonGameSetup& getGameSetup() const { return mGameSetup; }

@@ -20,13 +20,6 @@ void playGame(Game::DbConnection& connection, TeamStatisticsCache& cache, const 
         step.mJobs.push_back(std::move(job));
 }
 
-void store(Game::DbConnection& connection, const TeamStatisticsCache& cache, uint32_t minEgo,
-           SimulationStepResult& step)
-{
-    const std::vector<Game::DbQuery> queries = storeSimulatedGames(step.mJobs, cache, minEgo);
-    keepFirstFailure(step.mResult, runQueries(connection, queries));
-}
-
 } // namespace
 
 std::vector<const SeasonGameRecord*> buildRegularSeasonSimulationList(const std::vector<SeasonGameRecord>& games,
@@ -43,15 +36,22 @@ std::vector<const SeasonGameRecord*> buildRegularSeasonSimulationList(const std:
     return list;
 }
 
+SimulationStepResult simulateGames(Game::DbConnection& connection, TeamStatisticsCache& cache,
+                                   std::span<const SeasonGameRecord* const> games, RandomState& random)
+{
+    SimulationStepResult step;
+    for (const SeasonGameRecord* game : games)
+        playGame(connection, cache, *game, random, step);
+    return step;
+}
+
 SimulationStepResult simulateAndStore(Game::DbConnection& connection, int32_t seasonID, bool isPlayoffs,
                                       std::span<const SeasonGameRecord* const> games, uint32_t minEgo,
                                       RandomState& random)
 {
-    SimulationStepResult step;
     TeamStatisticsCache cache(seasonID, isPlayoffs, kLeagueTeamCount);
-    for (const SeasonGameRecord* game : games)
-        playGame(connection, cache, *game, random, step);
-    store(connection, cache, minEgo, step);
+    SimulationStepResult step = simulateGames(connection, cache, games, random);
+    keepFirstFailure(step.mResult, runQueries(connection, storeSimulatedGames(step.mJobs, cache, minEgo)));
     return step;
 }
 
@@ -94,14 +94,21 @@ SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t
         if (!seriesDecidedWithSimulations(tournament.getSeries(uint32_t(game->mPlayoffSeriesNumber)), step.mJobs))
             playGame(connection, cache, *game, random, step);
     }
-    store(connection, cache, minEgo, step);
-    for (uint32_t number = 0; number < PlayoffTournament::kSeriesCount; ++number) {
-        if (seriesDecidedWithSimulations(tournament.getSeries(number), step.mJobs)) {
-            const Game::DbQuery query = deleteUnplayedSeriesGamesQuery(seasonID, int32_t(number));
-            keepFirstFailure(step.mResult, runQueries(connection, std::span(&query, 1)));
-        }
-    }
+    const std::vector<Game::DbQuery> store = storePlayoffSimulation(step.mJobs, cache, minEgo, tournament);
+    keepFirstFailure(step.mResult, runQueries(connection, store));
     return step;
+}
+
+std::vector<Game::DbQuery> storePlayoffSimulation(std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs,
+                                                  const TeamStatisticsCache& cache, uint32_t minEgo,
+                                                  const PlayoffTournament& tournament)
+{
+    std::vector<Game::DbQuery> queries = storeSimulatedGames(jobs, cache, minEgo);
+    for (uint32_t number = 0; number < PlayoffTournament::kSeriesCount; ++number) {
+        if (seriesDecidedWithSimulations(tournament.getSeries(number), jobs))
+            queries.push_back(deleteUnplayedSeriesGamesQuery(cache.getSeasonID(), int32_t(number)));
+    }
+    return queries;
 }
 
 } // namespace Vornak::dov

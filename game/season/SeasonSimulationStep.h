@@ -14,6 +14,7 @@
 #include "game/season/PlayoffTournament.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonSchedule.h"
+#include "game/season/SeasonStatistics.h"
 #include "game/season/SimulatedSeasonGame.h"
 
 namespace Vornak::dov {
@@ -30,6 +31,9 @@ struct SimulationStepResult {
 std::vector<const SeasonGameRecord*> buildRegularSeasonSimulationList(const std::vector<SeasonGameRecord>& games,
                                                                       int32_t playerTeamID);
 
+// Plays the games in order, reading each team's totals into the cache before its first game.
+SimulationStepResult simulateGames(Game::DbConnection& connection, TeamStatisticsCache& cache,
+                                   std::span<const SeasonGameRecord* const> games, RandomState& random);
 // Plays the games in order and stores them as one batch.
 SimulationStepResult simulateAndStore(Game::DbConnection& connection, int32_t seasonID, bool isPlayoffs,
                                       std::span<const SeasonGameRecord* const> games, uint32_t minEgo,
@@ -38,6 +42,12 @@ SimulationStepResult simulateAndStore(Game::DbConnection& connection, int32_t se
 // Whether the series is decided counting the step's simulated games of it so far.
 bool seriesDecidedWithSimulations(const PlayoffSeries& series,
                                   std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs);
+
+// The batch of a playoff step, then the deletion of the remaining games of each series the
+// step's simulations have decided.
+std::vector<Game::DbQuery> storePlayoffSimulation(std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs,
+                                                  const TeamStatisticsCache& cache, uint32_t minEgo,
+                                                  const PlayoffTournament& tournament);
 
 // For each undecided series of the current round below the target, its next target - played
 // games, one after another, then the store and the deletion of decided series' remaining games.

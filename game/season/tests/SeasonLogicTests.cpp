@@ -6,8 +6,12 @@
 
 #include "game/db/tests/DbTestSupport.h"
 #include "game/db/tests/QueryingEntities.h"
+#include "game/season/LineupSaveLogic.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonProgressLogic.h"
+#include "game/season/SeasonResultsLogic.h"
+#include "game/season/SeasonSimulationStep.h"
+#include "game/season/TeamConfigurations.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;
@@ -41,7 +45,10 @@ struct SeasonCopy {
     }
 
     void run(const std::string& sql) { EXPECT_EQ(connection.exec(sql.c_str()), Plinth::PE_OK) << sql; }
-    Answer rowsOf(const std::string& table) { return answerOf(connection, ("select * from " + table + " order by 1, 2, 3").c_str()); }
+    Answer rowsOf(const std::string& table)
+    {
+        return answerOf(connection, ("select * from " + table + " order by 1, 2, 3").c_str());
+    }
 
     SaveDescriptor save;
     DbConnection connection;
@@ -75,12 +82,23 @@ std::vector<int32_t> gameIDs(const SeasonProgress& progress)
     return ids;
 }
 
+// Each series' teams A and B.
+std::vector<int32_t> bracketOf(const PlayoffTournament& tournament)
+{
+    std::vector<int32_t> teams;
+    for (uint32_t series = 0; series < PlayoffTournament::kSeriesCount; ++series)
+        teams.insert(teams.end(), {tournament.getSeries(series).teamA(), tournament.getSeries(series).teamB()});
+    return teams;
+}
+
 class SeasonLogics : public Vornak::Game::Testing::QueryingEntitiesTest {
 protected:
     void SetUp() override
     {
         QueryingEntitiesTest::SetUp();
-        registerAndInitialise({&Plinth::getClassDescriptorFor<SeasonProgressLogic>()});
+        registerAndInitialise({&Plinth::getClassDescriptorFor<SeasonProgressLogic>(),
+                               &Plinth::getClassDescriptorFor<SeasonResultsLogic>(),
+                               &Plinth::getClassDescriptorFor<LineupSaveLogic>()});
         ASSERT_EQ(mThread.start(mFolder.path().c_str()), Plinth::PE_OK);
     }
     void TearDown() override
@@ -182,14 +200,147 @@ TEST_F(SeasonLogics, ALogicWithoutItsComponentOrItsSaveIssuesNothingAndSaysSo)
     SeasonCopy copy(mFolder, "save.sqlite");
     SeasonProgressLogic detached;
     detached.setSave(copy.save);
-    Vornak::Game::Testing::QueryingEntity& entity = makeEntity("progress", mThread, "SeasonProgressLogic");
+    LineupSaveLogic unsaved;
+    Vornak::Game::Testing::QueryingEntity& entity = makeEntity("lineup", mThread, "LineupSaveLogic");
     entity.simulation.tryInitialise();
-    auto* withoutSave = dynamic_cast<SeasonProgressLogic*>(entity.simulation.getLogic());
+    auto* withoutSave = dynamic_cast<LineupSaveLogic*>(entity.simulation.getLogic());
     ASSERT_NE(withoutSave, nullptr);
 
-    for (SeasonProgressLogic* logic : {&detached, withoutSave}) {
-        logic->setUpGame(1, playerHolder(), std::nullopt, {});
-        EXPECT_EQ(logic->getGameSetupResult(), Plinth::PE_NOT_INITIALISED);
+    detached.setUpGame(1, playerHolder(), std::nullopt, {});
+    EXPECT_EQ(detached.getGameSetupResult(), Plinth::PE_NOT_INITIALISED);
+    for (LineupSaveLogic* logic : {&unsaved, withoutSave}) {
+        logic->save(Lineup(), true);
+        EXPECT_EQ(logic->getWriteResult(), Plinth::PE_NOT_INITIALISED);
     }
     EXPECT_EQ(entity.simulation.getPendingWork(), 0);
+}
+
+// The computer games before the player's next one, played from one counter value and stored as a
+// batch through the results logic, leave the same results, pitch counts and season totals as the
+// step stored on a plain connection.
+TEST_F(SeasonLogics, ASimulatedDayStoredThroughTheResultsLogicWritesWhatTheConnectionWrites)
+{
+    SeasonCopy stored(mFolder, "stored.sqlite");
+    SeasonCopy reference(mFolder, "reference.sqlite");
+    // The player has played his first game: the rest of that day is the computer's.
+    for (SeasonCopy* copy : {&stored, &reference})
+        copy->run("insert into season_game_results (ID, homeRunsScored, awayRunsScored) select min(ID), 1, 0 from "
+                  "season_scheduled_games where homeTeamID = 3 or awayTeamID = 3;");
+    const MatchTeamRef holder = playerHolder();
+    SeasonProgress storedSeason;
+    SeasonProgress referenceSeason;
+    ASSERT_EQ(storedSeason.loadSeason(stored.connection, stored.seasonID, holder), Plinth::PE_OK);
+    ASSERT_EQ(referenceSeason.loadSeason(reference.connection, reference.seasonID, playerHolder()), Plinth::PE_OK);
+    const std::vector<const SeasonGameRecord*> day = buildRegularSeasonSimulationList(storedSeason.getGames(), 3);
+    ASSERT_GE(day.size(), 2u);
+    const uint32_t minEgo = storedSeason.currentMinEgo();
+
+    RandomState referenceRandom{7};
+    ASSERT_EQ(simulateAndStore(reference.connection, reference.seasonID, false,
+                               buildRegularSeasonSimulationList(referenceSeason.getGames(), 3), minEgo,
+                               referenceRandom)
+                  .mResult,
+              Plinth::PE_OK);
+    RandomState random{7};
+    TeamStatisticsCache cache(stored.seasonID, false, kLeagueTeamCount);
+    const SimulationStepResult step = simulateGames(stored.connection, cache, day, random);
+    ASSERT_EQ(step.mResult, Plinth::PE_OK);
+    ASSERT_EQ(step.mJobs.size(), day.size());
+    auto& logic = makeLogic<SeasonResultsLogic>("SeasonResultsLogic", stored.save);
+    logic.storeSimulatedGames(step.mJobs, cache, minEgo);
+    EXPECT_GT(pendingOf(logic), int32_t(day.size()));
+    answerAll();
+
+    EXPECT_EQ(logic.getWriteResult(), Plinth::PE_OK);
+    EXPECT_EQ(random.mCounter, referenceRandom.mCounter);
+    EXPECT_EQ(stored.rowsOf("season_game_results").size(), day.size() + 1);
+    for (const char* table : {"season_game_results", "season_game_pitching", "season_stats_batting",
+                              "season_stats_pitching"})
+        EXPECT_EQ(stored.rowsOf(table), reference.rowsOf(table)) << table;
+    EXPECT_FALSE(stored.rowsOf("season_stats_pitching").empty());
+}
+
+// From the end of the regular season the progress logic seeds the playoffs and, once the first
+// round is decided, schedules the final, each time reading the bracket back after its writes:
+// the same games and the same bracket as the steps taken on a plain connection.
+TEST_F(SeasonLogics, TheProgressLogicSeedsAndAdvancesThePlayoffsAsTheConnectionDoes)
+{
+    SeasonCopy stored(mFolder, "stored.sqlite");
+    SeasonCopy reference(mFolder, "reference.sqlite");
+    // The lower team ID wins every game: teams 1 and 2, 7 and 8 go through, the player's 3 does not.
+    const std::string regularSeason =
+        "insert into season_game_results (ID, homeRunsScored, awayRunsScored) select ID, case when homeTeamID < "
+        "awayTeamID then 2 else 1 end, case when homeTeamID < awayTeamID then 1 else 2 end from "
+        "season_scheduled_games;";
+    // Every first-round game won at home: team A takes its series 2-1.
+    const std::string firstRound = "insert into season_game_results (ID, homeRunsScored, awayRunsScored) select ID, "
+                                   "5, 1 from season_scheduled_games where playoffSeriesNumber in (1, 2);";
+    const std::string playoffGames = "season_scheduled_games where playoffSeriesNumber is not null";
+    auto& logic = makeLogic<SeasonProgressLogic>("SeasonProgressLogic", stored.save);
+    const MatchTeamRef holder = playerHolder();
+    SeasonProgress progress;
+    RandomState random{77};
+    RandomState referenceRandom{77};
+    const std::vector<SeasonStep> expectedSteps = {SeasonStep::PlayoffStart, SeasonStep::PlayoffSimGames};
+    const std::string results[] = {regularSeason, firstRound};
+    for (size_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        stored.run(results[round]);
+        reference.run(results[round]);
+        ASSERT_EQ(progress.loadSeason(reference.connection, reference.seasonID, playerHolder()), Plinth::PE_OK);
+        const PlayoffStepDecision expected = progress.nextPlayoffStep(reference.connection, referenceRandom);
+        logic.openSeason(stored.seasonID, holder);
+        answerAll();
+
+        const PlayoffStepDecision decision = logic.nextPlayoffStep(random);
+        EXPECT_EQ(decision.mStep, expectedSteps[round]);
+        EXPECT_EQ(decision.mStep, expected.mStep);
+        EXPECT_EQ(decision.mPlayoffsStarting.has_value(), round == 0);
+        EXPECT_FALSE(decision.mWrites.empty());
+        EXPECT_EQ(pendingOf(logic), int32_t(decision.mWrites.size()) + 1);
+        answerAll();
+        EXPECT_EQ(logic.getWriteResult(), Plinth::PE_OK);
+        EXPECT_EQ(logic.getProgress().getLoadResult(), Plinth::PE_OK);
+        EXPECT_EQ(bracketOf(logic.getProgress().getTournament()), bracketOf(progress.getTournament()));
+        EXPECT_EQ(stored.rowsOf(playoffGames), reference.rowsOf(playoffGames));
+    }
+    EXPECT_EQ(bracketOf(logic.getProgress().getTournament()), (std::vector<int32_t>{1, 7, 1, 2, 7, 8}));
+}
+
+// A line-up saved through the logic is read back as edited; one written for a configuration the
+// save does not hold fails as a whole and leaves the stored line-ups as they were.
+TEST_F(SeasonLogics, TheLineupSaveLogicWritesTheEditedLineupInOneTransaction)
+{
+    SeasonCopy copy(mFolder, "save.sqlite");
+    const CloneResult clone = readCloneResult(runQuery(copy.connection, cloneConfigurationQuery(1, "mine")));
+    ASSERT_TRUE(clone.mSuccess);
+    Lineup lineup;
+    lineup.setConfiguration(0, clone.mNewTeamConfigurationID, 1);
+    ASSERT_EQ(lineup.load(copy.connection, 0, {}, false), Plinth::PE_OK);
+    const auto indexOf = [&](int32_t playerID) {
+        for (const LineupEntry& entry : lineup.getEntries())
+            if (entry.mPlayerID == playerID)
+                return entry.mRosterIndex;
+        ADD_FAILURE() << "no player " << playerID;
+        return uint32_t(0);
+    };
+    // The bench catcher takes over behind the plate; the second starter heads the rotation.
+    ASSERT_TRUE(lineup.substitute(indexOf(16), indexOf(8), false));
+    ASSERT_TRUE(lineup.substitute(indexOf(2), indexOf(1), false));
+    auto& logic = makeLogic<LineupSaveLogic>("LineupSaveLogic", copy.save);
+    logic.save(lineup, true);
+    answerAll();
+    EXPECT_EQ(logic.getWriteResult(), Plinth::PE_OK);
+    Lineup again;
+    again.setConfiguration(0, clone.mNewTeamConfigurationID, 1);
+    ASSERT_EQ(again.load(copy.connection, 0, {}, false), Plinth::PE_OK);
+    EXPECT_EQ(again.findAtPosition(2)->mPlayerID, 16);
+    EXPECT_EQ(again.getRotation(), (std::array<int32_t, 3>{2, 1, 3}));
+
+    const Answer storedLineups = copy.rowsOf("lineup_team_configuration_baseballplayer_join");
+    lineup.setConfiguration(0, 999, 1);
+    logic.save(lineup, true);
+    answerAll();
+    EXPECT_EQ(logic.getWriteResult(), Plinth::PE_UNKNOWN_ERROR);
+    EXPECT_EQ(copy.rowsOf("lineup_team_configuration_baseballplayer_join"), storedLineups);
 }

@@ -1,0 +1,50 @@
+#include "game/season/SeasonResultsLogic.h"
+
+#include "game/season/SeasonSimulationStep.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+SeasonLogicClassDescriptor<SeasonResultsLogic> sSeasonResultsLogicClass("SeasonResultsLogic");
+
+} // namespace
+
+Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<SeasonResultsLogic>)
+{
+    return sSeasonResultsLogicClass;
+}
+
+void SeasonResultsLogic::reflectRegister() { registerSeasonLogicClass(sSeasonResultsLogicClass); }
+
+void SeasonResultsLogic::recordProvisionalResult(const SeasonGameContext& context, const MatchTeam& home,
+                                                 const MatchTeam& away)
+{
+    issueWrites(dov::recordProvisionalResult(context, home, away));
+}
+
+void SeasonResultsLogic::recordForfeit(const SeasonGameContext& context, const MatchOutcome& match)
+{
+    issueWrites(dov::recordForfeit(context, match));
+}
+
+void SeasonResultsLogic::recordFinishedGame(const SeasonGameContext& context, const MatchOutcome& match,
+                                            const FinishedGameScore& score)
+{
+    issueWrites(dov::recordFinishedGame(context, match, score));
+}
+
+void SeasonResultsLogic::storeSimulatedGames(std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs,
+                                             const TeamStatisticsCache& cache, uint32_t minEgo)
+{
+    issueWrites(dov::storeSimulatedGames(jobs, cache, minEgo));
+}
+
+void SeasonResultsLogic::storePlayoffSimulation(std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs,
+                                                const TeamStatisticsCache& cache, uint32_t minEgo,
+                                                const PlayoffTournament& tournament)
+{
+    issueWrites(dov::storePlayoffSimulation(jobs, cache, minEgo, tournament));
+}
+
+} // namespace Vornak::dov
