@@ -7,16 +7,10 @@
 
 namespace Vornak::dov {
 
-void SeasonDatabaseLogic::bind(Game::DbComponent& database, const Game::DbDescriptor& save)
-{
-    mDatabase = &database;
-    mSave = &save;
-}
-
 void SeasonDatabaseLogic::initialise()
 {
     const Plinth::PEntity* entity = getOwner() ? getOwner()->getEntity() : nullptr;
-    if (!mDatabase && entity)
+    if (entity)
         mDatabase = Game::findComponent<Game::DbComponent>(*entity);
 }
 

@@ -17,10 +17,8 @@ public:
     // The save of the local user whose season this is; a logic without one, or without a
     // component, issues nothing.
     void setSave(const Game::DbDescriptor& save) { mSave = &save; }
-    // For an owner that holds the component itself instead of the entity's.
-    void bind(Game::DbComponent& database, const Game::DbDescriptor& save);
 
-    // Finds the entity's database component unless one was bound.
+    // Finds the entity's database component.
     void initialise() override;
 
     // The first failing write's code since the last operation began to write.
