@@ -198,18 +198,43 @@ TEST_F(PlayerSeason, ThePlayersGameIsSetUpAgainstAComputerSideThatRestsItsTiredS
         if (game.mGameID != first.mGameID && (game.mHomeTeamID == 3 || game.mAwayTeamID == 3) && !next)
             next = &game;
     ASSERT_NE(next, nullptr);
+    // The second starter threw 50 pitches in relief of him: fatigue 0.6 goes into his skills.
+    const int32_t secondStarter = holder->mLineup.getRotation()[1];
+    runAll({DbQuery(("insert into season_game_pitching (gameResultID, pitcherID, pitchCount) values (" + id + ", " +
+                     std::to_string(secondStarter) + ", 50);").c_str())});
     MatchTeamRef again(new MatchTeam);
     again->mSlots[0].mUser = 1;
     again->setTeam(0, 3, 3);
     SeasonGameSetup nextSetup;
     ASSERT_EQ(setUpSeasonGame(connection, next->mGameID, again, std::nullopt, {}, nextSetup), Plinth::PE_OK);
     Lineup& lineup = again->mLineup;
-    EXPECT_EQ(lineup.findAtPosition(kPitcherPosition)->mPlayerID, lineup.getRotation()[1]);
+    const LineupEntry* tired = lineup.findAtPosition(kPitcherPosition);
+    ASSERT_NE(tired, nullptr);
+    EXPECT_EQ(tired->mPlayerID, secondStarter);
+    EXPECT_FLOAT_EQ(tired->mSkills.mFatigue, 0.6f);
     for (const LineupEntry& entry : lineup.getEntries()) {
         if (entry.mPlayerID == starter) {
             EXPECT_FLOAT_EQ(entry.mSkills.mFatigue, 1.0f);
         }
     }
+    // The same side loaded without pitch counts: fatigue 0.6 (t = 0.216) takes 1.2 t of his velocity,
+    // t of his junk and 1.1 t of his accuracy.
+    Lineup rested;
+    rested.setConfiguration(0, 3, 3);
+    ASSERT_EQ(rested.load(connection, 1, {}, false), Plinth::PE_OK);
+    const LineupEntry* fresh = rested.findAtPosition(kPitcherPosition);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->mPlayerID, secondStarter);
+    const float t = 0.216f;
+    const struct {
+        Skill skill;
+        float kept;
+    } losses[] = {{Skill::Velocity, 1.0f - 1.2f * t}, {Skill::Junk, 1.0f - t}, {Skill::Accuracy, 1.0f - 1.1f * t}};
+    for (const auto& loss : losses) {
+        ASSERT_GT(fresh->skill(loss.skill), 0.0f);
+        EXPECT_NEAR(tired->skill(loss.skill), fresh->skill(loss.skill) * loss.kept, 1e-5f) << int(loss.skill);
+    }
+    EXPECT_FLOAT_EQ(tired->skill(Skill::Power), fresh->skill(Skill::Power));
 }
 
 TEST_F(PlayerSeason, AGameWithoutTheSetUpRowStartsNothing)
