@@ -395,7 +395,7 @@ void Lineup::rebuildBattingTable()
     mBattingTable.fill(kNoEntry);
     for (uint32_t i = 0; i < mEntries.size(); ++i) {
         const int32_t order = mEntries[i].mBattingOrder;
-        if (order >= 1 && order <= int32_t(kBattingOrderSize) && mBattingTable[size_t(order - 1)] == kNoEntry)
+        if (order >= 1 && order <= int32_t(kBattingOrderSize))
             mBattingTable[size_t(order - 1)] = int32_t(i);
     }
 }

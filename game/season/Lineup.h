@@ -126,7 +126,7 @@ public:
     // Null when no entry has that position / batting order.
     LineupEntry* findAtPosition(int32_t position);
     LineupEntry* currentBatter();
-    // Points each batting-order number 1 to 9 at the first entry that has it; done whenever the
+    // Points each batting-order number 1 to 9 at the last entry that has it; done whenever the
     // order changes here, and by the match as it starts.
     void rebuildBattingTable();
     // Null when no entry has that batting-order number.

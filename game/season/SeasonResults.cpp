@@ -135,12 +135,16 @@ std::vector<Game::DbQuery> recordProvisionalResult(const SeasonGameContext& cont
     return queries;
 }
 
-std::vector<Game::DbQuery> recordForfeit(const SeasonGameContext& context, const MatchOutcome& match)
+std::vector<Game::DbQuery> recordForfeit(const SeasonGameContext& context, const MatchOutcome& match,
+                                         Event::ImmediateSource<bool>* completion)
 {
     std::vector<Game::DbQuery> queries;
     const bool playerIsHome = match.mHome && match.mHome->hasUser();
-    if (!playerIsHome && !(match.mAway && match.mAway->hasUser()))
+    if (!playerIsHome && !(match.mAway && match.mAway->hasUser())) {
+        if (completion)
+            completion->raise(true);
         return queries;
+    }
     if (context.mIsSeasonGame) {
         const auto [homeRuns, awayRuns] = forfeitScore(match.mHomeRuns, match.mAwayRuns, playerIsHome);
         queries.push_back(updateGameResultQuery(homeRuns, awayRuns, 0, playerMinEgo(context), context.mGameID));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,28 @@ TEST_F(FreshSave, SubstitutionsSwapPlacesUnderTheirRules)
     for (const auto& c : refused)
         EXPECT_FALSE(lineup.substitute(indexOf(c.incoming), indexOf(c.outgoing), true)) << c.incoming << ">" << c.outgoing;
     EXPECT_FALSE(lineup.substitute(99, 0, true));
+}
+
+TEST_F(FreshSave, TheBattingTableTakesTheLastEntryOfEachOrder)
+{
+    Lineup lineup;
+    lineup.setConfiguration(0, 1, 1);
+    ASSERT_EQ(lineup.load(connection, 0, {}, true), Plinth::PE_OK);
+    std::vector<LineupEntry>& entries = lineup.getEntries();
+    const auto indexOf = [&](auto matches) {
+        return size_t(std::find_if(entries.begin(), entries.end(), matches) - entries.begin());
+    };
+    const size_t third = indexOf([](const LineupEntry& entry) { return entry.mBattingOrder == 3; });
+    const size_t bench = indexOf([](const LineupEntry& entry) { return entry.mGameState == GameState::Bench; });
+    ASSERT_LT(third, entries.size());
+    ASSERT_LT(bench, entries.size());
+    ASSERT_EQ(lineup.battingTableEntry(3), &entries[third]);
+    // Two entries share the order: the later one in the roster bats there.
+    entries[bench].mBattingOrder = 3;
+    lineup.rebuildBattingTable();
+    EXPECT_EQ(lineup.battingTableEntry(3), &entries[std::max(third, bench)]);
+    EXPECT_EQ(lineup.battingTableEntry(0), nullptr);
+    EXPECT_EQ(lineup.battingTableEntry(10), nullptr);
 }
 
 TEST_F(FreshSave, AnEditedLineupIsSavedAndReadBack)

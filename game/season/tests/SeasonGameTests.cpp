@@ -289,13 +289,23 @@ TEST_F(PlayerSeason, LeavingOrFinishingAGameStoresItsResultUnderItsRules)
                      ", " + std::to_string(first.mAwayTeamID) + ") and (primaryPositionID = 1 or "
                      "secondaryPositionID = 1)") + " 2");
 
-    // Without a local player on either side nothing is stored; a match outside the season only
-    // waits for the writes.
+    // Without a local player on either side nothing is stored and the store completes at once with
+    // true; a match outside the season only waits for the writes, so it completes with their barrier.
     MatchTeam computer;
     EXPECT_TRUE(recordProvisionalResult(context, computer, computer).empty());
-    EXPECT_TRUE(recordForfeit(context, MatchOutcome{MatchTeamRef(new MatchTeam), MatchTeamRef(new MatchTeam), 0, 0, {}}).empty());
+    struct Completions {
+        void onStored(bool value) { mValues.push_back(value); }
+        std::vector<bool> mValues;
+    } completions;
+    Vornak::Event::ImmediateSource<bool> completion;
+    const Vornak::Event::ConnectionHandle handle = completion.connect(&Completions::onStored, &completions);
+    EXPECT_TRUE(recordForfeit(context, MatchOutcome{MatchTeamRef(new MatchTeam), MatchTeamRef(new MatchTeam), 0, 0, {}},
+                              &completion)
+                    .empty());
+    EXPECT_EQ(completions.mValues, std::vector<bool>{true});
     SeasonGameContext exhibition;
-    const std::vector<DbQuery> barrierOnly = recordForfeit(exhibition, outcomeOf(setup, 1, 1, 1));
+    const std::vector<DbQuery> barrierOnly = recordForfeit(exhibition, outcomeOf(setup, 1, 1, 1), &completion);
+    EXPECT_EQ(completions.mValues.size(), 1u);
     ASSERT_EQ(barrierOnly.size(), 1u);
     EXPECT_STREQ(barrierOnly[0].getSql(), "SELECT 0");
     EXPECT_TRUE(recordFinishedGame(exhibition, outcomeOf(setup, 1, 1, 1), {}).empty());
