@@ -212,6 +212,22 @@ TEST_F(FreshSave, AnEditedLineupIsSavedAndReadBack)
         EXPECT_EQ(again.getRotation(), includeRotation ? (std::array<int32_t, 3>{2, 1, 3})
                                                        : (std::array<int32_t, 3>{1, 2, 3}));
     }
+    // A script that fails part-way (a player the save does not know bats ninth) leaves the stored
+    // line-up and rotation as they were.
+    Lineup broken = lineup;
+    for (LineupEntry& entry : broken.getEntries())
+        if (entry.mBattingOrder == 9)
+            entry.mPlayerID = 9999;
+    ASSERT_NE(connection.exec(broken.buildSaveScript(true).getText()), Plinth::PE_OK);
+    Lineup stored;
+    stored.setConfiguration(0, clone.mNewTeamConfigurationID, 1);
+    ASSERT_EQ(stored.load(connection, 0, {}, false), Plinth::PE_OK);
+    EXPECT_EQ(stored.findAtPosition(2)->mPlayerID, 16);
+    EXPECT_EQ(stored.getRotation(), (std::array<int32_t, 3>{2, 1, 3}));
+    EXPECT_EQ(std::count_if(stored.getEntries().begin(), stored.getEntries().end(),
+                            [](const LineupEntry& entry) { return entry.mInLineup; }),
+              9);
+
     // The built-in line-up is untouched.
     Lineup builtIn;
     builtIn.setConfiguration(0, 1, 1);

@@ -182,4 +182,25 @@ TEST_F(SeasonInProgress, ADecidedSeriesLosesItsRemainingGames)
     EXPECT_EQ(tournament.getSeries(1).winner(), 2);
     // The current round is the first round until the final has games.
     EXPECT_EQ(tournament.currentRound().size(), 2u);
+
+    // Series 2 decided for team 7 as well: the final is between 2 and 7, unless the standings
+    // cannot place a winner.
+    queries = PlayoffTournament::scheduleSeries(seasonID, 2, {7, 9}, 3, random);
+    ASSERT_EQ(runQueries(connection, queries), Plinth::PE_OK);
+    reload();
+    const PlayoffSeries& other = tournament.getSeries(2);
+    ASSERT_EQ(other.mGames.size(), 3u);
+    ASSERT_EQ(connection.exec(("insert into season_game_results (ID, homeRunsScored, awayRunsScored) values (" +
+                               std::to_string(other.mGames[0].mGameID) + ", 4, 0), (" +
+                               std::to_string(other.mGames[1].mGameID) + ", 1, 3);")
+                                  .c_str()),
+              Plinth::PE_OK);
+    reload();
+    ASSERT_EQ(tournament.getSeries(2).winner(), 7);
+    std::vector<DbQuery> final;
+    EXPECT_EQ(tournament.advanceBracket(seasonID, 3, std::span(standings).first(6), random, final),
+              Plinth::PE_OUT_OF_RANGE);
+    EXPECT_TRUE(final.empty());
+    ASSERT_EQ(tournament.advanceBracket(seasonID, 3, standings, random, final), Plinth::PE_OK);
+    EXPECT_EQ(final.size(), 3u);
 }
