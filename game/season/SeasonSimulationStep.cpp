@@ -7,9 +7,17 @@ namespace Vornak::dov {
 
 namespace {
 
-// Reads the two teams' totals when the cache lacks them, then plays the game.
-void playGame(Game::DbConnection& connection, TeamStatisticsCache& cache, const SeasonGameRecord& game,
-              RandomState& random, SimulationStepResult& step)
+void store(Game::DbConnection& connection, const TeamStatisticsCache& cache, uint32_t minEgo,
+           SimulationStepResult& step)
+{
+    const std::vector<Game::DbQuery> queries = storeSimulatedGames(step.mJobs, cache, minEgo);
+    keepFirstFailure(step.mResult, runQueries(connection, queries));
+}
+
+} // namespace
+
+void prepareTeamsForSimulation(Game::DbConnection& connection, TeamStatisticsCache& cache, const SeasonGameRecord& game,
+                               RandomState& random, SimulationStepResult& step)
 {
     keepFirstFailure(step.mResult, cache.load(connection, game.mAwayTeamID));
     keepFirstFailure(step.mResult, cache.load(connection, game.mHomeTeamID));
@@ -19,15 +27,6 @@ void playGame(Game::DbConnection& connection, TeamStatisticsCache& cache, const 
     if (result == Plinth::PE_OK)
         step.mJobs.push_back(std::move(job));
 }
-
-void store(Game::DbConnection& connection, const TeamStatisticsCache& cache, uint32_t minEgo,
-           SimulationStepResult& step)
-{
-    const std::vector<Game::DbQuery> queries = storeSimulatedGames(step.mJobs, cache, minEgo);
-    keepFirstFailure(step.mResult, runQueries(connection, queries));
-}
-
-} // namespace
 
 std::vector<const SeasonGameRecord*> buildRegularSeasonSimulationList(const std::vector<SeasonGameRecord>& games,
                                                                       int32_t playerTeamID)
@@ -50,7 +49,7 @@ SimulationStepResult simulateAndStore(Game::DbConnection& connection, int32_t se
     SimulationStepResult step;
     TeamStatisticsCache cache(seasonID, isPlayoffs, kLeagueTeamCount);
     for (const SeasonGameRecord* game : games)
-        playGame(connection, cache, *game, random, step);
+        prepareTeamsForSimulation(connection, cache, *game, random, step);
     store(connection, cache, minEgo, step);
     return step;
 }
@@ -92,7 +91,7 @@ SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t
     TeamStatisticsCache cache(seasonID, true, kLeagueTeamCount);
     for (const SeasonGameRecord* game : list) {
         if (!seriesDecidedWithSimulations(tournament.getSeries(uint32_t(game->mPlayoffSeriesNumber)), step.mJobs))
-            playGame(connection, cache, *game, random, step);
+            prepareTeamsForSimulation(connection, cache, *game, random, step);
     }
     store(connection, cache, minEgo, step);
     for (uint32_t number = 0; number < PlayoffTournament::kSeriesCount; ++number) {

@@ -14,6 +14,7 @@
 #include "game/season/PlayoffTournament.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonSchedule.h"
+#include "game/season/SeasonStatistics.h"
 #include "game/season/SimulatedSeasonGame.h"
 
 namespace Vornak::dov {
@@ -25,6 +26,11 @@ struct SimulationStepResult {
     // The first failing read or write; the step goes on past it.
     Plinth::PResult mResult = Plinth::PE_OK;
 };
+
+// The away team's and then the home team's totals and roster, each read only when the cache lacks
+// it, then the quick simulation of the game, started at once; a played game joins the step's jobs.
+void prepareTeamsForSimulation(Game::DbConnection& connection, TeamStatisticsCache& cache, const SeasonGameRecord& game,
+                               RandomState& random, SimulationStepResult& step);
 
 // The unplayed regular-season games from the first one up to, not including, the player's next.
 std::vector<const SeasonGameRecord*> buildRegularSeasonSimulationList(const std::vector<SeasonGameRecord>& games,

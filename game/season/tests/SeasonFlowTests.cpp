@@ -204,3 +204,40 @@ TEST_F(SeasonInProgress, ADecidedSeriesLosesItsRemainingGames)
     ASSERT_EQ(tournament.advanceBracket(seasonID, 3, standings, random, final), Plinth::PE_OK);
     EXPECT_EQ(final.size(), 3u);
 }
+
+TEST_F(SeasonInProgress, PreparingAGameReadsOnlyTheTeamsTheCacheLacks)
+{
+    writeSeason(3, 2026);
+    reload();
+    TeamStatisticsCache cache(seasonID, false, kLeagueTeamCount);
+    RandomState random{77};
+    SimulationStepResult step;
+    const SeasonGameRecord& game = games.front();
+    prepareTeamsForSimulation(connection, cache, game, random, step);
+    ASSERT_EQ(step.mResult, Plinth::PE_OK);
+    ASSERT_EQ(step.mJobs.size(), 1u);
+    const auto loadedTeams = [&] {
+        std::vector<int32_t> teams;
+        for (int32_t team = 1; team <= int32_t(kLeagueTeamCount); ++team)
+            if (cache.find(team)->mLoaded)
+                teams.push_back(team);
+        return teams;
+    };
+    std::vector<int32_t> both = {game.mHomeTeamID, game.mAwayTeamID};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(loadedTeams(), both);
+
+    // Totals stored since are not read again for a team the cache holds: the rematch starts at once.
+    ASSERT_EQ(connection.exec(("insert into season_stats_batting (seasonID, playerID, isPlayoffs, hits) select " +
+                               std::to_string(seasonID) + ", ID, 0, 5 from baseball_players where teamID = " +
+                               std::to_string(game.mHomeTeamID) + ";")
+                                  .c_str()),
+              Plinth::PE_OK);
+    SeasonGameRecord rematch = game;
+    std::swap(rematch.mHomeTeamID, rematch.mAwayTeamID);
+    prepareTeamsForSimulation(connection, cache, rematch, random, step);
+    EXPECT_EQ(step.mJobs.size(), 2u);
+    EXPECT_EQ(loadedTeams(), both);
+    for (const OffensiveStatistics& record : cache.find(game.mHomeTeamID)->mBatch.mBatting)
+        EXPECT_EQ(record.mHits, 0u);
+}
