@@ -41,6 +41,14 @@ Game::DbQuery CharacterEditorModel::listQuery(uint32_t index)
 
 uint32_t CharacterEditorModel::listPart(uint32_t index) { return kListSelects[index % kListQueryCount].mPart; }
 
+MaterialSetCounts countMaterialSets(const MaterialSetSource& source)
+{
+    MaterialSetCounts counts;
+    for (const MaterialSet& set : kMaterialSets)
+        counts.*set.mCount = source.getEntryCount(set.mName);
+    return counts;
+}
+
 void CharacterEditorModel::beginLoad(const MaterialSetCounts& counts)
 {
     mLists.clear();

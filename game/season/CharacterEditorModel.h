@@ -60,6 +60,29 @@ struct MaterialSetCounts {
     uint32_t mBatColours = 0;
 };
 
+// What the editor asks the renderer about an indexed material set: its entry count only (0 for
+// a set it does not know).
+class MaterialSetSource {
+public:
+    virtual ~MaterialSetSource() = default;
+    virtual uint32_t getEntryCount(const char* setName) const = 0;
+};
+
+struct MaterialSet {
+    const char* mName;
+    uint32_t MaterialSetCounts::*mCount;
+};
+inline constexpr MaterialSet kMaterialSets[] = {
+    {"harvo/media/maps/indexed_material_sets.ags#IMS_HairColors_Simple", &MaterialSetCounts::mHairColours},
+    {"harvo/media/maps/indexed_material_sets.ags#CM_IrisColors", &MaterialSetCounts::mIrisColours},
+    {"harvo/media/maps/indexed_material_sets.ags#CM_SkinTones", &MaterialSetCounts::mSkinTones},
+    {"harvo/media/maps/indexed_material_sets.ags#CM_GloveColors", &MaterialSetCounts::mGloveColours},
+    {"harvo/media/maps/indexed_material_sets.ags#CM_BatColors", &MaterialSetCounts::mBatColours},
+};
+
+// Each colour part's count, asked of its set in the order of kMaterialSets.
+MaterialSetCounts countMaterialSets(const MaterialSetSource& source);
+
 class CharacterEditorModel {
 public:
     static constexpr uint32_t kListQueryCount = 5;
