@@ -133,19 +133,19 @@ const CharacterChoiceList* CharacterEditorModel::findList(uint32_t part, int32_t
     return nullptr;
 }
 
-Game::DbQuery characterSaveQuery(const CharacterEdit& edit)
+Game::DbQuery CharacterEditInProgress::save() const
 {
     Game::DbQuery query(kUpdateCharacter);
     const auto integer = [&query](int32_t value) { query.addValue(Game::DbValue::fromInt64(value)); };
-    for (const int32_t value : {edit.mDispositionID, edit.mSkinTone, edit.mHairColour, edit.mEyeColour, edit.mBodyID,
-                                edit.mHeadID, edit.mHairID, edit.mFacialHairID, edit.mEyeConfiguration})
+    for (const int32_t value :
+         {mDispositionID, mSkinTone, mHairColour, mEyeColour, mBodyID, mHeadID, mHairID, mFacialHairID, mEyeConfiguration})
         integer(value);
-    for (const int32_t animation : edit.mUniqueAnimations)
+    for (const int32_t animation : mUniqueAnimations)
         integer(animation);
-    integer(edit.mJerseyNumber);
-    query.addValue(Game::DbValue(edit.mFirstName.c_str()));
-    query.addValue(Game::DbValue(edit.mLastName.c_str()));
-    integer(edit.mCharacterAttributesID);
+    integer(mJerseyNumber);
+    query.addValue(Game::DbValue(mFirstName.c_str()));
+    query.addValue(Game::DbValue(mLastName.c_str()));
+    integer(mCharacterAttributesID);
     return query;
 }
 

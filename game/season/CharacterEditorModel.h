@@ -112,7 +112,10 @@ private:
 };
 
 // An edited player as the editor writes him back to his character_attributes row.
-struct CharacterEdit {
+struct CharacterEditInProgress {
+    // One update of twenty values; the names are bound as texts, never formatted into the SQL.
+    Game::DbQuery save() const;
+
     int32_t mDispositionID = 0;
     int32_t mSkinTone = 0;
     int32_t mHairColour = 0;
@@ -128,8 +131,5 @@ struct CharacterEdit {
     std::string mLastName;
     int32_t mCharacterAttributesID = 0;
 };
-
-// One update of twenty values; the names are bound as texts, never formatted into the SQL.
-Game::DbQuery characterSaveQuery(const CharacterEdit& edit);
 
 } // namespace Vornak::dov

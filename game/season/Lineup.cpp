@@ -320,7 +320,7 @@ Plinth::PResult Lineup::load(Game::DbConnection& connection, uint32_t rotationIn
     return first;
 }
 
-Plinth::PString Lineup::buildSaveScript(bool includeRotation) const
+Plinth::PString Lineup::save(bool includeRotation) const
 {
     Plinth::PStringBuilder text;
     Plinth::PString statement;

@@ -117,7 +117,7 @@ public:
 
     // The line-up and, when asked, the rotation written back for the side's configuration in one
     // transaction: a failure leaves the stored ones as they were.
-    Plinth::PString buildSaveScript(bool includeRotation) const;
+    Plinth::PString save(bool includeRotation) const;
 
     // All four reads and the barrier on one connection; the first failing read's code.
     Plinth::PResult load(Game::DbConnection& connection, uint32_t rotationIndex, const OpponentContext& context,

@@ -30,7 +30,7 @@ std::pair<int32_t, int32_t> forfeitScore(int32_t homeRuns, int32_t awayRuns, boo
 Game::DbQuery updateGameResultQuery(int32_t homeRuns, int32_t awayRuns, uint32_t starPoints, uint32_t minEgo,
                                     int32_t gameID);
 // The series of the game is decided: its games without a result go.
-Game::DbQuery deleteRestOfSeriesQuery(int32_t gameID);
+Game::DbQuery deleteRestOfSeries(int32_t gameID);
 
 // The player's team won the game: a tie counts for the away team, as in the standings.
 bool playerWinsGame(bool playerIsHome, int32_t homeRuns, int32_t awayRuns);

@@ -96,7 +96,7 @@ SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t
     store(connection, cache, minEgo, step);
     for (uint32_t number = 0; number < PlayoffTournament::kSeriesCount; ++number) {
         if (seriesDecidedWithSimulations(tournament.getSeries(number), step.mJobs)) {
-            const Game::DbQuery query = deleteUnplayedSeriesGamesQuery(seasonID, int32_t(number));
+            const Game::DbQuery query = deleteUnplayedSeriesGames(seasonID, int32_t(number));
             keepFirstFailure(step.mResult, runQueries(connection, std::span(&query, 1)));
         }
     }

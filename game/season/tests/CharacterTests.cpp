@@ -136,7 +136,7 @@ TEST_F(FreshSave, AnEditedPlayerIsWrittenToHisOwnRow)
                                                   "from character_bodies), hair_head.headID, hair_head.ID, (select "
                                                   "max(ID) from hair_facial) from hair_head order by ID desc limit 1")
                                              .at(0);
-    CharacterEdit edit;
+    CharacterEditInProgress edit;
     edit.mDispositionID = std::stoi(ids[0]);
     edit.mSkinTone = 2;
     edit.mHairColour = 3;
@@ -151,8 +151,8 @@ TEST_F(FreshSave, AnEditedPlayerIsWrittenToHisOwnRow)
     edit.mFirstName = "Zed";
     edit.mLastName = "O'Hara";
     edit.mCharacterAttributesID = std::stoi(id);
-    ASSERT_EQ(characterSaveQuery(edit).getValues().getCount(), 20u);
-    run(characterSaveQuery(edit));
+    ASSERT_EQ(edit.save().getValues().getCount(), 20u);
+    run(edit.save());
     EXPECT_EQ(row(id), (std::vector<std::string>{ids[0], "2", "3", "1", ids[1], ids[2], ids[3], ids[4], "2", "1", "2",
                                                  "3", "0", "1", "2", "3", "98", "Zed", "O'Hara"}));
     EXPECT_NE(before, row(id));

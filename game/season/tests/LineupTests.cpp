@@ -203,7 +203,7 @@ TEST_F(FreshSave, AnEditedLineupIsSavedAndReadBack)
     ASSERT_TRUE(lineup.substitute(indexOf(16), indexOf(8), false));
     ASSERT_TRUE(lineup.substitute(indexOf(2), indexOf(1), false));
     for (const bool includeRotation : {false, true}) {
-        ASSERT_EQ(connection.exec(lineup.buildSaveScript(includeRotation).getText()), Plinth::PE_OK);
+        ASSERT_EQ(connection.exec(lineup.save(includeRotation).getText()), Plinth::PE_OK);
         Lineup again;
         again.setConfiguration(0, clone.mNewTeamConfigurationID, 1);
         ASSERT_EQ(again.load(connection, 0, {}, false), Plinth::PE_OK);
@@ -218,7 +218,7 @@ TEST_F(FreshSave, AnEditedLineupIsSavedAndReadBack)
     for (LineupEntry& entry : broken.getEntries())
         if (entry.mBattingOrder == 9)
             entry.mPlayerID = 9999;
-    ASSERT_NE(connection.exec(broken.buildSaveScript(true).getText()), Plinth::PE_OK);
+    ASSERT_NE(connection.exec(broken.save(true).getText()), Plinth::PE_OK);
     Lineup stored;
     stored.setConfiguration(0, clone.mNewTeamConfigurationID, 1);
     ASSERT_EQ(stored.load(connection, 0, {}, false), Plinth::PE_OK);

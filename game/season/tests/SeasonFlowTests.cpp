@@ -176,7 +176,7 @@ TEST_F(SeasonInProgress, ADecidedSeriesLosesItsRemainingGames)
                                std::to_string(series.mGames[1].mGameID) + ", 0, 2);")
                                   .c_str()),
               Plinth::PE_OK);
-    run(deleteRestOfSeriesQuery(series.mGames[1].mGameID));
+    run(deleteRestOfSeries(series.mGames[1].mGameID));
     reload();
     EXPECT_EQ(tournament.getSeries(1).mGames.size(), 2u);
     EXPECT_EQ(tournament.getSeries(1).winner(), 2);

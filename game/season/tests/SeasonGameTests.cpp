@@ -78,7 +78,7 @@ TEST_F(PlayerSeason, AContinuedSeasonGivesThePlayerItsEgosAndTeam)
 {
     MatchTeam continuing;
     int32_t current = 0;
-    ASSERT_TRUE(readCurrentSeason(run(DbQuery(kSelectCurrentSeason)), 2, continuing, current));
+    ASSERT_TRUE(onCurrentSeason(run(DbQuery(kSelectCurrentSeason)), 2, continuing, current));
     EXPECT_EQ(current, seasonID);
     EXPECT_EQ(continuing.mSlots[0].mEgos, (Egos{30, 40, 50, 60}));
     EXPECT_EQ(continuing.getUserIndex(), 2u);
@@ -90,7 +90,7 @@ TEST_F(PlayerSeason, AContinuedSeasonGivesThePlayerItsEgosAndTeam)
     // A save without a season goes to the set-up.
     runAll({DbQuery("delete from seasons;")});
     MatchTeam fresh;
-    EXPECT_FALSE(readCurrentSeason(run(DbQuery(kSelectCurrentSeason)), 2, fresh, current));
+    EXPECT_FALSE(onCurrentSeason(run(DbQuery(kSelectCurrentSeason)), 2, fresh, current));
     EXPECT_EQ(fresh.mSlots[0].mEgos, (Egos{15, 15, 15, 15}));
 }
 
@@ -453,7 +453,7 @@ TEST_F(PlayerSeason, TheOtherSeriesCatchesUpWithThePlayersBeforeTheFinal)
                                             (atHome ? ", 5, 1);" : ", 1, 5);"))
                                                .c_str())};
         if (decides)
-            store.push_back(deleteRestOfSeriesQuery(game.mGameID));
+            store.push_back(deleteRestOfSeries(game.mGameID));
         runAll(store);
         ASSERT_EQ(progress.reloadPlayoffs(connection), Plinth::PE_OK);
     };

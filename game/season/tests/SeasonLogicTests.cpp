@@ -58,14 +58,14 @@ TEST_F(SeasonLogics, TheProgressLogicLoadsItsSeasonAndSetsUpTheGameThroughItsDat
     DbConnection connection;
     ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
     Vornak::Game::DbQueryResult created;
-    const DbQuery newSeason(buildNewSeasonScript(3, 0, {30, 40, 50, 60}).getText());
+    const DbQuery newSeason(writeNewSeason(3, 0, {30, 40, 50, 60}).getText());
     ASSERT_EQ(connection.executeSql(newSeason.getSql(), newSeason.getValues(), created.mRows, created.mColumnNames),
               Plinth::PE_OK);
     int32_t seasonID = 0;
     ASSERT_TRUE(readNewSeasonID(created, seasonID));
     RandomState random{2026};
     Plinth::PString schedule;
-    ASSERT_EQ(buildSeasonScheduleScript(seasonID, Testing::shortSeasonOf(3), random, schedule), Plinth::PE_OK);
+    ASSERT_EQ(writeSeasonSchedule(seasonID, Testing::shortSeasonOf(3), random, schedule), Plinth::PE_OK);
     ASSERT_EQ(connection.exec(schedule.getText()), Plinth::PE_OK);
     ASSERT_EQ(connection.exec("insert into season_game_results (ID, homeRunsScored, awayRunsScored, minEgo) select "
                               "ID, 1, 0, case when ID = (select min(ID) from season_scheduled_games) then 79 else 80 "
