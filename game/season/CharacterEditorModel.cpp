@@ -137,8 +137,8 @@ Game::DbQuery CharacterEditInProgress::save() const
 {
     Game::DbQuery query(kUpdateCharacter);
     const auto integer = [&query](int32_t value) { query.addValue(Game::DbValue::fromInt64(value)); };
-    for (const int32_t value :
-         {mDispositionID, mSkinTone, mHairColour, mEyeColour, mBodyID, mHeadID, mHairID, mFacialHairID, mEyeConfiguration})
+    for (const int32_t value : {mDispositionID, mSkinTone, mHairColour, mEyeColour, mBodyID, mHeadID, mHairID,
+                                mFacialHairID, mEyeConfiguration})
         integer(value);
     for (const int32_t animation : mUniqueAnimations)
         integer(animation);

@@ -137,7 +137,8 @@ std::vector<SideRead> beginSideReads(const SeasonGameSetup& setup, const std::ar
             reads.push_back({side, step, lineup.loadQuery(step, isCpuTeam)});
     }
     for (uint32_t side = 0; side < 2; ++side)
-        reads.push_back({side, kPitchCountsStep, recentPitchCountsQuery(getSeasonGameContext().mGameID, sides[side]->getTeamID())});
+        reads.push_back(
+            {side, kPitchCountsStep, recentPitchCountsQuery(getSeasonGameContext().mGameID, sides[side]->getTeamID())});
     for (uint32_t side = 0; side < 2; ++side)
         reads.push_back({side, Lineup::kLoadReads, Lineup::barrierQuery()});
     return reads;

@@ -88,7 +88,8 @@ Plinth::PResult onSideAnswer(const SeasonGameSetup& setup, uint32_t side, uint32
                              const Game::DbQueryResult& answer);
 
 // The whole road on one connection: the set-up query and its answer, both line-ups loaded with
-// their day's starters (home first) and tired by their recent pitch counts. The first failing step's code.
+// their day's starters (home first) and tired by their recent pitch counts. The first failing
+// step's code.
 Plinth::PResult setUpSeasonGame(Game::DbConnection& connection, int32_t gameID, const MatchTeamRef& playerHolder,
                                 const std::optional<SeriesStanding>& series,
                                 const std::array<OpponentContext, 2>& contexts, SeasonGameSetup& setup);
