@@ -41,6 +41,14 @@ Game::DbQuery CharacterEditorModel::listQuery(uint32_t index)
 
 uint32_t CharacterEditorModel::listPart(uint32_t index) { return kListSelects[index % kListQueryCount].mPart; }
 
+MaterialSetCounts countMaterialSets(const MaterialSetSource& source)
+{
+    MaterialSetCounts counts;
+    for (const MaterialSet& set : kMaterialSets)
+        counts.*set.mCount = source.getEntryCount(set.mName);
+    return counts;
+}
+
 void CharacterEditorModel::beginLoad(const MaterialSetCounts& counts)
 {
     mLists.clear();
@@ -125,19 +133,19 @@ const CharacterChoiceList* CharacterEditorModel::findList(uint32_t part, int32_t
     return nullptr;
 }
 
-Game::DbQuery characterSaveQuery(const CharacterEdit& edit)
+Game::DbQuery CharacterEditInProgress::save() const
 {
     Game::DbQuery query(kUpdateCharacter);
     const auto integer = [&query](int32_t value) { query.addValue(Game::DbValue::fromInt64(value)); };
-    for (const int32_t value : {edit.mDispositionID, edit.mSkinTone, edit.mHairColour, edit.mEyeColour, edit.mBodyID,
-                                edit.mHeadID, edit.mHairID, edit.mFacialHairID, edit.mEyeConfiguration})
+    for (const int32_t value : {mDispositionID, mSkinTone, mHairColour, mEyeColour, mBodyID, mHeadID, mHairID,
+                                mFacialHairID, mEyeConfiguration})
         integer(value);
-    for (const int32_t animation : edit.mUniqueAnimations)
+    for (const int32_t animation : mUniqueAnimations)
         integer(animation);
-    integer(edit.mJerseyNumber);
-    query.addValue(Game::DbValue(edit.mFirstName.c_str()));
-    query.addValue(Game::DbValue(edit.mLastName.c_str()));
-    integer(edit.mCharacterAttributesID);
+    integer(mJerseyNumber);
+    query.addValue(Game::DbValue(mFirstName.c_str()));
+    query.addValue(Game::DbValue(mLastName.c_str()));
+    integer(mCharacterAttributesID);
     return query;
 }
 

@@ -60,6 +60,29 @@ struct MaterialSetCounts {
     uint32_t mBatColours = 0;
 };
 
+// What the editor asks the renderer about an indexed material set: its entry count only (0 for
+// a set it does not know).
+class MaterialSetSource {
+public:
+    virtual ~MaterialSetSource() = default;
+    virtual uint32_t getEntryCount(const char* setName) const = 0;
+};
+
+struct MaterialSet {
+    const char* mName;
+    uint32_t MaterialSetCounts::*mCount;
+};
+inline constexpr MaterialSet kMaterialSets[] = {
+    {"harvo/media/maps/indexed_material_sets.ags#IMS_HairColors_Simple", &MaterialSetCounts::mHairColours},
+    {"harvo/media/maps/indexed_material_sets.ags#CM_IrisColors", &MaterialSetCounts::mIrisColours},
+    {"harvo/media/maps/indexed_material_sets.ags#CM_SkinTones", &MaterialSetCounts::mSkinTones},
+    {"harvo/media/maps/indexed_material_sets.ags#CM_GloveColors", &MaterialSetCounts::mGloveColours},
+    {"harvo/media/maps/indexed_material_sets.ags#CM_BatColors", &MaterialSetCounts::mBatColours},
+};
+
+// Each colour part's count, asked of its set in the order of kMaterialSets.
+MaterialSetCounts countMaterialSets(const MaterialSetSource& source);
+
 class CharacterEditorModel {
 public:
     static constexpr uint32_t kListQueryCount = 5;
@@ -89,7 +112,10 @@ private:
 };
 
 // An edited player as the editor writes him back to his character_attributes row.
-struct CharacterEdit {
+struct CharacterEditInProgress {
+    // One update of twenty values; the names are bound as texts, never formatted into the SQL.
+    Game::DbQuery save() const;
+
     int32_t mDispositionID = 0;
     int32_t mSkinTone = 0;
     int32_t mHairColour = 0;
@@ -105,8 +131,5 @@ struct CharacterEdit {
     std::string mLastName;
     int32_t mCharacterAttributesID = 0;
 };
-
-// One update of twenty values; the names are bound as texts, never formatted into the SQL.
-Game::DbQuery characterSaveQuery(const CharacterEdit& edit);
 
 } // namespace Vornak::dov

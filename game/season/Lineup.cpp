@@ -23,6 +23,7 @@ constexpr const char* kSelectRotation =
     " SELECT * FROM lineup_team_configuration_pitcher_rotation_join WHERE teamConfigurationID = :1";
 constexpr const char* kSelectLineup =
     "SELECT * FROM lineup_team_configuration_baseballplayer_join WHERE teamConfigurationID = :1";
+constexpr const char* kLoadBarrier = "SELECT 0";
 
 constexpr const char* kRatingColumns[kSkillCount] = {"power", "contact", "speed", "fielding", "arm",
                                                     "mojo",  "velocity", "junk",  "accuracy"};
@@ -144,6 +145,8 @@ Game::DbQuery Lineup::lineupQuery(bool isCpuTeam) const
 {
     return queryWithValues(kSelectLineup, {uint32_t(isCpuTeam ? mBuiltInConfigurationID : mConfigurationID)});
 }
+
+Game::DbQuery Lineup::barrierQuery() { return Game::DbQuery(kLoadBarrier); }
 
 void Lineup::beginLoad(uint32_t rotationIndex, const OpponentContext& context)
 {
@@ -287,8 +290,10 @@ Game::DbQuery Lineup::loadQuery(uint32_t step, bool isCpuTeam) const
         return playersQuery(isCpuTeam);
     case 2:
         return rotationQuery(isCpuTeam);
-    default:
+    case 3:
         return lineupQuery(isCpuTeam);
+    default:
+        return barrierQuery();
     }
 }
 
@@ -296,8 +301,9 @@ void Lineup::onLoadAnswer(uint32_t step, const Game::DbQueryResult& result)
 {
     static constexpr void (Lineup::*kHandlers[kLoadReads])(const Game::DbQueryResult&) = {
         &Lineup::onPositionsLoaded, &Lineup::onPlayersLoaded, &Lineup::onRotationLoaded, &Lineup::onLineupLoaded};
-    (this->*kHandlers[step])(result);
-    if (step == kLoadReads - 1)
+    if (step < kLoadReads)
+        (this->*kHandlers[step])(result);
+    else
         onLoadComplete();
 }
 
@@ -306,7 +312,7 @@ Plinth::PResult Lineup::load(Game::DbConnection& connection, uint32_t rotationIn
 {
     beginLoad(rotationIndex, context);
     Plinth::PResult first = Plinth::PE_OK;
-    for (uint32_t step = 0; step < kLoadReads; ++step) {
+    for (uint32_t step = 0; step < kLoadSteps; ++step) {
         const Game::DbQueryResult result = runQuery(connection, loadQuery(step, isCpuTeam));
         onLoadAnswer(step, result);
         keepFirstFailure(first, result.mResult);
@@ -314,7 +320,7 @@ Plinth::PResult Lineup::load(Game::DbConnection& connection, uint32_t rotationIn
     return first;
 }
 
-Plinth::PString Lineup::buildSaveScript(bool includeRotation) const
+Plinth::PString Lineup::save(bool includeRotation) const
 {
     Plinth::PStringBuilder text;
     Plinth::PString statement;
@@ -389,7 +395,7 @@ void Lineup::rebuildBattingTable()
     mBattingTable.fill(kNoEntry);
     for (uint32_t i = 0; i < mEntries.size(); ++i) {
         const int32_t order = mEntries[i].mBattingOrder;
-        if (order >= 1 && order <= int32_t(kBattingOrderSize) && mBattingTable[size_t(order - 1)] == kNoEntry)
+        if (order >= 1 && order <= int32_t(kBattingOrderSize))
             mBattingTable[size_t(order - 1)] = int32_t(i);
     }
 }

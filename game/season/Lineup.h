@@ -97,6 +97,7 @@ public:
     Game::DbQuery playersQuery(bool isCpuTeam) const;
     Game::DbQuery rotationQuery(bool isCpuTeam) const;
     Game::DbQuery lineupQuery(bool isCpuTeam) const;
+    static Game::DbQuery barrierQuery();
     void beginLoad(uint32_t rotationIndex, const OpponentContext& context);
     void onPositionsLoaded(const Game::DbQueryResult& result);
     void onPlayersLoaded(const Game::DbQueryResult& result);
@@ -104,9 +105,11 @@ public:
     void onLineupLoaded(const Game::DbQueryResult& result);
     // Skills for each player's place, then the entries strongest batter first.
     void onLoadComplete();
-    // The four reads by step (positions, players, rotation, line-up) and their answers; the last
-    // answer completes the load.
+    // The four reads by step (positions, players, rotation, line-up), then a "SELECT 0" barrier whose
+    // answer completes the load: queued after the reads, and after whatever the caller queued
+    // behind them (a season game's pitch counts), so the skills see the pitchers' fatigue.
     static constexpr uint32_t kLoadReads = 4;
+    static constexpr uint32_t kLoadSteps = kLoadReads + 1;
     Game::DbQuery loadQuery(uint32_t step, bool isCpuTeam) const;
     void onLoadAnswer(uint32_t step, const Game::DbQueryResult& result);
     // The recent pitch counts, newest game first, set the pitchers' fatigue.
@@ -114,16 +117,16 @@ public:
 
     // The line-up and, when asked, the rotation written back for the side's configuration in one
     // transaction: a failure leaves the stored ones as they were.
-    Plinth::PString buildSaveScript(bool includeRotation) const;
+    Plinth::PString save(bool includeRotation) const;
 
-    // All four reads and the completion on one connection; the first failing read's code.
+    // All four reads and the barrier on one connection; the first failing read's code.
     Plinth::PResult load(Game::DbConnection& connection, uint32_t rotationIndex, const OpponentContext& context,
                          bool isCpuTeam);
 
     // Null when no entry has that position / batting order.
     LineupEntry* findAtPosition(int32_t position);
     LineupEntry* currentBatter();
-    // Points each batting-order number 1 to 9 at the first entry that has it; done whenever the
+    // Points each batting-order number 1 to 9 at the last entry that has it; done whenever the
     // order changes here, and by the match as it starts.
     void rebuildBattingTable();
     // Null when no entry has that batting-order number.

@@ -17,7 +17,7 @@ void LineupSaveLogic::reflectRegister() { registerSeasonLogicClass(sLineupSaveLo
 
 void LineupSaveLogic::save(const Lineup& lineup, bool includeRotation)
 {
-    const Game::DbQuery script(lineup.buildSaveScript(includeRotation).getText());
+    const Game::DbQuery script(lineup.save(includeRotation).getText());
     issueWrites(std::span(&script, 1));
 }
 

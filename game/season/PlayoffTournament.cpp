@@ -167,7 +167,7 @@ Plinth::PResult PlayoffTournament::advanceBracket(int32_t seasonID, uint32_t ser
     return Plinth::PE_OK;
 }
 
-Game::DbQuery deleteUnplayedSeriesGamesQuery(int32_t seasonID, int32_t seriesNumber)
+Game::DbQuery deleteUnplayedSeriesGames(int32_t seasonID, int32_t seriesNumber)
 {
     Game::DbQuery query(kDeleteUnplayedSeriesGames);
     query.addValue(integerValue(seasonID));

@@ -71,6 +71,6 @@ private:
     std::array<PlayoffSeries, kSeriesCount> mSeries;
 };
 
-Game::DbQuery deleteUnplayedSeriesGamesQuery(int32_t seasonID, int32_t seriesNumber);
+Game::DbQuery deleteUnplayedSeriesGames(int32_t seasonID, int32_t seriesNumber);
 
 } // namespace Vornak::dov

@@ -133,7 +133,7 @@ uint32_t StadiumBag::next(RandomState& random)
     return index;
 }
 
-Plinth::PResult buildSeasonScheduleScript(int32_t seasonID, const NewSeasonChoices& choices, RandomState& random,
+Plinth::PResult writeSeasonSchedule(int32_t seasonID, const NewSeasonChoices& choices, RandomState& random,
                                           Plinth::PString& script)
 {
     std::vector<Matchup> matchups;
@@ -162,7 +162,7 @@ Plinth::PResult buildSeasonScheduleScript(int32_t seasonID, const NewSeasonChoic
     return script.set(text.getText());
 }
 
-Plinth::PString buildStadiumReassignmentScript(int32_t seasonID, std::span<const int32_t> availableStadiumIDs)
+Plinth::PString reassignStadiumsScript(int32_t seasonID, std::span<const int32_t> availableStadiumIDs)
 {
     Plinth::PStringBuilder text;
     Plinth::PString scratch;

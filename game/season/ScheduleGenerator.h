@@ -81,11 +81,11 @@ struct NewSeasonChoices {
 
 // The script that writes the season's configurations and its whole schedule in one transaction,
 // game IDs from 1 in play order, the player's first game first. Fails as generateRegularSeason.
-Plinth::PResult buildSeasonScheduleScript(int32_t seasonID, const NewSeasonChoices& choices, RandomState& random,
+Plinth::PResult writeSeasonSchedule(int32_t seasonID, const NewSeasonChoices& choices, RandomState& random,
                                           Plinth::PString& script);
 
 // Moves every unplayed game of the season to a freshly drawn available stadium when an available
 // stadium hosts none of them or one of them sits in a stadium no longer available.
-Plinth::PString buildStadiumReassignmentScript(int32_t seasonID, std::span<const int32_t> availableStadiumIDs);
+Plinth::PString reassignStadiumsScript(int32_t seasonID, std::span<const int32_t> availableStadiumIDs);
 
 } // namespace Vornak::dov

@@ -137,7 +137,10 @@ std::vector<SideRead> beginSideReads(const SeasonGameSetup& setup, const std::ar
             reads.push_back({side, step, lineup.loadQuery(step, isCpuTeam)});
     }
     for (uint32_t side = 0; side < 2; ++side)
-        reads.push_back({side, Lineup::kLoadReads, recentPitchCountsQuery(getSeasonGameContext().mGameID, sides[side]->getTeamID())});
+        reads.push_back(
+            {side, kPitchCountsStep, recentPitchCountsQuery(getSeasonGameContext().mGameID, sides[side]->getTeamID())});
+    for (uint32_t side = 0; side < 2; ++side)
+        reads.push_back({side, Lineup::kLoadReads, Lineup::barrierQuery()});
     return reads;
 }
 
@@ -145,7 +148,7 @@ Plinth::PResult onSideAnswer(const SeasonGameSetup& setup, uint32_t side, uint32
                              const Game::DbQueryResult& answer)
 {
     Lineup& lineup = (side == 0 ? setup.mHome : setup.mAway)->mLineup;
-    if (step < Lineup::kLoadReads)
+    if (step < Lineup::kLoadSteps)
         lineup.onLoadAnswer(step, answer);
     else
         lineup.onPitchCountsLoaded(answer);

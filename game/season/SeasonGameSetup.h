@@ -71,23 +71,25 @@ Game::DbQuery recentPitchCountsQuery(int32_t gameID, int32_t teamID);
 std::array<OpponentContext, 2> opponentContexts(uint32_t mode, float difficulty, uint32_t homeUserLevel,
                                                 uint32_t awayUserLevel, bool homeIsComputer, bool awayIsComputer);
 
-// What follows the set-up answer, in issue order: each side's four line-up reads (home first) with
-// its day's starter, then each side's recent pitch counts, asked once both line-ups have their
-// pitchers. Step 0 to 3 are the line-up's reads, 4 the pitch counts.
+// What follows the set-up answer, in the queue order the line-ups' loads give it: each side's four
+// line-up reads (home first) with its day's starter, each side's recent pitch counts, then each
+// side's barrier, so a line-up's skills are computed with its pitchers' fatigue. A read's step is
+// the line-up's own (0 to 3 the reads, 4 the barrier); 5 is the pitch counts.
 struct SideRead {
     uint32_t mSide = 0;
     uint32_t mStep = 0;
     Game::DbQuery mQuery;
 };
-// A side's line-up reads, then its recent pitch counts.
-constexpr uint32_t kSideReadSteps = Lineup::kLoadReads + 1;
+constexpr uint32_t kPitchCountsStep = Lineup::kLoadSteps;
+constexpr uint32_t kSideReadSteps = kPitchCountsStep + 1;
 std::vector<SideRead> beginSideReads(const SeasonGameSetup& setup, const std::array<OpponentContext, 2>& contexts);
-// Hands one read's answer to its side; the line-up completes with its last read. The answer's code.
+// Hands one read's answer to its side; the line-up completes with its barrier. The answer's code.
 Plinth::PResult onSideAnswer(const SeasonGameSetup& setup, uint32_t side, uint32_t step,
                              const Game::DbQueryResult& answer);
 
 // The whole road on one connection: the set-up query and its answer, both line-ups loaded with
-// their day's starters (home first), then their recent pitch counts. The first failing step's code.
+// their day's starters (home first) and tired by their recent pitch counts. The first failing
+// step's code.
 Plinth::PResult setUpSeasonGame(Game::DbConnection& connection, int32_t gameID, const MatchTeamRef& playerHolder,
                                 const std::optional<SeriesStanding>& series,
                                 const std::array<OpponentContext, 2>& contexts, SeasonGameSetup& setup);

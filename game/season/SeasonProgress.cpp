@@ -34,7 +34,7 @@ Game::DbQuery seasonRowQuery(int32_t seasonID)
     return query;
 }
 
-bool readCurrentSeason(const Game::DbQueryResult& result, uint32_t userIndex, MatchTeam& holder, int32_t& seasonID)
+bool onCurrentSeason(const Game::DbQueryResult& result, uint32_t userIndex, MatchTeam& holder, int32_t& seasonID)
 {
     if (result.getRowCount() == 0)
         return false;
@@ -56,7 +56,7 @@ std::vector<SeasonProgress::PendingRead> SeasonProgress::beginLoad(int32_t seaso
     mLoadResult = Plinth::PE_OK;
     std::vector<PendingRead> reads;
     reads.push_back({LoadRead::StadiumReassignment,
-                     Game::DbQuery(buildStadiumReassignmentScript(seasonID, getAvailableStadiumIDs()).getText())});
+                     Game::DbQuery(reassignStadiumsScript(seasonID, getAvailableStadiumIDs()).getText())});
     reads.push_back({LoadRead::SeasonRow, seasonRowQuery(seasonID)});
     reads.push_back({LoadRead::Teams, Game::DbQuery(kSelectSeasonTeams)});
     reads.push_back(playoffsRead());
@@ -86,7 +86,7 @@ std::optional<SeasonProgress::PendingRead> SeasonProgress::onLoadAnswer(LoadRead
         keepFirstFailure(mLoadResult, readScheduleRows(answer, mStandings, mGames));
         break;
     case LoadRead::AverageEgo:
-        mAverageEgo = readSeasonAverageEgo(answer, mHolder ? mHolder->mSlots[0].mEgos : Egos{});
+        mAverageEgo = onSeasonAverageEgo(answer, mHolder ? mHolder->mSlots[0].mEgos : Egos{});
         break;
     case LoadRead::StadiumReassignment:
         break;

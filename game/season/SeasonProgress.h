@@ -47,7 +47,7 @@ Game::DbQuery seasonRowQuery(int32_t seasonID);
 // The answer to the current-season select: false when the save holds no season. Otherwise the
 // season's ID, and the holder takes its egos (remembered for the player), the answering user's
 // index, the player's configuration and team.
-bool readCurrentSeason(const Game::DbQueryResult& result, uint32_t userIndex, MatchTeam& holder, int32_t& seasonID);
+bool onCurrentSeason(const Game::DbQueryResult& result, uint32_t userIndex, MatchTeam& holder, int32_t& seasonID);
 
 class SeasonProgress {
 public:

@@ -60,7 +60,7 @@ void loadSeasonConfigurations(const Game::DbQueryResult& answer, std::span<Confi
 
 uint32_t smallestEgo(const Egos& egos) { return *std::min_element(egos.begin(), egos.end()); }
 
-Plinth::PString buildNewSeasonScript(int32_t teamID, uint32_t lengthIndex, const Egos& egos)
+Plinth::PString writeNewSeason(int32_t teamID, uint32_t lengthIndex, const Egos& egos)
 {
     const auto lengths = getSeasonLengths();
     const uint32_t seriesLength = lengths[std::min<size_t>(lengthIndex, lengths.size() - 1)].mPlayoffSeriesLength;
@@ -95,7 +95,7 @@ Game::DbQuery seasonAverageEgoQuery(int32_t teamID, int32_t seasonID)
     return query;
 }
 
-uint32_t readSeasonAverageEgo(const Game::DbQueryResult& answer, const Egos& egos)
+uint32_t onSeasonAverageEgo(const Game::DbQueryResult& answer, const Egos& egos)
 {
     const Game::DbValue& ego = answer.getValue(0, "ego");
     if (answer.getRowCount() == 0 || ego.isNull())
@@ -103,7 +103,7 @@ uint32_t readSeasonAverageEgo(const Game::DbQueryResult& answer, const Egos& ego
     return uint32_t(float(ego.getReal()));
 }
 
-Game::DbQuery updateSeasonEgosQuery(const Egos& egos, int32_t seasonID)
+Game::DbQuery updateSeasonEgos(const Egos& egos, int32_t seasonID)
 {
     Game::DbQuery query(kUpdateSeasonEgos);
     for (const uint32_t ego : egos)

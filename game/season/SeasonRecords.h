@@ -47,16 +47,16 @@ void loadSeasonConfigurations(const Game::DbQueryResult& answer, std::span<Confi
 
 // Replaces the season row in one transaction (its schedule, results and joins go with the old row)
 // and answers the new row's "ID".
-Plinth::PString buildNewSeasonScript(int32_t teamID, uint32_t lengthIndex, const Egos& egos);
+Plinth::PString writeNewSeason(int32_t teamID, uint32_t lengthIndex, const Egos& egos);
 
 // The new season's ID from the script's answer; false when the answer has no row.
 bool readNewSeasonID(const Game::DbQueryResult& answer, int32_t& seasonID);
 
 Game::DbQuery seasonAverageEgoQuery(int32_t teamID, int32_t seasonID);
 // The stored games' average minimum ego truncated; the smallest of the egos before any is stored.
-uint32_t readSeasonAverageEgo(const Game::DbQueryResult& answer, const Egos& egos);
+uint32_t onSeasonAverageEgo(const Game::DbQueryResult& answer, const Egos& egos);
 
-Game::DbQuery updateSeasonEgosQuery(const Egos& egos, int32_t seasonID);
+Game::DbQuery updateSeasonEgos(const Egos& egos, int32_t seasonID);
 
 uint32_t smallestEgo(const Egos& egos);
 

@@ -41,8 +41,8 @@ void appendSideStatistics(const SeasonGameContext& context, const MatchOutcome& 
                           std::vector<Game::DbQuery>& queries)
 {
     for (const CumulativeStatistics& totals : match.mSeasonTotals) {
-        appendStoreTeamStatistics(totals, context.mSeasonID, context.mIsPlayoffs, queries);
-        appendStorePitchCounts(totals, context.mGameID, queries);
+        storeTeamStatistics(totals, context.mSeasonID, context.mIsPlayoffs, queries);
+        storePitchCounts(totals, context.mGameID, queries);
     }
 }
 
@@ -67,7 +67,7 @@ std::vector<Game::DbQuery> storeSimulatedGames(std::span<const std::unique_ptr<S
         const SimulatedGameState& state = job->getState();
         const int32_t teams[2] = {job->getGame().mHomeTeamID, job->getGame().mAwayTeamID};
         for (uint32_t side : {kHomeSide, kAwaySide}) {
-            appendStorePitchCounts(state.mStatistics[side], job->getGame().mGameID, queries);
+            storePitchCounts(state.mStatistics[side], job->getGame().mGameID, queries);
             const TeamStatisticsCache::Entry* entry = cache.find(teams[side]);
             if (entry && entry->mLoaded)
                 CumulativeStatistics::accumulate(working[size_t(teams[side] - 1)], state.mStatistics[side]);
@@ -75,7 +75,7 @@ std::vector<Game::DbQuery> storeSimulatedGames(std::span<const std::unique_ptr<S
     }
     for (size_t team = 0; team < working.size(); ++team) {
         if (cache.getEntries()[team].mLoaded)
-            appendStoreTeamStatistics(working[team], cache.getSeasonID(), cache.isPlayoffs(), queries);
+            storeTeamStatistics(working[team], cache.getSeasonID(), cache.isPlayoffs(), queries);
     }
     return queries;
 }
@@ -99,7 +99,7 @@ Game::DbQuery updateGameResultQuery(int32_t homeRuns, int32_t awayRuns, uint32_t
     return query;
 }
 
-Game::DbQuery deleteRestOfSeriesQuery(int32_t gameID)
+Game::DbQuery deleteRestOfSeries(int32_t gameID)
 {
     Game::DbQuery query(kDeleteRestOfSeries);
     query.addValue(integerValue(gameID));
@@ -129,24 +129,28 @@ std::vector<Game::DbQuery> recordProvisionalResult(const SeasonGameContext& cont
     }
     for (const MatchTeam* side : {&home, &away}) {
         if (side->mLineupChanged)
-            queries.emplace_back(side->mLineup.buildSaveScript(true).getText());
+            queries.emplace_back(side->mLineup.save(true).getText());
     }
     queries.emplace_back(kWritesBarrier);
     return queries;
 }
 
-std::vector<Game::DbQuery> recordForfeit(const SeasonGameContext& context, const MatchOutcome& match)
+std::vector<Game::DbQuery> recordForfeit(const SeasonGameContext& context, const MatchOutcome& match,
+                                         Event::ImmediateSource<bool>* completion)
 {
     std::vector<Game::DbQuery> queries;
     const bool playerIsHome = match.mHome && match.mHome->hasUser();
-    if (!playerIsHome && !(match.mAway && match.mAway->hasUser()))
+    if (!playerIsHome && !(match.mAway && match.mAway->hasUser())) {
+        if (completion)
+            completion->raise(true);
         return queries;
+    }
     if (context.mIsSeasonGame) {
         const auto [homeRuns, awayRuns] = forfeitScore(match.mHomeRuns, match.mAwayRuns, playerIsHome);
         queries.push_back(updateGameResultQuery(homeRuns, awayRuns, 0, playerMinEgo(context), context.mGameID));
         // The opponent wins a forfeited game.
         if (context.mIsPlayoffs && seriesWonBy(context.mSeries.mOpponentWins, context.mSeries))
-            queries.push_back(deleteRestOfSeriesQuery(context.mGameID));
+            queries.push_back(deleteRestOfSeries(context.mGameID));
         appendSideStatistics(context, match, queries);
     }
     queries.emplace_back(kWritesBarrier);
@@ -185,7 +189,7 @@ std::vector<Game::DbQuery> recordFinishedGame(const SeasonGameContext& context, 
         const bool playerWon = playerWinsGame(playerIsHome, match.mHomeRuns, match.mAwayRuns);
         const SeriesStanding& series = context.mSeries;
         if (seriesWonBy(playerWon ? series.mPlayerWins : series.mOpponentWins, series))
-            queries.push_back(deleteRestOfSeriesQuery(context.mGameID));
+            queries.push_back(deleteRestOfSeries(context.mGameID));
     }
     appendSideStatistics(context, match, queries);
     return queries;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ImmediateSource.h"
 #include "game/db/DbQuery.h"
 #include "game/season/MatchTeam.h"
 #include "game/season/SeasonGameSetup.h"
@@ -29,7 +30,7 @@ std::pair<int32_t, int32_t> forfeitScore(int32_t homeRuns, int32_t awayRuns, boo
 Game::DbQuery updateGameResultQuery(int32_t homeRuns, int32_t awayRuns, uint32_t starPoints, uint32_t minEgo,
                                     int32_t gameID);
 // The series of the game is decided: its games without a result go.
-Game::DbQuery deleteRestOfSeriesQuery(int32_t gameID);
+Game::DbQuery deleteRestOfSeries(int32_t gameID);
 
 // The player's team won the game: a tie counts for the away team, as in the standings.
 bool playerWinsGame(bool playerIsHome, int32_t homeRuns, int32_t awayRuns);
@@ -49,8 +50,11 @@ struct MatchOutcome {
 std::vector<Game::DbQuery> recordProvisionalResult(const SeasonGameContext& context, const MatchTeam& home,
                                                    const MatchTeam& away);
 // When the player leaves a running game: the forfeit score, the end of a series the opponent
-// wins by it, and both sides' statistics. Empty when no local player plays either side.
-std::vector<Game::DbQuery> recordForfeit(const SeasonGameContext& context, const MatchOutcome& match);
+// wins by it, and both sides' statistics, ending with the writes' barrier. When no local player
+// plays either side nothing is stored and, with no barrier to answer, the completion is raised
+// with true at once.
+std::vector<Game::DbQuery> recordForfeit(const SeasonGameContext& context, const MatchOutcome& match,
+                                         Event::ImmediateSource<bool>* completion = nullptr);
 
 struct FinishedGameScore {
     uint32_t mMinEgo = 0;

@@ -5,11 +5,8 @@
 
 namespace Vornak::dov {
 
-namespace {
-
-// Reads the two teams' totals when the cache lacks them, then plays the game.
-void playGame(Game::DbConnection& connection, TeamStatisticsCache& cache, const SeasonGameRecord& game,
-              RandomState& random, SimulationStepResult& step)
+void prepareTeamsForSimulation(Game::DbConnection& connection, TeamStatisticsCache& cache, const SeasonGameRecord& game,
+                               RandomState& random, SimulationStepResult& step)
 {
     keepFirstFailure(step.mResult, cache.load(connection, game.mAwayTeamID));
     keepFirstFailure(step.mResult, cache.load(connection, game.mHomeTeamID));
@@ -19,8 +16,6 @@ void playGame(Game::DbConnection& connection, TeamStatisticsCache& cache, const 
     if (result == Plinth::PE_OK)
         step.mJobs.push_back(std::move(job));
 }
-
-} // namespace
 
 std::vector<const SeasonGameRecord*> buildRegularSeasonSimulationList(const std::vector<SeasonGameRecord>& games,
                                                                       int32_t playerTeamID)
@@ -41,7 +36,7 @@ SimulationStepResult simulateGames(Game::DbConnection& connection, TeamStatistic
 {
     SimulationStepResult step;
     for (const SeasonGameRecord* game : games)
-        playGame(connection, cache, *game, random, step);
+        prepareTeamsForSimulation(connection, cache, *game, random, step);
     return step;
 }
 
@@ -92,7 +87,7 @@ SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t
     TeamStatisticsCache cache(seasonID, true, kLeagueTeamCount);
     for (const SeasonGameRecord* game : list) {
         if (!seriesDecidedWithSimulations(tournament.getSeries(uint32_t(game->mPlayoffSeriesNumber)), step.mJobs))
-            playGame(connection, cache, *game, random, step);
+            prepareTeamsForSimulation(connection, cache, *game, random, step);
     }
     const std::vector<Game::DbQuery> store = storePlayoffSimulation(step.mJobs, cache, minEgo, tournament);
     keepFirstFailure(step.mResult, runQueries(connection, store));
@@ -106,7 +101,7 @@ std::vector<Game::DbQuery> storePlayoffSimulation(std::span<const std::unique_pt
     std::vector<Game::DbQuery> queries = storeSimulatedGames(jobs, cache, minEgo);
     for (uint32_t number = 0; number < PlayoffTournament::kSeriesCount; ++number) {
         if (seriesDecidedWithSimulations(tournament.getSeries(number), jobs))
-            queries.push_back(deleteUnplayedSeriesGamesQuery(cache.getSeasonID(), int32_t(number)));
+            queries.push_back(deleteUnplayedSeriesGames(cache.getSeasonID(), int32_t(number)));
     }
     return queries;
 }

@@ -27,6 +27,11 @@ struct SimulationStepResult {
     Plinth::PResult mResult = Plinth::PE_OK;
 };
 
+// The away team's and then the home team's totals and roster, each read only when the cache lacks
+// it, then the quick simulation of the game, started at once; a played game joins the step's jobs.
+void prepareTeamsForSimulation(Game::DbConnection& connection, TeamStatisticsCache& cache, const SeasonGameRecord& game,
+                               RandomState& random, SimulationStepResult& step);
+
 // The unplayed regular-season games from the first one up to, not including, the player's next.
 std::vector<const SeasonGameRecord*> buildRegularSeasonSimulationList(const std::vector<SeasonGameRecord>& games,
                                                                       int32_t playerTeamID);

@@ -75,7 +75,7 @@ Game::DbQuery buildTeamStatsQuery(const char* table, const std::array<Statistics
 }
 
 template <typename Record, size_t Count>
-std::vector<Game::DbQuery> buildStoreStatsQueries(const char* table,
+std::vector<Game::DbQuery> buildStoreStatsQuery(const char* table,
                                                   const std::array<StatisticsColumn<Record>, Count>& columns,
                                                   const std::vector<Record>& records, int32_t seasonID, bool isPlayoffs)
 {
@@ -132,16 +132,16 @@ void readTeamPitchingStats(const Game::DbQueryResult& result, CumulativeStatisti
 std::vector<Game::DbQuery> buildStoreBattingQueries(const CumulativeStatistics& batch, int32_t seasonID,
                                                     bool isPlayoffs)
 {
-    return buildStoreStatsQueries(kBattingTable, battingStatisticsColumns, batch.mBatting, seasonID, isPlayoffs);
+    return buildStoreStatsQuery(kBattingTable, battingStatisticsColumns, batch.mBatting, seasonID, isPlayoffs);
 }
 
 std::vector<Game::DbQuery> buildStorePitchingQueries(const CumulativeStatistics& batch, int32_t seasonID,
                                                      bool isPlayoffs)
 {
-    return buildStoreStatsQueries(kPitchingTable, pitchingStatisticsColumns, batch.mPitching, seasonID, isPlayoffs);
+    return buildStoreStatsQuery(kPitchingTable, pitchingStatisticsColumns, batch.mPitching, seasonID, isPlayoffs);
 }
 
-void appendStoreTeamStatistics(const CumulativeStatistics& batch, int32_t seasonID, bool isPlayoffs,
+void storeTeamStatistics(const CumulativeStatistics& batch, int32_t seasonID, bool isPlayoffs,
                                std::vector<Game::DbQuery>& queries)
 {
     for (auto& query : buildStoreBattingQueries(batch, seasonID, isPlayoffs))
@@ -197,7 +197,7 @@ Game::DbQuery buildTeamStatsListQuery(StatisticsList list, int32_t teamID, int32
     return query;
 }
 
-void appendStorePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
+void storePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
                             std::vector<Game::DbQuery>& queries)
 {
     for (const PitchingStatistics& record : batch.mPitching) {

@@ -29,7 +29,7 @@ std::vector<Game::DbQuery> buildStoreBattingQueries(const CumulativeStatistics& 
 std::vector<Game::DbQuery> buildStorePitchingQueries(const CumulativeStatistics& batch, int32_t seasonID,
                                                      bool isPlayoffs);
 // Both arrays, batting first.
-void appendStoreTeamStatistics(const CumulativeStatistics& batch, int32_t seasonID, bool isPlayoffs,
+void storeTeamStatistics(const CumulativeStatistics& batch, int32_t seasonID, bool isPlayoffs,
                                std::vector<Game::DbQuery>& queries);
 
 // The team's players, whose keys identify the batch's records.
@@ -46,7 +46,7 @@ std::span<const char* const> getStatisticsListColumns(StatisticsList list);
 Game::DbQuery buildTeamStatsListQuery(StatisticsList list, int32_t teamID, int32_t seasonID, bool isPlayoffs);
 
 // One row per pitcher who threw in the game.
-void appendStorePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
+void storePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
                             std::vector<Game::DbQuery>& queries);
 
 // The totals of (season, phase) of each team before a simulation step, by team ID - 1.

@@ -105,17 +105,13 @@ private:
         LineupEntry& current = *lineup(pitching).findAtPosition(kPitcherPosition);
         std::vector<LineupEntry*> closers = benchPitchersOfRole(lineup(pitching), kCloserRole);
         if (!closers.empty()) {
-            const int32_t lead = mState.mRuns[pitching] - mState.mRuns[batting];
-            const bool closeLate = inning >= 8 && (lead == -1 || (lead >= 1 && lead <= 3));
-            if (draw() < (closeLate ? 0.7f : 0.0f)) {
+            if (draw() < closerEntryChance(inning, mState.mRuns[pitching] - mState.mRuns[batting])) {
                 bringIn(pitching, current, closers);
                 return;
             }
         }
         const PitchingStatistics& record = pitchingOf(batch(pitching), current);
-        const float pitches = float(record.mTotalPitches);
-        const float tiredness = &record == mStarters[pitching] ? (pitches - 60.0f) / 110.0f : (pitches - 20.0f) / 40.0f;
-        if (draw() >= std::clamp(tiredness, 0.0f, 1.0f))
+        if (draw() >= reliefChance(record.mTotalPitches, &record == mStarters[pitching]))
             return;
         const std::vector<LineupEntry*> relievers = benchPitchersOfRole(lineup(pitching), kRelieverRole);
         closers = benchPitchersOfRole(lineup(pitching), kCloserRole);
@@ -260,21 +256,8 @@ private:
     {
         for (uint32_t side : {kHomeSide, kAwaySide}) {
             const uint32_t other = side == kHomeSide ? kAwaySide : kHomeSide;
-            PitchingStatistics& starter = *mStarters[side];
-            PitchingStatistics& finisher = pitchingOf(batch(side), *lineup(side).findAtPosition(kPitcherPosition));
-            const int32_t diff = mState.mRuns[side] - mState.mRuns[other];
-            if (diff >= 2)
-                ++starter.mWins;
-            else if (diff <= -2)
-                ++starter.mLosses;
-            if (&finisher == &starter) {
-                ++finisher.mCompleteGames;
-                if (mState.mRuns[other] == 0)
-                    ++finisher.mShutouts;
-            } else if (diff >= 1 && diff <= 3) {
-                ++finisher.mSaves;
-            }
-            ++finisher.mGamesFinished;
+            decideSide(*mStarters[side], pitchingOf(batch(side), *lineup(side).findAtPosition(kPitcherPosition)),
+                       mState.mRuns[side], mState.mRuns[other]);
         }
     }
 
@@ -300,6 +283,35 @@ private:
 };
 
 } // namespace
+
+float closerEntryChance(uint32_t inning, int32_t lead)
+{
+    const bool closeLate = inning >= 8 && (lead == -1 || (lead >= 1 && lead <= 3));
+    return closeLate ? 0.7f : 0.0f;
+}
+
+float reliefChance(uint32_t pitches, bool isStarter)
+{
+    const float count = float(pitches);
+    return std::clamp(isStarter ? (count - 60.0f) / 110.0f : (count - 20.0f) / 40.0f, 0.0f, 1.0f);
+}
+
+void decideSide(PitchingStatistics& starter, PitchingStatistics& finisher, int32_t runsFor, int32_t runsAgainst)
+{
+    const int32_t diff = runsFor - runsAgainst;
+    if (diff >= 2)
+        ++starter.mWins;
+    else if (diff <= -2)
+        ++starter.mLosses;
+    if (&finisher == &starter) {
+        ++finisher.mCompleteGames;
+        if (runsAgainst == 0)
+            ++finisher.mShutouts;
+    } else if (diff >= 1 && diff <= 3) {
+        ++finisher.mSaves;
+    }
+    ++finisher.mGamesFinished;
+}
 
 bool simulateGame(SimulatedGameState& state, uint32_t innings, RandomState& random)
 {

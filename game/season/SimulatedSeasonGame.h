@@ -38,6 +38,17 @@ struct SimulatedGameState {
     std::vector<SimulationEventText> mEventTexts;
 };
 
+// The model's rules for pitching changes and decisions, apart from the draws that apply them.
+// The chance that a bench closer comes in as a half begins: from the ninth inning (inning counts
+// from 0) with his side ahead by 1 to 3 or behind by 1.
+float closerEntryChance(uint32_t inning, int32_t lead);
+// The chance that the pitcher is relieved: a starter tires from 60 pitches on, any other from 20.
+float reliefChance(uint32_t pitches, bool isStarter);
+// One side's decisions at the end: the starter's win or loss by two runs or more; the finisher's
+// complete game (and shutout) when he is the starter, else his save for a lead of 1 to 3; and
+// his game finished.
+void decideSide(PitchingStatistics& starter, PitchingStatistics& finisher, int32_t runsFor, int32_t runsAgainst);
+
 // Plays the game out. A line-up without an entry at the pitcher's position, or one for each
 // batting order 1 to 9, or a batch without a record for every entry, is refused before any draw:
 // false, nothing changed.

@@ -34,7 +34,7 @@ public:
         Vornak::Game::DbConnection connection;
         connection.open(mSeasonStart.c_str());
         const Vornak::Game::DbQueryResult answer =
-            runQuery(connection, Vornak::Game::DbQuery(buildNewSeasonScript(1, 0, {50, 50, 50, 50}).getText()));
+            runQuery(connection, Vornak::Game::DbQuery(writeNewSeason(1, 0, {50, 50, 50, 50}).getText()));
         readNewSeasonID(answer, mSeasonID);
         NewSeasonChoices choices;
         choices.mDivisionA = {1, 2, 3, 4, 5, 6};
@@ -44,7 +44,7 @@ public:
             choices.mTeamConfigurationIDs.push_back(team);
         RandomState random{1};
         Plinth::PString script;
-        buildSeasonScheduleScript(mSeasonID, choices, random, script);
+        writeSeasonSchedule(mSeasonID, choices, random, script);
         connection.exec(script.getText());
     }
     ~SeasonFile()

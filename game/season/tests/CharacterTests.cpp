@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/season/CharacterAppearance.h"
@@ -35,12 +36,36 @@ TEST_F(FreshSave, AppearanceSelectsFindPlayersUmpiresAndCrews)
     EXPECT_EQ(run(teamPlayersQuery(4)).getRowCount(), 18u);
 }
 
+namespace {
+
+// The renderer's material sets by name, noting what it was asked.
+struct MaterialSets : MaterialSetSource {
+    uint32_t getEntryCount(const char* setName) const override
+    {
+        mAsked.push_back(setName);
+        const std::string name = setName;
+        const std::string prefix = "harvo/media/maps/indexed_material_sets.ags#";
+        for (const auto& [set, count] : mCounts)
+            if (name == prefix + set)
+                return count;
+        return 0;
+    }
+
+    std::vector<std::pair<std::string, uint32_t>> mCounts = {
+        {"IMS_HairColors_Simple", 3}, {"CM_IrisColors", 4}, {"CM_SkinTones", 5}, {"CM_GloveColors", 2}, {"CM_BatColors", 6}};
+    mutable std::vector<std::string> mAsked;
+};
+
+} // namespace
+
 TEST_F(FreshSave, TheEditorOffersEachPartItsChoices)
 {
     // A head without hair of its own.
     ASSERT_EQ(connection.exec("insert into heads (ID, name) values (99, 'Bare');"), Plinth::PE_OK);
     CharacterEditorModel model;
-    ASSERT_EQ(model.load(connection, {3, 4, 5, 2, 6}), Plinth::PE_OK);
+    const MaterialSets renderer;
+    ASSERT_EQ(model.load(connection, countMaterialSets(renderer)), Plinth::PE_OK);
+    EXPECT_EQ(renderer.mAsked.size(), 5u);
 
     const struct {
         uint32_t part;
@@ -111,7 +136,7 @@ TEST_F(FreshSave, AnEditedPlayerIsWrittenToHisOwnRow)
                                                   "from character_bodies), hair_head.headID, hair_head.ID, (select "
                                                   "max(ID) from hair_facial) from hair_head order by ID desc limit 1")
                                              .at(0);
-    CharacterEdit edit;
+    CharacterEditInProgress edit;
     edit.mDispositionID = std::stoi(ids[0]);
     edit.mSkinTone = 2;
     edit.mHairColour = 3;
@@ -126,8 +151,8 @@ TEST_F(FreshSave, AnEditedPlayerIsWrittenToHisOwnRow)
     edit.mFirstName = "Zed";
     edit.mLastName = "O'Hara";
     edit.mCharacterAttributesID = std::stoi(id);
-    ASSERT_EQ(characterSaveQuery(edit).getValues().getCount(), 20u);
-    run(characterSaveQuery(edit));
+    ASSERT_EQ(edit.save().getValues().getCount(), 20u);
+    run(edit.save());
     EXPECT_EQ(row(id), (std::vector<std::string>{ids[0], "2", "3", "1", ids[1], ids[2], ids[3], ids[4], "2", "1", "2",
                                                  "3", "0", "1", "2", "3", "98", "Zed", "O'Hara"}));
     EXPECT_NE(before, row(id));

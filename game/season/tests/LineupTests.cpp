@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,28 @@ TEST_F(FreshSave, SubstitutionsSwapPlacesUnderTheirRules)
     EXPECT_FALSE(lineup.substitute(99, 0, true));
 }
 
+TEST_F(FreshSave, TheBattingTableTakesTheLastEntryOfEachOrder)
+{
+    Lineup lineup;
+    lineup.setConfiguration(0, 1, 1);
+    ASSERT_EQ(lineup.load(connection, 0, {}, true), Plinth::PE_OK);
+    std::vector<LineupEntry>& entries = lineup.getEntries();
+    const auto indexOf = [&](auto matches) {
+        return size_t(std::find_if(entries.begin(), entries.end(), matches) - entries.begin());
+    };
+    const size_t third = indexOf([](const LineupEntry& entry) { return entry.mBattingOrder == 3; });
+    const size_t bench = indexOf([](const LineupEntry& entry) { return entry.mGameState == GameState::Bench; });
+    ASSERT_LT(third, entries.size());
+    ASSERT_LT(bench, entries.size());
+    ASSERT_EQ(lineup.battingTableEntry(3), &entries[third]);
+    // Two entries share the order: the later one in the roster bats there.
+    entries[bench].mBattingOrder = 3;
+    lineup.rebuildBattingTable();
+    EXPECT_EQ(lineup.battingTableEntry(3), &entries[std::max(third, bench)]);
+    EXPECT_EQ(lineup.battingTableEntry(0), nullptr);
+    EXPECT_EQ(lineup.battingTableEntry(10), nullptr);
+}
+
 TEST_F(FreshSave, AnEditedLineupIsSavedAndReadBack)
 {
     const CloneResult clone = readCloneResult(runQuery(connection, cloneConfigurationQuery(1, "mine")));
@@ -180,7 +203,7 @@ TEST_F(FreshSave, AnEditedLineupIsSavedAndReadBack)
     ASSERT_TRUE(lineup.substitute(indexOf(16), indexOf(8), false));
     ASSERT_TRUE(lineup.substitute(indexOf(2), indexOf(1), false));
     for (const bool includeRotation : {false, true}) {
-        ASSERT_EQ(connection.exec(lineup.buildSaveScript(includeRotation).getText()), Plinth::PE_OK);
+        ASSERT_EQ(connection.exec(lineup.save(includeRotation).getText()), Plinth::PE_OK);
         Lineup again;
         again.setConfiguration(0, clone.mNewTeamConfigurationID, 1);
         ASSERT_EQ(again.load(connection, 0, {}, false), Plinth::PE_OK);
@@ -189,6 +212,22 @@ TEST_F(FreshSave, AnEditedLineupIsSavedAndReadBack)
         EXPECT_EQ(again.getRotation(), includeRotation ? (std::array<int32_t, 3>{2, 1, 3})
                                                        : (std::array<int32_t, 3>{1, 2, 3}));
     }
+    // A script that fails part-way (a player the save does not know bats ninth) leaves the stored
+    // line-up and rotation as they were.
+    Lineup broken = lineup;
+    for (LineupEntry& entry : broken.getEntries())
+        if (entry.mBattingOrder == 9)
+            entry.mPlayerID = 9999;
+    ASSERT_NE(connection.exec(broken.save(true).getText()), Plinth::PE_OK);
+    Lineup stored;
+    stored.setConfiguration(0, clone.mNewTeamConfigurationID, 1);
+    ASSERT_EQ(stored.load(connection, 0, {}, false), Plinth::PE_OK);
+    EXPECT_EQ(stored.findAtPosition(2)->mPlayerID, 16);
+    EXPECT_EQ(stored.getRotation(), (std::array<int32_t, 3>{2, 1, 3}));
+    EXPECT_EQ(std::count_if(stored.getEntries().begin(), stored.getEntries().end(),
+                            [](const LineupEntry& entry) { return entry.mInLineup; }),
+              9);
+
     // The built-in line-up is untouched.
     Lineup builtIn;
     builtIn.setConfiguration(0, 1, 1);

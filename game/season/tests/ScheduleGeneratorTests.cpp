@@ -112,7 +112,7 @@ TEST(ScheduleGenerator, RefusesDivisionsWithoutSixTeamsAndUnknownLengths)
     Plinth::PString script;
     NewSeasonChoices choices = shortSeasonOf(1);
     choices.mDivisionB.pop_back();
-    EXPECT_EQ(buildSeasonScheduleScript(1, choices, random, script), Plinth::PE_INVALID_ARGUMENT);
+    EXPECT_EQ(writeSeasonSchedule(1, choices, random, script), Plinth::PE_INVALID_ARGUMENT);
     EXPECT_EQ(script.getText(), nullptr);
 }
 
@@ -156,8 +156,8 @@ TEST_F(SeasonSave, SameCounterSameScript)
 {
     RandomState first{99}, second{99};
     Plinth::PString a, b;
-    ASSERT_EQ(buildSeasonScheduleScript(3, shortSeasonOf(4), first, a), Plinth::PE_OK);
-    ASSERT_EQ(buildSeasonScheduleScript(3, shortSeasonOf(4), second, b), Plinth::PE_OK);
+    ASSERT_EQ(writeSeasonSchedule(3, shortSeasonOf(4), first, a), Plinth::PE_OK);
+    ASSERT_EQ(writeSeasonSchedule(3, shortSeasonOf(4), second, b), Plinth::PE_OK);
     EXPECT_STREQ(a.getText(), b.getText());
     // One draw seeds the order, one per game picks its stadium.
     EXPECT_EQ(first.mCounter, 99u + 1u + 96u);
@@ -167,7 +167,7 @@ TEST_F(SeasonSave, StadiumReassignmentMovesUnplayedGamesOnlyWhenTheStadiumsChang
 {
     writeSeason(1, 7);
     const Answer before = stadiumsOfGames(connection);
-    const Plinth::PString same = buildStadiumReassignmentScript(1, getAvailableStadiumIDs());
+    const Plinth::PString same = reassignStadiumsScript(1, getAvailableStadiumIDs());
     ASSERT_EQ(connection.exec(same.getText()), Plinth::PE_OK);
     EXPECT_EQ(stadiumsOfGames(connection), before);
 
@@ -176,7 +176,7 @@ TEST_F(SeasonSave, StadiumReassignmentMovesUnplayedGamesOnlyWhenTheStadiumsChang
                               "(1, 3, 2), (2, 0, 1);"),
               Plinth::PE_OK);
     const std::vector<int32_t> fewer{1, 2, 3, 4, 5};
-    const Plinth::PString moved = buildStadiumReassignmentScript(1, fewer);
+    const Plinth::PString moved = reassignStadiumsScript(1, fewer);
     ASSERT_EQ(connection.exec(moved.getText()), Plinth::PE_OK);
     const Answer after = stadiumsOfGames(connection);
     EXPECT_EQ(after[0], before[0]);

@@ -28,13 +28,13 @@ struct SeasonSave : db::Testing::FreshSave {
     // The season row, then its configurations and schedule from the given counter value.
     void writeSeason(int32_t playerTeamID, uint32_t counter, uint32_t lengthIndex = 0)
     {
-        Game::DbQueryResult answer = run(Game::DbQuery(buildNewSeasonScript(playerTeamID, lengthIndex, {30, 40, 50, 60}).getText()));
+        Game::DbQueryResult answer = run(Game::DbQuery(writeNewSeason(playerTeamID, lengthIndex, {30, 40, 50, 60}).getText()));
         ASSERT_TRUE(readNewSeasonID(answer, seasonID));
         RandomState random{counter};
         NewSeasonChoices choices = shortSeasonOf(playerTeamID);
         choices.mLengthIndex = lengthIndex;
         Plinth::PString script;
-        ASSERT_EQ(buildSeasonScheduleScript(seasonID, choices, random, script), Plinth::PE_OK);
+        ASSERT_EQ(writeSeasonSchedule(seasonID, choices, random, script), Plinth::PE_OK);
         ASSERT_EQ(connection.exec(script.getText()), Plinth::PE_OK);
     }
 

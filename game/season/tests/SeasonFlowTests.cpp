@@ -176,10 +176,68 @@ TEST_F(SeasonInProgress, ADecidedSeriesLosesItsRemainingGames)
                                std::to_string(series.mGames[1].mGameID) + ", 0, 2);")
                                   .c_str()),
               Plinth::PE_OK);
-    run(deleteRestOfSeriesQuery(series.mGames[1].mGameID));
+    run(deleteRestOfSeries(series.mGames[1].mGameID));
     reload();
     EXPECT_EQ(tournament.getSeries(1).mGames.size(), 2u);
     EXPECT_EQ(tournament.getSeries(1).winner(), 2);
     // The current round is the first round until the final has games.
     EXPECT_EQ(tournament.currentRound().size(), 2u);
+
+    // Series 2 decided for team 7 as well: the final is between 2 and 7, unless the standings
+    // cannot place a winner.
+    queries = PlayoffTournament::scheduleSeries(seasonID, 2, {7, 9}, 3, random);
+    ASSERT_EQ(runQueries(connection, queries), Plinth::PE_OK);
+    reload();
+    const PlayoffSeries& other = tournament.getSeries(2);
+    ASSERT_EQ(other.mGames.size(), 3u);
+    ASSERT_EQ(connection.exec(("insert into season_game_results (ID, homeRunsScored, awayRunsScored) values (" +
+                               std::to_string(other.mGames[0].mGameID) + ", 4, 0), (" +
+                               std::to_string(other.mGames[1].mGameID) + ", 1, 3);")
+                                  .c_str()),
+              Plinth::PE_OK);
+    reload();
+    ASSERT_EQ(tournament.getSeries(2).winner(), 7);
+    std::vector<DbQuery> final;
+    EXPECT_EQ(tournament.advanceBracket(seasonID, 3, std::span(standings).first(6), random, final),
+              Plinth::PE_OUT_OF_RANGE);
+    EXPECT_TRUE(final.empty());
+    ASSERT_EQ(tournament.advanceBracket(seasonID, 3, standings, random, final), Plinth::PE_OK);
+    EXPECT_EQ(final.size(), 3u);
+}
+
+TEST_F(SeasonInProgress, PreparingAGameReadsOnlyTheTeamsTheCacheLacks)
+{
+    writeSeason(3, 2026);
+    reload();
+    TeamStatisticsCache cache(seasonID, false, kLeagueTeamCount);
+    RandomState random{77};
+    SimulationStepResult step;
+    const SeasonGameRecord& game = games.front();
+    prepareTeamsForSimulation(connection, cache, game, random, step);
+    ASSERT_EQ(step.mResult, Plinth::PE_OK);
+    ASSERT_EQ(step.mJobs.size(), 1u);
+    const auto loadedTeams = [&] {
+        std::vector<int32_t> teams;
+        for (int32_t team = 1; team <= int32_t(kLeagueTeamCount); ++team)
+            if (cache.find(team)->mLoaded)
+                teams.push_back(team);
+        return teams;
+    };
+    std::vector<int32_t> both = {game.mHomeTeamID, game.mAwayTeamID};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(loadedTeams(), both);
+
+    // Totals stored since are not read again for a team the cache holds: the rematch starts at once.
+    ASSERT_EQ(connection.exec(("insert into season_stats_batting (seasonID, playerID, isPlayoffs, hits) select " +
+                               std::to_string(seasonID) + ", ID, 0, 5 from baseball_players where teamID = " +
+                               std::to_string(game.mHomeTeamID) + ";")
+                                  .c_str()),
+              Plinth::PE_OK);
+    SeasonGameRecord rematch = game;
+    std::swap(rematch.mHomeTeamID, rematch.mAwayTeamID);
+    prepareTeamsForSimulation(connection, cache, rematch, random, step);
+    EXPECT_EQ(step.mJobs.size(), 2u);
+    EXPECT_EQ(loadedTeams(), both);
+    for (const OffensiveStatistics& record : cache.find(game.mHomeTeamID)->mBatch.mBatting)
+        EXPECT_EQ(record.mHits, 0u);
 }

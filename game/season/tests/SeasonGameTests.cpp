@@ -78,7 +78,7 @@ TEST_F(PlayerSeason, AContinuedSeasonGivesThePlayerItsEgosAndTeam)
 {
     MatchTeam continuing;
     int32_t current = 0;
-    ASSERT_TRUE(readCurrentSeason(run(DbQuery(kSelectCurrentSeason)), 2, continuing, current));
+    ASSERT_TRUE(onCurrentSeason(run(DbQuery(kSelectCurrentSeason)), 2, continuing, current));
     EXPECT_EQ(current, seasonID);
     EXPECT_EQ(continuing.mSlots[0].mEgos, (Egos{30, 40, 50, 60}));
     EXPECT_EQ(continuing.getUserIndex(), 2u);
@@ -90,7 +90,7 @@ TEST_F(PlayerSeason, AContinuedSeasonGivesThePlayerItsEgosAndTeam)
     // A save without a season goes to the set-up.
     runAll({DbQuery("delete from seasons;")});
     MatchTeam fresh;
-    EXPECT_FALSE(readCurrentSeason(run(DbQuery(kSelectCurrentSeason)), 2, fresh, current));
+    EXPECT_FALSE(onCurrentSeason(run(DbQuery(kSelectCurrentSeason)), 2, fresh, current));
     EXPECT_EQ(fresh.mSlots[0].mEgos, (Egos{15, 15, 15, 15}));
 }
 
@@ -198,18 +198,43 @@ TEST_F(PlayerSeason, ThePlayersGameIsSetUpAgainstAComputerSideThatRestsItsTiredS
         if (game.mGameID != first.mGameID && (game.mHomeTeamID == 3 || game.mAwayTeamID == 3) && !next)
             next = &game;
     ASSERT_NE(next, nullptr);
+    // The second starter threw 50 pitches in relief of him: fatigue 0.6 goes into his skills.
+    const int32_t secondStarter = holder->mLineup.getRotation()[1];
+    runAll({DbQuery(("insert into season_game_pitching (gameResultID, pitcherID, pitchCount) values (" + id + ", " +
+                     std::to_string(secondStarter) + ", 50);").c_str())});
     MatchTeamRef again(new MatchTeam);
     again->mSlots[0].mUser = 1;
     again->setTeam(0, 3, 3);
     SeasonGameSetup nextSetup;
     ASSERT_EQ(setUpSeasonGame(connection, next->mGameID, again, std::nullopt, {}, nextSetup), Plinth::PE_OK);
     Lineup& lineup = again->mLineup;
-    EXPECT_EQ(lineup.findAtPosition(kPitcherPosition)->mPlayerID, lineup.getRotation()[1]);
+    const LineupEntry* tired = lineup.findAtPosition(kPitcherPosition);
+    ASSERT_NE(tired, nullptr);
+    EXPECT_EQ(tired->mPlayerID, secondStarter);
+    EXPECT_FLOAT_EQ(tired->mSkills.mFatigue, 0.6f);
     for (const LineupEntry& entry : lineup.getEntries()) {
         if (entry.mPlayerID == starter) {
             EXPECT_FLOAT_EQ(entry.mSkills.mFatigue, 1.0f);
         }
     }
+    // The same side loaded without pitch counts: fatigue 0.6 (t = 0.216) takes 1.2 t of his velocity,
+    // t of his junk and 1.1 t of his accuracy.
+    Lineup rested;
+    rested.setConfiguration(0, 3, 3);
+    ASSERT_EQ(rested.load(connection, 1, {}, false), Plinth::PE_OK);
+    const LineupEntry* fresh = rested.findAtPosition(kPitcherPosition);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->mPlayerID, secondStarter);
+    const float t = 0.216f;
+    const struct {
+        Skill skill;
+        float kept;
+    } losses[] = {{Skill::Velocity, 1.0f - 1.2f * t}, {Skill::Junk, 1.0f - t}, {Skill::Accuracy, 1.0f - 1.1f * t}};
+    for (const auto& loss : losses) {
+        ASSERT_GT(fresh->skill(loss.skill), 0.0f);
+        EXPECT_NEAR(tired->skill(loss.skill), fresh->skill(loss.skill) * loss.kept, 1e-5f) << int(loss.skill);
+    }
+    EXPECT_FLOAT_EQ(tired->skill(Skill::Power), fresh->skill(Skill::Power));
 }
 
 TEST_F(PlayerSeason, AGameWithoutTheSetUpRowStartsNothing)
@@ -264,13 +289,23 @@ TEST_F(PlayerSeason, LeavingOrFinishingAGameStoresItsResultUnderItsRules)
                      ", " + std::to_string(first.mAwayTeamID) + ") and (primaryPositionID = 1 or "
                      "secondaryPositionID = 1)") + " 2");
 
-    // Without a local player on either side nothing is stored; a match outside the season only
-    // waits for the writes.
+    // Without a local player on either side nothing is stored and the store completes at once with
+    // true; a match outside the season only waits for the writes, so it completes with their barrier.
     MatchTeam computer;
     EXPECT_TRUE(recordProvisionalResult(context, computer, computer).empty());
-    EXPECT_TRUE(recordForfeit(context, MatchOutcome{MatchTeamRef(new MatchTeam), MatchTeamRef(new MatchTeam), 0, 0, {}}).empty());
+    struct Completions {
+        void onStored(bool value) { mValues.push_back(value); }
+        std::vector<bool> mValues;
+    } completions;
+    Vornak::Event::ImmediateSource<bool> completion;
+    const Vornak::Event::ConnectionHandle handle = completion.connect(&Completions::onStored, &completions);
+    EXPECT_TRUE(recordForfeit(context, MatchOutcome{MatchTeamRef(new MatchTeam), MatchTeamRef(new MatchTeam), 0, 0, {}},
+                              &completion)
+                    .empty());
+    EXPECT_EQ(completions.mValues, std::vector<bool>{true});
     SeasonGameContext exhibition;
-    const std::vector<DbQuery> barrierOnly = recordForfeit(exhibition, outcomeOf(setup, 1, 1, 1));
+    const std::vector<DbQuery> barrierOnly = recordForfeit(exhibition, outcomeOf(setup, 1, 1, 1), &completion);
+    EXPECT_EQ(completions.mValues.size(), 1u);
     ASSERT_EQ(barrierOnly.size(), 1u);
     EXPECT_STREQ(barrierOnly[0].getSql(), "SELECT 0");
     EXPECT_TRUE(recordFinishedGame(exhibition, outcomeOf(setup, 1, 1, 1), {}).empty());
@@ -418,7 +453,7 @@ TEST_F(PlayerSeason, TheOtherSeriesCatchesUpWithThePlayersBeforeTheFinal)
                                             (atHome ? ", 5, 1);" : ", 1, 5);"))
                                                .c_str())};
         if (decides)
-            store.push_back(deleteRestOfSeriesQuery(game.mGameID));
+            store.push_back(deleteRestOfSeries(game.mGameID));
         runAll(store);
         ASSERT_EQ(progress.reloadPlayoffs(connection), Plinth::PE_OK);
     };

@@ -36,11 +36,11 @@ struct SeasonCopy {
         std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
         EXPECT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
         const Vornak::Game::DbQueryResult created =
-            runQuery(connection, DbQuery(buildNewSeasonScript(3, 0, {30, 40, 50, 60}).getText()));
+            runQuery(connection, DbQuery(writeNewSeason(3, 0, {30, 40, 50, 60}).getText()));
         EXPECT_TRUE(readNewSeasonID(created, seasonID));
         RandomState random{2026};
         Plinth::PString schedule;
-        EXPECT_EQ(buildSeasonScheduleScript(seasonID, Testing::shortSeasonOf(3), random, schedule), Plinth::PE_OK);
+        EXPECT_EQ(writeSeasonSchedule(seasonID, Testing::shortSeasonOf(3), random, schedule), Plinth::PE_OK);
         EXPECT_EQ(connection.exec(schedule.getText()), Plinth::PE_OK);
     }
 

@@ -111,19 +111,19 @@ TEST_F(SeasonSave, NewSeasonReplacesTheOldAndTheAverageEgoFollowsStoredGames)
     const Egos egos{30, 40, 50, 60};
     EXPECT_EQ(answerOf(connection, kSelectCurrentSeason), (Answer{{"1", "5", "30", "40", "50", "60", "3", "5"}}));
     // Before any game is stored the average is the smallest current ego.
-    EXPECT_EQ(readSeasonAverageEgo(run(seasonAverageEgoQuery(5, seasonID)), {70, 35, 90, 80}), 35u);
+    EXPECT_EQ(onSeasonAverageEgo(run(seasonAverageEgoQuery(5, seasonID)), {70, 35, 90, 80}), 35u);
     ASSERT_EQ(connection.exec("insert into season_game_results (ID, homeRunsScored, awayRunsScored, minEgo) values "
                               "(1, 1, 0, 79), (2, 1, 0, 80);"),
               Plinth::PE_OK);
     // Game 1 is the team's (79 alone); with game 2 too, 79 and 80 average to 79 (truncated).
-    EXPECT_EQ(readSeasonAverageEgo(run(seasonAverageEgoQuery(5, seasonID)), egos), 79u);
+    EXPECT_EQ(onSeasonAverageEgo(run(seasonAverageEgoQuery(5, seasonID)), egos), 79u);
 
-    run(updateSeasonEgosQuery({11, 22, 33, 44}, seasonID));
+    run(updateSeasonEgos({11, 22, 33, 44}, seasonID));
     EXPECT_EQ(answerOf(connection, "select battingEgo, fieldingEgo from seasons"), (Answer{{"11", "44"}}));
 
     // A new season deletes the old row with its schedule, results and joins.
     int32_t newID = 0;
-    ASSERT_TRUE(readNewSeasonID(run(DbQuery(buildNewSeasonScript(7, 2, egos).getText())), newID));
+    ASSERT_TRUE(readNewSeasonID(run(DbQuery(writeNewSeason(7, 2, egos).getText())), newID));
     EXPECT_EQ(newID, 2);
     EXPECT_EQ(answerOf(connection, "select (select count(*) from seasons), (select count(*) from "
                                    "season_scheduled_games), (select count(*) from season_game_results), (select "

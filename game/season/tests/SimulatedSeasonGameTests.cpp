@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,7 @@ TEST_F(FreshSave, SimulatedGamesFromOneCounterAgree)
 TEST_F(FreshSave, SimulatedGamesKeepTheirBooksBalanced)
 {
     // Whatever the draws, the counters of a game tell one consistent story.
+    uint32_t closersInEarly = 0;
     for (uint32_t counter = 0; counter < 40; ++counter) {
         SCOPED_TRACE(counter);
         const SeasonGameRecord game = gameBetween(1 + int32_t(counter % 12), 12 - int32_t(counter % 12), int32_t(counter), int32_t(counter + 1));
@@ -93,6 +96,30 @@ TEST_F(FreshSave, SimulatedGamesKeepTheirBooksBalanced)
                           sumOf(mine.mBatting, &OffensiveStatistics::mSacrificeFlies));
             EXPECT_EQ(sumOf(mine.mPitching, &PitchingStatistics::mGamesStarted), 1u);
             EXPECT_EQ(sumOf(mine.mPitching, &PitchingStatistics::mGamesFinished), 1u);
+            // Without the closer coming in, a pitcher is only relieved once tired; a closer pitches
+            // while a reliever is still rested only when he came in late in a close game.
+            const int32_t lead = state.mRuns[side] - state.mRuns[1 - side];
+            std::vector<std::pair<int32_t, const PitchingStatistics*>> pitchers;
+            for (const LineupEntry& entry : state.mLineups[side]->getEntries())
+                if (const PitchingStatistics* record = findPitching(entry.mSideID, entry.mPlayerID, true, mine))
+                    pitchers.emplace_back(entry.mSecondaryPositionID, record);
+            const auto anyOf = [&](int32_t role, bool pitched) {
+                return std::any_of(pitchers.begin(), pitchers.end(), [&](const auto& pitcher) {
+                    return pitcher.first == role && (pitcher.second->mGames > 0) == pitched;
+                });
+            };
+            const bool relieverRested = anyOf(2, false), closerPitched = anyOf(3, true);
+            for (const auto& [role, record] : pitchers) {
+                if (!closerPitched && record->mGames > 0 && record->mGamesFinished == 0) {
+                    EXPECT_GT(record->mTotalPitches, record->mGamesStarted ? 60u : 20u) << role;
+                }
+                if (record->mGamesFinished > 0) {
+                    EXPECT_EQ(record->mCompleteGames, record->mGamesStarted);
+                    EXPECT_EQ(record->mShutouts, record->mGamesStarted && state.mRuns[1 - side] == 0 ? 1u : 0u);
+                    EXPECT_EQ(record->mSaves, !record->mGamesStarted && lead >= 1 && lead <= 3 ? 1u : 0u);
+                }
+            }
+            closersInEarly += relieverRested && closerPitched ? 1 : 0;
             wins += sumOf(mine.mPitching, &PitchingStatistics::mWins);
             losses += sumOf(mine.mPitching, &PitchingStatistics::mLosses);
             // Every starter came to the plate; a pitcher who came in may have batted in his spot.
@@ -104,6 +131,68 @@ TEST_F(FreshSave, SimulatedGamesKeepTheirBooksBalanced)
         const int32_t margin = std::abs(state.mRuns[0] - state.mRuns[1]);
         EXPECT_EQ(wins, margin >= 2 ? 1u : 0u);
         EXPECT_EQ(losses, wins);
+    }
+    EXPECT_GT(closersInEarly, 0u);
+}
+
+TEST(QuickSimulationRules, ACloserComesInLateInACloseGame)
+{
+    const struct {
+        uint32_t inning;
+        int32_t lead;
+        float chance;
+    } cases[] = {{8, 1, 0.7f}, {8, 3, 0.7f}, {8, -1, 0.7f}, {11, 2, 0.7f}, {7, 1, 0.0f},
+                 {8, 0, 0.0f}, {8, 4, 0.0f}, {8, -2, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(closerEntryChance(c.inning, c.lead), c.chance) << c.inning << " " << c.lead;
+}
+
+TEST(QuickSimulationRules, StartersTireFromSixtyPitchesOthersFromTwenty)
+{
+    const struct {
+        uint32_t pitches;
+        bool isStarter;
+        float chance;
+    } cases[] = {{60, true, 0.0f},  {115, true, 0.5f}, {170, true, 1.0f}, {400, true, 1.0f},
+                 {20, false, 0.0f}, {40, false, 0.5f}, {60, false, 1.0f}, {0, false, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(reliefChance(c.pitches, c.isStarter), c.chance) << c.pitches << " " << c.isStarter;
+}
+
+TEST(QuickSimulationRules, DecisionsGoToTheStarterAndTheFinisher)
+{
+    struct Expected {
+        uint32_t wins, losses, completeGames, shutouts, saves;
+    };
+    const struct {
+        bool starterFinishes;
+        int32_t runsFor, runsAgainst;
+        Expected starter, finisher;
+    } cases[] = {
+        {true, 3, 0, {1, 0, 1, 1, 0}, {1, 0, 1, 1, 0}},   // a complete-game shutout
+        {true, 4, 3, {0, 0, 1, 0, 0}, {0, 0, 1, 0, 0}},   // a one-run game decides nothing
+        {true, 1, 5, {0, 1, 1, 0, 0}, {0, 1, 1, 0, 0}},
+        {false, 5, 2, {1, 0, 0, 0, 0}, {0, 0, 0, 0, 1}},  // saved
+        {false, 1, 0, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 1}},
+        {false, 6, 2, {1, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},  // too far ahead for a save
+        {false, 2, 4, {0, 1, 0, 0, 0}, {0, 0, 0, 0, 0}},
+    };
+    const auto counters = [](const PitchingStatistics& record) {
+        return std::vector<uint32_t>{record.mWins, record.mLosses, record.mCompleteGames, record.mShutouts,
+                                     record.mSaves};
+    };
+    const auto expected = [](const Expected& e) {
+        return std::vector<uint32_t>{e.wins, e.losses, e.completeGames, e.shutouts, e.saves};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.runsFor) + "-" + std::to_string(c.runsAgainst));
+        PitchingStatistics starter, reliever;
+        PitchingStatistics& finisher = c.starterFinishes ? starter : reliever;
+        decideSide(starter, finisher, c.runsFor, c.runsAgainst);
+        EXPECT_EQ(counters(starter), expected(c.starter));
+        EXPECT_EQ(counters(finisher), expected(c.finisher));
+        EXPECT_EQ(finisher.mGamesFinished, 1u);
+        EXPECT_EQ(starter.mGamesFinished, c.starterFinishes ? 1u : 0u);
     }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "game/season/LeagueLeaders.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/SeasonSimulationStep.h"
@@ -90,4 +93,108 @@ TEST_F(SeasonWithGames, TheCacheReadsEachTeamsTotalsAndRosterOnce)
     CumulativeStatistics copy = batch;
     EXPECT_FALSE(readTeamRoster(run(DbQuery("select 7 as playerID")), copy));
     EXPECT_EQ(copy.mPlayers, batch.mPlayers);
+}
+
+TEST(LeagueLeaders, EachCategorySelectsItsTenBestWithItsQualifier)
+{
+    ASSERT_EQ(getLeaderCategories().size(), 21u);
+    const struct {
+        uint32_t category;
+        const char* sql;
+    } golden[] = {
+        {0, "select      battingAverage,      teamID, firstName, lastName from v_season_stats_batting stats where "
+            "seasonID = :1 and isPlayoffs = :2 and battingAverage NOT NULL and plateAppearancesPerGame >= 3.1 order "
+            "by battingAverage desc, lastName collate NOCASE asc, firstName collate NOCASE asc limit 10;"},
+        {5, "select      onBasePlusSlugging,      teamID, firstName, lastName from v_season_stats_batting stats where "
+            "stats.[seasonID] = :1 and isPlayoffs = :2 and onBasePlusSlugging NOT NULL and plateAppearancesPerGame >= "
+            "3.1 order by onBasePlusSlugging desc, lastName collate NOCASE asc, firstName collate NOCASE asc limit 10;"},
+        {11, "select      caughtStealing,      teamID, firstName, lastName from v_season_stats_batting stats where "
+             "seasonID = :1 and isPlayoffs = :2 and caughtStealing > 0 order by caughtStealing desc, lastName collate "
+             "NOCASE asc, firstName collate NOCASE asc limit 10;"},
+        {13, "select      ERA,      teamID, firstName, lastName from v_season_stats_pitching stats where seasonID = :1 "
+             "and isPlayoffs = :2 and ERA NOT NULL and inningsPitchedPerGame >= 1.0 order by ERA asc, lastName collate "
+             "NOCASE asc, firstName collate NOCASE asc limit 10;"},
+        {21, ""},
+    };
+    for (const auto& g : golden)
+        EXPECT_EQ(leaderStatement(g.category), g.sql) << g.category;
+    LeaderGrid grid;
+    const DbQuery query = grid.request(17, 4, true);
+    EXPECT_EQ(grid.getCategory(), 17u);
+    ASSERT_EQ(query.getValues().getCount(), 2u);
+    EXPECT_EQ(query.getValues()[0].getInt64(), 4);
+    EXPECT_EQ(query.getValues()[1].getInt64(), 1);
+}
+
+TEST_F(SeasonWithGames, LeadersAreRankedByValueThenByNameAndQualifyByPlateAppearances)
+{
+    // Two perfect hitters of a team: 3.0 plate appearances per game do not qualify, 3.1 and more do.
+    const int32_t team = games[0].mHomeTeamID;
+    const std::string ids = "select p.ID from baseball_players p where p.teamID = " + std::to_string(team) +
+                            " and p.primaryPositionID <> 1 order by p.ID";
+    const auto answer = [&](const std::string& sql) { return Vornak::Game::Testing::answerOf(connection, sql.c_str()); };
+    const std::string gamesPlayed =
+        "(select count(*) from season_game_results r join season_scheduled_games g on g.ID = r.ID where g.homeTeamID = " +
+        std::to_string(team) + " or g.awayTeamID = " + std::to_string(team) + ")";
+    const std::string shortOne = answer(ids + " limit 1").at(0).at(0);
+    const std::string regular = answer(ids + " limit 1 offset 1").at(0).at(0);
+    for (const auto& [player, extra] : {std::pair{shortOne, "0"}, std::pair{regular, "1"}})
+        ASSERT_EQ(connection.exec(("update season_stats_batting set atBats = 3 * " + gamesPlayed + " + " + extra +
+                                   ", hits = 3 * " + gamesPlayed + " + " + extra +
+                                   ", baseOnBalls = 0, hitByPitch = 0, sacrificeHits = 0, sacrificeFlies = 0 where "
+                                   "playerID = " + player + " and seasonID = " + std::to_string(seasonID) + ";")
+                                      .c_str()),
+                  Plinth::PE_OK);
+    const auto nameOf = [&](const std::string& player) {
+        const auto row = answer("select firstName || ' ' || lastName from v_season_stats_batting where playerID = " +
+                                player + " and isPlayoffs = 0");
+        return row.at(0).at(0);
+    };
+
+    for (uint32_t category = 0; category < getLeaderCategories().size(); ++category) {
+        SCOPED_TRACE(category);
+        const LeaderCategory& c = getLeaderCategories()[category];
+        LeaderGrid grid;
+        const DbQueryResult rows = run(grid.request(category, seasonID, false));
+        ASSERT_EQ(rows.mResult, Plinth::PE_OK);
+        grid.onLeadersLoaded(rows);
+        ASSERT_EQ(grid.getRows().size(), rows.getRowCount());
+        EXPECT_LE(rows.getRowCount(), 10u);
+        const auto number = [](const Vornak::Game::DbValue& value) {
+            return value.getType() == Vornak::Game::DbValue::kReal ? value.getReal() : double(value.getInt64());
+        };
+        const auto lower = [](std::string text) {
+            std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+            return text;
+        };
+        for (size_t i = 1; i < grid.getRows().size(); ++i) {
+            const LeaderRow& a = grid.getRows()[i - 1];
+            const LeaderRow& b = grid.getRows()[i];
+            const double x = number(a.mValue), y = number(b.mValue);
+            EXPECT_TRUE(c.mAscending ? x <= y : x >= y) << i;
+            if (x == y) {
+                EXPECT_LE(lower(a.mLastName) + "\x01" + lower(a.mFirstName),
+                          lower(b.mLastName) + "\x01" + lower(b.mFirstName))
+                    << i;
+            }
+        }
+        if (category == 0) {
+            std::vector<std::string> names;
+            for (const LeaderRow& row : grid.getRows())
+                names.push_back(row.mFirstName + " " + row.mLastName);
+            EXPECT_NE(std::find(names.begin(), names.end(), nameOf(regular)), names.end());
+            EXPECT_EQ(std::find(names.begin(), names.end(), nameOf(shortOne)), names.end());
+            ASSERT_FALSE(grid.getRows().empty());
+            EXPECT_DOUBLE_EQ(grid.getRows()[0].mValue.getReal(), 1.0);
+        }
+    }
+    // A failed answer keeps what the grid shows.
+    LeaderGrid grid;
+    grid.onLeadersLoaded(run(grid.request(2, seasonID, false)));
+    const size_t shown = grid.getRows().size();
+    ASSERT_GT(shown, 0u);
+    DbQueryResult failed;
+    failed.mResult = Plinth::PE_UNKNOWN_ERROR;
+    grid.onLeadersLoaded(failed);
+    EXPECT_EQ(grid.getRows().size(), shown);
 }

@@ -5,6 +5,7 @@
 
 #include "game/season/QueryRunner.h"
 #include "game/season/TeamConfigurations.h"
+#include "game/season/TeamNames.h"
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;
@@ -84,4 +85,27 @@ TEST_F(SeasonSave, AFailingCloneIsAnsweredOnceAndTheListingStillCompletes)
     const auto empty = listing.run(connection, failures);
     ASSERT_EQ(empty.size(), 12u);
     EXPECT_TRUE(empty[0].mConfigurations.empty());
+}
+
+TEST_F(SeasonSave, ATeamsAndAConfigurationsNameAreSelectedByID)
+{
+    const CloneResult clone = readCloneResult(runQuery(connection, cloneConfigurationQuery(5, "Late Shift")));
+    ASSERT_TRUE(clone.mSuccess);
+    const std::string teamFive = answerOf(connection, "select name from teams where ID = 5").at(0).at(0);
+    const struct {
+        Vornak::Game::DbQuery query;
+        bool found;
+        std::string name;
+    } cases[] = {
+        {teamByIdQuery(5), true, teamFive},
+        {configurationNameQuery(clone.mNewTeamConfigurationID), true, "Late Shift"},
+        {teamByIdQuery(99), false, "shown"},
+        {configurationNameQuery(999), false, "shown"},
+    };
+    for (const auto& c : cases) {
+        std::string name = "shown";
+        EXPECT_EQ(readName(runQuery(connection, c.query), name), c.found) << c.query.getSql();
+        EXPECT_EQ(name, c.name);
+    }
+    EXPECT_EQ(runQuery(connection, teamByIdQuery(5)).getValue(0, "ID").getInt64(), 5);
 }

@@ -1,0 +1,34 @@
+#include "game/season/TeamNames.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+constexpr const char* kSelectTeamByID = "SELECT ID, name FROM teams WHERE teams.[ID] == :1";
+constexpr const char* kSelectConfigurationName = "SELECT name from team_configurations WHERE ID = :1";
+
+Game::DbQuery queryOfID(const char* sql, int32_t id)
+{
+    Game::DbQuery query(sql);
+    query.addValue(Game::DbValue::fromInt64(id));
+    return query;
+}
+
+} // namespace
+
+Game::DbQuery teamByIdQuery(int32_t teamID) { return queryOfID(kSelectTeamByID, teamID); }
+
+Game::DbQuery configurationNameQuery(int32_t configurationID)
+{
+    return queryOfID(kSelectConfigurationName, configurationID);
+}
+
+bool readName(const Game::DbQueryResult& answer, std::string& name)
+{
+    if (answer.getRowCount() == 0)
+        return false;
+    name = answer.getValue(0, "name").getText();
+    return true;
+}
+
+} // namespace Vornak::dov
