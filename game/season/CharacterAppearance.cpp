@@ -1,5 +1,7 @@
 #include "game/season/CharacterAppearance.h"
 
+#include "game/season/QueryRunner.h"
+
 namespace Vornak::dov {
 
 namespace {
@@ -32,25 +34,18 @@ constexpr const char* kSelectTeamPlayers =
     "SELECT baseball_players.ID FROM baseball_players, teams WHERE TEAMS.ID=:1 AND baseball_players.teamID = "
     "teams.ID";
 
-Game::DbQuery queryWith(const char* sql, std::initializer_list<int32_t> values)
-{
-    Game::DbQuery query(sql);
-    for (const int32_t value : values)
-        query.addValue(Game::DbValue::fromInt64(value));
-    return query;
-}
 
 } // namespace
 
 Game::DbQuery playerAppearanceQuery(int32_t teamConfigurationID, int32_t playerID)
 {
-    return queryWith(kSelectPlayerAppearance, {teamConfigurationID, playerID});
+    return integerQuery(kSelectPlayerAppearance, {teamConfigurationID, playerID});
 }
 
-Game::DbQuery umpireAppearanceQuery(int32_t umpireID) { return queryWith(kSelectUmpireAppearance, {umpireID}); }
+Game::DbQuery umpireAppearanceQuery(int32_t umpireID) { return integerQuery(kSelectUmpireAppearance, {umpireID}); }
 
-Game::DbQuery umpireCrewQuery(int32_t crewID) { return queryWith(kSelectUmpireCrew, {crewID}); }
+Game::DbQuery umpireCrewQuery(int32_t crewID) { return integerQuery(kSelectUmpireCrew, {crewID}); }
 
-Game::DbQuery teamPlayersQuery(int32_t teamID) { return queryWith(kSelectTeamPlayers, {teamID}); }
+Game::DbQuery teamPlayersQuery(int32_t teamID) { return integerQuery(kSelectTeamPlayers, {teamID}); }
 
 } // namespace Vornak::dov

@@ -39,13 +39,6 @@ float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
 float& at(SkillSet& skills, Skill which) { return skills[uint32_t(which)]; }
 
-Game::DbQuery queryWithValues(const char* sql, std::initializer_list<uint32_t> values)
-{
-    Game::DbQuery query(sql);
-    for (const uint32_t value : values)
-        query.addValue(Game::DbValue(value));
-    return query;
-}
 
 float mean3(const SkillSet& skills, Skill a, Skill b, Skill c)
 {
@@ -133,17 +126,17 @@ Game::DbQuery Lineup::positionsQuery() { return Game::DbQuery(kSelectPositions);
 
 Game::DbQuery Lineup::playersQuery(bool isCpuTeam) const
 {
-    return queryWithValues(kSelectPlayers, {uint32_t(isCpuTeam), uint32_t(mConfigurationID)});
+    return integerQuery(kSelectPlayers, {isCpuTeam, mConfigurationID});
 }
 
 Game::DbQuery Lineup::rotationQuery(bool isCpuTeam) const
 {
-    return queryWithValues(kSelectRotation, {uint32_t(isCpuTeam ? mBuiltInConfigurationID : mConfigurationID)});
+    return integerQuery(kSelectRotation, {isCpuTeam ? mBuiltInConfigurationID : mConfigurationID});
 }
 
 Game::DbQuery Lineup::lineupQuery(bool isCpuTeam) const
 {
-    return queryWithValues(kSelectLineup, {uint32_t(isCpuTeam ? mBuiltInConfigurationID : mConfigurationID)});
+    return integerQuery(kSelectLineup, {isCpuTeam ? mBuiltInConfigurationID : mConfigurationID});
 }
 
 Game::DbQuery Lineup::barrierQuery() { return Game::DbQuery(kLoadBarrier); }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "game/season/QueryRunner.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/Stadiums.h"
 
@@ -23,8 +24,6 @@ const char* patternOf(uint32_t seriesLength)
 {
     return seriesLength >= 7 ? kHomePatterns[2] : (seriesLength >= 5 ? kHomePatterns[1] : kHomePatterns[0]);
 }
-
-Game::DbValue integerValue(int32_t value) { return Game::DbValue::fromInt64(value); }
 
 } // namespace
 
@@ -115,11 +114,11 @@ std::vector<Game::DbQuery> PlayoffTournament::scheduleSeries(int32_t seasonID, i
     for (uint32_t game = 0; game < seriesLength; ++game) {
         const bool aAtHome = isTeamAAtHome(seriesLength, game);
         Game::DbQuery& query = queries.emplace_back(kInsertPlayoffGame);
-        query.addValue(integerValue(seasonID));
-        query.addValue(integerValue(aAtHome ? teams[0] : teams[1]));
-        query.addValue(integerValue(aAtHome ? teams[1] : teams[0]));
-        query.addValue(integerValue(stadiumIDs[bag.next(random)]));
-        query.addValue(integerValue(seriesNumber));
+        query.addValue(Game::DbValue::fromInt64(seasonID));
+        query.addValue(Game::DbValue::fromInt64(aAtHome ? teams[0] : teams[1]));
+        query.addValue(Game::DbValue::fromInt64(aAtHome ? teams[1] : teams[0]));
+        query.addValue(Game::DbValue::fromInt64(stadiumIDs[bag.next(random)]));
+        query.addValue(Game::DbValue::fromInt64(seriesNumber));
     }
     return queries;
 }
@@ -169,10 +168,7 @@ Plinth::PResult PlayoffTournament::advanceBracket(int32_t seasonID, uint32_t ser
 
 Game::DbQuery deleteUnplayedSeriesGames(int32_t seasonID, int32_t seriesNumber)
 {
-    Game::DbQuery query(kDeleteUnplayedSeriesGames);
-    query.addValue(integerValue(seasonID));
-    query.addValue(integerValue(seriesNumber));
-    return query;
+    return integerQuery(kDeleteUnplayedSeriesGames, {seasonID, seriesNumber});
 }
 
 } // namespace Vornak::dov

@@ -2,6 +2,14 @@
 
 namespace Vornak::dov {
 
+Game::DbQuery integerQuery(const char* sql, std::initializer_list<int64_t> values)
+{
+    Game::DbQuery query(sql);
+    for (const int64_t value : values)
+        query.addValue(Game::DbValue::fromInt64(value));
+    return query;
+}
+
 Game::DbQueryResult runQuery(Game::DbConnection& connection, const Game::DbQuery& query)
 {
     Game::DbQueryResult result;

@@ -40,8 +40,6 @@ constexpr const char* kSelectRecentPitchCounts =
 
 constexpr float kLargestLevel = 99.0f;
 
-Game::DbValue integerValue(int32_t value) { return Game::DbValue::fromInt64(value); }
-
 float level01(uint32_t level) { return std::clamp(float(level) / kLargestLevel, 0.0f, 1.0f); }
 
 } // namespace
@@ -67,7 +65,7 @@ Game::DbQuery startSeasonGame(int32_t gameID, const MatchTeamRef& playerHolder,
     context.mIsPlayoffs = series.has_value();
     context.mSeries = series.value_or(SeriesStanding());
     Game::DbQuery query(kSelectSeasonGame);
-    query.addValue(integerValue(gameID));
+    query.addValue(Game::DbValue::fromInt64(gameID));
     return query;
 }
 
@@ -101,10 +99,7 @@ Plinth::PResult onSeasonGameSetup(const Game::DbQueryResult& result, SeasonGameS
 
 Game::DbQuery recentPitchCountsQuery(int32_t gameID, int32_t teamID)
 {
-    Game::DbQuery query(kSelectRecentPitchCounts);
-    query.addValue(integerValue(teamID));
-    query.addValue(integerValue(gameID));
-    return query;
+    return integerQuery(kSelectRecentPitchCounts, {teamID, gameID});
 }
 
 std::array<OpponentContext, 2> opponentContexts(uint32_t mode, float difficulty, uint32_t homeUserLevel,

@@ -29,9 +29,7 @@ constexpr int64_t kLargestEgo = 99;
 
 Game::DbQuery seasonRowQuery(int32_t seasonID)
 {
-    Game::DbQuery query(kSelectSeasonRow);
-    query.addValue(Game::DbValue::fromInt64(seasonID));
-    return query;
+    return integerQuery(kSelectSeasonRow, {seasonID});
 }
 
 bool onCurrentSeason(const Game::DbQueryResult& result, uint32_t userIndex, MatchTeam& holder, int32_t& seasonID)

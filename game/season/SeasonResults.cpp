@@ -25,8 +25,6 @@ constexpr const char* kInsertProvisionalResult =
 constexpr const char* kWritesBarrier = "SELECT 0";
 constexpr uint32_t kLargestEgo = 99;
 
-Game::DbValue integerValue(int32_t value) { return Game::DbValue::fromInt64(value); }
-
 uint32_t playerMinEgo(const SeasonGameContext& context)
 {
     return context.mPlayerHolder ? smallestEgo(context.mPlayerHolder->mSlots[0].mEgos) : 0;
@@ -55,9 +53,9 @@ std::vector<Game::DbQuery> storeSimulatedGames(std::span<const std::unique_ptr<S
     for (const auto& job : jobs) {
         const SimulatedGameState& state = job->getState();
         Game::DbQuery& query = queries.emplace_back(kInsertSimulatedResult);
-        query.addValue(integerValue(job->getGame().mGameID));
-        query.addValue(integerValue(state.mRuns[kHomeSide]));
-        query.addValue(integerValue(state.mRuns[kAwaySide]));
+        query.addValue(Game::DbValue::fromInt64(job->getGame().mGameID));
+        query.addValue(Game::DbValue::fromInt64(state.mRuns[kHomeSide]));
+        query.addValue(Game::DbValue::fromInt64(state.mRuns[kAwaySide]));
         query.addValue(Game::DbValue(minEgo));
     }
     std::vector<CumulativeStatistics> working;
@@ -91,20 +89,17 @@ Game::DbQuery updateGameResultQuery(int32_t homeRuns, int32_t awayRuns, uint32_t
                                     int32_t gameID)
 {
     Game::DbQuery query(kUpdateResult);
-    query.addValue(integerValue(homeRuns));
-    query.addValue(integerValue(awayRuns));
+    query.addValue(Game::DbValue::fromInt64(homeRuns));
+    query.addValue(Game::DbValue::fromInt64(awayRuns));
     query.addValue(Game::DbValue(starPoints));
     query.addValue(Game::DbValue(minEgo));
-    query.addValue(integerValue(gameID));
+    query.addValue(Game::DbValue::fromInt64(gameID));
     return query;
 }
 
 Game::DbQuery deleteRestOfSeries(int32_t gameID)
 {
-    Game::DbQuery query(kDeleteRestOfSeries);
-    query.addValue(integerValue(gameID));
-    query.addValue(integerValue(gameID));
-    return query;
+    return integerQuery(kDeleteRestOfSeries, {gameID, gameID});
 }
 
 } // namespace Vornak::dov
@@ -125,7 +120,7 @@ std::vector<Game::DbQuery> recordProvisionalResult(const SeasonGameContext& cont
     if (context.mIsSeasonGame) {
         Game::DbQuery& query = queries.emplace_back(kInsertProvisionalResult);
         query.addValue(Game::DbValue(playerMinEgo(context)));
-        query.addValue(integerValue(context.mGameID));
+        query.addValue(Game::DbValue::fromInt64(context.mGameID));
     }
     for (const MatchTeam* side : {&home, &away}) {
         if (side->mLineupChanged)

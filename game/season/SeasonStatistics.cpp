@@ -152,9 +152,7 @@ void storeTeamStatistics(const CumulativeStatistics& batch, int32_t seasonID, bo
 
 Game::DbQuery teamRosterQuery(int32_t teamID)
 {
-    Game::DbQuery query(kSelectTeamRoster);
-    query.addValue(Game::DbValue::fromInt64(teamID));
-    return query;
+    return integerQuery(kSelectTeamRoster, {teamID});
 }
 
 bool readTeamRoster(const Game::DbQueryResult& result, CumulativeStatistics& batch)
@@ -170,10 +168,7 @@ bool readTeamRoster(const Game::DbQueryResult& result, CumulativeStatistics& bat
 
 Game::DbQuery buildTeamBattingRowsQuery(int32_t seasonID, int32_t teamID)
 {
-    Game::DbQuery query(kSelectTeamBattingRows);
-    query.addValue(Game::DbValue::fromInt64(seasonID));
-    query.addValue(Game::DbValue::fromInt64(teamID));
-    return query;
+    return integerQuery(kSelectTeamBattingRows, {seasonID, teamID});
 }
 
 std::span<const char* const> getStatisticsListColumns(StatisticsList list)

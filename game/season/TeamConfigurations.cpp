@@ -61,16 +61,10 @@ constexpr const char* kCloneStatements[] = {
     " SELECT ID as newTeamConfigurationID, teamID, name FROM team_configurations ORDER BY ID DESC LIMIT 1;",
 };
 
-Game::DbQuery withTeam(const char* sql, int32_t id)
-{
-    Game::DbQuery query(sql);
-    query.addValue(Game::DbValue::fromInt64(id));
-    return query;
-}
 
 } // namespace
 
-Game::DbQuery configurationsQuery(int32_t teamID) { return withTeam(kSelectConfigurations, teamID); }
+Game::DbQuery configurationsQuery(int32_t teamID) { return integerQuery(kSelectConfigurations, {teamID}); }
 
 Game::DbQuery cloneConfigurationQuery(int32_t sourceConfigurationID, const char* name)
 {
@@ -86,7 +80,7 @@ Game::DbQuery cloneConfigurationQuery(int32_t sourceConfigurationID, const char*
     return query;
 }
 
-Game::DbQuery deleteConfigurationQuery(int32_t configurationID) { return withTeam(kDeleteConfiguration, configurationID); }
+Game::DbQuery deleteConfigurationQuery(int32_t configurationID) { return integerQuery(kDeleteConfiguration, {configurationID}); }
 
 CloneResult readCloneResult(const Game::DbQueryResult& result)
 {

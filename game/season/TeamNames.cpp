@@ -1,5 +1,7 @@
 #include "game/season/TeamNames.h"
 
+#include "game/season/QueryRunner.h"
+
 namespace Vornak::dov {
 
 namespace {
@@ -7,20 +9,14 @@ namespace {
 constexpr const char* kSelectTeamByID = "SELECT ID, name FROM teams WHERE teams.[ID] == :1";
 constexpr const char* kSelectConfigurationName = "SELECT name from team_configurations WHERE ID = :1";
 
-Game::DbQuery queryOfID(const char* sql, int32_t id)
-{
-    Game::DbQuery query(sql);
-    query.addValue(Game::DbValue::fromInt64(id));
-    return query;
-}
 
 } // namespace
 
-Game::DbQuery teamByIdQuery(int32_t teamID) { return queryOfID(kSelectTeamByID, teamID); }
+Game::DbQuery teamByIdQuery(int32_t teamID) { return integerQuery(kSelectTeamByID, {teamID}); }
 
 Game::DbQuery configurationNameQuery(int32_t configurationID)
 {
-    return queryOfID(kSelectConfigurationName, configurationID);
+    return integerQuery(kSelectConfigurationName, {configurationID});
 }
 
 bool readName(const Game::DbQueryResult& answer, std::string& name)
