@@ -39,19 +39,6 @@ void Connection::moveToSource(Source* source)
         source->linkNewConnection(this);
 }
 
-void Connection::deliver(const void* event)
-{
-    mDispatcher->invoke(event);
-    if (mNotification)
-        mNotification->notify(this);
-}
-
-void Connection::release()
-{
-    if (--mReferenceCount == 0)
-        delete this;
-}
-
 ConnectionHandle::ConnectionHandle(Connection* connection) : mConnection(connection)
 {
     if (connection)

@@ -4,11 +4,11 @@
 // released reference destroys the connection, which then leaves its source.
 #include <cstdint>
 
+#include "base/EventDispatcher.h"
 #include "engine/core/memory/PMemory.h"
 
 namespace Vornak::Event {
 
-class EventDispatcherBase;
 class Source;
 
 class Connection : public Plinth::PMemoryBase {
@@ -35,12 +35,21 @@ public:
     void resume();
     // Leaves the current source and joins `source` as a new connection would.
     void moveToSource(Source* source);
-    // One delivery step: the dispatcher, then the notification.
-    void deliver(const void* event);
+    // One delivery step: the dispatcher, then the notification. Inline: every delivery comes here.
+    void deliver(const void* event)
+    {
+        mDispatcher->invoke(event);
+        if (mNotification)
+            mNotification->notify(this);
+    }
 
     void addReference() { ++mReferenceCount; }
     // Destroys the connection when the last reference goes.
-    void release();
+    void release()
+    {
+        if (--mReferenceCount == 0)
+            delete this;
+    }
 
     Source* getSource() const { return mSource; }
     const EventDispatcherBase* getDispatcher() const { return mDispatcher; }

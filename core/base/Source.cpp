@@ -79,7 +79,7 @@ void Source::notifyConnections(const void* event)
             if (mRecord->mOuter)
                 return;
             mSource->mFlags &= ~kFlagDelivering;
-            if (mSource->mFlags == 0)
+            if (mSource->mFlags == 0 && mSource->mPending)
                 mSource->mergePending();
         }
     } restore{this, &record};
