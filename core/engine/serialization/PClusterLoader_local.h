@@ -28,6 +28,8 @@ namespace Plinth::PSerialization::PBinary {
 
 // Sizes computed from file values that no stream bytes back are refused above this.
 constexpr uint64_t kMaximumLoadAllocation = 0x40000000u;
+// Objects read straight into their blocks are read and finished this many bytes at a time.
+constexpr uint32_t kInPlaceReadBytes = 0x8000u;
 
 // The first two sections of a cluster: its 84 header bytes (with any further header bytes) and its
 // packed namespace, in native order and checked for framing.
@@ -140,6 +142,9 @@ private:
     PResult readListHeaders(PStreamReader& stream);
     PResult allocateLists();
     PResult readObjectData(PStreamReader& stream);
+    // Reads the objects of a list that are stored in their running layout straight into their
+    // blocks, and its arrays; false for a short read, which leaves the objects empty.
+    bool readInPlace(PStreamReader& stream, PLoadedList& list);
     PResult readUserFixups(PStreamReader& stream);
     PResult fixupHeaderClasses(PStreamReader& stream);
     PResult placeChildren(PLoadedList& list, const PHeaderClassChildRecord* records, uint32_t count);
