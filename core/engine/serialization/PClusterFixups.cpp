@@ -237,23 +237,163 @@ PResult checkImportsInDependencyOrder(std::span<const PChainedSlot> chained)
 
 } // namespace
 
+PResult PClusterLoader::prepareFixupTable(const PStreamReader& stream, uint32_t packedSize, uint32_t recordCount,
+                                          uint32_t recordSize, uint32_t PInstanceListHeader::*listCount,
+                                          PRecordArray<PFixupListShape>& shapes) const
+{
+    if (!fitsStream(stream, packedSize))
+        return PE_UNKNOWN_ERROR;
+    if (uint64_t(recordCount) * recordSize > kMaximumLoadAllocation)
+        return PE_CORRUPT_DATA;
+    if (!shapes.appendZeroed(m_lists.size()))
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < m_lists.size(); ++i)
+        shapes[i] = {m_lists[i].m_header.m_count, m_lists[i].m_header.*listCount};
+    return PE_OK;
+}
+
 template <class Record>
 PResult PClusterLoader::readFixupTable(PStreamReader& stream, uint32_t packedSize, uint32_t recordCount,
                                        uint32_t PInstanceListHeader::*listCount, PRecordArray<Record>& records)
 {
-    if (!fitsStream(stream, packedSize))
-        return PE_UNKNOWN_ERROR;
-    if (uint64_t(recordCount) * sizeof(Record) > kMaximumLoadAllocation)
-        return PE_CORRUPT_DATA;
     PRecordArray<PFixupListShape> shapes;
+    if (const PResult result = prepareFixupTable(stream, packedSize, recordCount, sizeof(Record), listCount, shapes))
+        return result;
     // Unpacking writes every record or fails.
-    if (!records.appendUnwritten(recordCount) || !shapes.appendZeroed(m_lists.size()))
+    if (!records.appendUnwritten(recordCount))
         return PE_OUT_OF_MEMORY;
-    for (uint32_t i = 0; i < m_lists.size(); ++i)
-        shapes[i] = {m_lists[i].m_header.m_count, m_lists[i].m_header.*listCount};
     return readPackedFixups(stream, packedSize, std::span<const PFixupListShape>(shapes.data(), shapes.size()),
                             std::span<Record>(records.data(), records.size()));
 }
+
+size_t PClusterLoader::applyPlainPointers(const PLoadedList& list, const PPointerFixupRecord& shared,
+                                          std::span<const uint32_t> objectIndices, std::span<const uint32_t> targetIndices,
+                                          PPlainPointerMember& cached) const
+{
+    if (shared.m_userFixupIndex != kNoUserFixup || shared.m_targetOffset != 0)
+        return 0;
+    if (cached.m_key != shared.m_memberKey || cached.m_targetList != shared.m_targetListIndex)
+        learnPlainPointer(list, shared.m_memberKey, shared.m_targetListIndex, cached);
+    if (!cached.m_plain || shared.m_elementIndex >= cached.m_slotCount)
+        return 0;
+    uint8_t* slots = list.m_objects + cached.m_slotsAt + size_t(shared.m_elementIndex) * sizeof(void*);
+    const uint32_t objectCount = list.m_header.m_count;
+    for (size_t i = 0; i < objectIndices.size(); ++i) {
+        if (objectIndices[i] >= objectCount || targetIndices[i] >= cached.m_targetCount)
+            return i;
+        void* value = cached.m_targetObjects + size_t(targetIndices[i]) * cached.m_targetSize + cached.m_targetAdjust;
+        memcpy(slots + size_t(objectIndices[i]) * cached.m_objectSize, &value, sizeof value);
+    }
+    return objectIndices.size();
+}
+
+bool PClusterLoader::applyPlainPointer(const PLoadedList& list, const PPointerFixupRecord& record,
+                                       PPlainPointerMember& cached) const
+{
+    return applyPlainPointers(list, record, std::span<const uint32_t>(&record.m_objectIndex, 1),
+                              std::span<const uint32_t>(&record.m_targetObjectIndex, 1), cached) == 1;
+}
+
+// Plain pointers are set as they are decoded. The first record the plain path does not take, and
+// every record behind it, wait in table order until the whole table has decoded: the general path
+// then meets them, with every check and report, exactly as it would have met the whole table, and
+// no record of a table that does not decode reaches it.
+class PClusterLoader::PPlainPointerTaker final : public PPointerFixupSink {
+public:
+    explicit PPlainPointerTaker(const PClusterLoader& loader)
+        : m_loader(&loader), m_listIndex(UINT32_MAX), m_waiting(PScratchKind::LoadedPointerFixups)
+    {
+    }
+
+    PResult take(uint32_t listIndex, std::span<const PPointerFixupRecord> records) override
+    {
+        const PLoadedList* list = enterList(listIndex);
+        size_t taken = 0;
+        while (list && m_runs.empty() && taken < records.size() &&
+               m_loader->applyPlainPointer(*list, records[taken], m_plainMembers[records[taken].m_memberKey & 7]))
+            ++taken;
+        if (!list || taken == records.size())
+            return PE_OK;
+        PPointerFixupRecord* waiting = wait(listIndex, records.size() - taken);
+        if (!waiting)
+            return PE_OUT_OF_MEMORY;
+        std::copy(records.begin() + ptrdiff_t(taken), records.end(), waiting);
+        return PE_OK;
+    }
+
+    PResult takeShared(uint32_t listIndex, const PPointerFixupRecord& shared, std::span<const uint32_t> objectIndices,
+                       std::span<const uint32_t> targetObjectIndices) override
+    {
+        const PLoadedList* list = enterList(listIndex);
+        const size_t taken = list && m_runs.empty() ? m_loader->applyPlainPointers(*list, shared, objectIndices, targetObjectIndices,
+                                                                                   m_plainMembers[shared.m_memberKey & 7])
+                                                    : 0;
+        if (!list || taken == objectIndices.size())
+            return PE_OK;
+        PPointerFixupRecord* waiting = wait(listIndex, objectIndices.size() - taken);
+        if (!waiting)
+            return PE_OUT_OF_MEMORY;
+        for (size_t i = taken; i < objectIndices.size(); ++i) {
+            *waiting = shared;
+            waiting->m_objectIndex = objectIndices[i];
+            waiting++->m_targetObjectIndex = targetObjectIndices[i];
+        }
+        return PE_OK;
+    }
+
+    // Calls visit(list, records) with the waiting records of each list, in table order.
+    template <class F>
+    PResult forEachWaitingSlice(F&& visit) const
+    {
+        uint32_t at = 0;
+        for (const Run& run : m_runs) {
+            if (const PResult result = visit(m_loader->m_lists[run.m_listIndex],
+                                             std::span<const PPointerFixupRecord>(m_waiting.data() + at, run.m_count)))
+                return result;
+            at += run.m_count;
+        }
+        return PE_OK;
+    }
+
+private:
+    struct Run {
+        uint32_t m_listIndex;
+        uint32_t m_count;
+    };
+
+    // The list of the records taken; null for a list not loaded, whose fixups are passed over.
+    const PLoadedList* enterList(uint32_t listIndex)
+    {
+        const PLoadedList& list = m_loader->m_lists[listIndex];
+        if (!list.m_list)
+            return nullptr;
+        if (listIndex != m_listIndex) {
+            m_listIndex = listIndex;
+            std::fill(std::begin(m_plainMembers), std::end(m_plainMembers), PPlainPointerMember());
+        }
+        return &list;
+    }
+
+    // Room for `count` more waiting records of the list; null when there is no memory for them.
+    PPointerFixupRecord* wait(uint32_t listIndex, size_t count)
+    {
+        PPointerFixupRecord* waiting = m_waiting.appendUnwritten(uint32_t(count));
+        if (!waiting)
+            return nullptr;
+        if (!m_runs.empty() && m_runs[m_runs.size() - 1].m_listIndex == listIndex)
+            m_runs[m_runs.size() - 1].m_count += uint32_t(count);
+        else if (!m_runs.append({listIndex, uint32_t(count)}))
+            return nullptr;
+        return waiting;
+    }
+
+    const PClusterLoader* m_loader;
+    uint32_t m_listIndex;
+    // Member keys seen in the current list, by the key's low bits.
+    PPlainPointerMember m_plainMembers[8];
+    PKeptRecordArray<PPointerFixupRecord> m_waiting;
+    PRecordArray<Run> m_runs;
+};
 
 template <class Record, class F>
 PResult PClusterLoader::forEachFixupSlice(const PRecordArray<Record>& records, uint32_t PInstanceListHeader::*listCount,
@@ -656,14 +796,17 @@ PResult PClusterLoader::applyPointerArrayFixups(PStreamReader& stream)
 
 PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
 {
-    PKeptRecordArray<PPointerFixupRecord> records(PScratchKind::LoadedPointerFixups);
-    if (const PResult result = readFixupTable(stream, m_header->m_pointerFixupSize, m_header->m_pointerFixupCount,
-                                              &PInstanceListHeader::m_pointerFixupCount, records))
+    PRecordArray<PFixupListShape> shapes;
+    if (const PResult result = prepareFixupTable(stream, m_header->m_pointerFixupSize, m_header->m_pointerFixupCount,
+                                                 sizeof(PPointerFixupRecord), &PInstanceListHeader::m_pointerFixupCount, shapes))
+        return result;
+    PPlainPointerTaker taker(*this);
+    if (const PResult result = readPackedFixups(stream, m_header->m_pointerFixupSize,
+                                                std::span<const PFixupListShape>(shapes.data(), shapes.size()), taker))
         return result;
     // Slots waiting for an asset, with the class they hold.
     PRecordArray<PChainedSlot>& chained = m_chainedSlots;
-    return forEachFixupSlice(records, &PInstanceListHeader::m_pointerFixupCount,
-                             [&](const PLoadedList& list, std::span<const PPointerFixupRecord> slice) -> PResult {
+    return taker.forEachWaitingSlice([&](const PLoadedList& list, std::span<const PPointerFixupRecord> slice) -> PResult {
         const PClassDescriptor& runtime = *list.m_class->m_runtime;
         // Member keys seen in this list, by the key's low bits.
         PPlainPointerMember plainMembers[8];
@@ -806,64 +949,47 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
 
 // The same findings as findMember and the general path make for such a member: it is one of the
 // list's class or its stored parents, the running class has it, and it is a pointer or a fixed
-// array of pointers to a class.
-void PClusterLoader::learnPlainPointerMember(const PLoadedList& list, uint32_t key, PPlainPointerMember& entry) const
+// array of pointers to a class. A target list whose objects are of the pointee class (and no
+// imports, which chain the slot instead): object index n is the pointee at block n.
+void PClusterLoader::learnPlainPointer(const PLoadedList& list, uint32_t key, uint32_t targetList,
+                                       PPlainPointerMember& entry) const
 {
-    entry = PPlainPointerMember();
-    entry.m_key = key;
-    const PLoadedMember* member = (key & kOffsetMemberKey) ? nullptr : m_namespace->getMember(key);
-    if (!member || !member->m_runtime)
-        return;
-    const PLoadedClass* part = list.m_class;
-    while (part && part != member->m_owner)
-        part = part->m_super;
-    const PClassDataMember& runtimeMember = *member->m_runtime;
-    if (!part || !list.m_class->m_runtime->isTypeOf(*runtimeMember.m_classDescriptor) ||
-        runtimeMember.getArrayKind() > PClassDataMember::FixedSizeArray || !(runtimeMember.m_flags & PClassDataMember::IsPointer))
-        return;
-    const PType* pointee = runtimeMember.asArray() ? runtimeMember.asArray()->getElementType() : runtimeMember.m_type;
-    entry.m_pointee = pointee ? pointee->asClassDescriptor() : nullptr;
-    if (!entry.m_pointee)
-        return;
-    entry.m_slotsAt = int64_t(runtimeMember.m_offset) - runtimeMember.m_classDescriptor->getOffsetToBase();
-    entry.m_slotCount = runtimeMember.getFixedCount();
-    entry.m_plain = true;
-}
-
-// A target list whose objects are of the pointee class (and no imports, which chain the slot
-// instead): object index n is the pointee at block n.
-void PClusterLoader::learnPlainPointerTarget(uint32_t targetList, PPlainPointerMember& entry) const
-{
+    if (entry.m_key != key) {
+        entry = PPlainPointerMember();
+        entry.m_key = key;
+        const PLoadedMember* member = (key & kOffsetMemberKey) ? nullptr : m_namespace->getMember(key);
+        const PLoadedClass* part = list.m_class;
+        while (member && part && part != member->m_owner)
+            part = part->m_super;
+        const PClassDataMember* runtimeMember = member ? member->m_runtime : nullptr;
+        const PClassDescriptor& runtime = *list.m_class->m_runtime;
+        if (!part || !runtimeMember || !runtime.isTypeOf(*runtimeMember->m_classDescriptor) ||
+            runtimeMember->getArrayKind() > PClassDataMember::FixedSizeArray ||
+            !(runtimeMember->m_flags & PClassDataMember::IsPointer))
+            return;
+        const PType* pointee = runtimeMember->asArray() ? runtimeMember->asArray()->getElementType() : runtimeMember->m_type;
+        entry.m_pointee = pointee ? pointee->asClassDescriptor() : nullptr;
+        if (!entry.m_pointee)
+            return;
+        entry.m_slotsAt = int64_t(runtime.getOffsetToBaseInAllocatedBlock()) + runtimeMember->m_offset -
+                          runtimeMember->m_classDescriptor->getOffsetToBase();
+        entry.m_slotCount = runtimeMember->getFixedCount();
+        entry.m_objectSize = runtime.getSize();
+        entry.m_plainMember = true;
+    }
     entry.m_targetList = targetList;
+    entry.m_plain = false;
+    if (!entry.m_plainMember || targetList >= m_lists.size())
+        return;
     const PLoadedList& target = m_lists[targetList];
     const PClassDescriptor* runtime = target.m_list ? target.m_class->m_runtime : nullptr;
-    entry.m_targetPlain = runtime && runtime->isTypeOf(*entry.m_pointee) &&
-                          !runtime->isTypeOf(getClassDescriptorFor<PAssetReferenceImport>());
-    if (entry.m_targetPlain)
-        entry.m_targetAdjust = int64_t(runtime->getOffsetToBaseInAllocatedBlock()) - entry.m_pointee->getOffsetToBase();
-}
-
-bool PClusterLoader::applyPlainPointer(const PLoadedList& list, const PPointerFixupRecord& record,
-                                       PPlainPointerMember& cached) const
-{
-    if (record.m_userFixupIndex != kNoUserFixup || record.m_targetOffset != 0 || record.m_objectIndex >= list.m_header.m_count ||
-        record.m_targetListIndex >= m_lists.size())
-        return false;
-    if (cached.m_key != record.m_memberKey)
-        learnPlainPointerMember(list, record.m_memberKey, cached);
-    if (!cached.m_plain || record.m_elementIndex >= cached.m_slotCount)
-        return false;
-    if (cached.m_targetList != record.m_targetListIndex)
-        learnPlainPointerTarget(record.m_targetListIndex, cached);
-    const PLoadedList& target = m_lists[record.m_targetListIndex];
-    if (!cached.m_targetPlain || record.m_targetObjectIndex >= target.m_header.m_count)
-        return false;
-    const PClassDescriptor& runtime = *list.m_class->m_runtime;
-    uint8_t* object = list.m_objects + size_t(record.m_objectIndex) * runtime.getSize() + runtime.getOffsetToBaseInAllocatedBlock();
-    void* value = target.m_objects + size_t(record.m_targetObjectIndex) * target.m_class->m_runtime->getSize() +
-                  cached.m_targetAdjust;
-    memcpy(object + cached.m_slotsAt + int64_t(record.m_elementIndex) * int64_t(sizeof(void*)), &value, sizeof value);
-    return true;
+    if (!runtime || !runtime->isTypeOf(*entry.m_pointee) || runtime->isTypeOf(getClassDescriptorFor<PAssetReferenceImport>()))
+        return;
+    entry.m_targetObjects = target.m_objects;
+    entry.m_targetSize = runtime->getSize();
+    entry.m_targetCount = target.m_header.m_count;
+    entry.m_targetAdjust = int64_t(runtime->getOffsetToBaseInAllocatedBlock()) - entry.m_pointee->getOffsetToBase();
+    entry.m_plain = true;
 }
 
 PResult PClusterLoader::applyArrayFixups(PStreamReader& stream)

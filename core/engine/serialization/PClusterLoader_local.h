@@ -8,6 +8,7 @@
 #include "engine/serialization/PClusterHeader.h"
 #include "engine/serialization/PClusterRecords.h"
 #include "engine/serialization/PFixupCoding.h"
+#include "engine/serialization/PFixupPacking.h"
 #include "engine/serialization/PLoadedNamespace.h"
 #include "engine/serialization/PRecordArray.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -28,6 +29,8 @@ namespace Plinth::PSerialization::PBinary {
 
 // Sizes computed from file values that no stream bytes back are refused above this.
 constexpr uint64_t kMaximumLoadAllocation = 0x40000000u;
+// Objects read straight into their blocks are read and finished this many bytes at a time.
+constexpr uint32_t kInPlaceReadBytes = 0x8000u;
 
 // The first two sections of a cluster: its 84 header bytes (with any further header bytes) and its
 // packed namespace, in native order and checked for framing.
@@ -112,17 +115,22 @@ struct PResolvedUserFixup {
     PAssetReferenceImport* m_import;
 };
 
-// What the plain-pointer path learnt about one member key of one list: where the pointer slots
-// lie from an object's PBase address, and how a target list of the pointee class turns an object
-// index into an address.
+// What the plain-pointer path learnt about one member key of one list and one target list:
+// where the pointer slots lie in an object block, and how a target list of the pointee class turns
+// an object index into an address. Made from the reader's own lists, never from file words.
 struct PPlainPointerMember {
     uint32_t m_key = UINT32_MAX;
+    uint32_t m_targetList = UINT32_MAX;
+    // Both the member and the target list allow the plain path.
     bool m_plain = false;
+    bool m_plainMember = false;
     int64_t m_slotsAt = 0;
     uint32_t m_slotCount = 0;
+    uint32_t m_objectSize = 0;
     const PClassDescriptor* m_pointee = nullptr;
-    uint32_t m_targetList = UINT32_MAX;
-    bool m_targetPlain = false;
+    uint8_t* m_targetObjects = nullptr;
+    uint32_t m_targetSize = 0;
+    uint32_t m_targetCount = 0;
     int64_t m_targetAdjust = 0;
 };
 
@@ -140,6 +148,9 @@ private:
     PResult readListHeaders(PStreamReader& stream);
     PResult allocateLists();
     PResult readObjectData(PStreamReader& stream);
+    // Reads the objects of a list that are stored in their running layout straight into their
+    // blocks, and its arrays; false for a short read, which leaves the objects empty.
+    bool readInPlace(PStreamReader& stream, PLoadedList& list);
     PResult readUserFixups(PStreamReader& stream);
     PResult fixupHeaderClasses(PStreamReader& stream);
     PResult placeChildren(PLoadedList& list, const PHeaderClassChildRecord* records, uint32_t count);
@@ -149,8 +160,12 @@ private:
     // a list of the pointee class, no user fixup, no offset) without the general search; false
     // for any other record, which the general path then checks and applies.
     bool applyPlainPointer(const PLoadedList& list, const PPointerFixupRecord& record, PPlainPointerMember& cached) const;
-    void learnPlainPointerMember(const PLoadedList& list, uint32_t key, PPlainPointerMember& entry) const;
-    void learnPlainPointerTarget(uint32_t targetList, PPlainPointerMember& entry) const;
+    // The same for records that are `shared` but for their object and target object indices:
+    // answers how many, from the first, it set.
+    size_t applyPlainPointers(const PLoadedList& list, const PPointerFixupRecord& shared,
+                              std::span<const uint32_t> objectIndices, std::span<const uint32_t> targetIndices,
+                              PPlainPointerMember& cached) const;
+    void learnPlainPointer(const PLoadedList& list, uint32_t key, uint32_t targetList, PPlainPointerMember& entry) const;
     PResult applyArrayFixups(PStreamReader& stream);
     // The import chains the pointer fixups built, once the imports' names are set.
     PResult checkImportChains();
@@ -178,10 +193,17 @@ private:
     PResult findImport(const uint8_t* data, uint32_t length, PAssetReferenceImport** import) const;
     void* findEmbedded(const PLoadedClass& record, uint8_t* block, int64_t offset,
                        const PClassDescriptor& pointee) const;
+    // Checks that a packed fixup table of `packedSize` bytes and `recordCount` records of
+    // `recordSize` bytes can be read, and gives each list's shape in it.
+    PResult prepareFixupTable(const PStreamReader& stream, uint32_t packedSize, uint32_t recordCount, uint32_t recordSize,
+                              uint32_t PInternal::PInstanceListHeader::*listCount,
+                              PRecordArray<PFixupListShape>& shapes) const;
     // Reads a packed fixup table of `packedSize` bytes and unpacks it into `records`, list by list.
     template <class Record>
     PResult readFixupTable(PStreamReader& stream, uint32_t packedSize, uint32_t recordCount,
                            uint32_t PInternal::PInstanceListHeader::*listCount, PRecordArray<Record>& records);
+    // Takes pointer fixups from the unpacker: plain ones are set at once, the rest wait.
+    class PPlainPointerTaker;
     // Calls visit(list, records) with each loaded list's run of a fixup table, the runs lying list
     // after list; lists not loaded are passed over. Stops at the first failure.
     template <class Record, class F>

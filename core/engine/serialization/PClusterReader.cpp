@@ -221,7 +221,7 @@ PResult PClusterLoader::checkHookedObjects() const
         return false;
     };
     for (const PLoadedList& list : m_lists) {
-        if (!list.m_list)
+        if (!list.m_list || (list.m_list->m_classDescriptor != &classes && list.m_list->m_classDescriptor != &members))
             continue;
         for (uint32_t i = 0; i < list.m_header.m_count; ++i) {
             auto* object = static_cast<PBase*>(objectAt(list, i));
@@ -346,8 +346,9 @@ PResult PClusterLoader::allocateLists()
             reinterpret_cast<void**>(alignPointer(list.m_arrayArea + list.m_header.m_arraysSize, sizeof(void*)));
         // Objects read in place are written whole by the read; only what lies behind them is
         // cleared.
+        PWholeCopyFinish finish;
         list.m_readInPlace = !m_swapped && !(record.m_runtime->getFlags() & PClassDescriptor::HeaderClass) &&
-                             copiesWhole(record);
+                             copiesWhole(record, finish);
         const uint64_t written = list.m_readInPlace ? uint64_t(list.m_header.m_count) * record.m_runtime->getSize() : 0;
         memset(list.m_objects + written, 0, size_t(shape.m_objectsBytes - written));
         memset(list.m_pointerSlots, 0, sizeof(void*) * size_t(list.m_header.m_pointersInArraysCount));
@@ -377,17 +378,10 @@ PResult PClusterLoader::readObjectData(PStreamReader& stream)
         }
         const PLoadedClass& record = *list.m_class;
         if (list.m_readInPlace) {
-            // The stored objects fill the blocks exactly; padding before the arrays is passed over.
-            const uint32_t objectBytes = header.m_count * record.getStoredSize();
-            const uint32_t padding = header.m_objectsSize - objectBytes;
-            if (!readExactly(stream, list.m_objects, objectBytes) || stream.skipBlock(padding) != padding ||
-                !readExactly(stream, list.m_arrayArea, header.m_arraysSize)) {
-                // Nothing read from a short file stays in the objects.
-                memset(list.m_objects, 0, objectBytes);
+            if (!readInPlace(stream, list)) {
                 result = PE_UNKNOWN_ERROR;
                 break;
             }
-            finishWholeCopies(record, list.m_objects, header.m_count);
             list.m_list->m_destroyObjects = !completedByHook(*record.m_runtime);
             continue;
         }
@@ -412,6 +406,36 @@ PResult PClusterLoader::readObjectData(PStreamReader& stream)
     }
     deallocate(scratch);
     return result;
+}
+
+bool PClusterLoader::readInPlace(PStreamReader& stream, PLoadedList& list)
+{
+    const PInstanceListHeader& header = list.m_header;
+    const PLoadedClass& record = *list.m_class;
+    PWholeCopyFinish finish;
+    copiesWhole(record, finish);
+    // The stored objects fill the blocks exactly. They are read a cache's worth at a time and
+    // finished while still in it.
+    const uint32_t size = record.getStoredSize();
+    const uint32_t objectBytes = header.m_count * size;
+    const uint32_t perRead = std::max<uint32_t>(kInPlaceReadBytes / std::max<uint32_t>(size, 1), 1);
+    bool complete = true;
+    for (uint32_t done = 0; done < header.m_count && complete;) {
+        const uint32_t count = std::min(perRead, header.m_count - done);
+        uint8_t* objects = list.m_objects + size_t(done) * size;
+        complete = readExactly(stream, objects, count * size);
+        if (complete)
+            finishWholeCopies(record, finish, objects, count);
+        done += count;
+    }
+    // Padding before the arrays is passed over.
+    const uint32_t padding = header.m_objectsSize - objectBytes;
+    if (!complete || stream.skipBlock(padding) != padding || !readExactly(stream, list.m_arrayArea, header.m_arraysSize)) {
+        // Nothing read from a short file stays in the objects.
+        memset(list.m_objects, 0, objectBytes);
+        return false;
+    }
+    return true;
 }
 
 void* PClusterLoader::objectAt(const PLoadedList& list, uint32_t index) const

@@ -4,8 +4,6 @@
 
 namespace Plinth::PSerialization::PBinary {
 
-uint32_t readMemberKey(PVarintReader& packed) { return memberKeyFromStored(packed.readVarint()); }
-
 namespace {
 
 // Word 0 and word 1, shared by every entry shape.
@@ -16,15 +14,6 @@ void encodeKeyAndObject(const Record& entry, uint32_t omit, uint8_t*& cursor)
         writeVarint(storedMemberKey(entry.m_memberKey), cursor);
     if (!(omit & PFixupOmit::kObjectIndex))
         writeVarint(entry.m_objectIndex, cursor);
-}
-
-template <class Record>
-void decodeKeyAndObject(PVarintReader& packed, uint32_t omit, Record& entry)
-{
-    if (!(omit & PFixupOmit::kMemberKey))
-        entry.m_memberKey = readMemberKey(packed);
-    if (!(omit & PFixupOmit::kObjectIndex))
-        entry.m_objectIndex = packed.readVarint();
 }
 
 } // namespace
@@ -60,39 +49,6 @@ void encodeEntry(const PPointerFixupRecord& entry, uint32_t omit, uint8_t*& curs
 void encodeEntry(const PFixupKeyRecord& entry, uint32_t omit, uint8_t*& cursor)
 {
     encodeKeyAndObject(entry, omit, cursor);
-}
-
-void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupRecord& entry)
-{
-    decodeKeyAndObject(packed, omit, entry);
-    if (!(omit & PFixupOmit::kCount))
-        entry.m_elementCount = packed.readVarint();
-    entry.m_dataOffset = packed.readVarint();
-}
-
-void decodeEntry(PVarintReader& packed, uint32_t omit, PPointerFixupRecord& entry)
-{
-    decodeKeyAndObject(packed, omit, entry);
-    bool targets = true;
-    if (!(omit & PFixupOmit::kUserFixup)) {
-        const uint32_t stored = packed.readVarint();
-        entry.m_userFixupIndex = stored - 1;
-        targets = stored == 0;
-    }
-    if (targets) {
-        entry.m_targetObjectIndex = packed.readVarint();
-        if (!(omit & PFixupOmit::kTargetList))
-            entry.m_targetListIndex = packed.readVarint();
-        if (!(omit & PFixupOmit::kTargetOffset))
-            entry.m_targetOffset = packed.readVarint();
-    }
-    if (!(omit & PFixupOmit::kCount))
-        entry.m_elementIndex = packed.readVarint();
-}
-
-void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupKeyRecord& entry)
-{
-    decodeKeyAndObject(packed, omit, entry);
 }
 
 uint32_t groupOmissionFlags(std::span<const PFixupRecord> group)

@@ -61,16 +61,54 @@ constexpr uint32_t kMaxEntrySize = 7 * kMaxVarintSize;
 
 constexpr uint32_t storedMemberKey(uint32_t key) { return (key << 1) | (key >> 31); }
 constexpr uint32_t memberKeyFromStored(uint32_t stored) { return (stored >> 1) | (stored << 31); }
-uint32_t readMemberKey(PVarintReader& packed);
+inline uint32_t readMemberKey(PVarintReader& packed) { return memberKeyFromStored(packed.readVarint()); }
 
 void encodeEntry(const PFixupRecord& entry, uint32_t omit, uint8_t*& cursor);
 void encodeEntry(const PPointerFixupRecord& entry, uint32_t omit, uint8_t*& cursor);
 void encodeEntry(const PFixupKeyRecord& entry, uint32_t omit, uint8_t*& cursor);
 // Fields left out keep the entry's values. A pointer fixup that names a user fixup carries no
-// target fields.
-void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupRecord& entry);
-void decodeEntry(PVarintReader& packed, uint32_t omit, PPointerFixupRecord& entry);
-void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupKeyRecord& entry);
+// target fields. Inline: the reader decodes one per fixup.
+template <class Record>
+inline void decodeKeyAndObject(PVarintReader& packed, uint32_t omit, Record& entry)
+{
+    if (!(omit & PFixupOmit::kMemberKey))
+        entry.m_memberKey = readMemberKey(packed);
+    if (!(omit & PFixupOmit::kObjectIndex))
+        entry.m_objectIndex = packed.readVarint();
+}
+
+inline void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupRecord& entry)
+{
+    decodeKeyAndObject(packed, omit, entry);
+    if (!(omit & PFixupOmit::kCount))
+        entry.m_elementCount = packed.readVarint();
+    entry.m_dataOffset = packed.readVarint();
+}
+
+inline void decodeEntry(PVarintReader& packed, uint32_t omit, PPointerFixupRecord& entry)
+{
+    decodeKeyAndObject(packed, omit, entry);
+    bool targets = true;
+    if (!(omit & PFixupOmit::kUserFixup)) {
+        const uint32_t stored = packed.readVarint();
+        entry.m_userFixupIndex = stored - 1;
+        targets = stored == 0;
+    }
+    if (targets) {
+        entry.m_targetObjectIndex = packed.readVarint();
+        if (!(omit & PFixupOmit::kTargetList))
+            entry.m_targetListIndex = packed.readVarint();
+        if (!(omit & PFixupOmit::kTargetOffset))
+            entry.m_targetOffset = packed.readVarint();
+    }
+    if (!(omit & PFixupOmit::kCount))
+        entry.m_elementIndex = packed.readVarint();
+}
+
+inline void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupKeyRecord& entry)
+{
+    decodeKeyAndObject(packed, omit, entry);
+}
 // The bytes an entry takes, measured by coding it.
 template <class Record>
 uint32_t entrySize(const Record& entry, uint32_t omit)

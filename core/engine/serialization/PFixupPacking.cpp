@@ -511,26 +511,128 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
 
 // The records of one list, written one after another into the caller's block.
 template <class Record>
-class RecordOutput {
+class TableOutput {
 public:
-    explicit RecordOutput(std::span<Record> records) : m_next(records.data()), m_end(records.data() + records.size()) {}
+    explicit TableOutput(std::span<Record> records) : m_next(records.data()), m_end(records.data() + records.size()) {}
 
-    // False when the list has no room left.
-    bool emit(const Record& record, uint32_t objectIndex)
+    // The place of the next record; null when the list has no room left.
+    Record* next() { return m_next == m_end ? nullptr : m_next++; }
+    bool emitShared(const Record& shared, uint32_t objectIndex, uint32_t targetObjectIndex)
     {
-        if (m_next == m_end)
+        Record* record = next();
+        if (!record)
             return false;
-        *m_next = record;
-        m_next->m_objectIndex = objectIndex;
-        ++m_next;
+        *record = shared;
+        record->m_objectIndex = objectIndex;
+        record->m_targetObjectIndex = targetObjectIndex;
         return true;
     }
-    Record* next() const { return m_next; }
-    bool isFull() const { return m_next == m_end; }
+    // The records of objects `first` onwards, `count` of them, `shared` but for their target
+    // object indices, which `packed` holds in turn.
+    bool emitDenseShared(const Record& shared, uint32_t first, uint32_t count, PVarintReader& packed)
+    {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!emitShared(shared, first + i, packed.readVarint()))
+                return false;
+        }
+        return true;
+    }
+    uint32_t room() const { return uint32_t(m_end - m_next); }
+    // The result of a list that could not be emitted whole.
+    PResult failure() const { return PE_CORRUPT_DATA; }
+    PResult finishGroup() { return PE_OK; }
+    PResult finish() { return PE_OK; }
 
 private:
     Record* m_next;
     Record* m_end;
+};
+
+// The records of one list, handed to a sink a batch at a time: a batch stays in the cache from
+// its decoding to its use. A group whose entries code only their target object is batched as its
+// shared record and pairs of indices.
+class SinkOutput {
+public:
+    SinkOutput(PPointerFixupSink& sink, uint32_t listIndex, uint32_t recordCount)
+        : m_sink(&sink), m_listIndex(listIndex), m_room(recordCount), m_batched(0), m_sharing(false), m_failure(PE_OK)
+    {
+    }
+
+    PPointerFixupRecord* next()
+    {
+        if (!m_room || ((m_batched == kBatchSize || m_sharing) && finish() != PE_OK))
+            return nullptr;
+        --m_room;
+        return &m_batch[m_batched++];
+    }
+    bool emitShared(const PPointerFixupRecord& shared, uint32_t objectIndex, uint32_t targetObjectIndex)
+    {
+        if (!shareRoom(shared))
+            return false;
+        m_objectIndices[m_batched] = objectIndex;
+        m_targetIndices[m_batched++] = targetObjectIndex;
+        --m_room;
+        return true;
+    }
+    bool emitDenseShared(const PPointerFixupRecord& shared, uint32_t first, uint32_t count, PVarintReader& packed)
+    {
+        while (count) {
+            if (!shareRoom(shared))
+                return false;
+            const uint32_t batched = std::min({count, m_room, kBatchSize - m_batched});
+            for (uint32_t i = 0; i < batched; ++i)
+                m_objectIndices[m_batched + i] = first + i;
+            packed.readVarints(m_targetIndices + m_batched, batched);
+            m_batched += batched;
+            m_room -= batched;
+            first += batched;
+            count -= batched;
+        }
+        return true;
+    }
+    uint32_t room() const { return m_room; }
+    PResult failure() const { return m_failure != PE_OK ? m_failure : PE_CORRUPT_DATA; }
+    // The next group shares other fields.
+    PResult finishGroup() { return m_sharing ? finish() : m_failure; }
+    // Hands over what is batched so far.
+    PResult finish()
+    {
+        if (m_batched && m_failure == PE_OK) {
+            m_failure = m_sharing ? m_sink->takeShared(m_listIndex, m_shared, std::span<const uint32_t>(m_objectIndices, m_batched),
+                                                       std::span<const uint32_t>(m_targetIndices, m_batched))
+                                  : m_sink->take(m_listIndex, std::span<const PPointerFixupRecord>(m_batch, m_batched));
+        }
+        m_batched = 0;
+        m_sharing = false;
+        return m_failure;
+    }
+
+private:
+    static constexpr uint32_t kBatchSize = 256;
+
+    // Makes room in a batch of records that are `shared` but for their indices; false when the
+    // list is full or the sink failed.
+    bool shareRoom(const PPointerFixupRecord& shared)
+    {
+        if (!m_room || ((m_batched == kBatchSize || (m_batched && !m_sharing)) && finish() != PE_OK))
+            return false;
+        if (!m_sharing) {
+            m_shared = shared;
+            m_sharing = true;
+        }
+        return true;
+    }
+
+    PPointerFixupSink* m_sink;
+    uint32_t m_listIndex;
+    uint32_t m_room;
+    uint32_t m_batched;
+    bool m_sharing;
+    PResult m_failure;
+    PPointerFixupRecord m_shared;
+    PPointerFixupRecord m_batch[kBatchSize];
+    uint32_t m_objectIndices[kBatchSize];
+    uint32_t m_targetIndices[kBatchSize];
 };
 
 uint32_t readShortIndex(PVarintReader& packed, uint32_t objectCount)
@@ -538,16 +640,17 @@ uint32_t readShortIndex(PVarintReader& packed, uint32_t objectCount)
     return objectCount < 256 ? packed.readByte() : packed.readVarint();
 }
 
-// Emits one copy of `shared` for every object index of an index set; false for a malformed set.
-template <class Record>
-bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, const Record& shared, RecordOutput<Record>& out)
+// Calls take(index) for every object index of an index set as it reads it; false for a malformed
+// set or as soon as take answers false.
+template <class Take>
+bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&& take)
 {
     switch (PPackingKind(kind)) {
     case PPackingKind::IndexList: {
         const uint32_t count = packed.readVarint();
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t index = readShortIndex(packed, objects);
-            if (packed.hasFailed() || !out.emit(shared, index))
+            if (packed.hasFailed() || !take(index))
                 return false;
         }
         return !packed.hasFailed();
@@ -560,13 +663,13 @@ bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, const 
             if (packed.hasFailed() || missing < next || missing >= objects)
                 return false;
             for (; next < missing; ++next) {
-                if (!out.emit(shared, next))
+                if (!take(next))
                     return false;
             }
             next = missing + 1;
         }
         for (; next < objects; ++next) {
-            if (!out.emit(shared, next))
+            if (!take(next))
                 return false;
         }
         return !packed.hasFailed();
@@ -579,7 +682,7 @@ bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, const 
         for (uint32_t i = 0; i < size; ++i) {
             for (uint32_t bit = 0; bit < 8; ++bit) {
                 const uint32_t index = i * 8 + bit;
-                if (((bitmap[i] >> bit) & 1) && (index >= objects || !out.emit(shared, index)))
+                if (((bitmap[i] >> bit) & 1) && (index >= objects || !take(index)))
                     return false;
             }
         }
@@ -592,7 +695,7 @@ bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, const 
         if (packed.hasFailed())
             return false;
         for (uint32_t k = 0; k < count; ++k) {
-            if (!out.emit(shared, first + k * step))
+            if (!take(first + k * step))
                 return false;
         }
         return true;
@@ -602,18 +705,13 @@ bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, const 
     }
 }
 
-template <class Record>
-void readPayloads(PVarintReader& packed, Record* first, Record* last, uint32_t omit)
+// Decodes one list into `out`. Records are emitted as they are decoded; a group whose index set
+// comes before its payloads is read twice, once to check the set and find the payloads, once to
+// pair each index with its payload.
+template <class Record, class Output>
+PResult unpackList(PVarintReader& packed, uint32_t objects, Output& out)
 {
-    for (Record* record = first; record != last; ++record)
-        decodeEntry(packed, omit, *record);
-}
-
-template <class Record>
-PResult unpackList(PVarintReader& packed, uint32_t objects, std::span<Record> records)
-{
-    RecordOutput<Record> out(records);
-    while (!out.isFull()) {
+    while (out.room()) {
         const uint8_t header = packed.readByte();
         const uint32_t kind = header & 7;
         const uint32_t flags = header & 0xF8;
@@ -623,14 +721,35 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, std::span<Record> re
         if (packed.hasFailed())
             return PE_CORRUPT_DATA;
         const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
-        Record* groupStart = out.next();
+        constexpr uint32_t kTargetOnly = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
+        const bool targetOnly = (flags & kTargetOnly) == kTargetOnly;
+        // Records are decoded in their place in the output.
+        const auto emitWithPayload = [&](uint32_t index) {
+            if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {
+                if (targetOnly)
+                    return out.emitShared(shared, index, packed.readVarint());
+            }
+            Record* record = out.next();
+            if (!record)
+                return false;
+            *record = shared;
+            record->m_objectIndex = index;
+            decodeEntry(packed, payloadOmit, *record);
+            return true;
+        };
         switch (PPackingKind(kind)) {
         case PPackingKind::Dense:
-            for (uint32_t i = 0; i < objects; ++i) {
-                if (!out.emit(shared, i))
-                    return PE_CORRUPT_DATA;
+            if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {
+                if (targetOnly) {
+                    if (!out.emitDenseShared(shared, 0, objects, packed))
+                        return out.failure();
+                    break;
+                }
             }
-            readPayloads(packed, groupStart, out.next(), payloadOmit);
+            for (uint32_t i = 0; i < objects; ++i) {
+                if (!emitWithPayload(i))
+                    return out.failure();
+            }
             break;
         case PPackingKind::Runs: {
             uint64_t produced = 0;
@@ -644,10 +763,19 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, std::span<Record> re
                 }
                 Record run = shared;
                 decodeEntry(packed, payloadOmit, run);
-                const Record* runStart = out.next();
-                if (packed.hasFailed() || !readIndexSet(packed, runKind, objects, run, out))
+                if (packed.hasFailed())
                     return PE_CORRUPT_DATA;
-                produced += uint64_t(out.next() - runStart);
+                const auto emitRun = [&](uint32_t index) {
+                    Record* record = out.next();
+                    if (!record)
+                        return false;
+                    *record = run;
+                    record->m_objectIndex = index;
+                    ++produced;
+                    return true;
+                };
+                if (!readIndexSet(packed, runKind, objects, emitRun))
+                    return out.failure();
             }
             if (produced != objects)
                 return PE_CORRUPT_DATA;
@@ -656,19 +784,28 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, std::span<Record> re
         case PPackingKind::IndexList:
         case PPackingKind::MissingList:
         case PPackingKind::Bitmap:
-        case PPackingKind::Progression:
-            if (!readIndexSet(packed, kind, objects, shared, out))
+        case PPackingKind::Progression: {
+            PVarintReader indices = packed;
+            const uint32_t room = out.room();
+            uint32_t count = 0;
+            if (!readIndexSet(packed, kind, objects, [&](uint32_t) { return ++count <= room; }))
                 return PE_CORRUPT_DATA;
-            readPayloads(packed, groupStart, out.next(), payloadOmit);
+            if (!readIndexSet(indices, kind, objects, emitWithPayload))
+                return out.failure();
             break;
+        }
         case PPackingKind::Explicit: {
             const uint32_t count = packed.readVarint();
             const uint32_t omit = flags | PFixupOmit::kMemberKey | (objects == 1 ? PFixupOmit::kObjectIndex : 0);
             for (uint32_t i = 0; i < count; ++i) {
                 Record record = shared;
                 decodeEntry(packed, omit, record);
-                if (packed.hasFailed() || !out.emit(record, record.m_objectIndex))
+                if (packed.hasFailed())
                     return PE_CORRUPT_DATA;
+                Record* place = out.next();
+                if (!place)
+                    return out.failure();
+                *place = record;
             }
             break;
         }
@@ -678,8 +815,23 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, std::span<Record> re
         }
         if (packed.hasFailed())
             return PE_CORRUPT_DATA;
+        if (const PResult result = out.finishGroup())
+            return result;
     }
-    return PE_OK;
+    return out.finish();
+}
+
+// Decodes the lists of a table one after another with unpackOne(reader, listIndex, list); every
+// packed byte must be used.
+template <class UnpackOne>
+PResult unpackLists(std::span<const uint8_t> packed, std::span<const PFixupListShape> lists, UnpackOne&& unpackOne)
+{
+    PVarintReader reader(packed.data(), packed.data() + packed.size());
+    for (uint32_t i = 0; i < lists.size(); ++i) {
+        if (const PResult result = unpackOne(reader, i, lists[i]))
+            return result;
+    }
+    return reader.isAtEnd() ? PE_OK : PE_CORRUPT_DATA;
 }
 
 template <class Record>
@@ -687,15 +839,42 @@ PResult unpackTable(std::span<const uint8_t> packed, std::span<const PFixupListS
 {
     if (!countsMatch(lists, records))
         return PE_INVALID_ARGUMENT;
-    PVarintReader reader(packed.data(), packed.data() + packed.size());
     size_t at = 0;
-    for (const PFixupListShape& list : lists) {
-        const PResult result = unpackList(reader, list.m_objectCount, records.subspan(at, list.m_recordCount));
-        if (result != PE_OK)
-            return result;
+    return unpackLists(packed, lists, [&](PVarintReader& reader, uint32_t, const PFixupListShape& list) {
+        TableOutput<Record> out(records.subspan(at, list.m_recordCount));
         at += list.m_recordCount;
+        return unpackList<Record>(reader, list.m_objectCount, out);
+    });
+}
+
+// The packed bytes of a table go into a block kept from one load to the next; `unpack` decodes
+// them.
+template <class Unpack>
+PResult readPackedTable(PStreamReader& stream, uint32_t packedSize, Unpack&& unpack)
+{
+    size_t kept = 0;
+    auto* packed = static_cast<uint8_t*>(PScratchPool::take(PScratchKind::LoadedPackedFixups, kept));
+    if (kept < packedSize || !packed) {
+        deallocate(packed);
+        kept = std::max<uint32_t>(packedSize, 1);
+        packed = static_cast<uint8_t*>(allocateBytes(kept));
+        if (!packed)
+            return PE_OUT_OF_MEMORY;
     }
-    return reader.isAtEnd() ? PE_OK : PE_CORRUPT_DATA;
+    PResult result = stream.readBlock(packed, packedSize) == packedSize ? PE_OK : PE_UNKNOWN_ERROR;
+    if (result == PE_OK)
+        result = unpack(std::span<const uint8_t>(packed, packedSize));
+    PScratchPool::give(PScratchKind::LoadedPackedFixups, packed, kept);
+    return result;
+}
+
+template <class Record>
+PResult readPackedTable(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
+                        std::span<Record> records)
+{
+    return readPackedTable(stream, packedSize, [&](std::span<const uint8_t> packed) {
+        return unpackTable(packed, lists, records) == PE_OK ? PE_OK : PE_CORRUPT_DATA;
+    });
 }
 
 } // namespace
@@ -733,27 +912,6 @@ PResult unpackFixups(std::span<const uint8_t> packed, std::span<const PFixupList
     return unpackTable(packed, lists, records);
 }
 
-template <class Record>
-PResult readPackedTable(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
-                        std::span<Record> records)
-{
-    // The packed bytes go into a block kept from one load to the next.
-    size_t kept = 0;
-    auto* packed = static_cast<uint8_t*>(PScratchPool::take(PScratchKind::LoadedPackedFixups, kept));
-    if (kept < packedSize || !packed) {
-        deallocate(packed);
-        kept = std::max<uint32_t>(packedSize, 1);
-        packed = static_cast<uint8_t*>(allocateBytes(kept));
-        if (!packed)
-            return PE_OUT_OF_MEMORY;
-    }
-    PResult result = stream.readBlock(packed, packedSize) == packedSize ? PE_OK : PE_UNKNOWN_ERROR;
-    if (result == PE_OK && unpackTable(std::span<const uint8_t>(packed, packedSize), lists, records) != PE_OK)
-        result = PE_CORRUPT_DATA;
-    PScratchPool::give(PScratchKind::LoadedPackedFixups, packed, kept);
-    return result;
-}
-
 PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
                          std::span<PFixupRecord> records)
 {
@@ -766,14 +924,27 @@ PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<c
     return readPackedTable(stream, packedSize, lists, records);
 }
 
+PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
+                         PPointerFixupSink& sink)
+{
+    return readPackedTable(stream, packedSize, [&](std::span<const uint8_t> packed) {
+        return unpackLists(packed, lists, [&](PVarintReader& reader, uint32_t listIndex, const PFixupListShape& list) {
+            SinkOutput out(sink, listIndex, list.m_recordCount);
+            return unpackList<PPointerFixupRecord>(reader, list.m_objectCount, out);
+        });
+    });
+}
+
 PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PFixupRecord> records)
 {
-    return unpackList(packed, objectCount, records);
+    TableOutput<PFixupRecord> out(records);
+    return unpackList<PFixupRecord>(packed, objectCount, out);
 }
 
 PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PPointerFixupRecord> records)
 {
-    return unpackList(packed, objectCount, records);
+    TableOutput<PPointerFixupRecord> out(records);
+    return unpackList<PPointerFixupRecord>(packed, objectCount, out);
 }
 
 } // namespace Plinth::PSerialization::PBinary

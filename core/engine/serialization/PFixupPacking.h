@@ -50,6 +50,24 @@ PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<c
                          std::span<PFixupRecord> records);
 PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
                          std::span<PPointerFixupRecord> records);
+// Takes the records of a pointer table as they are decoded, in table order, a batch of one list
+// (its index among the table's lists) at a time. A failure it answers ends the decoding with that
+// result.
+class PPointerFixupSink {
+public:
+    virtual PResult take(uint32_t listIndex, std::span<const PPointerFixupRecord> records) = 0;
+    // Records that are `shared` but for their object and target object indices, pair by pair: the
+    // form of a group whose entries code nothing but the target object.
+    virtual PResult takeShared(uint32_t listIndex, const PPointerFixupRecord& shared,
+                               std::span<const uint32_t> objectIndices, std::span<const uint32_t> targetObjectIndices) = 0;
+
+protected:
+    ~PPointerFixupSink() = default;
+};
+// Reads and decodes a packed pointer table as readPackedFixups does, handing the records to `sink`
+// as they come: it may have taken records of a table whose later bytes turn out not to decode.
+PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
+                         PPointerFixupSink& sink);
 // Decodes one list of `objectCount` objects into exactly `records.size()` records.
 PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PFixupRecord> records);
 PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PPointerFixupRecord> records);

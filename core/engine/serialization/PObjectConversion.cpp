@@ -372,20 +372,72 @@ void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t 
     emptyAddressWords(runtimeClass, destination, count);
 }
 
-bool copiesWhole(const PLoadedClass& record)
+bool copiesWhole(const PLoadedClass& record, PWholeCopyFinish& finish)
 {
+    finish = PWholeCopyFinish();
     InlineList<PlannedCopy, 64> copies;
     InlineList<Span, 32> uncovered;
-    return record.m_runtime && planCopies(record, record.getStoredSize(), copies, uncovered);
+    if (!record.m_runtime || !planCopies(record, record.getStoredSize(), copies, uncovered))
+        return false;
+    const PClassDescriptor& runtimeClass = *record.m_runtime;
+    const uint32_t size = runtimeClass.getSize();
+    InlineList<Span, 32> addressWords;
+    if (size % sizeof(uint64_t) || !collectAddressWords(runtimeClass, runtimeClass.getOffsetToBaseInAllocatedBlock(), addressWords))
+        return true;
+    // Default bytes first, then the address words over them, as restoreUncovered and
+    // emptyAddressWords lay them down.
+    const unsigned char* defaults = runtimeClass.getDefaultBuffer();
+    const auto mend = [&](const Span& span, bool takesDefaults) {
+        for (uint32_t at = span.m_at; at < span.m_at + span.m_size; ++at) {
+            if (at >= size)
+                return false;
+            const uint32_t wordAt = at & ~uint32_t(sizeof(uint64_t) - 1);
+            PWholeCopyFinish::Word* word = std::find_if(finish.m_words, finish.m_words + finish.m_wordCount,
+                                                        [wordAt](const PWholeCopyFinish::Word& w) { return w.m_at == wordAt; });
+            if (word == finish.m_words + finish.m_wordCount) {
+                if (finish.m_wordCount == PWholeCopyFinish::kMaxWords)
+                    return false;
+                *word = {wordAt, ~uint64_t(0), 0};
+                ++finish.m_wordCount;
+            }
+            const uint32_t shift = 8 * (at - wordAt);
+            const uint64_t value = takesDefaults && defaults ? defaults[at] : 0;
+            word->m_keep &= ~(uint64_t(0xFF) << shift);
+            word->m_fill = (word->m_fill & ~(uint64_t(0xFF) << shift)) | value << shift;
+        }
+        return true;
+    };
+    bool byWords = true;
+    for (const Span& span : uncovered)
+        byWords = byWords && mend(span, true);
+    for (const Span& span : addressWords)
+        byWords = byWords && mend(span, false);
+    finish.m_byWords = byWords;
+    return true;
 }
 
-void finishWholeCopies(const PLoadedClass& record, uint8_t* objects, uint32_t count)
+void finishWholeCopies(const PLoadedClass& record, const PWholeCopyFinish& finish, uint8_t* objects, uint32_t count)
 {
-    InlineList<PlannedCopy, 64> copies;
-    InlineList<Span, 32> uncovered;
-    if (planCopies(record, record.getStoredSize(), copies, uncovered))
-        restoreUncovered(*record.m_runtime, objects, count, uncovered);
-    emptyAddressWords(*record.m_runtime, objects, count);
+    const PClassDescriptor& runtimeClass = *record.m_runtime;
+    if (!finish.m_byWords) {
+        InlineList<PlannedCopy, 64> copies;
+        InlineList<Span, 32> uncovered;
+        if (planCopies(record, record.getStoredSize(), copies, uncovered))
+            restoreUncovered(runtimeClass, objects, count, uncovered);
+        emptyAddressWords(runtimeClass, objects, count);
+        return;
+    }
+    const size_t size = runtimeClass.getSize();
+    const PWholeCopyFinish::Word* words = finish.m_words;
+    const uint32_t wordCount = finish.m_wordCount;
+    for (uint8_t* object = objects; object != objects + count * size; object += size) {
+        for (uint32_t w = 0; w < wordCount; ++w) {
+            uint64_t value;
+            memcpy(&value, object + words[w].m_at, sizeof value);
+            value = (value & words[w].m_keep) | words[w].m_fill;
+            memcpy(object + words[w].m_at, &value, sizeof value);
+        }
+    }
 }
 
 void swapStoredObjects(const PLoadedClass& record, uint8_t* objects, uint32_t stride, uint32_t size, uint32_t count)

@@ -26,11 +26,28 @@ struct PLoadedClass;
 void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t sourceStride, uint32_t sourceSize,
                     uint8_t* destination, uint32_t count);
 
+// What objects read straight into their blocks still need, found once per list: the words of
+// each object that take default bytes or are emptied, as masks over the stored word.
+struct PWholeCopyFinish {
+    struct Word {
+        uint32_t m_at;
+        uint64_t m_keep;
+        uint64_t m_fill;
+    };
+    static constexpr uint32_t kMaxWords = 16;
+    Word m_words[kMaxWords];
+    uint32_t m_wordCount = 0;
+    // False when the objects are finished span by span or object by object instead (too many
+    // words, a size that is no whole number of words, arrays each object clears its own way).
+    bool m_byWords = false;
+};
+
 // Whether stored objects of the record's class are its running objects byte for byte, but for
 // bytes no member covers and address words: such objects may be read straight into their blocks
-// and finished there by finishWholeCopies, as convertObjects would have made them.
-bool copiesWhole(const PLoadedClass& record);
-void finishWholeCopies(const PLoadedClass& record, uint8_t* objects, uint32_t count);
+// and finished there by finishWholeCopies, as convertObjects would have made them. `finish`
+// receives what that takes.
+bool copiesWhole(const PLoadedClass& record, PWholeCopyFinish& finish);
+void finishWholeCopies(const PLoadedClass& record, const PWholeCopyFinish& finish, uint8_t* objects, uint32_t count);
 
 // Reverses the byte order of every value the records describe in `count` stored objects, in
 // place, so that a foreign file's images convert like native ones.

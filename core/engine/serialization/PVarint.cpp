@@ -18,6 +18,12 @@ uint32_t PVarintReader::readLongVarint()
     }
 }
 
+void PVarintReader::readVarints(uint32_t* values, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        values[i] = readVarint();
+}
+
 const uint8_t* PVarintReader::skip(uint32_t count)
 {
     if (uint64_t(m_end - m_cursor) < count) {

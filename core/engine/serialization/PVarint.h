@@ -65,6 +65,8 @@ public:
         }
         return readLongVarint();
     }
+    // Reads `count` values into `values`, as many calls of readVarint would.
+    void readVarints(uint32_t* values, uint32_t count);
     uint8_t readByte()
     {
         if (m_cursor == m_end) {

@@ -335,6 +335,36 @@ TEST_F(PClusterAssetTest, AChainLedIntoAnotherImportsSlotIsRefused)
     EXPECT_EQ(load(file.m_bytes, loaded), PE_CORRUPT_DATA);
 }
 
+// A plain pointer fixup behind an import's fixup of the same slot overwrites the chained slot: the
+// chain no longer runs through it, however plain the later fixup is.
+TEST_F(PClusterAssetTest, APlainPointerOverAChainedSlotIsRefused)
+{
+    PCluster publisher;
+    SaveLeaf* published = publishLeaf(publisher, "levels/a.qz#leaf", 5);
+    PCluster user;
+    auto* own = static_cast<SaveLeaf*>(user.create(2, leafClass()));
+    auto* node = static_cast<SaveNode*>(user.create(1, nodeClass()));
+    node->m_leaf = published;
+    node->m_pair[0] = &own[1];
+    ClusterFile file(save(user));
+
+    // The pair's fixup is moved onto the single pointer: it comes behind the import's, whose
+    // record names no target object.
+    PPointerFixupEdit edit(file);
+    const auto fixups = edit.recordsOf(edit.listOf("SaveNode"));
+    ASSERT_EQ(fixups.size(), 2u);
+    const bool importFirst = fixups[0].m_userFixupIndex != Bin::kNoUserFixup;
+    Bin::PPointerFixupRecord& import = fixups[importFirst ? 0 : 1];
+    Bin::PPointerFixupRecord& plain = fixups[importFirst ? 1 : 0];
+    ASSERT_NE(import.m_userFixupIndex, Bin::kNoUserFixup);
+    ASSERT_EQ(plain.m_targetObjectIndex, 1u);
+    plain.m_memberKey = import.m_memberKey;
+    ASSERT_TRUE(edit.store());
+
+    PCluster loaded;
+    EXPECT_EQ(load(file.m_bytes, loaded), PE_CORRUPT_DATA);
+}
+
 // The user fixup naming import `import` (its 2-byte index), or the fixup count when none does.
 uint32_t userFixupNaming(const ClusterFile& file, uint32_t import)
 {

@@ -153,6 +153,30 @@ TEST_P(PClusterByteOrderTest, LoadedClusterSavesToTheSameBytes)
     EXPECT_EQ(save(loaded, GetParam()), bytes);
 }
 
+// Enough objects that reading and fixing them up goes in many steps: every object keeps its
+// virtual table and value, and each pointer leads to its target or stays null.
+TEST_P(PClusterByteOrderTest, ManyObjectsLoadWholeAcrossEveryStep)
+{
+    constexpr uint32_t kCount = 5000;
+    PCluster cluster;
+    auto* written = static_cast<SaveTagged*>(static_cast<PBase*>(cluster.create(kCount, taggedClass())));
+    const auto targetOf = [](uint32_t i) { return i % 5 == 3 ? UINT32_MAX : i * 7919 % kCount; };
+    for (uint32_t i = 0; i < kCount; ++i) {
+        written[i].m_value = int32_t(i) - 100;
+        written[i].m_self = targetOf(i) == UINT32_MAX ? nullptr : &written[targetOf(i)];
+    }
+    PCluster loaded;
+    ASSERT_EQ(load(save(cluster, GetParam()), loaded), PE_OK);
+    const std::vector<SaveTagged*> tagged = objectsOf<SaveTagged>(loaded, taggedClass());
+    ASSERT_EQ(tagged.size(), kCount);
+    for (uint32_t i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(tagged[i]->kind(), 7);
+        ASSERT_EQ(tagged[i]->m_value, int32_t(i) - 100);
+        ASSERT_EQ(tagged[i]->m_self, targetOf(i) == UINT32_MAX ? nullptr : tagged[targetOf(i)]);
+    }
+}
+
 // A single element stays in the shared array's own word (a string keeps its text, a pointer its
 // target); several lie in the array area; run-time classes keep their pointers.
 TEST_P(PClusterByteOrderTest, SharedArraysAndRunTimeClassPointersLoadBack)

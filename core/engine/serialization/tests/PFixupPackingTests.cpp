@@ -9,6 +9,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/serialization/PFixupPacking.h"
+#include "engine/serialization/PStreamMemory.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;
@@ -367,4 +368,92 @@ TEST(PFixupPacking, DecodesInPlaceBehindTheRecords)
     ASSERT_EQ(unpackFixups(std::span<const uint8_t>(block).subspan(output.size_bytes()), lists, output), PE_OK);
     EXPECT_TRUE(sameRecords(sortedByList(std::vector<PFixupRecord>(output.begin(), output.end()), lists),
                             sortedByList(records, lists)));
+}
+
+namespace {
+
+// Keeps what a sink is handed, each record with its list; fails with `failure` on call `failAt`.
+class RecordingFixupSink : public PPointerFixupSink {
+public:
+    PResult take(uint32_t listIndex, std::span<const PPointerFixupRecord> records) override
+    {
+        for (const PPointerFixupRecord& record : records)
+            m_taken.push_back({listIndex, record});
+        return answer();
+    }
+    PResult takeShared(uint32_t listIndex, const PPointerFixupRecord& shared, std::span<const uint32_t> objectIndices,
+                       std::span<const uint32_t> targetObjectIndices) override
+    {
+        EXPECT_EQ(objectIndices.size(), targetObjectIndices.size());
+        for (size_t i = 0; i < objectIndices.size(); ++i) {
+            PPointerFixupRecord record = shared;
+            record.m_objectIndex = objectIndices[i];
+            record.m_targetObjectIndex = targetObjectIndices[i];
+            m_taken.push_back({listIndex, record});
+        }
+        ++m_sharedCalls;
+        return answer();
+    }
+
+    std::vector<std::pair<uint32_t, PPointerFixupRecord>> m_taken;
+    uint32_t m_sharedCalls = 0;
+    uint32_t m_calls = 0;
+    uint32_t m_failAt = UINT32_MAX;
+    PResult m_failure = PE_OK;
+
+private:
+    PResult answer() { return ++m_calls == m_failAt ? m_failure : PE_OK; }
+};
+
+// `packed` in a stream, claimed to be `extra` bytes longer than it is.
+PResult readIntoSink(const Bytes& packed, const Lists& lists, RecordingFixupSink& sink, uint32_t extra = 0)
+{
+    PStreamReaderMemory stream(packed.data(), uint32_t(packed.size()));
+    return readPackedFixups(stream, uint32_t(packed.size()) + extra, lists, sink);
+}
+
+} // namespace
+
+// A sink meets the records of a table in the order and lists a decoded table holds them, whether a
+// group comes as records or as shared fields with pairs of indices.
+TEST(PFixupPacking, APointerTableReachesASinkInTableOrder)
+{
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < 600; ++i)
+        records.push_back(pointer(1, i, i * 7 % 600, 1));
+    for (uint32_t i = 0; i < 600; i += 3)
+        records.push_back(pointer(2, i, 5, i % 2));
+    for (uint32_t i = 0; i < 600; i += 2)
+        records.push_back(pointer(4, i, i % 9, 0));
+    records.push_back(pointer(3, 7, 0, 0, 1));
+    records.push_back(pointer(0, 4, 2, 0));
+    records.push_back(pointer(0, 9, 3, 0));
+    const Lists lists = {{600, uint32_t(records.size()) - 2}, {10, 2}};
+    const Bytes packed = pack(records, lists);
+    std::vector<PPointerFixupRecord> table;
+    ASSERT_EQ(unpack(packed, lists, table), PE_OK);
+
+    RecordingFixupSink sink;
+    ASSERT_EQ(readIntoSink(packed, lists, sink), PE_OK);
+    ASSERT_EQ(sink.m_taken.size(), table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(sink.m_taken[i].first, i < lists[0].m_recordCount ? 0u : 1u) << i;
+        EXPECT_EQ(fields(sink.m_taken[i].second), fields(table[i])) << i;
+    }
+    EXPECT_GT(sink.m_sharedCalls, 0u);
+
+    // The sink's failure ends the decoding; bytes that do not decode and short streams are refused.
+    for (const uint32_t failAt : {1u, 2u, 4u}) {
+        RecordingFixupSink failing;
+        failing.m_failAt = failAt;
+        failing.m_failure = PE_OUT_OF_MEMORY;
+        EXPECT_EQ(readIntoSink(packed, lists, failing), PE_OUT_OF_MEMORY) << failAt;
+        EXPECT_EQ(failing.m_calls, failAt);
+    }
+    RecordingFixupSink rest;
+    EXPECT_EQ(readIntoSink(Bytes(packed.begin(), packed.end() - 1), lists, rest), PE_CORRUPT_DATA);
+    EXPECT_EQ(readIntoSink(Bytes(packed.begin(), packed.end() - 1), lists, rest, 1), PE_UNKNOWN_ERROR);
+    Bytes longer = packed;
+    longer.push_back(0);
+    EXPECT_EQ(readIntoSink(longer, lists, rest), PE_CORRUPT_DATA);
 }
