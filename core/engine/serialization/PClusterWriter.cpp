@@ -88,6 +88,19 @@ const PClassDescriptor& gatheredClassOf(const PType& pointee)
                                                                                : classDescriptor;
 }
 
+// Object blocks of one class, as stored: which stored list they are and from which index.
+struct Placement {
+    uintptr_t m_start;
+    uintptr_t m_end;
+    const PClassDescriptor* m_class;
+    uint32_t m_list;
+    uint32_t m_firstIndex;
+    uint32_t m_stride;
+    uint32_t m_count;
+    // The stride's reciprocal in 64-bit fixed point (see indexInPlacement); 0 for strides below 2.
+    uint64_t m_reciprocal;
+};
+
 // One pointer member of a plainly laid out class: where its slots lie from the object's PBase
 // address, the member key its fixups store, and what isObjectPointer and gatheredClassOf answer
 // for its pointee once for all its slots.
@@ -101,6 +114,18 @@ struct PointerSlots {
     const PClassDescriptor* m_gathered;
     // Pointers at class descriptors point at stored objects only for run-time classes.
     bool m_describesClasses;
+    // From a target to the start of its block, and the block's size, for targets of a class
+    // without children (null m_gathered otherwise): gathering passes over targets that a list
+    // stores already without a search.
+    intptr_t m_targetBlockOffset;
+    uint32_t m_targetBlockSize;
+    bool m_plainTarget;
+    // The placement the last target was found in, the offset from an object's block there to the
+    // address a direct pointer holds, and whether the objects there are of the pointee class: the
+    // targets that follow mostly lie there too.
+    const Placement* m_placement;
+    intptr_t m_directOffset;
+    bool m_placedAsPointee;
 
     bool pointsAtObject(const void* target) const
     {
@@ -128,8 +153,13 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
             const intptr_t offset = intptr_t(member->m_offset) - intptr_t(member->m_classDescriptor->getOffsetToBase());
             const PClassDescriptor* pointee = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
             const bool describesClasses = pointee && pointee->isTypeOf(getClassDescriptorFor<PClassDescriptor>());
-            if (!plan.append({member, offset, member->getFixedCount(), 0, pointee,
-                              pointee ? &gatheredClassOf(*pointee) : nullptr, describesClasses}))
+            const PClassDescriptor* gathered = pointee ? &gatheredClassOf(*pointee) : nullptr;
+            const bool plainTarget = gathered && !isHeaderClass(*gathered);
+            const intptr_t blockOffset = plainTarget ? intptr_t(gathered->getOffsetToBaseInAllocatedBlock()) -
+                                                           intptr_t(gathered->getOffsetToBase())
+                                                     : 0;
+            if (!plan.append({member, offset, member->getFixedCount(), 0, pointee, gathered, describesClasses, blockOffset,
+                              plainTarget ? gathered->getSize() : 0, plainTarget, nullptr, 0, false}))
                 return false;
         }
     }
@@ -155,19 +185,6 @@ inline uintptr_t endOfObjects(const PClassLayoutInterface& layout, uint8_t* obje
     const uintptr_t end = addressOf(objects) + uintptr_t(count) * objectClass.getSize();
     return isHeaderClass(objectClass) ? endOfHeaderObjects(layout, objects, count, objectClass, end) : end;
 }
-
-// Object blocks of one class, as stored: which stored list they are and from which index.
-struct Placement {
-    uintptr_t m_start;
-    uintptr_t m_end;
-    const PClassDescriptor* m_class;
-    uint32_t m_list;
-    uint32_t m_firstIndex;
-    uint32_t m_stride;
-    uint32_t m_count;
-    // The stride's reciprocal in 64-bit fixed point (see indexInPlacement); 0 for strides below 2.
-    uint64_t m_reciprocal;
-};
 
 Placement makePlacement(uintptr_t start, uintptr_t end, const PClassDescriptor& objectClass, uint32_t list,
                         uint32_t firstIndex, uint32_t stride, uint32_t count)
@@ -378,6 +395,39 @@ private:
     // The offset a pointer fixup stores for `address` inside the object block at `block`.
     uint32_t targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const;
     int64_t findGathered(uintptr_t address) const;
+    // Whether the list that held the last target stores the whole block of this one, so that
+    // gatherTarget would pass over it: answered without a search.
+    bool isHeldAlready(const PointerSlots& slots, const void* target) const
+    {
+        const uintptr_t start = addressOf(target) - slots.m_targetBlockOffset;
+        return slots.m_plainTarget && m_held.m_known && start - m_held.m_start < m_held.m_end - m_held.m_start &&
+               start + slots.m_targetBlockSize <= m_held.m_storedEnd;
+    }
+    // The target fields of a pointer at the start of an object in the placement found last, when
+    // the member's last target lay there too; false for any other pointer.
+    bool placeLikeLast(const PointerSlots& slots, uintptr_t pointer, PPointerFixupRecord& record) const
+    {
+        const Placement* placement = m_lastPlacement;
+        if (!placement || placement != slots.m_placement || !slots.m_placedAsPointee ||
+            pointer - placement->m_start >= placement->m_end - placement->m_start)
+            return false;
+        const uint32_t inRun = std::min(indexInPlacement(*placement, pointer), placement->m_count - 1);
+        if (pointer != placement->m_start + uintptr_t(inRun) * placement->m_stride + slots.m_directOffset)
+            return false;
+        record.m_targetListIndex = placement->m_list;
+        record.m_targetObjectIndex = placement->m_firstIndex + inRun;
+        return true;
+    }
+    // Remembers the placement fillObjectPointerFixup found last for the member's next targets.
+    void notePlacement(PointerSlots& slots) const
+    {
+        slots.m_placement = m_lastPlacement;
+        if (!m_lastPlacement)
+            return;
+        slots.m_directOffset = intptr_t(m_lastPlacement->m_class->getOffsetToBaseInAllocatedBlock()) -
+                               intptr_t(slots.m_pointee->getOffsetToBase());
+        slots.m_placedAsPointee = isKindOf(*m_lastPlacement->m_class, *slots.m_pointee);
+    }
     // Notes the list findGathered answered for `address`, for the targets that follow.
     void rememberHolder(uint32_t entry, uintptr_t address);
     // The list that holds the targets gathered last: findGathered answers it for every address
@@ -777,7 +827,7 @@ void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PI
             m_walkedMember = slots.m_member;
             void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
             for (uint32_t i = 0; i < slots.m_count; ++i) {
-                if (slot[i] && slots.pointsAtObject(slot[i]))
+                if (slot[i] && slots.pointsAtObject(slot[i]) && !isHeldAlready(slots, slot[i]))
                     gatherTarget(slot[i], 1, *slots.m_gathered);
             }
         }
@@ -1416,7 +1466,7 @@ PResult PSaveContext::collectPlanned(const StoredList& list)
             // Like the member walk, every slot of the object is tried; the last failure stands.
             PResult failure = PE_OK;
             for (uint32_t p = 0; p < members; ++p) {
-                const PointerSlots& slots = m_plan[p];
+                PointerSlots& slots = m_plan[p];
                 void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
                 for (uint32_t s = 0; s < slots.m_count; ++s) {
                     if (!slot[s])
@@ -1424,9 +1474,13 @@ PResult PSaveContext::collectPlanned(const StoredList& list)
                     PPointerFixupRecord& record = records[next[p]++];
                     record = {slots.m_key, m_objectIndex, 0, 0, 0, s, kNoUserFixup};
                     // Without imports, a pointer at an object needs no search of the externals.
-                    const PResult result = !m_imports && slots.pointsAtObject(slot[s])
-                                               ? fillObjectPointerFixup(record, addressOf(slot[s]), *slots.m_pointee)
-                                               : fillPointerFixup(record, slot[s], slots.m_member->m_type, slots.m_member);
+                    PResult result = PE_OK;
+                    if (m_imports || !slots.pointsAtObject(slot[s])) {
+                        result = fillPointerFixup(record, slot[s], slots.m_member->m_type, slots.m_member);
+                    } else if (!placeLikeLast(slots, addressOf(slot[s]), record)) {
+                        result = fillObjectPointerFixup(record, addressOf(slot[s]), *slots.m_pointee);
+                        notePlacement(slots);
+                    }
                     if (result != PE_OK)
                         failure = result;
                 }

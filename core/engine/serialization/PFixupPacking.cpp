@@ -54,6 +54,27 @@ bool countsMatch(std::span<const PFixupListShape> lists, std::span<Record> recor
     return total == records.size();
 }
 
+template <class Record>
+void encodeEntries(const Record* first, const Record* last, uint32_t omit, uint8_t*& cursor)
+{
+    for (const Record* record = first; record != last; ++record)
+        encodeEntry(*record, omit, cursor);
+}
+
+// Most pointer entries are their target object's index alone: pointers at the start of objects of
+// the group's one list, outside arrays.
+void encodeEntries(const PPointerFixupRecord* first, const PPointerFixupRecord* last, uint32_t omit, uint8_t*& cursor)
+{
+    constexpr uint32_t targetAlone = PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex | PFixupOmit::kCount |
+                                     PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
+    if ((omit & targetAlone) != targetAlone) {
+        encodeEntries<PPointerFixupRecord>(first, last, omit, cursor);
+        return;
+    }
+    for (const PPointerFixupRecord* record = first; record != last; ++record)
+        writeVarint(record->m_targetObjectIndex, cursor);
+}
+
 // The packed bytes, in a block that grows as needed: for a pointer table the block a previous one
 // was handed back in (see recyclePackedTable), else a fresh one. Once memory has run out the
 // output stays failed and further writes land in a scratch area.
@@ -93,6 +114,20 @@ public:
         encodeEntry(record, omit, cursor);
         advance(size_t(cursor - start));
     }
+    // Entries a batch at a time, so that the room is looked at once per batch.
+    template <class Record>
+    void entries(const Record* first, const Record* last, uint32_t omit)
+    {
+        constexpr size_t Batch = 256;
+        while (first != last) {
+            const size_t count = std::min<size_t>(Batch, size_t(last - first));
+            uint8_t* start = room(count * kMaxEntrySize);
+            uint8_t* cursor = start;
+            encodeEntries(first, first + count, omit, cursor);
+            advance(size_t(cursor - start));
+            first += count;
+        }
+    }
     void shortIndex(uint32_t index, uint32_t objectCount)
     {
         if (objectCount < 256)
@@ -126,7 +161,7 @@ public:
     }
 
 private:
-    static constexpr size_t ScratchSize = kMaxEntrySize;
+    static constexpr size_t ScratchSize = 256 * kMaxEntrySize;
 
     uint8_t* room(size_t count)
     {
@@ -206,8 +241,7 @@ bool writeIndexSet(const PIndexSet& set, PPackingKind kind, PackedOutput& out)
 template <class Record>
 void writePayloads(const Record* first, const Record* last, uint32_t omit, PackedOutput& out)
 {
-    for (const Record* record = first; record != last; ++record)
-        out.entry(*record, omit);
+    out.entries(first, last, omit);
 }
 
 // The body of kind Runs: each run of records with equal payloads as its run kind, the payload once
@@ -276,21 +310,17 @@ bool payloadsSurelyDiffer(const PFixupRecord* first, const PFixupRecord* last, P
 
 bool payloadsSurelyDiffer(const PPointerFixupRecord* first, const PPointerFixupRecord* last, PackScratch& scratch)
 {
-    // Distinct target objects, whatever their lists, make distinct payloads.
+    // Distinct target objects, whatever their lists, make distinct payloads. Targets far beyond
+    // the group's size would need too large a bitmap: then the answer is unsure.
     const uint64_t count = uint64_t(last - first);
-    uint32_t highest = 0;
-    for (const PPointerFixupRecord* record = first; record != last; ++record) {
-        if (record->m_userFixupIndex != kNoUserFixup)
-            return false;
-        highest = std::max(highest, record->m_targetObjectIndex);
-    }
-    if (highest > 8 * count + 1024)
-        return false;
-    uint8_t* seen = scratch.take(highest / 8 + 1, true);
+    const uint64_t highestTried = 8 * count + 1024;
+    uint8_t* seen = scratch.take(highestTried / 8 + 1, true);
     if (!seen)
         return false;
     for (const PPointerFixupRecord* record = first; record != last; ++record) {
         const uint32_t index = record->m_targetObjectIndex;
+        if (record->m_userFixupIndex != kNoUserFixup || index > highestTried)
+            return false;
         const uint8_t bit = uint8_t(1u << (index & 7));
         if (seen[index >> 3] & bit)
             return false;
@@ -299,18 +329,18 @@ bool payloadsSurelyDiffer(const PPointerFixupRecord* first, const PPointerFixupR
     return true;
 }
 
-// Whether every object has exactly one record: the records come by object, so they name each
-// object in turn.
+// The end of the records from `first` that share its member key, and whether they are one record
+// for every object of the list, object after object.
 template <class Record>
-bool hasOneRecordPerObject(const Record* first, uint32_t count, uint32_t objects)
+Record* endOfGroup(Record* first, Record* listEnd, uint32_t objects, bool& onePerObject)
 {
-    if (count != objects)
-        return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (first[i].m_objectIndex != i)
-            return false;
-    }
-    return true;
+    const uint32_t key = first->m_memberKey;
+    bool inTurn = true;
+    Record* last = first;
+    for (uint32_t index = 0; last != listEnd && last->m_memberKey == key; ++last, ++index)
+        inTurn &= last->m_objectIndex == index;
+    onePerObject = inTurn && uint64_t(last - first) == objects;
+    return last;
 }
 
 // Packs the records from `cursor` that share its member key, and moves the cursor past them. The
@@ -321,9 +351,8 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
                        PIndexSet& runSet, PackScratch& scratch)
 {
     Record* first = cursor;
-    Record* last = first + 1;
-    while (last != listEnd && last->m_memberKey == first->m_memberKey)
-        ++last;
+    bool onePerObject = false;
+    Record* last = endOfGroup(first, listEnd, objects, onePerObject);
     cursor = last;
     const uint32_t count = uint32_t(last - first);
 
@@ -335,7 +364,7 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
 
     PPackingKind kind;
-    if (hasOneRecordPerObject(first, count, objects)) {
+    if (onePerObject) {
         kind = PPackingKind::Dense;
         if (objects > 1 && !payloadsSurelyDiffer(first, last, scratch)) {
             uint64_t payloadTotal = 0;
@@ -381,13 +410,21 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     return PE_OK;
 }
 
+// Whether a list's records lie in group order but for ties (by member key, then by object), and
+// whether they hold ties: several records of one object under one key.
 template <class Record>
-bool isInGroupOrder(const Record* first, const Record* last)
+bool isInGroupOrder(const Record* first, const Record* last, bool& hasTies)
 {
+    hasTies = false;
     for (const Record* record = first + 1; record < last; ++record) {
-        if (record->m_memberKey != record[-1].m_memberKey ? record->m_memberKey < record[-1].m_memberKey
-                                                          : record->m_objectIndex < record[-1].m_objectIndex)
-            return false;
+        if (record->m_memberKey != record[-1].m_memberKey) {
+            if (record->m_memberKey < record[-1].m_memberKey)
+                return false;
+        } else if (record->m_objectIndex <= record[-1].m_objectIndex) {
+            if (record->m_objectIndex < record[-1].m_objectIndex)
+                return false;
+            hasTies = true;
+        }
     }
     return true;
 }
@@ -414,8 +451,10 @@ template <class Record>
 void orderList(Record* first, Record* last, PackScratch& scratch)
 {
     // A writer that knows its keys writes the records in group order already.
-    if (isInGroupOrder(first, last)) {
-        orderTies(first, last);
+    bool hasTies = false;
+    if (isInGroupOrder(first, last, hasTies)) {
+        if (hasTies)
+            orderTies(first, last);
         return;
     }
     constexpr uint32_t kMaximumKeys = 64;
