@@ -341,6 +341,7 @@ private:
     void gatherPlanned(uint32_t entry, PConversionKind state, const PInstanceListView& view);
     // Pointer fixups of the objects of a list by its plan.
     PResult collectPlanned(const StoredList& list);
+    PResult collectByMember(const StoredList& list);
     void closeGathering();
     PResult addImports();
     // Each list takes the gathering phase of what the conversion made of it.
@@ -1427,6 +1428,9 @@ PResult PSaveContext::collectList(StoredList& list)
 // them.
 PResult PSaveContext::collectPlanned(const StoredList& list)
 {
+    const auto atObjects = [](const PointerSlots& slots) { return slots.m_pointee && !slots.m_describesClasses; };
+    if (!m_imports && std::all_of(m_plan.begin(), m_plan.end(), atObjects))
+        return collectByMember(list);
     const PClassDescriptor& objectClass = *m_topClass;
     const uint32_t members = m_plan.size();
     // Per member: its records' count, then where its next record goes.
@@ -1489,6 +1493,52 @@ PResult PSaveContext::collectPlanned(const StoredList& list)
                 return failure;
         }
     }
+    return PE_OK;
+}
+
+// Without imports, and with every slot of the plan pointing at stored objects, no slot makes a user
+// fixup: the records are made member by member in key order, which is group order, each member in
+// one pass over the objects.
+PResult PSaveContext::collectByMember(const StoredList& list)
+{
+    const PClassDescriptor& objectClass = *m_topClass;
+    const uint32_t size = objectClass.getSize();
+    uint64_t objectCount = 0;
+    for (uint32_t r = 0; r < list.m_runCount; ++r)
+        objectCount += m_runs[list.m_firstRun + r].m_count;
+    const uint32_t first = m_pointerFixups.size();
+    const uint64_t most = objectCount * pointerSlotsOf(objectClass);
+    PRecordArray<uint32_t> byKey;
+    if (most > UINT32_MAX || !m_pointerFixups.appendUnwritten(uint32_t(most)) || !byKey.appendUnwritten(m_plan.size()))
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t p = 0; p < m_plan.size(); ++p)
+        byKey[p] = p;
+    std::sort(byKey.begin(), byKey.end(), [this](uint32_t a, uint32_t b) { return m_plan[a].m_key < m_plan[b].m_key; });
+    PPointerFixupRecord* next = m_pointerFixups.data() + first;
+    for (const uint32_t p : byKey) {
+        PointerSlots& slots = m_plan[p];
+        uint32_t objectIndex = 0;
+        for (uint32_t r = 0; r < list.m_runCount; ++r) {
+            const Run& run = m_runs[list.m_firstRun + r];
+            const uint8_t* member = run.m_objects + objectClass.getOffsetToBaseInAllocatedBlock() + slots.m_offset;
+            for (uint32_t i = 0; i < run.m_count; ++i, ++objectIndex) {
+                const auto* slot = reinterpret_cast<const uintptr_t*>(member + size_t(i) * size);
+                for (uint32_t s = 0; s < slots.m_count; ++s) {
+                    if (!slot[s])
+                        continue;
+                    PPointerFixupRecord& record = *next++;
+                    record = {slots.m_key, objectIndex, 0, 0, 0, s, kNoUserFixup};
+                    if (placeLikeLast(slots, slot[s], record))
+                        continue;
+                    if (const PResult result = fillObjectPointerFixup(record, slot[s], *slots.m_pointee))
+                        return result;
+                    notePlacement(slots);
+                }
+            }
+        }
+    }
+    m_pointerFixups.truncate(uint32_t(next - m_pointerFixups.data()));
+    m_objectIndex = uint32_t(objectCount);
     return PE_OK;
 }
 

@@ -160,9 +160,7 @@ public:
         return block;
     }
 
-private:
-    static constexpr size_t ScratchSize = 256 * kMaxEntrySize;
-
+    // Room for `count` bytes at the end, for the caller to write into and then advance over.
     uint8_t* room(size_t count)
     {
         if (!m_failed && m_size + count > m_capacity) {
@@ -183,6 +181,9 @@ private:
         if (!m_failed)
             m_size += count;
     }
+
+private:
+    static constexpr size_t ScratchSize = 256 * kMaxEntrySize;
 
     uint8_t* m_block;
     size_t m_capacity;
@@ -410,21 +411,24 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     return PE_OK;
 }
 
-// Whether a list's records lie in group order but for ties (by member key, then by object), and
-// whether they hold ties: several records of one object under one key.
+// Whether every record of a list names an object of the list; finds whether the records lie in
+// group order but for ties (by member key, then by object), and whether they hold ties: several
+// records of one object under one key.
 template <class Record>
-bool isInGroupOrder(const Record* first, const Record* last, bool& hasTies)
+bool checkList(const Record* first, const Record* last, uint32_t objects, bool& grouped, bool& hasTies)
 {
+    grouped = true;
     hasTies = false;
-    for (const Record* record = first + 1; record < last; ++record) {
-        if (record->m_memberKey != record[-1].m_memberKey) {
-            if (record->m_memberKey < record[-1].m_memberKey)
-                return false;
-        } else if (record->m_objectIndex <= record[-1].m_objectIndex) {
-            if (record->m_objectIndex < record[-1].m_objectIndex)
-                return false;
-            hasTies = true;
-        }
+    for (const Record* record = first; record < last; ++record) {
+        if (record->m_objectIndex >= objects)
+            return false;
+        if (record == first)
+            continue;
+        if (record->m_memberKey != record[-1].m_memberKey)
+            grouped &= record->m_memberKey > record[-1].m_memberKey;
+        else
+            grouped &= record->m_objectIndex >= record[-1].m_objectIndex;
+        hasTies |= record->m_memberKey == record[-1].m_memberKey && record->m_objectIndex == record[-1].m_objectIndex;
     }
     return true;
 }
@@ -443,20 +447,12 @@ void orderTies(Record* first, Record* last)
     }
 }
 
-// Puts a list's records in group order (by member key, then by object, ties in packing order).
-// Records in that order but for ties are left as they are; records that come by object, as a
-// member walk makes them, need only be split by key, keeping their order; any other order is
-// sorted.
+// Puts the records of a list that are not in group order in that order (by member key, then by
+// object, ties in packing order). Records that come by object, as a member walk makes them, need
+// only be split by key, keeping their order; any other order is sorted.
 template <class Record>
 void orderList(Record* first, Record* last, PackScratch& scratch)
 {
-    // A writer that knows its keys writes the records in group order already.
-    bool hasTies = false;
-    if (isInGroupOrder(first, last, hasTies)) {
-        if (hasTies)
-            orderTies(first, last);
-        return;
-    }
     constexpr uint32_t kMaximumKeys = 64;
     uint32_t keys[kMaximumKeys];
     uint32_t counts[kMaximumKeys] = {};
@@ -509,18 +505,59 @@ void orderList(Record* first, Record* last, PackScratch& scratch)
     orderTies(first, last);
 }
 
+// Array fixups have no such common shape.
+bool packTargetsAlone(PFixupRecord*&, PFixupRecord*, uint32_t, PackedOutput&, PackScratch&) { return false; }
+
+// The group most pointer members make: one pointer for every object, each at the start of an
+// object of one list, no two at the same object. It packs densely, each entry its target's index
+// alone, as packFixupGroup would pack it; packed here in one pass over the records, and the
+// cursor moved past them. False, with nothing written, for any other group.
+bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd, uint32_t objects, PackedOutput& out,
+                      PackScratch& scratch)
+{
+    const PPointerFixupRecord* first = cursor;
+    const PPointerFixupRecord* last = first + objects;
+    if (objects < 2 || uint64_t(listEnd - first) < objects || (last != listEnd && last->m_memberKey == first->m_memberKey))
+        return false;
+    // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
+    const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
+    uint8_t* seen = scratch.take(highestTried / 8 + 1, true);
+    if (!seen)
+        return false;
+    constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
+    const size_t start = out.size();
+    out.byte(uint8_t(flags | uint32_t(PPackingKind::Dense)));
+    out.varint(storedMemberKey(first->m_memberKey));
+    out.varint(first->m_targetListIndex);
+    constexpr uint32_t Batch = 256;
+    for (uint32_t done = 0; done < objects;) {
+        const uint32_t count = std::min(Batch, objects - done);
+        uint8_t* batch = out.room(size_t(count) * kMaxVarintSize);
+        uint8_t* at = batch;
+        for (const uint32_t end = done + count; done < end; ++done) {
+            const PPointerFixupRecord& record = first[done];
+            const uint32_t target = record.m_targetObjectIndex;
+            const uint8_t bit = uint8_t(1u << (target & 7));
+            if (record.m_memberKey != first->m_memberKey || record.m_objectIndex != done ||
+                record.m_targetListIndex != first->m_targetListIndex || record.m_targetOffset || record.m_elementIndex ||
+                record.m_userFixupIndex != kNoUserFixup || target > highestTried || (seen[target >> 3] & bit)) {
+                out.truncate(start);
+                return false;
+            }
+            seen[target >> 3] |= bit;
+            writeVarint(target, at);
+        }
+        out.advance(size_t(at - batch));
+    }
+    cursor += objects;
+    return true;
+}
+
 template <class Record>
 PResult packTable(std::span<Record> records, std::span<const PFixupListShape> lists, PByteArray& packed)
 {
     if (!countsMatch(lists, records))
         return PE_INVALID_ARGUMENT;
-    size_t at = 0;
-    for (const PFixupListShape& list : lists) {
-        for (uint32_t i = 0; i < list.m_recordCount; ++i) {
-            if (records[at++].m_objectIndex >= list.m_objectCount)
-                return PE_INVALID_ARGUMENT;
-        }
-    }
     if (records.empty()) {
         adoptBytes(packed, nullptr, 0);
         return PE_OK;
@@ -534,8 +571,18 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
     Record* cursor = records.data();
     for (const PFixupListShape& list : lists) {
         Record* listEnd = cursor + list.m_recordCount;
-        orderList(cursor, listEnd, scratch);
+        // A writer that knows its keys writes the records in group order already.
+        bool grouped = true;
+        bool hasTies = false;
+        if (!checkList(cursor, listEnd, list.m_objectCount, grouped, hasTies))
+            return PE_INVALID_ARGUMENT;
+        if (!grouped)
+            orderList(cursor, listEnd, scratch);
+        else if (hasTies)
+            orderTies(cursor, listEnd);
         while (cursor != listEnd) {
+            if (packTargetsAlone(cursor, listEnd, list.m_objectCount, out, scratch))
+                continue;
             const PResult result = packFixupGroup(cursor, listEnd, list.m_objectCount, out, groupSet, runSet, scratch);
             if (result != PE_OK)
                 return result;

@@ -106,6 +106,15 @@ PPointerFixupRecord pointer(uint32_t key, uint32_t object, uint32_t targetObject
     return {key, object, targetObject, targetList, 0, 0, userFixup};
 }
 
+// One pointer under key 1 for each object in turn, every one at the same object of list 2.
+std::vector<PPointerFixupRecord> everyObjectAt(uint32_t objects, uint32_t target)
+{
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < objects; ++i)
+        records.push_back(pointer(1, i, target, 2));
+    return records;
+}
+
 } // namespace
 
 TEST(PFixupPacking, GoldenGroups)
@@ -145,6 +154,16 @@ TEST(PFixupPacking, GoldenGroups)
          {0x7C, 0x11, 0x02, 0x0A, 0x00, 0x07}},
         // User fixup 2 is stored as 3, without target fields.
         {"user fixup", {pointer(0, 1, 0, 0, 2)}, 2, {0x4C, 0x00, 0x02, 0x03}},
+        // One pointer per object at distinct objects of list 2: each entry is its target alone.
+        {"targets alone", {pointer(1, 0, 5, 2), pointer(1, 1, 0, 2), pointer(1, 2, 200, 2)}, 3,
+         {0x78, 0x02, 0x02, 0x05, 0x00, 0xC8, 0x01}},
+        // The last record alone breaks that shape: its list, or its offset, is coded with every entry.
+        {"last in another list", {pointer(1, 0, 5, 2), pointer(1, 1, 0, 2), pointer(1, 2, 9, 3)}, 3,
+         {0x58, 0x02, 0x05, 0x02, 0x00, 0x02, 0x09, 0x03}},
+        {"last at an offset", {pointer(1, 0, 5, 2), pointer(1, 1, 0, 2), {1, 2, 9, 2, 4, 0, kNoUserFixup}}, 3,
+         {0x38, 0x02, 0x02, 0x05, 0x00, 0x00, 0x00, 0x09, 0x04}},
+        // Every object at one target: one run, whose missing list is empty.
+        {"one target", everyObjectAt(12, 7), 12, {0x79, 0x02, 0x02, 0x03, 0x07, 0x00}},
     };
     for (const auto& c : pointerCases) {
         const Lists lists = {{c.objects, uint32_t(c.records.size())}};
