@@ -222,6 +222,17 @@ struct StoredList {
     uint32_t m_arrayByteCount;
     uint32_t m_firstStringByte;
     uint32_t m_stringByteCount;
+    // Of the header's pointer fixups, those kept short.
+    uint32_t m_shortPointerFixups;
+};
+
+// A member's pointer fixups kept as their targets' indices (see PShortPointerGroup).
+struct ShortGroup {
+    uint32_t m_list;
+    uint32_t m_memberKey;
+    uint32_t m_targetList;
+    uint32_t m_firstTarget;
+    uint32_t m_count;
 };
 
 struct UserFixup {
@@ -342,6 +353,16 @@ private:
     // Pointer fixups of the objects of a list by its plan.
     PResult collectPlanned(const StoredList& list);
     PResult collectByMember(const StoredList& list);
+    // The target fields of a pointer at a stored object of the plan's member.
+    PResult placeTarget(PointerSlots& slots, uintptr_t pointer, PPointerFixupRecord& record)
+    {
+        if (placeLikeLast(slots, pointer, record))
+            return PE_OK;
+        const PResult result = fillObjectPointerFixup(record, pointer, *slots.m_pointee);
+        notePlacement(slots);
+        return result;
+    }
+    bool keepTargetsShort(PointerSlots& slots, const StoredList& list, uint32_t objectCount);
     void closeGathering();
     PResult addImports();
     // Each list takes the gathering phase of what the conversion made of it.
@@ -495,6 +516,8 @@ private:
     PRecordArray<PFixupRecord> m_pointerArrayFixups;
     // Kept from save to save: the largest table, written afresh each time.
     PKeptRecordArray<PPointerFixupRecord> m_pointerFixups{PScratchKind::SavedPointerFixups};
+    PKeptRecordArray<uint32_t> m_shortTargets{PScratchKind::SavedShortTargets};
+    PRecordArray<ShortGroup> m_shortGroups;
     PRecordArray<UserFixup> m_userFixups;
     PRecordArray<uint8_t> m_userFixupData;
     PRecordArray<uint32_t> m_headerCounts;
@@ -1333,6 +1356,7 @@ PResult PSaveContext::collectList(StoredList& list)
     const PClassDescriptor& objectClass = *list.m_class;
     const uint32_t arrayFixups = m_arrayFixups.size();
     const uint32_t pointerFixups = m_pointerFixups.size();
+    const uint32_t shortTargets = m_shortTargets.size();
     const uint32_t pointerArrayFixups = m_pointerArrayFixups.size();
     // Room for the list's pointer fixups at once, so that the table is not copied again and
     // again as it doubles; when the room cannot be had, appending grows it as usual.
@@ -1417,7 +1441,8 @@ PResult PSaveContext::collectList(StoredList& list)
     header.m_size = header.m_objectsSize + header.m_arraysSize;
     header.m_pointersInArraysCount = m_pointersInArrays;
     header.m_arrayFixupCount = m_arrayFixups.size() - arrayFixups;
-    header.m_pointerFixupCount = m_pointerFixups.size() - pointerFixups;
+    list.m_shortPointerFixups = m_shortTargets.size() - shortTargets;
+    header.m_pointerFixupCount = m_pointerFixups.size() - pointerFixups + list.m_shortPointerFixups;
     header.m_pointerArrayFixupCount = m_pointerArrayFixups.size() - pointerArrayFixups;
     return m_failed ? PE_OUT_OF_MEMORY : PE_OK;
 }
@@ -1517,6 +1542,8 @@ PResult PSaveContext::collectByMember(const StoredList& list)
     PPointerFixupRecord* next = m_pointerFixups.data() + first;
     for (const uint32_t p : byKey) {
         PointerSlots& slots = m_plan[p];
+        if (keepTargetsShort(slots, list, uint32_t(objectCount)))
+            continue;
         uint32_t objectIndex = 0;
         for (uint32_t r = 0; r < list.m_runCount; ++r) {
             const Run& run = m_runs[list.m_firstRun + r];
@@ -1528,11 +1555,8 @@ PResult PSaveContext::collectByMember(const StoredList& list)
                         continue;
                     PPointerFixupRecord& record = *next++;
                     record = {slots.m_key, objectIndex, 0, 0, 0, s, kNoUserFixup};
-                    if (placeLikeLast(slots, slot[s], record))
-                        continue;
-                    if (const PResult result = fillObjectPointerFixup(record, slot[s], *slots.m_pointee))
+                    if (const PResult result = placeTarget(slots, slot[s], record))
                         return result;
-                    notePlacement(slots);
                 }
             }
         }
@@ -1540,6 +1564,42 @@ PResult PSaveContext::collectByMember(const StoredList& list)
     m_pointerFixups.truncate(uint32_t(next - m_pointerFixups.data()));
     m_objectIndex = uint32_t(objectCount);
     return PE_OK;
+}
+
+// A single-pointer member whose every object points straight at an object of one stored list
+// keeps its targets' indices alone, which the packer packs as the records they stand for. False,
+// with nothing kept, for any other member.
+bool PSaveContext::keepTargetsShort(PointerSlots& slots, const StoredList& list, uint32_t objectCount)
+{
+    const uint32_t first = m_shortTargets.size();
+    uint32_t* targets = slots.m_count == 1 && objectCount > 1 ? m_shortTargets.appendUnwritten(objectCount) : nullptr;
+    if (!targets)
+        return false;
+    const PClassDescriptor& objectClass = *m_topClass;
+    const uint32_t size = objectClass.getSize();
+    uint32_t targetList = 0;
+    uint32_t objectIndex = 0;
+    for (uint32_t r = 0; r < list.m_runCount; ++r) {
+        const Run& run = m_runs[list.m_firstRun + r];
+        const uint8_t* member = run.m_objects + objectClass.getOffsetToBaseInAllocatedBlock() + slots.m_offset;
+        for (uint32_t i = 0; i < run.m_count; ++i, ++objectIndex) {
+            const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(member + size_t(i) * size);
+            PPointerFixupRecord record{slots.m_key, objectIndex, 0, 0, 0, 0, kNoUserFixup};
+            // A pointer the placements cannot place fails again as a record.
+            if (!pointer || placeTarget(slots, pointer, record) != PE_OK || record.m_targetOffset ||
+                (objectIndex && record.m_targetListIndex != targetList)) {
+                m_shortTargets.truncate(first);
+                return false;
+            }
+            targetList = record.m_targetListIndex;
+            targets[objectIndex] = record.m_targetObjectIndex;
+        }
+    }
+    if (!m_shortGroups.append({uint32_t(&list - m_lists.data()), slots.m_key, targetList, first, objectCount})) {
+        m_shortTargets.truncate(first);
+        return false;
+    }
+    return true;
 }
 
 PResult PSaveContext::save(PStreamWriter& stream)
@@ -1616,8 +1676,14 @@ PResult PSaveContext::save(PStreamWriter& stream)
     PRecordArray<PFixupListShape> pointerArrayShapes;
     for (const StoredList& list : m_lists) {
         if (!arrayShapes.append({list.m_header.m_count, list.m_header.m_arrayFixupCount}) ||
-            !pointerShapes.append({list.m_header.m_count, list.m_header.m_pointerFixupCount}) ||
+            !pointerShapes.append({list.m_header.m_count, list.m_header.m_pointerFixupCount - list.m_shortPointerFixups}) ||
             !pointerArrayShapes.append({list.m_header.m_count, list.m_header.m_pointerArrayFixupCount}))
+            return PE_OUT_OF_MEMORY;
+    }
+    PRecordArray<PShortPointerGroup> shortGroups;
+    for (const ShortGroup& group : m_shortGroups) {
+        const std::span<const uint32_t> targets(m_shortTargets.data() + group.m_firstTarget, group.m_count);
+        if (!shortGroups.append({group.m_list, group.m_memberKey, group.m_targetList, targets}))
             return PE_OUT_OF_MEMORY;
     }
     PByteArray packed[3];
@@ -1627,7 +1693,8 @@ PResult PSaveContext::save(PStreamWriter& stream)
     if (packFixupTable(std::span<PFixupRecord>(m_pointerArrayFixups.data(), m_pointerArrayFixups.size()),
                        shapes(pointerArrayShapes), packed[0]) != PE_OK ||
         packFixupTable(std::span<PPointerFixupRecord>(m_pointerFixups.data(), m_pointerFixups.size()),
-                       shapes(pointerShapes), packed[1]) != PE_OK ||
+                       shapes(pointerShapes), std::span<const PShortPointerGroup>(shortGroups.data(), shortGroups.size()),
+                       packed[1]) != PE_OK ||
         packFixupTable(std::span<PFixupRecord>(m_arrayFixups.data(), m_arrayFixups.size()), shapes(arrayShapes),
                        packed[2]) != PE_OK)
         return PE_OUT_OF_MEMORY;
@@ -1638,7 +1705,7 @@ PResult PSaveContext::save(PStreamWriter& stream)
     header.m_pointerArrayFixupSize = packed[0].getCount();
     header.m_pointerArrayFixupCount = m_pointerArrayFixups.size();
     header.m_pointerFixupSize = packed[1].getCount();
-    header.m_pointerFixupCount = m_pointerFixups.size();
+    header.m_pointerFixupCount = m_pointerFixups.size() + m_shortTargets.size();
     header.m_arrayFixupSize = packed[2].getCount();
     header.m_arrayFixupCount = m_arrayFixups.size();
     header.m_userFixupCount = m_userFixups.size();

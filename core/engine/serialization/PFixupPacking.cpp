@@ -8,6 +8,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/serialization/PIndexSet.h"
+#include "engine/serialization/PRecordArray.h"
 #include "engine/serialization/PScratchPool.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/serialization/PStream.h"
@@ -505,19 +506,16 @@ void orderList(Record* first, Record* last, PackScratch& scratch)
     orderTies(first, last);
 }
 
-// Array fixups have no such common shape.
-bool packTargetsAlone(PFixupRecord*&, PFixupRecord*, uint32_t, PackedOutput&, PackScratch&) { return false; }
-
 // The group most pointer members make: one pointer for every object, each at the start of an
 // object of one list, no two at the same object. It packs densely, each entry its target's index
-// alone, as packFixupGroup would pack it; packed here in one pass over the records, and the
-// cursor moved past them. False, with nothing written, for any other group.
-bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd, uint32_t objects, PackedOutput& out,
+// alone, as packFixupGroup would pack it; packed here in one pass. `targetAt` answers the target
+// object of each object's pointer in turn, or UINT64_MAX for a pointer of another shape. False,
+// with nothing written, for any other group.
+template <class TargetAt>
+bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, TargetAt&& targetAt, PackedOutput& out,
                       PackScratch& scratch)
 {
-    const PPointerFixupRecord* first = cursor;
-    const PPointerFixupRecord* last = first + objects;
-    if (objects < 2 || uint64_t(listEnd - first) < objects || (last != listEnd && last->m_memberKey == first->m_memberKey))
+    if (objects < 2)
         return false;
     // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
     const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
@@ -527,38 +525,88 @@ bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd
     constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
     const size_t start = out.size();
     out.byte(uint8_t(flags | uint32_t(PPackingKind::Dense)));
-    out.varint(storedMemberKey(first->m_memberKey));
-    out.varint(first->m_targetListIndex);
+    out.varint(storedMemberKey(memberKey));
+    out.varint(targetList);
     constexpr uint32_t Batch = 256;
     for (uint32_t done = 0; done < objects;) {
         const uint32_t count = std::min(Batch, objects - done);
         uint8_t* batch = out.room(size_t(count) * kMaxVarintSize);
         uint8_t* at = batch;
         for (const uint32_t end = done + count; done < end; ++done) {
-            const PPointerFixupRecord& record = first[done];
-            const uint32_t target = record.m_targetObjectIndex;
+            const uint64_t target = targetAt(done);
             const uint8_t bit = uint8_t(1u << (target & 7));
-            if (record.m_memberKey != first->m_memberKey || record.m_objectIndex != done ||
-                record.m_targetListIndex != first->m_targetListIndex || record.m_targetOffset || record.m_elementIndex ||
-                record.m_userFixupIndex != kNoUserFixup || target > highestTried || (seen[target >> 3] & bit)) {
+            if (target > highestTried || (seen[target >> 3] & bit)) {
                 out.truncate(start);
                 return false;
             }
             seen[target >> 3] |= bit;
-            writeVarint(target, at);
+            writeVarint(uint32_t(target), at);
         }
         out.advance(size_t(at - batch));
     }
+    return true;
+}
+
+// Array fixups have no such common shape.
+bool packTargetsAlone(PFixupRecord*&, PFixupRecord*, uint32_t, PackedOutput&, PackScratch&) { return false; }
+
+// Packs the group at the cursor when it has that shape, and moves the cursor past it.
+bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd, uint32_t objects, PackedOutput& out,
+                      PackScratch& scratch)
+{
+    const PPointerFixupRecord* first = cursor;
+    const PPointerFixupRecord* last = first + objects;
+    if (uint64_t(listEnd - first) < objects || (last != listEnd && last->m_memberKey == first->m_memberKey))
+        return false;
+    const auto targetAt = [first](uint32_t index) {
+        const PPointerFixupRecord& record = first[index];
+        const bool fits = record.m_memberKey == first->m_memberKey && record.m_objectIndex == index &&
+                          record.m_targetListIndex == first->m_targetListIndex && !record.m_targetOffset &&
+                          !record.m_elementIndex && record.m_userFixupIndex == kNoUserFixup;
+        return fits ? uint64_t(record.m_targetObjectIndex) : UINT64_MAX;
+    };
+    if (!packDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, targetAt, out, scratch))
+        return false;
     cursor += objects;
     return true;
 }
 
-template <class Record>
-PResult packTable(std::span<Record> records, std::span<const PFixupListShape> lists, PByteArray& packed)
+// A short group packs as its records would: in that shape at once, else made into records.
+PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, PackedOutput& out, PIndexSet& groupSet,
+                       PIndexSet& runSet, PackScratch& scratch)
 {
-    if (!countsMatch(lists, records))
+    const uint32_t* targets = group.m_targetObjects.data();
+    const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
+    if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, out, scratch))
+        return PE_OK;
+    PRecordArray<PPointerFixupRecord> records;
+    PPointerFixupRecord* cursor = records.appendUnwritten(objects);
+    if (!cursor)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < objects; ++i)
+        cursor[i] = {group.m_memberKey, i, targets[i], group.m_targetListIndex, 0, 0, kNoUserFixup};
+    return packFixupGroup(cursor, records.end(), objects, out, groupSet, runSet, scratch);
+}
+
+// Whether the short groups come by list and fit their lists.
+bool shortGroupsFit(std::span<const PShortPointerGroup> groups, std::span<const PFixupListShape> lists)
+{
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].m_list >= lists.size() || groups[i].m_targetObjects.empty() ||
+            groups[i].m_targetObjects.size() != lists[groups[i].m_list].m_objectCount ||
+            (i && groups[i].m_list < groups[i - 1].m_list))
+            return false;
+    }
+    return true;
+}
+
+template <class Record>
+PResult packTable(std::span<Record> records, std::span<const PFixupListShape> lists,
+                  std::span<const PShortPointerGroup> shortGroups, PByteArray& packed)
+{
+    if (!countsMatch(lists, records) || !shortGroupsFit(shortGroups, lists))
         return PE_INVALID_ARGUMENT;
-    if (records.empty()) {
+    if (records.empty() && shortGroups.empty()) {
         adoptBytes(packed, nullptr, 0);
         return PE_OK;
     }
@@ -569,7 +617,10 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
     PIndexSet runSet;
     PackScratch scratch;
     Record* cursor = records.data();
-    for (const PFixupListShape& list : lists) {
+    const PShortPointerGroup* shortGroup = shortGroups.data();
+    const PShortPointerGroup* shortEnd = shortGroup + shortGroups.size();
+    for (uint32_t l = 0; l < lists.size(); ++l) {
+        const PFixupListShape& list = lists[l];
         Record* listEnd = cursor + list.m_recordCount;
         // A writer that knows its keys writes the records in group order already.
         bool grouped = true;
@@ -580,10 +631,16 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
             orderList(cursor, listEnd, scratch);
         else if (hasTies)
             orderTies(cursor, listEnd);
-        while (cursor != listEnd) {
-            if (packTargetsAlone(cursor, listEnd, list.m_objectCount, out, scratch))
-                continue;
-            const PResult result = packFixupGroup(cursor, listEnd, list.m_objectCount, out, groupSet, runSet, scratch);
+        // Groups in key order, short ones among those of the records.
+        for (;;) {
+            const bool shortLeft = shortGroup != shortEnd && shortGroup->m_list == l;
+            PResult result = PE_OK;
+            if (shortLeft && (cursor == listEnd || shortGroup->m_memberKey < cursor->m_memberKey))
+                result = packShortGroup(*shortGroup++, list.m_objectCount, out, groupSet, runSet, scratch);
+            else if (cursor == listEnd)
+                break;
+            else if (!packTargetsAlone(cursor, listEnd, list.m_objectCount, out, scratch))
+                result = packFixupGroup(cursor, listEnd, list.m_objectCount, out, groupSet, runSet, scratch);
             if (result != PE_OK)
                 return result;
         }
@@ -788,7 +845,7 @@ PResult unpackTable(std::span<const uint8_t> packed, std::span<const PFixupListS
 
 PResult packFixupTable(std::span<PFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed)
 {
-    return packTable(records, lists, packed);
+    return packTable(records, lists, {}, packed);
 }
 
 void recyclePackedTable(PByteArray& packed)
@@ -804,7 +861,13 @@ void recyclePackedTable(PByteArray& packed)
 
 PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed)
 {
-    return packTable(records, lists, packed);
+    return packTable(records, lists, {}, packed);
+}
+
+PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists,
+                       std::span<const PShortPointerGroup> shortGroups, PByteArray& packed)
+{
+    return packTable(records, lists, shortGroups, packed);
 }
 
 PResult unpackFixups(std::span<const uint8_t> packed, std::span<const PFixupListShape> lists,

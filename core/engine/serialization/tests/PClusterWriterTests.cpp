@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -480,6 +481,33 @@ TEST_F(PClusterWriterTest, AnArrayCutToOneElementSavesLikeOneThatAlwaysHeldOne)
     ASSERT_EQ(shared.m_links.resize(1), PE_OK);
     shared.m_links[0] = &shrunk.m_leaves[3];
     EXPECT_EQ(save(shrunk.m_cluster), bytes);
+}
+
+// A member of one pointer per object, over two runs of objects of one class: whatever its targets
+// (each another object, one missing, several the same), every pointer loads back at the loaded
+// copy of its target.
+TEST_F(PClusterWriterTest, SinglePointerMembersLoadBackWhateverTheirTargets)
+{
+    // The target of each of five objects, three made first and two after; -1 for none.
+    const std::array<int, 5> cases[] = {{1, 2, 3, 4, 0}, {1, -1, 3, 4, 0}, {4, 4, 0, 4, 1}};
+    for (const auto& targets : cases) {
+        PCluster cluster;
+        SaveTagged* runs[] = {static_cast<SaveTagged*>(static_cast<PBase*>(cluster.create(3, taggedClass()))),
+                              static_cast<SaveTagged*>(static_cast<PBase*>(cluster.create(2, taggedClass())))};
+        const auto object = [&runs](int i) { return i < 3 ? &runs[0][i] : &runs[1][i - 3]; };
+        for (int i = 0; i < 5; ++i) {
+            object(i)->m_value = i;
+            object(i)->m_self = targets[i] < 0 ? nullptr : object(targets[i]);
+        }
+        PCluster loaded;
+        ASSERT_EQ(load(save(cluster), loaded), PE_OK);
+        const std::vector<SaveTagged*> objects = objectsOf<SaveTagged>(loaded, taggedClass());
+        ASSERT_EQ(objects.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(objects[i]->m_value, i);
+            EXPECT_EQ(objects[i]->m_self, targets[i] < 0 ? nullptr : objects[targets[i]]) << targets[0] << " " << i;
+        }
+    }
 }
 
 } // namespace
