@@ -101,6 +101,47 @@ struct Placement {
     uint64_t m_reciprocal;
 };
 
+// The block at `offset` from the start of blocks `stride` bytes long. Pointers are many, so the
+// quotient comes from a multiplication by the stride's reciprocal (see Placement), exact for every
+// 32-bit offset; only offsets beyond that divide.
+uint32_t blockIndex(uint64_t offset, uint32_t stride, uint64_t reciprocal)
+{
+    if (stride <= 1)
+        return stride ? uint32_t(offset) : 0;
+    if (offset > UINT32_MAX)
+        return uint32_t(offset / stride);
+    return uint32_t((unsigned __int128)reciprocal * offset >> 64);
+}
+
+// The placement a member's last target was found in, kept by value for its next targets, which
+// mostly lie there too: a pointer straight at an object's start there is placed at once. Places
+// nothing (m_length 0) when the objects there are not of the member's pointee class.
+struct NearPlacement {
+    const Placement* m_placement;
+    uintptr_t m_start;
+    uintptr_t m_length;
+    uint64_t m_reciprocal;
+    uint32_t m_stride;
+    uint32_t m_lastIndex;
+    uint32_t m_firstIndex;
+    uint32_t m_list;
+    // From an object's block to the address a pointer straight at the object holds.
+    uintptr_t m_directOffset;
+
+    bool place(uintptr_t pointer, uint32_t& list, uint32_t& objectIndex) const
+    {
+        const uint64_t offset = pointer - m_start;
+        if (offset >= m_length)
+            return false;
+        const uint32_t inRun = std::min(blockIndex(offset, m_stride, m_reciprocal), m_lastIndex);
+        if (offset != uint64_t(inRun) * m_stride + m_directOffset)
+            return false;
+        list = m_list;
+        objectIndex = m_firstIndex + inRun;
+        return true;
+    }
+};
+
 // One pointer member of a plainly laid out class: where its slots lie from the object's PBase
 // address, the member key its fixups store, and what isObjectPointer and gatheredClassOf answer
 // for its pointee once for all its slots.
@@ -120,12 +161,7 @@ struct PointerSlots {
     intptr_t m_targetBlockOffset;
     uint32_t m_targetBlockSize;
     bool m_plainTarget;
-    // The placement the last target was found in, the offset from an object's block there to the
-    // address a direct pointer holds, and whether the objects there are of the pointee class: the
-    // targets that follow mostly lie there too.
-    const Placement* m_placement;
-    intptr_t m_directOffset;
-    bool m_placedAsPointee;
+    NearPlacement m_near;
 
     bool pointsAtObject(const void* target) const
     {
@@ -159,7 +195,7 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
                                                            intptr_t(gathered->getOffsetToBase())
                                                      : 0;
             if (!plan.append({member, offset, member->getFixedCount(), 0, pointee, gathered, describesClasses, blockOffset,
-                              plainTarget ? gathered->getSize() : 0, plainTarget, nullptr, 0, false}))
+                              plainTarget ? gathered->getSize() : 0, plainTarget, {}}))
                 return false;
         }
     }
@@ -192,17 +228,9 @@ Placement makePlacement(uintptr_t start, uintptr_t end, const PClassDescriptor& 
     return {start, end, &objectClass, list, firstIndex, stride, count, stride > 1 ? UINT64_MAX / stride + 1 : 0};
 }
 
-// The block an address lies in, counted from the placement's start. Pointers are many, so the
-// quotient comes from a multiplication by the reciprocal, exact for every 32-bit offset; only
-// offsets beyond that divide.
 uint32_t indexInPlacement(const Placement& placement, uintptr_t address)
 {
-    const uint64_t offset = address - placement.m_start;
-    if (placement.m_stride <= 1)
-        return placement.m_stride ? uint32_t(offset) : 0;
-    if (offset > UINT32_MAX)
-        return uint32_t(offset / placement.m_stride);
-    return uint32_t((unsigned __int128)placement.m_reciprocal * offset >> 64);
+    return blockIndex(address - placement.m_start, placement.m_stride, placement.m_reciprocal);
 }
 
 struct Run {
@@ -356,7 +384,7 @@ private:
     // The target fields of a pointer at a stored object of the plan's member.
     PResult placeTarget(PointerSlots& slots, uintptr_t pointer, PPointerFixupRecord& record)
     {
-        if (placeLikeLast(slots, pointer, record))
+        if (placeLikeLast(slots, pointer, record.m_targetListIndex, record.m_targetObjectIndex))
             return PE_OK;
         const PResult result = fillObjectPointerFixup(record, pointer, *slots.m_pointee);
         notePlacement(slots);
@@ -427,28 +455,27 @@ private:
     }
     // The target fields of a pointer at the start of an object in the placement found last, when
     // the member's last target lay there too; false for any other pointer.
-    bool placeLikeLast(const PointerSlots& slots, uintptr_t pointer, PPointerFixupRecord& record) const
+    bool placeLikeLast(const PointerSlots& slots, uintptr_t pointer, uint32_t& list, uint32_t& objectIndex) const
     {
-        const Placement* placement = m_lastPlacement;
-        if (!placement || placement != slots.m_placement || !slots.m_placedAsPointee ||
-            pointer - placement->m_start >= placement->m_end - placement->m_start)
-            return false;
-        const uint32_t inRun = std::min(indexInPlacement(*placement, pointer), placement->m_count - 1);
-        if (pointer != placement->m_start + uintptr_t(inRun) * placement->m_stride + slots.m_directOffset)
-            return false;
-        record.m_targetListIndex = placement->m_list;
-        record.m_targetObjectIndex = placement->m_firstIndex + inRun;
-        return true;
+        return m_lastPlacement == slots.m_near.m_placement && slots.m_near.place(pointer, list, objectIndex);
     }
-    // Remembers the placement fillObjectPointerFixup found last for the member's next targets.
+    // Keeps the placement fillObjectPointerFixup found last at hand for the member's next targets.
     void notePlacement(PointerSlots& slots) const
     {
-        slots.m_placement = m_lastPlacement;
-        if (!m_lastPlacement)
+        const Placement* placement = m_lastPlacement;
+        slots.m_near = {};
+        slots.m_near.m_placement = placement;
+        if (!placement || !isKindOf(*placement->m_class, *slots.m_pointee))
             return;
-        slots.m_directOffset = intptr_t(m_lastPlacement->m_class->getOffsetToBaseInAllocatedBlock()) -
-                               intptr_t(slots.m_pointee->getOffsetToBase());
-        slots.m_placedAsPointee = isKindOf(*m_lastPlacement->m_class, *slots.m_pointee);
+        slots.m_near.m_start = placement->m_start;
+        slots.m_near.m_length = placement->m_end - placement->m_start;
+        slots.m_near.m_reciprocal = placement->m_reciprocal;
+        slots.m_near.m_stride = placement->m_stride;
+        slots.m_near.m_lastIndex = placement->m_count - 1;
+        slots.m_near.m_firstIndex = placement->m_firstIndex;
+        slots.m_near.m_list = placement->m_list;
+        slots.m_near.m_directOffset =
+            uintptr_t(placement->m_class->getOffsetToBaseInAllocatedBlock()) - uintptr_t(slots.m_pointee->getOffsetToBase());
     }
     // Notes the list findGathered answered for `address`, for the targets that follow.
     void rememberHolder(uint32_t entry, uintptr_t address);
@@ -1506,9 +1533,8 @@ PResult PSaveContext::collectPlanned(const StoredList& list)
                     PResult result = PE_OK;
                     if (m_imports || !slots.pointsAtObject(slot[s])) {
                         result = fillPointerFixup(record, slot[s], slots.m_member->m_type, slots.m_member);
-                    } else if (!placeLikeLast(slots, addressOf(slot[s]), record)) {
-                        result = fillObjectPointerFixup(record, addressOf(slot[s]), *slots.m_pointee);
-                        notePlacement(slots);
+                    } else {
+                        result = placeTarget(slots, addressOf(slot[s]), record);
                     }
                     if (result != PE_OK)
                         failure = result;
@@ -1584,15 +1610,22 @@ bool PSaveContext::keepTargetsShort(PointerSlots& slots, const StoredList& list,
         const uint8_t* member = run.m_objects + objectClass.getOffsetToBaseInAllocatedBlock() + slots.m_offset;
         for (uint32_t i = 0; i < run.m_count; ++i, ++objectIndex) {
             const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(member + size_t(i) * size);
-            PPointerFixupRecord record{slots.m_key, objectIndex, 0, 0, 0, 0, kNoUserFixup};
-            // A pointer the placements cannot place fails again as a record.
-            if (!pointer || placeTarget(slots, pointer, record) != PE_OK || record.m_targetOffset ||
-                (objectIndex && record.m_targetListIndex != targetList)) {
+            uint32_t list = 0;
+            uint32_t target = 0;
+            bool placed = pointer && placeLikeLast(slots, pointer, list, target);
+            if (pointer && !placed) {
+                // A pointer the placements cannot place fails again as a record.
+                PPointerFixupRecord record{slots.m_key, objectIndex, 0, 0, 0, 0, kNoUserFixup};
+                placed = placeTarget(slots, pointer, record) == PE_OK && !record.m_targetOffset;
+                list = record.m_targetListIndex;
+                target = record.m_targetObjectIndex;
+            }
+            if (!placed || (objectIndex && list != targetList)) {
                 m_shortTargets.truncate(first);
                 return false;
             }
-            targetList = record.m_targetListIndex;
-            targets[objectIndex] = record.m_targetObjectIndex;
+            targetList = list;
+            targets[objectIndex] = target;
         }
     }
     if (!m_shortGroups.append({uint32_t(&list - m_lists.data()), slots.m_key, targetList, first, objectCount})) {

@@ -519,7 +519,7 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
         return false;
     // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
     const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
-    uint8_t* seen = scratch.take(highestTried / 8 + 1, true);
+    auto* seen = reinterpret_cast<uint64_t*>(scratch.take((highestTried / 64 + 1) * sizeof(uint64_t), true));
     if (!seen)
         return false;
     constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
@@ -534,12 +534,12 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
         uint8_t* at = batch;
         for (const uint32_t end = done + count; done < end; ++done) {
             const uint64_t target = targetAt(done);
-            const uint8_t bit = uint8_t(1u << (target & 7));
-            if (target > highestTried || (seen[target >> 3] & bit)) {
+            const uint64_t bit = uint64_t(1) << (target & 63);
+            if (target > highestTried || (seen[target >> 6] & bit)) {
                 out.truncate(start);
                 return false;
             }
-            seen[target >> 3] |= bit;
+            seen[target >> 6] |= bit;
             writeVarint(uint32_t(target), at);
         }
         out.advance(size_t(at - batch));
