@@ -101,28 +101,17 @@ struct Placement {
     uint64_t m_reciprocal;
 };
 
-// The block at `offset` from the start of blocks `stride` bytes long. Pointers are many, so the
-// quotient comes from a multiplication by the stride's reciprocal (see Placement), exact for every
-// 32-bit offset; only offsets beyond that divide.
-uint32_t blockIndex(uint64_t offset, uint32_t stride, uint64_t reciprocal)
-{
-    if (stride <= 1)
-        return stride ? uint32_t(offset) : 0;
-    if (offset > UINT32_MAX)
-        return uint32_t(offset / stride);
-    return uint32_t((unsigned __int128)reciprocal * offset >> 64);
-}
-
 // The placement a member's last target was found in, kept by value for its next targets, which
-// mostly lie there too: a pointer straight at an object's start there is placed at once. Places
-// nothing (m_length 0) when the objects there are not of the member's pointee class.
+// mostly lie there too: a pointer straight at the start of one of its objects is placed by one
+// multiplication (by the stride's reciprocal, exact for the 32-bit offsets it is used for). Places
+// nothing (m_length 0) when the objects there are not of the member's pointee class or lie
+// further apart; pointers into a header object's children are left to the search too.
 struct NearPlacement {
     const Placement* m_placement;
     uintptr_t m_start;
-    uintptr_t m_length;
+    uint64_t m_length;
     uint64_t m_reciprocal;
     uint32_t m_stride;
-    uint32_t m_lastIndex;
     uint32_t m_firstIndex;
     uint32_t m_list;
     // From an object's block to the address a pointer straight at the object holds.
@@ -133,7 +122,7 @@ struct NearPlacement {
         const uint64_t offset = pointer - m_start;
         if (offset >= m_length)
             return false;
-        const uint32_t inRun = std::min(blockIndex(offset, m_stride, m_reciprocal), m_lastIndex);
+        const uint32_t inRun = uint32_t((unsigned __int128)m_reciprocal * offset >> 64);
         if (offset != uint64_t(inRun) * m_stride + m_directOffset)
             return false;
         list = m_list;
@@ -161,6 +150,10 @@ struct PointerSlots {
     intptr_t m_targetBlockOffset;
     uint32_t m_targetBlockSize;
     bool m_plainTarget;
+    // The pointers from m_heldFrom on, for m_heldLength bytes, lead into what the list holding the
+    // last target stores already: gathering passes over them (see openHeldWindows).
+    uintptr_t m_heldFrom;
+    uintptr_t m_heldLength;
     NearPlacement m_near;
 
     bool pointsAtObject(const void* target) const
@@ -195,7 +188,7 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
                                                            intptr_t(gathered->getOffsetToBase())
                                                      : 0;
             if (!plan.append({member, offset, member->getFixedCount(), 0, pointee, gathered, describesClasses, blockOffset,
-                              plainTarget ? gathered->getSize() : 0, plainTarget, {}}))
+                              plainTarget ? gathered->getSize() : 0, plainTarget, 0, 0, {}}))
                 return false;
         }
     }
@@ -228,9 +221,17 @@ Placement makePlacement(uintptr_t start, uintptr_t end, const PClassDescriptor& 
     return {start, end, &objectClass, list, firstIndex, stride, count, stride > 1 ? UINT64_MAX / stride + 1 : 0};
 }
 
+// The block an address lies in, counted from the placement's start. Pointers are many, so the
+// quotient comes from a multiplication by the reciprocal, exact for every 32-bit offset; only
+// offsets beyond that divide.
 uint32_t indexInPlacement(const Placement& placement, uintptr_t address)
 {
-    return blockIndex(address - placement.m_start, placement.m_stride, placement.m_reciprocal);
+    const uint64_t offset = address - placement.m_start;
+    if (placement.m_stride <= 1)
+        return placement.m_stride ? uint32_t(offset) : 0;
+    if (offset > UINT32_MAX)
+        return uint32_t(offset / placement.m_stride);
+    return uint32_t((unsigned __int128)placement.m_reciprocal * offset >> 64);
 }
 
 struct Run {
@@ -445,14 +446,9 @@ private:
     // The offset a pointer fixup stores for `address` inside the object block at `block`.
     uint32_t targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const;
     int64_t findGathered(uintptr_t address) const;
-    // Whether the list that held the last target stores the whole block of this one, so that
-    // gatherTarget would pass over it: answered without a search.
-    bool isHeldAlready(const PointerSlots& slots, const void* target) const
-    {
-        const uintptr_t start = addressOf(target) - slots.m_targetBlockOffset;
-        return slots.m_plainTarget && m_held.m_known && start - m_held.m_start < m_held.m_end - m_held.m_start &&
-               start + slots.m_targetBlockSize <= m_held.m_storedEnd;
-    }
+    // Aims each planned member's window at the list that held the last target: a target whose
+    // whole block that list stores is one gatherTarget would pass over.
+    void openHeldWindows();
     // The target fields of a pointer at the start of an object in the placement found last, when
     // the member's last target lay there too; false for any other pointer.
     bool placeLikeLast(const PointerSlots& slots, uintptr_t pointer, uint32_t& list, uint32_t& objectIndex) const
@@ -467,11 +463,13 @@ private:
         slots.m_near.m_placement = placement;
         if (!placement || !isKindOf(*placement->m_class, *slots.m_pointee))
             return;
+        const uint64_t objectBytes = uint64_t(placement->m_count) * placement->m_stride;
+        if (placement->m_stride < 2 || objectBytes > UINT32_MAX)
+            return;
         slots.m_near.m_start = placement->m_start;
-        slots.m_near.m_length = placement->m_end - placement->m_start;
+        slots.m_near.m_length = objectBytes;
         slots.m_near.m_reciprocal = placement->m_reciprocal;
         slots.m_near.m_stride = placement->m_stride;
-        slots.m_near.m_lastIndex = placement->m_count - 1;
         slots.m_near.m_firstIndex = placement->m_firstIndex;
         slots.m_near.m_list = placement->m_list;
         slots.m_near.m_directOffset =
@@ -866,20 +864,43 @@ void PSaveContext::walkGathered(uint32_t entry)
     m_walkedMember = nullptr;
 }
 
+void PSaveContext::openHeldWindows()
+{
+    for (PointerSlots& slots : m_plan) {
+        slots.m_heldFrom = 0;
+        slots.m_heldLength = 0;
+        const uintptr_t size = slots.m_targetBlockSize;
+        if (!slots.m_plainTarget || !m_held.m_known || m_held.m_storedEnd < m_held.m_start + size)
+            continue;
+        // Blocks that start inside the stretch and end by the end of what its list stores.
+        const uintptr_t end = std::min(m_held.m_end, m_held.m_storedEnd - size + 1);
+        slots.m_heldFrom = m_held.m_start + uintptr_t(slots.m_targetBlockOffset);
+        slots.m_heldLength = end > m_held.m_start ? end - m_held.m_start : 0;
+    }
+}
+
 void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PInstanceListView& view)
 {
     const PClassDescriptor& objectClass = *view.m_class;
+    openHeldWindows();
+    bool gathered = false;
     for (uint32_t j = 0; j < view.m_count; ++j) {
-        // A swallowed list is walked as part of the list that swallowed it.
-        if (state == PConversionKind::Preserve && !m_table[entry].m_gathered.m_count)
+        // A swallowed list is walked as part of the list that swallowed it; only gathering swallows.
+        if (gathered && state == PConversionKind::Preserve && !m_table[entry].m_gathered.m_count)
             break;
+        gathered = false;
         const uint8_t* object = view.m_objects + size_t(j) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
         for (const PointerSlots& slots : m_plan) {
-            m_walkedMember = slots.m_member;
-            void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
+            const auto* slot = reinterpret_cast<const uintptr_t*>(object + slots.m_offset);
             for (uint32_t i = 0; i < slots.m_count; ++i) {
-                if (slot[i] && slots.pointsAtObject(slot[i]) && !isHeldAlready(slots, slot[i]))
-                    gatherTarget(slot[i], 1, *slots.m_gathered);
+                const uintptr_t target = slot[i];
+                if (target - slots.m_heldFrom < slots.m_heldLength || !target ||
+                    !slots.pointsAtObject(reinterpret_cast<const void*>(target)))
+                    continue;
+                m_walkedMember = slots.m_member;
+                gatherTarget(reinterpret_cast<void*>(target), 1, *slots.m_gathered);
+                openHeldWindows();
+                gathered = true;
             }
         }
     }

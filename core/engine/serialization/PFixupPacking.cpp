@@ -527,6 +527,9 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
     out.byte(uint8_t(flags | uint32_t(PPackingKind::Dense)));
     out.varint(storedMemberKey(memberKey));
     out.varint(targetList);
+    // The bitmap word of the last target is kept at hand: targets often follow one another.
+    uint64_t wordIndex = 0;
+    uint64_t word = seen[0];
     constexpr uint32_t Batch = 256;
     for (uint32_t done = 0; done < objects;) {
         const uint32_t count = std::min(Batch, objects - done);
@@ -534,12 +537,21 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
         uint8_t* at = batch;
         for (const uint32_t end = done + count; done < end; ++done) {
             const uint64_t target = targetAt(done);
-            const uint64_t bit = uint64_t(1) << (target & 63);
-            if (target > highestTried || (seen[target >> 6] & bit)) {
+            if (target > highestTried) {
                 out.truncate(start);
                 return false;
             }
-            seen[target >> 6] |= bit;
+            if (target >> 6 != wordIndex) {
+                seen[wordIndex] = word;
+                wordIndex = target >> 6;
+                word = seen[wordIndex];
+            }
+            const uint64_t bit = uint64_t(1) << (target & 63);
+            if (word & bit) {
+                out.truncate(start);
+                return false;
+            }
+            word |= bit;
             writeVarint(uint32_t(target), at);
         }
         out.advance(size_t(at - batch));

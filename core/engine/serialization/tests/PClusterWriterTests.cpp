@@ -219,6 +219,32 @@ TEST_F(PClusterWriterTest, ObjectSaveStoresEverythingReachable)
     EXPECT_EQ(loadedNodes[1]->m_numbers[0], 33);
 }
 
+// Objects reached one by one through a single pointer each, out of what was gathered before, are
+// stored; those nothing reaches are not.
+TEST_F(PClusterWriterTest, ObjectSaveFollowsSinglePointersOutOfWhatWasGathered)
+{
+    PCluster scratch;
+    auto* tagged = static_cast<SaveTagged*>(static_cast<PBase*>(scratch.create(5, taggedClass())));
+    for (int i = 0; i < 5; ++i)
+        tagged[i].m_value = i;
+    tagged[0].m_self = &tagged[2];
+    tagged[2].m_self = &tagged[4];
+    tagged[4].m_self = &tagged[0];
+
+    std::string bytes(1 << 16, '\0');
+    PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(PBinary::writeObject(static_cast<PBase*>(&tagged[0]), taggedClass(), stream, PSaveOptions()), PE_OK);
+    bytes.resize(stream.getPosition());
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const auto loadedTagged = objectsOf<SaveTagged>(loaded, taggedClass());
+    ASSERT_EQ(loadedTagged.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(loadedTagged[i]->m_value, 2 * i);
+        EXPECT_EQ(loadedTagged[i]->m_self, loadedTagged[(i + 1) % 3]);
+    }
+}
+
 // A leaf reached alone before the array that holds it is stored once, inside the array's run; the
 // pointers that reach it before and after the array land on the loaded run.
 TEST_F(PClusterWriterTest, AnArrayReachedAfterOneOfItsObjectsTakesItIn)
