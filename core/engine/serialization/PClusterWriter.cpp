@@ -1626,6 +1626,9 @@ bool PSaveContext::keepTargetsShort(PointerSlots& slots, const StoredList& list,
     const uint32_t size = objectClass.getSize();
     uint32_t targetList = 0;
     uint32_t objectIndex = 0;
+    // At hand for the loop; only placeTarget changes the placement found last, and then the
+    // member's nearby placement with it.
+    NearPlacement near = m_lastPlacement == slots.m_near.m_placement ? slots.m_near : NearPlacement{};
     for (uint32_t r = 0; r < list.m_runCount; ++r) {
         const Run& run = m_runs[list.m_firstRun + r];
         const uint8_t* member = run.m_objects + objectClass.getOffsetToBaseInAllocatedBlock() + slots.m_offset;
@@ -1633,13 +1636,14 @@ bool PSaveContext::keepTargetsShort(PointerSlots& slots, const StoredList& list,
             const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(member + size_t(i) * size);
             uint32_t list = 0;
             uint32_t target = 0;
-            bool placed = pointer && placeLikeLast(slots, pointer, list, target);
+            bool placed = pointer && near.place(pointer, list, target);
             if (pointer && !placed) {
                 // A pointer the placements cannot place fails again as a record.
                 PPointerFixupRecord record{slots.m_key, objectIndex, 0, 0, 0, 0, kNoUserFixup};
                 placed = placeTarget(slots, pointer, record) == PE_OK && !record.m_targetOffset;
                 list = record.m_targetListIndex;
                 target = record.m_targetObjectIndex;
+                near = slots.m_near;
             }
             if (!placed || (objectIndex && list != targetList)) {
                 m_shortTargets.truncate(first);

@@ -76,6 +76,9 @@ void encodeEntries(const PPointerFixupRecord* first, const PPointerFixupRecord* 
         writeVarint(record->m_targetObjectIndex, cursor);
 }
 
+// The room a packed pointer table's block keeps behind its bytes (see packTable).
+constexpr size_t kRecycledSlack = 256 * kMaxEntrySize;
+
 // The packed bytes, in a block that grows as needed: for a pointer table the block a previous one
 // was handed back in (see recyclePackedTable), else a fresh one. Once memory has run out the
 // output stays failed and further writes land in a scratch area.
@@ -506,11 +509,50 @@ void orderList(Record* first, Record* last, PackScratch& scratch)
     orderTies(first, last);
 }
 
+// Values below this take at most three varint bytes: the object indices of most lists.
+constexpr uint64_t kSmallVarintLimit = uint64_t(1) << 21;
+
+// writeVarint for a value below kSmallVarintLimit, in fewer steps; it writes four bytes.
+inline void writeSmallVarint(uint32_t value, uint8_t*& cursor)
+{
+    const uint32_t second = value >= 0x80;
+    const uint32_t third = value >= 0x4000;
+    const uint32_t bytes = (value & 0x7F) | (value & 0x3F80) << 1 | (value & 0x1FC000) << 2 | second << 7 | third << 15;
+    const uint8_t stored[4] = {uint8_t(bytes), uint8_t(bytes >> 8), uint8_t(bytes >> 16), 0};
+    memcpy(cursor, stored, sizeof stored);
+    cursor += 1 + second + third;
+}
+
+// Whether the target of every object lies within `highestTried` and no two are the same; `seen`
+// is a zeroed bitmap of that many bits.
+template <class TargetAt>
+bool targetsDiffer(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, uint64_t* seen)
+{
+    // The bitmap word of the last target is kept at hand: targets often follow one another.
+    uint64_t wordIndex = 0;
+    uint64_t word = seen[0];
+    for (uint32_t i = 0; i < objects; ++i) {
+        const uint64_t target = targetAt(i);
+        if (target > highestTried)
+            return false;
+        if (target >> 6 != wordIndex) {
+            seen[wordIndex] = word;
+            wordIndex = target >> 6;
+            word = seen[wordIndex];
+        }
+        const uint64_t bit = uint64_t(1) << (target & 63);
+        if (word & bit)
+            return false;
+        word |= bit;
+    }
+    return true;
+}
+
 // The group most pointer members make: one pointer for every object, each at the start of an
 // object of one list, no two at the same object. It packs densely, each entry its target's index
-// alone, as packFixupGroup would pack it; packed here in one pass. `targetAt` answers the target
-// object of each object's pointer in turn, or UINT64_MAX for a pointer of another shape. False,
-// with nothing written, for any other group.
+// alone, as packFixupGroup would pack it. `targetAt` answers the target object of each object's
+// pointer in turn, or UINT64_MAX for a pointer of another shape. False, with nothing written, for
+// any other group.
 template <class TargetAt>
 bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, TargetAt&& targetAt, PackedOutput& out,
                       PackScratch& scratch)
@@ -520,42 +562,27 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
     // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
     const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
     auto* seen = reinterpret_cast<uint64_t*>(scratch.take((highestTried / 64 + 1) * sizeof(uint64_t), true));
-    if (!seen)
+    if (!seen || !targetsDiffer(objects, targetAt, highestTried, seen))
         return false;
     constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
-    const size_t start = out.size();
     out.byte(uint8_t(flags | uint32_t(PPackingKind::Dense)));
     out.varint(storedMemberKey(memberKey));
     out.varint(targetList);
-    // The bitmap word of the last target is kept at hand: targets often follow one another.
-    uint64_t wordIndex = 0;
-    uint64_t word = seen[0];
-    constexpr uint32_t Batch = 256;
-    for (uint32_t done = 0; done < objects;) {
-        const uint32_t count = std::min(Batch, objects - done);
-        uint8_t* batch = out.room(size_t(count) * kMaxVarintSize);
-        uint8_t* at = batch;
-        for (const uint32_t end = done + count; done < end; ++done) {
-            const uint64_t target = targetAt(done);
-            if (target > highestTried) {
-                out.truncate(start);
-                return false;
-            }
-            if (target >> 6 != wordIndex) {
-                seen[wordIndex] = word;
-                wordIndex = target >> 6;
-                word = seen[wordIndex];
-            }
-            const uint64_t bit = uint64_t(1) << (target & 63);
-            if (word & bit) {
-                out.truncate(start);
-                return false;
-            }
-            word |= bit;
-            writeVarint(uint32_t(target), at);
+    const auto writeEntries = [&](auto write) {
+        constexpr uint32_t Batch = 256;
+        for (uint32_t done = 0; done < objects;) {
+            const uint32_t count = std::min(Batch, objects - done);
+            uint8_t* batch = out.room(size_t(count) * kMaxVarintSize);
+            uint8_t* at = batch;
+            for (const uint32_t end = done + count; done < end; ++done)
+                write(uint32_t(targetAt(done)), at);
+            out.advance(size_t(at - batch));
         }
-        out.advance(size_t(at - batch));
-    }
+    };
+    if (highestTried < kSmallVarintLimit)
+        writeEntries([](uint32_t target, uint8_t*& at) { writeSmallVarint(target, at); });
+    else
+        writeEntries([](uint32_t target, uint8_t*& at) { writeVarint(target, at); });
     return true;
 }
 
@@ -657,6 +684,10 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
                 return result;
         }
     }
+    // A block that serves the next packing keeps room behind the bytes for that packing's last
+    // batch, which asks for the most its entries could take.
+    if (std::is_same_v<Record, PPointerFixupRecord>)
+        out.room(kRecycledSlack);
     // The array's count word keeps its top bit for borrowed storage.
     if (out.hasFailed() || out.size() > 0x7FFFFFFFu)
         return PE_OUT_OF_MEMORY;
@@ -868,7 +899,7 @@ void recyclePackedTable(PByteArray& packed)
     const uint32_t bytes = packed.getCount();
     packed.m_els = nullptr;
     packed.m_count = 0;
-    PScratchPool::give(PScratchKind::PackerOutput, block, bytes);
+    PScratchPool::give(PScratchKind::PackerOutput, block, bytes ? bytes + kRecycledSlack : 0);
 }
 
 PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed)
