@@ -286,6 +286,33 @@ TEST(PFixupPacking, ShortGroupsPackAsTheirRecords)
     }
 }
 
+// Targets of every varint length up to three bytes, each object's its own: bare targets, whether
+// given as records or kept short.
+TEST(PFixupPacking, LongGroupsOfDistinctTargetsRoundTrip)
+{
+    constexpr uint32_t objects = 20000;
+    std::vector<uint32_t> targets;
+    std::vector<PPointerFixupRecord> records;
+    size_t entryBytes = 0;
+    for (uint32_t i = 0; i < objects; ++i) {
+        targets.push_back(uint32_t(uint64_t(i) * 7919 % objects));
+        records.push_back(pointer(4, i, targets.back(), 1));
+        entryBytes += varintSize(targets.back());
+    }
+    const Lists lists = {{objects, objects}};
+    const Bytes packed = pack(records, lists);
+    ASSERT_EQ(packed.size(), 3 + entryBytes);
+    EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 3), (Bytes{0x78, 0x08, 0x01}));
+    std::vector<PPointerFixupRecord> unpacked;
+    ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK);
+    EXPECT_TRUE(sameRecords(unpacked, records));
+
+    PByteArray fromShort;
+    const PShortPointerGroup group{0, 4, 1, targets};
+    ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
+    EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), packed);
+}
+
 TEST(PFixupPacking, RandomTablesRoundTrip)
 {
     std::mt19937 random(20240611);
