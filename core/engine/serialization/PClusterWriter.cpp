@@ -88,18 +88,7 @@ const PClassDescriptor& gatheredClassOf(const PType& pointee)
                                                                                : classDescriptor;
 }
 
-// Object blocks of one class, as stored: which stored list they are and from which index.
-struct Placement {
-    uintptr_t m_start;
-    uintptr_t m_end;
-    const PClassDescriptor* m_class;
-    uint32_t m_list;
-    uint32_t m_firstIndex;
-    uint32_t m_stride;
-    uint32_t m_count;
-    // The stride's reciprocal in 64-bit fixed point (see indexInPlacement); 0 for strides below 2.
-    uint64_t m_reciprocal;
-};
+struct Placement;
 
 // The placement a member's last target was found in, kept by value for its next targets, which
 // mostly lie there too: a pointer straight at the start of one of its objects is placed by one
@@ -214,6 +203,19 @@ inline uintptr_t endOfObjects(const PClassLayoutInterface& layout, uint8_t* obje
     const uintptr_t end = addressOf(objects) + uintptr_t(count) * objectClass.getSize();
     return isHeaderClass(objectClass) ? endOfHeaderObjects(layout, objects, count, objectClass, end) : end;
 }
+
+// Object blocks of one class, as stored: which stored list they are and from which index.
+struct Placement {
+    uintptr_t m_start;
+    uintptr_t m_end;
+    const PClassDescriptor* m_class;
+    uint32_t m_list;
+    uint32_t m_firstIndex;
+    uint32_t m_stride;
+    uint32_t m_count;
+    // The stride's reciprocal in 64-bit fixed point (see indexInPlacement); 0 for strides below 2.
+    uint64_t m_reciprocal;
+};
 
 Placement makePlacement(uintptr_t start, uintptr_t end, const PClassDescriptor& objectClass, uint32_t list,
                         uint32_t firstIndex, uint32_t stride, uint32_t count)
@@ -1551,12 +1553,9 @@ PResult PSaveContext::collectPlanned(const StoredList& list)
                     PPointerFixupRecord& record = records[next[p]++];
                     record = {slots.m_key, m_objectIndex, 0, 0, 0, s, kNoUserFixup};
                     // Without imports, a pointer at an object needs no search of the externals.
-                    PResult result = PE_OK;
-                    if (m_imports || !slots.pointsAtObject(slot[s])) {
-                        result = fillPointerFixup(record, slot[s], slots.m_member->m_type, slots.m_member);
-                    } else {
-                        result = placeTarget(slots, addressOf(slot[s]), record);
-                    }
+                    const PResult result = m_imports || !slots.pointsAtObject(slot[s])
+                                               ? fillPointerFixup(record, slot[s], slots.m_member->m_type, slots.m_member)
+                                               : placeTarget(slots, addressOf(slot[s]), record);
                     if (result != PE_OK)
                         failure = result;
                 }
