@@ -2039,21 +2039,23 @@ PResult writeCluster(const PCluster& cluster, PStreamWriter& stream, const PSave
         // The cluster's own imports are made again from what its objects point at.
         if (list->m_classDescriptor->isTypeOf(importClass))
             continue;
-        // Runs of live objects: free slots are not stored.
+        // Runs of live objects: free slots are not stored. The free list runs in address order, so
+        // each run ends at the next free slot; a free entry behind the runs, or at no slot, ends
+        // none.
         const uint32_t size = list->getClassSize();
-        uint32_t runStart = 0;
         const unsigned char* free = list->m_freeHead;
-        for (uint32_t slot = 0; slot <= list->m_capacity; ++slot) {
-            const unsigned char* address = list->m_storage + size_t(slot) * size;
-            const bool isFree = slot < list->m_capacity && address == free;
-            if (slot == list->m_capacity || isFree) {
-                if (slot > runStart)
-                    writer.gatherRoot(list->m_storage + size_t(runStart) * size, slot - runStart, *list->m_classDescriptor,
-                                      true);
-                runStart = slot + 1;
-                if (isFree)
-                    free = list->getNextFreeSlot(free);
-            }
+        for (uint32_t runStart = 0;;) {
+            unsigned char* start = list->m_storage + size_t(runStart) * size;
+            const uint64_t freeOffset = addressOf(free) - addressOf(list->m_storage);
+            uint64_t freeSlot = list->m_capacity;
+            if (size && free && addressOf(free) >= addressOf(start) && freeOffset % size == 0)
+                freeSlot = std::min<uint64_t>(freeOffset / size, list->m_capacity);
+            if (freeSlot > runStart)
+                writer.gatherRoot(start, uint32_t(freeSlot) - runStart, *list->m_classDescriptor, true);
+            if (freeSlot == list->m_capacity)
+                break;
+            runStart = uint32_t(freeSlot) + 1;
+            free = list->getNextFreeSlot(free);
         }
     }
     // The cluster's own classes reach the file even without objects.

@@ -509,6 +509,33 @@ TEST_F(PClusterWriterTest, AnArrayCutToOneElementSavesLikeOneThatAlwaysHeldOne)
     EXPECT_EQ(save(shrunk.m_cluster), bytes);
 }
 
+// Free slots between, and after, the live objects of a list are not stored.
+TEST_F(PClusterWriterTest, FreeSlotsOfAListAreLeftOut)
+{
+    PCluster cluster;
+    ASSERT_NE(cluster.allocatePooledInstanceList(6, taggedClass()), nullptr);
+    SaveTagged* made[5];
+    for (int i = 0; i < 5; ++i) {
+        made[i] = static_cast<SaveTagged*>(static_cast<PBase*>(cluster.allocateObject(taggedClass(), 6)));
+        ASSERT_NE(made[i], nullptr);
+        made[i]->m_value = i;
+    }
+    made[0]->m_self = made[2];
+    made[2]->m_self = made[4];
+    made[4]->m_self = made[0];
+    ASSERT_EQ(cluster.deleteObjectFromInstanceList(static_cast<PBase*>(made[3])), PE_OK);
+    ASSERT_EQ(cluster.deleteObjectFromInstanceList(static_cast<PBase*>(made[1])), PE_OK);
+
+    PCluster loaded;
+    ASSERT_EQ(load(save(cluster), loaded), PE_OK);
+    const auto objects = objectsOf<SaveTagged>(loaded, taggedClass());
+    ASSERT_EQ(objects.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(objects[i]->m_value, 2 * i);
+        EXPECT_EQ(objects[i]->m_self, objects[(i + 1) % 3]);
+    }
+}
+
 // A member of one pointer per object, over two runs of objects of one class: whatever its targets
 // (each another object, one missing, several the same), every pointer loads back at the loaded
 // copy of its target.
