@@ -1585,6 +1585,10 @@ PResult PSaveContext::collectByMember(const StoredList& list)
     for (uint32_t p = 0; p < m_plan.size(); ++p)
         byKey[p] = p;
     std::sort(byKey.begin(), byKey.end(), [this](uint32_t a, uint32_t b) { return m_plan[a].m_key < m_plan[b].m_key; });
+    // Room for every single-pointer member's targets at once; without it they are appended as usual.
+    const uint64_t singles = std::count_if(m_plan.begin(), m_plan.end(), [](const PointerSlots& slots) { return slots.m_count == 1; });
+    if (m_shortTargets.size() + singles * objectCount <= UINT32_MAX)
+        m_shortTargets.reserve(uint32_t(m_shortTargets.size() + singles * objectCount));
     PPointerFixupRecord* next = m_pointerFixups.data() + first;
     for (const uint32_t p : byKey) {
         PointerSlots& slots = m_plan[p];

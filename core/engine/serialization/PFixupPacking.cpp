@@ -650,8 +650,11 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
         return PE_OK;
     }
 
-    // Most entries take a few bytes; the block grows when they take more.
-    PackedOutput out(records.size() * 8 + 64, std::is_same_v<Record, PPointerFixupRecord>);
+    // Most entries take a few bytes, a bare target up to three; the block grows when they take more.
+    size_t shortEntries = 0;
+    for (const PShortPointerGroup& group : shortGroups)
+        shortEntries += group.m_targetObjects.size();
+    PackedOutput out(records.size() * 8 + shortEntries * 3 + 64, std::is_same_v<Record, PPointerFixupRecord>);
     PIndexSet groupSet;
     PIndexSet runSet;
     PackScratch scratch;
