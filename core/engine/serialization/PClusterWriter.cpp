@@ -120,6 +120,21 @@ struct NearPlacement {
     }
 };
 
+// Places the pointers of `count` objects, `stride` bytes apart from `first`, that lead straight to
+// objects of the nearby placement, each target's index into `targets`, up to the first it cannot
+// place (a null pointer included); answers how many it placed. The placement is taken by value,
+// so that the loop holds it in registers.
+uint32_t placeNearby(const NearPlacement near, const uint8_t* first, uint32_t stride, uint32_t count, uint32_t* targets)
+{
+    uint32_t list = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(first + size_t(i) * stride);
+        if (!pointer || !near.place(pointer, list, targets[i]))
+            return i;
+    }
+    return count;
+}
+
 // One pointer member of a plainly laid out class: where its slots lie from the object's PBase
 // address, the member key its fixups store, and what isObjectPointer and gatheredClassOf answer
 // for its pointee once for all its slots.
@@ -182,6 +197,23 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
         }
     }
     return true;
+}
+
+// The first of `count` objects, `stride` bytes apart from the PBase address `objects`, with a pointer
+// that leads out of its member's held window (see openHeldWindows); `count` when none does.
+uint32_t firstLeavingHeldWindows(std::span<const PointerSlots> plan, const uint8_t* objects, uint32_t stride, uint32_t count)
+{
+    for (uint32_t j = 0; j < count; ++j) {
+        const uint8_t* object = objects + size_t(j) * stride;
+        for (const PointerSlots& slots : plan) {
+            const auto* slot = reinterpret_cast<const uintptr_t*>(object + slots.m_offset);
+            for (uint32_t i = 0; i < slots.m_count; ++i) {
+                if (slot[i] && slot[i] - slots.m_heldFrom >= slots.m_heldLength)
+                    return j;
+            }
+        }
+    }
+    return count;
 }
 
 uintptr_t endOfHeaderObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
@@ -885,13 +917,19 @@ void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PI
 {
     const PClassDescriptor& objectClass = *view.m_class;
     openHeldWindows();
+    const uint8_t* objects = view.m_objects + objectClass.getOffsetToBaseInAllocatedBlock();
     bool gathered = false;
     for (uint32_t j = 0; j < view.m_count; ++j) {
         // A swallowed list is walked as part of the list that swallowed it; only gathering swallows.
         if (gathered && state == PConversionKind::Preserve && !m_table[entry].m_gathered.m_count)
             break;
         gathered = false;
-        const uint8_t* object = view.m_objects + size_t(j) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
+        // Objects whose every pointer leads into what is stored already have nothing to gather.
+        j += firstLeavingHeldWindows(std::span<const PointerSlots>(m_plan.data(), m_plan.size()),
+                                     objects + size_t(j) * objectClass.getSize(), objectClass.getSize(), view.m_count - j);
+        if (j == view.m_count)
+            break;
+        const uint8_t* object = objects + size_t(j) * objectClass.getSize();
         for (const PointerSlots& slots : m_plan) {
             const auto* slot = reinterpret_cast<const uintptr_t*>(object + slots.m_offset);
             for (uint32_t i = 0; i < slots.m_count; ++i) {
@@ -1629,38 +1667,39 @@ bool PSaveContext::keepTargetsShort(PointerSlots& slots, const StoredList& list,
     const uint32_t size = objectClass.getSize();
     uint32_t targetList = 0;
     uint32_t objectIndex = 0;
-    // At hand for the loop; only placeTarget changes the placement found last, and then the
-    // member's nearby placement with it.
-    NearPlacement near = m_lastPlacement == slots.m_near.m_placement ? slots.m_near : NearPlacement{};
+    const auto giveUp = [this, first] {
+        m_shortTargets.truncate(first);
+        return false;
+    };
     for (uint32_t r = 0; r < list.m_runCount; ++r) {
         const Run& run = m_runs[list.m_firstRun + r];
         const uint8_t* member = run.m_objects + objectClass.getOffsetToBaseInAllocatedBlock() + slots.m_offset;
-        for (uint32_t i = 0; i < run.m_count; ++i, ++objectIndex) {
+        for (uint32_t i = 0; i < run.m_count;) {
+            // Most pointers lead where the member's last one did; the others go through the search.
+            const uint32_t placed = m_lastPlacement == slots.m_near.m_placement
+                                        ? placeNearby(slots.m_near, member + size_t(i) * size, size, run.m_count - i,
+                                                      targets + objectIndex)
+                                        : 0;
+            if (placed) {
+                if (objectIndex && slots.m_near.m_list != targetList)
+                    return giveUp();
+                targetList = slots.m_near.m_list;
+                i += placed;
+                objectIndex += placed;
+                continue;
+            }
             const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(member + size_t(i) * size);
-            uint32_t list = 0;
-            uint32_t target = 0;
-            bool placed = pointer && near.place(pointer, list, target);
-            if (pointer && !placed) {
-                // A pointer the placements cannot place fails again as a record.
-                PPointerFixupRecord record{slots.m_key, objectIndex, 0, 0, 0, 0, kNoUserFixup};
-                placed = placeTarget(slots, pointer, record) == PE_OK && !record.m_targetOffset;
-                list = record.m_targetListIndex;
-                target = record.m_targetObjectIndex;
-                near = slots.m_near;
-            }
-            if (!placed || (objectIndex && list != targetList)) {
-                m_shortTargets.truncate(first);
-                return false;
-            }
-            targetList = list;
-            targets[objectIndex] = target;
+            // A pointer the placements cannot place fails again as a record.
+            PPointerFixupRecord record{slots.m_key, objectIndex, 0, 0, 0, 0, kNoUserFixup};
+            if (!pointer || placeTarget(slots, pointer, record) != PE_OK || record.m_targetOffset ||
+                (objectIndex && record.m_targetListIndex != targetList))
+                return giveUp();
+            targetList = record.m_targetListIndex;
+            targets[objectIndex++] = record.m_targetObjectIndex;
+            ++i;
         }
     }
-    if (!m_shortGroups.append({uint32_t(&list - m_lists.data()), slots.m_key, targetList, first, objectCount})) {
-        m_shortTargets.truncate(first);
-        return false;
-    }
-    return true;
+    return m_shortGroups.append({uint32_t(&list - m_lists.data()), slots.m_key, targetList, first, objectCount}) || giveUp();
 }
 
 PResult PSaveContext::save(PStreamWriter& stream)
