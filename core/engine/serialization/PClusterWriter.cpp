@@ -88,6 +88,53 @@ const PClassDescriptor& gatheredClassOf(const PType& pointee)
                                                                                : classDescriptor;
 }
 
+struct Placement;
+
+// The placement a member's last target was found in, kept by value for its next targets, which
+// mostly lie there too: a pointer straight at the start of one of its objects is placed by one
+// multiplication (by the stride's reciprocal, exact for the 32-bit offsets it is used for). Places
+// nothing (m_length 0) when the objects there are not of the member's pointee class or lie
+// further apart; pointers into a header object's children are left to the search too.
+struct NearPlacement {
+    const Placement* m_placement;
+    uintptr_t m_start;
+    uint64_t m_length;
+    uint64_t m_reciprocal;
+    uint32_t m_stride;
+    uint32_t m_firstIndex;
+    uint32_t m_list;
+    // From an object's block to the address a pointer straight at the object holds.
+    uintptr_t m_directOffset;
+
+    bool place(uintptr_t pointer, uint32_t& list, uint32_t& objectIndex) const
+    {
+        const uint64_t offset = pointer - m_start;
+        if (offset >= m_length)
+            return false;
+        const uint32_t inRun = uint32_t((unsigned __int128)m_reciprocal * offset >> 64);
+        if (offset != uint64_t(inRun) * m_stride + m_directOffset)
+            return false;
+        list = m_list;
+        objectIndex = m_firstIndex + inRun;
+        return true;
+    }
+};
+
+// Places the pointers of `count` objects, `stride` bytes apart from `first`, that lead straight to
+// objects of the nearby placement, each target's index into `targets`, up to the first it cannot
+// place (a null pointer included); answers how many it placed. The placement is taken by value,
+// so that the loop holds it in registers.
+uint32_t placeNearby(const NearPlacement near, const uint8_t* first, uint32_t stride, uint32_t count, uint32_t* targets)
+{
+    uint32_t list = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(first + size_t(i) * stride);
+        if (!pointer || !near.place(pointer, list, targets[i]))
+            return i;
+    }
+    return count;
+}
+
 // One pointer member of a plainly laid out class: where its slots lie from the object's PBase
 // address, the member key its fixups store, and what isObjectPointer and gatheredClassOf answer
 // for its pointee once for all its slots.
@@ -101,6 +148,17 @@ struct PointerSlots {
     const PClassDescriptor* m_gathered;
     // Pointers at class descriptors point at stored objects only for run-time classes.
     bool m_describesClasses;
+    // From a target to the start of its block, and the block's size, for targets of a class
+    // without children (null m_gathered otherwise): gathering passes over targets that a list
+    // stores already without a search.
+    intptr_t m_targetBlockOffset;
+    uint32_t m_targetBlockSize;
+    bool m_plainTarget;
+    // The pointers from m_heldFrom on, for m_heldLength bytes, lead into what the list holding the
+    // last target stores already: gathering passes over them (see openHeldWindows).
+    uintptr_t m_heldFrom;
+    uintptr_t m_heldLength;
+    NearPlacement m_near;
 
     bool pointsAtObject(const void* target) const
     {
@@ -128,12 +186,34 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
             const intptr_t offset = intptr_t(member->m_offset) - intptr_t(member->m_classDescriptor->getOffsetToBase());
             const PClassDescriptor* pointee = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
             const bool describesClasses = pointee && pointee->isTypeOf(getClassDescriptorFor<PClassDescriptor>());
-            if (!plan.append({member, offset, member->getFixedCount(), 0, pointee,
-                              pointee ? &gatheredClassOf(*pointee) : nullptr, describesClasses}))
+            const PClassDescriptor* gathered = pointee ? &gatheredClassOf(*pointee) : nullptr;
+            const bool plainTarget = gathered && !isHeaderClass(*gathered);
+            const intptr_t blockOffset = plainTarget ? intptr_t(gathered->getOffsetToBaseInAllocatedBlock()) -
+                                                           intptr_t(gathered->getOffsetToBase())
+                                                     : 0;
+            if (!plan.append({member, offset, member->getFixedCount(), 0, pointee, gathered, describesClasses, blockOffset,
+                              plainTarget ? gathered->getSize() : 0, plainTarget, 0, 0, {}}))
                 return false;
         }
     }
     return true;
+}
+
+// The first of `count` objects, `stride` bytes apart from the PBase address `objects`, with a pointer
+// that leads out of its member's held window (see openHeldWindows); `count` when none does.
+uint32_t firstLeavingHeldWindows(std::span<const PointerSlots> plan, const uint8_t* objects, uint32_t stride, uint32_t count)
+{
+    for (uint32_t j = 0; j < count; ++j) {
+        const uint8_t* object = objects + size_t(j) * stride;
+        for (const PointerSlots& slots : plan) {
+            const auto* slot = reinterpret_cast<const uintptr_t*>(object + slots.m_offset);
+            for (uint32_t i = 0; i < slots.m_count; ++i) {
+                if (slot[i] && slot[i] - slots.m_heldFrom >= slots.m_heldLength)
+                    return j;
+            }
+        }
+    }
+    return count;
 }
 
 uintptr_t endOfHeaderObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
@@ -205,6 +285,17 @@ struct StoredList {
     uint32_t m_arrayByteCount;
     uint32_t m_firstStringByte;
     uint32_t m_stringByteCount;
+    // Of the header's pointer fixups, those kept short.
+    uint32_t m_shortPointerFixups;
+};
+
+// A member's pointer fixups kept as their targets' indices (see PShortPointerGroup).
+struct ShortGroup {
+    uint32_t m_list;
+    uint32_t m_memberKey;
+    uint32_t m_targetList;
+    uint32_t m_firstTarget;
+    uint32_t m_count;
 };
 
 struct UserFixup {
@@ -324,6 +415,17 @@ private:
     void gatherPlanned(uint32_t entry, PConversionKind state, const PInstanceListView& view);
     // Pointer fixups of the objects of a list by its plan.
     PResult collectPlanned(const StoredList& list);
+    PResult collectByMember(const StoredList& list);
+    // The target fields of a pointer at a stored object of the plan's member.
+    PResult placeTarget(PointerSlots& slots, uintptr_t pointer, PPointerFixupRecord& record)
+    {
+        if (placeLikeLast(slots, pointer, record.m_targetListIndex, record.m_targetObjectIndex))
+            return PE_OK;
+        const PResult result = fillObjectPointerFixup(record, pointer, *slots.m_pointee);
+        notePlacement(slots);
+        return result;
+    }
+    bool keepTargetsShort(PointerSlots& slots, const StoredList& list, uint32_t objectCount);
     void closeGathering();
     PResult addImports();
     // Each list takes the gathering phase of what the conversion made of it.
@@ -378,6 +480,35 @@ private:
     // The offset a pointer fixup stores for `address` inside the object block at `block`.
     uint32_t targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const;
     int64_t findGathered(uintptr_t address) const;
+    // Aims each planned member's window at the list that held the last target: a target whose
+    // whole block that list stores is one gatherTarget would pass over.
+    void openHeldWindows();
+    // The target fields of a pointer at the start of an object in the placement found last, when
+    // the member's last target lay there too; false for any other pointer.
+    bool placeLikeLast(const PointerSlots& slots, uintptr_t pointer, uint32_t& list, uint32_t& objectIndex) const
+    {
+        return m_lastPlacement == slots.m_near.m_placement && slots.m_near.place(pointer, list, objectIndex);
+    }
+    // Keeps the placement fillObjectPointerFixup found last at hand for the member's next targets.
+    void notePlacement(PointerSlots& slots) const
+    {
+        const Placement* placement = m_lastPlacement;
+        slots.m_near = {};
+        slots.m_near.m_placement = placement;
+        if (!placement || !isKindOf(*placement->m_class, *slots.m_pointee))
+            return;
+        const uint64_t objectBytes = uint64_t(placement->m_count) * placement->m_stride;
+        if (placement->m_stride < 2 || objectBytes > UINT32_MAX)
+            return;
+        slots.m_near.m_start = placement->m_start;
+        slots.m_near.m_length = objectBytes;
+        slots.m_near.m_reciprocal = placement->m_reciprocal;
+        slots.m_near.m_stride = placement->m_stride;
+        slots.m_near.m_firstIndex = placement->m_firstIndex;
+        slots.m_near.m_list = placement->m_list;
+        slots.m_near.m_directOffset =
+            uintptr_t(placement->m_class->getOffsetToBaseInAllocatedBlock()) - uintptr_t(slots.m_pointee->getOffsetToBase());
+    }
     // Notes the list findGathered answered for `address`, for the targets that follow.
     void rememberHolder(uint32_t entry, uintptr_t address);
     // The list that holds the targets gathered last: findGathered answers it for every address
@@ -444,6 +575,8 @@ private:
     PRecordArray<PFixupRecord> m_pointerArrayFixups;
     // Kept from save to save: the largest table, written afresh each time.
     PKeptRecordArray<PPointerFixupRecord> m_pointerFixups{PScratchKind::SavedPointerFixups};
+    PKeptRecordArray<uint32_t> m_shortTargets{PScratchKind::SavedShortTargets};
+    PRecordArray<ShortGroup> m_shortGroups;
     PRecordArray<UserFixup> m_userFixups;
     PRecordArray<uint8_t> m_userFixupData;
     PRecordArray<uint32_t> m_headerCounts;
@@ -765,20 +898,49 @@ void PSaveContext::walkGathered(uint32_t entry)
     m_walkedMember = nullptr;
 }
 
+void PSaveContext::openHeldWindows()
+{
+    for (PointerSlots& slots : m_plan) {
+        slots.m_heldFrom = 0;
+        slots.m_heldLength = 0;
+        const uintptr_t size = slots.m_targetBlockSize;
+        if (!slots.m_plainTarget || !m_held.m_known || m_held.m_storedEnd < m_held.m_start + size)
+            continue;
+        // Blocks that start inside the stretch and end by the end of what its list stores.
+        const uintptr_t end = std::min(m_held.m_end, m_held.m_storedEnd - size + 1);
+        slots.m_heldFrom = m_held.m_start + uintptr_t(slots.m_targetBlockOffset);
+        slots.m_heldLength = end > m_held.m_start ? end - m_held.m_start : 0;
+    }
+}
+
 void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PInstanceListView& view)
 {
     const PClassDescriptor& objectClass = *view.m_class;
+    openHeldWindows();
+    const uint8_t* objects = view.m_objects + objectClass.getOffsetToBaseInAllocatedBlock();
+    bool gathered = false;
     for (uint32_t j = 0; j < view.m_count; ++j) {
-        // A swallowed list is walked as part of the list that swallowed it.
-        if (state == PConversionKind::Preserve && !m_table[entry].m_gathered.m_count)
+        // A swallowed list is walked as part of the list that swallowed it; only gathering swallows.
+        if (gathered && state == PConversionKind::Preserve && !m_table[entry].m_gathered.m_count)
             break;
-        const uint8_t* object = view.m_objects + size_t(j) * objectClass.getSize() + objectClass.getOffsetToBaseInAllocatedBlock();
+        gathered = false;
+        // Objects whose every pointer leads into what is stored already have nothing to gather.
+        j += firstLeavingHeldWindows(std::span<const PointerSlots>(m_plan.data(), m_plan.size()),
+                                     objects + size_t(j) * objectClass.getSize(), objectClass.getSize(), view.m_count - j);
+        if (j == view.m_count)
+            break;
+        const uint8_t* object = objects + size_t(j) * objectClass.getSize();
         for (const PointerSlots& slots : m_plan) {
-            m_walkedMember = slots.m_member;
-            void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
+            const auto* slot = reinterpret_cast<const uintptr_t*>(object + slots.m_offset);
             for (uint32_t i = 0; i < slots.m_count; ++i) {
-                if (slot[i] && slots.pointsAtObject(slot[i]))
-                    gatherTarget(slot[i], 1, *slots.m_gathered);
+                const uintptr_t target = slot[i];
+                if (target - slots.m_heldFrom < slots.m_heldLength || !target ||
+                    !slots.pointsAtObject(reinterpret_cast<const void*>(target)))
+                    continue;
+                m_walkedMember = slots.m_member;
+                gatherTarget(reinterpret_cast<void*>(target), 1, *slots.m_gathered);
+                openHeldWindows();
+                gathered = true;
             }
         }
     }
@@ -1282,6 +1444,7 @@ PResult PSaveContext::collectList(StoredList& list)
     const PClassDescriptor& objectClass = *list.m_class;
     const uint32_t arrayFixups = m_arrayFixups.size();
     const uint32_t pointerFixups = m_pointerFixups.size();
+    const uint32_t shortTargets = m_shortTargets.size();
     const uint32_t pointerArrayFixups = m_pointerArrayFixups.size();
     // Room for the list's pointer fixups at once, so that the table is not copied again and
     // again as it doubles; when the room cannot be had, appending grows it as usual.
@@ -1366,7 +1529,8 @@ PResult PSaveContext::collectList(StoredList& list)
     header.m_size = header.m_objectsSize + header.m_arraysSize;
     header.m_pointersInArraysCount = m_pointersInArrays;
     header.m_arrayFixupCount = m_arrayFixups.size() - arrayFixups;
-    header.m_pointerFixupCount = m_pointerFixups.size() - pointerFixups;
+    list.m_shortPointerFixups = m_shortTargets.size() - shortTargets;
+    header.m_pointerFixupCount = m_pointerFixups.size() - pointerFixups + list.m_shortPointerFixups;
     header.m_pointerArrayFixupCount = m_pointerArrayFixups.size() - pointerArrayFixups;
     return m_failed ? PE_OUT_OF_MEMORY : PE_OK;
 }
@@ -1377,6 +1541,9 @@ PResult PSaveContext::collectList(StoredList& list)
 // them.
 PResult PSaveContext::collectPlanned(const StoredList& list)
 {
+    const auto atObjects = [](const PointerSlots& slots) { return slots.m_pointee && !slots.m_describesClasses; };
+    if (!m_imports && std::all_of(m_plan.begin(), m_plan.end(), atObjects))
+        return collectByMember(list);
     const PClassDescriptor& objectClass = *m_topClass;
     const uint32_t members = m_plan.size();
     // Per member: its records' count, then where its next record goes.
@@ -1416,7 +1583,7 @@ PResult PSaveContext::collectPlanned(const StoredList& list)
             // Like the member walk, every slot of the object is tried; the last failure stands.
             PResult failure = PE_OK;
             for (uint32_t p = 0; p < members; ++p) {
-                const PointerSlots& slots = m_plan[p];
+                PointerSlots& slots = m_plan[p];
                 void* const* slot = reinterpret_cast<void* const*>(object + slots.m_offset);
                 for (uint32_t s = 0; s < slots.m_count; ++s) {
                     if (!slot[s])
@@ -1424,9 +1591,9 @@ PResult PSaveContext::collectPlanned(const StoredList& list)
                     PPointerFixupRecord& record = records[next[p]++];
                     record = {slots.m_key, m_objectIndex, 0, 0, 0, s, kNoUserFixup};
                     // Without imports, a pointer at an object needs no search of the externals.
-                    const PResult result = !m_imports && slots.pointsAtObject(slot[s])
-                                               ? fillObjectPointerFixup(record, addressOf(slot[s]), *slots.m_pointee)
-                                               : fillPointerFixup(record, slot[s], slots.m_member->m_type, slots.m_member);
+                    const PResult result = m_imports || !slots.pointsAtObject(slot[s])
+                                               ? fillPointerFixup(record, slot[s], slots.m_member->m_type, slots.m_member)
+                                               : placeTarget(slots, addressOf(slot[s]), record);
                     if (result != PE_OK)
                         failure = result;
                 }
@@ -1436,6 +1603,103 @@ PResult PSaveContext::collectPlanned(const StoredList& list)
         }
     }
     return PE_OK;
+}
+
+// Without imports, and with every slot of the plan pointing at stored objects, no slot makes a user
+// fixup: the records are made member by member in key order, which is group order, each member in
+// one pass over the objects.
+PResult PSaveContext::collectByMember(const StoredList& list)
+{
+    const PClassDescriptor& objectClass = *m_topClass;
+    const uint32_t size = objectClass.getSize();
+    uint64_t objectCount = 0;
+    for (uint32_t r = 0; r < list.m_runCount; ++r)
+        objectCount += m_runs[list.m_firstRun + r].m_count;
+    const uint32_t first = m_pointerFixups.size();
+    const uint64_t most = objectCount * pointerSlotsOf(objectClass);
+    PRecordArray<uint32_t> byKey;
+    if (most > UINT32_MAX || !m_pointerFixups.appendUnwritten(uint32_t(most)) || !byKey.appendUnwritten(m_plan.size()))
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t p = 0; p < m_plan.size(); ++p)
+        byKey[p] = p;
+    std::sort(byKey.begin(), byKey.end(), [this](uint32_t a, uint32_t b) { return m_plan[a].m_key < m_plan[b].m_key; });
+    // Room for every single-pointer member's targets at once; without it they are appended as usual.
+    const uint64_t singles = std::count_if(m_plan.begin(), m_plan.end(), [](const PointerSlots& slots) { return slots.m_count == 1; });
+    if (m_shortTargets.size() + singles * objectCount <= UINT32_MAX)
+        m_shortTargets.reserve(uint32_t(m_shortTargets.size() + singles * objectCount));
+    PPointerFixupRecord* next = m_pointerFixups.data() + first;
+    for (const uint32_t p : byKey) {
+        PointerSlots& slots = m_plan[p];
+        if (keepTargetsShort(slots, list, uint32_t(objectCount)))
+            continue;
+        uint32_t objectIndex = 0;
+        for (uint32_t r = 0; r < list.m_runCount; ++r) {
+            const Run& run = m_runs[list.m_firstRun + r];
+            const uint8_t* member = run.m_objects + objectClass.getOffsetToBaseInAllocatedBlock() + slots.m_offset;
+            for (uint32_t i = 0; i < run.m_count; ++i, ++objectIndex) {
+                const auto* slot = reinterpret_cast<const uintptr_t*>(member + size_t(i) * size);
+                for (uint32_t s = 0; s < slots.m_count; ++s) {
+                    if (!slot[s])
+                        continue;
+                    PPointerFixupRecord& record = *next++;
+                    record = {slots.m_key, objectIndex, 0, 0, 0, s, kNoUserFixup};
+                    if (const PResult result = placeTarget(slots, slot[s], record))
+                        return result;
+                }
+            }
+        }
+    }
+    m_pointerFixups.truncate(uint32_t(next - m_pointerFixups.data()));
+    m_objectIndex = uint32_t(objectCount);
+    return PE_OK;
+}
+
+// A single-pointer member whose every object points straight at an object of one stored list
+// keeps its targets' indices alone, which the packer packs as the records they stand for. False,
+// with nothing kept, for any other member.
+bool PSaveContext::keepTargetsShort(PointerSlots& slots, const StoredList& list, uint32_t objectCount)
+{
+    const uint32_t first = m_shortTargets.size();
+    uint32_t* targets = slots.m_count == 1 && objectCount > 1 ? m_shortTargets.appendUnwritten(objectCount) : nullptr;
+    if (!targets)
+        return false;
+    const PClassDescriptor& objectClass = *m_topClass;
+    const uint32_t size = objectClass.getSize();
+    uint32_t targetList = 0;
+    uint32_t objectIndex = 0;
+    const auto giveUp = [this, first] {
+        m_shortTargets.truncate(first);
+        return false;
+    };
+    for (uint32_t r = 0; r < list.m_runCount; ++r) {
+        const Run& run = m_runs[list.m_firstRun + r];
+        const uint8_t* member = run.m_objects + objectClass.getOffsetToBaseInAllocatedBlock() + slots.m_offset;
+        for (uint32_t i = 0; i < run.m_count;) {
+            // Most pointers lead where the member's last one did; the others go through the search.
+            const uint32_t placed = m_lastPlacement == slots.m_near.m_placement
+                                        ? placeNearby(slots.m_near, member + size_t(i) * size, size, run.m_count - i,
+                                                      targets + objectIndex)
+                                        : 0;
+            if (placed) {
+                if (objectIndex && slots.m_near.m_list != targetList)
+                    return giveUp();
+                targetList = slots.m_near.m_list;
+                i += placed;
+                objectIndex += placed;
+                continue;
+            }
+            const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(member + size_t(i) * size);
+            // A pointer the placements cannot place fails again as a record.
+            PPointerFixupRecord record{slots.m_key, objectIndex, 0, 0, 0, 0, kNoUserFixup};
+            if (!pointer || placeTarget(slots, pointer, record) != PE_OK || record.m_targetOffset ||
+                (objectIndex && record.m_targetListIndex != targetList))
+                return giveUp();
+            targetList = record.m_targetListIndex;
+            targets[objectIndex++] = record.m_targetObjectIndex;
+            ++i;
+        }
+    }
+    return m_shortGroups.append({uint32_t(&list - m_lists.data()), slots.m_key, targetList, first, objectCount}) || giveUp();
 }
 
 PResult PSaveContext::save(PStreamWriter& stream)
@@ -1512,8 +1776,14 @@ PResult PSaveContext::save(PStreamWriter& stream)
     PRecordArray<PFixupListShape> pointerArrayShapes;
     for (const StoredList& list : m_lists) {
         if (!arrayShapes.append({list.m_header.m_count, list.m_header.m_arrayFixupCount}) ||
-            !pointerShapes.append({list.m_header.m_count, list.m_header.m_pointerFixupCount}) ||
+            !pointerShapes.append({list.m_header.m_count, list.m_header.m_pointerFixupCount - list.m_shortPointerFixups}) ||
             !pointerArrayShapes.append({list.m_header.m_count, list.m_header.m_pointerArrayFixupCount}))
+            return PE_OUT_OF_MEMORY;
+    }
+    PRecordArray<PShortPointerGroup> shortGroups;
+    for (const ShortGroup& group : m_shortGroups) {
+        const std::span<const uint32_t> targets(m_shortTargets.data() + group.m_firstTarget, group.m_count);
+        if (!shortGroups.append({group.m_list, group.m_memberKey, group.m_targetList, targets}))
             return PE_OUT_OF_MEMORY;
     }
     PByteArray packed[3];
@@ -1523,7 +1793,8 @@ PResult PSaveContext::save(PStreamWriter& stream)
     if (packFixupTable(std::span<PFixupRecord>(m_pointerArrayFixups.data(), m_pointerArrayFixups.size()),
                        shapes(pointerArrayShapes), packed[0]) != PE_OK ||
         packFixupTable(std::span<PPointerFixupRecord>(m_pointerFixups.data(), m_pointerFixups.size()),
-                       shapes(pointerShapes), packed[1]) != PE_OK ||
+                       shapes(pointerShapes), std::span<const PShortPointerGroup>(shortGroups.data(), shortGroups.size()),
+                       packed[1]) != PE_OK ||
         packFixupTable(std::span<PFixupRecord>(m_arrayFixups.data(), m_arrayFixups.size()), shapes(arrayShapes),
                        packed[2]) != PE_OK)
         return PE_OUT_OF_MEMORY;
@@ -1534,7 +1805,7 @@ PResult PSaveContext::save(PStreamWriter& stream)
     header.m_pointerArrayFixupSize = packed[0].getCount();
     header.m_pointerArrayFixupCount = m_pointerArrayFixups.size();
     header.m_pointerFixupSize = packed[1].getCount();
-    header.m_pointerFixupCount = m_pointerFixups.size();
+    header.m_pointerFixupCount = m_pointerFixups.size() + m_shortTargets.size();
     header.m_arrayFixupSize = packed[2].getCount();
     header.m_arrayFixupCount = m_arrayFixups.size();
     header.m_userFixupCount = m_userFixups.size();
@@ -1811,21 +2082,23 @@ PResult writeCluster(const PCluster& cluster, PStreamWriter& stream, const PSave
         // The cluster's own imports are made again from what its objects point at.
         if (list->m_classDescriptor->isTypeOf(importClass))
             continue;
-        // Runs of live objects: free slots are not stored.
+        // Runs of live objects: free slots are not stored. The free list runs in address order, so
+        // each run ends at the next free slot; a free entry behind the runs, or at no slot, ends
+        // none.
         const uint32_t size = list->getClassSize();
-        uint32_t runStart = 0;
         const unsigned char* free = list->m_freeHead;
-        for (uint32_t slot = 0; slot <= list->m_capacity; ++slot) {
-            const unsigned char* address = list->m_storage + size_t(slot) * size;
-            const bool isFree = slot < list->m_capacity && address == free;
-            if (slot == list->m_capacity || isFree) {
-                if (slot > runStart)
-                    writer.gatherRoot(list->m_storage + size_t(runStart) * size, slot - runStart, *list->m_classDescriptor,
-                                      true);
-                runStart = slot + 1;
-                if (isFree)
-                    free = list->getNextFreeSlot(free);
-            }
+        for (uint32_t runStart = 0;;) {
+            unsigned char* start = list->m_storage + size_t(runStart) * size;
+            const uint64_t freeOffset = addressOf(free) - addressOf(list->m_storage);
+            uint64_t freeSlot = list->m_capacity;
+            if (size && free && addressOf(free) >= addressOf(start) && freeOffset % size == 0)
+                freeSlot = std::min<uint64_t>(freeOffset / size, list->m_capacity);
+            if (freeSlot > runStart)
+                writer.gatherRoot(start, uint32_t(freeSlot) - runStart, *list->m_classDescriptor, true);
+            if (freeSlot == list->m_capacity)
+                break;
+            runStart = uint32_t(freeSlot) + 1;
+            free = list->getNextFreeSlot(free);
         }
     }
     // The cluster's own classes reach the file even without objects.

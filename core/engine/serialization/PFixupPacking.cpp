@@ -8,6 +8,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/serialization/PIndexSet.h"
+#include "engine/serialization/PRecordArray.h"
 #include "engine/serialization/PScratchPool.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/serialization/PStream.h"
@@ -54,6 +55,30 @@ bool countsMatch(std::span<const PFixupListShape> lists, std::span<Record> recor
     return total == records.size();
 }
 
+template <class Record>
+void encodeEntries(const Record* first, const Record* last, uint32_t omit, uint8_t*& cursor)
+{
+    for (const Record* record = first; record != last; ++record)
+        encodeEntry(*record, omit, cursor);
+}
+
+// Most pointer entries are their target object's index alone: pointers at the start of objects of
+// the group's one list, outside arrays.
+void encodeEntries(const PPointerFixupRecord* first, const PPointerFixupRecord* last, uint32_t omit, uint8_t*& cursor)
+{
+    constexpr uint32_t targetAlone = PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex | PFixupOmit::kCount |
+                                     PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
+    if ((omit & targetAlone) != targetAlone) {
+        encodeEntries<PPointerFixupRecord>(first, last, omit, cursor);
+        return;
+    }
+    for (const PPointerFixupRecord* record = first; record != last; ++record)
+        writeVarint(record->m_targetObjectIndex, cursor);
+}
+
+// The room a packed pointer table's block keeps behind its bytes (see packTable).
+constexpr size_t kRecycledSlack = 256 * kMaxEntrySize;
+
 // The packed bytes, in a block that grows as needed: for a pointer table the block a previous one
 // was handed back in (see recyclePackedTable), else a fresh one. Once memory has run out the
 // output stays failed and further writes land in a scratch area.
@@ -93,6 +118,20 @@ public:
         encodeEntry(record, omit, cursor);
         advance(size_t(cursor - start));
     }
+    // Entries a batch at a time, so that the room is looked at once per batch.
+    template <class Record>
+    void entries(const Record* first, const Record* last, uint32_t omit)
+    {
+        constexpr size_t Batch = 256;
+        while (first != last) {
+            const size_t count = std::min<size_t>(Batch, size_t(last - first));
+            uint8_t* start = room(count * kMaxEntrySize);
+            uint8_t* cursor = start;
+            encodeEntries(first, first + count, omit, cursor);
+            advance(size_t(cursor - start));
+            first += count;
+        }
+    }
     void shortIndex(uint32_t index, uint32_t objectCount)
     {
         if (objectCount < 256)
@@ -125,9 +164,7 @@ public:
         return block;
     }
 
-private:
-    static constexpr size_t ScratchSize = kMaxEntrySize;
-
+    // Room for `count` bytes at the end, for the caller to write into and then advance over.
     uint8_t* room(size_t count)
     {
         if (!m_failed && m_size + count > m_capacity) {
@@ -148,6 +185,9 @@ private:
         if (!m_failed)
             m_size += count;
     }
+
+private:
+    static constexpr size_t ScratchSize = 256 * kMaxEntrySize;
 
     uint8_t* m_block;
     size_t m_capacity;
@@ -206,8 +246,7 @@ bool writeIndexSet(const PIndexSet& set, PPackingKind kind, PackedOutput& out)
 template <class Record>
 void writePayloads(const Record* first, const Record* last, uint32_t omit, PackedOutput& out)
 {
-    for (const Record* record = first; record != last; ++record)
-        out.entry(*record, omit);
+    out.entries(first, last, omit);
 }
 
 // The body of kind Runs: each run of records with equal payloads as its run kind, the payload once
@@ -276,21 +315,17 @@ bool payloadsSurelyDiffer(const PFixupRecord* first, const PFixupRecord* last, P
 
 bool payloadsSurelyDiffer(const PPointerFixupRecord* first, const PPointerFixupRecord* last, PackScratch& scratch)
 {
-    // Distinct target objects, whatever their lists, make distinct payloads.
+    // Distinct target objects, whatever their lists, make distinct payloads. Targets far beyond
+    // the group's size would need too large a bitmap: then the answer is unsure.
     const uint64_t count = uint64_t(last - first);
-    uint32_t highest = 0;
-    for (const PPointerFixupRecord* record = first; record != last; ++record) {
-        if (record->m_userFixupIndex != kNoUserFixup)
-            return false;
-        highest = std::max(highest, record->m_targetObjectIndex);
-    }
-    if (highest > 8 * count + 1024)
-        return false;
-    uint8_t* seen = scratch.take(highest / 8 + 1, true);
+    const uint64_t highestTried = 8 * count + 1024;
+    uint8_t* seen = scratch.take(highestTried / 8 + 1, true);
     if (!seen)
         return false;
     for (const PPointerFixupRecord* record = first; record != last; ++record) {
         const uint32_t index = record->m_targetObjectIndex;
+        if (record->m_userFixupIndex != kNoUserFixup || index > highestTried)
+            return false;
         const uint8_t bit = uint8_t(1u << (index & 7));
         if (seen[index >> 3] & bit)
             return false;
@@ -299,18 +334,18 @@ bool payloadsSurelyDiffer(const PPointerFixupRecord* first, const PPointerFixupR
     return true;
 }
 
-// Whether every object has exactly one record: the records come by object, so they name each
-// object in turn.
+// The end of the records from `first` that share its member key, and whether they are one record
+// for every object of the list, object after object.
 template <class Record>
-bool hasOneRecordPerObject(const Record* first, uint32_t count, uint32_t objects)
+Record* endOfGroup(Record* first, Record* listEnd, uint32_t objects, bool& onePerObject)
 {
-    if (count != objects)
-        return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (first[i].m_objectIndex != i)
-            return false;
-    }
-    return true;
+    const uint32_t key = first->m_memberKey;
+    bool inTurn = true;
+    Record* last = first;
+    for (uint32_t index = 0; last != listEnd && last->m_memberKey == key; ++last, ++index)
+        inTurn &= last->m_objectIndex == index;
+    onePerObject = inTurn && uint64_t(last - first) == objects;
+    return last;
 }
 
 // Packs the records from `cursor` that share its member key, and moves the cursor past them. The
@@ -321,9 +356,8 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
                        PIndexSet& runSet, PackScratch& scratch)
 {
     Record* first = cursor;
-    Record* last = first + 1;
-    while (last != listEnd && last->m_memberKey == first->m_memberKey)
-        ++last;
+    bool onePerObject = false;
+    Record* last = endOfGroup(first, listEnd, objects, onePerObject);
     cursor = last;
     const uint32_t count = uint32_t(last - first);
 
@@ -335,7 +369,7 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
 
     PPackingKind kind;
-    if (hasOneRecordPerObject(first, count, objects)) {
+    if (onePerObject) {
         kind = PPackingKind::Dense;
         if (objects > 1 && !payloadsSurelyDiffer(first, last, scratch)) {
             uint64_t payloadTotal = 0;
@@ -381,13 +415,24 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     return PE_OK;
 }
 
+// Whether every record of a list names an object of the list; finds whether the records lie in
+// group order but for ties (by member key, then by object), and whether they hold ties: several
+// records of one object under one key.
 template <class Record>
-bool isInGroupOrder(const Record* first, const Record* last)
+bool checkList(const Record* first, const Record* last, uint32_t objects, bool& grouped, bool& hasTies)
 {
-    for (const Record* record = first + 1; record < last; ++record) {
-        if (record->m_memberKey != record[-1].m_memberKey ? record->m_memberKey < record[-1].m_memberKey
-                                                          : record->m_objectIndex < record[-1].m_objectIndex)
+    grouped = true;
+    hasTies = false;
+    for (const Record* record = first; record < last; ++record) {
+        if (record->m_objectIndex >= objects)
             return false;
+        if (record == first)
+            continue;
+        if (record->m_memberKey != record[-1].m_memberKey)
+            grouped &= record->m_memberKey > record[-1].m_memberKey;
+        else
+            grouped &= record->m_objectIndex >= record[-1].m_objectIndex;
+        hasTies |= record->m_memberKey == record[-1].m_memberKey && record->m_objectIndex == record[-1].m_objectIndex;
     }
     return true;
 }
@@ -406,18 +451,12 @@ void orderTies(Record* first, Record* last)
     }
 }
 
-// Puts a list's records in group order (by member key, then by object, ties in packing order).
-// Records in that order but for ties are left as they are; records that come by object, as a
-// member walk makes them, need only be split by key, keeping their order; any other order is
-// sorted.
+// Puts the records of a list that are not in group order in that order (by member key, then by
+// object, ties in packing order). Records that come by object, as a member walk makes them, need
+// only be split by key, keeping their order; any other order is sorted.
 template <class Record>
 void orderList(Record* first, Record* last, PackScratch& scratch)
 {
-    // A writer that knows its keys writes the records in group order already.
-    if (isInGroupOrder(first, last)) {
-        orderTies(first, last);
-        return;
-    }
     constexpr uint32_t kMaximumKeys = 64;
     uint32_t keys[kMaximumKeys];
     uint32_t counts[kMaximumKeys] = {};
@@ -470,38 +509,188 @@ void orderList(Record* first, Record* last, PackScratch& scratch)
     orderTies(first, last);
 }
 
-template <class Record>
-PResult packTable(std::span<Record> records, std::span<const PFixupListShape> lists, PByteArray& packed)
+// Values below this take at most three varint bytes: the object indices of most lists.
+constexpr uint64_t kSmallVarintLimit = uint64_t(1) << 21;
+
+// writeVarint for a value below kSmallVarintLimit, in fewer steps; it writes four bytes.
+inline void writeSmallVarint(uint32_t value, uint8_t*& cursor)
 {
-    if (!countsMatch(lists, records))
-        return PE_INVALID_ARGUMENT;
-    size_t at = 0;
-    for (const PFixupListShape& list : lists) {
-        for (uint32_t i = 0; i < list.m_recordCount; ++i) {
-            if (records[at++].m_objectIndex >= list.m_objectCount)
-                return PE_INVALID_ARGUMENT;
+    const uint32_t second = value >= 0x80;
+    const uint32_t third = value >= 0x4000;
+    const uint32_t bytes = (value & 0x7F) | (value & 0x3F80) << 1 | (value & 0x1FC000) << 2 | second << 7 | third << 15;
+    const uint8_t stored[4] = {uint8_t(bytes), uint8_t(bytes >> 8), uint8_t(bytes >> 16), 0};
+    memcpy(cursor, stored, sizeof stored);
+    cursor += 1 + second + third;
+}
+
+// Whether the target of every object lies within `highestTried` and no two are the same; `seen`
+// is a zeroed bitmap of that many bits.
+template <class TargetAt>
+bool targetsDiffer(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, uint64_t* seen)
+{
+    // The bitmap word of the last target is kept at hand: targets often follow one another.
+    uint64_t wordIndex = 0;
+    uint64_t word = seen[0];
+    for (uint32_t i = 0; i < objects; ++i) {
+        const uint64_t target = targetAt(i);
+        if (target > highestTried)
+            return false;
+        if (target >> 6 != wordIndex) {
+            seen[wordIndex] = word;
+            wordIndex = target >> 6;
+            word = seen[wordIndex];
         }
+        const uint64_t bit = uint64_t(1) << (target & 63);
+        if (word & bit)
+            return false;
+        word |= bit;
     }
-    if (records.empty()) {
+    return true;
+}
+
+// The group most pointer members make: one pointer for every object, each at the start of an
+// object of one list, no two at the same object. It packs densely, each entry its target's index
+// alone, as packFixupGroup would pack it. `targetAt` answers the target object of each object's
+// pointer in turn, or UINT64_MAX for a pointer of another shape. False, with nothing written, for
+// any other group.
+template <class TargetAt>
+bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, TargetAt&& targetAt, PackedOutput& out,
+                      PackScratch& scratch)
+{
+    if (objects < 2)
+        return false;
+    // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
+    const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
+    auto* seen = reinterpret_cast<uint64_t*>(scratch.take((highestTried / 64 + 1) * sizeof(uint64_t), true));
+    if (!seen || !targetsDiffer(objects, targetAt, highestTried, seen))
+        return false;
+    constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
+    out.byte(uint8_t(flags | uint32_t(PPackingKind::Dense)));
+    out.varint(storedMemberKey(memberKey));
+    out.varint(targetList);
+    const auto writeEntries = [&](auto write) {
+        constexpr uint32_t Batch = 256;
+        for (uint32_t done = 0; done < objects;) {
+            const uint32_t count = std::min(Batch, objects - done);
+            uint8_t* batch = out.room(size_t(count) * kMaxVarintSize);
+            uint8_t* at = batch;
+            for (const uint32_t end = done + count; done < end; ++done)
+                write(uint32_t(targetAt(done)), at);
+            out.advance(size_t(at - batch));
+        }
+    };
+    if (highestTried < kSmallVarintLimit)
+        writeEntries([](uint32_t target, uint8_t*& at) { writeSmallVarint(target, at); });
+    else
+        writeEntries([](uint32_t target, uint8_t*& at) { writeVarint(target, at); });
+    return true;
+}
+
+// Array fixups have no such common shape.
+bool packTargetsAlone(PFixupRecord*&, PFixupRecord*, uint32_t, PackedOutput&, PackScratch&) { return false; }
+
+// Packs the group at the cursor when it has that shape, and moves the cursor past it.
+bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd, uint32_t objects, PackedOutput& out,
+                      PackScratch& scratch)
+{
+    const PPointerFixupRecord* first = cursor;
+    const PPointerFixupRecord* last = first + objects;
+    if (uint64_t(listEnd - first) < objects || (last != listEnd && last->m_memberKey == first->m_memberKey))
+        return false;
+    const auto targetAt = [first](uint32_t index) {
+        const PPointerFixupRecord& record = first[index];
+        const bool fits = record.m_memberKey == first->m_memberKey && record.m_objectIndex == index &&
+                          record.m_targetListIndex == first->m_targetListIndex && !record.m_targetOffset &&
+                          !record.m_elementIndex && record.m_userFixupIndex == kNoUserFixup;
+        return fits ? uint64_t(record.m_targetObjectIndex) : UINT64_MAX;
+    };
+    if (!packDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, targetAt, out, scratch))
+        return false;
+    cursor += objects;
+    return true;
+}
+
+// A short group packs as its records would: in that shape at once, else made into records.
+PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, PackedOutput& out, PIndexSet& groupSet,
+                       PIndexSet& runSet, PackScratch& scratch)
+{
+    const uint32_t* targets = group.m_targetObjects.data();
+    const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
+    if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, out, scratch))
+        return PE_OK;
+    PRecordArray<PPointerFixupRecord> records;
+    PPointerFixupRecord* cursor = records.appendUnwritten(objects);
+    if (!cursor)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < objects; ++i)
+        cursor[i] = {group.m_memberKey, i, targets[i], group.m_targetListIndex, 0, 0, kNoUserFixup};
+    return packFixupGroup(cursor, records.end(), objects, out, groupSet, runSet, scratch);
+}
+
+// Whether the short groups come by list and fit their lists.
+bool shortGroupsFit(std::span<const PShortPointerGroup> groups, std::span<const PFixupListShape> lists)
+{
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].m_list >= lists.size() || groups[i].m_targetObjects.empty() ||
+            groups[i].m_targetObjects.size() != lists[groups[i].m_list].m_objectCount ||
+            (i && groups[i].m_list < groups[i - 1].m_list))
+            return false;
+    }
+    return true;
+}
+
+template <class Record>
+PResult packTable(std::span<Record> records, std::span<const PFixupListShape> lists,
+                  std::span<const PShortPointerGroup> shortGroups, PByteArray& packed)
+{
+    if (!countsMatch(lists, records) || !shortGroupsFit(shortGroups, lists))
+        return PE_INVALID_ARGUMENT;
+    if (records.empty() && shortGroups.empty()) {
         adoptBytes(packed, nullptr, 0);
         return PE_OK;
     }
 
-    // Most entries take a few bytes; the block grows when they take more.
-    PackedOutput out(records.size() * 8 + 64, std::is_same_v<Record, PPointerFixupRecord>);
+    // Most entries take a few bytes, a bare target up to three; the block grows when they take more.
+    size_t shortEntries = 0;
+    for (const PShortPointerGroup& group : shortGroups)
+        shortEntries += group.m_targetObjects.size();
+    PackedOutput out(records.size() * 8 + shortEntries * 3 + 64, std::is_same_v<Record, PPointerFixupRecord>);
     PIndexSet groupSet;
     PIndexSet runSet;
     PackScratch scratch;
     Record* cursor = records.data();
-    for (const PFixupListShape& list : lists) {
+    const PShortPointerGroup* shortGroup = shortGroups.data();
+    const PShortPointerGroup* shortEnd = shortGroup + shortGroups.size();
+    for (uint32_t l = 0; l < lists.size(); ++l) {
+        const PFixupListShape& list = lists[l];
         Record* listEnd = cursor + list.m_recordCount;
-        orderList(cursor, listEnd, scratch);
-        while (cursor != listEnd) {
-            const PResult result = packFixupGroup(cursor, listEnd, list.m_objectCount, out, groupSet, runSet, scratch);
+        // A writer that knows its keys writes the records in group order already.
+        bool grouped = true;
+        bool hasTies = false;
+        if (!checkList(cursor, listEnd, list.m_objectCount, grouped, hasTies))
+            return PE_INVALID_ARGUMENT;
+        if (!grouped)
+            orderList(cursor, listEnd, scratch);
+        else if (hasTies)
+            orderTies(cursor, listEnd);
+        // Groups in key order, short ones among those of the records.
+        for (;;) {
+            const bool shortLeft = shortGroup != shortEnd && shortGroup->m_list == l;
+            PResult result = PE_OK;
+            if (shortLeft && (cursor == listEnd || shortGroup->m_memberKey < cursor->m_memberKey))
+                result = packShortGroup(*shortGroup++, list.m_objectCount, out, groupSet, runSet, scratch);
+            else if (cursor == listEnd)
+                break;
+            else if (!packTargetsAlone(cursor, listEnd, list.m_objectCount, out, scratch))
+                result = packFixupGroup(cursor, listEnd, list.m_objectCount, out, groupSet, runSet, scratch);
             if (result != PE_OK)
                 return result;
         }
     }
+    // A block that serves the next packing keeps room behind the bytes for that packing's last
+    // batch, which asks for the most its entries could take.
+    if (std::is_same_v<Record, PPointerFixupRecord>)
+        out.room(kRecycledSlack);
     // The array's count word keeps its top bit for borrowed storage.
     if (out.hasFailed() || out.size() > 0x7FFFFFFFu)
         return PE_OUT_OF_MEMORY;
@@ -881,7 +1070,7 @@ PResult readPackedTable(PStreamReader& stream, uint32_t packedSize, std::span<co
 
 PResult packFixupTable(std::span<PFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed)
 {
-    return packTable(records, lists, packed);
+    return packTable(records, lists, {}, packed);
 }
 
 void recyclePackedTable(PByteArray& packed)
@@ -892,12 +1081,18 @@ void recyclePackedTable(PByteArray& packed)
     const uint32_t bytes = packed.getCount();
     packed.m_els = nullptr;
     packed.m_count = 0;
-    PScratchPool::give(PScratchKind::PackerOutput, block, bytes);
+    PScratchPool::give(PScratchKind::PackerOutput, block, bytes ? bytes + kRecycledSlack : 0);
 }
 
 PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists, PByteArray& packed)
 {
-    return packTable(records, lists, packed);
+    return packTable(records, lists, {}, packed);
+}
+
+PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists,
+                       std::span<const PShortPointerGroup> shortGroups, PByteArray& packed)
+{
+    return packTable(records, lists, shortGroups, packed);
 }
 
 PResult unpackFixups(std::span<const uint8_t> packed, std::span<const PFixupListShape> lists,

@@ -32,6 +32,22 @@ PResult packFixupTable(std::span<PFixupRecord> records, std::span<const PFixupLi
 PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists,
                        PByteArray& packed);
 
+// Pointer fixups a writer keeps short: one for every object of a list, in object order, each at the
+// start of an object of one target list, outside arrays, under one member key. Only the target
+// objects' indices are kept; the group packs as its records would.
+struct PShortPointerGroup {
+    uint32_t m_list;
+    uint32_t m_memberKey;
+    uint32_t m_targetListIndex;
+    std::span<const uint32_t> m_targetObjects;
+};
+
+// The same with groups kept short besides the records: `lists` count the records only, the short
+// groups come by list, and no key of a list has both. PE_INVALID_ARGUMENT also for a short group
+// that does not have one target for every object of its list.
+PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists,
+                       std::span<const PShortPointerGroup> shortGroups, PByteArray& packed);
+
 // Hands the block of a pointer table packFixupTable packed over to the next packing of one, which
 // fills it again instead of faulting fresh pages in; `packed` is left empty.
 void recyclePackedTable(PByteArray& packed);

@@ -84,6 +84,8 @@ public:
         return records;
     }
     void clear() { m_count = 0; }
+    // Drops the records from `count` on; `count` is at most the size.
+    void truncate(uint32_t count) { m_count = count; }
     void removeLast() { --m_count; }
 
     T* data() { return m_records; }

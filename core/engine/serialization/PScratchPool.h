@@ -12,6 +12,7 @@ namespace Plinth::PSerialization {
 
 enum class PScratchKind : unsigned {
     SavedPointerFixups,
+    SavedShortTargets,
     PackerSplit,
     PackerOutput,
     LoadedPointerFixups,

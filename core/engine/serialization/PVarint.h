@@ -2,6 +2,7 @@
 // The variable-length integers of the packed fixup tables: seven bits per byte, least significant
 // group first, bit 7 set while more bytes follow.
 #include <cstdint>
+#include <cstring>
 
 namespace Plinth::PSerialization::PBinary {
 
@@ -22,14 +23,18 @@ inline void writeVarint(uint32_t value, uint8_t*& cursor)
     if (!cursor)
         return;
     const uint64_t v = value;
-    const uint32_t size = varintSize(value);
-    // Seven bits to a byte, bit 7 set on every byte but the last.
-    const uint64_t bytes = ((v & 0x7F) | (v & 0x3F80) << 1 | (v & 0x1FC000) << 2 | (v & 0xFE00000) << 3 |
-                            (v & 0xF0000000) << 4) |
-                           (0x8080808080ull & ((uint64_t(1) << (8 * (size - 1))) - 1));
-    for (uint32_t i = 0; i < kMaxVarintSize; ++i)
-        cursor[i] = uint8_t(bytes >> (8 * i));
-    cursor += size;
+    // Seven bits to a byte; the highest byte that holds any is the last, and every byte below it
+    // has bit 7 set.
+    const uint64_t spread =
+        (v & 0x7F) | (v & 0x3F80) << 1 | (v & 0x1FC000) << 2 | (v & 0xFE00000) << 3 | (v & 0xF0000000) << 4;
+    const uint32_t lastByteBit = uint32_t(63 - __builtin_clzll(spread | 1)) & ~7u;
+    const uint64_t bytes = spread | (0x8080808080ull & ((uint64_t(1) << lastByteBit) - 1));
+    // Two stores instead of five: least significant byte first, as the file stores them.
+    const uint32_t low = uint32_t(bytes);
+    const uint8_t lowBytes[4] = {uint8_t(low), uint8_t(low >> 8), uint8_t(low >> 16), uint8_t(low >> 24)};
+    memcpy(cursor, lowBytes, sizeof lowBytes);
+    cursor[4] = uint8_t(bytes >> 32);
+    cursor += lastByteBit / 8 + 1;
 }
 
 // Reads packed bytes without ever passing their end: a read beyond it yields 0 and marks the

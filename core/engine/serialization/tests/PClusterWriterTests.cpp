@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -216,6 +217,32 @@ TEST_F(PClusterWriterTest, ObjectSaveStoresEverythingReachable)
     EXPECT_EQ(loadedNodes[0]->m_leaf->m_value, 9);
     EXPECT_EQ(loadedNodes[0]->m_next, loadedNodes[1]);
     EXPECT_EQ(loadedNodes[1]->m_numbers[0], 33);
+}
+
+// Objects reached one by one through a single pointer each, out of what was gathered before, are
+// stored; those nothing reaches are not.
+TEST_F(PClusterWriterTest, ObjectSaveFollowsSinglePointersOutOfWhatWasGathered)
+{
+    PCluster scratch;
+    auto* tagged = static_cast<SaveTagged*>(static_cast<PBase*>(scratch.create(5, taggedClass())));
+    for (int i = 0; i < 5; ++i)
+        tagged[i].m_value = i;
+    tagged[0].m_self = &tagged[2];
+    tagged[2].m_self = &tagged[4];
+    tagged[4].m_self = &tagged[0];
+
+    std::string bytes(1 << 16, '\0');
+    PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(PBinary::writeObject(static_cast<PBase*>(&tagged[0]), taggedClass(), stream, PSaveOptions()), PE_OK);
+    bytes.resize(stream.getPosition());
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const auto loadedTagged = objectsOf<SaveTagged>(loaded, taggedClass());
+    ASSERT_EQ(loadedTagged.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(loadedTagged[i]->m_value, 2 * i);
+        EXPECT_EQ(loadedTagged[i]->m_self, loadedTagged[(i + 1) % 3]);
+    }
 }
 
 // A leaf reached alone before the array that holds it is stored once, inside the array's run; the
@@ -480,6 +507,60 @@ TEST_F(PClusterWriterTest, AnArrayCutToOneElementSavesLikeOneThatAlwaysHeldOne)
     ASSERT_EQ(shared.m_links.resize(1), PE_OK);
     shared.m_links[0] = &shrunk.m_leaves[3];
     EXPECT_EQ(save(shrunk.m_cluster), bytes);
+}
+
+// Free slots between, and after, the live objects of a list are not stored.
+TEST_F(PClusterWriterTest, FreeSlotsOfAListAreLeftOut)
+{
+    PCluster cluster;
+    ASSERT_NE(cluster.allocatePooledInstanceList(6, taggedClass()), nullptr);
+    SaveTagged* made[5];
+    for (int i = 0; i < 5; ++i) {
+        made[i] = static_cast<SaveTagged*>(static_cast<PBase*>(cluster.allocateObject(taggedClass(), 6)));
+        ASSERT_NE(made[i], nullptr);
+        made[i]->m_value = i;
+    }
+    made[0]->m_self = made[2];
+    made[2]->m_self = made[4];
+    made[4]->m_self = made[0];
+    ASSERT_EQ(cluster.deleteObjectFromInstanceList(static_cast<PBase*>(made[3])), PE_OK);
+    ASSERT_EQ(cluster.deleteObjectFromInstanceList(static_cast<PBase*>(made[1])), PE_OK);
+
+    PCluster loaded;
+    ASSERT_EQ(load(save(cluster), loaded), PE_OK);
+    const auto objects = objectsOf<SaveTagged>(loaded, taggedClass());
+    ASSERT_EQ(objects.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(objects[i]->m_value, 2 * i);
+        EXPECT_EQ(objects[i]->m_self, objects[(i + 1) % 3]);
+    }
+}
+
+// A member of one pointer per object, over two runs of objects of one class: whatever its targets
+// (each another object, one missing, several the same), every pointer loads back at the loaded
+// copy of its target.
+TEST_F(PClusterWriterTest, SinglePointerMembersLoadBackWhateverTheirTargets)
+{
+    // The target of each of five objects, three made first and two after; -1 for none.
+    const std::array<int, 5> cases[] = {{1, 2, 3, 4, 0}, {1, -1, 3, 4, 0}, {4, 4, 0, 4, 1}};
+    for (const auto& targets : cases) {
+        PCluster cluster;
+        SaveTagged* runs[] = {static_cast<SaveTagged*>(static_cast<PBase*>(cluster.create(3, taggedClass()))),
+                              static_cast<SaveTagged*>(static_cast<PBase*>(cluster.create(2, taggedClass())))};
+        const auto object = [&runs](int i) { return i < 3 ? &runs[0][i] : &runs[1][i - 3]; };
+        for (int i = 0; i < 5; ++i) {
+            object(i)->m_value = i;
+            object(i)->m_self = targets[i] < 0 ? nullptr : object(targets[i]);
+        }
+        PCluster loaded;
+        ASSERT_EQ(load(save(cluster), loaded), PE_OK);
+        const std::vector<SaveTagged*> objects = objectsOf<SaveTagged>(loaded, taggedClass());
+        ASSERT_EQ(objects.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(objects[i]->m_value, i);
+            EXPECT_EQ(objects[i]->m_self, targets[i] < 0 ? nullptr : objects[targets[i]]) << targets[0] << " " << i;
+        }
+    }
 }
 
 } // namespace

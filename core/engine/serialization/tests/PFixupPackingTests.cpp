@@ -107,6 +107,15 @@ PPointerFixupRecord pointer(uint32_t key, uint32_t object, uint32_t targetObject
     return {key, object, targetObject, targetList, 0, 0, userFixup};
 }
 
+// One pointer under key 1 for each object in turn, every one at the same object of list 2.
+std::vector<PPointerFixupRecord> everyObjectAt(uint32_t objects, uint32_t target)
+{
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < objects; ++i)
+        records.push_back(pointer(1, i, target, 2));
+    return records;
+}
+
 } // namespace
 
 TEST(PFixupPacking, GoldenGroups)
@@ -146,6 +155,16 @@ TEST(PFixupPacking, GoldenGroups)
          {0x7C, 0x11, 0x02, 0x0A, 0x00, 0x07}},
         // User fixup 2 is stored as 3, without target fields.
         {"user fixup", {pointer(0, 1, 0, 0, 2)}, 2, {0x4C, 0x00, 0x02, 0x03}},
+        // One pointer per object at distinct objects of list 2: each entry is its target alone.
+        {"targets alone", {pointer(1, 0, 5, 2), pointer(1, 1, 0, 2), pointer(1, 2, 200, 2)}, 3,
+         {0x78, 0x02, 0x02, 0x05, 0x00, 0xC8, 0x01}},
+        // The last record alone breaks that shape: its list, or its offset, is coded with every entry.
+        {"last in another list", {pointer(1, 0, 5, 2), pointer(1, 1, 0, 2), pointer(1, 2, 9, 3)}, 3,
+         {0x58, 0x02, 0x05, 0x02, 0x00, 0x02, 0x09, 0x03}},
+        {"last at an offset", {pointer(1, 0, 5, 2), pointer(1, 1, 0, 2), {1, 2, 9, 2, 4, 0, kNoUserFixup}}, 3,
+         {0x38, 0x02, 0x02, 0x05, 0x00, 0x00, 0x00, 0x09, 0x04}},
+        // Every object at one target: one run, whose missing list is empty.
+        {"one target", everyObjectAt(12, 7), 12, {0x79, 0x02, 0x02, 0x03, 0x07, 0x00}},
     };
     for (const auto& c : pointerCases) {
         const Lists lists = {{c.objects, uint32_t(c.records.size())}};
@@ -224,6 +243,75 @@ TEST(PFixupPacking, RejectsTablesThatDoNotMatchTheirLists)
     EXPECT_EQ(packFixupTable(std::span<PFixupRecord>(records), Lists{{4, 1}, {0, 1}}, packed), PE_INVALID_ARGUMENT);
     EXPECT_EQ(unpackFixups(std::span<const uint8_t>(), Lists{{4, 1}}, std::span<PFixupRecord>(records)),
               PE_INVALID_ARGUMENT);
+}
+
+TEST(PFixupPacking, ShortGroupsPackAsTheirRecords)
+{
+    // One pointer per object of list 0 (four objects) under key 2, between records under keys 1
+    // and 3; list 1 (two objects) has a short group alone.
+    const std::vector<uint32_t> targetCases[] = {
+        {5, 0, 9, 300},      // distinct: each entry is its target alone
+        {7, 7, 7, 7},        // one target: a run
+        {1, 2, 1, 3},        // a repeat
+        {0, 1, 2, 100000},   // a target beyond those the distinctness test tries
+    };
+    const std::vector<uint32_t> second = {3, 3};
+    for (const std::vector<uint32_t>& targets : targetCases) {
+        std::vector<PPointerFixupRecord> records = {pointer(1, 0, 4, 1), pointer(1, 3, 2, 1), pointer(3, 2, 0, 0)};
+        const std::vector<PShortPointerGroup> shortGroups = {{0, 2, 1, targets}, {1, 5, 2, second}};
+        std::vector<PPointerFixupRecord> expanded(records.begin(), records.begin() + 2);
+        for (uint32_t i = 0; i < targets.size(); ++i)
+            expanded.push_back(pointer(2, i, targets[i], 1));
+        expanded.push_back(records[2]);
+        expanded.push_back(pointer(5, 0, 3, 2));
+        expanded.push_back(pointer(5, 1, 3, 2));
+
+        PByteArray packed;
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(records), Lists{{4, 3}, {2, 0}}, shortGroups, packed), PE_OK);
+        EXPECT_EQ(Bytes(packed.getElements(), packed.getElements() + packed.getCount()), pack(expanded, {{4, 7}, {2, 2}}))
+            << targets[3];
+    }
+
+    // Short groups that do not have one target per object of their list, or come out of list order.
+    const std::vector<uint32_t> three = {0, 1, 2};
+    const std::vector<PShortPointerGroup> wrongGroups[] = {
+        {{0, 2, 1, std::span<const uint32_t>(three).first(2)}},
+        {{0, 2, 1, std::span<const uint32_t>()}},
+        {{2, 2, 1, three}},
+        {{1, 2, 1, three}, {0, 2, 1, three}},
+    };
+    for (const auto& groups : wrongGroups) {
+        PByteArray packed;
+        EXPECT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{3, 0}, {3, 0}}, groups, packed),
+                  PE_INVALID_ARGUMENT);
+    }
+}
+
+// Targets of every varint length up to three bytes, each object's its own: bare targets, whether
+// given as records or kept short.
+TEST(PFixupPacking, LongGroupsOfDistinctTargetsRoundTrip)
+{
+    constexpr uint32_t objects = 20000;
+    std::vector<uint32_t> targets;
+    std::vector<PPointerFixupRecord> records;
+    size_t entryBytes = 0;
+    for (uint32_t i = 0; i < objects; ++i) {
+        targets.push_back(uint32_t(uint64_t(i) * 7919 % objects));
+        records.push_back(pointer(4, i, targets.back(), 1));
+        entryBytes += varintSize(targets.back());
+    }
+    const Lists lists = {{objects, objects}};
+    const Bytes packed = pack(records, lists);
+    ASSERT_EQ(packed.size(), 3 + entryBytes);
+    EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 3), (Bytes{0x78, 0x08, 0x01}));
+    std::vector<PPointerFixupRecord> unpacked;
+    ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK);
+    EXPECT_TRUE(sameRecords(unpacked, records));
+
+    PByteArray fromShort;
+    const PShortPointerGroup group{0, 4, 1, targets};
+    ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
+    EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), packed);
 }
 
 TEST(PFixupPacking, RandomTablesRoundTrip)
