@@ -266,17 +266,47 @@ PResult PClusterLoader::readFixupTable(PStreamReader& stream, uint32_t packedSiz
                             std::span<Record>(records.data(), records.size()));
 }
 
+uint8_t* PClusterLoader::plainSlots(const PLoadedList& list, const PPointerFixupRecord& shared,
+                                    PPlainPointerMember& cached) const
+{
+    if (shared.m_userFixupIndex != kNoUserFixup || shared.m_targetOffset != 0)
+        return nullptr;
+    if (cached.m_key != shared.m_memberKey || cached.m_targetList != shared.m_targetListIndex)
+        learnPlainPointer(list, shared.m_memberKey, shared.m_targetListIndex, cached);
+    if (!cached.m_plain || shared.m_elementIndex >= cached.m_slotCount)
+        return nullptr;
+    return list.m_objects + cached.m_slotsAt + size_t(shared.m_elementIndex) * sizeof(void*);
+}
+
+void PClusterLoader::applyDensePlainPointers(const PLoadedList& list, const PPointerFixupRecord& shared,
+                                             uint32_t firstObject, PDenseTargets& targets, PPlainPointerMember& cached) const
+{
+    uint8_t* slots = plainSlots(list, shared, cached);
+    const uint32_t objectCount = list.m_header.m_count;
+    if (!slots || firstObject >= objectCount)
+        return;
+    // Copied so that the loop keeps them in registers.
+    const PPlainPointerMember plain = cached;
+    uint8_t* slot = slots + size_t(firstObject) * plain.m_objectSize;
+    uint32_t room = objectCount - firstObject;
+    targets.forEach([&](uint32_t target) {
+        if (!room || target >= plain.m_targetCount)
+            return false;
+        void* value = plain.m_targetObjects + size_t(target) * plain.m_targetSize + plain.m_targetAdjust;
+        memcpy(slot, &value, sizeof value);
+        slot += plain.m_objectSize;
+        --room;
+        return true;
+    });
+}
+
 size_t PClusterLoader::applyPlainPointers(const PLoadedList& list, const PPointerFixupRecord& shared,
                                           std::span<const uint32_t> objectIndices, std::span<const uint32_t> targetIndices,
                                           PPlainPointerMember& cached) const
 {
-    if (shared.m_userFixupIndex != kNoUserFixup || shared.m_targetOffset != 0)
+    uint8_t* slots = plainSlots(list, shared, cached);
+    if (!slots)
         return 0;
-    if (cached.m_key != shared.m_memberKey || cached.m_targetList != shared.m_targetListIndex)
-        learnPlainPointer(list, shared.m_memberKey, shared.m_targetListIndex, cached);
-    if (!cached.m_plain || shared.m_elementIndex >= cached.m_slotCount)
-        return 0;
-    uint8_t* slots = list.m_objects + cached.m_slotsAt + size_t(shared.m_elementIndex) * sizeof(void*);
     const uint32_t objectCount = list.m_header.m_count;
     for (size_t i = 0; i < objectIndices.size(); ++i) {
         if (objectIndices[i] >= objectCount || targetIndices[i] >= cached.m_targetCount)
@@ -338,6 +368,16 @@ public:
             waiting->m_objectIndex = objectIndices[i];
             waiting++->m_targetObjectIndex = targetObjectIndices[i];
         }
+        return PE_OK;
+    }
+
+    PResult takeDense(uint32_t listIndex, const PPointerFixupRecord& shared, uint32_t firstObjectIndex,
+                      PDenseTargets& targets) override
+    {
+        // Whatever is left unread comes through takeShared, which makes it wait when it must.
+        const PLoadedList* list = enterList(listIndex);
+        if (list && m_runs.empty())
+            m_loader->applyDensePlainPointers(*list, shared, firstObjectIndex, targets, m_plainMembers[shared.m_memberKey & 7]);
         return PE_OK;
     }
 

@@ -165,6 +165,14 @@ private:
     size_t applyPlainPointers(const PLoadedList& list, const PPointerFixupRecord& shared,
                               std::span<const uint32_t> objectIndices, std::span<const uint32_t> targetIndices,
                               PPlainPointerMember& cached) const;
+    // The same for a group whose records are `shared` but for their target object indices,
+    // objects `firstObject` onwards, read from the packed bytes: it sets pointers until it meets
+    // a record the plain path does not take, whose index it leaves unread.
+    void applyDensePlainPointers(const PLoadedList& list, const PPointerFixupRecord& shared, uint32_t firstObject,
+                                 PDenseTargets& targets, PPlainPointerMember& cached) const;
+    // The first slot of the plain-path member `shared` names in object 0 of the list; null when the
+    // plain path does not take such records.
+    uint8_t* plainSlots(const PLoadedList& list, const PPointerFixupRecord& shared, PPlainPointerMember& cached) const;
     void learnPlainPointer(const PLoadedList& list, uint32_t key, uint32_t targetList, PPlainPointerMember& entry) const;
     PResult applyArrayFixups(PStreamReader& stream);
     // The import chains the pointer fixups built, once the imports' names are set.

@@ -765,6 +765,21 @@ public:
     }
     bool emitDenseShared(const PPointerFixupRecord& shared, uint32_t first, uint32_t count, PVarintReader& packed)
     {
+        // The sink first takes what it can straight from the packed bytes, behind what is batched.
+        if (count && m_room) {
+            if (finish() != PE_OK)
+                return false;
+            PDenseTargets targets(packed, std::min(count, m_room));
+            const uint32_t offered = targets.remaining();
+            m_failure = m_sink->takeDense(m_listIndex, shared, first, targets);
+            if (m_failure != PE_OK)
+                return false;
+            packed = targets.reader();
+            const uint32_t taken = offered - targets.remaining();
+            m_room -= taken;
+            first += taken;
+            count -= taken;
+        }
         while (count) {
             if (!shareRoom(shared))
                 return false;
@@ -1128,6 +1143,11 @@ PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<c
             return unpackList<PPointerFixupRecord>(reader, list.m_objectCount, out);
         });
     });
+}
+
+PResult PPointerFixupSink::takeDense(uint32_t, const PPointerFixupRecord&, uint32_t, PDenseTargets&)
+{
+    return PE_OK;
 }
 
 PResult unpackFixupList(PVarintReader& packed, uint32_t objectCount, std::span<PFixupRecord> records)

@@ -66,6 +66,40 @@ PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<c
                          std::span<PFixupRecord> records);
 PResult readPackedFixups(PStreamReader& stream, uint32_t packedSize, std::span<const PFixupListShape> lists,
                          std::span<PPointerFixupRecord> records);
+// The target object indices of a group whose entries code nothing but them, read straight from
+// the packed bytes, `count` of them at most. Values too near the end of the bytes, or longer than
+// any index needs, are left to the general reader.
+class PDenseTargets {
+public:
+    PDenseTargets(const PVarintReader& packed, uint32_t count) : m_packed(packed), m_remaining(count) {}
+
+    // Calls take(index) for the indices in turn while it answers true; the index it refuses stays
+    // unread. The cursor stays in a register for the whole run.
+    template <class Take>
+    void forEach(Take&& take)
+    {
+        const uint8_t* cursor = m_packed.getCursor();
+        const uint8_t* end = m_packed.getEnd();
+        uint32_t remaining = m_remaining;
+        for (; remaining && end - cursor >= kMaxVarintSize; --remaining) {
+            const uint8_t* at = cursor;
+            uint32_t index;
+            if (!decodeVarintWithRoom(cursor, index) || !take(index)) {
+                cursor = at;
+                break;
+            }
+        }
+        m_packed.resumeAt(cursor);
+        m_remaining = remaining;
+    }
+    uint32_t remaining() const { return m_remaining; }
+    const PVarintReader& reader() const { return m_packed; }
+
+private:
+    PVarintReader m_packed;
+    uint32_t m_remaining;
+};
+
 // Takes the records of a pointer table as they are decoded, in table order, a batch of one list
 // (its index among the table's lists) at a time. A failure it answers ends the decoding with that
 // result.
@@ -76,6 +110,11 @@ public:
     // form of a group whose entries code nothing but the target object.
     virtual PResult takeShared(uint32_t listIndex, const PPointerFixupRecord& shared,
                                std::span<const uint32_t> objectIndices, std::span<const uint32_t> targetObjectIndices) = 0;
+    // Such a group covering objects `firstObjectIndex` onwards, offered before it is batched: the
+    // sink may read as many target indices as it takes; the records of the indices it leaves
+    // unread come through takeShared.
+    virtual PResult takeDense(uint32_t listIndex, const PPointerFixupRecord& shared, uint32_t firstObjectIndex,
+                              PDenseTargets& targets);
 
 protected:
     ~PPointerFixupSink() = default;

@@ -416,6 +416,33 @@ bool copiesWhole(const PLoadedClass& record, PWholeCopyFinish& finish)
     return true;
 }
 
+namespace {
+
+// Masks every object's finished words; inline for a known count of words, whose masks then stay
+// in registers.
+inline void finishWords(const PWholeCopyFinish::Word* words, uint32_t wordCount, uint8_t* objects, uint32_t count,
+                        size_t size)
+{
+    for (uint8_t* object = objects; object != objects + count * size; object += size) {
+        for (uint32_t w = 0; w < wordCount; ++w) {
+            uint64_t value;
+            memcpy(&value, object + words[w].m_at, sizeof value);
+            value = (value & words[w].m_keep) | words[w].m_fill;
+            memcpy(object + words[w].m_at, &value, sizeof value);
+        }
+    }
+}
+
+template <uint32_t WordCount>
+void finishWords(const PWholeCopyFinish::Word* stored, uint8_t* objects, uint32_t count, size_t size)
+{
+    PWholeCopyFinish::Word words[WordCount];
+    std::copy(stored, stored + WordCount, words);
+    finishWords(words, WordCount, objects, count, size);
+}
+
+} // namespace
+
 void finishWholeCopies(const PLoadedClass& record, const PWholeCopyFinish& finish, uint8_t* objects, uint32_t count)
 {
     const PClassDescriptor& runtimeClass = *record.m_runtime;
@@ -428,15 +455,17 @@ void finishWholeCopies(const PLoadedClass& record, const PWholeCopyFinish& finis
         return;
     }
     const size_t size = runtimeClass.getSize();
-    const PWholeCopyFinish::Word* words = finish.m_words;
-    const uint32_t wordCount = finish.m_wordCount;
-    for (uint8_t* object = objects; object != objects + count * size; object += size) {
-        for (uint32_t w = 0; w < wordCount; ++w) {
-            uint64_t value;
-            memcpy(&value, object + words[w].m_at, sizeof value);
-            value = (value & words[w].m_keep) | words[w].m_fill;
-            memcpy(object + words[w].m_at, &value, sizeof value);
-        }
+    switch (finish.m_wordCount) {
+    case 1:
+        return finishWords<1>(finish.m_words, objects, count, size);
+    case 2:
+        return finishWords<2>(finish.m_words, objects, count, size);
+    case 3:
+        return finishWords<3>(finish.m_words, objects, count, size);
+    case 4:
+        return finishWords<4>(finish.m_words, objects, count, size);
+    default:
+        return finishWords(finish.m_words, finish.m_wordCount, objects, count, size);
     }
 }
 

@@ -20,7 +20,21 @@ uint32_t PVarintReader::readLongVarint()
 
 void PVarintReader::readVarints(uint32_t* values, uint32_t count)
 {
-    for (uint32_t i = 0; i < count; ++i)
+    // The cursor stays in a register: kept in the member, every value would wait for the store of
+    // the one before. While the longest regular value fits, no byte is checked against the end.
+    const uint8_t* cursor = m_cursor;
+    const uint8_t* end = m_end;
+    uint32_t i = 0;
+    for (; i < count && end - cursor >= kMaxVarintSize; ++i) {
+        if (!decodeVarintWithRoom(cursor, values[i])) {
+            // Longer than any value needs: the general reader takes the low bits.
+            m_cursor = cursor;
+            values[i] = readLongVarint();
+            cursor = m_cursor;
+        }
+    }
+    m_cursor = cursor;
+    for (; i < count; ++i)
         values[i] = readVarint();
 }
 

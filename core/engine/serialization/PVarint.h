@@ -37,6 +37,29 @@ inline void writeVarint(uint32_t value, uint8_t*& cursor)
     cursor += lastByteBit / 8 + 1;
 }
 
+// Decodes the value at `cursor`, which has at least kMaxVarintSize bytes behind it, and advances
+// past it; false, with the cursor left alone, for a value longer than that.
+inline bool decodeVarintWithRoom(const uint8_t*& cursor, uint32_t& value)
+{
+    const uint8_t* bytes = cursor;
+    uint32_t v = bytes[0];
+    if (v < 0x80) {
+        cursor += 1;
+    } else if (v = (v & 0x7Fu) | uint32_t(bytes[1] & 0x7Fu) << 7; bytes[1] < 0x80) {
+        cursor += 2;
+    } else if (v |= uint32_t(bytes[2] & 0x7Fu) << 14; bytes[2] < 0x80) {
+        cursor += 3;
+    } else if (v |= uint32_t(bytes[3] & 0x7Fu) << 21; bytes[3] < 0x80) {
+        cursor += 4;
+    } else if (v |= uint32_t(bytes[4]) << 28; bytes[4] < 0x80) {
+        cursor += 5;
+    } else {
+        return false;
+    }
+    value = v;
+    return true;
+}
+
 // Reads packed bytes without ever passing their end: a read beyond it yields 0 and marks the
 // reader as failed for good.
 class PVarintReader {
@@ -86,6 +109,9 @@ public:
     bool hasFailed() const { return m_failed; }
     bool isAtEnd() const { return m_cursor == m_end; }
     const uint8_t* getCursor() const { return m_cursor; }
+    const uint8_t* getEnd() const { return m_end; }
+    // Goes on from `cursor`, a place between the cursor and the end that the caller read up to.
+    void resumeAt(const uint8_t* cursor) { m_cursor = cursor; }
 
 private:
     uint32_t readLongVarint();

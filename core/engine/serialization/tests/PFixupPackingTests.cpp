@@ -482,9 +482,28 @@ public:
         ++m_sharedCalls;
         return answer();
     }
+    // Reads up to m_denseLimit target indices of a dense group itself.
+    PResult takeDense(uint32_t listIndex, const PPointerFixupRecord& shared, uint32_t firstObjectIndex,
+                      PDenseTargets& targets) override
+    {
+        uint32_t read = 0;
+        targets.forEach([&](uint32_t target) {
+            if (read == m_denseLimit)
+                return false;
+            PPointerFixupRecord record = shared;
+            record.m_objectIndex = firstObjectIndex + read++;
+            record.m_targetObjectIndex = target;
+            m_taken.push_back({listIndex, record});
+            return true;
+        });
+        m_denseRead += read;
+        return answer();
+    }
 
     std::vector<std::pair<uint32_t, PPointerFixupRecord>> m_taken;
     uint32_t m_sharedCalls = 0;
+    uint32_t m_denseLimit = 0;
+    uint32_t m_denseRead = 0;
     uint32_t m_calls = 0;
     uint32_t m_failAt = UINT32_MAX;
     PResult m_failure = PE_OK;
@@ -544,4 +563,34 @@ TEST(PFixupPacking, APointerTableReachesASinkInTableOrder)
     Bytes longer = packed;
     longer.push_back(0);
     EXPECT_EQ(readIntoSink(longer, lists, rest), PE_CORRUPT_DATA);
+}
+
+// A sink that reads a dense group's targets itself, all, some or none of them, meets the same
+// records in the same order; what it leaves comes as pairs. A dense group cut short is refused.
+TEST(PFixupPacking, ASinkMayReadADenseGroupStraightFromThePackedBytes)
+{
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < 700; ++i)
+        records.push_back(pointer(1, i, i * 7919 % 700, 0));
+    for (uint32_t i = 0; i < 700; ++i)
+        records.push_back(pointer(2, i, 200000 + i, 0));
+    const Lists lists = {{700, uint32_t(records.size())}};
+    const Bytes packed = pack(records, lists);
+    std::vector<PPointerFixupRecord> table;
+    ASSERT_EQ(unpack(packed, lists, table), PE_OK);
+
+    for (const uint32_t limit : {0u, 1u, 300u, UINT32_MAX}) {
+        RecordingFixupSink sink;
+        sink.m_denseLimit = limit;
+        ASSERT_EQ(readIntoSink(packed, lists, sink), PE_OK) << limit;
+        ASSERT_EQ(sink.m_taken.size(), table.size()) << limit;
+        for (size_t i = 0; i < table.size(); ++i)
+            EXPECT_EQ(fields(sink.m_taken[i].second), fields(table[i])) << limit << " " << i;
+        // Only the last index or so lies too near the end of the bytes to be read straight.
+        EXPECT_LE(sink.m_denseRead, std::min<uint64_t>(2ull * limit, table.size())) << limit;
+        EXPECT_GE(sink.m_denseRead, std::min<uint64_t>(2ull * limit, table.size() - 2)) << limit;
+    }
+    RecordingFixupSink cut;
+    cut.m_denseLimit = UINT32_MAX;
+    EXPECT_EQ(readIntoSink(Bytes(packed.begin(), packed.end() - 3), lists, cut), PE_CORRUPT_DATA);
 }
