@@ -1926,8 +1926,16 @@ PResult PSaveContext::writeObjectsInLayout(PStreamWriter& stream, const uint8_t*
                                            const PClassDescriptor* storedClass) const
 {
     if (!storedClass) {
-        // Objects in the running layout are staged and written many at a time.
         const uint32_t size = objectClass.getSize();
+        // Objects in the running layout go straight to a stream in memory, or else are staged and
+        // written many at a time.
+        const uint64_t bytes = uint64_t(count) * size;
+        if (bytes <= UINT32_MAX) {
+            if (unsigned char* place = stream.claimBlock(uint32_t(bytes))) {
+                objectClass.copyWithWriteMask(place, objects, count);
+                return PE_OK;
+            }
+        }
         const uint32_t batch = size ? std::max<uint32_t>(StagingBytes / size, 1) : 1;
         for (uint32_t i = 0; i < count; i += batch) {
             const uint32_t staged = std::min(batch, count - i);

@@ -32,4 +32,12 @@ PResult PStreamWriter::writeBlock(const void* source, uint32_t byteCount)
     return PE_OK;
 }
 
+unsigned char* PStreamWriter::claimBlock(uint32_t byteCount)
+{
+    unsigned char* place = claimRaw(byteCount);
+    if (place)
+        m_position += byteCount;
+    return place;
+}
+
 } // namespace Plinth::PSerialization

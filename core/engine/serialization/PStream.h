@@ -63,10 +63,16 @@ public:
 
     // PE_OK with the count added to the position, or PE_UNKNOWN_ERROR with the position unchanged.
     PResult writeBlock(const void* source, uint32_t byteCount);
+    // Where the next byteCount bytes can be written in place, with the count added to the position;
+    // null, with the position unchanged, when the stream has no such place (then write a block).
+    unsigned char* claimBlock(uint32_t byteCount);
 
     uint32_t getPosition() const { return m_position; }
 
 protected:
+    // Streams that hold their bytes in one block of memory hand out a place in it.
+    virtual unsigned char* claimRaw(uint32_t /*byteCount*/) { return nullptr; }
+
     uint32_t m_position;
 };
 

@@ -77,4 +77,9 @@ bool PStreamWriterMemory::writeRaw(const void* source, uint32_t byteCount)
     return count == byteCount;
 }
 
+unsigned char* PStreamWriterMemory::claimRaw(uint32_t byteCount)
+{
+    return m_block && byteCount <= roomAfter(m_position, m_blockSize) ? m_block + m_position : nullptr;
+}
+
 } // namespace Plinth::PSerialization

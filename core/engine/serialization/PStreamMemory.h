@@ -41,6 +41,10 @@ public:
     bool rewind() override;
     // Copies what fits; true only when everything did.
     bool writeRaw(const void* source, uint32_t byteCount) override;
+
+protected:
+    // All or nothing.
+    unsigned char* claimRaw(uint32_t byteCount) override;
 };
 
 } // namespace Plinth::PSerialization

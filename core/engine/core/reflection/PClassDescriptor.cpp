@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
@@ -271,6 +272,18 @@ void PClassDescriptor::copyWithWriteMask(void* destinationBlocks, const void* so
     const unsigned char* mask = getWriteMaskBuffer();
     if (!mask) {
         memcpy(destination, source, size_t(count) * m_size);
+    } else if (m_size % sizeof(__m128i) == 0) {
+        // Sixteen bytes at a time over all the blocks as one run, the mask restarting with each block.
+        const size_t size = m_size;
+        const size_t total = count * size;
+        for (size_t at = 0, inMask = 0; at < total; at += sizeof(__m128i)) {
+            const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
+            const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + inMask));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + at), _mm_and_si128(value, bits));
+            inMask += sizeof(__m128i);
+            if (inMask == size)
+                inMask = 0;
+        }
     } else {
         // Word by word where the size allows: masks are long runs of whole bytes.
         const uint32_t words = m_size / sizeof(uint64_t);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -508,6 +509,35 @@ TEST_F(PClassDescriptorTest, CopyWithWriteMaskKeepsOnlyStorableBytes)
         }
         record->~DescRecord();
     }
+}
+
+TEST_F(PClassDescriptorTest, CopyWithWriteMaskOfManyBlocksMatchesOneAtATime)
+{
+    registerAndInitialise({&g_pointClass, &g_recordClass});
+    constexpr uint32_t blocks = 5;
+    for (const PClassDescriptor* descriptor : {static_cast<const PClassDescriptor*>(&g_pointClass),
+                                               static_cast<const PClassDescriptor*>(&g_recordClass)}) {
+        const uint32_t size = descriptor->getSize();
+        std::vector<unsigned char> source(size_t(blocks) * size);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = static_cast<unsigned char>(i * 37 + 11);
+        std::vector<unsigned char> together(source.size(), 0xEE);
+        std::vector<unsigned char> apart(source.size(), 0xEE);
+        descriptor->copyWithWriteMask(together.data(), source.data(), blocks);
+        for (uint32_t k = 0; k < blocks; ++k)
+            descriptor->copyWithWriteMask(apart.data() + size_t(k) * size, source.data() + size_t(k) * size);
+        EXPECT_EQ(together, apart) << descriptor->getName();
+    }
+    // Without array words to clear, every byte is the source byte under its block's mask byte.
+    const uint32_t size = g_pointClass.getSize();
+    const unsigned char* mask = g_pointClass.getWriteMaskBuffer();
+    std::vector<unsigned char> source(size_t(blocks) * size);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<unsigned char>(i * 53 + 7);
+    std::vector<unsigned char> stored(source.size());
+    g_pointClass.copyWithWriteMask(stored.data(), source.data(), blocks);
+    for (size_t i = 0; i < source.size(); ++i)
+        ASSERT_EQ(stored[i], source[i] & mask[i % size]) << "byte " << i;
 }
 
 TEST_F(PClassDescriptorTest, ForEachDataMemberCopiesValuesAndBorrowsArrays)

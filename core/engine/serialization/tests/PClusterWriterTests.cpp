@@ -20,6 +20,7 @@
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/serialization/PInstanceListConvert.h"
+#include "engine/serialization/PStreamBuffered.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/memory/PMemory.h"
@@ -108,6 +109,32 @@ TEST_F(PClusterWriterTest, WrittenFileHasTheHeaderAndSectionsOfTheFormat)
     // The class descriptor pointer is one user fixup holding the class's name.
     EXPECT_EQ(file.headerWord(48), 1u);
     EXPECT_EQ(file.m_bytes.substr(file.userFixupDataAt(), file.headerWord(52)), std::string("SaveLeaf", 9));
+}
+
+// Objects go straight into a memory stream, and through staging batches into any other stream:
+// the bytes are the same, and a stream too short for them refuses the save either way.
+TEST_F(PClusterWriterTest, StreamsInMemoryAndOthersReceiveTheSameBytes)
+{
+    SampleCluster sample;
+    // More leaves than one staging batch holds.
+    auto* leaves = static_cast<SaveLeaf*>(sample.m_cluster.create(3000, leafClass()));
+    for (int i = 0; i < 3000; ++i)
+        leaves[i].m_value = i;
+    const std::string direct = save(sample.m_cluster);
+    ASSERT_FALSE(direct.empty());
+
+    std::string staged(direct.size() + 64, '\0');
+    PStreamWriterMemory destination(staged.data(), uint32_t(staged.size()));
+    {
+        PStreamWriterBuffered buffered(destination);
+        ASSERT_EQ(PBinary::writeCluster(sample.m_cluster, buffered, PSaveOptions()), PE_OK);
+    }
+    staged.resize(destination.getPosition());
+    EXPECT_EQ(staged, direct);
+
+    std::string bytes(direct.size() - 1, '\0');
+    PStreamWriterMemory shortStream(bytes.data(), uint32_t(bytes.size()));
+    EXPECT_NE(PBinary::writeCluster(sample.m_cluster, shortStream, PSaveOptions()), PE_OK);
 }
 
 TEST_F(PClusterWriterTest, NamespaceDescribesTheHeaderClassesAsTheFormatFixes)

@@ -77,6 +77,21 @@ TEST(PStreamWriterMemory, WritesOnlyWhatFitsAndFailsWhenShort)
     EXPECT_EQ(writer.writeBlock(eight, 1), PE_UNKNOWN_ERROR);
 }
 
+TEST(PStreamWriterMemory, ClaimsPlacesOnlyWhenTheWholeCountFits)
+{
+    uint8_t block[16] = {};
+    PStreamWriterMemory writer(block, sizeof block);
+    ASSERT_EQ(writer.writeBlock("ab", 2), PE_OK);
+    EXPECT_EQ(writer.claimBlock(10), block + 2);
+    EXPECT_EQ(writer.getPosition(), 12u);
+    EXPECT_EQ(writer.claimBlock(5), nullptr);
+    EXPECT_EQ(writer.getPosition(), 12u) << "a refused claim leaves the position";
+    EXPECT_EQ(writer.claimBlock(4), block + 12);
+    EXPECT_EQ(writer.claimBlock(1), nullptr);
+    EXPECT_TRUE(writer.close());
+    EXPECT_EQ(writer.claimBlock(0), nullptr) << "a closed stream has no place";
+}
+
 TEST(PStreamWriterMemory, ClosingKeepsTheCountOfBytesWritten)
 {
     uint8_t block[8];
