@@ -56,13 +56,6 @@ PCompiledClassDescriptor<ClusterFixupMarker, PBase, PClassDescriptorAbstract, 16
     "ClusterFixupMarker");
 PCompiledClassDescriptor<ClassDescriptorCollection> sClassDescriptorCollectionClass("ClassDescriptorCollection");
 
-// A class without members of its own only enters the registry and its namespace.
-void registerWithoutMembers(PClassDescriptor& descriptor)
-{
-    PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
-
 } // namespace
 
 PClassDescriptor& getStaticClassDescriptor(PClassTag<BoolParam>) { return sBoolParamClass; }

@@ -15,12 +15,6 @@ Plinth::PCompiledClassDescriptor<SimulationLogic, Plinth::PBase, Plinth::PClassD
 ComponentClassDescriptor<PauseableComponent, Plinth::PComponent, Plinth::PClassDescriptorAbstract, 16>
     sPauseableComponentClass("PauseableComponent");
 
-void registerWithoutMembers(Plinth::PClassDescriptor& descriptor)
-{
-    Plinth::PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
-
 } // namespace
 
 void SimulationLogic::reflectRegister() { registerWithoutMembers(sSimulationLogicClass); }

@@ -13,7 +13,7 @@ Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<LineupSaveL
     return sLineupSaveLogicClass;
 }
 
-void LineupSaveLogic::reflectRegister() { registerSeasonLogicClass(sLineupSaveLogicClass); }
+void LineupSaveLogic::reflectRegister() { registerWithoutMembers(sLineupSaveLogicClass); }
 
 void LineupSaveLogic::save(const Lineup& lineup, bool includeRotation)
 {

@@ -28,10 +28,4 @@ void SeasonDatabaseLogic::onWriteAnswer(const Game::DbQueryResult* answer)
     keepFirstFailure(mWriteResult, answer->mResult);
 }
 
-void registerSeasonLogicClass(Plinth::PClassDescriptor& descriptor)
-{
-    Plinth::PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
-
 } // namespace Vornak::dov

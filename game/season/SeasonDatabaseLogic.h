@@ -40,27 +40,11 @@ private:
     Plinth::PResult mWriteResult = Plinth::PE_OK;
 };
 
-// A season logic is built by its own constructor wherever it is made: its members own heap storage
-// or point into themselves, which a copied default image cannot carry.
-template <class Logic>
-class SeasonLogicBuiltInPlace : public Plinth::PClassDescriptorConcrete<Logic> {
-public:
-    SeasonLogicBuiltInPlace(Plinth::PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
-                            const Plinth::PClassDescriptor* parent, int32_t offsetFromParent)
-        : Plinth::PClassDescriptorConcrete<Logic>(owner, name, size, alignment, parent, offsetFromParent)
-    {
-        this->setDefaultBuffer(nullptr);
-        this->setValidationBuffer(nullptr);
-        this->setWriteMaskBuffer(nullptr);
-    }
-};
-
-// The descriptor of a season logic, so that a simulation component creates it by its class name.
+// The descriptor of a season logic, so that a simulation component creates it by its class name; its
+// members own heap storage, so each is built by its constructor.
 template <class Logic>
 using SeasonLogicClassDescriptor =
-    Plinth::PCompiledClassDescriptor<Logic, Game::SimulationLogic, SeasonLogicBuiltInPlace>;
-// A season logic's registration: no reflected members, named in the global namespace.
-void registerSeasonLogicClass(Plinth::PClassDescriptor& descriptor);
+    Plinth::PCompiledClassDescriptor<Logic, Game::SimulationLogic, Plinth::PClassDescriptorConstructedInPlace>;
 
 template <class Owner, class Declarer>
 bool SeasonDatabaseLogic::query(const Game::DbQuery& query, void (Declarer::*answer)(const Game::DbQueryResult*),

@@ -17,7 +17,7 @@ Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<SeasonProgr
     return sSeasonProgressLogicClass;
 }
 
-void SeasonProgressLogic::reflectRegister() { registerSeasonLogicClass(sSeasonProgressLogicClass); }
+void SeasonProgressLogic::reflectRegister() { registerWithoutMembers(sSeasonProgressLogicClass); }
 
 void SeasonProgressLogic::openSeason(int32_t seasonID, const MatchTeamRef& holder)
 {

@@ -15,7 +15,7 @@ Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<SeasonResul
     return sSeasonResultsLogicClass;
 }
 
-void SeasonResultsLogic::reflectRegister() { registerSeasonLogicClass(sSeasonResultsLogicClass); }
+void SeasonResultsLogic::reflectRegister() { registerWithoutMembers(sSeasonResultsLogicClass); }
 
 void SeasonResultsLogic::recordProvisionalResult(const SeasonGameContext& context, const MatchTeam& home,
                                                  const MatchTeam& away)

@@ -10,13 +10,6 @@
 
 namespace Plinth::Testing {
 
-// Classes without members of their own only enter the registry and their namespace.
-inline void registerPlain(PClassDescriptor& descriptor)
-{
-    PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
-
 inline std::vector<PInstanceList*> instanceLists(const PCluster& cluster)
 {
     std::vector<PInstanceList*> result;

@@ -14,12 +14,6 @@ Plinth::PCompiledClassDescriptor<CharacterController, Plinth::PBase, Plinth::PCl
 Plinth::PCompiledClassDescriptor<RigidBodyMetadata, Plinth::PBase, Plinth::PClassDescriptorWithoutDefaultConstructor>
     sRigidBodyMetadataClass("RigidBodyMetadata");
 
-void registerWithoutMembers(Plinth::PClassDescriptor& descriptor)
-{
-    Plinth::PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
-
 } // namespace
 
 Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<CharacterController>)

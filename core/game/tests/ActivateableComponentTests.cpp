@@ -44,7 +44,7 @@ public:
 
 Plinth::PCompiledClassDescriptor<ActivationLogic, SimulationLogic> gActivationLogicClass("ActivationLogic");
 Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<ActivationLogic>) { return gActivationLogicClass; }
-void ActivationLogic::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gActivationLogicClass); }
+void ActivationLogic::reflectRegister() { Plinth::registerWithoutMembers(gActivationLogicClass); }
 
 // An entity with a simulation component hosting the recording logic and an activateable
 // component, wired as the world wires it.

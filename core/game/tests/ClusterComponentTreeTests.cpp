@@ -30,7 +30,7 @@ public:
 
 Plinth::PCompiledClassDescriptor<CountingLogic, SimulationLogic> gCountingLogicClass("CountingLogic");
 Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<CountingLogic>) { return gCountingLogicClass; }
-void CountingLogic::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gCountingLogicClass); }
+void CountingLogic::reflectRegister() { Plinth::registerWithoutMembers(gCountingLogicClass); }
 
 template <class T, class Iterator>
 std::vector<T*> visit(Iterator iterator)

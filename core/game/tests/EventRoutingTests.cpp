@@ -84,7 +84,7 @@ Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<PitchWatchi
 {
     return gPitchWatchingLogicClass;
 }
-void PitchWatchingLogic::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gPitchWatchingLogicClass); }
+void PitchWatchingLogic::reflectRegister() { Plinth::registerWithoutMembers(gPitchWatchingLogicClass); }
 
 class EventRoutingTest : public Vornak::Game::Testing::FrameworkTest {
 protected:

@@ -26,7 +26,7 @@ public:
 
 Plinth::PCompiledClassDescriptor<ScriptedLogic, SimulationLogic> gScriptedLogicClass("ScriptedLogic");
 Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<ScriptedLogic>) { return gScriptedLogicClass; }
-void ScriptedLogic::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gScriptedLogicClass); }
+void ScriptedLogic::reflectRegister() { Plinth::registerWithoutMembers(gScriptedLogicClass); }
 
 class FrameworkScripting : public Plinth::Testing::ScriptTest {
 protected:

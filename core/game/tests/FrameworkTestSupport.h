@@ -23,13 +23,6 @@ namespace Vornak::Game::Testing {
 
 using CallLog = std::vector<std::string>;
 
-// The registration hook of a test class without reflected members.
-inline void registerWithoutMembers(Plinth::PClassDescriptor& descriptor)
-{
-    Plinth::PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
-
 class FrameworkTest : public Plinth::Testing::ReflectionTest {
 protected:
     void SetUp() override

@@ -58,8 +58,8 @@ Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<RecordingLo
 Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<NotALogic>) { return gNotALogicClass; }
 
 // Own hooks: an inherited one would register the parent instead.
-void RecordingLogic::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gRecordingLogicClass); }
-void NotALogic::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gNotALogicClass); }
+void RecordingLogic::reflectRegister() { Plinth::registerWithoutMembers(gRecordingLogicClass); }
+void NotALogic::reflectRegister() { Plinth::registerWithoutMembers(gNotALogicClass); }
 
 // Records each notification it is given.
 struct Observer {

@@ -40,9 +40,9 @@ Plinth::PCompiledClassDescriptor<Sliced> gSlicedClass("Sliced");
 Plinth::PCompiledClassDescriptor<FixedSliced, Sliced> gFixedSlicedClass("FixedSliced");
 Plinth::PCompiledClassDescriptor<Companion> gCompanionClass("Companion");
 Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<Sliced>) { return gSlicedClass; }
-void Sliced::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gSlicedClass); }
-void FixedSliced::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gFixedSlicedClass); }
-void Companion::reflectRegister() { Vornak::Game::Testing::registerWithoutMembers(gCompanionClass); }
+void Sliced::reflectRegister() { Plinth::registerWithoutMembers(gSlicedClass); }
+void FixedSliced::reflectRegister() { Plinth::registerWithoutMembers(gFixedSlicedClass); }
+void Companion::reflectRegister() { Plinth::registerWithoutMembers(gCompanionClass); }
 
 const SlotAssigner::SlotAccess kSlicedAccess = {
     [](const Plinth::PBase& object) { return static_cast<const Sliced&>(object).mFixed; },

@@ -230,4 +230,11 @@ int32_t memberOffsetOf(M T::*member)
     return int32_t(reinterpret_cast<unsigned char*>(&(object->*member)) - probe);
 }
 
+// A class without reflected members of its own only enters the type registry and its namespace.
+inline void registerWithoutMembers(PClassDescriptor& descriptor)
+{
+    PType::registerType(&descriptor);
+    descriptor.addToNamespace();
+}
+
 } // namespace Plinth

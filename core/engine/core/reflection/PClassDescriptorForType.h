@@ -176,6 +176,21 @@ public:
     }
 };
 
+// A concrete class whose objects are always made by its own constructor, never copied from a
+// default image: members that own heap storage or point into the object cannot be copied byte by byte.
+template <class T>
+class PClassDescriptorConstructedInPlace : public PClassDescriptorConcrete<T> {
+public:
+    PClassDescriptorConstructedInPlace(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
+                                       const PClassDescriptor* parent, int32_t offsetFromParent)
+        : PClassDescriptorConcrete<T>(owner, name, size, alignment, parent, offsetFromParent)
+    {
+        this->setDefaultBuffer(nullptr);
+        this->setValidationBuffer(nullptr);
+        this->setWriteMaskBuffer(nullptr);
+    }
+};
+
 template <class T>
 class PClassDescriptorWithoutDefaultConstructor : public PClassDescriptorAbstract<T> {
 public:

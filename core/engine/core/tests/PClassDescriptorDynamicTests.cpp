@@ -67,8 +67,8 @@ void DynamicPart::reflectRegister()
     static PClassDataMember value(&g_partClass, getTypeFor<int>(), "m_value", memberOffsetOf(&DynamicPart::m_value), 0);
     g_partClass.addToNamespace();
 }
-void DynamicAbstract::reflectRegister() { registerPlain(g_abstractClass); }
-void DynamicNoDefault::reflectRegister() { registerPlain(g_noDefaultClass); }
+void DynamicAbstract::reflectRegister() { registerWithoutMembers(g_abstractClass); }
+void DynamicNoDefault::reflectRegister() { registerWithoutMembers(g_noDefaultClass); }
 
 // A stored layout of 4-byte pointers in which a string is one pointer word.
 class StoredLayout : public PClassLayoutInterface {

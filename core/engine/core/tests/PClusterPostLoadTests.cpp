@@ -61,10 +61,10 @@ PCompiledClassDescriptor<PostLoadDerived, PostLoadTarget> g_derivedClass("PostLo
 PCompiledClassDescriptor<PostLoadOther> g_otherClass("PostLoadOther");
 PCompiledClassDescriptor<PostLoadRecorder> g_recorderClass("PostLoadRecorder");
 
-void PostLoadTarget::reflectRegister() { registerPlain(g_targetClass); }
-void PostLoadDerived::reflectRegister() { registerPlain(g_derivedClass); }
-void PostLoadOther::reflectRegister() { registerPlain(g_otherClass); }
-void PostLoadRecorder::reflectRegister() { registerPlain(g_recorderClass); }
+void PostLoadTarget::reflectRegister() { registerWithoutMembers(g_targetClass); }
+void PostLoadDerived::reflectRegister() { registerWithoutMembers(g_derivedClass); }
+void PostLoadOther::reflectRegister() { registerWithoutMembers(g_otherClass); }
+void PostLoadRecorder::reflectRegister() { registerWithoutMembers(g_recorderClass); }
 
 PClassDescriptor& referenceClass() { return getClassDescriptorFor<PAssetReference>(); }
 PClassDescriptor& importClass() { return getClassDescriptorFor<PAssetReferenceImport>(); }

@@ -105,14 +105,14 @@ void ClusterWide::reflectRegister()
     g_wideClass.addToNamespace();
 }
 
-void ClusterWideChild::reflectRegister() { registerPlain(g_wideChildClass); }
-void ClusterVirtual::reflectRegister() { registerPlain(g_virtualClass); }
-void ClusterAligned::reflectRegister() { registerPlain(g_alignedClass); }
-void ClusterTiny::reflectRegister() { registerPlain(g_tinyClass); }
-void ClusterNoDefault::reflectRegister() { registerPlain(g_noDefaultClass); }
-void ClusterAbstract::reflectRegister() { registerPlain(g_abstractClass); }
-void ClusterHeader::reflectRegister() { registerPlain(g_headerClass); }
-void ClusterOwned::reflectRegister() { registerPlain(g_ownedClass); }
+void ClusterWideChild::reflectRegister() { registerWithoutMembers(g_wideChildClass); }
+void ClusterVirtual::reflectRegister() { registerWithoutMembers(g_virtualClass); }
+void ClusterAligned::reflectRegister() { registerWithoutMembers(g_alignedClass); }
+void ClusterTiny::reflectRegister() { registerWithoutMembers(g_tinyClass); }
+void ClusterNoDefault::reflectRegister() { registerWithoutMembers(g_noDefaultClass); }
+void ClusterAbstract::reflectRegister() { registerWithoutMembers(g_abstractClass); }
+void ClusterHeader::reflectRegister() { registerWithoutMembers(g_headerClass); }
+void ClusterOwned::reflectRegister() { registerWithoutMembers(g_ownedClass); }
 
 class PClusterTest : public ReflectionTest {
 protected:

@@ -51,11 +51,11 @@ PCompiledClassDescriptor<WorldGrandChild, WorldChild> g_grandChildClass("WorldGr
 PCompiledClassDescriptor<WorldOther> g_otherClass("WorldOther");
 PCompiledClassDescriptor<WorldLate, WorldChild> g_lateClass("WorldLate");
 
-void WorldRoot::reflectRegister() { registerPlain(g_rootClass); }
-void WorldChild::reflectRegister() { registerPlain(g_childClass); }
-void WorldGrandChild::reflectRegister() { registerPlain(g_grandChildClass); }
-void WorldOther::reflectRegister() { registerPlain(g_otherClass); }
-void WorldLate::reflectRegister() { registerPlain(g_lateClass); }
+void WorldRoot::reflectRegister() { registerWithoutMembers(g_rootClass); }
+void WorldChild::reflectRegister() { registerWithoutMembers(g_childClass); }
+void WorldGrandChild::reflectRegister() { registerWithoutMembers(g_grandChildClass); }
+void WorldOther::reflectRegister() { registerWithoutMembers(g_otherClass); }
+void WorldLate::reflectRegister() { registerWithoutMembers(g_lateClass); }
 
 class PWorldTest : public ReflectionTest {
 protected:

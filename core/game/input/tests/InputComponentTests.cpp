@@ -26,7 +26,7 @@ Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<InputLosing
 {
     return gInputLosingLogicClass;
 }
-void InputLosingLogic::reflectRegister() { Testing::registerWithoutMembers(gInputLosingLogicClass); }
+void InputLosingLogic::reflectRegister() { Plinth::registerWithoutMembers(gInputLosingLogicClass); }
 
 class InputComponentOnAnEntity : public Testing::FrameworkTest {
 protected:
