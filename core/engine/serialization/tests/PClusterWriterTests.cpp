@@ -69,6 +69,18 @@ protected:
         Sample second;
         EXPECT_EQ(save(second.m_cluster, byteOrder), bytes);
     }
+
+    // Of five tagged objects with values 0..4 whose objects 0, 2 and 4 point at each other in a ring,
+    // the ring alone loads back: three objects in order, each pointing at the next.
+    static void expectLoadedEvenRing(const PCluster& loaded)
+    {
+        const auto objects = objectsOf<SaveTagged>(loaded, taggedClass());
+        ASSERT_EQ(objects.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(objects[i]->m_value, 2 * i);
+            EXPECT_EQ(objects[i]->m_self, objects[(i + 1) % 3]);
+        }
+    }
 };
 
 TEST_F(PClusterWriterTest, WrittenFileHasTheHeaderAndSectionsOfTheFormat)
@@ -264,12 +276,7 @@ TEST_F(PClusterWriterTest, ObjectSaveFollowsSinglePointersOutOfWhatWasGathered)
     bytes.resize(stream.getPosition());
     PCluster loaded;
     ASSERT_EQ(load(bytes, loaded), PE_OK);
-    const auto loadedTagged = objectsOf<SaveTagged>(loaded, taggedClass());
-    ASSERT_EQ(loadedTagged.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(loadedTagged[i]->m_value, 2 * i);
-        EXPECT_EQ(loadedTagged[i]->m_self, loadedTagged[(i + 1) % 3]);
-    }
+    expectLoadedEvenRing(loaded);
 }
 
 // A leaf reached alone before the array that holds it is stored once, inside the array's run; the
@@ -555,12 +562,7 @@ TEST_F(PClusterWriterTest, FreeSlotsOfAListAreLeftOut)
 
     PCluster loaded;
     ASSERT_EQ(load(save(cluster), loaded), PE_OK);
-    const auto objects = objectsOf<SaveTagged>(loaded, taggedClass());
-    ASSERT_EQ(objects.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(objects[i]->m_value, 2 * i);
-        EXPECT_EQ(objects[i]->m_self, objects[(i + 1) % 3]);
-    }
+    expectLoadedEvenRing(loaded);
 }
 
 // A member of one pointer per object, over two runs of objects of one class: whatever its targets
