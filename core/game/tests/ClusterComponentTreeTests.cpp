@@ -4,10 +4,8 @@
 #include <vector>
 
 #include "engine/scene/tests/SceneTestSupport.h"
-#include "engine/serialization/PClusterReader.h"
-#include "engine/serialization/PClusterWriter.h"
-#include "engine/serialization/PStreamMemory.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterBytes.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/tests/FrameworkTestSupport.h"
@@ -53,14 +51,6 @@ protected:
         gInitialised.clear();
     }
 
-    static std::string save(const Plinth::PCluster& cluster)
-    {
-        std::string bytes(1 << 16, '\0');
-        Plinth::PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
-        EXPECT_EQ(Plinth::PSerialization::PBinary::writeCluster(cluster, stream, {}), PE_OK);
-        bytes.resize(stream.getPosition());
-        return bytes;
-    }
 };
 
 TEST_F(ClusterComponentTreeTest, ComponentsLoadedFromAClusterCreateTheirLogicsThereAndInitialiseBottomUp)
@@ -73,11 +63,10 @@ TEST_F(ClusterComponentTreeTest, ComponentsLoadedFromAClusterCreateTheirLogicsTh
         ASSERT_NE(components, nullptr);
         components[0].mLogicClassDescName.set("CountingLogic");
         components[1].mLogicClassDescName.set("CountingLogic");
-        bytes = save(authored);
+        bytes = Plinth::Testing::saveToBytes(authored);
     }
     Plinth::PCluster loaded;
-    Plinth::PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-    ASSERT_EQ(Plinth::PSerialization::PBinary::readCluster(stream, loaded), PE_OK);
+    ASSERT_EQ(Plinth::Testing::loadFromBytes(bytes, loaded), PE_OK);
 
     const std::vector<SimulationComponent*> components =
         visit<SimulationComponent>(ClusterObjectIterator<SimulationComponent>(loaded));

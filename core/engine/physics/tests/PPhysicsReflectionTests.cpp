@@ -16,9 +16,6 @@
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsReflection.h"
 #include "engine/scene/PNode.h"
-#include "engine/serialization/PClusterReader.h"
-#include "engine/serialization/PClusterWriter.h"
-#include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
@@ -28,6 +25,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/testsupport/ScriptTestSupport.h"
+#include "engine/testsupport/ClusterBytes.h"
 #include "PhysicsTestSupport.h"
 
 namespace Plinth::Testing {
@@ -147,7 +145,7 @@ TEST_F(PhysicsReflectionTest, ACapsuleShowsTheShapeMembersAndItsOwnCylinderField
 
 TEST_F(PhysicsReflectionTest, ASavedWorldLoadsAndIsCompletedIntoBulletObjects)
 {
-    std::string bytes(1 << 20, '\0');
+    std::string bytes;
     {
         PCluster saved;
         auto* world = make<PPhysicsWorld>(saved);
@@ -173,9 +171,7 @@ TEST_F(PhysicsReflectionTest, ASavedWorldLoadsAndIsCompletedIntoBulletObjects)
         model->m_rigidBodies = floor;
         model->m_world = world;
         world->m_models = model;
-        PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
-        ASSERT_EQ(PSerialization::PBinary::writeCluster(saved, stream, {}), PE_OK);
-        bytes.resize(stream.getPosition());
+        bytes = saveToBytes(saved);
         // Nothing was built in Bullet; the objects go with the cluster.
         world->m_models = nullptr;
         model->m_world = nullptr;
@@ -183,8 +179,7 @@ TEST_F(PhysicsReflectionTest, ASavedWorldLoadsAndIsCompletedIntoBulletObjects)
         floor->m_model = falling->m_model = nullptr;
     }
     PCluster loaded;
-    PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-    ASSERT_EQ(PSerialization::PBinary::readCluster(stream, loaded), PE_OK);
+    ASSERT_EQ(loadFromBytes(bytes, loaded), PE_OK);
     ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
     ASSERT_EQ(PCluster::finishAssetReferences(loaded), PE_OK);
 
@@ -208,8 +203,7 @@ TEST_F(PhysicsReflectionTest, ASavedWorldLoadsAndIsCompletedIntoBulletObjects)
     PPhysicsInterfaceBullet& physics = PPhysicsInterfaceBullet::getInterface();
     physics.m_initialised = false;
     PCluster early;
-    PSerialization::PStreamReaderMemory again(bytes.data(), uint32_t(bytes.size()));
-    ASSERT_EQ(PSerialization::PBinary::readCluster(again, early), PE_OK);
+    ASSERT_EQ(loadFromBytes(bytes, early), PE_OK);
     ASSERT_EQ(PCluster::resolveAssetReferences(early), PE_OK);
     EXPECT_EQ(PCluster::finishAssetReferences(early), PE_OK);
     physics.m_initialised = true;

@@ -9,9 +9,7 @@
 #include "engine/input/PUtilityInputs.h"
 #include "engine/scene/PGameSettings.h"
 #include "engine/scene/tests/SceneTestSupport.h"
-#include "engine/serialization/PClusterReader.h"
-#include "engine/serialization/PClusterWriter.h"
-#include "engine/serialization/PStreamMemory.h"
+#include "engine/testsupport/ClusterBytes.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;
@@ -77,7 +75,7 @@ TEST_F(PGameSettingsTest, TheGameModuleRegistersTheSettingsWithTheirArrayOfInput
 
 TEST_F(PGameSettingsTest, SettingsAndTheirMapsSurviveASaveAndALoad)
 {
-    std::string bytes(1 << 20, '\0');
+    std::string bytes;
     {
         PCluster saved;
         auto* keyboard = static_cast<PInputMap*>(saved.create(1, getClassDescriptorFor<PInputMap>()));
@@ -87,13 +85,10 @@ TEST_F(PGameSettingsTest, SettingsAndTheirMapsSurviveASaveAndALoad)
         settings->m_inputMaps[0] = keyboard;
         settings->m_inputMaps[1] = pad;
         settings->m_inputMap = pad;
-        PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
-        ASSERT_EQ(PSerialization::PBinary::writeCluster(saved, stream, {}), PE_OK);
-        bytes.resize(stream.getPosition());
+        bytes = saveToBytes(saved);
     }
     PCluster loaded;
-    PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-    ASSERT_EQ(PSerialization::PBinary::readCluster(stream, loaded), PE_OK);
+    ASSERT_EQ(loadFromBytes(bytes, loaded), PE_OK);
     ASSERT_EQ(PCluster::finishAssetReferences(loaded), PE_OK);
     PCluster::ObjectIteratorBase found(loaded, getClassDescriptorFor<PGameSettings>());
     ASSERT_NE(found.getObject(), nullptr);

@@ -20,9 +20,7 @@
 #include "engine/scene/PUtilityGameplay.h"
 #include "engine/scene/PUtilityHierarchy.h"
 #include "engine/scene/tests/SceneTestSupport.h"
-#include "engine/serialization/PClusterReader.h"
-#include "engine/serialization/PClusterWriter.h"
-#include "engine/serialization/PStreamMemory.h"
+#include "engine/testsupport/ClusterBytes.h"
 
 using namespace Plinth;
 using namespace Plinth::PGameplay;
@@ -211,7 +209,7 @@ TEST_F(PGameplayModuleTest, ObjectsBuiltByTheirDescriptorsHaveTheirDefaultState)
 
 TEST_F(PGameplayModuleTest, GameplayObjectsSurviveASaveAndALoad)
 {
-    std::string bytes(1 << 20, '\0');
+    std::string bytes;
     {
         PCluster saved;
         auto* matrix = static_cast<PWorldMatrix*>(saved.create(1, getClassDescriptorFor<PWorldMatrix>()));
@@ -239,13 +237,10 @@ TEST_F(PGameplayModuleTest, GameplayObjectsSurviveASaveAndALoad)
         follower->m_speed = -2.0f;
         auto* quarry = static_cast<PQuarryComponent*>(saved.create(1, getClassDescriptorFor<PQuarryComponent>()));
         quarry->m_size = Vector3(1, 2, 3);
-        PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
-        ASSERT_EQ(PSerialization::PBinary::writeCluster(saved, stream, {}), PE_OK);
-        bytes.resize(stream.getPosition());
+        bytes = saveToBytes(saved);
     }
     PCluster loaded;
-    PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-    ASSERT_EQ(PSerialization::PBinary::readCluster(stream, loaded), PE_OK);
+    ASSERT_EQ(loadFromBytes(bytes, loaded), PE_OK);
     ASSERT_EQ(PCluster::finishAssetReferences(loaded), PE_OK);
     auto first = [&]<class T>(std::type_identity<T>) {
         PCluster::ObjectIteratorBase it(loaded, getClassDescriptorFor<T>());

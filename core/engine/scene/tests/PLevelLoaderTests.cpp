@@ -9,8 +9,8 @@
 #include "engine/scene/PLevelLoader.h"
 #include "engine/scene/tests/SceneTestSupport.h"
 #include "engine/serialization/PClusterWriter.h"
-#include "engine/serialization/PStreamMemory.h"
 #include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/ClusterBytes.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;
@@ -33,11 +33,7 @@ PNameComponent* makeName(PCluster& cluster, const char* name)
 
 void writeClusterFile(const PCluster& cluster, const std::string& path)
 {
-    std::string bytes(1 << 20, '\0');
-    PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
-    ASSERT_EQ(PSerialization::PBinary::writeCluster(cluster, stream, {}), PE_OK);
-    bytes.resize(stream.getPosition());
-    writeWholeFile(path, bytes);
+    writeWholeFile(path, saveToBytes(cluster));
 }
 
 bool holds(const PCluster& cluster, const void* object)

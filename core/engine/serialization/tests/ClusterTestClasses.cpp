@@ -10,13 +10,12 @@
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/testsupport/ClusterFile.h"
-#include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PRecordTransfer.h"
 #include "engine/serialization/PClusterWriter.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
-#include "engine/serialization/PStreamMemory.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/ClusterBytes.h"
 
 namespace Plinth::Testing {
 
@@ -532,21 +531,12 @@ void ClusterTest::TearDown()
 
 std::string ClusterTest::save(const PCluster& cluster, uint8_t byteOrder)
 {
-    std::string bytes(1 << 20, '\0');
-    PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
     PSerialization::PBinary::PSaveOptions options;
     options.m_byteOrder = byteOrder;
-    const PResult result = PSerialization::PBinary::writeCluster(cluster, stream, options);
-    EXPECT_EQ(result, PE_OK);
-    bytes.resize(result == PE_OK ? stream.getPosition() : 0);
-    return bytes;
+    return saveToBytes(cluster, options);
 }
 
-PResult ClusterTest::load(const std::string& bytes, PCluster& cluster)
-{
-    PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-    return PSerialization::PBinary::readCluster(stream, cluster);
-}
+PResult ClusterTest::load(const std::string& bytes, PCluster& cluster) { return loadFromBytes(bytes, cluster); }
 
 void expectSameLeaf(const SaveLeaf& loaded, const SaveLeaf& original)
 {

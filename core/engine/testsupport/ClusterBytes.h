@@ -1,0 +1,32 @@
+#pragma once
+// Clusters saved into memory and loaded back from it, for test programs that link the serialization
+// library.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world/PCluster.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/serialization/PStreamMemory.h"
+
+namespace Plinth::Testing {
+
+// The saved bytes; empty, with the failure reported, when the cluster does not save.
+inline std::string saveToBytes(const PCluster& cluster, const PSerialization::PBinary::PSaveOptions& options = {})
+{
+    std::string bytes(1 << 20, '\0');
+    PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+    const PResult result = PSerialization::PBinary::writeCluster(cluster, stream, options);
+    EXPECT_EQ(result, PE_OK);
+    bytes.resize(result == PE_OK ? stream.getPosition() : 0);
+    return bytes;
+}
+
+inline PResult loadFromBytes(const std::string& bytes, PCluster& cluster)
+{
+    PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    return PSerialization::PBinary::readCluster(stream, cluster);
+}
+
+} // namespace Plinth::Testing
