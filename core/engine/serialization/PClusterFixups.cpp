@@ -64,6 +64,14 @@ bool holdsSingleElementInPlace(const PClassDataMember& member, const void* objec
     return inPlace && member.asArray()->getElementCount(object) == 1;
 }
 
+// A user fixup's type made its value: a slot takes it when it holds that type, or a class it derives from.
+bool holdsWhatTypeMade(const PType* held, const PType* made)
+{
+    const PClassDescriptor* heldClass = held ? held->asClassDescriptor() : nullptr;
+    const PClassDescriptor* madeClass = made->asClassDescriptor();
+    return heldClass ? madeClass && madeClass->isTypeOf(*heldClass) : made == held;
+}
+
 void reportNullUserFixup(const PType* type, const uint8_t* data, uint32_t length)
 {
     PError::report(PChannel::Warning, "Resolving fixup for '%s' returned NULL pointer\n", nameOf(type));
@@ -906,7 +914,8 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                 void* value = user ? m_userFixups[record.m_userFixupIndex].m_target
                                    : pointerValue(*targetList, record.m_targetObjectIndex, record.m_targetOffset,
                                                   holds ? holds : targetList->m_class->m_runtime);
-                if (!reported || (!value && !user))
+                if (!reported || (!value && !user) ||
+                    (user && holds && !holdsWhatTypeMade(holds, m_userFixups[record.m_userFixupIndex].m_type)))
                     return PE_CORRUPT_DATA;
                 // Such a slot waits for an asset only through an import fixup, as saves write it.
                 if (!user && importFor(*targetList, record.m_targetObjectIndex, nullptr))
@@ -926,12 +935,7 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                 if (!pointerSlots)
                     return PE_CORRUPT_DATA;
             } else if (user) {
-                // The fixup's type made the value: it must be what the slot holds.
-                const PType* made = m_userFixups[record.m_userFixupIndex].m_type;
-                const PClassDescriptor* madeClass = made->asClassDescriptor();
-                const PClassDescriptor* pointeeClass = pointee ? pointee->asClassDescriptor() : nullptr;
-                const bool fits = pointeeClass ? madeClass && madeClass->isTypeOf(*pointeeClass) : made == pointee;
-                if (!pointerSlots || !fits)
+                if (!pointerSlots || !holdsWhatTypeMade(pointee, m_userFixups[record.m_userFixupIndex].m_type))
                     return PE_CORRUPT_DATA;
                 value = m_userFixups[record.m_userFixupIndex].m_target;
             } else if ((import = importFor(*targetList, record.m_targetObjectIndex, pointee)) != nullptr) {
