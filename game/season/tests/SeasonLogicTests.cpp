@@ -156,7 +156,7 @@ protected:
     int32_t pendingOf(const Vornak::Game::SimulationLogic& logic) const { return logic.getOwner()->getPendingWork(); }
 
     // Simulates the games through a progress logic, expecting the first game's reads alone to be
-    // asked at first, and the same games and counter as the step taken on a plain connection.
+    // asked at first, and the same code, games and counter as the step taken on a plain connection.
     const SimulationStepResult& simulateThroughLogic(const SeasonCopy& copy, TeamStatisticsCache& cache,
                                                      std::span<const SeasonGameRecord* const> games,
                                                      RandomState& random, const PlayoffTournament* tournament,
@@ -169,7 +169,7 @@ protected:
         EXPECT_EQ(pendingOf(progress), int32_t(kSimulationReadSteps));
         answerAll();
         const SimulationStepResult& step = progress.getSimulationStep();
-        EXPECT_EQ(step.mResult, Plinth::PE_OK);
+        EXPECT_EQ(step.mResult, expected.mResult);
         EXPECT_EQ(playedGames(step), playedGames(expected));
         EXPECT_EQ(random.mCounter, expectedRandom.mCounter);
         return step;
@@ -303,6 +303,30 @@ TEST_F(SeasonLogics, ASimulatedDayThroughTheLogicsPlaysAndWritesWhatTheConnectio
                               "season_stats_pitching"})
         EXPECT_EQ(stored.rowsOf(table), reference.rowsOf(table)) << table;
     EXPECT_FALSE(stored.rowsOf("season_stats_pitching").empty());
+}
+
+// A save whose pitching totals cannot be read: the step through the progress logic answers the
+// same failing code as on a plain connection, and plays the same games all the same.
+TEST_F(SeasonLogics, AFailedTotalsReadThroughTheLogicIsTheStepsCodeAndTheGamesAreStillPlayed)
+{
+    SeasonCopy stored(mFolder, "stored.sqlite");
+    SeasonCopy reference(mFolder, "reference.sqlite");
+    for (SeasonCopy* copy : {&stored, &reference})
+        copy->run("insert into season_game_results (ID, homeRunsScored, awayRunsScored) select min(ID), 1, 0 from "
+                  "season_scheduled_games where homeTeamID = 3 or awayTeamID = 3; drop table season_stats_pitching;");
+    SeasonProgress season;
+    ASSERT_EQ(season.loadSeason(stored.connection, stored.seasonID, playerHolder()), Plinth::PE_OK);
+    const std::vector<const SeasonGameRecord*> day = buildRegularSeasonSimulationList(season.getGames(), 3);
+    ASSERT_FALSE(day.empty());
+
+    RandomState referenceRandom{7};
+    TeamStatisticsCache referenceCache(reference.seasonID, false, kLeagueTeamCount);
+    const SimulationStepResult expected = simulateGames(reference.connection, referenceCache, day, referenceRandom);
+    EXPECT_NE(expected.mResult, Plinth::PE_OK);
+    EXPECT_EQ(expected.mJobs.size(), day.size());
+    RandomState random{7};
+    TeamStatisticsCache cache(stored.seasonID, false, kLeagueTeamCount);
+    simulateThroughLogic(stored, cache, day, random, nullptr, expected, referenceRandom);
 }
 
 // A playoff step simulated through the progress logic passes over the games of a series that its
