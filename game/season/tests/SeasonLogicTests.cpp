@@ -46,6 +46,12 @@ struct SeasonCopy {
     }
 
     void run(const std::string& sql) { EXPECT_EQ(connection.exec(sql.c_str()), Plinth::PE_OK) << sql; }
+    // The player has played his first game: the rest of that day is the computer's.
+    void playPlayersFirstGame()
+    {
+        run("insert into season_game_results (ID, homeRunsScored, awayRunsScored) select min(ID), 1, 0 from "
+            "season_scheduled_games where homeTeamID = 3 or awayTeamID = 3;");
+    }
     Answer rowsOf(const std::string& table)
     {
         return answerOf(connection, ("select * from " + table + " order by 1, 2, 3").c_str());
@@ -269,10 +275,8 @@ TEST_F(SeasonLogics, ASimulatedDayThroughTheLogicsPlaysAndWritesWhatTheConnectio
 {
     SeasonCopy stored(mFolder, "stored.sqlite");
     SeasonCopy reference(mFolder, "reference.sqlite");
-    // The player has played his first game: the rest of that day is the computer's.
-    for (SeasonCopy* copy : {&stored, &reference})
-        copy->run("insert into season_game_results (ID, homeRunsScored, awayRunsScored) select min(ID), 1, 0 from "
-                  "season_scheduled_games where homeTeamID = 3 or awayTeamID = 3;");
+    stored.playPlayersFirstGame();
+    reference.playPlayersFirstGame();
     const MatchTeamRef holder = playerHolder();
     SeasonProgress storedSeason;
     SeasonProgress referenceSeason;
@@ -311,9 +315,10 @@ TEST_F(SeasonLogics, AFailedTotalsReadThroughTheLogicIsTheStepsCodeAndTheGamesAr
 {
     SeasonCopy stored(mFolder, "stored.sqlite");
     SeasonCopy reference(mFolder, "reference.sqlite");
-    for (SeasonCopy* copy : {&stored, &reference})
-        copy->run("insert into season_game_results (ID, homeRunsScored, awayRunsScored) select min(ID), 1, 0 from "
-                  "season_scheduled_games where homeTeamID = 3 or awayTeamID = 3; drop table season_stats_pitching;");
+    for (SeasonCopy* copy : {&stored, &reference}) {
+        copy->playPlayersFirstGame();
+        copy->run("drop table season_stats_pitching;");
+    }
     SeasonProgress season;
     ASSERT_EQ(season.loadSeason(stored.connection, stored.seasonID, playerHolder()), Plinth::PE_OK);
     const std::vector<const SeasonGameRecord*> day = buildRegularSeasonSimulationList(season.getGames(), 3);
