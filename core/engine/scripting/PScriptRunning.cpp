@@ -16,7 +16,7 @@ namespace {
 // Instructions between two looks at the budget.
 constexpr int kBudgetStep = 1000;
 // A frame's scripts run thousands of instructions and a level's set-up some millions; a run past a
-// hundred million (a good part of a second) would never have ended.
+// hundred million (about a third of a second) would never have ended.
 constexpr int kRunBudget = 100'000'000;
 
 // Scripts run on one thread, one outermost run at a time.
@@ -25,10 +25,11 @@ uint32_t s_runDepth = 0;
 
 void countInstructions(lua_State* state, lua_Debug* where)
 {
+    // Lua run by a host's own lua_pcall, outside every bounded run, is not counted.
     if (s_runDepth == 0 || s_stepsLeft > 0) {
         if (s_runDepth)
             --s_stepsLeft;
-        // A thread stopped in an earlier run looks at every instruction until it is back here.
+        // A thread stopped in an earlier run was left looking at every instruction.
         if (lua_gethookcount(state) != kBudgetStep)
             boundScriptRuns(state);
         return;
