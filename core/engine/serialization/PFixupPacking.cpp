@@ -4,6 +4,7 @@
 #include <cstring>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
@@ -249,6 +250,25 @@ void writePayloads(const Record* first, const Record* last, uint32_t omit, Packe
     out.entries(first, last, omit);
 }
 
+// One run of a body of kind Runs: its run kind, its payload (`writePayload`) and the index set of
+// the `count` objects `addObjects` adds to it.
+template <class AddObjects, class WritePayload>
+PResult writeRun(uint32_t objects, uint32_t count, AddObjects&& addObjects, WritePayload&& writePayload,
+                 PackedOutput& out, PIndexSet& runSet)
+{
+    if (runSet.reset(objects, count) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    addObjects(runSet);
+    const PPackingKind kind = choosePacking(runSet, kUnlimitedPackingCost, 0);
+    out.byte(uint8_t(kind));
+    writePayload();
+    if (!writeIndexSet(runSet, kind, out)) {
+        PError::report(PChannel::Error, "Unexpected group packing value '%d'\n", int(PPackingKind::Runs));
+        return PE_UNKNOWN_ERROR;
+    }
+    return PE_OK;
+}
+
 // The body of kind Runs: each run of records with equal payloads as its run kind, the payload once
 // and its index set.
 template <class Record>
@@ -259,17 +279,14 @@ PResult writeRuns(const Record* first, const Record* last, uint32_t objects, uin
         const Record* runEnd = run + 1;
         while (runEnd != last && payloadOf(*runEnd) == payloadOf(*run))
             ++runEnd;
-        if (runSet.reset(objects, uint32_t(runEnd - run)) != PE_OK)
-            return PE_OUT_OF_MEMORY;
-        for (const Record* record = run; record != runEnd; ++record)
-            runSet.add(record->m_objectIndex);
-        const PPackingKind kind = choosePacking(runSet, kUnlimitedPackingCost, 0);
-        out.byte(uint8_t(kind));
-        out.entry(*run, payloadOmit);
-        if (!writeIndexSet(runSet, kind, out)) {
-            PError::report(PChannel::Error, "Unexpected group packing value '%d'\n", int(PPackingKind::Runs));
-            return PE_UNKNOWN_ERROR;
-        }
+        const auto addObjects = [run, runEnd](PIndexSet& set) {
+            for (const Record* record = run; record != runEnd; ++record)
+                set.add(record->m_objectIndex);
+        };
+        const PResult result =
+            writeRun(objects, uint32_t(runEnd - run), addObjects, [&] { out.entry(*run, payloadOmit); }, out, runSet);
+        if (result != PE_OK)
+            return result;
         run = runEnd;
     }
     return PE_OK;
@@ -548,26 +565,100 @@ bool targetsDiffer(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, 
     return true;
 }
 
+// The objects of a group of bare targets, by target: those pointing at target t are
+// m_objects[t ? m_ends[t - 1] : 0] up to m_objects[m_ends[t]], in object order.
+struct TargetBuckets {
+    const uint32_t* m_ends;
+    const uint32_t* m_objects;
+    uint32_t m_targetCount;
+};
+
+// Sorts the objects by target, counting rather than comparing, and sums the targets' varint sizes;
+// false when a target lies beyond `highestTried` (or the scratch memory cannot be had).
+template <class TargetAt>
+bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, PackScratch& scratch,
+                    TargetBuckets& buckets, uint64_t& payloadTotal)
+{
+    uint64_t highest = 0;
+    payloadTotal = 0;
+    for (uint32_t i = 0; i < objects; ++i) {
+        const uint64_t target = targetAt(i);
+        if (target > highestTried)
+            return false;
+        highest = std::max(highest, target);
+        payloadTotal += varintSize(uint32_t(target));
+    }
+    const uint32_t targets = uint32_t(highest) + 1;
+    auto* block = reinterpret_cast<uint32_t*>(scratch.take((size_t(targets) + objects) * sizeof(uint32_t), false));
+    if (!block)
+        return false;
+    uint32_t* ends = block;
+    uint32_t* sorted = block + targets;
+    memset(ends, 0, size_t(targets) * sizeof(uint32_t));
+    for (uint32_t i = 0; i < objects; ++i)
+        ++ends[targetAt(i)];
+    // Each target's start; placing its objects moves it on to the target's end.
+    for (uint32_t t = 0, start = 0; t < targets; ++t)
+        start += std::exchange(ends[t], start);
+    for (uint32_t i = 0; i < objects; ++i)
+        sorted[ends[targetAt(i)]++] = i;
+    buckets = {ends, sorted, targets};
+    return true;
+}
+
 // The group most pointer members make: one pointer for every object, each at the start of an
-// object of one list, no two at the same object. It packs densely, each entry its target's index
-// alone, as packFixupGroup would pack it. `targetAt` answers the target object of each object's
-// pointer in turn, or UINT64_MAX for a pointer of another shape. False, with nothing written, for
-// any other group.
+// object of one list. It packs as packFixupGroup would pack it: densely, each entry its target's
+// index alone, or, where targets repeat and that is smaller, as runs of equal targets. `targetAt`
+// answers the target object of each object's pointer in turn, or UINT64_MAX for a pointer of
+// another shape. False, with nothing written, for any other group.
 template <class TargetAt>
 bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, TargetAt&& targetAt, PackedOutput& out,
-                      PackScratch& scratch)
+                      PackScratch& scratch, PIndexSet& runSet)
 {
     if (objects < 2)
         return false;
     // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
     const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
     auto* seen = reinterpret_cast<uint64_t*>(scratch.take((highestTried / 64 + 1) * sizeof(uint64_t), true));
-    if (!seen || !targetsDiffer(objects, targetAt, highestTried, seen))
+    if (!seen)
+        return false;
+    const bool distinct = targetsDiffer(objects, targetAt, highestTried, seen);
+    TargetBuckets buckets{};
+    uint64_t payloadTotal = 0;
+    if (!distinct && !bucketByTarget(objects, targetAt, highestTried, scratch, buckets, payloadTotal))
         return false;
     constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
+    const size_t headerAt = out.size();
     out.byte(uint8_t(flags | uint32_t(PPackingKind::Dense)));
     out.varint(storedMemberKey(memberKey));
     out.varint(targetList);
+    if (!distinct) {
+        // Runs are kept only while smaller than the entries: the first run that reaches their size
+        // settles it.
+        const size_t bodyAt = out.size();
+        bool smaller = true;
+        for (uint32_t t = 0; t < buckets.m_targetCount && smaller; ++t) {
+            const uint32_t* first = buckets.m_objects + (t ? buckets.m_ends[t - 1] : 0);
+            const uint32_t* last = buckets.m_objects + buckets.m_ends[t];
+            if (first == last)
+                continue;
+            const auto addObjects = [first, last](PIndexSet& set) {
+                for (const uint32_t* object = first; object != last; ++object)
+                    set.add(*object);
+            };
+            const PResult result = writeRun(objects, uint32_t(last - first), addObjects, [&] { out.varint(t); }, out, runSet);
+            if (result == PE_OUT_OF_MEMORY) {
+                out.truncate(headerAt);
+                return false;
+            }
+            smaller = result == PE_OK && out.size() - bodyAt < payloadTotal;
+        }
+        if (smaller) {
+            out.patch(headerAt, uint8_t(flags | uint32_t(PPackingKind::Runs)));
+            return true;
+        }
+        out.truncate(bodyAt);
+    }
     const auto writeEntries = [&](auto write) {
         constexpr uint32_t Batch = 256;
         for (uint32_t done = 0; done < objects;) {
@@ -587,11 +678,11 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
 }
 
 // Array fixups have no such common shape.
-bool packTargetsAlone(PFixupRecord*&, PFixupRecord*, uint32_t, PackedOutput&, PackScratch&) { return false; }
+bool packTargetsAlone(PFixupRecord*&, PFixupRecord*, uint32_t, PackedOutput&, PackScratch&, PIndexSet&) { return false; }
 
 // Packs the group at the cursor when it has that shape, and moves the cursor past it.
 bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd, uint32_t objects, PackedOutput& out,
-                      PackScratch& scratch)
+                      PackScratch& scratch, PIndexSet& runSet)
 {
     const PPointerFixupRecord* first = cursor;
     const PPointerFixupRecord* last = first + objects;
@@ -604,7 +695,7 @@ bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd
                           !record.m_elementIndex && record.m_userFixupIndex == kNoUserFixup;
         return fits ? uint64_t(record.m_targetObjectIndex) : UINT64_MAX;
     };
-    if (!packDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, targetAt, out, scratch))
+    if (!packDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, targetAt, out, scratch, runSet))
         return false;
     cursor += objects;
     return true;
@@ -616,7 +707,7 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
 {
     const uint32_t* targets = group.m_targetObjects.data();
     const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
-    if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, out, scratch))
+    if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, out, scratch, runSet))
         return PE_OK;
     PRecordArray<PPointerFixupRecord> records;
     PPointerFixupRecord* cursor = records.appendUnwritten(objects);
@@ -681,7 +772,7 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
                 result = packShortGroup(*shortGroup++, list.m_objectCount, out, groupSet, runSet, scratch);
             else if (cursor == listEnd)
                 break;
-            else if (!packTargetsAlone(cursor, listEnd, list.m_objectCount, out, scratch))
+            else if (!packTargetsAlone(cursor, listEnd, list.m_objectCount, out, scratch, runSet))
                 result = packFixupGroup(cursor, listEnd, list.m_objectCount, out, groupSet, runSet, scratch);
             if (result != PE_OK)
                 return result;
