@@ -580,13 +580,11 @@ bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried,
                     TargetBuckets& buckets, uint64_t& payloadTotal)
 {
     uint64_t highest = 0;
-    payloadTotal = 0;
     for (uint32_t i = 0; i < objects; ++i) {
         const uint64_t target = targetAt(i);
         if (target > highestTried)
             return false;
         highest = std::max(highest, target);
-        payloadTotal += varintSize(uint32_t(target));
     }
     const uint32_t targets = uint32_t(highest) + 1;
     auto* block = reinterpret_cast<uint32_t*>(scratch.take((size_t(targets) + objects) * sizeof(uint32_t), false));
@@ -598,11 +596,28 @@ bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried,
     for (uint32_t i = 0; i < objects; ++i)
         ++ends[targetAt(i)];
     // Each target's start; placing its objects moves it on to the target's end.
-    for (uint32_t t = 0, start = 0; t < targets; ++t)
+    payloadTotal = 0;
+    for (uint32_t t = 0, start = 0; t < targets; ++t) {
+        payloadTotal += uint64_t(ends[t]) * varintSize(t);
         start += std::exchange(ends[t], start);
+    }
     for (uint32_t i = 0; i < objects; ++i)
         sorted[ends[targetAt(i)]++] = i;
     buckets = {ends, sorted, targets};
+    return true;
+}
+
+// Calls `visit(target, first, last)` with the objects of each target that has any, in target order,
+// while it answers true; false when it stopped.
+template <class Visit>
+bool forEachTargetRun(const TargetBuckets& buckets, Visit&& visit)
+{
+    for (uint32_t t = 0; t < buckets.m_targetCount; ++t) {
+        const uint32_t* first = buckets.m_objects + (t ? buckets.m_ends[t - 1] : 0);
+        const uint32_t* last = buckets.m_objects + buckets.m_ends[t];
+        if (first != last && !visit(t, first, last))
+            return false;
+    }
     return true;
 }
 
@@ -627,37 +642,45 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
     uint64_t payloadTotal = 0;
     if (!distinct && !bucketByTarget(objects, targetAt, highestTried, scratch, buckets, payloadTotal))
         return false;
+    const auto addObjects = [](const uint32_t* first, const uint32_t* last) {
+        return [first, last](PIndexSet& set) {
+            for (const uint32_t* object = first; object != last; ++object)
+                set.add(*object);
+        };
+    };
+    // Runs of equal targets are measured first, and only while they stay smaller than the entries;
+    // they are written when they come out smaller.
+    bool runs = false;
+    if (!distinct) {
+        uint64_t runBytes = 0;
+        bool outOfMemory = false;
+        runs = forEachTargetRun(buckets, [&](uint32_t t, const uint32_t* first, const uint32_t* last) {
+            outOfMemory = runSet.reset(objects, uint32_t(last - first)) != PE_OK;
+            if (outOfMemory)
+                return false;
+            addObjects(first, last)(runSet);
+            uint64_t cost = 0;
+            choosePacking(runSet, kUnlimitedPackingCost, 0, &cost);
+            runBytes += 1 + varintSize(t) + cost;
+            return runBytes < payloadTotal;
+        });
+        if (outOfMemory)
+            return false;
+    }
     constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
     const size_t headerAt = out.size();
-    out.byte(uint8_t(flags | uint32_t(PPackingKind::Dense)));
+    out.byte(uint8_t(flags | uint32_t(runs ? PPackingKind::Runs : PPackingKind::Dense)));
     out.varint(storedMemberKey(memberKey));
     out.varint(targetList);
-    if (!distinct) {
-        // Runs are kept only while smaller than the entries: the first run that reaches their size
-        // settles it.
-        const size_t bodyAt = out.size();
-        bool smaller = true;
-        for (uint32_t t = 0; t < buckets.m_targetCount && smaller; ++t) {
-            const uint32_t* first = buckets.m_objects + (t ? buckets.m_ends[t - 1] : 0);
-            const uint32_t* last = buckets.m_objects + buckets.m_ends[t];
-            if (first == last)
-                continue;
-            const auto addObjects = [first, last](PIndexSet& set) {
-                for (const uint32_t* object = first; object != last; ++object)
-                    set.add(*object);
-            };
-            const PResult result = writeRun(objects, uint32_t(last - first), addObjects, [&] { out.varint(t); }, out, runSet);
-            if (result == PE_OUT_OF_MEMORY) {
-                out.truncate(headerAt);
-                return false;
-            }
-            smaller = result == PE_OK && out.size() - bodyAt < payloadTotal;
-        }
-        if (smaller) {
-            out.patch(headerAt, uint8_t(flags | uint32_t(PPackingKind::Runs)));
-            return true;
-        }
-        out.truncate(bodyAt);
+    if (runs) {
+        const bool written = forEachTargetRun(buckets, [&](uint32_t t, const uint32_t* first, const uint32_t* last) {
+            return writeRun(objects, uint32_t(last - first), addObjects(first, last), [&] { out.varint(t); }, out, runSet) ==
+                   PE_OK;
+        });
+        // Memory that ran out leaves the group to packFixupGroup, which reports it.
+        if (!written)
+            out.truncate(headerAt);
+        return written;
     }
     const auto writeEntries = [&](auto write) {
         constexpr uint32_t Batch = 256;

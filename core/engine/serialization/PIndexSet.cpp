@@ -102,7 +102,7 @@ uint64_t PIndexSet::getMissingIndexBytes() const
     return varintSizesBelow(m_objectCount) - present;
 }
 
-PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize)
+PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize, uint64_t* chosenCost)
 {
     set.finish();
     const uint32_t objects = set.getObjectCount();
@@ -113,11 +113,19 @@ PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize)
         const uint64_t candidates[][2] = {
             {uint32_t(PPackingKind::Bitmap), set.getBitmapSize() + payloadSize},
             {uint32_t(PPackingKind::IndexList), varintSize(records) + set.getShortIndexBytes() + payloadSize},
-            {uint32_t(PPackingKind::MissingList), varintSize(objects - records) + set.getMissingIndexBytes() + payloadSize},
         };
         for (const auto& [candidate, cost] : candidates) {
             if (cost < best) {
                 kind = PPackingKind(candidate);
+                best = cost;
+            }
+        }
+        // Each missing index takes a byte at least: they are measured only when they could win.
+        const uint32_t missing = objects - records;
+        if (varintSize(missing) + uint64_t(missing) + payloadSize < best) {
+            const uint64_t cost = varintSize(missing) + set.getMissingIndexBytes() + payloadSize;
+            if (cost < best) {
+                kind = PPackingKind::MissingList;
                 best = cost;
             }
         }
@@ -131,9 +139,13 @@ PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize)
                indices[set.m_length] == set.m_first + uint64_t(set.m_length) * set.m_step)
             ++set.m_length;
         const uint64_t cost = varintSize(set.m_first) + varintSize(set.m_step) + varintSize(records) + payloadSize;
-        if (set.m_length == records && cost < best)
+        if (set.m_length == records && cost < best) {
             kind = PPackingKind::Progression;
+            best = cost;
+        }
     }
+    if (chosenCost)
+        *chosenCost = best;
     return kind;
 }
 

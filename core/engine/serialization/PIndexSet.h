@@ -56,7 +56,7 @@ public:
     uint32_t m_length;
 
 private:
-    friend PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize);
+    friend PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize, uint64_t* chosenCost);
     // Sorts the distinct indices once all are added.
     void finish();
 
@@ -78,7 +78,8 @@ constexpr uint64_t kUnlimitedPackingCost = ~uint64_t(0);
 
 // The cheapest of the index list, the missing list, the bitmap and the progression (each with
 // `payloadSize` added) when it is strictly below `bound`, else Explicit; ties keep the earlier of
-// Explicit, Bitmap, IndexList, MissingList. Records the progression in the set.
-PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize);
+// Explicit, Bitmap, IndexList, MissingList. Records the progression in the set, and the chosen
+// kind's cost (`bound` for Explicit) in `chosenCost` when given.
+PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize, uint64_t* chosenCost = nullptr);
 
 } // namespace Plinth::PSerialization::PBinary
