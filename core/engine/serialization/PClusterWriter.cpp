@@ -203,17 +203,23 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
 // that leads out of its member's held window (see openHeldWindows); `count` when none does.
 uint32_t firstLeavingHeldWindows(std::span<const PointerSlots> plan, const uint8_t* objects, uint32_t stride, uint32_t count)
 {
-    for (uint32_t j = 0; j < count; ++j) {
-        const uint8_t* object = objects + size_t(j) * stride;
-        for (const PointerSlots& slots : plan) {
-            const auto* slot = reinterpret_cast<const uintptr_t*>(object + slots.m_offset);
-            for (uint32_t i = 0; i < slots.m_count; ++i) {
-                if (slot[i] && slot[i] - slots.m_heldFrom >= slots.m_heldLength)
-                    return j;
+    // Slot by slot, each scan only up to the first object found so far: one tight loop per slot.
+    uint32_t first = count;
+    for (const PointerSlots& slots : plan) {
+        for (uint32_t i = 0; i < slots.m_count; ++i) {
+            const uint8_t* slot = objects + slots.m_offset + i * sizeof(uintptr_t);
+            const uintptr_t from = slots.m_heldFrom;
+            const uintptr_t length = slots.m_heldLength;
+            for (uint32_t j = 0; j < first; ++j) {
+                const uintptr_t target = *reinterpret_cast<const uintptr_t*>(slot + size_t(j) * stride);
+                if (target && target - from >= length) {
+                    first = j;
+                    break;
+                }
             }
         }
     }
-    return count;
+    return first;
 }
 
 uintptr_t endOfHeaderObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,

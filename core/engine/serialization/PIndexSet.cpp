@@ -25,8 +25,6 @@ uint64_t varintSizesBelow(uint32_t count)
 
 } // namespace
 
-uint32_t shortIndexSize(uint32_t index, uint32_t objectCount) { return objectCount < 256 ? 1 : varintSize(index); }
-
 PIndexSet::PIndexSet()
     : m_first(0), m_step(0), m_length(0), m_objectCount(0), m_recordCount(0), m_repeat(false), m_sorted(true),
       m_shortIndexBytes(0), m_indices(nullptr), m_indexCount(0), m_bitmap(nullptr), m_storage(nullptr), m_storageSize(0)
@@ -69,20 +67,6 @@ PResult PIndexSet::reset(uint32_t objectCount, uint32_t recordCount)
     m_shortIndexBytes = 0;
     m_first = m_step = m_length = 0;
     return PE_OK;
-}
-
-void PIndexSet::add(uint32_t index)
-{
-    ++m_recordCount;
-    m_shortIndexBytes += shortIndexSize(index, m_objectCount);
-    if (contains(index)) {
-        m_repeat = true;
-        return;
-    }
-    m_bitmap[index >> 3] |= uint8_t(1u << (index & 7));
-    if (m_indexCount > 0 && index < m_indices[m_indexCount - 1])
-        m_sorted = false;
-    m_indices[m_indexCount++] = index;
 }
 
 void PIndexSet::finish()

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
+#include "engine/serialization/PVarint.h"
 
 namespace Plinth::PSerialization::PBinary {
 
@@ -22,7 +23,7 @@ enum class PPackingKind : uint32_t {
 };
 
 // An object index in an index set: one byte in lists of fewer than 256 objects, else a varint.
-uint32_t shortIndexSize(uint32_t index, uint32_t objectCount);
+inline uint32_t shortIndexSize(uint32_t index, uint32_t objectCount) { return objectCount < 256 ? 1 : varintSize(index); }
 
 class PIndexSet {
 public:
@@ -33,8 +34,21 @@ public:
 
     // Empties the set for up to `recordCount` indices below `objectCount`; PE_OUT_OF_MEMORY.
     PResult reset(uint32_t objectCount, uint32_t recordCount);
-    // `index` lies below the object count; at most the reset's record count are added.
-    void add(uint32_t index);
+    // `index` lies below the object count; at most the reset's record count are added. Inline: the
+    // packer adds every object index of a table.
+    void add(uint32_t index)
+    {
+        ++m_recordCount;
+        m_shortIndexBytes += shortIndexSize(index, m_objectCount);
+        if (contains(index)) {
+            m_repeat = true;
+            return;
+        }
+        m_bitmap[index >> 3] |= uint8_t(1u << (index & 7));
+        if (m_indexCount > 0 && index < m_indices[m_indexCount - 1])
+            m_sorted = false;
+        m_indices[m_indexCount++] = index;
+    }
 
     bool contains(uint32_t index) const { return (m_bitmap[index >> 3] >> (index & 7)) & 1; }
     bool hasRepeat() const { return m_repeat; }
