@@ -565,6 +565,81 @@ bool targetsDiffer(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, 
     return true;
 }
 
+// The highest target of the group; false when one lies beyond `highestTried`.
+template <class TargetAt>
+bool findHighestTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, uint32_t& highest)
+{
+    uint64_t found = 0;
+    for (uint32_t i = 0; i < objects; ++i) {
+        const uint64_t target = targetAt(i);
+        if (target > highestTried)
+            return false;
+        found = std::max(found, target);
+    }
+    highest = uint32_t(found);
+    return true;
+}
+
+// The objects pointing at one target, as the choice of their run's packing weighs them.
+struct TargetRunShape {
+    uint32_t m_count;
+    uint32_t m_first;
+    uint32_t m_step;
+    uint32_t m_length;
+    uint64_t m_indexBytes;
+};
+
+// Whether runs of equal targets would pack smaller than one entry per object, into `smaller`. Each
+// target's run is shaped object by object, in one pass and without sorting; runs are measured in
+// target order only until they reach the entries' size. False when a target lies beyond
+// `highestTried` or the scratch memory cannot be had.
+template <class TargetAt>
+bool runsPackSmaller(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, PackScratch& scratch, bool& smaller)
+{
+    uint32_t highest = 0;
+    if (!findHighestTarget(objects, targetAt, highestTried, highest))
+        return false;
+    const uint32_t targets = highest + 1;
+    auto* runs = reinterpret_cast<TargetRunShape*>(scratch.take(size_t(targets) * sizeof(TargetRunShape), true));
+    if (!runs)
+        return false;
+    for (uint32_t i = 0; i < objects;) {
+        // Object indices take the same bytes up to the next power of 128.
+        const uint32_t size = shortIndexSize(i, objects);
+        const uint32_t end = objects < 256 ? objects : uint32_t(std::min<uint64_t>(objects, uint64_t(1) << (7 * size)));
+        for (; i < end; ++i) {
+            TargetRunShape& run = runs[targetAt(i)];
+            // Objects come in ascending order: the progression from the first lasts while each one
+            // takes its place in it.
+            if (run.m_count == 0) {
+                run.m_first = i;
+            } else if (run.m_count == 1) {
+                run.m_step = i - run.m_first;
+                run.m_length = 2;
+            } else if (run.m_length == run.m_count && i == run.m_first + uint64_t(run.m_count) * run.m_step) {
+                ++run.m_length;
+            }
+            ++run.m_count;
+            run.m_indexBytes += size;
+        }
+    }
+    uint64_t entryBytes = 0;
+    for (uint32_t t = 0; t < targets; ++t)
+        entryBytes += uint64_t(runs[t].m_count) * varintSize(t);
+    uint64_t runBytes = 0;
+    for (uint32_t t = 0; t < targets && runBytes < entryBytes; ++t) {
+        const TargetRunShape& run = runs[t];
+        if (!run.m_count)
+            continue;
+        uint64_t cost = 0;
+        const PIndexSetShape shape{objects, run.m_count, false, run.m_indexBytes, run.m_first, run.m_step, run.m_length};
+        choosePacking(shape, kUnlimitedPackingCost, 0, &cost);
+        runBytes += 1 + varintSize(t) + cost;
+    }
+    smaller = runBytes < entryBytes;
+    return true;
+}
+
 // The objects of a group of bare targets, by target: those pointing at target t are
 // m_objects[t ? m_ends[t - 1] : 0] up to m_objects[m_ends[t]], in object order.
 struct TargetBuckets {
@@ -573,20 +648,16 @@ struct TargetBuckets {
     uint32_t m_targetCount;
 };
 
-// Sorts the objects by target, counting rather than comparing, and sums the targets' varint sizes;
-// false when a target lies beyond `highestTried` (or the scratch memory cannot be had).
+// Sorts the objects by target, counting rather than comparing; false when a target lies beyond
+// `highestTried` or the scratch memory cannot be had.
 template <class TargetAt>
 bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, PackScratch& scratch,
-                    TargetBuckets& buckets, uint64_t& payloadTotal)
+                    TargetBuckets& buckets)
 {
-    uint64_t highest = 0;
-    for (uint32_t i = 0; i < objects; ++i) {
-        const uint64_t target = targetAt(i);
-        if (target > highestTried)
-            return false;
-        highest = std::max(highest, target);
-    }
-    const uint32_t targets = uint32_t(highest) + 1;
+    uint32_t highest = 0;
+    if (!findHighestTarget(objects, targetAt, highestTried, highest))
+        return false;
+    const uint32_t targets = highest + 1;
     auto* block = reinterpret_cast<uint32_t*>(scratch.take((size_t(targets) + objects) * sizeof(uint32_t), false));
     if (!block)
         return false;
@@ -596,11 +667,8 @@ bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried,
     for (uint32_t i = 0; i < objects; ++i)
         ++ends[targetAt(i)];
     // Each target's start; placing its objects moves it on to the target's end.
-    payloadTotal = 0;
-    for (uint32_t t = 0, start = 0; t < targets; ++t) {
-        payloadTotal += uint64_t(ends[t]) * varintSize(t);
+    for (uint32_t t = 0, start = 0; t < targets; ++t)
         start += std::exchange(ends[t], start);
-    }
     for (uint32_t i = 0; i < objects; ++i)
         sorted[ends[targetAt(i)]++] = i;
     buckets = {ends, sorted, targets};
@@ -637,46 +705,26 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
     auto* seen = reinterpret_cast<uint64_t*>(scratch.take((highestTried / 64 + 1) * sizeof(uint64_t), true));
     if (!seen)
         return false;
-    const bool distinct = targetsDiffer(objects, targetAt, highestTried, seen);
-    TargetBuckets buckets{};
-    uint64_t payloadTotal = 0;
-    if (!distinct && !bucketByTarget(objects, targetAt, highestTried, scratch, buckets, payloadTotal))
-        return false;
-    const auto addObjects = [](const uint32_t* first, const uint32_t* last) {
-        return [first, last](PIndexSet& set) {
-            for (const uint32_t* object = first; object != last; ++object)
-                set.add(*object);
-        };
-    };
-    // Runs of equal targets are measured first, and only while they stay smaller than the entries;
-    // they are written when they come out smaller.
+    // Where targets repeat, runs of equal targets are written when they come out smaller.
     bool runs = false;
-    if (!distinct) {
-        uint64_t runBytes = 0;
-        bool outOfMemory = false;
-        runs = forEachTargetRun(buckets, [&](uint32_t t, const uint32_t* first, const uint32_t* last) {
-            outOfMemory = runSet.reset(objects, uint32_t(last - first)) != PE_OK;
-            if (outOfMemory)
-                return false;
-            addObjects(first, last)(runSet);
-            uint64_t cost = 0;
-            choosePacking(runSet, kUnlimitedPackingCost, 0, &cost);
-            runBytes += 1 + varintSize(t) + cost;
-            return runBytes < payloadTotal;
-        });
-        if (outOfMemory)
-            return false;
-    }
+    if (!targetsDiffer(objects, targetAt, highestTried, seen) && !runsPackSmaller(objects, targetAt, highestTried, scratch, runs))
+        return false;
     constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
     const size_t headerAt = out.size();
     out.byte(uint8_t(flags | uint32_t(runs ? PPackingKind::Runs : PPackingKind::Dense)));
     out.varint(storedMemberKey(memberKey));
     out.varint(targetList);
     if (runs) {
-        const bool written = forEachTargetRun(buckets, [&](uint32_t t, const uint32_t* first, const uint32_t* last) {
-            return writeRun(objects, uint32_t(last - first), addObjects(first, last), [&] { out.varint(t); }, out, runSet) ==
-                   PE_OK;
-        });
+        TargetBuckets buckets{};
+        const bool written =
+            bucketByTarget(objects, targetAt, highestTried, scratch, buckets) &&
+            forEachTargetRun(buckets, [&](uint32_t t, const uint32_t* first, const uint32_t* last) {
+                const auto addObjects = [first, last](PIndexSet& set) {
+                    for (const uint32_t* object = first; object != last; ++object)
+                        set.add(*object);
+                };
+                return writeRun(objects, uint32_t(last - first), addObjects, [&] { out.varint(t); }, out, runSet) == PE_OK;
+            });
         // Memory that ran out leaves the group to packFixupGroup, which reports it.
         if (!written)
             out.truncate(headerAt);

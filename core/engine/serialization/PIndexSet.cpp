@@ -25,6 +25,15 @@ uint64_t varintSizesBelow(uint32_t count)
 
 } // namespace
 
+uint64_t missingIndexBytes(const PIndexSetShape& shape)
+{
+    // Without repeats the indices' own bytes are those of every distinct index.
+    const uint32_t objects = shape.m_objectCount;
+    if (objects < 256)
+        return objects - shape.m_recordCount;
+    return varintSizesBelow(objects) - shape.m_shortIndexBytes;
+}
+
 PIndexSet::PIndexSet()
     : m_first(0), m_step(0), m_length(0), m_objectCount(0), m_recordCount(0), m_repeat(false), m_sorted(true),
       m_shortIndexBytes(0), m_indices(nullptr), m_indexCount(0), m_bitmap(nullptr), m_storage(nullptr), m_storageSize(0)
@@ -76,44 +85,9 @@ void PIndexSet::finish()
     m_sorted = true;
 }
 
-uint64_t PIndexSet::getMissingIndexBytes() const
-{
-    if (m_objectCount < 256)
-        return m_objectCount - m_indexCount;
-    uint64_t present = 0;
-    for (uint32_t i = 0; i < m_indexCount; ++i)
-        present += varintSize(m_indices[i]);
-    return varintSizesBelow(m_objectCount) - present;
-}
-
-PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize, uint64_t* chosenCost)
+PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize)
 {
     set.finish();
-    const uint32_t objects = set.getObjectCount();
-    const uint32_t records = set.getRecordCount();
-    PPackingKind kind = PPackingKind::Explicit;
-    uint64_t best = bound;
-    if (!set.hasRepeat()) {
-        const uint64_t candidates[][2] = {
-            {uint32_t(PPackingKind::Bitmap), set.getBitmapSize() + payloadSize},
-            {uint32_t(PPackingKind::IndexList), varintSize(records) + set.getShortIndexBytes() + payloadSize},
-        };
-        for (const auto& [candidate, cost] : candidates) {
-            if (cost < best) {
-                kind = PPackingKind(candidate);
-                best = cost;
-            }
-        }
-        // Each missing index takes a byte at least: they are measured only when they could win.
-        const uint32_t missing = objects - records;
-        if (varintSize(missing) + uint64_t(missing) + payloadSize < best) {
-            const uint64_t cost = varintSize(missing) + set.getMissingIndexBytes() + payloadSize;
-            if (cost < best) {
-                kind = PPackingKind::MissingList;
-                best = cost;
-            }
-        }
-    }
     const uint32_t* indices = set.getIndices();
     if (set.getIndexCount() >= 2) {
         set.m_first = indices[0];
@@ -122,11 +96,35 @@ PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize,
         while (set.m_length < set.getIndexCount() &&
                indices[set.m_length] == set.m_first + uint64_t(set.m_length) * set.m_step)
             ++set.m_length;
-        const uint64_t cost = varintSize(set.m_first) + varintSize(set.m_step) + varintSize(records) + payloadSize;
-        if (set.m_length == records && cost < best) {
-            kind = PPackingKind::Progression;
-            best = cost;
+    }
+    return choosePacking({set.getObjectCount(), set.getRecordCount(), set.hasRepeat(), set.getShortIndexBytes(), set.m_first,
+                          set.m_step, set.m_length},
+                         bound, payloadSize);
+}
+
+PPackingKind choosePacking(const PIndexSetShape& shape, uint64_t bound, uint64_t payloadSize, uint64_t* chosenCost)
+{
+    const uint32_t objects = shape.m_objectCount;
+    const uint32_t records = shape.m_recordCount;
+    PPackingKind kind = PPackingKind::Explicit;
+    uint64_t best = bound;
+    if (!shape.m_repeat) {
+        const uint64_t candidates[][2] = {
+            {uint32_t(PPackingKind::Bitmap), (uint64_t(objects) + 7) / 8 + payloadSize},
+            {uint32_t(PPackingKind::IndexList), varintSize(records) + shape.m_shortIndexBytes + payloadSize},
+            {uint32_t(PPackingKind::MissingList), varintSize(objects - records) + missingIndexBytes(shape) + payloadSize},
+        };
+        for (const auto& [candidate, cost] : candidates) {
+            if (cost < best) {
+                kind = PPackingKind(candidate);
+                best = cost;
+            }
         }
+    }
+    const uint64_t cost = varintSize(shape.m_first) + varintSize(shape.m_step) + varintSize(records) + payloadSize;
+    if (shape.m_length >= 2 && shape.m_length == records && cost < best) {
+        kind = PPackingKind::Progression;
+        best = cost;
     }
     if (chosenCost)
         *chosenCost = best;

@@ -25,6 +25,23 @@ enum class PPackingKind : uint32_t {
 // An object index in an index set: one byte in lists of fewer than 256 objects, else a varint.
 inline uint32_t shortIndexSize(uint32_t index, uint32_t objectCount) { return objectCount < 256 ? 1 : varintSize(index); }
 
+// What the choice of a packing weighs of a set of object indices.
+struct PIndexSetShape {
+    uint32_t m_objectCount;
+    uint32_t m_recordCount;
+    bool m_repeat;
+    // The short-index bytes of every index, repeats counted.
+    uint64_t m_shortIndexBytes;
+    // Of the distinct indices in ascending order: the first, the step to the second, and how many
+    // from the first follow that step (0 for fewer than two).
+    uint32_t m_first;
+    uint32_t m_step;
+    uint32_t m_length;
+};
+
+// The short-index bytes of every object index not in a set without repeats.
+uint64_t missingIndexBytes(const PIndexSetShape& shape);
+
 class PIndexSet {
 public:
     PIndexSet();
@@ -61,8 +78,6 @@ public:
     uint32_t getBitmapSize() const { return (m_objectCount + 7) / 8; }
     // The short-index bytes of every added index, repeats counted.
     uint64_t getShortIndexBytes() const { return m_shortIndexBytes; }
-    // The short-index bytes of every object index not in the set.
-    uint64_t getMissingIndexBytes() const;
 
     // The arithmetic progression recorded by choosePacking.
     uint32_t m_first;
@@ -70,7 +85,7 @@ public:
     uint32_t m_length;
 
 private:
-    friend PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize, uint64_t* chosenCost);
+    friend PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize);
     // Sorts the distinct indices once all are added.
     void finish();
 
@@ -92,8 +107,10 @@ constexpr uint64_t kUnlimitedPackingCost = ~uint64_t(0);
 
 // The cheapest of the index list, the missing list, the bitmap and the progression (each with
 // `payloadSize` added) when it is strictly below `bound`, else Explicit; ties keep the earlier of
-// Explicit, Bitmap, IndexList, MissingList. Records the progression in the set, and the chosen
-// kind's cost (`bound` for Explicit) in `chosenCost` when given.
-PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize, uint64_t* chosenCost = nullptr);
+// Explicit, Bitmap, IndexList, MissingList. Records the progression in the set.
+PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize);
+// The same for a set of that shape; the chosen kind's cost (`bound` for Explicit) goes to
+// `chosenCost` when given.
+PPackingKind choosePacking(const PIndexSetShape& shape, uint64_t bound, uint64_t payloadSize, uint64_t* chosenCost = nullptr);
 
 } // namespace Plinth::PSerialization::PBinary
