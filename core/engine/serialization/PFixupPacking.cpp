@@ -707,7 +707,8 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
         return false;
     // Where targets repeat, runs of equal targets are written when they come out smaller.
     bool runs = false;
-    if (!targetsDiffer(objects, targetAt, highestTried, seen) && !runsPackSmaller(objects, targetAt, highestTried, scratch, runs))
+    if (!targetsDiffer(objects, targetAt, highestTried, seen) &&
+        !runsPackSmaller(objects, targetAt, highestTried, scratch, runs))
         return false;
     constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
     const size_t headerAt = out.size();
