@@ -599,8 +599,9 @@ bool runsPackSmaller(uint32_t objects, TargetAt& targetAt, uint64_t highestTried
     uint32_t highest = 0;
     if (!findHighestTarget(objects, targetAt, highestTried, highest))
         return false;
-    const uint32_t targets = highest + 1;
-    auto* runs = reinterpret_cast<TargetRunShape*>(scratch.take(size_t(targets) * sizeof(TargetRunShape), true));
+    // Counted in 64 bits: the highest index a target can have still has a successor.
+    const uint64_t targets = uint64_t(highest) + 1;
+    auto* runs = reinterpret_cast<TargetRunShape*>(scratch.take(targets * sizeof(TargetRunShape), true));
     if (!runs)
         return false;
     for (uint32_t i = 0; i < objects;) {
@@ -624,17 +625,17 @@ bool runsPackSmaller(uint32_t objects, TargetAt& targetAt, uint64_t highestTried
         }
     }
     uint64_t entryBytes = 0;
-    for (uint32_t t = 0; t < targets; ++t)
-        entryBytes += uint64_t(runs[t].m_count) * varintSize(t);
+    for (uint64_t t = 0; t < targets; ++t)
+        entryBytes += uint64_t(runs[t].m_count) * varintSize(uint32_t(t));
     uint64_t runBytes = 0;
-    for (uint32_t t = 0; t < targets && runBytes < entryBytes; ++t) {
+    for (uint64_t t = 0; t < targets && runBytes < entryBytes; ++t) {
         const TargetRunShape& run = runs[t];
         if (!run.m_count)
             continue;
         uint64_t cost = 0;
         const PIndexSetShape shape{objects, run.m_count, false, run.m_indexBytes, run.m_first, run.m_step, run.m_length};
         choosePacking(shape, kUnlimitedPackingCost, 0, &cost);
-        runBytes += 1 + varintSize(t) + cost;
+        runBytes += 1 + varintSize(uint32_t(t)) + cost;
     }
     smaller = runBytes < entryBytes;
     return true;
@@ -645,7 +646,7 @@ bool runsPackSmaller(uint32_t objects, TargetAt& targetAt, uint64_t highestTried
 struct TargetBuckets {
     const uint32_t* m_ends;
     const uint32_t* m_objects;
-    uint32_t m_targetCount;
+    uint64_t m_targetCount;
 };
 
 // Sorts the objects by target, counting rather than comparing; false when a target lies beyond
@@ -657,17 +658,18 @@ bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried,
     uint32_t highest = 0;
     if (!findHighestTarget(objects, targetAt, highestTried, highest))
         return false;
-    const uint32_t targets = highest + 1;
-    auto* block = reinterpret_cast<uint32_t*>(scratch.take((size_t(targets) + objects) * sizeof(uint32_t), false));
+    const uint64_t targets = uint64_t(highest) + 1;
+    auto* block = reinterpret_cast<uint32_t*>(scratch.take((targets + objects) * sizeof(uint32_t), false));
     if (!block)
         return false;
     uint32_t* ends = block;
     uint32_t* sorted = block + targets;
-    memset(ends, 0, size_t(targets) * sizeof(uint32_t));
+    memset(ends, 0, targets * sizeof(uint32_t));
     for (uint32_t i = 0; i < objects; ++i)
         ++ends[targetAt(i)];
     // Each target's start; placing its objects moves it on to the target's end.
-    for (uint32_t t = 0, start = 0; t < targets; ++t)
+    uint32_t start = 0;
+    for (uint64_t t = 0; t < targets; ++t)
         start += std::exchange(ends[t], start);
     for (uint32_t i = 0; i < objects; ++i)
         sorted[ends[targetAt(i)]++] = i;
@@ -680,10 +682,10 @@ bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried,
 template <class Visit>
 bool forEachTargetRun(const TargetBuckets& buckets, Visit&& visit)
 {
-    for (uint32_t t = 0; t < buckets.m_targetCount; ++t) {
+    for (uint64_t t = 0; t < buckets.m_targetCount; ++t) {
         const uint32_t* first = buckets.m_objects + (t ? buckets.m_ends[t - 1] : 0);
         const uint32_t* last = buckets.m_objects + buckets.m_ends[t];
-        if (first != last && !visit(t, first, last))
+        if (first != last && !visit(uint32_t(t), first, last))
             return false;
     }
     return true;
