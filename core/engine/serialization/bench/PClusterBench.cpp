@@ -1,6 +1,7 @@
 // Cluster load and save of many small objects, against memcpy of the same bytes.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/core/bench/PBenchmark.h"
@@ -73,8 +74,7 @@ void addValues(PClassDescriptor& owner)
 
 void registerClasses()
 {
-    for (PClassDescriptor* descriptor : {static_cast<PClassDescriptor*>(&g_linkClass), static_cast<PClassDescriptor*>(&g_leafClass),
-                                         static_cast<PClassDescriptor*>(&g_nodeClass)})
+    for (PClassDescriptor* descriptor : std::initializer_list<PClassDescriptor*>{&g_linkClass, &g_leafClass, &g_nodeClass})
         PType::registerType(descriptor);
     constexpr uint32_t pointer = PClassDataMember::IsPointer;
     static PClassDataMember next(&g_linkClass, &g_linkClass, "m_next", memberOffsetOf(&BenchLink::m_next), pointer);
