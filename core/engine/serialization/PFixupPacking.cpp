@@ -589,12 +589,19 @@ struct TargetRunShape {
     uint64_t m_indexBytes;
 };
 
-// Whether runs of equal targets would pack smaller than one entry per object, into `smaller`. Each
-// target's run is shaped object by object, in one pass and without sorting; runs are measured in
-// target order only until they reach the entries' size. False when a target lies beyond
-// `highestTried` or the scratch memory cannot be had.
+// The runs of equal targets of a group, shaped object by object: m_shapes[t] for target t.
+struct TargetRuns {
+    const TargetRunShape* m_shapes;
+    uint64_t m_targetCount;
+    // Whether they pack smaller than one entry per object.
+    bool m_smaller;
+};
+
+// Shapes each target's run in one pass, without sorting, and measures the runs in target order
+// only until they reach the entries' size. False when a target lies beyond `highestTried` or the
+// scratch memory cannot be had.
 template <class TargetAt>
-bool runsPackSmaller(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, PackScratch& scratch, bool& smaller)
+bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, PackScratch& scratch, TargetRuns& shaped)
 {
     uint32_t highest = 0;
     if (!findHighestTarget(objects, targetAt, highestTried, highest))
@@ -637,7 +644,27 @@ bool runsPackSmaller(uint32_t objects, TargetAt& targetAt, uint64_t highestTried
         choosePacking(shape, kUnlimitedPackingCost, 0, &cost);
         runBytes += 1 + varintSize(uint32_t(t)) + cost;
     }
-    smaller = runBytes < entryBytes;
+    shaped = {runs, targets, runBytes < entryBytes};
+    return true;
+}
+
+// Writes the runs from their shapes when every one packs as a progression, which its shape holds
+// whole; false for any other runs, which need their objects (a part may be written then).
+bool writeProgressionRuns(const TargetRuns& runs, uint32_t objects, PackedOutput& out)
+{
+    for (uint64_t t = 0; t < runs.m_targetCount; ++t) {
+        const TargetRunShape& run = runs.m_shapes[t];
+        if (!run.m_count)
+            continue;
+        const PIndexSetShape shape{objects, run.m_count, false, run.m_indexBytes, run.m_first, run.m_step, run.m_length};
+        if (choosePacking(shape, kUnlimitedPackingCost, 0) != PPackingKind::Progression)
+            return false;
+        out.byte(uint8_t(PPackingKind::Progression));
+        out.varint(uint32_t(t));
+        out.varint(run.m_first);
+        out.varint(run.m_step);
+        out.varint(run.m_count);
+    }
     return true;
 }
 
@@ -708,16 +735,21 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
     if (!seen)
         return false;
     // Where targets repeat, runs of equal targets are written when they come out smaller.
-    bool runs = false;
+    TargetRuns shaped{nullptr, 0, false};
     if (!targetsDiffer(objects, targetAt, highestTried, seen) &&
-        !runsPackSmaller(objects, targetAt, highestTried, scratch, runs))
+        !shapeTargetRuns(objects, targetAt, highestTried, scratch, shaped))
         return false;
+    const bool runs = shaped.m_smaller;
     constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
     const size_t headerAt = out.size();
     out.byte(uint8_t(flags | uint32_t(runs ? PPackingKind::Runs : PPackingKind::Dense)));
     out.varint(storedMemberKey(memberKey));
     out.varint(targetList);
     if (runs) {
+        const size_t bodyAt = out.size();
+        if (writeProgressionRuns(shaped, objects, out))
+            return true;
+        out.truncate(bodyAt);
         TargetBuckets buckets{};
         const bool written =
             bucketByTarget(objects, targetAt, highestTried, scratch, buckets) &&
