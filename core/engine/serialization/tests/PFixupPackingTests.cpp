@@ -145,6 +145,13 @@ TEST(PFixupPacking, GoldenGroups)
         EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(c.records, lists))) << c.name;
     }
 
+    // Objects 0-39 at target 1 when even, else at 2; the last at 3 when it stands alone.
+    const auto inTurn = [](bool lastAlone) {
+        std::vector<uint32_t> targets;
+        for (uint32_t i = 0; i < 40; ++i)
+            targets.push_back(lastAlone && i == 39 ? 3 : 1 + i % 2);
+        return targets;
+    };
     const struct {
         const char* name;
         std::vector<PPointerFixupRecord> records;
@@ -172,6 +179,14 @@ TEST(PFixupPacking, GoldenGroups)
         // Two targets in turn: two runs of 4 bytes, each with its 2-byte bitmap, beat twelve entries.
         {"two targets in turn", pointersAt({3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5}), 12,
          {0x79, 0x02, 0x02, 0x04, 0x03, 0x55, 0x05, 0x04, 0x05, 0xAA, 0x0A}},
+        // Forty objects at targets 1 and 2 in turn: two runs whose objects form progressions
+        // (first, step, count).
+        {"progressions", pointersAt(inTurn(false)), 40,
+         {0x79, 0x02, 0x02, 0x06, 0x01, 0x00, 0x02, 0x14, 0x06, 0x02, 0x01, 0x02, 0x14}},
+        // The same but the last object at target 3: two progressions, then a run of one indexed
+        // object.
+        {"progressions and one", pointersAt(inTurn(true)), 40,
+         {0x79, 0x02, 0x02, 0x06, 0x01, 0x00, 0x02, 0x14, 0x06, 0x02, 0x01, 0x02, 0x13, 0x02, 0x03, 0x01, 0x27}},
     };
     for (const auto& c : pointerCases) {
         const Lists lists = {{c.objects, uint32_t(c.records.size())}};
