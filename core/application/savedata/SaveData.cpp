@@ -35,7 +35,6 @@ PResult SaveData::startThread()
     const PResult created = mWorkEvent.create(0);
     if (created != Plinth::PE_OK)
         return created;
-    mWorkEventCreated = true;
     Plinth::PThread::StartInfo info(&threadEntry);
     info.m_stackSize = kThreadStackSize;
     info.m_argument = this;
@@ -100,7 +99,7 @@ PResult SaveData::queue(SaveDataJobWin32* job, PResult setUp)
         return setUp;
     }
     append(mPending, job);
-    return mWorkEventCreated ? mWorkEvent.signal() : Plinth::PE_OK;
+    return mWorkEvent.isCreated() ? mWorkEvent.signal() : Plinth::PE_OK;
 }
 
 PResult SaveData::update()
@@ -128,7 +127,6 @@ PResult SaveData::stopThread(CommandBufferProcessor* network)
     mThread.release();
     mStarted = false;
     mWorkEvent.destroy();
-    mWorkEventCreated = false;
     return Plinth::PE_OK;
 }
 

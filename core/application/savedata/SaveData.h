@@ -85,7 +85,6 @@ private:
     JobQueue mPending;
     JobQueue mCompleted;
     Plinth::PEvent mWorkEvent;
-    bool mWorkEventCreated = false;
     std::atomic<bool> mStopRequested = false;
     const CommandLine& mArguments;
     DatabaseThread* mDatabaseThread;

@@ -59,15 +59,10 @@ PResult DatabaseThread::start(const char* temporaryFolder)
 PResult DatabaseThread::createEvents()
 {
     PResult result = mWorkEvent.create(0);
-    mWorkEventCreated = result == Plinth::PE_OK;
-    if (result == Plinth::PE_OK) {
+    if (result == Plinth::PE_OK)
         result = mRunGate.create(Plinth::PEvent::InitiallySignalled);
-        mRunGateCreated = result == Plinth::PE_OK;
-    }
-    if (result == Plinth::PE_OK) {
+    if (result == Plinth::PE_OK)
         result = mIdleEvent.create(Plinth::PEvent::InitiallySignalled);
-        mIdleEventCreated = result == Plinth::PE_OK;
-    }
     return result;
 }
 
@@ -80,10 +75,10 @@ PResult DatabaseThread::submit(DbQueryJob* job)
         Plinth::PMutexLock lock(mPending.mMutex);
         mPending.mJobs.push_back(job);
         // Under the queue's lock, so the worker cannot call itself idle past this job.
-        if (mIdleEventCreated)
+        if (mIdleEvent.isCreated())
             mIdleEvent.reset();
     }
-    if (mWorkEventCreated)
+    if (mWorkEvent.isCreated())
         mWorkEvent.signal();
     return Plinth::PE_OK;
 }
@@ -118,24 +113,21 @@ PResult DatabaseThread::stop()
 
 PResult DatabaseThread::closeEvents()
 {
-    PResult result = Plinth::PE_OK;
-    if (mWorkEventCreated)
-        result = firstFailure(result, mWorkEvent.destroy());
-    if (mRunGateCreated)
-        result = firstFailure(result, mRunGate.destroy());
-    if (mIdleEventCreated)
-        result = firstFailure(result, mIdleEvent.destroy());
-    mWorkEventCreated = mRunGateCreated = mIdleEventCreated = false;
-    return result;
+    PResult result = mWorkEvent.destroy();
+    result = firstFailure(result, mRunGate.destroy());
+    return firstFailure(result, mIdleEvent.destroy());
 }
 
 void DatabaseThread::holdBatches(bool hold)
 {
-    if (mRunGateCreated)
+    if (mRunGate.isCreated())
         hold ? mRunGate.reset() : mRunGate.signal();
 }
 
-PResult DatabaseThread::waitUntilIdle() { return mIdleEventCreated ? mIdleEvent.wait() : Plinth::PE_NOT_INITIALISED; }
+PResult DatabaseThread::waitUntilIdle()
+{
+    return mIdleEvent.isCreated() ? mIdleEvent.wait() : Plinth::PE_NOT_INITIALISED;
+}
 
 uint32_t DatabaseThread::workerEntry(void* argument)
 {

@@ -68,12 +68,9 @@ private:
     Plinth::PThread mThread;
     bool mStarted = false;
     Plinth::PEvent mWorkEvent;
-    bool mWorkEventCreated = false;
     std::atomic<bool> mStopRequested = false;
     Plinth::PEvent mRunGate;
-    bool mRunGateCreated = false;
     Plinth::PEvent mIdleEvent;
-    bool mIdleEventCreated = false;
     JobQueue mPending;
     JobQueue mFinished;
     // Used by the worker only.
