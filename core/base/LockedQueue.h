@@ -23,6 +23,17 @@ public:
         mItems.push_back(std::move(value));
     }
 
+    // As pushBack, then runs `whileLocked` under the same lock: a thread that checks for an
+    // empty queue with runIfEmpty sees the push and the action together or neither. Actions
+    // must not use the queue: its lock is not recursive.
+    template <class Action>
+    void pushBack(T value, Action whileLocked)
+    {
+        Plinth::PMutexLock lock(mMutex);
+        mItems.push_back(std::move(value));
+        whileLocked();
+    }
+
     // Moves the front element into `out`; false when the queue was empty.
     bool popFront(T& out)
     {
@@ -48,6 +59,17 @@ public:
             }
         }
         return false;
+    }
+
+    // Runs `action` under the lock when the queue is empty; whether it was.
+    template <class Action>
+    bool runIfEmpty(Action action)
+    {
+        Plinth::PMutexLock lock(mMutex);
+        if (!mItems.empty())
+            return false;
+        action();
+        return true;
     }
 
     size_t getCount() const

@@ -144,11 +144,10 @@ PResult BufferedLogFileTTYCallback::openFile(const char* path)
 {
     if (mWriter.mOpen)
         return Plinth::PE_ALREADY_SET;
-    if (!mWriter.mEventCreated) {
+    if (!mWriter.mWakeUp.isCreated()) {
         const PResult created = mWriter.mWakeUp.create(0);
         if (created != Plinth::PE_OK)
             return created;
-        mWriter.mEventCreated = true;
     }
     PResult result;
     mWriter.mFile = createFreshFile(path, result);
@@ -179,7 +178,6 @@ PResult BufferedLogFileTTYCallback::closeFile()
         mWriter.mThreadStarted = false;
     }
     mWriter.mWakeUp.destroy();
-    mWriter.mEventCreated = false;
     closeAndDelete(mWriter.mFile);
     mWriter.mOpen = false;
     return Plinth::PE_OK;

@@ -61,7 +61,6 @@ struct BufferedLogFileWriter {
     volatile bool mStop = false;
     LockedQueue<LogLine> mQueue;
     Plinth::PEvent mWakeUp;
-    bool mEventCreated = false;
     Plinth::PSerialization::PStreamWriterFile* mFile = nullptr;
     bool mOpen = false;
 };

@@ -16,15 +16,14 @@ constexpr uint32_t kThreadStackSize = 0x10000;
 SaveData::SaveData(const CommandLine& arguments, DatabaseThread* databaseThread)
     : mArguments(arguments), mDatabaseThread(databaseThread)
 {
-    mPending.mMutex.initialise();
-    mCompleted.mMutex.initialise();
 }
 
 SaveData::~SaveData()
 {
     stopThread(nullptr);
-    for (JobQueue* queue : {&mPending, &mCompleted}) {
-        while (SaveDataJobWin32* job = takeFront(*queue))
+    SaveDataJobWin32* job = nullptr;
+    for (LockedQueue<SaveDataJobWin32*>* queue : {&mPending, &mCompleted}) {
+        while (queue->popFront(job))
             delete job;
     }
 }
@@ -35,7 +34,6 @@ PResult SaveData::startThread()
     const PResult created = mWorkEvent.create(0);
     if (created != Plinth::PE_OK)
         return created;
-    mWorkEventCreated = true;
     Plinth::PThread::StartInfo info(&threadEntry);
     info.m_stackSize = kThreadStackSize;
     info.m_argument = this;
@@ -70,9 +68,10 @@ uint32_t SaveData::threadMain()
             mDatabaseThread->holdBatches(true);
             mDatabaseThread->waitUntilIdle();
         }
-        while (SaveDataJobWin32* job = takeFront(mPending)) {
+        SaveDataJobWin32* job = nullptr;
+        while (mPending.popFront(job)) {
             job->run();
-            append(mCompleted, job);
+            mCompleted.pushBack(job);
         }
         if (holding)
             mDatabaseThread->holdBatches(false);
@@ -99,13 +98,14 @@ PResult SaveData::queue(SaveDataJobWin32* job, PResult setUp)
         delete job;
         return setUp;
     }
-    append(mPending, job);
-    return mWorkEventCreated ? mWorkEvent.signal() : Plinth::PE_OK;
+    mPending.pushBack(job);
+    return mWorkEvent.isCreated() ? mWorkEvent.signal() : Plinth::PE_OK;
 }
 
 PResult SaveData::update()
 {
-    while (SaveDataJobWin32* job = takeFront(mCompleted)) {
+    SaveDataJobWin32* job = nullptr;
+    while (mCompleted.popFront(job)) {
         job->notify();
         delete job;
     }
@@ -128,24 +128,7 @@ PResult SaveData::stopThread(CommandBufferProcessor* network)
     mThread.release();
     mStarted = false;
     mWorkEvent.destroy();
-    mWorkEventCreated = false;
     return Plinth::PE_OK;
-}
-
-SaveDataJobWin32* SaveData::takeFront(JobQueue& queue)
-{
-    Plinth::PMutexLock lock(queue.mMutex);
-    if (queue.mJobs.empty())
-        return nullptr;
-    SaveDataJobWin32* job = queue.mJobs.front();
-    queue.mJobs.pop_front();
-    return job;
-}
-
-void SaveData::append(JobQueue& queue, SaveDataJobWin32* job)
-{
-    Plinth::PMutexLock lock(queue.mMutex);
-    queue.mJobs.push_back(job);
 }
 
 } // namespace Vornak::Game

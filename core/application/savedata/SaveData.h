@@ -5,14 +5,13 @@
 // hands each finished job to its requester.
 #include <atomic>
 #include <cstdint>
-#include <deque>
 
 #include "application/savedata/SaveDataJobWin32.h"
 #include "base/CommandLine.h"
+#include "base/LockedQueue.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PEvent.h"
-#include "engine/core/threads/PMutex.h"
 #include "engine/core/threads/PThread.h"
 
 class ISteamRemoteStorage;
@@ -68,24 +67,16 @@ public:
     bool isRunning() const { return mRunning; }
 
 private:
-    struct JobQueue {
-        Plinth::PMutex mMutex;
-        std::deque<SaveDataJobWin32*> mJobs;
-    };
-
     static uint32_t threadEntry(void* argument);
     Plinth::PResult queue(SaveDataJobWin32* job, Plinth::PResult setUp);
-    static SaveDataJobWin32* takeFront(JobQueue& queue);
-    static void append(JobQueue& queue, SaveDataJobWin32* job);
 
     ISteamRemoteStorage* mRemoteStorage = nullptr;
     Plinth::PThread mThread;
     bool mStarted = false;
     std::atomic<bool> mRunning = false;
-    JobQueue mPending;
-    JobQueue mCompleted;
+    LockedQueue<SaveDataJobWin32*> mPending;
+    LockedQueue<SaveDataJobWin32*> mCompleted;
     Plinth::PEvent mWorkEvent;
-    bool mWorkEventCreated = false;
     std::atomic<bool> mStopRequested = false;
     const CommandLine& mArguments;
     DatabaseThread* mDatabaseThread;

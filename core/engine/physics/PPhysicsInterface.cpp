@@ -104,10 +104,8 @@ PResult PPhysicsInterfaceBullet::startThread()
         return PE_OK;
     if (const PResult result = thread.m_startSemaphore.create(0, 1))
         return result;
-    thread.m_startSemaphoreCreated = true;
     if (const PResult result = thread.m_doneSemaphore.create(0, 1))
         return result;
-    thread.m_doneSemaphoreCreated = true;
     thread.m_stop = false;
     thread.m_ready = true;
     PThread::StartInfo info(&PPhysicsBulletThread::run);
@@ -133,8 +131,6 @@ PResult PPhysicsInterfaceBullet::terminate()
         thread.m_started = false;
         thread.m_startSemaphore.destroy();
         thread.m_doneSemaphore.destroy();
-        thread.m_startSemaphoreCreated = false;
-        thread.m_doneSemaphoreCreated = false;
         // Without semaphores a later step request must be refused, not handed to nobody.
         thread.m_ready = false;
     }

@@ -44,9 +44,7 @@ struct PPhysicsBulletThread {
     PThread m_thread;
     bool m_started = false;
     PSemaphore m_startSemaphore;
-    bool m_startSemaphoreCreated = false;
     PSemaphore m_doneSemaphore;
-    bool m_doneSemaphoreCreated = false;
     PPhysicsWorldBullet* m_world = nullptr;
     float m_timeStep = 0.0f;
     float m_fixedSubStep = 1.0f / 60.0f;

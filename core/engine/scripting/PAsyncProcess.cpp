@@ -7,7 +7,6 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/threads/PThread.h"
-#include "engine/scripting/PScheduler.h"
 
 namespace Plinth::PScripting {
 
@@ -18,12 +17,6 @@ PCompiledClassDescriptor<PAsyncProcessHeader> s_headerDescriptor("PAsyncProcessH
 constexpr uint32_t kRetriesPerReport = 1024;
 
 uint32_t roundUp16(uint32_t size) { return (size + 15) & ~15u; }
-
-uint32_t nextFrame()
-{
-    const uint32_t frame = PScheduler::getFrameCounter() + 1;
-    return frame ? frame : 1;
-}
 
 // Serialises the ring between the threads that allocate from it.
 class PRingLock {
@@ -109,7 +102,7 @@ PAsyncProcessBuffer::~PAsyncProcessBuffer()
         detachBatch(*m_attached);
 }
 
-PResult PAsyncProcessBuffer::initialise(void* memory, uint32_t size)
+PResult PAsyncProcessBuffer::initialise(void* memory, uint32_t size, const uint32_t* frameCounter)
 {
     if (m_mutex.initialise() != PE_OK)
         return PE_NOT_INITIALISED;
@@ -118,6 +111,7 @@ PResult PAsyncProcessBuffer::initialise(void* memory, uint32_t size)
     m_end = m_start + m_capacity;
     m_head = m_tail = m_start;
     m_last = nullptr;
+    m_frameCounter = frameCounter;
     return PE_OK;
 }
 
@@ -136,7 +130,7 @@ bool PAsyncProcessBuffer::isShortOf(uint32_t blockSize) const
 
 bool PAsyncProcessBuffer::releaseFromTail()
 {
-    const uint32_t frame = PScheduler::getFrameCounter();
+    const uint32_t frame = *m_frameCounter;
     bool released = false;
     while (m_head != m_tail) {
         const auto* block = reinterpret_cast<const PAsyncProcessBufferBlock*>(m_tail);
@@ -200,7 +194,8 @@ void* PAsyncProcessBuffer::allocateFrameObject(uint32_t size)
     void* payload = allocate(size + kFrameObjectOffset);
     if (!payload)
         return nullptr;
-    blockOf(payload)->m_stamp = nextFrame();
+    const uint32_t nextFrame = *m_frameCounter + 1;
+    blockOf(payload)->m_stamp = nextFrame ? nextFrame : 1;
     return reinterpret_cast<unsigned char*>(new (payload) PAsyncProcessHeader()) + kFrameObjectOffset;
 }
 

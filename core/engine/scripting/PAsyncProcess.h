@@ -1,8 +1,9 @@
 #pragma once
 // Asynchronous processes: event objects that engine code hands to queued script calls come from a
 // ring of frame-stamped blocks (a scheduler's asynchronous buffer), reclaimed lazily once the
-// frame counter has passed their stamps, never freed one by one. Each may start with a header
-// whose result is computed on demand ("getAsyncResult") or when its batch is processed.
+// frame counter the ring reads has passed their stamps, never freed one by one. Each may start
+// with a header whose result is computed on demand ("getAsyncResult") or when its batch is
+// processed.
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
@@ -78,9 +79,10 @@ public:
     // Detaches every batch attached to it, then itself.
     ~PAsyncProcessBuffer() override;
 
-    // The ring over `size` bytes of 16-byte aligned memory that the caller keeps; PE_NOT_INITIALISED
-    // when the lock cannot be made.
-    PResult initialise(void* memory, uint32_t size);
+    // The ring over `size` bytes of 16-byte aligned memory, stamping and reclaiming by the frame
+    // number at `frameCounter` (the scheduler's, advanced while blocks wait); the caller keeps
+    // both. PE_NOT_INITIALISED when the lock cannot be made.
+    PResult initialise(void* memory, uint32_t size, const uint32_t* frameCounter);
     // Room for `size` bytes, stamp 0 (the caller stamps it); null when the ring has no memory, the
     // block could never fit, or the blocks in the way are still in use.
     void* allocate(uint32_t size);
@@ -115,6 +117,7 @@ private:
     unsigned char* m_tail = nullptr;
     PAsyncProcessBufferBlock* m_last = nullptr;
     PAsyncProcessBatch* m_attached = nullptr;
+    const uint32_t* m_frameCounter = nullptr;
 };
 
 } // namespace Plinth::PScripting

@@ -461,7 +461,7 @@ PResult PScheduler::initialiseContexts(uint32_t memorySize, uint32_t count, uint
         }
     if (m_asyncMemory.resizeDiscardingContents(asyncSize) != PE_OK)
         return PE_OUT_OF_MEMORY;
-    if (asyncSize && m_asyncBuffer.initialise(m_asyncMemory.getElements(), asyncSize) != PE_OK)
+    if (asyncSize && m_asyncBuffer.initialise(m_asyncMemory.getElements(), asyncSize, &s_frameCounter) != PE_OK)
         return PE_OUT_OF_MEMORY;
     for (uint16_t& load : m_slotLoad)
         load = 0;

@@ -23,12 +23,6 @@ void setTemporaryFolder(const char* folder)
 
 } // namespace
 
-DatabaseThread::DatabaseThread()
-{
-    mPending.mMutex.initialise();
-    mFinished.mMutex.initialise();
-}
-
 DatabaseThread::~DatabaseThread()
 {
     if (mStarted)
@@ -59,15 +53,10 @@ PResult DatabaseThread::start(const char* temporaryFolder)
 PResult DatabaseThread::createEvents()
 {
     PResult result = mWorkEvent.create(0);
-    mWorkEventCreated = result == Plinth::PE_OK;
-    if (result == Plinth::PE_OK) {
+    if (result == Plinth::PE_OK)
         result = mRunGate.create(Plinth::PEvent::InitiallySignalled);
-        mRunGateCreated = result == Plinth::PE_OK;
-    }
-    if (result == Plinth::PE_OK) {
+    if (result == Plinth::PE_OK)
         result = mIdleEvent.create(Plinth::PEvent::InitiallySignalled);
-        mIdleEventCreated = result == Plinth::PE_OK;
-    }
     return result;
 }
 
@@ -76,24 +65,20 @@ PResult DatabaseThread::submit(DbQueryJob* job)
     const char* path = job->getDatabase().getDatabasePath();
     if (!path || !*path)
         Plinth::PError::report(Plinth::PChannel::Error, "NULL DB\n");
-    {
-        Plinth::PMutexLock lock(mPending.mMutex);
-        mPending.mJobs.push_back(job);
-        // Under the queue's lock, so the worker cannot call itself idle past this job.
-        if (mIdleEventCreated)
+    // Under the queue's lock, so the worker cannot call itself idle past this job.
+    mPending.pushBack(job, [this] {
+        if (mIdleEvent.isCreated())
             mIdleEvent.reset();
-    }
-    if (mWorkEventCreated)
+    });
+    if (mWorkEvent.isCreated())
         mWorkEvent.signal();
     return Plinth::PE_OK;
 }
 
 PResult DatabaseThread::dispatchFinished()
 {
-    for (uint32_t i = 0; i < kResultsPerDispatch; ++i) {
-        DbQueryJob* job = takeFront(mFinished);
-        if (!job)
-            break;
+    DbQueryJob* job = nullptr;
+    for (uint32_t i = 0; i < kResultsPerDispatch && mFinished.popFront(job); ++i) {
         job->getFinishedSource().raise(&job->getResult());
         delete job;
     }
@@ -118,24 +103,21 @@ PResult DatabaseThread::stop()
 
 PResult DatabaseThread::closeEvents()
 {
-    PResult result = Plinth::PE_OK;
-    if (mWorkEventCreated)
-        result = firstFailure(result, mWorkEvent.destroy());
-    if (mRunGateCreated)
-        result = firstFailure(result, mRunGate.destroy());
-    if (mIdleEventCreated)
-        result = firstFailure(result, mIdleEvent.destroy());
-    mWorkEventCreated = mRunGateCreated = mIdleEventCreated = false;
-    return result;
+    PResult result = mWorkEvent.destroy();
+    result = firstFailure(result, mRunGate.destroy());
+    return firstFailure(result, mIdleEvent.destroy());
 }
 
 void DatabaseThread::holdBatches(bool hold)
 {
-    if (mRunGateCreated)
+    if (mRunGate.isCreated())
         hold ? mRunGate.reset() : mRunGate.signal();
 }
 
-PResult DatabaseThread::waitUntilIdle() { return mIdleEventCreated ? mIdleEvent.wait() : Plinth::PE_NOT_INITIALISED; }
+PResult DatabaseThread::waitUntilIdle()
+{
+    return mIdleEvent.isCreated() ? mIdleEvent.wait() : Plinth::PE_NOT_INITIALISED;
+}
 
 uint32_t DatabaseThread::workerEntry(void* argument)
 {
@@ -150,41 +132,29 @@ void DatabaseThread::runWorker()
         mWorkEvent.reset();
         mRunGate.wait();
         mIdleEvent.reset();
+        DbQueryJob* job = nullptr;
         for (;;) {
-            while (DbQueryJob* job = takeFront(mPending)) {
+            while (mPending.popFront(job)) {
                 DbQueryResult& result = job->getResult();
                 result.mResult = mConnection.open(job->getDatabase().getDatabasePath());
                 if (result.mResult == Plinth::PE_OK)
                     result.mResult = mConnection.executeSql(job->getQuery().getSql(), job->getQuery().getValues(),
                                                             result.mRows, result.mColumnNames);
-                Plinth::PMutexLock lock(mFinished.mMutex);
-                mFinished.mJobs.push_back(job);
+                mFinished.pushBack(job);
             }
             mConnection.close();
-            Plinth::PMutexLock lock(mPending.mMutex);
-            if (mPending.mJobs.empty()) {
-                mIdleEvent.signal();
+            if (mPending.runIfEmpty([this] { mIdleEvent.signal(); }))
                 break;
-            }
         }
         if (mStopRequested)
             return;
     }
 }
 
-DbQueryJob* DatabaseThread::takeFront(JobQueue& queue)
+void DatabaseThread::freeAll(LockedQueue<DbQueryJob*>& queue)
 {
-    Plinth::PMutexLock lock(queue.mMutex);
-    if (queue.mJobs.empty())
-        return nullptr;
-    DbQueryJob* job = queue.mJobs.front();
-    queue.mJobs.pop_front();
-    return job;
-}
-
-void DatabaseThread::freeAll(JobQueue& queue)
-{
-    while (DbQueryJob* job = takeFront(queue))
+    DbQueryJob* job = nullptr;
+    while (queue.popFront(job))
         delete job;
 }
 

@@ -5,12 +5,11 @@
 // frame.
 #include <atomic>
 #include <cstdint>
-#include <deque>
 
+#include "base/LockedQueue.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PEvent.h"
-#include "engine/core/threads/PMutex.h"
 #include "engine/core/threads/PThread.h"
 #include "game/db/DbConnection.h"
 #include "game/db/DbQueryJob.h"
@@ -22,7 +21,7 @@ public:
     static constexpr uint32_t kResultsPerDispatch = 5;
     static constexpr const char* kThreadName = "DatabaseThread";
 
-    DatabaseThread();
+    DatabaseThread() = default;
     // Stops a running worker, then frees the jobs that were never dispatched.
     ~DatabaseThread();
     DatabaseThread(const DatabaseThread&) = delete;
@@ -52,30 +51,20 @@ public:
     bool isStarted() const { return mStarted; }
 
 private:
-    struct JobQueue {
-        Plinth::PMutex mMutex;
-        std::deque<DbQueryJob*> mJobs;
-    };
-
     static uint32_t workerEntry(void* argument);
     void runWorker();
-    // The front job, or null when the queue is empty.
-    static DbQueryJob* takeFront(JobQueue& queue);
-    static void freeAll(JobQueue& queue);
+    static void freeAll(LockedQueue<DbQueryJob*>& queue);
     Plinth::PResult createEvents();
     Plinth::PResult closeEvents();
 
     Plinth::PThread mThread;
     bool mStarted = false;
     Plinth::PEvent mWorkEvent;
-    bool mWorkEventCreated = false;
     std::atomic<bool> mStopRequested = false;
     Plinth::PEvent mRunGate;
-    bool mRunGateCreated = false;
     Plinth::PEvent mIdleEvent;
-    bool mIdleEventCreated = false;
-    JobQueue mPending;
-    JobQueue mFinished;
+    LockedQueue<DbQueryJob*> mPending;
+    LockedQueue<DbQueryJob*> mFinished;
     // Used by the worker only.
     DbConnection mConnection;
 };

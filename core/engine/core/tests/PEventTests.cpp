@@ -21,6 +21,7 @@ TEST(PEvent, CreateFlagsChooseResetKindAndInitialState)
         SCOPED_TRACE(c.flags);
         PEvent event;
         ASSERT_EQ(event.create(c.flags), PE_OK);
+        EXPECT_TRUE(event.isCreated());
         EXPECT_EQ(event.waitTimeout(0), c.signalled ? PE_OK : PE_INVALID_ARGUMENT);
         ASSERT_EQ(event.signal(), PE_OK);
         EXPECT_EQ(event.wait(), PE_OK);
@@ -30,12 +31,14 @@ TEST(PEvent, CreateFlagsChooseResetKindAndInitialState)
         ASSERT_EQ(event.reset(), PE_OK);
         EXPECT_EQ(event.waitTimeout(0), PE_INVALID_ARGUMENT);
         EXPECT_EQ(event.destroy(), PE_OK);
+        EXPECT_FALSE(event.isCreated());
     }
 }
 
 TEST(PEvent, CallsOnAnEventThatDoesNotExistFail)
 {
     PEvent event;
+    EXPECT_FALSE(event.isCreated());
     EXPECT_EQ(event.signal(), PE_UNKNOWN_ERROR);
     EXPECT_EQ(event.reset(), PE_UNKNOWN_ERROR);
     EXPECT_EQ(event.wait(), PE_UNKNOWN_ERROR);

@@ -40,9 +40,20 @@ TEST(PSemaphore, RefusedCreationAndMissingSemaphoreFail)
 {
     PSemaphore semaphore;
     EXPECT_EQ(semaphore.create(4, 3), PE_UNKNOWN_ERROR);
+    EXPECT_FALSE(semaphore.isCreated());
     EXPECT_EQ(semaphore.release(1), PE_UNKNOWN_ERROR);
     EXPECT_EQ(semaphore.wait(), PE_INVALID_ARGUMENT);
     EXPECT_EQ(semaphore.destroy(), PE_OK);
+}
+
+TEST(PSemaphore, IsCreatedFromCreateUntilDestroy)
+{
+    PSemaphore semaphore;
+    EXPECT_FALSE(semaphore.isCreated());
+    ASSERT_EQ(semaphore.create(0, 1), PE_OK);
+    EXPECT_TRUE(semaphore.isCreated());
+    EXPECT_EQ(semaphore.destroy(), PE_OK);
+    EXPECT_FALSE(semaphore.isCreated());
 }
 
 namespace {

@@ -28,6 +28,8 @@ public:
     // failed.
     PResult waitTimeout(uint32_t milliseconds);
     PResult destroy();
+    // From a successful create until destroy.
+    bool isCreated() const { return m_handle != nullptr; }
 
 private:
     void* m_handle = nullptr;

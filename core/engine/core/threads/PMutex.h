@@ -41,7 +41,6 @@ private:
 
     bool m_initialised = false;
     void* m_waitEvent = nullptr;
-    bool m_eventCreated = false;
     volatile int32_t m_waiters = 0;
     volatile int32_t m_lockWord = 0;
     int32_t m_lockCount = 0;

@@ -20,7 +20,6 @@ void PMutex::reset()
 {
     m_initialised = false;
     m_waitEvent = nullptr;
-    m_eventCreated = false;
     m_waiters = 0;
     m_lockWord = 0;
     m_lockCount = 0;
@@ -31,7 +30,6 @@ PResult PMutex::initialise()
     if (m_initialised)
         return PE_OK;
     m_waitEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    m_eventCreated = true;
     if (!m_waitEvent)
         return PE_UNKNOWN_ERROR;
     m_initialised = true;
@@ -45,7 +43,6 @@ void PMutex::terminate()
     m_initialised = false;
     CloseHandle(m_waitEvent);
     m_waitEvent = nullptr;
-    m_eventCreated = false;
 }
 
 // Waiters counts this thread from here on, so an unlock may signal the event for a thread

@@ -25,6 +25,8 @@ public:
     // PE_OK when acquired; PE_INVALID_ARGUMENT when the wait ends any other way.
     PResult wait();
     PResult destroy();
+    // From a successful create until destroy.
+    bool isCreated() const { return m_handle != nullptr; }
 
 private:
     void* m_handle = nullptr;

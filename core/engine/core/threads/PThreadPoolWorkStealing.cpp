@@ -66,9 +66,9 @@ PResult PThreadPoolWorkStealing::createSemaphores()
 {
     PResult result = PE_OK;
     for (uint32_t parity = 0; parity < 2; ++parity) {
-        m_startSemaphoreCreated[parity] = m_startSemaphores[parity].create(0, m_workerCount) == PE_OK;
-        m_doneSemaphoreCreated[parity] = m_doneSemaphores[parity].create(0, m_workerCount) == PE_OK;
-        if (!m_startSemaphoreCreated[parity] || !m_doneSemaphoreCreated[parity])
+        const bool startCreated = m_startSemaphores[parity].create(0, m_workerCount) == PE_OK;
+        const bool doneCreated = m_doneSemaphores[parity].create(0, m_workerCount) == PE_OK;
+        if (!startCreated || !doneCreated)
             result = PE_UNKNOWN_ERROR;
     }
     return result;
@@ -77,12 +77,8 @@ PResult PThreadPoolWorkStealing::createSemaphores()
 void PThreadPoolWorkStealing::destroySemaphores()
 {
     for (uint32_t parity = 0; parity < 2; ++parity) {
-        if (m_startSemaphoreCreated[parity])
-            m_startSemaphores[parity].destroy();
-        m_startSemaphoreCreated[parity] = false;
-        if (m_doneSemaphoreCreated[parity])
-            m_doneSemaphores[parity].destroy();
-        m_doneSemaphoreCreated[parity] = false;
+        m_startSemaphores[parity].destroy();
+        m_doneSemaphores[parity].destroy();
     }
 }
 
@@ -101,7 +97,7 @@ void PThreadPoolWorkStealing::terminate()
         waitForGeneration(m_generation - 2);
         for (uint32_t i = 0; i < m_workerCount; ++i)
             m_workers[i].m_stop.store(true, std::memory_order_release);
-        if (m_startSemaphoreCreated[m_generation & 1])
+        if (m_startSemaphores[m_generation & 1].isCreated())
             m_startSemaphores[m_generation & 1].release(m_workerCount);
     }
     stopWorkerThreads();

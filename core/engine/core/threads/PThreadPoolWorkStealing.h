@@ -52,9 +52,7 @@ private:
 
     PProfiling::PProcessorProfileTimelineCpu* m_timelines = nullptr;
     PSemaphore m_startSemaphores[2];
-    bool m_startSemaphoreCreated[2] = {false, false};
     PSemaphore m_doneSemaphores[2];
-    bool m_doneSemaphoreCreated[2] = {false, false};
     // Of the open batch, the one being filled.
     uint32_t m_generation = 0;
     uint32_t m_lastFlushedGeneration = 0;

@@ -959,12 +959,13 @@ TEST_F(SchedulerTest, AttachedBatchesAreProcessedByTheUpdate)
 TEST(AsyncProcessBuffer, BlocksAreReclaimedOnceTheFrameCounterPassesTheirStamps)
 {
     alignas(16) unsigned char memory[512];
+    uint32_t frame = 0;
     PAsyncProcessBuffer buffer;
     EXPECT_EQ(buffer.allocate(16), nullptr); // no memory yet
-    ASSERT_EQ(buffer.initialise(memory, sizeof memory), PE_OK);
+    ASSERT_EQ(buffer.initialise(memory, sizeof memory, &frame), PE_OK);
     EXPECT_EQ(buffer.allocate(512 - 16), nullptr);
     EXPECT_EQ(buffer.allocate(512), nullptr);
-    PScheduler::setFrameCounter(10);
+    frame = 10;
     std::vector<PAsyncProcessHeader*> headers;
     while (PAsyncProcessHeader* header = buffer.allocateProcess(64, 12))
         headers.push_back(header);
@@ -974,9 +975,9 @@ TEST(AsyncProcessBuffer, BlocksAreReclaimedOnceTheFrameCounterPassesTheirStamps)
         EXPECT_LE(reinterpret_cast<unsigned char*>(header) + sizeof(PAsyncProcessHeader) + 64, memory + sizeof memory);
         EXPECT_EQ(PAsyncProcessBuffer::blockOf(header)->m_stamp, 12u);
     }
-    PScheduler::setFrameCounter(12);
+    frame = 12;
     EXPECT_EQ(buffer.allocateProcess(64, 13), nullptr);
-    PScheduler::setFrameCounter(13);
+    frame = 13;
     void* frameObject = buffer.allocateFrameObject(64);
     ASSERT_NE(frameObject, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(frameObject) % 16, 0u);
@@ -986,7 +987,6 @@ TEST(AsyncProcessBuffer, BlocksAreReclaimedOnceTheFrameCounterPassesTheirStamps)
               14u);
     EXPECT_EQ(buffer.reset(), PE_OK);
     EXPECT_EQ(buffer.allocate(16), nullptr);
-    PScheduler::setFrameCounter(0);
 }
 
 // The construction passes and the run allocator never write past the block.
