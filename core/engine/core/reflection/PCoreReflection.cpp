@@ -2,12 +2,12 @@
 // order (it fixes their class indices), and their registration hooks.
 #include <cstring>
 
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDependencyList.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PWorld.h"
@@ -110,10 +110,8 @@ void PClassDescriptor::reflectRegister()
 void PClassMember::reflectRegister()
 {
     PType::registerType(&s_classMemberDescriptor);
-    static PClassDataMember flags(&s_classMemberDescriptor, getTypeFor<unsigned int>(), "m_flags",
-                                  memberOffsetOf(&PClassMember::m_flags), 0);
-    static PClassDataMember owner(&s_classMemberDescriptor, &s_classDescriptorDescriptor, "m_classDescriptor",
-                                  memberOffsetOf(&PClassMember::m_classDescriptor), PClassDataMember::IsPointer);
+    bindMember<"m_flags", &PClassMember::m_flags>(s_classMemberDescriptor);
+    bindMember<"m_classDescriptor", &PClassMember::m_classDescriptor>(s_classMemberDescriptor);
     s_classMemberDescriptor.addToNamespace();
 }
 
