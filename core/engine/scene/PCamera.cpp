@@ -5,6 +5,7 @@
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorldMatrix.h"
 
@@ -41,19 +42,12 @@ void PCamera::reflectRegister()
 {
     PClassDescriptor& descriptor = s_cameraDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember viewMatrix(&descriptor, &getClassDescriptorFor<PMatrix4x3>(), "m_viewMatrix",
-                                       memberOffsetOf(&PCamera::m_viewMatrix), kReadOnly);
-    static PClassDataMember projection(&descriptor, &getClassDescriptorFor<Matrix4>(), "m_projectionMatrix",
-                                       memberOffsetOf(&PCamera::m_projectionMatrix), kReadOnly);
-    static PClassDataMember viewProjection(&descriptor, &getClassDescriptorFor<Matrix4>(), "m_viewProjectionMatrix",
-                                           memberOffsetOf(&PCamera::m_viewProjectionMatrix), kReadOnly);
-    static PClassDataMember localToWorld(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_localToWorldMatrix",
-                                         memberOffsetOf(&PCamera::m_localToWorldMatrix),
-                                         PClassDataMember::IsPointer | kReadOnly);
-    static PClassDataMember nearPlane(&descriptor, getTypeFor<float>(), "m_nearPlane",
-                                      memberOffsetOf(&PCamera::m_nearPlane), kReadOnly);
-    static PClassDataMember farPlane(&descriptor, getTypeFor<float>(), "m_farPlane", memberOffsetOf(&PCamera::m_farPlane),
-                                     kReadOnly);
+    bindMember<"m_viewMatrix", &PCamera::m_viewMatrix>(descriptor, kReadOnly);
+    bindMember<"m_projectionMatrix", &PCamera::m_projectionMatrix>(descriptor, kReadOnly);
+    bindMember<"m_viewProjectionMatrix", &PCamera::m_viewProjectionMatrix>(descriptor, kReadOnly);
+    bindMember<"m_localToWorldMatrix", &PCamera::m_localToWorldMatrix>(descriptor, kReadOnly);
+    bindMember<"m_nearPlane", &PCamera::m_nearPlane>(descriptor, kReadOnly);
+    bindMember<"m_farPlane", &PCamera::m_farPlane>(descriptor, kReadOnly);
     bindMethod<"getLocalToWorldMatrix", &PCamera::getLocalToWorldMatrix>(descriptor);
     descriptor.addToNamespace();
 }
@@ -74,8 +68,7 @@ void PCameraProjection::reflectRegister()
 {
     PClassDescriptor& descriptor = s_projectionDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember aspect(&descriptor, getTypeFor<float>(), "m_aspect",
-                                   memberOffsetOf(&PCameraProjection::m_aspect), kReadOnly);
+    bindMember<"m_aspect", &PCameraProjection::m_aspect>(descriptor, kReadOnly);
     bindMethod<"setNearPlane", &PCameraProjection::setNearPlane>(descriptor);
     bindMethod<"setFarPlane", &PCameraProjection::setFarPlane>(descriptor);
     descriptor.addToNamespace();
@@ -106,8 +99,7 @@ void PCameraPerspective::reflectRegister()
 {
     PClassDescriptor& descriptor = s_perspectiveDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember fov(&descriptor, getTypeFor<float>(), "m_FOV", memberOffsetOf(&PCameraPerspective::m_FOV),
-                                kReadOnly);
+    bindMember<"m_FOV", &PCameraPerspective::m_FOV>(descriptor, kReadOnly);
     descriptor.addToNamespace();
 }
 
@@ -153,8 +145,7 @@ void PCameraOrthographic::reflectRegister()
 {
     PClassDescriptor& descriptor = s_orthographicDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember height(&descriptor, getTypeFor<float>(), "m_height",
-                                   memberOffsetOf(&PCameraOrthographic::m_height), 0);
+    bindMember<"m_height", &PCameraOrthographic::m_height>(descriptor);
     bindMethod<"setOrthoAttributesFromAnimation", &PCameraOrthographic::setOrthoAttributesFromAnimation>(descriptor);
     descriptor.addToNamespace();
 }

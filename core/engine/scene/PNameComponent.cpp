@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PInstanceList.h"
 
@@ -88,8 +88,7 @@ void PNameComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_nameDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember name(&descriptor, &getClassDescriptorFor<PString>(), "m_name",
-                                 memberOffsetOf(&PNameComponent::m_name), 0);
+    bindMember<"m_name", &PNameComponent::m_name>(descriptor);
     bindStaticFunction<"FindFirstWithName", &PNameComponent::FindFirstWithName>(descriptor);
     descriptor.addToNamespace();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 
 namespace Plinth::PGameplay {
@@ -405,20 +406,12 @@ void PSpline::reflectRegister()
     PClassDescriptor& descriptor = s_splineDescriptor;
     PType::registerType(&descriptor);
     constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
-    PClassDescriptor& pointsClass = getClassDescriptorFor<PArray<Vector3>>("PArray<Vector3>");
-    static PClassDataMemberPlinthArray<Vector3> controlPoints(
-        &descriptor, &pointsClass, "m_controlPoints", memberOffsetOf(&PSpline::m_controlPoints), alignof(Vector3));
-    static PClassDataMemberPlinthArray<Vector3> eulers(&descriptor, &pointsClass, "m_eulers",
-                                                       memberOffsetOf(&PSpline::m_eulers), alignof(Vector3));
-    controlPoints.m_flags |= kReadOnly;
-    eulers.m_flags |= kReadOnly;
-    static PClassDataMember matrix(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_localToWorldMatrix",
-                                   memberOffsetOf(&PSpline::m_localToWorldMatrix),
-                                   PClassDataMember::IsPointer | kReadOnly);
-    static PClassDataMember loop(&descriptor, getTypeFor<bool>(), "m_isLoop", memberOffsetOf(&PSpline::m_isLoop),
-                                 kReadOnly);
-    static PClassDataMember tension(&descriptor, getTypeFor<float>(), "m_tension", memberOffsetOf(&PSpline::m_tension),
-                                    kReadOnly);
+    getClassDescriptorFor<PArray<Vector3>>("PArray<Vector3>");
+    bindMember<"m_controlPoints", &PSpline::m_controlPoints>(descriptor, kReadOnly);
+    bindMember<"m_eulers", &PSpline::m_eulers>(descriptor, kReadOnly);
+    bindMember<"m_localToWorldMatrix", &PSpline::m_localToWorldMatrix>(descriptor, kReadOnly);
+    bindMember<"m_isLoop", &PSpline::m_isLoop>(descriptor, kReadOnly);
+    bindMember<"m_tension", &PSpline::m_tension>(descriptor, kReadOnly);
     bindMethod<"approxLength", &PSpline::approxLength>(descriptor);
     bindMethod<"getLength", &PSpline::getLength>(descriptor);
     bindMethod<"lengthOfSegment", &PSpline::lengthOfSegment>(descriptor);
