@@ -2,7 +2,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptedComponent.h"
@@ -74,10 +74,8 @@ void PScriptCallbackHandler::reflectRegister()
 {
     PClassDescriptor& descriptor = s_handlerDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember entryPoint(&descriptor, &getClassDescriptorFor<PString>(), "m_entryPoint",
-                                       memberOffsetOf(&PScriptCallbackHandler::m_entryPoint), 0);
-    static PClassDataMember handler(&descriptor, &getClassDescriptorFor<PTypedObject>(), "m_handler",
-                                    memberOffsetOf(&PScriptCallbackHandler::m_handler), 0);
+    bindMember<"m_entryPoint", &PScriptCallbackHandler::m_entryPoint>(descriptor);
+    bindMember<"m_handler", &PScriptCallbackHandler::m_handler>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -1,7 +1,7 @@
 #include "engine/scripting/PTimerComponent.h"
 
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
@@ -21,8 +21,7 @@ void PTimerComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_timerDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember timeOut(&descriptor, getTypeFor<float>(), "m_timeOut",
-                                    memberOffsetOf(&PTimerComponent::m_timeOut), 0);
+    bindMember<"m_timeOut", &PTimerComponent::m_timeOut>(descriptor);
     bindMethod<"reset", &PTimerComponent::reset>(descriptor);
     bindMethod<"cancel", &PTimerComponent::cancel>(descriptor);
     bindMethod<"setContextFromScriptableComponent", &PTimerComponent::setContextFromScriptableComponent>(descriptor);
