@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/input/PInputAction.h"
@@ -134,10 +134,8 @@ void PInputMap::reflectRegister()
 {
     PClassDescriptor& descriptor = s_mapDescriptor;
     PType::registerType(&descriptor);
-    PClassDescriptor& actions = getClassDescriptorFor<ActionArray>("PArray<PInputAction *>");
-    static PClassDataMemberPlinthArray<PInputAction*> inputActions(&descriptor, &actions, "m_inputActions",
-                                                                    memberOffsetOf(&PInputMap::m_inputActions),
-                                                                    alignof(PInputAction*));
+    getClassDescriptorFor<ActionArray>("PArray<PInputAction *>");
+    bindMember<"m_inputActions", &PInputMap::m_inputActions>(descriptor);
     descriptor.addToNamespace();
 }
 
