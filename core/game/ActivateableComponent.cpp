@@ -1,6 +1,6 @@
 #include "game/ActivateableComponent.h"
 
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PEntity.h"
 #include "game/ComponentClassDescriptor.h"
@@ -30,8 +30,7 @@ void ActivateableComponent::reflectRegister()
 {
     Plinth::PClassDescriptor& descriptor = sActivateableComponentClass;
     Plinth::PType::registerType(&descriptor);
-    static Plinth::PClassDataMember activeOnAdd(&descriptor, Plinth::getTypeFor<bool>(), "mActiveOnAdd",
-                                                Plinth::memberOffsetOf(&ActivateableComponent::mActiveOnAdd), 0);
+    Plinth::bindMember<"mActiveOnAdd", &ActivateableComponent::mActiveOnAdd>(descriptor);
     Plinth::bindMethod<"activate", &ActivateableComponent::activate>(descriptor);
     Plinth::bindMethod<"deactivate", &ActivateableComponent::deactivate>(descriptor);
     Plinth::bindMethod<"toggleActive", &ActivateableComponent::toggleActive>(descriptor);
