@@ -84,17 +84,17 @@ public:
     }
 };
 
-PTypedObjectClassDescriptor s_typedObjectDescriptor("PTypedObject");
-PStringClassDescriptor s_stringDescriptor("PString");
-PComponentClassDescriptor s_componentDescriptor("PComponent");
+} // namespace
+
+PLINTH_CLASS_DESCRIPTOR(s_typedObjectDescriptor, PTypedObjectClassDescriptor("PTypedObject"));
+PLINTH_CLASS_DESCRIPTOR(s_stringDescriptor, PStringClassDescriptor("PString"));
+PLINTH_CLASS_DESCRIPTOR(s_componentDescriptor, PComponentClassDescriptor("PComponent"));
+
+namespace {
 
 constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTypedObject>) { return s_typedObjectDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PString>) { return s_stringDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PComponent>) { return s_componentDescriptor; }
 
 PTypedObject::PTypedObject() : m_object(nullptr), m_classDescriptor(&getClassDescriptorFor<PBase>()) {}
 

@@ -19,11 +19,13 @@
 
 namespace Plinth {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(
+    s_assetReferenceDescriptor,
+    PCompiledClassDescriptor<PAssetReference, PBase, PClassDescriptorWithoutDefaultConstructor>("PAssetReference"));
+PLINTH_CLASS_DESCRIPTOR(s_assetReferenceImportDescriptor,
+                        PCompiledClassDescriptor<PAssetReferenceImport>("PAssetReferenceImport"));
 
-PCompiledClassDescriptor<PAssetReference, PBase, PClassDescriptorWithoutDefaultConstructor> s_assetReferenceDescriptor(
-    "PAssetReference");
-PCompiledClassDescriptor<PAssetReferenceImport> s_assetReferenceImportDescriptor("PAssetReferenceImport");
+namespace {
 
 constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
 
@@ -150,12 +152,6 @@ const char* nameOf(const PClassDescriptor* descriptor)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PAssetReference>) { return s_assetReferenceDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PAssetReferenceImport>)
-{
-    return s_assetReferenceImportDescriptor;
-}
 
 PAssetReference::PAssetReference() : m_asset(nullptr), m_assetType(&getClassDescriptorFor<PBase>()), m_owner(nullptr) {}
 

@@ -17,9 +17,9 @@
 
 namespace Plinth {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_entityDescriptor, PCompiledClassDescriptor<PEntity>("PEntity"));
 
-PCompiledClassDescriptor<PEntity> s_entityDescriptor("PEntity");
+namespace {
 
 using IndexOrder = PKeyedNodeOrder<const PWorldMatrix*>;
 
@@ -63,8 +63,6 @@ const PWorldMatrix* worldMatrixOf(const PTypedObject& object)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PEntity>) { return s_entityDescriptor; }
 
 PEntity::~PEntity()
 {

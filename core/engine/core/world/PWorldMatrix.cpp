@@ -10,13 +10,7 @@ namespace Plinth {
 
 using namespace Vectormath::Scalar::Aos;
 
-namespace {
-
-PCompiledClassDescriptor<PWorldMatrix> s_worldMatrixDescriptor("PWorldMatrix");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PWorldMatrix>) { return s_worldMatrixDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_worldMatrixDescriptor, PCompiledClassDescriptor<PWorldMatrix>("PWorldMatrix"));
 
 PWorldMatrix::PWorldMatrix() : m_matrix(PMatrix4x3::identity()) {}
 
