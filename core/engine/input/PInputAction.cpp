@@ -10,9 +10,9 @@
 
 namespace Plinth::PInputs {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_actionDescriptor, PCompiledClassDescriptor<PInputAction>("PInputAction"));
 
-PCompiledClassDescriptor<PInputAction> s_actionDescriptor("PInputAction");
+namespace {
 
 using SourceArray = PArray<PInputSource*, 4>;
 
@@ -55,8 +55,6 @@ using InputAtCaller = SourceSlotCaller<PBase*, &PInputAction::getInputAt, false>
 using InputTypeCaller = SourceSlotCaller<const PClassDescriptor*, &PInputAction::getInputType, true>;
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputAction>) { return s_actionDescriptor; }
 
 PInputAction::PInputAction(const char* name) { m_name.set(name); }
 

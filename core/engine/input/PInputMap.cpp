@@ -10,15 +10,13 @@
 
 namespace Plinth::PInputs {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_mapDescriptor, PCompiledClassDescriptor<PInputMap>("PInputMap"));
 
-PCompiledClassDescriptor<PInputMap> s_mapDescriptor("PInputMap");
+namespace {
 
 using ActionArray = PArray<PInputAction*, 4>;
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputMap>) { return s_mapDescriptor; }
 
 PInputMap::PInputMap(WithDefaultBindings) { buildDefaultBindings(); }
 

@@ -48,8 +48,13 @@ struct KindClassOf<Kind::MouseDeltaWheel> {
 template <Kind K>
 using KindClass = typename KindClassOf<K>::Type;
 
+} // namespace
+
 // The base is stored with alignment 16 and never built through reflection.
-PCompiledClassDescriptor<PInputSource, PBase, PClassDescriptorAbstract, 16> s_sourceDescriptor("PInputSource");
+PLINTH_CLASS_DESCRIPTOR(s_sourceDescriptor,
+                        PCompiledClassDescriptor<PInputSource, PBase, PClassDescriptorAbstract, 16>("PInputSource"));
+
+namespace {
 
 template <Kind K>
 PCompiledClassDescriptor<KindClass<K>, PInputSource> s_kindDescriptor(getInputSourceClassName(K));
@@ -102,7 +107,6 @@ PInputMouseButtonSemantic* validMouseButton(PInputMouseButtonSemantic* button)
 
 } // namespace
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputSource>) { return s_sourceDescriptor; }
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputSourceKey>) { return *KindDescriptors[size_t(Kind::Key)]; }
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputSourceJoypadButton>)
 {

@@ -13,17 +13,9 @@ namespace Plinth::PGameplay {
 
 using namespace Vectormath::Scalar::Aos;
 
-namespace {
-
-PCompiledClassDescriptor<PCameraControllerComponent, PScriptedComponent> s_cameraControllerDescriptor(
-    "PCameraControllerComponent");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraControllerComponent>)
-{
-    return s_cameraControllerDescriptor;
-}
+PLINTH_CLASS_DESCRIPTOR(
+    s_cameraControllerDescriptor,
+    PCompiledClassDescriptor<PCameraControllerComponent, PScriptedComponent>("PCameraControllerComponent"));
 
 void PCameraControllerComponent::reflectRegister()
 {

@@ -13,13 +13,16 @@ namespace Plinth {
 
 using namespace Vectormath::Scalar::Aos;
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_cameraDescriptor, PCompiledClassDescriptor<PCamera>("PCamera"));
+PLINTH_CLASS_DESCRIPTOR(
+    s_projectionDescriptor,
+    PCompiledClassDescriptor<PCameraProjection, PCamera, PClassDescriptorAbstract>("PCameraProjection"));
+PLINTH_CLASS_DESCRIPTOR(s_perspectiveDescriptor,
+                        PCompiledClassDescriptor<PCameraPerspective, PCameraProjection>("PCameraPerspective"));
+PLINTH_CLASS_DESCRIPTOR(s_orthographicDescriptor,
+                        PCompiledClassDescriptor<PCameraOrthographic, PCameraProjection>("PCameraOrthographic"));
 
-PCompiledClassDescriptor<PCamera> s_cameraDescriptor("PCamera");
-PCompiledClassDescriptor<PCameraProjection, PCamera, PClassDescriptorAbstract> s_projectionDescriptor(
-    "PCameraProjection");
-PCompiledClassDescriptor<PCameraPerspective, PCameraProjection> s_perspectiveDescriptor("PCameraPerspective");
-PCompiledClassDescriptor<PCameraOrthographic, PCameraProjection> s_orthographicDescriptor("PCameraOrthographic");
+namespace {
 
 constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
 
@@ -30,11 +33,6 @@ Matrix4 identity()
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCamera>) { return s_cameraDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraProjection>) { return s_projectionDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraPerspective>) { return s_perspectiveDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraOrthographic>) { return s_orthographicDescriptor; }
 
 PCamera::PCamera() : m_viewMatrix(identity()), m_projectionMatrix(identity()), m_viewProjectionMatrix(identity()) {}
 

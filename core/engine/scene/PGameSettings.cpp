@@ -7,13 +7,7 @@
 
 namespace Plinth::PGame {
 
-namespace {
-
-PCompiledClassDescriptor<PGameSettings> s_settingsDescriptor("PGameSettings");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PGameSettings>) { return s_settingsDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_settingsDescriptor, PCompiledClassDescriptor<PGameSettings>("PGameSettings"));
 
 void PGameSettings::reflectRegister()
 {

@@ -9,13 +9,8 @@
 
 namespace Plinth {
 
-namespace {
-
-PCompiledClassDescriptor<PInstancesComponent, PComponent> s_instancesDescriptor("PInstancesComponent");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PInstancesComponent>) { return s_instancesDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_instancesDescriptor,
+                        PCompiledClassDescriptor<PInstancesComponent, PComponent>("PInstancesComponent"));
 
 const PClassDescriptor& PInstancesComponent::getInstancesClass() { return s_instancesDescriptor; }
 

@@ -7,13 +7,7 @@
 
 namespace Plinth::PGameplay {
 
-namespace {
-
-PCompiledClassDescriptor<PLocator> s_locatorDescriptor("PLocator");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PLocator>) { return s_locatorDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_locatorDescriptor, PCompiledClassDescriptor<PLocator>("PLocator"));
 
 PLocator::PLocator() : m_shapeType(PLocatorShapeType::findByName("Cross")) {}
 

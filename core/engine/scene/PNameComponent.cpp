@@ -9,10 +9,11 @@
 
 namespace Plinth {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(
+    s_nameDescriptor,
+    PCompiledClassDescriptor<PNameComponent, PComponent, PClassDescriptorWithoutDefaultConstructor>("PNameComponent"));
 
-PCompiledClassDescriptor<PNameComponent, PComponent, PClassDescriptorWithoutDefaultConstructor> s_nameDescriptor(
-    "PNameComponent");
+namespace {
 
 PNameComponent::RingLink& ringHead()
 {
@@ -27,8 +28,6 @@ PNameComponent* componentOf(PNameComponent::RingLink* link)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PNameComponent>) { return s_nameDescriptor; }
 
 PNameComponent::PNameComponent(const PClassDescriptor& componentType)
 {

@@ -14,9 +14,9 @@ namespace Plinth::PScene {
 
 using namespace Vectormath::Scalar::Aos;
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_nodeDescriptor, PCompiledClassDescriptor<PNode>("PNode"));
 
-PCompiledClassDescriptor<PNode> s_nodeDescriptor("PNode");
+namespace {
 
 bool hasName(const PNode& node, const char* name)
 {
@@ -25,8 +25,6 @@ bool hasName(const PNode& node, const char* name)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PNode>) { return s_nodeDescriptor; }
 
 PNode::PNode()
 {

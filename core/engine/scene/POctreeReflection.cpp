@@ -20,19 +20,18 @@ namespace {
 template <class T>
 using Described = PCompiledClassDescriptor<T, PBase, PClassDescriptorWithoutDefaultConstructor>;
 
-Described<POctreeData> s_dataDescriptor("POctreeData");
-Described<POctree> s_octreeDescriptor("POctree");
-Described<POctreeWorld> s_worldDescriptor("POctreeWorld");
-Described<POctreeChildren> s_childrenDescriptor("POctreeChildren");
+} // namespace
+
+PLINTH_CLASS_DESCRIPTOR(s_dataDescriptor, Described<POctreeData>("POctreeData"));
+PLINTH_CLASS_DESCRIPTOR(s_octreeDescriptor, Described<POctree>("POctree"));
+PLINTH_CLASS_DESCRIPTOR(s_worldDescriptor, Described<POctreeWorld>("POctreeWorld"));
+PLINTH_CLASS_DESCRIPTOR(s_childrenDescriptor, Described<POctreeChildren>("POctreeChildren"));
+
+namespace {
 
 constexpr uint32_t kHidden = PClassDataMember::HiddenFromScripts;
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<POctreeData>) { return s_dataDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<POctree>) { return s_octreeDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<POctreeWorld>) { return s_worldDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<POctreeChildren>) { return s_childrenDescriptor; }
 
 void POctree::reflectRegister()
 {

@@ -9,9 +9,9 @@ namespace Plinth::PGameplay {
 
 using Vectormath::Scalar::Aos::Vector3;
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_quarryDescriptor, PCompiledClassDescriptor<PQuarryComponent, PComponent>("PQuarryComponent"));
 
-PCompiledClassDescriptor<PQuarryComponent, PComponent> s_quarryDescriptor("PQuarryComponent");
+namespace {
 
 const PWorldMatrix* placementOf(const PQuarryComponent& quarry)
 {
@@ -20,8 +20,6 @@ const PWorldMatrix* placementOf(const PQuarryComponent& quarry)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PQuarryComponent>) { return s_quarryDescriptor; }
 
 PQuarryComponent::PQuarryComponent() : m_min(0.0f, 0.0f, 0.0f), m_size(0.0f, 0.0f, 0.0f)
 {

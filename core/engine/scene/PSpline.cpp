@@ -12,9 +12,9 @@
 
 namespace Plinth::PGameplay {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_splineDescriptor, PCompiledClassDescriptor<PSpline>("PSpline"));
 
-PCompiledClassDescriptor<PSpline> s_splineDescriptor("PSpline");
+namespace {
 
 constexpr float DegreesToRadians = 0.017453292f;
 // The parameter step of the direction's forward difference.
@@ -398,8 +398,6 @@ void PSpline::buildWorldRibbon(PArray<Vector4>& vertices, PArray<uint32_t>& indi
     buildRibbon(vertices, indices, steps);
     transformToWorld(vertices, first);
 }
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PSpline>) { return s_splineDescriptor; }
 
 void PSpline::reflectRegister()
 {

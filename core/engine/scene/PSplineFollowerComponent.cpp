@@ -13,13 +13,8 @@ namespace Plinth::PGameplay {
 
 using Vectormath::Scalar::Aos::Matrix4;
 
-namespace {
-
-PCompiledClassDescriptor<PSplineFollowerComponent, PComponent> s_followerDescriptor("PSplineFollowerComponent");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PSplineFollowerComponent>) { return s_followerDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_followerDescriptor,
+                        PCompiledClassDescriptor<PSplineFollowerComponent, PComponent>("PSplineFollowerComponent"));
 
 PSplineFollowerComponent::PSplineFollowerComponent() { initialiseBase(s_followerDescriptor); }
 

@@ -14,13 +14,7 @@ namespace Plinth::PGameplay {
 
 using Vectormath::Scalar::Aos::Vector3;
 
-namespace {
-
-PCompiledClassDescriptor<PTrigger> s_triggerDescriptor("PTrigger");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTrigger>) { return s_triggerDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_triggerDescriptor, PCompiledClassDescriptor<PTrigger>("PTrigger"));
 
 // The receiver's code and descriptor live in the scripting module, which builds on this one; a
 // program that links the scene without it names a stand-in of its own.

@@ -22,10 +22,12 @@
 
 namespace Plinth::PScripting {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(
+    s_methodDescriptor,
+    PCompiledClassDescriptor<PClassCallableMethodScript, PClassMember, PClassDescriptorWithoutDefaultConstructor>(
+        "PClassCallableMethodScript"));
 
-PCompiledClassDescriptor<PClassCallableMethodScript, PClassMember, PClassDescriptorWithoutDefaultConstructor>
-    s_methodDescriptor("PClassCallableMethodScript");
+namespace {
 
 PScheduler* s_defaultScheduler = nullptr;
 
@@ -165,8 +167,6 @@ bool storeVariadicResult(lua_State* state, PTypeWord word, void* result)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassCallableMethodScript>) { return s_methodDescriptor; }
 
 int32_t PClassCallableMethodScript::PCallerScript::callFromScript(lua_State* state) const
 {

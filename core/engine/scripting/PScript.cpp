@@ -10,13 +10,7 @@
 
 namespace Plinth::PScripting {
 
-namespace {
-
-PCompiledClassDescriptor<PScript> s_scriptDescriptor("PScript");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PScript>) { return s_scriptDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_scriptDescriptor, PCompiledClassDescriptor<PScript>("PScript"));
 
 int32_t PScript::findFunction(const char* name) const
 {

@@ -9,9 +9,10 @@
 
 namespace Plinth::PScripting {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_handlerDescriptor,
+                        PCompiledClassDescriptor<PScriptCallbackHandler>("PScriptCallbackHandler"));
 
-PCompiledClassDescriptor<PScriptCallbackHandler> s_handlerDescriptor("PScriptCallbackHandler");
+namespace {
 
 // A scriptable component is recognised by its class: every one of them derives from it.
 const PGameplay::PScriptableComponent* scriptableOf(const PTypedObject& handler)
@@ -23,8 +24,6 @@ const PGameplay::PScriptableComponent* scriptableOf(const PTypedObject& handler)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PScriptCallbackHandler>) { return s_handlerDescriptor; }
 
 PScript* PScriptCallbackHandler::resolveScript() const
 {

@@ -22,9 +22,15 @@ namespace {
 using PScripting::PScheduler;
 using PScripting::PScript;
 
-PCompiledClassDescriptor<PScriptableComponent, PComponent, PClassDescriptorAbstract> s_scriptableDescriptor(
-    "PScriptableComponent");
-PCompiledClassDescriptor<PScriptedComponent, PScriptableComponent> s_scriptedDescriptor("PScriptedComponent");
+} // namespace
+
+PLINTH_CLASS_DESCRIPTOR(
+    s_scriptableDescriptor,
+    PCompiledClassDescriptor<PScriptableComponent, PComponent, PClassDescriptorAbstract>("PScriptableComponent"));
+PLINTH_CLASS_DESCRIPTOR(s_scriptedDescriptor,
+                        PCompiledClassDescriptor<PScriptedComponent, PScriptableComponent>("PScriptedComponent"));
+
+namespace {
 
 constexpr const char* kReloadFunction = "onReload";
 constexpr size_t kModuleNameSize = 256;
@@ -49,10 +55,6 @@ void pushStringObject(lua_State* state, const PString& text)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PScriptableComponent>) { return s_scriptableDescriptor; }
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PScriptedComponent>) { return s_scriptedDescriptor; }
 
 void PScriptableComponent::reflectRegister()
 {

@@ -9,13 +9,8 @@
 
 namespace Plinth::PGameplay {
 
-namespace {
-
-PCompiledClassDescriptor<PTimerComponent, PScriptableComponent> s_timerDescriptor("PTimerComponent");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTimerComponent>) { return s_timerDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_timerDescriptor,
+                        PCompiledClassDescriptor<PTimerComponent, PScriptableComponent>("PTimerComponent"));
 
 void PTimerComponent::reflectRegister()
 {

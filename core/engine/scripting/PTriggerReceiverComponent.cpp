@@ -15,11 +15,14 @@
 
 namespace Plinth::PGameplay {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_receiverDescriptor,
+                        PCompiledClassDescriptor<PTriggerReceiverComponent, PComponent>("PTriggerReceiverComponent"));
+PLINTH_CLASS_DESCRIPTOR(
+    s_callbackDataDescriptor,
+    PCompiledClassDescriptor<PTriggerReceiverTypeCallbackData, PBase, PClassDescriptorWithoutDefaultConstructor>(
+        "PTriggerReceiverTypeCallbackData"));
 
-PCompiledClassDescriptor<PTriggerReceiverComponent, PComponent> s_receiverDescriptor("PTriggerReceiverComponent");
-PCompiledClassDescriptor<PTriggerReceiverTypeCallbackData, PBase, PClassDescriptorWithoutDefaultConstructor>
-    s_callbackDataDescriptor("PTriggerReceiverTypeCallbackData");
+namespace {
 
 void notifyReceiver(PTrigger& trigger, PQuarryComponent* quarry, PTriggerReceiverComponent& receiver, bool entry,
                     PScripting::PScheduler* scheduler)
@@ -49,13 +52,6 @@ void notifyReceiver(PTrigger& trigger, PQuarryComponent* quarry, PTriggerReceive
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTriggerReceiverTypeCallbackData>)
-{
-    return s_callbackDataDescriptor;
-}
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTriggerReceiverComponent>) { return s_receiverDescriptor; }
 
 PTriggerReceiverComponent::PTriggerReceiverComponent() { initialiseBase(s_receiverDescriptor); }
 
