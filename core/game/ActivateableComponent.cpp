@@ -14,17 +14,8 @@ using Plinth::PE_NOT_FOUND;
 using Plinth::PE_OK;
 using Plinth::PResult;
 
-namespace {
-
-ComponentClassDescriptor<ActivateableComponent, Plinth::PComponent> sActivateableComponentClass(
-    "ActivateableComponent");
-
-} // namespace
-
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<ActivateableComponent>)
-{
-    return sActivateableComponentClass;
-}
+PLINTH_CLASS_DESCRIPTOR(sActivateableComponentClass,
+                        ComponentClassDescriptor<ActivateableComponent, Plinth::PComponent>("ActivateableComponent"));
 
 void ActivateableComponent::reflectRegister()
 {

@@ -15,17 +15,8 @@ namespace Vornak::Game {
 
 using Plinth::PClassDescriptor;
 
-namespace {
-
-ComponentClassDescriptor<SimulationComponent, PauseableComponent> sSimulationComponentClass(
-    "SimulationComponent");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<SimulationComponent>)
-{
-    return sSimulationComponentClass;
-}
+PLINTH_CLASS_DESCRIPTOR(sSimulationComponentClass,
+                        ComponentClassDescriptor<SimulationComponent, PauseableComponent>("SimulationComponent"));
 
 void SimulationComponent::reflectRegister()
 {
