@@ -23,7 +23,6 @@ using Plinth::PBase;
 using Plinth::PClassDescriptor;
 using Plinth::PClassDescriptorAbstract;
 using Plinth::PClassDescriptorWithoutDefaultConstructor;
-using Plinth::PClassTag;
 using Plinth::PCompiledClassDescriptor;
 using Plinth::PType;
 
@@ -32,45 +31,34 @@ namespace {
 template <class T>
 using Handle = PCompiledClassDescriptor<T, PBase, PClassDescriptorWithoutDefaultConstructor>;
 
-Handle<BoolParam> sBoolParamClass("BoolParam");
-Handle<FloatParam> sFloatParamClass("FloatParam");
-Handle<Point3Param> sPoint3ParamClass("Point3Param");
-Handle<Ray3Param> sRay3ParamClass("Ray3Param");
-Handle<Vector3Param> sVector3ParamClass("Vector3Param");
-PCompiledClassDescriptor<Interval> sIntervalClass("Interval");
-
-// The alignment of the abstract base is the class's stored one, wider than its members need.
-PCompiledClassDescriptor<TimedParam, PBase, PClassDescriptorAbstract, 16> sTimedParamClass("TimedParam");
-PCompiledClassDescriptor<TimedBoolParam, TimedParam, PClassDescriptorWithoutDefaultConstructor> sTimedBoolParamClass(
-    "TimedBoolParam");
-PCompiledClassDescriptor<TimedLinearFloatParam, TimedParam> sTimedLinearFloatParamClass("TimedLinearFloatParam");
-PCompiledClassDescriptor<TimedSineFloatParam, TimedParam> sTimedSineFloatParamClass("TimedSineFloatParam");
-
-PCompiledClassDescriptor<RawDataBlock> sRawDataBlockClass("RawDataBlock");
-
-// Stored alignment 16, as for the timed parameters' base.
-PCompiledClassDescriptor<ClusterFixupMarker, PBase, PClassDescriptorAbstract, 16> sClusterFixupMarkerClass(
-    "ClusterFixupMarker");
-PCompiledClassDescriptor<ClassDescriptorCollection> sClassDescriptorCollectionClass("ClassDescriptorCollection");
-
 } // namespace
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<BoolParam>) { return sBoolParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<FloatParam>) { return sFloatParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<Point3Param>) { return sPoint3ParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<Ray3Param>) { return sRay3ParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<Vector3Param>) { return sVector3ParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<Interval>) { return sIntervalClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedParam>) { return sTimedParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedBoolParam>) { return sTimedBoolParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedLinearFloatParam>) { return sTimedLinearFloatParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedSineFloatParam>) { return sTimedSineFloatParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<RawDataBlock>) { return sRawDataBlockClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<ClusterFixupMarker>) { return sClusterFixupMarkerClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<ClassDescriptorCollection>)
-{
-    return sClassDescriptorCollectionClass;
-}
+PLINTH_CLASS_DESCRIPTOR(sBoolParamClass, Handle<BoolParam>("BoolParam"));
+PLINTH_CLASS_DESCRIPTOR(sFloatParamClass, Handle<FloatParam>("FloatParam"));
+PLINTH_CLASS_DESCRIPTOR(sPoint3ParamClass, Handle<Point3Param>("Point3Param"));
+PLINTH_CLASS_DESCRIPTOR(sRay3ParamClass, Handle<Ray3Param>("Ray3Param"));
+PLINTH_CLASS_DESCRIPTOR(sVector3ParamClass, Handle<Vector3Param>("Vector3Param"));
+PLINTH_CLASS_DESCRIPTOR(sIntervalClass, PCompiledClassDescriptor<Interval>("Interval"));
+
+// The alignment of the abstract base is the class's stored one, wider than its members need.
+PLINTH_CLASS_DESCRIPTOR(sTimedParamClass,
+                        PCompiledClassDescriptor<TimedParam, PBase, PClassDescriptorAbstract, 16>("TimedParam"));
+PLINTH_CLASS_DESCRIPTOR(
+    sTimedBoolParamClass,
+    PCompiledClassDescriptor<TimedBoolParam, TimedParam, PClassDescriptorWithoutDefaultConstructor>("TimedBoolParam"));
+PLINTH_CLASS_DESCRIPTOR(sTimedLinearFloatParamClass,
+                        PCompiledClassDescriptor<TimedLinearFloatParam, TimedParam>("TimedLinearFloatParam"));
+PLINTH_CLASS_DESCRIPTOR(sTimedSineFloatParamClass,
+                        PCompiledClassDescriptor<TimedSineFloatParam, TimedParam>("TimedSineFloatParam"));
+
+PLINTH_CLASS_DESCRIPTOR(sRawDataBlockClass, PCompiledClassDescriptor<RawDataBlock>("RawDataBlock"));
+
+// Stored alignment 16, as for the timed parameters' base.
+PLINTH_CLASS_DESCRIPTOR(
+    sClusterFixupMarkerClass,
+    PCompiledClassDescriptor<ClusterFixupMarker, PBase, PClassDescriptorAbstract, 16>("ClusterFixupMarker"));
+PLINTH_CLASS_DESCRIPTOR(sClassDescriptorCollectionClass,
+                        PCompiledClassDescriptor<ClassDescriptorCollection>("ClassDescriptorCollection"));
 
 void BoolParam::reflectRegister()
 {

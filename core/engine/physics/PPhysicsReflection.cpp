@@ -79,9 +79,14 @@ namespace {
 template <class T, class Parent, template <class> class Kind>
 using PhysicsDescriptor = PCompiledClassDescriptor<T, Parent, Kind, std::max<uint32_t>(alignof(T), 4)>;
 
-#define PLINTH_DEFINE_DESCRIPTOR(Class, Parent, Kind) PhysicsDescriptor<Class, Parent, Kind> s_##Class(#Class);
+} // namespace
+
+#define PLINTH_DEFINE_DESCRIPTOR(Class, Parent, Kind) \
+    PLINTH_CLASS_DESCRIPTOR(s_##Class, PhysicsDescriptor<Class, Parent, Kind>(#Class));
 PLINTH_PHYSICS_CLASSES(PLINTH_DEFINE_DESCRIPTOR)
 #undef PLINTH_DEFINE_DESCRIPTOR
+
+namespace {
 
 constexpr uint32_t kHidden = PClassDataMember::HiddenFromScripts;
 
@@ -148,11 +153,6 @@ public:
 PUtilityPhysics s_utilityPhysics [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Physics))]];
 
 } // namespace
-
-#define PLINTH_DEFINE_ACCESSOR(Class, Parent, Kind) \
-    PClassDescriptor& getStaticClassDescriptor(PClassTag<Class>) { return s_##Class; }
-PLINTH_PHYSICS_CLASSES(PLINTH_DEFINE_ACCESSOR)
-#undef PLINTH_DEFINE_ACCESSOR
 
 #define PLINTH_DEFINE_BARE_REGISTRATION(Class) \
     void Class::reflectRegister() { registerBare(s_##Class); }
