@@ -6,10 +6,9 @@
 #include "base/ClassDescriptorCollection.h"
 #include "base/ClusterFixupMarker.h"
 #include "base/Interval.h"
-#include "engine/core/reflection/PClassDataMember.h"
-#include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PTypeDefault.h"
@@ -19,14 +18,11 @@
 
 namespace Vornak {
 
-using Plinth::getTypeFor;
-using Plinth::memberOffsetOf;
+using Plinth::bindMember;
 using Plinth::PBase;
-using Plinth::PClassDataMember;
 using Plinth::PClassDescriptor;
 using Plinth::PClassDescriptorAbstract;
 using Plinth::PClassDescriptorWithoutDefaultConstructor;
-using Plinth::PClassTag;
 using Plinth::PCompiledClassDescriptor;
 using Plinth::PType;
 
@@ -35,63 +31,48 @@ namespace {
 template <class T>
 using Handle = PCompiledClassDescriptor<T, PBase, PClassDescriptorWithoutDefaultConstructor>;
 
-Handle<BoolParam> sBoolParamClass("BoolParam");
-Handle<FloatParam> sFloatParamClass("FloatParam");
-Handle<Point3Param> sPoint3ParamClass("Point3Param");
-Handle<Ray3Param> sRay3ParamClass("Ray3Param");
-Handle<Vector3Param> sVector3ParamClass("Vector3Param");
-PCompiledClassDescriptor<Interval> sIntervalClass("Interval");
-
-// The alignment of the abstract base is the class's stored one, wider than its members need.
-PCompiledClassDescriptor<TimedParam, PBase, PClassDescriptorAbstract, 16> sTimedParamClass("TimedParam");
-PCompiledClassDescriptor<TimedBoolParam, TimedParam, PClassDescriptorWithoutDefaultConstructor> sTimedBoolParamClass(
-    "TimedBoolParam");
-PCompiledClassDescriptor<TimedLinearFloatParam, TimedParam> sTimedLinearFloatParamClass("TimedLinearFloatParam");
-PCompiledClassDescriptor<TimedSineFloatParam, TimedParam> sTimedSineFloatParamClass("TimedSineFloatParam");
-
-PCompiledClassDescriptor<RawDataBlock> sRawDataBlockClass("RawDataBlock");
-
-// Stored alignment 16, as for the timed parameters' base.
-PCompiledClassDescriptor<ClusterFixupMarker, PBase, PClassDescriptorAbstract, 16> sClusterFixupMarkerClass(
-    "ClusterFixupMarker");
-PCompiledClassDescriptor<ClassDescriptorCollection> sClassDescriptorCollectionClass("ClassDescriptorCollection");
-
 } // namespace
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<BoolParam>) { return sBoolParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<FloatParam>) { return sFloatParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<Point3Param>) { return sPoint3ParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<Ray3Param>) { return sRay3ParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<Vector3Param>) { return sVector3ParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<Interval>) { return sIntervalClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedParam>) { return sTimedParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedBoolParam>) { return sTimedBoolParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedLinearFloatParam>) { return sTimedLinearFloatParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<TimedSineFloatParam>) { return sTimedSineFloatParamClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<RawDataBlock>) { return sRawDataBlockClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<ClusterFixupMarker>) { return sClusterFixupMarkerClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<ClassDescriptorCollection>)
-{
-    return sClassDescriptorCollectionClass;
-}
+PLINTH_CLASS_DESCRIPTOR(sBoolParamClass, Handle<BoolParam>("BoolParam"));
+PLINTH_CLASS_DESCRIPTOR(sFloatParamClass, Handle<FloatParam>("FloatParam"));
+PLINTH_CLASS_DESCRIPTOR(sPoint3ParamClass, Handle<Point3Param>("Point3Param"));
+PLINTH_CLASS_DESCRIPTOR(sRay3ParamClass, Handle<Ray3Param>("Ray3Param"));
+PLINTH_CLASS_DESCRIPTOR(sVector3ParamClass, Handle<Vector3Param>("Vector3Param"));
+PLINTH_CLASS_DESCRIPTOR(sIntervalClass, PCompiledClassDescriptor<Interval>("Interval"));
+
+// The alignment of the abstract base is the class's stored one, wider than its members need.
+PLINTH_CLASS_DESCRIPTOR(sTimedParamClass,
+                        PCompiledClassDescriptor<TimedParam, PBase, PClassDescriptorAbstract, 16>("TimedParam"));
+PLINTH_CLASS_DESCRIPTOR(
+    sTimedBoolParamClass,
+    PCompiledClassDescriptor<TimedBoolParam, TimedParam, PClassDescriptorWithoutDefaultConstructor>("TimedBoolParam"));
+PLINTH_CLASS_DESCRIPTOR(sTimedLinearFloatParamClass,
+                        PCompiledClassDescriptor<TimedLinearFloatParam, TimedParam>("TimedLinearFloatParam"));
+PLINTH_CLASS_DESCRIPTOR(sTimedSineFloatParamClass,
+                        PCompiledClassDescriptor<TimedSineFloatParam, TimedParam>("TimedSineFloatParam"));
+
+PLINTH_CLASS_DESCRIPTOR(sRawDataBlockClass, PCompiledClassDescriptor<RawDataBlock>("RawDataBlock"));
+
+// Stored alignment 16, as for the timed parameters' base.
+PLINTH_CLASS_DESCRIPTOR(
+    sClusterFixupMarkerClass,
+    PCompiledClassDescriptor<ClusterFixupMarker, PBase, PClassDescriptorAbstract, 16>("ClusterFixupMarker"));
+PLINTH_CLASS_DESCRIPTOR(sClassDescriptorCollectionClass,
+                        PCompiledClassDescriptor<ClassDescriptorCollection>("ClassDescriptorCollection"));
 
 void BoolParam::reflectRegister()
 {
     PType::registerType(&sBoolParamClass);
-    static PClassDataMember value(&sBoolParamClass, getTypeFor<bool>(), "mValue",
-                                  memberOffsetOf(&BoolParam::mValue), PClassDataMember::IsPointer);
+    bindMember<"mValue", &BoolParam::mValue>(sBoolParamClass);
     sBoolParamClass.addToNamespace();
 }
 
 void FloatParam::reflectRegister()
 {
     PType::registerType(&sFloatParamClass);
-    static PClassDataMember value(&sFloatParamClass, getTypeFor<float>(), "mValue",
-                                  memberOffsetOf(&FloatParam::mValue), PClassDataMember::IsPointer);
-    static PClassDataMember minBounds(&sFloatParamClass, getTypeFor<float>(), "mMinBounds",
-                                      memberOffsetOf(&FloatParam::mMinBounds), 0);
-    static PClassDataMember maxBounds(&sFloatParamClass, getTypeFor<float>(), "mMaxBounds",
-                                      memberOffsetOf(&FloatParam::mMaxBounds), 0);
+    bindMember<"mValue", &FloatParam::mValue>(sFloatParamClass);
+    bindMember<"mMinBounds", &FloatParam::mMinBounds>(sFloatParamClass);
+    bindMember<"mMaxBounds", &FloatParam::mMaxBounds>(sFloatParamClass);
     sFloatParamClass.addToNamespace();
 }
 
@@ -104,10 +85,8 @@ void Vector3Param::reflectRegister() { registerWithoutMembers(sVector3ParamClass
 void Interval::reflectRegister()
 {
     PType::registerType(&sIntervalClass);
-    static PClassDataMember start(&sIntervalClass, getTypeFor<float>(), "mStart",
-                                  memberOffsetOf(&Interval::mStart), 0);
-    static PClassDataMember end(&sIntervalClass, getTypeFor<float>(), "mEnd", memberOffsetOf(&Interval::mEnd),
-                                0);
+    bindMember<"mStart", &Interval::mStart>(sIntervalClass);
+    bindMember<"mEnd", &Interval::mEnd>(sIntervalClass);
     sIntervalClass.addToNamespace();
 }
 
@@ -117,16 +96,11 @@ void TimedBoolParam::reflectRegister()
 {
     auto& owner = sTimedBoolParamClass;
     PType::registerType(&owner);
-    static PClassDataMember targetValue(&owner, getTypeFor<bool>(), "mTargetValue",
-                                        memberOffsetOf(&TimedBoolParam::mTargetValue), 0);
-    static PClassDataMember param(&owner, &sBoolParamClass, "mParam", memberOffsetOf(&TimedBoolParam::mParam),
-                                  0);
-    static PClassDataMember time(&owner, getTypeFor<float>(), "mTimeAccumulator_s",
-                                 memberOffsetOf(&TimedBoolParam::mTimeAccumulator_s), 0);
-    static PClassDataMember duration(&owner, getTypeFor<float>(), "mDuration_s",
-                                     memberOffsetOf(&TimedBoolParam::mDuration_s), 0);
-    static PClassDataMember enabled(&owner, getTypeFor<bool>(), "mEnabled", memberOffsetOf(&TimedBoolParam::mEnabled),
-                                    0);
+    bindMember<"mTargetValue", &TimedBoolParam::mTargetValue>(owner);
+    bindMember<"mParam", &TimedBoolParam::mParam>(owner);
+    bindMember<"mTimeAccumulator_s", &TimedBoolParam::mTimeAccumulator_s>(owner);
+    bindMember<"mDuration_s", &TimedBoolParam::mDuration_s>(owner);
+    bindMember<"mEnabled", &TimedBoolParam::mEnabled>(owner);
     owner.addToNamespace();
 }
 
@@ -134,18 +108,12 @@ void TimedLinearFloatParam::reflectRegister()
 {
     auto& owner = sTimedLinearFloatParamClass;
     PType::registerType(&owner);
-    static PClassDataMember startingValue(&owner, getTypeFor<float>(), "mStartingValue",
-                                          memberOffsetOf(&TimedLinearFloatParam::mStartingValue), 0);
-    static PClassDataMember interval(&owner, getTypeFor<float>(), "mInterval",
-                                     memberOffsetOf(&TimedLinearFloatParam::mInterval), 0);
-    static PClassDataMember param(&owner, &sFloatParamClass, "mParam",
-                                  memberOffsetOf(&TimedLinearFloatParam::mParam), 0);
-    static PClassDataMember time(&owner, getTypeFor<float>(), "mTimeAccumulator_s",
-                                 memberOffsetOf(&TimedLinearFloatParam::mTimeAccumulator_s), 0);
-    static PClassDataMember duration(&owner, getTypeFor<float>(), "mDuration_s",
-                                     memberOffsetOf(&TimedLinearFloatParam::mDuration_s), 0);
-    static PClassDataMember enabled(&owner, getTypeFor<bool>(), "mEnabled",
-                                    memberOffsetOf(&TimedLinearFloatParam::mEnabled), 0);
+    bindMember<"mStartingValue", &TimedLinearFloatParam::mStartingValue>(owner);
+    bindMember<"mInterval", &TimedLinearFloatParam::mInterval>(owner);
+    bindMember<"mParam", &TimedLinearFloatParam::mParam>(owner);
+    bindMember<"mTimeAccumulator_s", &TimedLinearFloatParam::mTimeAccumulator_s>(owner);
+    bindMember<"mDuration_s", &TimedLinearFloatParam::mDuration_s>(owner);
+    bindMember<"mEnabled", &TimedLinearFloatParam::mEnabled>(owner);
     owner.addToNamespace();
 }
 
@@ -153,18 +121,12 @@ void TimedSineFloatParam::reflectRegister()
 {
     auto& owner = sTimedSineFloatParamClass;
     PType::registerType(&owner);
-    static PClassDataMember param(&owner, &sFloatParamClass, "mParam",
-                                  memberOffsetOf(&TimedSineFloatParam::mParam), 0);
-    static PClassDataMember time(&owner, getTypeFor<float>(), "mTimeAccumulator_s",
-                                 memberOffsetOf(&TimedSineFloatParam::mTimeAccumulator_s), 0);
-    static PClassDataMember period(&owner, getTypeFor<float>(), "mPeriod_s",
-                                   memberOffsetOf(&TimedSineFloatParam::mPeriod_s), 0);
-    static PClassDataMember amplitude(&owner, getTypeFor<float>(), "mAmplitude",
-                                      memberOffsetOf(&TimedSineFloatParam::mAmplitude), 0);
-    static PClassDataMember offset(&owner, getTypeFor<float>(), "mOffset",
-                                   memberOffsetOf(&TimedSineFloatParam::mOffset), 0);
-    static PClassDataMember enabled(&owner, getTypeFor<bool>(), "mEnabled",
-                                    memberOffsetOf(&TimedSineFloatParam::mEnabled), 0);
+    bindMember<"mParam", &TimedSineFloatParam::mParam>(owner);
+    bindMember<"mTimeAccumulator_s", &TimedSineFloatParam::mTimeAccumulator_s>(owner);
+    bindMember<"mPeriod_s", &TimedSineFloatParam::mPeriod_s>(owner);
+    bindMember<"mAmplitude", &TimedSineFloatParam::mAmplitude>(owner);
+    bindMember<"mOffset", &TimedSineFloatParam::mOffset>(owner);
+    bindMember<"mEnabled", &TimedSineFloatParam::mEnabled>(owner);
     owner.addToNamespace();
 }
 
@@ -173,10 +135,8 @@ void RawDataBlock::reflectRegister()
     auto& owner = sRawDataBlockClass;
     PType::registerType(&owner);
     // The first registration to name the byte-array container names it.
-    Plinth::PClassDescriptor& dataClass =
-        Plinth::getClassDescriptorFor<Plinth::PArray<unsigned char>>("PArray<PUInt8>");
-    static Plinth::PClassDataMemberPlinthArray<unsigned char> data(&owner, &dataClass, "mData",
-                                                                   memberOffsetOf(&RawDataBlock::mData), 1);
+    Plinth::getClassDescriptorFor<Plinth::PArray<unsigned char>>("PArray<PUInt8>");
+    bindMember<"mData", &RawDataBlock::mData>(owner);
     owner.addToNamespace();
 }
 

@@ -1,6 +1,6 @@
 #include "game/ActivateableComponent.h"
 
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PEntity.h"
 #include "game/ComponentClassDescriptor.h"
@@ -14,24 +14,14 @@ using Plinth::PE_NOT_FOUND;
 using Plinth::PE_OK;
 using Plinth::PResult;
 
-namespace {
-
-ComponentClassDescriptor<ActivateableComponent, Plinth::PComponent> sActivateableComponentClass(
-    "ActivateableComponent");
-
-} // namespace
-
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<ActivateableComponent>)
-{
-    return sActivateableComponentClass;
-}
+PLINTH_CLASS_DESCRIPTOR(sActivateableComponentClass,
+                        ComponentClassDescriptor<ActivateableComponent, Plinth::PComponent>("ActivateableComponent"));
 
 void ActivateableComponent::reflectRegister()
 {
     Plinth::PClassDescriptor& descriptor = sActivateableComponentClass;
     Plinth::PType::registerType(&descriptor);
-    static Plinth::PClassDataMember activeOnAdd(&descriptor, Plinth::getTypeFor<bool>(), "mActiveOnAdd",
-                                                Plinth::memberOffsetOf(&ActivateableComponent::mActiveOnAdd), 0);
+    Plinth::bindMember<"mActiveOnAdd", &ActivateableComponent::mActiveOnAdd>(descriptor);
     Plinth::bindMethod<"activate", &ActivateableComponent::activate>(descriptor);
     Plinth::bindMethod<"deactivate", &ActivateableComponent::deactivate>(descriptor);
     Plinth::bindMethod<"toggleActive", &ActivateableComponent::toggleActive>(descriptor);

@@ -7,23 +7,15 @@
 
 namespace Vornak::Game {
 
-namespace {
-
-Plinth::PCompiledClassDescriptor<SimulationLogic, Plinth::PBase, Plinth::PClassDescriptorAbstract, 16>
-    sSimulationLogicClass("SimulationLogic");
+PLINTH_CLASS_DESCRIPTOR(sSimulationLogicClass,
+                        Plinth::PCompiledClassDescriptor<SimulationLogic, Plinth::PBase,
+                                                         Plinth::PClassDescriptorAbstract, 16>("SimulationLogic"));
 // Both abstract bases keep the wider stored alignment of their classes.
-ComponentClassDescriptor<PauseableComponent, Plinth::PComponent, Plinth::PClassDescriptorAbstract, 16>
-    sPauseableComponentClass("PauseableComponent");
-
-} // namespace
+PLINTH_CLASS_DESCRIPTOR(sPauseableComponentClass,
+                        ComponentClassDescriptor<PauseableComponent, Plinth::PComponent,
+                                                 Plinth::PClassDescriptorAbstract, 16>("PauseableComponent"));
 
 void SimulationLogic::reflectRegister() { registerWithoutMembers(sSimulationLogicClass); }
 void PauseableComponent::reflectRegister() { registerWithoutMembers(sPauseableComponentClass); }
-
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<SimulationLogic>) { return sSimulationLogicClass; }
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<PauseableComponent>)
-{
-    return sPauseableComponentClass;
-}
 
 } // namespace Vornak::Game

@@ -2,7 +2,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "game/ComponentClassDescriptor.h"
 #include "engine/core/reflection/PClassDescriptorVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -15,25 +15,14 @@ namespace Vornak::Game {
 
 using Plinth::PClassDescriptor;
 
-namespace {
-
-ComponentClassDescriptor<SimulationComponent, PauseableComponent> sSimulationComponentClass(
-    "SimulationComponent");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<SimulationComponent>)
-{
-    return sSimulationComponentClass;
-}
+PLINTH_CLASS_DESCRIPTOR(sSimulationComponentClass,
+                        ComponentClassDescriptor<SimulationComponent, PauseableComponent>("SimulationComponent"));
 
 void SimulationComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = sSimulationComponentClass;
     Plinth::PType::registerType(&descriptor);
-    static Plinth::PClassDataMember logicClassName(&descriptor, &Plinth::getClassDescriptorFor<Plinth::PString>(),
-                                                   "mLogicClassDescName",
-                                                   Plinth::memberOffsetOf(&SimulationComponent::mLogicClassDescName), 0);
+    Plinth::bindMember<"mLogicClassDescName", &SimulationComponent::mLogicClassDescName>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -2,16 +2,7 @@
 
 namespace Vornak::dov {
 
-namespace {
-
-SeasonLogicClassDescriptor<LineupSaveLogic> sLineupSaveLogicClass("LineupSaveLogic");
-
-} // namespace
-
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<LineupSaveLogic>)
-{
-    return sLineupSaveLogicClass;
-}
+PLINTH_CLASS_DESCRIPTOR(sLineupSaveLogicClass, SeasonLogicClassDescriptor<LineupSaveLogic>("LineupSaveLogic"));
 
 void LineupSaveLogic::reflectRegister() { registerWithoutMembers(sLineupSaveLogicClass); }
 

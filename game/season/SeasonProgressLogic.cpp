@@ -6,16 +6,8 @@ namespace Vornak::dov {
 
 using LoadRead = SeasonProgress::LoadRead;
 
-namespace {
-
-SeasonLogicClassDescriptor<SeasonProgressLogic> sSeasonProgressLogicClass("SeasonProgressLogic");
-
-} // namespace
-
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<SeasonProgressLogic>)
-{
-    return sSeasonProgressLogicClass;
-}
+PLINTH_CLASS_DESCRIPTOR(sSeasonProgressLogicClass,
+                        SeasonLogicClassDescriptor<SeasonProgressLogic>("SeasonProgressLogic"));
 
 void SeasonProgressLogic::reflectRegister() { registerWithoutMembers(sSeasonProgressLogicClass); }
 

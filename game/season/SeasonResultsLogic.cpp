@@ -4,16 +4,7 @@
 
 namespace Vornak::dov {
 
-namespace {
-
-SeasonLogicClassDescriptor<SeasonResultsLogic> sSeasonResultsLogicClass("SeasonResultsLogic");
-
-} // namespace
-
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<SeasonResultsLogic>)
-{
-    return sSeasonResultsLogicClass;
-}
+PLINTH_CLASS_DESCRIPTOR(sSeasonResultsLogicClass, SeasonLogicClassDescriptor<SeasonResultsLogic>("SeasonResultsLogic"));
 
 void SeasonResultsLogic::reflectRegister() { registerWithoutMembers(sSeasonResultsLogicClass); }
 

@@ -5,13 +5,7 @@
 
 namespace Plinth::PGeometry {
 
-namespace {
-
-PCompiledClassDescriptor<PShape> s_shapeDescriptor("PShape");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PShape>) { return s_shapeDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_shapeDescriptor, PCompiledClassDescriptor<PShape>("PShape"));
 
 const float* PShape::getVertexPositions(PArray<float>* scratch) const
 {

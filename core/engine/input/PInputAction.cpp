@@ -2,7 +2,7 @@
 
 #include "engine/core/reflection/PCallerImplementation.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassMethod.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/scripting/PScripting.h"
@@ -10,9 +10,9 @@
 
 namespace Plinth::PInputs {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_actionDescriptor, PCompiledClassDescriptor<PInputAction>("PInputAction"));
 
-PCompiledClassDescriptor<PInputAction> s_actionDescriptor("PInputAction");
+namespace {
 
 using SourceArray = PArray<PInputSource*, 4>;
 
@@ -55,8 +55,6 @@ using InputAtCaller = SourceSlotCaller<PBase*, &PInputAction::getInputAt, false>
 using InputTypeCaller = SourceSlotCaller<const PClassDescriptor*, &PInputAction::getInputType, true>;
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputAction>) { return s_actionDescriptor; }
 
 PInputAction::PInputAction(const char* name) { m_name.set(name); }
 
@@ -145,12 +143,9 @@ void PInputAction::reflectRegister()
 {
     PClassDescriptor& descriptor = s_actionDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember name(&descriptor, &getClassDescriptorFor<PString>(), "m_name",
-                                 memberOffsetOf(&PInputAction::m_name), 0);
-    PClassDescriptor& sources = getClassDescriptorFor<SourceArray>("PArray<PInputSource *>");
-    static PClassDataMemberPlinthArray<PInputSource*> inputSources(&descriptor, &sources, "m_inputSources",
-                                                                    memberOffsetOf(&PInputAction::m_inputSources),
-                                                                    alignof(PInputSource*));
+    bindMember<"m_name", &PInputAction::m_name>(descriptor);
+    getClassDescriptorFor<SourceArray>("PArray<PInputSource *>");
+    bindMember<"m_inputSources", &PInputAction::m_inputSources>(descriptor);
     static PClassMethodWithCaller<InputAtCaller> inputAt(&descriptor, "getInputAt");
     inputAt.registerAsMethod();
     static PClassMethodWithCaller<InputTypeCaller> inputType(&descriptor, "getInputType");

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/input/PInputAction.h"
@@ -10,15 +10,13 @@
 
 namespace Plinth::PInputs {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_mapDescriptor, PCompiledClassDescriptor<PInputMap>("PInputMap"));
 
-PCompiledClassDescriptor<PInputMap> s_mapDescriptor("PInputMap");
+namespace {
 
 using ActionArray = PArray<PInputAction*, 4>;
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputMap>) { return s_mapDescriptor; }
 
 PInputMap::PInputMap(WithDefaultBindings) { buildDefaultBindings(); }
 
@@ -134,10 +132,8 @@ void PInputMap::reflectRegister()
 {
     PClassDescriptor& descriptor = s_mapDescriptor;
     PType::registerType(&descriptor);
-    PClassDescriptor& actions = getClassDescriptorFor<ActionArray>("PArray<PInputAction *>");
-    static PClassDataMemberPlinthArray<PInputAction*> inputActions(&descriptor, &actions, "m_inputActions",
-                                                                    memberOffsetOf(&PInputMap::m_inputActions),
-                                                                    alignof(PInputAction*));
+    getClassDescriptorFor<ActionArray>("PArray<PInputAction *>");
+    bindMember<"m_inputActions", &PInputMap::m_inputActions>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 
 namespace Plinth::PInputs {
@@ -48,8 +48,13 @@ struct KindClassOf<Kind::MouseDeltaWheel> {
 template <Kind K>
 using KindClass = typename KindClassOf<K>::Type;
 
+} // namespace
+
 // The base is stored with alignment 16 and never built through reflection.
-PCompiledClassDescriptor<PInputSource, PBase, PClassDescriptorAbstract, 16> s_sourceDescriptor("PInputSource");
+PLINTH_CLASS_DESCRIPTOR(s_sourceDescriptor,
+                        PCompiledClassDescriptor<PInputSource, PBase, PClassDescriptorAbstract, 16>("PInputSource"));
+
+namespace {
 
 template <Kind K>
 PCompiledClassDescriptor<KindClass<K>, PInputSource> s_kindDescriptor(getInputSourceClassName(K));
@@ -100,17 +105,8 @@ PInputMouseButtonSemantic* validMouseButton(PInputMouseButtonSemantic* button)
     return button && channel >= kFirstMouseButtonChannel && channel <= kLastMouseButtonChannel ? button : empty;
 }
 
-constexpr uint32_t kPointer = PClassDataMember::IsPointer;
-
-template <class T>
-const PType* semanticType()
-{
-    return &getNamedSemanticDescriptorFor<T>();
-}
-
 } // namespace
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputSource>) { return s_sourceDescriptor; }
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputSourceKey>) { return *KindDescriptors[size_t(Kind::Key)]; }
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputSourceJoypadButton>)
 {
@@ -133,13 +129,10 @@ void PInputSource::reflectRegister()
 {
     PClassDescriptor& descriptor = s_sourceDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember type(&descriptor, semanticType<PInputTypeSemantic>(), "m_typeSemantic",
-                                 memberOffsetOf(&PInputSource::m_typeSemantic), kPointer);
-    static PClassDataMember id(&descriptor, getTypeFor<uint32_t>(), "m_id", memberOffsetOf(&PInputSource::m_id), 0);
-    static PClassDataMember invert(&descriptor, getTypeFor<bool>(), "m_invert", memberOffsetOf(&PInputSource::m_invert),
-                                   0);
-    static PClassDataMember scale(&descriptor, getTypeFor<float>(), "m_scale", memberOffsetOf(&PInputSource::m_scale),
-                                  0);
+    bindMember<"m_typeSemantic", &PInputSource::m_typeSemantic>(descriptor);
+    bindMember<"m_id", &PInputSource::m_id>(descriptor);
+    bindMember<"m_invert", &PInputSource::m_invert>(descriptor);
+    bindMember<"m_scale", &PInputSource::m_scale>(descriptor);
     descriptor.addToNamespace();
 }
 
@@ -162,10 +155,8 @@ void PInputSourceKey::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PInputSourceKey>();
     PType::registerType(&descriptor);
-    static PClassDataMember positive(&descriptor, semanticType<PInputKeySemantic>(), "m_positiveKeySemantic",
-                                     memberOffsetOf(&PInputSourceKey::m_positiveKeySemantic), kPointer);
-    static PClassDataMember negative(&descriptor, semanticType<PInputKeySemantic>(), "m_negativeKeySemantic",
-                                     memberOffsetOf(&PInputSourceKey::m_negativeKeySemantic), kPointer);
+    bindMember<"m_positiveKeySemantic", &PInputSourceKey::m_positiveKeySemantic>(descriptor);
+    bindMember<"m_negativeKeySemantic", &PInputSourceKey::m_negativeKeySemantic>(descriptor);
     descriptor.addToNamespace();
 }
 
@@ -189,10 +180,8 @@ void PInputSourceJoypadButton::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PInputSourceJoypadButton>();
     PType::registerType(&descriptor);
-    static PClassDataMember positive(&descriptor, semanticType<PInputJoypadButtonSemantic>(), "m_positiveButtonSemantic",
-                                     memberOffsetOf(&PInputSourceJoypadButton::m_positiveButtonSemantic), kPointer);
-    static PClassDataMember negative(&descriptor, semanticType<PInputJoypadButtonSemantic>(), "m_negativeButtonSemantic",
-                                     memberOffsetOf(&PInputSourceJoypadButton::m_negativeButtonSemantic), kPointer);
+    bindMember<"m_positiveButtonSemantic", &PInputSourceJoypadButton::m_positiveButtonSemantic>(descriptor);
+    bindMember<"m_negativeButtonSemantic", &PInputSourceJoypadButton::m_negativeButtonSemantic>(descriptor);
     descriptor.addToNamespace();
 }
 
@@ -208,8 +197,7 @@ void PInputSourceJoypadAxis::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PInputSourceJoypadAxis>();
     PType::registerType(&descriptor);
-    static PClassDataMember axis(&descriptor, semanticType<PInputAxisSemantic>(), "m_joypadAxisSemantic",
-                                 memberOffsetOf(&PInputSourceJoypadAxis::m_joypadAxisSemantic), kPointer);
+    bindMember<"m_joypadAxisSemantic", &PInputSourceJoypadAxis::m_joypadAxisSemantic>(descriptor);
     descriptor.addToNamespace();
 }
 
@@ -230,8 +218,7 @@ void PInputSourceMouseButton::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PInputSourceMouseButton>();
     PType::registerType(&descriptor);
-    static PClassDataMember button(&descriptor, semanticType<PInputMouseButtonSemantic>(), "m_mouseButtonSemantic",
-                                   memberOffsetOf(&PInputSourceMouseButton::m_mouseButtonSemantic), kPointer);
+    bindMember<"m_mouseButtonSemantic", &PInputSourceMouseButton::m_mouseButtonSemantic>(descriptor);
     descriptor.addToNamespace();
 }
 
@@ -259,10 +246,8 @@ void PInputSourceMouseDelta<K>::reflectRegister()
 {
     PClassDescriptor& descriptor = getInputSourceDescriptor(K);
     PType::registerType(&descriptor);
-    static PClassDataMember button(&descriptor, semanticType<PInputMouseButtonSemantic>(), "m_modifierButtonSemantic",
-                                   memberOffsetOf(&PInputSourceMouseDelta::m_modifierButtonSemantic), kPointer);
-    static PClassDataMember key(&descriptor, semanticType<PInputKeySemantic>(), "m_modifierKeySemantic",
-                                memberOffsetOf(&PInputSourceMouseDelta::m_modifierKeySemantic), kPointer);
+    bindMember<"m_modifierButtonSemantic", &PInputSourceMouseDelta::m_modifierButtonSemantic>(descriptor);
+    bindMember<"m_modifierKeySemantic", &PInputSourceMouseDelta::m_modifierKeySemantic>(descriptor);
     descriptor.addToNamespace();
 }
 

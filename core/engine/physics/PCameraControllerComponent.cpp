@@ -2,8 +2,8 @@
 
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/maths/PVectormathReflection.h"
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/PCamera.h"
@@ -13,36 +13,21 @@ namespace Plinth::PGameplay {
 
 using namespace Vectormath::Scalar::Aos;
 
-namespace {
-
-PCompiledClassDescriptor<PCameraControllerComponent, PScriptedComponent> s_cameraControllerDescriptor(
-    "PCameraControllerComponent");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraControllerComponent>)
-{
-    return s_cameraControllerDescriptor;
-}
+PLINTH_CLASS_DESCRIPTOR(
+    s_cameraControllerDescriptor,
+    PCompiledClassDescriptor<PCameraControllerComponent, PScriptedComponent>("PCameraControllerComponent"));
 
 void PCameraControllerComponent::reflectRegister()
 {
     using Self = PCameraControllerComponent;
-    constexpr uint32_t kPointer = PClassDataMember::IsPointer;
     PClassDescriptor& descriptor = s_cameraControllerDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember camera(&descriptor, &getClassDescriptorFor<PCameraProjection>(), "m_camera",
-                                   memberOffsetOf(&Self::m_camera), kPointer);
-    static PClassDataMember isMain(&descriptor, getTypeFor<bool>(), "m_isMainCamera",
-                                   memberOffsetOf(&Self::m_isMainCamera), 0);
-    static PClassDataMember isFollow(&descriptor, getTypeFor<bool>(), "m_isFollowCamera",
-                                     memberOffsetOf(&Self::m_isFollowCamera), 0);
-    static PClassDataMember followTarget(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_followTarget",
-                                         memberOffsetOf(&Self::m_followTarget), kPointer);
-    static PClassDataMember nodeToUpdate(&descriptor, &getClassDescriptorFor<PScene::PNode>(), "m_nodeToUpdate",
-                                         memberOffsetOf(&Self::m_nodeToUpdate), kPointer);
-    static PClassDataMember followPhysics(&descriptor, &getClassDescriptorFor<PPhysics::PPhysicsCharacterCamera>(),
-                                          "m_followPhysics", memberOffsetOf(&Self::m_followPhysics), 0);
+    bindMember<"m_camera", &Self::m_camera>(descriptor);
+    bindMember<"m_isMainCamera", &Self::m_isMainCamera>(descriptor);
+    bindMember<"m_isFollowCamera", &Self::m_isFollowCamera>(descriptor);
+    bindMember<"m_followTarget", &Self::m_followTarget>(descriptor);
+    bindMember<"m_nodeToUpdate", &Self::m_nodeToUpdate>(descriptor);
+    bindMember<"m_followPhysics", &Self::m_followPhysics>(descriptor);
     bindMethod<"getFollowTarget", &Self::getFollowTarget>(descriptor);
     bindMethod<"setFollowTarget", &Self::setFollowTarget>(descriptor);
     bindMethod<"lookAt", &Self::lookAt>(descriptor);

@@ -5,10 +5,10 @@
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
-#include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PEnumDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
@@ -79,34 +79,22 @@ namespace {
 template <class T, class Parent, template <class> class Kind>
 using PhysicsDescriptor = PCompiledClassDescriptor<T, Parent, Kind, std::max<uint32_t>(alignof(T), 4)>;
 
-#define PLINTH_DEFINE_DESCRIPTOR(Class, Parent, Kind) PhysicsDescriptor<Class, Parent, Kind> s_##Class(#Class);
+} // namespace
+
+#define PLINTH_DEFINE_DESCRIPTOR(Class, Parent, Kind) \
+    PLINTH_CLASS_DESCRIPTOR(s_##Class, PhysicsDescriptor<Class, Parent, Kind>(#Class));
 PLINTH_PHYSICS_CLASSES(PLINTH_DEFINE_DESCRIPTOR)
 #undef PLINTH_DEFINE_DESCRIPTOR
 
+namespace {
+
 constexpr uint32_t kHidden = PClassDataMember::HiddenFromScripts;
-constexpr uint32_t kHiddenPointer = PClassDataMember::HiddenFromScripts | PClassDataMember::IsPointer;
 
 // A class that registers nothing of its own: it joins the type registry and its namespace.
 void registerBare(PClassDescriptor& descriptor)
 {
     PType::registerType(&descriptor);
     descriptor.addToNamespace();
-}
-
-// One member, built once: the static belongs to the instantiation for that member pointer.
-template <auto Member, class Owner = void>
-void addMember(PClassDescriptor& owner, const PType* type, const char* name, uint32_t flags)
-{
-    static PClassDataMember member(&owner, type, name, memberOffsetOf(Member), flags);
-}
-
-// Owner tells apart the registrations of one field on two classes (the capsule registers the
-// cylinder's fields again); the field's class starts the owner's layout.
-template <class Owner, auto Member>
-void addFloatPair(PClassDescriptor& owner, const char* name)
-{
-    static PClassDataMemberArrayFixedSize member(&owner, getTypeFor<float>(), name, memberOffsetOf(Member), 0, 2);
-    member.m_flags |= kHidden;
 }
 
 constexpr PEnumDescriptor::Entry kCollisionGroups[] = {
@@ -166,11 +154,6 @@ PUtilityPhysics s_utilityPhysics [[gnu::init_priority(utilityConstructionPriorit
 
 } // namespace
 
-#define PLINTH_DEFINE_ACCESSOR(Class, Parent, Kind) \
-    PClassDescriptor& getStaticClassDescriptor(PClassTag<Class>) { return s_##Class; }
-PLINTH_PHYSICS_CLASSES(PLINTH_DEFINE_ACCESSOR)
-#undef PLINTH_DEFINE_ACCESSOR
-
 #define PLINTH_DEFINE_BARE_REGISTRATION(Class) \
     void Class::reflectRegister() { registerBare(s_##Class); }
 PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsShapeBullet)
@@ -200,43 +183,41 @@ void PPhysicsShapeBase::reflectRegister()
 {
     PClassDescriptor& d = s_PPhysicsShapeBase;
     PType::registerType(&d);
-    addMember<&PPhysicsShapeBase::m_hollow>(d, getTypeFor<bool>(), "m_hollow", kHidden);
-    addMember<&PPhysicsShapeBase::m_mass>(d, getTypeFor<float>(), "m_mass", kHidden);
-    addMember<&PPhysicsShapeBase::m_density>(d, getTypeFor<float>(), "m_density", kHidden);
-    addMember<&PPhysicsShapeBase::m_material>(d, &s_PPhysicsMaterial, "m_material", kHiddenPointer);
-    addMember<&PPhysicsShapeBase::m_transform>(d, &getClassDescriptorFor<PMatrix4x3>(), "m_transform", kHidden);
-    addMember<&PPhysicsShapeBase::m_scale>(d, &getClassDescriptorFor<Vector3>(), "m_scale", kHidden);
-    addMember<&PPhysicsShapeBase::m_type>(d, getTypeFor<int32_t>(), "m_type", kHidden);
+    bindMember<"m_hollow", &PPhysicsShapeBase::m_hollow>(d, kHidden);
+    bindMember<"m_mass", &PPhysicsShapeBase::m_mass>(d, kHidden);
+    bindMember<"m_density", &PPhysicsShapeBase::m_density>(d, kHidden);
+    bindMember<"m_material", &PPhysicsShapeBase::m_material>(d, kHidden);
+    bindMember<"m_transform", &PPhysicsShapeBase::m_transform>(d, kHidden);
+    bindMember<"m_scale", &PPhysicsShapeBase::m_scale>(d, kHidden);
+    bindMember<"m_type", &PPhysicsShapeBase::m_type>(d, kHidden);
     d.addToNamespace();
 }
 
 void PPhysicsBoxBase::reflectRegister()
 {
     PType::registerType(&s_PPhysicsBoxBase);
-    addMember<&PPhysicsBoxBase::m_halfExtents>(s_PPhysicsBoxBase, &getClassDescriptorFor<Vector3>(), "m_halfExtents", kHidden);
+    bindMember<"m_halfExtents", &PPhysicsBoxBase::m_halfExtents>(s_PPhysicsBoxBase, kHidden);
     s_PPhysicsBoxBase.addToNamespace();
 }
 
 void PPhysicsSphereBase::reflectRegister()
 {
     PType::registerType(&s_PPhysicsSphereBase);
-    addMember<&PPhysicsSphereBase::m_radius>(s_PPhysicsSphereBase, getTypeFor<float>(), "m_radius", kHidden);
+    bindMember<"m_radius", &PPhysicsSphereBase::m_radius>(s_PPhysicsSphereBase, kHidden);
     s_PPhysicsSphereBase.addToNamespace();
 }
 
 void PPhysicsPlaneBase::reflectRegister()
 {
     PType::registerType(&s_PPhysicsPlaneBase);
-    addMember<&PPhysicsPlaneBase::m_equationCoefficient>(s_PPhysicsPlaneBase, &getClassDescriptorFor<Vector4>(),
-                                                         "m_equationCoefficient", kHidden);
+    bindMember<"m_equationCoefficient", &PPhysicsPlaneBase::m_equationCoefficient>(s_PPhysicsPlaneBase, kHidden);
     s_PPhysicsPlaneBase.addToNamespace();
 }
 
 void PPhysicsMeshBase::reflectRegister()
 {
     PType::registerType(&s_PPhysicsMeshBase);
-    addMember<&PPhysicsMeshBase::m_shape>(s_PPhysicsMeshBase, &getClassDescriptorFor<PGeometry::PShape>(), "m_shape",
-                                          kHiddenPointer);
+    bindMember<"m_shape", &PPhysicsMeshBase::m_shape>(s_PPhysicsMeshBase, kHidden);
     s_PPhysicsMeshBase.addToNamespace();
 }
 
@@ -247,8 +228,8 @@ template <class Owner>
 void registerCylinderMembers(PClassDescriptor& d)
 {
     PType::registerType(&d);
-    addFloatPair<Owner, &PPhysicsCylinderBase::m_radiusArray>(d, "m_radiusArray");
-    addMember<&PPhysicsCylinderBase::m_height, Owner>(d, getTypeFor<float>(), "m_height", kHidden);
+    bindMember<"m_radiusArray", &PPhysicsCylinderBase::m_radiusArray, Owner>(d, kHidden);
+    bindMember<"m_height", &PPhysicsCylinderBase::m_height, Owner>(d, kHidden);
     d.addToNamespace();
 }
 
@@ -257,9 +238,9 @@ template <class Owner>
 void registerTaperedMembers(PClassDescriptor& d)
 {
     PType::registerType(&d);
-    addFloatPair<Owner, &PPhysicsTaperedCylinder::m_upperRadiusArray>(d, "m_upperRadiusArray");
-    addFloatPair<Owner, &PPhysicsTaperedCylinder::m_lowerRadiusArray>(d, "m_lowerRadiusArray");
-    addMember<&PPhysicsTaperedCylinder::m_height, Owner>(d, getTypeFor<float>(), "m_height", kHidden);
+    bindMember<"m_upperRadiusArray", &PPhysicsTaperedCylinder::m_upperRadiusArray, Owner>(d, kHidden);
+    bindMember<"m_lowerRadiusArray", &PPhysicsTaperedCylinder::m_lowerRadiusArray, Owner>(d, kHidden);
+    bindMember<"m_height", &PPhysicsTaperedCylinder::m_height, Owner>(d, kHidden);
     d.addToNamespace();
 }
 
@@ -277,9 +258,9 @@ void PPhysicsMaterial::reflectRegister()
 {
     PClassDescriptor& d = s_PPhysicsMaterial;
     PType::registerType(&d);
-    addMember<&PPhysicsMaterial::m_dynamicFriction>(d, getTypeFor<float>(), "m_dynamicFriction", kHidden);
-    addMember<&PPhysicsMaterial::m_staticFriction>(d, getTypeFor<float>(), "m_staticFriction", kHidden);
-    addMember<&PPhysicsMaterial::m_restitution>(d, getTypeFor<float>(), "m_restitution", kHidden);
+    bindMember<"m_dynamicFriction", &PPhysicsMaterial::m_dynamicFriction>(d, kHidden);
+    bindMember<"m_staticFriction", &PPhysicsMaterial::m_staticFriction>(d, kHidden);
+    bindMember<"m_restitution", &PPhysicsMaterial::m_restitution>(d, kHidden);
     d.addToNamespace();
 }
 
@@ -287,9 +268,9 @@ void PPhysicsModel::reflectRegister()
 {
     PClassDescriptor& d = s_PPhysicsModel;
     PType::registerType(&d);
-    addMember<&PPhysicsModel::m_rigidBodies>(d, &s_PPhysicsRigidBody, "m_rigidBodies", kHiddenPointer);
-    addMember<&PPhysicsModel::m_next>(d, &s_PPhysicsModel, "m_next", kHiddenPointer);
-    addMember<&PPhysicsModel::m_world>(d, &s_PPhysicsWorld, "m_world", kHiddenPointer);
+    bindMember<"m_rigidBodies", &PPhysicsModel::m_rigidBodies>(d, kHidden);
+    bindMember<"m_next", &PPhysicsModel::m_next>(d, kHidden);
+    bindMember<"m_world", &PPhysicsModel::m_world>(d, kHidden);
     d.addToNamespace();
 }
 
@@ -298,34 +279,30 @@ void PPhysicsRigidBodyBase::reflectRegister()
     using B = PPhysicsRigidBodyBase;
     PClassDescriptor& d = s_PPhysicsRigidBodyBase;
     PType::registerType(&d);
-    addMember<&B::m_mass>(d, getTypeFor<float>(), "m_mass", kHidden);
-    addMember<&B::m_rigidBodyType>(d, getTypeFor<uint8_t>(), "m_rigidBodyType", kHidden);
-    addMember<&B::m_massFrameTransform>(d, &getClassDescriptorFor<PMatrix4x3>(), "m_massFrameTransform", kHidden);
-    addMember<&B::m_initialPosition>(d, &getClassDescriptorFor<Vector3>(), "m_initialPosition", kHidden);
-    addMember<&B::m_initialOrientation>(d, &getClassDescriptorFor<Quat>(), "m_initialOrientation", kHidden);
-    addMember<&B::m_inertiaTensor>(d, &getClassDescriptorFor<Vector3>(), "m_inertiaTensor", kHidden);
-    addMember<&B::m_initialLinearVelocity>(d, &getClassDescriptorFor<Vector3>(), "m_initialLinearVelocity", kHidden);
-    addMember<&B::m_initialAngularVelocity>(d, &getClassDescriptorFor<Vector3>(), "m_initialAngularVelocity", kHidden);
-    addMember<&B::m_targetNode>(d, &getClassDescriptorFor<PScene::PNode>(), "m_targetNode", kHiddenPointer);
-    addMember<&B::m_targetWorldMatrix>(d, &getClassDescriptorFor<PWorldMatrix>(), "m_targetWorldMatrix", kHiddenPointer);
-    addMember<&B::m_material>(d, &s_PPhysicsMaterial, "m_material", kHiddenPointer);
+    bindMember<"m_mass", &B::m_mass>(d, kHidden);
+    bindMember<"m_rigidBodyType", &B::m_rigidBodyType>(d, kHidden);
+    bindMember<"m_massFrameTransform", &B::m_massFrameTransform>(d, kHidden);
+    bindMember<"m_initialPosition", &B::m_initialPosition>(d, kHidden);
+    bindMember<"m_initialOrientation", &B::m_initialOrientation>(d, kHidden);
+    bindMember<"m_inertiaTensor", &B::m_inertiaTensor>(d, kHidden);
+    bindMember<"m_initialLinearVelocity", &B::m_initialLinearVelocity>(d, kHidden);
+    bindMember<"m_initialAngularVelocity", &B::m_initialAngularVelocity>(d, kHidden);
+    bindMember<"m_targetNode", &B::m_targetNode>(d, kHidden);
+    bindMember<"m_targetWorldMatrix", &B::m_targetWorldMatrix>(d, kHidden);
+    bindMember<"m_material", &B::m_material>(d, kHidden);
     // Built and named on first use; entered again after the class registry was emptied.
-    PClassDescriptor& shapeArray = getClassDescriptorFor<PSharray<PPhysicsShape*>>("PSharray<PPhysicsShape *>");
-    shapeArray.addToNamespace();
-    static PClassDataMemberPlinthSharray<PPhysicsShape*> shapes(&d, &shapeArray, "m_shapes", memberOffsetOf(&B::m_shapes),
-                                                               alignof(PPhysicsShape*));
-    shapes.m_flags |= kHidden;
-    addMember<&B::m_scale>(d, &getClassDescriptorFor<Vector3>(), "m_scale", kHidden);
-    addMember<&B::m_linearDamping>(d, getTypeFor<float>(), "m_linearDamping", kHidden);
-    addMember<&B::m_angularDamping>(d, getTypeFor<float>(), "m_angularDamping", kHidden);
-    addMember<&B::m_next>(d, &s_PPhysicsRigidBody, "m_next", kHiddenPointer);
-    addMember<&B::m_model>(d, &s_PPhysicsModel, "m_model", kHiddenPointer);
-    addMember<&B::m_nextKinematicRigidBody>(d, &s_PPhysicsRigidBody, "m_nextKinematicRigidBody", kHiddenPointer);
-    addMember<&B::m_collisionGroup>(d, getTypeFor<uint8_t>(), "m_collisionGroup", kHidden);
-    addMember<&B::m_enabled>(d, getTypeFor<bool>(), "m_enabled", kHidden);
-    addMember<&B::m_scriptHandler>(d, &getClassDescriptorFor<PScripting::PScriptCallbackHandler>(), "m_scriptHandler",
-                                   kHidden);
-    addMember<&B::m_userId>(d, getTypeFor<int32_t>(), "m_userId", kHidden);
+    getClassDescriptorFor<PSharray<PPhysicsShape*>>("PSharray<PPhysicsShape *>").addToNamespace();
+    bindMember<"m_shapes", &B::m_shapes>(d, kHidden);
+    bindMember<"m_scale", &B::m_scale>(d, kHidden);
+    bindMember<"m_linearDamping", &B::m_linearDamping>(d, kHidden);
+    bindMember<"m_angularDamping", &B::m_angularDamping>(d, kHidden);
+    bindMember<"m_next", &B::m_next>(d, kHidden);
+    bindMember<"m_model", &B::m_model>(d, kHidden);
+    bindMember<"m_nextKinematicRigidBody", &B::m_nextKinematicRigidBody>(d, kHidden);
+    bindMember<"m_collisionGroup", &B::m_collisionGroup>(d, kHidden);
+    bindMember<"m_enabled", &B::m_enabled>(d, kHidden);
+    bindMember<"m_scriptHandler", &B::m_scriptHandler>(d, kHidden);
+    bindMember<"m_userId", &B::m_userId>(d, kHidden);
     bindMethod<"resetWorldMatrixToInitialState", &B::resetWorldMatrixToInitialState>(d);
     bindMethod<"updateInitialTransformation", &B::updateInitialTransformation>(d);
     bindMethod<"setInitialPosition", &B::setInitialPosition>(d);
@@ -363,14 +340,13 @@ void PPhysicsWorldBase::reflectRegister()
     using W = PPhysicsWorldBase;
     PClassDescriptor& d = s_PPhysicsWorldBase;
     PType::registerType(&d);
-    addMember<&W::m_models>(d, &s_PPhysicsModel, "m_models", kHiddenPointer);
-    addMember<&W::m_gravity>(d, &getClassDescriptorFor<Vector3>(), "m_gravity", kHidden);
-    addMember<&W::m_SubTimeStep>(d, getTypeFor<float>(), "m_SubTimeStep", kHidden);
-    addMember<&W::m_worldMin>(d, &getClassDescriptorFor<Vector3>(), "m_worldMin", kHidden);
-    addMember<&W::m_worldMax>(d, &getClassDescriptorFor<Vector3>(), "m_worldMax", kHidden);
-    addMember<&W::m_characterControllers>(d, &s_PPhysicsCharacterControllerBase, "m_characterControllers",
-                                          kHiddenPointer);
-    addMember<&W::m_kinematicRigidBodies>(d, &s_PPhysicsRigidBody, "m_kinematicRigidBodies", kHiddenPointer);
+    bindMember<"m_models", &W::m_models>(d, kHidden);
+    bindMember<"m_gravity", &W::m_gravity>(d, kHidden);
+    bindMember<"m_SubTimeStep", &W::m_SubTimeStep>(d, kHidden);
+    bindMember<"m_worldMin", &W::m_worldMin>(d, kHidden);
+    bindMember<"m_worldMax", &W::m_worldMax>(d, kHidden);
+    bindMember<"m_characterControllers", &W::m_characterControllers>(d, kHidden);
+    bindMember<"m_kinematicRigidBodies", &W::m_kinematicRigidBodies>(d, kHidden);
     d.addToNamespace();
 }
 
@@ -401,27 +377,26 @@ void PPhysicsCharacterControllerBase::reflectRegister()
     using C = PPhysicsCharacterControllerBase;
     PClassDescriptor& d = s_PPhysicsCharacterControllerBase;
     PType::registerType(&d);
-    addMember<&C::m_gravity>(d, &getClassDescriptorFor<Vector3>(), "m_gravity", kHidden);
-    addMember<&C::m_targetNode>(d, &getClassDescriptorFor<PScene::PNode>(), "m_targetNode", kHiddenPointer);
-    addMember<&C::m_targetWorldMatrix>(d, &getClassDescriptorFor<PWorldMatrix>(), "m_targetWorldMatrix", kHiddenPointer);
-    addMember<&C::m_rotate>(d, getTypeFor<float>(), "m_rotate", kHidden);
-    addMember<&C::m_right>(d, getTypeFor<float>(), "m_right", kHidden);
-    addMember<&C::m_forward>(d, getTypeFor<float>(), "m_forward", kHidden);
-    addMember<&C::m_velocity>(d, getTypeFor<float>(), "m_velocity", kHidden);
-    addMember<&C::m_jump>(d, getTypeFor<bool>(), "m_jump", kHidden);
-    addMember<&C::m_isOnGround>(d, getTypeFor<bool>(), "m_isOnGround", kHidden);
-    addMember<&C::m_maxSlopeAngle>(d, getTypeFor<float>(), "m_maxSlopeAngle", kHidden);
-    addMember<&C::m_next>(d, &s_PPhysicsCharacterControllerBase, "m_next", kHiddenPointer);
-    addMember<&C::m_startPosition>(d, &getClassDescriptorFor<Point3>(), "m_startPosition", kHidden);
-    addMember<&C::m_scale>(d, &getClassDescriptorFor<Vector3>(), "m_scale", kHidden);
-    addMember<&C::m_jumpHeight>(d, getTypeFor<float>(), "m_jumpHeight", kHidden);
-    addMember<&C::m_height>(d, getTypeFor<float>(), "m_height", kHidden);
-    addMember<&C::m_radius>(d, getTypeFor<float>(), "m_radius", kHidden);
-    addMember<&C::m_world>(d, &s_PPhysicsWorld, "m_world", kHiddenPointer);
-    addMember<&C::m_graphicsOffset>(d, &getClassDescriptorFor<PMatrix4>(), "m_graphicsOffset", kHidden);
-    addMember<&C::m_invGraphicsOffset>(d, &getClassDescriptorFor<PMatrix4>(), "m_invGraphicsOffset", kHidden);
-    addMember<&C::m_scriptHandler>(d, &getClassDescriptorFor<PScripting::PScriptCallbackHandler>(), "m_scriptHandler",
-                                   kHidden);
+    bindMember<"m_gravity", &C::m_gravity>(d, kHidden);
+    bindMember<"m_targetNode", &C::m_targetNode>(d, kHidden);
+    bindMember<"m_targetWorldMatrix", &C::m_targetWorldMatrix>(d, kHidden);
+    bindMember<"m_rotate", &C::m_rotate>(d, kHidden);
+    bindMember<"m_right", &C::m_right>(d, kHidden);
+    bindMember<"m_forward", &C::m_forward>(d, kHidden);
+    bindMember<"m_velocity", &C::m_velocity>(d, kHidden);
+    bindMember<"m_jump", &C::m_jump>(d, kHidden);
+    bindMember<"m_isOnGround", &C::m_isOnGround>(d, kHidden);
+    bindMember<"m_maxSlopeAngle", &C::m_maxSlopeAngle>(d, kHidden);
+    bindMember<"m_next", &C::m_next>(d, kHidden);
+    bindMember<"m_startPosition", &C::m_startPosition>(d, kHidden);
+    bindMember<"m_scale", &C::m_scale>(d, kHidden);
+    bindMember<"m_jumpHeight", &C::m_jumpHeight>(d, kHidden);
+    bindMember<"m_height", &C::m_height>(d, kHidden);
+    bindMember<"m_radius", &C::m_radius>(d, kHidden);
+    bindMember<"m_world", &C::m_world>(d, kHidden);
+    bindMember<"m_graphicsOffset", &C::m_graphicsOffset>(d, kHidden);
+    bindMember<"m_invGraphicsOffset", &C::m_invGraphicsOffset>(d, kHidden);
+    bindMember<"m_scriptHandler", &C::m_scriptHandler>(d, kHidden);
     bindMethod<"getVelocity", &C::getVelocity>(d);
     bindMethod<"getIsOnGround", &C::getIsOnGround>(d);
     d.addToNamespace();
@@ -432,14 +407,14 @@ void PPhysicsCharacterCamera::reflectRegister()
     using C = PPhysicsCharacterCamera;
     PClassDescriptor& d = s_PPhysicsCharacterCamera;
     PType::registerType(&d);
-    addMember<&C::m_collisionRadius>(d, getTypeFor<float>(), "m_collisionRadius", 0);
-    addMember<&C::m_targetDistance>(d, getTypeFor<float>(), "m_targetDistance", 0);
-    addMember<&C::m_targetHeight>(d, getTypeFor<float>(), "m_targetHeight", 0);
-    addMember<&C::m_contactEpsilon>(d, getTypeFor<float>(), "m_contactEpsilon", 0);
-    addMember<&C::m_minimumCameraDistance>(d, getTypeFor<float>(), "m_minimumCameraDistance", 0);
-    addMember<&C::m_smoothingRate>(d, getTypeFor<float>(), "m_smoothingRate", 0);
-    addMember<&C::m_springTension>(d, getTypeFor<float>(), "m_springTension", 0);
-    addMember<&C::m_nearCameraYAdjust>(d, getTypeFor<float>(), "m_nearCameraYAdjust", 0);
+    bindMember<"m_collisionRadius", &C::m_collisionRadius>(d);
+    bindMember<"m_targetDistance", &C::m_targetDistance>(d);
+    bindMember<"m_targetHeight", &C::m_targetHeight>(d);
+    bindMember<"m_contactEpsilon", &C::m_contactEpsilon>(d);
+    bindMember<"m_minimumCameraDistance", &C::m_minimumCameraDistance>(d);
+    bindMember<"m_smoothingRate", &C::m_smoothingRate>(d);
+    bindMember<"m_springTension", &C::m_springTension>(d);
+    bindMember<"m_nearCameraYAdjust", &C::m_nearCameraYAdjust>(d);
     bindMethod<"update", &C::update>(d);
     bindMethod<"getCameraPosition", &C::getCameraPosition>(d);
     bindMethod<"getCameraTarget", &C::getCameraTarget>(d);
@@ -451,11 +426,10 @@ void PRaycastResult::reflectRegister()
 {
     PClassDescriptor& d = s_PRaycastResult;
     PType::registerType(&d);
-    addMember<&PRaycastResult::m_contactPoint>(d, &getClassDescriptorFor<Vector4>(), "m_contactPoint", kHidden);
-    addMember<&PRaycastResult::m_contactNormal>(d, &getClassDescriptorFor<Vector4>(), "m_contactNormal", kHidden);
-    addMember<&PRaycastResult::m_collisionObject>(d, &getClassDescriptorFor<PBase>(), "m_collisionObject", kHiddenPointer);
-    addMember<&PRaycastResult::m_collisionObjectClassDescriptor>(d, &getClassDescriptorFor<PClassDescriptor>(),
-                                                                 "m_collisionObjectClassDescriptor", kHiddenPointer);
+    bindMember<"m_contactPoint", &PRaycastResult::m_contactPoint>(d, kHidden);
+    bindMember<"m_contactNormal", &PRaycastResult::m_contactNormal>(d, kHidden);
+    bindMember<"m_collisionObject", &PRaycastResult::m_collisionObject>(d, kHidden);
+    bindMember<"m_collisionObjectClassDescriptor", &PRaycastResult::m_collisionObjectClassDescriptor>(d, kHidden);
     d.addToNamespace();
 }
 
@@ -463,9 +437,9 @@ void PPhysicsCallbackData::reflectRegister()
 {
     PClassDescriptor& d = s_PPhysicsCallbackData;
     PType::registerType(&d);
-    addMember<&PPhysicsCallbackData::m_collisionObjectA>(d, &getClassDescriptorFor<PTypedObject>(), "m_collisionObjectA", 0);
-    addMember<&PPhysicsCallbackData::m_collisionObjectB>(d, &getClassDescriptorFor<PTypedObject>(), "m_collisionObjectB", 0);
-    addMember<&PPhysicsCallbackData::m_amount>(d, getTypeFor<float>(), "m_amount", 0);
+    bindMember<"m_collisionObjectA", &PPhysicsCallbackData::m_collisionObjectA>(d);
+    bindMember<"m_collisionObjectB", &PPhysicsCallbackData::m_collisionObjectB>(d);
+    bindMember<"m_amount", &PPhysicsCallbackData::m_amount>(d);
     d.addToNamespace();
 }
 

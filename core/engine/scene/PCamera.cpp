@@ -5,6 +5,7 @@
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorldMatrix.h"
 
@@ -12,13 +13,16 @@ namespace Plinth {
 
 using namespace Vectormath::Scalar::Aos;
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_cameraDescriptor, PCompiledClassDescriptor<PCamera>("PCamera"));
+PLINTH_CLASS_DESCRIPTOR(
+    s_projectionDescriptor,
+    PCompiledClassDescriptor<PCameraProjection, PCamera, PClassDescriptorAbstract>("PCameraProjection"));
+PLINTH_CLASS_DESCRIPTOR(s_perspectiveDescriptor,
+                        PCompiledClassDescriptor<PCameraPerspective, PCameraProjection>("PCameraPerspective"));
+PLINTH_CLASS_DESCRIPTOR(s_orthographicDescriptor,
+                        PCompiledClassDescriptor<PCameraOrthographic, PCameraProjection>("PCameraOrthographic"));
 
-PCompiledClassDescriptor<PCamera> s_cameraDescriptor("PCamera");
-PCompiledClassDescriptor<PCameraProjection, PCamera, PClassDescriptorAbstract> s_projectionDescriptor(
-    "PCameraProjection");
-PCompiledClassDescriptor<PCameraPerspective, PCameraProjection> s_perspectiveDescriptor("PCameraPerspective");
-PCompiledClassDescriptor<PCameraOrthographic, PCameraProjection> s_orthographicDescriptor("PCameraOrthographic");
+namespace {
 
 constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
 
@@ -37,30 +41,18 @@ float halfAngleTangent(float angle)
 
 } // namespace
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCamera>) { return s_cameraDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraProjection>) { return s_projectionDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraPerspective>) { return s_perspectiveDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCameraOrthographic>) { return s_orthographicDescriptor; }
-
 PCamera::PCamera() : m_viewMatrix(identity()), m_projectionMatrix(identity()), m_viewProjectionMatrix(identity()) {}
 
 void PCamera::reflectRegister()
 {
     PClassDescriptor& descriptor = s_cameraDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember viewMatrix(&descriptor, &getClassDescriptorFor<PMatrix4x3>(), "m_viewMatrix",
-                                       memberOffsetOf(&PCamera::m_viewMatrix), kReadOnly);
-    static PClassDataMember projection(&descriptor, &getClassDescriptorFor<Matrix4>(), "m_projectionMatrix",
-                                       memberOffsetOf(&PCamera::m_projectionMatrix), kReadOnly);
-    static PClassDataMember viewProjection(&descriptor, &getClassDescriptorFor<Matrix4>(), "m_viewProjectionMatrix",
-                                           memberOffsetOf(&PCamera::m_viewProjectionMatrix), kReadOnly);
-    static PClassDataMember localToWorld(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_localToWorldMatrix",
-                                         memberOffsetOf(&PCamera::m_localToWorldMatrix),
-                                         PClassDataMember::IsPointer | kReadOnly);
-    static PClassDataMember nearPlane(&descriptor, getTypeFor<float>(), "m_nearPlane",
-                                      memberOffsetOf(&PCamera::m_nearPlane), kReadOnly);
-    static PClassDataMember farPlane(&descriptor, getTypeFor<float>(), "m_farPlane", memberOffsetOf(&PCamera::m_farPlane),
-                                     kReadOnly);
+    bindMember<"m_viewMatrix", &PCamera::m_viewMatrix>(descriptor, kReadOnly);
+    bindMember<"m_projectionMatrix", &PCamera::m_projectionMatrix>(descriptor, kReadOnly);
+    bindMember<"m_viewProjectionMatrix", &PCamera::m_viewProjectionMatrix>(descriptor, kReadOnly);
+    bindMember<"m_localToWorldMatrix", &PCamera::m_localToWorldMatrix>(descriptor, kReadOnly);
+    bindMember<"m_nearPlane", &PCamera::m_nearPlane>(descriptor, kReadOnly);
+    bindMember<"m_farPlane", &PCamera::m_farPlane>(descriptor, kReadOnly);
     bindMethod<"getLocalToWorldMatrix", &PCamera::getLocalToWorldMatrix>(descriptor);
     descriptor.addToNamespace();
 }
@@ -81,8 +73,7 @@ void PCameraProjection::reflectRegister()
 {
     PClassDescriptor& descriptor = s_projectionDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember aspect(&descriptor, getTypeFor<float>(), "m_aspect",
-                                   memberOffsetOf(&PCameraProjection::m_aspect), kReadOnly);
+    bindMember<"m_aspect", &PCameraProjection::m_aspect>(descriptor, kReadOnly);
     bindMethod<"setNearPlane", &PCameraProjection::setNearPlane>(descriptor);
     bindMethod<"setFarPlane", &PCameraProjection::setFarPlane>(descriptor);
     descriptor.addToNamespace();
@@ -113,8 +104,7 @@ void PCameraPerspective::reflectRegister()
 {
     PClassDescriptor& descriptor = s_perspectiveDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember fov(&descriptor, getTypeFor<float>(), "m_FOV", memberOffsetOf(&PCameraPerspective::m_FOV),
-                                kReadOnly);
+    bindMember<"m_FOV", &PCameraPerspective::m_FOV>(descriptor, kReadOnly);
     descriptor.addToNamespace();
 }
 
@@ -160,8 +150,7 @@ void PCameraOrthographic::reflectRegister()
 {
     PClassDescriptor& descriptor = s_orthographicDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember height(&descriptor, getTypeFor<float>(), "m_height",
-                                   memberOffsetOf(&PCameraOrthographic::m_height), 0);
+    bindMember<"m_height", &PCameraOrthographic::m_height>(descriptor);
     bindMethod<"setOrthoAttributesFromAnimation", &PCameraOrthographic::setOrthoAttributesFromAnimation>(descriptor);
     descriptor.addToNamespace();
 }

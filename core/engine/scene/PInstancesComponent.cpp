@@ -2,20 +2,15 @@
 
 #include <utility>
 
-#include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 
 namespace Plinth {
 
-namespace {
-
-PCompiledClassDescriptor<PInstancesComponent, PComponent> s_instancesDescriptor("PInstancesComponent");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PInstancesComponent>) { return s_instancesDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_instancesDescriptor,
+                        PCompiledClassDescriptor<PInstancesComponent, PComponent>("PInstancesComponent"));
 
 const PClassDescriptor& PInstancesComponent::getInstancesClass() { return s_instancesDescriptor; }
 
@@ -27,10 +22,8 @@ void PInstancesComponent::reflectRegister()
     bindMethod<"getInstance", &PInstancesComponent::getInstance>(descriptor);
     bindMethod<"getInstanceCount", &PInstancesComponent::getInstanceCount>(descriptor);
     bindMethod<"getInstanceOfType", &PInstancesComponent::getInstanceOfType>(descriptor);
-    PClassDescriptor& instancesClass = getClassDescriptorFor<PArray<PTypedObject>>("PArray<PTypedObject>");
-    static PClassDataMemberPlinthArray<PTypedObject> instances(&descriptor, &instancesClass, "m_instances",
-                                                               memberOffsetOf(&PInstancesComponent::m_instances),
-                                                               alignof(PTypedObject));
+    getClassDescriptorFor<PArray<PTypedObject>>("PArray<PTypedObject>");
+    bindMember<"m_instances", &PInstancesComponent::m_instances>(descriptor);
     descriptor.addToNamespace();
 }
 

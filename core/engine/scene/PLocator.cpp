@@ -1,19 +1,13 @@
 #include "engine/scene/PLocator.h"
 
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
 
 namespace Plinth::PGameplay {
 
-namespace {
-
-PCompiledClassDescriptor<PLocator> s_locatorDescriptor("PLocator");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PLocator>) { return s_locatorDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_locatorDescriptor, PCompiledClassDescriptor<PLocator>("PLocator"));
 
 PLocator::PLocator() : m_shapeType(PLocatorShapeType::findByName("Cross")) {}
 
@@ -27,13 +21,9 @@ void PLocator::reflectRegister()
 {
     PClassDescriptor& descriptor = s_locatorDescriptor;
     PType::registerType(&descriptor);
-    constexpr uint32_t kPointer = PClassDataMember::IsPointer;
-    static PClassDataMember matrix(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_localToWorldMatrix",
-                                   memberOffsetOf(&PLocator::m_localToWorldMatrix), kPointer);
-    static PClassDataMember name(&descriptor, &getClassDescriptorFor<PString>(), "m_name",
-                                 memberOffsetOf(&PLocator::m_name), 0);
-    static PClassDataMember shape(&descriptor, &getNamedSemanticDescriptorFor<PLocatorShapeType>(), "m_shapeType",
-                                  memberOffsetOf(&PLocator::m_shapeType), kPointer);
+    bindMember<"m_localToWorldMatrix", &PLocator::m_localToWorldMatrix>(descriptor);
+    bindMember<"m_name", &PLocator::m_name>(descriptor);
+    bindMember<"m_shapeType", &PLocator::m_shapeType>(descriptor);
     bindMethod<"getLocalToWorldMatrix", &PLocator::getLocalToWorldMatrix>(descriptor);
     bindMethod<"setLocalToWorldMatrix", &PLocator::setLocalToWorldMatrix>(descriptor);
     bindMethod<"getName", &PLocator::getName>(descriptor);

@@ -2,17 +2,18 @@
 
 #include <cstring>
 
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PInstanceList.h"
 
 namespace Plinth {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(
+    s_nameDescriptor,
+    PCompiledClassDescriptor<PNameComponent, PComponent, PClassDescriptorWithoutDefaultConstructor>("PNameComponent"));
 
-PCompiledClassDescriptor<PNameComponent, PComponent, PClassDescriptorWithoutDefaultConstructor> s_nameDescriptor(
-    "PNameComponent");
+namespace {
 
 PNameComponent::RingLink& ringHead()
 {
@@ -27,8 +28,6 @@ PNameComponent* componentOf(PNameComponent::RingLink* link)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PNameComponent>) { return s_nameDescriptor; }
 
 PNameComponent::PNameComponent(const PClassDescriptor& componentType)
 {
@@ -88,8 +87,7 @@ void PNameComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_nameDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember name(&descriptor, &getClassDescriptorFor<PString>(), "m_name",
-                                 memberOffsetOf(&PNameComponent::m_name), 0);
+    bindMember<"m_name", &PNameComponent::m_name>(descriptor);
     bindStaticFunction<"FindFirstWithName", &PNameComponent::FindFirstWithName>(descriptor);
     descriptor.addToNamespace();
 }

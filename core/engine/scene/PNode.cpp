@@ -5,6 +5,7 @@
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
@@ -13,9 +14,9 @@ namespace Plinth::PScene {
 
 using namespace Vectormath::Scalar::Aos;
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_nodeDescriptor, PCompiledClassDescriptor<PNode>("PNode"));
 
-PCompiledClassDescriptor<PNode> s_nodeDescriptor("PNode");
+namespace {
 
 bool hasName(const PNode& node, const char* name)
 {
@@ -24,8 +25,6 @@ bool hasName(const PNode& node, const char* name)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PNode>) { return s_nodeDescriptor; }
 
 PNode::PNode()
 {
@@ -148,18 +147,13 @@ void PNode::reflectRegister()
     bindMethod<"updateWorldMatrix", &PNode::updateWorldMatrix>(descriptor);
     bindMethod<"setMatricesForWorldMatrix", &PNode::setMatricesForWorldMatrix>(descriptor);
     bindMethod<"findChildNodeWithName", &PNode::findChildNodeWithName>(descriptor);
-    constexpr uint32_t kReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
-    static PClassDataMember parent(&descriptor, &descriptor, "m_parent", memberOffsetOf(&PNode::m_parent), kReadOnlyPointer);
-    static PClassDataMember firstChild(&descriptor, &descriptor, "m_firstChild", memberOffsetOf(&PNode::m_firstChild),
-                                       kReadOnlyPointer);
-    static PClassDataMember next(&descriptor, &descriptor, "m_next", memberOffsetOf(&PNodeSiblingLink::m_next),
-                                 kReadOnlyPointer);
-    static PClassDataMember worldMatrix(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_worldMatrix",
-                                        memberOffsetOf(&PNode::m_worldMatrix), kReadOnlyPointer);
-    static PClassDataMember localMatrix(&descriptor, &getClassDescriptorFor<PMatrix4>(), "m_localMatrix",
-                                        memberOffsetOf(&PNode::m_localMatrix), PClassDataMember::ReadOnlyForScripts);
-    static PClassDataMember name(&descriptor, &getClassDescriptorFor<PString>(), "m_name", memberOffsetOf(&PNode::m_name),
-                                 PClassDataMember::ReadOnlyForScripts);
+    constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
+    bindMember<"m_parent", &PNode::m_parent>(descriptor, kReadOnly);
+    bindMember<"m_firstChild", &PNode::m_firstChild>(descriptor, kReadOnly);
+    bindMember<"m_next", &PNodeSiblingLink::m_next>(descriptor, kReadOnly);
+    bindMember<"m_worldMatrix", &PNode::m_worldMatrix>(descriptor, kReadOnly);
+    bindMember<"m_localMatrix", &PNode::m_localMatrix>(descriptor, kReadOnly);
+    bindMember<"m_name", &PNode::m_name>(descriptor, kReadOnly);
     descriptor.addToNamespace();
 }
 

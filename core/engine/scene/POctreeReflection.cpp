@@ -5,7 +5,7 @@
 
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
-#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/scene/PMeshInstanceBounds.h"
@@ -20,47 +20,34 @@ namespace {
 template <class T>
 using Described = PCompiledClassDescriptor<T, PBase, PClassDescriptorWithoutDefaultConstructor>;
 
-Described<POctreeData> s_dataDescriptor("POctreeData");
-Described<POctree> s_octreeDescriptor("POctree");
-Described<POctreeWorld> s_worldDescriptor("POctreeWorld");
-Described<POctreeChildren> s_childrenDescriptor("POctreeChildren");
-
-constexpr uint32_t kHidden = PClassDataMember::HiddenFromScripts;
-constexpr uint32_t kHiddenPointer = PClassDataMember::IsPointer | kHidden;
-
-using Vectormath::Scalar::Aos::Vector3;
-
-const PClassDescriptor* vectorClass() { return &getClassDescriptorFor<Vector3>(); }
-
 } // namespace
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<POctreeData>) { return s_dataDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<POctree>) { return s_octreeDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<POctreeWorld>) { return s_worldDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<POctreeChildren>) { return s_childrenDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_dataDescriptor, Described<POctreeData>("POctreeData"));
+PLINTH_CLASS_DESCRIPTOR(s_octreeDescriptor, Described<POctree>("POctree"));
+PLINTH_CLASS_DESCRIPTOR(s_worldDescriptor, Described<POctreeWorld>("POctreeWorld"));
+PLINTH_CLASS_DESCRIPTOR(s_childrenDescriptor, Described<POctreeChildren>("POctreeChildren"));
+
+namespace {
+
+constexpr uint32_t kHidden = PClassDataMember::HiddenFromScripts;
+
+} // namespace
 
 void POctree::reflectRegister()
 {
     PClassDescriptor& d = s_octreeDescriptor;
     PType::registerType(&d);
-    const PType* count = getTypeFor<uint32_t>();
-    static PClassDataMember center(&d, vectorClass(), "m_center", memberOffsetOf(&POctree::m_center), kHidden);
-    static PClassDataMember halfSize(&d, vectorClass(), "m_halfSize", memberOffsetOf(&POctree::m_halfSize), kHidden);
-    static PClassDataMember maxRadius(&d, getTypeFor<float>(), "m_maxRadius", memberOffsetOf(&POctree::m_maxRadius),
-                                      kHidden);
-    static PClassDataMember level(&d, count, "m_level", memberOffsetOf(&POctree::m_level), kHidden);
-    static PClassDataMember maxLevel(&d, count, "m_maxLevel", memberOffsetOf(&POctree::m_maxLevel), kHidden);
-    static PClassDataMember perLevel(&d, count, "m_objectsPerLevel", memberOffsetOf(&POctree::m_objectsPerLevel),
-                                     kHidden);
-    static PClassDataMember current(&d, count, "m_currentObjectCount",
-                                    memberOffsetOf(&POctree::m_currentObjectCount), kHidden);
-    static PClassDataMember total(&d, count, "m_totalObjectCount", memberOffsetOf(&POctree::m_totalObjectCount),
-                                  kHidden);
-    static PClassDataMember children(&d, &s_childrenDescriptor, "m_octreeChildren",
-                                     memberOffsetOf(&POctree::m_octreeChildren), kHiddenPointer);
-    static PClassDataMember data(&d, &s_dataDescriptor, "m_octreeData", memberOffsetOf(&POctree::m_octreeData),
-                                 kHiddenPointer);
-    static PClassDataMember parent(&d, &d, "m_parent", memberOffsetOf(&POctree::m_parent), kHiddenPointer);
+    bindMember<"m_center", &POctree::m_center>(d, kHidden);
+    bindMember<"m_halfSize", &POctree::m_halfSize>(d, kHidden);
+    bindMember<"m_maxRadius", &POctree::m_maxRadius>(d, kHidden);
+    bindMember<"m_level", &POctree::m_level>(d, kHidden);
+    bindMember<"m_maxLevel", &POctree::m_maxLevel>(d, kHidden);
+    bindMember<"m_objectsPerLevel", &POctree::m_objectsPerLevel>(d, kHidden);
+    bindMember<"m_currentObjectCount", &POctree::m_currentObjectCount>(d, kHidden);
+    bindMember<"m_totalObjectCount", &POctree::m_totalObjectCount>(d, kHidden);
+    bindMember<"m_octreeChildren", &POctree::m_octreeChildren>(d, kHidden);
+    bindMember<"m_octreeData", &POctree::m_octreeData>(d, kHidden);
+    bindMember<"m_parent", &POctree::m_parent>(d, kHidden);
     d.addToNamespace();
 }
 
@@ -70,9 +57,7 @@ void POctreeChildren::reflectRegister()
 {
     PClassDescriptor& d = s_childrenDescriptor;
     PType::registerType(&d);
-    static PClassDataMemberArrayFixedSize children(&d, &s_octreeDescriptor, "m_children",
-                                                   memberOffsetOf(&POctreeChildren::m_children), 0, 8);
-    children.m_flags |= kHidden;
+    bindMember<"m_children", &POctreeChildren::m_children>(d, kHidden);
     d.addToNamespace();
 }
 
@@ -83,15 +68,12 @@ void POctreeData::reflectRegister()
     PClassDescriptor& d = s_dataDescriptor;
     PType::registerType(&d);
     // The bounds are described by the class table until the renderer gives them code.
-    const PClassDescriptor* boundsClass = PEngineClassVocabulary::findTableDescriptor("PMeshInstanceBounds");
-    static PClassDataMember octree(&d, &s_octreeDescriptor, "m_octree", memberOffsetOf(&POctreeData::m_octree),
-                                   kHiddenPointer);
-    static PClassDataMember position(&d, vectorClass(), "m_cachedPosition",
-                                     memberOffsetOf(&POctreeData::m_cachedPosition), kHidden);
-    static PClassDataMember bounds(&d, boundsClass, "m_bounds", memberOffsetOf(&POctreeData::m_bounds),
-                                   kHiddenPointer);
-    static PClassDataMember previous(&d, &d, "m_prev", memberOffsetOf(&POctreeData::m_prev), kHiddenPointer);
-    static PClassDataMember next(&d, &d, "m_next", memberOffsetOf(&POctreeData::m_next), kHiddenPointer);
+    bindMember<"m_octree", &POctreeData::m_octree>(d, kHidden);
+    bindMember<"m_cachedPosition", &POctreeData::m_cachedPosition>(d, kHidden);
+    bindMember<"m_bounds", &POctreeData::m_bounds>(d, kHidden,
+                                                  PEngineClassVocabulary::findTableDescriptor("PMeshInstanceBounds"));
+    bindMember<"m_prev", &POctreeData::m_prev>(d, kHidden);
+    bindMember<"m_next", &POctreeData::m_next>(d, kHidden);
     d.addToNamespace();
 }
 
@@ -107,16 +89,12 @@ void POctreeWorld::reflectRegister()
 {
     PClassDescriptor& d = s_worldDescriptor;
     PType::registerType(&d);
-    const PType* count = getTypeFor<uint32_t>();
-    static PClassDataMember center(&d, vectorClass(), "m_center", memberOffsetOf(&POctreeWorld::m_center), 0);
-    static PClassDataMember halfSize(&d, vectorClass(), "m_halfSize", memberOffsetOf(&POctreeWorld::m_halfSize), 0);
-    static PClassDataMember perLevel(&d, count, "m_objectsPerLevel", memberOffsetOf(&POctreeWorld::m_objectsPerLevel),
-                                     0);
-    static PClassDataMember maxLevel(&d, count, "m_maxLevel", memberOffsetOf(&POctreeWorld::m_maxLevel), 0);
-    static PClassDataMember octree(&d, &s_octreeDescriptor, "m_octree", memberOffsetOf(&POctreeWorld::m_octree),
-                                   kHidden);
-    static PClassDataMember dynamicOctree(&d, &s_octreeDescriptor, "m_dynamicOctree",
-                                          memberOffsetOf(&POctreeWorld::m_dynamicOctree), kHidden);
+    bindMember<"m_center", &POctreeWorld::m_center>(d);
+    bindMember<"m_halfSize", &POctreeWorld::m_halfSize>(d);
+    bindMember<"m_objectsPerLevel", &POctreeWorld::m_objectsPerLevel>(d);
+    bindMember<"m_maxLevel", &POctreeWorld::m_maxLevel>(d);
+    bindMember<"m_octree", &POctreeWorld::m_octree>(d, kHidden);
+    bindMember<"m_dynamicOctree", &POctreeWorld::m_dynamicOctree>(d, kHidden);
     d.addToNamespace();
 }
 

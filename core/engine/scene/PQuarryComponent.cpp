@@ -1,7 +1,7 @@
 #include "engine/scene/PQuarryComponent.h"
 
 #include "engine/core/maths/PVectormathReflection.h"
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
 
@@ -9,9 +9,9 @@ namespace Plinth::PGameplay {
 
 using Vectormath::Scalar::Aos::Vector3;
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_quarryDescriptor, PCompiledClassDescriptor<PQuarryComponent, PComponent>("PQuarryComponent"));
 
-PCompiledClassDescriptor<PQuarryComponent, PComponent> s_quarryDescriptor("PQuarryComponent");
+namespace {
 
 const PWorldMatrix* placementOf(const PQuarryComponent& quarry)
 {
@@ -20,8 +20,6 @@ const PWorldMatrix* placementOf(const PQuarryComponent& quarry)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PQuarryComponent>) { return s_quarryDescriptor; }
 
 PQuarryComponent::PQuarryComponent() : m_min(0.0f, 0.0f, 0.0f), m_size(0.0f, 0.0f, 0.0f)
 {
@@ -32,13 +30,9 @@ void PQuarryComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_quarryDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember previous(&descriptor, &getClassDescriptorFor<PWorldMatrix>(),
-                                     "m_previousLocalToWorldMatrix",
-                                     memberOffsetOf(&PQuarryComponent::m_previousLocalToWorldMatrix), 0);
-    static PClassDataMember minimum(&descriptor, &getClassDescriptorFor<Vector3>(), "m_min",
-                                    memberOffsetOf(&PQuarryComponent::m_min), 0);
-    static PClassDataMember size(&descriptor, &getClassDescriptorFor<Vector3>(), "m_size",
-                                 memberOffsetOf(&PQuarryComponent::m_size), 0);
+    bindMember<"m_previousLocalToWorldMatrix", &PQuarryComponent::m_previousLocalToWorldMatrix>(descriptor);
+    bindMember<"m_min", &PQuarryComponent::m_min>(descriptor);
+    bindMember<"m_size", &PQuarryComponent::m_size>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -7,13 +7,14 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 
 namespace Plinth::PGameplay {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_splineDescriptor, PCompiledClassDescriptor<PSpline>("PSpline"));
 
-PCompiledClassDescriptor<PSpline> s_splineDescriptor("PSpline");
+namespace {
 
 constexpr float DegreesToRadians = 0.017453292f;
 // The parameter step of the direction's forward difference.
@@ -398,27 +399,17 @@ void PSpline::buildWorldRibbon(PArray<Vector4>& vertices, PArray<uint32_t>& indi
     transformToWorld(vertices, first);
 }
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PSpline>) { return s_splineDescriptor; }
-
 void PSpline::reflectRegister()
 {
     PClassDescriptor& descriptor = s_splineDescriptor;
     PType::registerType(&descriptor);
     constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
-    PClassDescriptor& pointsClass = getClassDescriptorFor<PArray<Vector3>>("PArray<Vector3>");
-    static PClassDataMemberPlinthArray<Vector3> controlPoints(
-        &descriptor, &pointsClass, "m_controlPoints", memberOffsetOf(&PSpline::m_controlPoints), alignof(Vector3));
-    static PClassDataMemberPlinthArray<Vector3> eulers(&descriptor, &pointsClass, "m_eulers",
-                                                       memberOffsetOf(&PSpline::m_eulers), alignof(Vector3));
-    controlPoints.m_flags |= kReadOnly;
-    eulers.m_flags |= kReadOnly;
-    static PClassDataMember matrix(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_localToWorldMatrix",
-                                   memberOffsetOf(&PSpline::m_localToWorldMatrix),
-                                   PClassDataMember::IsPointer | kReadOnly);
-    static PClassDataMember loop(&descriptor, getTypeFor<bool>(), "m_isLoop", memberOffsetOf(&PSpline::m_isLoop),
-                                 kReadOnly);
-    static PClassDataMember tension(&descriptor, getTypeFor<float>(), "m_tension", memberOffsetOf(&PSpline::m_tension),
-                                    kReadOnly);
+    getClassDescriptorFor<PArray<Vector3>>("PArray<Vector3>");
+    bindMember<"m_controlPoints", &PSpline::m_controlPoints>(descriptor, kReadOnly);
+    bindMember<"m_eulers", &PSpline::m_eulers>(descriptor, kReadOnly);
+    bindMember<"m_localToWorldMatrix", &PSpline::m_localToWorldMatrix>(descriptor, kReadOnly);
+    bindMember<"m_isLoop", &PSpline::m_isLoop>(descriptor, kReadOnly);
+    bindMember<"m_tension", &PSpline::m_tension>(descriptor, kReadOnly);
     bindMethod<"approxLength", &PSpline::approxLength>(descriptor);
     bindMethod<"getLength", &PSpline::getLength>(descriptor);
     bindMethod<"lengthOfSegment", &PSpline::lengthOfSegment>(descriptor);

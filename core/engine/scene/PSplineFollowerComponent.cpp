@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/scene/PInstancesComponent.h"
@@ -13,13 +13,8 @@ namespace Plinth::PGameplay {
 
 using Vectormath::Scalar::Aos::Matrix4;
 
-namespace {
-
-PCompiledClassDescriptor<PSplineFollowerComponent, PComponent> s_followerDescriptor("PSplineFollowerComponent");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PSplineFollowerComponent>) { return s_followerDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_followerDescriptor,
+                        PCompiledClassDescriptor<PSplineFollowerComponent, PComponent>("PSplineFollowerComponent"));
 
 PSplineFollowerComponent::PSplineFollowerComponent() { initialiseBase(s_followerDescriptor); }
 
@@ -27,14 +22,10 @@ void PSplineFollowerComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_followerDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember spline(&descriptor, &getClassDescriptorFor<PSpline>(), "m_spline",
-                                   memberOffsetOf(&PSplineFollowerComponent::m_spline), PClassDataMember::IsPointer);
-    static PClassDataMember speed(&descriptor, getTypeFor<float>(), "m_speed",
-                                  memberOffsetOf(&PSplineFollowerComponent::m_speed), 0);
-    static PClassDataMember distance(&descriptor, getTypeFor<float>(), "m_distanceTravelled",
-                                     memberOffsetOf(&PSplineFollowerComponent::m_distanceTravelled), 0);
-    static PClassDataMember autoUpdate(&descriptor, getTypeFor<bool>(), "m_autoUpdate",
-                                       memberOffsetOf(&PSplineFollowerComponent::m_autoUpdate), 0);
+    bindMember<"m_spline", &PSplineFollowerComponent::m_spline>(descriptor);
+    bindMember<"m_speed", &PSplineFollowerComponent::m_speed>(descriptor);
+    bindMember<"m_distanceTravelled", &PSplineFollowerComponent::m_distanceTravelled>(descriptor);
+    bindMember<"m_autoUpdate", &PSplineFollowerComponent::m_autoUpdate>(descriptor);
     descriptor.addToNamespace();
 }
 

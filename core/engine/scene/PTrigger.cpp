@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/vocabulary/PTriggerType.h"
 #include "engine/scene/POrientedBox.h"
@@ -14,13 +14,7 @@ namespace Plinth::PGameplay {
 
 using Vectormath::Scalar::Aos::Vector3;
 
-namespace {
-
-PCompiledClassDescriptor<PTrigger> s_triggerDescriptor("PTrigger");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTrigger>) { return s_triggerDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_triggerDescriptor, PCompiledClassDescriptor<PTrigger>("PTrigger"));
 
 // The receiver's code and descriptor live in the scripting module, which builds on this one; a
 // program that links the scene without it names a stand-in of its own.
@@ -49,22 +43,13 @@ void PTrigger::reflectRegister()
 {
     PClassDescriptor& descriptor = s_triggerDescriptor;
     PType::registerType(&descriptor);
-    constexpr uint32_t kPointer = PClassDataMember::IsPointer;
-    static PClassDataMember type(&descriptor, &getNamedSemanticDescriptorFor<PTriggerType>(), "m_type",
-                                 memberOffsetOf(&PTrigger::m_type), kPointer);
-    static PClassDataMember matrix(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_localToWorldMatrix",
-                                   memberOffsetOf(&PTrigger::m_localToWorldMatrix), kPointer);
-    static PClassDataMember previous(&descriptor, &getClassDescriptorFor<PWorldMatrix>(),
-                                     "m_previousLocalToWorldMatrix",
-                                     memberOffsetOf(&PTrigger::m_previousLocalToWorldMatrix), 0);
+    bindMember<"m_type", &PTrigger::m_type>(descriptor);
+    bindMember<"m_localToWorldMatrix", &PTrigger::m_localToWorldMatrix>(descriptor);
+    bindMember<"m_previousLocalToWorldMatrix", &PTrigger::m_previousLocalToWorldMatrix>(descriptor);
     // Named at every registration, so that a restarted engine lists the array class again.
-    PClassDescriptor& receiversClass =
-        getClassDescriptorFor<PSharray<PTriggerReceiverComponent*>>("PSharray<PTriggerReceiverComponent *>");
-    static PClassDataMemberPlinthSharray<PTriggerReceiverComponent*> receivers(
-        &descriptor, &receiversClass, "m_triggerReceivers", memberOffsetOf(&PTrigger::m_triggerReceivers),
-        alignof(PTriggerReceiverComponent*));
-    static PClassDataMember enabled(&descriptor, getTypeFor<bool>(), "m_enabled", memberOffsetOf(&PTrigger::m_enabled),
-                                    0);
+    getClassDescriptorFor<PSharray<PTriggerReceiverComponent*>>("PSharray<PTriggerReceiverComponent *>");
+    bindMember<"m_triggerReceivers", &PTrigger::m_triggerReceivers>(descriptor);
+    bindMember<"m_enabled", &PTrigger::m_enabled>(descriptor);
     bindMethod<"isTriggerType", &PTrigger::isTriggerType>(descriptor);
     bindMethod<"getEnabled", &PTrigger::getEnabled>(descriptor);
     bindMethod<"setEnabled", &PTrigger::setEnabled>(descriptor);

@@ -10,9 +10,9 @@
 
 namespace Plinth::PScripting {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_headerDescriptor, PCompiledClassDescriptor<PAsyncProcessHeader>("PAsyncProcessHeader"));
 
-PCompiledClassDescriptor<PAsyncProcessHeader> s_headerDescriptor("PAsyncProcessHeader");
+namespace {
 
 constexpr uint32_t kRetriesPerReport = 1024;
 
@@ -38,8 +38,6 @@ private:
 };
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PAsyncProcessHeader>) { return s_headerDescriptor; }
 
 PResult PAsyncProcessHeader::process()
 {

@@ -8,7 +8,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/scripting/PScripting.h"
@@ -23,10 +23,12 @@
 
 namespace Plinth::PScripting {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(
+    s_methodDescriptor,
+    PCompiledClassDescriptor<PClassCallableMethodScript, PClassMember, PClassDescriptorWithoutDefaultConstructor>(
+        "PClassCallableMethodScript"));
 
-PCompiledClassDescriptor<PClassCallableMethodScript, PClassMember, PClassDescriptorWithoutDefaultConstructor>
-    s_methodDescriptor("PClassCallableMethodScript");
+namespace {
 
 PScheduler* s_defaultScheduler = nullptr;
 
@@ -167,8 +169,6 @@ bool storeVariadicResult(lua_State* state, PTypeWord word, void* result)
 
 } // namespace
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassCallableMethodScript>) { return s_methodDescriptor; }
-
 int32_t PClassCallableMethodScript::PCallerScript::callFromScript(lua_State* state) const
 {
     if (!m_method->m_entryPoint.getText() || !*m_method->m_entryPoint.getText())
@@ -267,12 +267,9 @@ void PClassCallableMethodScript::reflectRegister()
     using Self = PClassCallableMethodScript;
     PClassDescriptor& descriptor = s_methodDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember script(&descriptor, &getClassDescriptorFor<PScript>(), "m_script",
-                                   memberOffsetOf(&Self::m_script), PClassDataMember::IsPointer);
-    static PClassDataMember nameAsString(&descriptor, &getClassDescriptorFor<PString>(), "m_nameAsString",
-                                         memberOffsetOf(&Self::m_nameAsString), 0);
-    static PClassDataMember entryPoint(&descriptor, &getClassDescriptorFor<PString>(), "m_entryPoint",
-                                       memberOffsetOf(&Self::m_entryPoint), 0);
+    bindMember<"m_script", &Self::m_script>(descriptor);
+    bindMember<"m_nameAsString", &Self::m_nameAsString>(descriptor);
+    bindMember<"m_entryPoint", &Self::m_entryPoint>(descriptor);
     descriptor.addToNamespace();
 }
 

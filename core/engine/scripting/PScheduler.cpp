@@ -18,10 +18,11 @@
 
 namespace Plinth::PScripting {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(
+    s_schedulerDescriptor,
+    PCompiledClassDescriptor<PScheduler, PBase, PClassDescriptorWithoutDefaultConstructor>("PScheduler"));
 
-PCompiledClassDescriptor<PScheduler, PBase, PClassDescriptorWithoutDefaultConstructor> s_schedulerDescriptor(
-    "PScheduler");
+namespace {
 
 PScheduler* s_currentScheduler = nullptr;
 PScheduledScript* s_currentRecord = nullptr;
@@ -66,8 +67,6 @@ void callEntryPoint(lua_State* state, const PScheduledScript& record, const char
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PScheduler>) { return s_schedulerDescriptor; }
 
 PScheduler::PScheduler()
     : m_pool(sizeof(PScheduledScript), kRecordsPerBlock, alignof(PScheduledScript), "PScheduledScript")

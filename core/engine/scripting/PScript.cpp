@@ -3,16 +3,16 @@
 #include <cstring>
 
 #include "engine/core/reflection/PClassDataMember.h"
-#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PTypeDefault.h"
 
 namespace Plinth::PScripting {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_scriptDescriptor, PCompiledClassDescriptor<PScript>("PScript"));
 
-PCompiledClassDescriptor<PScript> s_scriptDescriptor("PScript");
+namespace {
 
 // The word mixing of MurmurHash64A: every step is a bijection of both the digest so far and the
 // word, so one damaged word always changes the result; other damage goes unseen only by chance.
@@ -50,8 +50,6 @@ uint64_t digestBytes(uint64_t digest, const PArray<uint8_t>& bytes)
 
 } // namespace
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PScript>) { return s_scriptDescriptor; }
-
 int32_t PScript::findFunction(const char* name) const
 {
     if (!name)
@@ -85,33 +83,19 @@ void PScript::reflectRegister()
     PClassDescriptor& descriptor = s_scriptDescriptor;
     PType::registerType(&descriptor);
     constexpr uint32_t hidden = PClassDataMember::HiddenFromScripts;
-    const PClassDescriptor& bytesClass = getClassDescriptorFor<PArray<uint8_t>>("PArray<PUInt8>");
-    const PClassDescriptor& namesClass = getClassDescriptorFor<PArray<PString>>("PArray<PString>");
-    const PClassDescriptor& stringClass = getClassDescriptorFor<PString>();
-    static PClassDataMemberPlinthArray<uint8_t> chunk32(&descriptor, &bytesClass, "m_scriptChunk32",
-                                                        memberOffsetOf(&PScript::m_scriptChunk32), 1);
-    static PClassDataMemberPlinthArray<uint8_t> chunk64(&descriptor, &bytesClass, "m_scriptChunk64",
-                                                        memberOffsetOf(&PScript::m_scriptChunk64), 1);
-    static PClassDataMemberPlinthArray<PString> functionNames(&descriptor, &namesClass, "m_functionNames",
-                                                              memberOffsetOf(&PScript::m_functionNames),
-                                                              alignof(PString));
-    static PClassDataMember onLoad(&descriptor, &stringClass, "m_onLoadEntryPoint",
-                                   memberOffsetOf(&PScript::m_onLoadEntryPoint), hidden);
-    static PClassDataMember onUnload(&descriptor, &stringClass, "m_onUnloadEntryPoint",
-                                     memberOffsetOf(&PScript::m_onUnloadEntryPoint), hidden);
-    static PClassDataMember defaultEntry(&descriptor, &stringClass, "m_defaultEntryPoint",
-                                         memberOffsetOf(&PScript::m_defaultEntryPoint), hidden);
-    static PClassDataMember sourceName(&descriptor, &stringClass, "m_sourceName",
-                                       memberOffsetOf(&PScript::m_sourceName), hidden);
-    static PClassDataMember persistent(&descriptor, getTypeFor<bool>(), "m_isPersistent",
-                                       memberOffsetOf(&PScript::m_isPersistent), hidden);
-    static PClassDataMember interval(&descriptor, getTypeFor<unsigned int>(), "m_executionInterval",
-                                     memberOffsetOf(&PScript::m_executionInterval), hidden);
-    static PClassDataMember digest(&descriptor, getTypeFor<unsigned long long>(), "m_chunkDigest",
-                                   memberOffsetOf(&PScript::m_chunkDigest), hidden);
-    for (PClassDataMember* array : {static_cast<PClassDataMember*>(&chunk32), static_cast<PClassDataMember*>(&chunk64),
-                                    static_cast<PClassDataMember*>(&functionNames)})
-        array->m_flags |= hidden;
+    // The array classes are named here, at every registration.
+    getClassDescriptorFor<PArray<uint8_t>>("PArray<PUInt8>");
+    getClassDescriptorFor<PArray<PString>>("PArray<PString>");
+    bindMember<"m_scriptChunk32", &PScript::m_scriptChunk32>(descriptor, hidden);
+    bindMember<"m_scriptChunk64", &PScript::m_scriptChunk64>(descriptor, hidden);
+    bindMember<"m_functionNames", &PScript::m_functionNames>(descriptor, hidden);
+    bindMember<"m_onLoadEntryPoint", &PScript::m_onLoadEntryPoint>(descriptor, hidden);
+    bindMember<"m_onUnloadEntryPoint", &PScript::m_onUnloadEntryPoint>(descriptor, hidden);
+    bindMember<"m_defaultEntryPoint", &PScript::m_defaultEntryPoint>(descriptor, hidden);
+    bindMember<"m_sourceName", &PScript::m_sourceName>(descriptor, hidden);
+    bindMember<"m_isPersistent", &PScript::m_isPersistent>(descriptor, hidden);
+    bindMember<"m_executionInterval", &PScript::m_executionInterval>(descriptor, hidden);
+    bindMember<"m_chunkDigest", &PScript::m_chunkDigest>(descriptor, hidden, getTypeFor<unsigned long long>());
     descriptor.addToNamespace();
 }
 

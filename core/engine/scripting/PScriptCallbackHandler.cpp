@@ -2,16 +2,17 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptedComponent.h"
 
 namespace Plinth::PScripting {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_handlerDescriptor,
+                        PCompiledClassDescriptor<PScriptCallbackHandler>("PScriptCallbackHandler"));
 
-PCompiledClassDescriptor<PScriptCallbackHandler> s_handlerDescriptor("PScriptCallbackHandler");
+namespace {
 
 // A scriptable component is recognised by its class: every one of them derives from it.
 const PGameplay::PScriptableComponent* scriptableOf(const PTypedObject& handler)
@@ -23,8 +24,6 @@ const PGameplay::PScriptableComponent* scriptableOf(const PTypedObject& handler)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PScriptCallbackHandler>) { return s_handlerDescriptor; }
 
 PScript* PScriptCallbackHandler::resolveScript() const
 {
@@ -74,10 +73,8 @@ void PScriptCallbackHandler::reflectRegister()
 {
     PClassDescriptor& descriptor = s_handlerDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember entryPoint(&descriptor, &getClassDescriptorFor<PString>(), "m_entryPoint",
-                                       memberOffsetOf(&PScriptCallbackHandler::m_entryPoint), 0);
-    static PClassDataMember handler(&descriptor, &getClassDescriptorFor<PTypedObject>(), "m_handler",
-                                    memberOffsetOf(&PScriptCallbackHandler::m_handler), 0);
+    bindMember<"m_entryPoint", &PScriptCallbackHandler::m_entryPoint>(descriptor);
+    bindMember<"m_handler", &PScriptCallbackHandler::m_handler>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/scripting/PScripting.h"
 #include "engine/scripting/PScheduler.h"
@@ -23,9 +23,15 @@ namespace {
 using PScripting::PScheduler;
 using PScripting::PScript;
 
-PCompiledClassDescriptor<PScriptableComponent, PComponent, PClassDescriptorAbstract> s_scriptableDescriptor(
-    "PScriptableComponent");
-PCompiledClassDescriptor<PScriptedComponent, PScriptableComponent> s_scriptedDescriptor("PScriptedComponent");
+} // namespace
+
+PLINTH_CLASS_DESCRIPTOR(
+    s_scriptableDescriptor,
+    PCompiledClassDescriptor<PScriptableComponent, PComponent, PClassDescriptorAbstract>("PScriptableComponent"));
+PLINTH_CLASS_DESCRIPTOR(s_scriptedDescriptor,
+                        PCompiledClassDescriptor<PScriptedComponent, PScriptableComponent>("PScriptedComponent"));
+
+namespace {
 
 constexpr const char* kReloadFunction = "onReload";
 constexpr size_t kModuleNameSize = 256;
@@ -51,19 +57,13 @@ void pushStringObject(lua_State* state, const PString& text)
 
 } // namespace
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PScriptableComponent>) { return s_scriptableDescriptor; }
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PScriptedComponent>) { return s_scriptedDescriptor; }
-
 void PScriptableComponent::reflectRegister()
 {
     using Self = PScriptableComponent;
     PClassDescriptor& descriptor = s_scriptableDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember script(&descriptor, &getClassDescriptorFor<PScript>(), "m_script",
-                                   memberOffsetOf(&Self::m_script), PClassDataMember::IsPointer);
-    static PClassDataMember entryPoint(&descriptor, &getClassDescriptorFor<PString>(), "m_entryPoint",
-                                       memberOffsetOf(&Self::m_entryPoint), 0);
+    bindMember<"m_script", &Self::m_script>(descriptor);
+    bindMember<"m_entryPoint", &Self::m_entryPoint>(descriptor);
     descriptor.addToNamespace();
 }
 
@@ -72,14 +72,10 @@ void PScriptedComponent::reflectRegister()
     using Self = PScriptedComponent;
     PClassDescriptor& descriptor = s_scriptedDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember onLoad(&descriptor, &getClassDescriptorFor<PString>(), "m_onLoadEntryPoint",
-                                   memberOffsetOf(&Self::m_onLoadEntryPoint), 0);
-    static PClassDataMember onUnload(&descriptor, &getClassDescriptorFor<PString>(), "m_onUnloadEntryPoint",
-                                     memberOffsetOf(&Self::m_onUnloadEntryPoint), 0);
-    static PClassDataMember interval(&descriptor, getTypeFor<uint32_t>(), "m_executionInterval",
-                                     memberOffsetOf(&Self::m_executionInterval), 0);
-    static PClassDataMember suspend(&descriptor, getTypeFor<bool>(), "m_suspendOnInitialization",
-                                    memberOffsetOf(&Self::m_suspendOnInitialization), 0);
+    bindMember<"m_onLoadEntryPoint", &Self::m_onLoadEntryPoint>(descriptor);
+    bindMember<"m_onUnloadEntryPoint", &Self::m_onUnloadEntryPoint>(descriptor);
+    bindMember<"m_executionInterval", &Self::m_executionInterval>(descriptor);
+    bindMember<"m_suspendOnInitialization", &Self::m_suspendOnInitialization>(descriptor);
     bindMethod<"suspendScript", &Self::suspendScript>(descriptor);
     bindMethod<"resumeScript", &Self::resumeScript>(descriptor);
     bindMethod<"getIsRunning", &Self::getIsRunning>(descriptor);

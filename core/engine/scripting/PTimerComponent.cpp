@@ -1,7 +1,7 @@
 #include "engine/scripting/PTimerComponent.h"
 
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
@@ -9,20 +9,14 @@
 
 namespace Plinth::PGameplay {
 
-namespace {
-
-PCompiledClassDescriptor<PTimerComponent, PScriptableComponent> s_timerDescriptor("PTimerComponent");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTimerComponent>) { return s_timerDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_timerDescriptor,
+                        PCompiledClassDescriptor<PTimerComponent, PScriptableComponent>("PTimerComponent"));
 
 void PTimerComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_timerDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember timeOut(&descriptor, getTypeFor<float>(), "m_timeOut",
-                                    memberOffsetOf(&PTimerComponent::m_timeOut), 0);
+    bindMember<"m_timeOut", &PTimerComponent::m_timeOut>(descriptor);
     bindMethod<"reset", &PTimerComponent::reset>(descriptor);
     bindMethod<"cancel", &PTimerComponent::cancel>(descriptor);
     bindMethod<"setContextFromScriptableComponent", &PTimerComponent::setContextFromScriptableComponent>(descriptor);

@@ -5,6 +5,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/scene/PQuarryComponent.h"
@@ -14,11 +15,14 @@
 
 namespace Plinth::PGameplay {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_receiverDescriptor,
+                        PCompiledClassDescriptor<PTriggerReceiverComponent, PComponent>("PTriggerReceiverComponent"));
+PLINTH_CLASS_DESCRIPTOR(
+    s_callbackDataDescriptor,
+    PCompiledClassDescriptor<PTriggerReceiverTypeCallbackData, PBase, PClassDescriptorWithoutDefaultConstructor>(
+        "PTriggerReceiverTypeCallbackData"));
 
-PCompiledClassDescriptor<PTriggerReceiverComponent, PComponent> s_receiverDescriptor("PTriggerReceiverComponent");
-PCompiledClassDescriptor<PTriggerReceiverTypeCallbackData, PBase, PClassDescriptorWithoutDefaultConstructor>
-    s_callbackDataDescriptor("PTriggerReceiverTypeCallbackData");
+namespace {
 
 void notifyReceiver(PTrigger& trigger, PQuarryComponent* quarry, PTriggerReceiverComponent& receiver, bool entry,
                     PScripting::PScheduler* scheduler)
@@ -49,13 +53,6 @@ void notifyReceiver(PTrigger& trigger, PQuarryComponent* quarry, PTriggerReceive
 
 } // namespace
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTriggerReceiverTypeCallbackData>)
-{
-    return s_callbackDataDescriptor;
-}
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTriggerReceiverComponent>) { return s_receiverDescriptor; }
-
 PTriggerReceiverComponent::PTriggerReceiverComponent() { initialiseBase(s_receiverDescriptor); }
 
 // The entry count is not reflected: it is run-time state, shared by every trigger that lists the receiver.
@@ -64,14 +61,10 @@ void PTriggerReceiverComponent::reflectRegister()
     using Self = PTriggerReceiverComponent;
     constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
     PClassDescriptor& descriptor = s_receiverDescriptor;
-    const PClassDescriptor& handlerClass = getClassDescriptorFor<PScripting::PScriptCallbackHandler>();
     PType::registerType(&descriptor);
-    static PClassDataMember script(&descriptor, &getClassDescriptorFor<PScripting::PScript>(), "m_script",
-                                   memberOffsetOf(&Self::m_script), PClassDataMember::IsPointer | kReadOnly);
-    static PClassDataMember entryHandler(&descriptor, &handlerClass, "m_entryHandler",
-                                         memberOffsetOf(&Self::m_entryHandler), kReadOnly);
-    static PClassDataMember exitHandler(&descriptor, &handlerClass, "m_exitHandler",
-                                        memberOffsetOf(&Self::m_exitHandler), kReadOnly);
+    bindMember<"m_script", &Self::m_script>(descriptor, kReadOnly);
+    bindMember<"m_entryHandler", &Self::m_entryHandler>(descriptor, kReadOnly);
+    bindMember<"m_exitHandler", &Self::m_exitHandler>(descriptor, kReadOnly);
     descriptor.addToNamespace();
 }
 
@@ -80,15 +73,10 @@ void PTriggerReceiverTypeCallbackData::reflectRegister()
     using Self = PTriggerReceiverTypeCallbackData;
     PClassDescriptor& descriptor = s_callbackDataDescriptor;
     PType::registerType(&descriptor);
-    static PClassDataMember receiver(&descriptor, &getClassDescriptorFor<PTypedObject>(), "m_triggerReceiverComponent",
-                                     memberOffsetOf(&Self::m_triggerReceiverComponent), 0);
-    static PClassDataMember trigger(&descriptor, &getClassDescriptorFor<PTrigger>(), "m_trigger",
-                                    memberOffsetOf(&Self::m_trigger), PClassDataMember::IsPointer);
-    static PClassDataMember quarry(&descriptor, &getClassDescriptorFor<PQuarryComponent>(),
-                                   "m_quarryComponent", memberOffsetOf(&Self::m_quarryComponent),
-                                   PClassDataMember::IsPointer);
-    static PClassDataMember entryCount(&descriptor, getTypeFor<uint32_t>(), "m_entryCount",
-                                       memberOffsetOf(&Self::m_entryCount), 0);
+    bindMember<"m_triggerReceiverComponent", &Self::m_triggerReceiverComponent>(descriptor);
+    bindMember<"m_trigger", &Self::m_trigger>(descriptor);
+    bindMember<"m_quarryComponent", &Self::m_quarryComponent>(descriptor);
+    bindMember<"m_entryCount", &Self::m_entryCount>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -8,13 +8,7 @@
 
 namespace Vornak::Game {
 
-namespace {
-
-ComponentClassDescriptor<DbComponent, Plinth::PComponent> sDbComponentClass("DbComponent");
-
-} // namespace
-
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<DbComponent>) { return sDbComponentClass; }
+PLINTH_CLASS_DESCRIPTOR(sDbComponentClass, ComponentClassDescriptor<DbComponent, Plinth::PComponent>("DbComponent"));
 
 void DbComponent::reflectRegister()
 {

@@ -7,13 +7,8 @@
 
 namespace Vornak::Game {
 
-namespace {
-
-ComponentClassDescriptor<InputComponent, PauseableComponent> sInputComponentClass("InputComponent");
-
-} // namespace
-
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<InputComponent>) { return sInputComponentClass; }
+PLINTH_CLASS_DESCRIPTOR(sInputComponentClass,
+                        ComponentClassDescriptor<InputComponent, PauseableComponent>("InputComponent"));
 
 void InputComponent::reflectRegister()
 {

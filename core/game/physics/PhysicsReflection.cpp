@@ -6,24 +6,14 @@
 
 namespace Vornak::Physics {
 
-namespace {
-
-Plinth::PCompiledClassDescriptor<CharacterController, Plinth::PBase, Plinth::PClassDescriptorWithoutDefaultConstructor,
-                                 16>
-    sCharacterControllerClass("CharacterController");
-Plinth::PCompiledClassDescriptor<RigidBodyMetadata, Plinth::PBase, Plinth::PClassDescriptorWithoutDefaultConstructor>
-    sRigidBodyMetadataClass("RigidBodyMetadata");
-
-} // namespace
-
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<CharacterController>)
-{
-    return sCharacterControllerClass;
-}
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<RigidBodyMetadata>)
-{
-    return sRigidBodyMetadataClass;
-}
+PLINTH_CLASS_DESCRIPTOR(sCharacterControllerClass,
+                        Plinth::PCompiledClassDescriptor<CharacterController, Plinth::PBase,
+                                                         Plinth::PClassDescriptorWithoutDefaultConstructor, 16>(
+                            "CharacterController"));
+PLINTH_CLASS_DESCRIPTOR(sRigidBodyMetadataClass,
+                        Plinth::PCompiledClassDescriptor<RigidBodyMetadata, Plinth::PBase,
+                                                         Plinth::PClassDescriptorWithoutDefaultConstructor>(
+                            "RigidBodyMetadata"));
 
 void CharacterController::reflectRegister() { registerWithoutMembers(sCharacterControllerClass); }
 void RigidBodyMetadata::reflectRegister() { registerWithoutMembers(sRigidBodyMetadataClass); }

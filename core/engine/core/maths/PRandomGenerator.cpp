@@ -17,11 +17,12 @@ constexpr uint32_t kGoldenRatio = 0x9E3779B9;
 // another thread cannot tear it; the numbers are meant to be drawn by the main thread.
 std::atomic<uint32_t> g_drawCount{0};
 
-// Scripts reach the generator only through its static function: it has no objects.
-PCompiledClassDescriptor<PRandomGenerator, PBase, PClassDescriptorWithoutDefaultConstructor>
-    s_randomGeneratorDescriptor("PRandomGenerator");
-
 } // namespace
+
+// Scripts reach the generator only through its static function: it has no objects.
+PLINTH_CLASS_DESCRIPTOR(
+    s_randomGeneratorDescriptor,
+    PCompiledClassDescriptor<PRandomGenerator, PBase, PClassDescriptorWithoutDefaultConstructor>("PRandomGenerator"));
 
 float PRandomGenerator::generateRandomFloat01()
 {
@@ -41,7 +42,5 @@ void PRandomGenerator::reflectRegister()
     bindStaticFunction<"GenerateRandomFloat01", &PRandomGenerator::generateRandomFloat01>(s_randomGeneratorDescriptor);
     s_randomGeneratorDescriptor.addToNamespace();
 }
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PRandomGenerator>) { return s_randomGeneratorDescriptor; }
 
 } // namespace Plinth::PRandom

@@ -108,9 +108,9 @@ private:
 template <class Container, class T, uint32_t Kind>
 class PClassDataMemberContainer : public PClassDataMemberArray {
 public:
-    PClassDataMemberContainer(PClassDescriptor* owner, const PClassDescriptor* containerClass, const char* name,
-                              int32_t offset, uint32_t elementAlignment)
-        : PClassDataMemberArray(owner, containerClass, name, offset, 0, Kind, elementAlignment)
+    PClassDataMemberContainer(PClassDescriptor* owner, const PType* containerClass, const char* name, int32_t offset,
+                              uint32_t elementAlignment, uint32_t flags = 0)
+        : PClassDataMemberArray(owner, containerClass, name, offset, flags, Kind, elementAlignment)
     {
         enterOwner(Kind, nullptr);
     }

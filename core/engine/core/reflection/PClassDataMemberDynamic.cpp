@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/core/reflection/PTypeDefault.h"
 
@@ -33,12 +34,10 @@ void PClassDataMemberDynamic::reflectRegister()
     using Self = PClassDataMemberDynamic;
     PClassDescriptor& descriptor = getClassDescriptorFor<Self>();
     PType::registerType(&descriptor);
-    static PClassDataMember type(&descriptor, getTypeFor<PType>(), "m_type",
-                                 memberOffsetOf<Self, const PType*>(&Self::m_type), IsPointer);
-    static PClassDataMember offset(&descriptor, getTypeFor<unsigned int>(), "m_offset",
-                                   memberOffsetOf<Self, int32_t>(&Self::m_offset), 0);
-    static PClassDataMember nameAsString(&descriptor, &getClassDescriptorFor<PString>(), "m_nameAsString",
-                                         memberOffsetOf(&Self::m_nameAsString), 0);
+    bindMember<"m_type", &Self::m_type, Self>(descriptor);
+    // The stored layout keeps the offset unsigned.
+    bindMember<"m_offset", &Self::m_offset, Self>(descriptor, 0, getTypeFor<unsigned int>());
+    bindMember<"m_nameAsString", &Self::m_nameAsString>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -7,9 +7,9 @@
 #include <lauxlib.h>
 #include <lua.h>
 
-#include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassLayoutInterface.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -402,31 +402,18 @@ void PClassDescriptorDynamic::reflectRegister()
     using Self = PClassDescriptorDynamic;
     PClassDescriptor& descriptor = getClassDescriptorFor<Self>();
     PType::registerType(&descriptor);
-    const PClassDescriptor& storageClass = getClassDescriptorFor<Storage>("PArray<PUInt8>");
-    static PClassDataMember size(&descriptor, getTypeFor<unsigned int>(), "m_size",
-                                 memberOffsetOf<Self, uint32_t>(&Self::m_size), 0);
-    static PClassDataMember parent(&descriptor, &getClassDescriptorFor<PClassDescriptor>(), "m_parent",
-                                   memberOffsetOf<Self, const PClassDescriptor*>(&Self::m_parent),
-                                   PClassDataMember::IsPointer);
-    static PClassDataMember offsetFromParent(&descriptor, getTypeFor<int>(), "m_offsetFromParent",
-                                             memberOffsetOf<Self, int32_t>(&Self::m_offsetFromParent), 0);
-    static PClassDataMember offsetToBase(&descriptor, getTypeFor<int>(), "m_offsetToBase",
-                                         memberOffsetOf<Self, int32_t>(&Self::m_offsetToBase), 0);
-    static PClassDataMember offsetToBaseInAllocatedBlock(
-        &descriptor, getTypeFor<int>(), "m_offsetToBaseInAllocatedBlock",
-        memberOffsetOf<Self, int32_t>(&Self::m_offsetToBaseInAllocatedBlock), 0);
-    static PClassDataMember currentMemberCount(&descriptor, getTypeFor<unsigned short>(), "m_currentMemberCount",
-                                               memberOffsetOf(&Self::m_currentMemberCount), 0);
-    static PClassDataMember actualSize(&descriptor, getTypeFor<unsigned int>(), "m_actualSize",
-                                       memberOffsetOf(&Self::m_actualSize), 0);
-    static PClassDataMember nameAsString(&descriptor, &getClassDescriptorFor<PString>(), "m_nameAsString",
-                                         memberOffsetOf(&Self::m_nameAsString), 0);
-    static PClassDataMemberPlinthArray<unsigned char> defaultBuffer(
-        &descriptor, &storageClass, "m_defaultBufferStorage", memberOffsetOf(&Self::m_defaultBufferStorage), 1);
-    static PClassDataMemberPlinthArray<unsigned char> validationBuffer(
-        &descriptor, &storageClass, "m_validationBufferStorage", memberOffsetOf(&Self::m_validationBufferStorage), 1);
-    static PClassDataMemberPlinthArray<unsigned char> writeMaskBuffer(
-        &descriptor, &storageClass, "m_writeMaskBufferStorage", memberOffsetOf(&Self::m_writeMaskBufferStorage), 1);
+    getClassDescriptorFor<Storage>("PArray<PUInt8>");
+    bindMember<"m_size", &Self::m_size, Self>(descriptor);
+    bindMember<"m_parent", &Self::m_parent, Self>(descriptor);
+    bindMember<"m_offsetFromParent", &Self::m_offsetFromParent, Self>(descriptor);
+    bindMember<"m_offsetToBase", &Self::m_offsetToBase, Self>(descriptor);
+    bindMember<"m_offsetToBaseInAllocatedBlock", &Self::m_offsetToBaseInAllocatedBlock, Self>(descriptor);
+    bindMember<"m_currentMemberCount", &Self::m_currentMemberCount>(descriptor);
+    bindMember<"m_actualSize", &Self::m_actualSize>(descriptor);
+    bindMember<"m_nameAsString", &Self::m_nameAsString>(descriptor);
+    bindMember<"m_defaultBufferStorage", &Self::m_defaultBufferStorage>(descriptor);
+    bindMember<"m_validationBufferStorage", &Self::m_validationBufferStorage>(descriptor);
+    bindMember<"m_writeMaskBufferStorage", &Self::m_writeMaskBufferStorage>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -78,6 +78,8 @@ struct PClassImages {
 template <class T>
 class PClassDescriptorForType : public PClassDescriptor {
 public:
+    using ReflectedClass = T;
+
     PClassDescriptorForType(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment,
                             const PClassDescriptor* parent, int32_t offsetFromParent)
         : PClassDescriptor(owner, name, size, alignment, parent, offsetFromParent)

@@ -2,33 +2,40 @@
 // order (it fixes their class indices), and their registration hooks.
 #include <cstring>
 
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDependencyList.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PWorld.h"
 
 namespace Plinth {
 
+PLINTH_CLASS_DESCRIPTOR(s_baseDescriptor, PClassDescriptorBase(&PNamespace::GetGlobalNamespace(), "PBase", 1, 1));
+
+PLINTH_CLASS_DESCRIPTOR(s_classDataMemberDynamicDescriptor,
+                        PCompiledClassDescriptor<PClassDataMemberDynamic, PClassMember,
+                                                 PClassDescriptorWithoutDefaultConstructor>("PClassDataMemberDynamic"));
+PLINTH_CLASS_DESCRIPTOR(s_classDescriptorDescriptor, PClassDescriptorForClassDescriptor("PClassDescriptor"));
+PLINTH_CLASS_DESCRIPTOR(s_classDescriptorDynamicDescriptor,
+                        PCompiledClassDescriptor<PClassDescriptorDynamic, PClassDescriptor,
+                                                 PClassDescriptorWithoutDefaultConstructor>("PClassDescriptorDynamic"));
+PLINTH_CLASS_DESCRIPTOR(
+    s_classMemberDescriptor,
+    PCompiledClassDescriptor<PClassMember, PBase, PClassDescriptorWithoutDefaultConstructor>("PClassMember"));
+PLINTH_CLASS_DESCRIPTOR(s_clusterDescriptor,
+                        PCompiledClassDescriptor<PCluster, PBase, PClassDescriptorAbstract>("PCluster"));
+PLINTH_CLASS_DESCRIPTOR(s_clusterDependencyListDescriptor,
+                        PCompiledClassDescriptor<PClusterDependencyList>("PClusterDependencyList"));
+PLINTH_CLASS_DESCRIPTOR(s_namespaceDescriptor,
+                        PCompiledClassDescriptor<PNamespace, PBase, PClassDescriptorAbstract>("PNamespace"));
+PLINTH_CLASS_DESCRIPTOR(s_worldDescriptor,
+                        PCompiledClassDescriptor<PWorld, PBase, PClassDescriptorWithoutDefaultConstructor>("PWorld"));
+
 namespace {
-
-PClassDescriptorBase s_baseDescriptor(&PNamespace::GetGlobalNamespace(), "PBase", 1, 1);
-
-PCompiledClassDescriptor<PClassDataMemberDynamic, PClassMember, PClassDescriptorWithoutDefaultConstructor>
-    s_classDataMemberDynamicDescriptor("PClassDataMemberDynamic");
-PClassDescriptorForClassDescriptor s_classDescriptorDescriptor("PClassDescriptor");
-PCompiledClassDescriptor<PClassDescriptorDynamic, PClassDescriptor, PClassDescriptorWithoutDefaultConstructor>
-    s_classDescriptorDynamicDescriptor("PClassDescriptorDynamic");
-PCompiledClassDescriptor<PClassMember, PBase, PClassDescriptorWithoutDefaultConstructor> s_classMemberDescriptor(
-    "PClassMember");
-PCompiledClassDescriptor<PCluster, PBase, PClassDescriptorAbstract> s_clusterDescriptor("PCluster");
-PCompiledClassDescriptor<PClusterDependencyList> s_clusterDependencyListDescriptor("PClusterDependencyList");
-PCompiledClassDescriptor<PNamespace, PBase, PClassDescriptorAbstract> s_namespaceDescriptor("PNamespace");
-PCompiledClassDescriptor<PWorld, PBase, PClassDescriptorWithoutDefaultConstructor> s_worldDescriptor("PWorld");
 
 // A pointer to a class is stored as the class's name; run-time classes have no stable name.
 PResult writeClassName(const void* value, const char** text, uint32_t* length)
@@ -55,25 +62,6 @@ PResult resolveClassName(void** pointer, const char* text, uint32_t, void*)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PBase>) { return s_baseDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassDescriptor>) { return s_classDescriptorDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassMember>) { return s_classMemberDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassDataMemberDynamic>)
-{
-    return s_classDataMemberDynamicDescriptor;
-}
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PClassDescriptorDynamic>)
-{
-    return s_classDescriptorDynamicDescriptor;
-}
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PNamespace>) { return s_namespaceDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCluster>) { return s_clusterDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PClusterDependencyList>)
-{
-    return s_clusterDependencyListDescriptor;
-}
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PWorld>) { return s_worldDescriptor; }
 
 PClassDescriptorBase::PClassDescriptorBase(PNamespace* owner, const char* name, uint32_t size, uint32_t alignment)
     : PClassDescriptorForType<PBase>(owner, name, size, alignment)
@@ -110,10 +98,8 @@ void PClassDescriptor::reflectRegister()
 void PClassMember::reflectRegister()
 {
     PType::registerType(&s_classMemberDescriptor);
-    static PClassDataMember flags(&s_classMemberDescriptor, getTypeFor<unsigned int>(), "m_flags",
-                                  memberOffsetOf(&PClassMember::m_flags), 0);
-    static PClassDataMember owner(&s_classMemberDescriptor, &s_classDescriptorDescriptor, "m_classDescriptor",
-                                  memberOffsetOf(&PClassMember::m_classDescriptor), PClassDataMember::IsPointer);
+    bindMember<"m_flags", &PClassMember::m_flags>(s_classMemberDescriptor);
+    bindMember<"m_classDescriptor", &PClassMember::m_classDescriptor>(s_classMemberDescriptor);
     s_classMemberDescriptor.addToNamespace();
 }
 

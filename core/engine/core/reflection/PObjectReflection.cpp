@@ -7,6 +7,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PComponent.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/scripting/PScriptAccessors.h"
@@ -83,17 +84,17 @@ public:
     }
 };
 
-PTypedObjectClassDescriptor s_typedObjectDescriptor("PTypedObject");
-PStringClassDescriptor s_stringDescriptor("PString");
-PComponentClassDescriptor s_componentDescriptor("PComponent");
-
-constexpr uint32_t kReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
-
 } // namespace
 
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTypedObject>) { return s_typedObjectDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PString>) { return s_stringDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PComponent>) { return s_componentDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_typedObjectDescriptor, PTypedObjectClassDescriptor("PTypedObject"));
+PLINTH_CLASS_DESCRIPTOR(s_stringDescriptor, PStringClassDescriptor("PString"));
+PLINTH_CLASS_DESCRIPTOR(s_componentDescriptor, PComponentClassDescriptor("PComponent"));
+
+namespace {
+
+constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
+
+} // namespace
 
 PTypedObject::PTypedObject() : m_object(nullptr), m_classDescriptor(&getClassDescriptorFor<PBase>()) {}
 
@@ -102,11 +103,8 @@ PTypedObject* PTypedObject::reflectConstruct(void* place) { return new (place) P
 void PTypedObject::reflectRegister()
 {
     PType::registerType(&s_typedObjectDescriptor);
-    static PClassDataMember object(&s_typedObjectDescriptor, &getClassDescriptorFor<PBase>(), "m_object",
-                                   memberOffsetOf(&PTypedObject::m_object), kReadOnlyPointer);
-    static PClassDataMember classDescriptor(&s_typedObjectDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
-                                            "m_classDescriptor", memberOffsetOf(&PTypedObject::m_classDescriptor),
-                                            kReadOnlyPointer);
+    bindMember<"m_object", &PTypedObject::m_object>(s_typedObjectDescriptor, kReadOnly);
+    bindMember<"m_classDescriptor", &PTypedObject::m_classDescriptor>(s_typedObjectDescriptor, kReadOnly);
     s_typedObjectDescriptor.addToNamespace();
 }
 
@@ -126,13 +124,9 @@ void PString::reflectRegister()
 void PComponent::reflectRegister()
 {
     PType::registerType(&s_componentDescriptor);
-    static PClassDataMember entity(&s_componentDescriptor, &getClassDescriptorFor<PEntity>(), "m_entity",
-                                   memberOffsetOf(&PComponent::m_entity), kReadOnlyPointer);
-    static PClassDataMember next(&s_componentDescriptor, &s_componentDescriptor, "m_next",
-                                 memberOffsetOf<PComponent, PComponent*>(&PComponent::m_next), kReadOnlyPointer);
-    static PClassDataMember componentType(&s_componentDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
-                                          "m_componentType", memberOffsetOf(&PComponent::m_componentType),
-                                          kReadOnlyPointer);
+    bindMember<"m_entity", &PComponent::m_entity>(s_componentDescriptor, kReadOnly);
+    bindMember<"m_next", &PComponent::m_next, PComponent>(s_componentDescriptor, kReadOnly);
+    bindMember<"m_componentType", &PComponent::m_componentType>(s_componentDescriptor, kReadOnly);
     bindMethod<"getEntity", &PComponent::getEntity>(s_componentDescriptor);
     bindMethod<"getComponentType", &PComponent::getComponentType>(s_componentDescriptor);
     s_componentDescriptor.addToNamespace();

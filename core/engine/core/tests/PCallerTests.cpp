@@ -13,6 +13,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PTypedObject.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/NativeCalls.h"
 #include "engine/testsupport/ScriptTestSupport.h"
@@ -92,9 +93,8 @@ using Counter = CallerCounter;
 void CallerCounter::reflectRegister()
 {
     PType::registerType(&g_counterClass);
-    static PClassDataMember value(&g_counterClass, getTypeFor<int>(), "m_value", memberOffsetOf(&Counter::m_value), 0);
-    static PClassDataMember touches(&g_counterClass, getTypeFor<int>(), "m_touches", memberOffsetOf(&Counter::m_touches),
-                                    0);
+    bindMember<"m_value", &Counter::m_value>(g_counterClass);
+    bindMember<"m_touches", &Counter::m_touches>(g_counterClass);
     bindMethod<"subtract", &Counter::subtract>(g_counterClass);
     // A second binding of a bound name is never linked.
     bindMethod<"subtract", &Counter::touch>(g_counterClass);

@@ -16,6 +16,7 @@
 #include "engine/core/scripting/PScripting.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;
@@ -58,13 +59,13 @@ PCompiledClassDescriptor<DynamicNoDefault, PBase, PClassDescriptorWithoutDefault
 void DynamicParent::reflectRegister()
 {
     PType::registerType(&g_parentClass);
-    static PClassDataMember a(&g_parentClass, getTypeFor<int>(), "m_a", memberOffsetOf(&DynamicParent::m_a), 0);
+    bindMember<"m_a", &DynamicParent::m_a>(g_parentClass);
     g_parentClass.addToNamespace();
 }
 void DynamicPart::reflectRegister()
 {
     PType::registerType(&g_partClass);
-    static PClassDataMember value(&g_partClass, getTypeFor<int>(), "m_value", memberOffsetOf(&DynamicPart::m_value), 0);
+    bindMember<"m_value", &DynamicPart::m_value>(g_partClass);
     g_partClass.addToNamespace();
 }
 void DynamicAbstract::reflectRegister() { registerWithoutMembers(g_abstractClass); }

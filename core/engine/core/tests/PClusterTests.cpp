@@ -13,6 +13,7 @@
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PWorld.h"
 
 using namespace Plinth;
@@ -101,7 +102,7 @@ PClassDescriptorWithoutDefaultConstructor<ClusterDescribing> g_describingClasses
 void ClusterWide::reflectRegister()
 {
     PType::registerType(&g_wideClass);
-    static PClassDataMember a(&g_wideClass, getTypeFor<int>(), "m_a", memberOffsetOf(&ClusterWide::m_a), 0);
+    bindMember<"m_a", &ClusterWide::m_a>(g_wideClass);
     g_wideClass.addToNamespace();
 }
 

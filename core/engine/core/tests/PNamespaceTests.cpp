@@ -11,6 +11,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
@@ -57,7 +58,7 @@ PClassDescriptorConcrete<NsImpostor> g_impostorClass(globalNamespace(), "NsAlpha
 void NsAlpha::reflectRegister()
 {
     PType::registerType(&g_alphaClass);
-    static PClassDataMember level(&g_alphaClass, getTypeFor<int>(), "m_level", memberOffsetOf(&NsAlpha::m_level), 0);
+    bindMember<"m_level", &NsAlpha::m_level>(g_alphaClass);
     g_alphaClass.addFlags(PClassDescriptor::SerializeUnpacked);
     g_alphaClass.addToNamespace();
 }
@@ -65,8 +66,7 @@ void NsAlpha::reflectRegister()
 void NsAlphaChild::reflectRegister()
 {
     PType::registerType(&g_alphaChildClass);
-    static PClassDataMember weight(&g_alphaChildClass, getTypeFor<float>(), "m_weight",
-                                   memberOffsetOf(&NsAlphaChild::m_weight), 0);
+    bindMember<"m_weight", &NsAlphaChild::m_weight>(g_alphaChildClass);
     g_alphaChildClass.addToNamespace();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/reflection/PTypedObject.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;
@@ -42,15 +43,14 @@ Wheel::Wheel() { initialiseBase(g_wheelClass); }
 void Nameplate::reflectRegister()
 {
     PType::registerType(&g_nameplateClass);
-    static PClassDataMember name(&g_nameplateClass, &getClassDescriptorFor<PString>(), "m_name",
-                                 memberOffsetOf(&Nameplate::m_name), 0);
+    bindMember<"m_name", &Nameplate::m_name>(g_nameplateClass);
     g_nameplateClass.addToNamespace();
 }
 
 void Wheel::reflectRegister()
 {
     PType::registerType(&g_wheelClass);
-    static PClassDataMember radius(&g_wheelClass, getTypeFor<float>(), "m_radius", memberOffsetOf(&Wheel::m_radius), 0);
+    bindMember<"m_radius", &Wheel::m_radius>(g_wheelClass);
     g_wheelClass.addToNamespace();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/reflection/PClassMethod.h"
 #include "engine/core/scripting/PScriptVectorValues.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/testsupport/NativeCalls.h"
 #include "engine/testsupport/ScriptTestSupport.h"
@@ -44,10 +45,8 @@ PClassDescriptor& getStaticClassDescriptor(PClassTag<Body>) { return g_bodyClass
 void Body::reflectRegister()
 {
     PType::registerType(&g_bodyClass);
-    static PClassDataMember position(&g_bodyClass, &getClassDescriptorFor<Vector3>(), "m_position",
-                                     memberOffsetOf(&Body::m_position), 0);
-    static PClassDataMember target(&g_bodyClass, &getClassDescriptorFor<Point3>(), "m_target",
-                                   memberOffsetOf(&Body::m_target), 0);
+    bindMember<"m_position", &Body::m_position>(g_bodyClass);
+    bindMember<"m_target", &Body::m_target>(g_bodyClass);
     g_bodyClass.addToNamespace();
 }
 

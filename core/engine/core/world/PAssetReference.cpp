@@ -12,20 +12,22 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/core/threads/PMutex.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/containers/PRedBlackTree.h"
 
 namespace Plinth {
 
+PLINTH_CLASS_DESCRIPTOR(
+    s_assetReferenceDescriptor,
+    PCompiledClassDescriptor<PAssetReference, PBase, PClassDescriptorWithoutDefaultConstructor>("PAssetReference"));
+PLINTH_CLASS_DESCRIPTOR(s_assetReferenceImportDescriptor,
+                        PCompiledClassDescriptor<PAssetReferenceImport>("PAssetReferenceImport"));
+
 namespace {
 
-PCompiledClassDescriptor<PAssetReference, PBase, PClassDescriptorWithoutDefaultConstructor> s_assetReferenceDescriptor(
-    "PAssetReference");
-PCompiledClassDescriptor<PAssetReferenceImport> s_assetReferenceImportDescriptor("PAssetReferenceImport");
-
 constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
-constexpr uint32_t kReadOnlyPointer = PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts;
 
 // The published assets by identifier. Clusters load, resolve and free on the loading thread while
 // the main thread looks assets up, so every access holds the lock.
@@ -150,12 +152,6 @@ const char* nameOf(const PClassDescriptor* descriptor)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PAssetReference>) { return s_assetReferenceDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PAssetReferenceImport>)
-{
-    return s_assetReferenceImportDescriptor;
-}
 
 PAssetReference::PAssetReference() : m_asset(nullptr), m_assetType(&getClassDescriptorFor<PBase>()), m_owner(nullptr) {}
 
@@ -296,14 +292,11 @@ PResult PAssetReference::reflectFixupInstance(PInstanceList& instanceList)
 void PAssetReference::reflectRegister()
 {
     PType::registerType(&s_assetReferenceDescriptor);
-    static PClassDataMember id(&s_assetReferenceDescriptor, &getClassDescriptorFor<PString>(), "m_id",
-                               memberOffsetOf(&PAssetReference::m_id), kReadOnly);
-    static PClassDataMember asset(&s_assetReferenceDescriptor, &getClassDescriptorFor<PBase>(), "m_asset",
-                                  memberOffsetOf(&PAssetReference::m_asset), kReadOnlyPointer);
-    static PAssetTypeOfReference assetType(asset);
-    static PClassDataMember assetTypeMember(&s_assetReferenceDescriptor, &getClassDescriptorFor<PClassDescriptor>(),
-                                            "m_assetType", memberOffsetOf(&PAssetReference::m_assetType),
-                                            kReadOnlyPointer);
+    bindMember<"m_id", &PAssetReference::m_id>(s_assetReferenceDescriptor, kReadOnly);
+    // The asset is kept untyped; its type comes per object from the asset type.
+    static PAssetTypeOfReference assetType(bindMember<"m_asset", &PAssetReference::m_asset>(
+        s_assetReferenceDescriptor, kReadOnly, &getClassDescriptorFor<PBase>()));
+    bindMember<"m_assetType", &PAssetReference::m_assetType>(s_assetReferenceDescriptor, kReadOnly);
     bindMethod<"getID", &PAssetReference::getID>(s_assetReferenceDescriptor);
     bindMethod<"getAsset", &PAssetReference::getAsset>(s_assetReferenceDescriptor);
     bindMethod<"getAssetType", &PAssetReference::getAssetType>(s_assetReferenceDescriptor);
@@ -360,11 +353,9 @@ PResult PAssetReferenceImport::resolve()
 void PAssetReferenceImport::reflectRegister()
 {
     PType::registerType(&s_assetReferenceImportDescriptor);
-    static PClassDataMember id(&s_assetReferenceImportDescriptor, &getClassDescriptorFor<PString>(), "m_id",
-                               memberOffsetOf(&PAssetReferenceImport::m_id), kReadOnly);
-    static PClassDataMember targetAssetType(&s_assetReferenceImportDescriptor,
-                                            &getClassDescriptorFor<PClassDescriptor>(), "m_targetAssetType",
-                                            memberOffsetOf(&PAssetReferenceImport::m_targetAssetType), kReadOnlyPointer);
+    bindMember<"m_id", &PAssetReferenceImport::m_id>(s_assetReferenceImportDescriptor, kReadOnly);
+    bindMember<"m_targetAssetType", &PAssetReferenceImport::m_targetAssetType>(s_assetReferenceImportDescriptor,
+                                                                               kReadOnly);
     s_assetReferenceImportDescriptor.addToNamespace();
 }
 

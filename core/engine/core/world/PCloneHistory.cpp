@@ -3,24 +3,15 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PNamespace.h"
 
-namespace Plinth {
+namespace Plinth::PCloning {
 
-namespace {
-
-using PCloning::PCloneHistory;
-using PCloning::PCloneHistoryBase;
-
-PCompiledClassDescriptor<PCloneHistoryBase, PBase, PClassDescriptorAbstract> s_cloneHistoryBaseDescriptor(
-    "PCloneHistoryBase");
-PCompiledClassDescriptor<PCloneHistory, PCloneHistoryBase, PClassDescriptorWithoutDefaultConstructor>
-    s_cloneHistoryDescriptor("PCloneHistory");
-
-} // namespace
-
-namespace PCloning {
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCloneHistoryBase>) { return s_cloneHistoryBaseDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PCloneHistory>) { return s_cloneHistoryDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(
+    s_cloneHistoryBaseDescriptor,
+    PCompiledClassDescriptor<PCloneHistoryBase, PBase, PClassDescriptorAbstract>("PCloneHistoryBase"));
+PLINTH_CLASS_DESCRIPTOR(
+    s_cloneHistoryDescriptor,
+    PCompiledClassDescriptor<PCloneHistory, PCloneHistoryBase, PClassDescriptorWithoutDefaultConstructor>(
+        "PCloneHistory"));
 
 PCloneHistoryNull& PCloneHistoryNull::instance()
 {
@@ -77,6 +68,4 @@ void PCloneHistory::reflectRegister()
     s_cloneHistoryDescriptor.addToNamespace();
 }
 
-} // namespace PCloning
-
-} // namespace Plinth
+} // namespace Plinth::PCloning

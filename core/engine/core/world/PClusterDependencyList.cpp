@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 
 namespace Plinth {
@@ -24,11 +24,9 @@ void PClusterDependencyList::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PClusterDependencyList>();
     PType::registerType(&descriptor);
-    PClassDescriptor& dependencyListClass = getClassDescriptorFor<PSharray<PString>>("PSharray<PString>");
-    static PClassDataMemberPlinthSharray<PString> dependencies(
-        &descriptor, &dependencyListClass, "m_dependencyList",
-        memberOffsetOf(&PClusterDependencyList::m_dependencyList), alignof(PString));
-    dependencies.m_flags |= PClassDataMember::HiddenFromScripts;
+    getClassDescriptorFor<PSharray<PString>>("PSharray<PString>");
+    bindMember<"m_dependencyList", &PClusterDependencyList::m_dependencyList>(descriptor,
+                                                                             PClassDataMember::HiddenFromScripts);
     descriptor.addToNamespace();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/scripting/PScripting.h"
@@ -16,9 +17,9 @@
 
 namespace Plinth {
 
-namespace {
+PLINTH_CLASS_DESCRIPTOR(s_entityDescriptor, PCompiledClassDescriptor<PEntity>("PEntity"));
 
-PCompiledClassDescriptor<PEntity> s_entityDescriptor("PEntity");
+namespace {
 
 using IndexOrder = PKeyedNodeOrder<const PWorldMatrix*>;
 
@@ -62,8 +63,6 @@ const PWorldMatrix* worldMatrixOf(const PTypedObject& object)
 }
 
 } // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PEntity>) { return s_entityDescriptor; }
 
 PEntity::~PEntity()
 {
@@ -201,10 +200,8 @@ void PEntity::reflectRegister()
     PType::registerType(&descriptor);
     bindMethod<"getComponent", &PEntity::getComponent>(descriptor);
     constexpr uint32_t HiddenPointer = PClassDataMember::IsPointer | PClassDataMember::HiddenFromScripts;
-    static PClassDataMember firstComponent(&descriptor, &getClassDescriptorFor<PComponent>(), "m_firstComponent",
-                                           memberOffsetOf(&PEntity::m_firstComponent), HiddenPointer);
-    static PClassDataMember worldMatrix(&descriptor, &getClassDescriptorFor<PWorldMatrix>(), "m_worldMatrix",
-                                        memberOffsetOf(&PEntity::m_worldMatrix), HiddenPointer);
+    bindMember<"m_firstComponent", &PEntity::m_firstComponent>(descriptor, HiddenPointer);
+    bindMember<"m_worldMatrix", &PEntity::m_worldMatrix>(descriptor, HiddenPointer);
     bindMethod<"getWorldMatrix", &PEntity::getWorldMatrix>(descriptor);
     bindMethod<"setWorldMatrix", &PEntity::setWorldMatrix>(descriptor);
     bindMethod<"addComponent", &PEntity::addComponent>(descriptor);

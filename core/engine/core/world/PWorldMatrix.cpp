@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/maths/PVectormathReflection.h"
 
@@ -9,13 +10,7 @@ namespace Plinth {
 
 using namespace Vectormath::Scalar::Aos;
 
-namespace {
-
-PCompiledClassDescriptor<PWorldMatrix> s_worldMatrixDescriptor("PWorldMatrix");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PWorldMatrix>) { return s_worldMatrixDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_worldMatrixDescriptor, PCompiledClassDescriptor<PWorldMatrix>("PWorldMatrix"));
 
 PWorldMatrix::PWorldMatrix() : m_matrix(PMatrix4x3::identity()) {}
 
@@ -46,8 +41,7 @@ void PWorldMatrix::reflectRegister()
     bindMethod<"getMatrix", &PWorldMatrix::getMatrix>(descriptor);
     bindMethod<"setMatrix", static_cast<void (PWorldMatrix::*)(const PMatrix4&)>(&PWorldMatrix::setMatrix)>(descriptor);
     bindMethod<"setMatrix4x3", &PWorldMatrix::setMatrix4x3>(descriptor);
-    static PClassDataMember matrix(&descriptor, &getClassDescriptorFor<PMatrix4x3>(), "m_matrix",
-                                   memberOffsetOf(&PWorldMatrix::m_matrix), PClassDataMember::ReadOnlyForScripts);
+    bindMember<"m_matrix", &PWorldMatrix::m_matrix>(descriptor, PClassDataMember::ReadOnlyForScripts);
     bindMethod<"lookAtWorldMatrix", &PWorldMatrix::lookAtWorldMatrix>(descriptor);
     descriptor.addToNamespace();
 }

@@ -13,6 +13,7 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/scripting/PScripting.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
@@ -57,7 +58,7 @@ PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptTarget>) { return g_t
 void ScriptTarget::reflectRegister()
 {
     PType::registerType(&g_targetClass);
-    static PClassDataMember hits(&g_targetClass, getTypeFor<int>(), "m_hits", memberOffsetOf(&ScriptTarget::m_hits), 0);
+    bindMember<"m_hits", &ScriptTarget::m_hits>(g_targetClass);
     g_targetClass.addToNamespace();
 }
 
