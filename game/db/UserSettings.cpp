@@ -31,9 +31,9 @@ int32_t storedVolume(float volume01)
 
 void addOptionValues(DbQuery& query, const char* name, int32_t value)
 {
-    query.addValue(DbValue(name));
-    query.addValue(DbValue(name));
-    query.addValue(DbValue::fromInt64(value));
+    query.bind(name);
+    query.bind(name);
+    query.bind(value);
 }
 
 bool equalsIgnoringCase(const char* a, const char* b)
@@ -80,10 +80,7 @@ void readOptions(const DbQueryResult& result, Options& options)
 
 DbQuery buildHelpStorySeen(uint32_t storyId)
 {
-    DbQuery query(kHelpStorySeen);
-    query.addValue(DbValue(storyId));
-    query.addValue(DbValue(storyId));
-    return query;
+    return DbQuery(kHelpStorySeen, storyId, storyId);
 }
 
 void readHelpSystemState(const DbQueryResult& result, HelpSystemState& state)

@@ -126,17 +126,17 @@ Game::DbQuery Lineup::positionsQuery() { return Game::DbQuery(kSelectPositions);
 
 Game::DbQuery Lineup::playersQuery(bool isCpuTeam) const
 {
-    return integerQuery(kSelectPlayers, {isCpuTeam, mConfigurationID});
+    return Game::DbQuery(kSelectPlayers, isCpuTeam, mConfigurationID);
 }
 
 Game::DbQuery Lineup::rotationQuery(bool isCpuTeam) const
 {
-    return integerQuery(kSelectRotation, {isCpuTeam ? mBuiltInConfigurationID : mConfigurationID});
+    return Game::DbQuery(kSelectRotation, isCpuTeam ? mBuiltInConfigurationID : mConfigurationID);
 }
 
 Game::DbQuery Lineup::lineupQuery(bool isCpuTeam) const
 {
-    return integerQuery(kSelectLineup, {isCpuTeam ? mBuiltInConfigurationID : mConfigurationID});
+    return Game::DbQuery(kSelectLineup, isCpuTeam ? mBuiltInConfigurationID : mConfigurationID);
 }
 
 Game::DbQuery Lineup::barrierQuery() { return Game::DbQuery(kLoadBarrier); }

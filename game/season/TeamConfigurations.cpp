@@ -64,23 +64,20 @@ constexpr const char* kCloneStatements[] = {
 
 } // namespace
 
-Game::DbQuery configurationsQuery(int32_t teamID) { return integerQuery(kSelectConfigurations, {teamID}); }
+Game::DbQuery configurationsQuery(int32_t teamID) { return Game::DbQuery(kSelectConfigurations, teamID); }
 
 Game::DbQuery cloneConfigurationQuery(int32_t sourceConfigurationID, const char* name)
 {
     std::string text;
     for (const char* statement : kCloneStatements)
         text += statement;
-    Game::DbQuery query(text.c_str());
-    const Game::DbValue source = Game::DbValue::fromInt64(sourceConfigurationID);
-    query.addValue(source);
-    query.addValue(Game::DbValue(name));
+    Game::DbQuery query(text.c_str(), sourceConfigurationID, name);
     for (int i = 0; i < 4; ++i)
-        query.addValue(source);
+        query.bind(sourceConfigurationID);
     return query;
 }
 
-Game::DbQuery deleteConfigurationQuery(int32_t configurationID) { return integerQuery(kDeleteConfiguration, {configurationID}); }
+Game::DbQuery deleteConfigurationQuery(int32_t configurationID) { return Game::DbQuery(kDeleteConfiguration, configurationID); }
 
 CloneResult readCloneResult(const Game::DbQueryResult& result)
 {

@@ -88,8 +88,8 @@ TEST(DbQuery, AddValueGrowsByOneAndCopiesDeeply)
 {
     DbQuery query("SELECT :1, :2");
     EXPECT_STREQ(query.getSql(), "SELECT :1, :2");
-    ASSERT_EQ(query.addValue(DbValue(3u)), Plinth::PE_OK);
-    ASSERT_EQ(query.addValue(DbValue("a value that lives on the heap")), Plinth::PE_OK);
+    ASSERT_EQ(query.bind(3u), Plinth::PE_OK);
+    ASSERT_EQ(query.bind("a value that lives on the heap"), Plinth::PE_OK);
     const DbQuery copy(query);
     query.getValues()[1] = DbValue(1u);
     ASSERT_EQ(copy.getValues().getCount(), 2u);
