@@ -47,7 +47,7 @@ bool equalsIgnoringCase(const char* a, const char* b)
 
 } // namespace
 
-DbQuery buildOptionsSave(const Options& options)
+DbQuery optionsSaveQuery(const Options& options)
 {
     Plinth::PStringBuilder text;
     for (uint32_t i = 0; i < Options::kVolumeCount + Options::kSensitivityCount; ++i)
@@ -78,7 +78,7 @@ void readOptions(const DbQueryResult& result, Options& options)
     }
 }
 
-DbQuery buildHelpStorySeen(uint32_t storyId)
+DbQuery helpStorySeenQuery(uint32_t storyId)
 {
     return DbQuery(kHelpStorySeen, storyId, storyId);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the season's queries on a connection the way the database thread answers them: a failed
 // query answers its code with what the statements before the failing one left.
+// Builders are named after what they ask (`teamRosterQuery`, `storeBattingQueries` for a list),
+// readers of an answer `read...`, and an owner's handlers of its answers `on...Loaded`.
 #include <cstdint>
 #include <span>
 

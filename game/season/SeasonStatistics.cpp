@@ -95,12 +95,12 @@ std::vector<Game::DbQuery> buildStoreStatsQuery(const char* table,
 
 } // namespace
 
-Game::DbQuery buildTeamBattingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID)
+Game::DbQuery teamBattingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID)
 {
     return buildTeamStatsQuery(kBattingTable, battingStatisticsColumns, nullptr, seasonID, isPlayoffs, teamID);
 }
 
-Game::DbQuery buildTeamPitchingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID)
+Game::DbQuery teamPitchingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID)
 {
     return buildTeamStatsQuery(kPitchingTable, pitchingStatisticsColumns, kPitchersOnly, seasonID, isPlayoffs, teamID);
 }
@@ -115,24 +115,24 @@ void readTeamPitchingStats(const Game::DbQueryResult& result, CumulativeStatisti
     statisticsRowReader(result, pitchingStatisticsColumns, batch.mTeamID, batch.mAnyTeam, batch.mPitching);
 }
 
-std::vector<Game::DbQuery> buildStoreBattingQueries(const CumulativeStatistics& batch, int32_t seasonID,
-                                                    bool isPlayoffs)
+std::vector<Game::DbQuery> storeBattingQueries(const CumulativeStatistics& batch, int32_t seasonID,
+                                               bool isPlayoffs)
 {
     return buildStoreStatsQuery(kBattingTable, battingStatisticsColumns, batch.mBatting, seasonID, isPlayoffs);
 }
 
-std::vector<Game::DbQuery> buildStorePitchingQueries(const CumulativeStatistics& batch, int32_t seasonID,
-                                                     bool isPlayoffs)
+std::vector<Game::DbQuery> storePitchingQueries(const CumulativeStatistics& batch, int32_t seasonID,
+                                                bool isPlayoffs)
 {
     return buildStoreStatsQuery(kPitchingTable, pitchingStatisticsColumns, batch.mPitching, seasonID, isPlayoffs);
 }
 
 void storeTeamStatistics(const CumulativeStatistics& batch, int32_t seasonID, bool isPlayoffs,
-                               std::vector<Game::DbQuery>& queries)
+                         std::vector<Game::DbQuery>& queries)
 {
-    for (auto& query : buildStoreBattingQueries(batch, seasonID, isPlayoffs))
+    for (auto& query : storeBattingQueries(batch, seasonID, isPlayoffs))
         queries.push_back(query);
-    for (auto& query : buildStorePitchingQueries(batch, seasonID, isPlayoffs))
+    for (auto& query : storePitchingQueries(batch, seasonID, isPlayoffs))
         queries.push_back(query);
 }
 
@@ -179,7 +179,7 @@ Game::DbQuery buildTeamStatsListQuery(StatisticsList list, int32_t teamID, int32
 }
 
 void storePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
-                            std::vector<Game::DbQuery>& queries)
+                      std::vector<Game::DbQuery>& queries)
 {
     for (const PitchingStatistics& record : batch.mPitching) {
         if (record.mTotalPitches == 0)
@@ -215,9 +215,9 @@ Game::DbQuery TeamStatisticsCache::loadQuery(int32_t teamID, uint32_t step) cons
 {
     switch (step) {
     case 0:
-        return buildTeamBattingStatsQuery(mSeasonID, mIsPlayoffs, teamID);
+        return teamBattingStatsQuery(mSeasonID, mIsPlayoffs, teamID);
     case 1:
-        return buildTeamPitchingStatsQuery(mSeasonID, mIsPlayoffs, teamID);
+        return teamPitchingStatsQuery(mSeasonID, mIsPlayoffs, teamID);
     default:
         return teamRosterQuery(teamID);
     }
