@@ -191,9 +191,9 @@ void insertMappingRow(Game::DbComponent& component, const Game::DbDescriptor& da
 {
     DbQuery query(kInputMappingInsert);
     for (const char* name : {actionName, inputType, positiveName, negativeName})
-        query.bind(name ? name : kEmptyName);
-    query.bind(inverted ? 1 : 0);
-    query.bind(double(scale));
+        query.addValue(name ? name : kEmptyName);
+    query.addValue(inverted ? 1 : 0);
+    query.addValue(double(scale));
     queueOnDatabase(component, database, query);
 }
 

@@ -31,9 +31,9 @@ int32_t storedVolume(float volume01)
 
 void addOptionValues(DbQuery& query, const char* name, int32_t value)
 {
-    query.bind(name);
-    query.bind(name);
-    query.bind(value);
+    query.addValue(name);
+    query.addValue(name);
+    query.addValue(value);
 }
 
 bool equalsIgnoringCase(const char* a, const char* b)

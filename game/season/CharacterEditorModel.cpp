@@ -138,13 +138,13 @@ Game::DbQuery CharacterEditInProgress::save() const
     Game::DbQuery query(kUpdateCharacter);
     for (const int32_t value : {mDispositionID, mSkinTone, mHairColour, mEyeColour, mBodyID, mHeadID, mHairID,
                                 mFacialHairID, mEyeConfiguration})
-        query.bind(value);
+        query.addValue(value);
     for (const int32_t animation : mUniqueAnimations)
-        query.bind(animation);
-    query.bind(mJerseyNumber);
-    query.bind(mFirstName.c_str());
-    query.bind(mLastName.c_str());
-    query.bind(mCharacterAttributesID);
+        query.addValue(animation);
+    query.addValue(mJerseyNumber);
+    query.addValue(mFirstName.c_str());
+    query.addValue(mLastName.c_str());
+    query.addValue(mCharacterAttributesID);
     return query;
 }
 

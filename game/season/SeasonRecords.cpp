@@ -103,8 +103,8 @@ Game::DbQuery updateSeasonEgos(const Egos& egos, int32_t seasonID)
 {
     Game::DbQuery query(kUpdateSeasonEgos);
     for (const uint32_t ego : egos)
-        query.bind(ego);
-    query.bind(seasonID);
+        query.addValue(ego);
+    query.addValue(seasonID);
     return query;
 }
 

@@ -88,7 +88,7 @@ std::vector<Game::DbQuery> buildStoreStatsQuery(const char* table,
         Game::DbQuery& query =
             queries.emplace_back(text.getText(), seasonID, record.mIdentity.mPlayerID, isPlayoffs ? 1 : 0);
         for (const auto& column : columns)
-            query.bind(record.*column.mCounter);
+            query.addValue(record.*column.mCounter);
     }
     return queries;
 }
@@ -172,9 +172,9 @@ Game::DbQuery buildTeamStatsListQuery(StatisticsList list, int32_t teamID, int32
         text.appendFormatted(", %s", column);
     text.append(list == StatisticsList::Batting ? kStatisticsListBattingSource : kStatisticsListPitchingSource);
     Game::DbQuery query(text.getText());
-    query.bind(teamID);
-    query.bind(seasonID);
-    query.bind(isPlayoffs ? 1 : 0);
+    query.addValue(teamID);
+    query.addValue(seasonID);
+    query.addValue(isPlayoffs ? 1 : 0);
     return query;
 }
 
@@ -185,9 +185,9 @@ void storePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
         if (record.mTotalPitches == 0)
             continue;
         Game::DbQuery& query = queries.emplace_back(kInsertPitchCount);
-        query.bind(gameResultID);
-        query.bind(record.mIdentity.mPlayerID);
-        query.bind(record.mTotalPitches);
+        query.addValue(gameResultID);
+        query.addValue(record.mIdentity.mPlayerID);
+        query.addValue(record.mTotalPitches);
     }
 }
 

@@ -73,7 +73,7 @@ Game::DbQuery cloneConfigurationQuery(int32_t sourceConfigurationID, const char*
         text += statement;
     Game::DbQuery query(text.c_str(), sourceConfigurationID, name);
     for (int i = 0; i < 4; ++i)
-        query.bind(sourceConfigurationID);
+        query.addValue(sourceConfigurationID);
     return query;
 }
 

@@ -70,7 +70,7 @@ void DbComponent::query(const DbDescriptor& database, const char* sql, const DbV
                         void (Declarer::*answer)(const DbQueryResult*), Owner* owner)
 {
     DbQuery description(sql);
-    if (description.bind(value) != Plinth::PE_OK)
+    if (description.addValue(value) != Plinth::PE_OK)
         adopt({});
     else
         query(database, description, answer, owner);

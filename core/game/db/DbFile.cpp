@@ -71,7 +71,7 @@ PResult checkDatabaseFile(const char* path, const char* referencePath)
     DbQuery attach("ATTACH DATABASE :1 AS reference;");
     DbQueryResult attached;
     int32_t missing = -1;
-    if (attach.bind(referencePath) != Plinth::PE_OK || connection.runQuery(attach, attached) != Plinth::PE_OK ||
+    if (attach.addValue(referencePath) != Plinth::PE_OK || connection.runQuery(attach, attached) != Plinth::PE_OK ||
         connection.querySingleInt(kMissingColumns, missing) != Plinth::PE_OK || missing != 0)
         return Plinth::PE_CORRUPT_DATA;
     return Plinth::PE_OK;

@@ -4,7 +4,7 @@ namespace Vornak::Game {
 
 DbQuery::DbQuery(const char* sql) { mSql.set(sql); }
 
-Plinth::PResult DbQuery::bind(const DbValue& value)
+Plinth::PResult DbQuery::addValue(const DbValue& value)
 {
     const uint32_t count = mValues.getCount();
     const Plinth::PResult result = mValues.resize(count + 1);

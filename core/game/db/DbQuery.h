@@ -15,23 +15,23 @@ public:
     DbQuery() = default;
     // The text is copied; a null text stays null.
     explicit DbQuery(const char* sql);
-    // The text with its parameters' values in order, each bound as `bind` binds it.
+    // The text with its parameters' values in order, each added as `addValue` adds it.
     template <class First, class... Rest>
     DbQuery(const char* sql, const First& first, const Rest&... rest) : DbQuery(sql)
     {
-        bind(first);
-        (bind(rest), ...);
+        addValue(first);
+        (addValue(rest), ...);
     }
 
-    // Binds the next parameter by the value's type: signed integers keep their sign, a 32-bit
-    // unsigned one is zero-extended, a real stays a real, a text is copied (a null text binds
+    // The next parameter's value, taken by its type: signed integers keep their sign, a 32-bit
+    // unsigned one is zero-extended, a real stays a real, a text is copied (a null text gives
     // null). Grows the values by exactly one; PE_OUT_OF_MEMORY leaves them as they were.
-    Plinth::PResult bind(int32_t value) { return bind(DbValue::fromInt64(value)); }
-    Plinth::PResult bind(int64_t value) { return bind(DbValue::fromInt64(value)); }
-    Plinth::PResult bind(uint32_t value) { return bind(DbValue(value)); }
-    Plinth::PResult bind(double value) { return bind(DbValue(value)); }
-    Plinth::PResult bind(const char* text) { return bind(DbValue(text)); }
-    Plinth::PResult bind(const DbValue& value);
+    Plinth::PResult addValue(int32_t value) { return addValue(DbValue::fromInt64(value)); }
+    Plinth::PResult addValue(int64_t value) { return addValue(DbValue::fromInt64(value)); }
+    Plinth::PResult addValue(uint32_t value) { return addValue(DbValue(value)); }
+    Plinth::PResult addValue(double value) { return addValue(DbValue(value)); }
+    Plinth::PResult addValue(const char* text) { return addValue(DbValue(text)); }
+    Plinth::PResult addValue(const DbValue& value);
 
     const char* getSql() const { return mSql.getText(); }
     const Plinth::PSharray<DbValue>& getValues() const { return mValues; }
