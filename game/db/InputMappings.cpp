@@ -191,9 +191,9 @@ void insertMappingRow(Game::DbComponent& component, const Game::DbDescriptor& da
 {
     DbQuery query(kInputMappingInsert);
     for (const char* name : {actionName, inputType, positiveName, negativeName})
-        query.addValue(DbValue(name ? name : kEmptyName));
-    query.addValue(DbValue(uint32_t(inverted ? 1 : 0)));
-    query.addValue(DbValue(double(scale)));
+        query.addValue(name ? name : kEmptyName);
+    query.addValue(inverted ? 1 : 0);
+    query.addValue(double(scale));
     queueOnDatabase(component, database, query);
 }
 

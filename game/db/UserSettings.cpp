@@ -31,9 +31,9 @@ int32_t storedVolume(float volume01)
 
 void addOptionValues(DbQuery& query, const char* name, int32_t value)
 {
-    query.addValue(DbValue(name));
-    query.addValue(DbValue(name));
-    query.addValue(DbValue::fromInt64(value));
+    query.addValue(name);
+    query.addValue(name);
+    query.addValue(value);
 }
 
 bool equalsIgnoringCase(const char* a, const char* b)
@@ -47,7 +47,7 @@ bool equalsIgnoringCase(const char* a, const char* b)
 
 } // namespace
 
-DbQuery buildOptionsSave(const Options& options)
+DbQuery optionsSaveQuery(const Options& options)
 {
     Plinth::PStringBuilder text;
     for (uint32_t i = 0; i < Options::kVolumeCount + Options::kSensitivityCount; ++i)
@@ -78,12 +78,9 @@ void readOptions(const DbQueryResult& result, Options& options)
     }
 }
 
-DbQuery buildHelpStorySeen(uint32_t storyId)
+DbQuery helpStorySeenQuery(uint32_t storyId)
 {
-    DbQuery query(kHelpStorySeen);
-    query.addValue(DbValue(storyId));
-    query.addValue(DbValue(storyId));
-    return query;
+    return DbQuery(kHelpStorySeen, storyId, storyId);
 }
 
 void readHelpSystemState(const DbQueryResult& result, HelpSystemState& state)

@@ -27,7 +27,7 @@ struct Options {
 
 // The six writes as one query: a row per option name, keeping the ID of a row that exists; names
 // and values are bound.
-Game::DbQuery buildOptionsSave(const Options& options);
+Game::DbQuery optionsSaveQuery(const Options& options);
 // Options named in the rows (names without regard to case) take the stored values; the others
 // keep theirs.
 void readOptions(const Game::DbQueryResult& result, Options& options);
@@ -38,7 +38,7 @@ struct HelpSystemState {
 };
 
 // Replaces the story's row with a seen one, in one job.
-Game::DbQuery buildHelpStorySeen(uint32_t storyId);
+Game::DbQuery helpStorySeenQuery(uint32_t storyId);
 // Rows of stories outside 0..19 are ignored.
 void readHelpSystemState(const Game::DbQueryResult& result, HelpSystemState& state);
 

@@ -39,13 +39,13 @@ constexpr const char* kSelectTeamPlayers =
 
 Game::DbQuery playerAppearanceQuery(int32_t teamConfigurationID, int32_t playerID)
 {
-    return integerQuery(kSelectPlayerAppearance, {teamConfigurationID, playerID});
+    return Game::DbQuery(kSelectPlayerAppearance, teamConfigurationID, playerID);
 }
 
-Game::DbQuery umpireAppearanceQuery(int32_t umpireID) { return integerQuery(kSelectUmpireAppearance, {umpireID}); }
+Game::DbQuery umpireAppearanceQuery(int32_t umpireID) { return Game::DbQuery(kSelectUmpireAppearance, umpireID); }
 
-Game::DbQuery umpireCrewQuery(int32_t crewID) { return integerQuery(kSelectUmpireCrew, {crewID}); }
+Game::DbQuery umpireCrewQuery(int32_t crewID) { return Game::DbQuery(kSelectUmpireCrew, crewID); }
 
-Game::DbQuery teamPlayersQuery(int32_t teamID) { return integerQuery(kSelectTeamPlayers, {teamID}); }
+Game::DbQuery teamPlayersQuery(int32_t teamID) { return Game::DbQuery(kSelectTeamPlayers, teamID); }
 
 } // namespace Vornak::dov

@@ -136,16 +136,15 @@ const CharacterChoiceList* CharacterEditorModel::findList(uint32_t part, int32_t
 Game::DbQuery CharacterEditInProgress::save() const
 {
     Game::DbQuery query(kUpdateCharacter);
-    const auto integer = [&query](int32_t value) { query.addValue(Game::DbValue::fromInt64(value)); };
     for (const int32_t value : {mDispositionID, mSkinTone, mHairColour, mEyeColour, mBodyID, mHeadID, mHairID,
                                 mFacialHairID, mEyeConfiguration})
-        integer(value);
+        query.addValue(value);
     for (const int32_t animation : mUniqueAnimations)
-        integer(animation);
-    integer(mJerseyNumber);
-    query.addValue(Game::DbValue(mFirstName.c_str()));
-    query.addValue(Game::DbValue(mLastName.c_str()));
-    integer(mCharacterAttributesID);
+        query.addValue(animation);
+    query.addValue(mJerseyNumber);
+    query.addValue(mFirstName.c_str());
+    query.addValue(mLastName.c_str());
+    query.addValue(mCharacterAttributesID);
     return query;
 }
 

@@ -55,10 +55,7 @@ std::string leaderStatement(uint32_t category)
 Game::DbQuery LeaderGrid::request(uint32_t category, int32_t seasonID, bool isPlayoffs)
 {
     mCategory = category;
-    Game::DbQuery query(leaderStatement(category).c_str());
-    query.addValue(Game::DbValue::fromInt64(seasonID));
-    query.addValue(Game::DbValue::fromInt64(isPlayoffs ? 1 : 0));
-    return query;
+    return Game::DbQuery(leaderStatement(category).c_str(), seasonID, isPlayoffs ? 1 : 0);
 }
 
 void LeaderGrid::onLeadersLoaded(const Game::DbQueryResult& answer)

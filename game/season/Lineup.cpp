@@ -126,17 +126,17 @@ Game::DbQuery Lineup::positionsQuery() { return Game::DbQuery(kSelectPositions);
 
 Game::DbQuery Lineup::playersQuery(bool isCpuTeam) const
 {
-    return integerQuery(kSelectPlayers, {isCpuTeam, mConfigurationID});
+    return Game::DbQuery(kSelectPlayers, isCpuTeam, mConfigurationID);
 }
 
 Game::DbQuery Lineup::rotationQuery(bool isCpuTeam) const
 {
-    return integerQuery(kSelectRotation, {isCpuTeam ? mBuiltInConfigurationID : mConfigurationID});
+    return Game::DbQuery(kSelectRotation, isCpuTeam ? mBuiltInConfigurationID : mConfigurationID);
 }
 
 Game::DbQuery Lineup::lineupQuery(bool isCpuTeam) const
 {
-    return integerQuery(kSelectLineup, {isCpuTeam ? mBuiltInConfigurationID : mConfigurationID});
+    return Game::DbQuery(kSelectLineup, isCpuTeam ? mBuiltInConfigurationID : mConfigurationID);
 }
 
 Game::DbQuery Lineup::barrierQuery() { return Game::DbQuery(kLoadBarrier); }
@@ -151,33 +151,46 @@ void Lineup::beginLoad(uint32_t rotationIndex, const OpponentContext& context)
 void Lineup::onPositionsLoaded(const Game::DbQueryResult& result)
 {
     mPositionAbbreviations.fill(std::string());
+    const int32_t idColumn = result.getColumnIndex("ID");
+    const int32_t abbreviationColumn = result.getColumnIndex("abbreviatedName");
     for (uint32_t row = 0; row < result.getRowCount(); ++row) {
-        const int64_t id = result.getValue(row, "ID").getInt64();
+        const int64_t id = result.getValueAt(row, idColumn).getInt64();
         if (id > 0 && id < int64_t(kPositionCount))
-            mPositionAbbreviations[size_t(id)] = result.getValue(row, "abbreviatedName").getText();
+            mPositionAbbreviations[size_t(id)] = result.getValueAt(row, abbreviationColumn).getText();
     }
 }
 
 void Lineup::onPlayersLoaded(const Game::DbQueryResult& result)
 {
+    const int32_t playerColumn = result.getColumnIndex("baseballPlayerID");
+    const int32_t primaryColumn = result.getColumnIndex("primaryPositionID");
+    const int32_t secondaryColumn = result.getColumnIndex("secondaryPositionID");
+    const int32_t firstNameColumn = result.getColumnIndex("firstName");
+    const int32_t lastNameColumn = result.getColumnIndex("lastName");
+    const int32_t jerseyColumn = result.getColumnIndex("playerJerseyNumber");
+    const int32_t batsColumn = result.getColumnIndex("batsID");
+    const int32_t throwsColumn = result.getColumnIndex("throwsID");
+    std::array<int32_t, kSkillCount> ratingColumns;
+    for (uint32_t i = 0; i < kSkillCount; ++i)
+        ratingColumns[i] = result.getColumnIndex(kRatingColumns[i]);
     mEntries.assign(result.getRowCount(), LineupEntry());
     for (uint32_t row = 0; row < result.getRowCount(); ++row) {
         LineupEntry& entry = mEntries[row];
-        const auto integer = [&](const char* column) { return int32_t(result.getValue(row, column).getInt64()); };
+        const auto integer = [&](int32_t column) { return int32_t(result.getValueAt(row, column).getInt64()); };
         entry.mRosterIndex = row;
         entry.mSideID = mSideID;
-        entry.mPlayerID = integer("baseballPlayerID");
-        entry.mPrimaryPositionID = integer("primaryPositionID");
-        entry.mSecondaryPositionID = integer("secondaryPositionID");
-        entry.mFirstName = result.getValue(row, "firstName").getText();
-        entry.mLastName = result.getValue(row, "lastName").getText();
-        entry.mJerseyNumber = integer("playerJerseyNumber");
-        entry.mBats = integer("batsID") - 1;
-        entry.mThrows = integer("throwsID") - 1;
+        entry.mPlayerID = integer(playerColumn);
+        entry.mPrimaryPositionID = integer(primaryColumn);
+        entry.mSecondaryPositionID = integer(secondaryColumn);
+        entry.mFirstName = result.getValueAt(row, firstNameColumn).getText();
+        entry.mLastName = result.getValueAt(row, lastNameColumn).getText();
+        entry.mJerseyNumber = integer(jerseyColumn);
+        entry.mBats = integer(batsColumn) - 1;
+        entry.mThrows = integer(throwsColumn) - 1;
 
         SkillSet ratings{};
         for (uint32_t i = 0; i < kSkillCount; ++i)
-            ratings[i] = clamp01(float(result.getValue(row, kRatingColumns[i]).getReal()));
+            ratings[i] = clamp01(float(result.getValueAt(row, ratingColumns[i]).getReal()));
         const bool isPitcher = entry.mPrimaryPositionID == kPitcherPosition;
         if (isPitcher) {
             const float velocity = at(ratings, Skill::Velocity);
@@ -198,9 +211,11 @@ void Lineup::onPlayersLoaded(const Game::DbQueryResult& result)
 void Lineup::onRotationLoaded(const Game::DbQueryResult& result)
 {
     mRotation.fill(0);
+    const int32_t indexColumn = result.getColumnIndex("rotationIndex");
+    const int32_t playerColumn = result.getColumnIndex("baseballPlayerID");
     for (uint32_t row = 0; row < std::min(result.getRowCount(), kRotationSize); ++row) {
-        const int64_t index = result.getValue(row, "rotationIndex").getInt64();
-        const int32_t playerID = int32_t(result.getValue(row, "baseballPlayerID").getInt64());
+        const int64_t index = result.getValueAt(row, indexColumn).getInt64();
+        const int32_t playerID = int32_t(result.getValueAt(row, playerColumn).getInt64());
         if (index >= 0 && index < int64_t(kRotationSize) && findPlayer(playerID))
             mRotation[size_t(index)] = playerID;
     }
@@ -214,17 +229,20 @@ void Lineup::onLineupLoaded(const Game::DbQueryResult& result)
         entry.mBattingOrder = 0;
         entry.mGameState = GameState::Bench;
     }
+    const int32_t positionColumn = result.getColumnIndex("baseballPlayerPositionID");
+    const int32_t playerColumn = result.getColumnIndex("baseballPlayerID");
+    const int32_t orderColumn = result.getColumnIndex("battingOrder");
     for (uint32_t row = 0; row < result.getRowCount(); ++row) {
-        const int32_t position = int32_t(result.getValue(row, "baseballPlayerPositionID").getInt64());
+        const int32_t position = int32_t(result.getValueAt(row, positionColumn).getInt64());
         // The pitcher's spot goes to the day's starter, whoever the stored line-up names there.
         const int32_t playerID = position == kPitcherPosition
                                      ? mRotation[mRotationIndex % kRotationSize]
-                                     : int32_t(result.getValue(row, "baseballPlayerID").getInt64());
+                                     : int32_t(result.getValueAt(row, playerColumn).getInt64());
         LineupEntry* entry = findPlayer(playerID);
         if (!entry)
             continue;
         entry->mPosition = position;
-        entry->mBattingOrder = int32_t(result.getValue(row, "battingOrder").getInt64());
+        entry->mBattingOrder = int32_t(result.getValueAt(row, orderColumn).getInt64());
         entry->mInLineup = true;
         entry->mGameState = GameState::Starting;
     }

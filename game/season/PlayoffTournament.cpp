@@ -113,12 +113,8 @@ std::vector<Game::DbQuery> PlayoffTournament::scheduleSeries(int32_t seasonID, i
     std::vector<Game::DbQuery> queries;
     for (uint32_t game = 0; game < seriesLength; ++game) {
         const bool aAtHome = isTeamAAtHome(seriesLength, game);
-        Game::DbQuery& query = queries.emplace_back(kInsertPlayoffGame);
-        query.addValue(Game::DbValue::fromInt64(seasonID));
-        query.addValue(Game::DbValue::fromInt64(aAtHome ? teams[0] : teams[1]));
-        query.addValue(Game::DbValue::fromInt64(aAtHome ? teams[1] : teams[0]));
-        query.addValue(Game::DbValue::fromInt64(stadiumIDs[bag.next(random)]));
-        query.addValue(Game::DbValue::fromInt64(seriesNumber));
+        queries.emplace_back(kInsertPlayoffGame, seasonID, aAtHome ? teams[0] : teams[1], aAtHome ? teams[1] : teams[0],
+                             stadiumIDs[bag.next(random)], seriesNumber);
     }
     return queries;
 }
@@ -168,7 +164,7 @@ Plinth::PResult PlayoffTournament::advanceBracket(int32_t seasonID, uint32_t ser
 
 Game::DbQuery deleteUnplayedSeriesGames(int32_t seasonID, int32_t seriesNumber)
 {
-    return integerQuery(kDeleteUnplayedSeriesGames, {seasonID, seriesNumber});
+    return Game::DbQuery(kDeleteUnplayedSeriesGames, seasonID, seriesNumber);
 }
 
 } // namespace Vornak::dov

@@ -1,8 +1,9 @@
 #pragma once
 // Runs the season's queries on a connection the way the database thread answers them: a failed
-// query answers its code with no rows.
+// query answers its code with what the statements before the failing one left.
+// Builders are named after what they ask (`teamRosterQuery`, `storeBattingQueries` for a list),
+// readers of an answer `read...`, and an owner's handlers of its answers `on...Loaded`.
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 
 #include "engine/core/diagnostics/PResult.h"
@@ -11,9 +12,6 @@
 #include "game/db/DbQueryResult.h"
 
 namespace Vornak::dov {
-
-// A query whose ":N" parameters take the integers in order.
-Game::DbQuery integerQuery(const char* sql, std::initializer_list<int64_t> values);
 
 Game::DbQueryResult runQuery(Game::DbConnection& connection, const Game::DbQuery& query);
 // Keeps the first failing code of a chain of steps that go on past failures.

@@ -20,11 +20,6 @@ constexpr size_t kDivisionSize = 6;
 // Every sixth round of the interleave holds only its cross-division game.
 constexpr uint32_t kRoundsPerCrossOnlyRound = 6;
 
-void appendFormatted(Plinth::PStringBuilder& text, Plinth::PString& scratch, const char* pattern, auto... values)
-{
-    text.append(Plinth::PString::format(scratch, pattern, values...).getText());
-}
-
 } // namespace
 
 std::span<const SeasonLength> getSeasonLengths() { return kSeasonLengths; }
@@ -144,20 +139,18 @@ Plinth::PResult writeSeasonSchedule(int32_t seasonID, const NewSeasonChoices& ch
     putTeamFirst(matchups, choices.mPlayerTeamID);
 
     Plinth::PStringBuilder text;
-    Plinth::PString scratch;
     text.append(" BEGIN TRANSACTION;");
     for (const int32_t configurationID : choices.mTeamConfigurationIDs)
-        appendFormatted(text, scratch,
-                        " INSERT INTO season_team_configuration_joins (seasonID, teamConfigurationID) VALUES (%u, %u);",
-                        uint32_t(seasonID), uint32_t(configurationID));
+        text.appendFormatted(
+            " INSERT INTO season_team_configuration_joins (seasonID, teamConfigurationID) VALUES (%u, %u);",
+            uint32_t(seasonID), uint32_t(configurationID));
     const std::span<const int32_t> stadiumIDs = getAvailableStadiumIDs();
     StadiumBag bag(uint32_t(stadiumIDs.size()));
     for (size_t j = 0; j < matchups.size(); ++j)
-        appendFormatted(text, scratch,
-                        " insert into season_scheduled_games (ID, seasonID, homeTeamID, awayTeamID, stadiumID) values "
-                        "(%d, %d, %d, %d, %d);",
-                        int32_t(j + 1), seasonID, matchups[j].mHomeTeamID, matchups[j].mAwayTeamID,
-                        stadiumIDs[bag.next(random)]);
+        text.appendFormatted(" insert into season_scheduled_games (ID, seasonID, homeTeamID, awayTeamID, stadiumID) "
+                             "values (%d, %d, %d, %d, %d);",
+                             int32_t(j + 1), seasonID, matchups[j].mHomeTeamID, matchups[j].mAwayTeamID,
+                             stadiumIDs[bag.next(random)]);
     text.append(" COMMIT TRANSACTION;");
     return script.set(text.getText());
 }
@@ -165,16 +158,14 @@ Plinth::PResult writeSeasonSchedule(int32_t seasonID, const NewSeasonChoices& ch
 Plinth::PString reassignStadiumsScript(int32_t seasonID, std::span<const int32_t> availableStadiumIDs)
 {
     Plinth::PStringBuilder text;
-    Plinth::PString scratch;
     text.append("BEGIN TRANSACTION;\n");
     text.append(" drop table if exists temp.[tmp_stadiums_available];\n create temp table tmp_stadiums_available "
                 "([stadiumID] INTEGER);\n");
     for (const int32_t stadiumID : availableStadiumIDs)
-        appendFormatted(text, scratch, " insert into temp.[tmp_stadiums_available] ([stadiumID]) values (%d);\n",
-                        stadiumID);
+        text.appendFormatted(" insert into temp.[tmp_stadiums_available] ([stadiumID]) values (%d);\n", stadiumID);
     text.append(" drop table if exists temp.[tmp_stadiums_in_use];\n create temp table tmp_stadiums_in_use as\n "
                 "select distinct g.[stadiumID] as stadiumID\n from season_scheduled_games g\n");
-    appendFormatted(text, scratch, " where g.[seasonID] = %d\n", seasonID);
+    text.appendFormatted(" where g.[seasonID] = %d\n", seasonID);
     text.append("  and not exists (select null from season_game_results r where r.[ID] = g.[ID]);\n");
     text.append(" drop table if exists temp.[tmp_stadiums_added];\n create temp table tmp_stadiums_added as\n "
                 "select *\n from temp.[tmp_stadiums_available] a\n where not exists (select null from "
@@ -184,7 +175,7 @@ Plinth::PString reassignStadiumsScript(int32_t seasonID, std::span<const int32_t
                 "a where a.[stadiumID] = in_use.[stadiumID]);\n");
     text.append(" drop table if exists temp.[tmp_games_to_update];\n create temp table tmp_games_to_update as\n "
                 "select g.[ID], g.[homeTeamID], g.[awayTeamID], g.[stadiumID]\n from season_scheduled_games g\n");
-    appendFormatted(text, scratch, " where g.seasonID = %d\n", seasonID);
+    text.appendFormatted(" where g.seasonID = %d\n", seasonID);
     text.append("   and (not exists (select null from season_game_results r where r.[ID] = g.[ID]))\n   and (exists "
                 "(select null from temp.[tmp_stadiums_added]) or exists (select null from "
                 "temp.[tmp_stadiums_removed]));\n");

@@ -64,9 +64,7 @@ Game::DbQuery startSeasonGame(int32_t gameID, const MatchTeamRef& playerHolder,
     context.mPlayerHolder = playerHolder;
     context.mIsPlayoffs = series.has_value();
     context.mSeries = series.value_or(SeriesStanding());
-    Game::DbQuery query(kSelectSeasonGame);
-    query.addValue(Game::DbValue::fromInt64(gameID));
-    return query;
+    return Game::DbQuery(kSelectSeasonGame, gameID);
 }
 
 Plinth::PResult onSeasonGameSetup(const Game::DbQueryResult& result, SeasonGameSetup& setup)
@@ -99,7 +97,7 @@ Plinth::PResult onSeasonGameSetup(const Game::DbQueryResult& result, SeasonGameS
 
 Game::DbQuery recentPitchCountsQuery(int32_t gameID, int32_t teamID)
 {
-    return integerQuery(kSelectRecentPitchCounts, {teamID, gameID});
+    return Game::DbQuery(kSelectRecentPitchCounts, teamID, gameID);
 }
 
 std::array<OpponentContext, 2> opponentContexts(uint32_t mode, float difficulty, uint32_t homeUserLevel,

@@ -29,7 +29,7 @@ constexpr int64_t kLargestEgo = 99;
 
 Game::DbQuery seasonRowQuery(int32_t seasonID)
 {
-    return integerQuery(kSelectSeasonRow, {seasonID});
+    return Game::DbQuery(kSelectSeasonRow, seasonID);
 }
 
 bool onCurrentSeason(const Game::DbQueryResult& result, uint32_t userIndex, MatchTeam& holder, int32_t& seasonID)

@@ -88,11 +88,7 @@ bool readNewSeasonID(const Game::DbQueryResult& answer, int32_t& seasonID)
 
 Game::DbQuery seasonAverageEgoQuery(int32_t teamID, int32_t seasonID)
 {
-    Game::DbQuery query(kSeasonAverageEgo);
-    query.addValue(Game::DbValue(uint32_t(teamID)));
-    query.addValue(Game::DbValue(uint32_t(teamID)));
-    query.addValue(Game::DbValue(uint32_t(seasonID)));
-    return query;
+    return Game::DbQuery(kSeasonAverageEgo, teamID, teamID, seasonID);
 }
 
 uint32_t onSeasonAverageEgo(const Game::DbQueryResult& answer, const Egos& egos)
@@ -107,8 +103,8 @@ Game::DbQuery updateSeasonEgos(const Egos& egos, int32_t seasonID)
 {
     Game::DbQuery query(kUpdateSeasonEgos);
     for (const uint32_t ego : egos)
-        query.addValue(Game::DbValue(ego));
-    query.addValue(Game::DbValue(uint32_t(seasonID)));
+        query.addValue(ego);
+    query.addValue(seasonID);
     return query;
 }
 

@@ -52,11 +52,8 @@ std::vector<Game::DbQuery> storeSimulatedGames(std::span<const std::unique_ptr<S
     std::vector<Game::DbQuery> queries;
     for (const auto& job : jobs) {
         const SimulatedGameState& state = job->getState();
-        Game::DbQuery& query = queries.emplace_back(kInsertSimulatedResult);
-        query.addValue(Game::DbValue::fromInt64(job->getGame().mGameID));
-        query.addValue(Game::DbValue::fromInt64(state.mRuns[kHomeSide]));
-        query.addValue(Game::DbValue::fromInt64(state.mRuns[kAwaySide]));
-        query.addValue(Game::DbValue(minEgo));
+        queries.emplace_back(kInsertSimulatedResult, job->getGame().mGameID, state.mRuns[kHomeSide],
+                             state.mRuns[kAwaySide], minEgo);
     }
     std::vector<CumulativeStatistics> working;
     for (const TeamStatisticsCache::Entry& entry : cache.getEntries())
@@ -88,18 +85,12 @@ std::pair<int32_t, int32_t> forfeitScore(int32_t homeRuns, int32_t awayRuns, boo
 Game::DbQuery updateGameResultQuery(int32_t homeRuns, int32_t awayRuns, uint32_t starPoints, uint32_t minEgo,
                                     int32_t gameID)
 {
-    Game::DbQuery query(kUpdateResult);
-    query.addValue(Game::DbValue::fromInt64(homeRuns));
-    query.addValue(Game::DbValue::fromInt64(awayRuns));
-    query.addValue(Game::DbValue(starPoints));
-    query.addValue(Game::DbValue(minEgo));
-    query.addValue(Game::DbValue::fromInt64(gameID));
-    return query;
+    return Game::DbQuery(kUpdateResult, homeRuns, awayRuns, starPoints, minEgo, gameID);
 }
 
 Game::DbQuery deleteRestOfSeries(int32_t gameID)
 {
-    return integerQuery(kDeleteRestOfSeries, {gameID, gameID});
+    return Game::DbQuery(kDeleteRestOfSeries, gameID, gameID);
 }
 
 } // namespace Vornak::dov
@@ -117,11 +108,8 @@ std::vector<Game::DbQuery> recordProvisionalResult(const SeasonGameContext& cont
     std::vector<Game::DbQuery> queries;
     if (!home.hasUser() && !away.hasUser())
         return queries;
-    if (context.mIsSeasonGame) {
-        Game::DbQuery& query = queries.emplace_back(kInsertProvisionalResult);
-        query.addValue(Game::DbValue(playerMinEgo(context)));
-        query.addValue(Game::DbValue::fromInt64(context.mGameID));
-    }
+    if (context.mIsSeasonGame)
+        queries.emplace_back(kInsertProvisionalResult, playerMinEgo(context), context.mGameID);
     for (const MatchTeam* side : {&home, &away}) {
         if (side->mLineupChanged)
             queries.emplace_back(side->mLineup.save(true).getText());

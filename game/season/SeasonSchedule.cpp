@@ -45,11 +45,10 @@ struct ScheduleColumns {
 Game::DbQuery scheduleQuery(int32_t seasonID, bool playoffs)
 {
     Plinth::PString sql;
-    Game::DbQuery query(
+    return Game::DbQuery(
         Plinth::PString::format(sql, "%s%s", kScheduleSelect, playoffs ? kPlayoffsFilter : kRegularSeasonFilter)
-            .getText());
-    query.addValue(Game::DbValue(uint32_t(seasonID)));
-    return query;
+            .getText(),
+        seasonID);
 }
 
 Plinth::PResult readScheduleRows(const Game::DbQueryResult& result, std::vector<StandingsRecord>& standings,

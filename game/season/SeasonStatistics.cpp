@@ -45,12 +45,6 @@ constexpr const char* kPitchingListColumns[] = {
     "strikeoutsPerWalk", "pitchesPerInningPitched"};
 static_assert(std::size(kBattingListColumns) == 27 && std::size(kPitchingListColumns) == 26);
 
-void appendFormatted(Plinth::PStringBuilder& text, const char* pattern, auto... values)
-{
-    Plinth::PString scratch;
-    text.append(Plinth::PString::format(scratch, pattern, values...).getText());
-}
-
 template <typename Record, size_t Count>
 Game::DbQuery buildTeamStatsQuery(const char* table, const std::array<StatisticsColumn<Record>, Count>& columns,
                                   const char* filter, int32_t seasonID, bool isPlayoffs, int32_t teamID)
@@ -58,20 +52,15 @@ Game::DbQuery buildTeamStatsQuery(const char* table, const std::array<Statistics
     Plinth::PStringBuilder text;
     text.append("select p.ID as playerID");
     for (const auto& column : columns)
-        appendFormatted(text, ", coalesce(s.%s, 0) as %s", column.mName, column.mName);
+        text.appendFormatted(", coalesce(s.%s, 0) as %s", column.mName, column.mName);
     text.append(" from baseball_players p");
-    appendFormatted(text,
-                    " left join %s s on s.[playerID] = p.[ID] and s.[seasonID] = :1 and s.[isPlayoffs] = :2",
-                    table);
+    text.appendFormatted(" left join %s s on s.[playerID] = p.[ID] and s.[seasonID] = :1 and s.[isPlayoffs] = :2",
+                         table);
     text.append(" where p.[teamID] = :3");
     if (filter)
-        appendFormatted(text, " and (%s)", filter);
+        text.appendFormatted(" and (%s)", filter);
     text.append(";");
-    Game::DbQuery query(text.getText());
-    query.addValue(Game::DbValue(uint32_t(seasonID)));
-    query.addValue(Game::DbValue(uint32_t(isPlayoffs ? 1 : 0)));
-    query.addValue(Game::DbValue(uint32_t(teamID)));
-    return query;
+    return Game::DbQuery(text.getText(), seasonID, isPlayoffs ? 1 : 0, teamID);
 }
 
 template <typename Record, size_t Count>
@@ -80,41 +69,38 @@ std::vector<Game::DbQuery> buildStoreStatsQuery(const char* table,
                                                   const std::vector<Record>& records, int32_t seasonID, bool isPlayoffs)
 {
     Plinth::PStringBuilder text;
-    appendFormatted(text, "insert or replace into %s", table);
+    text.appendFormatted("insert or replace into %s", table);
     text.append(" (ID, seasonID, playerID, isPlayoffs");
     for (const auto& column : columns)
-        appendFormatted(text, ", %s", column.mName);
+        text.appendFormatted(", %s", column.mName);
     text.append(" )");
     text.append(" select old.[ID], new.[seasonID], new.[playerID], new.[isPlayoffs]");
     for (const auto& column : columns)
-        appendFormatted(text, ", new.[%s]", column.mName);
+        text.appendFormatted(", new.[%s]", column.mName);
     text.append(" from ( select :1 as seasonID, :2 as playerID, :3 as isPlayoffs");
     for (size_t k = 1; k <= Count; ++k)
-        appendFormatted(text, ", :%d as %s", int32_t(k + 3), columns[k - 1].mName);
-    appendFormatted(text,
-                    " ) as new left join %s old  on old.[seasonID] = new.[seasonID]  and old.[playerID] = "
-                    "new.[playerID]  and old.[isPlayoffs] = new.[isPlayoffs];",
-                    table);
+        text.appendFormatted(", :%d as %s", int32_t(k + 3), columns[k - 1].mName);
+    text.appendFormatted(" ) as new left join %s old  on old.[seasonID] = new.[seasonID]  and old.[playerID] = "
+                         "new.[playerID]  and old.[isPlayoffs] = new.[isPlayoffs];",
+                         table);
     std::vector<Game::DbQuery> queries;
     for (const Record& record : records) {
-        Game::DbQuery& query = queries.emplace_back(text.getText());
-        query.addValue(Game::DbValue(uint32_t(seasonID)));
-        query.addValue(Game::DbValue(uint32_t(record.mIdentity.mPlayerID)));
-        query.addValue(Game::DbValue(uint32_t(isPlayoffs ? 1 : 0)));
+        Game::DbQuery& query =
+            queries.emplace_back(text.getText(), seasonID, record.mIdentity.mPlayerID, isPlayoffs ? 1 : 0);
         for (const auto& column : columns)
-            query.addValue(Game::DbValue(record.*column.mCounter));
+            query.addValue(record.*column.mCounter);
     }
     return queries;
 }
 
 } // namespace
 
-Game::DbQuery buildTeamBattingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID)
+Game::DbQuery teamBattingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID)
 {
     return buildTeamStatsQuery(kBattingTable, battingStatisticsColumns, nullptr, seasonID, isPlayoffs, teamID);
 }
 
-Game::DbQuery buildTeamPitchingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID)
+Game::DbQuery teamPitchingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID)
 {
     return buildTeamStatsQuery(kPitchingTable, pitchingStatisticsColumns, kPitchersOnly, seasonID, isPlayoffs, teamID);
 }
@@ -129,30 +115,30 @@ void readTeamPitchingStats(const Game::DbQueryResult& result, CumulativeStatisti
     statisticsRowReader(result, pitchingStatisticsColumns, batch.mTeamID, batch.mAnyTeam, batch.mPitching);
 }
 
-std::vector<Game::DbQuery> buildStoreBattingQueries(const CumulativeStatistics& batch, int32_t seasonID,
-                                                    bool isPlayoffs)
+std::vector<Game::DbQuery> storeBattingQueries(const CumulativeStatistics& batch, int32_t seasonID,
+                                               bool isPlayoffs)
 {
     return buildStoreStatsQuery(kBattingTable, battingStatisticsColumns, batch.mBatting, seasonID, isPlayoffs);
 }
 
-std::vector<Game::DbQuery> buildStorePitchingQueries(const CumulativeStatistics& batch, int32_t seasonID,
-                                                     bool isPlayoffs)
+std::vector<Game::DbQuery> storePitchingQueries(const CumulativeStatistics& batch, int32_t seasonID,
+                                                bool isPlayoffs)
 {
     return buildStoreStatsQuery(kPitchingTable, pitchingStatisticsColumns, batch.mPitching, seasonID, isPlayoffs);
 }
 
 void storeTeamStatistics(const CumulativeStatistics& batch, int32_t seasonID, bool isPlayoffs,
-                               std::vector<Game::DbQuery>& queries)
+                         std::vector<Game::DbQuery>& queries)
 {
-    for (auto& query : buildStoreBattingQueries(batch, seasonID, isPlayoffs))
+    for (auto& query : storeBattingQueries(batch, seasonID, isPlayoffs))
         queries.push_back(query);
-    for (auto& query : buildStorePitchingQueries(batch, seasonID, isPlayoffs))
+    for (auto& query : storePitchingQueries(batch, seasonID, isPlayoffs))
         queries.push_back(query);
 }
 
 Game::DbQuery teamRosterQuery(int32_t teamID)
 {
-    return integerQuery(kSelectTeamRoster, {teamID});
+    return Game::DbQuery(kSelectTeamRoster, teamID);
 }
 
 bool readTeamRoster(const Game::DbQueryResult& result, CumulativeStatistics& batch)
@@ -168,7 +154,7 @@ bool readTeamRoster(const Game::DbQueryResult& result, CumulativeStatistics& bat
 
 Game::DbQuery buildTeamBattingRowsQuery(int32_t seasonID, int32_t teamID)
 {
-    return integerQuery(kSelectTeamBattingRows, {seasonID, teamID});
+    return Game::DbQuery(kSelectTeamBattingRows, seasonID, teamID);
 }
 
 std::span<const char* const> getStatisticsListColumns(StatisticsList list)
@@ -183,25 +169,25 @@ Game::DbQuery buildTeamStatsListQuery(StatisticsList list, int32_t teamID, int32
     Plinth::PStringBuilder text;
     text.append(kStatisticsListPlayerColumns);
     for (const char* column : getStatisticsListColumns(list))
-        appendFormatted(text, ", %s", column);
+        text.appendFormatted(", %s", column);
     text.append(list == StatisticsList::Batting ? kStatisticsListBattingSource : kStatisticsListPitchingSource);
     Game::DbQuery query(text.getText());
-    query.addValue(Game::DbValue::fromInt64(teamID));
-    query.addValue(Game::DbValue::fromInt64(seasonID));
-    query.addValue(Game::DbValue(uint32_t(isPlayoffs ? 1 : 0)));
+    query.addValue(teamID);
+    query.addValue(seasonID);
+    query.addValue(isPlayoffs ? 1 : 0);
     return query;
 }
 
 void storePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
-                            std::vector<Game::DbQuery>& queries)
+                      std::vector<Game::DbQuery>& queries)
 {
     for (const PitchingStatistics& record : batch.mPitching) {
         if (record.mTotalPitches == 0)
             continue;
         Game::DbQuery& query = queries.emplace_back(kInsertPitchCount);
-        query.addValue(Game::DbValue(uint32_t(gameResultID)));
-        query.addValue(Game::DbValue(uint32_t(record.mIdentity.mPlayerID)));
-        query.addValue(Game::DbValue(record.mTotalPitches));
+        query.addValue(gameResultID);
+        query.addValue(record.mIdentity.mPlayerID);
+        query.addValue(record.mTotalPitches);
     }
 }
 
@@ -229,9 +215,9 @@ Game::DbQuery TeamStatisticsCache::loadQuery(int32_t teamID, uint32_t step) cons
 {
     switch (step) {
     case 0:
-        return buildTeamBattingStatsQuery(mSeasonID, mIsPlayoffs, teamID);
+        return teamBattingStatsQuery(mSeasonID, mIsPlayoffs, teamID);
     case 1:
-        return buildTeamPitchingStatsQuery(mSeasonID, mIsPlayoffs, teamID);
+        return teamPitchingStatsQuery(mSeasonID, mIsPlayoffs, teamID);
     default:
         return teamRosterQuery(teamID);
     }

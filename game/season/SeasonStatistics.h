@@ -15,22 +15,22 @@
 
 namespace Vornak::dov {
 
-Game::DbQuery buildTeamBattingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID);
+Game::DbQuery teamBattingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID);
 // Pitchers only: players whose first or second position is the pitcher's.
-Game::DbQuery buildTeamPitchingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID);
+Game::DbQuery teamPitchingStatsQuery(int32_t seasonID, bool isPlayoffs, int32_t teamID);
 // One record per row, identified by the batch's team and any-team flag; they replace the batch's array.
 void readTeamBattingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch);
 void readTeamPitchingStats(const Game::DbQueryResult& result, CumulativeStatistics& batch);
 
 // One write per record, all with the same text: the batting array's 15 counters or the pitching
 // array's 17 (the pitch count is never stored).
-std::vector<Game::DbQuery> buildStoreBattingQueries(const CumulativeStatistics& batch, int32_t seasonID,
-                                                    bool isPlayoffs);
-std::vector<Game::DbQuery> buildStorePitchingQueries(const CumulativeStatistics& batch, int32_t seasonID,
-                                                     bool isPlayoffs);
+std::vector<Game::DbQuery> storeBattingQueries(const CumulativeStatistics& batch, int32_t seasonID,
+                                               bool isPlayoffs);
+std::vector<Game::DbQuery> storePitchingQueries(const CumulativeStatistics& batch, int32_t seasonID,
+                                                bool isPlayoffs);
 // Both arrays, batting first.
 void storeTeamStatistics(const CumulativeStatistics& batch, int32_t seasonID, bool isPlayoffs,
-                               std::vector<Game::DbQuery>& queries);
+                         std::vector<Game::DbQuery>& queries);
 
 // The team's players, whose keys identify the batch's records.
 Game::DbQuery teamRosterQuery(int32_t teamID);
@@ -47,7 +47,7 @@ Game::DbQuery buildTeamStatsListQuery(StatisticsList list, int32_t teamID, int32
 
 // One row per pitcher who threw in the game.
 void storePitchCounts(const CumulativeStatistics& batch, int32_t gameResultID,
-                            std::vector<Game::DbQuery>& queries);
+                      std::vector<Game::DbQuery>& queries);
 
 // The totals of (season, phase) of each team before a simulation step, by team ID - 1.
 class TeamStatisticsCache {

@@ -64,23 +64,20 @@ constexpr const char* kCloneStatements[] = {
 
 } // namespace
 
-Game::DbQuery configurationsQuery(int32_t teamID) { return integerQuery(kSelectConfigurations, {teamID}); }
+Game::DbQuery configurationsQuery(int32_t teamID) { return Game::DbQuery(kSelectConfigurations, teamID); }
 
 Game::DbQuery cloneConfigurationQuery(int32_t sourceConfigurationID, const char* name)
 {
     std::string text;
     for (const char* statement : kCloneStatements)
         text += statement;
-    Game::DbQuery query(text.c_str());
-    const Game::DbValue source = Game::DbValue::fromInt64(sourceConfigurationID);
-    query.addValue(source);
-    query.addValue(Game::DbValue(name));
+    Game::DbQuery query(text.c_str(), sourceConfigurationID, name);
     for (int i = 0; i < 4; ++i)
-        query.addValue(source);
+        query.addValue(sourceConfigurationID);
     return query;
 }
 
-Game::DbQuery deleteConfigurationQuery(int32_t configurationID) { return integerQuery(kDeleteConfiguration, {configurationID}); }
+Game::DbQuery deleteConfigurationQuery(int32_t configurationID) { return Game::DbQuery(kDeleteConfiguration, configurationID); }
 
 CloneResult readCloneResult(const Game::DbQueryResult& result)
 {
@@ -125,12 +122,16 @@ std::vector<TeamConfigurationListing::Team> TeamConfigurationListing::run(Game::
 
 void TeamConfigurationListing::onTeamsLoaded(const Game::DbQueryResult& result)
 {
+    const int32_t id = result.getColumnIndex("ID");
+    const int32_t division = result.getColumnIndex("divisionID");
+    const int32_t name = result.getColumnIndex("name");
+    const int32_t description = result.getColumnIndex("description");
     for (uint32_t row = 0; row < result.getRowCount(); ++row) {
         Team& team = mTeams.emplace_back();
-        team.mID = int32_t(result.getValue(row, "ID").getInt64());
-        team.mDivisionID = int32_t(result.getValue(row, "divisionID").getInt64());
-        team.mName = result.getValue(row, "name").getText();
-        team.mDescription = result.getValue(row, "description").getText();
+        team.mID = int32_t(result.getValueAt(row, id).getInt64());
+        team.mDivisionID = int32_t(result.getValueAt(row, division).getInt64());
+        team.mName = result.getValueAt(row, name).getText();
+        team.mDescription = result.getValueAt(row, description).getText();
         mQueue.push_back({Step::Configurations, team.mID, configurationsQuery(team.mID)});
     }
 }
@@ -153,12 +154,16 @@ void TeamConfigurationListing::onConfigurationsLoaded(int32_t teamID, const Game
         mQueue.push_back({Step::Configurations, builtInID, configurationsQuery(builtInID)});
         return;
     }
+    const int32_t id = result.getColumnIndex("ID");
+    const int32_t owningTeam = result.getColumnIndex("teamID");
+    const int32_t name = result.getColumnIndex("name");
+    const int32_t builtIn = result.getColumnIndex("isBuiltIn");
     for (uint32_t row = 0; row < result.getRowCount(); ++row) {
-        if (result.getValue(row, "isBuiltIn").getInt64() != 0)
+        if (result.getValueAt(row, builtIn).getInt64() != 0)
             continue;
-        if (Team* owner = findTeam(int32_t(result.getValue(row, "teamID").getInt64())))
-            owner->mConfigurations.push_back({int32_t(result.getValue(row, "ID").getInt64()),
-                                              result.getValue(row, "name").getText(), 0});
+        if (Team* owner = findTeam(int32_t(result.getValueAt(row, owningTeam).getInt64())))
+            owner->mConfigurations.push_back({int32_t(result.getValueAt(row, id).getInt64()),
+                                              result.getValueAt(row, name).getText(), 0});
     }
     team->mComplete = true;
 }

@@ -12,11 +12,11 @@ constexpr const char* kSelectConfigurationName = "SELECT name from team_configur
 
 } // namespace
 
-Game::DbQuery teamByIdQuery(int32_t teamID) { return integerQuery(kSelectTeamByID, {teamID}); }
+Game::DbQuery teamByIdQuery(int32_t teamID) { return Game::DbQuery(kSelectTeamByID, teamID); }
 
 Game::DbQuery configurationNameQuery(int32_t configurationID)
 {
-    return integerQuery(kSelectConfigurationName, {configurationID});
+    return Game::DbQuery(kSelectConfigurationName, configurationID);
 }
 
 bool readName(const Game::DbQueryResult& answer, std::string& name)

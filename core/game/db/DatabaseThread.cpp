@@ -138,8 +138,7 @@ void DatabaseThread::runWorker()
                 DbQueryResult& result = job->getResult();
                 result.mResult = mConnection.open(job->getDatabase().getDatabasePath());
                 if (result.mResult == Plinth::PE_OK)
-                    result.mResult = mConnection.executeSql(job->getQuery().getSql(), job->getQuery().getValues(),
-                                                            result.mRows, result.mColumnNames);
+                    mConnection.runQuery(job->getQuery(), result);
                 mFinished.pushBack(job);
             }
             mConnection.close();

@@ -106,6 +106,12 @@ PResult DbConnection::executeStatement(const char* sql, const Plinth::PSharray<D
     return result;
 }
 
+PResult DbConnection::runQuery(const DbQuery& query, DbQueryResult& result)
+{
+    result.mResult = executeSql(query.getSql(), query.getValues(), result.mRows, result.mColumnNames);
+    return result.mResult;
+}
+
 PResult DbConnection::exec(const char* sql)
 {
     DbRows rows;

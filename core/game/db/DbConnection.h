@@ -6,6 +6,7 @@
 
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
+#include "game/db/DbQuery.h"
 #include "game/db/DbQueryResult.h"
 
 struct sqlite3;
@@ -33,6 +34,9 @@ public:
     // blanks, comments or semicolons. `tail` is null at the end of the text.
     Plinth::PResult executeStatement(const char* sql, const Plinth::PSharray<DbValue>& values, uint32_t firstValue,
                                      uint32_t& consumed, DbRows& rows, DbColumnNames& names, const char*& tail);
+    // executeSql of the query's text and values into the result's code, rows and names; every
+    // query of the game runs through here, on the database thread or on a connection of its own.
+    Plinth::PResult runQuery(const DbQuery& query, DbQueryResult& result);
     // executeSql without values; the rows are dropped.
     Plinth::PResult exec(const char* sql);
     // With a cell asked for, the text must answer exactly one row of one column.

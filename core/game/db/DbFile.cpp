@@ -69,11 +69,9 @@ PResult checkDatabaseFile(const char* path, const char* referencePath)
         connection.querySingleText("PRAGMA quick_check;", verdict) != Plinth::PE_OK || !(verdict == "ok"))
         return Plinth::PE_CORRUPT_DATA;
     DbQuery attach("ATTACH DATABASE :1 AS reference;");
-    DbRows rows;
-    DbColumnNames names;
+    DbQueryResult attached;
     int32_t missing = -1;
-    if (attach.addValue(DbValue(referencePath)) != Plinth::PE_OK ||
-        connection.executeSql(attach.getSql(), attach.getValues(), rows, names) != Plinth::PE_OK ||
+    if (attach.addValue(referencePath) != Plinth::PE_OK || connection.runQuery(attach, attached) != Plinth::PE_OK ||
         connection.querySingleInt(kMissingColumns, missing) != Plinth::PE_OK || missing != 0)
         return Plinth::PE_CORRUPT_DATA;
     return Plinth::PE_OK;

@@ -15,8 +15,22 @@ public:
     DbQuery() = default;
     // The text is copied; a null text stays null.
     explicit DbQuery(const char* sql);
+    // The text with its parameters' values in order, each added as `addValue` adds it.
+    template <class First, class... Rest>
+    DbQuery(const char* sql, const First& first, const Rest&... rest) : DbQuery(sql)
+    {
+        addValue(first);
+        (addValue(rest), ...);
+    }
 
-    // Grows the values by exactly one; PE_OUT_OF_MEMORY leaves them as they were.
+    // The next parameter's value, taken by its type: signed integers keep their sign, a 32-bit
+    // unsigned one is zero-extended, a real stays a real, a text is copied (a null text gives
+    // null). Grows the values by exactly one; PE_OUT_OF_MEMORY leaves them as they were.
+    Plinth::PResult addValue(int32_t value) { return addValue(DbValue::fromInt64(value)); }
+    Plinth::PResult addValue(int64_t value) { return addValue(DbValue::fromInt64(value)); }
+    Plinth::PResult addValue(uint32_t value) { return addValue(DbValue(value)); }
+    Plinth::PResult addValue(double value) { return addValue(DbValue(value)); }
+    Plinth::PResult addValue(const char* text) { return addValue(DbValue(text)); }
     Plinth::PResult addValue(const DbValue& value);
 
     const char* getSql() const { return mSql.getText(); }

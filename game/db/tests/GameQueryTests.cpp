@@ -64,7 +64,7 @@ TEST_F(GameQueries, QueriesOfSeveralOwnersAreAnsweredInIssueOrderFivePerUpdate)
     for (const Issue& issue : issues) {
         DbQuery query(issue.sql);
         for (const uint32_t value : issue.values)
-            ASSERT_EQ(query.addValue(DbValue(value)), Plinth::PE_OK);
+            ASSERT_EQ(query.addValue(value), Plinth::PE_OK);
         QueryingEntity& entity = *entities[issue.entity];
         entity.database.query(save, query, &QueryingLogic::onAnswer, &entity.logic());
     }

@@ -122,8 +122,7 @@ struct FreshSave : ::testing::Test {
     Game::DbQueryResult run(const Game::DbQuery& query)
     {
         Game::DbQueryResult result;
-        result.mResult = connection.executeSql(query.getSql(), query.getValues(), result.mRows, result.mColumnNames);
-        EXPECT_EQ(result.mResult, Plinth::PE_OK) << query.getSql();
+        EXPECT_EQ(connection.runQuery(query, result), Plinth::PE_OK) << query.getSql();
         return result;
     }
 

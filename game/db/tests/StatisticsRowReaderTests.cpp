@@ -9,6 +9,7 @@
 
 using namespace Vornak::dov;
 using Vornak::Game::DbConnection;
+using Vornak::Game::DbQuery;
 using Vornak::Game::DbQueryResult;
 
 namespace {
@@ -30,8 +31,7 @@ DbQueryResult answerFor(DbConnection& connection, const std::array<Column, Count
         sql += "77 AS totalPitches, " + std::to_string(player) + " AS playerID";
     }
     DbQueryResult result;
-    result.mResult = connection.executeSql(sql.c_str(), {}, result.mRows, result.mColumnNames);
-    EXPECT_EQ(result.mResult, Plinth::PE_OK);
+    EXPECT_EQ(connection.runQuery(DbQuery(sql.c_str()), result), Plinth::PE_OK);
     return result;
 }
 

@@ -20,7 +20,7 @@ TEST_F(FreshSave, OptionsAreStoredAsWholePercentagesOneRowPerName)
     options.mVolumes01 = {0.555f, 0.994f, 0.996f, 1.5f};
     options.mMouseSensitivities = {7, 100};
     for (int save = 0; save < 2; ++save)
-        run(buildOptionsSave(options));
+        run(optionsSaveQuery(options));
     EXPECT_EQ(answerOf(connection, "SELECT name, value, typeof(value) FROM options ORDER BY ID"),
               (Answer{{"EffectsVolume", "56", "text"},
                       {"MusicVolume", "99", "text"},
@@ -46,9 +46,9 @@ TEST_F(FreshSave, OptionsAreStoredAsWholePercentagesOneRowPerName)
 
 TEST_F(FreshSave, AHelpStorySeenTwiceKeepsOneRow)
 {
-    run(buildHelpStorySeen(7));
-    run(buildHelpStorySeen(7));
-    run(buildHelpStorySeen(19));
+    run(helpStorySeenQuery(7));
+    run(helpStorySeenQuery(7));
+    run(helpStorySeenQuery(19));
     EXPECT_EQ(answerOf(connection, "SELECT name, hasSeen, helpStoryID FROM help_system_state ORDER BY helpStoryID"),
               (Answer{{"", "1", "7"}, {"", "1", "19"}}));
 

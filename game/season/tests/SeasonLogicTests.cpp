@@ -113,6 +113,26 @@ std::vector<int32_t> bracketOf(const PlayoffTournament& tournament)
     return teams;
 }
 
+// A result as its code, then each column name, then each row with its cells as text.
+std::vector<std::string> contentsOf(const Vornak::Game::DbQueryResult& result)
+{
+    std::vector<std::string> contents{"code " + std::to_string(result.mResult)};
+    for (uint32_t c = 0; c < result.mColumnNames.getCount(); ++c)
+        contents.push_back(std::string("column ") + result.mColumnNames[c].getText());
+    for (uint32_t r = 0; r < result.getRowCount(); ++r) {
+        std::string row = "row";
+        for (uint32_t c = 0; c < result.mRows[r].getCount(); ++c)
+            row += " " + std::to_string(result.getValueAt(r, int32_t(c)).getInt64());
+        contents.push_back(row);
+    }
+    return contents;
+}
+
+struct AnswerCatcher {
+    void onAnswer(const Vornak::Game::DbQueryResult* result) { mContents = contentsOf(*result); }
+    std::vector<std::string> mContents;
+};
+
 class SeasonLogics : public Vornak::Game::Testing::QueryingEntitiesTest {
 protected:
     void SetUp() override
@@ -186,6 +206,36 @@ protected:
 };
 
 } // namespace
+
+// A script that fails partway answers alike on the database thread and on a plain connection:
+// its code with the rows and names of the last statement that ran before the failing one, and no
+// transaction left open for the next query.
+TEST_F(SeasonLogics, AScriptFailingPartwayAnswersOnAConnectionWhatTheDatabaseThreadAnswers)
+{
+    const SaveDescriptor save(mFolder / "scripts.sqlite");
+    DbConnection connection;
+    ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+    ASSERT_EQ(connection.exec("create table t (x integer unique); insert into t values (1);"), Plinth::PE_OK);
+    const struct {
+        const char* sql;
+        std::vector<std::string> expected;
+    } scripts[] = {
+        {"select 7 as a, 8 as b; select * from missing;", {"code 9", "column a", "column b", "row 7 8"}},
+        {"begin transaction; select x from t; insert into t values (1); commit transaction;",
+         {"code 9", "column x", "row 1"}},
+        {"select * from missing; select 7 as a;", {"code 9"}},
+    };
+    for (const auto& script : scripts) {
+        AnswerCatcher thread;
+        const Vornak::Event::ConnectionHandle pending =
+            mThread.submit(save, DbQuery(script.sql), &AnswerCatcher::onAnswer, &thread);
+        ASSERT_EQ(mThread.waitUntilIdle(), Plinth::PE_OK);
+        ASSERT_EQ(mThread.dispatchFinished(), Plinth::PE_OK);
+        EXPECT_EQ(thread.mContents, script.expected) << script.sql;
+        EXPECT_EQ(contentsOf(runQuery(connection, DbQuery(script.sql))), script.expected) << script.sql;
+        EXPECT_FALSE(connection.isInTransaction()) << script.sql;
+    }
+}
 
 // The progress screen's logic, made by its class name, loads its season and sets up the player's
 // first game through its own entity's database component: every read, those asked by earlier

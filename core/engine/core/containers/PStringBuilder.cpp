@@ -11,7 +11,8 @@ namespace {
 
 constexpr uint32_t kGrowthSlack = 128;
 constexpr char kNullText[] = "NULL Pointer";
-constexpr size_t kNumberScratchSize = 50;
+// Numbers and short pieces format on the stack; longer output takes a block of its exact size.
+constexpr size_t kFormatScratchSize = 64;
 
 } // namespace
 
@@ -111,12 +112,24 @@ PResult PStringBuilder::appendRange(const char* begin, const char* end)
 
 PResult PStringBuilder::appendFormatted(const char* format, ...)
 {
-    char scratch[kNumberScratchSize];
+    char scratch[kFormatScratchSize];
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(scratch, sizeof scratch, format, arguments);
+    va_list again;
+    va_copy(again, arguments);
+    // Only a bad format gives a negative length; nothing is appended then.
+    const uint32_t length = uint32_t(std::max(vsnprintf(scratch, sizeof scratch, format, arguments), 0));
     va_end(arguments);
-    return append(scratch);
+    PResult result = PE_OUT_OF_MEMORY;
+    if (length < sizeof scratch) {
+        result = appendBytes(scratch, length);
+    } else if (auto* block = static_cast<char*>(allocateAligned(length + 1, 1))) {
+        vsnprintf(block, length + 1, format, again);
+        result = appendBytes(block, length);
+        deallocate(block);
+    }
+    va_end(again);
+    return result;
 }
 
 PResult PStringBuilder::appendInt(int32_t value) { return appendFormatted("%d", value); }

@@ -34,6 +34,8 @@ public:
     PResult appendBytes(const char* bytes, uint32_t count);
     // Nothing for a null begin or an end before it.
     PResult appendRange(const char* begin, const char* end);
+    // printf-style, of any length; PE_OUT_OF_MEMORY appends nothing.
+    PResult appendFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Formatted with "%d", "%u" and "%f" (a float widened to double).
     PResult appendInt(int32_t value);
     PResult appendUnsigned(uint32_t value);
@@ -65,7 +67,6 @@ private:
     // Empty with exactly `capacity` bytes of owned storage, or empty without storage when it
     // cannot be had.
     void replaceWithEmptyStorage(uint32_t capacity);
-    PResult appendFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void releaseStorage();
 
     uint32_t m_capacity;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/containers/PStringBuilder.h"
+#include "engine/testsupport/FailingAllocations.h"
 
 using namespace Plinth;
 
@@ -80,6 +81,20 @@ TEST(PStringBuilder, RangesAndNumbersAppendAsText)
     builder.appendFloat(0.5f);
     builder.appendDouble(-2.25);
     EXPECT_STREQ(builder.getText(), "hello-1240000000000.500000-2.250000");
+}
+
+// Output past the stack scratch takes a block of its own; without one nothing is appended.
+TEST(PStringBuilder, FormattedTextOfAnyLengthAppendsWhole)
+{
+    const std::string longName(300, 'n');
+    PStringBuilder builder("select");
+    EXPECT_EQ(builder.appendFormatted(" %s as [%s], :%d", longName.c_str(), "x", 12), PE_OK);
+    EXPECT_EQ(std::string(builder.getText()), "select " + longName + " as [x], :12");
+    {
+        Testing::FailingAllocations dry;
+        EXPECT_EQ(builder.appendFormatted("%s", longName.c_str()), PE_OUT_OF_MEMORY);
+    }
+    EXPECT_EQ(std::string(builder.getText()), "select " + longName + " as [x], :12");
 }
 
 TEST(PStringBuilder, CapacityChangesAndBorrowedStorage)

@@ -88,8 +88,8 @@ TEST(DbQuery, AddValueGrowsByOneAndCopiesDeeply)
 {
     DbQuery query("SELECT :1, :2");
     EXPECT_STREQ(query.getSql(), "SELECT :1, :2");
-    ASSERT_EQ(query.addValue(DbValue(3u)), Plinth::PE_OK);
-    ASSERT_EQ(query.addValue(DbValue("a value that lives on the heap")), Plinth::PE_OK);
+    ASSERT_EQ(query.addValue(3u), Plinth::PE_OK);
+    ASSERT_EQ(query.addValue("a value that lives on the heap"), Plinth::PE_OK);
     const DbQuery copy(query);
     query.getValues()[1] = DbValue(1u);
     ASSERT_EQ(copy.getValues().getCount(), 2u);
@@ -97,4 +97,31 @@ TEST(DbQuery, AddValueGrowsByOneAndCopiesDeeply)
     EXPECT_STREQ(copy.getValues()[1].getText(), "a value that lives on the heap");
     EXPECT_NE(copy.getSql(), query.getSql());
     EXPECT_EQ(DbQuery().getSql(), nullptr);
+}
+
+// A value is taken by its type: signed integers keep their sign, 32-bit unsigned ones are
+// zero-extended; the constructor's list takes each value the same way, in order.
+TEST(DbQuery, ValuesAreTakenByTheirType)
+{
+    const char* const noText = nullptr;
+    DbQuery added("SELECT :1, :2, :3, :4, :5, :6, :7");
+    for (const Plinth::PResult result :
+         {added.addValue(int32_t(-1)), added.addValue(0xFFFFFFFFu), added.addValue(int64_t(1) << 40),
+          added.addValue(true), added.addValue(2.5), added.addValue("name"), added.addValue(noText)})
+        ASSERT_EQ(result, Plinth::PE_OK);
+    const DbQuery listed("SELECT :1, :2, :3, :4, :5, :6, :7", int32_t(-1), 0xFFFFFFFFu, int64_t(1) << 40, true, 2.5,
+                         "name", noText);
+    const DbQuery* const queries[] = {&added, &listed};
+    for (const DbQuery* query : queries) {
+        const Plinth::PSharray<DbValue>& values = query->getValues();
+        ASSERT_EQ(values.getCount(), 7u);
+        EXPECT_EQ(values[0].getInt64(), -1);
+        EXPECT_EQ(values[1].getInt64(), 4294967295);
+        EXPECT_EQ(values[2].getInt64(), int64_t(1) << 40);
+        EXPECT_EQ(values[3].getInt64(), 1);
+        EXPECT_EQ(values[4].getType(), DbValue::kReal);
+        EXPECT_EQ(values[4].getReal(), 2.5);
+        EXPECT_STREQ(values[5].getText(), "name");
+        EXPECT_TRUE(values[6].isNull());
+    }
 }
