@@ -11,12 +11,20 @@ namespace Plinth::PSerialization::PBinary {
 
 using PInternal::PInstanceListHeader;
 
-namespace {
+// Each lookup stands in the namespace of its class.
+PLINTH_CLASS_DESCRIPTOR(s_headerBaseDescriptor, PCompiledClassDescriptor<PClusterHeaderBase>("PClusterHeaderBase"));
+PLINTH_CLASS_DESCRIPTOR(s_headerD3D11Descriptor,
+                        PCompiledClassDescriptor<PClusterHeaderD3D11, PClusterHeaderBase>("PClusterHeaderD3D11"));
+PLINTH_CLASS_DESCRIPTOR(s_headerDescriptor,
+                        PCompiledClassDescriptor<PClusterHeader, PClusterHeaderD3D11>("PClusterHeader"));
 
-PCompiledClassDescriptor<PClusterHeaderBase> s_headerBaseDescriptor("PClusterHeaderBase");
-PCompiledClassDescriptor<PClusterHeaderD3D11, PClusterHeaderBase> s_headerD3D11Descriptor("PClusterHeaderD3D11");
-PCompiledClassDescriptor<PClusterHeader, PClusterHeaderD3D11> s_headerDescriptor("PClusterHeader");
-PCompiledClassDescriptor<PInstanceListHeader> s_listHeaderDescriptor("PInstanceListHeader");
+namespace PInternal {
+
+PLINTH_CLASS_DESCRIPTOR(s_listHeaderDescriptor, PCompiledClassDescriptor<PInstanceListHeader>("PInstanceListHeader"));
+
+} // namespace PInternal
+
+namespace {
 
 template <class Record>
 struct WordMember {
@@ -108,15 +116,5 @@ void PInstanceListHeader::reflectRegister()
 {
     registerWordClass(s_listHeaderDescriptor, ListHeaderMembers, PClassDataMember::HiddenFromScripts);
 }
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PClusterHeaderBase>) { return s_headerBaseDescriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PClusterHeaderD3D11>) { return s_headerD3D11Descriptor; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PClusterHeader>) { return s_headerDescriptor; }
-
-namespace PInternal {
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PInstanceListHeader>) { return s_listHeaderDescriptor; }
-
-} // namespace PInternal
 
 } // namespace Plinth::PSerialization::PBinary

@@ -42,8 +42,8 @@ public:
     void onDelayed(float) { gCalls.push_back("delayed"); }
 };
 
-Plinth::PCompiledClassDescriptor<ActivationLogic, SimulationLogic> gActivationLogicClass("ActivationLogic");
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<ActivationLogic>) { return gActivationLogicClass; }
+PLINTH_CLASS_DESCRIPTOR(gActivationLogicClass,
+                        Plinth::PCompiledClassDescriptor<ActivationLogic, SimulationLogic>("ActivationLogic"));
 void ActivationLogic::reflectRegister() { Plinth::registerWithoutMembers(gActivationLogicClass); }
 
 // An entity with a simulation component hosting the recording logic and an activateable

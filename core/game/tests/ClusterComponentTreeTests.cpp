@@ -26,8 +26,8 @@ public:
     static void reflectRegister();
 };
 
-Plinth::PCompiledClassDescriptor<CountingLogic, SimulationLogic> gCountingLogicClass("CountingLogic");
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<CountingLogic>) { return gCountingLogicClass; }
+PLINTH_CLASS_DESCRIPTOR(gCountingLogicClass,
+                        Plinth::PCompiledClassDescriptor<CountingLogic, SimulationLogic>("CountingLogic"));
 void CountingLogic::reflectRegister() { Plinth::registerWithoutMembers(gCountingLogicClass); }
 
 template <class T, class Iterator>

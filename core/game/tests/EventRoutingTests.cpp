@@ -79,11 +79,8 @@ public:
     static void reflectRegister();
 };
 
-Plinth::PCompiledClassDescriptor<PitchWatchingLogic, SimulationLogic> gPitchWatchingLogicClass("PitchWatchingLogic");
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<PitchWatchingLogic>)
-{
-    return gPitchWatchingLogicClass;
-}
+PLINTH_CLASS_DESCRIPTOR(gPitchWatchingLogicClass,
+                        Plinth::PCompiledClassDescriptor<PitchWatchingLogic, SimulationLogic>("PitchWatchingLogic"));
 void PitchWatchingLogic::reflectRegister() { Plinth::registerWithoutMembers(gPitchWatchingLogicClass); }
 
 class EventRoutingTest : public Vornak::Game::Testing::FrameworkTest {

@@ -24,8 +24,8 @@ public:
     static void reflectRegister();
 };
 
-Plinth::PCompiledClassDescriptor<ScriptedLogic, SimulationLogic> gScriptedLogicClass("ScriptedLogic");
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<ScriptedLogic>) { return gScriptedLogicClass; }
+PLINTH_CLASS_DESCRIPTOR(gScriptedLogicClass,
+                        Plinth::PCompiledClassDescriptor<ScriptedLogic, SimulationLogic>("ScriptedLogic"));
 void ScriptedLogic::reflectRegister() { Plinth::registerWithoutMembers(gScriptedLogicClass); }
 
 class FrameworkScripting : public Plinth::Testing::ScriptTest {

@@ -52,10 +52,9 @@ public:
     int32_t mValue = 0;
 };
 
-Plinth::PCompiledClassDescriptor<RecordingLogic, SimulationLogic> gRecordingLogicClass("RecordingLogic");
-Plinth::PCompiledClassDescriptor<NotALogic> gNotALogicClass("NotALogic");
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<RecordingLogic>) { return gRecordingLogicClass; }
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<NotALogic>) { return gNotALogicClass; }
+PLINTH_CLASS_DESCRIPTOR(gRecordingLogicClass,
+                        Plinth::PCompiledClassDescriptor<RecordingLogic, SimulationLogic>("RecordingLogic"));
+PLINTH_CLASS_DESCRIPTOR(gNotALogicClass, Plinth::PCompiledClassDescriptor<NotALogic>("NotALogic"));
 
 // Own hooks: an inherited one would register the parent instead.
 void RecordingLogic::reflectRegister() { Plinth::registerWithoutMembers(gRecordingLogicClass); }

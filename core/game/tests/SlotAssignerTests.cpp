@@ -36,10 +36,9 @@ public:
     int32_t mValue = 0;
 };
 
-Plinth::PCompiledClassDescriptor<Sliced> gSlicedClass("Sliced");
+PLINTH_CLASS_DESCRIPTOR(gSlicedClass, Plinth::PCompiledClassDescriptor<Sliced>("Sliced"));
 Plinth::PCompiledClassDescriptor<FixedSliced, Sliced> gFixedSlicedClass("FixedSliced");
 Plinth::PCompiledClassDescriptor<Companion> gCompanionClass("Companion");
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<Sliced>) { return gSlicedClass; }
 void Sliced::reflectRegister() { Plinth::registerWithoutMembers(gSlicedClass); }
 void FixedSliced::reflectRegister() { Plinth::registerWithoutMembers(gFixedSlicedClass); }
 void Companion::reflectRegister() { Plinth::registerWithoutMembers(gCompanionClass); }

@@ -82,11 +82,8 @@ struct CallerChild : CallerCounter {
     static void reflectRegister();
 };
 
-PCompiledClassDescriptor<CallerCounter> g_counterClass("CallerCounter");
-PCompiledClassDescriptor<CallerChild, CallerCounter> g_childClass("CallerChild");
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<CallerCounter>) { return g_counterClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<CallerChild>) { return g_childClass; }
+PLINTH_CLASS_DESCRIPTOR(g_counterClass, PCompiledClassDescriptor<CallerCounter>("CallerCounter"));
+PLINTH_CLASS_DESCRIPTOR(g_childClass, PCompiledClassDescriptor<CallerChild, CallerCounter>("CallerChild"));
 
 using Counter = CallerCounter;
 

@@ -7,9 +7,9 @@
 
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassStaticData.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -44,22 +44,21 @@ struct DescSquare : DescShape {
     static void reflectRegister();
 };
 
-PCompiledClassDescriptor<DescShape> g_shapeClass("DescShape");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<DescShape>) { return g_shapeClass; }
+PLINTH_CLASS_DESCRIPTOR(g_shapeClass, PCompiledClassDescriptor<DescShape>("DescShape"));
 PCompiledClassDescriptor<DescSquare, DescShape> g_squareClass("DescSquare");
 
 void DescShape::reflectRegister()
 {
     PType::registerType(&g_shapeClass);
-    static PClassDataMember sides(&g_shapeClass, getTypeFor<int>(), "m_sides", memberOffsetOf(&DescShape::m_sides), 0);
-    static PClassDataMember area(&g_shapeClass, getTypeFor<float>(), "m_area", memberOffsetOf(&DescShape::m_area), 0);
+    bindMember<"m_sides", &DescShape::m_sides>(g_shapeClass);
+    bindMember<"m_area", &DescShape::m_area>(g_shapeClass);
     g_shapeClass.addToNamespace();
 }
 
 void DescSquare::reflectRegister()
 {
     PType::registerType(&g_squareClass);
-    static PClassDataMember edge(&g_squareClass, getTypeFor<float>(), "m_edge", memberOffsetOf(&DescSquare::m_edge), 0);
+    bindMember<"m_edge", &DescSquare::m_edge>(g_squareClass);
     g_squareClass.addToNamespace();
 }
 
@@ -77,8 +76,7 @@ struct DescRelabelled : DescLabelled {
     static void reflectRegister();
 };
 
-PCompiledClassDescriptor<DescLabelled> g_labelledClass("DescLabelled");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<DescLabelled>) { return g_labelledClass; }
+PLINTH_CLASS_DESCRIPTOR(g_labelledClass, PCompiledClassDescriptor<DescLabelled>("DescLabelled"));
 PCompiledClassDescriptor<DescRelabelled, DescLabelled> g_relabelledClass("DescRelabelled");
 
 struct LabelledBindings {
@@ -107,9 +105,8 @@ RelabelledBindings& relabelledBindings()
 void DescLabelled::reflectRegister()
 {
     PType::registerType(&g_labelledClass);
-    static PClassDataMember label(&g_labelledClass, getTypeFor<int>(), "m_label", memberOffsetOf(&DescLabelled::m_label), 0);
-    static PClassDataMember parentOnly(&g_labelledClass, getTypeFor<int>(), "m_parentOnly",
-                                       memberOffsetOf(&DescLabelled::m_parentOnly), 0);
+    bindMember<"m_label", &DescLabelled::m_label>(g_labelledClass);
+    bindMember<"m_parentOnly", &DescLabelled::m_parentOnly>(g_labelledClass);
     LabelledBindings& bindings = labelledBindings();
     g_labelledClass.addMethod(bindings.describe);
     g_labelledClass.addMethod(bindings.area);
@@ -121,8 +118,7 @@ void DescLabelled::reflectRegister()
 void DescRelabelled::reflectRegister()
 {
     PType::registerType(&g_relabelledClass);
-    static PClassDataMember ownLabel(&g_relabelledClass, getTypeFor<int>(), "m_label",
-                                     memberOffsetOf(&DescRelabelled::m_ownLabel), 0);
+    bindMember<"m_label", &DescRelabelled::m_ownLabel>(g_relabelledClass);
     RelabelledBindings& bindings = relabelledBindings();
     g_relabelledClass.addMethod(bindings.describe);
     g_relabelledClass.addMethod(bindings.describeAgain);
@@ -150,8 +146,8 @@ struct DescValue {
     float x, y;
 };
 
-PCompiledClassDescriptor<DescHandle, PBase, PClassDescriptorWithoutDefaultConstructor> g_handleClass("DescHandle");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<DescHandle>) { return g_handleClass; }
+PLINTH_CLASS_DESCRIPTOR(g_handleClass,
+                        PCompiledClassDescriptor<DescHandle, PBase, PClassDescriptorWithoutDefaultConstructor>("DescHandle"));
 PCompiledClassDescriptor<DescSubHandle, DescHandle, PClassDescriptorWithoutDefaultConstructor> g_subHandleClass(
     "DescSubHandle");
 PCompiledClassDescriptor<DescAbstractBase, PBase, PClassDescriptorAbstract> g_abstractClass("DescAbstractBase");
@@ -211,28 +207,23 @@ PCompiledClassDescriptor<DescRecord> g_recordClass("DescRecord");
 void DescPoint::reflectRegister()
 {
     PType::registerType(&g_pointClass);
-    static PClassDataMember x(&g_pointClass, getTypeFor<float>(), "m_x", memberOffsetOf(&DescPoint::m_x), 0);
-    static PClassDataMember y(&g_pointClass, getTypeFor<float>(), "m_y", memberOffsetOf(&DescPoint::m_y), 0);
+    bindMember<"m_x", &DescPoint::m_x>(g_pointClass);
+    bindMember<"m_y", &DescPoint::m_y>(g_pointClass);
     g_pointClass.addToNamespace();
 }
 
 void DescRecord::reflectRegister()
 {
     PType::registerType(&g_recordClass);
-    static PClassDataMember kind(&g_recordClass, getTypeFor<unsigned short>(), "m_kind",
-                                 memberOffsetOf(&DescRecord::m_kind), 0);
-    static PClassDataMemberArrayFixedSize fixed(&g_recordClass, getTypeFor<unsigned int>(), "m_fixed",
-                                                memberOffsetOf(&DescRecord::m_fixed), 0, 2);
-    static PClassDataMemberPlinthSharray<uint32_t> values(
-        &g_recordClass, &getClassDescriptorFor<PSharray<uint32_t>>("PSharray<PUInt32>"), "m_values",
-        memberOffsetOf(&DescRecord::m_values), alignof(uint32_t));
-    static PClassDataMemberPlinthArray<uint8_t> bytes(&g_recordClass,
-                                                      &getClassDescriptorFor<PArray<uint8_t>>("PArray<PUInt8>"),
-                                                      "m_bytes", memberOffsetOf(&DescRecord::m_bytes), 1);
-    static PClassDataMember value(&g_recordClass, getTypeFor<double>(), "m_value", memberOffsetOf(&DescRecord::m_value), 0);
-    static PClassDataMember origin(&g_recordClass, &g_pointClass, "m_origin", memberOffsetOf(&DescRecord::m_origin), 0);
-    static PClassDataMember link(&g_recordClass, &g_recordClass, "m_link", memberOffsetOf(&DescRecord::m_link),
-                                 PClassDataMember::IsPointer);
+    bindMember<"m_kind", &DescRecord::m_kind>(g_recordClass);
+    bindMember<"m_fixed", &DescRecord::m_fixed>(g_recordClass);
+    // The engine arrays are named where the members are made.
+    bindMember<"m_values", &DescRecord::m_values>(g_recordClass, 0,
+                                                  &getClassDescriptorFor<PSharray<uint32_t>>("PSharray<PUInt32>"));
+    bindMember<"m_bytes", &DescRecord::m_bytes>(g_recordClass, 0, &getClassDescriptorFor<PArray<uint8_t>>("PArray<PUInt8>"));
+    bindMember<"m_value", &DescRecord::m_value>(g_recordClass);
+    bindMember<"m_origin", &DescRecord::m_origin>(g_recordClass, 0, &g_pointClass);
+    bindMember<"m_link", &DescRecord::m_link>(g_recordClass, 0, &g_recordClass);
     g_recordClass.addToNamespace();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
@@ -58,8 +59,7 @@ struct ImagePlacedSelfReference : PBase {
 };
 
 PCompiledClassDescriptor<ImagePart> g_partClass("ImagePart");
-PCompiledClassDescriptor<ImageGizmo> g_gizmoClass("ImageGizmo");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<ImageGizmo>) { return g_gizmoClass; }
+PLINTH_CLASS_DESCRIPTOR(g_gizmoClass, PCompiledClassDescriptor<ImageGizmo>("ImageGizmo"));
 PCompiledClassDescriptor<ImageFixture, ImageGizmo, PClassDescriptorWithoutDefaultConstructor> g_fixtureClass(
     "ImageFixture");
 PCompiledClassDescriptor<ImageAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("ImageAbstract");
@@ -70,23 +70,23 @@ PCompiledClassDescriptor<ImagePlacedSelfReference, PBase, PClassDescriptorWithou
 void ImagePart::reflectRegister()
 {
     PType::registerType(&g_partClass);
-    static PClassDataMember value(&g_partClass, getTypeFor<int>(), "m_value", memberOffsetOf(&ImagePart::m_value), 0);
+    bindMember<"m_value", &ImagePart::m_value>(g_partClass);
     g_partClass.addToNamespace();
 }
 
 void ImageGizmo::reflectRegister()
 {
     PType::registerType(&g_gizmoClass);
-    static PClassDataMember count(&g_gizmoClass, getTypeFor<int>(), "m_count", memberOffsetOf(&ImageGizmo::m_count), 0);
-    static PClassDataMember scale(&g_gizmoClass, getTypeFor<float>(), "m_scale", memberOffsetOf(&ImageGizmo::m_scale), 0);
-    static PClassDataMember part(&g_gizmoClass, &g_partClass, "m_part", memberOffsetOf(&ImageGizmo::m_part), 0);
+    bindMember<"m_count", &ImageGizmo::m_count>(g_gizmoClass);
+    bindMember<"m_scale", &ImageGizmo::m_scale>(g_gizmoClass);
+    bindMember<"m_part", &ImageGizmo::m_part>(g_gizmoClass, 0, &g_partClass);
     g_gizmoClass.addToNamespace();
 }
 
 void ImageFixture::reflectRegister()
 {
     PType::registerType(&g_fixtureClass);
-    static PClassDataMember extra(&g_fixtureClass, getTypeFor<int>(), "m_extra", memberOffsetOf(&ImageFixture::m_extra), 0);
+    bindMember<"m_extra", &ImageFixture::m_extra>(g_fixtureClass);
     g_fixtureClass.addToNamespace();
 }
 
@@ -134,8 +134,7 @@ PCompiledClassDescriptor<ImageVirtualRecord> g_virtualRecordClass("ImageVirtualR
 void ImageVirtualRecord::reflectRegister()
 {
     PType::registerType(&g_virtualRecordClass);
-    static PClassDataMember value(&g_virtualRecordClass, getTypeFor<int>(), "m_value",
-                                  memberOffsetOf(&ImageVirtualRecord::m_value), 0);
+    bindMember<"m_value", &ImageVirtualRecord::m_value>(g_virtualRecordClass);
     g_virtualRecordClass.addToNamespace();
 }
 

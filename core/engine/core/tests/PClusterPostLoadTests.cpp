@@ -55,8 +55,7 @@ struct PostLoadRecorder : PBase {
     }
 };
 
-PCompiledClassDescriptor<PostLoadTarget> g_targetClass("PostLoadTarget");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PostLoadTarget>) { return g_targetClass; }
+PLINTH_CLASS_DESCRIPTOR(g_targetClass, PCompiledClassDescriptor<PostLoadTarget>("PostLoadTarget"));
 PCompiledClassDescriptor<PostLoadDerived, PostLoadTarget> g_derivedClass("PostLoadDerived");
 PCompiledClassDescriptor<PostLoadOther> g_otherClass("PostLoadOther");
 PCompiledClassDescriptor<PostLoadRecorder> g_recorderClass("PostLoadRecorder");

@@ -82,8 +82,7 @@ struct ClusterDescribing : PBase {
     const char* m_name;
 };
 
-PCompiledClassDescriptor<ClusterWide> g_wideClass("ClusterWide");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<ClusterWide>) { return g_wideClass; }
+PLINTH_CLASS_DESCRIPTOR(g_wideClass, PCompiledClassDescriptor<ClusterWide>("ClusterWide"));
 PCompiledClassDescriptor<ClusterWideChild, ClusterWide> g_wideChildClass("ClusterWideChild");
 PCompiledClassDescriptor<ClusterVirtual> g_virtualClass("ClusterVirtual");
 PCompiledClassDescriptor<ClusterAligned> g_alignedClass("ClusterAligned");

@@ -48,8 +48,7 @@ struct NsImpostor : PBase {
     static void reflectRegister();
 };
 
-PCompiledClassDescriptor<NsAlpha> g_alphaClass("NsAlpha");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<NsAlpha>) { return g_alphaClass; }
+PLINTH_CLASS_DESCRIPTOR(g_alphaClass, PCompiledClassDescriptor<NsAlpha>("NsAlpha"));
 PCompiledClassDescriptor<NsAlphaChild, NsAlpha> g_alphaChildClass("NsAlphaChild");
 PCompiledClassDescriptor<NsOther> g_otherClass("NsOther");
 PClassDescriptorConcrete<NsImpostor> g_impostorClass(globalNamespace(), "NsAlpha", sizeof(NsImpostor),

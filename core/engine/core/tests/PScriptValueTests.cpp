@@ -9,8 +9,8 @@
 #include "engine/core/vocabulary/PAnnotationSemantic.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassStaticData.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/testsupport/ScriptTestSupport.h"
@@ -85,14 +85,10 @@ struct ScriptHandle : PBase {
 };
 
 PCompiledClassDescriptor<ScriptPoint> g_pointClass("ScriptPoint");
-PCompiledClassDescriptor<ScriptShape> g_shapeClass("ScriptShape");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptShape>) { return g_shapeClass; }
-PCompiledClassDescriptor<ScriptSquare, ScriptShape> g_squareClass("ScriptSquare");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptSquare>) { return g_squareClass; }
-PCompiledClassDescriptor<ScriptOther> g_otherClass("ScriptOther");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptOther>) { return g_otherClass; }
-PCompiledClassDescriptor<ScriptUnbound, ScriptOther> g_unboundClass("ScriptUnbound");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptUnbound>) { return g_unboundClass; }
+PLINTH_CLASS_DESCRIPTOR(g_shapeClass, PCompiledClassDescriptor<ScriptShape>("ScriptShape"));
+PLINTH_CLASS_DESCRIPTOR(g_squareClass, PCompiledClassDescriptor<ScriptSquare, ScriptShape>("ScriptSquare"));
+PLINTH_CLASS_DESCRIPTOR(g_otherClass, PCompiledClassDescriptor<ScriptOther>("ScriptOther"));
+PLINTH_CLASS_DESCRIPTOR(g_unboundClass, PCompiledClassDescriptor<ScriptUnbound, ScriptOther>("ScriptUnbound"));
 PCompiledClassDescriptor<ScriptAbstract, PBase, PClassDescriptorAbstract> g_abstractClass("ScriptAbstract");
 PCompiledClassDescriptor<ScriptHandle, PBase, PClassDescriptorWithoutDefaultConstructor> g_handleClass("ScriptHandle");
 
@@ -100,27 +96,22 @@ PCompiledClassDescriptor<ScriptHandle, PBase, PClassDescriptorWithoutDefaultCons
 void ScriptPoint::reflectRegister()
 {
     PType::registerType(&g_pointClass);
-    static PClassDataMember x(&g_pointClass, getTypeFor<float>(), "m_x", memberOffsetOf(&ScriptPoint::m_x), 0);
-    static PClassDataMember y(&g_pointClass, getTypeFor<float>(), "m_y", memberOffsetOf(&ScriptPoint::m_y), 0);
+    bindMember<"m_x", &ScriptPoint::m_x>(g_pointClass);
+    bindMember<"m_y", &ScriptPoint::m_y>(g_pointClass);
     g_pointClass.addToNamespace();
 }
 
 void ScriptShape::reflectRegister()
 {
     PType::registerType(&g_shapeClass);
-    static PClassDataMember sides(&g_shapeClass, getTypeFor<int>(), "m_sides", memberOffsetOf(&ScriptShape::m_sides), 0);
-    static PClassDataMember area(&g_shapeClass, getTypeFor<float>(), "m_area", memberOffsetOf(&ScriptShape::m_area), 0);
-    static PClassDataMember secret(&g_shapeClass, getTypeFor<int>(), "m_secret", memberOffsetOf(&ScriptShape::m_secret),
-                                   PClassDataMember::HiddenFromScripts);
-    static PClassDataMember fixed(&g_shapeClass, getTypeFor<int>(), "m_fixed", memberOffsetOf(&ScriptShape::m_fixed),
-                                  PClassDataMember::ReadOnlyForScripts);
-    static PClassDataMember next(&g_shapeClass, &g_shapeClass, "m_next", memberOffsetOf(&ScriptShape::m_next),
-                                 PClassDataMember::IsPointer);
-    static PClassDataMember corner(&g_shapeClass, &g_pointClass, "m_corner", memberOffsetOf(&ScriptShape::m_corner), 0);
-    static PClassDataMemberArrayFixedSize row(&g_shapeClass, getTypeFor<int>(), "m_row",
-                                              memberOffsetOf(&ScriptShape::m_row), 0, 3);
-    static PClassDataMemberArrayFixedSize links(&g_shapeClass, &g_shapeClass, "m_links",
-                                                memberOffsetOf(&ScriptShape::m_links), PClassDataMember::IsPointer, 2);
+    bindMember<"m_sides", &ScriptShape::m_sides>(g_shapeClass);
+    bindMember<"m_area", &ScriptShape::m_area>(g_shapeClass);
+    bindMember<"m_secret", &ScriptShape::m_secret>(g_shapeClass, PClassDataMember::HiddenFromScripts);
+    bindMember<"m_fixed", &ScriptShape::m_fixed>(g_shapeClass, PClassDataMember::ReadOnlyForScripts);
+    bindMember<"m_next", &ScriptShape::m_next>(g_shapeClass);
+    bindMember<"m_corner", &ScriptShape::m_corner>(g_shapeClass, 0, &g_pointClass);
+    bindMember<"m_row", &ScriptShape::m_row>(g_shapeClass);
+    bindMember<"m_links", &ScriptShape::m_links>(g_shapeClass);
     static PClassStaticData limit(&g_shapeClass, "s_limit", 0, getTypeFor<int>(), &ScriptShape::s_limit);
     g_shapeClass.addStaticData(limit);
     g_shapeClass.addToNamespace();
@@ -148,14 +139,14 @@ int32_t ScriptShape::reflectScriptIndex(ScriptShape* shape, lua_State* state, co
 void ScriptSquare::reflectRegister()
 {
     PType::registerType(&g_squareClass);
-    static PClassDataMember edge(&g_squareClass, getTypeFor<float>(), "m_edge", memberOffsetOf(&ScriptSquare::m_edge), 0);
+    bindMember<"m_edge", &ScriptSquare::m_edge>(g_squareClass);
     g_squareClass.addToNamespace();
 }
 
 void ScriptOther::reflectRegister()
 {
     PType::registerType(&g_otherClass);
-    static PClassDataMember value(&g_otherClass, getTypeFor<int>(), "m_value", memberOffsetOf(&ScriptOther::m_value), 0);
+    bindMember<"m_value", &ScriptOther::m_value>(g_otherClass);
     g_otherClass.addToNamespace();
 }
 

@@ -38,8 +38,7 @@ struct Body : PBase {
     static void reflectRegister();
 };
 
-PCompiledClassDescriptor<Body> g_bodyClass("VectormathBody");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<Body>) { return g_bodyClass; }
+PLINTH_CLASS_DESCRIPTOR(g_bodyClass, PCompiledClassDescriptor<Body>("VectormathBody"));
 
 
 void Body::reflectRegister()

@@ -43,10 +43,8 @@ struct WorldLate : WorldChild {
     static void reflectRegister();
 };
 
-PCompiledClassDescriptor<WorldRoot> g_rootClass("WorldRoot");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<WorldRoot>) { return g_rootClass; }
-PCompiledClassDescriptor<WorldChild, WorldRoot> g_childClass("WorldChild");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<WorldChild>) { return g_childClass; }
+PLINTH_CLASS_DESCRIPTOR(g_rootClass, PCompiledClassDescriptor<WorldRoot>("WorldRoot"));
+PLINTH_CLASS_DESCRIPTOR(g_childClass, PCompiledClassDescriptor<WorldChild, WorldRoot>("WorldChild"));
 PCompiledClassDescriptor<WorldGrandChild, WorldChild> g_grandChildClass("WorldGrandChild");
 PCompiledClassDescriptor<WorldOther> g_otherClass("WorldOther");
 PCompiledClassDescriptor<WorldLate, WorldChild> g_lateClass("WorldLate");

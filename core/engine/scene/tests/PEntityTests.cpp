@@ -22,12 +22,9 @@ struct Horn : PComponent {
     Horn();
 };
 
-PCompiledClassDescriptor<Wheel, PComponent> g_wheelClass("SceneWheel");
-PCompiledClassDescriptor<SpareWheel, Wheel> g_spareWheelClass("SceneSpareWheel");
-PCompiledClassDescriptor<Horn, PComponent> g_hornClass("SceneHorn");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<Wheel>) { return g_wheelClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<SpareWheel>) { return g_spareWheelClass; }
-PClassDescriptor& getStaticClassDescriptor(PClassTag<Horn>) { return g_hornClass; }
+PLINTH_CLASS_DESCRIPTOR(g_wheelClass, PCompiledClassDescriptor<Wheel, PComponent>("SceneWheel"));
+PLINTH_CLASS_DESCRIPTOR(g_spareWheelClass, PCompiledClassDescriptor<SpareWheel, Wheel>("SceneSpareWheel"));
+PLINTH_CLASS_DESCRIPTOR(g_hornClass, PCompiledClassDescriptor<Horn, PComponent>("SceneHorn"));
 Wheel::Wheel() { initialiseBase(g_wheelClass); }
 SpareWheel::SpareWheel() { initialiseBase(g_spareWheelClass); }
 Horn::Horn() { initialiseBase(g_hornClass); }

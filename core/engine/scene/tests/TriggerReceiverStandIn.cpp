@@ -11,12 +11,7 @@ public:
     PLINTH_REFLECTED_CLASS(PTriggerReceiverComponent);
 };
 
-namespace {
-
-PCompiledClassDescriptor<PTriggerReceiverComponent, PComponent> s_standInDescriptor("PTriggerReceiverComponent");
-
-} // namespace
-
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTriggerReceiverComponent>) { return s_standInDescriptor; }
+PLINTH_CLASS_DESCRIPTOR(s_standInDescriptor,
+                        PCompiledClassDescriptor<PTriggerReceiverComponent, PComponent>("PTriggerReceiverComponent"));
 
 } // namespace Plinth::PGameplay

@@ -52,8 +52,7 @@ struct ScriptTarget : PBase {
     static void reflectRegister();
 };
 
-PCompiledClassDescriptor<ScriptTarget> g_targetClass("ScriptTarget");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<ScriptTarget>) { return g_targetClass; }
+PLINTH_CLASS_DESCRIPTOR(g_targetClass, PCompiledClassDescriptor<ScriptTarget>("ScriptTarget"));
 
 void ScriptTarget::reflectRegister()
 {

@@ -6,8 +6,8 @@
 
 #include "engine/core/bench/PBenchmark.h"
 #include "engine/core/world/PAssetReference.h"
-#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PClusterWriter.h"
@@ -66,9 +66,9 @@ PClassDescriptorConcrete<BenchNode> g_nodeClass = describe<BenchNode>("BenchNode
 template <class T>
 void addValues(PClassDescriptor& owner)
 {
-    static PClassDataMember value(&owner, getTypeFor<int>(), "m_value", memberOffsetOf(&T::m_value), 0);
-    static PClassDataMember weight(&owner, getTypeFor<float>(), "m_weight", memberOffsetOf(&T::m_weight), 0);
-    static PClassDataMember tag(&owner, getTypeFor<unsigned long long>(), "m_tag", memberOffsetOf(&T::m_tag), 0);
+    bindMember<"m_value", &T::m_value>(owner);
+    bindMember<"m_weight", &T::m_weight>(owner);
+    bindMember<"m_tag", &T::m_tag>(owner, 0, getTypeFor<unsigned long long>());
     owner.addToNamespace();
 }
 
@@ -76,13 +76,12 @@ void registerClasses()
 {
     for (PClassDescriptor* descriptor : std::initializer_list<PClassDescriptor*>{&g_linkClass, &g_leafClass, &g_nodeClass})
         PType::registerType(descriptor);
-    constexpr uint32_t pointer = PClassDataMember::IsPointer;
-    static PClassDataMember next(&g_linkClass, &g_linkClass, "m_next", memberOffsetOf(&BenchLink::m_next), pointer);
-    static PClassDataMember other(&g_linkClass, &g_linkClass, "m_other", memberOffsetOf(&BenchLink::m_other), pointer);
+    bindMember<"m_next", &BenchLink::m_next>(g_linkClass, 0, &g_linkClass);
+    bindMember<"m_other", &BenchLink::m_other>(g_linkClass, 0, &g_linkClass);
     addValues<BenchLink>(g_linkClass);
     addValues<BenchLeaf>(g_leafClass);
-    static PClassDataMember nodeNext(&g_nodeClass, &g_nodeClass, "m_next", memberOffsetOf(&BenchNode::m_next), pointer);
-    static PClassDataMember leaf(&g_nodeClass, &g_leafClass, "m_leaf", memberOffsetOf(&BenchNode::m_leaf), pointer);
+    bindMember<"m_next", &BenchNode::m_next>(g_nodeClass, 0, &g_nodeClass);
+    bindMember<"m_leaf", &BenchNode::m_leaf>(g_nodeClass, 0, &g_leafClass);
     addValues<BenchNode>(g_nodeClass);
 }
 

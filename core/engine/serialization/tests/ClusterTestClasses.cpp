@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/core/world/PAssetReference.h"
-#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -84,8 +84,8 @@ void registerLeaf()
 {
     static bool built = false;
     registerOnce(g_leafClass, built, [] {
-        static PClassDataMember value(&g_leafClass, getTypeFor<int>(), "m_value", memberOffsetOf(&SaveLeaf::m_value), 0);
-        static PClassDataMember weight(&g_leafClass, getTypeFor<float>(), "m_weight", memberOffsetOf(&SaveLeaf::m_weight), 0);
+        bindMember<"m_value", &SaveLeaf::m_value>(g_leafClass);
+        bindMember<"m_weight", &SaveLeaf::m_weight>(g_leafClass);
     });
 }
 
@@ -94,24 +94,23 @@ void registerValues()
     static bool built = false;
     registerOnce(g_valuesClass, built, [] {
         using V = SaveValues;
-        static PClassDataMember c(&g_valuesClass, getTypeFor<char>(), "m_char", memberOffsetOf(&V::m_char), 0);
-        static PClassDataMember b(&g_valuesClass, getTypeFor<unsigned char>(), "m_byte", memberOffsetOf(&V::m_byte), 0);
-        static PClassDataMember s(&g_valuesClass, getTypeFor<short>(), "m_short", memberOffsetOf(&V::m_short), 0);
-        static PClassDataMember us(&g_valuesClass, getTypeFor<unsigned short>(), "m_ushort", memberOffsetOf(&V::m_ushort), 0);
-        static PClassDataMember i(&g_valuesClass, getTypeFor<int>(), "m_int", memberOffsetOf(&V::m_int), 0);
-        static PClassDataMember ui(&g_valuesClass, getTypeFor<unsigned int>(), "m_uint", memberOffsetOf(&V::m_uint), 0);
-        static PClassDataMember f(&g_valuesClass, getTypeFor<float>(), "m_float", memberOffsetOf(&V::m_float), 0);
-        static PClassDataMember d(&g_valuesClass, getTypeFor<double>(), "m_double", memberOffsetOf(&V::m_double), 0);
-        static PClassDataMember l(&g_valuesClass, getTypeFor<long long>(), "m_long", memberOffsetOf(&V::m_long), 0);
-        static PClassDataMember ul(&g_valuesClass, getTypeFor<unsigned long long>(), "m_ulong", memberOffsetOf(&V::m_ulong), 0);
-        static PClassDataMember flag(&g_valuesClass, getTypeFor<bool>(), "m_flag", memberOffsetOf(&V::m_flag), 0);
-        static PClassDataMember quad(&g_valuesClass, getTypeFor<PQWord>(), "m_quad", memberOffsetOf(&V::m_quad), 0);
-        static PClassDataMemberArrayFixedSize fixed(&g_valuesClass, getTypeFor<float>(), "m_fixed", memberOffsetOf(&V::m_fixed),
-                                                    0, 3);
-        static PClassDataMember leaf(&g_valuesClass, &g_leafClass, "m_leaf", memberOffsetOf(&V::m_leaf), 0);
-        static PClassDataMemberArrayFixedSize leaves(&g_valuesClass, &g_leafClass, "m_leaves", memberOffsetOf(&V::m_leaves),
-                                                     0, 2);
-        static PClassDataMember name(&g_valuesClass, &getClassDescriptorFor<PString>(), "m_name", memberOffsetOf(&V::m_name), 0);
+        bindMember<"m_char", &V::m_char>(g_valuesClass);
+        bindMember<"m_byte", &V::m_byte>(g_valuesClass);
+        bindMember<"m_short", &V::m_short>(g_valuesClass);
+        bindMember<"m_ushort", &V::m_ushort>(g_valuesClass);
+        bindMember<"m_int", &V::m_int>(g_valuesClass);
+        bindMember<"m_uint", &V::m_uint>(g_valuesClass);
+        bindMember<"m_float", &V::m_float>(g_valuesClass);
+        bindMember<"m_double", &V::m_double>(g_valuesClass);
+        // The stored 64-bit types are long long, which int64_t need not be.
+        bindMember<"m_long", &V::m_long>(g_valuesClass, 0, getTypeFor<long long>());
+        bindMember<"m_ulong", &V::m_ulong>(g_valuesClass, 0, getTypeFor<unsigned long long>());
+        bindMember<"m_flag", &V::m_flag>(g_valuesClass);
+        bindMember<"m_quad", &V::m_quad>(g_valuesClass);
+        bindMember<"m_fixed", &V::m_fixed>(g_valuesClass);
+        bindMember<"m_leaf", &V::m_leaf>(g_valuesClass);
+        bindMember<"m_leaves", &V::m_leaves>(g_valuesClass);
+        bindMember<"m_name", &V::m_name>(g_valuesClass);
     });
 }
 
@@ -126,24 +125,18 @@ void registerNode()
     static bool built = false;
     registerOnce(g_nodeClass, built, [] {
         using N = SaveNode;
-        constexpr uint32_t pointer = PClassDataMember::IsPointer;
-        static PClassDataMember leaf(&g_nodeClass, &g_leafClass, "m_leaf", memberOffsetOf(&N::m_leaf), pointer);
-        static PClassDataMember next(&g_nodeClass, &g_nodeClass, "m_next", memberOffsetOf(&N::m_next), pointer);
-        static PClassDataMemberArrayFixedSize pair(&g_nodeClass, &g_leafClass, "m_pair", memberOffsetOf(&N::m_pair), pointer, 2);
-        static PClassDataMemberPlinthArray<int32_t> numbers(&g_nodeClass, &numbersClass(), "m_numbers",
-                                                            memberOffsetOf(&N::m_numbers), alignof(int32_t));
-        static PClassDataMemberPlinthArray<double> doubles(&g_nodeClass, &doublesClass(), "m_doubles",
-                                                           memberOffsetOf(&N::m_doubles), alignof(double));
-        static PClassDataMemberPlinthArray<SaveLeaf*> leafPointers(&g_nodeClass, &leafPointersClass(), "m_leafPointers",
-                                                                   memberOffsetOf(&N::m_leafPointers), alignof(void*));
-        static PClassDataMemberPlinthArray<SaveLeaf> ownedLeaves(&g_nodeClass, &ownedLeavesClass(), "m_ownedLeaves",
-                                                                 memberOffsetOf(&N::m_ownedLeaves), alignof(SaveLeaf));
-        static PClassDataMemberPlinthSharray<uint16_t> shorts(&g_nodeClass, &shortsClass(), "m_shorts",
-                                                              memberOffsetOf(&N::m_shorts), alignof(uint16_t));
-        static PClassDataMember type(&g_nodeClass, &getClassDescriptorFor<PClassDescriptor>(), "m_class",
-                                     memberOffsetOf(&N::m_class), pointer);
-        static PClassDataMember inner(&g_nodeClass, &g_leafClass, "m_inner", memberOffsetOf(&N::m_inner), pointer);
-        static PClassDataMember label(&g_nodeClass, &getClassDescriptorFor<PString>(), "m_label", memberOffsetOf(&N::m_label), 0);
+        bindMember<"m_leaf", &N::m_leaf>(g_nodeClass);
+        bindMember<"m_next", &N::m_next>(g_nodeClass, 0, &g_nodeClass);
+        bindMember<"m_pair", &N::m_pair>(g_nodeClass);
+        // The engine arrays are named where the members are made.
+        bindMember<"m_numbers", &N::m_numbers>(g_nodeClass, 0, &numbersClass());
+        bindMember<"m_doubles", &N::m_doubles>(g_nodeClass, 0, &doublesClass());
+        bindMember<"m_leafPointers", &N::m_leafPointers>(g_nodeClass, 0, &leafPointersClass());
+        bindMember<"m_ownedLeaves", &N::m_ownedLeaves>(g_nodeClass, 0, &ownedLeavesClass());
+        bindMember<"m_shorts", &N::m_shorts>(g_nodeClass, 0, &shortsClass());
+        bindMember<"m_class", &N::m_class>(g_nodeClass);
+        bindMember<"m_inner", &N::m_inner>(g_nodeClass);
+        bindMember<"m_label", &N::m_label>(g_nodeClass);
     });
 }
 
@@ -151,9 +144,8 @@ void registerTagged()
 {
     static bool built = false;
     registerOnce(g_taggedClass, built, [] {
-        static PClassDataMember value(&g_taggedClass, getTypeFor<int>(), "m_value", memberOffsetOf(&SaveTagged::m_value), 0);
-        static PClassDataMember self(&g_taggedClass, &g_taggedClass, "m_self", memberOffsetOf(&SaveTagged::m_self),
-                                     PClassDataMember::IsPointer);
+        bindMember<"m_value", &SaveTagged::m_value>(g_taggedClass);
+        bindMember<"m_self", &SaveTagged::m_self>(g_taggedClass, 0, &g_taggedClass);
     });
 }
 
@@ -162,10 +154,9 @@ void registerLinked()
     static bool built = false;
     registerOnce(g_linkedClass, built, [] {
         using L = SaveLinked;
-        constexpr uint32_t pointer = PClassDataMember::IsPointer;
-        static PClassDataMember next(&g_linkedClass, &g_linkedClass, "m_next", memberOffsetOf(&L::m_next), pointer);
-        static PClassDataMember leaf(&g_linkedClass, &g_leafClass, "m_leaf", memberOffsetOf(&L::m_leaf), pointer);
-        static PClassDataMember value(&g_linkedClass, getTypeFor<int>(), "m_value", memberOffsetOf(&L::m_value), 0);
+        bindMember<"m_next", &L::m_next>(g_linkedClass, 0, &g_linkedClass);
+        bindMember<"m_leaf", &L::m_leaf>(g_linkedClass);
+        bindMember<"m_value", &L::m_value>(g_linkedClass);
     });
 }
 
@@ -174,10 +165,9 @@ void registerPacketItem()
     static bool built = false;
     registerOnce(g_packetItemClass, built, [] {
         using I = SavePacketItem;
-        static PClassDataMember id(&g_packetItemClass, getTypeFor<unsigned int>(), "m_id", memberOffsetOf(&I::m_id), 0);
-        static PClassDataMember weight(&g_packetItemClass, getTypeFor<float>(), "m_weight", memberOffsetOf(&I::m_weight), 0);
-        static PClassDataMember target(&g_packetItemClass, &g_leafClass, "m_target", memberOffsetOf(&I::m_target),
-                                       PClassDataMember::IsPointer);
+        bindMember<"m_id", &I::m_id>(g_packetItemClass);
+        bindMember<"m_weight", &I::m_weight>(g_packetItemClass);
+        bindMember<"m_target", &I::m_target>(g_packetItemClass);
         g_packetItemClass.addFlags(PClassDescriptor::SerializeUnpacked);
     });
 }
@@ -187,10 +177,9 @@ void registerPacket()
     static bool built = false;
     registerOnce(g_packetClass, built, [] {
         using P = SavePacket;
-        static PClassDataMember items(&g_packetClass, getTypeFor<unsigned int>(), "m_itemCount", memberOffsetOf(&P::m_itemCount), 0);
-        static PClassDataMember values(&g_packetClass, getTypeFor<unsigned int>(), "m_valueCount",
-                                       memberOffsetOf(&P::m_valueCount), 0);
-        static PClassDataMember links(&g_packetClass, getTypeFor<unsigned int>(), "m_linkCount", memberOffsetOf(&P::m_linkCount), 0);
+        bindMember<"m_itemCount", &P::m_itemCount>(g_packetClass);
+        bindMember<"m_valueCount", &P::m_valueCount>(g_packetClass);
+        bindMember<"m_linkCount", &P::m_linkCount>(g_packetClass);
     });
 }
 
@@ -202,12 +191,9 @@ void registerShared()
 {
     static bool built = false;
     registerOnce(g_sharedClass, built, [] {
-        static PClassDataMemberPlinthSharray<uint32_t> ids(&g_sharedClass, &idsClass(), "m_ids",
-                                                           memberOffsetOf(&SaveShared::m_ids), alignof(uint32_t));
-        static PClassDataMemberPlinthSharray<PString> names(&g_sharedClass, &namesClass(), "m_names",
-                                                            memberOffsetOf(&SaveShared::m_names), alignof(PString));
-        static PClassDataMemberPlinthSharray<SaveLeaf*> links(&g_sharedClass, &linksClass(), "m_links",
-                                                              memberOffsetOf(&SaveShared::m_links), alignof(SaveLeaf*));
+        bindMember<"m_ids", &SaveShared::m_ids>(g_sharedClass, 0, &idsClass());
+        bindMember<"m_names", &SaveShared::m_names>(g_sharedClass, 0, &namesClass());
+        bindMember<"m_links", &SaveShared::m_links>(g_sharedClass, 0, &linksClass());
     });
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/serialization/PClusterWriter.h"
 #include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/serialization/PFixupPacking.h"
@@ -47,8 +48,7 @@ PClassDescriptorHeader<LinkPacket> g_linkPacketClass(&PNamespace::GetGlobalNames
 
 void registerLinkPacket()
 {
-    static PClassDataMember count(&g_linkPacketClass, getTypeFor<unsigned int>(), "m_linkCount",
-                                  memberOffsetOf(&LinkPacket::m_linkCount), 0);
+    bindMember<"m_linkCount", &LinkPacket::m_linkCount>(g_linkPacketClass);
     PType::registerType(&g_linkPacketClass);
     g_linkPacketClass.addToNamespace();
 }
@@ -65,9 +65,8 @@ PCompiledClassDescriptor<PeerHolder> g_peerHolderClass("SavePeerHolder");
 // its import of the object wants the class, which waits in the class's import.
 PeerHolder* addPeerHolder(ImportedClassCluster& sample)
 {
-    static PClassDataMember peer(&g_peerHolderClass, sample.m_class, "m_peer", memberOffsetOf(&PeerHolder::m_peer),
-                                 PClassDataMember::IsPointer);
-    peer.m_type = sample.m_class;
+    // Every sample makes its class anew.
+    bindMember<"m_peer", &PeerHolder::m_peer>(g_peerHolderClass, 0, sample.m_class).m_type = sample.m_class;
     PType::registerType(&g_peerHolderClass);
     g_peerHolderClass.addToNamespace();
     auto* holder = static_cast<PeerHolder*>(sample.m_cluster.create(1, g_peerHolderClass));

@@ -8,7 +8,7 @@
 #include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
@@ -48,13 +48,12 @@ void ShapeBefore::reflectRegister()
 {
     using S = ShapeBefore;
     PType::registerType(&g_before);
-    static PClassDataMember count(&g_before, getTypeFor<short>(), "m_count", memberOffsetOf(&S::m_count), 0);
-    static PClassDataMember radius(&g_before, getTypeFor<float>(), "m_radius", memberOffsetOf(&S::m_radius), 0);
-    static PClassDataMember removed(&g_before, getTypeFor<int>(), "m_removed", memberOffsetOf(&S::m_removed), 0);
-    static PClassDataMember kept(&g_before, getTypeFor<unsigned char>(), "m_kept", memberOffsetOf(&S::m_kept), 0);
-    static PClassDataMember inner(&g_before, &leafClass(), "m_inner", memberOffsetOf(&S::m_inner), 0);
-    static PClassDataMemberArrayFixedSize corners(&g_before, getTypeFor<float>(), "m_corners",
-                                                  memberOffsetOf(&S::m_corners), 0, 4);
+    bindMember<"m_count", &S::m_count>(g_before);
+    bindMember<"m_radius", &S::m_radius>(g_before);
+    bindMember<"m_removed", &S::m_removed>(g_before);
+    bindMember<"m_kept", &S::m_kept>(g_before);
+    bindMember<"m_inner", &S::m_inner>(g_before);
+    bindMember<"m_corners", &S::m_corners>(g_before);
     g_before.addToNamespace();
 }
 
@@ -62,13 +61,12 @@ void ShapeAfter::reflectRegister()
 {
     using S = ShapeAfter;
     PType::registerType(&g_after);
-    static PClassDataMember kept(&g_after, getTypeFor<unsigned char>(), "m_kept", memberOffsetOf(&S::m_kept), 0);
-    static PClassDataMember added(&g_after, getTypeFor<double>(), "m_added", memberOffsetOf(&S::m_added), 0);
-    static PClassDataMember count(&g_after, getTypeFor<int>(), "m_count", memberOffsetOf(&S::m_count), 0);
-    static PClassDataMember radius(&g_after, getTypeFor<float>(), "m_radius", memberOffsetOf(&S::m_radius), 0);
-    static PClassDataMember inner(&g_after, &leafClass(), "m_inner", memberOffsetOf(&S::m_inner), 0);
-    static PClassDataMemberArrayFixedSize corners(&g_after, getTypeFor<float>(), "m_corners",
-                                                  memberOffsetOf(&S::m_corners), 0, 2);
+    bindMember<"m_kept", &S::m_kept>(g_after);
+    bindMember<"m_added", &S::m_added>(g_after);
+    bindMember<"m_count", &S::m_count>(g_after);
+    bindMember<"m_radius", &S::m_radius>(g_after);
+    bindMember<"m_inner", &S::m_inner>(g_after);
+    bindMember<"m_corners", &S::m_corners>(g_after);
     g_after.addToNamespace();
 }
 
@@ -86,11 +84,10 @@ PCompiledClassDescriptor<SaveLink> g_link("SaveLink");
 void SaveLink::reflectRegister()
 {
     PType::registerType(&g_link);
-    static PClassDataMember id(&g_link, getTypeFor<int>(), "m_id", memberOffsetOf(&SaveLink::m_id), 0);
-    static PClassDataMember next(&g_link, &g_link, "m_next", memberOffsetOf(&SaveLink::m_next), PClassDataMember::IsPointer);
-    static PClassDataMember weight(&g_link, getTypeFor<float>(), "m_weight", memberOffsetOf(&SaveLink::m_weight), 0);
-    static PClassDataMemberPlinthArray<int32_t> values(&g_link, &getClassDescriptorFor<PArray<int32_t>>("PArray<PInt32>"),
-                                                       "m_values", memberOffsetOf(&SaveLink::m_values), 4);
+    bindMember<"m_id", &SaveLink::m_id>(g_link);
+    bindMember<"m_next", &SaveLink::m_next>(g_link, 0, &g_link);
+    bindMember<"m_weight", &SaveLink::m_weight>(g_link);
+    bindMember<"m_values", &SaveLink::m_values>(g_link, 0, &getClassDescriptorFor<PArray<int32_t>>("PArray<PInt32>"));
     g_link.addToNamespace();
 }
 

@@ -9,7 +9,7 @@
 #include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/serialization/PClusterDiagnostics.h"
 #include "engine/serialization/PLoadedNamespace.h"
@@ -47,8 +47,8 @@ void LayoutInner::reflectRegister()
 {
     using S = LayoutInner;
     PType::registerType(&g_inner);
-    static PClassDataMember tag(&g_inner, getTypeFor<unsigned char>(), "m_tag", memberOffsetOf(&S::m_tag), 0);
-    static PClassDataMember value(&g_inner, getTypeFor<int>(), "m_value", memberOffsetOf(&S::m_value), 0);
+    bindMember<"m_tag", &S::m_tag>(g_inner);
+    bindMember<"m_value", &S::m_value>(g_inner);
     g_inner.addToNamespace();
 }
 
@@ -56,11 +56,11 @@ void LayoutOuter::reflectRegister()
 {
     using S = LayoutOuter;
     PType::registerType(&g_outer);
-    static PClassDataMember flag(&g_outer, getTypeFor<unsigned char>(), "m_flag", memberOffsetOf(&S::m_flag), 0);
-    static PClassDataMember weight(&g_outer, getTypeFor<double>(), "m_weight", memberOffsetOf(&S::m_weight), 0);
-    static PClassDataMember count(&g_outer, getTypeFor<short>(), "m_count", memberOffsetOf(&S::m_count), 0);
-    static PClassDataMemberArrayFixedSize inner(&g_outer, &g_inner, "m_inner", memberOffsetOf(&S::m_inner), 0, 2);
-    static PClassDataMember tail(&g_outer, getTypeFor<unsigned char>(), "m_tail", memberOffsetOf(&S::m_tail), 0);
+    bindMember<"m_flag", &S::m_flag>(g_outer);
+    bindMember<"m_weight", &S::m_weight>(g_outer);
+    bindMember<"m_count", &S::m_count>(g_outer);
+    bindMember<"m_inner", &S::m_inner>(g_outer, 0, &g_inner);
+    bindMember<"m_tail", &S::m_tail>(g_outer);
     g_outer.addToNamespace();
 }
 

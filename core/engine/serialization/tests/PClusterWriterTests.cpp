@@ -13,6 +13,7 @@
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/serialization/PClusterHeader.h"
 #include "engine/serialization/PClusterReader.h"
@@ -350,8 +351,7 @@ PCompiledClassDescriptor<SaveFloatReference> g_floatReferenceClass("SaveFloatRef
 TEST_F(PClusterWriterTest, APointerToAValueWithoutAStoredFormRefusesTheSave)
 {
     PType::registerType(&g_floatReferenceClass);
-    static PClassDataMember value(&g_floatReferenceClass, getTypeFor<float>(), "m_value",
-                                  memberOffsetOf(&SaveFloatReference::m_value), PClassDataMember::IsPointer);
+    bindMember<"m_value", &SaveFloatReference::m_value>(g_floatReferenceClass);
     g_floatReferenceClass.addToNamespace();
     float target = 1.0f;
     PCluster cluster;

@@ -5,6 +5,7 @@
 
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/serialization/PHeaderClassMemberWalk.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/serialization/tests/RecordingSaveState.h"
@@ -56,23 +57,21 @@ struct WalkHolder : PBase {
 };
 
 PCompiledClassDescriptor<WalkLeaf> g_leafClass("WalkLeaf");
-PCompiledClassDescriptor<WalkBase> g_baseClass("WalkBase");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<WalkBase>) { return g_baseClass; }
+PLINTH_CLASS_DESCRIPTOR(g_baseClass, PCompiledClassDescriptor<WalkBase>("WalkBase"));
 PCompiledClassDescriptor<WalkNode, WalkBase> g_nodeClass("WalkNode");
 PCompiledClassDescriptor<WalkHolder> g_holderClass("WalkHolder");
 
 void WalkLeaf::reflectRegister()
 {
     PType::registerType(&g_leafClass);
-    static PClassDataMember value(&g_leafClass, getTypeFor<unsigned int>(), "m_value", memberOffsetOf(&WalkLeaf::m_value), 0);
+    bindMember<"m_value", &WalkLeaf::m_value>(g_leafClass);
     g_leafClass.addToNamespace();
 }
 
 void WalkBase::reflectRegister()
 {
     PType::registerType(&g_baseClass);
-    static PClassDataMember value(&g_baseClass, getTypeFor<unsigned int>(), "m_baseValue",
-                                  memberOffsetOf(&WalkBase::m_baseValue), 0);
+    bindMember<"m_baseValue", &WalkBase::m_baseValue>(g_baseClass);
     g_baseClass.addToNamespace();
 }
 
@@ -80,30 +79,26 @@ void WalkNode::reflectRegister()
 {
     using Dynamic = PClassDataMemberArrayDynamic<WalkNode>;
     PType::registerType(&g_nodeClass);
-    static PClassDataMember plain(&g_nodeClass, getTypeFor<unsigned short>(), "m_plain", memberOffsetOf(&WalkNode::m_plain), 0);
-    static PClassDataMember single(&g_nodeClass, &g_leafClass, "m_single", memberOffsetOf(&WalkNode::m_single), 0);
-    static PClassDataMemberArrayFixedSize trio(&g_nodeClass, &g_leafClass, "m_trio", memberOffsetOf(&WalkNode::m_trio), 0, 3);
-    static PClassDataMember inlineCount(&g_nodeClass, getTypeFor<unsigned int>(), "m_inlineCount",
-                                        memberOffsetOf(&WalkNode::m_inlineCount), 0);
+    bindMember<"m_plain", &WalkNode::m_plain>(g_nodeClass);
+    bindMember<"m_single", &WalkNode::m_single>(g_nodeClass, 0, &g_leafClass);
+    bindMember<"m_trio", &WalkNode::m_trio>(g_nodeClass, 0, &g_leafClass);
+    bindMember<"m_inlineCount", &WalkNode::m_inlineCount>(g_nodeClass);
     static Dynamic inlineArray(&g_nodeClass, &g_leafClass, "m_inline", memberOffsetOf(&WalkNode::m_inline),
                                alignof(WalkLeaf), PClassDataMember::StoredInObject, &WalkNode::inlineCount, nullptr);
-    static PClassDataMember outsideCount(&g_nodeClass, getTypeFor<unsigned int>(), "m_outsideCount",
-                                         memberOffsetOf(&WalkNode::m_outsideCount), 0);
+    bindMember<"m_outsideCount", &WalkNode::m_outsideCount>(g_nodeClass);
     static Dynamic outside(&g_nodeClass, &g_leafClass, "m_outside", memberOffsetOf(&WalkNode::m_outside), 8, 0,
                            &WalkNode::outsideCount, nullptr);
-    static PClassDataMember linkCount(&g_nodeClass, getTypeFor<unsigned int>(), "m_linkCount",
-                                      memberOffsetOf(&WalkNode::m_linkCount), 0);
+    bindMember<"m_linkCount", &WalkNode::m_linkCount>(g_nodeClass);
     static Dynamic links(&g_nodeClass, &g_leafClass, "m_links", memberOffsetOf(&WalkNode::m_links), 16,
                          PClassDataMember::IsPointer, &WalkNode::linkCount, nullptr);
-    static PClassDataMember pointer(&g_nodeClass, &g_leafClass, "m_pointer", memberOffsetOf(&WalkNode::m_pointer),
-                                    PClassDataMember::IsPointer);
+    bindMember<"m_pointer", &WalkNode::m_pointer>(g_nodeClass, 0, &g_leafClass);
     g_nodeClass.addToNamespace();
 }
 
 void WalkHolder::reflectRegister()
 {
     PType::registerType(&g_holderClass);
-    static PClassDataMember node(&g_holderClass, &g_nodeClass, "m_node", memberOffsetOf(&WalkHolder::m_node), 0);
+    bindMember<"m_node", &WalkHolder::m_node>(g_holderClass, 0, &g_nodeClass);
     g_holderClass.addToNamespace();
 }
 

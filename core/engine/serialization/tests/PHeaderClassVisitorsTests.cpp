@@ -11,6 +11,7 @@
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/serialization/PHeaderClassVisitors.h"
 #include "engine/serialization/PLoadedNamespace.h"
@@ -134,15 +135,13 @@ PCompiledClassDescriptor<Crate, PBase, PClassDescriptorHeader> g_crateClass("Vis
 void PacketItem::reflectRegister()
 {
     PType::registerType(&g_itemClass);
-    static PClassDataMember id(&g_itemClass, getTypeFor<unsigned int>(), "m_id", memberOffsetOf(&PacketItem::m_id), 0);
-    static PClassDataMember weight(&g_itemClass, getTypeFor<float>(), "m_weight", memberOffsetOf(&PacketItem::m_weight), 0);
-    static PClassDataMember tagCount(&g_itemClass, getTypeFor<unsigned int>(), "m_tagCount",
-                                     memberOffsetOf(&PacketItem::m_tagCount), 0);
+    bindMember<"m_id", &PacketItem::m_id>(g_itemClass);
+    bindMember<"m_weight", &PacketItem::m_weight>(g_itemClass);
+    bindMember<"m_tagCount", &PacketItem::m_tagCount>(g_itemClass);
     static PClassDataMemberArrayDynamic<PacketItem> tags(&g_itemClass, getTypeFor<unsigned long long>(), "m_tags",
                                                          memberOffsetOf(&PacketItem::m_tags), 8, 0,
                                                          &PacketItem::tagCount, nullptr);
-    static PClassDataMember next(&g_itemClass, &g_itemClass, "m_next", memberOffsetOf(&PacketItem::m_next),
-                                 PClassDataMember::IsPointer);
+    bindMember<"m_next", &PacketItem::m_next>(g_itemClass, 0, &g_itemClass);
     g_itemClass.addFlags(PClassDescriptor::SerializeUnpacked);
     g_itemClass.addToNamespace();
 }
@@ -150,20 +149,16 @@ void PacketItem::reflectRegister()
 void LooseItem::reflectRegister()
 {
     PType::registerType(&g_looseItemClass);
-    static PClassDataMember value(&g_looseItemClass, getTypeFor<unsigned int>(), "m_value",
-                                  memberOffsetOf(&LooseItem::m_value), 0);
+    bindMember<"m_value", &LooseItem::m_value>(g_looseItemClass);
     g_looseItemClass.addToNamespace();
 }
 
 void Packet::reflectRegister()
 {
     PType::registerType(&g_packetClass);
-    static PClassDataMember items(&g_packetClass, getTypeFor<unsigned int>(), "m_itemCount",
-                                  memberOffsetOf(&Packet::m_itemCount), 0);
-    static PClassDataMember values(&g_packetClass, getTypeFor<unsigned int>(), "m_valueCount",
-                                   memberOffsetOf(&Packet::m_valueCount), 0);
-    static PClassDataMember links(&g_packetClass, getTypeFor<unsigned int>(), "m_linkCount",
-                                  memberOffsetOf(&Packet::m_linkCount), 0);
+    bindMember<"m_itemCount", &Packet::m_itemCount>(g_packetClass);
+    bindMember<"m_valueCount", &Packet::m_valueCount>(g_packetClass);
+    bindMember<"m_linkCount", &Packet::m_linkCount>(g_packetClass);
     g_packetClass.addFlags(PClassDescriptor::SerializeUnpacked);
     g_packetClass.addToNamespace();
 }
@@ -184,8 +179,7 @@ void LoosePacket::reflectRegister()
 void Crate::reflectRegister()
 {
     PType::registerType(&g_crateClass);
-    static PClassDataMember packets(&g_crateClass, getTypeFor<unsigned int>(), "m_packetCount",
-                                    memberOffsetOf(&Crate::m_packetCount), 0);
+    bindMember<"m_packetCount", &Crate::m_packetCount>(g_crateClass);
     g_crateClass.addToNamespace();
 }
 

@@ -7,7 +7,7 @@
 #include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/world/PInstanceList.h"
@@ -31,8 +31,7 @@ struct PhysicsWorldStandIn : PBase {
 };
 struct PhysicsWorldChild : PhysicsWorldStandIn {};
 
-PCompiledClassDescriptor<PhysicsWorldStandIn> g_physicsWorld("PPhysicsWorld");
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PhysicsWorldStandIn>) { return g_physicsWorld; }
+PLINTH_CLASS_DESCRIPTOR(g_physicsWorld, PCompiledClassDescriptor<PhysicsWorldStandIn>("PPhysicsWorld"));
 PCompiledClassDescriptor<PhysicsWorldChild, PhysicsWorldStandIn> g_physicsChild("SavePhysicsChild");
 
 // Stand in for the gameplay module's trigger and quarry component: they keep the transform they
@@ -59,18 +58,12 @@ PCompiledClassDescriptor<QuarryStandIn> g_quarry("PQuarryComponent");
 
 void registerFollowingClasses()
 {
-    constexpr uint32_t pointer = PClassDataMember::IsPointer;
-    static PClassDataMemberArrayFixedSize values(&g_matrix, getTypeFor<float>(), "m_values",
-                                                 memberOffsetOf(&MatrixStandIn::m_values), 0, 12);
-    static PClassDataMember triggerMatrix(&g_trigger, &g_matrix, "m_localToWorldMatrix",
-                                          memberOffsetOf(&TriggerStandIn::m_localToWorldMatrix), pointer);
-    static PClassDataMember triggerPrevious(&g_trigger, &g_matrix, "m_previousLocalToWorldMatrix",
-                                            memberOffsetOf(&TriggerStandIn::m_previousLocalToWorldMatrix), 0);
-    static PClassDataMember entityMatrix(&g_entity, &g_matrix, "m_worldMatrix", memberOffsetOf(&EntityStandIn::m_worldMatrix),
-                                         pointer);
-    static PClassDataMember quarryEntity(&g_quarry, &g_entity, "m_entity", memberOffsetOf(&QuarryStandIn::m_entity), pointer);
-    static PClassDataMember quarryPrevious(&g_quarry, &g_matrix, "m_previousLocalToWorldMatrix",
-                                           memberOffsetOf(&QuarryStandIn::m_previousLocalToWorldMatrix), 0);
+    bindMember<"m_values", &MatrixStandIn::m_values>(g_matrix);
+    bindMember<"m_localToWorldMatrix", &TriggerStandIn::m_localToWorldMatrix>(g_trigger, 0, &g_matrix);
+    bindMember<"m_previousLocalToWorldMatrix", &TriggerStandIn::m_previousLocalToWorldMatrix>(g_trigger, 0, &g_matrix);
+    bindMember<"m_worldMatrix", &EntityStandIn::m_worldMatrix>(g_entity, 0, &g_matrix);
+    bindMember<"m_entity", &QuarryStandIn::m_entity>(g_quarry, 0, &g_entity);
+    bindMember<"m_previousLocalToWorldMatrix", &QuarryStandIn::m_previousLocalToWorldMatrix>(g_quarry, 0, &g_matrix);
     for (PClassDescriptor* descriptor : std::initializer_list<PClassDescriptor*>{&g_matrix, &g_trigger, &g_entity, &g_quarry}) {
         PType::registerType(descriptor);
         descriptor->addToNamespace();

@@ -6,7 +6,7 @@
 
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/vocabulary/PInputCodeSemantic.h"
 #include "engine/core/vocabulary/PTriggerType.h"
 
@@ -35,17 +35,9 @@ PCompiledClassDescriptor<BindingHooks> g_bindingClass("SaveBinding");
 void registerBinding()
 {
     PType::registerType(&g_bindingClass);
-    static bool built = false;
-    if (!built) {
-        constexpr uint32_t pointer = PClassDataMember::IsPointer;
-        PNamedSemanticDescriptor& keys = getNamedSemanticDescriptorFor<PInputKeySemantic>();
-        static PClassDataMember key(&g_bindingClass, &keys, "m_key", memberOffsetOf(&SaveBinding::m_key), pointer);
-        static PClassDataMember spare(&g_bindingClass, &keys, "m_spare", memberOffsetOf(&SaveBinding::m_spare),
-                                      pointer);
-        static PClassDataMember trigger(&g_bindingClass, &getNamedSemanticDescriptorFor<PTriggerType>(), "m_trigger",
-                                        memberOffsetOf(&SaveBinding::m_trigger), pointer);
-        built = true;
-    }
+    bindMember<"m_key", &SaveBinding::m_key>(g_bindingClass);
+    bindMember<"m_spare", &SaveBinding::m_spare>(g_bindingClass);
+    bindMember<"m_trigger", &SaveBinding::m_trigger>(g_bindingClass);
     g_bindingClass.addToNamespace();
 }
 

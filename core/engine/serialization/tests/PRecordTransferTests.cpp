@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/testsupport/ReflectionTestSupport.h"
-#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/serialization/PRecordTransfer.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/core/reflection/PTypeDefault.h"
@@ -56,14 +56,10 @@ PCompiledClassDescriptor<MixedHeader> g_mixedHeaderClass("RecordMixedHeader");
 void MixedHeader::reflectRegister()
 {
     PType::registerType(&g_mixedHeaderClass);
-    static PClassDataMember marker(&g_mixedHeaderClass, getTypeFor<unsigned int>(), "m_marker",
-                                   memberOffsetOf(&MixedHeader::m_marker), 8);
-    static PClassDataMember kind(&g_mixedHeaderClass, getTypeFor<unsigned short>(), "m_kind",
-                                 memberOffsetOf(&MixedHeader::m_kind), 8);
-    static PClassDataMember flags(&g_mixedHeaderClass, getTypeFor<unsigned short>(), "m_flags",
-                                  memberOffsetOf(&MixedHeader::m_flags), 8);
-    static PClassDataMember size(&g_mixedHeaderClass, getTypeFor<unsigned int>(), "m_size",
-                                 memberOffsetOf(&MixedHeader::m_size), 8);
+    bindMember<"m_marker", &MixedHeader::m_marker>(g_mixedHeaderClass, 8);
+    bindMember<"m_kind", &MixedHeader::m_kind>(g_mixedHeaderClass, 8);
+    bindMember<"m_flags", &MixedHeader::m_flags>(g_mixedHeaderClass, 8);
+    bindMember<"m_size", &MixedHeader::m_size>(g_mixedHeaderClass, 8);
     g_mixedHeaderClass.addToNamespace();
 }
 

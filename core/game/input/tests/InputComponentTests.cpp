@@ -21,11 +21,8 @@ public:
     static void reflectRegister();
 };
 
-Plinth::PCompiledClassDescriptor<InputLosingLogic, SimulationLogic> gInputLosingLogicClass("InputLosingLogic");
-Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<InputLosingLogic>)
-{
-    return gInputLosingLogicClass;
-}
+PLINTH_CLASS_DESCRIPTOR(gInputLosingLogicClass,
+                        Plinth::PCompiledClassDescriptor<InputLosingLogic, SimulationLogic>("InputLosingLogic"));
 void InputLosingLogic::reflectRegister() { Plinth::registerWithoutMembers(gInputLosingLogicClass); }
 
 class InputComponentOnAnEntity : public Testing::FrameworkTest {
