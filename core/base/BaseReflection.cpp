@@ -7,6 +7,7 @@
 #include "base/ClusterFixupMarker.h"
 #include "base/Interval.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
@@ -153,22 +154,21 @@ void ClassDescriptorCollection::reflectRegister()
 
 bool registerBaseClasses()
 {
-    // Registration order; Point3Param is not among the classes this layer registers.
-    constexpr PClassDescriptor& (*Classes[])() = {
-        &Plinth::getClassDescriptorFor<BoolParam>,
-        &Plinth::getClassDescriptorFor<FloatParam>,
-        &Plinth::getClassDescriptorFor<Vector3Param>,
-        &Plinth::getClassDescriptorFor<Ray3Param>,
-        &Plinth::getClassDescriptorFor<TimedParam>,
-        &Plinth::getClassDescriptorFor<TimedBoolParam>,
-        &Plinth::getClassDescriptorFor<TimedLinearFloatParam>,
-        &Plinth::getClassDescriptorFor<TimedSineFloatParam>,
-        &Plinth::getClassDescriptorFor<Interval>,
-        &Plinth::getClassDescriptorFor<ClusterFixupMarker>,
-        &Plinth::getClassDescriptorFor<ClassDescriptorCollection>,
+    // Registered in this order, parents first; Point3Param is not among the classes this layer registers.
+    constexpr Plinth::PClassLookup CodeClasses[] = {
+        Plinth::getClassDescriptorFor<BoolParam>,
+        Plinth::getClassDescriptorFor<FloatParam>,
+        Plinth::getClassDescriptorFor<Vector3Param>,
+        Plinth::getClassDescriptorFor<Ray3Param>,
+        Plinth::getClassDescriptorFor<TimedParam>,
+        Plinth::getClassDescriptorFor<TimedBoolParam>,
+        Plinth::getClassDescriptorFor<TimedLinearFloatParam>,
+        Plinth::getClassDescriptorFor<TimedSineFloatParam>,
+        Plinth::getClassDescriptorFor<Interval>,
+        Plinth::getClassDescriptorFor<ClusterFixupMarker>,
+        Plinth::getClassDescriptorFor<ClassDescriptorCollection>,
     };
-    for (auto* descriptorOf : Classes)
-        descriptorOf().registerClass();
+    Plinth::registerClasses(CodeClasses);
     const Plinth::PClassDescriptor& last = sClassDescriptorCollectionClass;
     return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor(last.getName()) == &last;
 }

@@ -4,6 +4,7 @@
 
 #include "base/BaseClassRegistration.h"
 #include "base/ClusterFixupMarker.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "base/RawDataBlock.h"
@@ -152,8 +153,11 @@ bool registerLayerClasses()
 {
     registerBaseClasses();
     // The GUI layer's registration enters the raw data block before the classes derived from it.
-    getClassDescriptorFor<Point3Param>().registerClass();
-    getClassDescriptorFor<RawDataBlock>().registerClass();
+    constexpr Plinth::PClassLookup LayerCodeClasses[] = {
+        getClassDescriptorFor<Point3Param>,
+        getClassDescriptorFor<RawDataBlock>,
+    };
+    Plinth::registerClasses(LayerCodeClasses);
     ClassVocabulary::registerTableClasses();
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
     for (const LayerClass& layerClass : LayerClasses) {

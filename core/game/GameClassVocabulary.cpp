@@ -1,15 +1,7 @@
 #include "game/GameClassVocabulary.h"
 
-#include "base/BaseClassRegistration.h"
-#include "engine/core/reflection/PNamespace.h"
-#include "game/ActivateableComponent.h"
 #include "game/PauseableComponent.h"
-#include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
-#include "game/db/DbComponent.h"
-#include "game/input/InputComponent.h"
-#include "game/physics/CharacterController.h"
-#include "game/physics/RigidBodyMetadata.h"
 
 namespace Vornak::Game {
 
@@ -55,26 +47,9 @@ Plinth::PClassDescriptor* GameClassVocabulary::findTableDescriptor(const char* n
     return sTableDescriptors.find(name);
 }
 
-bool registerGameClasses()
+void GameClassVocabulary::registerTableClasses()
 {
-    const bool layerRegistered = registerLayerClasses();
-    Plinth::getClassDescriptorFor<ActivateableComponent>().registerClass();
-    Plinth::getClassDescriptorFor<PauseableComponent>().registerClass();
-    Plinth::getClassDescriptorFor<SimulationComponent>().registerClass();
-    Plinth::getClassDescriptorFor<SimulationLogic>().registerClass();
-    Plinth::getClassDescriptorFor<Physics::CharacterController>().registerClass();
-    Plinth::getClassDescriptorFor<Physics::RigidBodyMetadata>().registerClass();
-    Plinth::getClassDescriptorFor<DbComponent>().registerClass();
-    Plinth::getClassDescriptorFor<InputComponent>().registerClass();
     sTableDescriptors.registerClasses([](const LayerClass&) { return true; });
-    const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
-    for (const LayerClass& frameworkClass : FrameworkClasses) {
-        const Plinth::PClassDescriptor* registered = global.getClassDescriptor(frameworkClass.m_name);
-        const Plinth::PClassDescriptor* table = sTableDescriptors.find(frameworkClass.m_name);
-        if (!registered || (table && registered != table))
-            return false;
-    }
-    return layerRegistered;
 }
 
 } // namespace Vornak::Game

@@ -15,11 +15,8 @@ public:
     static const LayerClass* findClass(const char* name);
     // The descriptor this table built; null for a class with code and for names outside it.
     static Plinth::PClassDescriptor* findTableDescriptor(const char* name);
+    // Registers the table-described classes, in table order.
+    static void registerTableClasses();
 };
-
-// Registers the studio layer's classes (registerLayerClasses), then the framework's, the classes
-// with code before the table-described ones. True when each of the framework's is in its
-// namespace under its name.
-bool registerGameClasses();
 
 } // namespace Vornak::Game

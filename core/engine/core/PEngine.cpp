@@ -8,6 +8,7 @@
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/world/PCloneHistory.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDependencyList.h"
@@ -38,33 +39,27 @@ constexpr uint32_t kWorkerScratchSize = 0x40000;
 constexpr uint32_t kWorkerStackSize = 0x8000;
 constexpr uint32_t kJobsPerBatch = 2048;
 
-template <class T>
-PClassDescriptor* describedByCode()
-{
-    return &getClassDescriptorFor<T>();
-}
-
 // The core classes, each described by its own code; registered in this order, after PBase.
-constexpr PClassDescriptor* (*CoreClasses[])() = {
-    describedByCode<PNamespace>,
-    describedByCode<PClassMember>,
-    describedByCode<PClassDataMemberDynamic>,
-    describedByCode<PClassDescriptor>,
-    describedByCode<PClassDescriptorDynamic>,
-    describedByCode<PCluster>,
-    describedByCode<PWorld>,
-    describedByCode<PEntity>,
-    describedByCode<PComponent>,
-    describedByCode<PWorldMatrix>,
-    describedByCode<PString>,
-    describedByCode<PAssetReference>,
-    describedByCode<PAssetReferenceImport>,
-    describedByCode<PTypedObject>,
-    describedByCode<PClusterDependencyList>,
-    describedByCode<PRandom::PRandomGenerator>,
+constexpr PClassLookup CoreClasses[] = {
+    getClassDescriptorFor<PNamespace>,
+    getClassDescriptorFor<PClassMember>,
+    getClassDescriptorFor<PClassDataMemberDynamic>,
+    getClassDescriptorFor<PClassDescriptor>,
+    getClassDescriptorFor<PClassDescriptorDynamic>,
+    getClassDescriptorFor<PCluster>,
+    getClassDescriptorFor<PWorld>,
+    getClassDescriptorFor<PEntity>,
+    getClassDescriptorFor<PComponent>,
+    getClassDescriptorFor<PWorldMatrix>,
+    getClassDescriptorFor<PString>,
+    getClassDescriptorFor<PAssetReference>,
+    getClassDescriptorFor<PAssetReferenceImport>,
+    getClassDescriptorFor<PTypedObject>,
+    getClassDescriptorFor<PClusterDependencyList>,
+    getClassDescriptorFor<PRandom::PRandomGenerator>,
     // The cloning classes have no module of their own either.
-    describedByCode<PCloning::PCloneHistoryBase>,
-    describedByCode<PCloning::PCloneHistory>,
+    getClassDescriptorFor<PCloning::PCloneHistoryBase>,
+    getClassDescriptorFor<PCloning::PCloneHistory>,
 };
 
 // The other namespaces whose classes no module registers.
@@ -117,8 +112,7 @@ void registerCoreClasses()
     // Ahead of the classes whose members hold them: those would enter the first of them when it is
     // built, in another order on the first start than on later ones.
     registerValueClasses();
-    for (PClassDescriptor* (*coreClass)() : CoreClasses)
-        coreClass()->registerClass();
+    registerClasses(CoreClasses);
     for (PEngineNamespace engineNamespace : NamespacesWithoutModule)
         PEngineClassVocabulary::registerNamespaceClasses(engineNamespace);
 }

@@ -1,7 +1,7 @@
 #include "engine/input/PUtilityInputs.h"
 
 #include "engine/core/memory/PStaticConstruction.h"
-#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/vocabulary/PInputCodeSemantic.h"
 #include "engine/core/vocabulary/PInputTypeSemantic.h"
 #include "engine/input/PInputAction.h"
@@ -12,38 +12,50 @@ namespace Plinth::PInputs {
 
 namespace {
 
-using Kind = PInputSourceKind;
-
-// The source kinds in registration order: the parent first, then the kinds in the engine's order.
-constexpr Kind RegisteredKinds[] = {
-    Kind::Key,
-    Kind::JoypadButton,
-    Kind::JoypadAxis,
-    Kind::MouseButton,
-    Kind::MouseDeltaX,
-    Kind::MouseDeltaY,
-    Kind::MouseDeltaWheel,
-    Kind::TouchRotate,
-    Kind::TouchPinch,
-    Kind::TouchTwoFingerDragX,
-    Kind::TouchTwoFingerDragY,
-    Kind::TouchDragX,
-    Kind::TouchDragY,
-    Kind::MotionQuatX,
-    Kind::MotionQuatY,
-    Kind::MotionQuatZ,
-    Kind::MotionQuatW,
-    Kind::MotionAngularVelocityX,
-    Kind::MotionAngularVelocityY,
-    Kind::MotionAngularVelocityZ,
-    Kind::MotionLinearAccelerationX,
-    Kind::MotionLinearAccelerationY,
-    Kind::MotionLinearAccelerationZ,
-    Kind::VisionTrackerX,
-    Kind::VisionTrackerY,
-    Kind::VisionTrackerZ,
+// Registered in this order: the parent first, then the source kinds in the engine's order, then the
+// actions and maps that hold them.
+constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PInputSource>,
+    getClassDescriptorFor<PInputSourceKey>,
+    getClassDescriptorFor<PInputSourceJoypadButton>,
+    getClassDescriptorFor<PInputSourceJoypadAxis>,
+    getClassDescriptorFor<PInputSourceMouseButton>,
+    getClassDescriptorFor<PInputSourceMouseDeltaX>,
+    getClassDescriptorFor<PInputSourceMouseDeltaY>,
+    getClassDescriptorFor<PInputSourceMouseDeltaWheel>,
+    getClassDescriptorFor<PInputSourceTouchRotate>,
+    getClassDescriptorFor<PInputSourceTouchPinch>,
+    getClassDescriptorFor<PInputSourceTouchTwoFingerDragX>,
+    getClassDescriptorFor<PInputSourceTouchTwoFingerDragY>,
+    getClassDescriptorFor<PInputSourceTouchDragX>,
+    getClassDescriptorFor<PInputSourceTouchDragY>,
+    getClassDescriptorFor<PInputSourceMotionQuatX>,
+    getClassDescriptorFor<PInputSourceMotionQuatY>,
+    getClassDescriptorFor<PInputSourceMotionQuatZ>,
+    getClassDescriptorFor<PInputSourceMotionQuatW>,
+    getClassDescriptorFor<PInputSourceMotionAngularVelocityX>,
+    getClassDescriptorFor<PInputSourceMotionAngularVelocityY>,
+    getClassDescriptorFor<PInputSourceMotionAngularVelocityZ>,
+    getClassDescriptorFor<PInputSourceMotionLinearAccelerationX>,
+    getClassDescriptorFor<PInputSourceMotionLinearAccelerationY>,
+    getClassDescriptorFor<PInputSourceMotionLinearAccelerationZ>,
+    getClassDescriptorFor<PInputSourceVisionTrackerX>,
+    getClassDescriptorFor<PInputSourceVisionTrackerY>,
+    getClassDescriptorFor<PInputSourceVisionTrackerZ>,
+    getClassDescriptorFor<PInputAction>,
+    getClassDescriptorFor<PInputMap>,
 };
-static_assert(std::size(RegisteredKinds) == kInputSourceKindCount);
+static_assert(std::size(CodeClasses) == 1 + kInputSourceKindCount + 2, "every source kind is registered");
+
+// The named semantics the input classes' members hold; they only enter the type registry.
+constexpr PNamedSemanticDescriptor& (*Semantics[])() = {
+    getNamedSemanticDescriptorFor<PInputAxisSemantic>,
+    getNamedSemanticDescriptorFor<PInputChannelSemantic>,
+    getNamedSemanticDescriptorFor<PInputJoypadButtonSemantic>,
+    getNamedSemanticDescriptorFor<PInputKeySemantic>,
+    getNamedSemanticDescriptorFor<PInputMouseButtonSemantic>,
+    getNamedSemanticDescriptorFor<PInputTypeSemantic>,
+};
 
 PUtilityInputs s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Inputs))]];
 
@@ -55,17 +67,9 @@ PUtilityInputs& PUtilityInputs::instance() { return s_utility; }
 
 PResult PUtilityInputs::initialize()
 {
-    getClassDescriptorFor<PInputSource>().registerClass();
-    for (Kind kind : RegisteredKinds)
-        getInputSourceDescriptor(kind).registerClass();
-    getClassDescriptorFor<PInputAction>().registerClass();
-    getClassDescriptorFor<PInputMap>().registerClass();
-    PType::registerType(&getNamedSemanticDescriptorFor<PInputAxisSemantic>());
-    PType::registerType(&getNamedSemanticDescriptorFor<PInputChannelSemantic>());
-    PType::registerType(&getNamedSemanticDescriptorFor<PInputJoypadButtonSemantic>());
-    PType::registerType(&getNamedSemanticDescriptorFor<PInputKeySemantic>());
-    PType::registerType(&getNamedSemanticDescriptorFor<PInputMouseButtonSemantic>());
-    PType::registerType(&getNamedSemanticDescriptorFor<PInputTypeSemantic>());
+    registerClasses(CodeClasses);
+    for (PNamedSemanticDescriptor& (*semantic)() : Semantics)
+        PType::registerType(&semantic());
     return PE_OK;
 }
 

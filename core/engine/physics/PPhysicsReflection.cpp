@@ -1,25 +1,20 @@
-// The class descriptors of the physics module, their registered members and script methods, and the
-// module object that registers them with the two physics enumerations.
+// The class descriptors of the physics module with their registered members and script methods;
+// the module's utility object (PUtilityPhysics) registers them.
 
-#include "engine/core/PUtility.h"
-#include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
-#include "engine/core/reflection/PEnumDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
-#include "engine/physics/PCameraControllerComponent.h"
 #include "engine/physics/PPhysicsCharacterCamera.h"
 #include "engine/physics/PPhysicsCharacterController.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsMesh.h"
 #include "engine/physics/PPhysicsModel.h"
-#include "engine/physics/PPhysicsReflection.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsShape.h"
 #include "engine/physics/PPhysicsTypes.h"
@@ -96,61 +91,6 @@ void registerBare(PClassDescriptor& descriptor)
     PType::registerType(&descriptor);
     descriptor.addToNamespace();
 }
-
-constexpr PEnumDescriptor::Entry kCollisionGroups[] = {
-    {"PE_COLLISIONGROUP_DYNAMIC", 0},  {"PE_COLLISIONGROUP_STATIC", 1},   {"PE_COLLISIONGROUP_CHARACTER", 2},
-    {"PE_COLLISIONGROUP_LAYER0", 3},   {"PE_COLLISIONGROUP_LAYER1", 4},   {"PE_COLLISIONGROUP_LAYER2", 5},
-    {"PE_COLLISIONGROUP_LAYER3", 6},   {"PE_COLLISIONGROUP_LAYER4", 7},   {"PE_COLLISIONGROUP_LAYER5", 8},
-    {"PE_COLLISIONGROUP_LAYER6", 9},   {"PE_COLLISIONGROUP_LAYER7", 10},  {"PE_COLLISIONGROUP_LAYER8", 11},
-    {"PE_COLLISIONGROUP_LAYER9", 12},  {"PE_COLLISIONGROUP_LAYER10", 13}, {"PE_COLLISIONGROUP_LAYER11", 14},
-};
-constexpr PEnumDescriptor::Entry kRigidBodyTypes[] = {
-    {"PE_RIGIDBODYTYPE_STATIC", 0},
-    {"PE_RIGIDBODYTYPE_DYNAMIC", 1},
-    {"PE_RIGIDBODYTYPE_KINEMATIC", 2},
-};
-PEnumDescriptor s_collisionGroupEnum("PCollisionGroup");
-PEnumDescriptor s_rigidBodyTypeEnum("PRigidBodyType");
-
-// The module registers its classes in this order.
-PClassDescriptor* const kRegistrationOrder[] = {
-    &s_PPhysicsBoxBase,        &s_PPhysicsBoxBullet,       &s_PPhysicsBox,           &s_PPhysicsCapsuleBase,
-    &s_PPhysicsCapsuleBullet,  &s_PPhysicsCapsule,         &s_PPhysicsCylinderBase,  &s_PPhysicsCylinderBullet,
-    &s_PPhysicsCylinder,       &s_PPhysicsMaterial,        &s_PPhysicsMeshBase,      &s_PPhysicsMeshBullet,
-    &s_PPhysicsMesh,           &s_PPhysicsModel,           &s_PPhysicsPlaneBase,     &s_PPhysicsPlaneBullet,
-    &s_PPhysicsPlane,          &s_PPhysicsShapeBase,       &s_PPhysicsShapeBullet,   &s_PPhysicsShape,
-    &s_PPhysicsSphereBase,     &s_PPhysicsSphereBullet,    &s_PPhysicsSphere,        &s_PPhysicsTaperedCapsule,
-    &s_PPhysicsTaperedCylinder, &s_PPhysicsWorldBase,      &s_PPhysicsWorldBullet,   &s_PPhysicsWorld,
-    &s_PPhysicsRigidBodyBase,  &s_PPhysicsRigidBodyBullet, &s_PPhysicsRigidBody,     &s_PPhysicsInterfaceBase,
-    &s_PPhysicsInterfaceBullet, &s_PPhysicsInterface,      &s_PPhysicsCharacterControllerBase,
-    &s_PPhysicsCharacterControllerBullet, &s_PPhysicsCharacterController, &s_PRaycastResult, &s_PPhysicsCallbackData,
-    &s_PPhysicsCharacterCamera,
-};
-
-// The scene module registers last of the modules the physics classes build on (geometry, then scene):
-// its node class in the namespace says that they are ready.
-bool baseModulesReady() { return PNamespace::GetGlobalNamespace().getClassDescriptor("PNode") != nullptr; }
-
-// The classes the physics members name come from those modules; a physics module started on its own
-// starts them first.
-void startBaseModules()
-{
-    for (const char* name : {"Geometry", "Scene"}) {
-        if (baseModulesReady())
-            return;
-        if (PUtility* module = PUtility::find(name))
-            module->initialize();
-    }
-}
-
-class PUtilityPhysics : public PUtility {
-public:
-    PUtilityPhysics() : PUtility("Physics", kEnginePriority) {}
-
-    PResult initialize() override { return registerPhysicsModule(); }
-};
-
-PUtilityPhysics s_utilityPhysics [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Physics))]];
 
 } // namespace
 
@@ -441,23 +381,6 @@ void PPhysicsCallbackData::reflectRegister()
     bindMember<"m_collisionObjectB", &PPhysicsCallbackData::m_collisionObjectB>(d);
     bindMember<"m_amount", &PPhysicsCallbackData::m_amount>(d);
     d.addToNamespace();
-}
-
-PResult registerPhysicsModule()
-{
-    startBaseModules();
-    for (PClassDescriptor* descriptor : kRegistrationOrder)
-        descriptor->registerClass();
-    // The camera controller component lives beside the character camera that it embeds. Its parents
-    // are the scripting module's, which may start later: the controller's layout is worked out from
-    // theirs, so they are registered first (a class registers once however often it is asked).
-    getClassDescriptorFor<PGameplay::PScriptableComponent>().registerClass();
-    getClassDescriptorFor<PGameplay::PScriptedComponent>().registerClass();
-    getClassDescriptorFor<PGameplay::PCameraControllerComponent>().registerClass();
-    s_collisionGroupEnum.registerEnumeration(kCollisionGroups, std::size(kCollisionGroups));
-    s_rigidBodyTypeEnum.registerEnumeration(kRigidBodyTypes, std::size(kRigidBodyTypes));
-    routeBulletAllocations();
-    return PE_OK;
 }
 
 } // namespace Plinth::PPhysics

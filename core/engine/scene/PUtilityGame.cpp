@@ -1,12 +1,16 @@
 #include "engine/scene/PUtilityGame.h"
 
 #include "engine/core/memory/PStaticConstruction.h"
-#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/scene/PGameSettings.h"
 
 namespace Plinth::PGame {
 
 namespace {
+
+constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PGameSettings>,
+};
 
 // Built at the module's place in the engine's utility list.
 PUtilityGame s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Game))]];
@@ -17,7 +21,7 @@ PUtilityGame::PUtilityGame() : PUtility("Game", kEnginePriority) {}
 
 PResult PUtilityGame::initialize()
 {
-    getClassDescriptorFor<PGameSettings>().registerClass();
+    registerClasses(CodeClasses);
     return PE_OK;
 }
 

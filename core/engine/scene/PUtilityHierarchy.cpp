@@ -1,7 +1,7 @@
 #include "engine/scene/PUtilityHierarchy.h"
 
 #include "engine/core/memory/PStaticConstruction.h"
-#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/scene/POctree.h"
 #include "engine/scene/POctreeData.h"
 #include "engine/scene/POctreeWorld.h"
@@ -12,6 +12,14 @@ using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
 
 namespace {
+
+// Registered in this order, parents first.
+constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<POctreeData>,
+    getClassDescriptorFor<POctree>,
+    getClassDescriptorFor<POctreeWorld>,
+    getClassDescriptorFor<POctreeChildren>,
+};
 
 PFreelist* s_octreeChildren = nullptr;
 PDebugSphereMesh s_debugSphere;
@@ -98,9 +106,7 @@ PResult PUtilityHierarchy::buildSphere(PDebugSphereMesh& mesh, uint32_t refineme
 
 PResult PUtilityHierarchy::initialize()
 {
-    for (PClassDescriptor* descriptor : {&getClassDescriptorFor<POctreeData>(), &getClassDescriptorFor<POctree>(),
-                                         &getClassDescriptorFor<POctreeWorld>(), &getClassDescriptorFor<POctreeChildren>()})
-        descriptor->registerClass();
+    registerClasses(CodeClasses);
     buildSphere(s_debugSphere, kSphereRefinements); // drawing tolerates a sphere it could not finish
     if (!s_octreeChildren)
         s_octreeChildren =

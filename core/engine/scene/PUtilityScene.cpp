@@ -1,7 +1,7 @@
 #include "engine/scene/PUtilityScene.h"
 
 #include "engine/core/memory/PStaticConstruction.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNameComponent.h"
@@ -11,21 +11,15 @@ namespace Plinth::PScene {
 
 namespace {
 
-template <class T>
-PClassDescriptor* describedByCode()
-{
-    return &getClassDescriptorFor<T>();
-}
-
 // Registered in this order, parents first.
-constexpr PClassDescriptor* (*CodeClasses[])() = {
-    describedByCode<PCamera>,
-    describedByCode<PCameraProjection>,
-    describedByCode<PCameraPerspective>,
-    describedByCode<PCameraOrthographic>,
-    describedByCode<PInstancesComponent>,
-    describedByCode<PNameComponent>,
-    describedByCode<PNode>,
+constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PCamera>,
+    getClassDescriptorFor<PCameraProjection>,
+    getClassDescriptorFor<PCameraPerspective>,
+    getClassDescriptorFor<PCameraOrthographic>,
+    getClassDescriptorFor<PInstancesComponent>,
+    getClassDescriptorFor<PNameComponent>,
+    getClassDescriptorFor<PNode>,
 };
 
 // Built at the module's place in the engine's utility list.
@@ -39,8 +33,7 @@ PUtilityScene& PUtilityScene::instance() { return s_utility; }
 
 PResult PUtilityScene::initialize()
 {
-    for (PClassDescriptor* (*codeClass)() : CodeClasses)
-        codeClass()->registerClass();
+    registerClasses(CodeClasses);
     return PE_OK;
 }
 

@@ -3,7 +3,7 @@
 #include <lualib.h>
 
 #include "engine/core/memory/PStaticConstruction.h"
-#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PAsyncProcess.h"
 #include "engine/scripting/PClassCallableMethodScript.h"
@@ -27,7 +27,7 @@ constexpr PScriptModule StandardModules[] = {
 
 // Registered in this order, parents first: a class's layout is worked out from its parent's, in
 // the order of the namespace's list.
-constexpr PClassDescriptor& (*CodeClasses[])() = {
+constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PScript>,
     getClassDescriptorFor<PScheduler>,
     getClassDescriptorFor<PScriptCallbackHandler>,
@@ -51,8 +51,7 @@ PUtilityScripting& PUtilityScripting::instance() { return s_utility; }
 
 PResult PUtilityScripting::initialize()
 {
-    for (PClassDescriptor& (*codeClass)() : CodeClasses)
-        codeClass().registerClass();
+    registerClasses(CodeClasses);
     for (const PScriptModule& module : StandardModules) {
         const PResult result = registerScriptModule(module.m_name, module.m_open);
         if (result != PE_OK) {

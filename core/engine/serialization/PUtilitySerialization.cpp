@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/serialization/PClusterHeader.h"
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/serialization/PTargetPlatformLayout.h"
@@ -13,6 +13,14 @@ namespace {
 
 // Read by loads on any thread; set and cleared by the engine's start and stop.
 std::atomic<bool> s_initialised{false};
+
+// Registered in this order, parents first.
+constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PBinary::PClusterHeaderBase>,
+    getClassDescriptorFor<PBinary::PClusterHeaderD3D11>,
+    getClassDescriptorFor<PBinary::PClusterHeader>,
+    getClassDescriptorFor<PBinary::PInternal::PInstanceListHeader>,
+};
 
 // Built at the module's place in the engine's utility list.
 PUtilitySerialization s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Serialization))]];
@@ -25,11 +33,7 @@ PUtilitySerialization& PUtilitySerialization::instance() { return s_utility; }
 
 PResult PUtilitySerialization::initialize()
 {
-    using namespace PBinary;
-    getClassDescriptorFor<PClusterHeaderBase>().registerClass();
-    getClassDescriptorFor<PClusterHeaderD3D11>().registerClass();
-    getClassDescriptorFor<PClusterHeader>().registerClass();
-    getClassDescriptorFor<PInternal::PInstanceListHeader>().registerClass();
+    registerClasses(CodeClasses);
     s_initialised = true;
     return PE_OK;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/PEngine.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
+#include "game/GameClassRegistration.h"
 #include "game/GameClassVocabulary.h"
 #include "game/SimulationComponent.h"
 #include "game/db/DbComponent.h"

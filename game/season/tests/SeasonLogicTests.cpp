@@ -9,6 +9,7 @@
 #include "game/db/tests/QueryingEntities.h"
 #include "game/season/LineupSaveLogic.h"
 #include "game/season/QueryRunner.h"
+#include "game/season/SeasonClassRegistration.h"
 #include "game/season/SeasonProgressLogic.h"
 #include "game/season/SeasonResultsLogic.h"
 #include "game/season/SeasonSimulationStep.h"
@@ -138,9 +139,8 @@ protected:
     void SetUp() override
     {
         QueryingEntitiesTest::SetUp();
-        registerAndInitialise({&Plinth::getClassDescriptorFor<SeasonProgressLogic>(),
-                               &Plinth::getClassDescriptorFor<SeasonResultsLogic>(),
-                               &Plinth::getClassDescriptorFor<LineupSaveLogic>()});
+        ASSERT_TRUE(registerSeasonClasses());
+        Plinth::PNamespace::initialiseClasses();
         ASSERT_EQ(mThread.start(mFolder.path().c_str()), Plinth::PE_OK);
     }
     void TearDown() override

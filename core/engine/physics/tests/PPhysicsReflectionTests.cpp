@@ -14,7 +14,7 @@
 #include "engine/physics/PPhysicsCharacterController.h"
 #include "engine/physics/PPhysicsCollisionScripts.h"
 #include "engine/physics/PPhysicsInterface.h"
-#include "engine/physics/PPhysicsReflection.h"
+#include "engine/physics/PUtilityPhysics.h"
 #include "engine/scene/PNode.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/scripting/PScheduler.h"
@@ -56,7 +56,7 @@ void registerPhysicsReflection()
           &getClassDescriptorFor<PWorldMatrix>(),
           &getClassDescriptorFor<PScene::PNode>(), &getClassDescriptorFor<PGeometry::PShape>()})
         descriptor->registerClass();
-    ASSERT_EQ(registerPhysicsModule(), PE_OK);
+    ASSERT_EQ(PUtilityPhysics::instance().initialize(), PE_OK);
     PNamespace::initialiseClasses();
 }
 
@@ -104,7 +104,7 @@ TEST_F(PhysicsReflectionTest, TheModuleRegistersItsClassesAndEnumerations)
 
     // A second start registers nothing twice.
     const std::vector<std::string> before = registeredClassNames();
-    EXPECT_EQ(registerPhysicsModule(), PE_OK);
+    EXPECT_EQ(PUtilityPhysics::instance().initialize(), PE_OK);
     EXPECT_EQ(registeredClassNames(), before);
 }
 
@@ -113,7 +113,7 @@ TEST(PhysicsModuleStart, StartsTheGeometryAndSceneModulesUnlessTheyAreReady)
 {
     PNamespace::terminateClasses();
     PInternal::registerBaseClass();
-    ASSERT_EQ(registerPhysicsModule(), PE_OK);
+    ASSERT_EQ(PUtilityPhysics::instance().initialize(), PE_OK);
     for (const char* name : {"PNode", "PCameraPerspective", "PMesh", "PPhysicsWorld", "PCameraControllerComponent"})
         EXPECT_NE(globalNamespace()->getClassDescriptor(name), nullptr) << name;
     EXPECT_EQ(globalNamespace()->getClassDescriptor("PNode"), &getClassDescriptorFor<PScene::PNode>());

@@ -1,0 +1,51 @@
+#include "game/GameClassRegistration.h"
+
+#include "base/BaseClassRegistration.h"
+#include "engine/core/reflection/PClassRegistration.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "game/ActivateableComponent.h"
+#include "game/GameClassVocabulary.h"
+#include "game/PauseableComponent.h"
+#include "game/SimulationComponent.h"
+#include "game/SimulationLogic.h"
+#include "game/db/DbComponent.h"
+#include "game/input/InputComponent.h"
+#include "game/physics/CharacterController.h"
+#include "game/physics/RigidBodyMetadata.h"
+
+namespace Vornak::Game {
+
+namespace {
+
+using Plinth::getClassDescriptorFor;
+
+// Registered in this order, parents first.
+constexpr Plinth::PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<ActivateableComponent>,
+    getClassDescriptorFor<PauseableComponent>,
+    getClassDescriptorFor<SimulationComponent>,
+    getClassDescriptorFor<SimulationLogic>,
+    getClassDescriptorFor<Physics::CharacterController>,
+    getClassDescriptorFor<Physics::RigidBodyMetadata>,
+    getClassDescriptorFor<DbComponent>,
+    getClassDescriptorFor<InputComponent>,
+};
+
+} // namespace
+
+bool registerGameClasses()
+{
+    const bool layerRegistered = registerLayerClasses();
+    Plinth::registerClasses(CodeClasses);
+    GameClassVocabulary::registerTableClasses();
+    const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
+    for (const LayerClass& frameworkClass : GameClassVocabulary::getClasses()) {
+        const Plinth::PClassDescriptor* registered = global.getClassDescriptor(frameworkClass.m_name);
+        const Plinth::PClassDescriptor* table = GameClassVocabulary::findTableDescriptor(frameworkClass.m_name);
+        if (!registered || (table && registered != table))
+            return false;
+    }
+    return layerRegistered;
+}
+
+} // namespace Vornak::Game

@@ -1,0 +1,12 @@
+#pragma once
+// Registration of the game framework's reflected classes, run by the application while it
+// configures itself, before the engine starts.
+
+namespace Vornak::Game {
+
+// Registers the studio layer's classes (registerLayerClasses), then the framework's, the classes
+// with code before those its class vocabulary describes (GameClassVocabulary). True when each of
+// them is in its namespace under its name.
+bool registerGameClasses();
+
+} // namespace Vornak::Game
