@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/world/PCluster.h"
 #include "engine/scene/tests/SceneTestSupport.h"
+#include "engine/testsupport/ClusterBytes.h"
 
 using namespace Plinth;
 using namespace Plinth::PScene;
@@ -151,6 +154,51 @@ TEST_F(PNodeTest, ANodeIsFoundInItsClusterByItsWorldMatrix)
     nodes[1].setLocalToWorldMatrix(&worlds[1]);
     EXPECT_EQ(PNode::findInCluster(cluster, &worlds[1]), &nodes[0]);
     EXPECT_EQ(PNode::findInCluster(cluster, &worlds[2]), nullptr);
+}
+
+// A saved tree root > (a > c, b), broken in one way before it is saved, loads and is finished
+// as a level's clusters are: a broken tree is refused and its nodes are left as lone roots.
+TEST_F(PNodeTest, LoadedTreesAreRefusedWhenBroken)
+{
+    struct Case {
+        const char* name;
+        void (*breakTree)(PNode* nodes); // root, a, b, c
+        PResult expected;
+    };
+    const Case cases[] = {
+        {"whole", [](PNode*) {}, PE_OK},
+        {"parent cycle", [](PNode* n) { n[0].m_parent = &n[3]; }, PE_CORRUPT_DATA},
+        {"own parent", [](PNode* n) { n[2].m_parent = &n[2]; }, PE_CORRUPT_DATA},
+        {"sibling cycle", [](PNode* n) { n[1].m_next = &n[2]; }, PE_CORRUPT_DATA},
+        {"child names another parent", [](PNode* n) { n[3].m_parent = &n[2]; }, PE_CORRUPT_DATA},
+        {"child missing from its parent", [](PNode* n) { n[0].m_firstChild = &n[1]; }, PE_CORRUPT_DATA},
+        {"a child's child list", [](PNode* n) { n[3].m_firstChild = &n[1]; }, PE_CORRUPT_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        {
+            PCluster cluster;
+            auto* nodes = static_cast<PNode*>(static_cast<PBase*>(cluster.create(4, getClassDescriptorFor<PNode>())));
+            ASSERT_TRUE(nodes[0].addChild(nodes[1]));
+            ASSERT_TRUE(nodes[0].addChild(nodes[2]));
+            ASSERT_TRUE(nodes[1].addChild(nodes[3]));
+            c.breakTree(nodes);
+            bytes = saveToBytes(cluster);
+            for (int i = 0; i < 4; ++i)
+                nodes[i].m_parent = nodes[i].m_firstChild = nodes[i].m_next = nullptr;
+        }
+        PCluster loaded;
+        ASSERT_EQ(loadFromBytes(bytes, loaded), PE_OK);
+        PCluster::resolveAssetReferences(loaded);
+        EXPECT_EQ(PCluster::finishAssetReferences(loaded), c.expected);
+        PCluster::ObjectIteratorBase it(loaded, getClassDescriptorFor<PNode>());
+        auto* nodes = static_cast<PNode*>(static_cast<PBase*>(it.getObject()));
+        ASSERT_NE(nodes, nullptr);
+        const bool whole = c.expected == PE_OK;
+        EXPECT_EQ(nodes[3].getParent(), whole ? &nodes[1] : nullptr);
+        EXPECT_EQ(nodes[0].getFirstChild(), whole ? &nodes[2] : nullptr);
+    }
 }
 
 TEST_F(PNodeTest, AWorldMatrixTurnsToLookAtAnother)
