@@ -20,18 +20,6 @@ using namespace Plinth::Testing;
 
 namespace {
 
-// A reporting sink that keeps nothing: corrupted files report a lot.
-class SilentSink : public PTTYCallback {
-public:
-    SilentSink() { m_previous = setTTYCallback(this); }
-    ~SilentSink() override { setTTYCallback(m_previous); }
-    void print(int32_t, const char*) override {}
-    bool isChannelEnabled(int32_t) const override { return false; }
-
-private:
-    PTTYCallback* m_previous;
-};
-
 enum class Sample { EveryMemberKind, DefinedClassesAndAssets, NarrowPointerLayout, ImportedAssets, EveryPointerHolder };
 
 // Each valid cluster in each byte order.
