@@ -64,6 +64,14 @@ bool holdsSingleElementInPlace(const PClassDataMember& member, const void* objec
     return inPlace && member.asArray()->getElementCount(object) == 1;
 }
 
+// A user fixup's type made its value: a slot takes it when it holds that type, or a class it derives from.
+bool holdsWhatTypeMade(const PType* held, const PType* made)
+{
+    const PClassDescriptor* heldClass = held ? held->asClassDescriptor() : nullptr;
+    const PClassDescriptor* madeClass = made->asClassDescriptor();
+    return heldClass ? madeClass && madeClass->isTypeOf(*heldClass) : made == held;
+}
+
 void reportNullUserFixup(const PType* type, const uint8_t* data, uint32_t length)
 {
     PError::report(PChannel::Warning, "Resolving fixup for '%s' returned NULL pointer\n", nameOf(type));
@@ -901,10 +909,13 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                         return PE_OUT_OF_MEMORY;
                     continue;
                 }
+                // A slot the object reports without a class takes any object.
+                const PClassDescriptor* holds = reported && run->m_class ? run->m_class : nullptr;
                 void* value = user ? m_userFixups[record.m_userFixupIndex].m_target
                                    : pointerValue(*targetList, record.m_targetObjectIndex, record.m_targetOffset,
-                                                  targetList->m_class->m_runtime);
-                if (!reported || (!value && !user))
+                                                  holds ? holds : targetList->m_class->m_runtime);
+                if (!reported || (!value && !user) ||
+                    (user && holds && !holdsWhatTypeMade(holds, m_userFixups[record.m_userFixupIndex].m_type)))
                     return PE_CORRUPT_DATA;
                 // Such a slot waits for an asset only through an import fixup, as saves write it.
                 if (!user && importFor(*targetList, record.m_targetObjectIndex, nullptr))
@@ -924,12 +935,7 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                 if (!pointerSlots)
                     return PE_CORRUPT_DATA;
             } else if (user) {
-                // The fixup's type made the value: it must be what the slot holds.
-                const PType* made = m_userFixups[record.m_userFixupIndex].m_type;
-                const PClassDescriptor* madeClass = made->asClassDescriptor();
-                const PClassDescriptor* pointeeClass = pointee ? pointee->asClassDescriptor() : nullptr;
-                const bool fits = pointeeClass ? madeClass && madeClass->isTypeOf(*pointeeClass) : made == pointee;
-                if (!pointerSlots || !fits)
+                if (!pointerSlots || !holdsWhatTypeMade(pointee, m_userFixups[record.m_userFixupIndex].m_type))
                     return PE_CORRUPT_DATA;
                 value = m_userFixups[record.m_userFixupIndex].m_target;
             } else if ((import = importFor(*targetList, record.m_targetObjectIndex, pointee)) != nullptr) {
@@ -946,10 +952,12 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                     import->chainSlot(reinterpret_cast<void**>(slot));
                     if (!chained.append({import, pointee ? pointee->asClassDescriptor() : nullptr, slot}))
                         return false;
-                } else {
-                    memcpy(slot, &value, sizeof value);
+                    return true;
                 }
-                return true;
+                memcpy(slot, &value, sizeof value);
+                return !member.m_dynamicType || user ||
+                       m_selfTypedPointers.append({&member, target.m_object, slot, record.m_targetListIndex,
+                                                   record.m_targetObjectIndex, record.m_targetOffset});
             };
 
             if (!outside) {
@@ -1003,9 +1011,10 @@ void PClusterLoader::learnPlainPointer(const PLoadedList& list, uint32_t key, ui
             part = part->m_super;
         const PClassDataMember* runtimeMember = member ? member->m_runtime : nullptr;
         const PClassDescriptor& runtime = *list.m_class->m_runtime;
+        // A member typed by its holder is checked against that type once the load is bound.
         if (!part || !runtimeMember || !runtime.isTypeOf(*runtimeMember->m_classDescriptor) ||
             runtimeMember->getArrayKind() > PClassDataMember::FixedSizeArray ||
-            !(runtimeMember->m_flags & PClassDataMember::IsPointer))
+            !(runtimeMember->m_flags & PClassDataMember::IsPointer) || runtimeMember->m_dynamicType)
             return;
         const PType* pointee = runtimeMember->asArray() ? runtimeMember->asArray()->getElementType() : runtimeMember->m_type;
         entry.m_pointee = pointee ? pointee->asClassDescriptor() : nullptr;
@@ -1083,6 +1092,28 @@ PResult PClusterLoader::applyArrayFixups(PStreamReader& stream)
         }
         return PE_OK;
     });
+}
+
+PResult PClusterLoader::checkSelfTypedPointers() const
+{
+    for (const PSelfTypedPointer& pointer : m_selfTypedPointers) {
+        const PType* named = pointer.m_member->m_dynamicType->getType(pointer.m_holder);
+        const PClassDescriptor* namedClass = named ? named->asClassDescriptor() : nullptr;
+        const PClassDescriptor* declared = pointer.m_member->m_type ? pointer.m_member->m_type->asClassDescriptor() : nullptr;
+        // A member that points at no class holds no object to check.
+        if (!declared)
+            continue;
+        if (!namedClass)
+            return PE_CORRUPT_DATA;
+        void* written;
+        memcpy(&written, pointer.m_slot, sizeof written);
+        // The same object, seen as the named class.
+        auto* expected = static_cast<uint8_t*>(
+            pointerValue(m_lists[pointer.m_targetList], pointer.m_targetObject, pointer.m_targetOffset, namedClass));
+        if (!expected || expected + namedClass->getOffsetToBase() != static_cast<uint8_t*>(written) + declared->getOffsetToBase())
+            return PE_CORRUPT_DATA;
+    }
+    return PE_OK;
 }
 
 // After the array fixups: a class that other imports wait for is looked up by its import's name.

@@ -107,6 +107,18 @@ struct PMemberTarget {
     void* m_object;
 };
 
+// An object pointer set through a member whose class each holder names for itself: checked against
+// that class once every pointer, the one naming it among them, is set.
+struct PSelfTypedPointer {
+    const PClassDataMember* m_member;
+    // The PBase address of the object holding the member.
+    void* m_holder;
+    const uint8_t* m_slot;
+    uint32_t m_targetList;
+    uint32_t m_targetObject;
+    uint32_t m_targetOffset;
+};
+
 // A user fixup after its type resolved it.
 struct PResolvedUserFixup {
     const PType* m_type;
@@ -181,6 +193,9 @@ private:
     PResult runLoadHooks();
     PResult checkHookedObjects() const;
     PResult rebindDynamicClasses();
+    // Pointers through members typed by their holder lead to objects of the class the holder
+    // names; run once the loaded classes are bound, as the named class may be one of them.
+    PResult checkSelfTypedPointers() const;
     // The layouts of the classes made from the namespace, before stored classes replace them.
     PResult recordMadeClasses();
 
@@ -228,6 +243,7 @@ private:
     PRecordArray<PPointerSlotRun> m_slotRuns;
     PRecordArray<PResolvedUserFixup> m_userFixups;
     PRecordArray<PChainedSlot> m_chainedSlots;
+    PRecordArray<PSelfTypedPointer> m_selfTypedPointers;
     // A class made from the namespace, as the objects were converted into it; its members are
     // named by their stored member records.
     struct PMadeClass {

@@ -108,6 +108,8 @@ PResult PClusterLoader::load(PStreamReader& stream)
         result = runLoadHooks();
     if (result == PE_OK)
         result = rebindDynamicClasses();
+    if (result == PE_OK)
+        result = checkSelfTypedPointers();
     return result;
 }
 

@@ -4,12 +4,16 @@
 #include <new>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterFile.h"
 #include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PClusterWriter.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PIChildClassVisitor.h"
+#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PTargetPlatformLayout.h"
@@ -19,6 +23,131 @@ using namespace Plinth::PSerialization;
 using namespace Plinth::Testing;
 
 namespace {
+
+using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
+
+// What a loaded cluster must keep whatever its file said: every pointer leads to nothing, to the
+// fallback object of its class or to an object of its class (or derived) that the cluster holds,
+// whole or embedded in another; every array has storage for the elements it counts.
+class LoadedPointerCheck : public PIChildClassVisitor {
+public:
+    explicit LoadedPointerCheck(const PCluster& cluster)
+    {
+        for (const PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
+            const PClassDescriptor& listClass = *list->m_classDescriptor;
+            list->forEachLiveObject([&](void* object) { m_objects.push_back({object, &listClass}); });
+        }
+        // Header objects hold children of their own, which pointers may reach too.
+        m_collecting = true;
+        for (size_t i = 0; i < m_objects.size(); ++i)
+            m_objects[i].m_class->initialiseFromHeader(m_objects[i].m_base, *this);
+        m_collecting = false;
+    }
+
+    // An empty text when the cluster keeps both, else what it broke.
+    std::string run()
+    {
+        for (const Object& object : m_objects) {
+            checkObject(*object.m_class, object.m_base);
+            object.m_class->initialiseFromHeader(object.m_base, *this);
+        }
+        return m_fault;
+    }
+
+    void visitChild(void* address, uint32_t count, const PType* type, uint32_t entryFlags) override
+    {
+        const PClassDescriptor* childClass = type ? type->asClassDescriptor() : nullptr;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (entryFlags & EntryIsPointer) {
+                if (!m_collecting)
+                    checkTarget(childClass, static_cast<void**>(address)[i], "header slot");
+            } else if (childClass) {
+                void* base = static_cast<uint8_t*>(address) + size_t(i) * childClass->getSize() +
+                             childClass->getOffsetToBaseInAllocatedBlock();
+                if (m_collecting)
+                    m_objects.push_back({base, childClass});
+            }
+        }
+    }
+
+private:
+    struct Object {
+        void* m_base;
+        const PClassDescriptor* m_class;
+    };
+
+    void checkObject(const PClassDescriptor& objectClass, void* base)
+    {
+        for (const PClassDescriptor* owner = &objectClass; owner; owner = owner->getParent()) {
+            for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
+                const PType* type = member->m_dynamicType ? member->m_dynamicType->getType(base) : member->m_type;
+                const PClassDescriptor* typeClass = type ? type->asClassDescriptor() : nullptr;
+                const uint32_t kind = member->getArrayKind();
+                if (kind == PClassDataMember::DynamicArray || kind == PClassDataMember::PlinthSharray) {
+                    const PClassDataMemberArray& array = *member->asArray();
+                    const uint32_t count = array.getElementCount(base);
+                    auto* elements = static_cast<void**>(array.getElements(base));
+                    const PType* element = array.getElementType();
+                    if (count && !elements)
+                        fault("array without storage", *member);
+                    for (uint32_t i = 0; elements && (member->m_flags & PClassDataMember::IsPointer) && i < count; ++i)
+                        checkTarget(element ? element->asClassDescriptor() : nullptr, elements[i], member->m_name);
+                    continue;
+                }
+                auto* at = static_cast<uint8_t*>(member->getAddress(base));
+                for (uint32_t i = 0; i < member->getFixedCount(); ++i) {
+                    if (member->m_flags & PClassDataMember::IsPointer)
+                        checkTarget(typeClass, reinterpret_cast<void**>(at)[i], member->m_name);
+                    else if (typeClass)
+                        checkObject(*typeClass, at + size_t(i) * typeClass->getSize() + typeClass->getOffsetToBaseInAllocatedBlock());
+                }
+            }
+        }
+    }
+
+    // Whether the object of class `holder` at `base` is, or embeds, the object of class `wanted`
+    // at PBase address `target`.
+    static bool holds(const PClassDescriptor& holder, void* base, const void* target, const PClassDescriptor& wanted)
+    {
+        if (base == target && holder.isTypeOf(wanted))
+            return true;
+        for (const PClassDescriptor* owner = &holder; owner; owner = owner->getParent()) {
+            for (const PClassDataMember* member : DataMembers(owner->getDataMembers())) {
+                const PClassDescriptor* embedded = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
+                if (!embedded || (member->m_flags & PClassDataMember::IsPointer) ||
+                    member->getArrayKind() > PClassDataMember::FixedSizeArray)
+                    continue;
+                auto* at = static_cast<uint8_t*>(member->getAddress(base));
+                for (uint32_t i = 0; i < member->getFixedCount(); ++i) {
+                    if (holds(*embedded, at + size_t(i) * embedded->getSize() + embedded->getOffsetToBaseInAllocatedBlock(),
+                              target, wanted))
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    void checkTarget(const PClassDescriptor* pointee, void* pointer, const char* what)
+    {
+        // Class descriptors are the program's own; untyped pointers name no class.
+        if (!pointer || !pointee || pointee->isTypeOf(getClassDescriptorFor<PClassDescriptor>()) ||
+            pointer == pointee->getFallbackObject())
+            return;
+        const void* target = static_cast<uint8_t*>(pointer) + pointee->getOffsetToBase();
+        for (const Object& object : m_objects) {
+            if (holds(*object.m_class, object.m_base, target, *pointee))
+                return;
+        }
+        m_fault += std::string(what) + " leads to no " + pointee->getName() + "; ";
+    }
+
+    void fault(const char* what, const PClassDataMember& member) { m_fault += std::string(what) + " " + member.m_name + "; "; }
+
+    std::vector<Object> m_objects;
+    bool m_collecting = false;
+    std::string m_fault;
+};
 
 enum class Sample { EveryMemberKind, DefinedClassesAndAssets, NarrowPointerLayout, ImportedAssets, EveryPointerHolder };
 
@@ -103,6 +232,9 @@ protected:
             return ::testing::AssertionSuccess();
         // Imports wait in slot chains until resolved; saving follows pointers.
         PCluster::resolveAssetReferences(cluster);
+        const std::string broken = LoadedPointerCheck(cluster).run();
+        if (!broken.empty())
+            return ::testing::AssertionFailure() << "loaded, but " << broken;
         PStreamWriterMemory stream(m_again.data(), uint32_t(m_again.size()));
         const PResult saved = PBinary::writeCluster(cluster, stream, PBinary::PSaveOptions());
         // A member whose stored name no longer matches keeps its default; a default pointer to a
@@ -193,6 +325,36 @@ TEST_P(PClusterCorruptionTest, TheValidFileLoads)
     EXPECT_TRUE(refusedOrIntact(m_valid));
     PCluster cluster;
     EXPECT_EQ(load(m_valid, cluster), PE_OK);
+}
+
+using PointerClassTest = ClusterTest;
+
+// A published reference names its asset's class, which its pointer takes any object of: a file
+// whose asset list names a class that is not the asset's is refused, though every pointer alone
+// would fit.
+TEST_F(PointerClassTest, APublishedAssetOfAnotherClassIsRefused)
+{
+    PCluster cluster;
+    auto* values = static_cast<SaveValues*>(cluster.create(1, valuesClass()));
+    const NamedLeaf named = addNamedLeaf(cluster, "levels/a.qz#values", 5);
+    auto* reference = static_cast<PAssetReference*>(static_cast<PBase*>(named.m_references->m_firstObject));
+    reference->m_asset = static_cast<PBase*>(values);
+    reference->m_assetType = &valuesClass();
+    ClusterFile file(save(cluster));
+    {
+        PCluster loaded;
+        ASSERT_EQ(load(file.m_bytes, loaded), PE_OK);
+        const PAssetReference* found = PAssetReference::find("levels/a.qz#values");
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->m_asset, static_cast<PBase*>(objectsOf<SaveValues>(loaded, valuesClass())[0]));
+    }
+    for (uint32_t list = 0; list < file.listCount(); ++list) {
+        if (file.word(file.listHeaderAt(list)) == file.classNumber("SaveValues"))
+            file.setWord(file.listHeaderAt(list), file.classNumber("SaveLeaf"));
+    }
+    SilentSink sink;
+    PCluster loaded;
+    EXPECT_EQ(load(file.m_bytes, loaded), PE_CORRUPT_DATA);
 }
 
 INSTANTIATE_TEST_SUITE_P(SamplesAndByteOrders, PClusterCorruptionTest,
