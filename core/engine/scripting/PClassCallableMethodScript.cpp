@@ -17,6 +17,7 @@
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptAssets.h"
+#include "engine/scripting/PScriptRunning.h"
 #include "engine/scripting/PScriptMemory.h"
 #include "engine/scripting/PScriptValueCopy.h"
 
@@ -66,7 +67,7 @@ bool pushEntryPoint(lua_State* state, const PClassCallableMethodScript& method)
 {
     if (!method.m_script || !loadScriptChunk(state, *method.m_script))
         return false;
-    if (reportFailedCall(state, lua_pcall(state, 0, 0, 0)))
+    if (reportFailedCall(state, callBounded(state, 0, 0)))
         return false;
     lua_getglobal(state, method.m_entryPoint.getText());
     if (lua_isnil(state, -1)) {
@@ -185,7 +186,7 @@ int32_t PClassCallableMethodScript::PCallerScript::callFromScript(lua_State* sta
         for (int i = 1; i <= count; ++i)
             lua_pushvalue(state, i);
     }
-    if (reportFailedCall(running, lua_pcall(running, lua_gettop(running) - function, 1, 0)))
+    if (reportFailedCall(running, callBounded(running, lua_gettop(running) - function, 1)))
         return 0;
     if (!target)
         return 1;
@@ -217,7 +218,7 @@ bool PClassCallableMethodScript::PCallerScript::call(void* object, PTypeWord res
         if (!pushVariadic(state, types[position - 1], list))
             PError::report(PChannel::Warning, "Unable to copy argument %d from varargs list to context\n", position);
     va_end(list);
-    if (reportFailedCall(state, lua_pcall(state, lua_gettop(state) - function, 1, 0)))
+    if (reportFailedCall(state, callBounded(state, lua_gettop(state) - function, 1)))
         return false;
     if (storeVariadicResult(state, resultType, result))
         return true;

@@ -13,6 +13,7 @@
 #include "engine/core/world/PComponent.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptAssets.h"
+#include "engine/scripting/PScriptRunning.h"
 #include "engine/scripting/PScriptMemory.h"
 
 namespace Plinth::PScripting {
@@ -48,7 +49,7 @@ void callEntryPoint(lua_State* state, const PScheduledScript& record, const char
     const int top = lua_gettop(state);
     lua_getglobal(state, function);
     pushPlinthObject(state, record.m_object, record.m_descriptor);
-    const int code = lua_pcall(state, 1, 0, 0);
+    const int code = callBounded(state, 1, 0);
     if (code != LUA_OK) {
         if (nameSource)
             PError::report(PChannel::Error, "execute: lua_pcall failed - error code: %d\n%s (%s)\n", code,
@@ -323,7 +324,7 @@ PResult PScheduler::executeInContext(PScheduledScript& record, lua_State* state,
     if (!loadScriptChunk(state, script))
         return PE_UNKNOWN_ERROR;
     setStatePScript(state, &script);
-    const int code = lua_pcall(state, 0, 0, 0);
+    const int code = callBounded(state, 0, 0);
     if (code != LUA_OK) {
         PError::report(PChannel::Error, "execute: lua_pcall failed - error code: %d\n%s (%s)\n", code,
                        lua_tostring(state, -1), sourceNameOf(script));

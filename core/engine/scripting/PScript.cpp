@@ -14,6 +14,40 @@ namespace {
 
 PCompiledClassDescriptor<PScript> s_scriptDescriptor("PScript");
 
+// The word mixing of MurmurHash64A: every step is a bijection of both the digest so far and the
+// word, so one damaged word always changes the result; other damage goes unseen only by chance.
+constexpr uint64_t kDigestMultiplier = 0xC6A4A7935BD1E995ull;
+constexpr uint64_t kDigestSeed = 0x5C21F7A0D3E4B169ull;
+
+uint64_t mixIntoDigest(uint64_t digest, uint64_t word)
+{
+    word *= kDigestMultiplier;
+    word ^= word >> 47;
+    word *= kDigestMultiplier;
+    return (digest ^ word) * kDigestMultiplier;
+}
+
+// Little-endian, so that every host takes the same digest of the same bytes.
+uint64_t readWord(const uint8_t* bytes, uint32_t count)
+{
+    uint64_t word = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        word |= uint64_t(bytes[i]) << (8 * i);
+    return word;
+}
+
+// The count, then the bytes in words, the last one padded with zeros.
+uint64_t digestBytes(uint64_t digest, const PArray<uint8_t>& bytes)
+{
+    const uint32_t count = bytes.getCount();
+    const uint8_t* data = bytes.getElements();
+    digest = mixIntoDigest(digest, count);
+    uint32_t start = 0;
+    for (; count - start >= 8; start += 8)
+        digest = mixIntoDigest(digest, readWord(data + start, 8));
+    return start < count ? mixIntoDigest(digest, readWord(data + start, count - start)) : digest;
+}
+
 } // namespace
 
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PScript>) { return s_scriptDescriptor; }
@@ -39,6 +73,11 @@ const char* PScript::getFunctionName(int32_t index) const
 const PArray<uint8_t>& PScript::getHostChunk() const
 {
     return sizeof(size_t) == 8 ? m_scriptChunk64 : m_scriptChunk32;
+}
+
+uint64_t PScript::computeChunkDigest() const
+{
+    return digestBytes(digestBytes(kDigestSeed, m_scriptChunk32), m_scriptChunk64);
 }
 
 void PScript::reflectRegister()
@@ -68,6 +107,8 @@ void PScript::reflectRegister()
                                        memberOffsetOf(&PScript::m_isPersistent), hidden);
     static PClassDataMember interval(&descriptor, getTypeFor<unsigned int>(), "m_executionInterval",
                                      memberOffsetOf(&PScript::m_executionInterval), hidden);
+    static PClassDataMember digest(&descriptor, getTypeFor<unsigned long long>(), "m_chunkDigest",
+                                   memberOffsetOf(&PScript::m_chunkDigest), hidden);
     for (PClassDataMember* array : {static_cast<PClassDataMember*>(&chunk32), static_cast<PClassDataMember*>(&chunk64),
                                     static_cast<PClassDataMember*>(&functionNames)})
         array->m_flags |= hidden;

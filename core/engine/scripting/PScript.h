@@ -2,8 +2,8 @@
 // A script asset: a compiled Lua chunk for hosts with 4-byte and with 8-byte size fields, the
 // names of the global functions the chunk defines (byte-sorted; entry points are indices into
 // them), the load, unload and default entry points, the chunk name shown in reports, whether the
-// script keeps a state of its own, and the frames between its periodic runs. Scripts cannot see
-// any of it.
+// script keeps a state of its own, the frames between its periodic runs, and the digest its
+// compiler took of both chunks. Scripts cannot see any of it.
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"
@@ -23,6 +23,10 @@ public:
     const char* getFunctionName(int32_t index) const;
     // The chunk this host loads: the one whose size fields are as wide as the host's.
     const PArray<uint8_t>& getHostChunk() const;
+    // A 64-bit digest of both chunks. Lua reads a compiled chunk without checking it, so a
+    // damaged one could bring down the interpreter: chunks are loaded only while this matches
+    // `m_chunkDigest`, which the compiler stores beside them.
+    uint64_t computeChunkDigest() const;
 
     static void reflectRegister();
 
@@ -35,6 +39,7 @@ public:
     PString m_sourceName;
     bool m_isPersistent = false;
     uint32_t m_executionInterval = 1;
+    uint64_t m_chunkDigest = 0;
 };
 
 } // namespace Plinth::PScripting

@@ -4,6 +4,8 @@
 #include <lua.h>
 
 #include "engine/core/containers/PStringBuilder.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/serialization/PByteArray.h"
 #include "engine/serialization/PScriptChunkConversion.h"
 #include "engine/serialization/PStreamFile.h"
@@ -51,6 +53,7 @@ PResult compileLoadedChunk(lua_State* state, PScript& script)
         result = reencodeScriptChunk(script.m_scriptChunk64, dump, 8);
     if (result != PE_OK)
         return result;
+    script.m_chunkDigest = script.computeChunkDigest();
     script.m_functionNames.destroy();
     return GetScriptFunctionNames(state, script.m_functionNames) == PE_OK ? PE_OK : PE_CORRUPT_DATA;
 }
@@ -60,7 +63,15 @@ PResult compileLoadedChunk(lua_State* state, PScript& script)
 bool loadScriptChunk(lua_State* state, const PScript& script)
 {
     const PArray<uint8_t>& chunk = script.getHostChunk();
-    return chunk.getCount() && loadBuffer(state, chunk.getElements(), chunk.getCount(), script.m_sourceName.getText());
+    if (!chunk.getCount())
+        return false;
+    if (script.computeChunkDigest() != script.m_chunkDigest) {
+        const char* name = script.m_sourceName.getText();
+        PError::report(PChannel::Error, "loadScriptChunk: chunk refused - error code: %d\n%s (%s)\n", PE_CORRUPT_DATA,
+                       PError::getErrorString(PE_CORRUPT_DATA), name ? name : "");
+        return false;
+    }
+    return loadBuffer(state, chunk.getElements(), chunk.getCount(), script.m_sourceName.getText());
 }
 
 void setStatePScript(lua_State* state, const PScript* script)

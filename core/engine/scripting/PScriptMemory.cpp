@@ -10,6 +10,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/scripting/PScriptRunning.h"
 #include "engine/scripting/PScriptState.h"
 
 namespace Plinth::PScripting {
@@ -62,6 +63,8 @@ lua_State* constructIn(PScriptMemoryAllocatorBase& allocator, unsigned char* blo
     if (!state)
         return nullptr;
     lua_atpanic(state, panicHandler);
+    // Before the snapshot, so that every restored state is bounded.
+    boundScriptRuns(state);
     lua_pushcfunction(state, constructPooledState);
     if (lua_pcall(state, 0, 0, 0) != LUA_OK)
         return nullptr;

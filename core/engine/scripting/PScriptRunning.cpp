@@ -13,10 +13,52 @@ namespace Plinth::PScripting {
 
 namespace {
 
+// Instructions between two looks at the budget.
+constexpr int kBudgetStep = 1000;
+// A frame's scripts run thousands of instructions and a level's set-up some millions; a run past a
+// hundred million (about a third of a second) would never have ended.
+constexpr int kRunBudget = 100'000'000;
+
+// Scripts run on one thread, one outermost run at a time.
+uint32_t s_stepsLeft = 0;
+uint32_t s_runDepth = 0;
+
+void countInstructions(lua_State* state, lua_Debug* where)
+{
+    // Lua run by a host's own lua_pcall, outside every bounded run, is not counted.
+    if (s_runDepth == 0 || s_stepsLeft > 0) {
+        if (s_runDepth)
+            --s_stepsLeft;
+        // A thread stopped in an earlier run was left looking at every instruction.
+        if (lua_gethookcount(state) != kBudgetStep)
+            boundScriptRuns(state);
+        return;
+    }
+    // Every instruction stops from now on, so that no pcall inside the script can swallow the stop.
+    lua_sethook(state, countInstructions, LUA_MASKCOUNT, 1);
+    lua_getinfo(state, "Sl", where);
+    lua_pushfstring(state, "%s:%d: script stopped: it ran more than %d instructions", where->short_src,
+                    where->currentline, kRunBudget);
+    lua_error(state);
+}
+
+// The outermost run starts a fresh budget.
+class PBoundedRun {
+public:
+    PBoundedRun()
+    {
+        if (s_runDepth++ == 0)
+            s_stepsLeft = kRunBudget / kBudgetStep;
+    }
+    ~PBoundedRun() { --s_runDepth; }
+    PBoundedRun(const PBoundedRun&) = delete;
+    PBoundedRun& operator=(const PBoundedRun&) = delete;
+};
+
 // Runs what is below `arguments` values on the stack; the failure is reported behind `operation`.
 bool protectedRun(lua_State* state, int arguments, int results, const char* operation)
 {
-    const int code = lua_pcall(state, arguments, results, 0);
+    const int code = callBounded(state, arguments, results);
     if (code == LUA_OK)
         return true;
     PError::report(PChannel::Error, "%slua_pcall failed - error code: %d\n%s\n", operation, code,
@@ -43,6 +85,14 @@ void sortNames(PArray<PString>& names)
 }
 
 } // namespace
+
+void boundScriptRuns(lua_State* state) { lua_sethook(state, countInstructions, LUA_MASKCOUNT, kBudgetStep); }
+
+int callBounded(lua_State* state, int arguments, int results)
+{
+    PBoundedRun run;
+    return lua_pcall(state, arguments, results, 0);
+}
 
 bool loadBuffer(lua_State* state, const void* bytes, size_t size, const char* chunkName)
 {

@@ -16,6 +16,15 @@ class PComponent;
 
 namespace PScripting {
 
+// Every script run is bounded: the engine's states carry an instruction-count hook, and a run the
+// engine starts that executes more than its budget of instructions, counting the runs, coroutines
+// and callbacks it leads to, is stopped with a Lua error naming the script and its line. Its caller
+// reports it as any failed run, and the state serves the next run as before.
+void boundScriptRuns(lua_State* state);
+// lua_pcall (no message handler) within the budget: the outermost run starts a fresh budget, the
+// runs it leads to share it.
+int callBounded(lua_State* state, int arguments, int results);
+
 // True with the chunk function left on the stack; false for null bytes or a load error.
 bool loadBuffer(lua_State* state, const void* bytes, size_t size, const char* chunkName);
 bool loadString(lua_State* state, const char* text, const char* chunkName);

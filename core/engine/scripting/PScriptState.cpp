@@ -17,6 +17,7 @@
 #include "engine/core/scripting/PScriptAccessors.h"
 #include "engine/core/scripting/PScripting.h"
 #include "engine/scripting/PScriptGlobals.h"
+#include "engine/scripting/PScriptRunning.h"
 #include "engine/scripting/PScriptVectormath.h"
 
 namespace Plinth::PScripting {
@@ -57,6 +58,7 @@ lua_State* createScriptState(PScriptAllocator allocator)
     lua_State* state = lua_newstate(allocator, nullptr);
     if (!state)
         return nullptr;
+    boundScriptRuns(state);
     openScriptLibraries(state);
     bindNamespace(state, PNamespace::GetGlobalNamespace(), kPlinthGlobal);
     registerGlobalFunctions(state);

@@ -13,6 +13,7 @@
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptAssets.h"
+#include "engine/scripting/PScriptRunning.h"
 #include "engine/scripting/PScriptGlobals.h"
 
 namespace Plinth::PGameplay {
@@ -155,7 +156,7 @@ void PScriptableComponent::reloadScript(PScript* reloaded)
         pushStringObject(state, reloaded->m_sourceName);
         pushStringObject(state, moduleText);
         bool handled = false;
-        if (const int code = lua_pcall(state, 3, 1, 0); code != LUA_OK)
+        if (const int code = PScripting::callBounded(state, 3, 1); code != LUA_OK)
             PError::report(PChannel::Error, "execute: lua_pcall failed - error code: %d\n%s\n", code,
                            lua_tostring(state, -1));
         else

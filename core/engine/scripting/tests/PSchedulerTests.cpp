@@ -34,6 +34,7 @@
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/NativeCalls.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
@@ -148,6 +149,28 @@ protected:
         return lines;
     }
 
+    // The fixture's script saved alone, as a cluster holds it.
+    std::string savedScript()
+    {
+        std::string bytes(1 << 18, '\0');
+        PSerialization::PStreamWriterMemory writer(bytes.data(), uint32_t(bytes.size()));
+        EXPECT_EQ(PSerialization::PBinary::writeObject(static_cast<PBase*>(&m_script),
+                                                       getClassDescriptorFor<PScript>(), writer, {}),
+                  PE_OK);
+        bytes.resize(writer.getPosition());
+        return bytes;
+    }
+    // The script of the cluster loaded from `bytes`; null when it does not load or holds none.
+    static PScript* loadScript(const std::string& bytes, PCluster& cluster)
+    {
+        if (loadFromBytes(bytes, cluster) != PE_OK)
+            return nullptr;
+        for (PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists()))
+            if (list->m_classDescriptor == &getClassDescriptorFor<PScript>())
+                return reinterpret_cast<PScript*>(list->m_firstObject);
+        return nullptr;
+    }
+
     CapturingSink m_sink;
     PScript m_script;
     PScheduler m_scheduler;
@@ -155,18 +178,8 @@ protected:
 
 TEST_F(SchedulerTest, AScriptSavedInAClusterLoadsAndItsEntryPointsRun)
 {
-    std::string bytes(1 << 18, '\0');
-    PSerialization::PStreamWriterMemory writer(bytes.data(), uint32_t(bytes.size()));
-    ASSERT_EQ(PSerialization::PBinary::writeObject(static_cast<PBase*>(&m_script), getClassDescriptorFor<PScript>(),
-                                                   writer, {}),
-              PE_OK);
     PCluster cluster;
-    PSerialization::PStreamReaderMemory reader(bytes.data(), writer.getPosition());
-    ASSERT_EQ(PSerialization::PBinary::readCluster(reader, cluster), PE_OK);
-    PScript* loaded = nullptr;
-    for (PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists()))
-        if (list->m_classDescriptor == &getClassDescriptorFor<PScript>())
-            loaded = reinterpret_cast<PScript*>(list->m_firstObject);
+    PScript* loaded = loadScript(savedScript(), cluster);
     ASSERT_NE(loaded, nullptr);
     EXPECT_STREQ(loaded->m_sourceName.getText(), "@tests.lua");
     std::vector<std::string> names;
@@ -184,6 +197,118 @@ TEST_F(SchedulerTest, AScriptSavedInAClusterLoadsAndItsEntryPointsRun)
     ASSERT_EQ(m_scheduler.addScript(loaded, &target, &g_targetClass, "tick", 2, nullptr), PE_OK);
     updates(6);
     EXPECT_EQ(target.m_hits, 3);
+    EXPECT_TRUE(linesOn(PChannel::Error).empty());
+}
+
+// Lua would run a damaged compiled chunk blindly: a chunk that is not what its compiler wrote is
+// refused before Lua sees it, and the record that runs it stops.
+TEST_F(SchedulerTest, ADamagedChunkIsRefusedWithItsScriptsName)
+{
+    const struct {
+        const char* damage;
+        void (*apply)(PScript& script);
+    } cases[] = {
+        {"a bit of the 64-bit chunk's header", [](PScript& script) { script.m_scriptChunk64[4] ^= 0x01; }},
+        {"a bit of the 64-bit chunk's code",
+         [](PScript& script) { script.m_scriptChunk64[script.m_scriptChunk64.getCount() / 2] ^= 0x40; }},
+        {"a bit of the 32-bit chunk",
+         [](PScript& script) { script.m_scriptChunk32[script.m_scriptChunk32.getCount() - 1] ^= 0x80; }},
+        {"the 64-bit chunk's last byte cut off",
+         [](PScript& script) { script.m_scriptChunk64.resize(script.m_scriptChunk64.getCount() - 1); }},
+        {"a bit of the digest", [](PScript& script) { script.m_chunkDigest ^= 1ull << 63; }},
+    };
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1), PE_OK);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.damage);
+        PScript script;
+        script.m_sourceName.set("@damaged.lua");
+        ASSERT_EQ(compileScriptText(kScriptText, script), PE_OK);
+        test.apply(script);
+        m_sink.m_lines.clear();
+        ScriptTarget target;
+        ASSERT_EQ(m_scheduler.addScript(&script, &target, &g_targetClass, "tick", 1, nullptr), PE_OK);
+        updates(2);
+        EXPECT_EQ(target.m_hits, 0);
+        EXPECT_EQ(linesOn(PChannel::Error),
+                  std::vector<std::string>{"loadScriptChunk: chunk refused - error code: 6\n"
+                                           "The data source was corrupt (@damaged.lua)\n"});
+        uint32_t interval = 1;
+        EXPECT_EQ(m_scheduler.getScriptInterval(&script, &target, "tick", &interval), PE_OK);
+        EXPECT_EQ(interval, 0u);
+        m_scheduler.removeScriptsForObject(&target);
+    }
+}
+
+TEST_F(SchedulerTest, AChunkDamagedInItsClusterIsRefused)
+{
+    std::string bytes = savedScript();
+    const PArray<uint8_t>& chunk = m_script.m_scriptChunk64;
+    const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(chunk.getElements()), chunk.getCount()));
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + chunk.getCount() / 2] ^= 0x10;
+    PCluster cluster;
+    PScript* loaded = loadScript(bytes, cluster);
+    ASSERT_NE(loaded, nullptr);
+    lua_State* state = createScriptState(defaultScriptAllocator);
+    EXPECT_FALSE(loadScriptChunk(state, *loaded));
+    EXPECT_EQ(createScriptStateForScript(loaded, defaultScriptAllocator), nullptr);
+    EXPECT_EQ(linesOn(PChannel::Error),
+              std::vector<std::string>(2, "loadScriptChunk: chunk refused - error code: 6\n"
+                                          "The data source was corrupt (@tests.lua)\n"));
+    closeScriptState(state);
+}
+
+constexpr const char* kEndlessText = R"lua(
+function spin(o) while true do end end
+function stubborn(o) while true do pcall(function() while true do end end) end end
+function burn(self) for i = 1, 60000000 do end end
+function burnTwice(o) o:burn() o:burn() end
+function spinInCoroutine(o) coroutine.wrap(function() while true do end end)() end
+function tick(o) for i = 1, 200000 do end o.m_hits = o.m_hits + 1 end
+)lua";
+
+// A run that would never end is stopped once it has run its budget, counting what it catches
+// itself, its coroutines and the script runs it leads to; the state then serves the next run with
+// a whole budget.
+TEST_F(SchedulerTest, AnEndlessRunIsStoppedAndReportedWithItsScriptAndTheStateServesTheNextRun)
+{
+    PScript endless;
+    endless.m_sourceName.set("@endless.lua");
+    ASSERT_EQ(compileScriptText(kEndlessText, endless), PE_OK);
+    PCluster cluster;
+    ASSERT_NE(createScriptMethod(cluster, g_targetClass, "burn", &endless, "burn"), nullptr);
+    ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 2), PE_OK);
+    lua_State* own = createScriptStateForScript(&endless, defaultScriptAllocator);
+    ASSERT_NE(own, nullptr);
+    const struct {
+        const char* entryPoint;
+        bool ownState;
+        const char* line;
+    } cases[] = {
+        {"spin", true, "2"},
+        {"stubborn", false, "3"},
+        {"burnTwice", false, "4"}, // the second burn runs past the budget
+        {"spinInCoroutine", true, "6"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.entryPoint) + (test.ownState ? " in its own state" : " in a pooled context"));
+        m_sink.m_lines.clear();
+        ScriptTarget target;
+        lua_State* state = test.ownState ? own : nullptr;
+        // Newest first: the entry point runs, then "tick" in the same state.
+        ASSERT_EQ(m_scheduler.addScript(&endless, &target, &g_targetClass, "tick", 1, state), PE_OK);
+        ASSERT_EQ(m_scheduler.addScript(&endless, &target, &g_targetClass, test.entryPoint, 1, state), PE_OK);
+        updates(1);
+        EXPECT_EQ(target.m_hits, 1);
+        const std::vector<std::string> errors = linesOn(PChannel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(std::string("endless.lua:") + test.line +
+                                 ": script stopped: it ran more than 100000000 instructions"),
+                  std::string::npos)
+            << errors[0];
+        m_scheduler.removeScriptsForObject(&target);
+    }
+    closeScriptState(own);
 }
 
 TEST_F(SchedulerTest, PhasesSpreadOverTheLeastLoadedSlots)
