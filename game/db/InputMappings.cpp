@@ -20,7 +20,7 @@ using Game::DbValue;
 namespace {
 
 constexpr const char* kInputMappingInsert = " insert into input_mappings (inputActionName, inputType, posSemantic, "
-                                            "negSemantic, isInverted, scale) values (:1, :2, :3, :4, %d, %f);";
+                                            "negSemantic, isInverted, scale) values (:1, :2, :3, :4, :5, :6);";
 constexpr const char* kEmptyName = "Empty";
 constexpr const char* kPadButtonNames[] = {"ButtonA",      "ButtonB",       "ButtonY",     "ButtonX",
                                            "ShoulderLeft", "ShoulderRight", "TriggerLeft", "TriggerRight",
@@ -189,10 +189,11 @@ void insertMappingRow(Game::DbComponent& component, const Game::DbDescriptor& da
                       const char* actionName, const char* inputType, const char* positiveName,
                       const char* negativeName, bool inverted, float scale)
 {
-    Plinth::PString sql;
-    DbQuery query(Plinth::PString::format(sql, kInputMappingInsert, inverted ? 1 : 0, double(scale)).getText());
+    DbQuery query(kInputMappingInsert);
     for (const char* name : {actionName, inputType, positiveName, negativeName})
         query.addValue(DbValue(name ? name : kEmptyName));
+    query.addValue(DbValue(uint32_t(inverted ? 1 : 0)));
+    query.addValue(DbValue(double(scale)));
     queueOnDatabase(component, database, query);
 }
 

@@ -52,8 +52,9 @@ void unbindKey(Plinth::PInputs::PInputMap& map, int32_t keyValue, std::span<cons
 void unbindMouseButton(Plinth::PInputs::PInputMap& map, int32_t buttonValue, std::span<const char* const> actionNames);
 
 // Queues one row on the database thread through the component, which counts it as pending work
-// until it has run. Names travel as bound values, never inside the statement text: the save comes
-// back from remote storage and may have been edited. A null name is stored as "Empty".
+// until it has run. Every value is bound, never pasted into the statement text: the save comes
+// back from remote storage and may have been edited. A null name is stored as "Empty"; an infinite
+// scale is stored as it is, and one that is not a number binds as null, which the table refuses.
 void insertMappingRow(Game::DbComponent& component, const Game::DbDescriptor& database, const char* actionName,
                       const char* inputType, const char* positiveName, const char* negativeName, bool inverted,
                       float scale);

@@ -19,8 +19,8 @@ constexpr const char* kVolumeNames[Options::kVolumeCount] = {"EffectsVolume", "M
                                                             "CrowdVolume"};
 constexpr const char* kSensitivityNames[Options::kSensitivityCount] = {"MouseSensitivityReticle",
                                                                       "MouseSensitivityGesture"};
-constexpr const char* kOptionWrite = "insert or replace into options (ID, name, value) values ((select ID from "
-                                     "options where Name = \"%s\"), \"%s\", %d);";
+constexpr const char* kOptionWrite =
+    "insert or replace into options (ID, name, value) values ((select ID from options where Name = :1), :2, :3);";
 constexpr const char* kHelpStorySeen = " DELETE FROM help_system_state WHERE helpStoryID = :1; insert into "
                                        "help_system_state (name, hasSeen, helpStoryID) VALUES (\"\", 1, :2);";
 
@@ -29,10 +29,11 @@ int32_t storedVolume(float volume01)
     return std::min(int32_t(std::floor(volume01 * 100.0f + 0.5f)), Options::kMaximumStoredValue);
 }
 
-void appendOptionWrite(Plinth::PStringBuilder& text, const char* name, int32_t value)
+void addOptionValues(DbQuery& query, const char* name, int32_t value)
 {
-    Plinth::PString statement;
-    text.append(Plinth::PString::format(statement, kOptionWrite, name, name, value).getText());
+    query.addValue(DbValue(name));
+    query.addValue(DbValue(name));
+    query.addValue(DbValue::fromInt64(value));
 }
 
 bool equalsIgnoringCase(const char* a, const char* b)
@@ -46,16 +47,17 @@ bool equalsIgnoringCase(const char* a, const char* b)
 
 } // namespace
 
-Plinth::PString buildOptionsSave(const Options& options)
+DbQuery buildOptionsSave(const Options& options)
 {
     Plinth::PStringBuilder text;
+    for (uint32_t i = 0; i < Options::kVolumeCount + Options::kSensitivityCount; ++i)
+        text.append(kOptionWrite);
+    DbQuery query(text.getText());
     for (uint32_t i = 0; i < Options::kVolumeCount; ++i)
-        appendOptionWrite(text, kVolumeNames[i], storedVolume(options.mVolumes01[i]));
+        addOptionValues(query, kVolumeNames[i], storedVolume(options.mVolumes01[i]));
     for (uint32_t i = 0; i < Options::kSensitivityCount; ++i)
-        appendOptionWrite(text, kSensitivityNames[i], options.mMouseSensitivities[i]);
-    Plinth::PString sql;
-    sql.set(text.getText());
-    return sql;
+        addOptionValues(query, kSensitivityNames[i], options.mMouseSensitivities[i]);
+    return query;
 }
 
 void readOptions(const DbQueryResult& result, Options& options)

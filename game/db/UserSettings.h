@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/core/containers/PString.h"
 #include "game/db/DbQuery.h"
 #include "game/db/DbQueryResult.h"
 
@@ -26,8 +25,9 @@ struct Options {
     std::array<int32_t, kSensitivityCount> mMouseSensitivities{50, 50};
 };
 
-// The six writes as one text: a row per option name, keeping the ID of a row that exists.
-Plinth::PString buildOptionsSave(const Options& options);
+// The six writes as one query: a row per option name, keeping the ID of a row that exists; names
+// and values are bound.
+Game::DbQuery buildOptionsSave(const Options& options);
 // Options named in the rows (names without regard to case) take the stored values; the others
 // keep theirs.
 void readOptions(const Game::DbQueryResult& result, Options& options);

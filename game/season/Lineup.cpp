@@ -304,13 +304,9 @@ Plinth::PResult Lineup::load(Game::DbConnection& connection, uint32_t rotationIn
                              bool isCpuTeam)
 {
     beginLoad(rotationIndex, context);
-    Plinth::PResult first = Plinth::PE_OK;
-    for (uint32_t step = 0; step < kLoadSteps; ++step) {
-        const Game::DbQueryResult result = runQuery(connection, loadQuery(step, isCpuTeam));
-        onLoadAnswer(step, result);
-        keepFirstFailure(first, result.mResult);
-    }
-    return first;
+    return runSteps(
+        connection, kLoadSteps, [&](uint32_t step) { return loadQuery(step, isCpuTeam); },
+        [this](uint32_t step, const Game::DbQueryResult& result) { onLoadAnswer(step, result); });
 }
 
 Plinth::PString Lineup::save(bool includeRotation) const

@@ -20,5 +20,19 @@ Game::DbQueryResult runQuery(Game::DbConnection& connection, const Game::DbQuery
 void keepFirstFailure(Plinth::PResult& first, Plinth::PResult result);
 // In order; the first failing one's code, the later ones still run.
 Plinth::PResult runQueries(Game::DbConnection& connection, std::span<const Game::DbQuery> queries);
+// Reads by step, the way the database thread answers a reader's queued reads: each step's query is
+// run and its answer handed over before the next step; the first failing code, the later steps
+// still run.
+template <class Query, class Answer>
+Plinth::PResult runSteps(Game::DbConnection& connection, uint32_t steps, Query query, Answer answer)
+{
+    Plinth::PResult first = Plinth::PE_OK;
+    for (uint32_t step = 0; step < steps; ++step) {
+        const Game::DbQueryResult result = runQuery(connection, query(step));
+        answer(step, result);
+        keepFirstFailure(first, result.mResult);
+    }
+    return first;
+}
 
 } // namespace Vornak::dov

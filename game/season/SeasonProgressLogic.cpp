@@ -57,17 +57,23 @@ void SeasonProgressLogic::setUpGame(int32_t gameID, const MatchTeamRef& playerHo
         mGameSetupResult = Plinth::PE_NOT_INITIALISED;
 }
 
-template <uint32_t side, uint32_t step>
-void SeasonProgressLogic::onSideRead(const Game::DbQueryResult* answer)
+template <uint32_t group, uint32_t step>
+void SeasonProgressLogic::onStepRead(const Game::DbQueryResult* answer)
 {
-    keepFirstFailure(mGameSetupResult, dov::onSideAnswer(mGameSetup, side, step, *answer));
+    if constexpr (group == kSimulationReads) {
+        onSimulationAnswer(*mSimulation.mCache, mSimulation.mStep, step, *answer, *mSimulation.mRandom);
+        if constexpr (step + 1 == kSimulationReadSteps)
+            simulateNextGame();
+    } else {
+        keepFirstFailure(mGameSetupResult, dov::onSideAnswer(mGameSetup, group, step, *answer));
+    }
 }
 
-template <uint32_t side, uint32_t... steps>
+template <uint32_t group, uint32_t... steps>
 constexpr std::array<SeasonProgressLogic::Answer, sizeof...(steps)>
-SeasonProgressLogic::sideAnswers(std::integer_sequence<uint32_t, steps...>)
+SeasonProgressLogic::stepAnswers(std::integer_sequence<uint32_t, steps...>)
 {
-    return {&SeasonProgressLogic::onSideRead<side, steps>...};
+    return {&SeasonProgressLogic::onStepRead<group, steps>...};
 }
 
 void SeasonProgressLogic::onGameSetUp(const Game::DbQueryResult* answer)
@@ -76,8 +82,8 @@ void SeasonProgressLogic::onGameSetUp(const Game::DbQueryResult* answer)
     if (mGameSetupResult != Plinth::PE_OK)
         return;
     static constexpr std::array<Answer, kSideReadSteps> kSides[2] = {
-        sideAnswers<0>(std::make_integer_sequence<uint32_t, kSideReadSteps>()),
-        sideAnswers<1>(std::make_integer_sequence<uint32_t, kSideReadSteps>())};
+        stepAnswers<0>(std::make_integer_sequence<uint32_t, kSideReadSteps>()),
+        stepAnswers<1>(std::make_integer_sequence<uint32_t, kSideReadSteps>())};
     for (const SideRead& read : beginSideReads(mGameSetup, mContexts))
         query(read.mQuery, kSides[read.mSide][read.mStep], this);
 }
@@ -90,6 +96,31 @@ PlayoffStepDecision SeasonProgressLogic::nextPlayoffStep(RandomState& random)
     if (decision.mReloadPlayoffs)
         issue(mProgress.playoffsRead());
     return decision;
+}
+
+void SeasonProgressLogic::simulateGames(TeamStatisticsCache& cache, std::span<const SeasonGameRecord* const> games,
+                                        RandomState& random, const PlayoffTournament* tournament)
+{
+    mSimulation = SimulationRun{&cache, {games.begin(), games.end()}, 0, tournament, &random, {}};
+    simulateNextGame();
+}
+
+void SeasonProgressLogic::simulateNextGame()
+{
+    const SeasonGameRecord* game =
+        nextGameToSimulate(mSimulation.mGames, mSimulation.mNextGame, mSimulation.mTournament, mSimulation.mStep);
+    if (!game)
+        return;
+    static constexpr std::array<Answer, kSimulationReadSteps> kAnswers =
+        stepAnswers<kSimulationReads>(std::make_integer_sequence<uint32_t, kSimulationReadSteps>());
+    for (const SimulationRead& read : prepareTeamsForSimulation(*mSimulation.mCache, *game, mSimulation.mStep)) {
+        // Without a component or a save nothing can be asked: the step ends here.
+        if (!query(read.mQuery, kAnswers[read.mStep], this)) {
+            keepFirstFailure(mSimulation.mStep.mResult, Plinth::PE_NOT_INITIALISED);
+            mSimulation.mStep.mRunning.reset();
+            return;
+        }
+    }
 }
 
 } // namespace Vornak::dov

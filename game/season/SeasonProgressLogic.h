@@ -1,16 +1,20 @@
 #pragma once
-// The season progress screen's logic: it loads its season, sets up the player's next game and takes
-// the playoffs' steps through its entity's database component, each read in the screen's order, and
-// hands every answer to the season's picture or the game's set-up as it arrives.
+// The season progress screen's logic: it loads its season, sets up the player's next game, takes
+// the playoffs' steps and simulates the computer's games through its entity's database component,
+// each read in the screen's order, and hands every answer to the season's picture, the game's
+// set-up or the simulation step as it arrives.
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "game/match/GlobalRandomState.h"
 #include "game/season/SeasonDatabaseLogic.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/season/SeasonProgress.h"
+#include "game/season/SeasonSimulationStep.h"
 
 namespace Vornak::dov {
 
@@ -32,10 +36,18 @@ public:
     // the read's joins the progress' load result. The decision is taken at once.
     PlayoffStepDecision nextPlayoffStep(RandomState& random);
 
+    // Plays the games one after another as simulateGames does on a connection, each game's reads
+    // asked once the one before is played; the step is whole once the entity's queries are all
+    // answered. The cache, the game records, the tournament and the random state must outlive it.
+    void simulateGames(TeamStatisticsCache& cache, std::span<const SeasonGameRecord* const> games, RandomState& random,
+                       const PlayoffTournament* tournament = nullptr);
+
     const SeasonProgress& getProgress() const { return mProgress; }
     const SeasonGameSetup& getGameSetup() const { return mGameSetup; }
     // The first failing step's code since setUpGame.
     Plinth::PResult getGameSetupResult() const { return mGameSetupResult; }
+    // The jobs played since simulateGames, and the first failing step's code.
+    const SimulationStepResult& getSimulationStep() const { return mSimulation.mStep; }
 
     static void reflectRegister();
 
@@ -46,15 +58,28 @@ private:
     void onLoadAnswer(const Game::DbQueryResult* answer);
     void issue(const SeasonProgress::PendingRead& read);
     void onGameSetUp(const Game::DbQueryResult* answer);
-    template <uint32_t side, uint32_t step>
-    void onSideRead(const Game::DbQueryResult* answer);
-    template <uint32_t side, uint32_t... steps>
-    static constexpr std::array<Answer, sizeof...(steps)> sideAnswers(std::integer_sequence<uint32_t, steps...>);
+    // Read groups: a side's line-up reads (0 home, 1 away) or a simulated game's reads.
+    static constexpr uint32_t kSimulationReads = 2;
+    template <uint32_t group, uint32_t step>
+    void onStepRead(const Game::DbQueryResult* answer);
+    template <uint32_t group, uint32_t... steps>
+    static constexpr std::array<Answer, sizeof...(steps)> stepAnswers(std::integer_sequence<uint32_t, steps...>);
+    void simulateNextGame();
+
+    struct SimulationRun {
+        TeamStatisticsCache* mCache = nullptr;
+        std::vector<const SeasonGameRecord*> mGames;
+        uint32_t mNextGame = 0;
+        const PlayoffTournament* mTournament = nullptr;
+        RandomState* mRandom = nullptr;
+        SimulationStepResult mStep;
+    };
 
     SeasonProgress mProgress;
     SeasonGameSetup mGameSetup;
     std::array<OpponentContext, 2> mContexts{};
     Plinth::PResult mGameSetupResult = Plinth::PE_OK;
+    SimulationRun mSimulation;
 };
 
 } // namespace Vornak::dov

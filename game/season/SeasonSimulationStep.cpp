@@ -5,16 +5,66 @@
 
 namespace Vornak::dov {
 
+std::vector<SimulationRead> prepareTeamsForSimulation(TeamStatisticsCache& cache, const SeasonGameRecord& game,
+                                                      SimulationStepResult& step)
+{
+    std::vector<SimulationRead> reads;
+    const int32_t teams[2] = {game.mAwayTeamID, game.mHomeTeamID};
+    for (uint32_t side = 0; side < 2; ++side) {
+        uint32_t steps = 0;
+        keepFirstFailure(step.mResult, cache.beginLoad(teams[side], steps));
+        for (uint32_t read = 0; read < steps; ++read)
+            reads.push_back({side * TeamStatisticsCache::kLoadSteps + read, cache.loadQuery(teams[side], read)});
+    }
+    step.mRunning = std::make_unique<SimulatedSeasonGame>(game);
+    step.mRunning->beginLoad(0);
+    for (uint32_t read = 0; read < SimulatedSeasonGame::kLoadSteps; ++read)
+        reads.push_back({kTeamTotalsSteps + read, step.mRunning->loadQuery(read)});
+    return reads;
+}
+
+void onSimulationAnswer(TeamStatisticsCache& cache, SimulationStepResult& step, uint32_t readStep,
+                        const Game::DbQueryResult& answer, RandomState& random)
+{
+    if (!step.mRunning)
+        return;
+    keepFirstFailure(step.mResult, answer.mResult);
+    const SeasonGameRecord& game = step.mRunning->getGame();
+    if (readStep < TeamStatisticsCache::kLoadSteps) {
+        cache.onLoadAnswer(game.mAwayTeamID, readStep, answer);
+        return;
+    }
+    if (readStep < kTeamTotalsSteps) {
+        cache.onLoadAnswer(game.mHomeTeamID, readStep - TeamStatisticsCache::kLoadSteps, answer);
+        return;
+    }
+    step.mRunning->onLoadAnswer(readStep - kTeamTotalsSteps, answer);
+    if (readStep + 1 < kSimulationReadSteps)
+        return;
+    const Plinth::PResult result = step.mRunning->onLineupsLoaded(random);
+    keepFirstFailure(step.mResult, result);
+    if (result == Plinth::PE_OK)
+        step.mJobs.push_back(std::move(step.mRunning));
+    step.mRunning.reset();
+}
+
 void prepareTeamsForSimulation(Game::DbConnection& connection, TeamStatisticsCache& cache, const SeasonGameRecord& game,
                                RandomState& random, SimulationStepResult& step)
 {
-    keepFirstFailure(step.mResult, cache.load(connection, game.mAwayTeamID));
-    keepFirstFailure(step.mResult, cache.load(connection, game.mHomeTeamID));
-    auto job = std::make_unique<SimulatedSeasonGame>(game);
-    const Plinth::PResult result = job->start(connection, 0, random);
-    keepFirstFailure(step.mResult, result);
-    if (result == Plinth::PE_OK)
-        step.mJobs.push_back(std::move(job));
+    for (const SimulationRead& read : prepareTeamsForSimulation(cache, game, step))
+        onSimulationAnswer(cache, step, read.mStep, runQuery(connection, read.mQuery), random);
+}
+
+const SeasonGameRecord* nextGameToSimulate(std::span<const SeasonGameRecord* const> games, uint32_t& index,
+                                           const PlayoffTournament* tournament, const SimulationStepResult& step)
+{
+    while (index < games.size()) {
+        const SeasonGameRecord* game = games[index++];
+        if (!tournament ||
+            !seriesDecidedWithSimulations(tournament->getSeries(uint32_t(game->mPlayoffSeriesNumber)), step.mJobs))
+            return game;
+    }
+    return nullptr;
 }
 
 std::vector<const SeasonGameRecord*> buildRegularSeasonSimulationList(const std::vector<SeasonGameRecord>& games,
@@ -32,10 +82,12 @@ std::vector<const SeasonGameRecord*> buildRegularSeasonSimulationList(const std:
 }
 
 SimulationStepResult simulateGames(Game::DbConnection& connection, TeamStatisticsCache& cache,
-                                   std::span<const SeasonGameRecord* const> games, RandomState& random)
+                                   std::span<const SeasonGameRecord* const> games, RandomState& random,
+                                   const PlayoffTournament* tournament)
 {
     SimulationStepResult step;
-    for (const SeasonGameRecord* game : games)
+    uint32_t index = 0;
+    while (const SeasonGameRecord* game = nextGameToSimulate(games, index, tournament, step))
         prepareTeamsForSimulation(connection, cache, *game, random, step);
     return step;
 }
@@ -72,9 +124,7 @@ bool seriesDecidedWithSimulations(const PlayoffSeries& series,
     return false;
 }
 
-SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t seasonID,
-                                         const PlayoffTournament& tournament, uint32_t target, uint32_t minEgo,
-                                         RandomState& random)
+std::vector<const SeasonGameRecord*> buildPlayoffSimulationList(const PlayoffTournament& tournament, uint32_t target)
 {
     std::vector<const SeasonGameRecord*> list;
     for (const PlayoffSeries* series : tournament.currentRound()) {
@@ -83,12 +133,16 @@ SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t
         for (uint32_t i = series->played(); i < target && i < series->mGames.size(); ++i)
             list.push_back(&series->mGames[i]);
     }
-    SimulationStepResult step;
+    return list;
+}
+
+SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t seasonID,
+                                         const PlayoffTournament& tournament, uint32_t target, uint32_t minEgo,
+                                         RandomState& random)
+{
     TeamStatisticsCache cache(seasonID, true, kLeagueTeamCount);
-    for (const SeasonGameRecord* game : list) {
-        if (!seriesDecidedWithSimulations(tournament.getSeries(uint32_t(game->mPlayoffSeriesNumber)), step.mJobs))
-            prepareTeamsForSimulation(connection, cache, *game, random, step);
-    }
+    SimulationStepResult step =
+        simulateGames(connection, cache, buildPlayoffSimulationList(tournament, target), random, &tournament);
     const std::vector<Game::DbQuery> store = storePlayoffSimulation(step.mJobs, cache, minEgo, tournament);
     keepFirstFailure(step.mResult, runQueries(connection, store));
     return step;

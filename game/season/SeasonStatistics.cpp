@@ -210,28 +210,55 @@ TeamStatisticsCache::TeamStatisticsCache(int32_t seasonID, bool isPlayoffs, uint
 {
 }
 
+Plinth::PResult TeamStatisticsCache::beginLoad(int32_t teamID, uint32_t& steps)
+{
+    steps = 0;
+    Entry* entry = entryOf(teamID);
+    if (!entry)
+        return Plinth::PE_OUT_OF_RANGE;
+    if (entry->mLoaded)
+        return Plinth::PE_OK;
+    entry->mBatch = CumulativeStatistics();
+    entry->mBatch.mTeamID = teamID;
+    entry->mLoaded = true;
+    steps = kLoadSteps;
+    return Plinth::PE_OK;
+}
+
+Game::DbQuery TeamStatisticsCache::loadQuery(int32_t teamID, uint32_t step) const
+{
+    switch (step) {
+    case 0:
+        return buildTeamBattingStatsQuery(mSeasonID, mIsPlayoffs, teamID);
+    case 1:
+        return buildTeamPitchingStatsQuery(mSeasonID, mIsPlayoffs, teamID);
+    default:
+        return teamRosterQuery(teamID);
+    }
+}
+
+void TeamStatisticsCache::onLoadAnswer(int32_t teamID, uint32_t step, const Game::DbQueryResult& result)
+{
+    Entry* entry = entryOf(teamID);
+    if (!entry)
+        return;
+    if (step == 0)
+        readTeamBattingStats(result, entry->mBatch);
+    else if (step == 1)
+        readTeamPitchingStats(result, entry->mBatch);
+    else
+        readTeamRoster(result, entry->mBatch);
+}
+
 Plinth::PResult TeamStatisticsCache::load(Game::DbConnection& connection, int32_t teamID)
 {
-    if (teamID < 1 || size_t(teamID) > mEntries.size())
-        return Plinth::PE_OUT_OF_RANGE;
-    Entry& entry = mEntries[size_t(teamID - 1)];
-    if (entry.mLoaded)
-        return Plinth::PE_OK;
-    entry.mBatch = CumulativeStatistics();
-    entry.mBatch.mTeamID = teamID;
-    const Game::DbQueryResult batting = runQuery(connection, buildTeamBattingStatsQuery(mSeasonID, mIsPlayoffs, teamID));
-    readTeamBattingStats(batting, entry.mBatch);
-    const Game::DbQueryResult pitching =
-        runQuery(connection, buildTeamPitchingStatsQuery(mSeasonID, mIsPlayoffs, teamID));
-    readTeamPitchingStats(pitching, entry.mBatch);
-    const Game::DbQueryResult roster = runQuery(connection, teamRosterQuery(teamID));
-    readTeamRoster(roster, entry.mBatch);
-    entry.mLoaded = true;
-    for (const Plinth::PResult result : {batting.mResult, pitching.mResult, roster.mResult}) {
-        if (result != Plinth::PE_OK)
-            return result;
-    }
-    return Plinth::PE_OK;
+    uint32_t steps = 0;
+    const Plinth::PResult result = beginLoad(teamID, steps);
+    if (result != Plinth::PE_OK)
+        return result;
+    return runSteps(
+        connection, steps, [&](uint32_t step) { return loadQuery(teamID, step); },
+        [&](uint32_t step, const Game::DbQueryResult& answer) { onLoadAnswer(teamID, step, answer); });
 }
 
 bool TeamStatisticsCache::loadNext(Game::DbConnection& connection, std::span<const int32_t> teams, uint32_t& index,
@@ -250,6 +277,11 @@ bool TeamStatisticsCache::loadNext(Game::DbConnection& connection, std::span<con
 const TeamStatisticsCache::Entry* TeamStatisticsCache::find(int32_t teamID) const
 {
     return teamID >= 1 && size_t(teamID) <= mEntries.size() ? &mEntries[size_t(teamID - 1)] : nullptr;
+}
+
+TeamStatisticsCache::Entry* TeamStatisticsCache::entryOf(int32_t teamID)
+{
+    return const_cast<Entry*>(find(teamID));
 }
 
 } // namespace Vornak::dov

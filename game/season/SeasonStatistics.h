@@ -59,6 +59,15 @@ public:
 
     TeamStatisticsCache(int32_t seasonID, bool isPlayoffs, uint32_t teamCount);
 
+    // A team's reads by step: its batting totals, its pitching totals and its roster. beginLoad
+    // readies the team's entry and counts it loaded from then on, so that a later game of the team
+    // reads nothing; `steps` is how many reads to issue (none for a loaded team), and the code
+    // PE_OUT_OF_RANGE for a team outside the cache.
+    static constexpr uint32_t kLoadSteps = 3;
+    Plinth::PResult beginLoad(int32_t teamID, uint32_t& steps);
+    Game::DbQuery loadQuery(int32_t teamID, uint32_t step) const;
+    void onLoadAnswer(int32_t teamID, uint32_t step, const Game::DbQueryResult& result);
+
     // Reads the team's totals and roster unless they are loaded; PE_OUT_OF_RANGE for a team
     // outside the cache, else the first failing read's code.
     Plinth::PResult load(Game::DbConnection& connection, int32_t teamID);
@@ -74,6 +83,8 @@ public:
     bool isPlayoffs() const { return mIsPlayoffs; }
 
 private:
+    Entry* entryOf(int32_t teamID);
+
     int32_t mSeasonID;
     bool mIsPlayoffs;
     std::vector<Entry> mEntries;

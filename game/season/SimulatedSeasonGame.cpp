@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/containers/PString.h"
+#include "game/season/QueryRunner.h"
 
 namespace Vornak::dov {
 
@@ -323,28 +324,50 @@ bool simulateGame(SimulatedGameState& state, uint32_t innings, RandomState& rand
     return true;
 }
 
-Plinth::PResult SimulatedSeasonGame::start(Game::DbConnection& connection, uint32_t userIndex, RandomState& random)
+void SimulatedSeasonGame::beginLoad(uint32_t userIndex)
 {
-    const uint32_t homeSlot = uint32_t(mGame->mHomeGameNumber) % Lineup::kRotationSize;
-    const uint32_t awaySlot = uint32_t(mGame->mAwayGameNumber) % Lineup::kRotationSize;
     mHomeLineup.setConfiguration(userIndex, mGame->mHomeTeamID, mGame->mHomeTeamID);
     mAwayLineup.setConfiguration(userIndex, mGame->mAwayTeamID, mGame->mAwayTeamID);
     const OpponentContext none;
-    Plinth::PResult result = mHomeLineup.load(connection, homeSlot, none, true);
-    if (result == Plinth::PE_OK)
-        result = mAwayLineup.load(connection, awaySlot, none, true);
-    if (result != Plinth::PE_OK)
-        return result;
-    return onLineupsLoaded(random) ? Plinth::PE_OK : Plinth::PE_CORRUPT_DATA;
+    mHomeLineup.beginLoad(uint32_t(mGame->mHomeGameNumber) % Lineup::kRotationSize, none);
+    mAwayLineup.beginLoad(uint32_t(mGame->mAwayGameNumber) % Lineup::kRotationSize, none);
+    mLoadResult = Plinth::PE_OK;
 }
 
-bool SimulatedSeasonGame::onLineupsLoaded(RandomState& random)
+Game::DbQuery SimulatedSeasonGame::loadQuery(uint32_t step) const
 {
+    if (step < Lineup::kLoadSteps)
+        return mHomeLineup.loadQuery(step, true);
+    return mAwayLineup.loadQuery(step - Lineup::kLoadSteps, true);
+}
+
+void SimulatedSeasonGame::onLoadAnswer(uint32_t step, const Game::DbQueryResult& result)
+{
+    if (step < Lineup::kLoadSteps)
+        mHomeLineup.onLoadAnswer(step, result);
+    else
+        mAwayLineup.onLoadAnswer(step - Lineup::kLoadSteps, result);
+    keepFirstFailure(mLoadResult, result.mResult);
+}
+
+Plinth::PResult SimulatedSeasonGame::onLineupsLoaded(RandomState& random)
+{
+    if (mLoadResult != Plinth::PE_OK)
+        return mLoadResult;
     mState = SimulatedGameState();
     mState.mLineups = {&mHomeLineup, &mAwayLineup};
     mHomeLineup.initStatistics(mState.mStatistics[kHomeSide], true);
     mAwayLineup.initStatistics(mState.mStatistics[kAwaySide], true);
-    return simulateGame(mState, kRegulationInnings, random);
+    return simulateGame(mState, kRegulationInnings, random) ? Plinth::PE_OK : Plinth::PE_CORRUPT_DATA;
+}
+
+Plinth::PResult SimulatedSeasonGame::start(Game::DbConnection& connection, uint32_t userIndex, RandomState& random)
+{
+    beginLoad(userIndex);
+    runSteps(
+        connection, kLoadSteps, [this](uint32_t step) { return loadQuery(step); },
+        [this](uint32_t step, const Game::DbQueryResult& result) { onLoadAnswer(step, result); });
+    return onLineupsLoaded(random);
 }
 
 } // namespace Vornak::dov

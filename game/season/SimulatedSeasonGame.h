@@ -62,12 +62,19 @@ public:
     SimulatedSeasonGame(const SimulatedSeasonGame&) = delete;
     SimulatedSeasonGame& operator=(const SimulatedSeasonGame&) = delete;
 
-    // Loads both teams with their built-in configurations and the day's starters (game number
-    // mod 3), then plays the game. A failed read is answered with its code and nothing played;
-    // stored data the model cannot play with (an edited save) with PE_CORRUPT_DATA.
+    // The line-ups' reads by step: the home line-up's, then the away line-up's, each ending with
+    // its barrier. beginLoad gives both teams their built-in configurations and the day's starters
+    // (game number mod 3).
+    static constexpr uint32_t kLoadSteps = 2 * Lineup::kLoadSteps;
+    void beginLoad(uint32_t userIndex);
+    Game::DbQuery loadQuery(uint32_t step) const;
+    void onLoadAnswer(uint32_t step, const Game::DbQueryResult& result);
+    // Every read is answered: plays the game. A failed read is answered with its code and nothing
+    // played; stored data the model cannot play with (an edited save) with PE_CORRUPT_DATA.
+    Plinth::PResult onLineupsLoaded(RandomState& random);
+
+    // All the reads on one connection, then the game.
     Plinth::PResult start(Game::DbConnection& connection, uint32_t userIndex, RandomState& random);
-    // The line-ups are loaded: plays the game; false when they cannot be played.
-    bool onLineupsLoaded(RandomState& random);
 
     const SeasonGameRecord& getGame() const { return *mGame; }
     const SimulatedGameState& getState() const { return mState; }
@@ -77,6 +84,8 @@ private:
     Lineup mHomeLineup;
     Lineup mAwayLineup;
     SimulatedGameState mState;
+    // The first failing read's code since beginLoad.
+    Plinth::PResult mLoadResult = Plinth::PE_OK;
 };
 
 } // namespace Vornak::dov

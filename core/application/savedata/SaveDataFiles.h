@@ -13,9 +13,10 @@ constexpr uint32_t kPathNotFound = 3;
 
 // Copies the file over `to` (an existing file is replaced); 0, or the platform's error.
 uint32_t copyFileOver(const char* from, const char* to);
-// Creates (or empties) the file and writes the bytes with one write whose outcome is not looked
-// at; false only when the file cannot be created.
+// Creates (or empties) the file, writes every byte and flushes it; false when any of it fails.
 bool writeNewFile(const char* path, const void* bytes, uint32_t byteCount);
+// Renames `from` over `to` (an existing file is replaced); 0, or the platform's error.
+uint32_t moveFileOver(const char* from, const char* to);
 // The calling thread's last platform error.
 uint32_t lastSystemError();
 // PE_NOT_FOUND when the path has no host form.

@@ -9,13 +9,26 @@ using Plinth::PWideText;
 
 namespace Vornak::Game::SaveDataFiles {
 
-uint32_t copyFileOver(const char* from, const char* to)
+namespace {
+
+// 0 when the call succeeds on the two names, or the platform's error.
+template <class Call>
+uint32_t callOnTwoFiles(const char* from, const char* to, Call call)
 {
     const PWideText source(from, PInvalidUtf8::Refuse);
     const PWideText target(to, PInvalidUtf8::Refuse);
     if (source.status() != Plinth::PE_OK || target.status() != Plinth::PE_OK)
         return ERROR_INVALID_NAME;
-    return CopyFileW(source.get(), target.get(), FALSE) ? 0 : uint32_t(GetLastError());
+    return call(source.get(), target.get()) ? 0 : uint32_t(GetLastError());
+}
+
+} // namespace
+
+uint32_t copyFileOver(const char* from, const char* to)
+{
+    return callOnTwoFiles(from, to, [](const WCHAR* source, const WCHAR* target) {
+        return CopyFileW(source, target, FALSE);
+    });
 }
 
 bool writeNewFile(const char* path, const void* bytes, uint32_t byteCount)
@@ -28,9 +41,16 @@ bool writeNewFile(const char* path, const void* bytes, uint32_t byteCount)
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    WriteFile(file, bytes, byteCount, &written, nullptr);
-    CloseHandle(file);
-    return true;
+    bool whole = WriteFile(file, bytes, byteCount, &written, nullptr) && written == byteCount;
+    whole = FlushFileBuffers(file) && whole;
+    return CloseHandle(file) && whole;
+}
+
+uint32_t moveFileOver(const char* from, const char* to)
+{
+    return callOnTwoFiles(from, to, [](const WCHAR* source, const WCHAR* target) {
+        return MoveFileExW(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    });
 }
 
 uint32_t lastSystemError() { return uint32_t(GetLastError()); }

@@ -7,6 +7,7 @@
 #include "engine/serialization/PFileSystem.h"
 #include "engine/serialization/PPath.h"
 #include "engine/serialization/PStreamFile.h"
+#include "game/db/DbFile.h"
 #include "game/db/DbUpdate.h"
 #include "platform/client/ISteamRemoteStorage.h"
 
@@ -17,6 +18,7 @@ namespace Vornak::Game {
 namespace {
 
 constexpr const char* kResetOption = "resetSaveData";
+constexpr const char* kIncomingSuffix = ".incoming";
 
 } // namespace
 
@@ -41,44 +43,57 @@ PResult LoadJobWin32::setUp(const LoadRequest& request)
 
 bool LoadJobWin32::run()
 {
-    bool upgrade = false;
-    if (!placeWorkingCopy(upgrade))
+    if (!placeWorkingCopy())
         return fail();
-    if (upgrade) {
-        // The database library opens host paths.
-        Plinth::PString hostPath;
-        if (SaveDataFiles::hostPathOf(getLocalPath(), hostPath) != Plinth::PE_OK ||
-            DbUpdate::upgradeFile(hostPath.getText(), mUpgradeChain, int32_t(mCurrentVersion)) != Plinth::PE_OK)
-            return fail();
-    }
     mResult.mStatus = SaveDataResult::kSucceeded;
     mResult.mMessage = nullptr;
     return true;
 }
 
-bool LoadJobWin32::placeWorkingCopy(bool& upgrade)
+bool LoadJobWin32::placeWorkingCopy()
 {
     Plinth::PString folder;
     if (Plinth::PSerialization::directoryOf(getLocalPath(), folder) != Plinth::PE_OK ||
         Plinth::PSerialization::createDirectoryPath(folder.getText(), true) != Plinth::PE_OK)
         return false;
+    // The new working copy is made whole beside the old one and then renamed over it, so that a
+    // killed or failed load never leaves a partial copy in its place. The database library opens
+    // host paths.
+    Plinth::PString incoming;
+    Plinth::PString::format(incoming, "%s%s", getLocalPath(), kIncomingSuffix);
+    Plinth::PString hostIncoming;
+    Plinth::PString hostLocal;
+    if (SaveDataFiles::hostPathOf(incoming.getText(), hostIncoming) != Plinth::PE_OK ||
+        SaveDataFiles::hostPathOf(getLocalPath(), hostLocal) != Plinth::PE_OK)
+        return false;
+    // What a killed load left there is no part of this one.
+    removeDatabaseFile(hostIncoming.getText());
     const bool reset = mOwner.getArguments().hasOption(kResetOption);
     const char* remoteFileName = mRemoteFileName.getText();
     ISteamRemoteStorage* remote = mOwner.getRemoteStorage();
     if (!reset && remote && remote->FileExists(remoteFileName)) {
-        upgrade = true;
-        return download(remoteFileName);
+        if (download(remoteFileName, incoming.getText()) && isPlayable(hostIncoming.getText()) &&
+            putInPlace(incoming.getText(), hostLocal.getText()) == 0)
+            return true;
+        removeDatabaseFile(hostIncoming.getText());
+        return false;
     }
-    // A template that is not there leaves no working copy, and the game starts without one.
-    const uint32_t error = SaveDataFiles::copyFileOver(mTemplatePath.getText(), getLocalPath());
-    if (error == 0 || error == SaveDataFiles::kFileNotFound || error == SaveDataFiles::kPathNotFound)
+    // A template that is not there leaves the working copy as it is (none on a first start), and
+    // the game starts without one.
+    uint32_t error = SaveDataFiles::copyFileOver(mTemplatePath.getText(), incoming.getText());
+    if (error == SaveDataFiles::kFileNotFound || error == SaveDataFiles::kPathNotFound)
+        return true;
+    if (error == 0)
+        error = putInPlace(incoming.getText(), hostLocal.getText());
+    if (error == 0)
         return true;
     Plinth::PError::report(Plinth::PChannel::Error, "SAVEDATA: error 0x%08x: Unable to copy file '%s' to '%s'.\n",
                            error, mTemplatePath.getText(), getLocalPath());
+    removeDatabaseFile(hostIncoming.getText());
     return false;
 }
 
-bool LoadJobWin32::download(const char* remoteFileName)
+bool LoadJobWin32::download(const char* remoteFileName, const char* path)
 {
     ISteamRemoteStorage* remote = mOwner.getRemoteStorage();
     const int32_t size = remote->GetFileSize(remoteFileName);
@@ -88,9 +103,23 @@ bool LoadJobWin32::download(const char* remoteFileName)
     if (size > 0 && !buffer)
         return false;
     const int32_t read = size > 0 ? remote->FileRead(remoteFileName, buffer, size) : 0;
-    const bool written = read == size && SaveDataFiles::writeNewFile(getLocalPath(), buffer, uint32_t(size));
+    const bool written = read == size && SaveDataFiles::writeNewFile(path, buffer, uint32_t(size));
     Plinth::freeBytes(buffer);
     return written;
+}
+
+bool LoadJobWin32::isPlayable(const char* hostPath) const
+{
+    Plinth::PString hostTemplate;
+    return DbUpdate::upgradeFile(hostPath, mUpgradeChain, int32_t(mCurrentVersion)) == Plinth::PE_OK &&
+           SaveDataFiles::hostPathOf(mTemplatePath.getText(), hostTemplate) == Plinth::PE_OK &&
+           checkDatabaseFile(hostPath, hostTemplate.getText()) == Plinth::PE_OK;
+}
+
+uint32_t LoadJobWin32::putInPlace(const char* incoming, const char* hostLocal) const
+{
+    closeOutJournals(hostLocal);
+    return SaveDataFiles::moveFileOver(incoming, getLocalPath());
 }
 
 bool LoadJobWin32::fail()

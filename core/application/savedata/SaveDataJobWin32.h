@@ -83,10 +83,14 @@ public:
     bool notify() override;
 
 private:
-    // The working copy in place (downloaded or from the template); `upgrade` tells whether its
-    // version is still to be checked.
-    bool placeWorkingCopy(bool& upgrade);
-    bool download(const char* remoteFileName);
+    // A whole working copy in place: the download, once upgraded and checked, or the template.
+    bool placeWorkingCopy();
+    bool download(const char* remoteFileName, const char* path);
+    // Upgrades the downloaded file and checks it against the template's tables and columns.
+    bool isPlayable(const char* hostPath) const;
+    // Renames the new copy over the working copy once the old copy's journals are closed out; 0, or
+    // the platform's error.
+    uint32_t putInPlace(const char* incoming, const char* hostLocal) const;
     bool fail();
 
     Plinth::PString mTemplatePath;

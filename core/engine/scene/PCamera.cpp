@@ -28,6 +28,13 @@ Matrix4 identity()
     return makeIdentityMatrix4(m);
 }
 
+// The field-of-view conversions work in single precision around double-precision tangents:
+// the tangent is rounded to float before the aspect applies.
+float halfAngleTangent(float angle)
+{
+    return float(std::tan(double(angle * 0.5f)));
+}
+
 } // namespace
 
 PClassDescriptor& getStaticClassDescriptor(PClassTag<PCamera>) { return s_cameraDescriptor; }
@@ -94,12 +101,12 @@ void PCameraPerspective::updateProjection()
 
 float PCameraPerspective::verticalFovFromHorizontal(float angle, float aspect)
 {
-    return 2.0f * float(std::atan(std::tan(double(angle * 0.5f)) / double(aspect)));
+    return 2.0f * float(std::atan(double(halfAngleTangent(angle) / aspect)));
 }
 
 float PCameraPerspective::horizontalFovFromVertical(float angle, float aspect)
 {
-    return 2.0f * float(std::atan(std::tan(double(angle * 0.5f)) * double(aspect)));
+    return 2.0f * float(std::atan(double(halfAngleTangent(angle) * aspect)));
 }
 
 void PCameraPerspective::reflectRegister()

@@ -203,17 +203,23 @@ bool planPointerSlots(const PClassDescriptor& objectClass, PRecordArray<PointerS
 // that leads out of its member's held window (see openHeldWindows); `count` when none does.
 uint32_t firstLeavingHeldWindows(std::span<const PointerSlots> plan, const uint8_t* objects, uint32_t stride, uint32_t count)
 {
-    for (uint32_t j = 0; j < count; ++j) {
-        const uint8_t* object = objects + size_t(j) * stride;
-        for (const PointerSlots& slots : plan) {
-            const auto* slot = reinterpret_cast<const uintptr_t*>(object + slots.m_offset);
-            for (uint32_t i = 0; i < slots.m_count; ++i) {
-                if (slot[i] && slot[i] - slots.m_heldFrom >= slots.m_heldLength)
-                    return j;
+    // Slot by slot, each scan only up to the first object found so far: one tight loop per slot.
+    uint32_t first = count;
+    for (const PointerSlots& slots : plan) {
+        for (uint32_t i = 0; i < slots.m_count; ++i) {
+            const uint8_t* slot = objects + slots.m_offset + i * sizeof(uintptr_t);
+            const uintptr_t from = slots.m_heldFrom;
+            const uintptr_t length = slots.m_heldLength;
+            for (uint32_t j = 0; j < first; ++j) {
+                const uintptr_t target = *reinterpret_cast<const uintptr_t*>(slot + size_t(j) * stride);
+                if (target && target - from >= length) {
+                    first = j;
+                    break;
+                }
             }
         }
     }
-    return count;
+    return first;
 }
 
 uintptr_t endOfHeaderObjects(const PClassLayoutInterface& layout, uint8_t* objects, uint32_t count,
@@ -480,8 +486,10 @@ private:
     // The offset a pointer fixup stores for `address` inside the object block at `block`.
     uint32_t targetOffsetIn(const PClassDescriptor& objectClass, uintptr_t block, uintptr_t address) const;
     int64_t findGathered(uintptr_t address) const;
-    // Aims each planned member's window at the list that held the last target: a target whose
-    // whole block that list stores is one gatherTarget would pass over.
+    // Aims a planned member's window at the list that held the last target: a target whose whole
+    // block that list stores is one gatherTarget would pass over. A window stays open while no
+    // list is swallowed, so each member keeps the list its own targets lie in.
+    void openHeldWindow(PointerSlots& slots) const;
     void openHeldWindows();
     // The target fields of a pointer at the start of an object in the placement found last, when
     // the member's last target lay there too; false for any other pointer.
@@ -552,7 +560,7 @@ private:
     // The lists walked before the conversion, as gathered: one that the conversion preserved finds
     // again what it found then, unless a list has swallowed another since.
     PRecordArray<PInstanceListView> m_walkedBeforeConversion;
-    bool m_swallowed = false;
+    uint32_t m_swallowCount = 0;
 
     PRecordArray<StoredList> m_lists;
     PRecordArray<Run> m_runs;
@@ -851,7 +859,7 @@ void PSaveContext::gatherTarget(void* pointer, uint32_t count, const PClassDescr
         if (m_table[i].m_kind == PConversionKind::Preserve && view.m_count && addressOf(view.m_objects) >= start &&
             addressOf(view.m_objects) < end) {
             view.m_count = 0;
-            m_swallowed = true;
+            ++m_swallowCount;
             m_held.m_known = false;
         }
     }
@@ -898,19 +906,23 @@ void PSaveContext::walkGathered(uint32_t entry)
     m_walkedMember = nullptr;
 }
 
+void PSaveContext::openHeldWindow(PointerSlots& slots) const
+{
+    slots.m_heldFrom = 0;
+    slots.m_heldLength = 0;
+    const uintptr_t size = slots.m_targetBlockSize;
+    if (!slots.m_plainTarget || !m_held.m_known || m_held.m_storedEnd < m_held.m_start + size)
+        return;
+    // Blocks that start inside the stretch and end by the end of what its list stores.
+    const uintptr_t end = std::min(m_held.m_end, m_held.m_storedEnd - size + 1);
+    slots.m_heldFrom = m_held.m_start + uintptr_t(slots.m_targetBlockOffset);
+    slots.m_heldLength = end > m_held.m_start ? end - m_held.m_start : 0;
+}
+
 void PSaveContext::openHeldWindows()
 {
-    for (PointerSlots& slots : m_plan) {
-        slots.m_heldFrom = 0;
-        slots.m_heldLength = 0;
-        const uintptr_t size = slots.m_targetBlockSize;
-        if (!slots.m_plainTarget || !m_held.m_known || m_held.m_storedEnd < m_held.m_start + size)
-            continue;
-        // Blocks that start inside the stretch and end by the end of what its list stores.
-        const uintptr_t end = std::min(m_held.m_end, m_held.m_storedEnd - size + 1);
-        slots.m_heldFrom = m_held.m_start + uintptr_t(slots.m_targetBlockOffset);
-        slots.m_heldLength = end > m_held.m_start ? end - m_held.m_start : 0;
-    }
+    for (PointerSlots& slots : m_plan)
+        openHeldWindow(slots);
 }
 
 void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PInstanceListView& view)
@@ -930,7 +942,7 @@ void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PI
         if (j == view.m_count)
             break;
         const uint8_t* object = objects + size_t(j) * objectClass.getSize();
-        for (const PointerSlots& slots : m_plan) {
+        for (PointerSlots& slots : m_plan) {
             const auto* slot = reinterpret_cast<const uintptr_t*>(object + slots.m_offset);
             for (uint32_t i = 0; i < slots.m_count; ++i) {
                 const uintptr_t target = slot[i];
@@ -938,8 +950,13 @@ void PSaveContext::gatherPlanned(uint32_t entry, PConversionKind state, const PI
                     !slots.pointsAtObject(reinterpret_cast<const void*>(target)))
                     continue;
                 m_walkedMember = slots.m_member;
+                const uint32_t swallowed = m_swallowCount;
                 gatherTarget(reinterpret_cast<void*>(target), 1, *slots.m_gathered);
-                openHeldWindows();
+                // A swallowed list closes every window; otherwise only this member's moves.
+                if (m_swallowCount != swallowed)
+                    openHeldWindows();
+                else
+                    openHeldWindow(slots);
                 gathered = true;
             }
         }
@@ -1026,7 +1043,7 @@ void PSaveContext::gatherAfterConversion()
         unchanged = now.m_class == then.m_class && now.m_objects == then.m_objects && now.m_count == then.m_count;
     }
     for (uint32_t i = 0; i < m_table.size(); ++i) {
-        if (i < walked && unchanged && !m_swallowed && m_table[i].m_kind == PConversionKind::Preserve)
+        if (i < walked && unchanged && !m_swallowCount && m_table[i].m_kind == PConversionKind::Preserve)
             continue;
         walkGathered(i);
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
@@ -249,6 +250,25 @@ void writePayloads(const Record* first, const Record* last, uint32_t omit, Packe
     out.entries(first, last, omit);
 }
 
+// One run of a body of kind Runs: its run kind, its payload (`writePayload`) and the index set of
+// the `count` objects `addObjects` adds to it.
+template <class AddObjects, class WritePayload>
+PResult writeRun(uint32_t objects, uint32_t count, AddObjects&& addObjects, WritePayload&& writePayload,
+                 PackedOutput& out, PIndexSet& runSet)
+{
+    if (runSet.reset(objects, count) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    addObjects(runSet);
+    const PPackingKind kind = choosePacking(runSet, kUnlimitedPackingCost, 0);
+    out.byte(uint8_t(kind));
+    writePayload();
+    if (!writeIndexSet(runSet, kind, out)) {
+        PError::report(PChannel::Error, "Unexpected group packing value '%d'\n", int(PPackingKind::Runs));
+        return PE_UNKNOWN_ERROR;
+    }
+    return PE_OK;
+}
+
 // The body of kind Runs: each run of records with equal payloads as its run kind, the payload once
 // and its index set.
 template <class Record>
@@ -259,17 +279,14 @@ PResult writeRuns(const Record* first, const Record* last, uint32_t objects, uin
         const Record* runEnd = run + 1;
         while (runEnd != last && payloadOf(*runEnd) == payloadOf(*run))
             ++runEnd;
-        if (runSet.reset(objects, uint32_t(runEnd - run)) != PE_OK)
-            return PE_OUT_OF_MEMORY;
-        for (const Record* record = run; record != runEnd; ++record)
-            runSet.add(record->m_objectIndex);
-        const PPackingKind kind = choosePacking(runSet, kUnlimitedPackingCost, 0);
-        out.byte(uint8_t(kind));
-        out.entry(*run, payloadOmit);
-        if (!writeIndexSet(runSet, kind, out)) {
-            PError::report(PChannel::Error, "Unexpected group packing value '%d'\n", int(PPackingKind::Runs));
-            return PE_UNKNOWN_ERROR;
-        }
+        const auto addObjects = [run, runEnd](PIndexSet& set) {
+            for (const Record* record = run; record != runEnd; ++record)
+                set.add(record->m_objectIndex);
+        };
+        const PResult result =
+            writeRun(objects, uint32_t(runEnd - run), addObjects, [&] { out.entry(*run, payloadOmit); }, out, runSet);
+        if (result != PE_OK)
+            return result;
         run = runEnd;
     }
     return PE_OK;
@@ -548,26 +565,206 @@ bool targetsDiffer(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, 
     return true;
 }
 
+// The highest target of the group; false when one lies beyond `highestTried`.
+template <class TargetAt>
+bool findHighestTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, uint32_t& highest)
+{
+    uint64_t found = 0;
+    for (uint32_t i = 0; i < objects; ++i) {
+        const uint64_t target = targetAt(i);
+        if (target > highestTried)
+            return false;
+        found = std::max(found, target);
+    }
+    highest = uint32_t(found);
+    return true;
+}
+
+// The objects pointing at one target, as the choice of their run's packing weighs them.
+struct TargetRunShape {
+    uint32_t m_count;
+    uint32_t m_first;
+    uint32_t m_step;
+    uint32_t m_length;
+    uint64_t m_indexBytes;
+};
+
+// The runs of equal targets of a group, shaped object by object: m_shapes[t] for target t.
+struct TargetRuns {
+    const TargetRunShape* m_shapes;
+    uint64_t m_targetCount;
+    // Whether they pack smaller than one entry per object.
+    bool m_smaller;
+};
+
+// Shapes each target's run in one pass, without sorting, and measures the runs in target order
+// only until they reach the entries' size. False when a target lies beyond `highestTried` or the
+// scratch memory cannot be had.
+template <class TargetAt>
+bool shapeTargetRuns(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, PackScratch& scratch, TargetRuns& shaped)
+{
+    uint32_t highest = 0;
+    if (!findHighestTarget(objects, targetAt, highestTried, highest))
+        return false;
+    // Counted in 64 bits: the highest index a target can have still has a successor.
+    const uint64_t targets = uint64_t(highest) + 1;
+    auto* runs = reinterpret_cast<TargetRunShape*>(scratch.take(targets * sizeof(TargetRunShape), true));
+    if (!runs)
+        return false;
+    for (uint32_t i = 0; i < objects;) {
+        // Object indices take the same bytes up to the next power of 128.
+        const uint32_t size = shortIndexSize(i, objects);
+        const uint32_t end = objects < 256 ? objects : uint32_t(std::min<uint64_t>(objects, uint64_t(1) << (7 * size)));
+        for (; i < end; ++i) {
+            TargetRunShape& run = runs[targetAt(i)];
+            // Objects come in ascending order: the progression from the first lasts while each one
+            // takes its place in it.
+            if (run.m_count == 0) {
+                run.m_first = i;
+            } else if (run.m_count == 1) {
+                run.m_step = i - run.m_first;
+                run.m_length = 2;
+            } else if (run.m_length == run.m_count && i == run.m_first + uint64_t(run.m_count) * run.m_step) {
+                ++run.m_length;
+            }
+            ++run.m_count;
+            run.m_indexBytes += size;
+        }
+    }
+    uint64_t entryBytes = 0;
+    for (uint64_t t = 0; t < targets; ++t)
+        entryBytes += uint64_t(runs[t].m_count) * varintSize(uint32_t(t));
+    uint64_t runBytes = 0;
+    for (uint64_t t = 0; t < targets && runBytes < entryBytes; ++t) {
+        const TargetRunShape& run = runs[t];
+        if (!run.m_count)
+            continue;
+        uint64_t cost = 0;
+        const PIndexSetShape shape{objects, run.m_count, false, run.m_indexBytes, run.m_first, run.m_step, run.m_length};
+        choosePacking(shape, kUnlimitedPackingCost, 0, &cost);
+        runBytes += 1 + varintSize(uint32_t(t)) + cost;
+    }
+    shaped = {runs, targets, runBytes < entryBytes};
+    return true;
+}
+
+// Writes the runs from their shapes when every one packs as a progression, which its shape holds
+// whole; false for any other runs, which need their objects (a part may be written then).
+bool writeProgressionRuns(const TargetRuns& runs, uint32_t objects, PackedOutput& out)
+{
+    for (uint64_t t = 0; t < runs.m_targetCount; ++t) {
+        const TargetRunShape& run = runs.m_shapes[t];
+        if (!run.m_count)
+            continue;
+        const PIndexSetShape shape{objects, run.m_count, false, run.m_indexBytes, run.m_first, run.m_step, run.m_length};
+        if (choosePacking(shape, kUnlimitedPackingCost, 0) != PPackingKind::Progression)
+            return false;
+        out.byte(uint8_t(PPackingKind::Progression));
+        out.varint(uint32_t(t));
+        out.varint(run.m_first);
+        out.varint(run.m_step);
+        out.varint(run.m_count);
+    }
+    return true;
+}
+
+// The objects of a group of bare targets, by target: those pointing at target t are
+// m_objects[t ? m_ends[t - 1] : 0] up to m_objects[m_ends[t]], in object order.
+struct TargetBuckets {
+    const uint32_t* m_ends;
+    const uint32_t* m_objects;
+    uint64_t m_targetCount;
+};
+
+// Sorts the objects by target, counting rather than comparing; false when a target lies beyond
+// `highestTried` or the scratch memory cannot be had.
+template <class TargetAt>
+bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, PackScratch& scratch,
+                    TargetBuckets& buckets)
+{
+    uint32_t highest = 0;
+    if (!findHighestTarget(objects, targetAt, highestTried, highest))
+        return false;
+    const uint64_t targets = uint64_t(highest) + 1;
+    auto* block = reinterpret_cast<uint32_t*>(scratch.take((targets + objects) * sizeof(uint32_t), false));
+    if (!block)
+        return false;
+    uint32_t* ends = block;
+    uint32_t* sorted = block + targets;
+    memset(ends, 0, targets * sizeof(uint32_t));
+    for (uint32_t i = 0; i < objects; ++i)
+        ++ends[targetAt(i)];
+    // Each target's start; placing its objects moves it on to the target's end.
+    uint32_t start = 0;
+    for (uint64_t t = 0; t < targets; ++t)
+        start += std::exchange(ends[t], start);
+    for (uint32_t i = 0; i < objects; ++i)
+        sorted[ends[targetAt(i)]++] = i;
+    buckets = {ends, sorted, targets};
+    return true;
+}
+
+// Calls `visit(target, first, last)` with the objects of each target that has any, in target order,
+// while it answers true; false when it stopped.
+template <class Visit>
+bool forEachTargetRun(const TargetBuckets& buckets, Visit&& visit)
+{
+    for (uint64_t t = 0; t < buckets.m_targetCount; ++t) {
+        const uint32_t* first = buckets.m_objects + (t ? buckets.m_ends[t - 1] : 0);
+        const uint32_t* last = buckets.m_objects + buckets.m_ends[t];
+        if (first != last && !visit(uint32_t(t), first, last))
+            return false;
+    }
+    return true;
+}
+
 // The group most pointer members make: one pointer for every object, each at the start of an
-// object of one list, no two at the same object. It packs densely, each entry its target's index
-// alone, as packFixupGroup would pack it. `targetAt` answers the target object of each object's
-// pointer in turn, or UINT64_MAX for a pointer of another shape. False, with nothing written, for
-// any other group.
+// object of one list. It packs as packFixupGroup would pack it: densely, each entry its target's
+// index alone, or, where targets repeat and that is smaller, as runs of equal targets. `targetAt`
+// answers the target object of each object's pointer in turn, or UINT64_MAX for a pointer of
+// another shape. False, with nothing written, for any other group.
 template <class TargetAt>
 bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects, TargetAt&& targetAt, PackedOutput& out,
-                      PackScratch& scratch)
+                      PackScratch& scratch, PIndexSet& runSet)
 {
     if (objects < 2)
         return false;
     // Targets far beyond the objects' count are left to packFixupGroup, as its distinctness test does.
     const uint64_t highestTried = 8 * uint64_t(objects) + 1024;
     auto* seen = reinterpret_cast<uint64_t*>(scratch.take((highestTried / 64 + 1) * sizeof(uint64_t), true));
-    if (!seen || !targetsDiffer(objects, targetAt, highestTried, seen))
+    if (!seen)
         return false;
+    // Where targets repeat, runs of equal targets are written when they come out smaller.
+    TargetRuns shaped{nullptr, 0, false};
+    if (!targetsDiffer(objects, targetAt, highestTried, seen) &&
+        !shapeTargetRuns(objects, targetAt, highestTried, scratch, shaped))
+        return false;
+    const bool runs = shaped.m_smaller;
     constexpr uint32_t flags = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
-    out.byte(uint8_t(flags | uint32_t(PPackingKind::Dense)));
+    const size_t headerAt = out.size();
+    out.byte(uint8_t(flags | uint32_t(runs ? PPackingKind::Runs : PPackingKind::Dense)));
     out.varint(storedMemberKey(memberKey));
     out.varint(targetList);
+    if (runs) {
+        const size_t bodyAt = out.size();
+        if (writeProgressionRuns(shaped, objects, out))
+            return true;
+        out.truncate(bodyAt);
+        TargetBuckets buckets{};
+        const bool written =
+            bucketByTarget(objects, targetAt, highestTried, scratch, buckets) &&
+            forEachTargetRun(buckets, [&](uint32_t t, const uint32_t* first, const uint32_t* last) {
+                const auto addObjects = [first, last](PIndexSet& set) {
+                    for (const uint32_t* object = first; object != last; ++object)
+                        set.add(*object);
+                };
+                return writeRun(objects, uint32_t(last - first), addObjects, [&] { out.varint(t); }, out, runSet) == PE_OK;
+            });
+        // Memory that ran out leaves the group to packFixupGroup, which reports it.
+        if (!written)
+            out.truncate(headerAt);
+        return written;
+    }
     const auto writeEntries = [&](auto write) {
         constexpr uint32_t Batch = 256;
         for (uint32_t done = 0; done < objects;) {
@@ -587,11 +784,11 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
 }
 
 // Array fixups have no such common shape.
-bool packTargetsAlone(PFixupRecord*&, PFixupRecord*, uint32_t, PackedOutput&, PackScratch&) { return false; }
+bool packTargetsAlone(PFixupRecord*&, PFixupRecord*, uint32_t, PackedOutput&, PackScratch&, PIndexSet&) { return false; }
 
 // Packs the group at the cursor when it has that shape, and moves the cursor past it.
 bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd, uint32_t objects, PackedOutput& out,
-                      PackScratch& scratch)
+                      PackScratch& scratch, PIndexSet& runSet)
 {
     const PPointerFixupRecord* first = cursor;
     const PPointerFixupRecord* last = first + objects;
@@ -604,7 +801,7 @@ bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd
                           !record.m_elementIndex && record.m_userFixupIndex == kNoUserFixup;
         return fits ? uint64_t(record.m_targetObjectIndex) : UINT64_MAX;
     };
-    if (!packDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, targetAt, out, scratch))
+    if (!packDenseTargets(first->m_memberKey, first->m_targetListIndex, objects, targetAt, out, scratch, runSet))
         return false;
     cursor += objects;
     return true;
@@ -616,7 +813,7 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
 {
     const uint32_t* targets = group.m_targetObjects.data();
     const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
-    if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, out, scratch))
+    if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, out, scratch, runSet))
         return PE_OK;
     PRecordArray<PPointerFixupRecord> records;
     PPointerFixupRecord* cursor = records.appendUnwritten(objects);
@@ -681,7 +878,7 @@ PResult packTable(std::span<Record> records, std::span<const PFixupListShape> li
                 result = packShortGroup(*shortGroup++, list.m_objectCount, out, groupSet, runSet, scratch);
             else if (cursor == listEnd)
                 break;
-            else if (!packTargetsAlone(cursor, listEnd, list.m_objectCount, out, scratch))
+            else if (!packTargetsAlone(cursor, listEnd, list.m_objectCount, out, scratch, runSet))
                 result = packFixupGroup(cursor, listEnd, list.m_objectCount, out, groupSet, runSet, scratch);
             if (result != PE_OK)
                 return result;

@@ -25,7 +25,14 @@ uint64_t varintSizesBelow(uint32_t count)
 
 } // namespace
 
-uint32_t shortIndexSize(uint32_t index, uint32_t objectCount) { return objectCount < 256 ? 1 : varintSize(index); }
+uint64_t missingIndexBytes(const PIndexSetShape& shape)
+{
+    // Without repeats the indices' own bytes are those of every distinct index.
+    const uint32_t objects = shape.m_objectCount;
+    if (objects < 256)
+        return objects - shape.m_recordCount;
+    return varintSizesBelow(objects) - shape.m_shortIndexBytes;
+}
 
 PIndexSet::PIndexSet()
     : m_first(0), m_step(0), m_length(0), m_objectCount(0), m_recordCount(0), m_repeat(false), m_sorted(true),
@@ -71,20 +78,6 @@ PResult PIndexSet::reset(uint32_t objectCount, uint32_t recordCount)
     return PE_OK;
 }
 
-void PIndexSet::add(uint32_t index)
-{
-    ++m_recordCount;
-    m_shortIndexBytes += shortIndexSize(index, m_objectCount);
-    if (contains(index)) {
-        m_repeat = true;
-        return;
-    }
-    m_bitmap[index >> 3] |= uint8_t(1u << (index & 7));
-    if (m_indexCount > 0 && index < m_indices[m_indexCount - 1])
-        m_sorted = false;
-    m_indices[m_indexCount++] = index;
-}
-
 void PIndexSet::finish()
 {
     if (!m_sorted)
@@ -92,36 +85,9 @@ void PIndexSet::finish()
     m_sorted = true;
 }
 
-uint64_t PIndexSet::getMissingIndexBytes() const
-{
-    if (m_objectCount < 256)
-        return m_objectCount - m_indexCount;
-    uint64_t present = 0;
-    for (uint32_t i = 0; i < m_indexCount; ++i)
-        present += varintSize(m_indices[i]);
-    return varintSizesBelow(m_objectCount) - present;
-}
-
 PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize)
 {
     set.finish();
-    const uint32_t objects = set.getObjectCount();
-    const uint32_t records = set.getRecordCount();
-    PPackingKind kind = PPackingKind::Explicit;
-    uint64_t best = bound;
-    if (!set.hasRepeat()) {
-        const uint64_t candidates[][2] = {
-            {uint32_t(PPackingKind::Bitmap), set.getBitmapSize() + payloadSize},
-            {uint32_t(PPackingKind::IndexList), varintSize(records) + set.getShortIndexBytes() + payloadSize},
-            {uint32_t(PPackingKind::MissingList), varintSize(objects - records) + set.getMissingIndexBytes() + payloadSize},
-        };
-        for (const auto& [candidate, cost] : candidates) {
-            if (cost < best) {
-                kind = PPackingKind(candidate);
-                best = cost;
-            }
-        }
-    }
     const uint32_t* indices = set.getIndices();
     if (set.getIndexCount() >= 2) {
         set.m_first = indices[0];
@@ -130,10 +96,38 @@ PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize)
         while (set.m_length < set.getIndexCount() &&
                indices[set.m_length] == set.m_first + uint64_t(set.m_length) * set.m_step)
             ++set.m_length;
-        const uint64_t cost = varintSize(set.m_first) + varintSize(set.m_step) + varintSize(records) + payloadSize;
-        if (set.m_length == records && cost < best)
-            kind = PPackingKind::Progression;
     }
+    return choosePacking({set.getObjectCount(), set.getRecordCount(), set.hasRepeat(), set.getShortIndexBytes(), set.m_first,
+                          set.m_step, set.m_length},
+                         bound, payloadSize);
+}
+
+PPackingKind choosePacking(const PIndexSetShape& shape, uint64_t bound, uint64_t payloadSize, uint64_t* chosenCost)
+{
+    const uint32_t objects = shape.m_objectCount;
+    const uint32_t records = shape.m_recordCount;
+    PPackingKind kind = PPackingKind::Explicit;
+    uint64_t best = bound;
+    if (!shape.m_repeat) {
+        const uint64_t candidates[][2] = {
+            {uint32_t(PPackingKind::Bitmap), (uint64_t(objects) + 7) / 8 + payloadSize},
+            {uint32_t(PPackingKind::IndexList), varintSize(records) + shape.m_shortIndexBytes + payloadSize},
+            {uint32_t(PPackingKind::MissingList), varintSize(objects - records) + missingIndexBytes(shape) + payloadSize},
+        };
+        for (const auto& [candidate, cost] : candidates) {
+            if (cost < best) {
+                kind = PPackingKind(candidate);
+                best = cost;
+            }
+        }
+    }
+    const uint64_t cost = varintSize(shape.m_first) + varintSize(shape.m_step) + varintSize(records) + payloadSize;
+    if (shape.m_length >= 2 && shape.m_length == records && cost < best) {
+        kind = PPackingKind::Progression;
+        best = cost;
+    }
+    if (chosenCost)
+        *chosenCost = best;
     return kind;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
+#include "engine/serialization/PVarint.h"
 
 namespace Plinth::PSerialization::PBinary {
 
@@ -22,7 +23,24 @@ enum class PPackingKind : uint32_t {
 };
 
 // An object index in an index set: one byte in lists of fewer than 256 objects, else a varint.
-uint32_t shortIndexSize(uint32_t index, uint32_t objectCount);
+inline uint32_t shortIndexSize(uint32_t index, uint32_t objectCount) { return objectCount < 256 ? 1 : varintSize(index); }
+
+// What the choice of a packing weighs of a set of object indices.
+struct PIndexSetShape {
+    uint32_t m_objectCount;
+    uint32_t m_recordCount;
+    bool m_repeat;
+    // The short-index bytes of every index, repeats counted.
+    uint64_t m_shortIndexBytes;
+    // Of the distinct indices in ascending order: the first, the step to the second, and how many
+    // from the first follow that step (0 for fewer than two).
+    uint32_t m_first;
+    uint32_t m_step;
+    uint32_t m_length;
+};
+
+// The short-index bytes of every object index not in a set without repeats.
+uint64_t missingIndexBytes(const PIndexSetShape& shape);
 
 class PIndexSet {
 public:
@@ -33,8 +51,21 @@ public:
 
     // Empties the set for up to `recordCount` indices below `objectCount`; PE_OUT_OF_MEMORY.
     PResult reset(uint32_t objectCount, uint32_t recordCount);
-    // `index` lies below the object count; at most the reset's record count are added.
-    void add(uint32_t index);
+    // `index` lies below the object count; at most the reset's record count are added. Inline: the
+    // packer adds every object index of a table.
+    void add(uint32_t index)
+    {
+        ++m_recordCount;
+        m_shortIndexBytes += shortIndexSize(index, m_objectCount);
+        if (contains(index)) {
+            m_repeat = true;
+            return;
+        }
+        m_bitmap[index >> 3] |= uint8_t(1u << (index & 7));
+        if (m_indexCount > 0 && index < m_indices[m_indexCount - 1])
+            m_sorted = false;
+        m_indices[m_indexCount++] = index;
+    }
 
     bool contains(uint32_t index) const { return (m_bitmap[index >> 3] >> (index & 7)) & 1; }
     bool hasRepeat() const { return m_repeat; }
@@ -47,8 +78,6 @@ public:
     uint32_t getBitmapSize() const { return (m_objectCount + 7) / 8; }
     // The short-index bytes of every added index, repeats counted.
     uint64_t getShortIndexBytes() const { return m_shortIndexBytes; }
-    // The short-index bytes of every object index not in the set.
-    uint64_t getMissingIndexBytes() const;
 
     // The arithmetic progression recorded by choosePacking.
     uint32_t m_first;
@@ -80,5 +109,8 @@ constexpr uint64_t kUnlimitedPackingCost = ~uint64_t(0);
 // `payloadSize` added) when it is strictly below `bound`, else Explicit; ties keep the earlier of
 // Explicit, Bitmap, IndexList, MissingList. Records the progression in the set.
 PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize);
+// The same for a set of that shape; the chosen kind's cost (`bound` for Explicit) goes to
+// `chosenCost` when given.
+PPackingKind choosePacking(const PIndexSetShape& shape, uint64_t bound, uint64_t payloadSize, uint64_t* chosenCost = nullptr);
 
 } // namespace Plinth::PSerialization::PBinary

@@ -15,7 +15,8 @@ namespace Vornak::Game {
 namespace {
 
 // Synchronous writes stay off: the working file is a copy that the save code uploads itself.
-constexpr const char* kOpenPragmas[] = {"PRAGMA foreign_keys = ON;", "PRAGMA synchronous = OFF;"};
+constexpr const char* kSynchronousOff = "PRAGMA synchronous = OFF;";
+constexpr const char* kOpenPragmas[] = {"PRAGMA foreign_keys = ON;", kSynchronousOff};
 
 } // namespace
 
@@ -149,6 +150,24 @@ PResult DbConnection::setUserVersion(int32_t version)
 {
     Plinth::PString sql;
     return exec(Plinth::PString::format(sql, "PRAGMA user_version = %d", version).getText());
+}
+
+PResult DbConnection::copyTo(const char* path)
+{
+    if (!mHandle || !path || !*path)
+        return Plinth::PE_UNKNOWN_ERROR;
+    sqlite3* target = nullptr;
+    int result = sqlite3_open(path, &target);
+    if (result == SQLITE_OK)
+        result = sqlite3_exec(target, kSynchronousOff, nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", mHandle, "main");
+        result = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+        const int finished = sqlite3_backup_finish(backup);
+        result = result == SQLITE_DONE ? finished : SQLITE_ERROR;
+    }
+    sqlite3_close(target);
+    return result == SQLITE_OK ? Plinth::PE_OK : Plinth::PE_UNKNOWN_ERROR;
 }
 
 } // namespace Vornak::Game

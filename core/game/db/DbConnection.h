@@ -42,6 +42,9 @@ public:
     Plinth::PResult querySingleText(const char* sql, Plinth::PString& text);
     Plinth::PResult getUserVersion(int32_t& version);
     Plinth::PResult setUserVersion(int32_t version);
+    // Writes the whole database, as it was last committed, to a new file at `path` (any file there
+    // is overwritten); PE_UNKNOWN_ERROR when it cannot.
+    Plinth::PResult copyTo(const char* path);
 
     bool isOpen() const { return mHandle != nullptr; }
     const char* getPath() const { return mPath.getText(); }

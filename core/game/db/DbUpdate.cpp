@@ -3,6 +3,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/db/DbConnection.h"
+#include "game/db/DbFile.h"
 
 namespace Vornak::Game {
 
@@ -25,15 +26,13 @@ const DbUpdate* DbUpdate::find(const DbUpdate* head, int32_t version)
 
 Plinth::PResult DbUpdate::upgradeFile(const char* path, const DbUpdate* head, int32_t currentVersion)
 {
+    DbConnection file;
     int32_t fileVersion = 0;
-    {
-        DbConnection connection;
-        Plinth::PResult result = connection.open(path);
-        if (result == Plinth::PE_OK)
-            result = connection.getUserVersion(fileVersion);
-        if (result != Plinth::PE_OK)
-            return result;
-    }
+    Plinth::PResult result = file.open(path);
+    if (result == Plinth::PE_OK)
+        result = file.getUserVersion(fileVersion);
+    if (result != Plinth::PE_OK)
+        return result;
     if (uint32_t(fileVersion) > uint32_t(currentVersion)) {
         Plinth::PError::report(Plinth::PChannel::Error, "Unknown save data version.\n");
         return Plinth::PE_UNSUPPORTED;
@@ -43,13 +42,26 @@ Plinth::PResult DbUpdate::upgradeFile(const char* path, const DbUpdate* head, in
     const DbUpdate* step = find(head, fileVersion);
     if (!step)
         return Plinth::PE_NOT_FOUND;
-    // Closing the connection discards whatever a failed step left uncommitted.
-    DbConnection connection;
-    Plinth::PResult result = connection.open(path);
+    // Steps commit on their own, some outside any transaction, and the version comes last: they
+    // run on a copy that takes the file's place only once it is whole, so that a failed or killed
+    // upgrade leaves the file as it was.
+    Plinth::PString copy;
+    Plinth::PString::format(copy, "%s.upgrade", path);
+    removeDatabaseFile(copy.getText());
+    result = file.copyTo(copy.getText());
+    file.close();
+    if (result == Plinth::PE_OK) {
+        DbConnection upgraded;
+        result = upgraded.open(copy.getText());
+        if (result == Plinth::PE_OK)
+            result = step->apply(upgraded);
+        if (result == Plinth::PE_OK)
+            result = upgraded.setUserVersion(currentVersion);
+    }
     if (result == Plinth::PE_OK)
-        result = step->apply(connection);
-    if (result == Plinth::PE_OK)
-        result = connection.setUserVersion(currentVersion);
+        result = replaceDatabaseFile(copy.getText(), path);
+    if (result != Plinth::PE_OK)
+        removeDatabaseFile(copy.getText());
     return result;
 }
 

@@ -25,11 +25,11 @@ public:
     // The step of the chain from `head` that upgrades `version`; null when there is none.
     static const DbUpdate* find(const DbUpdate* head, int32_t version);
     // Brings the database file to `currentVersion`: a file of that version is left alone, an older
-    // one runs the chain's step for its version (which runs the later steps itself) and then gets
-    // the current version in one write, a newer one is refused. PE_NOT_FOUND when no step upgrades
-    // the file's version; PE_UNSUPPORTED (reported) for a version above the current one; the
-    // failure of the open, the version read or the step otherwise, with the file's version
-    // unchanged and an open transaction of the step discarded.
+    // one runs the chain's step for its version (which runs the later steps itself) on a copy that
+    // gets the current version and then takes the file's place whole, a newer one is refused.
+    // PE_NOT_FOUND when no step upgrades the file's version; PE_UNSUPPORTED (reported) for a
+    // version above the current one; the failure of the open, the version read, the copy, the
+    // step or the rename otherwise, with the file as it was.
     static Plinth::PResult upgradeFile(const char* path, const DbUpdate* head, int32_t currentVersion);
 
 protected:

@@ -50,6 +50,7 @@ TEST(SaveDatabaseUpgrade, OlderSavesEndWithTheTemplatesSchemaAtVersion29)
         EXPECT_EQ(answerOfFile(path, kSchema), templateSchema);
         EXPECT_EQ(answerOfFile(path, "PRAGMA integrity_check"), (Answer{{"ok"}}));
         EXPECT_EQ(answerOfFile(path, "PRAGMA foreign_key_check"), Answer{});
+        EXPECT_FALSE(std::filesystem::exists(path + ".upgrade"));
     }
 }
 
@@ -154,5 +155,7 @@ TEST(SaveDatabaseUpgrade, AFailingStepLeavesTheFileAsItWas)
         EXPECT_EQ(answerOfFile(path, "PRAGMA user_version"), (Answer{{std::to_string(c.version)}}));
         EXPECT_EQ(answerOfFile(path, kSchema), schema);
         EXPECT_EQ(answerOfFile(path, "SELECT * FROM seasons"), seasons);
+        // The copy the steps ran on is gone.
+        EXPECT_FALSE(std::filesystem::exists(path + ".upgrade"));
     }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,32 @@ TEST_F(InputMappingsSave, NamesWithQuotesAreStoredAndReadBackUnchanged)
         EXPECT_EQ(sourcesOf(*map.get(), name), std::vector<std::string>{"Key_A/Empty"}) << name;
     EXPECT_EQ(answerOf(connection, "SELECT posSemantic, negSemantic FROM input_mappings WHERE inputActionName = 'SWING'"),
               (Answer{{"Key_'A'", "Key_\"B\""}}));
+}
+
+TEST_F(InputMappingsSave, EveryScaleIsStoredAsItIsAndOneThatIsNoNumberIsRefused)
+{
+    const float scales[] = {0.1234567f, -2.0f, 1e30f, std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    run(DbQuery(kDeleteInputMappings));
+    Plinth::Testing::CapturingSink sink;
+    insert("NAVBACK", "PInputSourceKey", "Key_A", nullptr, false, std::numeric_limits<float>::quiet_NaN());
+    for (const float scale : scales)
+        insert("NAVBACK", "PInputSourceKey", "Key_B", nullptr, false, scale);
+    const PInputMapReference map = load();
+    ASSERT_TRUE(map);
+
+    const PInputAction* action = map->findInputAction("NAVBACK");
+    ASSERT_NE(action, nullptr);
+    std::vector<float> loaded;
+    for (uint32_t index = 0; index < action->getInputCount(); ++index) {
+        if (action->getSource(index)->getKind() == PInputSourceKind::Key)
+            loaded.push_back(action->getSource(index)->m_scale);
+    }
+    EXPECT_EQ(loaded, std::vector<float>(std::begin(scales), std::end(scales)));
+    const bool refused = std::any_of(sink.m_lines.begin(), sink.m_lines.end(), [](const auto& line) {
+        return line.text.find("NOT NULL constraint failed: input_mappings.scale") != std::string::npos;
+    });
+    EXPECT_TRUE(refused);
 }
 
 TEST(InputMappings, AnUnknownInputTypeIsReportedAndAddsNothing)

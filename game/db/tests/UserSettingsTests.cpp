@@ -20,7 +20,7 @@ TEST_F(FreshSave, OptionsAreStoredAsWholePercentagesOneRowPerName)
     options.mVolumes01 = {0.555f, 0.994f, 0.996f, 1.5f};
     options.mMouseSensitivities = {7, 100};
     for (int save = 0; save < 2; ++save)
-        ASSERT_EQ(connection.exec(buildOptionsSave(options).getText()), Plinth::PE_OK);
+        run(buildOptionsSave(options));
     EXPECT_EQ(answerOf(connection, "SELECT name, value, typeof(value) FROM options ORDER BY ID"),
               (Answer{{"EffectsVolume", "56", "text"},
                       {"MusicVolume", "99", "text"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ struct SeasonCopy {
     }
 
     void run(const std::string& sql) { EXPECT_EQ(connection.exec(sql.c_str()), Plinth::PE_OK) << sql; }
+    // The player has played his first game: the rest of that day is the computer's.
+    void playPlayersFirstGame()
+    {
+        run("insert into season_game_results (ID, homeRunsScored, awayRunsScored) select min(ID), 1, 0 from "
+            "season_scheduled_games where homeTeamID = 3 or awayTeamID = 3;");
+    }
     Answer rowsOf(const std::string& table)
     {
         return answerOf(connection, ("select * from " + table + " order by 1, 2, 3").c_str());
@@ -80,6 +87,21 @@ std::vector<int32_t> gameIDs(const SeasonProgress& progress)
     for (const SeasonGameRecord& game : progress.getGames())
         ids.push_back(game.mGameID);
     return ids;
+}
+
+// Each played game as "gameID home-away" with its texts.
+std::vector<std::string> playedGames(const SimulationStepResult& step)
+{
+    std::vector<std::string> games;
+    for (const auto& job : step.mJobs) {
+        const SimulatedGameState& state = job->getState();
+        std::string game = std::to_string(job->getGame().mGameID) + " " + std::to_string(state.mRuns[kHomeSide]) +
+                           "-" + std::to_string(state.mRuns[kAwaySide]);
+        for (const SimulationEventText& text : state.mEventTexts)
+            game += ", " + text.mText;
+        games.push_back(game);
+    }
+    return games;
 }
 
 // Each series' teams A and B.
@@ -138,6 +160,26 @@ protected:
     }
 
     int32_t pendingOf(const Vornak::Game::SimulationLogic& logic) const { return logic.getOwner()->getPendingWork(); }
+
+    // Simulates the games through a progress logic, expecting the first game's reads alone to be
+    // asked at first, and the same code, games and counter as the step taken on a plain connection.
+    const SimulationStepResult& simulateThroughLogic(const SeasonCopy& copy, TeamStatisticsCache& cache,
+                                                     std::span<const SeasonGameRecord* const> games,
+                                                     RandomState& random, const PlayoffTournament* tournament,
+                                                     const SimulationStepResult& expected,
+                                                     const RandomState& expectedRandom)
+    {
+        auto& progress = makeLogic<SeasonProgressLogic>("SeasonProgressLogic", copy.save);
+        progress.simulateGames(cache, games, random, tournament);
+        // Both teams' totals and both line-ups.
+        EXPECT_EQ(pendingOf(progress), int32_t(kSimulationReadSteps));
+        answerAll();
+        const SimulationStepResult& step = progress.getSimulationStep();
+        EXPECT_EQ(step.mResult, expected.mResult);
+        EXPECT_EQ(playedGames(step), playedGames(expected));
+        EXPECT_EQ(random.mCounter, expectedRandom.mCounter);
+        return step;
+    }
 
     Vornak::Game::Testing::DatabaseFolder mFolder;
     Vornak::Game::DatabaseThread mThread;
@@ -208,6 +250,16 @@ TEST_F(SeasonLogics, ALogicWithoutItsComponentOrItsSaveIssuesNothingAndSaysSo)
 
     detached.setUpGame(1, playerHolder(), std::nullopt, {});
     EXPECT_EQ(detached.getGameSetupResult(), Plinth::PE_NOT_INITIALISED);
+    SeasonGameRecord game;
+    game.mHomeTeamID = 1;
+    game.mAwayTeamID = 2;
+    const SeasonGameRecord* games[] = {&game, &game};
+    TeamStatisticsCache cache(copy.seasonID, false, kLeagueTeamCount);
+    RandomState random{7};
+    detached.simulateGames(cache, games, random);
+    EXPECT_EQ(detached.getSimulationStep().mResult, Plinth::PE_NOT_INITIALISED);
+    EXPECT_TRUE(detached.getSimulationStep().mJobs.empty());
+    EXPECT_EQ(random.mCounter, 7u);
     for (LineupSaveLogic* logic : {&unsaved, withoutSave}) {
         logic->save(Lineup(), true);
         EXPECT_EQ(logic->getWriteResult(), Plinth::PE_NOT_INITIALISED);
@@ -215,17 +267,16 @@ TEST_F(SeasonLogics, ALogicWithoutItsComponentOrItsSaveIssuesNothingAndSaysSo)
     EXPECT_EQ(entity.simulation.getPendingWork(), 0);
 }
 
-// The computer games before the player's next one, played from one counter value and stored as a
-// batch through the results logic, leave the same results, pitch counts and season totals as the
-// step stored on a plain connection.
-TEST_F(SeasonLogics, ASimulatedDayStoredThroughTheResultsLogicWritesWhatTheConnectionWrites)
+// The computer games before the player's next one, simulated from one counter value through the
+// progress logic (each game's reads asked once the game before is played) and stored as a batch
+// through the results logic, play the same games and leave the same results, pitch counts and
+// season totals as the step taken on a plain connection.
+TEST_F(SeasonLogics, ASimulatedDayThroughTheLogicsPlaysAndWritesWhatTheConnectionDoes)
 {
     SeasonCopy stored(mFolder, "stored.sqlite");
     SeasonCopy reference(mFolder, "reference.sqlite");
-    // The player has played his first game: the rest of that day is the computer's.
-    for (SeasonCopy* copy : {&stored, &reference})
-        copy->run("insert into season_game_results (ID, homeRunsScored, awayRunsScored) select min(ID), 1, 0 from "
-                  "season_scheduled_games where homeTeamID = 3 or awayTeamID = 3;");
+    stored.playPlayersFirstGame();
+    reference.playPlayersFirstGame();
     const MatchTeamRef holder = playerHolder();
     SeasonProgress storedSeason;
     SeasonProgress referenceSeason;
@@ -236,28 +287,98 @@ TEST_F(SeasonLogics, ASimulatedDayStoredThroughTheResultsLogicWritesWhatTheConne
     const uint32_t minEgo = storedSeason.currentMinEgo();
 
     RandomState referenceRandom{7};
-    ASSERT_EQ(simulateAndStore(reference.connection, reference.seasonID, false,
-                               buildRegularSeasonSimulationList(referenceSeason.getGames(), 3), minEgo,
-                               referenceRandom)
-                  .mResult,
-              Plinth::PE_OK);
+    const SimulationStepResult expected =
+        simulateAndStore(reference.connection, reference.seasonID, false,
+                         buildRegularSeasonSimulationList(referenceSeason.getGames(), 3), minEgo, referenceRandom);
+    ASSERT_EQ(expected.mResult, Plinth::PE_OK);
     RandomState random{7};
     TeamStatisticsCache cache(stored.seasonID, false, kLeagueTeamCount);
-    const SimulationStepResult step = simulateGames(stored.connection, cache, day, random);
-    ASSERT_EQ(step.mResult, Plinth::PE_OK);
-    ASSERT_EQ(step.mJobs.size(), day.size());
+    const SimulationStepResult& step =
+        simulateThroughLogic(stored, cache, day, random, nullptr, expected, referenceRandom);
+    EXPECT_EQ(step.mJobs.size(), day.size());
+
     auto& logic = makeLogic<SeasonResultsLogic>("SeasonResultsLogic", stored.save);
     logic.storeSimulatedGames(step.mJobs, cache, minEgo);
     EXPECT_GT(pendingOf(logic), int32_t(day.size()));
     answerAll();
-
     EXPECT_EQ(logic.getWriteResult(), Plinth::PE_OK);
-    EXPECT_EQ(random.mCounter, referenceRandom.mCounter);
     EXPECT_EQ(stored.rowsOf("season_game_results").size(), day.size() + 1);
     for (const char* table : {"season_game_results", "season_game_pitching", "season_stats_batting",
                               "season_stats_pitching"})
         EXPECT_EQ(stored.rowsOf(table), reference.rowsOf(table)) << table;
     EXPECT_FALSE(stored.rowsOf("season_stats_pitching").empty());
+}
+
+// A save whose pitching totals cannot be read: the step through the progress logic answers the
+// same failing code as on a plain connection, and plays the same games all the same.
+TEST_F(SeasonLogics, AFailedTotalsReadThroughTheLogicIsTheStepsCodeAndTheGamesAreStillPlayed)
+{
+    SeasonCopy stored(mFolder, "stored.sqlite");
+    SeasonCopy reference(mFolder, "reference.sqlite");
+    for (SeasonCopy* copy : {&stored, &reference}) {
+        copy->playPlayersFirstGame();
+        copy->run("drop table season_stats_pitching;");
+    }
+    SeasonProgress season;
+    ASSERT_EQ(season.loadSeason(stored.connection, stored.seasonID, playerHolder()), Plinth::PE_OK);
+    const std::vector<const SeasonGameRecord*> day = buildRegularSeasonSimulationList(season.getGames(), 3);
+    ASSERT_FALSE(day.empty());
+
+    RandomState referenceRandom{7};
+    TeamStatisticsCache referenceCache(reference.seasonID, false, kLeagueTeamCount);
+    const SimulationStepResult expected = simulateGames(reference.connection, referenceCache, day, referenceRandom);
+    EXPECT_NE(expected.mResult, Plinth::PE_OK);
+    EXPECT_EQ(expected.mJobs.size(), day.size());
+    RandomState random{7};
+    TeamStatisticsCache cache(stored.seasonID, false, kLeagueTeamCount);
+    simulateThroughLogic(stored, cache, day, random, nullptr, expected, referenceRandom);
+}
+
+// A playoff step simulated through the progress logic passes over the games of a series that its
+// own simulations have decided, as the step on a plain connection does, and stored through the
+// results logic it leaves the same results and the same remaining games.
+TEST_F(SeasonLogics, APlayoffStepThroughTheLogicsPassesOverDecidedSeriesAsTheConnectionDoes)
+{
+    SeasonCopy stored(mFolder, "stored.sqlite");
+    SeasonCopy reference(mFolder, "reference.sqlite");
+    // The lower team ID wins every game: the player's team 3 watches the playoffs.
+    SeasonProgress seasons[2];
+    PlayoffStepDecision decisions[2];
+    SeasonCopy* copies[2] = {&stored, &reference};
+    for (size_t copy = 0; copy < 2; ++copy) {
+        copies[copy]->run("insert into season_game_results (ID, homeRunsScored, awayRunsScored) select ID, case when "
+                          "homeTeamID < awayTeamID then 2 else 1 end, case when homeTeamID < awayTeamID then 1 else 2 "
+                          "end from season_scheduled_games;");
+        ASSERT_EQ(seasons[copy].loadSeason(copies[copy]->connection, copies[copy]->seasonID, playerHolder()),
+                  Plinth::PE_OK);
+        RandomState seeding{77};
+        ASSERT_EQ(seasons[copy].nextPlayoffStep(copies[copy]->connection, seeding).mStep, SeasonStep::PlayoffStart);
+        decisions[copy] = seasons[copy].nextPlayoffStep(copies[copy]->connection, seeding);
+        ASSERT_EQ(decisions[copy].mStep, SeasonStep::PlayoffSimGames);
+    }
+    const PlayoffTournament& bracket = seasons[0].getTournament();
+    const uint32_t target = decisions[0].mTarget;
+    const uint32_t minEgo = seasons[0].currentMinEgo();
+
+    RandomState referenceRandom{5};
+    const SimulationStepResult expected = simulatePlayoffStep(reference.connection, reference.seasonID,
+                                                              seasons[1].getTournament(), target, minEgo,
+                                                              referenceRandom);
+    ASSERT_EQ(expected.mResult, Plinth::PE_OK);
+    RandomState random{5};
+    TeamStatisticsCache cache(stored.seasonID, true, kLeagueTeamCount);
+    const std::vector<const SeasonGameRecord*> games = buildPlayoffSimulationList(bracket, target);
+    const SimulationStepResult& step =
+        simulateThroughLogic(stored, cache, games, random, &bracket, expected, referenceRandom);
+    // With this counter a series is decided before its last game.
+    EXPECT_LT(step.mJobs.size(), games.size());
+
+    auto& results = makeLogic<SeasonResultsLogic>("SeasonResultsLogic", stored.save);
+    results.storePlayoffSimulation(step.mJobs, cache, minEgo, bracket);
+    answerAll();
+    EXPECT_EQ(results.getWriteResult(), Plinth::PE_OK);
+    for (const char* table : {"season_game_results", "season_scheduled_games", "season_stats_pitching"})
+        EXPECT_EQ(stored.rowsOf(table), reference.rowsOf(table)) << table;
 }
 
 // From the end of the regular season the progress logic seeds the playoffs and, once the first

@@ -86,55 +86,123 @@ TEST_F(SaveDataTest, ANewSaveStartsFromTheTemplateGoesToRemoteStorageAndComesBac
     EXPECT_EQ(answerOf(reader, "SELECT name FROM teams WHERE ID = 1"), (Answer{{"Saved Gulls"}}));
 }
 
-TEST_F(SaveDataTest, ADownloadedSaveIsUpgradedFromItsVersionOrRefusedWithTheRemoteCopyUntouched)
+TEST_F(SaveDataTest, ADownloadedSaveIsUpgradedFromItsVersionWithTheRemoteCopyUntouched)
 {
-    struct Case {
-        int32_t remoteVersion;
-        uint32_t status;
-        int32_t workingVersion;
-        std::vector<std::string> reports;
-    };
-    const Case cases[] = {
-        {26, 0, 29, {}},
-        {27, 0, 29, {}},
-        {28, 0, 29, {}},
-        {29, 0, 29, {}},
-        {30, 3, 30, {"Unknown save data version.\n"}},
-        // No step upgrades it.
-        {25, 3, 25, {}},
-        // An empty remote file reads as version 0.
-        {0, 3, 0, {}},
-    };
     const std::string made = mFolder.folder / "made.sqlite";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.remoteVersion);
-        if (c.remoteVersion == 0) {
-            writeFileBytes(mFolder.remoteFile, "");
-        } else {
-            Vornak::dov::db::Testing::makeSaveOfVersion(made, std::clamp(c.remoteVersion, 26, 29));
-            if (c.remoteVersion < 26 || c.remoteVersion > 29) {
-                DbConnection connection;
-                ASSERT_EQ(connection.open(made.c_str()), Plinth::PE_OK);
-                ASSERT_EQ(connection.setUserVersion(c.remoteVersion), Plinth::PE_OK);
-            }
-            writeFileBytes(mFolder.remoteFile, fileBytes(made));
-        }
-        const std::string remoteBefore = fileBytes(mFolder.remoteFile);
+    for (const int32_t version : {26, 27, 28, 29}) {
+        SCOPED_TRACE(version);
+        Vornak::dov::db::Testing::makeSaveOfVersion(made, version);
+        writeFileBytes(mFolder.remoteFile, fileBytes(made));
         gNotifications.clear();
         Plinth::Testing::CapturingSink sink;
         run({load(7)});
-
-        const std::string message = c.status == 0 ? "" : "Error loading save data.";
-        EXPECT_EQ(gNotifications, (std::vector<Notification>{{107, c.status, 7, message}}));
-        std::vector<std::string> reports;
-        for (const auto& line : sink.m_lines)
-            reports.push_back(line.text);
-        EXPECT_EQ(reports, c.reports);
-        if (c.remoteVersion != 0) {
-            EXPECT_EQ(versionOf(mFolder.hostLocalPath), c.workingVersion);
-        }
-        EXPECT_EQ(fileBytes(mFolder.remoteFile), remoteBefore);
+        EXPECT_EQ(gNotifications, (std::vector<Notification>{{107, 0, 7, ""}}));
+        EXPECT_TRUE(sink.m_lines.empty());
+        EXPECT_EQ(versionOf(mFolder.hostLocalPath), 29);
+        EXPECT_EQ(fileBytes(mFolder.remoteFile), fileBytes(made));
+        EXPECT_FALSE(std::filesystem::exists(mFolder.hostLocalPath + ".incoming"));
     }
+}
+
+// A save the game cannot play on is refused whole: the working copy stays as it was, so nothing
+// damaged is ever played on or saved back over the remote copy.
+TEST_F(SaveDataTest, ASaveTheGameCannotPlayOnIsRefusedAndTouchesNeitherCopy)
+{
+    const std::string made = mFolder.folder / "made.sqlite";
+    Vornak::dov::db::Testing::makeSaveOfVersion(made, 29);
+    const std::string good = fileBytes(made);
+    const auto changed = [&](const char* sql) {
+        Vornak::dov::db::Testing::makeSaveOfVersion(made, 29);
+        DbConnection connection;
+        EXPECT_EQ(connection.open(made.c_str()), Plinth::PE_OK);
+        EXPECT_EQ(connection.exec(sql), Plinth::PE_OK);
+        connection.close();
+        return fileBytes(made);
+    };
+    const auto damaged = [&](size_t page) {
+        std::string bytes = good;
+        bytes.replace(page * 4096, 4096, 4096, '\x5a');
+        return bytes;
+    };
+    std::string random(64 * 1024, '\0');
+    uint32_t state = 12345;
+    for (char& byte : random) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    struct Case {
+        const char* what;
+        std::string remote;
+        std::vector<std::string> reports;
+    };
+    const Case cases[] = {
+        {"too new", changed("PRAGMA user_version = 30;"), {"Unknown save data version.\n"}},
+        {"too old", changed("PRAGMA user_version = 25;"), {}},
+        {"empty", "", {}},
+        {"truncated", good.substr(0, good.size() / 2), {}},
+        {"random", random, {}},
+        {"damaged page", damaged(good.size() / 4096 / 2), {}},
+        {"damaged header page", damaged(0), {}},
+        {"table missing", changed("DROP TABLE input_mappings;"), {}},
+        {"season table missing", changed("PRAGMA foreign_keys = OFF; DROP TABLE seasons;"), {}},
+        {"column missing", changed("ALTER TABLE seasons DROP COLUMN fieldingEgo;"), {}},
+    };
+    const std::string working = "the working copy before the load";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFileBytes(mFolder.remoteFile, c.remote);
+        writeFileBytes(mFolder.hostLocalPath, working);
+        gNotifications.clear();
+        Plinth::Testing::CapturingSink sink;
+        run({load(7)});
+        EXPECT_EQ(gNotifications, (std::vector<Notification>{{107, 3, 7, "Error loading save data."}}));
+        if (!c.reports.empty()) {
+            ASSERT_FALSE(sink.m_lines.empty());
+            EXPECT_EQ(sink.m_lines[0].text, c.reports[0]);
+        }
+        EXPECT_EQ(fileBytes(mFolder.remoteFile), c.remote);
+        EXPECT_EQ(fileBytes(mFolder.hostLocalPath), working);
+        EXPECT_FALSE(std::filesystem::exists(mFolder.hostLocalPath + ".incoming"));
+    }
+}
+
+// A journal left beside the working copy by a killed writer belongs to that copy alone: it is
+// played back into it, never into the copy that replaces it.
+TEST_F(SaveDataTest, AJournalLeftBesideTheWorkingCopyNeverReachesTheNewCopy)
+{
+    const std::string made = mFolder.folder / "made.sqlite";
+    Vornak::dov::db::Testing::makeSaveOfVersion(made, 29);
+    writeFileBytes(mFolder.hostLocalPath, fileBytes(made));
+    {
+        DbConnection remote;
+        ASSERT_EQ(remote.open(made.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(remote.exec("UPDATE baseball_players SET power = 7;"), Plinth::PE_OK);
+    }
+    writeFileBytes(mFolder.remoteFile, fileBytes(made));
+    // The journal of a write to the working copy that never committed.
+    {
+        DbConnection writer;
+        ASSERT_EQ(writer.open(mFolder.hostLocalPath.c_str()), Plinth::PE_OK);
+        ASSERT_EQ(writer.exec("PRAGMA cache_size = 1; BEGIN TRANSACTION; UPDATE baseball_players SET power = -1;"),
+                  Plinth::PE_OK);
+        std::filesystem::copy_file(mFolder.hostLocalPath + "-journal", mFolder.folder / "journal");
+        std::filesystem::copy_file(mFolder.hostLocalPath, mFolder.folder / "torn");
+    }
+    std::filesystem::copy_file(mFolder.folder / "torn", mFolder.hostLocalPath,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(mFolder.folder / "journal", mFolder.hostLocalPath + "-journal");
+    // So are the leftovers of a load killed while it made the new copy.
+    writeFileBytes(mFolder.hostLocalPath + ".incoming", "half a download");
+    writeFileBytes(mFolder.hostLocalPath + ".incoming-journal", fileBytes(mFolder.folder / "journal"));
+
+    run({load(1)});
+    EXPECT_EQ(gNotifications, (std::vector<Notification>{{101, 0, 1, ""}}));
+    for (const char* left : {"-journal", ".incoming", ".incoming-journal"})
+        EXPECT_FALSE(std::filesystem::exists(mFolder.hostLocalPath + left)) << left;
+    DbConnection reader;
+    ASSERT_EQ(reader.open(mFolder.hostLocalPath.c_str()), Plinth::PE_OK);
+    EXPECT_EQ(answerOf(reader, "PRAGMA integrity_check"), (Answer{{"ok"}}));
+    EXPECT_EQ(answerOf(reader, "SELECT count(*) FROM baseball_players WHERE power <> 7"), (Answer{{"0"}}));
 }
 
 TEST_F(SaveDataTest, TheResetOptionPutsTheTemplateInPlaceOfARemoteSave)

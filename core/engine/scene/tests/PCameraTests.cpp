@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -136,6 +138,14 @@ TEST_F(PCameraTest, FieldOfViewConversionsAreInverse)
     EXPECT_NEAR(PCameraPerspective::verticalFovFromHorizontal(HalfPi, 1.0f), HalfPi, 1e-6f);
     const float horizontal = PCameraPerspective::horizontalFovFromVertical(0.7f, 16.0f / 9.0f);
     EXPECT_NEAR(PCameraPerspective::verticalFovFromHorizontal(horizontal, 16.0f / 9.0f), 0.7f, 1e-6f);
+}
+
+// The tangent is rounded to float before the aspect applies: the last bit shows the order.
+TEST_F(PCameraTest, FieldOfViewConversionsRoundInTheirOrder)
+{
+    const auto bitsOf = [](float value) { return std::bit_cast<uint32_t>(value); };
+    EXPECT_EQ(bitsOf(PCameraPerspective::horizontalFovFromVertical(0.7853982f, 16.0f / 9.0f)), 0x3FA27D77u);
+    EXPECT_EQ(bitsOf(PCameraPerspective::verticalFovFromHorizontal(0.7853982f, 16.0f / 9.0f)), 0x3EEA67B1u);
 }
 
 TEST_F(PCameraTest, AControllerCarriesItsCameraAndGivesItBack)

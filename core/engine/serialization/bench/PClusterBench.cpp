@@ -1,6 +1,7 @@
 // Cluster load and save of many small objects, against memcpy of the same bytes.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/core/bench/PBenchmark.h"
@@ -32,38 +33,90 @@ struct BenchLink : PBase {
 };
 static_assert(sizeof(BenchLink) == 32);
 
-void registerLink();
-
-struct LinkHooks : BenchLink {
-    static void reflectRegister() { registerLink(); }
+// The same size, with its second pointer into a short list of small shared objects: a mesh's parts
+// and their materials.
+struct BenchLeaf : PBase {
+    int32_t m_value = 0;
+    float m_weight = 0.0f;
+    uint64_t m_tag = 0;
 };
+struct BenchNode : PBase {
+    BenchNode* m_next = nullptr;
+    BenchLeaf* m_leaf = nullptr;
+    int32_t m_value = 0;
+    float m_weight = 0.0f;
+    uint64_t m_tag = 0;
+};
+static_assert(sizeof(BenchNode) == 32);
 
-PClassDescriptorConcrete<LinkHooks> g_linkClass(&PNamespace::GetGlobalNamespace(), "BenchLink", sizeof(BenchLink),
-                                                alignof(BenchLink), &getClassDescriptorFor<PBase>(),
-                                                parentOffsetOf<BenchLink, PBase>());
+constexpr uint32_t LeafCount = 1000;
 
-void registerLink()
+template <class T>
+PClassDescriptorConcrete<T> describe(const char* name)
 {
-    PType::registerType(&g_linkClass);
+    return {&PNamespace::GetGlobalNamespace(), name, sizeof(T), alignof(T), &getClassDescriptorFor<PBase>(),
+            parentOffsetOf<T, PBase>()};
+}
+
+PClassDescriptorConcrete<BenchLink> g_linkClass = describe<BenchLink>("BenchLink");
+PClassDescriptorConcrete<BenchLeaf> g_leafClass = describe<BenchLeaf>("BenchLeaf");
+PClassDescriptorConcrete<BenchNode> g_nodeClass = describe<BenchNode>("BenchNode");
+
+// The three values every bench class ends with.
+template <class T>
+void addValues(PClassDescriptor& owner)
+{
+    static PClassDataMember value(&owner, getTypeFor<int>(), "m_value", memberOffsetOf(&T::m_value), 0);
+    static PClassDataMember weight(&owner, getTypeFor<float>(), "m_weight", memberOffsetOf(&T::m_weight), 0);
+    static PClassDataMember tag(&owner, getTypeFor<unsigned long long>(), "m_tag", memberOffsetOf(&T::m_tag), 0);
+    owner.addToNamespace();
+}
+
+void registerClasses()
+{
+    for (PClassDescriptor* descriptor : std::initializer_list<PClassDescriptor*>{&g_linkClass, &g_leafClass, &g_nodeClass})
+        PType::registerType(descriptor);
     constexpr uint32_t pointer = PClassDataMember::IsPointer;
     static PClassDataMember next(&g_linkClass, &g_linkClass, "m_next", memberOffsetOf(&BenchLink::m_next), pointer);
     static PClassDataMember other(&g_linkClass, &g_linkClass, "m_other", memberOffsetOf(&BenchLink::m_other), pointer);
-    static PClassDataMember value(&g_linkClass, getTypeFor<int>(), "m_value", memberOffsetOf(&BenchLink::m_value), 0);
-    static PClassDataMember weight(&g_linkClass, getTypeFor<float>(), "m_weight", memberOffsetOf(&BenchLink::m_weight), 0);
-    static PClassDataMember tag(&g_linkClass, getTypeFor<unsigned long long>(), "m_tag", memberOffsetOf(&BenchLink::m_tag), 0);
-    g_linkClass.addToNamespace();
+    addValues<BenchLink>(g_linkClass);
+    addValues<BenchLeaf>(g_leafClass);
+    static PClassDataMember nodeNext(&g_nodeClass, &g_nodeClass, "m_next", memberOffsetOf(&BenchNode::m_next), pointer);
+    static PClassDataMember leaf(&g_nodeClass, &g_leafClass, "m_leaf", memberOffsetOf(&BenchNode::m_leaf), pointer);
+    addValues<BenchNode>(g_nodeClass);
+}
+
+template <class T>
+void fillValues(T& object, uint32_t i)
+{
+    object.m_value = int32_t(i);
+    object.m_weight = float(i) * 0.5f;
+    object.m_tag = uint64_t(i) << 20;
 }
 
 // Every object points at its successor and at one far away.
-void fillSample(PCluster& cluster)
+void fillOneList(PCluster& cluster)
 {
     auto* links = static_cast<BenchLink*>(cluster.create(ObjectCount, g_linkClass));
     for (uint32_t i = 0; i < ObjectCount; ++i) {
         links[i].m_next = &links[(i + 1) % ObjectCount];
         links[i].m_other = &links[uint64_t(i) * 7919 % ObjectCount];
-        links[i].m_value = int32_t(i);
-        links[i].m_weight = float(i) * 0.5f;
-        links[i].m_tag = uint64_t(i) << 20;
+        fillValues(links[i], i);
+    }
+}
+
+// Every object points at one far away in its own list and at a shared leaf picked by a hash, so
+// that each leaf is shared by objects scattered over the list.
+void fillTwoLists(PCluster& cluster)
+{
+    auto* leaves = static_cast<BenchLeaf*>(cluster.create(LeafCount, g_leafClass));
+    for (uint32_t i = 0; i < LeafCount; ++i)
+        fillValues(leaves[i], i);
+    auto* nodes = static_cast<BenchNode*>(cluster.create(ObjectCount, g_nodeClass));
+    for (uint32_t i = 0; i < ObjectCount; ++i) {
+        nodes[i].m_next = &nodes[uint64_t(i) * 7919 % ObjectCount];
+        nodes[i].m_leaf = &leaves[(i * 2654435761u >> 12) % LeafCount];
+        fillValues(nodes[i], i);
     }
 }
 
@@ -85,27 +138,20 @@ double timeMemcpy(const std::vector<unsigned char>& source, uint32_t byteCount)
     });
 }
 
-} // namespace
-
-int main()
+// Saves and loads the cluster `fill` makes, against memcpy of its stored bytes.
+bool benchShape(const char* shape, void (*fill)(PCluster&))
 {
-    PType::registerCoreTypes();
-    PInternal::registerBaseClass();
-    PUtilitySerialization::instance().initialize();
-    g_linkClass.registerClass();
-    PNamespace::initialiseClasses();
-    PAssetReference::initialiseLock();
-
     PCluster sample;
-    fillSample(sample);
+    fill(sample);
     std::vector<unsigned char> bytes(size_t(ObjectCount) * 64 + (1u << 20));
     const uint32_t size = save(sample, bytes);
     if (!size) {
         fprintf(stderr, "The sample cluster could not be saved\n");
-        return 1;
+        return false;
     }
-    char title[96];
-    snprintf(title, sizeof title, "Clusters: %u objects of 32 bytes with two pointers, %u bytes stored", ObjectCount, size);
+    char title[128];
+    snprintf(title, sizeof title, "Clusters: %u objects of 32 bytes with two pointers %s, %u bytes stored", ObjectCount,
+             shape, size);
     PBench::printTitle(title);
     const double copy = timeMemcpy(bytes, size);
 
@@ -125,11 +171,27 @@ int main()
         [&] { delete loaded; });
     if (failed) {
         fprintf(stderr, "The sample cluster could not be loaded\n");
-        return 1;
+        return false;
     }
     PBench::printFigure("load", loading, "memcpy", copy, PBench::PRatio::ShareOfSpeed);
+    return true;
+}
+
+} // namespace
+
+int main()
+{
+    PType::registerCoreTypes();
+    PInternal::registerBaseClass();
+    PUtilitySerialization::instance().initialize();
+    registerClasses();
+    PNamespace::initialiseClasses();
+    PAssetReference::initialiseLock();
+
+    const bool done = benchShape("into one list", fillOneList) &&
+                      benchShape("into two lists (one of 1000 shared objects)", fillTwoLists);
 
     PAssetReference::terminateLock();
     PUtilitySerialization::instance().terminate();
-    return 0;
+    return done ? 0 : 1;
 }

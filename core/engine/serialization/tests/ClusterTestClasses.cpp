@@ -27,6 +27,7 @@ void registerLeaf();
 void registerValues();
 void registerNode();
 void registerTagged();
+void registerLinked();
 void registerPacketItem();
 void registerPacket();
 void registerShared();
@@ -42,6 +43,9 @@ struct NodeHooks : SaveNode {
 };
 struct TaggedHooks : SaveTagged {
     static void reflectRegister() { registerTagged(); }
+};
+struct LinkedHooks : SaveLinked {
+    static void reflectRegister() { registerLinked(); }
 };
 struct PacketItemHooks : SavePacketItem {
     static void reflectRegister() { registerPacketItem(); }
@@ -59,6 +63,7 @@ PCompiledClassDescriptor<LeafHooks> g_leafClass("SaveLeaf");
 PCompiledClassDescriptor<ValuesHooks> g_valuesClass("SaveValues");
 PCompiledClassDescriptor<NodeHooks> g_nodeClass("SaveNode");
 PCompiledClassDescriptor<TaggedHooks> g_taggedClass("SaveTagged");
+PCompiledClassDescriptor<LinkedHooks> g_linkedClass("SaveLinked");
 PCompiledClassDescriptor<PacketItemHooks> g_packetItemClass("SavePacketItem");
 PCompiledClassDescriptor<PacketHooks, PBase, PClassDescriptorHeader> g_packetClass("SavePacket", visitPacketChildren);
 PCompiledClassDescriptor<SharedHooks> g_sharedClass("SaveShared");
@@ -152,6 +157,18 @@ void registerTagged()
     });
 }
 
+void registerLinked()
+{
+    static bool built = false;
+    registerOnce(g_linkedClass, built, [] {
+        using L = SaveLinked;
+        constexpr uint32_t pointer = PClassDataMember::IsPointer;
+        static PClassDataMember next(&g_linkedClass, &g_linkedClass, "m_next", memberOffsetOf(&L::m_next), pointer);
+        static PClassDataMember leaf(&g_linkedClass, &g_leafClass, "m_leaf", memberOffsetOf(&L::m_leaf), pointer);
+        static PClassDataMember value(&g_linkedClass, getTypeFor<int>(), "m_value", memberOffsetOf(&L::m_value), 0);
+    });
+}
+
 void registerPacketItem()
 {
     static bool built = false;
@@ -227,6 +244,7 @@ PClassDescriptor& leafClass() { return g_leafClass; }
 PClassDescriptor& valuesClass() { return g_valuesClass; }
 PClassDescriptor& nodeClass() { return g_nodeClass; }
 PClassDescriptor& taggedClass() { return g_taggedClass; }
+PClassDescriptor& linkedClass() { return g_linkedClass; }
 PClassDescriptor& packetItemClass() { return g_packetItemClass; }
 PClassDescriptor& packetClass() { return g_packetClass; }
 PClassDescriptor& sharedClass() { return g_sharedClass; }
@@ -513,8 +531,8 @@ void ClusterTest::SetUp()
         container->addToNamespace();
     getClassDescriptorFor<PClassDescriptorDynamic::Storage>().addToNamespace();
     for (PClassDescriptor* descriptor :
-         {&leafClass(), &valuesClass(), &nodeClass(), &taggedClass(), &packetItemClass(), &packetClass(), &sharedClass(),
-          &getClassDescriptorFor<PClassMember>(), &getClassDescriptorFor<PClassDataMemberDynamic>(),
+         {&leafClass(), &valuesClass(), &nodeClass(), &taggedClass(), &linkedClass(), &packetItemClass(), &packetClass(),
+          &sharedClass(), &getClassDescriptorFor<PClassMember>(), &getClassDescriptorFor<PClassDataMemberDynamic>(),
           &getClassDescriptorFor<PClassDescriptorDynamic>(), &getClassDescriptorFor<PAssetReference>(),
           &getClassDescriptorFor<PAssetReferenceImport>()})
         descriptor->registerClass();

@@ -73,6 +73,13 @@ struct SaveTagged : SaveTaggedBase, PBase {
     SaveTagged* m_self = nullptr;
 };
 
+// Plain values and two pointers, each into a list of its own class.
+struct SaveLinked : PBase {
+    SaveLinked* m_next = nullptr;
+    SaveLeaf* m_leaf = nullptr;
+    int32_t m_value = 0;
+};
+
 struct SavePacketItem : PBase {
     uint32_t m_id = 0;
     float m_weight = 0.0f;
@@ -103,6 +110,7 @@ PClassDescriptor& leafClass();
 PClassDescriptor& valuesClass();
 PClassDescriptor& nodeClass();
 PClassDescriptor& taggedClass();
+PClassDescriptor& linkedClass();
 PClassDescriptor& packetItemClass();
 PClassDescriptor& packetClass();
 PClassDescriptor& sharedClass();

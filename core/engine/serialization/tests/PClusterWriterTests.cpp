@@ -592,4 +592,57 @@ TEST_F(PClusterWriterTest, SinglePointerMembersLoadBackWhateverTheirTargets)
     }
 }
 
+// Objects with one pointer into their own list and one into a short list of shared leaves: whether
+// the leaves are shared by scattered objects or in turn, with a pointer missing, or reached one by
+// one from the first object alone, every pointer loads back at the loaded copy of its target.
+TEST_F(PClusterWriterTest, PointersIntoTwoListsLoadBackAtTheirTargets)
+{
+    constexpr int objects = 600;
+    constexpr int leaves = 7;
+    const struct {
+        const char* name;
+        int (*next)(int);
+        int (*leaf)(int);
+        bool fromFirst;
+    } cases[] = {
+        {"scattered", [](int i) { return i * 7919 % objects; },
+         [](int i) { return int((uint32_t(i) * 2654435761u >> 12) % leaves); }, false},
+        {"in turn", [](int i) { return (i + 1) % objects; }, [](int i) { return i % leaves; }, false},
+        {"some missing", [](int i) { return i == 9 ? -1 : (i + 1) % objects; },
+         [](int i) { return i == 5 ? -1 : i * 3 % leaves; }, false},
+        {"from the first", [](int i) { return (i + 1) % objects; }, [](int i) { return i % leaves; }, true},
+    };
+    for (const auto& c : cases) {
+        PCluster cluster;
+        auto* leafObjects = static_cast<SaveLeaf*>(cluster.create(leaves, leafClass()));
+        auto* linked = static_cast<SaveLinked*>(static_cast<PBase*>(cluster.create(objects, linkedClass())));
+        for (int i = 0; i < leaves; ++i)
+            leafObjects[i].m_value = 100 + i;
+        for (int i = 0; i < objects; ++i) {
+            linked[i].m_value = i;
+            linked[i].m_next = c.next(i) < 0 ? nullptr : &linked[c.next(i)];
+            linked[i].m_leaf = c.leaf(i) < 0 ? nullptr : &leafObjects[c.leaf(i)];
+        }
+        std::string bytes = c.fromFirst ? std::string(1 << 16, '\0') : save(cluster);
+        if (c.fromFirst) {
+            PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
+            ASSERT_EQ(PBinary::writeObject(static_cast<PBase*>(linked), linkedClass(), stream, PSaveOptions()), PE_OK);
+            bytes.resize(stream.getPosition());
+        }
+        PCluster loaded;
+        ASSERT_EQ(load(bytes, loaded), PE_OK) << c.name;
+        const std::vector<SaveLinked*> loadedLinked = objectsOf<SaveLinked>(loaded, linkedClass());
+        const std::vector<SaveLeaf*> loadedLeaves = objectsOf<SaveLeaf>(loaded, leafClass());
+        ASSERT_EQ(loadedLinked.size(), size_t(objects)) << c.name;
+        ASSERT_EQ(loadedLeaves.size(), size_t(leaves)) << c.name;
+        for (int i = 0; i < objects; ++i) {
+            EXPECT_EQ(loadedLinked[i]->m_value, i) << c.name;
+            EXPECT_EQ(loadedLinked[i]->m_next, c.next(i) < 0 ? nullptr : loadedLinked[c.next(i)]) << c.name << " " << i;
+            EXPECT_EQ(loadedLinked[i]->m_leaf, c.leaf(i) < 0 ? nullptr : loadedLeaves[c.leaf(i)]) << c.name << " " << i;
+        }
+        for (int i = 0; i < leaves; ++i)
+            EXPECT_EQ(loadedLeaves[i]->m_value, 100 + i) << c.name;
+    }
+}
+
 } // namespace

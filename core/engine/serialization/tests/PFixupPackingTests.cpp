@@ -9,6 +9,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/serialization/PFixupPacking.h"
+#include "engine/serialization/PIndexSet.h"
 #include "engine/serialization/PStreamMemory.h"
 
 using namespace Plinth;
@@ -107,12 +108,12 @@ PPointerFixupRecord pointer(uint32_t key, uint32_t object, uint32_t targetObject
     return {key, object, targetObject, targetList, 0, 0, userFixup};
 }
 
-// One pointer under key 1 for each object in turn, every one at the same object of list 2.
-std::vector<PPointerFixupRecord> everyObjectAt(uint32_t objects, uint32_t target)
+// One pointer under key 1 for each object in turn, at the given objects of list 2.
+std::vector<PPointerFixupRecord> pointersAt(const std::vector<uint32_t>& targets)
 {
     std::vector<PPointerFixupRecord> records;
-    for (uint32_t i = 0; i < objects; ++i)
-        records.push_back(pointer(1, i, target, 2));
+    for (uint32_t i = 0; i < targets.size(); ++i)
+        records.push_back(pointer(1, i, targets[i], 2));
     return records;
 }
 
@@ -144,6 +145,13 @@ TEST(PFixupPacking, GoldenGroups)
         EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(c.records, lists))) << c.name;
     }
 
+    // Objects 0-39 at target 1 when even, else at 2; the last at 3 when it stands alone.
+    const auto inTurn = [](bool lastAlone) {
+        std::vector<uint32_t> targets;
+        for (uint32_t i = 0; i < 40; ++i)
+            targets.push_back(lastAlone && i == 39 ? 3 : 1 + i % 2);
+        return targets;
+    };
     const struct {
         const char* name;
         std::vector<PPointerFixupRecord> records;
@@ -164,7 +172,21 @@ TEST(PFixupPacking, GoldenGroups)
         {"last at an offset", {pointer(1, 0, 5, 2), pointer(1, 1, 0, 2), {1, 2, 9, 2, 4, 0, kNoUserFixup}}, 3,
          {0x38, 0x02, 0x02, 0x05, 0x00, 0x00, 0x00, 0x09, 0x04}},
         // Every object at one target: one run, whose missing list is empty.
-        {"one target", everyObjectAt(12, 7), 12, {0x79, 0x02, 0x02, 0x03, 0x07, 0x00}},
+        {"one target", pointersAt(std::vector<uint32_t>(12, 7)), 12, {0x79, 0x02, 0x02, 0x03, 0x07, 0x00}},
+        // Repeated targets whose runs (three of 3 bytes: kind, target, 1-byte bitmap) cost more than
+        // the four 1-byte entries.
+        {"repeated targets", pointersAt({1, 2, 1, 3}), 4, {0x78, 0x02, 0x02, 0x01, 0x02, 0x01, 0x03}},
+        // Two targets in turn: two runs of 4 bytes, each with its 2-byte bitmap, beat twelve entries.
+        {"two targets in turn", pointersAt({3, 5, 3, 5, 3, 5, 3, 5, 3, 5, 3, 5}), 12,
+         {0x79, 0x02, 0x02, 0x04, 0x03, 0x55, 0x05, 0x04, 0x05, 0xAA, 0x0A}},
+        // Forty objects at targets 1 and 2 in turn: two runs whose objects form progressions
+        // (first, step, count).
+        {"progressions", pointersAt(inTurn(false)), 40,
+         {0x79, 0x02, 0x02, 0x06, 0x01, 0x00, 0x02, 0x14, 0x06, 0x02, 0x01, 0x02, 0x14}},
+        // The same but the last object at target 3: two progressions, then a run of one indexed
+        // object.
+        {"progressions and one", pointersAt(inTurn(true)), 40,
+         {0x79, 0x02, 0x02, 0x06, 0x01, 0x00, 0x02, 0x14, 0x06, 0x02, 0x01, 0x02, 0x13, 0x02, 0x03, 0x01, 0x27}},
     };
     for (const auto& c : pointerCases) {
         const Lists lists = {{c.objects, uint32_t(c.records.size())}};
@@ -287,31 +309,48 @@ TEST(PFixupPacking, ShortGroupsPackAsTheirRecords)
     }
 }
 
-// Targets of every varint length up to three bytes, each object's its own: bare targets, whether
-// given as records or kept short.
-TEST(PFixupPacking, LongGroupsOfDistinctTargetsRoundTrip)
+// Long groups of bare targets, given as records or kept short: targets of every varint length up to
+// three bytes, each object's its own, and a thousand targets shared by scattered objects pack one
+// entry per object; a thousand shared in turn pack as runs.
+TEST(PFixupPacking, LongGroupsOfBareTargetsRoundTrip)
 {
     constexpr uint32_t objects = 20000;
-    std::vector<uint32_t> targets;
-    std::vector<PPointerFixupRecord> records;
-    size_t entryBytes = 0;
-    for (uint32_t i = 0; i < objects; ++i) {
-        targets.push_back(uint32_t(uint64_t(i) * 7919 % objects));
-        records.push_back(pointer(4, i, targets.back(), 1));
-        entryBytes += varintSize(targets.back());
-    }
-    const Lists lists = {{objects, objects}};
-    const Bytes packed = pack(records, lists);
-    ASSERT_EQ(packed.size(), 3 + entryBytes);
-    EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 3), (Bytes{0x78, 0x08, 0x01}));
-    std::vector<PPointerFixupRecord> unpacked;
-    ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK);
-    EXPECT_TRUE(sameRecords(unpacked, records));
+    const struct {
+        const char* name;
+        uint32_t (*target)(uint32_t);
+        PPackingKind kind;
+    } cases[] = {
+        {"distinct", [](uint32_t i) { return uint32_t(uint64_t(i) * 7919 % objects); }, PPackingKind::Dense},
+        {"shared, scattered", [](uint32_t i) { return (i * 2654435761u >> 12) % 1000; }, PPackingKind::Dense},
+        {"shared in turn", [](uint32_t i) { return i % 1000; }, PPackingKind::Runs},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> targets;
+        std::vector<PPointerFixupRecord> records;
+        size_t entryBytes = 0;
+        for (uint32_t i = 0; i < objects; ++i) {
+            targets.push_back(c.target(i));
+            records.push_back(pointer(4, i, targets.back(), 1));
+            entryBytes += varintSize(targets.back());
+        }
+        const Lists lists = {{objects, objects}};
+        const Bytes packed = pack(records, lists);
+        ASSERT_GE(packed.size(), 3u) << c.name;
+        EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 3), (Bytes{uint8_t(0x78 | uint32_t(c.kind)), 0x08, 0x01}))
+            << c.name;
+        if (c.kind == PPackingKind::Dense)
+            EXPECT_EQ(packed.size(), 3 + entryBytes) << c.name;
+        else
+            EXPECT_LT(packed.size(), 3 + entryBytes) << c.name;
+        std::vector<PPointerFixupRecord> unpacked;
+        ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK) << c.name;
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(records, lists))) << c.name;
 
-    PByteArray fromShort;
-    const PShortPointerGroup group{0, 4, 1, targets};
-    ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
-    EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), packed);
+        PByteArray fromShort;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
+        EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), packed) << c.name;
+    }
 }
 
 TEST(PFixupPacking, RandomTablesRoundTrip)
