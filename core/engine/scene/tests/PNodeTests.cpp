@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "engine/core/reflection/PTypedObject.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/tests/SceneTestSupport.h"
 #include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/ClusterFile.h"
 
 using namespace Plinth;
 using namespace Plinth::PScene;
@@ -31,7 +34,14 @@ void expectMatrix(const Matrix4& actual, const Matrix4& expected)
         EXPECT_NEAR(actual.m_elements[i], expected.m_elements[i], 1e-5f) << "element " << i;
 }
 
-class PNodeTest : public SceneTest {};
+class PNodeTest : public SceneTest {
+protected:
+    void registerModuleClasses() override
+    {
+        getClassDescriptorFor<PTypedObject>().registerClass();
+        getClassDescriptorFor<PInstancesComponent>().registerClass();
+    }
+};
 
 TEST_F(PNodeTest, PackingKeepsTheAffinePartAndItsLayout)
 {
@@ -198,6 +208,41 @@ TEST_F(PNodeTest, LoadedTreesAreRefusedWhenBroken)
         const bool whole = c.expected == PE_OK;
         EXPECT_EQ(nodes[3].getParent(), whole ? &nodes[1] : nullptr);
         EXPECT_EQ(nodes[0].getFirstChild(), whole ? &nodes[2] : nullptr);
+    }
+}
+
+// A typed object's pointer takes only an object of the class it names, or of one derived from it,
+// whether the file names another class or its target's list was renamed.
+TEST_F(PNodeTest, ATypedObjectLoadsOnlyAtAnObjectOfTheClassItNames)
+{
+    struct Case {
+        const char* name;
+        const PClassDescriptor& named;
+        const char* nodesRenamedTo;
+        PResult expected;
+    };
+    const Case cases[] = {
+        {"its own class", getClassDescriptorFor<PNode>(), nullptr, PE_OK},
+        {"another class", getClassDescriptorFor<PWorldMatrix>(), nullptr, PE_CORRUPT_DATA},
+        {"its target renamed", getClassDescriptorFor<PNode>(), "PWorldMatrix", PE_CORRUPT_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PCluster cluster;
+        auto* nodes = static_cast<PNode*>(static_cast<PBase*>(cluster.create(2, getClassDescriptorFor<PNode>())));
+        cluster.create(1, getClassDescriptorFor<PWorldMatrix>());
+        auto* instances = static_cast<PInstancesComponent*>(
+            static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<PInstancesComponent>())));
+        ASSERT_EQ(instances->append(PTypedObject(&nodes[1], &c.named)), PE_OK);
+        ClusterFile file(saveToBytes(cluster));
+        if (c.nodesRenamedTo) {
+            for (uint32_t list = 0; list < file.listCount(); ++list) {
+                if (file.word(file.listHeaderAt(list)) == file.classNumber("PNode"))
+                    file.setWord(file.listHeaderAt(list), file.classNumber(c.nodesRenamedTo));
+            }
+        }
+        PCluster loaded;
+        EXPECT_EQ(loadFromBytes(file.m_bytes, loaded), c.expected);
     }
 }
 
