@@ -1,6 +1,8 @@
 #include "engine/geometry/PShape.h"
 
+#include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 
 namespace Plinth::PGeometry {
@@ -47,8 +49,25 @@ const uint32_t* PShape::getIndices32() const
 
 void PShape::reflectRegister()
 {
-    PType::registerType(&s_shapeDescriptor);
-    s_shapeDescriptor.addToNamespace();
+    PClassDescriptor& descriptor = s_shapeDescriptor;
+    PType::registerType(&descriptor);
+    constexpr uint32_t hidden = PClassDataMember::HiddenFromScripts;
+    const PClassDescriptor& bytesClass = getClassDescriptorFor<PArray<uint8_t, 4>>("PArray<PUInt8,4>");
+    static PClassDataMemberPlinthArray<uint8_t> indices(&descriptor, &bytesClass, "m_indices",
+                                                        memberOffsetOf(&PShape::m_indices), 4);
+    static PClassDataMember indexFormat(&descriptor, getTypeFor<uint8_t>(), "m_indexFormat",
+                                        memberOffsetOf(&PShape::m_indexFormat), hidden);
+    static PClassDataMember indexCount(&descriptor, getTypeFor<uint32_t>(), "m_indexCount",
+                                       memberOffsetOf(&PShape::m_indexCount), hidden);
+    static PClassDataMemberPlinthArray<uint8_t> vertexData(&descriptor, &bytesClass, "m_vertexData",
+                                                           memberOffsetOf(&PShape::m_vertexData), 4);
+    static PClassDataMember vertexFormat(&descriptor, getTypeFor<uint8_t>(), "m_vertexFormat",
+                                         memberOffsetOf(&PShape::m_vertexFormat), hidden);
+    static PClassDataMember vertexCount(&descriptor, getTypeFor<uint32_t>(), "m_vertexCount",
+                                        memberOffsetOf(&PShape::m_vertexCount), hidden);
+    indices.m_flags |= hidden;
+    vertexData.m_flags |= hidden;
+    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PGeometry

@@ -75,7 +75,8 @@ PResult PPhysicsMeshBullet::addTriangleMesh(PPhysicsRigidBody& body)
         const uint32_t* indices32 = indices16 ? nullptr : m_shape->getIndices32();
         const bool fits = indices16 ? indicesFit(*m_shape, indices16, indexCount)
                                     : indices32 && indicesFit(*m_shape, indices32, indexCount);
-        if (!fits)
+        // Bullet's tree over the triangles cannot be built over none.
+        if (!fits || triangleCount == 0)
             return PE_UNKNOWN_ERROR;
         // The triangle array reads the positions for as long as the mesh exists: converted ones
         // move into the mesh's own array.

@@ -98,10 +98,20 @@ PResult PLevelLoader::loadLevel(PSharray<PCluster*>& clusters, PSharray<PString>
         if (clusters[i])
             PCluster::resolveAssetReferences(*clusters[i]);
     }
+    // A cluster whose classes refuse its loaded objects (a broken node tree) fails the level; the
+    // others are still finished, so that every cluster the caller destroys is in order.
+    PResult finished = PE_OK;
     for (uint32_t i = 0; i < clusters.getCount(); ++i) {
-        if (clusters[i])
-            PCluster::finishAssetReferences(*clusters[i]);
+        if (!clusters[i])
+            continue;
+        if (const PResult result = PCluster::finishAssetReferences(*clusters[i])) {
+            PError::report(PChannel::Error, "Failed to load cluster %s, error %s \n", names[i].getText(),
+                           PError::getErrorString(result));
+            finished = finished ? finished : result;
+        }
     }
+    if (finished)
+        return finished;
     progress = 100;
     return PE_OK;
 }

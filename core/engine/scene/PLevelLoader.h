@@ -19,7 +19,8 @@ class PLevelLoader {
 public:
     // PE_NULL_POINTER for a null path; the level cluster's load result when it fails (reported);
     // PE_OUT_OF_MEMORY when the arrays cannot grow; a dependency's load result when it fails with
-    // anything but a duplicate asset name (the passes do not run then). A dependency that
+    // anything but a duplicate asset name (the passes do not run then); the finishing pass's result
+    // when it refuses a cluster's objects (reported like a failed load). A dependency that
     // publishes a name already taken is reported as a warning and left out. Progress goes from 0 to
     // 100 over the dependencies; it is not written to 100 on an early return.
     static PResult loadLevel(PSharray<PCluster*>& clusters, PSharray<PString>& names, const char* levelPath,

@@ -8,6 +8,7 @@
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PScene {
@@ -22,6 +23,42 @@ bool hasName(const PNode& node, const char* name)
 {
     const char* text = node.m_name.getText();
     return text && *text && strcmp(text, name) == 0;
+}
+
+// Whether the chain from `first` along `link` ends; the slow cursor meets the fast one on a cycle.
+template <class Link>
+bool chainEnds(const PNode* first, Link link)
+{
+    const PNode* slow = first;
+    for (const PNode* fast = first; fast && link(fast);) {
+        fast = link(link(fast));
+        slow = link(slow);
+        if (fast == slow)
+            return false;
+    }
+    return true;
+}
+
+// The owner's children end, each names the owner as its parent, and `wanted` (when given) is one
+// of them.
+bool isChildList(const PNode& owner, const PNode* wanted)
+{
+    if (!chainEnds(owner.m_firstChild, [](const PNode* node) { return node->m_next; }))
+        return false;
+    bool found = !wanted;
+    for (const PNode* child = owner.m_firstChild; child; child = child->m_next) {
+        if (child->m_parent != &owner)
+            return false;
+        found |= child == wanted;
+    }
+    return found;
+}
+
+bool isInSoundTree(const PNode& node)
+{
+    if (!chainEnds(&node, [](const PNode* at) { return at->m_parent; }))
+        return false;
+    return isChildList(node, nullptr) && (!node.m_parent || isChildList(*node.m_parent, &node));
 }
 
 } // namespace
@@ -127,6 +164,21 @@ PNode* PNode::findInCluster(const PCluster& cluster, const PWorldMatrix* worldMa
             return node;
     }
     return nullptr;
+}
+
+PResult PNode::reflectFixupInstance(PInstanceList& instanceList)
+{
+    const PResult result = instanceList.forEachLiveObject([](void* object) {
+        return isInSoundTree(*static_cast<PNode*>(static_cast<PBase*>(object))) ? PE_OK : PE_CORRUPT_DATA;
+    });
+    // The refused nodes become lone roots, so that destroying them walks no broken link.
+    if (result != PE_OK) {
+        instanceList.forEachLiveObject([](void* object) {
+            auto* node = static_cast<PNode*>(static_cast<PBase*>(object));
+            node->m_parent = node->m_firstChild = node->m_next = nullptr;
+        });
+    }
+    return result;
 }
 
 void PNode::reflectRegister()

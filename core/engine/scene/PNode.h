@@ -3,6 +3,7 @@
 // first, a name, and optionally the world matrix that receives its world transform. World
 // transforms are computed from the local chain on demand; nothing is cached.
 #include "engine/core/containers/PString.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -10,6 +11,7 @@
 namespace Plinth {
 
 class PCluster;
+class PInstanceList;
 class PWorldMatrix;
 
 namespace PScene {
@@ -60,6 +62,11 @@ public:
     // The first node of the cluster, in list order, placed by this world matrix.
     static PNode* findInCluster(const PCluster& cluster, const PWorldMatrix* worldMatrix);
 
+    // Refuses (PE_CORRUPT_DATA) loaded nodes whose tree is broken: a parent chain or a child list
+    // that closes a cycle, a listed child that names another parent, or a node missing from its
+    // parent's children. The walks above would never end on such a tree, or leave it. Refused
+    // nodes are left as lone roots.
+    static PResult reflectFixupInstance(PInstanceList& instanceList);
     static void reflectRegister();
 
     PNode* m_parent = nullptr;

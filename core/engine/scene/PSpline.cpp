@@ -156,7 +156,8 @@ float PSpline::approxLength() const
 void PSpline::buildDistanceTable(float spacing)
 {
     const float total = approxLength();
-    if (total == 0.0f || !(spacing > 0.0f)) {
+    // A path of no finite length (a point at infinity or not a number) has no samples to place.
+    if (total == 0.0f || !std::isfinite(total) || !(spacing > 0.0f)) {
         m_samples.resize(0);
         return;
     }

@@ -20,6 +20,7 @@
 #include "engine/serialization/PScratchPool.h"
 #include "engine/serialization/PStream.h"
 #include "engine/core/containers/PString.h"
+#include "engine/core/reflection/PTypedObject.h"
 
 namespace Plinth::PSerialization::PBinary {
 
@@ -70,6 +71,13 @@ bool holdsWhatTypeMade(const PType* held, const PType* made)
     const PClassDescriptor* heldClass = held ? held->asClassDescriptor() : nullptr;
     const PClassDescriptor* madeClass = made->asClassDescriptor();
     return heldClass ? madeClass && madeClass->isTypeOf(*heldClass) : made == held;
+}
+
+// A typed object's object pointer: its class is the one the typed object names.
+bool holdsTypedObject(const PClassDataMember& member)
+{
+    return member.m_classDescriptor == &getClassDescriptorFor<PTypedObject>() &&
+           member.m_offset == memberOffsetOf(&PTypedObject::m_object);
 }
 
 void reportNullUserFixup(const PType* type, const uint8_t* data, uint32_t length)
@@ -955,9 +963,13 @@ PResult PClusterLoader::applyPointerFixups(PStreamReader& stream)
                     return true;
                 }
                 memcpy(slot, &value, sizeof value);
-                return !member.m_dynamicType || user ||
-                       m_selfTypedPointers.append({&member, target.m_object, slot, record.m_targetListIndex,
-                                                   record.m_targetObjectIndex, record.m_targetOffset});
+                const bool typedObject = holdsTypedObject(member);
+                if (!typedObject && (!member.m_dynamicType || user))
+                    return true;
+                return m_selfTypedPointers.append({&member, target.m_object, slot,
+                                                   user ? m_userFixups[record.m_userFixupIndex].m_type : nullptr,
+                                                   record.m_targetListIndex, record.m_targetObjectIndex,
+                                                   record.m_targetOffset});
             };
 
             if (!outside) {
@@ -1014,7 +1026,8 @@ void PClusterLoader::learnPlainPointer(const PLoadedList& list, uint32_t key, ui
         // A member typed by its holder is checked against that type once the load is bound.
         if (!part || !runtimeMember || !runtime.isTypeOf(*runtimeMember->m_classDescriptor) ||
             runtimeMember->getArrayKind() > PClassDataMember::FixedSizeArray ||
-            !(runtimeMember->m_flags & PClassDataMember::IsPointer) || runtimeMember->m_dynamicType)
+            !(runtimeMember->m_flags & PClassDataMember::IsPointer) || runtimeMember->m_dynamicType ||
+            holdsTypedObject(*runtimeMember))
             return;
         const PType* pointee = runtimeMember->asArray() ? runtimeMember->asArray()->getElementType() : runtimeMember->m_type;
         entry.m_pointee = pointee ? pointee->asClassDescriptor() : nullptr;
@@ -1097,7 +1110,10 @@ PResult PClusterLoader::applyArrayFixups(PStreamReader& stream)
 PResult PClusterLoader::checkSelfTypedPointers() const
 {
     for (const PSelfTypedPointer& pointer : m_selfTypedPointers) {
-        const PType* named = pointer.m_member->m_dynamicType->getType(pointer.m_holder);
+        const PType* named =
+            pointer.m_member->m_dynamicType
+                ? pointer.m_member->m_dynamicType->getType(pointer.m_holder)
+                : static_cast<const PTypedObject*>(static_cast<const PBase*>(pointer.m_holder))->m_classDescriptor;
         const PClassDescriptor* namedClass = named ? named->asClassDescriptor() : nullptr;
         const PClassDescriptor* declared = pointer.m_member->m_type ? pointer.m_member->m_type->asClassDescriptor() : nullptr;
         // A member that points at no class holds no object to check.
@@ -1105,6 +1121,11 @@ PResult PClusterLoader::checkSelfTypedPointers() const
             continue;
         if (!namedClass)
             return PE_CORRUPT_DATA;
+        if (pointer.m_made) {
+            if (!holdsWhatTypeMade(namedClass, pointer.m_made))
+                return PE_CORRUPT_DATA;
+            continue;
+        }
         void* written;
         memcpy(&written, pointer.m_slot, sizeof written);
         // The same object, seen as the named class.

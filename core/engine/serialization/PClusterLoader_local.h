@@ -107,13 +107,16 @@ struct PMemberTarget {
     void* m_object;
 };
 
-// An object pointer set through a member whose class each holder names for itself: checked against
-// that class once every pointer, the one naming it among them, is set.
+// An object pointer set through a member whose class each holder names for itself (through the
+// member's dynamic type, or as a typed object): checked against that class once every pointer,
+// the one naming it among them, is set.
 struct PSelfTypedPointer {
     const PClassDataMember* m_member;
     // The PBase address of the object holding the member.
     void* m_holder;
     const uint8_t* m_slot;
+    // The type whose user fixup made the value, or null for a pointer into the file's lists.
+    const PType* m_made;
     uint32_t m_targetList;
     uint32_t m_targetObject;
     uint32_t m_targetOffset;

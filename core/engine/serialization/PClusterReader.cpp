@@ -384,6 +384,7 @@ PResult PClusterLoader::readObjectData(PStreamReader& stream)
                 result = PE_UNKNOWN_ERROR;
                 break;
             }
+            linkObjectsToThemselves(*record.m_runtime, list.m_objects, header.m_count);
             list.m_list->m_destroyObjects = !completedByHook(*record.m_runtime);
             continue;
         }
@@ -397,6 +398,7 @@ PResult PClusterLoader::readObjectData(PStreamReader& stream)
         if (m_swapped)
             swapStoredObjects(record, scratch, storedSize, storedSize, header.m_count);
         convertObjects(record, scratch, std::max<uint32_t>(storedSize, 1), storedSize, list.m_objects, header.m_count);
+        linkObjectsToThemselves(runtime, list.m_objects, header.m_count);
         if (runtime.getFlags() & PClassDescriptor::HeaderClass) {
             // The children follow as stored; the header-class step places and converts them.
             const uint32_t children = header.m_objectsSize - std::min(header.m_objectsSize, storedSize);

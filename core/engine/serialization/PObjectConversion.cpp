@@ -372,6 +372,33 @@ void convertObjects(const PLoadedClass& record, const uint8_t* source, uint32_t 
     emptyAddressWords(runtimeClass, destination, count);
 }
 
+void linkObjectsToThemselves(const PClassDescriptor& runtimeClass, uint8_t* objects, uint32_t count)
+{
+    const unsigned char* defaults = runtimeClass.getDefaultBuffer();
+    if (!defaults || !(runtimeClass.getFlags() & PClassDescriptor::NoDefaultConstructor))
+        return;
+    const uint32_t size = runtimeClass.getSize();
+    // The image is constructed in the validation buffer and copied from there.
+    const auto built = reinterpret_cast<uintptr_t>(runtimeClass.getValidationBuffer());
+    const auto copied = reinterpret_cast<uintptr_t>(defaults);
+    for (uint32_t at = 0; at + sizeof(uintptr_t) <= size; at += sizeof(uintptr_t)) {
+        uintptr_t link;
+        memcpy(&link, defaults + at, sizeof link);
+        const uintptr_t image = link - built < size ? built : link - copied < size ? copied : 0;
+        if (!image)
+            continue;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t* object = objects + size_t(i) * size;
+            uintptr_t held;
+            memcpy(&held, object + at, sizeof held);
+            if (held != link)
+                continue;
+            const uintptr_t own = reinterpret_cast<uintptr_t>(object) + (link - image);
+            memcpy(object + at, &own, sizeof own);
+        }
+    }
+}
+
 bool copiesWhole(const PLoadedClass& record, PWholeCopyFinish& finish)
 {
     finish = PWholeCopyFinish();

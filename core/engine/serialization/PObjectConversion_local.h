@@ -49,6 +49,12 @@ struct PWholeCopyFinish {
 bool copiesWhole(const PLoadedClass& record, PWholeCopyFinish& finish);
 void finishWholeCopies(const PLoadedClass& record, const PWholeCopyFinish& finish, uint8_t* objects, uint32_t count);
 
+// A class without default constructor may construct its objects linked to themselves (an empty
+// list's head): its default image then holds addresses inside the object it was built in. Loaded
+// objects took those words from the image, so each such word is pointed at the same place inside
+// its own object.
+void linkObjectsToThemselves(const PClassDescriptor& runtimeClass, uint8_t* objects, uint32_t count);
+
 // Reverses the byte order of every value the records describe in `count` stored objects, in
 // place, so that a foreign file's images convert like native ones.
 void swapStoredObjects(const PLoadedClass& record, uint8_t* objects, uint32_t stride, uint32_t size, uint32_t count);

@@ -1,5 +1,6 @@
 #pragma once
-// A sink that keeps every line it is given, for tests that check reports.
+// A sink that keeps every line it is given, for tests that check reports, and one that keeps
+// nothing, for tests whose damaged inputs report a lot.
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ public:
 
     int32_t m_refusedChannel = -1;
     std::vector<ReportedLine> m_lines;
+
+private:
+    PTTYCallback* m_previous;
+};
+
+class SilentSink : public PTTYCallback {
+public:
+    SilentSink() { m_previous = setTTYCallback(this); }
+    ~SilentSink() override { setTTYCallback(m_previous); }
+    void print(int32_t, const char*) override {}
+    bool isChannelEnabled(int32_t) const override { return false; }
 
 private:
     PTTYCallback* m_previous;

@@ -47,10 +47,9 @@ private:
 using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
-// The serialization, scripting, scene, input, game, gameplay, hierarchy and physics modules' utility
-// objects are their own (PUtilitySerialization, PUtilityScripting, PUtilityScene, PUtilityInputs,
-// PUtilityGame, PUtilityGameplay, PUtilityHierarchy, PUtilityPhysics).
-PUtilityVocabularyModule s_geometry [[gnu::init_priority(order(Geometry))]] ("Geometry", N::PGeometry);
+// The serialization, scripting, geometry, scene, input, game, gameplay, hierarchy and physics modules'
+// utility objects are their own (PUtilitySerialization, PUtilityScripting, PUtilityGeometry,
+// PUtilityScene, PUtilityInputs, PUtilityGame, PUtilityGameplay, PUtilityHierarchy, PUtilityPhysics).
 PUtilityVocabularyModule s_rendering [[gnu::init_priority(order(Rendering))]] ("Rendering", N::PRendering);
 PUtilityVocabularyModule s_animation [[gnu::init_priority(order(Animation))]] ("Animation", N::PAnimation);
 PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcessing))]] ("PostProcessing", N::PPostProcessing);

@@ -134,7 +134,7 @@ public:
         {"PSkinBoneRemap", "PBase", Concrete, N::PGeometry, Table},
         {"PMeshSegmentBase", "PBase", Concrete, N::PGeometry, Table},
         {"PMeshSegment", "PMeshSegmentD3D11", Concrete, N::PGeometry, Table},
-        {"PShape", "PBase", Concrete, N::PGeometry, Table},
+        {"PShape", "PBase", Concrete, N::PGeometry, Code},
         {"PVertexStream", "PBase", Concrete, N::PGeometry, Table},
         // Rendering.
         {"PLight", "PBase", Concrete, N::PRendering, Table},

@@ -22,33 +22,35 @@ PUtility s_serializationStandIn [[gnu::init_priority(utilityConstructionPriority
 PUtility s_inputsStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Inputs))]] (
     "Inputs", PUtility::kEnginePriority);
 
-// The same for the scripting module, whose start registers the scripting namespace's classes.
-class ScriptingStandIn final : public PUtility {
+// The same for modules whose start registers their namespace's table classes (their classes with
+// code are in their own libraries).
+class TableClassesStandIn final : public PUtility {
 public:
-    ScriptingStandIn() : PUtility("Scripting", kEnginePriority) {}
+    TableClassesStandIn(const char* name, PEngineNamespace engineNamespace)
+        : PUtility(name, kEnginePriority), m_namespace(engineNamespace)
+    {
+    }
     PResult initialize() override
     {
-        PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PScripting);
+        PEngineClassVocabulary::registerNamespaceClasses(m_namespace);
         return PE_OK;
     }
+
+private:
+    PEngineNamespace m_namespace;
 };
-ScriptingStandIn s_scriptingStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scripting))]];
+TableClassesStandIn s_scriptingStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scripting))]] (
+    "Scripting", PEngineNamespace::PScripting);
+TableClassesStandIn s_geometryStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Geometry))]] (
+    "Geometry", PEngineNamespace::PGeometry);
 
 // The same for the scene module, whose classes all have code in its library.
 PUtility s_sceneStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scene))]] ("Scene",
                                                                                                   PUtility::kEnginePriority);
 
 // The gameplay module's likewise; the gameplay classes still without code are the class table's.
-class GameplayStandIn final : public PUtility {
-public:
-    GameplayStandIn() : PUtility("Gameplay", kEnginePriority) {}
-    PResult initialize() override
-    {
-        PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PGameplay);
-        return PE_OK;
-    }
-};
-GameplayStandIn s_gameplayStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]];
+TableClassesStandIn s_gameplayStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]] (
+    "Gameplay", PEngineNamespace::PGameplay);
 
 // And the hierarchy, game and physics modules', whose classes all have code in their own libraries.
 PUtility s_hierarchyStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Hierarchy))]] (

@@ -180,6 +180,11 @@ TEST_F(PhysicsWorldTest, MeshesRefuseGeometryTheyCannotRead)
     memcpy(geometry.m_indices.getElements(), indices, sizeof indices);
     EXPECT_EQ(body.createBulletBody(), PE_UNKNOWN_ERROR);
     EXPECT_EQ(mesh.m_bulletTriangleMesh.get(), nullptr);
+    // Indices that name vertices but make no whole triangle.
+    geometry.m_indices[4] = 2;
+    geometry.m_indexCount = 2;
+    EXPECT_EQ(body.createBulletBody(), PE_UNKNOWN_ERROR);
+    EXPECT_EQ(mesh.m_bulletTriangleMesh.get(), nullptr);
     // Vertex bytes that fall short of the count.
     geometry.m_vertexCount = 4;
     EXPECT_EQ(mesh.createShape(), PE_UNKNOWN_ERROR);

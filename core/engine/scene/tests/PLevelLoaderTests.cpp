@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/scene/PLevelLoader.h"
@@ -195,6 +196,24 @@ TEST_F(PLevelLoaderTest, SkippedAndReusedDependenciesAreNotLoaded)
     EXPECT_EQ(PLevelLoader::loadLevel(m_second, m_secondNames, (m_folder / "none.plv").c_str(), {}, {}),
               PE_FILE_NOT_FOUND);
     EXPECT_EQ(m_second.getCount(), 0u);
+}
+
+TEST_F(PLevelLoaderTest, ALevelWhoseNodeTreeIsBrokenIsRefused)
+{
+    PCluster broken;
+    auto* nodes = make<PScene::PNode>(broken, 2);
+    nodes[0].m_parent = &nodes[1];
+    nodes[1].m_parent = &nodes[0];
+    writeClusterFile(broken, m_folder / "broken.plv");
+    nodes[0].m_parent = nodes[1].m_parent = nullptr;
+
+    const std::string levelPath = m_folder / "broken.plv";
+    CapturingSink sink;
+    EXPECT_EQ(PLevelLoader::loadLevel(m_first, m_firstNames, levelPath.c_str(), {}, {}), PE_CORRUPT_DATA);
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Error);
+    EXPECT_EQ(sink.m_lines[0].text, "Failed to load cluster " + levelPath + ", error " +
+                                        PError::getErrorString(PE_CORRUPT_DATA) + " \n");
 }
 
 } // namespace

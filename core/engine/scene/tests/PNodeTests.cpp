@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/core/reflection/PTypedObject.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/tests/SceneTestSupport.h"
+#include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/ClusterFile.h"
 
 using namespace Plinth;
 using namespace Plinth::PScene;
@@ -28,7 +34,14 @@ void expectMatrix(const Matrix4& actual, const Matrix4& expected)
         EXPECT_NEAR(actual.m_elements[i], expected.m_elements[i], 1e-5f) << "element " << i;
 }
 
-class PNodeTest : public SceneTest {};
+class PNodeTest : public SceneTest {
+protected:
+    void registerModuleClasses() override
+    {
+        getClassDescriptorFor<PTypedObject>().registerClass();
+        getClassDescriptorFor<PInstancesComponent>().registerClass();
+    }
+};
 
 TEST_F(PNodeTest, PackingKeepsTheAffinePartAndItsLayout)
 {
@@ -151,6 +164,86 @@ TEST_F(PNodeTest, ANodeIsFoundInItsClusterByItsWorldMatrix)
     nodes[1].setLocalToWorldMatrix(&worlds[1]);
     EXPECT_EQ(PNode::findInCluster(cluster, &worlds[1]), &nodes[0]);
     EXPECT_EQ(PNode::findInCluster(cluster, &worlds[2]), nullptr);
+}
+
+// A saved tree root > (a > c, b), broken in one way before it is saved, loads and is finished
+// as a level's clusters are: a broken tree is refused and its nodes are left as lone roots.
+TEST_F(PNodeTest, LoadedTreesAreRefusedWhenBroken)
+{
+    struct Case {
+        const char* name;
+        void (*breakTree)(PNode* nodes); // root, a, b, c
+        PResult expected;
+    };
+    const Case cases[] = {
+        {"whole", [](PNode*) {}, PE_OK},
+        {"parent cycle", [](PNode* n) { n[0].m_parent = &n[3]; }, PE_CORRUPT_DATA},
+        {"own parent", [](PNode* n) { n[2].m_parent = &n[2]; }, PE_CORRUPT_DATA},
+        {"sibling cycle", [](PNode* n) { n[1].m_next = &n[2]; }, PE_CORRUPT_DATA},
+        {"child names another parent", [](PNode* n) { n[3].m_parent = &n[2]; }, PE_CORRUPT_DATA},
+        {"child missing from its parent", [](PNode* n) { n[0].m_firstChild = &n[1]; }, PE_CORRUPT_DATA},
+        {"a child's child list", [](PNode* n) { n[3].m_firstChild = &n[1]; }, PE_CORRUPT_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        {
+            PCluster cluster;
+            auto* nodes = static_cast<PNode*>(static_cast<PBase*>(cluster.create(4, getClassDescriptorFor<PNode>())));
+            ASSERT_TRUE(nodes[0].addChild(nodes[1]));
+            ASSERT_TRUE(nodes[0].addChild(nodes[2]));
+            ASSERT_TRUE(nodes[1].addChild(nodes[3]));
+            c.breakTree(nodes);
+            bytes = saveToBytes(cluster);
+            for (int i = 0; i < 4; ++i)
+                nodes[i].m_parent = nodes[i].m_firstChild = nodes[i].m_next = nullptr;
+        }
+        PCluster loaded;
+        ASSERT_EQ(loadFromBytes(bytes, loaded), PE_OK);
+        PCluster::resolveAssetReferences(loaded);
+        EXPECT_EQ(PCluster::finishAssetReferences(loaded), c.expected);
+        PCluster::ObjectIteratorBase it(loaded, getClassDescriptorFor<PNode>());
+        auto* nodes = static_cast<PNode*>(static_cast<PBase*>(it.getObject()));
+        ASSERT_NE(nodes, nullptr);
+        const bool whole = c.expected == PE_OK;
+        EXPECT_EQ(nodes[3].getParent(), whole ? &nodes[1] : nullptr);
+        EXPECT_EQ(nodes[0].getFirstChild(), whole ? &nodes[2] : nullptr);
+    }
+}
+
+// A typed object's pointer takes only an object of the class it names, or of one derived from it,
+// whether the file names another class or its target's list was renamed.
+TEST_F(PNodeTest, ATypedObjectLoadsOnlyAtAnObjectOfTheClassItNames)
+{
+    struct Case {
+        const char* name;
+        const PClassDescriptor& named;
+        const char* nodesRenamedTo;
+        PResult expected;
+    };
+    const Case cases[] = {
+        {"its own class", getClassDescriptorFor<PNode>(), nullptr, PE_OK},
+        {"another class", getClassDescriptorFor<PWorldMatrix>(), nullptr, PE_CORRUPT_DATA},
+        {"its target renamed", getClassDescriptorFor<PNode>(), "PWorldMatrix", PE_CORRUPT_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PCluster cluster;
+        auto* nodes = static_cast<PNode*>(static_cast<PBase*>(cluster.create(2, getClassDescriptorFor<PNode>())));
+        cluster.create(1, getClassDescriptorFor<PWorldMatrix>());
+        auto* instances = static_cast<PInstancesComponent*>(
+            static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<PInstancesComponent>())));
+        ASSERT_EQ(instances->append(PTypedObject(&nodes[1], &c.named)), PE_OK);
+        ClusterFile file(saveToBytes(cluster));
+        if (c.nodesRenamedTo) {
+            for (uint32_t list = 0; list < file.listCount(); ++list) {
+                if (file.word(file.listHeaderAt(list)) == file.classNumber("PNode"))
+                    file.setWord(file.listHeaderAt(list), file.classNumber(c.nodesRenamedTo));
+            }
+        }
+        PCluster loaded;
+        EXPECT_EQ(loadFromBytes(file.m_bytes, loaded), c.expected);
+    }
 }
 
 TEST_F(PNodeTest, AWorldMatrixTurnsToLookAtAnother)

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,12 @@ TEST(PSpline, DistanceTablesSampleAboutOneSpacingApartAndStayWithinTheirStorage)
     for (float spacing : {0.0f, -1.0f}) {
         line.buildDistanceTable(spacing);
         EXPECT_EQ(line.getSamples().getCount(), 0u);
+    }
+    // Nor would a path of no finite length.
+    for (float far : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        PSpline broken = makeSpline({Vector3(0, 0, 0), Vector3(far, 0, 0), Vector3(0, 1, 0)});
+        broken.buildDistanceTable(1.0f);
+        EXPECT_EQ(broken.getSamples().getCount(), 0u);
     }
 }
 

@@ -24,18 +24,6 @@ using namespace Plinth::Testing;
 
 namespace {
 
-// A reporting sink that keeps nothing: corrupted files report a lot.
-class SilentSink : public PTTYCallback {
-public:
-    SilentSink() { m_previous = setTTYCallback(this); }
-    ~SilentSink() override { setTTYCallback(m_previous); }
-    void print(int32_t, const char*) override {}
-    bool isChannelEnabled(int32_t) const override { return false; }
-
-private:
-    PTTYCallback* m_previous;
-};
-
 using DataMembers = PSimpleDoubleListRange<PClassMember, PClassDataMember>;
 
 // What a loaded cluster must keep whatever its file said: every pointer leads to nothing, to the

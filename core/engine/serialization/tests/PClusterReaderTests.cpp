@@ -16,6 +16,8 @@
 #include "engine/serialization/PStreamFile.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/core/world/PWorld.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;
@@ -226,6 +228,35 @@ TEST_P(PClusterByteOrderTest, APointerIntoAHeaderObjectsChildrenLoadsBackToThatC
     PCluster loaded;
     ASSERT_EQ(load(bytes, loaded), PE_OK);
     ItemLinkCluster::expectLinkedToSecondItem(loaded);
+}
+
+// A world's empty cluster list links to itself. Loaded worlds link to themselves too, not to the
+// image their class was built in: they take clusters and leave them, and go without a fault.
+TEST_P(PClusterByteOrderTest, ObjectsLinkedToThemselvesLoadLinkedToThemselves)
+{
+    PClassDescriptor& worldClass = getClassDescriptorFor<PWorld>();
+    worldClass.registerClass();
+    std::string bytes;
+    {
+        PCluster cluster;
+        PInstanceList* list = cluster.allocateInstanceList(2, worldClass, 0);
+        ASSERT_NE(list, nullptr);
+        for (uint32_t i = 0; i < 2; ++i)
+            ASSERT_TRUE(worldClass.constructInstance(list->m_storage + size_t(i) * worldClass.getSize()));
+        bytes = save(cluster, GetParam());
+    }
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const std::vector<PWorld*> worlds = objectsOf<PWorld>(loaded, worldClass);
+    ASSERT_EQ(worlds.size(), 2u);
+    for (PWorld* world : worlds) {
+        EXPECT_TRUE(world->getClusters().isEmpty());
+        PCluster member;
+        world->addCluster(member);
+        EXPECT_EQ(member.getWorld(), world);
+        world->removeCluster(member);
+        EXPECT_TRUE(world->getClusters().isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, PClusterByteOrderTest, ::testing::Values(uint8_t(1), uint8_t(0)));
