@@ -1,6 +1,6 @@
 #include "engine/geometry/PShape.h"
 
-#include "engine/core/reflection/PClassDataMemberArray.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
@@ -52,21 +52,14 @@ void PShape::reflectRegister()
     PClassDescriptor& descriptor = s_shapeDescriptor;
     PType::registerType(&descriptor);
     constexpr uint32_t hidden = PClassDataMember::HiddenFromScripts;
-    const PClassDescriptor& bytesClass = getClassDescriptorFor<PArray<uint8_t, 4>>("PArray<PUInt8,4>");
-    static PClassDataMemberPlinthArray<uint8_t> indices(&descriptor, &bytesClass, "m_indices",
-                                                        memberOffsetOf(&PShape::m_indices), 4);
-    static PClassDataMember indexFormat(&descriptor, getTypeFor<uint8_t>(), "m_indexFormat",
-                                        memberOffsetOf(&PShape::m_indexFormat), hidden);
-    static PClassDataMember indexCount(&descriptor, getTypeFor<uint32_t>(), "m_indexCount",
-                                       memberOffsetOf(&PShape::m_indexCount), hidden);
-    static PClassDataMemberPlinthArray<uint8_t> vertexData(&descriptor, &bytesClass, "m_vertexData",
-                                                           memberOffsetOf(&PShape::m_vertexData), 4);
-    static PClassDataMember vertexFormat(&descriptor, getTypeFor<uint8_t>(), "m_vertexFormat",
-                                         memberOffsetOf(&PShape::m_vertexFormat), hidden);
-    static PClassDataMember vertexCount(&descriptor, getTypeFor<uint32_t>(), "m_vertexCount",
-                                        memberOffsetOf(&PShape::m_vertexCount), hidden);
-    indices.m_flags |= hidden;
-    vertexData.m_flags |= hidden;
+    // The array class is named here, at every registration.
+    getClassDescriptorFor<PArray<uint8_t, 4>>("PArray<PUInt8,4>");
+    bindMember<"m_indices", &PShape::m_indices>(descriptor, hidden);
+    bindMember<"m_indexFormat", &PShape::m_indexFormat>(descriptor, hidden);
+    bindMember<"m_indexCount", &PShape::m_indexCount>(descriptor, hidden);
+    bindMember<"m_vertexData", &PShape::m_vertexData>(descriptor, hidden);
+    bindMember<"m_vertexFormat", &PShape::m_vertexFormat>(descriptor, hidden);
+    bindMember<"m_vertexCount", &PShape::m_vertexCount>(descriptor, hidden);
     descriptor.addToNamespace();
 }
 

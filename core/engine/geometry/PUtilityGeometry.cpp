@@ -2,6 +2,7 @@
 
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/geometry/PShape.h"
 
@@ -9,15 +10,9 @@ namespace Plinth::PGeometry {
 
 namespace {
 
-template <class T>
-PClassDescriptor* describedByCode()
-{
-    return &getClassDescriptorFor<T>();
-}
-
 // Registered in this order, parents first, after the module's table classes.
-constexpr PClassDescriptor* (*CodeClasses[])() = {
-    describedByCode<PShape>,
+constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PShape>,
 };
 
 // Built at the module's place in the engine's utility list.
@@ -30,8 +25,7 @@ PUtilityGeometry::PUtilityGeometry() : PUtility("Geometry", kEnginePriority) {}
 PResult PUtilityGeometry::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PGeometry);
-    for (PClassDescriptor* (*codeClass)() : CodeClasses)
-        codeClass()->registerClass();
+    registerClasses(CodeClasses);
     return PE_OK;
 }
 

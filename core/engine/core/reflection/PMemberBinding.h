@@ -30,19 +30,19 @@ struct PContainer {
     static constexpr bool kIsContainer = false;
 };
 
-// A container member grows its elements at their own alignment, whatever its storage's.
+// A container member's storage is aligned as the container declares, and never below its elements.
 template <class E, uint32_t A>
 struct PContainer<PArray<E, A>> {
     static constexpr bool kIsContainer = true;
     using Member = PClassDataMemberPlinthArray<E>;
-    using Element = E;
+    static constexpr uint32_t kAlignment = A > alignof(E) ? A : uint32_t(alignof(E));
 };
 
 template <class E>
 struct PContainer<PSharray<E>> {
     static constexpr bool kIsContainer = true;
     using Member = PClassDataMemberPlinthSharray<E>;
-    using Element = E;
+    static constexpr uint32_t kAlignment = alignof(E);
 };
 
 // A fixed array stands for its element; a pointer for what it points at.
@@ -90,8 +90,8 @@ PClassDataMember& bindMember(PClassDescriptor& owner, uint32_t flags = 0,
                                                      uint32_t(std::extent_v<M>));
         return record;
     } else if constexpr (PContainer<M>::kIsContainer) {
-        static typename PContainer<M>::Member record(&owner, type, Name.m_text, offset,
-                                                     alignof(typename PContainer<M>::Element), flags);
+        static typename PContainer<M>::Member record(&owner, type, Name.m_text, offset, PContainer<M>::kAlignment,
+                                                     flags);
         return record;
     } else {
         static PClassDataMember record(&owner, type, Name.m_text, offset, flags | kPointerFlag<M>);

@@ -31,6 +31,7 @@ struct BoundMembers : SharedFields {
     BoundMembers* m_ring[3] = {};
     PArray<uint8_t> m_bytes;
     PSharray<PString> m_names;
+    PArray<uint8_t, 4> m_alignedBytes;
     uint32_t m_stored = 0;
 };
 
@@ -51,6 +52,7 @@ void BoundMembers::reflectRegister()
     PType::registerType(&g_boundClass);
     getClassDescriptorFor<PArray<uint8_t>>("PArray<PUInt8>");
     getClassDescriptorFor<PSharray<PString>>("PSharray<PString>");
+    getClassDescriptorFor<PArray<uint8_t, 4>>("PArray<PUInt8,4>");
     bindMember<"m_height", &BoundMembers::m_height, BoundMembers>(g_boundClass, kHidden);
     bindMember<"m_enabled", &BoundMembers::m_enabled>(g_boundClass);
     bindMember<"m_count", &BoundMembers::m_count>(g_boundClass, kReadOnly);
@@ -61,6 +63,7 @@ void BoundMembers::reflectRegister()
     bindMember<"m_ring", &BoundMembers::m_ring>(g_boundClass);
     bindMember<"m_bytes", &BoundMembers::m_bytes>(g_boundClass, kReadOnly);
     bindMember<"m_names", &BoundMembers::m_names>(g_boundClass);
+    bindMember<"m_alignedBytes", &BoundMembers::m_alignedBytes>(g_boundClass);
     bindMember<"m_stored", &BoundMembers::m_stored>(g_boundClass, 0, getTypeFor<float>());
     g_boundClass.addToNamespace();
 }
@@ -102,13 +105,15 @@ TEST_F(PMemberBindingTest, MemberTypeFlagsAndArrayKindComeFromTheMemberPointer)
          PClassDataMember::PlinthArray, 1},
         {"m_names", &getClassDescriptorFor<PSharray<PString>>(), memberOffsetOf(&M::m_names), 0,
          PClassDataMember::PlinthSharray, 1},
+        {"m_alignedBytes", &getClassDescriptorFor<PArray<uint8_t, 4>>(), memberOffsetOf(&M::m_alignedBytes), 0,
+         PClassDataMember::PlinthArray, 1},
         {"m_stored", getTypeFor<float>(), memberOffsetOf(&M::m_stored), 0, 0, 1},
     };
     std::string order;
     for (const PClassDataMember* member :
          PSimpleDoubleListRange<PClassMember, PClassDataMember>(g_boundClass.getDataMembers()))
         order += std::string(member->m_name) + " ";
-    EXPECT_EQ(order, "m_height m_enabled m_count m_name m_next m_semantic m_pair m_ring m_bytes m_names m_stored ");
+    EXPECT_EQ(order, "m_height m_enabled m_count m_name m_next m_semantic m_pair m_ring m_bytes m_names m_alignedBytes m_stored ");
     for (const auto& expected : cases) {
         SCOPED_TRACE(expected.name);
         const PClassDataMember* member = g_boundClass.findDataMember(expected.name);
@@ -121,6 +126,8 @@ TEST_F(PMemberBindingTest, MemberTypeFlagsAndArrayKindComeFromTheMemberPointer)
     }
     EXPECT_EQ(g_boundClass.findDataMember("m_bytes")->asArray()->m_elementAlignment, alignof(uint8_t));
     EXPECT_EQ(g_boundClass.findDataMember("m_names")->asArray()->m_elementAlignment, alignof(PString));
+    // Storage declared wider than its elements keeps the declared alignment.
+    EXPECT_EQ(g_boundClass.findDataMember("m_alignedBytes")->asArray()->m_elementAlignment, 4u);
 
     // The same inherited field bound for another class is a record of that class.
     const PClassDataMember* shared = g_otherClass.findDataMember("m_height");
