@@ -8,10 +8,10 @@
 #include "game/PauseableComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
-#include "game/db/DbComponent.h"
 #include "game/input/InputComponent.h"
 #include "game/physics/CharacterController.h"
 #include "game/physics/RigidBodyMetadata.h"
+#include "game/sql/DbComponent.h"
 
 namespace Vornak::Game {
 

@@ -1,7 +1,7 @@
 #include "game/db/DovUpdate.h"
 
 #include "engine/core/containers/PString.h"
-#include "game/db/DbConnection.h"
+#include "game/sql/DbConnection.h"
 
 using Plinth::PResult;
 

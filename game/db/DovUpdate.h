@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/db/DbUpdate.h"
+#include "game/sql/DbUpdate.h"
 
 namespace Vornak::dov::db {
 

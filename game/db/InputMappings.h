@@ -9,8 +9,8 @@
 
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/input/PInputMap.h"
-#include "game/db/DbComponent.h"
-#include "game/db/DbQueryResult.h"
+#include "game/sql/DbComponent.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov::db {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "game/db/DbQuery.h"
-#include "game/db/DbQueryResult.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov::db {
 

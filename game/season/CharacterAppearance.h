@@ -4,7 +4,7 @@
 // read by name by the character code.
 #include <cstdint>
 
-#include "game/db/DbQuery.h"
+#include "game/sql/DbQuery.h"
 
 namespace Vornak::dov {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/db/DbQuery.h"
-#include "game/db/DbQueryResult.h"
-#include "game/db/DbValue.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbQueryResult.h"
+#include "game/sql/DbValue.h"
 
 namespace Vornak::dov {
 

@@ -11,10 +11,10 @@
 #include "base/Unique.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/db/DbConnection.h"
-#include "game/db/DbQuery.h"
-#include "game/db/DbQueryResult.h"
 #include "game/season/PerformanceStatistics.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
 

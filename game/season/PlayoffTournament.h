@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "game/db/DbQuery.h"
-#include "game/db/DbQueryResult.h"
 #include "game/match/GlobalRandomState.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/Standings.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
 

@@ -8,7 +8,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/SimulationLogic.h"
-#include "game/db/DbComponent.h"
+#include "game/sql/DbComponent.h"
 
 namespace Vornak::dov {
 

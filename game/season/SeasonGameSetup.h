@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "game/db/DbConnection.h"
-#include "game/db/DbQuery.h"
-#include "game/db/DbQueryResult.h"
 #include "game/season/MatchTeam.h"
 #include "game/season/PlayoffTournament.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
 

@@ -9,14 +9,14 @@
 
 #include "engine/core/diagnostics/PResult.h"
 #include "events/GameEvents.h"
-#include "game/db/DbConnection.h"
-#include "game/db/DbQuery.h"
 #include "game/match/GlobalRandomState.h"
 #include "game/season/MatchTeam.h"
 #include "game/season/PlayoffTournament.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/Standings.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbQuery.h"
 
 namespace Vornak::dov {
 

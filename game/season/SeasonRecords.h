@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/containers/PString.h"
-#include "game/db/DbQuery.h"
-#include "game/db/DbQueryResult.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
 

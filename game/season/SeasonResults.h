@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "base/ImmediateSource.h"
-#include "game/db/DbQuery.h"
 #include "game/season/MatchTeam.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/season/SimulatedSeasonGame.h"
+#include "game/sql/DbQuery.h"
 
 namespace Vornak::dov {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "game/db/DbConnection.h"
 #include "game/match/GlobalRandomState.h"
 #include "game/season/PlayoffTournament.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/SeasonStatistics.h"
 #include "game/season/SimulatedSeasonGame.h"
+#include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "game/db/DbConnection.h"
 #include "game/match/GlobalRandomState.h"
 #include "game/season/Lineup.h"
 #include "game/season/PerformanceStatistics.h"
 #include "game/season/SeasonSchedule.h"
+#include "game/sql/DbConnection.h"
 
 namespace Vornak::dov {
 

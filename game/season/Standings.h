@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/db/DbQueryResult.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
 

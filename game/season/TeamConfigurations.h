@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/db/DbConnection.h"
-#include "game/db/DbQuery.h"
-#include "game/db/DbQueryResult.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
 

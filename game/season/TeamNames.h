@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/db/DbQuery.h"
-#include "game/db/DbQueryResult.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::dov {
 

@@ -1,6 +1,6 @@
 #include "application/savedata/SaveData.h"
 
-#include "game/db/DatabaseThread.h"
+#include "game/sql/DatabaseThread.h"
 #include "platform/client/ISteamRemoteStorage.h"
 
 using Plinth::PResult;

@@ -7,8 +7,8 @@
 #include "engine/serialization/PFileSystem.h"
 #include "engine/serialization/PPath.h"
 #include "engine/serialization/PStreamFile.h"
-#include "game/db/DbFile.h"
-#include "game/db/DbUpdate.h"
+#include "game/sql/DbFile.h"
+#include "game/sql/DbUpdate.h"
 #include "platform/client/ISteamRemoteStorage.h"
 
 using Plinth::PResult;

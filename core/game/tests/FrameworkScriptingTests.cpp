@@ -6,7 +6,7 @@
 #include "engine/core/scripting/PScripting.h"
 #include "engine/core/world/PCluster.h"
 #include "game/SimulationComponent.h"
-#include "game/db/DbComponent.h"
+#include "game/sql/DbComponent.h"
 #include "game/input/InputComponent.h"
 #include "game/physics/CharacterController.h"
 #include "game/physics/RigidBodyMetadata.h"

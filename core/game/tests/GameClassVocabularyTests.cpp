@@ -7,8 +7,8 @@
 #include "game/GameClassRegistration.h"
 #include "game/GameClassVocabulary.h"
 #include "game/SimulationComponent.h"
-#include "game/db/DbComponent.h"
 #include "game/input/InputComponent.h"
+#include "game/sql/DbComponent.h"
 
 using namespace Vornak;
 using namespace Vornak::Game;

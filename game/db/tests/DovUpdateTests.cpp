@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/db/DbConnection.h"
 #include "game/db/SaveDatabaseUpgrade.h"
-#include "game/db/tests/DbTestSupport.h"
 #include "game/db/tests/SaveFixtures.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/tests/DbTestSupport.h"
 
 using Vornak::dov::db::upgradeSaveDatabase;
 using Vornak::dov::db::Testing::makeSaveOfVersion;

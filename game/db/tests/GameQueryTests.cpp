@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/db/tests/DbTestSupport.h"
-#include "game/db/tests/QueryingEntities.h"
+#include "game/sql/tests/DbTestSupport.h"
+#include "game/sql/tests/QueryingEntities.h"
 
 using namespace Vornak::Game;
 using Vornak::Game::Testing::CallLog;

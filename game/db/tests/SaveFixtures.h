@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "game/db/DbConnection.h"
-#include "game/db/DbQuery.h"
-#include "game/db/tests/DbTestSupport.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/tests/DbTestSupport.h"
 
 namespace Vornak::dov::db::Testing {
 

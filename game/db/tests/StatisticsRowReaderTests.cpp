@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/db/StatisticsRowReader.h"
-#include "game/db/tests/DbTestSupport.h"
 #include "game/season/PerformanceStatistics.h"
+#include "game/sql/tests/DbTestSupport.h"
 
 using namespace Vornak::dov;
 using Vornak::Game::DbConnection;

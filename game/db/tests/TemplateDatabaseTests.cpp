@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/db/DbConnection.h"
 #include "game/db/DovUpdate.h"
-#include "game/db/tests/DbTestSupport.h"
 #include "game/db/tests/SaveFixtures.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/tests/DbTestSupport.h"
 
 using Vornak::Game::DbValue;
 using Vornak::Game::Testing::answerOf;

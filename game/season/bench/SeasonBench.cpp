@@ -8,12 +8,12 @@
 
 #include "engine/core/bench/PBenchmark.h"
 #include "engine/core/containers/PString.h"
-#include "game/db/DbConnection.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonRecords.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/SeasonSimulationStep.h"
+#include "game/sql/DbConnection.h"
 
 using namespace Vornak::dov;
 namespace PBench = Plinth::PBench;

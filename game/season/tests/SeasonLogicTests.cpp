@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "game/db/tests/DbTestSupport.h"
-#include "game/db/tests/QueryingEntities.h"
 #include "game/season/LineupSaveLogic.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonClassRegistration.h"
@@ -15,6 +13,8 @@
 #include "game/season/SeasonSimulationStep.h"
 #include "game/season/TeamConfigurations.h"
 #include "game/season/tests/SeasonFixtures.h"
+#include "game/sql/tests/DbTestSupport.h"
+#include "game/sql/tests/QueryingEntities.h"
 
 using namespace Vornak::dov;
 using Vornak::Game::DbConnection;

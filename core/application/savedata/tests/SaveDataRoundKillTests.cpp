@@ -10,10 +10,10 @@
 
 #include "application/savedata/tests/SaveDataTestSupport.h"
 #include "engine/testsupport/ThreadTestHelpers.h"
-#include "game/db/DatabaseThread.h"
-#include "game/db/DbFile.h"
 #include "game/db/DovUpdate.h"
 #include "game/db/tests/SaveFixtures.h"
+#include "game/sql/DatabaseThread.h"
+#include "game/sql/DbFile.h"
 
 using namespace Vornak::Game;
 using namespace Vornak::Game::Testing;

@@ -6,9 +6,9 @@
 
 #include "application/savedata/tests/SaveDataTestSupport.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "game/db/DatabaseThread.h"
 #include "game/db/DovUpdate.h"
 #include "game/db/tests/SaveFixtures.h"
+#include "game/sql/DatabaseThread.h"
 
 using namespace Vornak::Game;
 using namespace Vornak::Game::Testing;

@@ -11,8 +11,8 @@
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PEvent.h"
 #include "engine/core/threads/PThread.h"
-#include "game/db/DbConnection.h"
-#include "game/db/DbQueryJob.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbQueryJob.h"
 
 namespace Vornak::Game {
 

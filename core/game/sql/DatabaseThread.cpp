@@ -1,4 +1,4 @@
-#include "game/db/DatabaseThread.h"
+#include "game/sql/DatabaseThread.h"
 
 #include <sqlite3.h>
 

@@ -6,7 +6,7 @@
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/db/DbValue.h"
+#include "game/sql/DbValue.h"
 
 namespace Vornak::Game {
 

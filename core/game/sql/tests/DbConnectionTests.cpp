@@ -5,9 +5,9 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "game/db/DbConnection.h"
-#include "game/db/DbStatement.h"
-#include "game/db/tests/DbTestSupport.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbStatement.h"
+#include "game/sql/tests/DbTestSupport.h"
 
 using Vornak::Game::DbColumnNames;
 using Vornak::Game::DbConnection;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/db/DbConnection.h"
+#include "game/sql/DbConnection.h"
 
 namespace Vornak::Game::Testing {
 

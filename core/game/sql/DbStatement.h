@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "game/db/DbQueryResult.h"
+#include "game/sql/DbQueryResult.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,9 +1,9 @@
-#include "game/db/DbUpdate.h"
+#include "game/sql/DbUpdate.h"
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "game/db/DbConnection.h"
-#include "game/db/DbFile.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbFile.h"
 
 namespace Vornak::Game {
 

@@ -1,4 +1,4 @@
-#include "game/db/DbQueryResult.h"
+#include "game/sql/DbQueryResult.h"
 
 #include <cstring>
 

@@ -9,8 +9,8 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/ThreadTestHelpers.h"
-#include "game/db/DatabaseThread.h"
-#include "game/db/tests/DbTestSupport.h"
+#include "game/sql/DatabaseThread.h"
+#include "game/sql/tests/DbTestSupport.h"
 
 using Vornak::Event::ConnectionHandle;
 using Vornak::Game::DatabaseThread;

@@ -6,7 +6,7 @@
 #include "base/SingularConnectionManager.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/world/PComponent.h"
-#include "game/db/DatabaseThread.h"
+#include "game/sql/DatabaseThread.h"
 
 namespace Vornak::Game {
 

@@ -1,4 +1,4 @@
-#include "game/db/DbQuery.h"
+#include "game/sql/DbQuery.h"
 
 namespace Vornak::Game {
 

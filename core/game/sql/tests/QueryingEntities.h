@@ -12,7 +12,7 @@
 #include "base/PendingDispatchQueue.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
-#include "game/db/DbComponent.h"
+#include "game/sql/DbComponent.h"
 #include "game/tests/FrameworkTestSupport.h"
 
 namespace Vornak::Game::Testing {

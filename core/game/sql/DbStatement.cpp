@@ -1,4 +1,4 @@
-#include "game/db/DbStatement.h"
+#include "game/sql/DbStatement.h"
 
 #include <sqlite3.h>
 

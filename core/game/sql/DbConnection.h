@@ -6,8 +6,8 @@
 
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/db/DbQuery.h"
-#include "game/db/DbQueryResult.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbQueryResult.h"
 
 struct sqlite3;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/testsupport/ThreadTestHelpers.h"
-#include "game/db/DatabaseThread.h"
-#include "game/db/tests/DbTestSupport.h"
+#include "game/sql/DatabaseThread.h"
+#include "game/sql/tests/DbTestSupport.h"
 
 using Vornak::Game::DatabaseThread;
 using Vornak::Game::DbConnection;

@@ -1,4 +1,4 @@
-#include "game/db/DbComponent.h"
+#include "game/sql/DbComponent.h"
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"

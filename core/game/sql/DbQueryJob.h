@@ -2,8 +2,8 @@
 // One queued query: made and submitted on the main thread, run on the database thread, raised
 // and freed on the main thread. Handlers connect to its finished source before submission.
 #include "base/ImmediateSource.h"
-#include "game/db/DbQuery.h"
-#include "game/db/DbQueryResult.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbQueryResult.h"
 
 namespace Vornak::Game {
 

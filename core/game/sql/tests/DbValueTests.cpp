@@ -5,8 +5,8 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "game/db/DbQuery.h"
-#include "game/db/DbValue.h"
+#include "game/sql/DbQuery.h"
+#include "game/sql/DbValue.h"
 
 using Vornak::Game::DbQuery;
 using Vornak::Game::DbValue;

@@ -1,4 +1,4 @@
-#include "game/db/DbConnection.h"
+#include "game/sql/DbConnection.h"
 
 #include <sqlite3.h>
 
@@ -6,7 +6,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "game/db/DbStatement.h"
+#include "game/sql/DbStatement.h"
 
 using Plinth::PResult;
 

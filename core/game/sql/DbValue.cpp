@@ -1,4 +1,4 @@
-#include "game/db/DbValue.h"
+#include "game/sql/DbValue.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "game/db/DbFile.h"
+#include "game/sql/DbFile.h"
 
 #include <filesystem>
 #include <string>
 
-#include "game/db/DbConnection.h"
-#include "game/db/DbQuery.h"
+#include "game/sql/DbConnection.h"
+#include "game/sql/DbQuery.h"
 
 using Plinth::PResult;
 
