@@ -8,8 +8,8 @@
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PTypeDefault.h"
-#include "engine/scene/PQuarryComponent.h"
-#include "engine/scene/PTrigger.h"
+#include "engine/scene/gameplay/PQuarryComponent.h"
+#include "engine/scene/gameplay/PTrigger.h"
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/input/PInputMap.h"
 #include "engine/input/PUtilityInputs.h"
-#include "engine/scene/PGameSettings.h"
+#include "engine/scene/settings/PGameSettings.h"
 #include "engine/scene/tests/SceneTestSupport.h"
 #include "engine/testsupport/ClusterBytes.h"
 

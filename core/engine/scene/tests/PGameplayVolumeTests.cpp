@@ -8,9 +8,9 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
 #include "engine/core/vocabulary/PTriggerType.h"
-#include "engine/scene/PLocator.h"
-#include "engine/scene/PQuarryComponent.h"
-#include "engine/scene/PTrigger.h"
+#include "engine/scene/gameplay/PLocator.h"
+#include "engine/scene/gameplay/PQuarryComponent.h"
+#include "engine/scene/gameplay/PTrigger.h"
 #include "engine/scene/PVisionTracker.h"
 
 using namespace Plinth;

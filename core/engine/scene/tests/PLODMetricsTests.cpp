@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/scene/PLODMetrics.h"
+#include "engine/scene/hierarchy/PLODMetrics.h"
 
 using namespace Plinth;
 using namespace Plinth::PLOD;

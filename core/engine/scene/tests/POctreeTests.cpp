@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/scene/PUtilityHierarchy.h"
-#include "engine/scene/PMeshInstanceBounds.h"
-#include "engine/scene/POctree.h"
-#include "engine/scene/POctreeData.h"
-#include "engine/scene/POctreeWorld.h"
+#include "engine/scene/hierarchy/PUtilityHierarchy.h"
+#include "engine/scene/hierarchy/PMeshInstanceBounds.h"
+#include "engine/scene/hierarchy/POctree.h"
+#include "engine/scene/hierarchy/POctreeData.h"
+#include "engine/scene/hierarchy/POctreeWorld.h"
 
 using namespace Plinth;
 using namespace Plinth::PHierarchy;

@@ -9,10 +9,10 @@
 #include "engine/core/world/PComponent.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/PCamera.h"
-#include "engine/scene/PLocator.h"
 #include "engine/scene/PNode.h"
-#include "engine/scene/PSpline.h"
-#include "engine/scene/PTrigger.h"
+#include "engine/scene/gameplay/PLocator.h"
+#include "engine/scene/gameplay/PSpline.h"
+#include "engine/scene/gameplay/PTrigger.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;

@@ -11,8 +11,8 @@
 #include "engine/core/world/PEntity.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNode.h"
-#include "engine/scene/PSpline.h"
-#include "engine/scene/PSplineFollowerComponent.h"
+#include "engine/scene/gameplay/PSpline.h"
+#include "engine/scene/gameplay/PSplineFollowerComponent.h"
 
 using namespace Plinth;
 using namespace Plinth::PGameplay;

@@ -1,4 +1,4 @@
-#include "engine/scene/PUtilityGameplay.h"
+#include "engine/scene/gameplay/PUtilityGameplay.h"
 
 #include <iterator>
 
@@ -7,11 +7,11 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
 #include "engine/core/vocabulary/PTriggerType.h"
-#include "engine/scene/PLocator.h"
-#include "engine/scene/PQuarryComponent.h"
-#include "engine/scene/PSpline.h"
-#include "engine/scene/PSplineFollowerComponent.h"
-#include "engine/scene/PTrigger.h"
+#include "engine/scene/gameplay/PLocator.h"
+#include "engine/scene/gameplay/PQuarryComponent.h"
+#include "engine/scene/gameplay/PSpline.h"
+#include "engine/scene/gameplay/PSplineFollowerComponent.h"
+#include "engine/scene/gameplay/PTrigger.h"
 
 namespace Plinth::PGameplay {
 

@@ -1,4 +1,4 @@
-#include "engine/scene/POctreeWorld.h"
+#include "engine/scene/hierarchy/POctreeWorld.h"
 
 namespace Plinth::PHierarchy {
 

@@ -1,8 +1,8 @@
-#include "engine/scene/PUtilityGame.h"
+#include "engine/scene/settings/PUtilityGame.h"
 
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassRegistration.h"
-#include "engine/scene/PGameSettings.h"
+#include "engine/scene/settings/PGameSettings.h"
 
 namespace Plinth::PGame {
 

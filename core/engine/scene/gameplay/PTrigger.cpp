@@ -1,4 +1,4 @@
-#include "engine/scene/PTrigger.h"
+#include "engine/scene/gameplay/PTrigger.h"
 
 #include <cstring>
 
@@ -7,8 +7,8 @@
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/vocabulary/PTriggerType.h"
-#include "engine/scene/POrientedBox.h"
-#include "engine/scene/PQuarryComponent.h"
+#include "engine/scene/gameplay/POrientedBox.h"
+#include "engine/scene/gameplay/PQuarryComponent.h"
 
 namespace Plinth::PGameplay {
 

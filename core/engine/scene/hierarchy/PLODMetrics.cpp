@@ -1,4 +1,4 @@
-#include "engine/scene/PLODMetrics.h"
+#include "engine/scene/hierarchy/PLODMetrics.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/scene/PLocator.h"
+#include "engine/scene/gameplay/PLocator.h"
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"

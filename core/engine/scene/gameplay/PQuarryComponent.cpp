@@ -1,4 +1,4 @@
-#include "engine/scene/PQuarryComponent.h"
+#include "engine/scene/gameplay/PQuarryComponent.h"
 
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PMemberBinding.h"

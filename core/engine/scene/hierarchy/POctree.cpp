@@ -1,10 +1,10 @@
-#include "engine/scene/POctree.h"
+#include "engine/scene/hierarchy/POctree.h"
 
 #include <cmath>
 #include <new>
 
-#include "engine/scene/POctreeData.h"
-#include "engine/scene/PUtilityHierarchy.h"
+#include "engine/scene/hierarchy/POctreeData.h"
+#include "engine/scene/hierarchy/PUtilityHierarchy.h"
 
 namespace Plinth::PHierarchy {
 

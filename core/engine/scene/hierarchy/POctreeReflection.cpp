@@ -8,10 +8,10 @@
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
-#include "engine/scene/PMeshInstanceBounds.h"
-#include "engine/scene/POctree.h"
-#include "engine/scene/POctreeData.h"
-#include "engine/scene/POctreeWorld.h"
+#include "engine/scene/hierarchy/PMeshInstanceBounds.h"
+#include "engine/scene/hierarchy/POctree.h"
+#include "engine/scene/hierarchy/POctreeData.h"
+#include "engine/scene/hierarchy/POctreeWorld.h"
 
 namespace Plinth::PHierarchy {
 

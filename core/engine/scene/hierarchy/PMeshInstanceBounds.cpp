@@ -1,4 +1,4 @@
-#include "engine/scene/PMeshInstanceBounds.h"
+#include "engine/scene/hierarchy/PMeshInstanceBounds.h"
 
 #include <cmath>
 

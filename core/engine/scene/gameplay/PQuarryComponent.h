@@ -3,7 +3,7 @@
 // and the transform it had at the previous test.
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/world/PComponent.h"
-#include "engine/scene/POrientedBox.h"
+#include "engine/scene/gameplay/POrientedBox.h"
 #include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PGameplay {

@@ -1,4 +1,4 @@
-#include "engine/scene/PFrustumPlanes.h"
+#include "engine/scene/hierarchy/PFrustumPlanes.h"
 
 namespace Plinth::PHierarchy {
 

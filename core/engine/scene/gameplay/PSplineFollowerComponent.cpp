@@ -1,4 +1,4 @@
-#include "engine/scene/PSplineFollowerComponent.h"
+#include "engine/scene/gameplay/PSplineFollowerComponent.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 #include "engine/core/world/PEntity.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNode.h"
-#include "engine/scene/PSpline.h"
+#include "engine/scene/gameplay/PSpline.h"
 
 namespace Plinth::PGameplay {
 

@@ -1,4 +1,4 @@
-#include "engine/scene/PSpline.h"
+#include "engine/scene/gameplay/PSpline.h"
 
 #include <algorithm>
 #include <cmath>

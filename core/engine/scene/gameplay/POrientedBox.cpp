@@ -1,4 +1,4 @@
-#include "engine/scene/POrientedBox.h"
+#include "engine/scene/gameplay/POrientedBox.h"
 
 #include <cmath>
 

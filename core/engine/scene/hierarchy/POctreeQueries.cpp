@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/maths/PMatrix.h"
-#include "engine/scene/PMeshInstanceBounds.h"
-#include "engine/scene/POctree.h"
-#include "engine/scene/POctreeData.h"
+#include "engine/scene/hierarchy/PMeshInstanceBounds.h"
+#include "engine/scene/hierarchy/POctree.h"
+#include "engine/scene/hierarchy/POctreeData.h"
 
 namespace Plinth::PHierarchy {
 

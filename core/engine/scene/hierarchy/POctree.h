@@ -10,7 +10,7 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/scene/PFrustumPlanes.h"
+#include "engine/scene/hierarchy/PFrustumPlanes.h"
 
 namespace Plinth::PHierarchy {
 

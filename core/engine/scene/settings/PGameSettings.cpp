@@ -1,4 +1,4 @@
-#include "engine/scene/PGameSettings.h"
+#include "engine/scene/settings/PGameSettings.h"
 
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"

@@ -1,10 +1,10 @@
-#include "engine/scene/PUtilityHierarchy.h"
+#include "engine/scene/hierarchy/PUtilityHierarchy.h"
 
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassRegistration.h"
-#include "engine/scene/POctree.h"
-#include "engine/scene/POctreeData.h"
-#include "engine/scene/POctreeWorld.h"
+#include "engine/scene/hierarchy/POctree.h"
+#include "engine/scene/hierarchy/POctreeData.h"
+#include "engine/scene/hierarchy/POctreeWorld.h"
 
 namespace Plinth::PHierarchy {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A scene's octree object: a static octree for objects that do not move and a dynamic one for
 // those that do, both built from the world's own extent and limits.
-#include "engine/scene/POctree.h"
+#include "engine/scene/hierarchy/POctree.h"
 
 namespace Plinth::PHierarchy {
 

@@ -1,6 +1,6 @@
-#include "engine/scene/POctreeData.h"
+#include "engine/scene/hierarchy/POctreeData.h"
 
-#include "engine/scene/PMeshInstanceBounds.h"
+#include "engine/scene/hierarchy/PMeshInstanceBounds.h"
 
 namespace Plinth::PHierarchy {
 
