@@ -7,7 +7,7 @@
 #include "engine/testsupport/ScriptTestSupport.h"
 #include "game/ActivateableComponent.h"
 #include "game/input/InputComponent.h"
-#include "game/tests/FrameworkTestSupport.h"
+#include "game/testsupport/FrameworkTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Game;

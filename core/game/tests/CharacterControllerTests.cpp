@@ -7,7 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "engine/physics/tests/PhysicsTestSupport.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 #include "game/physics/CharacterController.h"
 #include "game/physics/PhysicsWorldHook.h"
 

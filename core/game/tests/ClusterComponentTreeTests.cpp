@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/tests/SceneTestSupport.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/SceneTestSupport.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
-#include "game/tests/FrameworkTestSupport.h"
+#include "game/testsupport/FrameworkTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Game;

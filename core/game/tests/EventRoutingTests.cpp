@@ -8,7 +8,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "events/GameEvents.h"
-#include "game/tests/FrameworkTestSupport.h"
+#include "game/testsupport/FrameworkTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Game;

@@ -10,7 +10,7 @@
 #include "game/input/InputComponent.h"
 #include "game/physics/CharacterController.h"
 #include "game/physics/RigidBodyMetadata.h"
-#include "game/tests/FrameworkTestSupport.h"
+#include "game/testsupport/FrameworkTestSupport.h"
 
 using namespace Vornak::Game;
 using Plinth::getClassDescriptorFor;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/reflection/PClassDescriptor.h"
-#include "engine/physics/tests/PhysicsTestSupport.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyFunctions.h"
 

@@ -10,7 +10,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterTestSupport.h"
 #include "game/GameClassVocabulary.h"
-#include "game/tests/FrameworkTestSupport.h"
+#include "game/testsupport/FrameworkTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Game;

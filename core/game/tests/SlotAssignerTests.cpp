@@ -5,7 +5,7 @@
 
 #include "engine/core/world/PCluster.h"
 #include "game/SlotAssigner.h"
-#include "game/tests/FrameworkTestSupport.h"
+#include "game/testsupport/FrameworkTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Game;

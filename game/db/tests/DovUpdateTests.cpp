@@ -8,9 +8,9 @@
 
 #include "engine/testsupport/CapturingSink.h"
 #include "game/db/SaveDatabaseUpgrade.h"
-#include "game/db/tests/SaveFixtures.h"
 #include "game/sql/DbConnection.h"
-#include "game/sql/tests/DbTestSupport.h"
+#include "game/testing/SaveFixtures.h"
+#include "game/testsupport/DbTestSupport.h"
 
 using Vornak::dov::db::upgradeSaveDatabase;
 using Vornak::dov::db::Testing::makeSaveOfVersion;

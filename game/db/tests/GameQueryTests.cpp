@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/testsupport/CapturingSink.h"
-#include "game/sql/tests/DbTestSupport.h"
-#include "game/sql/tests/QueryingEntities.h"
+#include "game/testsupport/DbTestSupport.h"
+#include "game/testsupport/QueryingEntities.h"
 
 using namespace Vornak::Game;
 using Vornak::Game::Testing::CallLog;

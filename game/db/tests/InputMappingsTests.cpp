@@ -12,8 +12,8 @@
 #include "engine/input/PInputSource.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/db/InputMappings.h"
-#include "game/db/tests/SaveFixtures.h"
-#include "game/sql/tests/DbTestSupport.h"
+#include "game/testing/SaveFixtures.h"
+#include "game/testsupport/DbTestSupport.h"
 
 using namespace Vornak::dov::db;
 using namespace Plinth::PInputs;

@@ -5,7 +5,7 @@
 
 #include "game/db/StatisticsRowReader.h"
 #include "game/season/PerformanceStatistics.h"
-#include "game/sql/tests/DbTestSupport.h"
+#include "game/testsupport/DbTestSupport.h"
 
 using namespace Vornak::dov;
 using Vornak::Game::DbConnection;

@@ -5,9 +5,9 @@
 
 #include "engine/testsupport/CapturingSink.h"
 #include "game/db/DovUpdate.h"
-#include "game/db/tests/SaveFixtures.h"
 #include "game/sql/DbConnection.h"
-#include "game/sql/tests/DbTestSupport.h"
+#include "game/testing/SaveFixtures.h"
+#include "game/testsupport/DbTestSupport.h"
 
 using Vornak::Game::DbValue;
 using Vornak::Game::Testing::answerOf;

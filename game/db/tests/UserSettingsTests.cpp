@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/db/UserSettings.h"
-#include "game/db/tests/SaveFixtures.h"
-#include "game/sql/tests/DbTestSupport.h"
+#include "game/testing/SaveFixtures.h"
+#include "game/testsupport/DbTestSupport.h"
 
 using namespace Vornak::dov::db;
 using Vornak::Game::DbQuery;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/db/tests/SaveFixtures.h"
 #include "game/season/PerformanceStatistics.h"
+#include "game/testing/SaveFixtures.h"
 
 using namespace Vornak::dov;
 using Vornak::Game::Testing::answerOf;

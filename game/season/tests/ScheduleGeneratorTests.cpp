@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "game/db/tests/SaveFixtures.h"
 #include "game/match/GlobalRandomState.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/Stadiums.h"
 #include "game/season/tests/SeasonFixtures.h"
+#include "game/testing/SaveFixtures.h"
 
 using namespace Vornak::dov;
 using Vornak::Game::Testing::answerOf;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/db/tests/SaveFixtures.h"
 #include "game/match/GlobalRandomState.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonRecords.h"
+#include "game/testing/SaveFixtures.h"
 
 namespace Vornak::dov::Testing {
 

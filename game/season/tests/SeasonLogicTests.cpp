@@ -13,8 +13,8 @@
 #include "game/season/SeasonSimulationStep.h"
 #include "game/season/TeamConfigurations.h"
 #include "game/season/tests/SeasonFixtures.h"
-#include "game/sql/tests/DbTestSupport.h"
-#include "game/sql/tests/QueryingEntities.h"
+#include "game/testsupport/DbTestSupport.h"
+#include "game/testsupport/QueryingEntities.h"
 
 using namespace Vornak::dov;
 using Vornak::Game::DbConnection;

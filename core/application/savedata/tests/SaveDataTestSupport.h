@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "application/savedata/SaveData.h"
-#include "game/sql/tests/DbTestSupport.h"
+#include "game/testsupport/DbTestSupport.h"
 #include "platform/client/ISteamRemoteStorage.h"
 
 namespace Vornak::Game::Testing {

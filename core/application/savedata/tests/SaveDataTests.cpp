@@ -7,8 +7,8 @@
 #include "application/savedata/tests/SaveDataTestSupport.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/db/DovUpdate.h"
-#include "game/db/tests/SaveFixtures.h"
 #include "game/sql/DatabaseThread.h"
+#include "game/testing/SaveFixtures.h"
 
 using namespace Vornak::Game;
 using namespace Vornak::Game::Testing;

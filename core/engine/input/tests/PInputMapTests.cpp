@@ -3,8 +3,8 @@
 #include "engine/input/PInputAction.h"
 #include "engine/input/PInputMap.h"
 #include "engine/input/PInputSource.h"
-#include "engine/input/tests/InputTestSupport.h"
 #include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/InputTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PInputs;

@@ -13,7 +13,7 @@
 #include "engine/input/PInputMap.h"
 #include "engine/input/PInputSource.h"
 #include "engine/input/PUtilityInputs.h"
-#include "engine/input/tests/InputTestSupport.h"
+#include "engine/testsupport/InputTestSupport.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;

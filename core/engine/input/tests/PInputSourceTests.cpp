@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/input/PInputSource.h"
-#include "engine/input/tests/InputTestSupport.h"
+#include "engine/testsupport/InputTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PInputs;

@@ -1,8 +1,8 @@
 #include <vector>
 
-#include "PhysicsTestSupport.h"
 #include "engine/physics/PBulletDebug.h"
 #include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {

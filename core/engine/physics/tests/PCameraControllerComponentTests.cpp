@@ -10,7 +10,7 @@
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PNode.h"
 #include "engine/scripting/PScriptState.h"
-#include "PhysicsTestSupport.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {

@@ -1,12 +1,12 @@
 #include <btBulletDynamicsCommon.h>
 
-#include "PhysicsTestSupport.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
 #include "engine/scene/PNode.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {

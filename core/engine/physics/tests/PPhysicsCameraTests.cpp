@@ -1,5 +1,5 @@
-#include "PhysicsTestSupport.h"
 #include "engine/physics/PPhysicsCharacterCamera.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {

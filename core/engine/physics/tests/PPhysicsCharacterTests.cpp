@@ -1,10 +1,10 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "PhysicsTestSupport.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/physics/PPhysicsCharacterController.h"
 #include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {

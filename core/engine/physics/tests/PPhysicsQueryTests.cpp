@@ -2,8 +2,8 @@
 #include <optional>
 #include <set>
 
-#include "PhysicsTestSupport.h"
 #include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {

@@ -26,7 +26,7 @@
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 #include "engine/testsupport/ClusterBytes.h"
-#include "PhysicsTestSupport.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {

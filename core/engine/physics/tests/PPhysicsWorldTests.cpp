@@ -4,7 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "PhysicsTestSupport.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/geometry/PShape.h"
 #include "engine/core/reflection/PClassDescriptor.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world/PCluster.h"
-#include "engine/scene/tests/SceneTestSupport.h"
+#include "engine/testsupport/SceneTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

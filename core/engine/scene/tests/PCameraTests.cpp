@@ -10,7 +10,7 @@
 #include "engine/scene/PUtilityScene.h"
 #include "engine/scene/PWorldMatrixController.h"
 #include "engine/scene/PWorldUpAxis.h"
-#include "engine/scene/tests/SceneTestSupport.h"
+#include "engine/testsupport/SceneTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

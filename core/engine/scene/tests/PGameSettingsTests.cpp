@@ -8,8 +8,8 @@
 #include "engine/input/PInputMap.h"
 #include "engine/input/PUtilityInputs.h"
 #include "engine/scene/settings/PGameSettings.h"
-#include "engine/scene/tests/SceneTestSupport.h"
 #include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/SceneTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

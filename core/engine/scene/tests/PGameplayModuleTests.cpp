@@ -19,8 +19,8 @@
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"
 #include "engine/scene/hierarchy/PUtilityHierarchy.h"
-#include "engine/scene/tests/SceneTestSupport.h"
 #include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/SceneTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PGameplay;

@@ -8,7 +8,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/scene/PLevelLoader.h"
-#include "engine/scene/tests/SceneTestSupport.h"
+#include "engine/testsupport/SceneTestSupport.h"
 #include "engine/serialization/PClusterWriter.h"
 #include "engine/testsupport/FileTestHelpers.h"
 #include "engine/testsupport/ClusterBytes.h"

@@ -5,9 +5,9 @@
 #include "engine/core/reflection/PTypedObject.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/scene/PInstancesComponent.h"
-#include "engine/scene/tests/SceneTestSupport.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/ClusterFile.h"
+#include "engine/testsupport/SceneTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PScene;

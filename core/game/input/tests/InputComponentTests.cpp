@@ -3,7 +3,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
 #include "game/input/InputComponent.h"
-#include "game/tests/FrameworkTestSupport.h"
+#include "game/testsupport/FrameworkTestSupport.h"
 
 using namespace Vornak;
 using namespace Vornak::Game;

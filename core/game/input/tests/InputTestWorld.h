@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/input/PInputMap.h"
-#include "engine/input/tests/InputTestSupport.h"
+#include "engine/testsupport/InputTestSupport.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputService.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/testsupport/ThreadTestHelpers.h"
 #include "game/sql/DatabaseThread.h"
-#include "game/sql/tests/DbTestSupport.h"
+#include "game/testsupport/DbTestSupport.h"
 
 using Vornak::Game::DatabaseThread;
 using Vornak::Game::DbConnection;

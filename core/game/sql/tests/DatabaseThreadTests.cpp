@@ -10,7 +10,7 @@
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/ThreadTestHelpers.h"
 #include "game/sql/DatabaseThread.h"
-#include "game/sql/tests/DbTestSupport.h"
+#include "game/testsupport/DbTestSupport.h"
 
 using Vornak::Event::ConnectionHandle;
 using Vornak::Game::DatabaseThread;

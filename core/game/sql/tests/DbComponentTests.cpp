@@ -2,8 +2,8 @@
 
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "game/sql/tests/DbTestSupport.h"
-#include "game/sql/tests/QueryingEntities.h"
+#include "game/testsupport/DbTestSupport.h"
+#include "game/testsupport/QueryingEntities.h"
 
 using namespace Vornak::Game;
 using Vornak::Game::Testing::CallLog;

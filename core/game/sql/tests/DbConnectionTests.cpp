@@ -7,7 +7,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbStatement.h"
-#include "game/sql/tests/DbTestSupport.h"
+#include "game/testsupport/DbTestSupport.h"
 
 using Vornak::Game::DbColumnNames;
 using Vornak::Game::DbConnection;

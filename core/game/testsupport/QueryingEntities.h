@@ -13,7 +13,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
 #include "game/sql/DbComponent.h"
-#include "game/tests/FrameworkTestSupport.h"
+#include "game/testsupport/FrameworkTestSupport.h"
 
 namespace Vornak::Game::Testing {
 

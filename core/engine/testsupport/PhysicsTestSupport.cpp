@@ -1,4 +1,4 @@
-#include "PhysicsTestSupport.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 
 #include "engine/physics/PPhysicsInterface.h"
 

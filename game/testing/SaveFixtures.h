@@ -8,7 +8,7 @@
 
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
-#include "game/sql/tests/DbTestSupport.h"
+#include "game/testsupport/DbTestSupport.h"
 
 namespace Vornak::dov::db::Testing {
 
