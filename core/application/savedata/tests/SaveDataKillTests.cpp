@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "application/savedata/tests/SaveDataTestSupport.h"
+#include "application/testsupport/SaveDataTestSupport.h"
 #include "engine/testsupport/ThreadTestHelpers.h"
 
 using namespace Vornak::Game;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "application/savedata/tests/SaveDataTestSupport.h"
+#include "application/testsupport/SaveDataTestSupport.h"
 #include "engine/testsupport/ThreadTestHelpers.h"
 #include "game/db/DovUpdate.h"
 #include "game/sql/DatabaseThread.h"

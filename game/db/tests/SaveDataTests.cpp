@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "application/savedata/tests/SaveDataTestSupport.h"
+#include "application/testsupport/SaveDataTestSupport.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/db/DovUpdate.h"
 #include "game/sql/DatabaseThread.h"
