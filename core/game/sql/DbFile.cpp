@@ -27,6 +27,13 @@ bool isFile(const char* path)
     return path && std::filesystem::is_regular_file(path, error);
 }
 
+void removeJournals(const char* path)
+{
+    std::error_code ignored;
+    for (const char* suffix : kJournalSuffixes)
+        std::filesystem::remove(std::string(path) + suffix, ignored);
+}
+
 } // namespace
 
 void closeOutJournals(const char* path)
@@ -38,17 +45,14 @@ void closeOutJournals(const char* path)
         if (connection.open(path) == Plinth::PE_OK)
             connection.getUserVersion(version);
     }
-    std::error_code ignored;
-    for (const char* suffix : kJournalSuffixes)
-        std::filesystem::remove(std::string(path) + suffix, ignored);
+    removeJournals(path);
 }
 
 void removeDatabaseFile(const char* path)
 {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    for (const char* suffix : kJournalSuffixes)
-        std::filesystem::remove(std::string(path) + suffix, ignored);
+    removeJournals(path);
 }
 
 PResult replaceDatabaseFile(const char* from, const char* to)
