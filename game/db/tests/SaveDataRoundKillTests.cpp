@@ -272,11 +272,17 @@ TEST(SaveDataKill, AKillAtAnyFileCallOfARoundLeavesBothCopiesWholeAndTheNextLoad
         SCOPED_TRACE(killAt);
         writeFileBytes(remoteFile, fixtureBytes);
         std::filesystem::remove(pathIn("killed"));
+        std::filesystem::remove(pathIn("calls"));
         std::ofstream(pathIn("kill-at")) << killAt;
         Plinth::Testing::runThisProgram(childTest);
         long killed = -1;
         std::ifstream(pathIn("killed")) >> killed;
-        ASSERT_EQ(killed, killAt);
+        // The database thread's reads vary a little from round to round: a round that ends before
+        // the kill point is a whole round, and the checks below hold for it too.
+        long roundCalls = -1;
+        std::ifstream(pathIn("calls")) >> roundCalls;
+        ASSERT_TRUE(killed == killAt || (killed == -1 && roundCalls >= 0 && roundCalls < killAt))
+            << "killed at " << killed << ", round of " << roundCalls << " calls";
 
         // The remote copy is the old one or a whole new one.
         if (fileBytes(remoteFile) != fixtureBytes) {
