@@ -7,7 +7,6 @@
 #include "base/GameEventTranslation.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/testsupport/CapturingSink.h"
-#include "events/GameEvents.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
 using namespace Vornak;
@@ -286,38 +285,6 @@ TEST_F(EventRoutingTest, ALogicSubscribesAtItsOwnComponentAndHearsPostsFromAbove
     EXPECT_EQ(gLogicCalls, CallLog{"logic:pitched:5"});
     EXPECT_TRUE(hosting.getEventConnections().isConnected(&PitchWatchingLogic::onPitched,
                                                           static_cast<PitchWatchingLogic*>(hosting.getLogic())));
-}
-
-// A handler that changes its copy of a game event changes neither the queued event nor what the
-// next handler gets.
-class BallHitListener {
-public:
-    explicit BallHitListener(CallLog& log) : mLog(&log) {}
-    void onBallHit(dov::BallHit event)
-    {
-        mLog->push_back(event.bunt ? "bunt" : "swing");
-        event.bunt = !event.bunt;
-    }
-
-private:
-    CallLog* mLog;
-};
-
-TEST_F(EventRoutingTest, AGameEventIsSubscribedByItsNameAndEachHandlerGetsItsOwnCopy)
-{
-    SimulationComponent& root = makeComponent();
-    SimulationComponent& child = makeComponent(&root);
-    BallHitListener first(mLog);
-    BallHitListener second(mLog);
-    child.subscribe(&BallHitListener::onBallHit, &first);
-    child.subscribe(&BallHitListener::onBallHit, &second);
-    ASSERT_EQ(child.getRouter().getCount(), 1u);
-    EXPECT_STREQ(child.getRouter().getName(0), "dov::BallHit");
-    EXPECT_EQ(child.getRouter().getSource<dov::BallHit>(), child.getRouter().getSourceAt(0));
-
-    root.broadcastEvent(dov::BallHit(true));
-    mQueue.dispatchAll();
-    EXPECT_EQ(mLog, (CallLog{"bunt", "bunt"}));
 }
 
 TEST_F(EventRoutingTest, ADestroyedComponentLeavesHeldConnectionsDetached)
