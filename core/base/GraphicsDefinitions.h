@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/MathConstants.h"
-#include "engine/core/vocabulary/PSceneRenderPassType.h"
+#include "engine/rendering/PSceneRenderPassType.h"
 
 namespace Vornak::Graphics {
 

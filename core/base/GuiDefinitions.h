@@ -8,7 +8,7 @@
 #include <CEGUI/Window.h>
 #include <CEGUI/falagard/PropertyDefinition.h>
 
-#include "engine/core/vocabulary/PSceneRenderPassType.h"
+#include "engine/rendering/PSceneRenderPassType.h"
 
 namespace Vornak::Gui {
 

@@ -47,10 +47,9 @@ private:
 using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
-// The serialization, scripting, geometry, scene, input, game, gameplay, hierarchy and physics modules'
-// utility objects are their own (PUtilitySerialization, PUtilityScripting, PUtilityGeometry,
+// The serialization, scripting, geometry, rendering, scene, input, game, gameplay, hierarchy and physics modules'
+// utility objects are their own (PUtilitySerialization, PUtilityScripting, PUtilityGeometry, PUtilityRendering,
 // PUtilityScene, PUtilityInputs, PUtilityGame, PUtilityGameplay, PUtilityHierarchy, PUtilityPhysics).
-PUtilityVocabularyModule s_rendering [[gnu::init_priority(order(Rendering))]] ("Rendering", N::PRendering);
 PUtilityVocabularyModule s_animation [[gnu::init_priority(order(Animation))]] ("Animation", N::PAnimation);
 PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcessing))]] ("PostProcessing", N::PPostProcessing);
 PUtilityVocabularyModule s_dynamicGeometry [[gnu::init_priority(order(DynamicGeometry))]] ("DynamicGeometry", N::PDynamicGeometry);

@@ -43,6 +43,8 @@ TableClassesStandIn s_scriptingStandIn [[gnu::init_priority(utilityConstructionP
     "Scripting", PEngineNamespace::PScripting);
 TableClassesStandIn s_geometryStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Geometry))]] (
     "Geometry", PEngineNamespace::PGeometry);
+TableClassesStandIn s_renderingStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Rendering))]] (
+    "Rendering", PEngineNamespace::PRendering);
 
 // The same for the scene module, whose classes all have code in its library.
 PUtility s_sceneStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scene))]] ("Scene",

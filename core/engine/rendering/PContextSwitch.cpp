@@ -1,4 +1,4 @@
-#include "engine/core/vocabulary/PContextSwitch.h"
+#include "engine/rendering/PContextSwitch.h"
 
 #include "engine/core/vocabulary/PNamedSemanticPool.h"
 #include "engine/core/vocabulary/PStaticValues.h"

@@ -1,4 +1,4 @@
-#include "engine/core/vocabulary/PLightType.h"
+#include "engine/rendering/PLightType.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "engine/core/vocabulary/PSceneRenderPassType.h"
+#include "engine/rendering/PSceneRenderPassType.h"
 
 #include <iterator>
 

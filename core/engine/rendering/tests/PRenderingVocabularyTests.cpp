@@ -1,45 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "engine/core/vocabulary/PContextSwitch.h"
-#include "engine/core/vocabulary/PLightType.h"
-#include "engine/core/vocabulary/PModifier.h"
-#include "engine/core/vocabulary/PParticleElementType.h"
-#include "engine/core/vocabulary/PParticleProcessType.h"
-#include "engine/core/vocabulary/PRenderDataType.h"
-#include "engine/core/vocabulary/PSceneRenderPassType.h"
-#include "engine/core/vocabulary/PShadowCasterType.h"
-#include "engine/core/vocabulary/PTextureFormatBase.h"
+#include "engine/rendering/PContextSwitch.h"
+#include "engine/rendering/PLightType.h"
+#include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/PShadowCasterType.h"
+#include "engine/rendering/PTextureFormatBase.h"
 #include "engine/testsupport/NamedSemanticTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
-using Plinth::PDynamicGeometry::PModifier;
-using Plinth::PGeometry::PRenderDataType;
 
 namespace RenderingVocabularyTests {
 
 using Testing::Names;
+using Testing::allDistinct;
 using Testing::listedNames;
+using Testing::valueNames;
 
-template <class Range>
-Names namesOf(const Range& values)
-{
-    Names names;
-    for (const auto& value : values) {
-        if constexpr (std::is_pointer_v<std::decay_t<decltype(value)>>)
-            names.push_back(value->getName());
-        else
-            names.push_back(value.getName());
-    }
-    return names;
-}
-
-bool allDistinct(const Names& names) { return std::set<std::string>(names.begin(), names.end()).size() == names.size(); }
 
 // ---- context switches
 
@@ -265,40 +246,6 @@ TEST(LightAndShadowTypes, ATypeWhoseIndexIsTakenStaysUnlinked)
     EXPECT_EQ(listedNames<PLightType>(), before);
 }
 
-// ---- render data types
-
-TEST(RenderDataTypes, TwentyNineTypesFiveOfThemPerInstance)
-{
-    const auto types = PRenderDataType::getStaticTypes();
-    ASSERT_EQ(types.size(), 29u);
-    EXPECT_TRUE(allDistinct(namesOf(types)));
-    Names perInstance;
-    for (const PRenderDataType& type : types) {
-        EXPECT_EQ(PRenderDataType::findStaticType(type.getName()), &type);
-        if (type.isPerInstance())
-            perInstance.push_back(type.getName());
-    }
-    EXPECT_EQ(perInstance, Names({"InstanceTransform0", "InstanceTransform1", "InstanceTransform2",
-                                  "InstanceUserData0", "InstanceUserData1"}));
-    EXPECT_EQ(PRenderDataType::findStaticType("vertex"), nullptr);
-    EXPECT_EQ(PRenderDataType::findStaticType(nullptr), nullptr);
-}
-
-TEST(RenderDataTypes, TheGeometryModuleEntersThemInTableOrder)
-{
-    ASSERT_EQ(PRenderDataType::getFirst(), nullptr);
-    ASSERT_EQ(PRenderDataType::registerStaticTypes(), PE_OK);
-    const Names listed = listedNames<PRenderDataType>();
-    ASSERT_EQ(listed.size(), 29u);
-    EXPECT_EQ(listed.front(), "InstanceUserData1");
-    EXPECT_EQ(listed.back(), "Binormal");
-    // "NULL" is an ordinary name of the family.
-    EXPECT_EQ(getNamedSemanticDescriptorFor<PRenderDataType>().findValueByName("NULL"), PRenderDataType::findStaticType("NULL"));
-    EXPECT_EQ(PRenderDataType::registerStaticTypes(), PE_DUPLICATE_NAME);
-    PRenderDataType::unregisterStaticTypes();
-    EXPECT_EQ(PRenderDataType::getFirst(), nullptr);
-}
-
 // ---- texture formats
 
 TEST(TextureFormats, CodesSizesFlagsAndDirect3DFormats)
@@ -329,7 +276,7 @@ TEST(TextureFormats, CodesSizesFlagsAndDirect3DFormats)
     };
     const auto formats = PTextureFormatD3D11::getStaticFormats();
     ASSERT_EQ(formats.size(), 33u);
-    EXPECT_TRUE(allDistinct(namesOf(formats)));
+    EXPECT_TRUE(allDistinct(valueNames(formats)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PTextureFormatD3D11* format = nullptr;
@@ -411,127 +358,6 @@ TEST(TextureFormats, AFormatThatGoesLeavesTheCodeTable)
     EXPECT_EQ(PTextureFormatBase::findByCode(11), rgba8);
     PTextureFormatBase::unregisterAllFormats();
     EXPECT_EQ(PTextureFormatBase::findByCode(11), nullptr);
-}
-
-// ---- particle element and process types
-
-template <class Kind>
-void expectElementsExist(const Kind& process)
-{
-    const auto elements = PParticle::PParticleElementType::getStaticTypes();
-    bool ended = false;
-    for (uint32_t slot = 0; slot < 4; ++slot) {
-        const PParticle::PParticleElementType* element = process.getElementType(slot);
-        if (!element) {
-            ended = true;
-            continue;
-        }
-        EXPECT_FALSE(ended) << "slot " << slot << " follows an empty one";
-        EXPECT_NE(std::find(elements.begin(), elements.end(), element), elements.end());
-    }
-}
-
-TEST(ParticleTypes, KindsCountsAndLinksHold)
-{
-    using namespace PParticle;
-    EXPECT_EQ(namesOf(PParticleElementType::getStaticTypes()),
-              Names({"PositionVelocityLifetime", "Size", "Color", "Orientation2D", "Orientation3D", "TexCoords",
-                     "EnvelopeInterpolators"}));
-    const auto emissions = PParticleEmissionType::getStaticTypes();
-    const auto updates = PParticleUpdateType::getStaticTypes();
-    const auto generators = PParticleGeomGenType::getStaticTypes();
-    EXPECT_EQ(emissions.size(), 11u);
-    EXPECT_EQ(updates.size(), 12u);
-    EXPECT_EQ(generators.size(), 9u);
-    for (const Names& names : {namesOf(emissions), namesOf(updates), namesOf(generators)})
-        EXPECT_TRUE(allDistinct(names));
-
-    for (const PParticleEmissionType* emission : emissions) {
-        SCOPED_TRACE(emission->getName());
-        EXPECT_NE(emission->getElementType(0), nullptr);
-        EXPECT_EQ(emission->getElementType(1), nullptr);
-        EXPECT_EQ(emission->getNext(), nullptr);
-    }
-    for (const PParticleUpdateType* update : updates) {
-        SCOPED_TRACE(update->getName());
-        EXPECT_NE(update->getElementType(0), nullptr);
-        expectElementsExist(*update);
-    }
-    for (const PParticleGeomGenType* generator : generators) {
-        SCOPED_TRACE(generator->getName());
-        expectElementsExist(*generator);
-        ASSERT_NE(generator->getRenderDataType(0), nullptr);
-        for (uint32_t slot = 0; slot < 4 && generator->getRenderDataType(slot); ++slot)
-            EXPECT_EQ(PRenderDataType::findStaticType(generator->getRenderDataType(slot)->getName()),
-                      generator->getRenderDataType(slot));
-    }
-    // Unlisted until the particle module starts.
-    EXPECT_EQ(PParticleEmissionType::getFirst(), nullptr);
-    EXPECT_EQ(PParticleGeomGenType::findByName("GenerateColor"), nullptr);
-}
-
-TEST(ParticleTypes, GeometryGeneratorNumbers)
-{
-    using namespace PParticle;
-    struct Numbers {
-        uint8_t vertices;
-        uint8_t required;
-        uint32_t primitive;
-        bool operator==(const Numbers&) const = default;
-    };
-    Names withInstanceNumbers;
-    for (const PParticleGeomGenType* generator : PParticleGeomGenType::getStaticTypes()) {
-        SCOPED_TRACE(generator->getName());
-        const Numbers numbers{generator->m_verticesPerParticle, generator->m_requiredElementCount,
-                              generator->m_primitiveType};
-        const std::string name = generator->getName();
-        if (name == "GenerateCameraAlignedQuads" || name == "GenerateVelocityAlignedQuads")
-            EXPECT_TRUE((numbers == Numbers{6, 1, 2}));
-        else if (numbers == Numbers{1, 4, 6})
-            withInstanceNumbers.push_back(name);
-        else
-            EXPECT_TRUE((numbers == Numbers{6, 4, 2}));
-    }
-    EXPECT_EQ(withInstanceNumbers, Names({"GenerateInstanceTransforms"}));
-
-    const PParticleGeomGenType& instances = *PParticleGeomGenType::getStaticTypes()[5];
-    ASSERT_NE(dynamic_cast<const PGenerateInstanceTransforms*>(&instances), nullptr);
-    Names written;
-    for (uint32_t slot = 0; slot < 4 && instances.getRenderDataType(slot); ++slot) {
-        written.push_back(instances.getRenderDataType(slot)->getName());
-        EXPECT_TRUE(instances.getRenderDataType(slot)->isPerInstance());
-    }
-    EXPECT_EQ(written, Names({"InstanceTransform0", "InstanceTransform1", "InstanceTransform2"}));
-    EXPECT_EQ(instances.getElementType(0), &getParticleElementType(PParticleElement::PositionVelocityLifetime));
-    EXPECT_EQ(instances.getElementType(1), &getParticleElementType(PParticleElement::Orientation3D));
-}
-
-// ---- morph modifiers
-
-TEST(Modifiers, NineMorphsWithBorrowedSlots)
-{
-    const Names built = {"Morph22", "Morph32", "Morph42", "Morph23", "Morph33",
-                         "Morph43", "Morph24", "Morph34", "Morph44"};
-    EXPECT_EQ(listedNames<PModifier>(), Names(built.rbegin(), built.rend()));
-    for (const std::string& name : built) {
-        SCOPED_TRACE(name);
-        const PModifier* modifier = PModifier::findByName(name.c_str());
-        ASSERT_NE(modifier, nullptr);
-        const uint32_t inputs = uint32_t(name[5] - '0');
-        const uint32_t last = uint32_t(name[6] - '0') - 1;
-        EXPECT_EQ(modifier->m_inputs.getCount(), inputs);
-        EXPECT_TRUE(modifier->m_inputs.isBorrowed());
-        EXPECT_EQ(modifier->m_inputs.getElements(), modifier->m_inputSlots);
-        EXPECT_EQ(modifier->m_outputs.m_count, 1u | 0x80000000u);
-        EXPECT_EQ(modifier->m_outputs.getElements(), &modifier->m_outputSlot);
-        for (const PDynamicGeometry::PModifierSlot& slot : modifier->m_inputSlots) {
-            EXPECT_EQ(slot.m_first, 0u);
-            EXPECT_EQ(slot.m_last, last);
-        }
-        EXPECT_EQ(modifier->m_outputSlot.m_first, 0u);
-        EXPECT_EQ(modifier->m_outputSlot.m_last, last);
-    }
-    EXPECT_EQ(PModifier::getStaticModifiers().size(), 9u);
 }
 
 } // namespace RenderingVocabularyTests

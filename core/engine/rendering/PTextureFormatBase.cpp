@@ -1,4 +1,4 @@
-#include "engine/core/vocabulary/PTextureFormatBase.h"
+#include "engine/rendering/PTextureFormatBase.h"
 
 #include <iterator>
 

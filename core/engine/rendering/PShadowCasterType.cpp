@@ -1,4 +1,4 @@
-#include "engine/core/vocabulary/PShadowCasterType.h"
+#include "engine/rendering/PShadowCasterType.h"
 
 #include <iterator>
 

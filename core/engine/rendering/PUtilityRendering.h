@@ -1,0 +1,16 @@
+#pragma once
+// The rendering module's utility object: its start registers the rendering classes, those
+// described by the engine's class table and those with code here.
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/PUtility.h"
+
+namespace Plinth::PRendering {
+
+class PUtilityRendering : public PUtility {
+public:
+    PUtilityRendering();
+
+    PResult initialize() override;
+};
+
+} // namespace Plinth::PRendering
