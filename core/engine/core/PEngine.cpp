@@ -70,9 +70,19 @@ constexpr PEngineNamespace NamespacesWithoutModule[] = {
     PEngineNamespace::PVision,
 };
 
-// The Direct3D 11 back end's mesh, vertex-stream and input-layout classes.
-constexpr const char* D3D11SerialisedClasses[] = {"PMeshSegmentD3D11", "PStreamInputDescD3D11",
-                                                   "PStreamInputLayoutD3D11"};
+// The Direct3D 11 back end's classes, registered after every module in this order: shader passes
+// and programs, the geometry module's blocks and segments, samplers, textures and buffers, render
+// targets.
+constexpr const char* D3D11SerialisedClasses[] = {
+    "PShaderPassStateD3D11",      "PShaderPassD3D11",           "PStreamInputDescD3D11",
+    "PStreamInputLayoutD3D11",    "PShaderProgramD3D11",        "PShaderVertexProgramD3D11",
+    "PShaderFragmentProgramD3D11", "PShaderGeometryProgramD3D11", "PShaderComputeProgramD3D11",
+    "PDataBlockD3D11",            "PDataBlockBufferD3D11",      "PIndexDataBlockD3D11",
+    "PIndexDataBlockBufferD3D11", "PMeshSegmentD3D11",          "PSamplerStateD3D11",
+    "PTexture2DD3D11",            "PTexture3DD3D11",            "PTextureCubeMapD3D11",
+    "PStructuredBufferD3D11",     "PIndirectArgsBufferD3D11",   "PConstantBufferD3D11",
+    "PRenderTargetD3D11",
+};
 
 // The names above must stay classes whose descriptors the vocabulary builds.
 constexpr bool describedByVocabulary(const char* name)

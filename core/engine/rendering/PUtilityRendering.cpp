@@ -1,11 +1,167 @@
 #include "engine/rendering/PUtilityRendering.h"
 
+#include <cstring>
+
 #include "engine/core/memory/PStaticConstruction.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/rendering/PContextSwitch.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PLightType.h"
+#include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/PShadowCasterType.h"
+#include "engine/rendering/PShadowRenderer.h"
+#include "engine/rendering/PTextureFormatBase.h"
 
 namespace Plinth::PRendering {
 
 namespace {
+
+// The module's classes with code, in any order: the start finds a class here by its name when the
+// class table does not describe it.
+constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PShadowRenderer>,
+    getClassDescriptorFor<PForwardShadowRenderer>,
+};
+
+enum StepFlags : uint8_t {
+    // The class only enters the type registry and the namespace, whatever members it has.
+    kTypeOnly = 0x1,
+    // Header classes store objects of the class unpacked.
+    kUnpacked = 0x2,
+};
+
+// One step of the start: a class, or a named semantic, which only enters the type registry.
+struct Step {
+    const char* m_name;
+    uint8_t m_flags = 0;
+    PNamedSemanticDescriptor& (*m_semantic)() = nullptr;
+};
+
+constexpr Step Steps[] = {
+    {"PParameterBufferBase", kUnpacked},
+    {"PParameterBuffer"},
+    {"PConstantBufferBase"},
+    {"PConstantBuffer", kTypeOnly},
+    {"PSceneWideParameterBuffer", kTypeOnly | kUnpacked},
+    {"PMaterial"},
+    {"PMaterialSwitch"},
+    {"PNodeContext"},
+    {"PEffect"},
+    {"PMeshSegmentContext", kTypeOnly},
+    {"PMeshInstanceSegmentStreamBinding"},
+    {"PMeshInstance"},
+    {"PMeshInstanceAttachPoint"},
+    {"PEffectVariant"},
+    {"PSceneRenderPass"},
+    {"PSceneRenderPassType", 0, getNamedSemanticDescriptorFor<PSceneRenderPassType>},
+    {"PShaderPassInfo"},
+    {"PContextVariantFoldingTable"},
+    {"PContextSwitch", 0, getNamedSemanticDescriptorFor<PContextSwitch>},
+    {"PShaderPassBase"},
+    {"PShaderPassStateBase"},
+    {"PShaderPass", kTypeOnly},
+    {"PShader"},
+    {"PTextureFormatBase", 0, getNamedSemanticDescriptorFor<PTextureFormatBase>},
+    {"PTextureCommonBase"},
+    {"PTexture2DBase"},
+    {"PTexture2D", kTypeOnly},
+    {"PTexture3DBase"},
+    {"PTexture3D", kTypeOnly},
+    {"PTextureCubeMapBase"},
+    {"PTextureCubeMap", kTypeOnly},
+    {"PSamplerStateBase"},
+    {"PSamplerState", kTypeOnly},
+    {"PShaderParameterCaptureBufferLocation"},
+    {"PShaderParameterCaptureBufferLocationSize"},
+    {"PShaderParameterCaptureBufferLocationType"},
+    {"PShaderParameterCaptureBufferLocationTypeConstantBuffer"},
+    {"PShaderParameterDefinition"},
+    {"PShaderPassParameterLocationTypesBase"},
+    {"PShaderPassParameterLocationTypes"},
+    {"PShaderPassParameterLocationTypesConstantBuffer"},
+    {"PShaderParameterCaptureBufferStream", kTypeOnly | kUnpacked},
+    {"PShaderParameterCaptureBufferTextureBase"},
+    {"PShaderParameterCaptureBufferTexture2D"},
+    {"PShaderParameterCaptureBufferTexture3D"},
+    {"PShaderParameterCaptureBufferTextureCubeMap"},
+    {"PShaderParameterCaptureBufferSampler"},
+    {"PShaderParameterCaptureBufferStructuredBuffer"},
+    {"PShaderParameterCaptureBufferRWStructuredBuffer"},
+    {"PShaderParameterCaptureBufferByteAddressBuffer"},
+    {"PShaderParameterCaptureBufferRWByteAddressBuffer"},
+    {"PShaderParameterCaptureConstantBuffer"},
+    {"PShaderParameterCaptureBufferDataBlock"},
+    {"PShaderParameterCaptureBufferIndexDataBlock"},
+    {"PShaderParameterCaptureBufferRWTexture2D"},
+    {"PShaderParameterCaptureBufferRWTexture3D"},
+    {"PShaderSource"},
+    {"PShaderProgramParamsAndStreams"},
+    {"PShaderProgramBase", kTypeOnly},
+    {"PShaderVertexProgram", kTypeOnly},
+    {"PShaderFragmentProgram", kTypeOnly},
+    {"PShaderGeometryProgram", kTypeOnly},
+    {"PShaderComputeProgram", kTypeOnly},
+    {"PShaderStreamDefinition"},
+    {"PDynamicMeshInstance"},
+    {"PModifierNetworkDynamicMeshInstance"},
+    {"PMeshInstanceBounds"},
+    {"PRenderTargetBase"},
+    {"PRenderTarget", kTypeOnly},
+    {"PShadowCasterType", 0, getNamedSemanticDescriptorFor<PShadowCasterType>},
+    {"PShadowSplit"},
+    {"PShadowCaster"},
+    {"PLight"},
+    {"PLightType", 0, getNamedSemanticDescriptorFor<PLightType>},
+    {"PStructuredBufferBase"},
+    {"PStructuredBuffer", kTypeOnly},
+    {"PIndirectArgsBufferBase", kTypeOnly},
+    {"PIndirectArgsBuffer", kTypeOnly},
+    {"PMeshInstanceSegmentContext"},
+};
+
+// Every class step names a rendering class of the engine's vocabulary.
+static_assert([] {
+    constexpr std::span<const PEngineClass> classes = PEngineClassVocabulary::getClasses();
+    for (const Step& step : Steps) {
+        if (step.m_semantic)
+            continue;
+        const size_t row = PVocabularyPlanning::rowOf(classes, step.m_name);
+        if (row == PVocabularyPlanning::kNotFound || classes[row].m_namespace != PEngineNamespace::PRendering)
+            return false;
+    }
+    return true;
+}());
+
+// Null for a name that neither the class table nor the module's code describes.
+PClassDescriptor* findClass(const char* name)
+{
+    if (PClassDescriptor* table = PEngineClassVocabulary::findTableDescriptor(name))
+        return table;
+    for (PClassLookup lookup : CodeClasses) {
+        if (std::strcmp(lookup().getName(), name) == 0)
+            return &lookup();
+    }
+    return nullptr;
+}
+
+void registerStep(const Step& step)
+{
+    if (step.m_semantic) {
+        PType::registerType(&step.m_semantic());
+        return;
+    }
+    PClassDescriptor* descriptor = findClass(step.m_name);
+    if (!descriptor)
+        return;
+    if (step.m_flags & kUnpacked)
+        descriptor->addFlags(PClassDescriptor::SerializeUnpacked);
+    if (step.m_flags & kTypeOnly)
+        registerWithoutMembers(*descriptor);
+    else
+        descriptor->registerClass();
+}
 
 // Built at the module's place in the engine's utility list.
 PUtilityRendering s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Rendering))]];
@@ -16,7 +172,20 @@ PUtilityRendering::PUtilityRendering() : PUtility("Rendering", kEnginePriority) 
 
 PResult PUtilityRendering::initialize()
 {
-    PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PRendering);
+    for (const Step& step : Steps)
+        registerStep(step);
+    PResult result = PTextureFormatBase::registerAllFormats();
+    if (result != PE_OK)
+        return result;
+    return PD3D11ContextLock::initialiseMutex();
+}
+
+PResult PUtilityRendering::terminate()
+{
+    PSceneRenderPassType::releaseDynamicTypes();
+    PContextSwitch::releaseDynamicSwitches();
+    PD3D11ContextLock::terminateMutex();
+    PTextureFormatBase::unregisterAllFormats();
     return PE_OK;
 }
 

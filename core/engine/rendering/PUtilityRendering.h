@@ -1,6 +1,9 @@
 #pragma once
-// The rendering module's utility object: its start registers the rendering classes, those
-// described by the engine's class table and those with code here.
+// The rendering module's utility object. Its start registers the rendering classes and named
+// semantics in one fixed order, whether a class is described by the engine's class table or by
+// code here, then the texture formats, the Direct3D 11 context's mutex and the pass-type numbering;
+// its stop releases what the module made at run time. The Direct3D 11 classes are registered after
+// every module, by the engine; the shadow renderers on first use.
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/PUtility.h"
 
@@ -11,6 +14,7 @@ public:
     PUtilityRendering();
 
     PResult initialize() override;
+    PResult terminate() override;
 };
 
 } // namespace Plinth::PRendering

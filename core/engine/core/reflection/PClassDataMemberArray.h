@@ -9,8 +9,37 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/containers/PSharray.h"
+#include "engine/core/vocabulary/PNamedSemantic.h"
+#include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
 
 namespace Plinth {
+
+namespace PInternal {
+
+template <class T>
+std::true_type isNamedSemantic(const PNamedSemantic<T>*);
+std::false_type isNamedSemantic(const void*);
+
+template <class T>
+constexpr bool kIsNamedSemantic = decltype(isNamedSemantic(static_cast<T*>(nullptr)))::value;
+
+// The type of an array's elements (of what pointer elements point at): a reflected class or basic
+// type, or a named-semantic family's record, which enters the type registry here so that stored
+// arrays of its values can be resolved by name.
+template <class Element>
+const PType* arrayElementType()
+{
+    using T = std::remove_cv_t<std::remove_pointer_t<Element>>;
+    if constexpr (kIsNamedSemantic<T>) {
+        PNamedSemanticDescriptor& family = getNamedSemanticDescriptorFor<T>();
+        PType::registerType(&family);
+        return &family;
+    } else {
+        return getReflectedTypeFor<T>();
+    }
+}
+
+} // namespace PInternal
 
 class PClassDataMemberArray : public PClassDataMember {
 public:
@@ -129,10 +158,7 @@ public:
     {
         return containerAt(base)->setBorrowedStorage(static_cast<T*>(elements), count);
     }
-    const PType* getElementType() const override
-    {
-        return getReflectedTypeFor<std::remove_cv_t<std::remove_pointer_t<T>>>();
-    }
+    const PType* getElementType() const override { return PInternal::arrayElementType<T>(); }
     bool isPointerArray() const override { return std::is_pointer_v<T>; }
 
 private:

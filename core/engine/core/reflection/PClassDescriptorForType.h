@@ -9,6 +9,9 @@
 //   static T* reflectConstruct(void* place);   construction for classes without default
 //                                              constructor: null when it cannot build one; only
 //                                              a function declared by T itself counts
+//   using ReflectConstructorArguments = PConstructorArguments<A, B>;   or, instead, T is built
+//                                              by its constructor T(A*, B*) from the fallback
+//                                              objects of A and B (see constructFromFallbacks)
 // Script values: pointers cross through the pointer accessor of T at every kind; a value of class
 // type is pushed in place (the script sees the engine object), and read back only by the concrete
 // kind, which assigns a copy.
@@ -22,6 +25,36 @@
 #include "engine/core/scripting/PScriptAccessors.h"
 
 namespace Plinth {
+
+// The classes of a constructor's arguments, in order, for ReflectConstructorArguments.
+template <class... Arguments>
+struct PConstructorArguments {};
+
+// The fallback object of class T as a T (the fallback is handed out by its PBase part, which need
+// not start the object); null when the class has none.
+template <class T>
+T* getFallbackObjectFor()
+{
+    const PClassDescriptor& descriptor = getClassDescriptorFor<T>();
+    void* base = descriptor.getFallbackObject();
+    return base ? reinterpret_cast<T*>(static_cast<unsigned char*>(base) - descriptor.getOffsetToBase()) : nullptr;
+}
+
+// Builds a T at `place` from the fallback objects of its constructor's argument classes. False,
+// and nothing built, when one of them has no fallback object; a null place builds nothing and
+// answers whether it could have.
+template <class T, class... Arguments>
+bool constructFromFallbacks(void* place, PConstructorArguments<Arguments...>)
+{
+    const auto build = [place](Arguments*... arguments) {
+        if (((arguments == nullptr) || ...))
+            return false;
+        if (place)
+            new (place) T(arguments...);
+        return true;
+    };
+    return build(getFallbackObjectFor<Arguments>()...);
+}
 
 namespace PInternal {
 
@@ -57,7 +90,9 @@ PResult runFixupInstanceHook(PInstanceList& instanceList)
 template <class T>
 bool runConstructHook(void* place)
 {
-    if constexpr (requires {
+    if constexpr (requires { typename T::ReflectConstructorArguments; }) {
+        return constructFromFallbacks<T>(place, typename T::ReflectConstructorArguments{});
+    } else if constexpr (requires {
                       { T::reflectConstruct(place) } -> std::same_as<T*>;
                   }) {
         return !place || T::reflectConstruct(place) != nullptr;

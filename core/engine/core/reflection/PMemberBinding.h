@@ -52,17 +52,13 @@ using PTarget = std::remove_cv_t<std::remove_pointer_t<std::remove_extent_t<M>>>
 template <class M>
 constexpr uint32_t kPointerFlag = std::is_pointer_v<std::remove_extent_t<M>> ? PClassDataMember::IsPointer : 0;
 
-template <class T>
-std::true_type isNamedSemantic(const PNamedSemantic<T>*);
-std::false_type isNamedSemantic(const void*);
-
 // A member is typed by its reflected class (a container member by its container class) or its
 // basic type; a named semantic value by its family's descriptor.
 template <class M>
 const PType* deducedType()
 {
     using T = PTarget<M>;
-    if constexpr (decltype(isNamedSemantic(static_cast<T*>(nullptr)))::value)
+    if constexpr (kIsNamedSemantic<T>)
         return &getNamedSemanticDescriptorFor<T>();
     else
         return getReflectedTypeFor<T>();

@@ -1,0 +1,23 @@
+#include "engine/rendering/PD3D11ContextLock.h"
+
+namespace Plinth::PRendering {
+
+PD3D11ContextLock::PD3D11ContextLock() : m_held(getMutex().lockRecursive() == PE_OK) {}
+
+PD3D11ContextLock::~PD3D11ContextLock()
+{
+    if (m_held)
+        getMutex().unlockRecursive();
+}
+
+PMutex& PD3D11ContextLock::getMutex()
+{
+    static PMutex mutex;
+    return mutex;
+}
+
+PResult PD3D11ContextLock::initialiseMutex() { return getMutex().initialise(); }
+
+void PD3D11ContextLock::terminateMutex() { getMutex().terminate(); }
+
+} // namespace Plinth::PRendering

@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/PUtility.h"
+#include "engine/rendering/PContextSwitch.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PLightType.h"
+#include "engine/rendering/PRenderingArrayTypes.h"
+#include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/PShadowCasterType.h"
+#include "engine/rendering/PShadowRenderer.h"
+#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
+
+using namespace Plinth;
+using namespace Plinth::PRendering;
+
+namespace RenderingRegistrationTests {
+
+constexpr uint32_t A = PClassDescriptor::Abstract;
+constexpr uint32_t H = PClassDescriptor::HeaderClass;
+constexpr uint32_t N = PClassDescriptor::NoDefaultConstructor;
+constexpr uint32_t U = PClassDescriptor::SerializeUnpacked;
+constexpr uint32_t kShownFlags = A | H | N | U;
+
+const PClassDescriptor* registered(const char* name) { return PNamespace::GetGlobalNamespace().getClassDescriptor(name); }
+
+PUtility& renderingModule() { return *PUtility::find("Rendering"); }
+
+// Each test starts the module on an empty namespace and stops it again.
+class RenderingModule : public Testing::ReflectionTest {
+protected:
+    void SetUp() override
+    {
+        ReflectionTest::SetUp();
+        PInternal::registerBaseClass();
+        ASSERT_EQ(renderingModule().initialize(), PE_OK);
+    }
+    void TearDown() override
+    {
+        renderingModule().terminate();
+        ReflectionTest::TearDown();
+    }
+};
+
+// The start's order, with the kind and storage flags each class ends with; a null flag column
+// marks a named semantic.
+struct Registration {
+    const char* name;
+    uint32_t flags;
+    bool semantic = false;
+};
+const Registration StartOrder[] = {
+    {"PParameterBufferBase", A | U},
+    {"PParameterBuffer", H | N},
+    {"PConstantBufferBase", 0},
+    {"PConstantBuffer", 0},
+    {"PSceneWideParameterBuffer", U},
+    {"PMaterial", N},
+    {"PMaterialSwitch", 0},
+    {"PNodeContext", 0},
+    {"PEffect", 0},
+    {"PMeshSegmentContext", 0},
+    {"PMeshInstanceSegmentStreamBinding", 0},
+    {"PMeshInstance", N},
+    {"PMeshInstanceAttachPoint", N},
+    {"PEffectVariant", N},
+    {"PSceneRenderPass", 0},
+    {"PSceneRenderPassType", 0, true},
+    {"PShaderPassInfo", 0},
+    {"PContextVariantFoldingTable", 0},
+    {"PContextSwitch", 0, true},
+    {"PShaderPassBase", 0},
+    {"PShaderPassStateBase", 0},
+    {"PShaderPass", 0},
+    {"PShader", 0},
+    {"PTextureFormatBase", 0, true},
+    {"PTextureCommonBase", 0},
+    {"PTexture2DBase", 0},
+    {"PTexture2D", 0},
+    {"PTexture3DBase", 0},
+    {"PTexture3D", 0},
+    {"PTextureCubeMapBase", 0},
+    {"PTextureCubeMap", 0},
+    {"PSamplerStateBase", 0},
+    {"PSamplerState", 0},
+    {"PShaderParameterCaptureBufferLocation", 0},
+    {"PShaderParameterCaptureBufferLocationSize", 0},
+    {"PShaderParameterCaptureBufferLocationType", 0},
+    {"PShaderParameterCaptureBufferLocationTypeConstantBuffer", 0},
+    {"PShaderParameterDefinition", 0},
+    {"PShaderPassParameterLocationTypesBase", 0},
+    {"PShaderPassParameterLocationTypes", 0},
+    {"PShaderPassParameterLocationTypesConstantBuffer", 0},
+    {"PShaderParameterCaptureBufferStream", U},
+    {"PShaderParameterCaptureBufferTextureBase", N},
+    {"PShaderParameterCaptureBufferTexture2D", 0},
+    {"PShaderParameterCaptureBufferTexture3D", 0},
+    {"PShaderParameterCaptureBufferTextureCubeMap", 0},
+    {"PShaderParameterCaptureBufferSampler", 0},
+    {"PShaderParameterCaptureBufferStructuredBuffer", 0},
+    {"PShaderParameterCaptureBufferRWStructuredBuffer", 0},
+    {"PShaderParameterCaptureBufferByteAddressBuffer", 0},
+    {"PShaderParameterCaptureBufferRWByteAddressBuffer", 0},
+    {"PShaderParameterCaptureConstantBuffer", 0},
+    {"PShaderParameterCaptureBufferDataBlock", 0},
+    {"PShaderParameterCaptureBufferIndexDataBlock", 0},
+    {"PShaderParameterCaptureBufferRWTexture2D", 0},
+    {"PShaderParameterCaptureBufferRWTexture3D", 0},
+    {"PShaderSource", N},
+    {"PShaderProgramParamsAndStreams", 0},
+    {"PShaderProgramBase", 0},
+    {"PShaderVertexProgram", N},
+    {"PShaderFragmentProgram", N},
+    {"PShaderGeometryProgram", N},
+    {"PShaderComputeProgram", N},
+    {"PShaderStreamDefinition", 0},
+    {"PDynamicMeshInstance", N},
+    {"PModifierNetworkDynamicMeshInstance", N},
+    {"PMeshInstanceBounds", 0},
+    {"PRenderTargetBase", A},
+    {"PRenderTarget", N},
+    {"PShadowCasterType", 0, true},
+    {"PShadowSplit", 0},
+    {"PShadowCaster", 0},
+    {"PLight", 0},
+    {"PLightType", 0, true},
+    {"PStructuredBufferBase", 0},
+    {"PStructuredBuffer", 0},
+    {"PIndirectArgsBufferBase", 0},
+    {"PIndirectArgsBuffer", 0},
+    {"PMeshInstanceSegmentContext", 0},
+};
+
+TEST_F(RenderingModule, StartRegistersTheCatalogueInItsOrderWithKindsAndFlags)
+{
+    const PClassDescriptor* base = &getClassDescriptorFor<PBase>();
+    std::vector<std::string> baseChildrenInOrder;
+    for (const Registration& r : StartOrder) {
+        SCOPED_TRACE(r.name);
+        const PType* type = PType::findType(r.name);
+        ASSERT_NE(type, nullptr);
+        if (r.semantic) {
+            EXPECT_NE(type->asNamedSemanticDescriptor(), nullptr);
+            EXPECT_EQ(registered(r.name), nullptr);
+            continue;
+        }
+        const PClassDescriptor* descriptor = registered(r.name);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_EQ(type, descriptor);
+        EXPECT_EQ(descriptor->getFlags() & kShownFlags, r.flags);
+        if (descriptor->getParent() == base)
+            baseChildrenInOrder.emplace_back(r.name);
+    }
+    // A class joins the namespace right behind its registered parent, so the direct children of
+    // PBase stand in the namespace in the reverse of their registration order.
+    std::vector<std::string> baseChildrenListed;
+    for (const std::string& name : Testing::registeredClassNames()) {
+        if (std::find(baseChildrenInOrder.begin(), baseChildrenInOrder.end(), name) != baseChildrenInOrder.end())
+            baseChildrenListed.insert(baseChildrenListed.begin(), name);
+    }
+    EXPECT_EQ(baseChildrenListed, baseChildrenInOrder);
+    EXPECT_EQ(baseChildrenInOrder.size(), 36u);
+
+    // The Direct3D 11 classes come after every module; the shadow renderers on first use.
+    for (const char* name : {"PTexture2DD3D11", "PShaderPassD3D11", "PRenderTargetD3D11", "PShadowRenderer",
+                             "PForwardShadowRenderer"})
+        EXPECT_EQ(registered(name), nullptr) << name;
+}
+
+TEST_F(RenderingModule, ShadowRenderersRegisterOnFirstUseAndStartEmpty)
+{
+    const PForwardShadowRenderer* fallback = getFallbackObjectFor<PForwardShadowRenderer>();
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->m_shadowMapTargets.m_count, 0u);
+    EXPECT_EQ(fallback->m_shadowMapTargets.m_els, nullptr);
+    const PClassDescriptor* forward = registered("PForwardShadowRenderer");
+    ASSERT_EQ(forward, &getClassDescriptorFor<PForwardShadowRenderer>());
+    EXPECT_EQ(forward->getParent(), &getClassDescriptorFor<PShadowRenderer>());
+    EXPECT_EQ(forward->getFlags() & kShownFlags, 0u);
+    EXPECT_EQ(forward->getDataMembers().m_next, &forward->getDataMembers());
+}
+
+TEST_F(RenderingModule, StopUndoesTheStartSoThatTheModuleStartsAgain)
+{
+    ASSERT_NE(PTextureFormatBase::getFirst(), nullptr);
+    ASSERT_NE(PSceneRenderPassType::findOrCreateByName("RegistrationTestPass"), nullptr);
+    ASSERT_NE(PContextSwitch::findOrCreateByName("REGISTRATION_TEST_SWITCH"), nullptr);
+    {
+        // Usable once started, and recursive on one thread.
+        PD3D11ContextLock outer;
+        PD3D11ContextLock inner;
+        EXPECT_TRUE(outer.isHeld() && inner.isHeld());
+        EXPECT_EQ(PD3D11ContextLock::getMutex().getLockCount(), 2);
+    }
+    EXPECT_EQ(PD3D11ContextLock::getMutex().getLockCount(), 0);
+
+    EXPECT_EQ(renderingModule().terminate(), PE_OK);
+    EXPECT_EQ(PTextureFormatBase::getFirst(), nullptr);
+    for (uint32_t code = 0; code < kTextureFormatCodeCount; ++code)
+        EXPECT_EQ(PTextureFormatBase::findByCode(code), nullptr) << code;
+    EXPECT_EQ(PSceneRenderPassType::getDynamicTypeCount(), 0u);
+    EXPECT_EQ(PSceneRenderPassType::findByName("RegistrationTestPass"), nullptr);
+    EXPECT_EQ(PContextSwitch::getDynamicSwitchCount(), 0u);
+    EXPECT_EQ(PContextSwitch::findByName("REGISTRATION_TEST_SWITCH"), nullptr);
+
+    // Nothing of the first start is left to refuse a second one.
+    EXPECT_EQ(renderingModule().initialize(), PE_OK);
+    EXPECT_NE(PTextureFormatBase::findByCode(PTextureFormatBase::getFirst()->getCode()), nullptr);
+}
+
+// ---- array types
+
+class RenderingArrayTypes : public Testing::ReflectionTest {};
+
+std::vector<std::string> memberNames(const PClassDescriptor& descriptor)
+{
+    std::vector<std::string> names;
+    for (const PClassMember* member : PSimpleDoubleListRange<PClassMember>(descriptor.getDataMembers()))
+        names.emplace_back(member->m_name);
+    return names;
+}
+
+TEST_F(RenderingArrayTypes, NameTheirClassesAndDescribeTheirElements)
+{
+    struct Case {
+        PClassDescriptor& (*descriptor)();
+        const char* name;
+        std::vector<std::string> members;
+        const PType* elementType;
+        bool pointers;
+    };
+    const Case cases[] = {
+        {getArrayTypeDescriptor<PArray<const PContextSwitch*>>, "PArray<PContextSwitch *>", {"m_count", "m_els"},
+         &getNamedSemanticDescriptorFor<PContextSwitch>(), true},
+        {getArrayTypeDescriptor<PArray<const PLightType*>>, "PArray<PLightType *>", {"m_count", "m_els"},
+         &getNamedSemanticDescriptorFor<PLightType>(), true},
+        {getArrayTypeDescriptor<PArray<const PShadowCasterType*>>, "PArray<PShadowCasterType *>", {"m_count", "m_els"},
+         &getNamedSemanticDescriptorFor<PShadowCasterType>(), true},
+        {getArrayTypeDescriptor<PSharray<unsigned int>>, "PSharray<PUInt32>", {"m_u", "m_count"},
+         getTypeFor<unsigned int>(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PClassDescriptor& array = c.descriptor();
+        EXPECT_STREQ(array.getName(), c.name);
+        EXPECT_EQ(registered(c.name), &array);
+        EXPECT_EQ(PType::findType(c.name), &array);
+        EXPECT_EQ(array.getParent(), &getClassDescriptorFor<PBase>());
+        EXPECT_EQ(array.getFlags() & kShownFlags, 0u);
+        EXPECT_EQ(memberNames(array), c.members);
+        const PClassDataMember* elements = array.findDataMember(c.members.front() == "m_u" ? "m_u" : "m_els");
+        ASSERT_NE(elements, nullptr);
+        ASSERT_NE(elements->asArray(), nullptr);
+        EXPECT_EQ(elements->asArray()->getElementType(), c.elementType);
+        EXPECT_EQ((elements->m_flags & PClassDataMember::IsPointer) != 0, c.pointers);
+        // A named-semantic element's family can be found by name, so stored values resolve.
+        if (c.elementType->asNamedSemanticDescriptor()) {
+            EXPECT_EQ(PType::findType(c.elementType->getName()), c.elementType);
+        }
+        // The first name stays.
+        EXPECT_EQ(&c.descriptor(), &array);
+        EXPECT_STREQ(c.descriptor().getName(), c.name);
+    }
+}
+
+// ---- construction from fallback objects
+
+// A polymorphic engine base comes first, so the PBase part does not start the object.
+struct FallbackTagged : PMemoryBase {
+    virtual ~FallbackTagged() = default;
+    int32_t m_tag = 0;
+};
+
+struct FallbackMesh : FallbackTagged, PBase {
+    PLINTH_REFLECTED_CLASS(FallbackMesh);
+    int32_t m_vertexCount = 12;
+    static void reflectRegister();
+};
+
+// Built in place only: no default image to lend as a fallback object.
+struct FallbackEffect : PBase {
+    PLINTH_REFLECTED_CLASS(FallbackEffect);
+    int32_t m_passCount = 3;
+    static void reflectRegister();
+};
+
+struct FallbackInstance : PBase {
+    PLINTH_REFLECTED_CLASS(FallbackInstance);
+    using ReflectConstructorArguments = PConstructorArguments<FallbackMesh, FallbackEffect>;
+    FallbackInstance(FallbackMesh* mesh, FallbackEffect* effect) : m_mesh(mesh), m_effect(effect) {}
+    FallbackMesh* m_mesh;
+    FallbackEffect* m_effect;
+    static void reflectRegister();
+};
+
+PLINTH_CLASS_DESCRIPTOR(s_meshClass, PCompiledClassDescriptor<FallbackMesh>("FallbackMesh"));
+PLINTH_CLASS_DESCRIPTOR(s_effectClass, PCompiledClassDescriptor<FallbackEffect, PBase, PClassDescriptorConstructedInPlace>(
+                                           "FallbackEffect"));
+PLINTH_CLASS_DESCRIPTOR(s_instanceClass,
+                        PCompiledClassDescriptor<FallbackInstance, PBase, PClassDescriptorWithoutDefaultConstructor>(
+                            "FallbackInstance"));
+
+void FallbackMesh::reflectRegister() { registerWithoutMembers(s_meshClass); }
+void FallbackEffect::reflectRegister() { registerWithoutMembers(s_effectClass); }
+void FallbackInstance::reflectRegister() { registerWithoutMembers(s_instanceClass); }
+
+class FallbackConstruction : public Testing::ReflectionTest {
+protected:
+    void SetUp() override
+    {
+        ReflectionTest::SetUp();
+        registerAndInitialise({&s_meshClass, &s_effectClass, &s_instanceClass});
+    }
+    void TearDown() override
+    {
+        s_effectClass.setFallbackObject(nullptr);
+        ReflectionTest::TearDown();
+    }
+};
+
+TEST_F(FallbackConstruction, AMissingFallbackBuildsNothing)
+{
+    alignas(FallbackInstance) unsigned char block[sizeof(FallbackInstance)];
+    std::memset(block, 0xCD, sizeof(block));
+    EXPECT_FALSE(s_instanceClass.constructInstance(block));
+    EXPECT_TRUE(std::all_of(block, block + sizeof(block), [](unsigned char byte) { return byte == 0xCD; }));
+    // Asked without an object, it still answers that it could not build one.
+    EXPECT_FALSE(s_instanceClass.constructInstance(nullptr));
+}
+
+TEST_F(FallbackConstruction, TheConstructorTakesEachArgumentClassFallbackObject)
+{
+    FallbackEffect effect;
+    s_effectClass.setFallbackObject(static_cast<PBase*>(&effect));
+    EXPECT_TRUE(s_instanceClass.constructInstance(nullptr));
+
+    alignas(FallbackInstance) unsigned char block[sizeof(FallbackInstance)];
+    ASSERT_TRUE(s_instanceClass.constructInstance(block));
+    const FallbackInstance& instance = *reinterpret_cast<FallbackInstance*>(block);
+    EXPECT_EQ(instance.m_effect, &effect);
+    // The mesh's fallback is its default image, handed out by its PBase part; the constructor gets
+    // the object around it.
+    ASSERT_NE(instance.m_mesh, nullptr);
+    EXPECT_GT(s_meshClass.getOffsetToBase(), 0);
+    EXPECT_EQ(static_cast<void*>(static_cast<PBase*>(instance.m_mesh)), s_meshClass.getFallbackObject());
+    EXPECT_EQ(instance.m_mesh->m_vertexCount, 12);
+}
+
+} // namespace RenderingRegistrationTests
