@@ -70,34 +70,6 @@ constexpr PEngineNamespace NamespacesWithoutModule[] = {
     PEngineNamespace::PVision,
 };
 
-// The Direct3D 11 back end's classes, registered after every module in this order: shader passes
-// and programs, the geometry module's blocks and segments, samplers, textures and buffers, render
-// targets.
-constexpr const char* D3D11SerialisedClasses[] = {
-    "PShaderPassStateD3D11",      "PShaderPassD3D11",           "PStreamInputDescD3D11",
-    "PStreamInputLayoutD3D11",    "PShaderProgramD3D11",        "PShaderVertexProgramD3D11",
-    "PShaderFragmentProgramD3D11", "PShaderGeometryProgramD3D11", "PShaderComputeProgramD3D11",
-    "PDataBlockD3D11",            "PDataBlockBufferD3D11",      "PIndexDataBlockD3D11",
-    "PIndexDataBlockBufferD3D11", "PMeshSegmentD3D11",          "PSamplerStateD3D11",
-    "PTexture2DD3D11",            "PTexture3DD3D11",            "PTextureCubeMapD3D11",
-    "PStructuredBufferD3D11",     "PIndirectArgsBufferD3D11",   "PConstantBufferD3D11",
-    "PRenderTargetD3D11",
-};
-
-// The names above must stay classes whose descriptors the vocabulary builds.
-constexpr bool describedByVocabulary(const char* name)
-{
-    constexpr std::span<const PEngineClass> classes = PEngineClassVocabulary::getClasses();
-    const size_t row = PVocabularyPlanning::rowOf(classes, name);
-    return row != PVocabularyPlanning::kNotFound && classes[row].m_source == PEngineClassSource::Table;
-}
-static_assert([] {
-    for (const char* name : D3D11SerialisedClasses) {
-        if (!describedByVocabulary(name))
-            return false;
-    }
-    return true;
-}());
 
 bool s_initialised = false;
 bool s_exitFunctionRegistered = false;
@@ -127,12 +99,9 @@ void registerCoreClasses()
         PEngineClassVocabulary::registerNamespaceClasses(engineNamespace);
 }
 
-PResult registerD3D11SerialisedClasses()
-{
-    for (const char* name : D3D11SerialisedClasses)
-        PEngineClassVocabulary::findTableDescriptor(name)->registerClass();
-    return PE_OK;
-}
+PPlatformClassRegistration s_platformClassRegistration = nullptr;
+
+PResult registerPlatformClasses() { return s_platformClassRegistration ? s_platformClassRegistration() : PE_OK; }
 
 // How far a start has come once its classes are registered; a stop or a failed start goes back
 // from there.
@@ -220,7 +189,7 @@ PResult initialiseEngine()
         if (result != PE_OK)
             return failStart(result, PStartStage::ModulesStarted, module);
     }
-    result = registerD3D11SerialisedClasses();
+    result = registerPlatformClasses();
     if (result != PE_OK)
         return failStart(result, PStartStage::ModulesStarted);
 
@@ -255,6 +224,11 @@ void terminateEngine()
         return;
     takeDown(PStartStage::PoolStarted, nullptr, nullptr);
     s_initialised = false;
+}
+
+void setPlatformClassRegistration(PPlatformClassRegistration registration)
+{
+    s_platformClassRegistration = registration;
 }
 
 const char* getEngineVersion() { return kVersionStamp + sizeof(kVersionMarker) - 1; }

@@ -16,6 +16,12 @@ PResult initialiseEngine();
 // Nothing when the engine does not run. Also runs at process exit after a start.
 void terminateEngine();
 
+// The platform's classes (the Direct3D 11 classes) register after every module has started,
+// through the function that the library holding them sets at its static construction; a program
+// without such a library has none to register.
+using PPlatformClassRegistration = PResult (*)();
+void setPlatformClassRegistration(PPlatformClassRegistration registration);
+
 // "3.11.0.0".
 const char* getEngineVersion();
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/memory/PStaticConstruction.h"
+#include "engine/core/PEngine.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
@@ -121,14 +122,35 @@ constexpr Step Steps[] = {
     {"PMeshInstanceSegmentContext"},
 };
 
-// Every class step names a rendering class of the engine's vocabulary.
-static_assert([] {
+// The Direct3D 11 classes, registered after every module in this order: shader passes and programs,
+// the geometry module's blocks and segments, samplers, textures and buffers, render targets.
+constexpr const char* PlatformClasses[] = {
+    "PShaderPassStateD3D11",      "PShaderPassD3D11",           "PStreamInputDescD3D11",
+    "PStreamInputLayoutD3D11",    "PShaderProgramD3D11",        "PShaderVertexProgramD3D11",
+    "PShaderFragmentProgramD3D11", "PShaderGeometryProgramD3D11", "PShaderComputeProgramD3D11",
+    "PDataBlockD3D11",            "PDataBlockBufferD3D11",      "PIndexDataBlockD3D11",
+    "PIndexDataBlockBufferD3D11", "PMeshSegmentD3D11",          "PSamplerStateD3D11",
+    "PTexture2DD3D11",            "PTexture3DD3D11",            "PTextureCubeMapD3D11",
+    "PStructuredBufferD3D11",     "PIndirectArgsBufferD3D11",   "PConstantBufferD3D11",
+    "PRenderTargetD3D11",
+};
+
+constexpr bool isEngineClass(const char* name, PEngineNamespace engineNamespace)
+{
     constexpr std::span<const PEngineClass> classes = PEngineClassVocabulary::getClasses();
+    const size_t row = PVocabularyPlanning::rowOf(classes, name);
+    return row != PVocabularyPlanning::kNotFound && classes[row].m_namespace == engineNamespace;
+}
+
+// Every class step names a rendering class of the engine's vocabulary, every platform class a
+// rendering or geometry class.
+static_assert([] {
     for (const Step& step : Steps) {
-        if (step.m_semantic)
-            continue;
-        const size_t row = PVocabularyPlanning::rowOf(classes, step.m_name);
-        if (row == PVocabularyPlanning::kNotFound || classes[row].m_namespace != PEngineNamespace::PRendering)
+        if (!step.m_semantic && !isEngineClass(step.m_name, PEngineNamespace::PRendering))
+            return false;
+    }
+    for (const char* name : PlatformClasses) {
+        if (!isEngineClass(name, PEngineNamespace::PRendering) && !isEngineClass(name, PEngineNamespace::PGeometry))
             return false;
     }
     return true;
@@ -168,7 +190,10 @@ PUtilityRendering s_utility [[gnu::init_priority(utilityConstructionPriority(PEn
 
 } // namespace
 
-PUtilityRendering::PUtilityRendering() : PUtility("Rendering", kEnginePriority) {}
+PUtilityRendering::PUtilityRendering() : PUtility("Rendering", kEnginePriority)
+{
+    setPlatformClassRegistration(registerPlatformClasses);
+}
 
 PResult PUtilityRendering::initialize()
 {
@@ -178,6 +203,15 @@ PResult PUtilityRendering::initialize()
     if (result != PE_OK)
         return result;
     return PD3D11ContextLock::initialiseMutex();
+}
+
+PResult PUtilityRendering::registerPlatformClasses()
+{
+    for (const char* name : PlatformClasses) {
+        if (PClassDescriptor* descriptor = findClass(name))
+            descriptor->registerClass();
+    }
+    return PE_OK;
 }
 
 PResult PUtilityRendering::terminate()

@@ -15,6 +15,9 @@ public:
 
     PResult initialize() override;
     PResult terminate() override;
+
+    // The engine's step after every module: the Direct3D 11 classes, in the back end's order.
+    static PResult registerPlatformClasses();
 };
 
 } // namespace Plinth::PRendering

@@ -17,6 +17,7 @@
 #include "engine/rendering/PShadowCasterType.h"
 #include "engine/rendering/PShadowRenderer.h"
 #include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/PUtilityRendering.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
@@ -31,6 +32,19 @@ constexpr uint32_t U = PClassDescriptor::SerializeUnpacked;
 constexpr uint32_t kShownFlags = A | H | N | U;
 
 const PClassDescriptor* registered(const char* name) { return PNamespace::GetGlobalNamespace().getClassDescriptor(name); }
+
+// A class joins the namespace right behind its registered parent, so the direct children of PBase
+// stand in the namespace in the reverse of their registration order: these names, as listed there,
+// last first.
+std::vector<std::string> namespaceOrderReversed(const std::vector<std::string>& names)
+{
+    std::vector<std::string> listed;
+    for (const std::string& name : Testing::registeredClassNames()) {
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            listed.insert(listed.begin(), name);
+    }
+    return listed;
+}
 
 PUtility& renderingModule() { return *PUtility::find("Rendering"); }
 
@@ -159,14 +173,7 @@ TEST_F(RenderingModule, StartRegistersTheCatalogueInItsOrderWithKindsAndFlags)
         if (descriptor->getParent() == base)
             baseChildrenInOrder.emplace_back(r.name);
     }
-    // A class joins the namespace right behind its registered parent, so the direct children of
-    // PBase stand in the namespace in the reverse of their registration order.
-    std::vector<std::string> baseChildrenListed;
-    for (const std::string& name : Testing::registeredClassNames()) {
-        if (std::find(baseChildrenInOrder.begin(), baseChildrenInOrder.end(), name) != baseChildrenInOrder.end())
-            baseChildrenListed.insert(baseChildrenListed.begin(), name);
-    }
-    EXPECT_EQ(baseChildrenListed, baseChildrenInOrder);
+    EXPECT_EQ(namespaceOrderReversed(baseChildrenInOrder), baseChildrenInOrder);
     EXPECT_EQ(baseChildrenInOrder.size(), 36u);
 
     // The Direct3D 11 classes come after every module; the shadow renderers on first use.
@@ -214,6 +221,54 @@ TEST_F(RenderingModule, StopUndoesTheStartSoThatTheModuleStartsAgain)
     // Nothing of the first start is left to refuse a second one.
     EXPECT_EQ(renderingModule().initialize(), PE_OK);
     EXPECT_NE(PTextureFormatBase::findByCode(PTextureFormatBase::getFirst()->getCode()), nullptr);
+}
+
+TEST_F(RenderingModule, TheDirect3D11ClassesComeAfterEveryModuleOnTheirBaseClasses)
+{
+    struct Case {
+        const char* name;
+        const char* parent;
+        uint32_t flags;
+    };
+    // In registration order.
+    const Case cases[] = {
+        {"PShaderPassStateD3D11", "PShaderPassStateBase", 0},
+        {"PShaderPassD3D11", "PShaderPassBase", 0},
+        {"PStreamInputDescD3D11", "PBase", 0},
+        {"PStreamInputLayoutD3D11", "PBase", N},
+        {"PShaderProgramD3D11", "PShaderProgramBase", N},
+        {"PShaderVertexProgramD3D11", "PShaderProgramD3D11", N},
+        {"PShaderFragmentProgramD3D11", "PShaderProgramD3D11", N},
+        {"PShaderGeometryProgramD3D11", "PShaderProgramD3D11", N},
+        {"PShaderComputeProgramD3D11", "PShaderProgramD3D11", N},
+        {"PDataBlockD3D11", "PDataBlockBase", 0},
+        {"PDataBlockBufferD3D11", "PBase", 0},
+        {"PIndexDataBlockD3D11", "PIndexDataBlockBase", 0},
+        {"PIndexDataBlockBufferD3D11", "PBase", 0},
+        {"PMeshSegmentD3D11", "PMeshSegmentBase", 0},
+        {"PSamplerStateD3D11", "PSamplerStateBase", 0},
+        {"PTexture2DD3D11", "PTexture2DBase", 0},
+        {"PTexture3DD3D11", "PTexture3DBase", 0},
+        {"PTextureCubeMapD3D11", "PTextureCubeMapBase", 0},
+        {"PStructuredBufferD3D11", "PStructuredBufferBase", 0},
+        {"PIndirectArgsBufferD3D11", "PIndirectArgsBufferBase", 0},
+        {"PConstantBufferD3D11", "PConstantBufferBase", 0},
+        {"PRenderTargetD3D11", "PRenderTargetBase", A},
+    };
+    ASSERT_EQ(PUtilityRendering::registerPlatformClasses(), PE_OK);
+    std::vector<std::string> baseChildrenInOrder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PClassDescriptor* descriptor = registered(c.name);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_STREQ(descriptor->getParent()->getName(), c.parent);
+        EXPECT_EQ(descriptor->getFlags() & kShownFlags, c.flags);
+        if (std::strcmp(c.parent, "PBase") == 0)
+            baseChildrenInOrder.emplace_back(c.name);
+    }
+    EXPECT_EQ(namespaceOrderReversed(baseChildrenInOrder), baseChildrenInOrder);
+    // The final classes registered at the start now stand behind their platform classes.
+    EXPECT_EQ(registered("PTexture2D")->getParent(), registered("PTexture2DD3D11"));
 }
 
 // ---- array types
