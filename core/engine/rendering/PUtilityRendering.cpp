@@ -13,6 +13,7 @@
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShadowCasterType.h"
 #include "engine/rendering/PShadowRenderer.h"
+#include "engine/rendering/PStreamInputLayoutD3D11.h"
 #include "engine/rendering/PTextureFormatBase.h"
 
 namespace Plinth::PRendering {
@@ -24,6 +25,8 @@ namespace {
 constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PShadowRenderer>,
     getClassDescriptorFor<PForwardShadowRenderer>,
+    getClassDescriptorFor<PStreamInputDescD3D11>,
+    getClassDescriptorFor<PStreamInputLayoutD3D11>,
 };
 
 enum StepFlags : uint8_t {

@@ -16,6 +16,7 @@
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShadowCasterType.h"
 #include "engine/rendering/PShadowRenderer.h"
+#include "engine/rendering/PStreamInputLayoutD3D11.h"
 #include "engine/rendering/PTextureFormatBase.h"
 #include "engine/rendering/PUtilityRendering.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
@@ -44,6 +45,14 @@ std::vector<std::string> namespaceOrderReversed(const std::vector<std::string>& 
             listed.insert(listed.begin(), name);
     }
     return listed;
+}
+
+std::vector<std::string> memberNames(const PClassDescriptor& descriptor)
+{
+    std::vector<std::string> names;
+    for (const PClassMember* member : PSimpleDoubleListRange<PClassMember>(descriptor.getDataMembers()))
+        names.emplace_back(member->m_name);
+    return names;
 }
 
 PUtility& renderingModule() { return *PUtility::find("Rendering"); }
@@ -269,19 +278,24 @@ TEST_F(RenderingModule, TheDirect3D11ClassesComeAfterEveryModuleOnTheirBaseClass
     EXPECT_EQ(namespaceOrderReversed(baseChildrenInOrder), baseChildrenInOrder);
     // The final classes registered at the start now stand behind their platform classes.
     EXPECT_EQ(registered("PTexture2D")->getParent(), registered("PTexture2DD3D11"));
+
+    // A vertex program's input description, as clusters store it; layouts are made only by loading.
+    const PClassDescriptor& desc = getClassDescriptorFor<PStreamInputDescD3D11>();
+    EXPECT_EQ(memberNames(desc),
+              (std::vector<std::string>{"m_semantic", "m_renderType", "m_semanticIndex", "m_d3dFormat", "m_inputSlot"}));
+    EXPECT_EQ(desc.findDataMember("m_renderType")->m_flags,
+              PClassDataMember::IsPointer | PClassDataMember::ReadOnlyForScripts);
+    const PClassDescriptor& layout = getClassDescriptorFor<PStreamInputLayoutD3D11>();
+    EXPECT_EQ(memberNames(layout), std::vector<std::string>{"m_streams"});
+    const PType* streams = layout.findDataMember("m_streams")->m_type;
+    EXPECT_STREQ(streams->getName(), "PArray<PStreamInputDescD3D11>");
+    EXPECT_EQ(memberNames(*streams->asClassDescriptor()), (std::vector<std::string>{"m_count", "m_els"}));
+    EXPECT_FALSE(layout.constructInstance(nullptr));
 }
 
 // ---- array types
 
 class RenderingArrayTypes : public Testing::ReflectionTest {};
-
-std::vector<std::string> memberNames(const PClassDescriptor& descriptor)
-{
-    std::vector<std::string> names;
-    for (const PClassMember* member : PSimpleDoubleListRange<PClassMember>(descriptor.getDataMembers()))
-        names.emplace_back(member->m_name);
-    return names;
-}
 
 TEST_F(RenderingArrayTypes, NameTheirClassesAndDescribeTheirElements)
 {
