@@ -9,8 +9,15 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PEffect.h"
+#include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PLightType.h"
+#include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/PShader.h"
+#include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
+#include "engine/rendering/PShaderParameterDefinition.h"
+#include "engine/rendering/PShaderStreamDefinition.h"
 #include "engine/rendering/PShadowCasterType.h"
 #include "engine/rendering/PShadowRenderer.h"
 #include "engine/rendering/PStreamInputLayoutD3D11.h"
@@ -27,6 +34,23 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PForwardShadowRenderer>,
     getClassDescriptorFor<PStreamInputDescD3D11>,
     getClassDescriptorFor<PStreamInputLayoutD3D11>,
+    getClassDescriptorFor<PMaterialSwitch>,
+    getClassDescriptorFor<PNodeContext>,
+    getClassDescriptorFor<PEffect>,
+    getClassDescriptorFor<PEffectVariant>,
+    getClassDescriptorFor<PSceneRenderPass>,
+    getClassDescriptorFor<PShaderPassInfo>,
+    getClassDescriptorFor<PContextVariantFoldingTable>,
+    getClassDescriptorFor<PShaderPassBase>,
+    getClassDescriptorFor<PShaderPassD3D11>,
+    getClassDescriptorFor<PShaderPass>,
+    getClassDescriptorFor<PShader>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferLocation>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferLocationSize>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferLocationType>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferLocationTypeConstantBuffer>,
+    getClassDescriptorFor<PShaderParameterDefinition>,
+    getClassDescriptorFor<PShaderStreamDefinition>,
 };
 
 enum StepFlags : uint8_t {

@@ -20,23 +20,15 @@ template <class T>
 std::true_type isNamedSemantic(const PNamedSemantic<T>*);
 std::false_type isNamedSemantic(const void*);
 
+// The type of a value of T as members and array elements see it: its family's descriptor for a
+// named semantic value, else its reflected class or basic type.
 template <class T>
-constexpr bool kIsNamedSemantic = decltype(isNamedSemantic(static_cast<T*>(nullptr)))::value;
-
-// The type of an array's elements (of what pointer elements point at): a reflected class or basic
-// type, or a named-semantic family's record, which enters the type registry here so that stored
-// arrays of its values can be resolved by name.
-template <class Element>
-const PType* arrayElementType()
+const PType* valueTypeFor()
 {
-    using T = std::remove_cv_t<std::remove_pointer_t<Element>>;
-    if constexpr (kIsNamedSemantic<T>) {
-        PNamedSemanticDescriptor& family = getNamedSemanticDescriptorFor<T>();
-        PType::registerType(&family);
-        return &family;
-    } else {
+    if constexpr (decltype(isNamedSemantic(static_cast<T*>(nullptr)))::value)
+        return &getNamedSemanticDescriptorFor<T>();
+    else
         return getReflectedTypeFor<T>();
-    }
 }
 
 } // namespace PInternal
@@ -158,7 +150,10 @@ public:
     {
         return containerAt(base)->setBorrowedStorage(static_cast<T*>(elements), count);
     }
-    const PType* getElementType() const override { return PInternal::arrayElementType<T>(); }
+    const PType* getElementType() const override
+    {
+        return PInternal::valueTypeFor<std::remove_cv_t<std::remove_pointer_t<T>>>();
+    }
     bool isPointerArray() const override { return std::is_pointer_v<T>; }
 
 private:

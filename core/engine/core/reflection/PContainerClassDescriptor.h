@@ -52,6 +52,12 @@ public:
 namespace PInternal {
 
 template <class Element>
+const PType* containerElementType()
+{
+    return valueTypeFor<std::remove_cv_t<std::remove_pointer_t<Element>>>();
+}
+
+template <class Element>
 constexpr uint32_t containerElementFlags = std::is_pointer_v<Element> ? PClassDataMember::IsPointer : 0;
 
 // One count member (and annotation) per container class.
@@ -81,7 +87,7 @@ PClassDescriptor& getStaticClassDescriptor(PClassTag<PArray<Element, A>>, const 
     if (descriptor.takeName(name)) {
         PInternal::addCountMember<Container>(descriptor, memberOffsetOf<Base, uint32_t>(&Base::m_count));
         static PClassDataMemberArrayDynamic<Container> elements(
-            &descriptor, PInternal::arrayElementType<Element>(), "m_els",
+            &descriptor, PInternal::containerElementType<Element>(), "m_els",
             memberOffsetOf<Base, Element*>(&Base::m_els), A, PInternal::containerElementFlags<Element>,
             &Base::getCount, &Base::setElementsFromReflection);
         PInternal::registerContainerClass(descriptor);
@@ -96,7 +102,7 @@ PClassDescriptor& getStaticClassDescriptor(PClassTag<PSharray<Element>>, const c
     static PContainerClassDescriptor<Container> descriptor;
     if (descriptor.takeName(name)) {
         static PClassDataMemberArrayDynamic<Container> word(
-            &descriptor, PInternal::arrayElementType<Element>(), "m_u",
+            &descriptor, PInternal::containerElementType<Element>(), "m_u",
             memberOffsetOf(&Container::m_u), alignof(Element),
             PClassDataMember::StoredInObject | PInternal::containerElementFlags<Element>, &Container::getCount,
             &Container::setElementsFromReflection);

@@ -9,8 +9,6 @@
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PTypeDefault.h"
-#include "engine/core/vocabulary/PNamedSemantic.h"
-#include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
 
 namespace Plinth {
 
@@ -57,11 +55,7 @@ constexpr uint32_t kPointerFlag = std::is_pointer_v<std::remove_extent_t<M>> ? P
 template <class M>
 const PType* deducedType()
 {
-    using T = PTarget<M>;
-    if constexpr (kIsNamedSemantic<T>)
-        return &getNamedSemanticDescriptorFor<T>();
-    else
-        return getReflectedTypeFor<T>();
+    return valueTypeFor<PTarget<M>>();
 }
 
 } // namespace PInternal::PMemberBinding

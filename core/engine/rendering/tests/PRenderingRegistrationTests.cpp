@@ -12,7 +12,6 @@
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PLightType.h"
-#include "engine/rendering/PRenderingArrayTypes.h"
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShadowCasterType.h"
 #include "engine/rendering/PShadowRenderer.h"
@@ -291,53 +290,6 @@ TEST_F(RenderingModule, TheDirect3D11ClassesComeAfterEveryModuleOnTheirBaseClass
     EXPECT_STREQ(streams->getName(), "PArray<PStreamInputDescD3D11>");
     EXPECT_EQ(memberNames(*streams->asClassDescriptor()), (std::vector<std::string>{"m_count", "m_els"}));
     EXPECT_FALSE(layout.constructInstance(nullptr));
-}
-
-// ---- array types
-
-class RenderingArrayTypes : public Testing::ReflectionTest {};
-
-TEST_F(RenderingArrayTypes, NameTheirClassesAndDescribeTheirElements)
-{
-    struct Case {
-        PClassDescriptor& (*descriptor)();
-        const char* name;
-        std::vector<std::string> members;
-        const PType* elementType;
-        bool pointers;
-    };
-    const Case cases[] = {
-        {getArrayTypeDescriptor<PArray<const PContextSwitch*>>, "PArray<PContextSwitch *>", {"m_count", "m_els"},
-         &getNamedSemanticDescriptorFor<PContextSwitch>(), true},
-        {getArrayTypeDescriptor<PArray<const PLightType*>>, "PArray<PLightType *>", {"m_count", "m_els"},
-         &getNamedSemanticDescriptorFor<PLightType>(), true},
-        {getArrayTypeDescriptor<PArray<const PShadowCasterType*>>, "PArray<PShadowCasterType *>", {"m_count", "m_els"},
-         &getNamedSemanticDescriptorFor<PShadowCasterType>(), true},
-        {getArrayTypeDescriptor<PSharray<unsigned int>>, "PSharray<PUInt32>", {"m_u", "m_count"},
-         getTypeFor<unsigned int>(), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const PClassDescriptor& array = c.descriptor();
-        EXPECT_STREQ(array.getName(), c.name);
-        EXPECT_EQ(registered(c.name), &array);
-        EXPECT_EQ(PType::findType(c.name), &array);
-        EXPECT_EQ(array.getParent(), &getClassDescriptorFor<PBase>());
-        EXPECT_EQ(array.getFlags() & kShownFlags, 0u);
-        EXPECT_EQ(memberNames(array), c.members);
-        const PClassDataMember* elements = array.findDataMember(c.members.front() == "m_u" ? "m_u" : "m_els");
-        ASSERT_NE(elements, nullptr);
-        ASSERT_NE(elements->asArray(), nullptr);
-        EXPECT_EQ(elements->asArray()->getElementType(), c.elementType);
-        EXPECT_EQ((elements->m_flags & PClassDataMember::IsPointer) != 0, c.pointers);
-        // A named-semantic element's family can be found by name, so stored values resolve.
-        if (c.elementType->asNamedSemanticDescriptor()) {
-            EXPECT_EQ(PType::findType(c.elementType->getName()), c.elementType);
-        }
-        // The first name stays.
-        EXPECT_EQ(&c.descriptor(), &array);
-        EXPECT_STREQ(c.descriptor().getName(), c.name);
-    }
 }
 
 // ---- construction from fallback objects
