@@ -20,15 +20,13 @@ using namespace Plinth::Testing;
 
 namespace EffectTests {
 
-// The engine as the game starts it.
-class EngineEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_EQ(initialiseEngine(), PE_OK); }
-    void TearDown() override { terminateEngine(); }
+// The engine as the game starts it, for these tests only: the program's other tests start and stop
+// the rendering module themselves.
+class EffectClasses : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(initialiseEngine(), PE_OK); }
+    static void TearDownTestSuite() { terminateEngine(); }
 };
-
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 template <class T>
 T* make(PCluster& cluster, uint32_t count = 1)
@@ -36,7 +34,7 @@ T* make(PCluster& cluster, uint32_t count = 1)
     return static_cast<T*>(static_cast<PBase*>(cluster.create(count, getClassDescriptorFor<T>())));
 }
 
-TEST(EffectClasses, ConstructionGivesTheDefaults)
+TEST_F(EffectClasses, ConstructionGivesTheDefaults)
 {
     PCluster cluster;
     const PShaderParameterDefinition* definition = make<PShaderParameterDefinition>(cluster);

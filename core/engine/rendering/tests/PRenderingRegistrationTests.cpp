@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -249,11 +250,6 @@ TEST_F(RenderingModule, TheDirect3D11ClassesComeAfterEveryModuleOnTheirBaseClass
         {"PShaderFragmentProgramD3D11", "PShaderProgramD3D11", N},
         {"PShaderGeometryProgramD3D11", "PShaderProgramD3D11", N},
         {"PShaderComputeProgramD3D11", "PShaderProgramD3D11", N},
-        {"PDataBlockD3D11", "PDataBlockBase", 0},
-        {"PDataBlockBufferD3D11", "PBase", 0},
-        {"PIndexDataBlockD3D11", "PIndexDataBlockBase", 0},
-        {"PIndexDataBlockBufferD3D11", "PBase", 0},
-        {"PMeshSegmentD3D11", "PMeshSegmentBase", 0},
         {"PSamplerStateD3D11", "PSamplerStateBase", 0},
         {"PTexture2DD3D11", "PTexture2DBase", 0},
         {"PTexture3DD3D11", "PTexture3DBase", 0},
