@@ -1,11 +1,29 @@
 #include "engine/rendering/PUtilityRendering.h"
 
 #include "engine/core/memory/PStaticConstruction.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/rendering/PLight.h"
+#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/PShadowCaster.h"
 
 namespace Plinth::PRendering {
 
 namespace {
+
+// Registered in this order, parents first, after the module's table classes.
+constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PLight>,
+    getClassDescriptorFor<PMeshInstanceSegmentStreamBinding>,
+    getClassDescriptorFor<PMeshSegmentContext>,
+    getClassDescriptorFor<PMeshInstanceSegmentContext>,
+    getClassDescriptorFor<PMeshInstance>,
+    getClassDescriptorFor<PMeshInstanceAttachPoint>,
+    getClassDescriptorFor<PMeshInstanceBounds>,
+    getClassDescriptorFor<PShadowSplit>,
+    getClassDescriptorFor<PShadowCaster>,
+};
 
 // Built at the module's place in the engine's utility list.
 PUtilityRendering s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Rendering))]];
@@ -17,6 +35,7 @@ PUtilityRendering::PUtilityRendering() : PUtility("Rendering", kEnginePriority) 
 PResult PUtilityRendering::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PRendering);
+    registerClasses(CodeClasses);
     return PE_OK;
 }
 
