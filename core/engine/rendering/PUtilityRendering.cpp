@@ -3,10 +3,13 @@
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/rendering/PLight.h"
+#include "engine/rendering/PLightType.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PShadowCaster.h"
+#include "engine/rendering/PShadowCasterType.h"
 
 namespace Plinth::PRendering {
 
@@ -25,6 +28,13 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PShadowCaster>,
 };
 
+// The named values that members of the module's classes hold; they only enter the type registry.
+constexpr PNamedSemanticDescriptor& (*Semantics[])() = {
+    getNamedSemanticDescriptorFor<PLightType>,
+    getNamedSemanticDescriptorFor<PShadowCasterType>,
+    getNamedSemanticDescriptorFor<PGeometry::PRenderDataType>,
+};
+
 // Built at the module's place in the engine's utility list.
 PUtilityRendering s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Rendering))]];
 
@@ -36,6 +46,8 @@ PResult PUtilityRendering::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PRendering);
     registerClasses(CodeClasses);
+    for (PNamedSemanticDescriptor& (*semantic)() : Semantics)
+        PType::registerType(&semantic());
     return PE_OK;
 }
 
