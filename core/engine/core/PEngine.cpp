@@ -70,9 +70,9 @@ constexpr PEngineNamespace NamespacesWithoutModule[] = {
     PEngineNamespace::PVision,
 };
 
-// The Direct3D 11 back end's mesh, vertex-stream and input-layout classes.
-constexpr const char* D3D11SerialisedClasses[] = {"PMeshSegmentD3D11", "PStreamInputDescD3D11",
-                                                   "PStreamInputLayoutD3D11"};
+// The Direct3D 11 back end's vertex-stream and input-layout classes (the geometry module registers
+// its own layer classes).
+constexpr const char* D3D11SerialisedClasses[] = {"PStreamInputDescD3D11", "PStreamInputLayoutD3D11"};
 
 // The names above must stay classes whose descriptors the vocabulary builds.
 constexpr bool describedByVocabulary(const char* name)
