@@ -8,6 +8,7 @@
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/geometry/PMesh.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 
 namespace Plinth::PRendering {
@@ -61,13 +62,31 @@ void PMeshInstanceSegmentContext::reflectRegister()
     d.addToNamespace();
 }
 
-PMeshInstance::PMeshInstance(PGeometry::PMesh* mesh) : m_mesh(mesh) {}
+PMeshInstance::PMeshInstance(PGeometry::PMesh& mesh) : m_mesh(&mesh), m_materialSet(&mesh.m_defaultMaterials)
+{
+    setMesh(mesh);
+}
+
+PResult PMeshInstance::setMesh(PGeometry::PMesh& mesh)
+{
+    const uint32_t segments = mesh.m_meshSegments.getCount();
+    if (m_segmentContext.getCount() != segments && m_segmentContext.resizeDiscardingContents(segments) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    // A pose shared with another instance becomes the instance's own again.
+    const uint32_t joints = mesh.getJointCount();
+    if (m_currentPose.resize(joints) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t joint = 0; joint < joints; ++joint)
+        m_currentPose[joint] = mesh.m_defaultPose[joint];
+    m_mesh = &mesh;
+    m_materialSet = &mesh.m_defaultMaterials;
+    return PE_OK;
+}
 
 PMeshInstance* PMeshInstance::reflectConstruct(void* place)
 {
-    const PClassDescriptor* meshClass = tableClass("PMesh");
-    void* mesh = meshClass ? meshClass->getFallbackObject() : nullptr;
-    return mesh ? new (place) PMeshInstance(static_cast<PGeometry::PMesh*>(mesh)) : nullptr;
+    auto* mesh = fallbackOf<PGeometry::PMesh>(getClassDescriptorFor<PGeometry::PMesh>());
+    return mesh ? new (place) PMeshInstance(*mesh) : nullptr;
 }
 
 void PMeshInstance::reflectRegister()
@@ -76,11 +95,11 @@ void PMeshInstance::reflectRegister()
     PType::registerType(&d);
     getClassDescriptorFor<PArray<PMatrix4>>("PArray<PMatrix4>");
     getClassDescriptorFor<PArray<PMeshInstanceSegmentContext>>("PArray<PMeshInstanceSegmentContext>");
-    bindMember<"m_mesh", &PMeshInstance::m_mesh>(d, kHidden, tableClass("PMesh"));
+    bindMember<"m_mesh", &PMeshInstance::m_mesh>(d, kHidden);
     bindMember<"m_localToWorldMatrix", &PMeshInstance::m_localToWorldMatrix>(d, kHidden);
     bindMember<"m_currentPose", &PMeshInstance::m_currentPose>(d);
-    bindMember<"m_materialSet", &PMeshInstance::m_materialSet>(d, kHidden, tableClass("PMaterialSet"));
-    bindMember<"m_instanceSegment", &PMeshInstance::m_instanceSegment>(d, kHidden, tableClass("PMeshSegment"));
+    bindMember<"m_materialSet", &PMeshInstance::m_materialSet>(d, kHidden);
+    bindMember<"m_instanceSegment", &PMeshInstance::m_instanceSegment>(d, kHidden);
     bindMember<"m_dynamicMeshInstance", &PMeshInstance::m_dynamicMeshInstance>(d, kHidden,
                                                                                tableClass("PDynamicMeshInstance"));
     bindMember<"m_bounds", &PMeshInstance::m_bounds>(d, kHidden);

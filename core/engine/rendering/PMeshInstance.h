@@ -8,6 +8,7 @@
 #include "engine/core/containers/PArray.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/containers/PString.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -69,8 +70,13 @@ public:
     // Bit 0 of m_flags: bone matrices stay in model space, without the world matrix.
     static constexpr uint32_t kModelSpaceBones = 0x1;
 
-    // An instance of `mesh`, not yet placed, with no pose and no segment contexts.
-    explicit PMeshInstance(PGeometry::PMesh* mesh);
+    // An instance of `mesh` (setMesh), not yet placed.
+    explicit PMeshInstance(PGeometry::PMesh& mesh);
+
+    // Binds the instance to `mesh`: one fresh segment context per mesh segment when the count
+    // changes, the mesh's default pose in an array of the instance's own, and the mesh's default
+    // materials. PE_OUT_OF_MEMORY when an array cannot be had.
+    PResult setMesh(PGeometry::PMesh& mesh);
 
     static void reflectRegister();
     // Built on the fallback mesh; null when there is none.

@@ -3,7 +3,6 @@
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
-#include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
 #include "engine/rendering/PMeshInstance.h"
@@ -32,7 +31,6 @@ constexpr PClassLookup CodeClasses[] = {
 constexpr PNamedSemanticDescriptor& (*Semantics[])() = {
     getNamedSemanticDescriptorFor<PLightType>,
     getNamedSemanticDescriptorFor<PShadowCasterType>,
-    getNamedSemanticDescriptorFor<PGeometry::PRenderDataType>,
 };
 
 // Built at the module's place in the engine's utility list.

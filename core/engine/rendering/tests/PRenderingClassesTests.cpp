@@ -14,6 +14,7 @@
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/geometry/PMesh.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
 #include "engine/rendering/PMeshInstance.h"
@@ -43,10 +44,10 @@ T* make(PCluster& cluster, uint32_t count = 1)
 
 // Classes without a default constructor are built in their list by their own constructor.
 template <class T, class... Arguments>
-T* place(PCluster& cluster, Arguments... arguments)
+T* place(PCluster& cluster, Arguments&&... arguments)
 {
     PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<T>(), 0);
-    return list ? new (list->m_firstObject) T(arguments...) : nullptr;
+    return list ? new (list->m_firstObject) T(std::forward<Arguments>(arguments)...) : nullptr;
 }
 
 template <class T>
@@ -76,16 +77,15 @@ protected:
             value->addToNamespace();
         }
         getClassDescriptorFor<PWorldMatrix>().registerClass();
-        ASSERT_EQ(PGeometry::PRenderDataType::registerStaticTypes(), PE_OK);
         // The mesh classes that instances point at.
-        PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PGeometry);
+        ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
         PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PLOD);
         ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
         PNamespace::initialiseClasses();
     }
     void TearDown() override
     {
-        PGeometry::PRenderDataType::unregisterStaticTypes();
+        PUtility::find("Geometry")->terminate();
         PSerialization::PUtilitySerialization::instance().terminate();
         ReflectionTest::TearDown();
     }
@@ -157,9 +157,11 @@ TEST_F(RenderingClassesTest, TheModuleRegistersItsClassesFromTheirCodeWithTheirM
          {&getClassDescriptorFor<PMeshInstance>(), &getClassDescriptorFor<PMeshInstanceAttachPoint>()})
         EXPECT_TRUE(onlyWithArguments->hasFlags(PClassDescriptor::NoDefaultConstructor));
     // Pointers to classes the class table still describes are typed by the table's descriptors.
-    const PClassDataMember* mesh = getClassDescriptorFor<PMeshInstance>().findDataMember("m_mesh");
-    ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh->m_type, PEngineClassVocabulary::findTableDescriptor("PMesh"));
+    const PClassDataMember* level = getClassDescriptorFor<PMeshInstance>().findDataMember("m_lodLevel");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->m_type, PEngineClassVocabulary::findTableDescriptor("PLODLevel"));
+    EXPECT_EQ(getClassDescriptorFor<PMeshInstance>().findDataMember("m_mesh")->m_type,
+              &getClassDescriptorFor<PGeometry::PMesh>());
 
     std::vector<std::string> methods;
     for (const PClassMember* method : PSimpleDoubleListRange<PClassMember>(getClassDescriptorFor<PLight>().getMethods()))
@@ -175,6 +177,11 @@ TEST_F(RenderingClassesTest, DescriptorsBuildObjectsInTheirStartingState)
 {
     alignas(16) unsigned char storage[512];
 
+    const PMeshSegmentContext* base = construct<PMeshSegmentContext>(storage);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->m_lightCount, 0u);
+    EXPECT_EQ(base->m_lights[3], nullptr);
+
     const PMeshInstanceSegmentContext* context = construct<PMeshInstanceSegmentContext>(storage);
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(context->m_lightCount, 0u);
@@ -189,10 +196,10 @@ TEST_F(RenderingClassesTest, DescriptorsBuildObjectsInTheirStartingState)
     // instance, at the instance's first matrix.
     PMeshInstance* instance = construct<PMeshInstance>(storage);
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->m_mesh, PEngineClassVocabulary::findTableDescriptor("PMesh")->getFallbackObject());
-    EXPECT_NE(instance->m_mesh, nullptr);
+    EXPECT_EQ(instance->m_mesh, getClassDescriptorFor<PGeometry::PMesh>().getFallbackObject());
+    ASSERT_NE(instance->m_mesh, nullptr);
+    EXPECT_EQ(instance->m_materialSet, &instance->m_mesh->m_defaultMaterials);
     EXPECT_EQ(instance->m_localToWorldMatrix, nullptr);
-    EXPECT_EQ(instance->m_materialSet, nullptr);
     EXPECT_EQ(instance->m_bounds, nullptr);
     EXPECT_EQ(instance->m_currentPose.getCount(), 0u);
     EXPECT_EQ(instance->m_segmentContext.getCount(), 0u);
@@ -235,6 +242,53 @@ TEST_F(RenderingClassesTest, DescriptorsBuildObjectsInTheirStartingState)
     EXPECT_EQ(bounds->m_size[2], 0.0f);
 }
 
+// A mesh of `segments` segments whose joints' default matrices carry their index in x.
+void shapeMesh(PGeometry::PMesh& mesh, uint32_t segments, uint32_t joints)
+{
+    ASSERT_EQ(mesh.m_meshSegments.resize(segments), PE_OK);
+    ASSERT_EQ(mesh.m_defaultPose.resize(joints), PE_OK);
+    for (uint32_t joint = 0; joint < joints; ++joint)
+        mesh.m_defaultPose[joint] = PMatrix4(translation(float(joint), 0.0f, 0.0f));
+}
+
+TEST_F(RenderingClassesTest, BindingAMeshRebuildsContextsAndPoseFromIt)
+{
+    PGeometry::PMesh first, sameSegments, moreSegments;
+    shapeMesh(first, 2, 3);
+    shapeMesh(sameSegments, 2, 1);
+    shapeMesh(moreSegments, 3, 2);
+
+    PMeshInstance instance(first);
+    EXPECT_EQ(instance.m_mesh, &first);
+    EXPECT_EQ(instance.m_materialSet, &first.m_defaultMaterials);
+    ASSERT_EQ(instance.m_segmentContext.getCount(), 2u);
+    ASSERT_EQ(instance.m_currentPose.getCount(), 3u);
+    EXPECT_EQ(instance.m_currentPose[2].m_elements[12], 2.0f);
+
+    // The same segment count keeps the contexts and their caches; another count starts afresh.
+    instance.m_segmentContext[1].m_cachedContextVariantIndex = 5;
+    ASSERT_EQ(instance.setMesh(sameSegments), PE_OK);
+    EXPECT_EQ(instance.m_segmentContext[1].m_cachedContextVariantIndex, 5);
+    EXPECT_EQ(instance.m_currentPose.getCount(), 1u);
+    EXPECT_EQ(instance.m_materialSet, &sameSegments.m_defaultMaterials);
+    ASSERT_EQ(instance.setMesh(moreSegments), PE_OK);
+    ASSERT_EQ(instance.m_segmentContext.getCount(), 3u);
+    EXPECT_EQ(instance.m_segmentContext[1].m_cachedContextVariantIndex, -1);
+    EXPECT_EQ(instance.m_currentPose[1].m_elements[12], 1.0f);
+
+    // A pose borrowed from another instance is replaced, never written through.
+    PMeshInstance other(first);
+    other.m_currentPose[0] = PMatrix4(translation(9.0f, 9.0f, 9.0f));
+    instance.m_currentPose.setBorrowedStorage(other.m_currentPose.getElements(), 3);
+    ASSERT_EQ(instance.setMesh(first), PE_OK);
+    EXPECT_FALSE(instance.m_currentPose.isBorrowed());
+    EXPECT_EQ(instance.m_currentPose[0].m_elements[12], 0.0f);
+    EXPECT_EQ(other.m_currentPose[0].m_elements[12], 9.0f);
+
+    for (PGeometry::PMesh* mesh : {&first, &sameSegments, &moreSegments})
+        mesh->releaseArrays();
+}
+
 // ---- a cluster of lit, posed mesh instances
 
 // Everything the cluster's objects hold, beyond their defaults.
@@ -270,15 +324,23 @@ void fillScene(PCluster& cluster)
         bindings[i].m_inputSet = uint8_t(i + 1);
     }
 
-    auto* instance = place<PMeshInstance>(cluster, static_cast<PGeometry::PMesh*>(nullptr));
+    // A mesh of three joints and two segments.
+    auto* mesh = make<PGeometry::PMesh>(cluster);
+    ASSERT_EQ(mesh->m_meshSegments.resize(2), PE_OK);
+    ASSERT_EQ(mesh->m_defaultPose.resize(3), PE_OK);
+    ASSERT_EQ(mesh->m_matrixParents.resize(3), PE_OK);
+    for (uint32_t joint = 0; joint < 3; ++joint) {
+        mesh->m_defaultPose[joint] = PMatrix4(translation(0.0f, float(joint), 0.0f));
+        mesh->m_matrixParents[joint] = int32_t(joint) - 1;
+    }
+
+    auto* instance = place<PMeshInstance>(cluster, *mesh);
     ASSERT_NE(instance, nullptr);
     instance->m_localToWorldMatrix = &matrices[0];
     instance->m_flags = PMeshInstance::kModelSpaceBones;
-    ASSERT_EQ(instance->m_currentPose.resize(3), PE_OK);
-    for (uint32_t joint = 0; joint < 3; ++joint)
+    for (uint32_t joint = 1; joint < 3; ++joint)
         instance->m_currentPose[joint] = PMatrix4(translation(float(joint), 0.0f, -1.0f));
     // One binding is held in place, two behind a pointer.
-    ASSERT_EQ(instance->m_segmentContext.resize(2), PE_OK);
     ASSERT_EQ(instance->m_segmentContext[0].m_streamBindings.resize(1), PE_OK);
     instance->m_segmentContext[0].m_streamBindings[0] = &bindings[0];
     ASSERT_EQ(instance->m_segmentContext[1].m_streamBindings.resize(2), PE_OK);
@@ -374,7 +436,9 @@ TEST_F(RenderingClassesTest, ASavedSceneLoadsWithItsPointersArraysAndValues)
     EXPECT_EQ(caster->m_splits[1].m_farDepth, 10.0f);
     EXPECT_EQ(caster->m_splits[1].m_projectionMatrix.getCol(2).getZ(), 1.0f);
 
-    EXPECT_EQ(instance->m_mesh, nullptr);
+    const auto* mesh = first<PGeometry::PMesh>(loaded);
+    EXPECT_EQ(instance->m_mesh, mesh);
+    EXPECT_EQ(instance->m_materialSet, &mesh->m_defaultMaterials);
     EXPECT_EQ(instance->m_localToWorldMatrix, &matrices[0]);
     EXPECT_EQ(float(matrices[0].getMatrix4().getTranslation().getZ()), 3.0f);
     EXPECT_EQ(instance->m_bounds, bounds);
@@ -382,6 +446,9 @@ TEST_F(RenderingClassesTest, ASavedSceneLoadsWithItsPointersArraysAndValues)
     ASSERT_EQ(instance->m_currentPose.getCount(), 3u);
     EXPECT_EQ(instance->m_currentPose[2].m_elements[12], 2.0f);
     EXPECT_EQ(instance->m_currentPose[1].m_elements[14], -1.0f);
+    // The first joint kept the mesh's default pose.
+    EXPECT_EQ(instance->m_currentPose[0].m_elements[13], 0.0f);
+    EXPECT_EQ(instance->m_currentPose[0].m_elements[15], 1.0f);
     ASSERT_EQ(instance->m_segmentContext.getCount(), 2u);
     const PMeshInstanceSegmentContext& single = instance->m_segmentContext[0];
     const PMeshInstanceSegmentContext& pair = instance->m_segmentContext[1];
