@@ -4,6 +4,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/geometry/PVertexElementConversion.h"
 
 namespace Plinth::PGeometry {
 
@@ -17,24 +18,12 @@ const float* PShape::getVertexPositions(PArray<float>* scratch) const
         return reinterpret_cast<const float*>(m_vertexData.getElements());
     }
     const uint32_t size = getRenderDataTypeSize(m_vertexFormat);
-    const uint32_t components = getRenderDataTypeComponentCount(m_vertexFormat);
-    const uint32_t componentType = getRenderDataTypeComponentType(m_vertexFormat);
-    const uint32_t componentSize = components ? size / components : 0;
     if (size == 0 || uint64_t(size) * m_vertexCount > m_vertexData.getCount())
         return nullptr;
     if (!scratch || scratch->resize(3 * m_vertexCount) != PE_OK)
         return nullptr;
-    float* out = scratch->getElements();
-    for (uint32_t v = 0; v < m_vertexCount; ++v) {
-        const uint8_t* vertex = m_vertexData.getElements() + size_t(v) * size;
-        for (uint32_t c = 0; c < 3; ++c) {
-            float value = 0.0f;
-            if (c < components)
-                readRenderDataComponentAsFloat(componentType, vertex + c * componentSize, value);
-            out[3 * v + c] = value;
-        }
-    }
-    return out;
+    convertElementsToFloat3(scratch->getElements(), m_vertexData.getElements(), m_vertexFormat, m_vertexCount);
+    return scratch->getElements();
 }
 
 const uint16_t* PShape::getIndices16() const

@@ -4,15 +4,36 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/geometry/PDataBlock.h"
+#include "engine/geometry/PMesh.h"
 #include "engine/geometry/PShape.h"
 
 namespace Plinth::PGeometry {
 
 namespace {
 
-// Registered in this order, parents first, after the module's table classes.
+// Registered in this order, parents first; the Direct3D 11 layer classes stand between their
+// bases and the final classes.
 constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PDataBlockBase>,
+    getClassDescriptorFor<PIndexDataBlockBase>,
+    getClassDescriptorFor<PDataBlockBufferD3D11>,
+    getClassDescriptorFor<PDataBlockD3D11>,
+    getClassDescriptorFor<PDataBlock>,
+    getClassDescriptorFor<PIndexDataBlockBufferD3D11>,
+    getClassDescriptorFor<PIndexDataBlockD3D11>,
+    getClassDescriptorFor<PIndexDataBlock>,
+    getClassDescriptorFor<PDynamicDataBlock>,
+    getClassDescriptorFor<PMaterialSet>,
     getClassDescriptorFor<PShape>,
+    getClassDescriptorFor<PSkeletonJointBounds>,
+    getClassDescriptorFor<PMesh>,
+    getClassDescriptorFor<PSkinBoneRemap>,
+    getClassDescriptorFor<PMeshSegmentBase>,
+    getClassDescriptorFor<PMeshSegmentD3D11>,
+    getClassDescriptorFor<PMeshSegment>,
+    getClassDescriptorFor<PVertexStream>,
 };
 
 // Built at the module's place in the engine's utility list.
@@ -24,8 +45,18 @@ PUtilityGeometry::PUtilityGeometry() : PUtility("Geometry", kEnginePriority) {}
 
 PResult PUtilityGeometry::initialize()
 {
-    PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PGeometry);
     registerClasses(CodeClasses);
+    // The dynamic mesh base and its segment description are still described by the class table.
+    PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PGeometry);
+    PType::registerType(&getNamedSemanticDescriptorFor<PRenderDataType>());
+    // A type already entered stays as it is.
+    PRenderDataType::registerStaticTypes();
+    return PE_OK;
+}
+
+PResult PUtilityGeometry::terminate()
+{
+    PRenderDataType::unregisterStaticTypes();
     return PE_OK;
 }
 

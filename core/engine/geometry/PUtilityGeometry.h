@@ -1,6 +1,6 @@
 #pragma once
-// The geometry module's utility object: its start registers the geometry classes, those described
-// by the engine's class table and those with code here (the collision shape).
+// The geometry module's utility object: its start registers the geometry classes and enters the
+// render data types; its stop takes the types out again (the classes stay registered).
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/PUtility.h"
 
@@ -11,6 +11,7 @@ public:
     PUtilityGeometry();
 
     PResult initialize() override;
+    PResult terminate() override;
 };
 
 } // namespace Plinth::PGeometry

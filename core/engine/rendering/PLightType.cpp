@@ -16,13 +16,15 @@ constexpr PIndexedName LightTypes[] = {
     {"AmbientLight", 2},
     {"SpotLight", 3},
 };
-static_assert(std::size(LightTypes) == PLightType::kIndexCount);
+static_assert(std::size(LightTypes) <= PLightType::kIndexCount);
 
 PStaticValues<PLightType, std::size(LightTypes)> s_values(LightTypes, [](const PIndexedName& entry) {
     return PLightType(entry.name, entry.index);
 });
 
 } // namespace
+
+PLightType& PLightType::getBuiltIn(BuiltIn type) { return s_values[size_t(type)]; }
 
 template <>
 PNamedSemanticDescriptor& getNamedSemanticDescriptorFor<PLightType>()

@@ -1,6 +1,9 @@
 #pragma once
-// The kinds of lights a scene may hold ("PointLight", "SpotLight"...): four static values,
-// each with its own index and mask bit, which shaders and render contexts combine.
+// The kinds of lights a scene may hold ("PointLight", "SpotLight"...): four static values, each
+// with its own index and mask bit, which shaders and render contexts combine. Up to 32 types can
+// hold an index.
+#include <cstdint>
+
 #include "engine/core/vocabulary/PIndexedSemantic.h"
 #include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
 
@@ -8,9 +11,14 @@ namespace Plinth {
 
 namespace PRendering {
 
-class PLightType : public PIndexedSemantic<PLightType> {
+class PLightType : public PIndexedSemantic<PLightType, 32> {
 public:
-    using PIndexedSemantic<PLightType>::PIndexedSemantic;
+    using PIndexedSemantic<PLightType, 32>::PIndexedSemantic;
+
+    // The static types, by their index.
+    enum class BuiltIn : uint32_t { Point, Directional, Ambient, Spot };
+    // The static object itself: the renderer tells types apart by address, not by name.
+    static PLightType& getBuiltIn(BuiltIn type);
 };
 
 } // namespace PRendering

@@ -16,7 +16,7 @@ constexpr PIndexedName ShadowCasterTypes[] = {
     {"CascadedShadowMap", 2},
     {"CombinedCascadedShadowMap", 3},
 };
-static_assert(std::size(ShadowCasterTypes) == PShadowCasterType::kIndexCount);
+static_assert(std::size(ShadowCasterTypes) <= PShadowCasterType::kIndexCount);
 
 PStaticValues<PShadowCasterType, std::size(ShadowCasterTypes)> s_values(ShadowCasterTypes, [](const PIndexedName& entry) {
     return PShadowCasterType(entry.name, entry.index);

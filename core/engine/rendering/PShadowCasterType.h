@@ -1,6 +1,7 @@
 #pragma once
 // The kinds of shadow techniques of a light ("NoShadow", "PCFShadowMap"...): four static values,
-// each with its own index and mask bit, which shaders and render contexts combine.
+// each with its own index and mask bit, which shaders and render contexts combine. Up to 32 types
+// can hold an index.
 #include "engine/core/vocabulary/PIndexedSemantic.h"
 #include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
 
@@ -8,9 +9,9 @@ namespace Plinth {
 
 namespace PRendering {
 
-class PShadowCasterType : public PIndexedSemantic<PShadowCasterType> {
+class PShadowCasterType : public PIndexedSemantic<PShadowCasterType, 32> {
 public:
-    using PIndexedSemantic<PShadowCasterType>::PIndexedSemantic;
+    using PIndexedSemantic<PShadowCasterType, 32>::PIndexedSemantic;
 };
 
 } // namespace PRendering

@@ -11,13 +11,17 @@
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
+#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
 #include "engine/rendering/PShaderStreamDefinition.h"
+#include "engine/rendering/PShadowCaster.h"
 #include "engine/rendering/PShadowCasterType.h"
 #include "engine/rendering/PShadowRenderer.h"
 #include "engine/rendering/PStreamInputLayoutD3D11.h"
@@ -51,6 +55,15 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PShaderParameterCaptureBufferLocationTypeConstantBuffer>,
     getClassDescriptorFor<PShaderParameterDefinition>,
     getClassDescriptorFor<PShaderStreamDefinition>,
+    getClassDescriptorFor<PLight>,
+    getClassDescriptorFor<PMeshInstanceSegmentStreamBinding>,
+    getClassDescriptorFor<PMeshSegmentContext>,
+    getClassDescriptorFor<PMeshInstanceSegmentContext>,
+    getClassDescriptorFor<PMeshInstance>,
+    getClassDescriptorFor<PMeshInstanceAttachPoint>,
+    getClassDescriptorFor<PMeshInstanceBounds>,
+    getClassDescriptorFor<PShadowSplit>,
+    getClassDescriptorFor<PShadowCaster>,
 };
 
 enum StepFlags : uint8_t {
@@ -147,19 +160,20 @@ constexpr Step Steps[] = {
     {"PIndirectArgsBufferBase", kTypeOnly},
     {"PIndirectArgsBuffer", kTypeOnly},
     {"PMeshInstanceSegmentContext"},
+    // The stream bindings' render data types: the geometry module, which lists them, starts after
+    // this one.
+    {"PRenderDataType", 0, getNamedSemanticDescriptorFor<PGeometry::PRenderDataType>},
 };
 
 // The Direct3D 11 classes, registered after every module in this order: shader passes and programs,
-// the geometry module's blocks and segments, samplers, textures and buffers, render targets.
+// samplers, textures and buffers, render targets. (The geometry module registers its own.)
 constexpr const char* PlatformClasses[] = {
-    "PShaderPassStateD3D11",      "PShaderPassD3D11",           "PStreamInputDescD3D11",
-    "PStreamInputLayoutD3D11",    "PShaderProgramD3D11",        "PShaderVertexProgramD3D11",
+    "PShaderPassStateD3D11",       "PShaderPassD3D11",          "PStreamInputDescD3D11",
+    "PStreamInputLayoutD3D11",     "PShaderProgramD3D11",       "PShaderVertexProgramD3D11",
     "PShaderFragmentProgramD3D11", "PShaderGeometryProgramD3D11", "PShaderComputeProgramD3D11",
-    "PDataBlockD3D11",            "PDataBlockBufferD3D11",      "PIndexDataBlockD3D11",
-    "PIndexDataBlockBufferD3D11", "PMeshSegmentD3D11",          "PSamplerStateD3D11",
-    "PTexture2DD3D11",            "PTexture3DD3D11",            "PTextureCubeMapD3D11",
-    "PStructuredBufferD3D11",     "PIndirectArgsBufferD3D11",   "PConstantBufferD3D11",
-    "PRenderTargetD3D11",
+    "PSamplerStateD3D11",          "PTexture2DD3D11",           "PTexture3DD3D11",
+    "PTextureCubeMapD3D11",        "PStructuredBufferD3D11",    "PIndirectArgsBufferD3D11",
+    "PConstantBufferD3D11",        "PRenderTargetD3D11",
 };
 
 constexpr bool isEngineClass(const char* name, PEngineNamespace engineNamespace)
@@ -169,15 +183,14 @@ constexpr bool isEngineClass(const char* name, PEngineNamespace engineNamespace)
     return row != PVocabularyPlanning::kNotFound && classes[row].m_namespace == engineNamespace;
 }
 
-// Every class step names a rendering class of the engine's vocabulary, every platform class a
-// rendering or geometry class.
+// Every class step and every platform class names a rendering class of the engine's vocabulary.
 static_assert([] {
     for (const Step& step : Steps) {
         if (!step.m_semantic && !isEngineClass(step.m_name, PEngineNamespace::PRendering))
             return false;
     }
     for (const char* name : PlatformClasses) {
-        if (!isEngineClass(name, PEngineNamespace::PRendering) && !isEngineClass(name, PEngineNamespace::PGeometry))
+        if (!isEngineClass(name, PEngineNamespace::PRendering))
             return false;
     }
     return true;

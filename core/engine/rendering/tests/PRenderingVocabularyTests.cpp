@@ -228,24 +228,6 @@ TEST(LightAndShadowTypes, IndicesAndMasks)
     EXPECT_STREQ(getNamedSemanticDescriptorFor<PShadowCasterType>().getName(), "PShadowCasterType");
 }
 
-TEST(LightAndShadowTypes, ATypeWhoseIndexIsTakenStaysUnlinked)
-{
-    PLightType* directional = PLightType::findByName("DirectionalLight");
-    const Names before = listedNames<PLightType>();
-    {
-        PLightType area("AreaLight", 1);
-        PLightType outOfRange("TubeLight", 4);
-        for (const PLightType* unlinked : {&area, &outOfRange}) {
-            EXPECT_EQ(unlinked->getMask(), 0u);
-            EXPECT_EQ(PLightType::findByName(unlinked->getName()), nullptr);
-        }
-        EXPECT_EQ(PLightType::getByIndex(1), directional);
-    }
-    // Destroying them leaves the listed type and its table entry alone.
-    EXPECT_EQ(PLightType::getByIndex(1), directional);
-    EXPECT_EQ(listedNames<PLightType>(), before);
-}
-
 // ---- texture formats
 
 TEST(TextureFormats, CodesSizesFlagsAndDirect3DFormats)

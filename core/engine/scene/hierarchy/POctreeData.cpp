@@ -1,6 +1,6 @@
 #include "engine/scene/hierarchy/POctreeData.h"
 
-#include "engine/scene/hierarchy/PMeshInstanceBounds.h"
+#include "engine/rendering/PMeshInstanceBounds.h"
 
 namespace Plinth::PHierarchy {
 

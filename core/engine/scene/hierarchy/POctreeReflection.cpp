@@ -1,5 +1,5 @@
 // The octree family's descriptors: every class is built by its descriptor in its default state
-// (there is no argument to give), and none has script methods; the tree's own links are hidden
+// (an octree record on the fallback bounds), and none has script methods; the tree's own links are hidden
 // from scripts.
 #include <new>
 
@@ -7,8 +7,7 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
-#include "engine/scene/hierarchy/PMeshInstanceBounds.h"
+#include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"
@@ -67,11 +66,9 @@ void POctreeData::reflectRegister()
 {
     PClassDescriptor& d = s_dataDescriptor;
     PType::registerType(&d);
-    // The bounds are described by the class table until the renderer gives them code.
     bindMember<"m_octree", &POctreeData::m_octree>(d, kHidden);
     bindMember<"m_cachedPosition", &POctreeData::m_cachedPosition>(d, kHidden);
-    bindMember<"m_bounds", &POctreeData::m_bounds>(d, kHidden,
-                                                  PEngineClassVocabulary::findTableDescriptor("PMeshInstanceBounds"));
+    bindMember<"m_bounds", &POctreeData::m_bounds>(d, kHidden);
     bindMember<"m_prev", &POctreeData::m_prev>(d, kHidden);
     bindMember<"m_next", &POctreeData::m_next>(d, kHidden);
     d.addToNamespace();
@@ -79,10 +76,9 @@ void POctreeData::reflectRegister()
 
 POctreeData* POctreeData::reflectConstruct(void* place)
 {
-    // The bounds' table class has no bytes of its own to lend as a fallback object, so every
-    // record built this way shares one empty bounds object.
-    static PRendering::PMeshInstanceBounds emptyBounds;
-    return new (place) POctreeData(&emptyBounds);
+    void* bounds = getClassDescriptorFor<PRendering::PMeshInstanceBounds>().getFallbackObject();
+    return bounds ? new (place) POctreeData(static_cast<PRendering::PMeshInstanceBounds*>(static_cast<PBase*>(bounds)))
+                  : nullptr;
 }
 
 void POctreeWorld::reflectRegister()

@@ -2,6 +2,7 @@
 
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassRegistration.h"
+#include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"
@@ -13,8 +14,9 @@ using Vectormath::Scalar::Aos::Vector4;
 
 namespace {
 
-// Registered in this order, parents first.
+// Registered in this order, parents first; the bounds that octree records hold come first.
 constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PRendering::PMeshInstanceBounds>,
     getClassDescriptorFor<POctreeData>,
     getClassDescriptorFor<POctree>,
     getClassDescriptorFor<POctreeWorld>,

@@ -1,8 +1,9 @@
 #pragma once
 // The local box of a mesh instance and the transform that places it: what the octree sorts and
-// the visibility pass reports. The renderer owns the mesh instance itself.
+// the visibility pass tests. A record that names no instance is skipped, which hides the instance.
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PRendering {
@@ -11,9 +12,13 @@ class PMeshInstance;
 
 class PMeshInstanceBounds : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PMeshInstanceBounds);
+
     // The axis-aligned world box of the local box (m_min, m_min + m_size) under `matrix`.
     void getWorldBox(Vectormath::Scalar::Aos::Vector3& minimum, Vectormath::Scalar::Aos::Vector3& maximum,
                      const Vectormath::Scalar::Aos::Matrix4& matrix) const;
+
+    static void reflectRegister();
 
     float m_min[3] = {0.0f, 0.0f, 0.0f};
     const PWorldMatrix* m_worldMatrix = nullptr; // null: the identity

@@ -1,11 +1,17 @@
-#include "engine/scene/hierarchy/PMeshInstanceBounds.h"
+#include "engine/rendering/PMeshInstanceBounds.h"
 
 #include <cmath>
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
+#include "engine/rendering/PMeshInstance.h"
 
 namespace Plinth::PRendering {
 
 using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Vector3;
+
+PLINTH_CLASS_DESCRIPTOR(s_boundsDescriptor, PCompiledClassDescriptor<PMeshInstanceBounds>("PMeshInstanceBounds"));
 
 void PMeshInstanceBounds::getWorldBox(Vector3& minimum, Vector3& maximum, const Matrix4& matrix) const
 {
@@ -20,6 +26,17 @@ void PMeshInstanceBounds::getWorldBox(Vector3& minimum, Vector3& maximum, const 
     }
     minimum = centre - reach;
     maximum = centre + reach;
+}
+
+void PMeshInstanceBounds::reflectRegister()
+{
+    PClassDescriptor& d = s_boundsDescriptor;
+    PType::registerType(&d);
+    bindMember<"m_meshInstance", &PMeshInstanceBounds::m_meshInstance>(d);
+    bindMember<"m_worldMatrix", &PMeshInstanceBounds::m_worldMatrix>(d);
+    bindMember<"m_min", &PMeshInstanceBounds::m_min>(d);
+    bindMember<"m_size", &PMeshInstanceBounds::m_size>(d);
+    d.addToNamespace();
 }
 
 } // namespace Plinth::PRendering

@@ -1,0 +1,53 @@
+#include "engine/geometry/PMaterialSet.h"
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PMemberBinding.h"
+
+namespace Plinth {
+
+namespace {
+
+PClassDescriptor* materialClass() { return PEngineClassVocabulary::findTableDescriptor("PMaterial"); }
+
+} // namespace
+
+template <>
+PType* getTypeFor<PRendering::PMaterial>()
+{
+    return materialClass();
+}
+
+} // namespace Plinth
+
+namespace Plinth::PGeometry {
+
+PLINTH_CLASS_DESCRIPTOR(s_materialSetDescriptor, PCompiledClassDescriptor<PMaterialSet>("PMaterialSet"));
+
+PResult PMaterialSet::setMaterial(uint32_t index, PRendering::PMaterial* material)
+{
+    if (index >= m_materials.getCount())
+        return PE_OUT_OF_RANGE;
+    m_materials[index] = material;
+    return PE_OK;
+}
+
+PRendering::PMaterial* PMaterialSet::getMaterial(uint32_t index) const
+{
+    return index < m_materials.getCount() ? m_materials[index] : nullptr;
+}
+
+void PMaterialSet::reflectRegister()
+{
+    PClassDescriptor& descriptor = s_materialSetDescriptor;
+    PType::registerType(&descriptor);
+    // Stored sets name the material class, which may come before the rendering module starts.
+    materialClass()->registerClass();
+    getClassDescriptorFor<PSharray<PRendering::PMaterial*>>("PSharray<PMaterial *>");
+    bindMember<"m_materials", &PMaterialSet::m_materials>(descriptor, PClassDataMember::HiddenFromScripts);
+    bindMethod<"getMaterialCount", &PMaterialSet::getMaterialCount>(descriptor);
+    descriptor.addToNamespace();
+}
+
+} // namespace Plinth::PGeometry

@@ -1,0 +1,209 @@
+// Meshes saved with the engine's writer and loaded back: a sound mesh answers its lookups from the
+// cluster's storage; a mesh whose indices, counts or sizes point outside its own data is refused.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/geometry/tests/GeometryFixtures.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterBytes.h"
+
+using namespace Plinth;
+using namespace Plinth::PGeometry;
+using namespace Plinth::PGeometry::Testing;
+using Plinth::Testing::loadFromBytes;
+using Plinth::Testing::saveToBytes;
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+// Loaded and finished as the level loader does, which runs the classes' after-load checks.
+PResult loadCluster(const std::string& bytes, PCluster& cluster)
+{
+    if (const PResult result = loadFromBytes(bytes, cluster))
+        return result;
+    return PCluster::finishAssetReferences(cluster);
+}
+
+PMesh* makeMesh(PCluster& cluster)
+{
+    return static_cast<PMesh*>(static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<PMesh>())));
+}
+
+// The bytes of the two-segment mesh after `change`.
+std::string savedMesh(const std::function<void(PMesh&)>& change = {})
+{
+    PCluster cluster;
+    PMesh* mesh = makeMesh(cluster);
+    fillTwoSegmentMesh(*mesh);
+    if (change)
+        change(*mesh);
+    return saveToBytes(cluster);
+}
+
+const PMesh* loadedMesh(const PCluster& cluster)
+{
+    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PMesh>());
+    return static_cast<const PMesh*>(static_cast<PBase*>(it.getObject()));
+}
+
+TEST(LoadedMesh, FindsItsJointsStreamsAndSkeleton)
+{
+    PCluster cluster;
+    ASSERT_EQ(loadCluster(savedMesh(), cluster), PE_OK);
+    const PMesh* mesh = loadedMesh(cluster);
+    ASSERT_NE(mesh, nullptr);
+
+    EXPECT_EQ(mesh->getJointCount(), 3u);
+    EXPECT_EQ(mesh->findMatrix("head"), 2);
+    EXPECT_EQ(mesh->findMatrix("spine"), 1);
+    EXPECT_EQ(mesh->findMatrix("Head"), -1);
+    EXPECT_TRUE(mesh->m_matrixNames.isBorrowed());
+    EXPECT_EQ(mesh->m_matrixParents[0], -1);
+    EXPECT_EQ(mesh->m_matrixParents[2], 1);
+    EXPECT_EQ(mesh->m_defaultPose[2].m_elements[13], 2.0f);
+    ASSERT_EQ(mesh->m_skeletonMatrices.getCount(), 2u);
+    EXPECT_EQ(mesh->m_skeletonMatrices[1].m_elements[15], 25.0f);
+    EXPECT_EQ(mesh->m_skeletonBounds[1].m_hierarchyMatrixIndex, 2u);
+    EXPECT_EQ(mesh->m_skeletonBounds[1].m_size[1], 2.0f);
+
+    ASSERT_EQ(mesh->m_meshSegments.getCount(), 2u);
+    const PMeshSegment& skinned = mesh->m_meshSegments[0];
+    EXPECT_EQ(skinned.m_matrixIndex, -1);
+    EXPECT_EQ(skinned.m_primitiveType, uint32_t(PE_PRIMITIVE_TRIANGLELIST));
+    ASSERT_EQ(skinned.m_skinBones.getCount(), 2u);
+    EXPECT_EQ(skinned.m_skinBones[1].m_hierarchyMatrixIndex, 2u);
+    EXPECT_EQ(skinned.m_skinBones[1].m_skeletonMatrixIndex, 1u);
+    EXPECT_EQ(skinned.m_indexData.m_type, 12u);
+    EXPECT_EQ(skinned.m_indexData.m_elementCount, 3u);
+
+    // Streams are found by the render data type values themselves, over the blocks in order.
+    const PDataBlockD3D11* block = nullptr;
+    const PVertexStream* normal = skinned.findVertexStream(renderDataType("Normal"), &block);
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(block, skinned.getVertexDataBlock(0));
+    EXPECT_EQ(normal->m_offset, 12u);
+    EXPECT_EQ(normal->m_type, 2u);
+    const PVertexStream* st = skinned.findVertexStream(renderDataType("ST"), &block);
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(block, skinned.getVertexDataBlock(1));
+    EXPECT_EQ(block->m_stride, 8u);
+    EXPECT_FALSE(skinned.hasVertexStream(renderDataType("Color")));
+
+    const PMeshSegment& rigid = mesh->m_meshSegments[1];
+    EXPECT_EQ(rigid.m_materialIndex, 1u);
+    EXPECT_EQ(rigid.m_matrixIndex, 2);
+    EXPECT_TRUE(rigid.hasVertexStream(renderDataType("Color")));
+    EXPECT_EQ(rigid.m_indexData.getIndexSize(), 4u);
+    // Loaded blocks have their single buffer entry in place, with nothing created yet.
+    EXPECT_EQ(rigid.m_vertexData[0].m_buffers.getCount(), 1u);
+    EXPECT_EQ(rigid.m_vertexData[0].m_buffers[0].m_buffer, nullptr);
+    EXPECT_EQ(rigid.m_vertexData[0].m_state, 0u);
+}
+
+TEST(LoadedMesh, ReferencesOutsideItsDataAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PMesh&)> change;
+    };
+    const Case cases[] = {
+        {"index count past the index data", [](PMesh& m) { m.m_meshSegments[0].m_indexData.m_elementCount = 4; }},
+        {"32-bit indices in 16-bit room", [](PMesh& m) { m.m_meshSegments[0].m_indexData.m_type = 8; }},
+        {"elements past the vertex data", [](PMesh& m) { m.m_meshSegments[1].m_vertexData[0].m_elementCount = 5; }},
+        {"stride past the vertex data", [](PMesh& m) { m.m_meshSegments[0].m_vertexData[1].m_stride = 9; }},
+        {"stream offset past the stride", [](PMesh& m) { m.m_meshSegments[0].m_vertexData[0].m_streams[1].m_offset = 16; }},
+        {"stream type wider than the stride",
+         [](PMesh& m) { m.m_meshSegments[0].m_vertexData[1].m_streams[0].m_type = 2; }},
+        {"segment matrix past the joints", [](PMesh& m) { m.m_meshSegments[1].m_matrixIndex = 3; }},
+        {"segment matrix below the world", [](PMesh& m) { m.m_meshSegments[1].m_matrixIndex = -2; }},
+        {"bone joint past the joints", [](PMesh& m) { m.m_meshSegments[0].m_skinBones[0].m_hierarchyMatrixIndex = 3; }},
+        {"bone past the skeleton matrices",
+         [](PMesh& m) { m.m_meshSegments[0].m_skinBones[1].m_skeletonMatrixIndex = 2; }},
+        {"bounds past the joints", [](PMesh& m) { m.m_skeletonBounds[0].m_hierarchyMatrixIndex = 3; }},
+        {"parent past the joints", [](PMesh& m) { m.m_matrixParents[2] = 3; }},
+        {"fewer parents than joints", [](PMesh& m) { ASSERT_EQ(m.m_matrixParents.resize(2), PE_OK); }},
+        {"more names than joints",
+         [](PMesh& m) {
+             ASSERT_EQ(m.m_matrixNames.resize(4), PE_OK);
+             ASSERT_EQ(m.m_matrixNames[3].set("tail"), PE_OK);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PCluster cluster;
+        EXPECT_EQ(loadCluster(savedMesh(c.change), cluster), PE_CORRUPT_DATA);
+    }
+}
+
+// Every byte of the saved mesh flipped in turn, and the file cut at every length: each load is
+// refused or gives a mesh whose lookups stay inside its data.
+TEST(LoadedMesh, DamagedFilesAreRefusedOrSound)
+{
+    const std::string valid = savedMesh();
+    Plinth::Testing::SilentSink sink;
+    auto loadAndWalk = [](const std::string& bytes) {
+        PCluster cluster;
+        if (loadCluster(bytes, cluster) != PE_OK)
+            return;
+        const PMesh* mesh = loadedMesh(cluster);
+        if (!mesh)
+            return;
+        // What drawing reads: each joint's parent, each bone's joint and skeleton matrix, each
+        // segment's matrix and streams.
+        float sum = 0.0f;
+        for (uint32_t j = 0; j < mesh->getJointCount(); ++j) {
+            const int32_t parent = mesh->m_matrixParents[j];
+            sum += mesh->m_defaultPose[parent < 0 ? j : uint32_t(parent)].m_elements[0];
+        }
+        for (uint32_t b = 0; b < mesh->m_skeletonBounds.getCount(); ++b)
+            sum += mesh->m_defaultPose[mesh->m_skeletonBounds[b].m_hierarchyMatrixIndex].m_elements[0];
+        for (uint32_t s = 0; s < mesh->m_meshSegments.getCount(); ++s) {
+            const PMeshSegment& segment = mesh->m_meshSegments[s];
+            if (segment.m_matrixIndex >= 0)
+                sum += mesh->m_defaultPose[uint32_t(segment.m_matrixIndex)].m_elements[0];
+            for (uint32_t b = 0; b < segment.m_skinBones.getCount(); ++b) {
+                sum += mesh->m_defaultPose[segment.m_skinBones[b].m_hierarchyMatrixIndex].m_elements[0];
+                sum += mesh->m_skeletonMatrices[segment.m_skinBones[b].m_skeletonMatrixIndex].m_elements[0];
+            }
+            segment.hasVertexStream(PRenderDataType::findStaticType("Color"));
+        }
+        mesh->findMatrix("head");
+        [[maybe_unused]] volatile float kept = sum;
+    };
+    for (size_t at = 0; at < valid.size(); ++at) {
+        std::string bytes = valid;
+        bytes[at] = char(uint8_t(bytes[at]) ^ 0xFF);
+        SCOPED_TRACE(at);
+        loadAndWalk(bytes);
+    }
+    for (size_t length = 0; length < valid.size(); length += 7)
+        loadAndWalk(valid.substr(0, length));
+}
+
+// Blocks and segments saved on their own are checked as they load, as inside a mesh.
+TEST(LoadedBlocks, BlocksOutsideTheirDataAreRefused)
+{
+    auto saved = [](uint32_t indexCount, uint32_t vertexCount) {
+        PCluster cluster;
+        auto* indices = static_cast<PIndexDataBlock*>(
+            static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<PIndexDataBlock>())));
+        fillIndices(*indices, 12, 6);
+        indices->m_elementCount = indexCount;
+        auto* vertices =
+            static_cast<PDataBlock*>(static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<PDataBlock>())));
+        fillBlock(*vertices, 12, 4, {{"Vertex", 0, 2}});
+        vertices->m_elementCount = vertexCount;
+        return saveToBytes(cluster);
+    };
+    PCluster sound, longIndices, longVertices;
+    EXPECT_EQ(loadCluster(saved(6, 4), sound), PE_OK);
+    EXPECT_EQ(loadCluster(saved(7, 4), longIndices), PE_CORRUPT_DATA);
+    EXPECT_EQ(loadCluster(saved(6, 5), longVertices), PE_CORRUPT_DATA);
+}
+
+} // namespace
