@@ -1,9 +1,9 @@
 #pragma once
 // The rendering module's utility object. Its start registers the rendering classes and named
 // semantics in one fixed order, whether a class is described by the engine's class table or by
-// code here, then the texture formats, the Direct3D 11 context's mutex and the pass-type numbering;
-// its stop releases what the module made at run time. The Direct3D 11 classes are registered after
-// every module, by the engine; the shadow renderers on first use.
+// code here, then the texture formats and the Direct3D 11 context's mutex; its stop releases what
+// the module made at run time. The Direct3D 11 classes are registered after every module, through
+// the platform class registration this module gives the engine; the shadow renderers on first use.
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/PUtility.h"
 
