@@ -4,12 +4,20 @@
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PNamespace.h"
 
 namespace Plinth {
 
 namespace {
 
-PClassDescriptor* materialClass() { return PEngineClassVocabulary::findTableDescriptor("PMaterial"); }
+// The material class by name: the rendering module's, which starts before this one, when it is
+// registered; else the class table's.
+PClassDescriptor* materialClass()
+{
+    if (const PClassDescriptor* registered = PNamespace::GetGlobalNamespace().getClassDescriptor("PMaterial"))
+        return const_cast<PClassDescriptor*>(registered);
+    return PEngineClassVocabulary::findTableDescriptor("PMaterial");
+}
 
 } // namespace
 
@@ -42,8 +50,9 @@ void PMaterialSet::reflectRegister()
 {
     PClassDescriptor& descriptor = s_materialSetDescriptor;
     PType::registerType(&descriptor);
-    // Stored sets name the material class, which may come before the rendering module starts.
-    materialClass()->registerClass();
+    // Stored sets name the material class, which the rendering module may not have registered.
+    if (PClassDescriptor* material = materialClass())
+        material->registerClass();
     getClassDescriptorFor<PSharray<PRendering::PMaterial*>>("PSharray<PMaterial *>");
     bindMember<"m_materials", &PMaterialSet::m_materials>(descriptor, PClassDataMember::HiddenFromScripts);
     bindMethod<"getMaterialCount", &PMaterialSet::getMaterialCount>(descriptor);

@@ -18,9 +18,6 @@ using Plinth::Testing::saveToBytes;
 
 namespace {
 
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
 // Loaded and finished as the level loader does, which runs the classes' after-load checks.
 PResult loadCluster(const std::string& bytes, PCluster& cluster)
 {

@@ -20,9 +20,6 @@ using namespace Plinth::PGeometry::Testing;
 
 namespace {
 
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
 const PClassDescriptor* registered(const char* name)
 {
     return PNamespace::GetGlobalNamespace().getClassDescriptor(name);
