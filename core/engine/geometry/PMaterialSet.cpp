@@ -11,12 +11,15 @@ namespace Plinth {
 namespace {
 
 // The material class by name: the rendering module's, which starts before this one, when it is
-// registered; else the class table's.
+// registered; else the class table's; else, in a program without the rendering module, the root
+// class, so that sets still load and save.
 PClassDescriptor* materialClass()
 {
     if (const PClassDescriptor* registered = PNamespace::GetGlobalNamespace().getClassDescriptor("PMaterial"))
         return const_cast<PClassDescriptor*>(registered);
-    return PEngineClassVocabulary::findTableDescriptor("PMaterial");
+    if (PClassDescriptor* described = PEngineClassVocabulary::findTableDescriptor("PMaterial"))
+        return described;
+    return &getClassDescriptorFor<PBase>();
 }
 
 } // namespace
@@ -51,8 +54,7 @@ void PMaterialSet::reflectRegister()
     PClassDescriptor& descriptor = s_materialSetDescriptor;
     PType::registerType(&descriptor);
     // Stored sets name the material class, which the rendering module may not have registered.
-    if (PClassDescriptor* material = materialClass())
-        material->registerClass();
+    materialClass()->registerClass();
     getClassDescriptorFor<PSharray<PRendering::PMaterial*>>("PSharray<PMaterial *>");
     bindMember<"m_materials", &PMaterialSet::m_materials>(descriptor, PClassDataMember::HiddenFromScripts);
     bindMethod<"getMaterialCount", &PMaterialSet::getMaterialCount>(descriptor);
