@@ -183,24 +183,47 @@ TEST(LoadedMesh, DamagedFilesAreRefusedOrSound)
 }
 
 // Blocks and segments saved on their own are checked as they load, as inside a mesh.
-TEST(LoadedBlocks, BlocksOutsideTheirDataAreRefused)
+TEST(LoadedBlocks, BlocksAndSegmentsOutsideTheirDataAreRefused)
 {
-    auto saved = [](uint32_t indexCount, uint32_t vertexCount) {
-        PCluster cluster;
-        auto* indices = static_cast<PIndexDataBlock*>(
-            static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<PIndexDataBlock>())));
-        fillIndices(*indices, 12, 6);
-        indices->m_elementCount = indexCount;
-        auto* vertices =
-            static_cast<PDataBlock*>(static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<PDataBlock>())));
-        fillBlock(*vertices, 12, 4, {{"Vertex", 0, 2}});
-        vertices->m_elementCount = vertexCount;
-        return saveToBytes(cluster);
+    struct Case {
+        const char* what;
+        uint32_t indexCount;
+        uint32_t vertexCount;
+        bool inSegment;
+        PResult expected;
     };
-    PCluster sound, longIndices, longVertices;
-    EXPECT_EQ(loadCluster(saved(6, 4), sound), PE_OK);
-    EXPECT_EQ(loadCluster(saved(7, 4), longIndices), PE_CORRUPT_DATA);
-    EXPECT_EQ(loadCluster(saved(6, 5), longVertices), PE_CORRUPT_DATA);
+    const Case cases[] = {
+        {"sound blocks", 6, 4, false, PE_OK},
+        {"indices past their data", 7, 4, false, PE_CORRUPT_DATA},
+        {"vertices past their data", 6, 5, false, PE_CORRUPT_DATA},
+        {"a sound segment", 6, 4, true, PE_OK},
+        {"a segment's indices past their data", 7, 4, true, PE_CORRUPT_DATA},
+        {"a segment's vertices past their data", 6, 5, true, PE_CORRUPT_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PCluster source;
+        PIndexDataBlockD3D11* indices;
+        PDataBlockD3D11* vertices;
+        if (c.inSegment) {
+            auto* segment = static_cast<PMeshSegment*>(
+                static_cast<PBase*>(source.create(1, getClassDescriptorFor<PMeshSegment>())));
+            ASSERT_EQ(segment->m_vertexData.resize(1), PE_OK);
+            indices = &segment->m_indexData;
+            vertices = &segment->m_vertexData[0];
+        } else {
+            indices = static_cast<PIndexDataBlock*>(
+                static_cast<PBase*>(source.create(1, getClassDescriptorFor<PIndexDataBlock>())));
+            vertices =
+                static_cast<PDataBlock*>(static_cast<PBase*>(source.create(1, getClassDescriptorFor<PDataBlock>())));
+        }
+        fillIndices(*indices, 12, 6);
+        indices->m_elementCount = c.indexCount;
+        fillBlock(*vertices, 12, 4, {{"Vertex", 0, 2}});
+        vertices->m_elementCount = c.vertexCount;
+        PCluster loaded;
+        EXPECT_EQ(loadCluster(saveToBytes(source), loaded), c.expected);
+    }
 }
 
 } // namespace
