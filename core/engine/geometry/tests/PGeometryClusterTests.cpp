@@ -42,6 +42,21 @@ std::string savedMesh(const std::function<void(PMesh&)>& change = {})
     return saveToBytes(cluster);
 }
 
+template <class Block>
+void expectNoRunTimeState(const Block& block)
+{
+    EXPECT_EQ(block.m_state, 0u);
+    EXPECT_EQ(block.m_cpuData, nullptr);
+    for (uint32_t e = 0; e < block.m_buffers.getCount(); ++e) {
+        const PDataBlockBufferD3D11& entry = block.m_buffers[e];
+        EXPECT_EQ(entry.m_buffer, nullptr);
+        EXPECT_EQ(entry.m_view, nullptr);
+        EXPECT_EQ(entry.m_sharedView, nullptr);
+        EXPECT_EQ(entry.m_stagingBuffer, nullptr);
+        EXPECT_EQ(entry.m_useCount, 0);
+    }
+}
+
 const PMesh* loadedMesh(const PCluster& cluster)
 {
     PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PMesh>());
@@ -100,6 +115,31 @@ TEST(LoadedMesh, FindsItsJointsStreamsAndSkeleton)
     EXPECT_EQ(rigid.m_vertexData[0].m_buffers.getCount(), 1u);
     EXPECT_EQ(rigid.m_vertexData[0].m_buffers[0].m_buffer, nullptr);
     EXPECT_EQ(rigid.m_vertexData[0].m_state, 0u);
+}
+
+// The Direct3D 11 objects and counts of a block in use are never stored: a block saved with three
+// busy entries loads with three empty ones.
+TEST(LoadedMesh, BufferEntriesLoadEmpty)
+{
+    int fake = 0;
+    const std::string bytes = savedMesh([&fake](PMesh& mesh) {
+        PDataBlockD3D11& block = mesh.m_meshSegments[1].m_vertexData[0];
+        ASSERT_EQ(block.m_buffers.resize(3), PE_OK);
+        for (uint32_t e = 0; e < 3; ++e) {
+            block.m_buffers[e].m_buffer = reinterpret_cast<ID3D11Buffer*>(&fake);
+            block.m_buffers[e].m_sharedView = reinterpret_cast<ID3D11ShaderResourceView*>(&fake);
+            block.m_buffers[e].m_useCount = 2;
+        }
+        block.m_state = 1;
+        block.m_cpuData = &fake;
+        mesh.m_meshSegments[1].m_indexData.m_state = 1;
+    });
+    PCluster cluster;
+    ASSERT_EQ(loadCluster(bytes, cluster), PE_OK);
+    const PMeshSegment& segment = loadedMesh(cluster)->m_meshSegments[1];
+    EXPECT_EQ(segment.m_vertexData[0].m_buffers.getCount(), 3u);
+    expectNoRunTimeState(segment.m_vertexData[0]);
+    expectNoRunTimeState(segment.m_indexData);
 }
 
 TEST(LoadedMesh, ReferencesOutsideItsDataAreRefused)
@@ -168,6 +208,11 @@ TEST(LoadedMesh, DamagedFilesAreRefusedOrSound)
                 sum += mesh->m_skeletonMatrices[segment.m_skinBones[b].m_skeletonMatrixIndex].m_elements[0];
             }
             segment.hasVertexStream(PRenderDataType::findStaticType("Color"));
+            // Buffer entries and block state are the program's alone: nothing of them comes from
+            // the file, however many entries it claims.
+            for (uint32_t b = 0; b < segment.m_vertexData.getCount(); ++b)
+                expectNoRunTimeState(segment.m_vertexData[b]);
+            expectNoRunTimeState(segment.m_indexData);
         }
         mesh->findMatrix("head");
         [[maybe_unused]] volatile float kept = sum;
