@@ -1,9 +1,12 @@
 // The class descriptors of effects and everything under them, with their registered members in
 // registration order; the rendering module's utility object registers them.
+#include <algorithm>
+
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PSceneRenderPass.h"
@@ -225,6 +228,52 @@ void PShaderStreamDefinition::reflectRegister()
     bindMember<"m_nameHash", &S::m_nameHash>(d, kReadOnly);
     bindMember<"m_index", &S::m_index>(d, kReadOnly);
     d.addToNamespace();
+}
+
+const PSceneRenderPass* PEffectVariant::getSceneRenderPass(const PSceneRenderPassType* passType) const
+{
+    if (passType && passType->getId() >= 0 && uint32_t(passType->getId()) < m_sceneRenderPassLookup.getCount()) {
+        if (const PSceneRenderPass* pass = m_sceneRenderPassLookup[uint32_t(passType->getId())])
+            return pass;
+    }
+    for (uint32_t i = 0; i < m_sceneRenderPasses.getCount(); ++i) {
+        if (m_sceneRenderPasses[i].m_passType == passType)
+            return &m_sceneRenderPasses[i];
+    }
+    return nullptr;
+}
+
+PResult PEffectVariant::buildSceneRenderPassLookup(uint32_t count, void* first, uint32_t stride, void* extraBlock)
+{
+    PSceneRenderPassType::lockIds();
+    const uint32_t slots = PSceneRenderPassType::getIdCount();
+    if (slots && !extraBlock)
+        return PE_INSUFFICIENT_INFORMATION;
+    auto* cursor = static_cast<PSceneRenderPass**>(extraBlock);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto* variant = reinterpret_cast<PEffectVariant*>(static_cast<unsigned char*>(first) + size_t(i) * stride);
+        PArray<PSceneRenderPass*>& lookup = variant->m_sceneRenderPassLookup;
+        if (!slots) {
+            lookup.setBorrowedStorage(nullptr, 0);
+            continue;
+        }
+        lookup.setBorrowedStorage(cursor, int32_t(slots));
+        std::fill_n(cursor, slots, nullptr);
+        cursor += slots;
+        for (uint32_t p = 0; p < variant->m_sceneRenderPasses.getCount(); ++p) {
+            PSceneRenderPass& pass = variant->m_sceneRenderPasses[p];
+            const int32_t id = pass.m_passType ? pass.m_passType->getId() : -1;
+            if (id >= 0 && uint32_t(id) < slots)
+                lookup[uint32_t(id)] = &pass;
+        }
+    }
+    return PE_OK;
+}
+
+PResult PEffectVariant::reflectFixupInstance(PInstanceList& instanceList)
+{
+    return buildSceneRenderPassLookup(instanceList.m_capacity, instanceList.m_firstObject,
+                                      instanceList.getClassSize(), instanceList.getInstanceExtraBlock());
 }
 
 PSceneRenderPass::PSceneRenderPass() : m_passType(PSceneRenderPassType::findByName("NULL")) {}

@@ -6,6 +6,7 @@
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PSceneRenderPass.h"
+#include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
@@ -47,6 +48,14 @@ PResult PUtilityRendering::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PRendering);
     registerClasses(CodeClasses);
+    return PSceneRenderPassType::assignIds();
+}
+
+PResult PUtilityRendering::terminate()
+{
+    PSceneRenderPassType::removeDynamicTypes();
+    PSceneRenderPassType::resetIds();
+    PContextSwitch::releaseDynamicSwitches();
     return PE_OK;
 }
 
