@@ -3,7 +3,10 @@
 // loading, and damaged clusters refused.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/PEngine.h"
 #include "engine/core/reflection/PClassDescriptor.h"
@@ -12,7 +15,10 @@
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PShader.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/ClusterFile.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -67,6 +73,273 @@ TEST(EffectClasses, ConstructionGivesTheDefaults)
               getClassDescriptorFor<PEffect>().getFallbackObject());
     EXPECT_EQ(variant->m_sceneRenderPassLookup.getCount(), 0u);
     variant->~PEffectVariant();
+}
+
+// Variants have no default construction: each is built on its effect in a list of its own.
+PEffectVariant* makeVariants(PCluster& cluster, PEffect& effect, uint32_t count)
+{
+    PInstanceList* list = cluster.allocateInstanceList(count, getClassDescriptorFor<PEffectVariant>(), 0);
+    auto* variants = static_cast<PEffectVariant*>(list->m_firstObject);
+    for (uint32_t i = 0; i < count; ++i)
+        new (&variants[i]) PEffectVariant(&effect);
+    EXPECT_EQ(effect.m_effectVariants.resize(count), PE_OK);
+    for (uint32_t i = 0; i < count; ++i)
+        effect.m_effectVariants[i] = &variants[i];
+    return variants;
+}
+
+template <class T>
+T* firstOf(const PCluster& cluster)
+{
+    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>());
+    return static_cast<T*>(static_cast<PBase*>(it.getObject()));
+}
+
+// Loaded as a level loads it: read, then its fix-ups run.
+PResult loadAndFinish(const std::string& bytes, PCluster& cluster)
+{
+    if (const PResult result = loadFromBytes(bytes, cluster))
+        return result;
+    PCluster::resolveAssetReferences(cluster);
+    return PCluster::finishAssetReferences(cluster);
+}
+
+const PSceneRenderPassType& passType(const char* name) { return *PSceneRenderPassType::find(name); }
+
+// An effect with two context switches and four context variants, and one variant that draws in
+// "Opaque", in "Shadow" twice (the later pass wins the lookup) and in a pass type that loading
+// makes (no id until the next numbering). Every pass holds a shader per context variant.
+std::string writeEffectCluster()
+{
+    PCluster cluster;
+    auto* effect = make<PEffect>(cluster);
+    effect->m_effectFile.set("surface.fx");
+    effect->m_maxLightCount = 2;
+    EXPECT_EQ(effect->m_contextSwitches.resize(2), PE_OK);
+    effect->m_contextSwitches[0] = PContextSwitch::findContextSwitch("SKINNING_ENABLED");
+    effect->m_contextSwitches[1] = PContextSwitch::findContextSwitch("LOW_RES_PARTICLES");
+    EXPECT_EQ(effect->m_supportedLightTypes.resize(1), PE_OK);
+    effect->m_supportedLightTypes[0] = PLightType::findByName("SpotLight");
+    const std::vector<std::vector<uint32_t>> keys = {{0}, {1}, {0, 5}, {1, 0}};
+    EXPECT_EQ(effect->m_contextVariantSwitches.resize(uint32_t(keys.size())), PE_OK);
+    for (uint32_t k = 0; k < keys.size(); ++k) {
+        PSharray<uint32_t>& words = effect->m_contextVariantSwitches[k].m_packedSwitches;
+        EXPECT_EQ(words.resize(uint32_t(keys[k].size())), PE_OK);
+        for (uint32_t w = 0; w < keys[k].size(); ++w)
+            words[w] = keys[k][w];
+    }
+
+    PEffectVariant& variant = *makeVariants(cluster, *effect, 1);
+    EXPECT_EQ(variant.m_switches.resize(1), PE_OK);
+    variant.m_switches[0].m_name.set("ALPHA_TEST");
+    variant.m_switches[0].m_value.set("1");
+    variant.m_tweakableParameterBufferSize = 48;
+    EXPECT_EQ(variant.m_tweakableShaderParameterDefinitions.resize(1), PE_OK);
+    variant.m_tweakableShaderParameterDefinitions[0].m_name.set("DiffuseColor");
+    const PSceneRenderPassType* types[] = {&passType("Opaque"), &passType("Shadow"), &passType("Shadow"),
+                                           PSceneRenderPassType::findOrCreate("TestHeatHaze")};
+    EXPECT_EQ(variant.m_sceneRenderPasses.resize(4), PE_OK);
+    for (uint32_t p = 0; p < 4; ++p) {
+        PSceneRenderPass& pass = variant.m_sceneRenderPasses[p];
+        pass.m_passType = types[p];
+        EXPECT_EQ(pass.m_shaders.resize(uint32_t(keys.size())), PE_OK);
+        for (uint32_t s = 0; s < keys.size(); ++s)
+            pass.m_shaders[s].m_parameterBufferSize = 100 * p + s;
+        EXPECT_EQ(pass.m_entryPoints.resize(1), PE_OK);
+        pass.m_entryPoints[0].m_vertexEntryPoint.set("mainVS");
+    }
+    return saveToBytes(cluster);
+}
+
+// Loading locks the numbering; every test leaves it as the module's start made it, without the
+// pass types loading made.
+class EffectClusters : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_bytes = writeEffectCluster(); }
+    void SetUp() override { restoreNumbering(); }
+    void TearDown() override { restoreNumbering(); }
+    static void restoreNumbering()
+    {
+        PSceneRenderPassType::removeDynamicTypes();
+        PSceneRenderPassType::resetIds();
+        ASSERT_EQ(PSceneRenderPassType::assignIds(), PE_OK);
+    }
+
+    static inline std::string s_bytes;
+};
+
+TEST_F(EffectClusters, ALoadedVariantLooksUpItsPassesById)
+{
+    ASSERT_FALSE(s_bytes.empty());
+    PCluster loaded;
+    ASSERT_EQ(loadAndFinish(s_bytes, loaded), PE_OK);
+    const PEffect* effect = firstOf<PEffect>(loaded);
+    const PEffectVariant* variant = firstOf<PEffectVariant>(loaded);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(variant->m_effect, effect);
+    ASSERT_EQ(effect->m_effectVariants.getCount(), 1u);
+    EXPECT_EQ(effect->m_effectVariants[0], variant);
+    EXPECT_EQ(effect->m_supportedLightTypes[0], PLightType::findByName("SpotLight"));
+    EXPECT_EQ(variant->m_tweakableShaderParameterDefinitions[0].m_parameterType, 70u);
+    EXPECT_STREQ(variant->m_switches[0].m_value.getText(), "1");
+
+    // One slot per numbered type, in the list's extra block, which the variant never frees.
+    const PArray<PSceneRenderPass*>& lookup = variant->m_sceneRenderPassLookup;
+    ASSERT_EQ(lookup.getCount(), PSceneRenderPassType::getIdCount());
+    EXPECT_TRUE(lookup.isBorrowed());
+    const PSceneRenderPass* passes = variant->m_sceneRenderPasses.getElements();
+    EXPECT_EQ(lookup[uint32_t(passType("Opaque").getId())], &passes[0]);
+    EXPECT_EQ(lookup[uint32_t(passType("Shadow").getId())], &passes[2]);
+    uint32_t filled = 0;
+    for (uint32_t i = 0; i < lookup.getCount(); ++i)
+        filled += lookup[i] != nullptr;
+    EXPECT_EQ(filled, 2u);
+
+    // The lookup answers for numbered types; the first pass of a type without an id is found by
+    // search; a type the variant does not draw in has no pass.
+    const PSceneRenderPassType* heatHaze = PSceneRenderPassType::find("TestHeatHaze");
+    ASSERT_NE(heatHaze, nullptr);
+    EXPECT_TRUE(heatHaze->isDynamic());
+    EXPECT_EQ(heatHaze->getId(), -1);
+    EXPECT_EQ(variant->getSceneRenderPass(&passType("Opaque")), &passes[0]);
+    EXPECT_EQ(variant->getSceneRenderPass(&passType("Shadow")), &passes[2]);
+    EXPECT_EQ(variant->getSceneRenderPass(heatHaze), &passes[3]);
+    EXPECT_EQ(variant->getSceneRenderPass(&passType("Transparent")), nullptr);
+    EXPECT_EQ(variant->getSceneRenderPass(nullptr), nullptr);
+    EXPECT_EQ(passes[2].getShader(3)->m_parameterBufferSize, 203u);
+    EXPECT_EQ(passes[2].getShader(4), nullptr);
+    EXPECT_EQ(passes[2].getShader(-1), nullptr);
+
+    // The first fix-up locked the numbering.
+    EXPECT_TRUE(PSceneRenderPassType::areIdsLocked());
+    EXPECT_EQ(PSceneRenderPassType::assignIds(), PE_DUPLICATE_NAME);
+}
+
+TEST_F(EffectClusters, WithoutNumberedTypesEveryPassIsFoundBySearch)
+{
+    PSceneRenderPassType::resetIds();
+    PSceneRenderPassType::clearIds();
+    PCluster loaded;
+    ASSERT_EQ(loadAndFinish(s_bytes, loaded), PE_OK);
+    const PEffectVariant* variant = firstOf<PEffectVariant>(loaded);
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(variant->m_sceneRenderPassLookup.getCount(), 0u);
+    EXPECT_TRUE(variant->m_sceneRenderPassLookup.isBorrowed());
+    EXPECT_EQ(variant->m_sceneRenderPassLookup.getElements(), nullptr);
+    // The search finds the first of two passes of one type.
+    EXPECT_EQ(variant->getSceneRenderPass(&passType("Shadow")), &variant->m_sceneRenderPasses[1]);
+}
+
+TEST_F(EffectClusters, NumberedTypesWithoutExtraStorageLeaveTheLookupsAlone)
+{
+    PCluster cluster;
+    PEffect* effect = make<PEffect>(cluster);
+    PEffectVariant* variants = makeVariants(cluster, *effect, 2);
+    ASSERT_EQ(variants[1].m_sceneRenderPasses.resize(1), PE_OK);
+    EXPECT_EQ(PEffectVariant::buildSceneRenderPassLookup(2, variants, sizeof(PEffectVariant), nullptr),
+              PE_INSUFFICIENT_INFORMATION);
+    EXPECT_EQ(variants[0].m_sceneRenderPassLookup.getCount(), 0u);
+    EXPECT_EQ(variants[0].m_sceneRenderPassLookup.isBorrowed(), false);
+    EXPECT_TRUE(PSceneRenderPassType::areIdsLocked());
+
+    // Slots for both variants, one after the other.
+    std::vector<PSceneRenderPass*> block(2 * PSceneRenderPassType::getIdCount(), &variants[1].m_sceneRenderPasses[0]);
+    EXPECT_EQ(PEffectVariant::buildSceneRenderPassLookup(2, variants, sizeof(PEffectVariant), block.data()), PE_OK);
+    EXPECT_EQ(variants[0].m_sceneRenderPassLookup.getElements(), block.data());
+    EXPECT_EQ(variants[1].m_sceneRenderPassLookup.getElements(), block.data() + PSceneRenderPassType::getIdCount());
+    EXPECT_EQ(variants[1].m_sceneRenderPassLookup[uint32_t(passType("NULL").getId())],
+              &variants[1].m_sceneRenderPasses[0]);
+    EXPECT_EQ(std::count(block.begin(), block.end(), nullptr), std::ptrdiff_t(block.size() - 1));
+}
+
+// A switch that writes a fixed word and counts its calls.
+class FixedSwitch : public PContextSwitch {
+public:
+    FixedSwitch(const char* name, uint32_t word, PResult result = PE_OK)
+        : PContextSwitch(name), m_word(word), m_result(result)
+    {
+    }
+    PResult writeKey(const PEffect&, const PContextKeyInputs&, uint32_t*& cursor) const override
+    {
+        ++m_calls;
+        if (m_result == PE_OK)
+            *cursor++ = m_word;
+        return m_result;
+    }
+
+    uint32_t m_word;
+    PResult m_result;
+    mutable uint32_t m_calls = 0;
+};
+
+void setKeys(PEffect& effect, const std::vector<std::vector<uint32_t>>& keys)
+{
+    ASSERT_EQ(effect.m_contextVariantSwitches.resizeDiscardingContents(uint32_t(keys.size())), PE_OK);
+    for (uint32_t k = 0; k < keys.size(); ++k) {
+        PSharray<uint32_t>& words = effect.m_contextVariantSwitches[k].m_packedSwitches;
+        ASSERT_EQ(words.resize(uint32_t(keys[k].size())), PE_OK);
+        for (uint32_t w = 0; w < keys[k].size(); ++w)
+            words[w] = keys[k][w];
+    }
+}
+
+void setSwitches(PEffect& effect, const std::vector<const PContextSwitch*>& switches)
+{
+    ASSERT_EQ(effect.m_contextSwitches.resizeDiscardingContents(uint32_t(switches.size())), PE_OK);
+    for (uint32_t i = 0; i < switches.size(); ++i)
+        effect.m_contextSwitches[i] = switches[i];
+}
+
+TEST(ContextVariants, TheKeyOfTheSwitchesFindsItsVariant)
+{
+    const FixedSwitch on("TEST_ON", 1), off("TEST_OFF", 0), five("TEST_FIVE", 5);
+    const FixedSwitch failing("TEST_FAILING", 7, PE_INVALID_ARGUMENT);
+    PEffect effect;
+    setKeys(effect, {{0}, {1}, {0, 5}, {1, 0}});
+    struct Case {
+        std::vector<const PContextSwitch*> switches;
+        int32_t variant;
+    };
+    const Case cases[] = {
+        {{&on}, 1},
+        {{&off}, 0},
+        {{&on, &off}, 3},
+        {{&off, &five}, 2},
+        // A null entry writes nothing.
+        {{nullptr, &on}, 1},
+        {{&off, &on}, -1},
+        {{}, -1},
+        // A failing switch ends the key early; the shorter key is looked up all the same.
+        {{&on, &failing, &five}, 1},
+    };
+    for (const Case& c : cases) {
+        setSwitches(effect, c.switches);
+        EXPECT_EQ(effect.findVariant({}), c.variant) << testing::PrintToString(c.switches.size());
+        EXPECT_EQ(effect.findContextVariant({}), c.variant);
+    }
+    EXPECT_EQ(five.m_calls, 2u);
+
+    // A key one word shorter than every stored key matches none, even as a prefix.
+    setKeys(effect, {{0, 5}, {1, 0}});
+    setSwitches(effect, {&on});
+    EXPECT_EQ(effect.findVariant({}), -1);
+}
+
+TEST(ContextVariants, NoSwitchIsAskedWithoutKeysOrBeyondTheKeyBuffer)
+{
+    const FixedSwitch on("TEST_ON", 1);
+    PEffect effect;
+    setSwitches(effect, {&on});
+    EXPECT_EQ(effect.findVariant({}), -1);
+    EXPECT_EQ(on.m_calls, 0u);
+
+    setKeys(effect, {{1}});
+    setSwitches(effect, std::vector<const PContextSwitch*>(PEffect::kMaxContextKeyWords + 1, &on));
+    EXPECT_EQ(effect.findVariant({}), -1);
+    EXPECT_EQ(on.m_calls, 0u);
+    setSwitches(effect, {&on});
+    EXPECT_EQ(effect.findVariant({}), 0);
 }
 
 } // namespace EffectTests
