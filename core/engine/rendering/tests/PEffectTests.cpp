@@ -106,7 +106,7 @@ PResult loadAndFinish(const std::string& bytes, PCluster& cluster)
 
 const PSceneRenderPassType& passType(const char* name) { return *PSceneRenderPassType::find(name); }
 
-// An effect with two context switches and four context variants, and one variant that draws in
+// An effect with two context switches (one that loading makes) and four context variants, and one variant that draws in
 // "Opaque", in "Shadow" twice (the later pass wins the lookup) and in a pass type that loading
 // makes (no id until the next numbering). Every pass holds a shader per context variant.
 std::string writeEffectCluster()
@@ -116,8 +116,8 @@ std::string writeEffectCluster()
     effect->m_effectFile.set("surface.fx");
     effect->m_maxLightCount = 2;
     EXPECT_EQ(effect->m_contextSwitches.resize(2), PE_OK);
-    effect->m_contextSwitches[0] = PContextSwitch::findContextSwitch("SKINNING_ENABLED");
-    effect->m_contextSwitches[1] = PContextSwitch::findContextSwitch("LOW_RES_PARTICLES");
+    effect->m_contextSwitches[0] = PContextSwitch::findContextSwitch("LOW_RES_PARTICLES");
+    effect->m_contextSwitches[1] = PContextSwitch::findOrCreateContextSwitch("TEST_DYNAMIC");
     EXPECT_EQ(effect->m_supportedLightTypes.resize(1), PE_OK);
     effect->m_supportedLightTypes[0] = PLightType::findByName("SpotLight");
     const std::vector<std::vector<uint32_t>> keys = {{0}, {1}, {0, 5}, {1, 0}};
@@ -152,14 +152,15 @@ std::string writeEffectCluster()
 }
 
 // Loading locks the numbering; every test leaves it as the module's start made it, without the
-// pass types loading made.
+// pass types and context switches that loading made.
 class EffectClusters : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { s_bytes = writeEffectCluster(); }
-    void SetUp() override { restoreNumbering(); }
-    void TearDown() override { restoreNumbering(); }
-    static void restoreNumbering()
+    void SetUp() override { restoreRegistries(); }
+    void TearDown() override { restoreRegistries(); }
+    static void restoreRegistries()
     {
+        PContextSwitch::releaseDynamicSwitches();
         PSceneRenderPassType::removeDynamicTypes();
         PSceneRenderPassType::resetIds();
         ASSERT_EQ(PSceneRenderPassType::assignIds(), PE_OK);
@@ -251,6 +252,88 @@ TEST_F(EffectClusters, NumberedTypesWithoutExtraStorageLeaveTheLookupsAlone)
     EXPECT_EQ(variants[1].m_sceneRenderPassLookup[uint32_t(passType("NULL").getId())],
               &variants[1].m_sceneRenderPasses[0]);
     EXPECT_EQ(std::count(block.begin(), block.end(), nullptr), std::ptrdiff_t(block.size() - 1));
+}
+
+// What drawing reads of every loaded effect and variant: the context variant of a draw, each
+// pass type's scene render pass, its shader for that variant, and every name on the way.
+size_t useLoadedEffects(const PCluster& cluster)
+{
+    size_t seen = 0;
+    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PEffectVariant>()); it.getObject(); it.next()) {
+        const auto& variant = *static_cast<const PEffectVariant*>(static_cast<PBase*>(it.getObject()));
+        const int32_t contextVariant = variant.m_effect ? variant.m_effect->findVariant({}) : -1;
+        for (const PSceneRenderPassType* type = PSceneRenderPassType::getFirst(); type; type = type->getNext()) {
+            const PSceneRenderPass* pass = variant.getSceneRenderPass(type);
+            if (!pass)
+                continue;
+            if (const PShader* shader = pass->getShader(contextVariant))
+                seen += shader->m_parameterBufferSize;
+            for (uint32_t e = 0; e < pass->m_entryPoints.getCount(); ++e)
+                seen += pass->m_entryPoints[e].m_vertexEntryPoint == "mainVS";
+        }
+        for (uint32_t d = 0; d < variant.m_tweakableShaderParameterDefinitions.getCount(); ++d)
+            seen += variant.m_tweakableShaderParameterDefinitions[d].m_name == "DiffuseColor";
+    }
+    return seen;
+}
+
+TEST_F(EffectClusters, ALoadedEffectFindsTheShaderOfADraw)
+{
+    PCluster loaded;
+    ASSERT_EQ(loadAndFinish(s_bytes, loaded), PE_OK);
+    const PContextSwitch* made = PContextSwitch::findContextSwitch("TEST_DYNAMIC");
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isDynamic());
+    PEffect* effect = firstOf<PEffect>(loaded);
+    EXPECT_EQ(effect->m_contextSwitches[1], made);
+    // Low-resolution particles off, the dynamic switch on: the key (0, 1), which no variant has.
+    EXPECT_EQ(effect->findVariant({}), -1);
+    effect->m_contextSwitches[1] = nullptr;
+    setLowResParticlesEnabled(true);
+    EXPECT_EQ(effect->findVariant({}), 1);
+    setLowResParticlesEnabled(false);
+    EXPECT_EQ(effect->findVariant({}), 0);
+    // Variant 0 of the three passes it draws with: its shader, entry point and parameter name.
+    EXPECT_EQ(useLoadedEffects(loaded), (0 + 1) + (200 + 1) + (300 + 1) + 1u);
+}
+
+// Damaged copies of the effect cluster are refused, or load into objects that drawing reads safely.
+TEST_F(EffectClusters, TruncatedFilesAreRefused)
+{
+    SilentSink sink;
+    for (size_t length = 0; length < s_bytes.size(); length += 7) {
+        PCluster loaded;
+        EXPECT_NE(loadAndFinish(s_bytes.substr(0, length), loaded), PE_OK) << "cut at " << length;
+    }
+}
+
+TEST_F(EffectClusters, ChangedBytesAreRefusedOrReadSafely)
+{
+    SilentSink sink;
+    for (size_t at = 0; at < s_bytes.size(); ++at) {
+        std::string bytes = s_bytes;
+        bytes[at] = char(uint8_t(bytes[at]) ^ 0xFF);
+        SCOPED_TRACE(at);
+        PCluster loaded;
+        if (loadAndFinish(bytes, loaded) == PE_OK)
+            useLoadedEffects(loaded);
+    }
+}
+
+TEST_F(EffectClusters, ExtremeWordsAreRefusedOrReadSafely)
+{
+    SilentSink sink;
+    const uint32_t values[] = {0u, 1u, 0x7FFFFFFFu, 0xFFFFFFFFu, 0x00010000u};
+    for (size_t at = 0; at + 4 <= s_bytes.size(); at += 2) {
+        for (const uint32_t value : values) {
+            ClusterFile file(s_bytes);
+            file.setWord(at, value);
+            SCOPED_TRACE(testing::Message() << "word " << at << " = " << value);
+            PCluster loaded;
+            if (loadAndFinish(file.m_bytes, loaded) == PE_OK)
+                useLoadedEffects(loaded);
+        }
+    }
 }
 
 // A switch that writes a fixed word and counts its calls.
