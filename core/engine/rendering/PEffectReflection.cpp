@@ -12,6 +12,8 @@
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
+#include "engine/rendering/PShaderPassParameterLocationTypes.h"
+#include "engine/rendering/PShaderSource.h"
 #include "engine/rendering/PShaderStreamDefinition.h"
 
 namespace Plinth::PRendering {
@@ -35,6 +37,22 @@ PLINTH_CLASS_DESCRIPTOR(s_parameterDefinitionDescriptor,
                         PCompiledClassDescriptor<PShaderParameterDefinition>("PShaderParameterDefinition"));
 PLINTH_CLASS_DESCRIPTOR(s_streamDefinitionDescriptor,
                         PCompiledClassDescriptor<PShaderStreamDefinition>("PShaderStreamDefinition"));
+PLINTH_CLASS_DESCRIPTOR(s_locationTypesBaseDescriptor,
+                        PCompiledClassDescriptor<PShaderPassParameterLocationTypesBase>(
+                            "PShaderPassParameterLocationTypesBase"));
+PLINTH_CLASS_DESCRIPTOR(s_locationTypesDescriptor,
+                        PCompiledClassDescriptor<PShaderPassParameterLocationTypes,
+                                                 PShaderPassParameterLocationTypesBase>(
+                            "PShaderPassParameterLocationTypes"));
+PLINTH_CLASS_DESCRIPTOR(s_locationTypesConstantBufferDescriptor,
+                        PCompiledClassDescriptor<PShaderPassParameterLocationTypesConstantBuffer,
+                                                 PShaderPassParameterLocationTypesBase>(
+                            "PShaderPassParameterLocationTypesConstantBuffer"));
+PLINTH_CLASS_DESCRIPTOR(s_shaderSourceDescriptor,
+                        PCompiledClassDescriptor<PShaderSource, PBase, PClassDescriptorWithoutDefaultConstructor>(
+                            "PShaderSource"));
+PLINTH_CLASS_DESCRIPTOR(s_paramsAndStreamsDescriptor,
+                        PCompiledClassDescriptor<PShaderProgramParamsAndStreams>("PShaderProgramParamsAndStreams"));
 
 namespace {
 
@@ -274,6 +292,66 @@ PResult PEffectVariant::reflectFixupInstance(PInstanceList& instanceList)
 {
     return buildSceneRenderPassLookup(instanceList.m_capacity, instanceList.m_firstObject,
                                       instanceList.getClassSize(), instanceList.getInstanceExtraBlock());
+}
+
+void PShaderPassParameterLocationTypesBase::reflectRegister()
+{
+    using B = PShaderPassParameterLocationTypesBase;
+    PClassDescriptor& d = s_locationTypesBaseDescriptor;
+    PType::registerType(&d);
+    bindMember<"m_parameterStart", &B::m_parameterStart>(d);
+    bindMember<"m_parameterCount", &B::m_parameterCount>(d);
+    d.addToNamespace();
+}
+
+void PShaderPassParameterLocationTypes::reflectRegister()
+{
+    PClassDescriptor& d = s_locationTypesDescriptor;
+    PType::registerType(&d);
+    getClassDescriptorFor<PArray<PShaderParameterCaptureBufferLocationType, 2>>(
+        "PArray<PShaderParameterCaptureBufferLocationType>");
+    bindMember<"m_parameterLocations", &PShaderPassParameterLocationTypes::m_parameterLocations>(d);
+    d.addToNamespace();
+}
+
+void PShaderPassParameterLocationTypesConstantBuffer::reflectRegister()
+{
+    PClassDescriptor& d = s_locationTypesConstantBufferDescriptor;
+    PType::registerType(&d);
+    getClassDescriptorFor<PArray<PShaderParameterCaptureBufferLocationTypeConstantBuffer>>(
+        "PArray<PShaderParameterCaptureBufferLocationTypeConstantBuffer>");
+    bindMember<"m_parameterLocations", &PShaderPassParameterLocationTypesConstantBuffer::m_parameterLocations>(d);
+    d.addToNamespace();
+}
+
+PShaderSource* PShaderSource::reflectConstruct(void* place)
+{
+    void* code = getClassDescriptorFor<PString>().getFallbackObject();
+    return code ? new (place) PShaderSource(static_cast<PString*>(static_cast<PBase*>(code))) : nullptr;
+}
+
+void PShaderSource::reflectRegister()
+{
+    PClassDescriptor& d = s_shaderSourceDescriptor;
+    PType::registerType(&d);
+    getClassDescriptorFor<PArray<PString>>("PArray<PString>");
+    bindMember<"m_code", &PShaderSource::m_code>(d, kReadOnly);
+    bindMember<"m_entry", &PShaderSource::m_entry>(d, kReadOnly);
+    bindMember<"m_compileOptions", &PShaderSource::m_compileOptions>(d);
+    bindMember<"m_profile", &PShaderSource::m_profile>(d, kReadOnly);
+    d.addToNamespace();
+}
+
+void PShaderProgramParamsAndStreams::reflectRegister()
+{
+    using P = PShaderProgramParamsAndStreams;
+    PClassDescriptor& d = s_paramsAndStreamsDescriptor;
+    PType::registerType(&d);
+    getClassDescriptorFor<PArray<PShaderStreamDefinition>>("PArray<PShaderStreamDefinition>");
+    getClassDescriptorFor<PArray<PShaderParameterDefinition>>("PArray<PShaderParameterDefinition>");
+    bindMember<"m_streamDefinitions", &P::m_streamDefinitions>(d);
+    bindMember<"m_parameterDefinitions", &P::m_parameterDefinitions>(d);
+    d.addToNamespace();
 }
 
 PSceneRenderPass::PSceneRenderPass() : m_passType(PSceneRenderPassType::findByName("NULL")) {}

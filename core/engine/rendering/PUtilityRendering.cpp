@@ -10,6 +10,8 @@
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
+#include "engine/rendering/PShaderPassParameterLocationTypes.h"
+#include "engine/rendering/PShaderSource.h"
 #include "engine/rendering/PShaderStreamDefinition.h"
 
 namespace Plinth::PRendering {
@@ -34,6 +36,11 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PShaderParameterCaptureBufferLocationType>,
     getClassDescriptorFor<PShaderParameterCaptureBufferLocationTypeConstantBuffer>,
     getClassDescriptorFor<PShaderParameterDefinition>,
+    getClassDescriptorFor<PShaderPassParameterLocationTypesBase>,
+    getClassDescriptorFor<PShaderPassParameterLocationTypes>,
+    getClassDescriptorFor<PShaderPassParameterLocationTypesConstantBuffer>,
+    getClassDescriptorFor<PShaderSource>,
+    getClassDescriptorFor<PShaderProgramParamsAndStreams>,
     getClassDescriptorFor<PShaderStreamDefinition>,
 };
 

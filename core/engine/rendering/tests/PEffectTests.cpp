@@ -15,6 +15,8 @@
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PShader.h"
+#include "engine/rendering/PShaderPassParameterLocationTypes.h"
+#include "engine/rendering/PShaderSource.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
@@ -73,6 +75,15 @@ TEST(EffectClasses, ConstructionGivesTheDefaults)
               getClassDescriptorFor<PEffect>().getFallbackObject());
     EXPECT_EQ(variant->m_sceneRenderPassLookup.getCount(), 0u);
     variant->~PEffectVariant();
+
+    // A program source is built on the string class's fallback object; a location starts untyped.
+    alignas(PShaderSource) unsigned char sourcePlace[sizeof(PShaderSource)];
+    ASSERT_TRUE(getClassDescriptorFor<PShaderSource>().constructInstance(sourcePlace));
+    auto* source = reinterpret_cast<PShaderSource*>(sourcePlace);
+    EXPECT_EQ(static_cast<const void*>(static_cast<const PBase*>(source->m_code)),
+              getClassDescriptorFor<PString>().getFallbackObject());
+    source->~PShaderSource();
+    EXPECT_EQ(make<PShaderParameterCaptureBufferLocationType>(cluster)->m_type, 52u);
 }
 
 // Variants have no default construction: each is built on its effect in a list of its own.
@@ -148,6 +159,27 @@ std::string writeEffectCluster()
         EXPECT_EQ(pass.m_entryPoints.resize(1), PE_OK);
         pass.m_entryPoints[0].m_vertexEntryPoint.set("mainVS");
     }
+    // The first shader's pass reads one vertex stream.
+    PShader& shader = variant.m_sceneRenderPasses[0].m_shaders[0];
+    EXPECT_EQ(shader.m_passes.resize(1), PE_OK);
+    EXPECT_EQ(shader.m_passes[0].m_streamLocations.resize(1), PE_OK);
+    shader.m_passes[0].m_streamLocations[0].m_offset = 16;
+    EXPECT_EQ(shader.m_streamDefinitionsForPasses.resize(1), PE_OK);
+    shader.m_streamDefinitionsForPasses[0].m_name.set("Vertex");
+    shader.m_streamDefinitionsForPasses[0].m_renderType = PGeometry::PRenderDataType::findByName("Vertex");
+
+    // A program's source and its parameter locations.
+    auto* text = make<PString>(cluster);
+    text->set("float4 mainVS() : SV_Position { return 0; }");
+    PInstanceList* sources = cluster.allocateInstanceList(1, getClassDescriptorFor<PShaderSource>(), 0);
+    auto* source = new (sources->m_firstObject) PShaderSource(text);
+    source->m_entry.set("mainVS");
+    source->m_profile = 3;
+    auto* locations = make<PShaderPassParameterLocationTypes>(cluster);
+    locations->m_parameterCount[2] = 1;
+    EXPECT_EQ(locations->m_parameterLocations.resize(1), PE_OK);
+    locations->m_parameterLocations[0].m_offset = 20;
+    locations->m_parameterLocations[0].m_type = 66;
     return saveToBytes(cluster);
 }
 
@@ -211,6 +243,24 @@ TEST_F(EffectClusters, ALoadedVariantLooksUpItsPassesById)
     EXPECT_EQ(passes[2].getShader(3)->m_parameterBufferSize, 203u);
     EXPECT_EQ(passes[2].getShader(4), nullptr);
     EXPECT_EQ(passes[2].getShader(-1), nullptr);
+
+    // Shader passes, stream definitions, program sources and parameter locations come back whole.
+    const PShader& shader = passes[0].m_shaders[0];
+    ASSERT_EQ(shader.m_passes.getCount(), 1u);
+    EXPECT_EQ(shader.m_passes[0].m_streamLocations[0].m_offset, 16u);
+    EXPECT_EQ(shader.m_passes[0].m_vertexProgram, nullptr);
+    EXPECT_EQ(shader.m_streamDefinitionsForPasses[0].m_renderType, PGeometry::PRenderDataType::findByName("Vertex"));
+    const PShaderSource* source = firstOf<PShaderSource>(loaded);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->m_code, nullptr);
+    EXPECT_STREQ(source->m_code->getText(), "float4 mainVS() : SV_Position { return 0; }");
+    EXPECT_EQ(source->m_entry, "mainVS");
+    EXPECT_EQ(source->m_profile, 3u);
+    const PShaderPassParameterLocationTypes* locations = firstOf<PShaderPassParameterLocationTypes>(loaded);
+    ASSERT_NE(locations, nullptr);
+    EXPECT_EQ(locations->m_parameterCount[2], 1u);
+    EXPECT_EQ(locations->m_parameterLocations[0].m_offset, 20u);
+    EXPECT_EQ(locations->m_parameterLocations[0].m_type, 66u);
 
     // The first fix-up locked the numbering.
     EXPECT_TRUE(PSceneRenderPassType::areIdsLocked());
