@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/threads/PThread.h"
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/testsupport/NamedSemanticTestSupport.h"
@@ -134,6 +135,42 @@ TEST_F(ContextSwitches, UnknownNamesMakeDynamicSwitches)
     EXPECT_EQ(PContextSwitch::findContextSwitch("MY_SWITCH"), nullptr);
     EXPECT_EQ(PContextSwitch::getContextKeyWordCount(), 10u);
     EXPECT_EQ(listedNames<PContextSwitch>().size(), 8u);
+}
+
+// Loading threads make switches while others look them up: each name still makes one switch.
+TEST_F(ContextSwitches, ThreadsMakingTheSameNamesShareOneSwitchEach)
+{
+    constexpr uint32_t kThreads = 4;
+    constexpr uint32_t kNames = 64;
+    struct Work {
+        uint32_t m_first;
+        const PContextSwitch* m_made[kNames];
+    };
+    Work work[kThreads];
+    PThread threads[kThreads];
+    for (uint32_t t = 0; t < kThreads; ++t) {
+        work[t].m_first = t * kNames / kThreads;
+        PThread::StartInfo info([](void* argument) -> uint32_t {
+            Work& mine = *static_cast<Work*>(argument);
+            for (uint32_t i = 0; i < kNames; ++i) {
+                const uint32_t name = (mine.m_first + i) % kNames;
+                mine.m_made[name] = PContextSwitch::findOrCreateContextSwitch(("TEST_RACE_" + std::to_string(name)).c_str());
+            }
+            return 0;
+        });
+        info.m_argument = &work[t];
+        ASSERT_EQ(threads[t].start(info), PE_OK);
+    }
+    for (PThread& thread : threads)
+        ASSERT_EQ(thread.join(nullptr), PE_OK);
+    for (uint32_t name = 0; name < kNames; ++name) {
+        ASSERT_NE(work[0].m_made[name], nullptr);
+        for (uint32_t t = 1; t < kThreads; ++t)
+            EXPECT_EQ(work[t].m_made[name], work[0].m_made[name]) << name;
+    }
+    EXPECT_EQ(PContextSwitch::getDynamicSwitchCount(), kNames);
+    EXPECT_EQ(PContextSwitch::getContextKeyWordCount(), 10u + kNames);
+    EXPECT_EQ(listedNames<PContextSwitch>().size(), 8u + kNames);
 }
 
 TEST_F(ContextSwitches, LowResolutionParticlesFollowTheirPass)
