@@ -10,6 +10,8 @@
 
 #include "engine/core/PEngine.h"
 #include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
@@ -42,6 +44,25 @@ template <class T>
 T* make(PCluster& cluster, uint32_t count = 1)
 {
     return static_cast<T*>(static_cast<PBase*>(cluster.create(count, getClassDescriptorFor<T>())));
+}
+
+// The module's start registers every rendering class under the parent and kind the engine's class
+// table lists, whether the table or its own code describes it.
+TEST(EffectClasses, EveryRenderingClassRegistersAsListed)
+{
+    for (const PEngineClass& engineClass : PEngineClassVocabulary::getClasses()) {
+        if (engineClass.m_namespace != PEngineNamespace::PRendering)
+            continue;
+        SCOPED_TRACE(engineClass.m_name);
+        const PClassDescriptor* descriptor = PNamespace::GetGlobalNamespace().getClassDescriptor(engineClass.m_name);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_TRUE(descriptor->hasFlags(PClassDescriptor::Registered));
+        ASSERT_NE(descriptor->getParent(), nullptr);
+        EXPECT_STREQ(descriptor->getParent()->getName(), engineClass.m_parent);
+        const uint32_t kindBits = PClassDescriptor::Abstract | PClassDescriptor::HeaderClass |
+                                  PClassDescriptor::NoDefaultConstructor;
+        EXPECT_EQ(descriptor->getFlags() & kindBits, PEngineClassVocabulary::getKindFlags(engineClass.m_kind));
+    }
 }
 
 TEST(EffectClasses, ConstructionGivesTheDefaults)
