@@ -2,6 +2,6 @@
 
 namespace Vornak::Graphics {
 
-Plinth::PRendering::PSceneRenderPassType ColorCorrectionPass("RenderColorCorrection", 0);
+Plinth::PRendering::PSceneRenderPassType ColorCorrectionPass("RenderColorCorrection");
 
 } // namespace Vornak::Graphics

@@ -128,6 +128,6 @@ TEST(LayerRenderPassTypes, AreListedByNameWithValueZero)
     for (const Case& c : cases) {
         EXPECT_EQ(PSceneRenderPassType::findByName(c.name), c.passType) << c.name;
         EXPECT_STREQ(c.passType->getName(), c.name);
-        EXPECT_EQ(c.passType->getValue(), 0u) << c.name;
+        EXPECT_FALSE(c.passType->isDynamic()) << c.name;
     }
 }

@@ -20,6 +20,8 @@
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
+#include "engine/rendering/PShaderPassParameterLocationTypes.h"
+#include "engine/rendering/PShaderSource.h"
 #include "engine/rendering/PShaderStreamDefinition.h"
 #include "engine/rendering/PShadowCaster.h"
 #include "engine/rendering/PShadowCasterType.h"
@@ -54,6 +56,11 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PShaderParameterCaptureBufferLocationType>,
     getClassDescriptorFor<PShaderParameterCaptureBufferLocationTypeConstantBuffer>,
     getClassDescriptorFor<PShaderParameterDefinition>,
+    getClassDescriptorFor<PShaderPassParameterLocationTypesBase>,
+    getClassDescriptorFor<PShaderPassParameterLocationTypes>,
+    getClassDescriptorFor<PShaderPassParameterLocationTypesConstantBuffer>,
+    getClassDescriptorFor<PShaderSource>,
+    getClassDescriptorFor<PShaderProgramParamsAndStreams>,
     getClassDescriptorFor<PShaderStreamDefinition>,
     getClassDescriptorFor<PLight>,
     getClassDescriptorFor<PMeshInstanceSegmentStreamBinding>,
@@ -242,7 +249,11 @@ PResult PUtilityRendering::initialize()
     PResult result = PTextureFormatBase::registerAllFormats();
     if (result != PE_OK)
         return result;
-    return PD3D11ContextLock::initialiseMutex();
+    result = PD3D11ContextLock::initialiseMutex();
+    if (result != PE_OK)
+        return result;
+    // Refused while effect variants loaded since the last stop hold pass lookups of the old numbering.
+    return PSceneRenderPassType::assignIds();
 }
 
 PResult PUtilityRendering::registerPlatformClasses()
@@ -256,9 +267,10 @@ PResult PUtilityRendering::registerPlatformClasses()
 
 PResult PUtilityRendering::terminate()
 {
-    PSceneRenderPassType::releaseDynamicTypes();
+    PSceneRenderPassType::removeDynamicTypes();
     PContextSwitch::releaseDynamicSwitches();
     PD3D11ContextLock::terminateMutex();
+    PSceneRenderPassType::resetIds();
     PTextureFormatBase::unregisterAllFormats();
     return PE_OK;
 }
