@@ -9,9 +9,12 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/core/PUtility.h"
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PLightType.h"
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShadowCasterType.h"
@@ -226,10 +229,35 @@ TEST_F(RenderingModule, StopUndoesTheStartSoThatTheModuleStartsAgain)
     EXPECT_EQ(PSceneRenderPassType::findByName("RegistrationTestPass"), nullptr);
     EXPECT_EQ(PContextSwitch::getDynamicSwitchCount(), 0u);
     EXPECT_EQ(PContextSwitch::findByName("REGISTRATION_TEST_SWITCH"), nullptr);
+    EXPECT_EQ(PSceneRenderPassType::getIdCount(), 0u);
+    EXPECT_FALSE(PSceneRenderPassType::areIdsLocked());
+    EXPECT_EQ(getClassDescriptorFor<PEffectVariant>().getInstanceExtraSize(), 0u);
 
     // Nothing of the first start is left to refuse a second one.
     EXPECT_EQ(renderingModule().initialize(), PE_OK);
     EXPECT_NE(PTextureFormatBase::findByCode(PTextureFormatBase::getFirst()->getCode()), nullptr);
+}
+
+TEST_F(RenderingModule, AStartAfterEffectVariantsWereFixedUpIsRefusedAndKeepsTheNumbering)
+{
+    const PSceneRenderPassType* newest = PSceneRenderPassType::getFirst();
+    ASSERT_NE(newest, nullptr);
+    const int32_t id = newest->getId();
+    const uint32_t count = PSceneRenderPassType::getIdCount();
+    ASSERT_GT(count, 0u);
+    const PClassDescriptor& variantClass = getClassDescriptorFor<PEffectVariant>();
+    {
+        PCluster cluster;
+        PInstanceList variants(cluster, variantClass);
+        variantClass.fixupInstance(variants);
+    }
+    ASSERT_TRUE(PSceneRenderPassType::areIdsLocked());
+    // Without its formats the start gets as far as the numbering.
+    PTextureFormatBase::unregisterAllFormats();
+    EXPECT_EQ(renderingModule().initialize(), PE_DUPLICATE_NAME);
+    EXPECT_EQ(newest->getId(), id);
+    EXPECT_EQ(PSceneRenderPassType::getIdCount(), count);
+    EXPECT_EQ(variantClass.getInstanceExtraSize(), count * sizeof(void*));
 }
 
 TEST_F(RenderingModule, TheDirect3D11ClassesComeAfterEveryModuleOnTheirBaseClasses)
