@@ -4,12 +4,23 @@
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PNamespace.h"
 
 namespace Plinth {
 
 namespace {
 
-PClassDescriptor* materialClass() { return PEngineClassVocabulary::findTableDescriptor("PMaterial"); }
+// The material class by name: the rendering module's, which starts before this one, when it is
+// registered; else the class table's; else, in a program without the rendering module, the root
+// class, so that sets still load and save.
+PClassDescriptor* materialClass()
+{
+    if (const PClassDescriptor* registered = PNamespace::GetGlobalNamespace().getClassDescriptor("PMaterial"))
+        return const_cast<PClassDescriptor*>(registered);
+    if (PClassDescriptor* described = PEngineClassVocabulary::findTableDescriptor("PMaterial"))
+        return described;
+    return &getClassDescriptorFor<PBase>();
+}
 
 } // namespace
 
@@ -42,7 +53,7 @@ void PMaterialSet::reflectRegister()
 {
     PClassDescriptor& descriptor = s_materialSetDescriptor;
     PType::registerType(&descriptor);
-    // Stored sets name the material class, which may come before the rendering module starts.
+    // Stored sets name the material class, which the rendering module may not have registered.
     materialClass()->registerClass();
     getClassDescriptorFor<PSharray<PRendering::PMaterial*>>("PSharray<PMaterial *>");
     bindMember<"m_materials", &PMaterialSet::m_materials>(descriptor, PClassDataMember::HiddenFromScripts);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 
@@ -22,9 +23,21 @@ public:
     // else converted into the scratch array; null without scratch, when it cannot be sized, or when
     // the vertex bytes are fewer than the count needs.
     const float* getVertexPositions(PArray<float>* scratch) const;
-    // The stored indices in that width; null for another index format.
+    // The stored 16-bit indices; null for another index format.
     const uint16_t* getIndices16() const;
-    const uint32_t* getIndices32() const;
+    // The stored 32-bit indices, or 16-bit ones widened into the scratch array; null for another
+    // index format, without scratch, when it cannot be sized, or when the index bytes are fewer than
+    // the count needs.
+    const uint32_t* getIndices32(PArray<uint32_t>* scratch) const;
+
+    // Stores the indices in 16 bits when every one fits, else in 32. PE_NULL_POINTER for a null
+    // source with a count, PE_INVALID_ARGUMENT for a count that is not a whole number of
+    // triangles, PE_OUT_OF_MEMORY leaving the shape as it was.
+    PResult setIndices(const uint32_t* source, uint32_t count);
+    // Copies `count` elements of element data type `format`. A loaded shape's borrowed bytes are
+    // replaced, never written. PE_NULL_POINTER for a null source with a count, PE_OUT_OF_MEMORY
+    // leaving the shape as it was.
+    PResult setVertices(const void* source, uint32_t count, uint8_t format);
 
     static void reflectRegister();
 

@@ -72,7 +72,7 @@ constexpr PSemanticBinding InternalBindings[] = {
 
 PUserSemanticBinding* s_firstUserBinding = nullptr;
 
-const PRenderDataType* typeOf(const PSemanticBinding& binding)
+const PGeometry::PRenderDataType* typeOf(const PSemanticBinding& binding)
 {
     return PGeometry::PRenderDataType::findStaticType(binding.m_renderDataType);
 }
@@ -91,7 +91,7 @@ void dumpUserLines()
 
 std::span<const PSemanticBinding> getInternalSemanticBindings() { return InternalBindings; }
 
-PUserSemanticBinding::PUserSemanticBinding(const char* name, const PRenderDataType* type)
+PUserSemanticBinding::PUserSemanticBinding(const char* name, const PGeometry::PRenderDataType* type)
     : m_next(s_firstUserBinding), m_name(name), m_type(type)
 {
     s_firstUserBinding = this;
@@ -109,7 +109,7 @@ PUserSemanticBinding::~PUserSemanticBinding()
 
 PUserSemanticBinding* PUserSemanticBinding::getFirst() { return s_firstUserBinding; }
 
-const PRenderDataType* findUserRenderDataTypeBySemantic(const char* name)
+const PGeometry::PRenderDataType* findUserRenderDataTypeBySemantic(const char* name)
 {
     if (!name)
         return nullptr;
@@ -120,11 +120,11 @@ const PRenderDataType* findUserRenderDataTypeBySemantic(const char* name)
     return nullptr;
 }
 
-const PRenderDataType* findRenderDataTypeBySemantic(const char* name)
+const PGeometry::PRenderDataType* findRenderDataTypeBySemantic(const char* name)
 {
     if (!name)
         return nullptr;
-    if (const PRenderDataType* type = findUserRenderDataTypeBySemantic(name))
+    if (const PGeometry::PRenderDataType* type = findUserRenderDataTypeBySemantic(name))
         return type;
     for (const PSemanticBinding& binding : InternalBindings) {
         if (strcasecmp(binding.m_semantic, name) == 0)
@@ -133,7 +133,7 @@ const PRenderDataType* findRenderDataTypeBySemantic(const char* name)
     return nullptr;
 }
 
-const char* findUserSemanticByRenderDataType(const PRenderDataType* type)
+const char* findUserSemanticByRenderDataType(const PGeometry::PRenderDataType* type)
 {
     if (!type)
         return nullptr;
@@ -144,7 +144,7 @@ const char* findUserSemanticByRenderDataType(const PRenderDataType* type)
     return nullptr;
 }
 
-const char* findSemanticByRenderDataType(const PRenderDataType* type)
+const char* findSemanticByRenderDataType(const PGeometry::PRenderDataType* type)
 {
     if (!type)
         return nullptr;

@@ -12,8 +12,6 @@ class PRenderDataType;
 
 namespace Plinth::PRendering {
 
-using PGeometry::PRenderDataType;
-
 struct PSemanticBinding {
     const char* m_semantic;
     // The name of the bound render data type.
@@ -27,7 +25,7 @@ std::span<const PSemanticBinding> getInternalSemanticBindings();
 class PUserSemanticBinding {
 public:
     // The name is not copied and may be null.
-    PUserSemanticBinding(const char* name, const PRenderDataType* type);
+    PUserSemanticBinding(const char* name, const PGeometry::PRenderDataType* type);
     ~PUserSemanticBinding();
     PUserSemanticBinding(const PUserSemanticBinding&) = delete;
     PUserSemanticBinding& operator=(const PUserSemanticBinding&) = delete;
@@ -36,16 +34,16 @@ public:
 
     PUserSemanticBinding* m_next;
     const char* m_name;
-    const PRenderDataType* m_type;
+    const PGeometry::PRenderDataType* m_type;
 };
 
 // User bindings by exact name first, then the table ignoring ASCII case; null when none matches.
-const PRenderDataType* findRenderDataTypeBySemantic(const char* name);
-const PRenderDataType* findUserRenderDataTypeBySemantic(const char* name);
+const PGeometry::PRenderDataType* findRenderDataTypeBySemantic(const char* name);
+const PGeometry::PRenderDataType* findUserRenderDataTypeBySemantic(const char* name);
 // The first name bound to the type, user bindings first; a user binding of the type without a name
 // ends the user search and sends the lookup to the table.
-const char* findSemanticByRenderDataType(const PRenderDataType* type);
-const char* findUserSemanticByRenderDataType(const PRenderDataType* type);
+const char* findSemanticByRenderDataType(const PGeometry::PRenderDataType* type);
+const char* findUserSemanticByRenderDataType(const PGeometry::PRenderDataType* type);
 
 // Both lists on the dump channel; the user list only when asked.
 void dumpSemanticBindings(bool withUserBindings);

@@ -72,7 +72,7 @@ PResult PPhysicsMeshBullet::addTriangleMesh(PPhysicsRigidBody& body)
         const uint32_t triangleCount = m_shape->m_indexCount / 3;
         const uint32_t indexCount = 3 * triangleCount;
         const uint16_t* indices16 = m_shape->getIndices16();
-        const uint32_t* indices32 = indices16 ? nullptr : m_shape->getIndices32();
+        const uint32_t* indices32 = indices16 ? nullptr : m_shape->getIndices32(nullptr);
         const bool fits = indices16 ? indicesFit(*m_shape, indices16, indexCount)
                                     : indices32 && indicesFit(*m_shape, indices32, indexCount);
         // Bullet's tree over the triangles cannot be built over none.

@@ -341,10 +341,12 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
         EXPECT_NE(line.channel, PChannel::Warning) << line.text;
     }
     // Numbering makes each subtree a contiguous range under its root.
-    const PClassDescriptor* base = PNamespace::GetGlobalNamespace().getClassDescriptor("PDataBlockBase");
-    const PClassDescriptor* block = PNamespace::GetGlobalNamespace().getClassDescriptor("PDataBlock");
-    EXPECT_GT(block->getHierarchyIndex(), base->getHierarchyIndex());
-    EXPECT_TRUE(block->isTypeOf(*base));
+    const PClassDescriptor* base = PNamespace::GetGlobalNamespace().getClassDescriptor("PAudioBankBase");
+    const PClassDescriptor* bank = PNamespace::GetGlobalNamespace().getClassDescriptor("PAudioBank");
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_GT(bank->getHierarchyIndex(), base->getHierarchyIndex());
+    EXPECT_TRUE(bank->isTypeOf(*base));
 }
 
 TEST_F(PEngineClassVocabularyRegistration, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)

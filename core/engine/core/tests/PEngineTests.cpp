@@ -239,12 +239,12 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
         EXPECT_NE(PType::findType("Vector2"), nullptr);
-        for (const char* name : {"PSpawner", "PMesh"})
+        for (const char* name : {"PSpawner", "PAudioBank"})
             EXPECT_FALSE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
     m_last.m_probe = [this] {
-        for (const char* name : {"PSpawner", "PMesh"})
+        for (const char* name : {"PSpawner", "PAudioBank"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
@@ -275,8 +275,8 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
 
         // Numbered hierarchy.
         const PNamespace& global = PNamespace::GetGlobalNamespace();
-        EXPECT_TRUE(global.getClassDescriptor("PDataBlock")->isTypeOf(*global.getClassDescriptor("PDataBlockBase")));
-        EXPECT_FALSE(global.getClassDescriptor("PMesh")->isTypeOf(*global.getClassDescriptor("PComponent")));
+        EXPECT_TRUE(global.getClassDescriptor("PAudioBank")->isTypeOf(*global.getClassDescriptor("PAudioBankBase")));
+        EXPECT_FALSE(global.getClassDescriptor("PAudioBank")->isTypeOf(*global.getClassDescriptor("PComponent")));
 
         // Objects by name.
         PCluster cluster;

@@ -16,6 +16,9 @@ public:
     void TearDown() override { terminateEngine(); }
 };
 
+// One engine for the whole program, whichever test files include this.
+inline ::testing::Environment* const g_engineEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
 inline const PRenderDataType* renderDataType(const char* name)
 {
     const PRenderDataType* type = PRenderDataType::findStaticType(name);

@@ -18,9 +18,6 @@ using Plinth::Testing::saveToBytes;
 
 namespace {
 
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
 // Loaded and finished as the level loader does, which runs the classes' after-load checks.
 PResult loadCluster(const std::string& bytes, PCluster& cluster)
 {
@@ -43,6 +40,21 @@ std::string savedMesh(const std::function<void(PMesh&)>& change = {})
     if (change)
         change(*mesh);
     return saveToBytes(cluster);
+}
+
+template <class Block>
+void expectNoRunTimeState(const Block& block)
+{
+    EXPECT_EQ(block.m_state, 0u);
+    EXPECT_EQ(block.m_cpuData, nullptr);
+    for (uint32_t e = 0; e < block.m_buffers.getCount(); ++e) {
+        const PDataBlockBufferD3D11& entry = block.m_buffers[e];
+        EXPECT_EQ(entry.m_buffer, nullptr);
+        EXPECT_EQ(entry.m_view, nullptr);
+        EXPECT_EQ(entry.m_sharedView, nullptr);
+        EXPECT_EQ(entry.m_stagingBuffer, nullptr);
+        EXPECT_EQ(entry.m_useCount, 0);
+    }
 }
 
 const PMesh* loadedMesh(const PCluster& cluster)
@@ -103,6 +115,31 @@ TEST(LoadedMesh, FindsItsJointsStreamsAndSkeleton)
     EXPECT_EQ(rigid.m_vertexData[0].m_buffers.getCount(), 1u);
     EXPECT_EQ(rigid.m_vertexData[0].m_buffers[0].m_buffer, nullptr);
     EXPECT_EQ(rigid.m_vertexData[0].m_state, 0u);
+}
+
+// The Direct3D 11 objects and counts of a block in use are never stored: a block saved with three
+// busy entries loads with three empty ones.
+TEST(LoadedMesh, BufferEntriesLoadEmpty)
+{
+    int fake = 0;
+    const std::string bytes = savedMesh([&fake](PMesh& mesh) {
+        PDataBlockD3D11& block = mesh.m_meshSegments[1].m_vertexData[0];
+        ASSERT_EQ(block.m_buffers.resize(3), PE_OK);
+        for (uint32_t e = 0; e < 3; ++e) {
+            block.m_buffers[e].m_buffer = reinterpret_cast<ID3D11Buffer*>(&fake);
+            block.m_buffers[e].m_sharedView = reinterpret_cast<ID3D11ShaderResourceView*>(&fake);
+            block.m_buffers[e].m_useCount = 2;
+        }
+        block.m_state = 1;
+        block.m_cpuData = &fake;
+        mesh.m_meshSegments[1].m_indexData.m_state = 1;
+    });
+    PCluster cluster;
+    ASSERT_EQ(loadCluster(bytes, cluster), PE_OK);
+    const PMeshSegment& segment = loadedMesh(cluster)->m_meshSegments[1];
+    EXPECT_EQ(segment.m_vertexData[0].m_buffers.getCount(), 3u);
+    expectNoRunTimeState(segment.m_vertexData[0]);
+    expectNoRunTimeState(segment.m_indexData);
 }
 
 TEST(LoadedMesh, ReferencesOutsideItsDataAreRefused)
@@ -171,6 +208,11 @@ TEST(LoadedMesh, DamagedFilesAreRefusedOrSound)
                 sum += mesh->m_skeletonMatrices[segment.m_skinBones[b].m_skeletonMatrixIndex].m_elements[0];
             }
             segment.hasVertexStream(PRenderDataType::findStaticType("Color"));
+            // Buffer entries and block state are the program's alone: nothing of them comes from
+            // the file, however many entries it claims.
+            for (uint32_t b = 0; b < segment.m_vertexData.getCount(); ++b)
+                expectNoRunTimeState(segment.m_vertexData[b]);
+            expectNoRunTimeState(segment.m_indexData);
         }
         mesh->findMatrix("head");
         [[maybe_unused]] volatile float kept = sum;
@@ -186,24 +228,47 @@ TEST(LoadedMesh, DamagedFilesAreRefusedOrSound)
 }
 
 // Blocks and segments saved on their own are checked as they load, as inside a mesh.
-TEST(LoadedBlocks, BlocksOutsideTheirDataAreRefused)
+TEST(LoadedBlocks, BlocksAndSegmentsOutsideTheirDataAreRefused)
 {
-    auto saved = [](uint32_t indexCount, uint32_t vertexCount) {
-        PCluster cluster;
-        auto* indices = static_cast<PIndexDataBlock*>(
-            static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<PIndexDataBlock>())));
-        fillIndices(*indices, 12, 6);
-        indices->m_elementCount = indexCount;
-        auto* vertices =
-            static_cast<PDataBlock*>(static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<PDataBlock>())));
-        fillBlock(*vertices, 12, 4, {{"Vertex", 0, 2}});
-        vertices->m_elementCount = vertexCount;
-        return saveToBytes(cluster);
+    struct Case {
+        const char* what;
+        uint32_t indexCount;
+        uint32_t vertexCount;
+        bool inSegment;
+        PResult expected;
     };
-    PCluster sound, longIndices, longVertices;
-    EXPECT_EQ(loadCluster(saved(6, 4), sound), PE_OK);
-    EXPECT_EQ(loadCluster(saved(7, 4), longIndices), PE_CORRUPT_DATA);
-    EXPECT_EQ(loadCluster(saved(6, 5), longVertices), PE_CORRUPT_DATA);
+    const Case cases[] = {
+        {"sound blocks", 6, 4, false, PE_OK},
+        {"indices past their data", 7, 4, false, PE_CORRUPT_DATA},
+        {"vertices past their data", 6, 5, false, PE_CORRUPT_DATA},
+        {"a sound segment", 6, 4, true, PE_OK},
+        {"a segment's indices past their data", 7, 4, true, PE_CORRUPT_DATA},
+        {"a segment's vertices past their data", 6, 5, true, PE_CORRUPT_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PCluster source;
+        PIndexDataBlockD3D11* indices;
+        PDataBlockD3D11* vertices;
+        if (c.inSegment) {
+            auto* segment = static_cast<PMeshSegment*>(
+                static_cast<PBase*>(source.create(1, getClassDescriptorFor<PMeshSegment>())));
+            ASSERT_EQ(segment->m_vertexData.resize(1), PE_OK);
+            indices = &segment->m_indexData;
+            vertices = &segment->m_vertexData[0];
+        } else {
+            indices = static_cast<PIndexDataBlock*>(
+                static_cast<PBase*>(source.create(1, getClassDescriptorFor<PIndexDataBlock>())));
+            vertices =
+                static_cast<PDataBlock*>(static_cast<PBase*>(source.create(1, getClassDescriptorFor<PDataBlock>())));
+        }
+        fillIndices(*indices, 12, 6);
+        indices->m_elementCount = c.indexCount;
+        fillBlock(*vertices, 12, 4, {{"Vertex", 0, 2}});
+        vertices->m_elementCount = c.vertexCount;
+        PCluster loaded;
+        EXPECT_EQ(loadCluster(saveToBytes(source), loaded), c.expected);
+    }
 }
 
 } // namespace

@@ -20,9 +20,6 @@ using namespace Plinth::PGeometry::Testing;
 
 namespace {
 
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
 const PClassDescriptor* registered(const char* name)
 {
     return PNamespace::GetGlobalNamespace().getClassDescriptor(name);
@@ -151,6 +148,23 @@ TEST(GeometryDefaults, NewObjectsHoldTheirDocumentedDefaults)
     EXPECT_EQ(segment->m_indexData.m_memoryType, 3u);
     EXPECT_EQ(segment->m_indexData.m_buffers.getCount(), 1u);
     EXPECT_EQ(segment->m_vertexData.getCount(), 0u);
+}
+
+// A loaded block's streams are borrowed: any resize gives an owned copy, new streams with the defaults.
+TEST(GeometryDefaults, ResizedBorrowedStreamsKeepTheirStreamsAndAddDefaultOnes)
+{
+    PVertexStream loaded[3];
+    for (uint32_t i = 0; i < 3; ++i)
+        loaded[i].m_offset = 4 * i;
+    PDataBlock block;
+    ASSERT_EQ(block.m_streams.setBorrowedStorage(loaded, 3), PE_OK);
+    ASSERT_EQ(block.m_streams.resize(3), PE_OK);
+    EXPECT_FALSE(block.m_streams.isBorrowed());
+    EXPECT_NE(block.m_streams.getElements(), loaded);
+    ASSERT_EQ(block.m_streams.resize(5), PE_OK);
+    EXPECT_EQ(block.m_streams[2].m_offset, 8u);
+    EXPECT_EQ(block.m_streams[4].m_type, 52u);
+    EXPECT_EQ(block.m_streams[4].m_streamSet, 255u);
 }
 
 TEST(MaterialSet, ASingleMaterialIsHeldInPlaceAndTheSetNeverGrows)
