@@ -29,7 +29,7 @@ namespace {
 
 constexpr uint32_t kHidden = PClassDataMember::HiddenFromScripts;
 
-// The classes of other modules that are still described by the engine's class table.
+// The classes that the engine's class table still describes.
 const PClassDescriptor* tableClass(const char* name) { return PEngineClassVocabulary::findTableDescriptor(name); }
 
 template <class T>
