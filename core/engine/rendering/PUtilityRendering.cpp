@@ -4,6 +4,11 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/rendering/PConstantBuffer.h"
+#include "engine/rendering/PIndirectArgsBuffer.h"
+#include "engine/rendering/PRenderTarget.h"
+#include "engine/rendering/PSamplerState.h"
+#include "engine/rendering/PStructuredBuffer.h"
+#include "engine/rendering/PTexture.h"
 
 namespace Plinth::PRendering {
 
@@ -14,6 +19,28 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PConstantBufferBase>,
     getClassDescriptorFor<PConstantBufferD3D11>,
     getClassDescriptorFor<PConstantBuffer>,
+    getClassDescriptorFor<PTextureCommonBase>,
+    getClassDescriptorFor<PTexture2DBase>,
+    getClassDescriptorFor<PTexture2DD3D11>,
+    getClassDescriptorFor<PTexture2D>,
+    getClassDescriptorFor<PTexture3DBase>,
+    getClassDescriptorFor<PTexture3DD3D11>,
+    getClassDescriptorFor<PTexture3D>,
+    getClassDescriptorFor<PTextureCubeMapBase>,
+    getClassDescriptorFor<PTextureCubeMapD3D11>,
+    getClassDescriptorFor<PTextureCubeMap>,
+    getClassDescriptorFor<PSamplerStateBase>,
+    getClassDescriptorFor<PSamplerStateD3D11>,
+    getClassDescriptorFor<PSamplerState>,
+    getClassDescriptorFor<PRenderTargetBase>,
+    getClassDescriptorFor<PRenderTargetD3D11>,
+    getClassDescriptorFor<PRenderTarget>,
+    getClassDescriptorFor<PStructuredBufferBase>,
+    getClassDescriptorFor<PStructuredBufferD3D11>,
+    getClassDescriptorFor<PStructuredBuffer>,
+    getClassDescriptorFor<PIndirectArgsBufferBase>,
+    getClassDescriptorFor<PIndirectArgsBufferD3D11>,
+    getClassDescriptorFor<PIndirectArgsBuffer>,
 };
 
 // Built at the module's place in the engine's utility list.
