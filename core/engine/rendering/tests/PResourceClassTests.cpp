@@ -5,6 +5,8 @@
 
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/threads/PEvent.h"
+#include "engine/core/threads/PThread.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/rendering/PConstantBuffer.h"
 #include "engine/rendering/PDefaultTextureSet.h"
@@ -310,6 +312,32 @@ TEST_F(ResourceClassTest, DestroyingAMappedTextureReportsAndStillDetaches)
     EXPECT_EQ(target.getTexture(), nullptr);
 }
 
+TEST_F(ResourceClassTest, AnIndirectArgsBufferGoesOnlyOnceTheRenderThreadIsDoneWithIt)
+{
+    struct Destroyer {
+        PIndirectArgsBuffer* m_buffer;
+        PEvent m_done;
+    } destroyer{new PIndirectArgsBuffer};
+    destroyer.m_buffer->addPendingUses(2);
+    EXPECT_EQ(destroyer.m_buffer->getPendingUseCount(), 2);
+    ASSERT_EQ(destroyer.m_done.create(0), PE_OK);
+    PThread::StartInfo info([](void* argument) -> uint32_t {
+        auto& self = *static_cast<Destroyer*>(argument);
+        delete self.m_buffer;
+        self.m_done.signal();
+        return 0;
+    });
+    info.m_argument = &destroyer;
+    PThread thread;
+    ASSERT_EQ(thread.start(info), PE_OK);
+    destroyer.m_buffer->releasePendingUse();
+    // One command is still to run: the buffer cannot be gone yet.
+    EXPECT_EQ(destroyer.m_done.waitTimeout(0), PE_INVALID_ARGUMENT);
+    destroyer.m_buffer->releasePendingUse();
+    ASSERT_EQ(thread.join(nullptr), PE_OK);
+    EXPECT_EQ(destroyer.m_done.waitTimeout(0), PE_OK);
+}
+
 TEST_F(ResourceClassTest, ASquareDepthTargetIsMadeInTheCluster)
 {
     PCluster cluster;
@@ -325,6 +353,18 @@ TEST_F(ResourceClassTest, ASquareDepthTargetIsMadeInTheCluster)
     EXPECT_EQ(texture->m_maxMipLevel, 0u);
     EXPECT_EQ(texture->m_textureFlags, 0x100);
     EXPECT_EQ(texture->getRenderTarget(), target);
+
+    // Bindings name the target with the surface drawn into; the other words stay 0.
+    const PRenderTargetBinding bySurface(target, 5);
+    const PRenderTargetBinding withSecond(target, 7, 5);
+    const PRenderTargetBinding none;
+    EXPECT_EQ(bySurface.m_target, target);
+    EXPECT_EQ((std::vector<uint32_t>{bySurface.m_second, bySurface.m_surface, bySurface.m_fourth}),
+              (std::vector<uint32_t>{0, 5, 0}));
+    EXPECT_EQ((std::vector<uint32_t>{withSecond.m_second, withSecond.m_surface, withSecond.m_fourth}),
+              (std::vector<uint32_t>{7, 5, 0}));
+    EXPECT_EQ(none.m_target, nullptr);
+    EXPECT_EQ(none.m_second + none.m_surface + none.m_fourth, 0u);
 }
 
 } // namespace
