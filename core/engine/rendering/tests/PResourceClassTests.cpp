@@ -315,9 +315,9 @@ TEST_F(ResourceClassTest, DestroyingAMappedTextureReportsAndStillDetaches)
 TEST_F(ResourceClassTest, AnIndirectArgsBufferGoesOnlyOnceTheRenderThreadIsDoneWithIt)
 {
     struct Destroyer {
-        PIndirectArgsBuffer* m_buffer;
+        PIndirectArgsBuffer* m_buffer = new PIndirectArgsBuffer;
         PEvent m_done;
-    } destroyer{new PIndirectArgsBuffer};
+    } destroyer;
     destroyer.m_buffer->addPendingUses(2);
     EXPECT_EQ(destroyer.m_buffer->getPendingUseCount(), 2);
     ASSERT_EQ(destroyer.m_done.create(0), PE_OK);
