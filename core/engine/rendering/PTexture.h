@@ -98,8 +98,9 @@ public:
     void updateMipCount();
     PResult setRenderTarget(PRenderTargetBase* renderTarget);
 
-    // Levels 1 to count - 1 of `levels` (level 0's record first) from `source`: PE_OUT_OF_MEMORY
-    // without scratch.
+    // Levels 1 to count - 1 of `levels` (level 0's record first) from `source`; a level without
+    // data is made but not stored. Nothing to do for a side of 1; PE_OUT_OF_RANGE, writing nothing,
+    // for a chain that would reduce a side already at 1; PE_OUT_OF_MEMORY without scratch.
     PResult generateMipLevels(const PLevel& source, const PLevel* levels, uint32_t count, PReduce2D reduce) const;
     // The bytes of `count` levels from this size; block-compressed levels count whole blocks.
     uint64_t getMipChainDataSize(uint32_t count) const;
@@ -130,6 +131,8 @@ public:
     void updateMipCount();
     PResult setRenderTarget(PRenderTargetBase* renderTarget);
 
+    // As for 2D textures, except that a side of 1 leaves no scratch; every slice of a level goes out
+    // as one run of rows at the level's row pitch.
     PResult generateMipLevels(const PLevel& source, const PLevel* levels, uint32_t count, PReduce3D reduce) const;
     uint64_t getMipChainDataSize(uint32_t count) const;
 
@@ -156,7 +159,8 @@ public:
     void updateMipCount();
     PResult setRenderTarget(PRenderTargetBase* renderTarget);
 
-    // Face by face, one scratch block per face.
+    // Face by face, one scratch block per face; as for 2D textures, except that a size of 1 leaves no
+    // scratch.
     PResult generateMipLevels(const PLevel& source, const PLevel* levels, uint32_t count, PReduce2D reduce) const;
     // The faces as runs of texels, one scratch block shared by the faces.
     PResult generateMipLevelsFromBlocks(const uint8_t* const (&sourceFaces)[kFaceCount], const PLevel* levels,
