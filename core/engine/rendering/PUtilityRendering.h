@@ -11,8 +11,6 @@ public:
     PUtilityRendering();
 
     PResult initialize() override;
-
-    static PUtilityRendering& instance();
 };
 
 } // namespace Plinth::PRendering
