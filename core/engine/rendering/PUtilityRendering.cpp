@@ -50,6 +50,8 @@ PUtilityRendering s_utility [[gnu::init_priority(utilityConstructionPriority(PEn
 
 PUtilityRendering::PUtilityRendering() : PUtility("Rendering", kEnginePriority) {}
 
+PUtilityRendering& PUtilityRendering::instance() { return s_utility; }
+
 PResult PUtilityRendering::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PRendering);

@@ -3,7 +3,7 @@
 // the texture formats and the rendering module's classes, and leave the namespace empty again.
 #include "engine/core/reflection/PType.h"
 #include "engine/rendering/PTextureFormatBase.h"
-#include "engine/core/PUtility.h"
+#include "engine/rendering/PUtilityRendering.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 namespace Plinth::Testing {
@@ -17,7 +17,7 @@ protected:
         PInternal::registerBaseClass();
         PType::registerType(&getNamedSemanticDescriptorFor<PRendering::PTextureFormatBase>());
         ASSERT_EQ(PRendering::PTextureFormatBase::registerAllFormats(), PE_OK);
-        ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
+        ASSERT_EQ(PRendering::PUtilityRendering::instance().initialize(), PE_OK);
         PNamespace::initialiseClasses();
     }
     void TearDown() override
