@@ -189,9 +189,10 @@ PResult PTexture2DBase::generateMipLevels(const PLevel& source, const PLevel* le
                      uint32_t(rowBytes), height);
         from = scratch.get();
         fromPitch = uint32_t(rowBytes);
-        rowBytes /= 2;
         width = halve(width);
         height = halve(height);
+        // Each level's rows are as long as its own width: an odd width never copies past a row.
+        rowBytes = uint64_t(width) * bits / 8;
     }
     return PE_OK;
 }
@@ -263,11 +264,11 @@ PResult PTexture3DBase::generateMipLevels(const PLevel& source, const PLevel* le
         from = scratch.get();
         fromRowPitch = uint32_t(rowBytes);
         fromSlicePitch = uint32_t(sliceBytes);
-        rowBytes /= 2;
-        sliceBytes /= 4;
         width = halve(width);
         height = halve(height);
         depth = halve(depth);
+        rowBytes = uint64_t(width) * bits / 8;
+        sliceBytes = rowBytes * height;
     }
     return PE_OK;
 }
@@ -330,8 +331,8 @@ PResult PTextureCubeMapBase::generateMipLevels(const PLevel& source, const PLeve
                 copyRows(out, levels[level].m_rowPitch, scratch.get(), uint32_t(rowBytes), uint32_t(rowBytes), edge);
             from = scratch.get();
             fromPitch = uint32_t(rowBytes);
-            rowBytes /= 2;
             edge = halve(edge);
+            rowBytes = uint64_t(edge) * bits / 8;
         }
     }
     return PE_OK;

@@ -91,6 +91,20 @@ TEST(MipChains, A2DChainIsReducedLevelByLevelIntoTheWantedLevels)
     EXPECT_EQ(onlyTwo, two);
 }
 
+TEST(MipChains, AnOddSideCopiesRowsOfItsOwnLength)
+{
+    // 6 x 6 to 3 x 3 to 1 x 1: the last level's row is one 4-byte texel, not half of the 12-byte rows.
+    std::vector<uint8_t> source(6 * 6 * 4, 0x10);
+    std::vector<uint8_t> one(3 * 12, 0);
+    std::vector<uint8_t> two(4 + 1, 0xEE);
+    PTexture2D texture;
+    ASSERT_EQ(texture.setDimensions(6, 6, format("RGBA8"), 0), PE_OK);
+    const PTexture2DBase::PLevel levels[] = {{source.data(), 24}, {one.data(), 12}, {two.data(), 4}};
+    ASSERT_EQ(texture.generateMipLevels(levels[0], levels, 3, getReduce2D(PTexelFormat::UInt8x4)), PE_OK);
+    EXPECT_EQ(one, std::vector<uint8_t>(3 * 12, 0x10));
+    EXPECT_EQ(two, (std::vector<uint8_t>{0x10, 0x10, 0x10, 0x10, 0xEE}));
+}
+
 TEST(MipChains, DriversThatHaveNothingToMakeOrNoScratch)
 {
     std::vector<uint8_t> source = levelZero();
