@@ -7,14 +7,18 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/rendering/PConstantBuffer.h"
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/PRenderTarget.h"
+#include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShader.h"
@@ -27,6 +31,8 @@
 #include "engine/rendering/PShadowCasterType.h"
 #include "engine/rendering/PShadowRenderer.h"
 #include "engine/rendering/PStreamInputLayoutD3D11.h"
+#include "engine/rendering/PStructuredBuffer.h"
+#include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
 
 namespace Plinth::PRendering {
@@ -71,6 +77,31 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PMeshInstanceBounds>,
     getClassDescriptorFor<PShadowSplit>,
     getClassDescriptorFor<PShadowCaster>,
+    getClassDescriptorFor<PConstantBufferBase>,
+    getClassDescriptorFor<PConstantBufferD3D11>,
+    getClassDescriptorFor<PConstantBuffer>,
+    getClassDescriptorFor<PTextureCommonBase>,
+    getClassDescriptorFor<PTexture2DBase>,
+    getClassDescriptorFor<PTexture2DD3D11>,
+    getClassDescriptorFor<PTexture2D>,
+    getClassDescriptorFor<PTexture3DBase>,
+    getClassDescriptorFor<PTexture3DD3D11>,
+    getClassDescriptorFor<PTexture3D>,
+    getClassDescriptorFor<PTextureCubeMapBase>,
+    getClassDescriptorFor<PTextureCubeMapD3D11>,
+    getClassDescriptorFor<PTextureCubeMap>,
+    getClassDescriptorFor<PSamplerStateBase>,
+    getClassDescriptorFor<PSamplerStateD3D11>,
+    getClassDescriptorFor<PSamplerState>,
+    getClassDescriptorFor<PRenderTargetBase>,
+    getClassDescriptorFor<PRenderTargetD3D11>,
+    getClassDescriptorFor<PRenderTarget>,
+    getClassDescriptorFor<PStructuredBufferBase>,
+    getClassDescriptorFor<PStructuredBufferD3D11>,
+    getClassDescriptorFor<PStructuredBuffer>,
+    getClassDescriptorFor<PIndirectArgsBufferBase>,
+    getClassDescriptorFor<PIndirectArgsBufferD3D11>,
+    getClassDescriptorFor<PIndirectArgsBuffer>,
 };
 
 enum StepFlags : uint8_t {
@@ -241,6 +272,8 @@ PUtilityRendering::PUtilityRendering() : PUtility("Rendering", kEnginePriority)
 {
     setPlatformClassRegistration(registerPlatformClasses);
 }
+
+PUtilityRendering& PUtilityRendering::instance() { return s_utility; }
 
 PResult PUtilityRendering::initialize()
 {

@@ -22,6 +22,8 @@ public:
 
     // The engine's step after every module: the Direct3D 11 classes, in the back end's order.
     static PResult registerPlatformClasses();
+
+    static PUtilityRendering& instance();
 };
 
 } // namespace Plinth::PRendering
