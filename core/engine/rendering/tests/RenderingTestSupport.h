@@ -1,6 +1,6 @@
 #pragma once
 // Tests of the rendering classes start from an empty global namespace, register the core types and
-// start the rendering module (its classes and texture formats), then stop it and leave the namespace
+// start the rendering module (its classes, the Direct3D 11 classes and the texture formats), then stop it and leave the namespace
 // empty again.
 #include "engine/core/reflection/PType.h"
 #include "engine/rendering/PTextureFormatBase.h"
@@ -17,6 +17,7 @@ protected:
         PType::registerCoreTypes();
         PInternal::registerBaseClass();
         ASSERT_EQ(PRendering::PUtilityRendering::instance().initialize(), PE_OK);
+        ASSERT_EQ(PRendering::PUtilityRendering::registerPlatformClasses(), PE_OK);
         PNamespace::initialiseClasses();
     }
     void TearDown() override
