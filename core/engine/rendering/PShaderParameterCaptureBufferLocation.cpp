@@ -5,55 +5,51 @@
 
 namespace Plinth::PRendering {
 
-namespace {
-
-using Location = PShaderParameterCaptureBufferLocation;
-using LocationSize = PShaderParameterCaptureBufferLocationSize;
-using LocationType = PShaderParameterCaptureBufferLocationType;
-using LocationTypeConstantBuffer = PShaderParameterCaptureBufferLocationTypeConstantBuffer;
-
-} // namespace
-
-PLINTH_CLASS_DESCRIPTOR(s_locationDescriptor, PCompiledClassDescriptor<Location>("PShaderParameterCaptureBufferLocation"));
+PLINTH_CLASS_DESCRIPTOR(s_locationDescriptor,
+                        PCompiledClassDescriptor<PShaderParameterCaptureBufferLocation>(
+                            "PShaderParameterCaptureBufferLocation"));
 PLINTH_CLASS_DESCRIPTOR(s_locationSizeDescriptor,
-                        PCompiledClassDescriptor<LocationSize, Location>("PShaderParameterCaptureBufferLocationSize"));
+                        PCompiledClassDescriptor<PShaderParameterCaptureBufferLocationSize,
+                                                 PShaderParameterCaptureBufferLocation>(
+                            "PShaderParameterCaptureBufferLocationSize"));
 PLINTH_CLASS_DESCRIPTOR(s_locationTypeDescriptor,
-                        PCompiledClassDescriptor<LocationType, Location>("PShaderParameterCaptureBufferLocationType"));
-PLINTH_CLASS_DESCRIPTOR(s_locationTypeConstantBufferDescriptor,
-                        PCompiledClassDescriptor<LocationTypeConstantBuffer, Location>(
+                        PCompiledClassDescriptor<PShaderParameterCaptureBufferLocationType,
+                                                 PShaderParameterCaptureBufferLocation>(
+                            "PShaderParameterCaptureBufferLocationType"));
+PLINTH_CLASS_DESCRIPTOR(s_locationConstantBufferDescriptor,
+                        PCompiledClassDescriptor<PShaderParameterCaptureBufferLocationTypeConstantBuffer,
+                                                 PShaderParameterCaptureBufferLocation>(
                             "PShaderParameterCaptureBufferLocationTypeConstantBuffer"));
 
-void Location::reflectRegister()
+void PShaderParameterCaptureBufferLocation::reflectRegister()
 {
-    PClassDescriptor& d = s_locationDescriptor;
-    PType::registerType(&d);
-    bindMember<"m_offset", &Location::m_offset>(d);
-    d.addToNamespace();
+    PType::registerType(&s_locationDescriptor);
+    bindMember<"m_offset", &PShaderParameterCaptureBufferLocation::m_offset>(s_locationDescriptor);
+    s_locationDescriptor.addToNamespace();
 }
 
-void LocationSize::reflectRegister()
+void PShaderParameterCaptureBufferLocationSize::reflectRegister()
 {
-    PClassDescriptor& d = s_locationSizeDescriptor;
-    PType::registerType(&d);
-    bindMember<"m_size", &LocationSize::m_size>(d);
-    d.addToNamespace();
+    PType::registerType(&s_locationSizeDescriptor);
+    bindMember<"m_size", &PShaderParameterCaptureBufferLocationSize::m_size>(s_locationSizeDescriptor);
+    s_locationSizeDescriptor.addToNamespace();
 }
 
-void LocationType::reflectRegister()
+void PShaderParameterCaptureBufferLocationType::reflectRegister()
 {
-    PClassDescriptor& d = s_locationTypeDescriptor;
-    PType::registerType(&d);
-    bindMember<"m_type", &LocationType::m_type>(d);
-    d.addToNamespace();
+    PType::registerType(&s_locationTypeDescriptor);
+    bindMember<"m_type", &PShaderParameterCaptureBufferLocationType::m_type>(s_locationTypeDescriptor);
+    s_locationTypeDescriptor.addToNamespace();
 }
 
-void LocationTypeConstantBuffer::reflectRegister()
+void PShaderParameterCaptureBufferLocationTypeConstantBuffer::reflectRegister()
 {
-    PClassDescriptor& d = s_locationTypeConstantBufferDescriptor;
+    using L = PShaderParameterCaptureBufferLocationTypeConstantBuffer;
+    PClassDescriptor& d = s_locationConstantBufferDescriptor;
     PType::registerType(&d);
-    bindMember<"m_constantBufferLocation", &LocationTypeConstantBuffer::m_constantBufferLocation>(d);
-    bindMember<"m_size", &LocationTypeConstantBuffer::m_size>(d);
-    bindMember<"m_type", &LocationTypeConstantBuffer::m_type>(d);
+    bindMember<"m_constantBufferLocation", &L::m_constantBufferLocation>(d);
+    bindMember<"m_size", &L::m_size>(d);
+    bindMember<"m_type", &L::m_type>(d);
     d.addToNamespace();
 }
 

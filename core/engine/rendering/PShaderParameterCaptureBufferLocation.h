@@ -1,7 +1,7 @@
 #pragma once
-// Where a parameter's slot lies: the byte offset of the slot in its parameter buffer, with its size
-// (the low 13 bits; the top 3 bits are a separate field that layout keeps), its data type, or its
-// place in a constant buffer.
+// Where a shader parameter's slot lies in its parameter block: the byte offset, and in the sized
+// form the slot size as well (its low 13 bits; the top 3 bits are a field of their own). The typed
+// forms also carry the parameter's type, the constant-buffer form its place in the constant buffer.
 #include <cstdint>
 
 #include "engine/core/reflection/PBase.h"
@@ -12,6 +12,7 @@ namespace Plinth::PRendering {
 class PShaderParameterCaptureBufferLocation : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PShaderParameterCaptureBufferLocation);
+
     static void reflectRegister();
 
     uint16_t m_offset = 0;
@@ -20,13 +21,12 @@ public:
 class PShaderParameterCaptureBufferLocationSize : public PShaderParameterCaptureBufferLocation {
 public:
     PLINTH_REFLECTED_CLASS(PShaderParameterCaptureBufferLocationSize);
+
     static constexpr uint16_t kSizeMask = 0x1FFF;
 
-    static void reflectRegister();
-
     uint16_t getSlotSize() const { return m_size & kSizeMask; }
-    // Keeps the top 3 bits.
-    void setSlotSize(uint32_t size) { m_size = uint16_t((m_size & ~kSizeMask) | (size & kSizeMask)); }
+
+    static void reflectRegister();
 
     uint16_t m_size = 0;
 };
@@ -34,6 +34,7 @@ public:
 class PShaderParameterCaptureBufferLocationType : public PShaderParameterCaptureBufferLocation {
 public:
     PLINTH_REFLECTED_CLASS(PShaderParameterCaptureBufferLocationType);
+
     static void reflectRegister();
 
     uint8_t m_type = 52;
@@ -42,6 +43,7 @@ public:
 class PShaderParameterCaptureBufferLocationTypeConstantBuffer : public PShaderParameterCaptureBufferLocation {
 public:
     PLINTH_REFLECTED_CLASS(PShaderParameterCaptureBufferLocationTypeConstantBuffer);
+
     static void reflectRegister();
 
     uint32_t m_constantBufferLocation = 0;

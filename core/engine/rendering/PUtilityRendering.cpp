@@ -4,8 +4,14 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/rendering/PEffect.h"
+#include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PSceneRenderPass.h"
+#include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
+#include "engine/rendering/PShaderParameterDefinition.h"
+#include "engine/rendering/PShaderStreamDefinition.h"
 
 namespace Plinth::PRendering {
 
@@ -13,10 +19,23 @@ namespace {
 
 // Registered in this order, parents first, after the module's table classes.
 constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PMaterialSwitch>,
+    getClassDescriptorFor<PNodeContext>,
+    getClassDescriptorFor<PEffect>,
+    getClassDescriptorFor<PEffectVariant>,
+    getClassDescriptorFor<PSceneRenderPass>,
+    getClassDescriptorFor<PShaderPassInfo>,
+    getClassDescriptorFor<PContextVariantFoldingTable>,
+    getClassDescriptorFor<PShaderPassBase>,
+    getClassDescriptorFor<PShaderPassD3D11>,
+    getClassDescriptorFor<PShaderPass>,
+    getClassDescriptorFor<PShader>,
     getClassDescriptorFor<PShaderParameterCaptureBufferLocation>,
     getClassDescriptorFor<PShaderParameterCaptureBufferLocationSize>,
     getClassDescriptorFor<PShaderParameterCaptureBufferLocationType>,
     getClassDescriptorFor<PShaderParameterCaptureBufferLocationTypeConstantBuffer>,
+    getClassDescriptorFor<PShaderParameterDefinition>,
+    getClassDescriptorFor<PShaderStreamDefinition>,
     getClassDescriptorFor<PShaderParameterCaptureBufferStream>,
     getClassDescriptorFor<PShaderParameterCaptureBufferTextureBase>,
     getClassDescriptorFor<PShaderParameterCaptureBufferTexture2D>,

@@ -8,8 +8,8 @@
 
 namespace Plinth::Testing {
 
-// A class with code of the scripting, geometry, rendering, gameplay or physics module: those libraries register
-// it, and the core's test program links none of them.
+// A class with code of the scripting, geometry, rendering, gameplay or physics module: those
+// libraries register it, and the core's test program links none of them.
 inline bool hasCodeInUnlinkedModule(const PEngineClass& engineClass)
 {
     using N = PEngineNamespace;
