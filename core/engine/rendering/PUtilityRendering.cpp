@@ -6,7 +6,10 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PMaterial.h"
+#include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PSceneRenderPass.h"
+#include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
@@ -19,6 +22,8 @@ namespace {
 
 // Registered in this order, parents first, after the module's table classes.
 constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PParameterBufferBase>,
+    getClassDescriptorFor<PSceneWideParameterBuffer>,
     getClassDescriptorFor<PMaterialSwitch>,
     getClassDescriptorFor<PNodeContext>,
     getClassDescriptorFor<PEffect>,
@@ -51,6 +56,8 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PShaderParameterCaptureBufferIndexDataBlock>,
     getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture2D>,
     getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture3D>,
+    getClassDescriptorFor<PParameterBuffer>,
+    getClassDescriptorFor<PMaterial>,
 };
 
 // Built at the module's place in the engine's utility list.
