@@ -14,8 +14,7 @@ inline bool hasCodeInUnlinkedModule(const PEngineClass& engineClass)
 {
     using N = PEngineNamespace;
     return (engineClass.m_namespace == N::PScripting || engineClass.m_namespace == N::PGeometry ||
-            engineClass.m_namespace == N::PRendering ||
-            engineClass.m_namespace == N::PGameplay || engineClass.m_namespace == N::PPhysics) &&
+            engineClass.m_namespace == N::PRendering || engineClass.m_namespace == N::PGameplay || engineClass.m_namespace == N::PPhysics) &&
            engineClass.m_source == PEngineClassSource::Code;
 }
 
