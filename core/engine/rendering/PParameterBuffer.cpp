@@ -90,6 +90,25 @@ PResult componentsOf(const PParameterBufferBase& buffer, const PShaderParameterD
     return PE_OK;
 }
 
+// Hands each of `count` components from element `element` to `convert(component type, address,
+// index)`, stopping at its first failure.
+template <class Convert>
+PResult convertComponents(const PParameterBufferBase& buffer, const PShaderParameterDefinition& definition,
+                          uint32_t element, int32_t count, Convert convert)
+{
+    if (count <= 0)
+        return PE_OK;
+    Components components;
+    if (const PResult result = componentsOf(buffer, definition, element, count, components))
+        return result;
+    for (int32_t i = 0; i < count; ++i) {
+        if (const PResult result =
+                convert(components.m_componentType, components.m_first + size_t(i) * components.m_componentSize, i))
+            return result;
+    }
+    return PE_OK;
+}
+
 // The element type and components a plain value's data type stores, for the member walk.
 struct ValueElements {
     const PType* m_type;
@@ -216,33 +235,17 @@ PResult PParameterBufferBase::setTexture3DParameter(const PShaderParameterDefini
 PResult PParameterBufferBase::getParameterFloats(const PShaderParameterDefinition& definition, uint32_t element,
                                                  int32_t count, float* out) const
 {
-    if (count <= 0)
-        return PE_OK;
-    Components components;
-    if (const PResult result = componentsOf(*this, definition, element, count, components))
-        return result;
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* source = components.m_first + size_t(i) * components.m_componentSize;
-        if (const PResult result = PGeometry::readRenderDataComponentAsFloat(components.m_componentType, source, out[i]))
-            return result;
-    }
-    return PE_OK;
+    return convertComponents(*this, definition, element, count, [out](uint32_t type, uint8_t* component, int32_t i) {
+        return PGeometry::readRenderDataComponentAsFloat(type, component, out[i]);
+    });
 }
 
 PResult PParameterBufferBase::setParameterFloats(const PShaderParameterDefinition& definition, uint32_t element,
                                                  int32_t count, const float* values)
 {
-    if (count <= 0)
-        return PE_OK;
-    Components components;
-    if (const PResult result = componentsOf(*this, definition, element, count, components))
-        return result;
-    for (int32_t i = 0; i < count; ++i) {
-        uint8_t* target = components.m_first + size_t(i) * components.m_componentSize;
-        if (const PResult result = PGeometry::writeRenderDataComponentFromFloat(components.m_componentType, values[i], target))
-            return result;
-    }
-    return PE_OK;
+    return convertComponents(*this, definition, element, count, [values](uint32_t type, uint8_t* component, int32_t i) {
+        return PGeometry::writeRenderDataComponentFromFloat(type, values[i], component);
+    });
 }
 
 PParameterBuffer::PParameterBuffer(PEffectVariant* variant) : m_effectVariant(variant)
@@ -376,6 +379,14 @@ int32_t findMatchingShaderParameterDefinition(const PShaderParameterDefinition& 
             return int32_t(i);
     }
     return -1;
+}
+
+uint32_t countResourceParameters(const PArray<PShaderParameterDefinition>& definitions)
+{
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < definitions.getCount(); ++i)
+        count += isResourceParameter(definitions[i].m_parameterType) ? 1 : 0;
+    return count;
 }
 
 PParameterBuffer* createParameterBuffer(PEffectVariant& variant, PCluster& cluster)

@@ -111,4 +111,8 @@ const PShaderParameterDefinition* findShaderParameterDefinition(const PEffectVar
 int32_t findMatchingShaderParameterDefinition(const PShaderParameterDefinition& definition,
                                               const PArray<PShaderParameterDefinition>& definitions);
 
+// How many of the definitions hold a capture record naming a resource (samplers aside): each adds
+// an in-flight counter to a draw's resource list.
+uint32_t countResourceParameters(const PArray<PShaderParameterDefinition>& definitions);
+
 } // namespace Plinth::PRendering

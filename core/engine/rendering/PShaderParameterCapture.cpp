@@ -6,6 +6,11 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/rendering/PConstantBuffer.h"
+#include "engine/rendering/PIndirectArgsBuffer.h"
+#include "engine/rendering/PSamplerState.h"
+#include "engine/rendering/PStructuredBuffer.h"
+#include "engine/rendering/PTexture.h"
 
 namespace Plinth::PRendering {
 
@@ -54,9 +59,9 @@ PLINTH_CLASS_DESCRIPTOR(s_streamDescriptor, PCompiledClassDescriptor<PShaderPara
 
 namespace {
 
-// The resources the records point at are described by the class table until their own code
-// describes them; either way they are registered before the records.
-const PType* resourceClass(const char* name)
+// The geometry module's blocks are described by the class table until their own code describes
+// them; either way they are registered before the records.
+const PType* geometryClass(const char* name)
 {
     if (const PClassDescriptor* table = PEngineClassVocabulary::findTableDescriptor(name))
         return table;
@@ -71,7 +76,7 @@ void Base::reflectRegister()
     PType::registerType(&d);
     bindMember<"m_parameterType", &Base::m_parameterType>(d);
     bindMember<"m_textureBufferIndex", &Base::m_textureBufferIndex>(d);
-    bindMember<"m_samplerState", &Base::m_samplerState>(d, 0, resourceClass("PSamplerState"));
+    bindMember<"m_samplerState", &Base::m_samplerState>(d);
     d.addToNamespace();
 }
 
@@ -81,7 +86,7 @@ void PShaderParameterCaptureBufferTexture2D::reflectRegister()
 {
     PClassDescriptor& d = s_texture2DDescriptor;
     PType::registerType(&d);
-    bindMember<"m_texture", &PShaderParameterCaptureBufferTexture2D::m_texture>(d, 0, resourceClass("PTexture2D"));
+    bindMember<"m_texture", &PShaderParameterCaptureBufferTexture2D::m_texture>(d);
     d.addToNamespace();
 }
 
@@ -89,7 +94,7 @@ void PShaderParameterCaptureBufferTexture3D::reflectRegister()
 {
     PClassDescriptor& d = s_texture3DDescriptor;
     PType::registerType(&d);
-    bindMember<"m_texture", &PShaderParameterCaptureBufferTexture3D::m_texture>(d, 0, resourceClass("PTexture3D"));
+    bindMember<"m_texture", &PShaderParameterCaptureBufferTexture3D::m_texture>(d);
     d.addToNamespace();
 }
 
@@ -97,8 +102,7 @@ void PShaderParameterCaptureBufferTextureCubeMap::reflectRegister()
 {
     PClassDescriptor& d = s_cubeMapDescriptor;
     PType::registerType(&d);
-    bindMember<"m_texture", &PShaderParameterCaptureBufferTextureCubeMap::m_texture>(
-        d, 0, resourceClass("PTextureCubeMap"));
+    bindMember<"m_texture", &PShaderParameterCaptureBufferTextureCubeMap::m_texture>(d);
     d.addToNamespace();
 }
 
@@ -106,8 +110,7 @@ void PShaderParameterCaptureBufferSampler::reflectRegister()
 {
     PClassDescriptor& d = s_samplerDescriptor;
     PType::registerType(&d);
-    bindMember<"m_unusedPointer", &PShaderParameterCaptureBufferSampler::m_unusedPointer>(
-        d, 0, resourceClass("PTexture2D"));
+    bindMember<"m_unusedPointer", &PShaderParameterCaptureBufferSampler::m_unusedPointer>(d);
     d.addToNamespace();
 }
 
@@ -116,8 +119,8 @@ void PShaderParameterCaptureBufferStructuredBuffer::reflectRegister()
     using R = PShaderParameterCaptureBufferStructuredBuffer;
     PClassDescriptor& d = s_structuredDescriptor;
     PType::registerType(&d);
-    bindMember<"m_structuredBuffer", &R::m_structuredBuffer>(d, 0, resourceClass("PStructuredBuffer"));
-    bindMember<"m_dataBlock", &R::m_dataBlock>(d, 0, resourceClass("PDataBlock"));
+    bindMember<"m_structuredBuffer", &R::m_structuredBuffer>(d);
+    bindMember<"m_dataBlock", &R::m_dataBlock>(d, 0, geometryClass("PDataBlock"));
     d.addToNamespace();
 }
 
@@ -126,8 +129,8 @@ void PShaderParameterCaptureBufferRWStructuredBuffer::reflectRegister()
     using R = PShaderParameterCaptureBufferRWStructuredBuffer;
     PClassDescriptor& d = s_rwStructuredDescriptor;
     PType::registerType(&d);
-    bindMember<"m_rwStructuredBuffer", &R::m_rwStructuredBuffer>(d, 0, resourceClass("PStructuredBuffer"));
-    bindMember<"m_rwDataBlock", &R::m_rwDataBlock>(d, 0, resourceClass("PDataBlock"));
+    bindMember<"m_rwStructuredBuffer", &R::m_rwStructuredBuffer>(d);
+    bindMember<"m_rwDataBlock", &R::m_rwDataBlock>(d, 0, geometryClass("PDataBlock"));
     d.addToNamespace();
 }
 
@@ -136,8 +139,8 @@ void PShaderParameterCaptureBufferByteAddressBuffer::reflectRegister()
     using R = PShaderParameterCaptureBufferByteAddressBuffer;
     PClassDescriptor& d = s_byteAddressDescriptor;
     PType::registerType(&d);
-    bindMember<"m_structuredBuffer", &R::m_structuredBuffer>(d, 0, resourceClass("PStructuredBuffer"));
-    bindMember<"m_dataBlock", &R::m_dataBlock>(d, 0, resourceClass("PDataBlock"));
+    bindMember<"m_structuredBuffer", &R::m_structuredBuffer>(d);
+    bindMember<"m_dataBlock", &R::m_dataBlock>(d, 0, geometryClass("PDataBlock"));
     d.addToNamespace();
 }
 
@@ -146,9 +149,9 @@ void PShaderParameterCaptureBufferRWByteAddressBuffer::reflectRegister()
     using R = PShaderParameterCaptureBufferRWByteAddressBuffer;
     PClassDescriptor& d = s_rwByteAddressDescriptor;
     PType::registerType(&d);
-    bindMember<"m_rwStructuredBuffer", &R::m_rwStructuredBuffer>(d, 0, resourceClass("PStructuredBuffer"));
-    bindMember<"m_rwDataBlock", &R::m_rwDataBlock>(d, 0, resourceClass("PDataBlock"));
-    bindMember<"m_rwIndirectArgsBuffer", &R::m_rwIndirectArgsBuffer>(d, 0, resourceClass("PIndirectArgsBuffer"));
+    bindMember<"m_rwStructuredBuffer", &R::m_rwStructuredBuffer>(d);
+    bindMember<"m_rwDataBlock", &R::m_rwDataBlock>(d, 0, geometryClass("PDataBlock"));
+    bindMember<"m_rwIndirectArgsBuffer", &R::m_rwIndirectArgsBuffer>(d);
     d.addToNamespace();
 }
 
@@ -156,8 +159,7 @@ void PShaderParameterCaptureConstantBuffer::reflectRegister()
 {
     PClassDescriptor& d = s_constantBufferDescriptor;
     PType::registerType(&d);
-    bindMember<"m_constantBuffer", &PShaderParameterCaptureConstantBuffer::m_constantBuffer>(
-        d, 0, resourceClass("PConstantBuffer"));
+    bindMember<"m_constantBuffer", &PShaderParameterCaptureConstantBuffer::m_constantBuffer>(d);
     d.addToNamespace();
 }
 
@@ -165,7 +167,7 @@ void PShaderParameterCaptureBufferDataBlock::reflectRegister()
 {
     PClassDescriptor& d = s_dataBlockDescriptor;
     PType::registerType(&d);
-    bindMember<"m_dataBlock", &PShaderParameterCaptureBufferDataBlock::m_dataBlock>(d, 0, resourceClass("PDataBlock"));
+    bindMember<"m_dataBlock", &PShaderParameterCaptureBufferDataBlock::m_dataBlock>(d, 0, geometryClass("PDataBlock"));
     d.addToNamespace();
 }
 
@@ -174,7 +176,7 @@ void PShaderParameterCaptureBufferIndexDataBlock::reflectRegister()
     PClassDescriptor& d = s_indexDataBlockDescriptor;
     PType::registerType(&d);
     bindMember<"m_indexDataBlock", &PShaderParameterCaptureBufferIndexDataBlock::m_indexDataBlock>(
-        d, 0, resourceClass("PIndexDataBlock"));
+        d, 0, geometryClass("PIndexDataBlock"));
     d.addToNamespace();
 }
 
@@ -182,7 +184,7 @@ void PShaderParameterCaptureBufferRWTexture2D::reflectRegister()
 {
     PClassDescriptor& d = s_rwTexture2DDescriptor;
     PType::registerType(&d);
-    bindMember<"m_texture", &PShaderParameterCaptureBufferRWTexture2D::m_texture>(d, 0, resourceClass("PTexture2D"));
+    bindMember<"m_texture", &PShaderParameterCaptureBufferRWTexture2D::m_texture>(d);
     d.addToNamespace();
 }
 
@@ -190,7 +192,7 @@ void PShaderParameterCaptureBufferRWTexture3D::reflectRegister()
 {
     PClassDescriptor& d = s_rwTexture3DDescriptor;
     PType::registerType(&d);
-    bindMember<"m_texture", &PShaderParameterCaptureBufferRWTexture3D::m_texture>(d, 0, resourceClass("PTexture3D"));
+    bindMember<"m_texture", &PShaderParameterCaptureBufferRWTexture3D::m_texture>(d);
     d.addToNamespace();
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
+#include "engine/rendering/PConstantBuffer.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PSceneRenderPassType.h"
@@ -27,7 +27,7 @@ using Vectormath::Scalar::Aos::Vector4;
 
 namespace MaterialClusterTests {
 
-const PClassDescriptor& textureClass() { return *PEngineClassVocabulary::findTableDescriptor("PTexture2D"); }
+const PClassDescriptor& constantsClass() { return getClassDescriptorFor<PConstantBuffer>(); }
 
 // The objects of the cluster's lists of one class, in list order.
 template <class T>
@@ -69,20 +69,21 @@ PEffectVariant* makeVariant(PCluster& cluster, std::initializer_list<ParameterSp
     return variant;
 }
 
-// A variant with a colour, a texture and a float, a texture, and a material with its values set.
+// A variant with a colour, a constant buffer and a float, a constant buffer, and a material with its
+// values set.
 struct MaterialCluster {
     MaterialCluster()
     {
-        m_variant = makeVariant(m_cluster, {{"tint", 65, 3}, {"albedo", 66, 52}, {"gloss", 64, 0}});
-        m_texture = m_cluster.create(1, textureClass());
+        m_variant = makeVariant(m_cluster, {{"tint", 65, 3}, {"constants", 74, 52}, {"gloss", 64, 0}});
+        m_constants = m_cluster.create(1, constantsClass());
         m_material = createMaterial(*m_variant, m_cluster);
         EXPECT_NE(m_material, nullptr);
         m_material->setParameterVector4("tint", Vector4(0.5f, 0.25f, 1.0f, 2.0f));
         m_material->setParameterFloat("gloss", 8.0f);
-        PShaderParameterCaptureBufferTexture2D record;
-        record.m_texture = static_cast<PTexture2D*>(m_texture);
-        EXPECT_EQ(m_material->m_parameterBuffer->setTexture2DParameter(
-                      *findShaderParameterDefinition(*m_variant, "albedo"), &record),
+        PShaderParameterCaptureConstantBuffer record;
+        record.m_constantBuffer = static_cast<PConstantBuffer*>(static_cast<PBase*>(m_constants));
+        EXPECT_EQ(m_material->m_parameterBuffer->setShaderParameterValue(
+                      *findShaderParameterDefinition(*m_variant, "constants"), &record),
                   PE_OK);
         m_material->m_remapFrom = PSceneRenderPassType::findOrCreateByName("Shadow");
         m_material->m_remapTo = PSceneRenderPassType::findOrCreateByName("Opaque");
@@ -90,7 +91,7 @@ struct MaterialCluster {
 
     PCluster m_cluster;
     PEffectVariant* m_variant;
-    void* m_texture;
+    void* m_constants;
     PMaterial* m_material;
 };
 
@@ -144,9 +145,8 @@ TEST(MaterialCluster, AMaterialWithItsBufferLoadsBackAndBorrowsTheVariantsDefini
     PMaterial* material = only<PMaterial>(loaded);
     PEffectVariant* variant = only<PEffectVariant>(loaded);
     PParameterBuffer* buffer = only<PParameterBuffer>(loaded);
-    const std::vector<void*> textures = objectsOf<void>(loaded, textureClass());
-    ASSERT_TRUE(material && variant && buffer);
-    ASSERT_EQ(textures.size(), 1u);
+    PConstantBuffer* constants = only<PConstantBuffer>(loaded);
+    ASSERT_TRUE(material && variant && buffer && constants);
 
     EXPECT_EQ(material->m_effectVariant, variant);
     EXPECT_EQ(material->m_parameterBuffer, buffer);
@@ -163,11 +163,12 @@ TEST(MaterialCluster, AMaterialWithItsBufferLoadsBackAndBorrowsTheVariantsDefini
     EXPECT_EQ(tint.getX(), 0.5f);
     EXPECT_EQ(tint.getW(), 2.0f);
     EXPECT_EQ(buffer->getParameterFloat("gloss", 0), 8.0f);
-    const auto* record = static_cast<const PShaderParameterCaptureBufferTexture2D*>(
-        buffer->getShaderParameterData(*findShaderParameterDefinition(*variant, "albedo")));
+    // The record's pointer is fixed up to the loaded buffer.
+    const auto* record = static_cast<const PShaderParameterCaptureConstantBuffer*>(
+        buffer->getShaderParameterData(*findShaderParameterDefinition(*variant, "constants")));
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->m_parameterType, 66u);
-    EXPECT_EQ(static_cast<void*>(record->m_texture), textures[0]);
+    EXPECT_EQ(record->m_parameterType, 74u);
+    EXPECT_EQ(record->m_constantBuffer, constants);
 
     // The loaded material takes new values as the made one did.
     material->setParameterFloat("gloss", 3.0f);
@@ -228,7 +229,7 @@ TEST(MaterialCluster, DamagedClustersAreRefusedOrLoadWithoutAFault)
             for (PMaterial* material : objectsOf<PMaterial>(loaded, getClassDescriptorFor<PMaterial>())) {
                 material->setParameterVector4("tint", Vector4(1.0f, 1.0f, 1.0f, 1.0f));
                 material->setParameterFloat("gloss", 1.0f);
-                material->setParameterFloat("albedo", 1.0f);
+                material->setParameterFloat("constants", 1.0f);
             }
             for (PParameterBuffer* buffer : objectsOf<PParameterBuffer>(loaded, getClassDescriptorFor<PParameterBuffer>()))
                 buffer->getParameterVector4("tint", 0);

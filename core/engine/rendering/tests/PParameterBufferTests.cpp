@@ -12,7 +12,6 @@
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PShaderParameterCapture.h"
-#include "engine/rendering/PShaderStreamDefinition.h"
 #include "engine/rendering/tests/MaterialTestSupport.h"
 #include "engine/testsupport/CapturingSink.h"
 
@@ -194,6 +193,13 @@ TEST_F(MaterialInMemory, TextureSettersTakeOnlyTheirOwnTypeCodes)
     }
 }
 
+TEST_F(MaterialInMemory, ResourcesOtherThanSamplersCount)
+{
+    make({{"albedo", 66, 52}, {"clamp", 71, 52}, {"gloss", 64, 0}, {"bones", 144, 52}, {"indices", 226, 52}});
+    EXPECT_EQ(countResourceParameters(m_variant.m_tweakableShaderParameterDefinitions), 3u);
+    EXPECT_EQ(countResourceParameters(PArray<PShaderParameterDefinition>()), 0u);
+}
+
 TEST_F(MaterialInMemory, AVariantWithoutTweakableBytesRefusesEverySlot)
 {
     make({{"gloss", 64, 0}});
@@ -303,45 +309,6 @@ TEST_F(MaterialInMemory, TheMemberWalkReportsRecordsAndValuesOfValidSlots)
     deleting.m_deletes = true;
     PParameterBuffer::visitParameters(*m_buffer, deleting);
     EXPECT_TRUE(deleting.m_runs.empty());
-}
-
-TEST(ShaderParameterLayout, DefinitionsTakeTheirPackedSlotsAndKeepTheirFlagBits)
-{
-    PArray<PShaderParameterDefinition> definitions(4);
-    const uint8_t dataTypes[] = {0, 3, 2, 49};
-    for (uint32_t i = 0; i < 4; ++i) {
-        definitions[i].m_parameterType = 64;
-        definitions[i].m_dataType = dataTypes[i];
-        definitions[i].m_bufferLoc.m_size = 0xA000 | 0x1FFF;
-    }
-    uint32_t end = 0;
-    ASSERT_EQ(layoutShaderParameters(8, definitions.getElements(), 4, end, PClassLayoutInterface::getDefault()), PE_OK);
-    EXPECT_EQ(end, 108u);
-    const uint16_t offsets[] = {8, 80, 96, 16};
-    const uint16_t sizes[] = {4, 16, 12, 64};
-    for (uint32_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(definitions[i].m_bufferLoc.m_offset, offsets[i]);
-        EXPECT_EQ(definitions[i].m_bufferLoc.m_size, 0xA000 | sizes[i]);
-    }
-
-    end = 77;
-    EXPECT_EQ(layoutShaderParameters(8, nullptr, 2, end, PClassLayoutInterface::getDefault()), PE_NULL_POINTER);
-    EXPECT_EQ(end, 77u);
-    EXPECT_EQ(layoutShaderParameters(24, nullptr, 0, end, PClassLayoutInterface::getDefault()), PE_OK);
-    EXPECT_EQ(end, 24u);
-}
-
-TEST(ShaderParameterLayout, StreamsTakeStreamRecordSlotsWhole)
-{
-    PArray<PShaderStreamDefinition> streams(2);
-    streams[0].m_bufferLoc.m_size = 0xE000;
-    uint32_t end = 0;
-    ASSERT_EQ(layoutShaderStreams(32, streams.getElements(), 2, end, PClassLayoutInterface::getDefault()), PE_OK);
-    constexpr uint32_t record = sizeof(PShaderParameterCaptureBufferStream);
-    EXPECT_EQ(streams[1].m_bufferLoc.m_offset, 32u);
-    EXPECT_EQ(streams[0].m_bufferLoc.m_offset, 32u + record);
-    EXPECT_EQ(streams[0].m_bufferLoc.m_size, record);
-    EXPECT_EQ(end, 32u + 2 * record);
 }
 
 } // namespace ParameterBufferTests

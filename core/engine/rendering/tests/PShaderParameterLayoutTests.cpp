@@ -8,7 +8,9 @@
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/rendering/PCaptureLayout.h"
 #include "engine/rendering/PShaderParameterCapture.h"
+#include "engine/rendering/PShaderParameterDefinition.h"
 #include "engine/rendering/PShaderParameterType.h"
+#include "engine/rendering/PShaderStreamDefinition.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -53,10 +55,6 @@ TEST(CapturePacking, HolesLeftByAlignmentTakeLaterSmallerEntries)
     const Case cases[] = {
         // The later of two equal entries goes first; both fill the hole before the larger one.
         {"16/16, 4/4, 4/4 from 4", {{16, 16}, {4, 4}, {4, 4}}, 4, {16, 8, 4}, 32},
-        // float, float4, float3 and a 4x4 matrix from 8: the float fills the hole before the
-        // matrix, which leaves 4 bytes nothing else fits.
-        {"float, float4, float3, matrix from 8", {valueShape(0), valueShape(3), valueShape(2), valueShape(49)}, 8,
-         {8, 80, 96, 16}, 108},
         {"float4 array of 3 from 0", {valueShape(3, 3)}, 0, {0}, 48},
         {"nothing from 20", {}, 20, {}, 20},
         // A filler must sit at its own alignment where the hole starts.
@@ -114,6 +112,47 @@ TEST(CapturePacking, ResourceSlotsTakeTheirRecordsShapeTimesTheirCount)
         EXPECT_EQ(single.m_alignment, alignof(PShaderParameterCaptureBufferTextureBase));
         EXPECT_EQ(getParameterSlotShape(c.parameterType, 3, 4, layout).m_size, 4 * c.size);
     }
+}
+
+// float, float4, float3 and a 4x4 matrix from 8: the float fills the hole before the matrix, which
+// leaves 4 bytes nothing else fits.
+TEST(ShaderParameterLayout, DefinitionsTakeTheirPackedSlotsAndKeepTheirFlagBits)
+{
+    PArray<PShaderParameterDefinition> definitions(4);
+    const uint8_t dataTypes[] = {0, 3, 2, 49};
+    for (uint32_t i = 0; i < 4; ++i) {
+        definitions[i].m_parameterType = 64;
+        definitions[i].m_dataType = dataTypes[i];
+        definitions[i].m_bufferLoc.m_size = 0xA000 | 0x1FFF;
+    }
+    uint32_t end = 0;
+    ASSERT_EQ(layoutShaderParameters(8, definitions.getElements(), 4, end, PClassLayoutInterface::getDefault()), PE_OK);
+    EXPECT_EQ(end, 108u);
+    const uint16_t offsets[] = {8, 80, 96, 16};
+    const uint16_t sizes[] = {4, 16, 12, 64};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(definitions[i].m_bufferLoc.m_offset, offsets[i]);
+        EXPECT_EQ(definitions[i].m_bufferLoc.m_size, 0xA000 | sizes[i]);
+    }
+
+    end = 77;
+    EXPECT_EQ(layoutShaderParameters(8, nullptr, 2, end, PClassLayoutInterface::getDefault()), PE_NULL_POINTER);
+    EXPECT_EQ(end, 77u);
+    EXPECT_EQ(layoutShaderParameters(24, nullptr, 0, end, PClassLayoutInterface::getDefault()), PE_OK);
+    EXPECT_EQ(end, 24u);
+}
+
+TEST(ShaderParameterLayout, StreamsTakeStreamRecordSlotsWhole)
+{
+    PArray<PShaderStreamDefinition> streams(2);
+    streams[0].m_bufferLoc.m_size = 0xE000;
+    uint32_t end = 0;
+    ASSERT_EQ(layoutShaderStreams(32, streams.getElements(), 2, end, PClassLayoutInterface::getDefault()), PE_OK);
+    constexpr uint32_t record = sizeof(PShaderParameterCaptureBufferStream);
+    EXPECT_EQ(streams[1].m_bufferLoc.m_offset, 32u);
+    EXPECT_EQ(streams[0].m_bufferLoc.m_offset, 32u + record);
+    EXPECT_EQ(streams[0].m_bufferLoc.m_size, record);
+    EXPECT_EQ(end, 32u + 2 * record);
 }
 
 TEST(CaptureRecords, DefaultRecordsCarryTheirKindsCodeAndNothingElse)
