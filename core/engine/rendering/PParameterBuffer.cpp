@@ -334,8 +334,11 @@ void PParameterBuffer::visitParameters(PParameterBuffer& buffer, PIChildClassVis
         void* slot = buffer.getShaderParameterData(definition);
         if (!slot)
             continue;
+        // A run is reported only where its slot holds all of it.
+        const uint64_t slotSize = definition.m_bufferLoc.getSlotSize();
         if (const PClassDescriptor* record = walkedRecordClass(definition.m_parameterType)) {
-            visitor.visitChild(slot, 1, record, 0);
+            if (record->getSize() <= slotSize)
+                visitor.visitChild(slot, 1, record, 0);
             continue;
         }
         ValueElements elements;
@@ -344,8 +347,9 @@ void PParameterBuffer::visitParameters(PParameterBuffer& buffer, PIChildClassVis
                            definition.m_name.getText() ? definition.m_name.getText() : "");
             continue;
         }
-        visitor.visitChild(slot, elements.m_components * std::max<uint32_t>(definition.m_arrayElementCount, 1),
-                           elements.m_type, 0);
+        const uint32_t count = elements.m_components * std::max<uint32_t>(definition.m_arrayElementCount, 1);
+        if (uint64_t(count) * elements.m_type->getSize() <= slotSize)
+            visitor.visitChild(slot, count, elements.m_type, 0);
     }
 }
 

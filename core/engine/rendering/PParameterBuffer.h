@@ -88,7 +88,8 @@ public:
     // overlap the header is refused with PE_CORRUPT_DATA.
     static PResult reflectFixupInstance(PInstanceList& instanceList);
     // Reports each valid slot to the visitor: a resource's capture record, or the numbers of a
-    // plain value. The visitor that destroys children is told nothing: no slot owns anything.
+    // plain value, where the slot holds all of it. The visitor that destroys children is told
+    // nothing: no slot owns anything.
     static void visitParameters(PParameterBuffer& buffer, PIChildClassVisitor& visitor);
 
     PEffectVariant* m_effectVariant;

@@ -281,9 +281,15 @@ public:
 
 TEST_F(MaterialInMemory, TheMemberWalkReportsRecordsAndValuesOfValidSlots)
 {
-    make({{"albedo", 66, 52}, {"weights", 64, 3, 3}, {"mystery", 70, 52}, {"dither", 19, 0}, {"far", 64, 0}});
-    // One slot that lies beyond the buffer.
+    make({{"albedo", 66, 52},
+          {"weights", 64, 3, 3},
+          {"mystery", 70, 52},
+          {"dither", 19, 0},
+          {"far", 64, 0},
+          {"cramped", 66, 52}});
+    // One slot that lies beyond the buffer, one too small for its record.
     m_variant.m_tweakableShaderParameterDefinitions[4].m_bufferLoc.m_offset = 400;
+    m_variant.m_tweakableShaderParameterDefinitions[5].m_bufferLoc.m_size = 8;
     CapturingSink sink;
     RecordingVisitor visitor;
     PParameterBuffer::visitParameters(*m_buffer, visitor);
