@@ -1,9 +1,14 @@
 #pragma once
-// Context switches: named options of a render context ("NUM_LIGHTS", "SKINNING_ENABLED"...) that
-// select a shader variant. Each listed switch takes its bit width out of one process-wide total
-// of context bits; shaders may name further switches, made at run time from the family's pools.
+// Context switches: named selectors of one aspect of a draw ("NUM_LIGHTS", "SKINNING_ENABLED"...)
+// that pick an effect's context variant. Each switch an effect lists writes its words of the draw's
+// context key; each can turn its words back into the defines its variant was compiled with. Every
+// registered switch reserves its key words in one process-wide total, which bounds any key. Names
+// no switch has make dynamic switches from the family's pools; those are made while clusters load
+// and the registry is locked where it changes, since draws on other threads walk it meanwhile.
 #include <cstdint>
 
+#include "engine/core/containers/PArray.h"
+#include "engine/core/containers/PString.h"
 #include "engine/core/vocabulary/PNamedSemantic.h"
 #include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
 
@@ -11,34 +16,97 @@ namespace Plinth {
 
 namespace PRendering {
 
-class PContextSwitch : public PNamedSemantic<PContextSwitch> {
-public:
-    // Listed, with `bitWidth` added to the context-bit total and stored, unless the name is null or
-    // a listed switch has it; an unlisted switch keeps bit width 0.
-    explicit PContextSwitch(const char* name, uint32_t bitWidth = 1, uint8_t defaultValue = 1);
-    // A listed switch gives its bits back.
-    ~PContextSwitch() override;
+class PEffect;
+class PMeshInstance;
+class PRendererBase;
+class PMeshSegmentContext;
+class PDrawContext;
 
-    // The listed switch of that name, or a new one (1 bit, default 1) made from the family's pools.
-    // Null for a null name, a name of 64 bytes or more, or when memory runs out.
-    static PContextSwitch* findOrCreateByName(const char* name);
-    // Unlinks and frees every switch made at run time.
-    static void releaseDynamicSwitches();
-    static uint32_t getDynamicSwitchCount();
-    static uint32_t getContextBitTotal();
-
-    uint8_t getState() const { return m_state; }
-    uint32_t getBitWidth() const { return m_bitWidth; }
-    uint8_t getDefaultValue() const { return m_defaultValue; }
-
-    uint8_t m_state = 0;
-    uint32_t m_bitWidth = 0;
-    uint8_t m_defaultValue;
+// What a switch may read of one draw: the instance, the renderer's state, the segment's context
+// (where the lights switch leaves the lights it chose) and the draw's own context (none for a
+// plain draw).
+struct PContextKeyInputs {
+    const PMeshInstance* m_meshInstance = nullptr;
+    const PRendererBase* m_renderContext = nullptr;
+    PMeshSegmentContext* m_segmentContext = nullptr;
+    const PDrawContext* m_drawInfo = nullptr;
 };
 
-// The engine's own switches, in construction order.
+class PContextSwitch : public PNamedSemantic<PContextSwitch> {
+public:
+    // Registered, reserving `keyWordCount` words, when the count is not 0, the name is given and no
+    // registered switch has it exactly; otherwise unregistered with key word count 0.
+    PContextSwitch(const char* name, uint32_t keyWordCount = 1, uint8_t value = 1, bool dynamic = false);
+    // Leaves the registry and gives its key words back.
+    ~PContextSwitch() override;
+
+    // Appends the switch's words at the cursor and advances it. The base switch writes one word:
+    // 1 when its value is not 0, else 0.
+    virtual PResult writeKey(const PEffect& effect, const PContextKeyInputs& inputs, uint32_t*& cursor) const;
+    // Reads the switch's words at the cursor, advances it and fills the define list. The base
+    // switch reads one word v: 0 leaves the list alone, else the list becomes the one text
+    // "-D<name>=<v>". PE_OUT_OF_MEMORY when a text or the list cannot be had.
+    virtual PResult writeDefines(const uint32_t*& cursor, uint32_t wordCount, PArray<PString>& defines) const;
+
+    // The registered switch of that exact name; the NoCase form ignores the case of ASCII letters.
+    static PContextSwitch* findContextSwitch(const char* name) { return findByName(name); }
+    static PContextSwitch* findContextSwitchNoCase(const char* name) { return findByNameIgnoringCase(name); }
+    // findContextSwitchNoCase, else a new dynamic switch (one key word, value 1) made from the
+    // pools. Null for a null name, a name that does not fit a 64-byte name block with its
+    // terminator, or when memory runs out.
+    static PContextSwitch* findOrCreateContextSwitch(const char* name);
+    static PContextSwitch* findOrCreateByName(const char* name) { return findOrCreateContextSwitch(name); }
+    // PE_INSUFFICIENT_DATA without a name, PE_DUPLICATE_NAME for a registered name; the key word
+    // total is left alone.
+    static PResult registerContextSwitch(PContextSwitch& contextSwitch);
+    // Unlinks the switch when it is registered; PE_OK either way.
+    static PResult unregister(PContextSwitch& contextSwitch);
+    static PContextSwitch* getFirstContextSwitch() { return getFirst(); }
+    // The key words of all registered switches: the longest key any effect can write.
+    static uint32_t getContextKeyWordCount();
+    // Destroys every dynamic switch (each leaves the registry) and frees both pools.
+    static void releaseDynamicSwitches();
+    static uint32_t getDynamicSwitchCount();
+
+    uint32_t getKeyWordCount() const { return m_keyWordCount; }
+    uint8_t getValue() const { return m_value; }
+    bool isDynamic() const { return m_dynamic; }
+
+    bool m_dynamic;
+    uint32_t m_keyWordCount = 0;
+    uint8_t m_value;
+
+protected:
+    // The one-word define of the base and level switches.
+    PResult writeValueDefine(uint32_t value, PArray<PString>& defines) const;
+};
+
+// The lights that reach a draw, packed: the light count n in bits 0-3, then per light a 10-bit
+// code (shadow index x 32 + light type index) from bit 4, in ceil((4 + 10n) / 32) words.
+class PContextSwitchLights final : public PContextSwitch {
+public:
+    static constexpr uint32_t kMaxLights = 9;
+
+    PContextSwitchLights();
+
+    PResult writeDefines(const uint32_t*& cursor, uint32_t wordCount, PArray<PString>& defines) const override;
+
+    // The words a key of n lights takes.
+    static constexpr uint32_t getKeyWords(uint32_t lightCount) { return (10 * lightCount + 35) / 32; }
+    // Writes the codes of min(count, kMaxLights) lights, in the order given, and advances the cursor.
+    static void packLightKey(const uint32_t* codes, uint32_t count, uint32_t*& cursor);
+    // Reads a packed key: the light count, and the light type and shadow indices of each light
+    // (as many as fit the arrays); advances the cursor.
+    static uint32_t decodeLightKey(const uint32_t*& cursor, uint32_t* lightTypes, uint32_t* shadowTypes,
+                                   uint32_t capacity);
+};
+
+// Bit fields of a key, least significant bit first; a field may continue into the next word.
+uint32_t readKeyBits(const uint32_t* key, uint32_t bitOffset, uint32_t bitCount);
+void writeKeyBits(uint32_t* key, uint32_t bitOffset, uint32_t bitCount, uint32_t value);
+
+// The engine's other switches, in construction order after the lights switch.
 enum class PContextSwitchKind : uint8_t {
-    Lights,
     LODBlend,
     Instancing,
     ShaderLODLevel,
@@ -48,14 +116,13 @@ enum class PContextSwitchKind : uint8_t {
     LowResParticles,
 };
 
-// One class per engine switch; name, width and default come from the switch table.
+// One class per one-word engine switch; name and starting value come from the switch table.
 template <PContextSwitchKind Kind>
 class PContextSwitchOf final : public PContextSwitch {
 public:
     PContextSwitchOf();
 };
 
-using PContextSwitchLights = PContextSwitchOf<PContextSwitchKind::Lights>;
 using PContextSwitchLODBlend = PContextSwitchOf<PContextSwitchKind::LODBlend>;
 using PContextSwitchInstancing = PContextSwitchOf<PContextSwitchKind::Instancing>;
 using PContextSwitchShaderLODLevel = PContextSwitchOf<PContextSwitchKind::ShaderLODLevel>;
@@ -63,6 +130,9 @@ using PContextSwitchShaderOrthoCamera = PContextSwitchOf<PContextSwitchKind::Sha
 using PContextSwitchShader16BitIndices = PContextSwitchOf<PContextSwitchKind::Shader16BitIndices>;
 using PContextSwitchShaderSkinned = PContextSwitchOf<PContextSwitchKind::ShaderSkinned>;
 using PContextSwitchLowResParticles = PContextSwitchOf<PContextSwitchKind::LowResParticles>;
+
+// The low-resolution particle pass turns its switch on and off around itself.
+void setLowResParticlesEnabled(bool enabled);
 
 } // namespace PRendering
 

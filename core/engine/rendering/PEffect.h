@@ -32,6 +32,26 @@ class PEffect : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PEffect);
 
+    // The longest context key a lookup builds: far beyond any effect's, and small enough for the
+    // stack of every thread that draws.
+    static constexpr uint32_t kMaxContextKeyWords = 256;
+
+    // The index of the context variant whose key the effect's switches write for the draw: the
+    // shaders of every scene render pass are indexed by it. -1 when the effect has no context
+    // variants (no switch is asked), when no variant has the key, or when the listed switches
+    // reserve more than kMaxContextKeyWords words.
+    int32_t findVariant(const PContextKeyInputs& inputs) const;
+    int32_t findContextVariant(const PContextKeyInputs& inputs) const { return findVariant(inputs); }
+    // Asks each listed switch in order, null entries skipped, to write its words at the cursor;
+    // the first failure stops it and is returned. Each switch writes at most the words it reserves.
+    PResult buildKey(const PContextKeyInputs& inputs, uint32_t*& cursor) const;
+    PResult writeContextKey(const PContextKeyInputs& inputs, uint32_t*& cursor) const
+    {
+        return buildKey(inputs, cursor);
+    }
+    // The position of the key among the sorted variant keys, or -1.
+    int32_t searchVariantKey(const uint32_t* key, uint32_t wordCount) const;
+
     static void reflectRegister();
 
     uint32_t m_supportedLightMask = 0;

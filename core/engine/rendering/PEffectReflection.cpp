@@ -1,14 +1,19 @@
 // The class descriptors of effects and everything under them, with their registered members in
 // registration order; the rendering module's utility object registers them.
+#include <algorithm>
+
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
+#include "engine/rendering/PShaderPassParameterLocationTypes.h"
+#include "engine/rendering/PShaderSource.h"
 #include "engine/rendering/PShaderStreamDefinition.h"
 
 namespace Plinth::PRendering {
@@ -32,6 +37,22 @@ PLINTH_CLASS_DESCRIPTOR(s_parameterDefinitionDescriptor,
                         PCompiledClassDescriptor<PShaderParameterDefinition>("PShaderParameterDefinition"));
 PLINTH_CLASS_DESCRIPTOR(s_streamDefinitionDescriptor,
                         PCompiledClassDescriptor<PShaderStreamDefinition>("PShaderStreamDefinition"));
+PLINTH_CLASS_DESCRIPTOR(s_locationTypesBaseDescriptor,
+                        PCompiledClassDescriptor<PShaderPassParameterLocationTypesBase>(
+                            "PShaderPassParameterLocationTypesBase"));
+PLINTH_CLASS_DESCRIPTOR(s_locationTypesDescriptor,
+                        PCompiledClassDescriptor<PShaderPassParameterLocationTypes,
+                                                 PShaderPassParameterLocationTypesBase>(
+                            "PShaderPassParameterLocationTypes"));
+PLINTH_CLASS_DESCRIPTOR(s_locationTypesConstantBufferDescriptor,
+                        PCompiledClassDescriptor<PShaderPassParameterLocationTypesConstantBuffer,
+                                                 PShaderPassParameterLocationTypesBase>(
+                            "PShaderPassParameterLocationTypesConstantBuffer"));
+PLINTH_CLASS_DESCRIPTOR(s_shaderSourceDescriptor,
+                        PCompiledClassDescriptor<PShaderSource, PBase, PClassDescriptorWithoutDefaultConstructor>(
+                            "PShaderSource"));
+PLINTH_CLASS_DESCRIPTOR(s_paramsAndStreamsDescriptor,
+                        PCompiledClassDescriptor<PShaderProgramParamsAndStreams>("PShaderProgramParamsAndStreams"));
 
 namespace {
 
@@ -224,6 +245,112 @@ void PShaderStreamDefinition::reflectRegister()
     bindMember<"m_bufferLoc", &S::m_bufferLoc>(d, kReadOnly);
     bindMember<"m_nameHash", &S::m_nameHash>(d, kReadOnly);
     bindMember<"m_index", &S::m_index>(d, kReadOnly);
+    d.addToNamespace();
+}
+
+const PSceneRenderPass* PEffectVariant::getSceneRenderPass(const PSceneRenderPassType* passType) const
+{
+    if (passType && passType->getId() >= 0 && uint32_t(passType->getId()) < m_sceneRenderPassLookup.getCount()) {
+        if (const PSceneRenderPass* pass = m_sceneRenderPassLookup[uint32_t(passType->getId())])
+            return pass;
+    }
+    for (uint32_t i = 0; i < m_sceneRenderPasses.getCount(); ++i) {
+        if (m_sceneRenderPasses[i].m_passType == passType)
+            return &m_sceneRenderPasses[i];
+    }
+    return nullptr;
+}
+
+PResult PEffectVariant::buildSceneRenderPassLookup(uint32_t count, void* first, uint32_t stride, void* extraBlock)
+{
+    PSceneRenderPassType::lockIds();
+    const uint32_t slots = PSceneRenderPassType::getIdCount();
+    if (slots && !extraBlock)
+        return PE_INSUFFICIENT_INFORMATION;
+    auto* cursor = static_cast<PSceneRenderPass**>(extraBlock);
+    for (uint32_t i = 0; i < count; ++i) {
+        auto* variant = reinterpret_cast<PEffectVariant*>(static_cast<unsigned char*>(first) + size_t(i) * stride);
+        PArray<PSceneRenderPass*>& lookup = variant->m_sceneRenderPassLookup;
+        if (!slots) {
+            lookup.setBorrowedStorage(nullptr, 0);
+            continue;
+        }
+        lookup.setBorrowedStorage(cursor, int32_t(slots));
+        std::fill_n(cursor, slots, nullptr);
+        cursor += slots;
+        for (uint32_t p = 0; p < variant->m_sceneRenderPasses.getCount(); ++p) {
+            PSceneRenderPass& pass = variant->m_sceneRenderPasses[p];
+            const int32_t id = pass.m_passType ? pass.m_passType->getId() : -1;
+            if (id >= 0 && uint32_t(id) < slots)
+                lookup[uint32_t(id)] = &pass;
+        }
+    }
+    return PE_OK;
+}
+
+PResult PEffectVariant::reflectFixupInstance(PInstanceList& instanceList)
+{
+    return buildSceneRenderPassLookup(instanceList.m_capacity, instanceList.m_firstObject,
+                                      instanceList.getClassSize(), instanceList.getInstanceExtraBlock());
+}
+
+void PShaderPassParameterLocationTypesBase::reflectRegister()
+{
+    using B = PShaderPassParameterLocationTypesBase;
+    PClassDescriptor& d = s_locationTypesBaseDescriptor;
+    PType::registerType(&d);
+    bindMember<"m_parameterStart", &B::m_parameterStart>(d);
+    bindMember<"m_parameterCount", &B::m_parameterCount>(d);
+    d.addToNamespace();
+}
+
+void PShaderPassParameterLocationTypes::reflectRegister()
+{
+    PClassDescriptor& d = s_locationTypesDescriptor;
+    PType::registerType(&d);
+    getClassDescriptorFor<PArray<PShaderParameterCaptureBufferLocationType, 2>>(
+        "PArray<PShaderParameterCaptureBufferLocationType>");
+    bindMember<"m_parameterLocations", &PShaderPassParameterLocationTypes::m_parameterLocations>(d);
+    d.addToNamespace();
+}
+
+void PShaderPassParameterLocationTypesConstantBuffer::reflectRegister()
+{
+    PClassDescriptor& d = s_locationTypesConstantBufferDescriptor;
+    PType::registerType(&d);
+    getClassDescriptorFor<PArray<PShaderParameterCaptureBufferLocationTypeConstantBuffer>>(
+        "PArray<PShaderParameterCaptureBufferLocationTypeConstantBuffer>");
+    bindMember<"m_parameterLocations", &PShaderPassParameterLocationTypesConstantBuffer::m_parameterLocations>(d);
+    d.addToNamespace();
+}
+
+PShaderSource* PShaderSource::reflectConstruct(void* place)
+{
+    void* code = getClassDescriptorFor<PString>().getFallbackObject();
+    return code ? new (place) PShaderSource(static_cast<PString*>(static_cast<PBase*>(code))) : nullptr;
+}
+
+void PShaderSource::reflectRegister()
+{
+    PClassDescriptor& d = s_shaderSourceDescriptor;
+    PType::registerType(&d);
+    getClassDescriptorFor<PArray<PString>>("PArray<PString>");
+    bindMember<"m_code", &PShaderSource::m_code>(d, kReadOnly);
+    bindMember<"m_entry", &PShaderSource::m_entry>(d, kReadOnly);
+    bindMember<"m_compileOptions", &PShaderSource::m_compileOptions>(d);
+    bindMember<"m_profile", &PShaderSource::m_profile>(d, kReadOnly);
+    d.addToNamespace();
+}
+
+void PShaderProgramParamsAndStreams::reflectRegister()
+{
+    using P = PShaderProgramParamsAndStreams;
+    PClassDescriptor& d = s_paramsAndStreamsDescriptor;
+    PType::registerType(&d);
+    getClassDescriptorFor<PArray<PShaderStreamDefinition>>("PArray<PShaderStreamDefinition>");
+    getClassDescriptorFor<PArray<PShaderParameterDefinition>>("PArray<PShaderParameterDefinition>");
+    bindMember<"m_streamDefinitions", &P::m_streamDefinitions>(d);
+    bindMember<"m_parameterDefinitions", &P::m_parameterDefinitions>(d);
     d.addToNamespace();
 }
 

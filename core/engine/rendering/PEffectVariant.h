@@ -36,6 +36,19 @@ public:
 
     explicit PEffectVariant(PEffect* effect) : m_effect(effect) {}
 
+    // The scene render pass that draws the variant in a pass type: the lookup's entry at the type's
+    // id when it is set, else the first pass of that type; null when the variant does not draw in it.
+    const PSceneRenderPass* getSceneRenderPass(const PSceneRenderPassType* passType) const;
+
+    // The fix-up of a loaded list of variants (count objects `stride` bytes apart): locks the
+    // pass-type numbering, then points each variant's lookup at its n slots of the list's extra
+    // block (n numbered pass types) and fills them from its passes, a later pass of one type
+    // replacing an earlier one. With no numbered types every lookup becomes empty.
+    // PE_INSUFFICIENT_INFORMATION, changing no variant, when types are numbered but there is no
+    // extra block.
+    static PResult buildSceneRenderPassLookup(uint32_t count, void* first, uint32_t stride, void* extraBlock);
+    static PResult reflectFixupInstance(PInstanceList& instanceList);
+
     static void reflectRegister();
     // Built only with an effect: the effect class's fallback object; null without one.
     static PEffectVariant* reflectConstruct(void* place);

@@ -2,8 +2,10 @@
 
 #include <iterator>
 
+#include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/vocabulary/PNamedSemanticPool.h"
 #include "engine/core/vocabulary/PStaticValues.h"
+#include "engine/rendering/PEffectVariant.h"
 
 namespace Plinth {
 
@@ -13,16 +15,16 @@ namespace {
 
 // The renderer's own passes, then the post effects' ones, in construction order.
 constexpr const char* RenderPassTypeNames[] = {
-    "CaptureEmissiveSurfaces",
-    "CaptureTriangleGeometry",
-    "DeferredRender",
-    "NULL",
     "Opaque",
     "OpaquePostResolve",
+    "Transparent",
     "Shadow",
     "ShadowTransparent",
-    "Transparent",
     "ZPrePass",
+    "DeferredRender",
+    "CaptureEmissiveSurfaces",
+    "CaptureTriangleGeometry",
+    "NULL",
     "AddToInscatter",
     "AddToIrradiance",
     "BetweenBlurTiledPass",
@@ -97,7 +99,7 @@ constexpr const char* RenderPassTypeNames[] = {
 };
 
 PStaticValues<PSceneRenderPassType, std::size(RenderPassTypeNames)> s_renderPassTypes(
-    RenderPassTypeNames, [](const char* name) { return PSceneRenderPassType(name, 0); });
+    RenderPassTypeNames, [](const char* name) { return PSceneRenderPassType(name); });
 
 // Built on first use, after the static values, so it is destroyed before them.
 PNamedSemanticPool<PSceneRenderPassType>& dynamicTypes()
@@ -110,14 +112,63 @@ PNamedSemanticPool<PSceneRenderPassType>& dynamicTypes()
 
 namespace PRendering {
 
-PSceneRenderPassType* PSceneRenderPassType::findOrCreateByName(const char* name)
+PSceneRenderPassType* PSceneRenderPassType::findOrCreate(const char* name)
 {
-    return dynamicTypes().findOrCreate(name, uint8_t(0));
+    if (PSceneRenderPassType* known = findNoCase(name))
+        return known;
+    return dynamicTypes().findOrCreate(name, true);
 }
 
-void PSceneRenderPassType::releaseDynamicTypes() { dynamicTypes().releaseAll(); }
+void PSceneRenderPassType::removeDynamicTypes() { dynamicTypes().releaseAll(); }
 
 uint32_t PSceneRenderPassType::getDynamicTypeCount() { return dynamicTypes().getCount(); }
+
+PResult PSceneRenderPassType::assignIds()
+{
+    if (s_idsLocked)
+        return PE_DUPLICATE_NAME;
+    clearIds();
+    uint32_t count = 0;
+    for (PSceneRenderPassType* type = getFirst(); type; type = type->getNext())
+        type->m_id = int32_t(count++);
+    setIdCount(count);
+    return PE_OK;
+}
+
+PResult PSceneRenderPassType::assignIds(PSceneRenderPassType* const* types, uint32_t count)
+{
+    if (s_idsLocked)
+        return PE_DUPLICATE_NAME;
+    if (!types && count)
+        return PE_NULL_POINTER;
+    clearIds();
+    uint32_t numbered = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (types[i])
+            types[i]->m_id = int32_t(numbered++);
+    }
+    setIdCount(numbered);
+    return PE_OK;
+}
+
+void PSceneRenderPassType::clearIds()
+{
+    for (PSceneRenderPassType* type = getFirst(); type; type = type->getNext())
+        type->m_id = -1;
+}
+
+void PSceneRenderPassType::resetIds()
+{
+    s_idCount = 0;
+    getClassDescriptorFor<PEffectVariant>().setInstanceExtraSize(0, 0);
+    s_idsLocked = false;
+}
+
+void PSceneRenderPassType::setIdCount(uint32_t count)
+{
+    s_idCount = count;
+    getClassDescriptorFor<PEffectVariant>().setInstanceExtraSize(uint32_t(count * sizeof(void*)), alignof(void*));
+}
 
 } // namespace PRendering
 

@@ -13,11 +13,14 @@
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PSceneRenderPass.h"
+#include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
+#include "engine/rendering/PShaderPassParameterLocationTypes.h"
+#include "engine/rendering/PShaderSource.h"
 #include "engine/rendering/PShaderStreamDefinition.h"
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PTexture.h"
@@ -71,6 +74,11 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PShaderParameterCaptureBufferLocationType>,
     getClassDescriptorFor<PShaderParameterCaptureBufferLocationTypeConstantBuffer>,
     getClassDescriptorFor<PShaderParameterDefinition>,
+    getClassDescriptorFor<PShaderPassParameterLocationTypesBase>,
+    getClassDescriptorFor<PShaderPassParameterLocationTypes>,
+    getClassDescriptorFor<PShaderPassParameterLocationTypesConstantBuffer>,
+    getClassDescriptorFor<PShaderSource>,
+    getClassDescriptorFor<PShaderProgramParamsAndStreams>,
     getClassDescriptorFor<PShaderStreamDefinition>,
     getClassDescriptorFor<PShaderParameterCaptureBufferStream>,
     getClassDescriptorFor<PShaderParameterCaptureBufferTextureBase>,
@@ -104,6 +112,14 @@ PResult PUtilityRendering::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PRendering);
     registerClasses(CodeClasses);
+    return PSceneRenderPassType::assignIds();
+}
+
+PResult PUtilityRendering::terminate()
+{
+    PSceneRenderPassType::removeDynamicTypes();
+    PSceneRenderPassType::resetIds();
+    PContextSwitch::releaseDynamicSwitches();
     return PE_OK;
 }
 

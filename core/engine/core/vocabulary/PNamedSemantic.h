@@ -67,11 +67,20 @@ public:
         }
         return nullptr;
     }
+    // The same ignoring the case of ASCII letters.
+    static T* findByNameIgnoringCase(const char* name) { return findByName(name, compareIgnoringCase); }
     static T* getFirst() { return s_first; }
     T* getNext() const { return this->m_next; }
 
 private:
     static int compareExactly(const char* listed, const char* wanted) { return strcmp(listed, wanted); }
+    static int compareIgnoringCase(const char* listed, const char* wanted)
+    {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        for (; *listed && lower(*listed) == lower(*wanted); ++listed, ++wanted) {
+        }
+        return int(uint8_t(lower(*listed))) - int(uint8_t(lower(*wanted)));
+    }
 
     // Compares list links, so the destructor can use it after T's own part is gone.
     static void unlink(PSimpleListElement<T>& element)

@@ -72,7 +72,6 @@ protected:
             return T::find(name);
     }
 
-private:
     // A stored reference is the value's name, with its terminator counted.
     static PResult writeUserFixup(const void* value, const char** text, uint32_t* length)
     {
@@ -91,13 +90,24 @@ private:
 };
 
 // Families whose values can also be made at run time: a name no value has makes a new value,
-// through the family's `static T* findOrCreateByName(const char*)`.
+// through the family's `static T* findOrCreateByName(const char*)`, also when a cluster's stored
+// reference names it.
 template <class T>
 class PNamedSemanticDescriptorForDynamicType : public PNamedSemanticDescriptorForType<T> {
 public:
-    using PNamedSemanticDescriptorForType<T>::PNamedSemanticDescriptorForType;
+    explicit PNamedSemanticDescriptorForDynamicType(const char* name) : PNamedSemanticDescriptorForType<T>(name)
+    {
+        this->setUserFixupFunctions(PNamedSemanticDescriptorForType<T>::writeUserFixup, resolveOrCreate);
+    }
 
     void* findValueByName(const char* name) const override { return name ? T::findOrCreateByName(name) : nullptr; }
+
+private:
+    static PResult resolveOrCreate(void** pointer, const char* text, uint32_t, void*)
+    {
+        *pointer = text ? T::findOrCreateByName(text) : nullptr;
+        return *pointer ? PE_OK : PE_NOT_FOUND;
+    }
 };
 
 // The family's descriptor, built on first use; each family defines its own.

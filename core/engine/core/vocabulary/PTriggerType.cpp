@@ -19,22 +19,6 @@ PNamedSemanticPool<PTriggerType>& dynamicTypes()
     return pool;
 }
 
-// A stored label that no value has yet is made on load, like any other first use of a name.
-class TriggerTypeDescriptor final : public PNamedSemanticDescriptorForDynamicType<PTriggerType> {
-public:
-    TriggerTypeDescriptor() : PNamedSemanticDescriptorForDynamicType<PTriggerType>("PTriggerType")
-    {
-        setUserFixupFunctions(getUserFixupWriter(), resolveOrCreate);
-    }
-
-private:
-    static PResult resolveOrCreate(void** pointer, const char* text, uint32_t, void*)
-    {
-        *pointer = PTriggerType::findOrCreateByName(text);
-        return *pointer ? PE_OK : PE_NOT_FOUND;
-    }
-};
-
 } // namespace
 
 namespace PGameplay {
@@ -58,7 +42,8 @@ void PTriggerType::releaseDynamicTypes() { dynamicTypes().releaseAll(); }
 template <>
 PNamedSemanticDescriptor& getNamedSemanticDescriptorFor<PTriggerType>()
 {
-    static TriggerTypeDescriptor descriptor;
+    // A stored label that no value has yet is made on load, like any other first use of a name.
+    static PNamedSemanticDescriptorForDynamicType<PTriggerType> descriptor("PTriggerType");
     return descriptor;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/world/PInstanceList.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/reflection/PClassDescriptor.h"
@@ -22,6 +23,17 @@ PInstanceList::PInstanceList(PCluster& cluster, const PClassDescriptor& descript
 }
 
 uint32_t PInstanceList::getClassSize() const { return m_classDescriptor->getSize(); }
+
+void* PInstanceList::getInstanceExtraBlock() const
+{
+    const uint64_t blockSize = uint64_t(m_classDescriptor->getInstanceExtraSize()) * m_capacity;
+    if (blockSize == 0 || !m_storage || blockSize > m_trailingBytes)
+        return nullptr;
+    const uintptr_t trailing = uintptr_t(m_storage) + uintptr_t(m_capacity) * getClassSize();
+    const uintptr_t alignment = std::max<uint32_t>(m_classDescriptor->getInstanceExtraAlignment(), 1);
+    const uintptr_t start = (trailing + m_trailingBytes - blockSize) & ~(alignment - 1);
+    return start >= trailing ? reinterpret_cast<void*>(start) : nullptr;
+}
 
 bool PInstanceList::holdsSlotAddress(const void* address) const
 {

@@ -50,6 +50,10 @@ public:
     // The free slot after the given free slot, or null at the end of the chain.
     unsigned char* getNextFreeSlot(const unsigned char* freeSlot) const;
     uint32_t getClassSize() const;
+    // The block of the class's per-instance extra storage (its extra size for every slot), at the
+    // end of the trailing bytes and aligned as the class asks; null when the class has none or the
+    // trailing bytes cannot hold it.
+    void* getInstanceExtraBlock() const;
 
     // Calls visit(slot) with the start of every live slot, in address order; a visitor that
     // returns a PResult stops the walk at its first failure, which is returned.
