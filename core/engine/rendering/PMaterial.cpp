@@ -16,9 +16,11 @@ namespace Plinth::PRendering {
 PLINTH_CLASS_DESCRIPTOR(s_materialDescriptor,
                         PCompiledClassDescriptor<PMaterial, PBase, PClassDescriptorWithoutDefaultConstructor>("PMaterial"));
 
-const PSceneRenderPassType* PMaterial::getDrawnPassType(const PSceneRenderPassType* passType) const
+const PSceneRenderPass* PMaterial::getSceneRenderPass(const PSceneRenderPassType* passType) const
 {
-    return m_remapFrom && passType == m_remapFrom ? m_remapTo : passType;
+    if (!m_effectVariant)
+        return nullptr;
+    return m_effectVariant->getSceneRenderPass(m_remapFrom && passType == m_remapFrom ? m_remapTo : passType);
 }
 
 template <class T>

@@ -18,6 +18,7 @@ namespace Plinth::PRendering {
 
 class PEffectVariant;
 class PParameterBuffer;
+class PSceneRenderPass;
 class PSceneRenderPassType;
 
 class PMaterial : public PBase {
@@ -29,8 +30,10 @@ public:
     {
     }
 
-    // The pass type whose scene render pass draws the material when `passType` is drawn.
-    const PSceneRenderPassType* getDrawnPassType(const PSceneRenderPassType* passType) const;
+    // The variant's scene render pass that draws the material in `passType`: that of m_remapTo
+    // when `passType` is m_remapFrom, even where the variant has a pass of its own for it; null when
+    // the variant does not draw in the pass type (or there is no variant).
+    const PSceneRenderPass* getSceneRenderPass(const PSceneRenderPassType* passType) const;
 
     // Script setters: the named parameter of the variant (tweakable first) gets the value in the
     // material's buffer; an unknown name or a slot outside the buffer changes nothing.

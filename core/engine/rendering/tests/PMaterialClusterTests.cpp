@@ -12,6 +12,7 @@
 #include "engine/rendering/PConstantBuffer.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PMaterial.h"
+#include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/tests/MaterialTestSupport.h"
@@ -111,14 +112,21 @@ TEST(MaterialCluster, AFreshMaterialHasZeroValuesAndNoRemap)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(values), buffer->m_parameterBufferSize - sizeof(PParameterBuffer)),
               std::string(buffer->m_parameterBufferSize - sizeof(PParameterBuffer), '\0'));
 
-    // Drawing the remapped pass type uses the other's scene render pass.
+    // Drawing the remapped pass type uses the other's scene render pass, though the variant has
+    // one of its own for it.
     const PSceneRenderPassType* shadow = PSceneRenderPassType::findOrCreateByName("Shadow");
     const PSceneRenderPassType* opaque = PSceneRenderPassType::findOrCreateByName("Opaque");
-    EXPECT_EQ(material->getDrawnPassType(shadow), shadow);
+    ASSERT_EQ(variant->m_sceneRenderPasses.resize(2), PE_OK);
+    variant->m_sceneRenderPasses[0].m_passType = shadow;
+    variant->m_sceneRenderPasses[1].m_passType = opaque;
+    const PSceneRenderPass* shadowPass = &variant->m_sceneRenderPasses[0];
+    const PSceneRenderPass* opaquePass = &variant->m_sceneRenderPasses[1];
+    EXPECT_EQ(material->getSceneRenderPass(shadow), shadowPass);
     material->m_remapFrom = shadow;
     material->m_remapTo = opaque;
-    EXPECT_EQ(material->getDrawnPassType(shadow), opaque);
-    EXPECT_EQ(material->getDrawnPassType(opaque), opaque);
+    EXPECT_EQ(material->getSceneRenderPass(shadow), opaquePass);
+    EXPECT_EQ(material->getSceneRenderPass(opaque), opaquePass);
+    EXPECT_EQ(material->getSceneRenderPass(PSceneRenderPassType::findOrCreateByName("Transparent")), nullptr);
 
     // Deleting the material leaves its buffer.
     EXPECT_EQ(cluster.deleteObjectFromInstanceList(material), PE_OK);
