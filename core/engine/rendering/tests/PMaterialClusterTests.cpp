@@ -133,6 +133,29 @@ TEST(MaterialCluster, AFreshMaterialHasZeroValuesAndNoRemap)
     EXPECT_EQ(only<PParameterBuffer>(cluster), buffer);
 }
 
+// The class registry builds what has no default constructor from fallback objects.
+TEST(MaterialCluster, TheRegistryBuildsMaterialsAndBuffersOnFallbackObjects)
+{
+    alignas(16) unsigned char place[sizeof(PMaterial) + sizeof(PParameterBuffer)];
+    ASSERT_TRUE(getClassDescriptorFor<PMaterial>().constructInstance(place));
+    const auto* material = reinterpret_cast<const PMaterial*>(place);
+    EXPECT_EQ(static_cast<void*>(material->m_effectVariant), getClassDescriptorFor<PEffectVariant>().getFallbackObject());
+    EXPECT_EQ(static_cast<void*>(material->m_parameterBuffer),
+              getClassDescriptorFor<PParameterBuffer>().getFallbackObject());
+    EXPECT_EQ(material->m_remapFrom, nullptr);
+
+    ASSERT_TRUE(getClassDescriptorFor<PParameterBuffer>().constructInstance(place));
+    auto* buffer = reinterpret_cast<PParameterBuffer*>(place);
+    EXPECT_EQ(static_cast<void*>(buffer->m_effectVariant), getClassDescriptorFor<PEffectVariant>().getFallbackObject());
+    EXPECT_TRUE(buffer->m_tweakableShaderParameterDefinitions.isBorrowed());
+    buffer->~PParameterBuffer();
+
+    ASSERT_TRUE(getClassDescriptorFor<PShaderParameterCaptureBufferTextureBase>().constructInstance(place));
+    const auto* record = reinterpret_cast<const PShaderParameterCaptureBufferTextureBase*>(place);
+    EXPECT_EQ(record->m_parameterType, 255u);
+    EXPECT_EQ(record->m_samplerState, nullptr);
+}
+
 TEST(MaterialCluster, AVariantWhoseSlotsReachIntoTheHeaderGetsNoBuffer)
 {
     PCluster cluster;
