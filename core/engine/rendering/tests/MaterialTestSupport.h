@@ -12,7 +12,7 @@
 
 namespace Plinth::Testing {
 
-struct ParameterSpec {
+struct ParameterRow {
     const char* m_name;
     uint8_t m_parameterType;
     uint8_t m_dataType;
@@ -21,16 +21,16 @@ struct ParameterSpec {
 
 // Fills the array and lays it out; answers the buffer size it needs, rounded up to 16.
 inline uint16_t describeParameters(PArray<PRendering::PShaderParameterDefinition>& definitions,
-                                   std::initializer_list<ParameterSpec> specs)
+                                   std::initializer_list<ParameterRow> rows)
 {
-    EXPECT_EQ(definitions.resize(uint32_t(specs.size())), PE_OK);
+    EXPECT_EQ(definitions.resize(uint32_t(rows.size())), PE_OK);
     uint32_t i = 0;
-    for (const ParameterSpec& spec : specs) {
+    for (const ParameterRow& row : rows) {
         PRendering::PShaderParameterDefinition& definition = definitions[i++];
-        EXPECT_EQ(definition.m_name.set(spec.m_name), PE_OK);
-        definition.m_parameterType = spec.m_parameterType;
-        definition.m_dataType = spec.m_dataType;
-        definition.m_arrayElementCount = spec.m_arrayElementCount;
+        EXPECT_EQ(definition.m_name.set(row.m_name), PE_OK);
+        definition.m_parameterType = row.m_parameterType;
+        definition.m_dataType = row.m_dataType;
+        definition.m_arrayElementCount = row.m_arrayElementCount;
     }
     uint32_t end = 0;
     EXPECT_EQ(PRendering::layoutShaderParameters(sizeof(PRendering::PParameterBuffer), definitions.getElements(),
@@ -39,8 +39,8 @@ inline uint16_t describeParameters(PArray<PRendering::PShaderParameterDefinition
     return uint16_t((end + 15) & ~15u);
 }
 
-inline void describeVariant(PRendering::PEffectVariant& variant, std::initializer_list<ParameterSpec> tweakable,
-                            std::initializer_list<ParameterSpec> untweakable = {})
+inline void describeVariant(PRendering::PEffectVariant& variant, std::initializer_list<ParameterRow> tweakable,
+                            std::initializer_list<ParameterRow> untweakable = {})
 {
     variant.m_tweakableParameterBufferSize = describeParameters(variant.m_tweakableShaderParameterDefinitions, tweakable);
     variant.m_untweakableParameterBufferSize =

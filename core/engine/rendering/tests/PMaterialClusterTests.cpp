@@ -60,7 +60,7 @@ PResult load(const std::string& bytes, PCluster& cluster)
     return PCluster::finishAssetReferences(cluster);
 }
 
-PEffectVariant* makeVariant(PCluster& cluster, std::initializer_list<ParameterSpec> tweakable)
+PEffectVariant* makeVariant(PCluster& cluster, std::initializer_list<ParameterRow> tweakable)
 {
     auto* effect = static_cast<PEffect*>(static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<PEffect>())));
     PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<PEffectVariant>(), 0);

@@ -29,7 +29,7 @@ constexpr uint8_t kFill = 0xCD;
 // A variant, a buffer laid out for it in a block of its own, and a material over both.
 class MaterialInMemory : public ::testing::Test {
 protected:
-    void make(std::initializer_list<ParameterSpec> tweakable, std::initializer_list<ParameterSpec> untweakable = {})
+    void make(std::initializer_list<ParameterRow> tweakable, std::initializer_list<ParameterRow> untweakable = {})
     {
         describeVariant(m_variant, tweakable, untweakable);
         memset(m_block, kFill, sizeof m_block);
