@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection/PClassMethod.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/rendering/PConstantBuffer.h"
@@ -20,6 +21,7 @@
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/ClusterFile.h"
 #include "engine/testsupport/ClusterTestSupport.h"
+#include "engine/testsupport/NativeCalls.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -131,6 +133,24 @@ TEST(MaterialCluster, AFreshMaterialHasZeroValuesAndNoRemap)
     // Deleting the material leaves its buffer.
     EXPECT_EQ(cluster.deleteObjectFromInstanceList(material), PE_OK);
     EXPECT_EQ(only<PParameterBuffer>(cluster), buffer);
+}
+
+TEST(MaterialCluster, TheScriptSettersAreBoundInTheirOrderAndReachTheBuffer)
+{
+    std::vector<std::string> names;
+    const PClassDescriptor& materialClass = getClassDescriptorFor<PMaterial>();
+    for (const PClassMethod* method : PSimpleDoubleListRange<PClassMember, PClassMethod>(materialClass.getMethods()))
+        names.emplace_back(method->m_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"setParameterFloat", "setParameterInt32", "setParameterUInt32",
+                                                "setParameterPoint3", "setParameterVector3", "setParameterVector4",
+                                                "setParameterMatrix4"}));
+
+    MaterialCluster made;
+    const PClassMethod* setFloat = materialClass.findMethod("setParameterFloat");
+    ASSERT_TRUE(setFloat && setFloat->m_caller);
+    uint32_t unused[2] = {};
+    callNative(*setFloat->m_caller, static_cast<PBase*>(made.m_material), 0, unused, "gloss", 2.5);
+    EXPECT_EQ(made.m_material->m_parameterBuffer->getParameterFloat("gloss", 0), 2.5f);
 }
 
 // The class registry builds what has no default constructor from fallback objects.
