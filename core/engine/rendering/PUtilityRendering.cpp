@@ -15,13 +15,17 @@
 #include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
+#include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PShader.h"
+#include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
 #include "engine/rendering/PShaderPassParameterLocationTypes.h"
@@ -102,6 +106,25 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PIndirectArgsBufferBase>,
     getClassDescriptorFor<PIndirectArgsBufferD3D11>,
     getClassDescriptorFor<PIndirectArgsBuffer>,
+    getClassDescriptorFor<PParameterBufferBase>,
+    getClassDescriptorFor<PSceneWideParameterBuffer>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferStream>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferTextureBase>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferTexture2D>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferTexture3D>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferTextureCubeMap>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferSampler>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferStructuredBuffer>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferRWStructuredBuffer>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferByteAddressBuffer>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferRWByteAddressBuffer>,
+    getClassDescriptorFor<PShaderParameterCaptureConstantBuffer>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferDataBlock>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferIndexDataBlock>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture2D>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture3D>,
+    getClassDescriptorFor<PParameterBuffer>,
+    getClassDescriptorFor<PMaterial>,
 };
 
 enum StepFlags : uint8_t {
