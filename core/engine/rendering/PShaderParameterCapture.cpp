@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/geometry/PDataBlock.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/rendering/PConstantBuffer.h"
 #include "engine/rendering/PIndirectArgsBuffer.h"
@@ -57,19 +57,6 @@ PLINTH_CLASS_DESCRIPTOR(s_rwTexture3DDescriptor, PCompiledClassDescriptor<PShade
 PLINTH_CLASS_DESCRIPTOR(s_streamDescriptor, PCompiledClassDescriptor<PShaderParameterCaptureBufferStream>(
                                                 "PShaderParameterCaptureBufferStream"));
 
-namespace {
-
-// The geometry module's blocks are described by the class table until their own code describes
-// them; either way they are registered before the records.
-const PType* geometryClass(const char* name)
-{
-    if (const PClassDescriptor* table = PEngineClassVocabulary::findTableDescriptor(name))
-        return table;
-    return PType::findType(name);
-}
-
-} // namespace
-
 void Base::reflectRegister()
 {
     PClassDescriptor& d = s_baseDescriptor;
@@ -120,7 +107,7 @@ void PShaderParameterCaptureBufferStructuredBuffer::reflectRegister()
     PClassDescriptor& d = s_structuredDescriptor;
     PType::registerType(&d);
     bindMember<"m_structuredBuffer", &R::m_structuredBuffer>(d);
-    bindMember<"m_dataBlock", &R::m_dataBlock>(d, 0, geometryClass("PDataBlock"));
+    bindMember<"m_dataBlock", &R::m_dataBlock>(d);
     d.addToNamespace();
 }
 
@@ -130,7 +117,7 @@ void PShaderParameterCaptureBufferRWStructuredBuffer::reflectRegister()
     PClassDescriptor& d = s_rwStructuredDescriptor;
     PType::registerType(&d);
     bindMember<"m_rwStructuredBuffer", &R::m_rwStructuredBuffer>(d);
-    bindMember<"m_rwDataBlock", &R::m_rwDataBlock>(d, 0, geometryClass("PDataBlock"));
+    bindMember<"m_rwDataBlock", &R::m_rwDataBlock>(d);
     d.addToNamespace();
 }
 
@@ -140,7 +127,7 @@ void PShaderParameterCaptureBufferByteAddressBuffer::reflectRegister()
     PClassDescriptor& d = s_byteAddressDescriptor;
     PType::registerType(&d);
     bindMember<"m_structuredBuffer", &R::m_structuredBuffer>(d);
-    bindMember<"m_dataBlock", &R::m_dataBlock>(d, 0, geometryClass("PDataBlock"));
+    bindMember<"m_dataBlock", &R::m_dataBlock>(d);
     d.addToNamespace();
 }
 
@@ -150,7 +137,7 @@ void PShaderParameterCaptureBufferRWByteAddressBuffer::reflectRegister()
     PClassDescriptor& d = s_rwByteAddressDescriptor;
     PType::registerType(&d);
     bindMember<"m_rwStructuredBuffer", &R::m_rwStructuredBuffer>(d);
-    bindMember<"m_rwDataBlock", &R::m_rwDataBlock>(d, 0, geometryClass("PDataBlock"));
+    bindMember<"m_rwDataBlock", &R::m_rwDataBlock>(d);
     bindMember<"m_rwIndirectArgsBuffer", &R::m_rwIndirectArgsBuffer>(d);
     d.addToNamespace();
 }
@@ -167,7 +154,7 @@ void PShaderParameterCaptureBufferDataBlock::reflectRegister()
 {
     PClassDescriptor& d = s_dataBlockDescriptor;
     PType::registerType(&d);
-    bindMember<"m_dataBlock", &PShaderParameterCaptureBufferDataBlock::m_dataBlock>(d, 0, geometryClass("PDataBlock"));
+    bindMember<"m_dataBlock", &PShaderParameterCaptureBufferDataBlock::m_dataBlock>(d);
     d.addToNamespace();
 }
 
@@ -176,7 +163,7 @@ void PShaderParameterCaptureBufferIndexDataBlock::reflectRegister()
     PClassDescriptor& d = s_indexDataBlockDescriptor;
     PType::registerType(&d);
     bindMember<"m_indexDataBlock", &PShaderParameterCaptureBufferIndexDataBlock::m_indexDataBlock>(
-        d, 0, geometryClass("PIndexDataBlock"));
+        d);
     d.addToNamespace();
 }
 

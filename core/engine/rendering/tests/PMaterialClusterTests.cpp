@@ -17,6 +17,7 @@
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/tests/MaterialTestSupport.h"
+#include "engine/rendering/tests/RenderingEngineTest.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/ClusterFile.h"
@@ -98,7 +99,10 @@ struct MaterialCluster {
     PMaterial* m_material;
 };
 
-TEST(MaterialCluster, AFreshMaterialHasZeroValuesAndNoRemap)
+// Saving and loading need the engine as the game starts it.
+class MaterialClusters : public RenderingEngineTest {};
+
+TEST_F(MaterialClusters, AFreshMaterialHasZeroValuesAndNoRemap)
 {
     PCluster cluster;
     PEffectVariant* variant = makeVariant(cluster, {{"tint", 65, 3}, {"world", 64, 49}});
@@ -135,7 +139,7 @@ TEST(MaterialCluster, AFreshMaterialHasZeroValuesAndNoRemap)
     EXPECT_EQ(only<PParameterBuffer>(cluster), buffer);
 }
 
-TEST(MaterialCluster, TheScriptSettersAreBoundInTheirOrderAndReachTheBuffer)
+TEST_F(MaterialClusters, TheScriptSettersAreBoundInTheirOrderAndReachTheBuffer)
 {
     std::vector<std::string> names;
     const PClassDescriptor& materialClass = getClassDescriptorFor<PMaterial>();
@@ -154,7 +158,7 @@ TEST(MaterialCluster, TheScriptSettersAreBoundInTheirOrderAndReachTheBuffer)
 }
 
 // The class registry builds what has no default constructor from fallback objects.
-TEST(MaterialCluster, TheRegistryBuildsMaterialsAndBuffersOnFallbackObjects)
+TEST_F(MaterialClusters, TheRegistryBuildsMaterialsAndBuffersOnFallbackObjects)
 {
     alignas(16) unsigned char place[sizeof(PMaterial) + sizeof(PParameterBuffer)];
     ASSERT_TRUE(getClassDescriptorFor<PMaterial>().constructInstance(place));
@@ -176,7 +180,7 @@ TEST(MaterialCluster, TheRegistryBuildsMaterialsAndBuffersOnFallbackObjects)
     EXPECT_EQ(record->m_samplerState, nullptr);
 }
 
-TEST(MaterialCluster, AVariantWhoseSlotsReachIntoTheHeaderGetsNoBuffer)
+TEST_F(MaterialClusters, AVariantWhoseSlotsReachIntoTheHeaderGetsNoBuffer)
 {
     PCluster cluster;
     PEffectVariant* variant = makeVariant(cluster, {{"gloss", 64, 0}});
@@ -185,7 +189,7 @@ TEST(MaterialCluster, AVariantWhoseSlotsReachIntoTheHeaderGetsNoBuffer)
     EXPECT_TRUE(objectsOf<PParameterBuffer>(cluster, getClassDescriptorFor<PParameterBuffer>()).empty());
 }
 
-TEST(MaterialCluster, AMaterialWithItsBufferLoadsBackAndBorrowsTheVariantsDefinitions)
+TEST_F(MaterialClusters, AMaterialWithItsBufferLoadsBackAndBorrowsTheVariantsDefinitions)
 {
     MaterialCluster source;
     const std::string bytes = saveToBytes(source.m_cluster);
@@ -238,7 +242,7 @@ size_t storedBufferAt(const ClusterFile& file)
     return 0;
 }
 
-TEST(MaterialCluster, ABufferLargerThanItsStoredBlockIsRefused)
+TEST_F(MaterialClusters, ABufferLargerThanItsStoredBlockIsRefused)
 {
     MaterialCluster source;
     ClusterFile file(saveToBytes(source.m_cluster));
@@ -250,7 +254,7 @@ TEST(MaterialCluster, ABufferLargerThanItsStoredBlockIsRefused)
     EXPECT_EQ(load(file.m_bytes, loaded), PE_CORRUPT_DATA);
 }
 
-TEST(MaterialCluster, AMaterialWithAnotherVariantsBufferIsRefused)
+TEST_F(MaterialClusters, AMaterialWithAnotherVariantsBufferIsRefused)
 {
     MaterialCluster source;
     PEffectVariant* other = makeVariant(source.m_cluster, {{"gloss", 64, 0}});
@@ -263,7 +267,7 @@ TEST(MaterialCluster, AMaterialWithAnotherVariantsBufferIsRefused)
 
 // Every word of the objects and fixups overwritten in turn: each damaged cluster is refused or
 // loads into objects that take values and walk without a fault.
-TEST(MaterialCluster, DamagedClustersAreRefusedOrLoadWithoutAFault)
+TEST_F(MaterialClusters, DamagedClustersAreRefusedOrLoadWithoutAFault)
 {
     MaterialCluster source;
     const ClusterFile intact(saveToBytes(source.m_cluster));

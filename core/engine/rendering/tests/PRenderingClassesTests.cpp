@@ -18,6 +18,7 @@
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
 #include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PUtilityRendering.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PShadowCaster.h"
 #include "engine/rendering/PShadowCasterType.h"
@@ -77,10 +78,12 @@ protected:
             value->addToNamespace();
         }
         getClassDescriptorFor<PWorldMatrix>().registerClass();
-        // The mesh classes that instances point at.
+        // In the engine's order: rendering, then the mesh classes that instances point at, then the
+        // Direct3D 11 classes.
+        ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
         ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
         PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PLOD);
-        ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
+        ASSERT_EQ(PRendering::PUtilityRendering::registerPlatformClasses(), PE_OK);
         PNamespace::initialiseClasses();
     }
     void TearDown() override
