@@ -1,11 +1,57 @@
 #include "engine/rendering/PUtilityRendering.h"
 
 #include "engine/core/memory/PStaticConstruction.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/rendering/PEffect.h"
+#include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PSceneRenderPass.h"
+#include "engine/rendering/PShader.h"
+#include "engine/rendering/PShaderParameterCapture.h"
+#include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
+#include "engine/rendering/PShaderParameterDefinition.h"
+#include "engine/rendering/PShaderStreamDefinition.h"
 
 namespace Plinth::PRendering {
 
 namespace {
+
+// Registered in this order, parents first, after the module's table classes.
+constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PMaterialSwitch>,
+    getClassDescriptorFor<PNodeContext>,
+    getClassDescriptorFor<PEffect>,
+    getClassDescriptorFor<PEffectVariant>,
+    getClassDescriptorFor<PSceneRenderPass>,
+    getClassDescriptorFor<PShaderPassInfo>,
+    getClassDescriptorFor<PContextVariantFoldingTable>,
+    getClassDescriptorFor<PShaderPassBase>,
+    getClassDescriptorFor<PShaderPassD3D11>,
+    getClassDescriptorFor<PShaderPass>,
+    getClassDescriptorFor<PShader>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferLocation>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferLocationSize>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferLocationType>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferLocationTypeConstantBuffer>,
+    getClassDescriptorFor<PShaderParameterDefinition>,
+    getClassDescriptorFor<PShaderStreamDefinition>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferStream>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferTextureBase>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferTexture2D>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferTexture3D>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferTextureCubeMap>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferSampler>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferStructuredBuffer>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferRWStructuredBuffer>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferByteAddressBuffer>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferRWByteAddressBuffer>,
+    getClassDescriptorFor<PShaderParameterCaptureConstantBuffer>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferDataBlock>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferIndexDataBlock>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture2D>,
+    getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture3D>,
+};
 
 // Built at the module's place in the engine's utility list.
 PUtilityRendering s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Rendering))]];
@@ -17,6 +63,7 @@ PUtilityRendering::PUtilityRendering() : PUtility("Rendering", kEnginePriority) 
 PResult PUtilityRendering::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PRendering);
+    registerClasses(CodeClasses);
     return PE_OK;
 }
 

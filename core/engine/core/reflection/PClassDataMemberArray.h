@@ -9,8 +9,29 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/containers/PSharray.h"
+#include "engine/core/vocabulary/PNamedSemantic.h"
+#include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
 
 namespace Plinth {
+
+namespace PInternal {
+
+template <class T>
+std::true_type isNamedSemantic(const PNamedSemantic<T>*);
+std::false_type isNamedSemantic(const void*);
+
+// The type of a value of T as members and array elements see it: its family's descriptor for a
+// named semantic value, else its reflected class or basic type.
+template <class T>
+const PType* valueTypeFor()
+{
+    if constexpr (decltype(isNamedSemantic(static_cast<T*>(nullptr)))::value)
+        return &getNamedSemanticDescriptorFor<T>();
+    else
+        return getReflectedTypeFor<T>();
+}
+
+} // namespace PInternal
 
 class PClassDataMemberArray : public PClassDataMember {
 public:
@@ -131,7 +152,7 @@ public:
     }
     const PType* getElementType() const override
     {
-        return getReflectedTypeFor<std::remove_cv_t<std::remove_pointer_t<T>>>();
+        return PInternal::valueTypeFor<std::remove_cv_t<std::remove_pointer_t<T>>>();
     }
     bool isPointerArray() const override { return std::is_pointer_v<T>; }
 

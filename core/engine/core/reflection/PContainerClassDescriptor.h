@@ -54,7 +54,7 @@ namespace PInternal {
 template <class Element>
 const PType* containerElementType()
 {
-    return getReflectedTypeFor<std::remove_cv_t<std::remove_pointer_t<Element>>>();
+    return valueTypeFor<std::remove_cv_t<std::remove_pointer_t<Element>>>();
 }
 
 template <class Element>

@@ -9,8 +9,6 @@
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PTypeDefault.h"
-#include "engine/core/vocabulary/PNamedSemantic.h"
-#include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
 
 namespace Plinth {
 
@@ -52,20 +50,12 @@ using PTarget = std::remove_cv_t<std::remove_pointer_t<std::remove_extent_t<M>>>
 template <class M>
 constexpr uint32_t kPointerFlag = std::is_pointer_v<std::remove_extent_t<M>> ? PClassDataMember::IsPointer : 0;
 
-template <class T>
-std::true_type isNamedSemantic(const PNamedSemantic<T>*);
-std::false_type isNamedSemantic(const void*);
-
 // A member is typed by its reflected class (a container member by its container class) or its
 // basic type; a named semantic value by its family's descriptor.
 template <class M>
 const PType* deducedType()
 {
-    using T = PTarget<M>;
-    if constexpr (decltype(isNamedSemantic(static_cast<T*>(nullptr)))::value)
-        return &getNamedSemanticDescriptorFor<T>();
-    else
-        return getReflectedTypeFor<T>();
+    return valueTypeFor<PTarget<M>>();
 }
 
 } // namespace PInternal::PMemberBinding

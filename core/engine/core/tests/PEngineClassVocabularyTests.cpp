@@ -212,8 +212,8 @@ TEST(PEngineClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithOnlyTheirKi
         previous = descriptor;
     }
     // A descriptor may be built before its parent's: only the address is taken.
-    const PClassDescriptor* pass = Vocabulary::findTableDescriptor("PShaderPassD3D11");
-    const PClassDescriptor* passBase = Vocabulary::findTableDescriptor("PShaderPassBase");
+    const PClassDescriptor* pass = Vocabulary::findTableDescriptor("PShaderPassStateD3D11");
+    const PClassDescriptor* passBase = Vocabulary::findTableDescriptor("PShaderPassStateBase");
     EXPECT_LT(pass->getClassIndex(), passBase->getClassIndex());
     EXPECT_EQ(pass->getParent(), passBase);
     EXPECT_EQ(Vocabulary::findTableDescriptor("PNoSuchClass"), nullptr);

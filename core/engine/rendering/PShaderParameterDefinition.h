@@ -1,0 +1,31 @@
+#pragma once
+// One shader parameter as the effect compiler describes it: its name, type code, data type,
+// array count and the slot it takes in its parameter block.
+#include <cstdint>
+
+#include "engine/core/containers/PString.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
+#include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
+
+namespace Plinth::PRendering {
+
+class PShaderParameterDefinition : public PBase {
+public:
+    PLINTH_REFLECTED_CLASS(PShaderParameterDefinition);
+
+    // The type code of a parameter nothing recognised, and the data type code of "no data".
+    static constexpr uint8_t kUnknownParameterType = 70;
+    static constexpr uint8_t kNoDataType = 52;
+
+    static void reflectRegister();
+
+    uint16_t m_arrayElementCount = 0;
+    uint8_t m_parameterType = kUnknownParameterType;
+    uint8_t m_dataType = kNoDataType;
+    PString m_name;
+    PShaderParameterCaptureBufferLocationSize m_bufferLoc;
+    uint32_t m_constantBufferLocation = 0;
+};
+
+} // namespace Plinth::PRendering
