@@ -4,6 +4,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/rendering/PConstantBuffer.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PSceneRenderPass.h"
@@ -51,6 +52,9 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PShaderParameterCaptureBufferIndexDataBlock>,
     getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture2D>,
     getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture3D>,
+    getClassDescriptorFor<PConstantBufferBase>,
+    getClassDescriptorFor<PConstantBufferD3D11>,
+    getClassDescriptorFor<PConstantBuffer>,
 };
 
 // Built at the module's place in the engine's utility list.
@@ -59,6 +63,8 @@ PUtilityRendering s_utility [[gnu::init_priority(utilityConstructionPriority(PEn
 } // namespace
 
 PUtilityRendering::PUtilityRendering() : PUtility("Rendering", kEnginePriority) {}
+
+PUtilityRendering& PUtilityRendering::instance() { return s_utility; }
 
 PResult PUtilityRendering::initialize()
 {

@@ -11,6 +11,8 @@ public:
     PUtilityRendering();
 
     PResult initialize() override;
+
+    static PUtilityRendering& instance();
 };
 
 } // namespace Plinth::PRendering
