@@ -1,111 +1,17 @@
 #include "engine/rendering/PShaderParameterSemantic.h"
 
+#include <iterator>
 #include <string_view>
+
+#include <strings.h>
+
+#include "engine/rendering/PShaderParameterType.h"
 
 namespace Plinth::PRendering {
 
 namespace {
 
 using S = PShaderParameterSemantic;
-
-constexpr PNamedValue NameTable[] = {
-    {"constant", S::constant},
-    {"color", S::color},
-    {"texture", S::texture},
-    {"texture3d", S::texture3d},
-    {"textureCube", S::textureCube},
-    {"sampler", S::sampler},
-    {"structuredBuffer", S::structuredBuffer},
-    {"rwStructuredBuffer", S::rwStructuredBuffer},
-    {"constantBuffer", S::constantBuffer},
-    {"byteAddressBuffer", S::byteAddressBuffer},
-    {"rwByteAddressBuffer", S::rwByteAddressBuffer},
-    {"rwtexture2d", S::rwtexture2d},
-    {"rwtexture3d", S::rwtexture3d},
-    {"lightColor", S::lightColor},
-    {"lightIntensity", S::lightIntensity},
-    {"lightColorIntensity", S::lightColorIntensity},
-    {"lightAttenuation", S::lightAttenuation},
-    {"lightInnerConeAngle", S::lightInnerConeAngle},
-    {"lightOuterConeAngle", S::lightOuterConeAngle},
-    {"lightCosInnerConeAngle", S::lightCosInnerConeAngle},
-    {"lightCosOuterConeAngle", S::lightCosOuterConeAngle},
-    {"lightSpotAngles", S::lightSpotAngles},
-    {"lightDirectionOS", S::lightDirectionOS},
-    {"lightPositionOS", S::lightPositionOS},
-    {"lightDirectionWS", S::lightDirectionWS},
-    {"lightPositionWS", S::lightPositionWS},
-    {"lightDirectionCS", S::lightDirectionCS},
-    {"lightPositionCS", S::lightPositionCS},
-    {"sphericalHarmonics", S::sphericalHarmonics},
-    {"globalAmbientColor", S::globalAmbientColor},
-    {"time", S::time},
-    {"combinedlightattenuationcoeff0", S::combinedlightattenuationcoeff0},
-    {"combinedlightattenuationcoeff1", S::combinedlightattenuationcoeff1},
-    {"combinedlightspotcoeff0", S::combinedlightspotcoeff0},
-    {"combinedlightspotcoeff1", S::combinedlightspotcoeff1},
-    {"shadowTransformSplit0", S::shadowTransformSplit0},
-    {"shadowTransformSplit1", S::shadowTransformSplit1},
-    {"shadowTransformSplit2", S::shadowTransformSplit2},
-    {"shadowTransformSplit3", S::shadowTransformSplit3},
-    {"shadowTransformArray", S::shadowTransformArray},
-    {"shadowTransform", S::shadowTransformSplit0},
-    {"shadowSplitDistances", S::shadowSplitDistances},
-    {"shadowMapSplit0", S::shadowMapSplit0},
-    {"shadowMapSplit1", S::shadowMapSplit1},
-    {"shadowMapSplit2", S::shadowMapSplit2},
-    {"shadowMapSplit3", S::shadowMapSplit3},
-    {"shadowMap", S::shadowMapSplit0},
-    {"ditherNoiseTexture", S::ditherNoiseTexture},
-    {"lodBlendValue", S::lodBlendValue},
-    {"eyeDirectionOS", S::eyeDirectionOS},
-    {"eyePositionOS", S::eyePositionOS},
-    {"eyeDirectionWS", S::eyeDirectionWS},
-    {"eyePositionWS", S::eyePositionWS},
-    {"model", S::model},
-    {"modelview", S::modelview},
-    {"modelviewproj", S::modelviewproj},
-    {"modeli", S::modeli},
-    {"modelviewi", S::modelviewi},
-    {"modelviewproji", S::modelviewproji},
-    {"modelit", S::modelit},
-    {"modelviewit", S::modelviewit},
-    {"modelviewprojit", S::modelviewprojit},
-    {"modelt", S::modelt},
-    {"modelviewt", S::modelviewt},
-    {"modelviewprojt", S::modelviewprojt},
-    {"projection", S::projection},
-    {"view", S::view},
-    {"viewi", S::viewi},
-    {"viewit", S::viewit},
-    {"viewprojection", S::viewprojection},
-    {"cameraNearFar", S::cameraNearFar},
-    {"cameraNearTimesFar", S::cameraNearTimesFar},
-    {"cameraFarMinusNear", S::cameraFarMinusNear},
-    {"cameraFarMinusNearI", S::cameraFarMinusNearI},
-    {"cameraAspectRatio", S::cameraAspectRatio},
-    {"viewportWidthHeight", S::viewportWidthHeight},
-    {"viewportWidthHeightInv", S::viewportWidthHeightInv},
-    {"screenWidthHeight", S::screenWidthHeight},
-    {"screenWidthHeightInv", S::screenWidthHeightInv},
-    {"boneCount", S::boneCount},
-    {"boneTransforms", S::boneTransforms},
-    {"SceneWideParameterConstantBuffer", S::SceneWideParameterConstantBuffer},
-    {"BoneTransformConstantBuffer", S::BoneTransformConstantBuffer},
-    {"PrevBoneTransformConstantBuffer", S::PrevBoneTransformConstantBuffer},
-    {"RWDeferredLightBuffer", S::RWDeferredLightBuffer},
-    {"RWCapturedTriangleBuffer", S::RWCapturedTriangleBuffer},
-    {"custom", S::custom},
-    {"unknown", S::unknown},
-    {"lowResDepthTexture", S::lowResDepthTexture},
-    {"colorResolveTexture", S::colorResolveTexture},
-    {"ObjectVertexPositionBuffer", S::ObjectVertexPositionBuffer},
-    {"ObjectVertexNormalBuffer", S::ObjectVertexNormalBuffer},
-    {"ObjectVertexColor0Buffer", S::ObjectVertexColor0Buffer},
-    {"ObjectVertexTexCoord0Buffer", S::ObjectVertexTexCoord0Buffer},
-    {"ObjectIndexBuffer", S::ObjectIndexBuffer},
-    {nullptr, S::unknown},
-};
 
 constexpr PNamedValue AliasTable[] = {
     {"world", S::model},
@@ -144,12 +50,6 @@ constexpr PNamedValue AliasTable[] = {
 constexpr uint32_t kUnknown = S::unknown;
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && lowerAscii(*a) == lowerAscii(*b); ++a, ++b) {}
-    return lowerAscii(*a) == lowerAscii(*b);
-}
 
 // The keyword rules search a lower-case view of the name: keywords are lower case, and the text is
 // compared without a copy so that a name of any length is searched whole.
@@ -279,16 +179,6 @@ S::Value guessEye(const LowerText& name)
     return S::unknown;
 }
 
-template <size_t N>
-std::span<const PNamedValue> entriesOf(const PNamedValue (&table)[N])
-{
-    return std::span(table, N - 1);
-}
-
-uint32_t lookUp(const PNamedValue* table, const char* text)
-{
-    return text ? *findNamedValue(table, text, &kUnknown) : kUnknown;
-}
 
 } // namespace
 
@@ -308,33 +198,35 @@ PShaderParameterSemantic::Value PShaderParameterSemantic::guessFromName(const ch
     return guessEye(text);
 }
 
-std::span<const PNamedValue> PShaderParameterSemantic::getNameTable() { return entriesOf(NameTable); }
-
-std::span<const PNamedValue> PShaderParameterSemantic::getAliasTable() { return entriesOf(AliasTable); }
+std::span<const PNamedValue> PShaderParameterSemantic::getAliasTable()
+{
+    return std::span(AliasTable, std::size(AliasTable) - 1);
+}
 
 const uint32_t* findNamedValue(const PNamedValue* table, const char* text, const uint32_t* defaultValue)
 {
     if (!table)
         return defaultValue;
     for (const PNamedValue* entry = table; entry->m_text; ++entry) {
-        if (equalIgnoringCase(entry->m_text, text))
+        if (strcasecmp(entry->m_text, text) == 0)
             return &entry->m_value;
     }
     return defaultValue;
 }
 
-uint32_t findParameterType(const char* text) { return lookUp(NameTable, text); }
-
-uint32_t findParameterTypeByAlias(const char* text) { return lookUp(AliasTable, text); }
+uint32_t findParameterTypeByAlias(const char* text)
+{
+    return text ? *findNamedValue(AliasTable, text, &kUnknown) : kUnknown;
+}
 
 uint32_t resolveParameterType(const char* semantic, const char* name)
 {
     // Without a semantic only the name table speaks for the name.
     if (!semantic) {
-        const uint32_t byName = findParameterType(name);
+        const uint32_t byName = findShaderParameterType(name);
         return byName == kUnknown ? uint32_t(S::constant) : byName;
     }
-    uint32_t code = findParameterType(semantic);
+    uint32_t code = findShaderParameterType(semantic);
     if (code == kUnknown)
         code = findParameterTypeByAlias(name);
     if (code == kUnknown)

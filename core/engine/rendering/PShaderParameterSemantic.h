@@ -1,7 +1,8 @@
 #pragma once
 // What a shader parameter's value is (the one-byte type code of its definition): a scene-wide
 // value, a kind of material value, a value of the drawn instance, or one of its lights, shadows and
-// buffers. Also the rules that derive the code from a parameter's name and semantic texts.
+// buffers. Also the rules that derive the code from a parameter's name and semantic texts; the
+// names of the codes are in the type name table (PShaderParameterType.h).
 #include <cstdint>
 #include <span>
 
@@ -122,8 +123,6 @@ public:
     // it contains, ignoring case; unknown for a null name or when no rule matches.
     static Value guessFromName(const char* name);
 
-    // The entries of the name table: every value's canonical name (two values have a second one).
-    static std::span<const PNamedValue> getNameTable();
     // The entries of the alias table: common semantic annotations and the values they stand for.
     static std::span<const PNamedValue> getAliasTable();
 };
@@ -132,12 +131,10 @@ public:
 // `defaultValue` when there is none or `table` is null. `text` must not be null.
 const uint32_t* findNamedValue(const PNamedValue* table, const char* text, const uint32_t* defaultValue);
 
-// The code of `text` in the name table; unknown for a null text or no match.
-uint32_t findParameterType(const char* text);
 // The code of `text` in the alias table; unknown for a null text or no match.
 uint32_t findParameterTypeByAlias(const char* text);
 // The code of a parameter from its semantic annotation and its name, either of which may be null:
-// the name table, then the alias table, then the keyword guess; what stays unknown is a constant.
+// the type name table, then the alias table, then the keyword guess; what stays unknown is a constant.
 // A parameter without a semantic is looked up by its name in the name table only.
 uint32_t resolveParameterType(const char* semantic, const char* name);
 

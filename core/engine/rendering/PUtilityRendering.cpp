@@ -20,6 +20,9 @@ namespace {
 
 // Registered in this order, parents first, after the module's table classes.
 constexpr PClassLookup CodeClasses[] = {
+    getClassDescriptorFor<PConstantBufferBase>,
+    getClassDescriptorFor<PConstantBufferD3D11>,
+    getClassDescriptorFor<PConstantBuffer>,
     getClassDescriptorFor<PMaterialSwitch>,
     getClassDescriptorFor<PNodeContext>,
     getClassDescriptorFor<PEffect>,
@@ -52,9 +55,6 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PShaderParameterCaptureBufferIndexDataBlock>,
     getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture2D>,
     getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture3D>,
-    getClassDescriptorFor<PConstantBufferBase>,
-    getClassDescriptorFor<PConstantBufferD3D11>,
-    getClassDescriptorFor<PConstantBuffer>,
 };
 
 // Built at the module's place in the engine's utility list.

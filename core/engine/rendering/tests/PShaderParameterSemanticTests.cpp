@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/rendering/PShaderParameterSemantic.h"
+#include "engine/rendering/PShaderParameterType.h"
 
 using namespace Plinth::PRendering;
 
@@ -49,40 +50,26 @@ const std::map<std::string, uint32_t> CanonicalNames = {
     {"ObjectVertexTexCoord0Buffer", 225}, {"ObjectIndexBuffer", 226}, {"lodBlendValue", 227},
 };
 
-TEST(ShaderParameterSemantics, NameTableHoldsEveryValueOnceWithTwoSecondNames)
+TEST(ShaderParameterSemantics, TypeNameTableNamesEveryValueAndOnlyTwoTwice)
 {
-    const auto table = S::getNameTable();
-    ASSERT_EQ(table.size(), 95u);
     ASSERT_EQ(CanonicalNames.size(), 93u);
-
     std::map<std::string, uint32_t> listed;
     std::map<uint32_t, int> namesPerValue;
-    for (const PNamedValue& entry : table) {
-        EXPECT_TRUE(listed.emplace(upper(entry.m_text), entry.m_value).second) << entry.m_text;
-        ++namesPerValue[entry.m_value];
+    for (const PShaderParameterTypeName& entry : getShaderParameterTypeNames()) {
+        EXPECT_TRUE(listed.emplace(upper(entry.m_name), entry.m_code).second) << entry.m_name;
+        ++namesPerValue[entry.m_code];
+        EXPECT_EQ(findShaderParameterType(upper(entry.m_name).c_str()), entry.m_code) << entry.m_name;
     }
     for (const auto& [name, value] : CanonicalNames) {
         SCOPED_TRACE(name);
         EXPECT_EQ(listed.at(upper(name)), value);
     }
-    EXPECT_EQ(listed.at("SHADOWTRANSFORM"), 211u);
-    EXPECT_EQ(listed.at("SHADOWMAP"), 217u);
+    EXPECT_EQ(listed.at("SHADOWTRANSFORM"), uint32_t(S::shadowTransformSplit0));
+    EXPECT_EQ(listed.at("SHADOWMAP"), uint32_t(S::shadowMapSplit0));
     EXPECT_EQ(namesPerValue.size(), 93u);
-    EXPECT_EQ(namesPerValue[211], 2);
-    EXPECT_EQ(namesPerValue[217], 2);
+    EXPECT_EQ(namesPerValue[S::shadowTransformSplit0], 2);
+    EXPECT_EQ(namesPerValue[S::shadowMapSplit0], 2);
     EXPECT_EQ(namesPerValue.count(221), 0u);
-    // The table order decides which of two names a search meets first.
-    EXPECT_STREQ(table[0].m_text, "constant");
-    EXPECT_STREQ(table[94].m_text, "ObjectIndexBuffer");
-}
-
-TEST(ShaderParameterSemantics, EveryNameRoundTripsThroughItsCodeInAnyCase)
-{
-    for (const PNamedValue& entry : S::getNameTable()) {
-        SCOPED_TRACE(entry.m_text);
-        EXPECT_EQ(findParameterType(entry.m_text), entry.m_value);
-        EXPECT_EQ(findParameterType(upper(entry.m_text).c_str()), entry.m_value);
-    }
 }
 
 TEST(ShaderParameterSemantics, AliasTableHoldsThirtyDistinctTextsOfNamedCodes)
@@ -100,30 +87,19 @@ TEST(ShaderParameterSemantics, AliasTableHoldsThirtyDistinctTextsOfNamedCodes)
     EXPECT_STREQ(aliases[29].m_text, "time");
 }
 
-TEST(ShaderParameterSemantics, LookupsCompareWholeTextsIgnoringCase)
+TEST(ShaderParameterSemantics, AliasLookupComparesWholeTextsIgnoringCase)
 {
     struct Case {
-        uint32_t (*lookup)(const char*);
         const char* text;
         uint32_t code;
     };
     const Case cases[] = {
-        {findParameterType, "MODELVIEWPROJ", 132},
-        {findParameterType, "modelviewproj ", 70},
-        {findParameterType, "modelviewpro", 70},
-        {findParameterType, "unknown", 70},
-        {findParameterType, "ShadowMap", 217},
-        {findParameterType, "world", 70},
-        {findParameterType, nullptr, 70},
-        {findParameterTypeByAlias, "WorldViewProjection", 132},
-        {findParameterTypeByAlias, "worldviewproj", 132},
-        {findParameterTypeByAlias, "specularpower", 64},
-        {findParameterTypeByAlias, "model", 70},
-        {findParameterTypeByAlias, nullptr, 70},
+        {"WorldViewProjection", 132}, {"worldviewproj", 132}, {"specularpower", 64},
+        {"world ", 70},               {"model", 70},          {nullptr, 70},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(null)");
-        EXPECT_EQ(c.lookup(c.text), c.code);
+        EXPECT_EQ(findParameterTypeByAlias(c.text), c.code);
     }
 }
 
