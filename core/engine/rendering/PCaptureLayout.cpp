@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/rendering/PShaderParameterCapture.h"
+#include "engine/rendering/PShaderParameterDefinition.h"
+#include "engine/rendering/PShaderStreamDefinition.h"
 
 namespace Plinth::PRendering {
 
@@ -18,6 +21,36 @@ void place(PCaptureLayoutEntry& entry, uint32_t& cursor)
 {
     entry.m_offset = cursor;
     cursor += entry.m_size;
+}
+
+// One entry per definition, shaped by `shapeOf(definition)`.
+template <class Definition, class ShapeOf>
+PResult buildEntries(PArray<PCaptureLayoutEntry>& entries, const Definition* definitions, uint32_t count,
+                     ShapeOf shapeOf)
+{
+    if (!definitions && count)
+        return PE_NULL_POINTER;
+    if (entries.resizeDiscardingContents(count) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < count; ++i) {
+        entries[i] = shapeOf(definitions[i]);
+        entries[i].m_index = int32_t(i);
+    }
+    return PE_OK;
+}
+
+// Builds, packs and hands each definition its slot through `store(definition, entry)`.
+template <class Definition, class Build, class Store>
+PResult layOut(uint32_t startOffset, Definition* definitions, uint32_t& endOffset, Build build, Store store)
+{
+    PCaptureLayout layout;
+    if (const PResult result = build(layout))
+        return result;
+    layout.pack(startOffset);
+    for (uint32_t i = 0; i < layout.m_entries.getCount(); ++i)
+        store(definitions[layout.m_entries[i].m_index].m_bufferLoc, layout.m_entries[i]);
+    endOffset = layout.m_total;
+    return PE_OK;
 }
 
 } // namespace
@@ -68,6 +101,48 @@ PResult PCaptureLayout::pack(uint32_t startOffset)
     }
     m_total = cursor;
     return PE_OK;
+}
+
+PResult PCaptureLayout::buildFromParameters(const PShaderParameterDefinition* definitions, uint32_t count,
+                                           const PClassLayoutInterface& layout)
+{
+    return buildEntries(m_entries, definitions, count, [&layout](const PShaderParameterDefinition& definition) {
+        return getParameterSlotShape(definition.m_parameterType, definition.m_dataType, definition.m_arrayElementCount,
+                                     layout);
+    });
+}
+
+PResult PCaptureLayout::buildForStreams(const PShaderStreamDefinition* definitions, uint32_t count,
+                                        const PClassLayoutInterface& layout)
+{
+    const PClassDescriptor& stream = getClassDescriptorFor<PShaderParameterCaptureBufferStream>();
+    const PCaptureLayoutEntry shape{0, layout.classSize(stream), layout.classAlignment(stream), -1};
+    return buildEntries(m_entries, definitions, count, [shape](const PShaderStreamDefinition&) { return shape; });
+}
+
+PResult layoutShaderParameters(uint32_t startOffset, PShaderParameterDefinition* definitions, uint32_t count,
+                               uint32_t& endOffset, const PClassLayoutInterface& layout)
+{
+    return layOut(
+        startOffset, definitions, endOffset,
+        [&](PCaptureLayout& capture) { return capture.buildFromParameters(definitions, count, layout); },
+        [](PShaderParameterCaptureBufferLocationSize& location, const PCaptureLayoutEntry& entry) {
+            constexpr uint16_t mask = PShaderParameterCaptureBufferLocationSize::kSizeMask;
+            location.m_offset = uint16_t(entry.m_offset);
+            location.m_size = uint16_t((location.m_size & ~mask) | (entry.m_size & mask));
+        });
+}
+
+PResult layoutShaderStreams(uint32_t startOffset, PShaderStreamDefinition* definitions, uint32_t count,
+                            uint32_t& endOffset, const PClassLayoutInterface& layout)
+{
+    return layOut(
+        startOffset, definitions, endOffset,
+        [&](PCaptureLayout& capture) { return capture.buildForStreams(definitions, count, layout); },
+        [](PShaderParameterCaptureBufferLocationSize& location, const PCaptureLayoutEntry& entry) {
+            location.m_offset = uint16_t(entry.m_offset);
+            location.m_size = uint16_t(entry.m_size);
+        });
 }
 
 } // namespace Plinth::PRendering

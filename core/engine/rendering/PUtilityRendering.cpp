@@ -7,7 +7,10 @@
 #include "engine/rendering/PConstantBuffer.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PMaterial.h"
+#include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PSceneRenderPass.h"
+#include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
@@ -23,6 +26,8 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PConstantBufferBase>,
     getClassDescriptorFor<PConstantBufferD3D11>,
     getClassDescriptorFor<PConstantBuffer>,
+    getClassDescriptorFor<PParameterBufferBase>,
+    getClassDescriptorFor<PSceneWideParameterBuffer>,
     getClassDescriptorFor<PMaterialSwitch>,
     getClassDescriptorFor<PNodeContext>,
     getClassDescriptorFor<PEffect>,
@@ -55,6 +60,8 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PShaderParameterCaptureBufferIndexDataBlock>,
     getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture2D>,
     getClassDescriptorFor<PShaderParameterCaptureBufferRWTexture3D>,
+    getClassDescriptorFor<PParameterBuffer>,
+    getClassDescriptorFor<PMaterial>,
 };
 
 // Built at the module's place in the engine's utility list.

@@ -1,0 +1,18 @@
+#include "engine/rendering/PSceneWideParameterBuffer.h"
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+
+namespace Plinth::PRendering {
+
+PLINTH_CLASS_DESCRIPTOR(s_sceneWideDescriptor, PCompiledClassDescriptor<PSceneWideParameterBuffer, PParameterBufferBase>(
+                                                   "PSceneWideParameterBuffer"));
+
+// Stored inside header classes, which the cluster writer requires to be marked unpacked.
+void PSceneWideParameterBuffer::reflectRegister()
+{
+    PType::registerType(&s_sceneWideDescriptor);
+    s_sceneWideDescriptor.addFlags(PClassDescriptor::SerializeUnpacked);
+    s_sceneWideDescriptor.addToNamespace();
+}
+
+} // namespace Plinth::PRendering
