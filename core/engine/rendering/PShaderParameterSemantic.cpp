@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include "engine/rendering/PShaderParameterDefinition.h"
 #include "engine/rendering/PShaderParameterType.h"
 
 namespace Plinth::PRendering {
@@ -236,6 +237,11 @@ uint32_t resolveParameterType(const char* semantic, const char* name)
     if (code == kUnknown)
         code = S::guessFromName(semantic);
     return code == kUnknown ? uint32_t(S::constant) : code;
+}
+
+void PShaderParameterDefinition::resolveSemantic(const char* semantic)
+{
+    m_parameterType = uint8_t(resolveParameterType(semantic, m_name.getText()));
 }
 
 } // namespace Plinth::PRendering

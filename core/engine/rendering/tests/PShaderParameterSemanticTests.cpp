@@ -4,9 +4,11 @@
 #include <set>
 #include <string>
 
+#include "engine/rendering/PShaderParameterDefinition.h"
 #include "engine/rendering/PShaderParameterSemantic.h"
 #include "engine/rendering/PShaderParameterType.h"
 
+using namespace Plinth;
 using namespace Plinth::PRendering;
 
 namespace ShaderParameterSemanticTests {
@@ -142,6 +144,19 @@ TEST(ShaderParameterSemantics, ResolverTriesItsRulesInOrderAndEndsAtConstant)
         SCOPED_TRACE(std::string(c.semantic ? c.semantic : "(null)") + " / " + (c.name ? c.name : "(null)"));
         EXPECT_EQ(resolveParameterType(c.semantic, c.name), c.code);
     }
+}
+
+TEST(ShaderParameterSemantics, ADefinitionResolvesFromItsSemanticAndItsName)
+{
+    PShaderParameterDefinition definition;
+    ASSERT_EQ(definition.m_name.set("worldViewProjection"), PE_OK);
+    definition.resolveSemantic(nullptr);
+    EXPECT_EQ(definition.m_parameterType, 64);
+    definition.resolveSemantic("Albedo");
+    EXPECT_EQ(definition.m_parameterType, 132);
+    ASSERT_EQ(definition.m_name.set(nullptr), PE_OK);
+    definition.resolveSemantic("ShadowMap");
+    EXPECT_EQ(definition.m_parameterType, 217);
 }
 
 TEST(ShaderParameterSemantics, GuessFollowsTheKeywordRulesInTheirOrder)
