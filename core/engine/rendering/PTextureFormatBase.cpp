@@ -85,6 +85,7 @@ constexpr TextureFormatEntry TextureFormats[] = {
     {"DEPTH32", 41, kDepthUsage, {39, 40, 41, 41}},
     {"UNKNOWN", 49, 0, {0, 0, 0, 0}},
 };
+constexpr size_t kUnknownFormatIndex = std::size(TextureFormats) - 1;
 
 PStaticValues<PTextureFormatD3D11, std::size(TextureFormats)> s_formats(
     TextureFormats, [](const TextureFormatEntry& entry) {
@@ -145,6 +146,17 @@ PTextureFormatBase* PTextureFormatBase::findByCode(uint32_t code)
 {
     return code < kTextureFormatCodeCount ? s_formatsByCode[code] : nullptr;
 }
+
+PTextureFormatBase* PTextureFormatBase::findStaticFormat(std::string_view name)
+{
+    for (PTextureFormatBase& format : s_formats) {
+        if (name == format.getName())
+            return &format;
+    }
+    return nullptr;
+}
+
+PTextureFormatBase* PTextureFormatBase::getUnknownFormat() { return &s_formats[kUnknownFormatIndex]; }
 
 std::span<PTextureFormatD3D11> PTextureFormatD3D11::getStaticFormats() { return {s_formats.begin(), s_formats.end()}; }
 

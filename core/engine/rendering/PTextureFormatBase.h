@@ -5,6 +5,7 @@
 // starts, which also enters them in the table by format code.
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "engine/core/vocabulary/PNamedSemantic.h"
 #include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
@@ -64,6 +65,11 @@ public:
     static void unregisterAllFormats();
     // Null for a code out of range or not registered.
     static PTextureFormatBase* findByCode(uint32_t code);
+    // The static format of that name, registered or not; null for another name.
+    static PTextureFormatBase* findStaticFormat(std::string_view name);
+    // "UNKNOWN", every texture's format until it is given one. The address holds from the start,
+    // so objects built before the formats still point at it.
+    static PTextureFormatBase* getUnknownFormat();
 
     uint32_t m_code;
     uint32_t m_bitsPerPixel;

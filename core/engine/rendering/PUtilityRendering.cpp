@@ -7,8 +7,11 @@
 #include "engine/rendering/PConstantBuffer.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PParameterBuffer.h"
+#include "engine/rendering/PRenderTarget.h"
+#include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PShader.h"
@@ -16,6 +19,8 @@
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
 #include "engine/rendering/PShaderStreamDefinition.h"
+#include "engine/rendering/PStructuredBuffer.h"
+#include "engine/rendering/PTexture.h"
 
 namespace Plinth::PRendering {
 
@@ -26,6 +31,28 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PConstantBufferBase>,
     getClassDescriptorFor<PConstantBufferD3D11>,
     getClassDescriptorFor<PConstantBuffer>,
+    getClassDescriptorFor<PTextureCommonBase>,
+    getClassDescriptorFor<PTexture2DBase>,
+    getClassDescriptorFor<PTexture2DD3D11>,
+    getClassDescriptorFor<PTexture2D>,
+    getClassDescriptorFor<PTexture3DBase>,
+    getClassDescriptorFor<PTexture3DD3D11>,
+    getClassDescriptorFor<PTexture3D>,
+    getClassDescriptorFor<PTextureCubeMapBase>,
+    getClassDescriptorFor<PTextureCubeMapD3D11>,
+    getClassDescriptorFor<PTextureCubeMap>,
+    getClassDescriptorFor<PSamplerStateBase>,
+    getClassDescriptorFor<PSamplerStateD3D11>,
+    getClassDescriptorFor<PSamplerState>,
+    getClassDescriptorFor<PRenderTargetBase>,
+    getClassDescriptorFor<PRenderTargetD3D11>,
+    getClassDescriptorFor<PRenderTarget>,
+    getClassDescriptorFor<PStructuredBufferBase>,
+    getClassDescriptorFor<PStructuredBufferD3D11>,
+    getClassDescriptorFor<PStructuredBuffer>,
+    getClassDescriptorFor<PIndirectArgsBufferBase>,
+    getClassDescriptorFor<PIndirectArgsBufferD3D11>,
+    getClassDescriptorFor<PIndirectArgsBuffer>,
     getClassDescriptorFor<PParameterBufferBase>,
     getClassDescriptorFor<PSceneWideParameterBuffer>,
     getClassDescriptorFor<PMaterialSwitch>,

@@ -378,6 +378,7 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
     getClassDescriptorFor<PComponent>().registerClass();
     ASSERT_EQ(PUtility::find("Gameplay")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
+    ASSERT_EQ(PUtility::find("Animation")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
     const PNamespace& global = PNamespace::GetGlobalNamespace();
 
@@ -393,7 +394,7 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
     // No bytes (a chain of table classes, abstract or not): nothing to make, silently. The
     // no-default-constructor kind is refused with its message.
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PShadowSplit")).m_object, nullptr);
-    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PRenderTargetBase")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PAnimationHierarchyNode")).m_object, nullptr);
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PSpawner")).m_object, nullptr);
     ASSERT_EQ(sink.m_lines.size(), 1u);
     EXPECT_EQ(sink.m_lines[0].text, "Class 'PSpawner' has no default constructor and cannot be "

@@ -1,0 +1,92 @@
+#pragma once
+// A render target draws into one texture. Constructing it attaches it to the texture (which then
+// links back to it unless another target of its own kind holds the link), destroying it detaches
+// it, and a texture destroyed first detaches its target. A binding names a target for one of the
+// renderer's render-target slots.
+#include <cstdint>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/rendering/PTexture.h"
+
+namespace Plinth {
+class PCluster;
+}
+
+namespace Plinth::PRendering {
+
+class PRenderTargetBase : public PBase {
+public:
+    PLINTH_REFLECTED_CLASS(PRenderTargetBase);
+
+    // Bit of m_renderTargetFlags: keep a multisampled texture and resolve it into the texture.
+    static constexpr int32_t kResolveMultisampled = 0x1;
+
+    explicit PRenderTargetBase(PTexture2DBase& texture);
+    explicit PRenderTargetBase(PTexture3DBase& texture);
+    explicit PRenderTargetBase(PTextureCubeMapBase& texture);
+    ~PRenderTargetBase();
+    PRenderTargetBase(const PRenderTargetBase&) = delete;
+    PRenderTargetBase& operator=(const PRenderTargetBase&) = delete;
+
+    // When the texture links to this target: clears its render-target flag and link, forgets the
+    // texture and answers the link setter's result; otherwise PE_OK and nothing changes.
+    PResult detachFromTexture();
+
+    PTextureCommonBase* getTexture() const { return m_texture; }
+    PTextureKind getKind() const { return m_kind; }
+
+    static void reflectRegister();
+
+    uint8_t m_msaaType = 0;
+    int32_t m_renderTargetFlags = kResolveMultisampled;
+
+private:
+    PRenderTargetBase(PTextureCommonBase& texture, PTextureKind kind);
+
+    PTextureCommonBase* m_texture;
+    PTextureKind m_kind;
+};
+
+// The Direct3D 11 layer; its views come with the back end.
+class PRenderTargetD3D11 : public PRenderTargetBase {
+public:
+    PLINTH_REFLECTED_CLASS(PRenderTargetD3D11);
+
+    explicit PRenderTargetD3D11(PTexture2D& texture) : PRenderTargetBase(texture) {}
+
+    static void reflectRegister();
+};
+
+class PRenderTarget : public PRenderTargetD3D11 {
+public:
+    PLINTH_REFLECTED_CLASS(PRenderTarget);
+
+    explicit PRenderTarget(PTexture2D& texture) : PRenderTargetD3D11(texture) {}
+
+    // The class builds its objects for the fallback 2D texture; null without one.
+    static PRenderTarget* reflectConstruct(void* place);
+    static void reflectRegister();
+};
+
+// One render target for one render-target slot; the renderer's setter copies the first three words.
+struct PRenderTargetBinding {
+    PRenderTargetBinding() = default;
+    PRenderTargetBinding(PRenderTarget* target, uint32_t surface) : m_target(target), m_surface(surface) {}
+    PRenderTargetBinding(PRenderTarget* target, uint32_t second, uint32_t surface)
+        : m_target(target), m_second(second), m_surface(surface)
+    {
+    }
+
+    PRenderTarget* m_target = nullptr;
+    uint32_t m_second = 0;
+    // The face or slice drawn into.
+    uint32_t m_surface = 0;
+    uint32_t m_fourth = 0;
+};
+
+// A square "DEPTH24" texture of that size with memory type 0 and no mip levels, and a render target
+// over it, both made in the cluster; null when either cannot be made (a texture made stays).
+PRenderTarget* createSquareDepthRenderTarget(PCluster& cluster, uint32_t size);
+
+} // namespace Plinth::PRendering
