@@ -14,6 +14,7 @@
 #include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PSceneWideParameterBuffer.h"
+#include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
@@ -104,6 +105,12 @@ PResult PUtilityRendering::initialize()
 {
     PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PRendering);
     registerClasses(CodeClasses);
+    return initializeSceneWideParameters(PSceneWideParameterSet::kDefaultCopyCount);
+}
+
+PResult PUtilityRendering::terminate()
+{
+    terminateSceneWideParameters();
     return PE_OK;
 }
 
