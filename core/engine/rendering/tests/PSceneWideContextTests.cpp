@@ -6,12 +6,12 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PSceneWideContext.h"
 #include "engine/scene/PCamera.h"
+#include "SceneWideTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
 using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Vector3;
-using Vectormath::Scalar::Aos::Vector4;
 
 namespace SceneWideContextTests {
 
@@ -70,18 +70,7 @@ TEST(SceneWideContext, ConstantBlockKeepsTheShadersLayout)
     });
 }
 
-// A camera placed at (1, 2, 3) in view space terms, with a diagonal projection.
-PCamera makeCamera()
-{
-    PCamera camera;
-    camera.m_viewMatrix = PMatrix4x3::identity();
-    camera.m_viewMatrix.setTranslation(Vector3(1.0f, 2.0f, 3.0f));
-    camera.m_projectionMatrix = Matrix4(Vector4(2.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 3.0f, 0.0f, 0.0f),
-                                        Vector4(0.0f, 0.0f, 4.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f));
-    camera.m_nearPlane = 0.5f;
-    camera.m_farPlane = 100.0f;
-    return camera;
-}
+PCamera makeCamera() { return Testing::makeSceneWideTestCamera(0.5f, 100.0f); }
 
 PSceneWideDeviceState makeDevice()
 {

@@ -12,12 +12,10 @@
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/scene/PCamera.h"
+#include "SceneWideTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
-using Vectormath::Scalar::Aos::Matrix4;
-using Vectormath::Scalar::Aos::Vector3;
-using Vectormath::Scalar::Aos::Vector4;
 
 namespace SceneWideParameterSetTests {
 
@@ -72,12 +70,6 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(m_set.initialize(PSceneWideParameterSet::kDefaultCopyCount), PE_OK);
-        m_camera.m_viewMatrix = PMatrix4x3::identity();
-        m_camera.m_viewMatrix.setTranslation(Vector3(1.0f, 2.0f, 3.0f));
-        m_camera.m_projectionMatrix = Matrix4(Vector4(2.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 3.0f, 0.0f, 0.0f),
-                                              Vector4(0.0f, 0.0f, 4.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f));
-        m_camera.m_nearPlane = 1.0f;
-        m_camera.m_farPlane = 5.0f;
         m_device.m_screenWidth = 800;
         m_device.m_screenHeight = 400;
         m_device.m_time = 2.0f;
@@ -114,7 +106,7 @@ protected:
     }
 
     PSceneWideParameterSet m_set;
-    PCamera m_camera;
+    PCamera m_camera = Testing::makeSceneWideTestCamera(1.0f, 5.0f);
     PSceneWideDeviceState m_device;
 };
 
