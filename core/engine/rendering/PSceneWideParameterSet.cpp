@@ -151,7 +151,10 @@ PResult PSceneWideParameterSet::initialize(uint32_t requestedCopyCount)
     buildDefinitions();
 
     uint32_t end = kSlotsStart;
-    layoutShaderParameters(kSlotsStart, s_definitionBlock, kDefinitionCount, end, PClassLayoutInterface::getDefault());
+    PResult result =
+        layoutShaderParameters(kSlotsStart, s_definitionBlock, kDefinitionCount, end, PClassLayoutInterface::getDefault());
+    if (result != PE_OK)
+        return result;
     m_stride = uint16_t((end + 15) & ~15u);
 
     // Copies go in pairs: the saved contexts alternate by the low bit of the copy index.
@@ -160,6 +163,10 @@ PResult PSceneWideParameterSet::initialize(uint32_t requestedCopyCount)
     m_copies = nullptr;
     m_copyCount = 0;
     m_currentCopy = 0;
+    if (m_constantBuffers.resizeDiscardingContents(copyCount) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < copyCount; ++i)
+        m_constantBuffers[i].m_size = kConstantBufferSize;
     const size_t bytes = size_t(m_stride) * copyCount;
     if (bytes) {
         // Every copy starts on 16 bytes, as its header class asks.
@@ -172,14 +179,8 @@ PResult PSceneWideParameterSet::initialize(uint32_t requestedCopyCount)
     }
     m_copyCount = copyCount;
 
-    if (m_constantBuffers.resizeDiscardingContents(copyCount) != PE_OK)
-        return PE_OUT_OF_MEMORY;
-    for (uint32_t i = 0; i < copyCount; ++i)
-        m_constantBuffers[i].m_size = kConstantBufferSize;
-
     memset(m_savedContexts, 0, sizeof m_savedContexts);
-    m_mutex.initialise();
-    return PE_OK;
+    return m_mutex.initialise();
 }
 
 void PSceneWideParameterSet::terminate()

@@ -29,16 +29,16 @@ struct PSceneWideParameter {
 class PSceneWideParameterSet {
 public:
     static constexpr uint32_t kDefinitionCount = 25;
-    // The copy ring every fill starts from: the renderer keeps up to this many copies in flight.
+    // The copies the module builds at start-up.
     static constexpr uint32_t kDefaultCopyCount = 16;
     static constexpr uint32_t kConstantBufferSize = sizeof(PSceneWideConstantBlock);
-    static constexpr uint32_t kConstantBufferCount = 8;
 
     // The rows in the order of the definitions.
     static const PSceneWideParameter (&getParameterTable())[kDefinitionCount];
 
     // Builds the definitions and lays them out from byte 8, then allocates the copies (the count
-    // raised to an even number) and one constant buffer per copy. Always PE_OK.
+    // raised to an even number) and one constant buffer per copy. PE_OUT_OF_MEMORY when memory runs
+    // out (the set then has no copies), or the mutex's failure.
     PResult initialize(uint32_t requestedCopyCount);
     // Releases what initialize built; calling it again finds nothing left.
     void terminate();

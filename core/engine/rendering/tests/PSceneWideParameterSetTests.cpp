@@ -12,6 +12,7 @@
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/scene/PCamera.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "SceneWideTestSupport.h"
 
 using namespace Plinth;
@@ -272,6 +273,25 @@ TEST_F(SceneWideParameterSetTest, AFillWaitsUntilTheRenderThreadIsDoneWithTheNex
     EXPECT_TRUE(job.done);
     EXPECT_EQ(job.result, next);
     EXPECT_EQ(next->m_parameterBufferSize, m_set.getStride());
+}
+
+TEST_F(SceneWideParameterSetTest, InitialisationWithoutMemoryLeavesNoCopies)
+{
+    m_set.terminate();
+    PResult result = PE_OUT_OF_MEMORY;
+    for (int32_t allowed = 0; result != PE_OK; ++allowed) {
+        SCOPED_TRACE(allowed);
+        {
+            Testing::FailingAllocations failing(allowed);
+            result = m_set.initialize(16);
+        }
+        if (result != PE_OK) {
+            EXPECT_EQ(result, PE_OUT_OF_MEMORY);
+            EXPECT_EQ(m_set.getCopyCount(), 0u);
+        }
+    }
+    EXPECT_EQ(m_set.getCopyCount(), 16u);
+    EXPECT_EQ(fill(), m_set.getCopy(1));
 }
 
 TEST_F(SceneWideParameterSetTest, TerminationReleasesEverythingAndMayRunTwice)
