@@ -44,7 +44,9 @@ public:
     void terminate();
     // The copy that holds the values for this camera, device and viewport: the current copy when
     // they did not change since the last fill, else the next copy of the ring, rewritten once the
-    // render thread is done with it. The set must have been initialised with at least one copy.
+    // render thread is done with it. Only the copy's slots are written here: uploading the constant
+    // buffer's block (buildSceneWideConstantBlock) is the Direct3D 11 layer's part. The set must have
+    // been initialised with at least one copy.
     PSceneWideParameterBuffer* fillSceneWideParameters(const PCamera& camera, const PSceneWideDeviceState& device,
                                                        uint32_t viewportWidth, uint32_t viewportHeight);
 
