@@ -20,6 +20,10 @@ public:
 
     static void reflectRegister();
 
+    // Sets the type code from the semantic the shader declares (may be null) and the parameter's
+    // name, by the module's resolution rules (PShaderParameterSemantic.h).
+    void resolveSemantic(const char* semantic);
+
     uint16_t m_arrayElementCount = 0;
     uint8_t m_parameterType = kUnknownParameterType;
     uint8_t m_dataType = kNoDataType;

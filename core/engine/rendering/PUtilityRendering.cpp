@@ -24,6 +24,7 @@
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PSceneWideParameterBuffer.h"
+#include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
@@ -305,6 +306,9 @@ PResult PUtilityRendering::initialize()
     PResult result = PTextureFormatBase::registerAllFormats();
     if (result != PE_OK)
         return result;
+    result = initializeSceneWideParameters(PSceneWideParameterSet::kDefaultCopyCount);
+    if (result != PE_OK)
+        return result;
     result = PD3D11ContextLock::initialiseMutex();
     if (result != PE_OK)
         return result;
@@ -325,6 +329,7 @@ PResult PUtilityRendering::terminate()
 {
     PSceneRenderPassType::removeDynamicTypes();
     PContextSwitch::releaseDynamicSwitches();
+    terminateSceneWideParameters();
     PD3D11ContextLock::terminateMutex();
     PSceneRenderPassType::resetIds();
     PTextureFormatBase::unregisterAllFormats();
