@@ -7,6 +7,7 @@
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/testsupport/ClusterReflectionSupport.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PClusterDependencyList.h"
@@ -25,15 +26,7 @@ protected:
     void SetUp() override
     {
         ReflectionTest::SetUp();
-        PType::registerCoreTypes();
-        PInternal::registerBaseClass();
-        PSerialization::PUtilitySerialization::instance().initialize();
-        for (PClassDescriptor* value : {&getClassDescriptorFor<PString>(), &getClassDescriptorFor<PClassDescriptor>(),
-                                        &getClassDescriptorFor<PMatrix4x3>(), &getClassDescriptorFor<PMatrix4>(),
-                                        &getClassDescriptorFor<Vectormath::Scalar::Aos::Matrix4>()}) {
-            value->registerClass();
-            value->addToNamespace();
-        }
+        registerClusterReflection();
         for (PClassDescriptor* descriptor :
              {&getClassDescriptorFor<PClassMember>(), &getClassDescriptorFor<PClassDataMemberDynamic>(),
               &getClassDescriptorFor<PClassDescriptorDynamic>(), &getClassDescriptorFor<PAssetReference>(),

@@ -22,6 +22,7 @@
 #include "engine/scripting/PScriptAssets.h"
 #include "engine/scripting/PScriptCallbackHandler.h"
 #include "engine/core/diagnostics/PChannel.h"
+#include "engine/testsupport/ClusterReflectionSupport.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/testsupport/ScriptTestSupport.h"
@@ -38,18 +39,9 @@ using Vectormath::Scalar::Aos::Vector4;
 // The reflected types the physics classes name, then the physics module itself.
 void registerPhysicsReflection()
 {
-    PType::registerCoreTypes();
-    PInternal::registerBaseClass();
-    PSerialization::PUtilitySerialization::instance().initialize();
-    for (PClassDescriptor* value :
-         {&getClassDescriptorFor<PString>(), &getClassDescriptorFor<PClassDescriptor>(),
-          &getClassDescriptorFor<PMatrix4x3>(), &getClassDescriptorFor<PMatrix4>(),
-          &getClassDescriptorFor<Vectormath::Scalar::Aos::Matrix4>(), &getClassDescriptorFor<Vector3>(),
-          &getClassDescriptorFor<Vector4>(), &getClassDescriptorFor<Vectormath::Scalar::Aos::Quat>(),
-          &getClassDescriptorFor<Vectormath::Scalar::Aos::Point3>()}) {
-        value->registerClass();
-        value->addToNamespace();
-    }
+    registerClusterReflection({&getClassDescriptorFor<Vector3>(), &getClassDescriptorFor<Vector4>(),
+                               &getClassDescriptorFor<Vectormath::Scalar::Aos::Quat>(),
+                               &getClassDescriptorFor<Vectormath::Scalar::Aos::Point3>()});
     for (PClassDescriptor* descriptor :
          {&getClassDescriptorFor<PTypedObject>(), &getClassDescriptorFor<PScripting::PScript>(),
           &getClassDescriptorFor<PScripting::PScheduler>(), &getClassDescriptorFor<PScripting::PScriptCallbackHandler>(),

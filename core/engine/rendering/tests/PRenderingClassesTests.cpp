@@ -25,6 +25,7 @@
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/ClusterReflectionSupport.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
@@ -68,15 +69,7 @@ protected:
     void SetUp() override
     {
         ReflectionTest::SetUp();
-        PType::registerCoreTypes();
-        PInternal::registerBaseClass();
-        PSerialization::PUtilitySerialization::instance().initialize();
-        for (PClassDescriptor* value : {&getClassDescriptorFor<PString>(), &getClassDescriptorFor<PClassDescriptor>(),
-                                        &getClassDescriptorFor<PMatrix4x3>(), &getClassDescriptorFor<PMatrix4>(),
-                                        &getClassDescriptorFor<Matrix4>(), &getClassDescriptorFor<Vector4>()}) {
-            value->registerClass();
-            value->addToNamespace();
-        }
+        registerClusterReflection({&getClassDescriptorFor<Vector4>()});
         getClassDescriptorFor<PWorldMatrix>().registerClass();
         // In the engine's order: rendering, then the mesh classes that instances point at, then the
         // Direct3D 11 classes.
