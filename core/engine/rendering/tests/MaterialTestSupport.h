@@ -1,14 +1,19 @@
 #pragma once
-// Effect variants as the media tools make them: definitions with names, type codes and data types,
-// laid out by the packing rule behind a parameter buffer's header.
+// Effect variants as the media tools make them: built on their effect, with definitions with names,
+// type codes and data types laid out by the packing rule behind a parameter buffer's header.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <new>
 
 #include "engine/core/reflection/PClassLayoutInterface.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/rendering/PCaptureLayout.h"
+#include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PParameterBuffer.h"
+#include "engine/rendering/tests/RenderClusterTestSupport.h"
 
 namespace Plinth::Testing {
 
@@ -45,6 +50,27 @@ inline void describeVariant(PRendering::PEffectVariant& variant, std::initialize
     variant.m_tweakableParameterBufferSize = describeParameters(variant.m_tweakableShaderParameterDefinitions, tweakable);
     variant.m_untweakableParameterBufferSize =
         describeParameters(variant.m_untweakableShaderParameterDefinitions, untweakable);
+}
+
+// Variants have no default construction: each is built on its effect in a list of its own.
+inline PRendering::PEffectVariant* makeVariants(PCluster& cluster, PRendering::PEffect& effect, uint32_t count)
+{
+    PInstanceList* list = cluster.allocateInstanceList(count, getClassDescriptorFor<PRendering::PEffectVariant>(), 0);
+    auto* variants = static_cast<PRendering::PEffectVariant*>(list->m_firstObject);
+    for (uint32_t i = 0; i < count; ++i)
+        new (&variants[i]) PRendering::PEffectVariant(&effect);
+    EXPECT_EQ(effect.m_effectVariants.resize(count), PE_OK);
+    for (uint32_t i = 0; i < count; ++i)
+        effect.m_effectVariants[i] = &variants[i];
+    return variants;
+}
+
+// A new effect with one variant whose tweakable parameters are laid out.
+inline PRendering::PEffectVariant* makeVariant(PCluster& cluster, std::initializer_list<ParameterRow> tweakable)
+{
+    PRendering::PEffectVariant* variant = makeVariants(cluster, *make<PRendering::PEffect>(cluster), 1);
+    describeVariant(*variant, tweakable);
+    return variant;
 }
 
 } // namespace Plinth::Testing

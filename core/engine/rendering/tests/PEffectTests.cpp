@@ -24,6 +24,8 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/ClusterFile.h"
+#include "MaterialTestSupport.h"
+#include "RenderClusterTestSupport.h"
 #include "RenderingEngineTest.h"
 
 using namespace Plinth;
@@ -33,12 +35,6 @@ using namespace Plinth::Testing;
 namespace EffectTests {
 
 class EffectClasses : public RenderingEngineTest {};
-
-template <class T>
-T* make(PCluster& cluster, uint32_t count = 1)
-{
-    return static_cast<T*>(static_cast<PBase*>(cluster.create(count, getClassDescriptorFor<T>())));
-}
 
 // The module's start registers every rendering class under the parent and kind the engine's class
 // table lists, whether the table or its own code describes it; the shadow renderers register on
@@ -101,26 +97,6 @@ TEST_F(EffectClasses, ConstructionGivesTheDefaults)
               getClassDescriptorFor<PString>().getFallbackObject());
     source->~PShaderSource();
     EXPECT_EQ(make<PShaderParameterCaptureBufferLocationType>(cluster)->m_type, 52u);
-}
-
-// Variants have no default construction: each is built on its effect in a list of its own.
-PEffectVariant* makeVariants(PCluster& cluster, PEffect& effect, uint32_t count)
-{
-    PInstanceList* list = cluster.allocateInstanceList(count, getClassDescriptorFor<PEffectVariant>(), 0);
-    auto* variants = static_cast<PEffectVariant*>(list->m_firstObject);
-    for (uint32_t i = 0; i < count; ++i)
-        new (&variants[i]) PEffectVariant(&effect);
-    EXPECT_EQ(effect.m_effectVariants.resize(count), PE_OK);
-    for (uint32_t i = 0; i < count; ++i)
-        effect.m_effectVariants[i] = &variants[i];
-    return variants;
-}
-
-template <class T>
-T* firstOf(const PCluster& cluster)
-{
-    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>());
-    return static_cast<T*>(static_cast<PBase*>(it.getObject()));
 }
 
 // Loaded as a level loads it: read, then its fix-ups run.

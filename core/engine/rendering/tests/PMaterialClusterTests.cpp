@@ -17,6 +17,7 @@
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/tests/MaterialTestSupport.h"
+#include "engine/rendering/tests/RenderClusterTestSupport.h"
 #include "engine/rendering/tests/RenderingEngineTest.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
@@ -51,26 +52,6 @@ T* only(const PCluster& cluster)
     const std::vector<T*> objects = objectsOf<T>(cluster, getClassDescriptorFor<T>());
     EXPECT_EQ(objects.size(), 1u);
     return objects.empty() ? nullptr : objects[0];
-}
-
-// Loaded as the level loader loads: read, imports resolved, then the classes' fix-ups.
-PResult load(const std::string& bytes, PCluster& cluster)
-{
-    if (const PResult result = loadFromBytes(bytes, cluster))
-        return result;
-    if (const PResult result = PCluster::resolveAssetReferences(cluster))
-        return result;
-    return PCluster::finishAssetReferences(cluster);
-}
-
-PEffectVariant* makeVariant(PCluster& cluster, std::initializer_list<ParameterRow> tweakable)
-{
-    auto* effect = static_cast<PEffect*>(static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<PEffect>())));
-    PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<PEffectVariant>(), 0);
-    EXPECT_NE(list, nullptr);
-    auto* variant = new (list->m_firstObject) PEffectVariant(effect);
-    describeVariant(*variant, tweakable);
-    return variant;
 }
 
 // A variant with a colour, a constant buffer and a float, a constant buffer, and a material with its
@@ -196,7 +177,7 @@ TEST_F(MaterialClusters, AMaterialWithItsBufferLoadsBackAndBorrowsTheVariantsDef
     ASSERT_FALSE(bytes.empty());
 
     PCluster loaded;
-    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
     PMaterial* material = only<PMaterial>(loaded);
     PEffectVariant* variant = only<PEffectVariant>(loaded);
     PParameterBuffer* buffer = only<PParameterBuffer>(loaded);
@@ -251,7 +232,7 @@ TEST_F(MaterialClusters, ABufferLargerThanItsStoredBlockIsRefused)
     file.setWord(at, 1u << 20);
     PCluster loaded;
     SilentSink silent;
-    EXPECT_EQ(load(file.m_bytes, loaded), PE_CORRUPT_DATA);
+    EXPECT_EQ(loadCluster(file.m_bytes, loaded), PE_CORRUPT_DATA);
 }
 
 TEST_F(MaterialClusters, AMaterialWithAnotherVariantsBufferIsRefused)
@@ -262,7 +243,7 @@ TEST_F(MaterialClusters, AMaterialWithAnotherVariantsBufferIsRefused)
     const std::string bytes = saveToBytes(source.m_cluster);
     PCluster loaded;
     SilentSink silent;
-    EXPECT_EQ(load(bytes, loaded), PE_CORRUPT_DATA);
+    EXPECT_EQ(loadCluster(bytes, loaded), PE_CORRUPT_DATA);
 }
 
 // Every word of the objects and fixups overwritten in turn: each damaged cluster is refused or
@@ -278,7 +259,7 @@ TEST_F(MaterialClusters, DamagedClustersAreRefusedOrLoadWithoutAFault)
             ClusterFile damaged = intact;
             damaged.setWord(at, value);
             PCluster loaded;
-            if (load(damaged.m_bytes, loaded) != PE_OK)
+            if (loadCluster(damaged.m_bytes, loaded) != PE_OK)
                 continue;
             ++loadedCount;
             for (PMaterial* material : objectsOf<PMaterial>(loaded, getClassDescriptorFor<PMaterial>())) {

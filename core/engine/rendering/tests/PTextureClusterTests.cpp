@@ -9,6 +9,7 @@
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
+#include "RenderClusterTestSupport.h"
 #include "RenderingTestSupport.h"
 
 namespace Plinth::Testing {
@@ -27,28 +28,6 @@ protected:
     {
         PSerialization::PUtilitySerialization::instance().terminate();
         RenderingClassTest::TearDown();
-    }
-
-    template <class T>
-    static T* make(PCluster& cluster)
-    {
-        return static_cast<T*>(static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<T>())));
-    }
-    template <class T>
-    static T* first(const PCluster& cluster)
-    {
-        PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>());
-        return static_cast<T*>(static_cast<PBase*>(it.getObject()));
-    }
-
-    // What the asset loader does: read, resolve, finish.
-    static PResult load(const std::string& bytes, PCluster& cluster)
-    {
-        if (const PResult result = loadFromBytes(bytes, cluster))
-            return result;
-        if (const PResult result = PCluster::resolveAssetReferences(cluster))
-            return result;
-        return PCluster::finishAssetReferences(cluster);
     }
 };
 
@@ -71,9 +50,9 @@ TEST_F(TextureClusterTest, TexturesLoadWithTheirDescriptions)
     }
     ASSERT_FALSE(bytes.empty());
     PCluster loaded;
-    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
 
-    const PTexture2D* flat = first<PTexture2D>(loaded);
+    const PTexture2D* flat = firstOf<PTexture2D>(loaded);
     ASSERT_NE(flat, nullptr);
     EXPECT_EQ(flat->m_width, 256u);
     EXPECT_EQ(flat->m_height, 64u);
@@ -86,13 +65,13 @@ TEST_F(TextureClusterTest, TexturesLoadWithTheirDescriptions)
     EXPECT_EQ(flat->getRenderTarget(), nullptr);
     EXPECT_EQ(flat->m_mapped, 0);
 
-    const PTexture3D* volume = first<PTexture3D>(loaded);
+    const PTexture3D* volume = firstOf<PTexture3D>(loaded);
     ASSERT_NE(volume, nullptr);
     EXPECT_EQ(volume->m_depth, 32u);
     EXPECT_EQ(volume->m_maxMipLevel, 3u);
     EXPECT_STREQ(volume->getFormatName(), "RGBA16F");
 
-    const PTextureCubeMap* cube = first<PTextureCubeMap>(loaded);
+    const PTextureCubeMap* cube = firstOf<PTextureCubeMap>(loaded);
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(cube->m_size, 128u);
     EXPECT_EQ(cube->m_maxMipLevel, 7u);
@@ -154,7 +133,7 @@ TEST_F(TextureClusterTest, TexturesWhoseSizesDoNotHoldTogetherAreRefused)
         }
         ASSERT_FALSE(bytes.empty());
         PCluster loaded;
-        EXPECT_EQ(load(bytes, loaded), PE_CORRUPT_DATA);
+        EXPECT_EQ(loadCluster(bytes, loaded), PE_CORRUPT_DATA);
     }
 }
 
@@ -176,7 +155,7 @@ TEST_F(TextureClusterTest, DamagedFilesNeverCrashTheLoad)
         std::string damaged = bytes;
         damaged[at] = char(damaged[at] ^ 0xA5);
         PCluster loaded;
-        refused += load(damaged, loaded) != PE_OK;
+        refused += loadCluster(damaged, loaded) != PE_OK;
     }
     EXPECT_GT(refused, 0u);
 }
