@@ -5,7 +5,7 @@
 
 #include "engine/core/PEngine.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/geometry/tests/MeshFixtures.h"
+#include "engine/testsupport/MeshFixtures.h"
 
 namespace Plinth::PGeometry::Testing {
 

@@ -9,7 +9,7 @@
 
 #include "engine/geometry/PMesh.h"
 #include "engine/geometry/PVertexSemanticBindings.h"
-#include "engine/geometry/tests/MeshFixtures.h"
+#include "engine/testsupport/MeshFixtures.h"
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
