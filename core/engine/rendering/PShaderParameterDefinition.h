@@ -7,6 +7,7 @@
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
+#include "engine/rendering/PShaderParameterSemantic.h"
 
 namespace Plinth::PRendering {
 
@@ -14,8 +15,7 @@ class PShaderParameterDefinition : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PShaderParameterDefinition);
 
-    // The type code of a parameter nothing recognised, and the data type code of "no data".
-    static constexpr uint8_t kUnknownParameterType = 70;
+    // The data type code of "no data".
     static constexpr uint8_t kNoDataType = 52;
 
     static void reflectRegister();
@@ -25,7 +25,7 @@ public:
     void resolveSemantic(const char* semantic);
 
     uint16_t m_arrayElementCount = 0;
-    uint8_t m_parameterType = kUnknownParameterType;
+    uint8_t m_parameterType = PShaderParameterSemantic::unknown;
     uint8_t m_dataType = kNoDataType;
     PString m_name;
     PShaderParameterCaptureBufferLocationSize m_bufferLoc;

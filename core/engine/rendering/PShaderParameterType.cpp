@@ -130,12 +130,12 @@ std::span<const PShaderParameterTypeName> getShaderParameterTypeNames() { return
 uint8_t findShaderParameterType(const char* name)
 {
     if (!name)
-        return kUnknownShaderParameterType;
+        return PShaderParameterSemantic::unknown;
     for (const PShaderParameterTypeName& entry : kNames) {
         if (strcasecmp(entry.m_name, name) == 0)
             return entry.m_code;
     }
-    return kUnknownShaderParameterType;
+    return PShaderParameterSemantic::unknown;
 }
 
 PCaptureRecordKind getCaptureRecordKind(uint32_t parameterType)

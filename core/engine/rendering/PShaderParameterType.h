@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <span>
 
-namespace Plinth::PRendering {
+#include "engine/rendering/PShaderParameterSemantic.h"
 
-// The code of a name that matches nothing, and of a fresh definition.
-constexpr uint8_t kUnknownShaderParameterType = 70;
+namespace Plinth::PRendering {
 
 struct PShaderParameterTypeName {
     const char* m_name;
@@ -17,8 +16,8 @@ struct PShaderParameterTypeName {
 
 // The name table in its order, without its closing entry.
 std::span<const PShaderParameterTypeName> getShaderParameterTypeNames();
-// The code of the first entry whose name equals `name` regardless of ASCII case; 70 for a null or
-// unknown name.
+// The code of the first entry whose name equals `name` regardless of ASCII case;
+// PShaderParameterSemantic::unknown for a null or unknown name.
 uint8_t findShaderParameterType(const char* name);
 
 enum class PCaptureRecordKind : uint8_t {

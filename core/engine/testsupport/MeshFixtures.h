@@ -17,24 +17,24 @@ inline const PRenderDataType* renderDataType(const char* name)
     return type;
 }
 
-struct StreamSpec {
+struct StreamLayout {
     const char* m_type;
     uint32_t m_offset;
     uint8_t m_code;
 };
 
 // A vertex block of `elements` elements of `stride` bytes holding the given streams.
-inline void fillBlock(PDataBlockD3D11& block, uint32_t stride, uint32_t elements, std::initializer_list<StreamSpec> streams)
+inline void fillBlock(PDataBlockD3D11& block, uint32_t stride, uint32_t elements, std::initializer_list<StreamLayout> streams)
 {
     block.m_stride = stride;
     block.m_elementCount = elements;
     block.m_dataSize = stride * elements;
     ASSERT_EQ(block.m_streams.resize(uint32_t(streams.size())), PE_OK);
     uint32_t i = 0;
-    for (const StreamSpec& spec : streams) {
-        block.m_streams[i].m_renderDataType = renderDataType(spec.m_type);
-        block.m_streams[i].m_offset = spec.m_offset;
-        block.m_streams[i].m_type = spec.m_code;
+    for (const StreamLayout& stream : streams) {
+        block.m_streams[i].m_renderDataType = renderDataType(stream.m_type);
+        block.m_streams[i].m_offset = stream.m_offset;
+        block.m_streams[i].m_type = stream.m_code;
         block.m_streams[i].m_streamSet = 0;
         ++i;
     }

@@ -176,9 +176,9 @@ TEST(ShaderParameterTypes, TheNameTableAnswersTheFirstNameRegardlessOfCase)
     EXPECT_EQ(findShaderParameterType("shadowMap"), 217);
     EXPECT_EQ(findShaderParameterType("eyeDirectionWS"), 0);
     EXPECT_EQ(findShaderParameterType("ObjectIndexBuffer"), 226);
-    EXPECT_EQ(findShaderParameterType("noSuchParameter"), kUnknownShaderParameterType);
-    EXPECT_EQ(findShaderParameterType(""), kUnknownShaderParameterType);
-    EXPECT_EQ(findShaderParameterType(nullptr), kUnknownShaderParameterType);
+    EXPECT_EQ(findShaderParameterType("noSuchParameter"), PShaderParameterSemantic::unknown);
+    EXPECT_EQ(findShaderParameterType(""), PShaderParameterSemantic::unknown);
+    EXPECT_EQ(findShaderParameterType(nullptr), PShaderParameterSemantic::unknown);
 }
 
 TEST(ShaderParameterTypes, EveryCodeHasTheRecordKindOfItsSlot)
