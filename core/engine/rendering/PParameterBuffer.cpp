@@ -180,6 +180,30 @@ bool keepsSlotsBehindHeader(const PEffectVariant& variant, uint32_t bufferSize)
     return true;
 }
 
+// A loaded buffer's record slots hold pointers only where the reader made the record: those its
+// members walk as records must have been stored as records, else the file put bytes of its own in
+// their pointer words. The other record slots are stored as plain values, whose pointer words
+// mean nothing once loaded: they start again as default records.
+PResult settleLoadedRecords(PParameterBuffer& buffer, const PCluster& cluster)
+{
+    for (uint32_t i = 0; i < buffer.m_tweakableShaderParameterDefinitions.getCount(); ++i) {
+        const PShaderParameterDefinition& definition = buffer.m_tweakableShaderParameterDefinitions[i];
+        const PClassDescriptor* record = getCaptureRecordClass(getCaptureRecordKind(definition.m_parameterType));
+        auto* slot = static_cast<uint8_t*>(buffer.getShaderParameterData(definition));
+        if (!record || !slot)
+            continue;
+        if (record->getSize() > definition.m_bufferLoc.getSlotSize())
+            return PE_CORRUPT_DATA;
+        if (walkedRecordClass(definition.m_parameterType)) {
+            if (!cluster.isPlacedHeaderChild(slot, *record))
+                return PE_CORRUPT_DATA;
+        } else {
+            record->constructFromDefault(slot + record->getOffsetToBaseInAllocatedBlock());
+        }
+    }
+    return PE_OK;
+}
+
 } // namespace
 
 void PParameterBufferBase::reflectRegister()
@@ -314,14 +338,15 @@ PParameterBuffer* PParameterBuffer::reflectConstruct(void* place)
 PResult PParameterBuffer::reflectFixupInstance(PInstanceList& instanceList)
 {
     const uint64_t storage = uint64_t(instanceList.getClassSize()) + instanceList.m_trailingBytes;
-    return instanceList.forEachLiveObject([storage](void* object) -> PResult {
+    const PCluster& cluster = *instanceList.m_cluster;
+    return instanceList.forEachLiveObject([storage, &cluster](void* object) -> PResult {
         auto& buffer = *static_cast<PParameterBuffer*>(static_cast<PBase*>(object));
         const PEffectVariant* variant = buffer.m_effectVariant;
         if (buffer.m_parameterBufferSize > storage || !variant ||
             !keepsSlotsBehindHeader(*variant, buffer.m_parameterBufferSize))
             return PE_CORRUPT_DATA;
         buffer.m_tweakableShaderParameterDefinitions.borrow(variant->m_tweakableShaderParameterDefinitions);
-        return PE_OK;
+        return settleLoadedRecords(buffer, cluster);
     });
 }
 

@@ -199,6 +199,8 @@ private:
     // Pointers through members typed by their holder lead to objects of the class the holder
     // names; run once the loaded classes are bound, as the named class may be one of them.
     PResult checkSelfTypedPointers() const;
+    // Hands the cluster the objects placed behind header objects, for their fixups.
+    PResult keepPlacedHeaderChildren() const;
     // The layouts of the classes made from the namespace, before stored classes replace them.
     PResult recordMadeClasses();
 

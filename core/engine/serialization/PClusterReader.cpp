@@ -110,7 +110,20 @@ PResult PClusterLoader::load(PStreamReader& stream)
         result = rebindDynamicClasses();
     if (result == PE_OK)
         result = checkSelfTypedPointers();
+    if (result == PE_OK)
+        result = keepPlacedHeaderChildren();
     return result;
+}
+
+PResult PClusterLoader::keepPlacedHeaderChildren() const
+{
+    PRecordArray<PCluster::PlacedHeaderChild> placed;
+    for (const PPlacedChild& child : m_children) {
+        if (child.m_class && child.m_class->m_runtime &&
+            !placed.append({child.m_runtime, child.m_class->m_runtime, child.m_record.m_count}))
+            return PE_OUT_OF_MEMORY;
+    }
+    return m_cluster->keepPlacedHeaderChildren(placed.data(), placed.size());
 }
 
 PResult PClusterLoader::recordMadeClasses()

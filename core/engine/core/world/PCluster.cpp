@@ -63,7 +63,9 @@ PCluster::PCluster()
       m_headerPool(sizeof(PInstanceList), kHeadersPerPoolBlock, 4, "PInstanceList"),
       m_world(nullptr),
       m_flags(kImportsResolved | kFinished),
-      m_nextCluster(nullptr)
+      m_nextCluster(nullptr),
+      m_placedHeaderChildren(nullptr),
+      m_placedHeaderChildCount(0)
 {
 }
 
@@ -76,6 +78,7 @@ PCluster::~PCluster()
     m_nextCluster = nullptr;
     deleteAllInstances();
     m_headerPool.releaseAllBlocks();
+    releasePlacedHeaderChildren();
 }
 
 void PCluster::setOwnerRecordingClass(const PClassDescriptor* descriptor, int32_t ownerOffset)
@@ -312,6 +315,39 @@ void PCluster::freeStorageBlocks()
         m_storageBlocks = block->m_next;
         deallocate(block);
     }
+}
+
+PResult PCluster::keepPlacedHeaderChildren(const PlacedHeaderChild* children, uint32_t count)
+{
+    releasePlacedHeaderChildren();
+    if (!count)
+        return PE_OK;
+    auto* kept = static_cast<PlacedHeaderChild*>(allocateAligned(sizeof(PlacedHeaderChild) * size_t(count), 16));
+    if (!kept)
+        return PE_OUT_OF_MEMORY;
+    std::copy(children, children + count, kept);
+    m_placedHeaderChildren = kept;
+    m_placedHeaderChildCount = count;
+    return PE_OK;
+}
+
+bool PCluster::isPlacedHeaderChild(const void* object, const PClassDescriptor& descriptor) const
+{
+    const auto* address = static_cast<const unsigned char*>(object);
+    const uint32_t size = descriptor.getSize();
+    return std::any_of(m_placedHeaderChildren, m_placedHeaderChildren + m_placedHeaderChildCount,
+                       [&](const PlacedHeaderChild& child) {
+                           const auto* first = static_cast<const unsigned char*>(child.m_first);
+                           return child.m_class == &descriptor && size && address >= first &&
+                                  address < first + size_t(child.m_count) * size && (address - first) % size == 0;
+                       });
+}
+
+void PCluster::releasePlacedHeaderChildren()
+{
+    deallocate(m_placedHeaderChildren);
+    m_placedHeaderChildren = nullptr;
+    m_placedHeaderChildCount = 0;
 }
 
 void PCluster::absorb(PCluster& other)

@@ -109,6 +109,21 @@ public:
     static PResult resolveAssetReferences(PCluster& first);
     static PResult finishAssetReferences(PCluster& first);
 
+    // Blocks of objects the reader made behind header objects. A header object's layout may only be
+    // known once its fixup runs (after imports resolve); it then trusts pointer words in its
+    // storage only where the reader made an object of the class holding them, never bytes that a
+    // file placed there as a plain block. The reader hands them over when it succeeds; they are
+    // kept until the finishing pass has run over the cluster.
+    struct PlacedHeaderChild {
+        const void* m_first;
+        const PClassDescriptor* m_class;
+        uint32_t m_count;
+    };
+    // Replaces the kept blocks with a copy of these; PE_OUT_OF_MEMORY keeps none.
+    PResult keepPlacedHeaderChildren(const PlacedHeaderChild* children, uint32_t count);
+    // True when one of the kept blocks holds an object of exactly that class starting at the address.
+    bool isPlacedHeaderChild(const void* object, const PClassDescriptor& descriptor) const;
+
     // Objects of the given class and of its subclasses record the cluster that holds them at
     // `ownerOffset` from their base address; absorb re-points that word for the lists it moves.
     static void setOwnerRecordingClass(const PClassDescriptor* descriptor, int32_t ownerOffset);
@@ -170,6 +185,7 @@ private:
     // Out of the ring and the world, emptied, and its header back in the pool.
     void removeInstanceList(PInstanceList& list);
     void freeStorageBlocks();
+    void releasePlacedHeaderChildren();
 
     PNamespace m_namespace;
     PSimpleDoubleListElement<PInstanceList> m_instanceLists;
@@ -178,6 +194,8 @@ private:
     PWorld* m_world;
     uint32_t m_flags;
     PCluster* m_nextCluster;
+    PlacedHeaderChild* m_placedHeaderChildren;
+    uint32_t m_placedHeaderChildCount;
 };
 
 } // namespace Plinth

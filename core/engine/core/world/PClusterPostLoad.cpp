@@ -91,6 +91,7 @@ PResult PCluster::finishAssetReferences(PCluster& first)
             if (const PResult result = list->m_classDescriptor->fixupInstance(*list))
                 return result;
         }
+        cluster->releasePlacedHeaderChildren();
         cluster->m_flags |= kFinished;
     }
     return PE_OK;

@@ -246,6 +246,53 @@ TEST_F(MaterialClusters, AMaterialWithAnotherVariantsBufferIsRefused)
     EXPECT_EQ(loadCluster(bytes, loaded), PE_CORRUPT_DATA);
 }
 
+// A buffer whose "constants" slot the file stores as six plain floats of the given bits, loaded
+// with the variant's definition saying `loadedType` instead: what a file holds when its buffer
+// and its variant disagree about that slot.
+PResult loadWithPlainSlot(PCluster& loaded, uint8_t loadedType, uint32_t bits)
+{
+    PCluster source;
+    PEffectVariant* variant = makeVariant(source, {{"tint", 65, 3}, {"constants", 64, 0, 6}});
+    PMaterial* material = createMaterial(*variant, source);
+    EXPECT_NE(material, nullptr);
+    const PShaderParameterDefinition& slot = *findShaderParameterDefinition(*variant, "constants");
+    float values[6];
+    for (float& value : values)
+        memcpy(&value, &bits, sizeof value);
+    EXPECT_EQ(material->m_parameterBuffer->setParameterFloats(slot, 0, 6, values), PE_OK);
+    const std::string bytes = saveToBytes(source);
+    if (const PResult result = loadFromBytes(bytes, loaded))
+        return result;
+    for (PEffectVariant* loadedVariant : objectsOf<PEffectVariant>(loaded, getClassDescriptorFor<PEffectVariant>()))
+        loadedVariant->m_tweakableShaderParameterDefinitions[1].m_parameterType = loadedType;
+    if (const PResult result = PCluster::resolveAssetReferences(loaded))
+        return result;
+    return PCluster::finishAssetReferences(loaded);
+}
+
+TEST_F(MaterialClusters, ARecordSlotStoredAsPlainValuesIsRefused)
+{
+    static_assert(sizeof(PShaderParameterCaptureConstantBuffer) <= 6 * sizeof(float));
+    PCluster loaded;
+    EXPECT_EQ(loadWithPlainSlot(loaded, 74, 0x41414141u), PE_CORRUPT_DATA);
+}
+
+// Records of codes that are stored as values hold no object once loaded.
+TEST_F(MaterialClusters, RecordSlotsStoredAsValuesLoadAsDefaultRecords)
+{
+    static_assert(sizeof(PShaderParameterCaptureBufferTexture2D) <= 6 * sizeof(float));
+    PCluster loaded;
+    ASSERT_EQ(loadWithPlainSlot(loaded, 19, 0x41414141u), PE_OK);
+    PParameterBuffer* buffer = only<PParameterBuffer>(loaded);
+    ASSERT_NE(buffer, nullptr);
+    const auto* record = static_cast<const PShaderParameterCaptureBufferTexture2D*>(
+        buffer->getShaderParameterData(buffer->m_tweakableShaderParameterDefinitions[1]));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_parameterType, 66u);
+    EXPECT_EQ(record->m_samplerState, nullptr);
+    EXPECT_EQ(record->m_texture, nullptr);
+}
+
 // Every word of the objects and fixups overwritten in turn: each damaged cluster is refused or
 // loads into objects that take values and walk without a fault.
 TEST_F(MaterialClusters, DamagedClustersAreRefusedOrLoadWithoutAFault)
