@@ -1,5 +1,7 @@
 #include "engine/rendering/PRenderThread.h"
 
+#include <cstdlib>
+
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/rendering/PD3D11ContextLock.h"
@@ -25,8 +27,14 @@ void signalEvent(const PRenderCallbackRecord& record) { static_cast<PEvent*>(rec
 
 PRenderThread& PRenderThread::instance()
 {
-    static PRenderThread thread;
-    return thread;
+    // Never destroyed: closing its handles while the process is torn down breaks the platform's later
+    // calls. A thread still running at exit is stopped.
+    static PRenderThread* const thread = [] {
+        auto* made = new PRenderThread;
+        std::atexit([] { instance().terminate(); });
+        return made;
+    }();
+    return *thread;
 }
 
 PRenderThread::~PRenderThread() { terminate(); }
