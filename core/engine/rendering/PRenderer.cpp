@@ -88,6 +88,29 @@ PResult PRenderer::queueNoOp()
     return reserveCommand(PRenderCommandId::NoOp, 0, &command, nullptr);
 }
 
+const char* getClearMaskName(uint32_t mask)
+{
+    static constexpr const char* kNames[16] = {
+        "Clear None",
+        "Clear Color",
+        "Clear Depth",
+        "Clear Depth,Color",
+        "Clear Accum",
+        "Clear Accum,Color",
+        "Clear Accum,Depth",
+        "Clear Accum,Depth,Color",
+        "Clear Stencil",
+        "Clear Stencil,Color",
+        "Clear Stencil,Depth",
+        "Clear Stencil,Depth,Color",
+        "Clear Stencil,Accum",
+        "Clear Stencil,Accum,Color",
+        "Clear Stencil,Accum,Depth",
+        "Clear Stencil,Accum,Depth,Color",
+    };
+    return mask < 16 ? kNames[mask] : nullptr;
+}
+
 PResult PRenderer::readBackBuffer(void* destination)
 {
     PRenderCommand* command = nullptr;

@@ -50,4 +50,8 @@ private:
     bool m_ready = false;
 };
 
+// The clear flags' text for diagnostics, such as "Clear Stencil,Depth,Color" for 11 (highest bit
+// first) or "Clear None" for 0; null for a mask above 15.
+const char* getClearMaskName(uint32_t mask);
+
 } // namespace Plinth::PRendering

@@ -234,5 +234,22 @@ TEST_F(RendererTest, APresentWaitsUntilTheFrameBeforeWasPresented)
     hookCalled.destroy();
 }
 
+TEST(ClearMaskName, NamesTheSetBitsHighestFirst)
+{
+    const struct {
+        uint32_t m_mask;
+        const char* m_name;
+    } cases[] = {
+        {0, "Clear None"},
+        {1, "Clear Color"},
+        {6, "Clear Accum,Depth"},
+        {11, "Clear Stencil,Depth,Color"},
+        {15, "Clear Stencil,Accum,Depth,Color"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(getClearMaskName(c.m_mask), c.m_name) << c.m_mask;
+    EXPECT_EQ(getClearMaskName(16), nullptr);
+}
+
 } // namespace
 } // namespace Plinth::Testing
