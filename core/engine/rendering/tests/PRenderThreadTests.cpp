@@ -140,11 +140,8 @@ TEST_F(RenderThreadTest, TheSeventeenthProducerWaitsForAFreeSlot)
         m_thread.enqueue(&commands[15], &commands[15] + 1, nullptr);
         enqueued = true;
     });
-    // Nothing can free a slot while the gate is shut; a short look is enough to catch a producer
-    // that did not wait.
-    PEvent never;
-    ASSERT_EQ(never.create(0), PE_OK);
-    never.waitTimeout(50);
+    // Nothing can free a slot while the gate is shut.
+    lookBriefly();
     EXPECT_FALSE(enqueued.load());
     EXPECT_TRUE(executedCommands().empty());
 

@@ -195,6 +195,35 @@ TEST_F(RendererTest, TheSceneBracketIsCheckedAndOnlyAQueuedCommandMovesIt)
     EXPECT_EQ(closed.getFrameCount(), 0u);
 }
 
+TEST_F(RendererTest, TheWriterRunsAtMostSixteenPartsAheadOfTheRenderThread)
+{
+    // The render thread is held inside the first part; fifteen more parts are handed over behind it.
+    PEvent gate;
+    ASSERT_EQ(gate.create(0), PE_OK);
+    ASSERT_EQ(m_renderer.queueCallback(&waitAtGate, &gate), PE_OK);
+    for (uint32_t part = 1; part < 16; ++part) {
+        ASSERT_EQ(m_renderer.flushCommands(), PE_OK);
+        ASSERT_EQ(m_renderer.queueNoOp(), PE_OK);
+    }
+    // Handing over the sixteenth part needs the first part's token back to begin the next.
+    std::atomic<bool> handedOver = false;
+    HelperThread writer([&] {
+        EXPECT_EQ(m_renderer.flushCommands(), PE_OK);
+        handedOver = true;
+    });
+    // Nothing gives a token back while the gate is shut.
+    lookBriefly();
+    EXPECT_FALSE(handedOver.load());
+
+    gate.signal();
+    ASSERT_TRUE(writer.finished());
+    flushRenderThread();
+    EXPECT_EQ(executedCommands().size(), 15u);
+    // Back at the first part, now free.
+    EXPECT_EQ(m_renderer.queueNoOp(), PE_OK);
+    EXPECT_EQ(m_renderer.getPendingFirst(), commandArea());
+}
+
 TEST_F(RendererTest, APresentWaitsUntilTheFrameBeforeWasPresented)
 {
     static std::atomic<uint32_t> hookCalls;

@@ -54,6 +54,15 @@ inline void waitAtGate(const PRendering::PRenderCallbackRecord& record)
     static_cast<PEvent*>(record.m_argument)->waitTimeout(kGenerousWait);
 }
 
+// A short, bounded look for a test that checks that a blocked thread stays blocked: nothing it waits
+// for can happen meanwhile, so a thread that did not block shows within the look.
+inline void lookBriefly()
+{
+    PEvent never;
+    never.create(0);
+    never.waitTimeout(50);
+}
+
 // A body run on an engine thread; finished() waits for it with the generous limit.
 class HelperThread {
 public:
