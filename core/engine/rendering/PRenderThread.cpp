@@ -43,11 +43,10 @@ PResult PRenderThread::initialize()
 {
     if (m_state.load() == State::Running)
         return PE_OK;
-    // A ring left by a failed start is made again; producers never see a ring without its thread.
-    destroyRingObjects();
     PResult result = m_freeSlots.create(kSlotCount, kSlotCount);
     if (result == PE_OK)
         result = m_frameSemaphore.create(1, 1);
+    // Producers must never see a ring without its thread: whatever a failure leaves is destroyed.
     if (result != PE_OK) {
         destroyRingObjects();
         return result;

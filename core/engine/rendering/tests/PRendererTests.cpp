@@ -8,6 +8,7 @@
 #include "RenderThreadTestSupport.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PStructuredBuffer.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -193,6 +194,28 @@ TEST_F(RendererTest, TheSceneBracketIsCheckedAndOnlyAQueuedCommandMovesIt)
     EXPECT_FALSE(closed.isSceneOpen());
     EXPECT_EQ(closed.endFrame(), PE_OUT_OF_MEMORY);
     EXPECT_EQ(closed.getFrameCount(), 0u);
+}
+
+TEST_F(RendererTest, StructuredBufferCommandsNameTheBuffersAndTheCurrentEntry)
+{
+    PStructuredBuffer source;
+    PStructuredBuffer destination;
+    destination.m_bufferIndex = 2;
+    EXPECT_EQ(m_renderer.clearStructuredBuffer(destination, 7), PE_ALREADY_SET);
+    EXPECT_EQ(m_renderer.getPendingFirst(), nullptr);
+
+    destination.m_flags = PRenderer::kStructuredBufferClearable;
+    ASSERT_EQ(m_renderer.clearStructuredBuffer(destination, 7), PE_OK);
+    ASSERT_EQ(m_renderer.copyStructureCount(destination, source), PE_OK);
+    const PRenderCommand* commands = m_renderer.getPendingFirst();
+    ASSERT_EQ(m_renderer.getPendingEnd() - commands, 2);
+    EXPECT_EQ(commands[0].m_id, PRenderCommandId::ClearStructuredBuffer);
+    EXPECT_EQ(commands[0].m_structuredBuffer.m_buffer, &destination);
+    EXPECT_EQ(commands[0].m_structuredBuffer.m_value, 7u);
+    EXPECT_EQ(commands[0].m_structuredBuffer.m_entry, 2u);
+    EXPECT_EQ(commands[1].m_id, PRenderCommandId::CopyStructureCount);
+    EXPECT_EQ(commands[1].m_copyStructureCount.m_source, &source);
+    EXPECT_EQ(commands[1].m_copyStructureCount.m_destination, &destination);
 }
 
 TEST_F(RendererTest, TheWriterRunsAtMostSixteenPartsAheadOfTheRenderThread)
