@@ -151,6 +151,31 @@ TEST_F(RenderThreadTest, TheSeventeenthProducerWaitsForAFreeSlot)
     EXPECT_EQ(executedCommands(), stencils({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
 }
 
+TEST_F(RenderThreadTest, FiveThreadsFlushingAtOnceAllReturnOnceTheThreadGetsThere)
+{
+    PEvent gate;
+    ASSERT_EQ(gate.create(0), PE_OK);
+    PRenderCommand commands[2] = {callback(&waitAtGate, &gate), tagged(1)};
+    ASSERT_EQ(m_thread.enqueue(commands, commands + 2, nullptr), PE_OK);
+    // Four borrow the pooled events; the fifth waits for one of them to come back.
+    std::atomic<uint32_t> returned = 0;
+    std::vector<std::unique_ptr<HelperThread>> flushers;
+    for (int i = 0; i < 5; ++i) {
+        flushers.push_back(std::make_unique<HelperThread>([&] {
+            m_thread.flush();
+            EXPECT_EQ(executedCommands(), stencils({1}));
+            ++returned;
+        }));
+    }
+    lookBriefly();
+    EXPECT_EQ(returned.load(), 0u);
+
+    gate.signal();
+    for (auto& flusher : flushers)
+        ASSERT_TRUE(flusher->finished());
+    EXPECT_EQ(returned.load(), 5u);
+}
+
 TEST_F(RenderThreadTest, AReservedSlotHoldsBackTheSlotsAfterItUntilFilled)
 {
     PRenderCommand commands[3] = {tagged(1), tagged(2), tagged(3)};
