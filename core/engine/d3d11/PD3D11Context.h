@@ -101,6 +101,8 @@ public:
     // Device, immediate context and swap chain for the window. A refused device shows its box and
     // answers PE_UNKNOWN_ERROR; objects made before a later failure stay for `releaseDevice`.
     PResult createDevice(uint32_t width, uint32_t height, uint32_t sampleCount, uint8_t vsync, void* window);
+    // Releases the renderer's scene-wide set, then every device object, the device last; each
+    // pointer released is left null.
     void releaseDevice();
 
     // False without a swap chain or when presenting fails.

@@ -10,6 +10,7 @@
 #include "engine/core/text/PWideText_win32.h"
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PTextureFormatBase.h"
 
 namespace Plinth::PRendering {
@@ -292,6 +293,7 @@ uint32_t PD3D11Context::getSupportedSampleCount(uint32_t dxgiFormat, uint32_t re
 
 void PD3D11Context::releaseDevice()
 {
+    terminateSceneWideParameters();
     if (m_immediateContext) {
         m_immediateContext->OMSetRenderTargets(0, nullptr, nullptr);
         m_immediateContext->ClearState();
