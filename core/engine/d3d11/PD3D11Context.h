@@ -85,7 +85,6 @@ public:
     static constexpr uint32_t kRequestedColourSlotCount = 4;
 
     PD3D11Context();
-    ~PD3D11Context();
     PD3D11Context(const PD3D11Context&) = delete;
     PD3D11Context& operator=(const PD3D11Context&) = delete;
 
