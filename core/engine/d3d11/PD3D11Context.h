@@ -123,6 +123,19 @@ public:
     // with at least one quality level, down to 1; 0 for a request of 0 or when none is supported.
     uint32_t getSupportedSampleCount(uint32_t dxgiFormat, uint32_t requested) const;
 
+    // Copies the source binding's image into the destination's (a null target is the back buffer):
+    // a resource copy when both are alike and no draw is forced, else the source drawn as a quad
+    // over the current viewport. PE_INVALID_ARGUMENT for a side that is not a usable 2D target, a
+    // draw without a destination view or source target; PE_UNKNOWN_ERROR without back buffer.
+    PResult stretchBlit(const PRenderTargetBinding& destination, const PRenderTargetBinding& source, bool forceDraw);
+    // Not on this back end: PE_UNSUPPORTED.
+    PResult blitToTarget(const PRenderTargetBinding& source, uint32_t value, uint32_t flag);
+    // Names for graphics debuggers; none is attached on this back end. PE_NULL_POINTER for a null
+    // name, PE_OUT_OF_MEMORY when it cannot be converted.
+    PResult setDebugMarker(const char* name);
+    PResult pushDebugMarker(const char* name);
+    PResult popDebugMarker();
+
     // The sizes of the dynamic rings: the larger of each pair.
     uint32_t getRingVertexBytes() const;
     uint32_t getRingIndexBytes() const;
