@@ -142,7 +142,16 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
     if (status != PE_OK)
         return status;
     setMainSurfaces(width, height);
+    status = createDebugDrawResources();
+    if (status != PE_OK)
+        return status;
     m_vsync = vsync;
+    status = createCpuRing(m_device, getRingVertexBytes(), getRingIndexBytes());
+    if (status != PE_OK)
+        return status;
+    status = createGpuRing(m_device, getRingVertexBytes(), getRingIndexBytes());
+    if (status != PE_OK)
+        return status;
 
     if (m_featureLevel >= kFeatureLevel11_0) {
         D3D11_BUFFER_DESC arguments = {};
@@ -297,6 +306,9 @@ void PD3D11Context::releaseDevice()
         m_immediateContext->ClearState();
         m_immediateContext->Flush();
     }
+    releaseDebugDrawResources();
+    m_scratchPassState.releaseStates();
+    releaseRings();
     releaseObject(m_indirectArgsBuffer);
     if (m_swapChain) {
         m_swapChain->SetFullscreenState(FALSE, nullptr);
