@@ -1,0 +1,212 @@
+#pragma once
+// The one process-wide Direct3D 11 state: device, immediate context, swap chain, the main back-buffer
+// and depth targets, the bookkeeping of bound targets, clear values and the cached viewport. Every
+// thread holds PD3D11ContextLock while it touches the device or the immediate context. The object is
+// built on first use and creates no Direct3D object until `initialize`.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/rendering/PRenderTarget.h"
+#include "engine/rendering/PSamplerState.h"
+#include "engine/rendering/PSceneWideContext.h"
+#include "engine/rendering/PTexture.h"
+
+struct ID3D11Buffer;
+struct ID3D11DepthStencilView;
+struct ID3D11Device;
+struct ID3D11DeviceContext;
+struct ID3D11RenderTargetView;
+struct ID3D11UnorderedAccessView;
+struct IDXGISwapChain;
+
+namespace Plinth::PRendering {
+
+// What the application asks of the device.
+struct PDeviceParameters {
+    void* m_window = nullptr;
+    uint32_t m_sampleCount = 1;
+    uint8_t m_fullscreen = 0;
+    uint8_t m_vsync = 0;
+    uint32_t m_anisotropy = 16;
+    uint32_t m_width = 1280;
+    uint32_t m_height = 720;
+};
+
+// One display mode of an output, as the platform lists them (format, scan-line order and scaling
+// by the platform's numbers).
+struct PDisplayMode {
+    uint32_t m_width;
+    uint32_t m_height;
+    uint32_t m_refreshNumerator;
+    uint32_t m_refreshDenominator;
+    uint32_t m_format;
+    uint32_t m_scanlineOrdering;
+    uint32_t m_scaling;
+};
+
+// Reports the first adapter and lists its first output's modes; the adapter used is always 0.
+// Answers PE_OK, with nothing listed when the platform has no adapter.
+PResult enumerateDisplayModes(uint32_t& adapterIndex, std::vector<PDisplayMode>& modes);
+
+// Refresh rate as numerator and denominator.
+struct PRefreshRate {
+    uint32_t m_numerator = 60;
+    uint32_t m_denominator = 1;
+};
+
+// Width, height and format name of a main surface.
+struct PSurfaceInfo {
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    const char* m_format = nullptr;
+};
+
+// Answers of the platform that tests replace to reach what this machine never does: a device
+// refused (by an adapter below the required feature level, or a broken driver) and sample counts
+// the driver lacks. Zero fields and a null box leave the platform's own answer.
+struct PD3D11Seams {
+    // Shows a device-failure box; the default is the system's modal box.
+    void (*m_messageBox)(const char* caption, const char* text) = nullptr;
+    // Device creation is refused without asking the platform, which reported this feature level.
+    uint32_t m_refusedFeatureLevel = 0;
+    // Every sample count up to this one reports one quality level, every higher count none.
+    uint32_t m_maxSampleCount = 0;
+};
+PD3D11Seams& getD3D11Seams();
+
+class PD3D11Context : public PSceneWideDeviceState {
+public:
+    static constexpr uint32_t kFeatureLevel11_0 = 0xb000;
+    static constexpr uint32_t kFeatureLevel9_1 = 0x9100;
+    static constexpr uint32_t kMaxSampleCount = 16;
+    static constexpr uint32_t kColourSlotCount = 8;
+    static constexpr uint32_t kRequestedColourSlotCount = 4;
+
+    PD3D11Context();
+    ~PD3D11Context();
+    PD3D11Context(const PD3D11Context&) = delete;
+    PD3D11Context& operator=(const PD3D11Context&) = delete;
+
+    // PE_NULL_POINTER without parameters; otherwise sets the clear colour and the anisotropy and
+    // creates the device.
+    PResult initialize(const PDeviceParameters* parameters);
+    // The application's entries: store the dynamic rings' sizes (all four words, or one vertex and
+    // one index size placed by the first mode byte), initialise, and mark the context initialised
+    // on success.
+    PResult initialize(const PDeviceParameters* parameters, const uint32_t (&ringBytes)[4]);
+    PResult initialize(const PDeviceParameters* parameters, uint32_t vertexBytes, uint32_t indexBytes);
+
+    // Device, immediate context and swap chain for the window. A refused device shows its box and
+    // answers PE_UNKNOWN_ERROR; objects made before a later failure stay for `releaseDevice`.
+    PResult createDevice(uint32_t width, uint32_t height, uint32_t sampleCount, uint8_t vsync, void* window);
+    // Releases the renderer's scene-wide set, then every device object, the device last; each
+    // pointer released is left null.
+    void releaseDevice();
+
+    // False without a swap chain or when presenting fails.
+    bool present();
+    // PE_NOT_INITIALISED without a swap chain. A failed buffer resize keeps the old buffers, size
+    // and views bound.
+    PResult resize(uint32_t width, uint32_t height);
+    // PE_NOT_INITIALISED without a swap chain, PE_UNKNOWN_ERROR when the switch fails.
+    PResult setFullscreen(bool fullscreen);
+    void setVSync(uint8_t vsync) { m_vsync = vsync; }
+    // The swap chain's size and the row bytes of a 24-bit copy.
+    PResult getBackBufferSize(uint32_t& width, uint32_t& height, uint32_t& rowBytes) const;
+    uint32_t getMaxAnisotropy() const { return m_maxAnisotropy; }
+    // The back buffer as rows of red, green and blue bytes, bottom row first; PE_NULL_POINTER
+    // without a buffer, PE_NOT_INITIALISED without a swap chain, PE_UNKNOWN_ERROR when a Direct3D
+    // step fails (the buffer is then untouched).
+    PResult readBackBuffer(uint8_t* buffer);
+    // The largest power of two not above the request (rounded up to one) that the format supports
+    // with at least one quality level, down to 1; 0 for a request of 0 or when none is supported.
+    uint32_t getSupportedSampleCount(uint32_t dxgiFormat, uint32_t requested) const;
+
+    // The sizes of the dynamic rings: the larger of each pair.
+    uint32_t getRingVertexBytes() const;
+    uint32_t getRingIndexBytes() const;
+
+    // The sample count device creation uses: 0 becomes 1, above 16 becomes 16.
+    static uint32_t clampSampleCount(uint32_t requested);
+    // The refresh rate of the last mode of the desktop's size; 60/1 when none has it.
+    static PRefreshRate findRefreshRate(std::span<const PDisplayMode> modes, uint32_t desktopWidth,
+                                        uint32_t desktopHeight);
+
+    ID3D11Device* getDevice() const { return m_device; }
+    ID3D11DeviceContext* getImmediateContext() const { return m_immediateContext; }
+    IDXGISwapChain* getSwapChain() const { return m_swapChain; }
+
+    struct PModeFlags {
+        // The one-pair initialise stores its sizes as the first pair instead of the second.
+        uint8_t m_ringSizesInFirstPair = 0;
+        uint8_t m_initialised = 0;
+    };
+    PModeFlags m_modeFlags;
+
+    // The targets as the renderer last requested them: colour slots, depth, the mask of colour
+    // slots in use and whether a depth target is set.
+    PRenderTargetBinding m_requestedColourTargets[kRequestedColourSlotCount];
+    PRenderTargetBinding m_requestedDepthTarget;
+    uint8_t m_requestedColourMask = 0;
+    uint8_t m_requestedDepthPresent = 0;
+
+    // Two pairs of (vertex bytes, index bytes).
+    uint32_t m_requestedRingBytes[4] = {0, 0, 1048576, 262144};
+
+    ID3D11Device* m_device = nullptr;
+    ID3D11DeviceContext* m_immediateContext = nullptr;
+    IDXGISwapChain* m_swapChain = nullptr;
+    // What the swap chain was made with; a resize updates the size.
+    struct PSwapChainDescription {
+        uint32_t m_width = 0;
+        uint32_t m_height = 0;
+        uint32_t m_format = 0;
+        uint32_t m_bufferCount = 0;
+        uint32_t m_sampleCount = 0;
+    } m_swapChainDesc;
+    uint32_t m_featureLevel = 0;
+
+    PTexture2D m_backBufferTexture;
+    PTexture2D m_depthTexture;
+    PRenderTarget m_backBufferTarget;
+    PRenderTarget m_depthTarget;
+    PSurfaceInfo m_backBufferSurface;
+    PSurfaceInfo m_depthSurface;
+
+    PRenderTargetBinding m_colourTargets[kColourSlotCount];
+    PRenderTargetBinding m_depthTargetBinding;
+    ID3D11RenderTargetView* m_boundRenderTargetViews[kColourSlotCount] = {};
+    ID3D11DepthStencilView* m_boundDepthStencilView = nullptr;
+    ID3D11UnorderedAccessView* m_boundPixelUnorderedViews[kColourSlotCount] = {};
+    uint32_t m_boundRenderTargetCount = 0;
+    uint32_t m_boundPixelUnorderedViewCount = 0;
+
+    uint32_t m_ringSlot = 0;
+    ID3D11Buffer* m_indirectArgsBuffer = nullptr;
+
+    uint32_t m_maxAnisotropy = 16;
+    float m_clearColour[4] = {};
+    float m_clearDepth = 1.0f;
+    uint32_t m_clearStencil = 0;
+
+    PSamplerState m_defaultSamplerState;
+    uint8_t m_vsync = 0;
+    float m_refreshRate = 60.0f;
+    int32_t m_viewport[4] = {};
+    uint32_t m_targetWidth = 0;
+    uint32_t m_targetHeight = 0;
+
+private:
+    void showDeviceFailure(uint32_t obtainedFeatureLevel) const;
+    // The back-buffer texture over the swap chain's buffer 0 and the depth texture of that size.
+    PResult wrapMainTargets(uint32_t width, uint32_t height);
+    // The main surfaces' sizes after creation or a resize.
+    void setMainSurfaces(uint32_t width, uint32_t height);
+};
+
+// The process-wide context, built on first use.
+PD3D11Context& getD3D11Context();
+
+} // namespace Plinth::PRendering
