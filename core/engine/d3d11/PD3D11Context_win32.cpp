@@ -143,6 +143,10 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
     if (status != PE_OK)
         return status;
     setMainSurfaces(width, height);
+    setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
+    status = m_drawClear.create(*m_device);
+    if (status != PE_OK)
+        return status;
     m_vsync = vsync;
 
     if (m_featureLevel >= kFeatureLevel11_0) {
@@ -216,6 +220,7 @@ PResult PD3D11Context::resize(uint32_t width, uint32_t height)
         if (status != PE_OK)
             return status;
         setMainSurfaces(width, height);
+        setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
         m_swapChainDesc.m_width = width;
         m_swapChainDesc.m_height = height;
     } else {
@@ -299,6 +304,7 @@ void PD3D11Context::releaseDevice()
         m_immediateContext->ClearState();
         m_immediateContext->Flush();
     }
+    m_drawClear.release();
     releaseObject(m_indirectArgsBuffer);
     if (m_swapChain) {
         m_swapChain->SetFullscreenState(FALSE, nullptr);
