@@ -1,5 +1,7 @@
 #include "engine/rendering/PRenderThread.h"
 
+#include <cstdlib>
+
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/rendering/PD3D11ContextLock.h"
@@ -25,8 +27,14 @@ void signalEvent(const PRenderCallbackRecord& record) { static_cast<PEvent*>(rec
 
 PRenderThread& PRenderThread::instance()
 {
-    static PRenderThread thread;
-    return thread;
+    // Never destroyed: closing its handles while the process is torn down breaks the platform's later
+    // calls. A thread still running at exit is stopped.
+    static PRenderThread* const thread = [] {
+        auto* made = new PRenderThread;
+        std::atexit([] { instance().terminate(); });
+        return made;
+    }();
+    return *thread;
 }
 
 PRenderThread::~PRenderThread() { terminate(); }
@@ -35,11 +43,10 @@ PResult PRenderThread::initialize()
 {
     if (m_state.load() == State::Running)
         return PE_OK;
-    // A ring left by a failed start is made again; producers never see a ring without its thread.
-    destroyRingObjects();
     PResult result = m_freeSlots.create(kSlotCount, kSlotCount);
     if (result == PE_OK)
         result = m_frameSemaphore.create(1, 1);
+    // Producers must never see a ring without its thread: whatever a failure leaves is destroyed.
     if (result != PE_OK) {
         destroyRingObjects();
         return result;

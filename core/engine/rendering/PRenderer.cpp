@@ -1,6 +1,7 @@
 #include "engine/rendering/PRenderer.h"
 
 #include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {
 
@@ -86,6 +87,49 @@ PResult PRenderer::queueNoOp()
 {
     PRenderCommand* command = nullptr;
     return reserveCommand(PRenderCommandId::NoOp, 0, &command, nullptr);
+}
+
+PResult PRenderer::clearStructuredBuffer(PStructuredBuffer& buffer, uint32_t value)
+{
+    if (!(buffer.m_flags & kStructuredBufferClearable))
+        return PE_ALREADY_SET;
+    PRenderCommand* command = nullptr;
+    if (PResult result = reserveCommand(PRenderCommandId::ClearStructuredBuffer, 0, &command, nullptr); result != PE_OK)
+        return result;
+    command->m_structuredBuffer = {&buffer, value, buffer.m_bufferIndex};
+    return PE_OK;
+}
+
+PResult PRenderer::copyStructureCount(PStructuredBuffer& destination, PStructuredBuffer& source)
+{
+    PRenderCommand* command = nullptr;
+    if (PResult result = reserveCommand(PRenderCommandId::CopyStructureCount, 0, &command, nullptr); result != PE_OK)
+        return result;
+    command->m_copyStructureCount = {&source, &destination};
+    return PE_OK;
+}
+
+const char* getClearMaskName(uint32_t mask)
+{
+    static constexpr const char* kNames[16] = {
+        "Clear None",
+        "Clear Color",
+        "Clear Depth",
+        "Clear Depth,Color",
+        "Clear Accum",
+        "Clear Accum,Color",
+        "Clear Accum,Depth",
+        "Clear Accum,Depth,Color",
+        "Clear Stencil",
+        "Clear Stencil,Color",
+        "Clear Stencil,Depth",
+        "Clear Stencil,Depth,Color",
+        "Clear Stencil,Accum",
+        "Clear Stencil,Accum,Color",
+        "Clear Stencil,Accum,Depth",
+        "Clear Stencil,Accum,Depth,Color",
+    };
+    return mask < 16 ? kNames[mask] : nullptr;
 }
 
 PResult PRenderer::readBackBuffer(void* destination)

@@ -18,12 +18,15 @@ public:
     static constexpr uint32_t kClearColor = 1;
     static constexpr uint32_t kClearDepth = 2;
     static constexpr uint32_t kClearStencil = 8;
+    // Bit of a structured buffer's flags that allows clearing it.
+    static constexpr uint32_t kStructuredBufferClearable = 8;
 
     explicit PRenderer(PD3D11Context* context) : PRendererBase(context) {}
     ~PRenderer() override;
 
     // Records into one 16-byte-aligned block: dataBytes (rounded down to 16) of data, then the commands.
     // Creates the part tokens first; their creation's result when that fails, nothing else set up.
+    // Recording already under way is finished first.
     PResult initializeCommandBuffer(void* buffer, uint32_t dataBytes, uint32_t commandBytes);
     // Waits until the render thread has run everything handed to it, then ends recording and gives
     // the part tokens up.
@@ -42,6 +45,11 @@ public:
     PResult queueNoOp();
     // The back buffer as rows of 3-byte pixels, bottom row first, once the command has run.
     PResult readBackBuffer(void* destination);
+    // Fills the buffer's current entry with the value in every channel; PE_ALREADY_SET for a buffer not
+    // made for clearing.
+    PResult clearStructuredBuffer(PStructuredBuffer& buffer, uint32_t value);
+    // The source's hidden element counter into the destination's first element, when both allow it.
+    PResult copyStructureCount(PStructuredBuffer& destination, PStructuredBuffer& source);
 
     uint32_t getFrameCount() const { return m_frameCount; }
 
@@ -79,5 +87,9 @@ private:
     uint32_t m_frameCount = 0;
     bool m_ready = false;
 };
+
+// The clear flags' text for diagnostics, such as "Clear Stencil,Depth,Color" for 11 (highest bit
+// first) or "Clear None" for 0; null for a mask above 15.
+const char* getClearMaskName(uint32_t mask);
 
 } // namespace Plinth::PRendering
