@@ -256,8 +256,9 @@ private:
     void showDeviceFailure(uint32_t obtainedFeatureLevel) const;
     // Sets the viewport on the device, flipped against the target height, without caching it.
     void setDeviceViewport(int32_t x, int32_t y, int32_t width, int32_t height);
-    // The back-buffer texture over the swap chain's buffer 0 and the depth texture of that size.
-    PResult wrapMainTargets(uint32_t width, uint32_t height);
+    // The back-buffer texture over the swap chain's buffer 0 and the depth texture of that size;
+    // `withoutBuffer` when the swap chain gives no buffer.
+    PResult wrapMainTargets(uint32_t width, uint32_t height, PResult withoutBuffer);
     // The main surfaces' sizes after creation or a resize.
     void setMainSurfaces(uint32_t width, uint32_t height);
 };

@@ -7,6 +7,7 @@
 #include "engine/d3d11/tests/D3D11TestCalls.h"
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -60,6 +61,35 @@ TEST(PD3D11ContextDevice, ReadsTheBackBufferBackBottomRowFirst)
     EXPECT_EQ(pixel(0, kHeight - 1), (std::array<uint8_t, 3>{10, 20, 30}));
     EXPECT_EQ(pixel(kWidth - 1, kHeight - 1), (std::array<uint8_t, 3>{10, 20, 30}));
     EXPECT_EQ(context.readBackBuffer(nullptr), PE_NULL_POINTER);
+}
+
+TEST(PD3D11ContextDevice, NestedLocksOnOneThreadDoNotBlock)
+{
+    PD3D11ContextLock outer;
+    PD3D11ContextLock inner;
+    EXPECT_TRUE(outer.isHeld());
+    EXPECT_TRUE(inner.isHeld());
+    EXPECT_EQ(PD3D11ContextLock::getMutex().getLockCount(), 2);
+}
+
+// The first adapter is reported, and its first output's modes are listed.
+TEST(PD3D11ContextDevice, DisplayModesOfTheFirstAdapterAreListed)
+{
+    CapturingSink sink;
+    uint32_t adapterIndex = 7;
+    std::vector<PDisplayMode> modes;
+    EXPECT_EQ(enumerateDisplayModes(adapterIndex, modes), PE_OK);
+    EXPECT_EQ(adapterIndex, 0u);
+    ASSERT_FALSE(modes.empty());
+    for (const PDisplayMode& mode : modes)
+        EXPECT_EQ(mode.m_format, 28u);
+    const char* const starts[] = {"Adapter 0 : ", "     Shared Mem : ", "     Video Mem : ", "     Vendor ID : "};
+    ASSERT_EQ(sink.m_lines.size(), std::size(starts));
+    for (size_t i = 0; i < std::size(starts); ++i) {
+        EXPECT_EQ(sink.m_lines[i].channel, 0);
+        EXPECT_EQ(sink.m_lines[i].text.rfind(starts[i], 0), 0u) << sink.m_lines[i].text;
+    }
+    EXPECT_EQ(sink.m_lines[3].text.size(), std::string("     Vendor ID : 12345678\n").size());
 }
 
 std::vector<uint8_t> readBack(PD3D11Context& context)
