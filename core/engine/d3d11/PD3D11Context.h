@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
+#include "engine/core/maths/PMatrix.h"
 #include "engine/d3d11/PD3D11BindingCache.h"
+#include "engine/d3d11/PD3D11DebugDraw.h"
 #include "engine/d3d11/PD3D11DrawClear.h"
 #include "engine/rendering/PRenderCommand.h"
 #include "engine/rendering/PRenderTarget.h"
@@ -186,6 +188,32 @@ public:
     // The render thread's side of the renderer's target setters: keeps the request and passes it on.
     void setColorTarget(const PRenderTargetBinding* binding, uint32_t slot);
     void setDepthTarget(const PRenderTargetBinding* binding);
+    // Debug drawing and the dynamic rings, made with the device and released with it.
+    PResult createDebugDrawResources();
+    void releaseDebugDrawResources();
+    PResult createCpuRing(ID3D11Device* device, uint32_t totalVertexBytes, uint32_t totalIndexBytes);
+    PResult createGpuRing(ID3D11Device* device, uint32_t totalVertexBytes, uint32_t totalIndexBytes);
+    void releaseRings();
+    // Makes the slot current and empties both rings' pair of that slot; PE_OUT_OF_RANGE past 15.
+    PResult selectRingSlot(uint32_t slot);
+    // Copies what was written into the CPU ring's slot to its buffers; PE_UNKNOWN_ERROR when a
+    // buffer cannot be mapped (the index buffer is then not uploaded).
+    PResult uploadRingSlot(uint32_t slot);
+    // Line or point elements in batches of 4096, with the scratch pass state, in the colour, through
+    // the transform (identity for null); element k takes entry indices[k] when indices are given.
+    // PE_INVALID_ARGUMENT for a primitive type that cannot be drawn; PE_UNKNOWN_ERROR when a batch's
+    // buffer could not be written (that batch is left out).
+    PResult drawDebugLines(uint32_t primitiveType, const float (*first)[4], const float (*second)[4],
+                           const uint32_t* indices, uint32_t count, const PMatrix4* transform,
+                           const float (&colour)[4])
+    {
+        return drawDebug(primitiveType, first, second, indices, count, transform, colour);
+    }
+    PResult drawDebugPoints(uint32_t primitiveType, const float (*positions)[4], const uint32_t* indices,
+                            uint32_t count, const PMatrix4* transform, const float (&colour)[4])
+    {
+        return drawDebug(primitiveType, positions, nullptr, indices, count, transform, colour);
+    }
 
     ID3D11Device* getDevice() const { return m_device; }
     ID3D11DeviceContext* getImmediateContext() const { return m_immediateContext; }
@@ -233,6 +261,9 @@ public:
     uint32_t m_boundPixelUnorderedViewCount = 0;
 
     uint32_t m_ringSlot = 0;
+    PD3D11CpuRing m_cpuRing;
+    PD3D11GpuRing m_gpuRing;
+    PD3D11DebugDrawResources m_debugDraw;
     // The render state the render-state commands edit.
     PShaderPassStateD3D11 m_scratchPassState;
     ID3D11Buffer* m_indirectArgsBuffer = nullptr;
@@ -253,6 +284,9 @@ public:
     PD3D11BindingCache m_bindingCache;
 
 private:
+    PResult drawDebug(uint32_t primitiveType, const float (*positions)[4], const float (*second)[4],
+                      const uint32_t* indices, uint32_t count, const PMatrix4* transform, const float (&colour)[4]);
+    void drawDebugBatch(ID3D11Buffer* buffer, uint32_t topology, uint32_t count);
     void showDeviceFailure(uint32_t obtainedFeatureLevel) const;
     // Sets the viewport on the device, flipped against the target height, without caching it.
     void setDeviceViewport(int32_t x, int32_t y, int32_t width, int32_t height);

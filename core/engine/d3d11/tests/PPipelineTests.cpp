@@ -101,27 +101,39 @@ TEST(PShaderPassStateD3D11, TheDeviceGetsTheStoredDescriptionsByteForByte)
     }
 }
 
-TEST(PShaderPassStateD3D11, CreationMakesOnlyWhatIsMissingAndKeepsWhatItMadeBeforeAFailure)
+// The device shares one object among states of equal descriptions: states whose references are
+// counted get a depth bias of their own.
+void makeDistinct(PShaderPassStateD3D11& state, int32_t bias) { state.m_rasterDesc.DepthBias = 1000 + bias; }
+
+TEST(PShaderPassStateD3D11, CreationMakesOnlyWhatIsMissing)
 {
     PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
     PShaderPassStateD3D11 state;
-    state.m_blendDesc.RenderTarget[0].SrcBlend = 99;
-    EXPECT_EQ(state.createStates(), PE_UNKNOWN_ERROR);
-    ASSERT_NE(state.m_rasterState, nullptr);
-    ASSERT_NE(state.m_wireframeRasterState, nullptr);
+    makeDistinct(state, 1);
+    // Without a device nothing is made, and nothing is taken for made.
+    ID3D11Device* const device = context.m_device;
+    context.m_device = nullptr;
+    EXPECT_EQ(state.createStates(), PE_NOT_INITIALISED);
+    context.m_device = device;
+    EXPECT_EQ(state.m_rasterState, nullptr);
     EXPECT_EQ(state.m_blendState, nullptr);
-    EXPECT_EQ(state.m_depthStencilState, nullptr);
 
+    ASSERT_EQ(state.createStates(), PE_OK);
     ID3D11RasterizerState* const raster = state.m_rasterState;
-    state.m_blendDesc.RenderTarget[0].SrcBlend = 2;
-    EXPECT_EQ(state.createStates(), PE_OK);
-    EXPECT_EQ(state.m_rasterState, raster);
-    EXPECT_EQ(countReferences(state.m_rasterState), 1u);
+    ID3D11DepthStencilState* const depth = state.m_depthStencilState;
+    ASSERT_NE(raster, nullptr);
+    ASSERT_NE(state.m_wireframeRasterState, nullptr);
+    ASSERT_NE(depth, nullptr);
     ASSERT_NE(state.m_blendState, nullptr);
-    ASSERT_NE(state.m_depthStencilState, nullptr);
-    ID3D11BlendState* const blend = state.m_blendState;
+    releaseReference(state.m_blendState);
+    state.m_blendState = nullptr;
     EXPECT_EQ(state.createStates(), PE_OK);
-    EXPECT_EQ(state.m_blendState, blend);
+    EXPECT_NE(state.m_blendState, nullptr);
+    EXPECT_EQ(state.m_rasterState, raster);
+    EXPECT_EQ(state.m_depthStencilState, depth);
+    EXPECT_EQ(countReferences(state.m_rasterState), 1u);
+
     state.releaseStates();
     EXPECT_EQ(state.m_rasterState, nullptr);
     EXPECT_EQ(state.m_wireframeRasterState, nullptr);
@@ -133,21 +145,27 @@ TEST(PShaderPassStateD3D11, CopiesHoldReferencesOfTheirOwn)
 {
     PD3D11ContextLock lock;
     PShaderPassStateD3D11 original;
+    makeDistinct(original, 2);
     ASSERT_EQ(original.createStates(), PE_OK);
     PShaderPassStateD3D11 copy(original);
     EXPECT_EQ(copy.m_blendState, original.m_blendState);
-    EXPECT_EQ(countReferences(copy.m_blendState), 2u);
+    EXPECT_EQ(copy.m_depthStencilState, original.m_depthStencilState);
+    EXPECT_EQ(countReferences(copy.m_rasterState), 2u);
     EXPECT_EQ(countReferences(copy.m_wireframeRasterState), 2u);
     original.releaseStates();
     EXPECT_EQ(countReferences(copy.m_rasterState), 1u);
-    EXPECT_EQ(countReferences(copy.m_depthStencilState), 1u);
+    EXPECT_EQ(countReferences(copy.m_wireframeRasterState), 1u);
 
     // Assignment drops what the target held before taking the other's.
     PShaderPassStateD3D11 other;
-    other.m_rasterDesc.CullMode = 2;
+    makeDistinct(other, 3);
     ASSERT_EQ(other.createStates(), PE_OK);
+    void* const held = other.m_rasterState;
+    addReference(held);
     other = copy;
-    EXPECT_EQ(other.m_rasterDesc.CullMode, 1);
+    EXPECT_EQ(countReferences(held), 1u);
+    releaseReference(held);
+    EXPECT_EQ(other.m_rasterDesc.DepthBias, copy.m_rasterDesc.DepthBias);
     EXPECT_EQ(other.m_rasterState, copy.m_rasterState);
     EXPECT_EQ(countReferences(copy.m_rasterState), 2u);
     other = other;

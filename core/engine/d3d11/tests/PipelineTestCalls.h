@@ -29,6 +29,7 @@ uint32_t countReferences(void* object);
 // The rasterizer state the immediate context has bound, with a reference of the caller's, which
 // releaseReference drops.
 void* getBoundRasterizerState();
+void addReference(void* object);
 void releaseReference(void* object);
 
 // Binds the swap chain's buffer 0 as the only target, with a viewport over the whole of it and no

@@ -1,7 +1,6 @@
 #include "engine/d3d11/tests/PipelineTestCalls.h"
 
 #include <cstring>
-#include <new>
 
 #include "engine/d3d11/PD3D11Context.h"
 
@@ -15,14 +14,13 @@ using PRendering::getD3D11Context;
 
 namespace {
 
-// Builds the platform's description in zeroed bytes, so that padding compares equal.
+// The platform's description; a static object starts zeroed, so its padding compares equal.
 template <class Description, class Ours>
 void buildDefault(Ours& out)
 {
     static_assert(sizeof(Description) == sizeof(Ours));
-    alignas(Description) unsigned char bytes[sizeof(Description)] = {};
-    new (bytes) Description(D3D11_DEFAULT);
-    std::memcpy(&out, bytes, sizeof out);
+    static const Description description(D3D11_DEFAULT);
+    std::memcpy(&out, &description, sizeof out);
 }
 
 } // namespace
@@ -62,6 +60,8 @@ void* getBoundRasterizerState()
     getD3D11Context().getImmediateContext()->RSGetState(&state);
     return state;
 }
+
+void addReference(void* object) { static_cast<IUnknown*>(object)->AddRef(); }
 
 void releaseReference(void* object)
 {
