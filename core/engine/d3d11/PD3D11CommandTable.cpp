@@ -1,17 +1,84 @@
 #include "engine/d3d11/PD3D11CommandTable.h"
 
+#include <algorithm>
+
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/geometry/PDataBlock.h"
+#include "engine/geometry/PMeshSegment.h"
+#include "engine/rendering/PPassBindingRecord.h"
+#include "engine/rendering/PShaderPass.h"
+#include "engine/rendering/PShaderProgram.h"
 
 namespace Plinth::PRendering {
 namespace {
 
 int32_t signedWord(uint32_t value) { return static_cast<int32_t>(value); }
 
+// One segment drawn with its pass: the pass's state and programs, the segment's vertex blocks in
+// slots from 0 with the vertex program's layout, then its indices or its vertices. What the draw
+// captured besides (parameter rows, the streams of dynamic meshes) is not bound here.
+void drawSegment(PD3D11Context& context, const PDrawPayload& draw, uint32_t instanceCount)
+{
+    if (!draw.m_pass || !draw.m_segment)
+        return;
+    PPassBindingRecord binding(context);
+    if (draw.m_pass->bindState(binding) != PE_OK || draw.m_pass->bindPrograms(binding) != PE_OK)
+        return;
+    constexpr uint32_t kSlotCount = PStreamInputLayoutD3D11::kMaxElements;
+    const PGeometry::PMeshSegment& segment = *draw.m_segment;
+    const uint32_t blockCount = std::min(segment.m_vertexData.getCount(), kSlotCount);
+    ID3D11Buffer* buffers[kSlotCount] = {};
+    uint32_t strides[kSlotCount] = {};
+    uint32_t offsets[kSlotCount] = {};
+    for (uint32_t slot = 0; slot < blockCount; ++slot) {
+        const PGeometry::PDataBlockD3D11& block = *segment.getVertexDataBlock(slot);
+        if (block.m_currentBuffer < block.m_buffers.getCount())
+            buffers[slot] = block.m_buffers[block.m_currentBuffer].m_buffer;
+        strides[slot] = block.m_stride;
+        offsets[slot] = block.m_offsetInVertexBuffer;
+    }
+    ID3D11DeviceContext& immediate = *context.getImmediateContext();
+    context.m_bindingCache.setVertexBuffers(immediate, blockCount, buffers, strides, offsets);
+    const PShaderVertexProgram* vertexProgram = draw.m_pass->m_vertexProgram;
+    context.m_bindingCache.setInputLayout(immediate, vertexProgram ? vertexProgram->m_inputLayout.m_inputLayout : nullptr);
+
+    const uint32_t primitiveType = segment.m_primitiveType;
+    if (const PGeometry::PIndexDataBlock* indices = draw.m_indexData) {
+        if (instanceCount)
+            context.drawIndexedInstanced(primitiveType, indices->m_elementCount, *indices, indices->m_currentBuffer,
+                                         instanceCount);
+        else
+            context.drawIndexed(primitiveType, indices->m_elementCount, *indices, indices->m_currentBuffer);
+        return;
+    }
+    const uint32_t vertexCount = blockCount ? segment.getVertexDataBlock(0)->m_elementCount : 0;
+    if (instanceCount)
+        context.drawInstanced(primitiveType, 0, vertexCount, instanceCount);
+    else
+        context.draw(primitiveType, 0, vertexCount);
+}
+
 PRenderCommandTable buildTable()
 {
     using Id = PRenderCommandId;
     PRenderCommandTable table;
     table.m_context = &getD3D11Context();
+    table.set(Id::Draw, [](PD3D11Context* context, PRenderCommand& command) {
+        drawSegment(*context, command.m_draw, 0);
+    });
+    table.set(Id::DrawInstanced, [](PD3D11Context* context, PRenderCommand& command) {
+        // An instanced draw of no instances draws nothing.
+        if (command.m_draw.m_instanceCount)
+            drawSegment(*context, command.m_draw, command.m_draw.m_instanceCount);
+    });
+    table.set(Id::Dispatch, [](PD3D11Context* context, PRenderCommand& command) {
+        const PDispatchPayload& dispatch = command.m_dispatch;
+        if (!dispatch.m_binding.m_pass)
+            return;
+        PPassBindingRecord binding(*context);
+        if (dispatch.m_binding.m_pass->bindPrograms(binding) == PE_OK)
+            context->dispatch(dispatch.m_x, dispatch.m_y, dispatch.m_z);
+    });
     table.set(Id::SetViewport, [](PD3D11Context* context, PRenderCommand& command) {
         const PRectPayload& rect = command.m_rect;
         context->setViewport(signedWord(rect.m_x), signedWord(rect.m_y), signedWord(rect.m_width),

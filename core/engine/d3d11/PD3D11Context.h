@@ -19,6 +19,10 @@
 #include "engine/rendering/PSceneWideContext.h"
 #include "engine/rendering/PTexture.h"
 
+namespace Plinth::PGeometry {
+class PIndexDataBlockD3D11;
+}
+
 struct ID3D11Buffer;
 struct ID3D11DepthStencilView;
 struct ID3D11Device;
@@ -153,6 +157,12 @@ public:
     // False for a primitive type that cannot be drawn; nothing to do for a count of 0.
     bool draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount);
     bool drawInstanced(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount, uint32_t instanceCount);
+    // From the block's buffer entry (none bound when it has no buffer), 32-bit or 16-bit indices by
+    // the block's type.
+    bool drawIndexed(uint32_t primitiveType, uint32_t indexCount, const PGeometry::PIndexDataBlockD3D11& indices,
+                     uint32_t entry);
+    bool drawIndexedInstanced(uint32_t primitiveType, uint32_t indexCount,
+                              const PGeometry::PIndexDataBlockD3D11& indices, uint32_t entry, uint32_t instanceCount);
     PResult dispatch(uint32_t x, uint32_t y, uint32_t z);
     // Caches the viewport and sets it.
     void setViewport(int32_t x, int32_t y, int32_t width, int32_t height);
@@ -288,6 +298,9 @@ private:
                       const uint32_t* indices, uint32_t count, const PMatrix4* transform, const float (&colour)[4]);
     void drawDebugBatch(ID3D11Buffer* buffer, uint32_t topology, uint32_t count);
     void showDeviceFailure(uint32_t obtainedFeatureLevel) const;
+    // Sets the topology and the block's entry as the index buffer; false for a primitive type that
+    // cannot be drawn.
+    bool bindIndices(uint32_t primitiveType, const PGeometry::PIndexDataBlockD3D11& indices, uint32_t entry);
     // Sets the viewport on the device, flipped against the target height, without caching it.
     void setDeviceViewport(int32_t x, int32_t y, int32_t width, int32_t height);
     // The back-buffer texture over the swap chain's buffer 0 and the depth texture of that size;

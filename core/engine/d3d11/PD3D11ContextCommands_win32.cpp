@@ -6,6 +6,7 @@
 
 #include "engine/d3d11/PD3D11CommandValues.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/PRenderer.h"
 
 namespace Plinth::PRendering {
@@ -101,6 +102,39 @@ bool PD3D11Context::drawInstanced(uint32_t primitiveType, uint32_t firstVertex, 
         return false;
     m_bindingCache.setTopology(*m_immediateContext, topology);
     m_immediateContext->DrawInstanced(vertexCount, instanceCount, firstVertex, 0);
+    return true;
+}
+
+bool PD3D11Context::drawIndexed(uint32_t primitiveType, uint32_t indexCount,
+                                const PGeometry::PIndexDataBlockD3D11& indices, uint32_t entry)
+{
+    if (!bindIndices(primitiveType, indices, entry))
+        return false;
+    m_immediateContext->DrawIndexed(indexCount, 0, 0);
+    return true;
+}
+
+bool PD3D11Context::drawIndexedInstanced(uint32_t primitiveType, uint32_t indexCount,
+                                         const PGeometry::PIndexDataBlockD3D11& indices, uint32_t entry,
+                                         uint32_t instanceCount)
+{
+    if (!bindIndices(primitiveType, indices, entry))
+        return false;
+    m_immediateContext->DrawIndexedInstanced(indexCount, instanceCount, 0, 0, 0);
+    return true;
+}
+
+bool PD3D11Context::bindIndices(uint32_t primitiveType, const PGeometry::PIndexDataBlockD3D11& indices,
+                                uint32_t entry)
+{
+    const uint32_t topology = toD3D11Topology(primitiveType);
+    if (!topology)
+        return false;
+    m_bindingCache.setTopology(*m_immediateContext, topology);
+    ID3D11Buffer* buffer = entry < indices.m_buffers.getCount() ? indices.m_buffers[entry].m_buffer : nullptr;
+    m_immediateContext->IASetIndexBuffer(
+        buffer, indices.m_type == PGeometry::kIndex32Type ? DXGI_FORMAT_R32_UINT : DXGI_FORMAT_R16_UINT,
+        indices.m_offsetInIndexBuffer);
     return true;
 }
 
