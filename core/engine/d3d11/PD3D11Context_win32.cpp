@@ -10,6 +10,7 @@
 #include "engine/core/text/PWideText_win32.h"
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PTextureFormatBase.h"
 
 namespace Plinth::PRendering {
@@ -138,11 +139,15 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
         target->m_msaaType = static_cast<uint8_t>(samples == 1 ? 0 : samples);
         target->m_renderTargetFlags &= ~PRenderTargetBase::kResolveMultisampled;
     }
-    PResult status = wrapMainTargets(width, height);
+    PResult status = wrapMainTargets(width, height, PE_UNKNOWN_ERROR);
     if (status != PE_OK)
         return status;
     setMainSurfaces(width, height);
+    setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
     status = createDebugDrawResources();
+    if (status != PE_OK)
+        return status;
+    status = m_drawClear.create(*m_device);
     if (status != PE_OK)
         return status;
     m_vsync = vsync;
@@ -165,11 +170,11 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
     return PE_OK;
 }
 
-PResult PD3D11Context::wrapMainTargets(uint32_t width, uint32_t height)
+PResult PD3D11Context::wrapMainTargets(uint32_t width, uint32_t height, PResult withoutBuffer)
 {
     PComReference<ID3D11Texture2D> buffer;
     if (FAILED(m_swapChain->GetBuffer(0, IID_ID3D11Texture2D, buffer.outVoid())) || !buffer)
-        return PE_UNKNOWN_ERROR;
+        return withoutBuffer;
     D3D11_TEXTURE2D_DESC description = {};
     buffer->GetDesc(&description);
     PResult status = m_backBufferTexture.setDimensions(description.Width, description.Height,
@@ -216,23 +221,23 @@ PResult PD3D11Context::resize(uint32_t width, uint32_t height)
     m_immediateContext->OMSetRenderTargets(0, nullptr, nullptr);
 
     // The buffers can only change size once nothing refers to them; a refused resize leaves the old
-    // ones, wrapped again at the old size.
+    // ones, which are wrapped again at the old size.
     const bool resized = SUCCEEDED(m_swapChain->ResizeBuffers(m_swapChainDesc.m_bufferCount, width, height,
                                                               static_cast<DXGI_FORMAT>(m_swapChainDesc.m_format), 0));
-    if (resized) {
-        const PResult status = wrapMainTargets(width, height);
-        if (status != PE_OK)
-            return status;
-        setMainSurfaces(width, height);
-        m_swapChainDesc.m_width = width;
-        m_swapChainDesc.m_height = height;
-    } else {
-        const PResult status = wrapMainTargets(m_swapChainDesc.m_width, m_swapChainDesc.m_height);
-        if (status != PE_OK)
-            return status;
+    if (!resized) {
+        width = m_swapChainDesc.m_width;
+        height = m_swapChainDesc.m_height;
     }
+    const PResult status = wrapMainTargets(width, height, PE_NOT_INITIALISED);
+    if (status != PE_OK)
+        return status;
+    setMainSurfaces(width, height);
+    setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
+    m_swapChainDesc.m_width = width;
+    m_swapChainDesc.m_height = height;
+    // Coming back to full screen is the display's business: the new size stands either way.
     if (fullscreen)
-        return setFullscreen(true);
+        setFullscreen(true);
     return PE_OK;
 }
 
@@ -301,12 +306,14 @@ uint32_t PD3D11Context::getSupportedSampleCount(uint32_t dxgiFormat, uint32_t re
 
 void PD3D11Context::releaseDevice()
 {
+    terminateSceneWideParameters();
     if (m_immediateContext) {
         m_immediateContext->OMSetRenderTargets(0, nullptr, nullptr);
         m_immediateContext->ClearState();
         m_immediateContext->Flush();
     }
     releaseDebugDrawResources();
+    m_drawClear.release();
     m_scratchPassState.releaseStates();
     releaseRings();
     releaseObject(m_indirectArgsBuffer);

@@ -16,4 +16,19 @@ PResult clearBackBuffer(const float (&colour)[4]);
 // Writes a rectangle of red, green, blue, alpha texels (rows top to bottom) into buffer 0.
 PResult writeBackBufferTexels(uint32_t x, uint32_t y, uint32_t width, uint32_t height, const uint8_t* texels);
 
+// A reference to buffer 0 held for a while, which keeps the swap chain from resizing its buffers.
+class HeldBackBuffer {
+public:
+    HeldBackBuffer();
+    ~HeldBackBuffer();
+    HeldBackBuffer(const HeldBackBuffer&) = delete;
+    HeldBackBuffer& operator=(const HeldBackBuffer&) = delete;
+
+private:
+    void* m_buffer = nullptr;
+};
+
+// Whether the swap chain is in full screen.
+bool isFullscreen();
+
 } // namespace Plinth::Testing

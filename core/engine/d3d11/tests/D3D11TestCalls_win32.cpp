@@ -66,4 +66,22 @@ PResult writeBackBufferTexels(uint32_t x, uint32_t y, uint32_t width, uint32_t h
     return PE_OK;
 }
 
+HeldBackBuffer::HeldBackBuffer()
+{
+    getD3D11Context().getSwapChain()->GetBuffer(0, IID_ID3D11Texture2D, &m_buffer);
+}
+
+HeldBackBuffer::~HeldBackBuffer()
+{
+    if (m_buffer)
+        static_cast<ID3D11Texture2D*>(m_buffer)->Release();
+}
+
+bool isFullscreen()
+{
+    BOOL fullscreen = FALSE;
+    getD3D11Context().getSwapChain()->GetFullscreenState(&fullscreen, nullptr);
+    return fullscreen != FALSE;
+}
+
 } // namespace Plinth::Testing

@@ -48,7 +48,12 @@ void D3D11TestEnvironment::TearDown()
 {
     {
         PD3D11ContextLock lock;
-        getD3D11Context().releaseDevice();
+        PD3D11Context& context = getD3D11Context();
+        context.releaseDevice();
+        EXPECT_EQ(context.getDevice(), nullptr);
+        EXPECT_EQ(context.getImmediateContext(), nullptr);
+        EXPECT_EQ(context.getSwapChain(), nullptr);
+        EXPECT_EQ(context.m_indirectArgsBuffer, nullptr);
     }
     destroyWindow(g_window);
     g_window = nullptr;
