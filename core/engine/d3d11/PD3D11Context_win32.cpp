@@ -143,7 +143,20 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
     if (status != PE_OK)
         return status;
     setMainSurfaces(width, height);
+    setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
+    status = createDebugDrawResources();
+    if (status != PE_OK)
+        return status;
+    status = m_drawClear.create(*m_device);
+    if (status != PE_OK)
+        return status;
     m_vsync = vsync;
+    status = createCpuRing(m_device, getRingVertexBytes(), getRingIndexBytes());
+    if (status != PE_OK)
+        return status;
+    status = createGpuRing(m_device, getRingVertexBytes(), getRingIndexBytes());
+    if (status != PE_OK)
+        return status;
 
     if (m_featureLevel >= kFeatureLevel11_0) {
         D3D11_BUFFER_DESC arguments = {};
@@ -219,6 +232,7 @@ PResult PD3D11Context::resize(uint32_t width, uint32_t height)
     if (status != PE_OK)
         return status;
     setMainSurfaces(width, height);
+    setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
     m_swapChainDesc.m_width = width;
     m_swapChainDesc.m_height = height;
     // Coming back to full screen is the display's business: the new size stands either way.
@@ -298,6 +312,10 @@ void PD3D11Context::releaseDevice()
         m_immediateContext->ClearState();
         m_immediateContext->Flush();
     }
+    releaseDebugDrawResources();
+    m_drawClear.release();
+    m_scratchPassState.releaseStates();
+    releaseRings();
     releaseObject(m_indirectArgsBuffer);
     if (m_swapChain) {
         m_swapChain->SetFullscreenState(FALSE, nullptr);
