@@ -94,7 +94,6 @@ public:
     static constexpr uint32_t kColourSlotCount = 8;
 
     PD3D11Context();
-    ~PD3D11Context();
     PD3D11Context(const PD3D11Context&) = delete;
     PD3D11Context& operator=(const PD3D11Context&) = delete;
 

@@ -17,7 +17,7 @@ namespace Plinth::PRendering {
 
 namespace {
 
-constexpr uint32_t kBytesPerMB = 20;
+constexpr uint32_t kMegabyteShift = 20;
 
 void describeAdapter(IDXGIAdapter1& adapter)
 {
@@ -28,9 +28,9 @@ void describeAdapter(IDXGIAdapter1& adapter)
     copyAsUtf8(reinterpret_cast<const char16_t*>(description.Description), name, sizeof name);
     PError::report(PChannel::Information, "Adapter %d : %s\n", 0, name);
     PError::report(PChannel::Information, "     Shared Mem : %d mb\n",
-                   static_cast<int>(description.SharedSystemMemory >> kBytesPerMB));
+                   static_cast<int>(description.SharedSystemMemory >> kMegabyteShift));
     PError::report(PChannel::Information, "     Video Mem : %d mb\n",
-                   static_cast<int>(description.DedicatedVideoMemory >> kBytesPerMB));
+                   static_cast<int>(description.DedicatedVideoMemory >> kMegabyteShift));
     PError::report(PChannel::Information, "     Vendor ID : %08x\n", description.VendorId);
 }
 
