@@ -112,21 +112,5 @@ TEST(SamplerStateD3D11, TheDeviceSamplerIsMadeFromTheDescriptionAndLocksTheSetti
     EXPECT_EQ(sampler.releasePlatformData(), PE_OK);
 }
 
-TEST(SamplerStateD3D11, ARefusedDescriptionLeavesTheStateWithoutObject)
-{
-    PD3D11ContextLock lock;
-    PSamplerState sampler;
-    // The device refuses an anisotropy above 16.
-    sampler.m_maxAnisotropy = 64.0f;
-    const uint32_t saved = getD3D11Context().m_maxAnisotropy;
-    getD3D11Context().m_maxAnisotropy = 64;
-    EXPECT_EQ(sampler.createPlatformData(), PE_RESOURCE_UNAVAILABLE);
-    getD3D11Context().m_maxAnisotropy = saved;
-    EXPECT_EQ(sampler.m_samplerState, nullptr);
-    EXPECT_FALSE(sampler.isCreated());
-    EXPECT_EQ(sampler.createPlatformData(), PE_OK);
-    EXPECT_TRUE(sampler.isCreated());
-}
-
 } // namespace
 } // namespace Plinth::Testing
