@@ -1,19 +1,12 @@
 #include "engine/d3d11/PD3D11DebugDraw.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "engine/d3d11/PD3D11Context.h"
 
 namespace Plinth::PRendering {
 
 namespace {
-
-// Direct3D's primitive topologies.
-constexpr uint32_t kPointList = 1;
-constexpr uint32_t kLineList = 2;
-constexpr uint32_t kTriangleList = 4;
-constexpr uint32_t kTriangleStrip = 5;
 
 constexpr uint32_t kDefaultRingVertexBytes = 65536;
 constexpr uint32_t kDefaultRingIndexBytes = 16384;
@@ -36,13 +29,6 @@ PResult PD3D11Context::selectRingSlot(uint32_t slot)
     m_cpuRing.m_vertexBytesWritten[slot] = m_cpuRing.m_indexBytesWritten[slot] = 0;
     m_gpuRing.m_vertexBytesWritten[slot] = m_gpuRing.m_indexBytesWritten[slot] = 0;
     return PE_OK;
-}
-
-uint32_t getPrimitiveTopology(uint32_t primitiveType)
-{
-    static constexpr uint32_t kTopologies[] = {kPointList, kLineList, kTriangleList, kTriangleStrip, kTriangleStrip,
-                                               kPointList};
-    return primitiveType < std::size(kTopologies) ? kTopologies[primitiveType] : 0;
 }
 
 void makeDebugDrawConstants(const PMatrix4* transform, const float (&colour)[4],

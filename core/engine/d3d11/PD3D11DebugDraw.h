@@ -77,9 +77,6 @@ struct PD3D11GpuRing : PD3D11DynamicRing {
     ID3D11UnorderedAccessView* m_indexViews[kTransientBufferCount] = {};
 };
 
-// The Direct3D topology of an engine primitive type; 0 (none) for a type that cannot be drawn.
-uint32_t getPrimitiveTopology(uint32_t primitiveType);
-
 // The debug constant block: the transform (identity for null), followed by the remap of depth
 // from -1..1 to 0..1, then the colour.
 void makeDebugDrawConstants(const PMatrix4* transform, const float (&colour)[4],

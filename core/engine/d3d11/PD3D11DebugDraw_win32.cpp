@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/memory/PMemory.h"
+#include "engine/d3d11/PD3D11CommandValues.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11DebugDraw.h"
 #include "engine/d3d11/PShaderCompiler.h"
@@ -290,14 +291,14 @@ PResult PD3D11Context::drawDebug(uint32_t primitiveType, const float (*positions
     draw.m_sampler = nullptr;
     if (count == 0)
         return PE_OK;
-    const uint32_t topology = getPrimitiveTopology(primitiveType);
+    const uint32_t topology = toD3D11Topology(primitiveType);
     if (!topology)
         return PE_INVALID_ARGUMENT;
 
+    constexpr uint32_t kBatchRecords = PD3D11DebugDrawResources::kBatchRecords;
     PResult result = PE_OK;
-    for (uint32_t first = 0; first < count; first += PD3D11DebugDrawResources::kBatchRecords) {
-        const uint32_t left = count - first;
-        const uint32_t batch = left < PD3D11DebugDrawResources::kBatchRecords ? left : PD3D11DebugDrawResources::kBatchRecords;
+    for (uint32_t first = 0; first < count; first += kBatchRecords) {
+        const uint32_t batch = count - first < kBatchRecords ? count - first : kBatchRecords;
         ID3D11Buffer* buffer = draw.m_vertexBuffers[draw.m_nextBuffer];
         D3D11_MAPPED_SUBRESOURCE mapped = {};
         // A batch whose buffer cannot be written is left out; the others still draw.
@@ -318,18 +319,18 @@ void PD3D11Context::drawDebugBatch(ID3D11Buffer* buffer, uint32_t topology, uint
     PD3D11DebugDrawResources& draw = m_debugDraw;
     ID3D11DeviceContext& immediate = *m_immediateContext;
     draw.m_passState.apply(*this);
-    immediate.CSSetShader(nullptr, nullptr, 0);
-    immediate.GSSetShader(nullptr, nullptr, 0);
-    immediate.IASetInputLayout(draw.m_inputLayout);
-    immediate.VSSetShader(draw.m_vertexShader, nullptr, 0);
+    m_bindingCache.setComputeShader(immediate, nullptr);
+    m_bindingCache.setGeometryShader(immediate, nullptr);
+    m_bindingCache.setInputLayout(immediate, draw.m_inputLayout);
+    m_bindingCache.setVertexShader(immediate, draw.m_vertexShader);
     PD3D11DebugDrawResources::PixelShader pixelShader = PD3D11DebugDrawResources::kPlain;
     if (draw.m_texture && draw.m_textureClass == PDebugTextureClass::Texture2D)
         pixelShader = PD3D11DebugDrawResources::kSampled2D;
     else if (draw.m_texture && draw.m_textureClass == PDebugTextureClass::CubeMap)
         pixelShader = PD3D11DebugDrawResources::kSampledCube;
-    immediate.PSSetShader(draw.m_pixelShaders[pixelShader], nullptr, 0);
-    immediate.VSSetConstantBuffers(0, 1, &draw.m_constantBuffer);
-    immediate.PSSetConstantBuffers(0, 1, &draw.m_constantBuffer);
+    m_bindingCache.setPixelShader(immediate, draw.m_pixelShaders[pixelShader]);
+    m_bindingCache.setVertexConstantBuffer(immediate, draw.m_constantBuffer);
+    m_bindingCache.setPixelConstantBuffer(immediate, draw.m_constantBuffer);
     immediate.PSSetShaderResources(0, 1, &draw.m_texture);
     immediate.PSSetSamplers(0, 1, &draw.m_sampler);
     // The record's three streams are bound as three slots over the one buffer.
@@ -338,8 +339,8 @@ void PD3D11Context::drawDebugBatch(ID3D11Buffer* buffer, uint32_t topology, uint
                                              PD3D11DebugDrawResources::kRecordBytes,
                                              PD3D11DebugDrawResources::kRecordBytes};
     static constexpr uint32_t kOffsets[3] = {0, 16, 32};
-    immediate.IASetVertexBuffers(0, 3, buffers, kStrides, kOffsets);
-    immediate.IASetPrimitiveTopology(static_cast<D3D11_PRIMITIVE_TOPOLOGY>(topology));
+    m_bindingCache.setVertexBuffers(immediate, 3, buffers, kStrides, kOffsets);
+    m_bindingCache.setTopology(immediate, topology);
     immediate.Draw(count, 0);
 }
 

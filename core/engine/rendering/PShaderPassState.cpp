@@ -10,9 +10,19 @@ namespace Plinth::PRendering {
 
 namespace {
 
-// The Direct3D descriptions are plain values of the global namespace, stored float-aligned.
+// The Direct3D descriptions are plain values stored float-aligned; registering one enters it in the
+// type registry and the global namespace, where the cluster writer finds the types it describes.
 template <class T>
-using PDescriptionDescriptor = PCompiledClassDescriptor<T, void, PClassDescriptorWrapper, 4>;
+class PDescriptionDescriptor : public PCompiledClassDescriptor<T, void, PClassDescriptorWrapper, 4> {
+public:
+    using PCompiledClassDescriptor<T, void, PClassDescriptorWrapper, 4>::PCompiledClassDescriptor;
+
+    void registerClass() override
+    {
+        PType::registerType(this);
+        this->addToNamespace();
+    }
+};
 
 constexpr uint32_t kDescriptionMember = PClassDataMember::ReadOnlyForScripts;
 

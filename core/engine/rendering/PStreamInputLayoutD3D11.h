@@ -33,8 +33,8 @@ public:
     uint32_t m_inputSlot = 0;
 };
 
-// One input element of the device's layout, in the Direct3D field order; every stream sits at
-// offset 0 of its own slot.
+// One input element of the device's layout. Every stream sits at offset 0 of its own slot; a
+// per-instance stream steps once per instance.
 struct PInputElement {
     const char* m_semanticName;
     uint32_t m_semanticIndex;

@@ -319,6 +319,47 @@ TEST(PShaderProgramD3D11, AProfileTheDeviceCannotRunIsReportedAndLeavesTheShader
     EXPECT_NE(vertex.m_inputLayout.m_inputLayout, nullptr);
 }
 
+TEST(PShaderPassD3D11, BindingProgramsRecordsThemAndSetsEachStagesShader)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    PShaderVertexProgram vertex(nullptr);
+    fillProgram(vertex, kVertexSource, "vs_4_0", "vs40");
+    describeStreams(vertex.m_inputLayout);
+    PShaderFragmentProgram fragment(nullptr);
+    fillProgram(fragment, kPixelSource, "ps_4_0", "ps40");
+    PShaderPass pass;
+    pass.m_vertexProgram = &vertex;
+    pass.m_fragmentProgram = &fragment;
+    PPassBindingRecord binding(context);
+    ASSERT_EQ(pass.bindPrograms(binding), PE_OK);
+    EXPECT_EQ(binding.m_programsPass, &pass);
+    EXPECT_EQ(binding.m_vertexProgram, &vertex);
+    EXPECT_EQ(binding.m_fragmentProgram, &fragment);
+    EXPECT_EQ(binding.m_geometryProgram, nullptr);
+    EXPECT_EQ(binding.m_computeProgram, nullptr);
+    // The programs' objects were made on the way.
+    ASSERT_NE(vertex.m_shader, nullptr);
+    ASSERT_NE(vertex.m_inputLayout.m_inputLayout, nullptr);
+    EXPECT_EQ(context.m_bindingCache.m_vertexShader, vertex.m_shader);
+    EXPECT_EQ(context.m_bindingCache.m_pixelShader, fragment.m_shader);
+    EXPECT_EQ(context.m_bindingCache.m_geometryShader, nullptr);
+    EXPECT_EQ(context.m_bindingCache.m_computeShader, nullptr);
+
+    // A program the device refuses stops the binding with its error.
+    PShaderFragmentProgram refused(nullptr);
+    ASSERT_EQ(refused.m_compiledCode.resize(16), PE_OK);
+    pass.m_fragmentProgram = &refused;
+    EXPECT_EQ(pass.bindPrograms(binding), PE_UNKNOWN_ERROR);
+    EXPECT_EQ(binding.m_fragmentProgram, &refused);
+    // Nothing stays bound that the programs' destruction would release.
+    pass.m_fragmentProgram = nullptr;
+    pass.m_vertexProgram = nullptr;
+    EXPECT_EQ(pass.bindPrograms(binding), PE_OK);
+    EXPECT_EQ(context.m_bindingCache.m_vertexShader, nullptr);
+    EXPECT_EQ(context.m_bindingCache.m_pixelShader, nullptr);
+}
+
 // ---- rings and debug drawing
 
 TEST(PD3D11DynamicRing, BuffersAreASixteenthOfTheTotals)
