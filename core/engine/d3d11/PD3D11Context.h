@@ -159,6 +159,11 @@ public:
     // the bottom of the target; viewports and scissor rectangles are flipped against the height of
     // the target bound.
 
+    // Binds the targets requested (the back buffer and the main depth buffer when none is), covers
+    // them with the viewport (the cached one on the back buffer) and clears with the flags. False,
+    // with the device's targets left as they were, when a target cannot be drawn into or the
+    // targets differ in size or sample count.
+    bool bindRenderTargets(uint32_t clearFlags);
     // Clears the bound targets (1 colour, 2 depth, 8 stencil): by drawing when the cached viewport
     // does not cover the whole target.
     bool clear(uint32_t clearFlags);
@@ -166,6 +171,9 @@ public:
     // depth and stencil values; PE_UNKNOWN_ERROR when the constant buffer cannot be mapped, or the
     // result of remaking a stencil state.
     PResult drawClear(uint32_t flags, const float (&colour)[4], float depth, uint32_t stencil, uint32_t targetCount);
+    // The end of the targets' use: multisampled textures are resolved and mip chains generated.
+    // False at the first target that cannot be resolved.
+    bool resolveRenderTargets();
     // False for a primitive type that cannot be drawn; nothing to do for a count of 0.
     bool draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount);
     bool drawInstanced(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount, uint32_t instanceCount);
