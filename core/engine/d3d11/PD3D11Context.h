@@ -137,6 +137,11 @@ public:
     // over the current viewport. PE_INVALID_ARGUMENT for a side that is not a usable 2D target, a
     // draw without a destination view or source target; PE_UNKNOWN_ERROR without back buffer.
     PResult stretchBlit(const PRenderTargetBinding& destination, const PRenderTargetBinding& source, bool forceDraw);
+    // The texture's entry 0 drawn over the rectangle (0..1 across the viewport, v upwards) with
+    // the current render state, no depth test, in white, through the sampler (the context's default
+    // one for null). PE_UNKNOWN_ERROR when the vertices cannot be written.
+    PResult drawTexturedQuad(const PTexture2DD3D11& texture, float uMin, float vMin, float uMax, float vMax,
+                             PSamplerState* sampler);
     // Not on this back end: PE_UNSUPPORTED.
     PResult blitToTarget(const PRenderTargetBinding& source, uint32_t value, uint32_t flag);
     // Names for graphics debuggers; none is attached on this back end. PE_NULL_POINTER for a null

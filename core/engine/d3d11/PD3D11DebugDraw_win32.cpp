@@ -56,7 +56,7 @@ Texture2D g_texture : register(t0);
 SamplerState g_sampler : register(s0);
 float4 main(DebugVertex input) : SV_Target
 {
-    return g_colour * g_texture.Sample(g_sampler, input.texcoord0.xy);
+    return g_colour * g_texture.Sample(g_sampler, input.texcoord1.xy);
 }
 )",
     R"(
