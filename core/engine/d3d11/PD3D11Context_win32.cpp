@@ -167,7 +167,7 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
         if (FAILED(m_device->CreateBuffer(&arguments, nullptr, &m_indirectArgsBuffer)))
             return PE_UNKNOWN_ERROR;
     }
-    return PE_OK;
+    return m_defaultSamplerState.createPlatformData();
 }
 
 PResult PD3D11Context::wrapMainTargets(uint32_t width, uint32_t height, PResult withoutBuffer)
@@ -333,6 +333,7 @@ void PD3D11Context::releaseDevice()
     releaseDebugDrawResources();
     m_drawClear.release();
     m_scratchPassState.releaseStates();
+    m_defaultSamplerState.releasePlatformData();
     releaseRings();
     for (PRenderTarget* target : {&m_backBufferTarget, &m_depthTarget}) {
         if (target->hasViews())
