@@ -18,7 +18,7 @@
 namespace Plinth::PGeometry {
 
 using PRendering::getD3D11Context;
-using PRendering::nameObject;
+using PRendering::setObjectName;
 using PRendering::PD3D11ContextLock;
 using PRendering::releaseObject;
 
@@ -120,7 +120,7 @@ PResult createImmutableBuffers(Block& block, const void* clusterData)
     for (uint32_t i = 0; i < block.m_buffers.getCount(); ++i) {
         auto& entry = block.m_buffers[i];
         if (FAILED(device->CreateBuffer(&desc, clusterData ? &data : nullptr, &entry.m_buffer)) || !entry.m_buffer ||
-            !nameObject(entry.m_buffer, Traits::kName) ||
+            !setObjectName(entry.m_buffer, Traits::kName) ||
             FAILED(device->CreateShaderResourceView(entry.m_buffer, &viewDesc, &entry.m_view)))
             return PE_UNKNOWN_ERROR;
     }
