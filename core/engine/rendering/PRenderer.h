@@ -2,6 +2,7 @@
 // The main thread's renderer: records into one block cut into 16 parts, paced by its own part tokens,
 // and brackets scenes and frames. A frame's present waits until the render thread has presented the
 // frame before, so the main thread runs at most one frame ahead of the screen.
+#include "engine/rendering/PRenderTargetState.h"
 #include "engine/rendering/PRendererBase.h"
 
 namespace Plinth::PRendering {
@@ -52,7 +53,36 @@ public:
 
     uint32_t getFrameCount() const { return m_frameCount; }
 
+    // Target operations, refused with PE_ALREADY_SET while a scene is open. Binding a target caches
+    // its size as the viewport (the back buffer's when the binding names none, or when the last
+    // target goes) without queuing a viewport; a target without a texture answers
+    // PE_NOT_INITIALISED after the binding was stored, and nothing is queued.
+    // PE_OUT_OF_RANGE for a slot above 3.
+    PResult setRenderTarget(const PRenderTargetBinding* binding, uint32_t slot);
+    PResult setDepthRenderTarget(const PRenderTargetBinding* binding);
+    // A copy from the source target into the destination (null targets name the back buffer),
+    // stretched unless both match and the flag is 0.
+    PResult stretchBlit(const PRenderTargetBinding& destination, const PRenderTargetBinding& source, uint32_t flag);
+    // Unsupported on Direct3D 11, where the command does nothing.
+    PResult blitToTarget(uint32_t value, const PRenderTargetBinding& source, uint32_t flag);
+
+    // Checks of the bound targets; see PRenderTargetState.
+    PResult validateColorFormats() const { return m_targets.validateColorFormats(); }
+    PResult validateMsaaTypes() const { return m_targets.validateMsaaTypes(); }
+    PResult validateTargetSizes() const { return m_targets.validateTargetSizes(); }
+    PResult validateViewportFlip() const { return m_targets.validateViewportFlip(); }
+
+    const PRenderTargetState& getTargets() const { return m_targets; }
+
 private:
+    // Caches the back buffer's size as the viewport, when the context exists.
+    void useBackBufferSize();
+    // Prepares the target for binding and caches its size as the viewport.
+    PResult useTargetSize(const PRenderTarget& target);
+    // A target command with a copy of the binding in the data area (none for null).
+    PResult queueTarget(PRenderCommandId id, const PRenderTargetBinding* binding, uint32_t slot);
+
+    PRenderTargetState m_targets;
     PSemaphore m_partTokens;
     uint32_t m_frameCount = 0;
     bool m_ready = false;

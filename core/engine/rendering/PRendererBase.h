@@ -7,9 +7,14 @@
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
+#include "engine/core/maths/PMatrix.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PSemaphore.h"
 #include "engine/rendering/PRenderCommand.h"
+
+namespace Plinth {
+class PCamera;
+}
 
 namespace Plinth::PRendering {
 
@@ -54,6 +59,56 @@ public:
     // is 0), returned for the caller to fill.
     PResult queueCallbackWithData(PRenderCallback function, uint32_t bytes, void** data);
 
+    // State commands: each queues one command for the render thread; PE_OUT_OF_MEMORY when none can
+    // be reserved. Viewport and scissor rows count from the bottom of the target.
+    PResult setViewport(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    // The last viewport queued, or the size of the last target bound.
+    void getViewport(uint32_t& x, uint32_t& y, uint32_t& width, uint32_t& height) const;
+    PResult setScissorRect(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    PResult setClearColor(float red, float green, float blue, float alpha);
+    // Red in bits 16-23, green 8-15, blue 0-7, alpha 24-31.
+    PResult setClearColorPacked(uint32_t color);
+    PResult setClearColorPacked64(uint64_t color);
+    PResult setClearDepth(float depth);
+    PResult setClearStencil(uint32_t stencil);
+    // The text is copied; null reads as empty.
+    PResult setDebugMarker(const char* text);
+    PResult pushDebugMarker(const char* text);
+    PResult popDebugMarker();
+    PResult setBlendFunction(uint8_t enable, uint32_t source, uint32_t destination);
+    PResult setBlendFunctionSeparate(uint8_t enable, uint32_t source, uint32_t destination, uint32_t alphaSource,
+                                     uint32_t alphaDestination);
+    PResult setBlendOperation(uint32_t color, uint32_t alpha);
+    PResult setDepthTest(uint8_t enable, uint32_t comparison);
+    PResult setDepthWrite(uint8_t enable);
+    // 0 none, 1 front, 2 back.
+    PResult setCullMode(uint32_t mode);
+    // 1 wireframe, anything else solid.
+    PResult setFillMode(uint32_t mode);
+    PResult setPolygonOffset(uint8_t enable, float factor, float units);
+    PResult setColorWriteMask(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+    PResult setStencil(uint8_t enable, const PStencilFace& front, const PStencilFace& back);
+    // States that other back ends may give a meaning; the Direct3D 11 back end ignores them.
+    PResult setStateColor(float red, float green, float blue, float alpha);
+    PResult setStateEnableFunctionValue(uint8_t enable, uint32_t function, float value);
+    PResult setStateEnableFunction(uint8_t enable, uint32_t function);
+    PResult setStateScalarA(float value);
+    PResult setStateScalarB(float value);
+    PResult setStateValue(uint32_t value);
+    PResult setStateEnableRange(uint8_t enable, float first, float second);
+    // Sets the counter of the buffer's current entry; PE_ALREADY_SET for a buffer not made for
+    // unordered access.
+    PResult setStructuredBufferCounter(PStructuredBuffer& buffer, uint32_t count);
+    // Uploads the entry's processor copy on the render thread.
+    PResult commitStructuredBuffer(PStructuredBuffer& buffer, uint32_t entry);
+
+    // Takes the camera's world transform (the inverse of its own view matrix when it points at no
+    // world matrix) as the camera matrix and its inverse as the view matrix; queues nothing.
+    void setCamera(PCamera& camera);
+    PCamera* getCamera() const { return m_camera; }
+    const Vectormath::Scalar::Aos::Matrix4& getCameraMatrix() const { return m_cameraMatrix; }
+    const Vectormath::Scalar::Aos::Matrix4& getViewMatrix() const { return m_viewMatrix; }
+
     bool isSceneOpen() const { return (m_sceneFlags & kSceneOpen) != 0; }
     uint32_t getDataPartSize() const { return m_dataPartSize; }
     // In records.
@@ -65,8 +120,27 @@ protected:
     // The token count that keeps the writer out of parts the render thread still reads; null for none.
     void setPartSemaphore(PSemaphore* semaphore) { m_partSemaphore = semaphore; }
 
+    // One command with its payload.
+    template <class Payload>
+    PResult queueCommand(PRenderCommandId id, Payload PRenderCommand::*member, const Payload& payload)
+    {
+        PRenderCommand* command = nullptr;
+        if (PResult result = reserveCommand(id, 0, &command, nullptr); result != PE_OK)
+            return result;
+        command->*member = payload;
+        return PE_OK;
+    }
+
+    // A marker command whose text is kept in the record when it fits, else in the data area.
+    PResult queueMarker(PRenderCommandId id, const char* text);
+
     uint32_t m_sceneFlags = 0;
     PD3D11Context* m_context;
+    // x, y, width, height.
+    uint32_t m_viewport[4] = {};
+    PCamera* m_camera = nullptr;
+    Vectormath::Scalar::Aos::Matrix4 m_cameraMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
+    Vectormath::Scalar::Aos::Matrix4 m_viewMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
 
 private:
     // The data area and the command area.

@@ -62,47 +62,6 @@ void terminateMemoryTracking() {}
 
 } // namespace Plinth
 
-// The program's global operators. The standard containers need the throwing forms to throw
-// on failure; the nothrow forms and the engine's class operators answer null instead.
-// A sanitizer build keeps the sanitizer's own operators, which check their pairing.
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(size_t size)
-{
-    if (void* block = Plinth::newAligned16(size))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size)
-{
-    if (void* block = Plinth::allocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new(size_t size, std::align_val_t alignment)
-{
-    if (void* block = Plinth::allocateAligned(size, static_cast<size_t>(alignment)))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return Plinth::newAligned16(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Plinth::allocate(size); }
-void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return Plinth::allocateAligned(size, static_cast<size_t>(alignment));
-}
-void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return Plinth::allocateAligned(size, static_cast<size_t>(alignment));
-}
-void operator delete(void* block) noexcept { Plinth::deallocate(block); }
-void operator delete[](void* block) noexcept { Plinth::deallocate(block); }
-void operator delete(void* block, size_t) noexcept { Plinth::deallocate(block); }
-void operator delete[](void* block, size_t) noexcept { Plinth::deallocate(block); }
-void operator delete(void* block, std::align_val_t) noexcept { Plinth::deallocate(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { Plinth::deallocate(block); }
-void operator delete(void* block, size_t, std::align_val_t) noexcept { Plinth::deallocate(block); }
-void operator delete[](void* block, size_t, std::align_val_t) noexcept { Plinth::deallocate(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { Plinth::deallocate(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { Plinth::deallocate(block); }
-#endif
+// The program keeps the C++ runtime's global operators. Under Wine the program shares one symbol
+// namespace with the Linux libraries it loads, and those behind the Direct3D device (Mesa's LLVM)
+// free with free() what operator new gave them, which a block with a lead-in cannot survive.

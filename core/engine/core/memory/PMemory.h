@@ -9,7 +9,7 @@
 
 namespace Plinth {
 
-// A 16-aligned block (the layout of `operator new (size)`).
+// A 16-aligned block.
 void* allocate(size_t size) noexcept;
 // A block aligned to `alignment`, a power of two of 1 or more.
 void* allocateAligned(size_t size, size_t alignment) noexcept;

@@ -149,15 +149,8 @@ TEST(PMemory, TrackingHooksSucceed)
     terminateMemoryTracking();
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// Under the sanitizer the global operators are the sanitizer's own.
-TEST(PMemory, GlobalOperatorsUseTheAllocatorAndThrowWhenExhausted)
+TEST(PMemory, GlobalOperatorsThrowWhenExhausted)
 {
-    int* value = new int(7);
-    EXPECT_EQ(address(value) % 16, 0u);
-    EXPECT_EQ(address(*reinterpret_cast<void**>(address(value) - kWord)), rawAddressOf(value));
-    delete value;
     EXPECT_THROW((void)::operator new(kImpossibleSize), std::bad_alloc);
     EXPECT_EQ(::operator new(kImpossibleSize, std::nothrow), nullptr);
 }
-#endif

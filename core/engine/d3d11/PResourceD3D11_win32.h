@@ -1,0 +1,184 @@
+#pragma once
+// What the Windows halves of the GPU resources share: the portable mirrors of Direct3D's
+// descriptions checked against the real ones, a texture's Direct3D formats, and view creation.
+// For Windows files only.
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include <windows.h>
+#include <d3d11.h>
+
+#include "engine/core/memory/PMemory.h"
+#include "engine/d3d11/PComReference_win32.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PD3D11ObjectName_win32.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PTexture.h"
+#include "engine/rendering/PTextureFormatBase.h"
+
+namespace Plinth::PRendering {
+
+// The Direct3D format of a texture's format for one use; DXGI_FORMAT_UNKNOWN without a format.
+inline DXGI_FORMAT getD3DFormat(const PTextureCommonBase& texture, PTextureFormatD3D11::View view)
+{
+    // Every format object the engine builds is a PTextureFormatD3D11.
+    const auto* format = static_cast<const PTextureFormatD3D11*>(texture.m_format);
+    return format ? static_cast<DXGI_FORMAT>(format->getD3DFormat(view)) : DXGI_FORMAT_UNKNOWN;
+}
+
+inline bool isDepthFormat(const PTextureCommonBase& texture) { return texture.m_format && texture.m_format->isDepth(); }
+
+// The description the device made the texture with, into its portable mirror.
+inline void readDesc(ID3D11Texture2D* texture, PTexture2DDescD3D11& out)
+{
+    D3D11_TEXTURE2D_DESC desc;
+    texture->GetDesc(&desc);
+    memcpy(&out, &desc, sizeof desc);
+}
+
+inline void readDesc(ID3D11Texture3D* texture, PTexture3DDescD3D11& out)
+{
+    D3D11_TEXTURE3D_DESC desc;
+    texture->GetDesc(&desc);
+    memcpy(&out, &desc, sizeof desc);
+}
+
+// Room for the initial data of every level of every face: sizes are 32-bit, so no chain has more
+// than 32 levels.
+constexpr uint32_t kMaxMipLevels = 32;
+
+// The initial data of a texture's subresources as Direct3D takes it: null without data.
+class PInitialData {
+public:
+    template <class Texture>
+    PInitialData(const Texture& texture, const void* data, uint32_t mipLevels, uint32_t faces) : m_data(data)
+    {
+        if (!data)
+            return;
+        PSubresourceDataD3D11 layout[PTextureCubeMapBase::kFaceCount * kMaxMipLevels];
+        texture.layOutInitialData(data, mipLevels, layout);
+        memcpy(m_subresources, layout, sizeof(D3D11_SUBRESOURCE_DATA) * mipLevels * faces);
+    }
+
+    const D3D11_SUBRESOURCE_DATA* get() const { return m_data ? m_subresources : nullptr; }
+
+private:
+    const void* m_data;
+    D3D11_SUBRESOURCE_DATA m_subresources[PTextureCubeMapBase::kFaceCount * kMaxMipLevels];
+};
+
+// Makes the missing `view` of each entry that `wanted` (index -> bool) names over the entry's
+// texture, with the description `describe` fills in; nothing when the texture was not made with
+// `bindFlag`. PE_UNKNOWN_ERROR for an entry without texture or a view Direct3D refuses.
+template <class Desc, class Texture, class Entry, class View, class Describe, class Wanted>
+PResult createTextureViews(Texture& texture, uint32_t bindFlag, View* Entry::*view, Describe describe, Wanted wanted)
+{
+    if (!(texture.m_d3dDesc.BindFlags & bindFlag))
+        return PE_OK;
+    PD3D11ContextLock lock;
+    ID3D11Device* device = getD3D11Context().getDevice();
+    if (!device)
+        return PE_UNSUPPORTED;
+    Desc desc = {};
+    describe(desc);
+    for (uint32_t i = 0; i < texture.m_platformEntries.getCount(); ++i) {
+        Entry& entry = texture.m_platformEntries[i];
+        if (entry.*view || !wanted(i))
+            continue;
+        HRESULT result = E_FAIL;
+        if constexpr (std::is_same_v<View, ID3D11ShaderResourceView>) {
+            if (entry.m_texture)
+                result = device->CreateShaderResourceView(entry.m_texture, &desc, &(entry.*view));
+        } else {
+            if (entry.m_texture)
+                result = device->CreateUnorderedAccessView(entry.m_texture, &desc, &(entry.*view));
+        }
+        if (FAILED(result))
+            return PE_UNKNOWN_ERROR;
+    }
+    return PE_OK;
+}
+
+template <class Desc, class Texture, class Entry, class View, class Describe>
+PResult createTextureViews(Texture& texture, uint32_t bindFlag, View* Entry::*view, Describe describe)
+{
+    return createTextureViews<Desc>(texture, bindFlag, view, describe, [](uint32_t) { return true; });
+}
+
+// The bindings of a texture made with these views: a render target's texture is drawn into as
+// colour or depth.
+inline uint32_t getBindFlags(const PTextureCommonBase& texture, bool withShaderView, bool withUnorderedView)
+{
+    uint32_t flags = 0;
+    if (withUnorderedView)
+        flags |= D3D11_BIND_UNORDERED_ACCESS;
+    if (withShaderView)
+        flags |= D3D11_BIND_SHADER_RESOURCE;
+    if (texture.m_textureFlags & PTextureCommonBase::kHasRenderTarget)
+        flags |= isDepthFormat(texture) ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET;
+    return flags;
+}
+
+// Whether a 2D or 3D texture is made for the processor to write: when asked (never for a render
+// target: `refused`), or when it is made without data for sampling alone.
+inline bool isProcessorWritten(const PTextureCommonBase& texture, const void* initialData, bool withUnorderedView,
+                               bool cpuWritable, bool& refused)
+{
+    const bool isTarget = texture.m_textureFlags & PTextureCommonBase::kHasRenderTarget;
+    refused = cpuWritable && isTarget;
+    return cpuWritable || (!initialData && !isTarget && !withUnorderedView);
+}
+
+// The shader and unordered views asked for, the first error answered.
+template <class Texture>
+PResult createRequestedViews(Texture& texture, bool withShaderView, bool withUnorderedView)
+{
+    if (withShaderView) {
+        if (const PResult result = texture.createShaderViews(); result != PE_OK)
+            return result;
+    }
+    return withUnorderedView ? texture.createUnorderedViews() : PE_OK;
+}
+
+// Entry 0 takes over the caller's reference to `object`; the texture takes its size from it.
+template <class Texture, class Object>
+PResult adoptObject(Texture& texture, Object* object, const PTextureFormatBase* format, bool withShaderView,
+                    bool withUnorderedView)
+{
+    if (!object)
+        return PE_INVALID_ARGUMENT;
+    texture.m_platformEntries[0].m_texture = object;
+    readDesc(object, texture.m_d3dDesc);
+    texture.m_format = format;
+    texture.m_width = texture.m_d3dDesc.Width;
+    texture.m_height = texture.m_d3dDesc.Height;
+    return createRequestedViews(texture, withShaderView, withUnorderedView);
+}
+
+// Releases the objects of a 3D texture's or cube map's entry and frees its processor copy.
+template <class Texture>
+void releaseEntry(PTextureEntryD3D11<Texture>& entry)
+{
+    releaseObject(entry.m_shaderView);
+    releaseObject(entry.m_unorderedView);
+    releaseObject(entry.m_texture);
+    deallocate(entry.m_cpuCopy);
+    entry.m_cpuCopy = nullptr;
+}
+
+#define PLINTH_SAME_FIELD(Mirror, D3D, field) \
+    static_assert(offsetof(Mirror, field) == offsetof(D3D, field) && sizeof(Mirror::field) == sizeof(D3D::field))
+static_assert(sizeof(PTexture2DDescD3D11) == sizeof(D3D11_TEXTURE2D_DESC));
+PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, MipLevels);
+PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, SampleDesc);
+PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, MiscFlags);
+static_assert(sizeof(PTexture3DDescD3D11) == sizeof(D3D11_TEXTURE3D_DESC));
+PLINTH_SAME_FIELD(PTexture3DDescD3D11, D3D11_TEXTURE3D_DESC, Depth);
+PLINTH_SAME_FIELD(PTexture3DDescD3D11, D3D11_TEXTURE3D_DESC, MiscFlags);
+static_assert(sizeof(PSubresourceDataD3D11) == sizeof(D3D11_SUBRESOURCE_DATA));
+PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemPitch);
+PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemSlicePitch);
+#undef PLINTH_SAME_FIELD
+
+} // namespace Plinth::PRendering
