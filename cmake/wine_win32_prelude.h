@@ -39,3 +39,5 @@
 #define __int32 int
 #define __int64 long
 #define __WINE__ 1
+// Windows' min and max macros would break std::min and std::max in the engine's headers.
+#define NOMINMAX 1

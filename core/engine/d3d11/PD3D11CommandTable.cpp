@@ -112,8 +112,18 @@ PRenderCommandTable buildTable()
     table.set(Id::ReadBackBuffer, [](PD3D11Context* context, PRenderCommand& command) {
         context->readBackBuffer(static_cast<uint8_t*>(command.m_readBack.m_destination));
     });
+    table.set(Id::StretchBlit, [](PD3D11Context* context, PRenderCommand& command) {
+        // The other mode has no meaning on this back end.
+        const PBlitPayload& blit = command.m_blit;
+        if (blit.m_mode == 0)
+            context->stretchBlit(*blit.m_destination, *blit.m_source, blit.m_flag != 0);
+    });
+    table.set(Id::BeginScene, [](PD3D11Context* context, PRenderCommand& command) {
+        context->bindRenderTargets(command.m_clearFlags.m_flags);
+    });
     table.set(Id::Clear,
               [](PD3D11Context* context, PRenderCommand& command) { context->clear(command.m_clearFlags.m_flags); });
+    table.set(Id::EndScene, [](PD3D11Context* context, PRenderCommand&) { context->resolveRenderTargets(); });
     table.set(Id::Present, [](PD3D11Context* context, PRenderCommand&) { context->present(); });
     table.set(Id::SetBlendFunction, [](PD3D11Context* context, PRenderCommand& command) {
         const PBlendFunctionPayload& blend = command.m_blendFunction;
@@ -144,6 +154,13 @@ PRenderCommandTable buildTable()
     table.set(Id::SetStencil, [](PD3D11Context* context, PRenderCommand& command) {
         context->setStencil(command.m_stencil.m_enable, command.m_stencil.m_front, command.m_stencil.m_back);
     });
+    table.set(Id::SetDebugMarker, [](PD3D11Context* context, PRenderCommand& command) {
+        context->setDebugMarker(command.m_marker.m_text);
+    });
+    table.set(Id::PushDebugMarker, [](PD3D11Context* context, PRenderCommand& command) {
+        context->pushDebugMarker(command.m_marker.m_text);
+    });
+    table.set(Id::PopDebugMarker, [](PD3D11Context* context, PRenderCommand&) { context->popDebugMarker(); });
     return table;
 }
 

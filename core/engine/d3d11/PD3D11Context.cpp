@@ -28,8 +28,6 @@ PD3D11Context::PD3D11Context() : m_backBufferTarget(m_backBufferTexture), m_dept
     }
 }
 
-PD3D11Context::~PD3D11Context() = default;
-
 PResult PD3D11Context::initialize(const PDeviceParameters* parameters)
 {
     if (!parameters)

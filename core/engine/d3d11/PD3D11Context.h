@@ -94,7 +94,6 @@ public:
     static constexpr uint32_t kColourSlotCount = 8;
 
     PD3D11Context();
-    ~PD3D11Context();
     PD3D11Context(const PD3D11Context&) = delete;
     PD3D11Context& operator=(const PD3D11Context&) = delete;
 
@@ -133,6 +132,19 @@ public:
     // with at least one quality level, down to 1; 0 for a request of 0 or when none is supported.
     uint32_t getSupportedSampleCount(uint32_t dxgiFormat, uint32_t requested) const;
 
+    // Copies the source binding's image into the destination's (a null target is the back buffer):
+    // a resource copy when both are alike and no draw is forced, else the source drawn as a quad
+    // over the current viewport. PE_INVALID_ARGUMENT for a side that is not a usable 2D target, a
+    // draw without a destination view or source target; PE_UNKNOWN_ERROR without back buffer.
+    PResult stretchBlit(const PRenderTargetBinding& destination, const PRenderTargetBinding& source, bool forceDraw);
+    // Not on this back end: PE_UNSUPPORTED.
+    PResult blitToTarget(const PRenderTargetBinding& source, uint32_t value, uint32_t flag);
+    // Names for graphics debuggers; none is attached on this back end. PE_NULL_POINTER for a null
+    // name, PE_OUT_OF_MEMORY when it cannot be converted.
+    PResult setDebugMarker(const char* name);
+    PResult pushDebugMarker(const char* name);
+    PResult popDebugMarker();
+
     // The sizes of the dynamic rings: the larger of each pair.
     uint32_t getRingVertexBytes() const;
     uint32_t getRingIndexBytes() const;
@@ -147,6 +159,11 @@ public:
     // the bottom of the target; viewports and scissor rectangles are flipped against the height of
     // the target bound.
 
+    // Binds the targets requested (the back buffer and the main depth buffer when none is), covers
+    // them with the viewport (the cached one on the back buffer) and clears with the flags. False,
+    // with the device's targets left as they were, when a target cannot be drawn into or the
+    // targets differ in size or sample count.
+    bool bindRenderTargets(uint32_t clearFlags);
     // Clears the bound targets (1 colour, 2 depth, 8 stencil): by drawing when the cached viewport
     // does not cover the whole target.
     bool clear(uint32_t clearFlags);
@@ -154,6 +171,9 @@ public:
     // depth and stencil values; PE_UNKNOWN_ERROR when the constant buffer cannot be mapped, or the
     // result of remaking a stencil state.
     PResult drawClear(uint32_t flags, const float (&colour)[4], float depth, uint32_t stencil, uint32_t targetCount);
+    // The end of the targets' use: multisampled textures are resolved and mip chains generated.
+    // False at the first target that cannot be resolved.
+    bool resolveRenderTargets();
     // False for a primitive type that cannot be drawn; nothing to do for a count of 0.
     bool draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount);
     bool drawInstanced(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount, uint32_t instanceCount);

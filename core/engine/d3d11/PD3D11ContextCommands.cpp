@@ -1,8 +1,9 @@
+#include "engine/d3d11/PD3D11Context.h"
+
 #include <initializer_list>
 #include <utility>
 
 #include "engine/d3d11/PD3D11CommandValues.h"
-#include "engine/d3d11/PD3D11Context.h"
 
 namespace Plinth::PRendering {
 namespace {
@@ -129,7 +130,9 @@ PResult PD3D11Context::setDepthTargetBinding(const PRenderTargetBinding* binding
 
 void PD3D11Context::setColorTarget(const PRenderTargetBinding* binding, uint32_t slot)
 {
-    m_requestedTargets.setColourTarget(binding, slot);
+    // The renderer requests slots 0 to 3 only; the pass-on below refuses what lies beyond 7.
+    if (slot < PRenderTargetState::kColourSlotCount)
+        m_requestedTargets.setColourTarget(binding, slot);
     setColourTargetBinding(binding, slot);
 }
 

@@ -8,8 +8,110 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PTextureFormatBase.h"
 
 namespace Plinth::PRendering {
+
+namespace {
+
+// Format capabilities a colour target needs: drawn into as a 2D or 3D texture, or as a cube face.
+constexpr uint32_t kRenderableFlat = 0x40;
+constexpr uint32_t kRenderableCube = 0x100;
+
+// The size and sample count every target bound together must share; the first target fixes them.
+struct TargetShape {
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    uint32_t m_samples = 0;
+    bool m_fixed = false;
+
+    bool admit(uint32_t width, uint32_t height, uint32_t samples)
+    {
+        if (!m_fixed) {
+            *this = {width, height, samples, true};
+            return true;
+        }
+        return width == m_width && height == m_height && samples == m_samples;
+    }
+};
+
+// The view a colour binding draws through; null when the target cannot be drawn into as a colour.
+ID3D11RenderTargetView* colourViewOf(const PRenderTargetBinding& binding)
+{
+    const PRenderTarget& target = *binding.m_target;
+    const PTextureCommonBase* texture = target.getTexture();
+    if (!texture || !texture->m_format || texture->m_format->isDepth())
+        return nullptr;
+    if (target.getKind() == PTextureKind::TextureCubeMap) {
+        if (!(texture->m_format->getFlags() & kRenderableCube) || binding.m_surface >= target.m_faceColourViews.getCount())
+            return nullptr;
+        return target.m_faceColourViews[binding.m_surface];
+    }
+    return (texture->m_format->getFlags() & kRenderableFlat) ? target.m_colourView : nullptr;
+}
+
+ID3D11DepthStencilView* depthViewOf(const PRenderTargetBinding& binding)
+{
+    const PRenderTarget& target = *binding.m_target;
+    if (target.getKind() == PTextureKind::TextureCubeMap)
+        return binding.m_surface < target.m_faceDepthViews.getCount() ? target.m_faceDepthViews[binding.m_surface]
+                                                                       : nullptr;
+    return target.m_depthView;
+}
+
+} // namespace
+
+bool PD3D11Context::bindRenderTargets(uint32_t clearFlags)
+{
+    m_boundRenderTargetCount = 0;
+    m_boundDepthStencilView = nullptr;
+    TargetShape shape;
+    for (uint32_t slot = 0; slot < kColourSlotCount; ++slot) {
+        const PRenderTargetBinding& binding = m_colourTargets[slot];
+        if (!binding.m_target) {
+            m_boundRenderTargetViews[slot] = nullptr;
+            continue;
+        }
+        PRenderTarget& target = *binding.m_target;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        if (target.ensureViews() != PE_OK || target.getSize(width, height) != PE_OK)
+            return false;
+        ID3D11RenderTargetView* view = colourViewOf(binding);
+        if (!view || !shape.admit(width, height, target.m_msaaType))
+            return false;
+        m_boundRenderTargetViews[slot] = view;
+        m_boundRenderTargetCount = slot + 1;
+    }
+    if (const PRenderTargetBinding& depth = m_depthTargetBinding; depth.m_target) {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        if (depth.m_target->ensureViews() != PE_OK || depth.m_target->getSize(width, height) != PE_OK)
+            return false;
+        m_boundDepthStencilView = depthViewOf(depth);
+        if (m_boundDepthStencilView && !shape.admit(width, height, depth.m_target->m_msaaType))
+            return false;
+    }
+    const bool backBuffer = !m_boundRenderTargetCount && !m_boundDepthStencilView;
+    if (backBuffer) {
+        m_boundRenderTargetViews[0] = m_backBufferTarget.m_colourView;
+        m_boundDepthStencilView = m_depthTarget.m_depthView;
+        m_boundRenderTargetCount = 1;
+        shape.m_width = m_backBufferTexture.m_width;
+        shape.m_height = m_backBufferTexture.m_height;
+    }
+    m_immediateContext->OMSetRenderTargets(m_boundRenderTargetCount,
+                                           m_boundRenderTargetCount ? m_boundRenderTargetViews : nullptr,
+                                           m_boundDepthStencilView);
+    m_targetWidth = shape.m_width;
+    m_targetHeight = shape.m_height;
+    // Explicit targets are drawn whole; the back buffer keeps the viewport last asked for.
+    if (backBuffer)
+        setDeviceViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+    else
+        setDeviceViewport(0, 0, static_cast<int32_t>(m_targetWidth), static_cast<int32_t>(m_targetHeight));
+    return clear(clearFlags);
+}
 
 bool PD3D11Context::clear(uint32_t clearFlags)
 {
@@ -78,6 +180,33 @@ PResult PD3D11Context::drawClear(uint32_t flags, const float (&colour)[4], float
     m_bindingCache.setTopology(*m_immediateContext, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     m_immediateContext->Draw(3, 0);
     return PE_OK;
+}
+
+bool PD3D11Context::resolveRenderTargets()
+{
+    for (const PRenderTargetBinding& binding : m_colourTargets) {
+        if (!binding.m_target)
+            continue;
+        PRenderTarget& target = *binding.m_target;
+        if (target.ensureViews() != PE_OK)
+            return false;
+        const bool flat = target.getKind() == PTextureKind::Texture2D;
+        auto* texture = flat ? static_cast<PTexture2D*>(target.getTexture()) : nullptr;
+        const PTexture2DEntryD3D11* entry = texture ? texture->getEntry(0) : nullptr;
+        if ((target.m_renderTargetFlags & PRenderTargetBase::kResolveMultisampled) && target.m_msaaType) {
+            if (!entry || !entry->m_texture || !entry->m_multisampledTexture)
+                return false;
+            m_immediateContext->ResolveSubresource(entry->m_texture, 0, entry->m_multisampledTexture, 0,
+                                                   static_cast<DXGI_FORMAT>(texture->m_d3dDesc.Format));
+        }
+        if (!flat)
+            continue;
+        if (!entry || !entry->m_texture)
+            return false;
+        if ((texture->m_textureFlags & PTextureCommonBase::kFullMipChain) && entry->m_shaderView)
+            m_immediateContext->GenerateMips(entry->m_shaderView);
+    }
+    return true;
 }
 
 bool PD3D11Context::draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount)

@@ -17,7 +17,7 @@ namespace Plinth::PRendering {
 
 namespace {
 
-constexpr uint32_t kBytesPerMB = 20;
+constexpr uint32_t kMegabyteShift = 20;
 
 void describeAdapter(IDXGIAdapter1& adapter)
 {
@@ -28,9 +28,9 @@ void describeAdapter(IDXGIAdapter1& adapter)
     copyAsUtf8(reinterpret_cast<const char16_t*>(description.Description), name, sizeof name);
     PError::report(PChannel::Information, "Adapter %d : %s\n", 0, name);
     PError::report(PChannel::Information, "     Shared Mem : %d mb\n",
-                   static_cast<int>(description.SharedSystemMemory >> kBytesPerMB));
+                   static_cast<int>(description.SharedSystemMemory >> kMegabyteShift));
     PError::report(PChannel::Information, "     Video Mem : %d mb\n",
-                   static_cast<int>(description.DedicatedVideoMemory >> kBytesPerMB));
+                   static_cast<int>(description.DedicatedVideoMemory >> kMegabyteShift));
     PError::report(PChannel::Information, "     Vendor ID : %08x\n", description.VendorId);
 }
 
@@ -172,18 +172,30 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
 
 PResult PD3D11Context::wrapMainTargets(uint32_t width, uint32_t height, PResult withoutBuffer)
 {
-    PComReference<ID3D11Texture2D> buffer;
-    if (FAILED(m_swapChain->GetBuffer(0, IID_ID3D11Texture2D, buffer.outVoid())) || !buffer)
+    ID3D11Texture2D* buffer = nullptr;
+    if (FAILED(m_swapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&buffer))) || !buffer)
         return withoutBuffer;
     D3D11_TEXTURE2D_DESC description = {};
     buffer->GetDesc(&description);
-    PResult status = m_backBufferTexture.setDimensions(description.Width, description.Height,
-                                                      PTextureFormatBase::findStaticFormat("RGBA8"), 0);
+    const PTextureFormatBase* format = PTextureFormatBase::findStaticFormat("RGBA8");
+    PResult status = m_backBufferTexture.setDimensions(description.Width, description.Height, format, 0);
+    // The swap chain's buffer is the back-buffer texture's only entry; the texture keeps the reference.
+    if (status == PE_OK)
+        status = m_backBufferTexture.adoptTexture(buffer, format, false, false);
+    else
+        buffer->Release();
     if (status != PE_OK)
         return status;
+    m_backBufferTexture.m_created = 1;
     m_depthTexture.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
     status = m_depthTexture.setDimensions(width, height, PTextureFormatBase::findStaticFormat("DEPTH24S8"), 0);
     m_depthTexture.updateMipCount();
+    if (status == PE_OK)
+        status = m_backBufferTarget.ensureViews();
+    if (status == PE_OK)
+        status = m_depthTarget.ensureViews();
+    if (status == PE_OK)
+        m_immediateContext->OMSetRenderTargets(1, &m_backBufferTarget.m_colourView, m_depthTarget.m_depthView);
     return status;
 }
 
@@ -219,6 +231,12 @@ PResult PD3D11Context::resize(uint32_t width, uint32_t height)
     if (fullscreen)
         m_swapChain->SetFullscreenState(FALSE, nullptr);
     m_immediateContext->OMSetRenderTargets(0, nullptr, nullptr);
+    for (PRenderTarget* target : {&m_backBufferTarget, &m_depthTarget}) {
+        if (target->hasViews()) {
+            if (const PResult status = target->releaseViews(); status != PE_OK)
+                return status;
+        }
+    }
 
     // The buffers can only change size once nothing refers to them; a refused resize leaves the old
     // ones, which are wrapped again at the old size.
@@ -316,6 +334,10 @@ void PD3D11Context::releaseDevice()
     m_drawClear.release();
     m_scratchPassState.releaseStates();
     releaseRings();
+    for (PRenderTarget* target : {&m_backBufferTarget, &m_depthTarget}) {
+        if (target->hasViews())
+            target->releaseViews();
+    }
     releaseObject(m_indirectArgsBuffer);
     if (m_swapChain) {
         m_swapChain->SetFullscreenState(FALSE, nullptr);

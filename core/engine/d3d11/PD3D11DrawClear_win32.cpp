@@ -45,9 +45,11 @@ std::string pixelShaderSource(uint32_t targetCount)
 // Clip-space corners of a triangle whose inside holds the whole viewport.
 constexpr float kTriangle[] = {-1.0f, -1.0f, -1.0f, 3.0f, 3.0f, -1.0f};
 
-PResult named(HRESULT created, ID3D11DeviceChild* object, const char* name)
+// The object `create` makes, named; PE_UNKNOWN_ERROR when it is refused or cannot be named.
+template <class Object, class Create>
+PResult createNamed(Object*& object, const char* name, Create create)
 {
-    return SUCCEEDED(created) && object && setObjectName(object, name) ? PE_OK : PE_UNKNOWN_ERROR;
+    return SUCCEEDED(create(&object)) && object && setObjectName(object, name) ? PE_OK : PE_UNKNOWN_ERROR;
 }
 
 } // namespace
@@ -60,8 +62,8 @@ PResult PD3D11DrawClear::create(ID3D11Device& device)
         description.Usage = D3D11_USAGE_DYNAMIC;
         description.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
         description.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
-        if (named(device.CreateBuffer(&description, nullptr, &m_constantBuffer), m_constantBuffer,
-                  "DrawClearConstantBuffer") != PE_OK)
+        if (createNamed(m_constantBuffer, "DrawClearConstantBuffer",
+                        [&](ID3D11Buffer** out) { return device.CreateBuffer(&description, nullptr, out); }) != PE_OK)
             return PE_UNKNOWN_ERROR;
     }
     if (!m_vertexBuffer) {
@@ -70,8 +72,8 @@ PResult PD3D11DrawClear::create(ID3D11Device& device)
         description.Usage = D3D11_USAGE_IMMUTABLE;
         description.BindFlags = D3D11_BIND_VERTEX_BUFFER;
         const D3D11_SUBRESOURCE_DATA data = {kTriangle, 0, 0};
-        if (named(device.CreateBuffer(&description, &data, &m_vertexBuffer), m_vertexBuffer,
-                  "DrawClearVertexBuffer") != PE_OK)
+        if (createNamed(m_vertexBuffer, "DrawClearVertexBuffer",
+                        [&](ID3D11Buffer** out) { return device.CreateBuffer(&description, &data, out); }) != PE_OK)
             return PE_UNKNOWN_ERROR;
     }
     if (!m_vertexShader || !m_inputLayout) {
@@ -79,14 +81,15 @@ PResult PD3D11DrawClear::create(ID3D11Device& device)
         if (compileShader(std::string(kConstants) + kVertexShaderBody, "DrawClearVertexShader", "main", "vs_4_0",
                           code) != PE_OK)
             return PE_UNKNOWN_ERROR;
-        if (!m_vertexShader && named(device.CreateVertexShader(code.data(), code.size(), nullptr, &m_vertexShader),
-                                     m_vertexShader, "DrawClearVertexShader") != PE_OK)
+        if (!m_vertexShader && createNamed(m_vertexShader, "DrawClearVertexShader", [&](ID3D11VertexShader** out) {
+                return device.CreateVertexShader(code.data(), code.size(), nullptr, out);
+            }) != PE_OK)
             return PE_UNKNOWN_ERROR;
         const D3D11_INPUT_ELEMENT_DESC position = {"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0,
                                                    D3D11_INPUT_PER_VERTEX_DATA, 0};
-        if (!m_inputLayout &&
-            named(device.CreateInputLayout(&position, 1, code.data(), code.size(), &m_inputLayout), m_inputLayout,
-                  "DrawClearInputLayout") != PE_OK)
+        if (!m_inputLayout && createNamed(m_inputLayout, "DrawClearInputLayout", [&](ID3D11InputLayout** out) {
+                return device.CreateInputLayout(&position, 1, code.data(), code.size(), out);
+            }) != PE_OK)
             return PE_UNKNOWN_ERROR;
     }
     for (uint32_t index = 0; index < kPixelShaderCount; ++index) {
@@ -94,8 +97,9 @@ PResult PD3D11DrawClear::create(ID3D11Device& device)
             continue;
         std::vector<uint8_t> code;
         if (compileShader(pixelShaderSource(index + 1), "DrawClearPixelShader", "main", "ps_4_0", code) != PE_OK ||
-            named(device.CreatePixelShader(code.data(), code.size(), nullptr, &m_pixelShaders[index]),
-                  m_pixelShaders[index], "DrawClearPixelShader") != PE_OK)
+            createNamed(m_pixelShaders[index], "DrawClearPixelShader", [&](ID3D11PixelShader** out) {
+                return device.CreatePixelShader(code.data(), code.size(), nullptr, out);
+            }) != PE_OK)
             return PE_UNKNOWN_ERROR;
     }
     for (PShaderPassStateD3D11& state : m_passStates) {

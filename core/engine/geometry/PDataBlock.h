@@ -25,6 +25,20 @@ constexpr uint8_t kDefaultMemoryType = 3;
 // The index element code of 32-bit indices; every other code is drawn as 16-bit.
 constexpr uint8_t kIndex32Type = 8;
 
+// m_state bit: the block's Direct3D 11 buffers exist.
+constexpr uint32_t kBound = 0x1;
+
+// What a mapping of a block's buffer gives: the address of the block's bytes and their size.
+struct PDataBlockMapping {
+    void* m_data = nullptr;
+    uint32_t m_size = 0;
+};
+
+// Maps subresource 0 of any buffer for the processor; a plain write of a dynamic or staging buffer
+// discards its contents. PE_NULL_POINTER for a null buffer, PE_UNKNOWN_ERROR when the map fails.
+// `mapType` is Direct3D's map type.
+PResult mapD3D11Buffer(void** out, ID3D11Buffer* buffer, uint32_t mapType);
+
 // One set of a block's Direct3D 11 objects and the count of queued commands that read it; nothing
 // of it is stored.
 class PDataBlockBufferD3D11 : public PBase {
@@ -66,9 +80,42 @@ public:
     static void reflectRegister();
     static PResult reflectFixupInstance(PInstanceList& instanceList);
     PDataBlockD3D11() { m_buffers.resize(1); }
+    // Waits for the render thread and releases the buffers of a bound block.
+    ~PDataBlockD3D11();
 
     // PE_OK when every element lies inside the data and every stream's element inside the stride.
     PResult checkLayout() const;
+
+    // The immutable buffers of every entry, filled from the cluster's data area (null: none) at the
+    // block's offset, each with a raw view. Without a device, or for a block of no bytes, nothing
+    // is made and PE_OK answered; PE_UNKNOWN_ERROR when Direct3D refuses (entries made stay).
+    PResult createPlatformData(const void* clusterData);
+    // Empty dynamic buffers the processor writes, one per entry; a block of no bytes warns.
+    PResult bind();
+    // Releases the buffers once queued commands are done with them; an unbound block warns.
+    PResult unbind();
+    PResult unbindIfBound() { return isBound() ? unbind() : PE_OK; }
+    bool isBound() const { return (m_state & kBound) != 0; }
+    // Unbinds, then makes `count` entries (below 2: one), keeping the first ones; PE_OUT_OF_MEMORY
+    // keeps the old entries. The block is left unbound.
+    PResult resizeBuffers(uint32_t count);
+    void waitUntilBuffersIdle() const;
+    // Null when `index` is not below the buffer count or the block is not bound.
+    ID3D11ShaderResourceView* getView(uint32_t index) const;
+    uint32_t getBufferCount() const { return m_buffers.getCount(); }
+
+    // The processor's access to entry `index` (below the buffer count): {address of the block's
+    // bytes, their size}. Buffers the processor cannot reach directly go through the entry's
+    // staging buffer. PE_NULL_POINTER for an entry without buffer, PE_UNKNOWN_ERROR when a
+    // Direct3D call fails. The lock is released when they return.
+    PResult mapBufferForRead(uint32_t index, PDataBlockMapping& mapping);
+    PResult mapBufferForWrite(uint32_t index, PDataBlockMapping& mapping);
+    // One read and one write access at once; a single mapping when both are one readable entry.
+    PResult mapBuffers(uint32_t readIndex, PDataBlockMapping& read, uint32_t writeIndex, PDataBlockMapping& write);
+    PResult unmapBuffer(uint32_t index);
+    // Ends a write; a staging buffer written goes into the buffer.
+    PResult unmapWrittenBuffer(uint32_t index);
+    PResult unmapBuffers(uint32_t readIndex, uint32_t writeIndex);
 
     PSharray<PDataBlockBufferD3D11> m_buffers;
     uint32_t m_offsetInVertexBuffer = 0;
@@ -104,11 +151,41 @@ public:
     static void reflectRegister();
     static PResult reflectFixupInstance(PInstanceList& instanceList);
     PIndexDataBlockD3D11() { m_buffers.resize(1); }
+    ~PIndexDataBlockD3D11();
 
     // 4 bytes per index for code 8, else 2.
     uint32_t getIndexSize() const { return m_type == kIndex32Type ? 4 : 2; }
     // PE_OK when every index lies inside the data.
     PResult checkLayout() const;
+
+    // As the vertex block's; an index block writes its buffers directly, never through staging.
+    PResult createPlatformData(const void* clusterData);
+    // Empty dynamic buffers the processor writes, one per entry; a block of no bytes warns.
+    PResult bind();
+    // Releases the buffers once queued commands are done with them; an unbound block warns.
+    PResult unbind();
+    PResult unbindIfBound() { return isBound() ? unbind() : PE_OK; }
+    bool isBound() const { return (m_state & kBound) != 0; }
+    // Unbinds, then makes `count` entries (below 2: one), keeping the first ones; PE_OUT_OF_MEMORY
+    // keeps the old entries. The block is left unbound.
+    PResult resizeBuffers(uint32_t count);
+    void waitUntilBuffersIdle() const;
+    // Null when `index` is not below the buffer count or the block is not bound.
+    ID3D11ShaderResourceView* getView(uint32_t index) const;
+    uint32_t getBufferCount() const { return m_buffers.getCount(); }
+
+    // The processor's access to entry `index` (below the buffer count): {address of the block's
+    // bytes, their size}. Buffers the processor cannot reach directly go through the entry's
+    // staging buffer. PE_NULL_POINTER for an entry without buffer, PE_UNKNOWN_ERROR when a
+    // Direct3D call fails. The lock is released when they return.
+    PResult mapBufferForRead(uint32_t index, PDataBlockMapping& mapping);
+    PResult mapBufferForWrite(uint32_t index, PDataBlockMapping& mapping);
+    // One read and one write access at once; a single mapping when both are one readable entry.
+    PResult mapBuffers(uint32_t readIndex, PDataBlockMapping& read, uint32_t writeIndex, PDataBlockMapping& write);
+    PResult unmapBuffer(uint32_t index);
+    // Ends a write; a staging buffer written goes into the buffer.
+    PResult unmapWrittenBuffer(uint32_t index);
+    PResult unmapBuffers(uint32_t readIndex, uint32_t writeIndex);
 
     PSharray<PIndexDataBlockBufferD3D11> m_buffers;
     uint32_t m_offsetInIndexBuffer = 0;

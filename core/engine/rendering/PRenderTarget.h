@@ -9,6 +9,9 @@
 #include "engine/core/reflection/PBase.h"
 #include "engine/rendering/PTexture.h"
 
+struct ID3D11DepthStencilView;
+struct ID3D11RenderTargetView;
+
 namespace Plinth {
 class PCluster;
 }
@@ -22,9 +25,6 @@ public:
     // Bit of m_renderTargetFlags: keep a multisampled texture and resolve it into the texture.
     static constexpr int32_t kResolveMultisampled = 0x1;
 
-    explicit PRenderTargetBase(PTexture2DBase& texture);
-    explicit PRenderTargetBase(PTexture3DBase& texture);
-    explicit PRenderTargetBase(PTextureCubeMapBase& texture);
     ~PRenderTargetBase();
     PRenderTargetBase(const PRenderTargetBase&) = delete;
     PRenderTargetBase& operator=(const PRenderTargetBase&) = delete;
@@ -44,6 +44,12 @@ public:
     uint8_t m_msaaType = 0;
     int32_t m_renderTargetFlags = kResolveMultisampled;
 
+protected:
+    // Every target is made as the platform's layer, which owns its views.
+    explicit PRenderTargetBase(PTexture2DBase& texture);
+    explicit PRenderTargetBase(PTexture3DBase& texture);
+    explicit PRenderTargetBase(PTextureCubeMapBase& texture);
+
 private:
     PRenderTargetBase(PTextureCommonBase& texture, PTextureKind kind);
 
@@ -51,14 +57,35 @@ private:
     PTextureKind m_kind;
 };
 
-// The Direct3D 11 layer; its views come with the back end.
+// The Direct3D 11 layer: the views the target draws through, made on demand over entry 0 of its
+// texture. Destroying the target releases its views.
 class PRenderTargetD3D11 : public PRenderTargetBase {
 public:
     PLINTH_REFLECTED_CLASS(PRenderTargetD3D11);
 
     explicit PRenderTargetD3D11(PTexture2D& texture) : PRenderTargetBase(texture) {}
+    explicit PRenderTargetD3D11(PTexture3D& texture) : PRenderTargetBase(texture) {}
+    explicit PRenderTargetD3D11(PTextureCubeMap& texture) : PRenderTargetBase(texture) {}
+    ~PRenderTargetD3D11();
+
+    // The views the texture's kind and format call for, creating the texture first when needed.
+    // PE_INSUFFICIENT_INFORMATION for the "UNKNOWN" format; PE_UNKNOWN_ERROR when Direct3D refuses,
+    // and for a depth format on a 3D texture.
+    PResult createViews();
+    PResult ensureViews();
+    bool hasViews() const { return m_colourView || m_depthView; }
+    // Releases every view; a 2D target also releases its texture's objects, so that both are
+    // rebuilt at the next use.
+    PResult releaseViews();
 
     static void reflectRegister();
+
+    // Over the whole target (all slices or faces).
+    ID3D11RenderTargetView* m_colourView = nullptr;
+    ID3D11DepthStencilView* m_depthView = nullptr;
+    // One per face of a cube target.
+    PSharray<ID3D11RenderTargetView*> m_faceColourViews;
+    PSharray<ID3D11DepthStencilView*> m_faceDepthViews;
 };
 
 class PRenderTarget : public PRenderTargetD3D11 {
@@ -66,6 +93,8 @@ public:
     PLINTH_REFLECTED_CLASS(PRenderTarget);
 
     explicit PRenderTarget(PTexture2D& texture) : PRenderTargetD3D11(texture) {}
+    explicit PRenderTarget(PTexture3D& texture) : PRenderTargetD3D11(texture) {}
+    explicit PRenderTarget(PTextureCubeMap& texture) : PRenderTargetD3D11(texture) {}
 
     // The class builds its objects for the fallback 2D texture; null without one.
     static PRenderTarget* reflectConstruct(void* place);

@@ -77,7 +77,7 @@ public:
 private:
     // Caches the back buffer's size as the viewport, when the context exists.
     void useBackBufferSize();
-    // Caches the target's size as the viewport.
+    // Prepares the target for binding and caches its size as the viewport.
     PResult useTargetSize(const PRenderTarget& target);
     // A target command with a copy of the binding in the data area (none for null).
     PResult queueTarget(PRenderCommandId id, const PRenderTargetBinding* binding, uint32_t slot);

@@ -3,6 +3,7 @@
 
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PD3D11PlatformHooks.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/scene/PCamera.h"
@@ -218,6 +219,8 @@ void PRenderer::useBackBufferSize()
 
 PResult PRenderer::useTargetSize(const PRenderTarget& target)
 {
+    if (PResult result = prepareRenderTarget(); result != PE_OK)
+        return result;
     if (PResult result = target.getSize(m_viewport[2], m_viewport[3]); result != PE_OK)
         return result;
     m_viewport[0] = m_viewport[1] = 0;

@@ -8,6 +8,8 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
 
+struct ID3D11SamplerState;
+
 namespace Plinth::PRendering {
 
 class PSamplerStateBase : public PBase {
@@ -55,11 +57,41 @@ private:
     PResult set(T& member, T value);
 };
 
-// The Direct3D 11 layer; its sampler object comes with the back end.
+// D3D11_SAMPLER_DESC field for field.
+struct PSamplerDescD3D11 {
+    uint32_t Filter;
+    uint32_t AddressU;
+    uint32_t AddressV;
+    uint32_t AddressW;
+    float MipLODBias;
+    uint32_t MaxAnisotropy;
+    uint32_t ComparisonFunc;
+    float BorderColor[4];
+    float MinLOD;
+    float MaxLOD;
+};
+
+// The Direct3D 11 layer: one device sampler made from the settings on first use. Destroying the
+// state releases it.
 class PSamplerStateD3D11 : public PSamplerStateBase {
 public:
     PLINTH_REFLECTED_CLASS(PSamplerStateD3D11);
+
+    PSamplerStateD3D11() = default;
+    ~PSamplerStateD3D11();
+
+    // What the device sampler is made from, with the context's anisotropy limit.
+    PSamplerDescD3D11 describe(uint32_t maxAnisotropy) const;
+    // Makes the device sampler when there is none and a device exists (without a device: PE_OK,
+    // nothing made). PE_RESOURCE_UNAVAILABLE when the device refuses the description,
+    // PE_UNKNOWN_ERROR when naming the object fails (it stays, the state unlocked).
+    PResult createPlatformData();
+    // Releases the device sampler and unlocks the setters; PE_OK.
+    PResult releasePlatformData();
+
     static void reflectRegister();
+
+    ID3D11SamplerState* m_samplerState = nullptr;
 };
 
 class PSamplerState : public PSamplerStateD3D11 {

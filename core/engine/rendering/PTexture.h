@@ -7,9 +7,15 @@
 // texel reduction routines (PTexelUtilities.h), through one scratch block per call.
 #include <cstdint>
 
+#include "engine/core/containers/PSharray.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/rendering/PTexelUtilities.h"
+
+struct ID3D11ShaderResourceView;
+struct ID3D11Texture2D;
+struct ID3D11Texture3D;
+struct ID3D11UnorderedAccessView;
 
 namespace Plinth {
 class PInstanceList;
@@ -174,23 +180,207 @@ public:
     uint32_t m_size = 0;
 };
 
-// The Direct3D 11 layers; their GPU objects come with the back end.
-class PTexture2DD3D11 : public PTexture2DBase {
+// D3D11_TEXTURE2D_DESC and D3D11_TEXTURE3D_DESC field for field, so that portable code can read
+// what the device made; the back end checks the layouts against the Direct3D ones.
+struct PTexture2DDescD3D11 {
+    uint32_t Width;
+    uint32_t Height;
+    uint32_t MipLevels;
+    uint32_t ArraySize;
+    uint32_t Format;
+    struct {
+        uint32_t Count;
+        uint32_t Quality;
+    } SampleDesc;
+    uint32_t Usage;
+    uint32_t BindFlags;
+    uint32_t CPUAccessFlags;
+    uint32_t MiscFlags;
+};
+
+struct PTexture3DDescD3D11 {
+    uint32_t Width;
+    uint32_t Height;
+    uint32_t Depth;
+    uint32_t MipLevels;
+    uint32_t Format;
+    uint32_t Usage;
+    uint32_t BindFlags;
+    uint32_t CPUAccessFlags;
+    uint32_t MiscFlags;
+};
+
+// D3D11_SUBRESOURCE_DATA field for field: where one level (of one face) starts and its pitches.
+struct PSubresourceDataD3D11 {
+    const void* pSysMem;
+    uint32_t SysMemPitch;
+    uint32_t SysMemSlicePitch;
+};
+
+// The subresources of `levels` levels of a width x height x depth image packed level after level
+// from `data`, each side halving down to 1: block-compressed levels count whole 4 x 4 blocks (their
+// row pitch is one row of blocks), and only a 3D image (`volume`) has a slice pitch. Answers the
+// bytes the levels take.
+uint64_t layOutLevels(const uint8_t* data, uint32_t bitsPerPixel, bool blockCompressed, uint32_t width,
+                      uint32_t height, uint32_t depth, bool volume, uint32_t levels, PSubresourceDataD3D11* out);
+
+// Entries of the layers: one buffered copy of a texture's Direct3D objects, with the count of
+// queued commands that read it (raised by the recording side, lowered by the render thread).
+struct PTexture2DEntryD3D11 {
+    ID3D11Texture2D* m_texture = nullptr;
+    // Only with a separate multisampled texture that resolves into m_texture.
+    ID3D11Texture2D* m_multisampledTexture = nullptr;
+    ID3D11ShaderResourceView* m_shaderView = nullptr;
+    ID3D11UnorderedAccessView* m_unorderedView = nullptr;
+    void* m_cpuCopy = nullptr;
+    ID3D11Texture2D* m_stagingTexture = nullptr;
+    int32_t m_inUseCount = 0;
+};
+
+template <class Texture>
+struct PTextureEntryD3D11 {
+    Texture* m_texture = nullptr;
+    ID3D11ShaderResourceView* m_shaderView = nullptr;
+    ID3D11UnorderedAccessView* m_unorderedView = nullptr;
+    void* m_cpuCopy = nullptr;
+    int32_t m_inUseCount = 0;
+};
+
+// What the Direct3D 11 layers share: the creation protocol over their platform entries. Objects
+// are created on demand and idempotently; a failed creation leaves the texture uncreated, so the
+// next use tries again. `Texture` is the layer class, which creates and releases the objects.
+template <class Texture, class Base, class Entry, class Desc>
+class PTextureLayerD3D11 : public Base {
+public:
+    // m_textureFlags bit: the texture needs an unordered-access view.
+    static constexpr int32_t kUnorderedAccess = 0x400;
+
+    PTextureLayerD3D11() { m_platformEntries.resize(1); }
+    // Waits for the render thread and releases what is left.
+    ~PTextureLayerD3D11();
+    PTextureLayerD3D11(const PTextureLayerD3D11&) = delete;
+    PTextureLayerD3D11& operator=(const PTextureLayerD3D11&) = delete;
+
+    // Creates what is missing with the texture's own settings (a shader view, an unordered view
+    // when the flags ask for one); the texture counts as created only once that succeeded.
+    PResult ensureCreated();
+    // PE_INSUFFICIENT_INFORMATION for the "UNKNOWN" format, else as ensureCreated.
+    PResult ensureUsable();
+    // As ensureCreated, whatever the entries hold.
+    PResult recreate();
+    // Releases the objects and makes `count` entries (0 counts as 1), then creates them again.
+    // PE_OUT_OF_MEMORY keeps the old entries.
+    PResult setBufferCount(uint32_t count);
+    // Waits for the render thread, releases the render target's views first, then every entry's
+    // objects; the texture is no longer created.
+    PResult releasePlatformData();
+    // For each entry in turn, sleeps 1 ms at a time while queued commands still read it.
+    void waitUntilIdle() const;
+
+    bool isCreated() const { return m_created != 0; }
+    uint32_t getEntryCount() const { return m_platformEntries.getCount(); }
+    // Null when `index` is not below the entry count.
+    Entry* getEntry(uint32_t index) const
+    {
+        return index < m_platformEntries.getCount() ? &m_platformEntries[index] : nullptr;
+    }
+    // m_mipmapCount + 1 levels, or 1 when the texture asks for no chain at all.
+    uint32_t getMipLevelsToCreate() const;
+
+    PSharray<Entry> m_platformEntries;
+    // Read back from entry 0's texture after creation.
+    Desc m_d3dDesc = {};
+    uint8_t m_created = 0;
+
+private:
+    PResult createWithOwnSettings();
+};
+
+// The Direct3D 11 layers: creation of each kind's textures and views. createPlatformData makes the
+// textures of every entry (with the initial levels packed at `initialData` when given), then the
+// views asked for: PE_INVALID_ARGUMENT for a processor-writable render target, PE_UNSUPPORTED
+// without a device, PE_UNKNOWN_ERROR when Direct3D refuses (what was made stays). The view
+// creators make what is missing over every entry, nothing when the resource cannot be bound so.
+class PTexture2DD3D11
+    : public PTextureLayerD3D11<PTexture2DD3D11, PTexture2DBase, PTexture2DEntryD3D11, PTexture2DDescD3D11> {
 public:
     PLINTH_REFLECTED_CLASS(PTexture2DD3D11);
+
+    static constexpr bool kUnorderedViewFromFlags = true;
+
+    PResult createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
+                               bool cpuWritable);
+    PResult createShaderViews();
+    PResult createUnorderedViews();
+    // Takes over the caller's reference to `texture` as entry 0 and makes the views asked for;
+    // PE_INVALID_ARGUMENT for null. The created state is left as it was.
+    PResult adoptTexture(ID3D11Texture2D* texture, const PTextureFormatBase* format, bool withShaderView,
+                         bool withUnorderedView);
+    // Shares the other texture's (single- and multisampled) textures, entry for entry, seen through
+    // another format; each holds its own references.
+    PResult shareResources(PTexture2DD3D11& other, const PTextureFormatBase* format);
+    PResult platformPrepare() { return PE_OK; }
+
+    // Held around filling a texture from the processor; nothing to guard on this back end.
+    struct ScopedAccess {
+        explicit ScopedAccess(PTexture2DD3D11&) {}
+    };
+
     static void reflectRegister();
+
+    // The subresources of the mip levels packed at `data`; `out` holds `mipLevels` records.
+    uint64_t layOutInitialData(const void* data, uint32_t mipLevels, PSubresourceDataD3D11* out) const;
+    void releaseEntries();
 };
 
-class PTexture3DD3D11 : public PTexture3DBase {
+class PTexture3DD3D11 : public PTextureLayerD3D11<PTexture3DD3D11, PTexture3DBase,
+                                                   PTextureEntryD3D11<ID3D11Texture3D>, PTexture3DDescD3D11> {
 public:
     PLINTH_REFLECTED_CLASS(PTexture3DD3D11);
+
+    static constexpr bool kUnorderedViewFromFlags = true;
+
+    PResult createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
+                               bool cpuWritable);
+    PResult createShaderViews();
+    PResult createUnorderedViews();
+    PResult adoptTexture(ID3D11Texture3D* texture, const PTextureFormatBase* format, bool withShaderView,
+                         bool withUnorderedView);
+
+    struct ScopedAccess {
+        explicit ScopedAccess(PTexture3DD3D11&) {}
+    };
+
     static void reflectRegister();
+
+    uint64_t layOutInitialData(const void* data, uint32_t mipLevels, PSubresourceDataD3D11* out) const;
+    void releaseEntries();
 };
 
-class PTextureCubeMapD3D11 : public PTextureCubeMapBase {
+class PTextureCubeMapD3D11
+    : public PTextureLayerD3D11<PTextureCubeMapD3D11, PTextureCubeMapBase, PTextureEntryD3D11<ID3D11Texture2D>,
+                                PTexture2DDescD3D11> {
 public:
     PLINTH_REFLECTED_CLASS(PTextureCubeMapD3D11);
+
+    // Cube maps are never made with an unordered view of their own accord.
+    static constexpr bool kUnorderedViewFromFlags = false;
+
+    // Also PE_INVALID_ARGUMENT for a multisampled cube map.
+    PResult createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
+                               bool cpuWritable);
+    PResult createShaderViews();
+    PResult createUnorderedViews();
+
+    struct ScopedAccess {
+        explicit ScopedAccess(PTextureCubeMapD3D11&) {}
+    };
+
     static void reflectRegister();
+
+    // Face-major: face 0's levels, then face 1's; `out` holds 6 x `mipLevels` records.
+    uint64_t layOutInitialData(const void* data, uint32_t mipLevels, PSubresourceDataD3D11* out) const;
+    void releaseEntries();
 };
 
 class PTexture2D : public PTexture2DD3D11 {

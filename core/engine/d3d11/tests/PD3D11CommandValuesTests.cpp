@@ -141,8 +141,11 @@ TEST(PD3D11CommandValues, TargetRequestsAreKeptForTheNextBind)
     EXPECT_EQ(context.m_colourTargets[7].m_target, &target);
 
     context.setColorTarget(&binding, 1);
+    context.setColorTarget(&binding, 5);
     context.setDepthTarget(&binding);
+    // The request table has the renderer's four slots; the bind's table has eight.
     EXPECT_EQ(context.m_requestedTargets.m_colourSlotMask, 2);
+    EXPECT_EQ(context.m_colourTargets[5].m_target, &target);
     EXPECT_EQ(context.m_colourTargets[1].m_surface, 2u);
     EXPECT_EQ(context.m_depthTargetBinding.m_target, &target);
     context.setColorTarget(nullptr, 1);

@@ -22,6 +22,8 @@ struct BoundTarget {
     uint8_t msaa = 0;
     bool invertViewport = false;
     uint32_t mip = 0;
+    // A cube map of edge `width`.
+    bool cube = false;
 };
 
 struct TargetCase {
@@ -37,9 +39,17 @@ class RenderTargetStateTest : public RenderingClassTest {
 protected:
     PRenderTarget* makeTarget(const BoundTarget& bound)
     {
-        PTexture2D& texture = m_textures.emplace_back();
-        EXPECT_EQ(texture.setDimensions(bound.width, bound.height, format(bound.format), 0), PE_OK);
-        PRenderTarget& target = m_targets.emplace_back(texture);
+        PRenderTarget* made = nullptr;
+        if (bound.cube) {
+            PTextureCubeMap& texture = m_cubes.emplace_back();
+            EXPECT_EQ(texture.setDimensions(bound.width, format(bound.format), 0), PE_OK);
+            made = &m_targets.emplace_back(texture);
+        } else {
+            PTexture2D& texture = m_textures.emplace_back();
+            EXPECT_EQ(texture.setDimensions(bound.width, bound.height, format(bound.format), 0), PE_OK);
+            made = &m_targets.emplace_back(texture);
+        }
+        PRenderTarget& target = *made;
         target.m_msaaType = bound.msaa;
         if (bound.invertViewport)
             target.m_renderTargetFlags |= 0x2;
@@ -48,6 +58,7 @@ protected:
 
     // Targets die before their textures.
     std::deque<PTexture2D> m_textures;
+    std::deque<PTextureCubeMap> m_cubes;
     std::deque<PRenderTarget> m_targets;
 };
 
@@ -97,6 +108,12 @@ TEST_F(RenderTargetStateTest, ChecksReportEveryDisagreementOnTheWarningChannel)
           "(Width:512 Mip:0)\n",
           "RTT Warning : Height of targeted mip of depth/stencil target (Height:256 Mip:2) is less than color target 0 "
           "(Height:512 Mip:0)\n"}},
+        {"a cube map's edge is its width and height",
+         {{0, {256, 256, "RGBA8", 0, false, 0, true}}, {1, {256, 128, "RGBA8"}}},
+         {},
+         &S::validateTargetSizes,
+         PE_NOT_INITIALISED,
+         {"RTT Warning : Height of targeted mip of textures 0 (Height:256 Mip:0) and 1 (Height:128 Mip:0) differ\n"}},
         {"a larger depth target passes", {{0, rgba512}}, {{1024, 1024, "DEPTH24"}}, &S::validateTargetSizes, PE_OK,
          {}},
         {"msaa of the depth target differs from colour slot 2",
@@ -167,7 +184,7 @@ TEST_F(RenderTargetStateTest, TheSizeOfATargetIsItsTexturesOrTheCubeEdge)
     PTextureCubeMap cube;
     ASSERT_EQ(cube.setDimensions(128, format("RGBA8"), 0), PE_OK);
     const PRenderTarget flatTarget(flat);
-    const PRenderTargetBase cubeTarget(cube);
+    const PRenderTarget cubeTarget(cube);
     uint32_t width = 0;
     uint32_t height = 0;
     EXPECT_EQ(flatTarget.getSize(width, height), PE_OK);

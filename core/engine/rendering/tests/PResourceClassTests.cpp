@@ -286,7 +286,7 @@ TEST_F(ResourceClassTest, RenderTargetsAttachAndDetachBothWays)
     PTexture2D drawn;
     PTextureCubeMap cube;
     PRenderTarget drawingDrawn(drawn);
-    PRenderTargetBase drawingCube(cube);
+    PRenderTarget drawingCube(cube);
     EXPECT_EQ(drawingCube.getKind(), PTextureKind::TextureCubeMap);
     EXPECT_EQ(cube.getRenderTarget(), &drawingCube);
     PTexture2D plain;
@@ -303,7 +303,7 @@ TEST_F(ResourceClassTest, DestroyingAMappedTextureReportsAndStillDetaches)
 {
     CapturingSink sink;
     auto* texture = new PTexture3D;
-    PRenderTargetBase target(*texture);
+    PRenderTarget target(*texture);
     texture->m_mapped = 1;
     delete texture;
     ASSERT_EQ(sink.m_lines.size(), 1u);

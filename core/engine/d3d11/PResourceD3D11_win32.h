@@ -1,0 +1,156 @@
+#pragma once
+// What the Windows halves of the GPU resources share: the portable mirrors of Direct3D's
+// descriptions checked against the real ones, debug names, and a texture's Direct3D formats.
+// For Windows files only.
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include <windows.h>
+#include <d3d11.h>
+
+#include "engine/core/memory/PMemory.h"
+#include "engine/d3d11/PComReference_win32.h"
+#include "engine/rendering/PTexture.h"
+#include "engine/rendering/PTextureFormatBase.h"
+
+namespace Plinth::PRendering {
+
+// Gives the object its debug name (without the terminating zero); false when Direct3D refuses.
+template <size_t Size>
+bool nameObject(ID3D11DeviceChild* object, const char (&name)[Size])
+{
+    return SUCCEEDED(object->SetPrivateData(WKPDID_D3DDebugObjectName, Size - 1, name));
+}
+
+// The Direct3D format of a texture's format for one use; DXGI_FORMAT_UNKNOWN without a format.
+inline DXGI_FORMAT getD3DFormat(const PTextureCommonBase& texture, PTextureFormatD3D11::View view)
+{
+    // Every format object the engine builds is a PTextureFormatD3D11.
+    const auto* format = static_cast<const PTextureFormatD3D11*>(texture.m_format);
+    return format ? static_cast<DXGI_FORMAT>(format->getD3DFormat(view)) : DXGI_FORMAT_UNKNOWN;
+}
+
+inline bool isDepthFormat(const PTextureCommonBase& texture) { return texture.m_format && texture.m_format->isDepth(); }
+
+// The description the device made the texture with, into its portable mirror.
+inline void readDesc(ID3D11Texture2D* texture, PTexture2DDescD3D11& out)
+{
+    D3D11_TEXTURE2D_DESC desc;
+    texture->GetDesc(&desc);
+    memcpy(&out, &desc, sizeof desc);
+}
+
+inline void readDesc(ID3D11Texture3D* texture, PTexture3DDescD3D11& out)
+{
+    D3D11_TEXTURE3D_DESC desc;
+    texture->GetDesc(&desc);
+    memcpy(&out, &desc, sizeof desc);
+}
+
+// Room for the initial data of every level of every face: sizes are 32-bit, so no chain has more
+// than 32 levels.
+constexpr uint32_t kMaxMipLevels = 32;
+
+// The initial data of a texture's subresources as Direct3D takes it: null without data.
+class PInitialData {
+public:
+    template <class Texture>
+    PInitialData(const Texture& texture, const void* data, uint32_t mipLevels, uint32_t faces) : m_data(data)
+    {
+        if (!data)
+            return;
+        PSubresourceDataD3D11 layout[PTextureCubeMapBase::kFaceCount * kMaxMipLevels];
+        texture.layOutInitialData(data, mipLevels, layout);
+        memcpy(m_subresources, layout, sizeof(D3D11_SUBRESOURCE_DATA) * mipLevels * faces);
+    }
+
+    const D3D11_SUBRESOURCE_DATA* get() const { return m_data ? m_subresources : nullptr; }
+
+private:
+    const void* m_data;
+    D3D11_SUBRESOURCE_DATA m_subresources[PTextureCubeMapBase::kFaceCount * kMaxMipLevels];
+};
+
+// Makes the missing `view` of each entry that `wanted` (index -> bool) names over the entry's
+// texture; PE_UNKNOWN_ERROR for an entry without texture or a view Direct3D refuses.
+template <class Entry, class View, class Desc, class Wanted>
+PResult createEntryViews(PSharray<Entry>& entries, View* Entry::*view, const Desc& desc, ID3D11Device* device,
+                         Wanted wanted)
+{
+    for (uint32_t i = 0; i < entries.getCount(); ++i) {
+        Entry& entry = entries[i];
+        if (entry.*view || !wanted(i))
+            continue;
+        HRESULT result = E_FAIL;
+        if constexpr (std::is_same_v<View, ID3D11ShaderResourceView>) {
+            if (entry.m_texture)
+                result = device->CreateShaderResourceView(entry.m_texture, &desc, &(entry.*view));
+        } else {
+            if (entry.m_texture)
+                result = device->CreateUnorderedAccessView(entry.m_texture, &desc, &(entry.*view));
+        }
+        if (FAILED(result))
+            return PE_UNKNOWN_ERROR;
+    }
+    return PE_OK;
+}
+
+template <class Entry, class View, class Desc>
+PResult createEntryViews(PSharray<Entry>& entries, View* Entry::*view, const Desc& desc, ID3D11Device* device)
+{
+    return createEntryViews(entries, view, desc, device, [](uint32_t) { return true; });
+}
+
+// The shader and unordered views asked for, the first error answered.
+template <class Texture>
+PResult createRequestedViews(Texture& texture, bool withShaderView, bool withUnorderedView)
+{
+    if (withShaderView) {
+        if (const PResult result = texture.createShaderViews(); result != PE_OK)
+            return result;
+    }
+    return withUnorderedView ? texture.createUnorderedViews() : PE_OK;
+}
+
+// Entry 0 takes over the caller's reference to `object`; the texture takes its size from it.
+template <class Texture, class Object>
+PResult adoptObject(Texture& texture, Object* object, const PTextureFormatBase* format, bool withShaderView,
+                    bool withUnorderedView)
+{
+    if (!object)
+        return PE_INVALID_ARGUMENT;
+    texture.m_platformEntries[0].m_texture = object;
+    readDesc(object, texture.m_d3dDesc);
+    texture.m_format = format;
+    texture.m_width = texture.m_d3dDesc.Width;
+    texture.m_height = texture.m_d3dDesc.Height;
+    return createRequestedViews(texture, withShaderView, withUnorderedView);
+}
+
+// Releases the objects of a 3D texture's or cube map's entry and frees its processor copy.
+template <class Texture>
+void releaseEntry(PTextureEntryD3D11<Texture>& entry)
+{
+    releaseObject(entry.m_shaderView);
+    releaseObject(entry.m_unorderedView);
+    releaseObject(entry.m_texture);
+    deallocate(entry.m_cpuCopy);
+    entry.m_cpuCopy = nullptr;
+}
+
+#define PLINTH_SAME_FIELD(Mirror, D3D, field) \
+    static_assert(offsetof(Mirror, field) == offsetof(D3D, field) && sizeof(Mirror::field) == sizeof(D3D::field))
+static_assert(sizeof(PTexture2DDescD3D11) == sizeof(D3D11_TEXTURE2D_DESC));
+PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, MipLevels);
+PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, SampleDesc);
+PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, MiscFlags);
+static_assert(sizeof(PTexture3DDescD3D11) == sizeof(D3D11_TEXTURE3D_DESC));
+PLINTH_SAME_FIELD(PTexture3DDescD3D11, D3D11_TEXTURE3D_DESC, Depth);
+PLINTH_SAME_FIELD(PTexture3DDescD3D11, D3D11_TEXTURE3D_DESC, MiscFlags);
+static_assert(sizeof(PSubresourceDataD3D11) == sizeof(D3D11_SUBRESOURCE_DATA));
+PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemPitch);
+PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemSlicePitch);
+#undef PLINTH_SAME_FIELD
+
+} // namespace Plinth::PRendering

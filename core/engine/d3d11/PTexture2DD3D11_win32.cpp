@@ -1,0 +1,170 @@
+// Direct3D 11 objects of 2D textures: the textures of each entry (with a separate multisampled
+// texture for targets that resolve), their views, and their release.
+#include "engine/d3d11/PComReference_win32.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PResourceD3D11_win32.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PRenderTarget.h"
+
+namespace Plinth::PRendering {
+
+PResult PTexture2DD3D11::createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
+                                            bool cpuWritable)
+{
+    const bool isTarget = m_textureFlags & kHasRenderTarget;
+    if (cpuWritable && isTarget)
+        return PE_INVALID_ARGUMENT;
+    bool dynamic = cpuWritable || (!initialData && !isTarget && !withUnorderedView);
+    {
+        PD3D11ContextLock lock;
+        PD3D11Context& context = getD3D11Context();
+        ID3D11Device* device = context.getDevice();
+        if (!device)
+            return PE_UNSUPPORTED;
+
+        D3D11_TEXTURE2D_DESC desc = {};
+        desc.Width = m_width;
+        desc.Height = m_height;
+        desc.MipLevels = getMipLevelsToCreate();
+        desc.ArraySize = 1;
+        desc.Format = getD3DFormat(*this, PTextureFormatD3D11::Resource);
+        desc.SampleDesc = {1, 0};
+        if (desc.MipLevels > kMaxMipLevels)
+            return PE_INVALID_ARGUMENT;
+        if (desc.MipLevels > 1)
+            dynamic = false;
+
+        bool separateMultisample = false;
+        const PRenderTargetBase* target = getRenderTarget();
+        if (target && target->m_msaaType) {
+            desc.SampleDesc.Count = context.getSupportedSampleCount(desc.Format, target->m_msaaType);
+            if (desc.SampleDesc.Count > 1) {
+                if (isDepthFormat(*this))
+                    withUnorderedView = false;
+                separateMultisample = target->m_renderTargetFlags & PRenderTargetBase::kResolveMultisampled;
+            }
+        }
+
+        if (withUnorderedView)
+            desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
+        if (withShaderView)
+            desc.BindFlags |= D3D11_BIND_SHADER_RESOURCE;
+        if (isTarget)
+            desc.BindFlags |= isDepthFormat(*this) ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET;
+        desc.Usage = dynamic ? D3D11_USAGE_DYNAMIC : D3D11_USAGE_DEFAULT;
+        desc.CPUAccessFlags = dynamic ? D3D11_CPU_ACCESS_WRITE : 0;
+        const PInitialData data(*this, initialData, desc.MipLevels, 1);
+
+        D3D11_TEXTURE2D_DESC multisampledDesc = desc;
+        multisampledDesc.MipLevels = 1;
+        if (separateMultisample)
+            desc.SampleDesc.Count = 1;
+        if ((m_textureFlags & kFullMipChain) && isTarget)
+            desc.MiscFlags = D3D11_RESOURCE_MISC_GENERATE_MIPS;
+
+        for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i) {
+            PTexture2DEntryD3D11& entry = m_platformEntries[i];
+            if (!entry.m_texture) {
+                if (FAILED(device->CreateTexture2D(&desc, data.get(), &entry.m_texture)) || !entry.m_texture ||
+                    !nameObject(entry.m_texture, "PTexture"))
+                    return PE_UNKNOWN_ERROR;
+            }
+            readDesc(entry.m_texture, m_d3dDesc);
+            if (separateMultisample && !entry.m_multisampledTexture) {
+                if (FAILED(device->CreateTexture2D(&multisampledDesc, nullptr, &entry.m_multisampledTexture)) ||
+                    !entry.m_multisampledTexture || !nameObject(entry.m_multisampledTexture, "PTexture MSAA"))
+                    return PE_UNKNOWN_ERROR;
+            }
+        }
+    }
+    return createRequestedViews(*this, withShaderView, withUnorderedView);
+}
+
+namespace {
+
+// Over every entry, or only those whose counterpart in `sources` has a view.
+PResult createShaderViewsOf(PTexture2DD3D11& texture, const PSharray<PTexture2DEntryD3D11>* sources)
+{
+    const PTexture2DDescD3D11& created = texture.m_d3dDesc;
+    if (!(created.BindFlags & D3D11_BIND_SHADER_RESOURCE))
+        return PE_OK;
+    PD3D11ContextLock lock;
+    ID3D11Device* device = getD3D11Context().getDevice();
+    if (!device)
+        return PE_UNSUPPORTED;
+    D3D11_SHADER_RESOURCE_VIEW_DESC desc = {};
+    desc.Format = getD3DFormat(texture, PTextureFormatD3D11::ShaderView);
+    if (created.SampleDesc.Count != 1) {
+        desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2DMS;
+    } else {
+        desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+        desc.Texture2D = {0, created.MipLevels};
+    }
+    return createEntryViews(texture.m_platformEntries, &PTexture2DEntryD3D11::m_shaderView, desc, device,
+                            [sources](uint32_t i) { return !sources || (*sources)[i].m_shaderView; });
+}
+
+} // namespace
+
+PResult PTexture2DD3D11::createShaderViews() { return createShaderViewsOf(*this, nullptr); }
+
+PResult PTexture2DD3D11::createUnorderedViews()
+{
+    if (!(m_d3dDesc.BindFlags & D3D11_BIND_UNORDERED_ACCESS))
+        return PE_OK;
+    PD3D11ContextLock lock;
+    ID3D11Device* device = getD3D11Context().getDevice();
+    if (!device)
+        return PE_UNSUPPORTED;
+    D3D11_UNORDERED_ACCESS_VIEW_DESC desc = {};
+    desc.Format = getD3DFormat(*this, PTextureFormatD3D11::UnorderedView);
+    desc.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE2D;
+    desc.Texture2D.MipSlice = 0;
+    return createEntryViews(m_platformEntries, &PTexture2DEntryD3D11::m_unorderedView, desc, device);
+}
+
+PResult PTexture2DD3D11::adoptTexture(ID3D11Texture2D* texture, const PTextureFormatBase* format, bool withShaderView,
+                                      bool withUnorderedView)
+{
+    return adoptObject(*this, texture, format, withShaderView, withUnorderedView);
+}
+
+PResult PTexture2DD3D11::shareResources(PTexture2DD3D11& other, const PTextureFormatBase* format)
+{
+    if (const PResult result = other.ensureCreated(); result != PE_OK)
+        return result;
+    PD3D11ContextLock lock;
+    if (m_platformEntries.resizeDiscardingContents(other.getEntryCount()) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i) {
+        PTexture2DEntryD3D11& entry = m_platformEntries[i];
+        const PTexture2DEntryD3D11& source = other.m_platformEntries[i];
+        // Each texture releases what it holds, so each holds its own references.
+        if ((entry.m_texture = source.m_texture))
+            entry.m_texture->AddRef();
+        if ((entry.m_multisampledTexture = source.m_multisampledTexture))
+            entry.m_multisampledTexture->AddRef();
+    }
+    m_d3dDesc = other.m_d3dDesc;
+    m_format = format;
+    m_width = m_d3dDesc.Width;
+    m_height = m_d3dDesc.Height;
+    return createShaderViewsOf(*this, &other.m_platformEntries);
+}
+
+void PTexture2DD3D11::releaseEntries()
+{
+    PD3D11ContextLock lock;
+    for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i) {
+        PTexture2DEntryD3D11& entry = m_platformEntries[i];
+        releaseObject(entry.m_shaderView);
+        releaseObject(entry.m_unorderedView);
+        releaseObject(entry.m_texture);
+        releaseObject(entry.m_multisampledTexture);
+        releaseObject(entry.m_stagingTexture);
+        deallocate(entry.m_cpuCopy);
+        entry.m_cpuCopy = nullptr;
+    }
+}
+
+} // namespace Plinth::PRendering

@@ -1,0 +1,96 @@
+// Direct3D 11 objects of 3D textures: one volume texture per entry, its views, and their release.
+#include "engine/d3d11/PComReference_win32.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PResourceD3D11_win32.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+
+namespace Plinth::PRendering {
+
+PResult PTexture3DD3D11::createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
+                                            bool cpuWritable)
+{
+    const bool isTarget = m_textureFlags & kHasRenderTarget;
+    if (cpuWritable && isTarget)
+        return PE_INVALID_ARGUMENT;
+    bool dynamic = cpuWritable || (!initialData && !isTarget && !withUnorderedView);
+    {
+        PD3D11ContextLock lock;
+        ID3D11Device* device = getD3D11Context().getDevice();
+        if (!device)
+            return PE_UNSUPPORTED;
+
+        D3D11_TEXTURE3D_DESC desc = {};
+        desc.Width = m_width;
+        desc.Height = m_height;
+        desc.Depth = m_depth;
+        desc.MipLevels = getMipLevelsToCreate();
+        desc.Format = getD3DFormat(*this, PTextureFormatD3D11::Resource);
+        if (desc.MipLevels > kMaxMipLevels)
+            return PE_INVALID_ARGUMENT;
+        if (desc.MipLevels > 1)
+            dynamic = false;
+        if (withUnorderedView)
+            desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
+        if (withShaderView)
+            desc.BindFlags |= D3D11_BIND_SHADER_RESOURCE;
+        if (isTarget)
+            desc.BindFlags |= isDepthFormat(*this) ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET;
+        desc.Usage = dynamic ? D3D11_USAGE_DYNAMIC : D3D11_USAGE_DEFAULT;
+        desc.CPUAccessFlags = dynamic ? D3D11_CPU_ACCESS_WRITE : 0;
+        const PInitialData data(*this, initialData, desc.MipLevels, 1);
+
+        for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i) {
+            PTextureEntryD3D11<ID3D11Texture3D>& entry = m_platformEntries[i];
+            if (!entry.m_texture &&
+                (FAILED(device->CreateTexture3D(&desc, data.get(), &entry.m_texture)) || !entry.m_texture))
+                return PE_UNKNOWN_ERROR;
+            readDesc(entry.m_texture, m_d3dDesc);
+        }
+    }
+    return createRequestedViews(*this, withShaderView, withUnorderedView);
+}
+
+PResult PTexture3DD3D11::createShaderViews()
+{
+    if (!(m_d3dDesc.BindFlags & D3D11_BIND_SHADER_RESOURCE))
+        return PE_OK;
+    PD3D11ContextLock lock;
+    ID3D11Device* device = getD3D11Context().getDevice();
+    if (!device)
+        return PE_UNSUPPORTED;
+    D3D11_SHADER_RESOURCE_VIEW_DESC desc = {};
+    desc.Format = getD3DFormat(*this, PTextureFormatD3D11::ShaderView);
+    desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE3D;
+    desc.Texture3D = {0, m_d3dDesc.MipLevels};
+    return createEntryViews(m_platformEntries, &PTextureEntryD3D11<ID3D11Texture3D>::m_shaderView, desc, device);
+}
+
+PResult PTexture3DD3D11::createUnorderedViews()
+{
+    if (!(m_d3dDesc.BindFlags & D3D11_BIND_UNORDERED_ACCESS))
+        return PE_OK;
+    PD3D11ContextLock lock;
+    ID3D11Device* device = getD3D11Context().getDevice();
+    if (!device)
+        return PE_UNSUPPORTED;
+    D3D11_UNORDERED_ACCESS_VIEW_DESC desc = {};
+    desc.Format = getD3DFormat(*this, PTextureFormatD3D11::UnorderedView);
+    desc.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE3D;
+    desc.Texture3D = {0, 0, m_depth};
+    return createEntryViews(m_platformEntries, &PTextureEntryD3D11<ID3D11Texture3D>::m_unorderedView, desc, device);
+}
+
+PResult PTexture3DD3D11::adoptTexture(ID3D11Texture3D* texture, const PTextureFormatBase* format, bool withShaderView,
+                                      bool withUnorderedView)
+{
+    return adoptObject(*this, texture, format, withShaderView, withUnorderedView);
+}
+
+void PTexture3DD3D11::releaseEntries()
+{
+    PD3D11ContextLock lock;
+    for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i)
+        releaseEntry(m_platformEntries[i]);
+}
+
+} // namespace Plinth::PRendering

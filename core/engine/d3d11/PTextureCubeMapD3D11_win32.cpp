@@ -1,0 +1,92 @@
+// Direct3D 11 objects of cube maps: one six-face array texture per entry, its views, and their
+// release.
+#include "engine/d3d11/PComReference_win32.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PResourceD3D11_win32.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PRenderTarget.h"
+
+namespace Plinth::PRendering {
+
+PResult PTextureCubeMapD3D11::createPlatformData(const void* initialData, bool withShaderView,
+                                                 bool withUnorderedView, bool cpuWritable)
+{
+    if (cpuWritable)
+        return PE_INVALID_ARGUMENT;
+    const PRenderTargetBase* target = getRenderTarget();
+    if (target && target->m_msaaType)
+        return PE_INVALID_ARGUMENT;
+    {
+        PD3D11ContextLock lock;
+        ID3D11Device* device = getD3D11Context().getDevice();
+        if (!device)
+            return PE_UNSUPPORTED;
+
+        D3D11_TEXTURE2D_DESC desc = {};
+        desc.Width = m_size;
+        desc.Height = m_size;
+        desc.MipLevels = getMipLevelsToCreate();
+        desc.ArraySize = kFaceCount;
+        desc.Format = getD3DFormat(*this, PTextureFormatD3D11::Resource);
+        desc.SampleDesc = {1, 0};
+        desc.Usage = D3D11_USAGE_DEFAULT;
+        desc.MiscFlags = D3D11_RESOURCE_MISC_TEXTURECUBE;
+        if (desc.MipLevels > kMaxMipLevels)
+            return PE_INVALID_ARGUMENT;
+        if (withUnorderedView)
+            desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
+        if (withShaderView)
+            desc.BindFlags |= D3D11_BIND_SHADER_RESOURCE;
+        if (m_textureFlags & kHasRenderTarget)
+            desc.BindFlags |= isDepthFormat(*this) ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET;
+        const PInitialData data(*this, initialData, desc.MipLevels, kFaceCount);
+
+        for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i) {
+            PTextureEntryD3D11<ID3D11Texture2D>& entry = m_platformEntries[i];
+            if (!entry.m_texture &&
+                (FAILED(device->CreateTexture2D(&desc, data.get(), &entry.m_texture)) || !entry.m_texture))
+                return PE_UNKNOWN_ERROR;
+            readDesc(entry.m_texture, m_d3dDesc);
+        }
+    }
+    return createRequestedViews(*this, withShaderView, withUnorderedView);
+}
+
+PResult PTextureCubeMapD3D11::createShaderViews()
+{
+    if (!(m_d3dDesc.BindFlags & D3D11_BIND_SHADER_RESOURCE))
+        return PE_OK;
+    PD3D11ContextLock lock;
+    ID3D11Device* device = getD3D11Context().getDevice();
+    if (!device)
+        return PE_UNSUPPORTED;
+    D3D11_SHADER_RESOURCE_VIEW_DESC desc = {};
+    desc.Format = getD3DFormat(*this, PTextureFormatD3D11::ShaderView);
+    desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURECUBE;
+    desc.TextureCube = {0, m_d3dDesc.MipLevels};
+    return createEntryViews(m_platformEntries, &PTextureEntryD3D11<ID3D11Texture2D>::m_shaderView, desc, device);
+}
+
+PResult PTextureCubeMapD3D11::createUnorderedViews()
+{
+    if (!(m_d3dDesc.BindFlags & D3D11_BIND_UNORDERED_ACCESS))
+        return PE_OK;
+    PD3D11ContextLock lock;
+    ID3D11Device* device = getD3D11Context().getDevice();
+    if (!device)
+        return PE_UNSUPPORTED;
+    D3D11_UNORDERED_ACCESS_VIEW_DESC desc = {};
+    desc.Format = getD3DFormat(*this, PTextureFormatD3D11::UnorderedView);
+    desc.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE2DARRAY;
+    desc.Texture2DArray = {0, 0, kFaceCount};
+    return createEntryViews(m_platformEntries, &PTextureEntryD3D11<ID3D11Texture2D>::m_unorderedView, desc, device);
+}
+
+void PTextureCubeMapD3D11::releaseEntries()
+{
+    PD3D11ContextLock lock;
+    for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i)
+        releaseEntry(m_platformEntries[i]);
+}
+
+} // namespace Plinth::PRendering

@@ -1,0 +1,171 @@
+#include <windows.h>
+
+#include <d3d11.h>
+
+#include <cstring>
+
+#include "engine/d3d11/PComReference_win32.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/tests/ResourceTestCalls.h"
+
+namespace Plinth::Testing {
+
+using PRendering::getD3D11Context;
+using PRendering::PComReference;
+
+namespace {
+
+ID3D11Device* device() { return getD3D11Context().getDevice(); }
+ID3D11DeviceContext* immediate() { return getD3D11Context().getImmediateContext(); }
+
+// Maps the staging copy's subresource and packs its rows.
+PResult copyRowsOut(ID3D11Resource* staging, uint32_t subresource, uint32_t rowBytes, uint32_t rows, uint32_t slices,
+                    std::vector<uint8_t>& out)
+{
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (FAILED(immediate()->Map(staging, subresource, D3D11_MAP_READ, 0, &mapped)))
+        return PE_UNKNOWN_ERROR;
+    out.resize(size_t(rowBytes) * rows * slices);
+    for (uint32_t slice = 0; slice < slices; ++slice) {
+        for (uint32_t row = 0; row < rows; ++row)
+            memcpy(&out[(size_t(slice) * rows + row) * rowBytes],
+                   static_cast<const uint8_t*>(mapped.pData) + size_t(slice) * mapped.DepthPitch +
+                       size_t(row) * mapped.RowPitch,
+                   rowBytes);
+    }
+    immediate()->Unmap(staging, subresource);
+    return PE_OK;
+}
+
+template <class View>
+ViewDesc resourceOf(View* view, ViewDesc described)
+{
+    ID3D11Resource* resource = nullptr;
+    view->GetResource(&resource);
+    described.m_resource = resource;
+    if (resource)
+        resource->Release();
+    return described;
+}
+
+} // namespace
+
+PResult readSubresource(ID3D11Texture2D* texture, uint32_t subresource, uint32_t rowBytes, uint32_t rows,
+                        std::vector<uint8_t>& out)
+{
+    D3D11_TEXTURE2D_DESC desc;
+    texture->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    desc.MiscFlags &= D3D11_RESOURCE_MISC_TEXTURECUBE;
+    PComReference<ID3D11Texture2D> staging;
+    if (FAILED(device()->CreateTexture2D(&desc, nullptr, staging.out())))
+        return PE_UNKNOWN_ERROR;
+    immediate()->CopyResource(staging.get(), texture);
+    return copyRowsOut(staging.get(), subresource, rowBytes, rows, 1, out);
+}
+
+PResult readSubresource(ID3D11Texture3D* texture, uint32_t subresource, uint32_t rowBytes, uint32_t rows,
+                        uint32_t slices, std::vector<uint8_t>& out)
+{
+    D3D11_TEXTURE3D_DESC desc;
+    texture->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    desc.MiscFlags = 0;
+    PComReference<ID3D11Texture3D> staging;
+    if (FAILED(device()->CreateTexture3D(&desc, nullptr, staging.out())))
+        return PE_UNKNOWN_ERROR;
+    immediate()->CopyResource(staging.get(), texture);
+    return copyRowsOut(staging.get(), subresource, rowBytes, rows, slices, out);
+}
+
+PResult readBuffer(ID3D11Buffer* buffer, std::vector<uint8_t>& out)
+{
+    D3D11_BUFFER_DESC desc;
+    buffer->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    desc.MiscFlags = 0;
+    PComReference<ID3D11Buffer> staging;
+    if (FAILED(device()->CreateBuffer(&desc, nullptr, staging.out())))
+        return PE_UNKNOWN_ERROR;
+    immediate()->CopyResource(staging.get(), buffer);
+    return copyRowsOut(staging.get(), 0, desc.ByteWidth, 1, 1, out);
+}
+
+BufferDesc describeBuffer(ID3D11Buffer* buffer)
+{
+    D3D11_BUFFER_DESC desc;
+    buffer->GetDesc(&desc);
+    return {desc.ByteWidth, uint32_t(desc.Usage), desc.BindFlags, desc.CPUAccessFlags, desc.MiscFlags};
+}
+
+PRendering::PTexture2DDescD3D11 describeTexture(ID3D11Texture2D* texture)
+{
+    D3D11_TEXTURE2D_DESC desc;
+    texture->GetDesc(&desc);
+    PRendering::PTexture2DDescD3D11 mirror;
+    memcpy(&mirror, &desc, sizeof desc);
+    return mirror;
+}
+
+ViewDesc describeView(ID3D11RenderTargetView* view)
+{
+    D3D11_RENDER_TARGET_VIEW_DESC desc;
+    view->GetDesc(&desc);
+    const bool array = desc.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2DARRAY;
+    return resourceOf(view,
+                      {uint32_t(desc.ViewDimension), uint32_t(desc.Format),
+                       array ? desc.Texture2DArray.FirstArraySlice : 0, array ? desc.Texture2DArray.ArraySize : 0,
+                       nullptr});
+}
+
+ViewDesc describeView(ID3D11DepthStencilView* view)
+{
+    D3D11_DEPTH_STENCIL_VIEW_DESC desc;
+    view->GetDesc(&desc);
+    const bool array = desc.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2DARRAY;
+    return resourceOf(view,
+                      {uint32_t(desc.ViewDimension), uint32_t(desc.Format),
+                       array ? desc.Texture2DArray.FirstArraySlice : 0, array ? desc.Texture2DArray.ArraySize : 0,
+                       nullptr});
+}
+
+ViewDesc describeView(ID3D11ShaderResourceView* view)
+{
+    D3D11_SHADER_RESOURCE_VIEW_DESC desc;
+    view->GetDesc(&desc);
+    return resourceOf(view, {uint32_t(desc.ViewDimension), uint32_t(desc.Format), 0, 0, nullptr});
+}
+
+PRendering::PSamplerDescD3D11 describeSampler(ID3D11SamplerState* sampler)
+{
+    D3D11_SAMPLER_DESC desc;
+    sampler->GetDesc(&desc);
+    PRendering::PSamplerDescD3D11 mirror;
+    memcpy(&mirror, &desc, sizeof desc);
+    return mirror;
+}
+
+PResult clearTarget(ID3D11RenderTargetView* view, const float (&colour)[4])
+{
+    if (!view)
+        return PE_UNKNOWN_ERROR;
+    immediate()->ClearRenderTargetView(view, colour);
+    return PE_OK;
+}
+
+PResult clearAndResolve(ID3D11RenderTargetView* view, const float (&colour)[4], ID3D11Texture2D* multisampled,
+                        ID3D11Texture2D* into, uint32_t dxgiFormat)
+{
+    if (clearTarget(view, colour) != PE_OK || !multisampled || !into)
+        return PE_UNKNOWN_ERROR;
+    immediate()->ResolveSubresource(into, 0, multisampled, 0, static_cast<DXGI_FORMAT>(dxgiFormat));
+    return PE_OK;
+}
+
+} // namespace Plinth::Testing
