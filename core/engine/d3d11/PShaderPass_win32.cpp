@@ -10,16 +10,20 @@ namespace Plinth::PRendering {
 
 namespace {
 
-// The program's device objects, made where missing, and its shader; null without a program.
+// Makes the program's device objects where missing and binds its shader through the cache; a
+// stage without a program binds none.
 template <class Program, class Shader>
-PResult prepareShader(Program* program, Shader*& shader)
+PResult bindStage(Program* program, ID3D11DeviceContext& immediate, PD3D11BindingCache& cache,
+                  void (PD3D11BindingCache::*set)(ID3D11DeviceContext&, Shader*))
 {
-    shader = nullptr;
-    if (!program)
-        return PE_OK;
-    const PResult result = program->createPlatformData();
-    shader = program->m_shader;
-    return result;
+    Shader* shader = nullptr;
+    if (program) {
+        if (const PResult result = program->createPlatformData(); result != PE_OK)
+            return result;
+        shader = program->m_shader;
+    }
+    (cache.*set)(immediate, shader);
+    return PE_OK;
 }
 
 } // namespace
@@ -34,28 +38,14 @@ PResult PShaderPassD3D11::bindPrograms(PPassBindingRecord& binding) const
     PD3D11Context& context = *binding.m_context;
     ID3D11DeviceContext& immediate = *context.getImmediateContext();
     PD3D11BindingCache& cache = context.m_bindingCache;
-
-    ID3D11VertexShader* vertexShader;
-    PResult result = prepareShader(m_vertexProgram, vertexShader);
-    if (result != PE_OK)
-        return result;
-    cache.setVertexShader(immediate, vertexShader);
-    ID3D11GeometryShader* geometryShader;
-    result = prepareShader(m_geometryProgram, geometryShader);
-    if (result != PE_OK)
-        return result;
-    cache.setGeometryShader(immediate, geometryShader);
-    ID3D11PixelShader* pixelShader;
-    result = prepareShader(m_fragmentProgram, pixelShader);
-    if (result != PE_OK)
-        return result;
-    cache.setPixelShader(immediate, pixelShader);
-    ID3D11ComputeShader* computeShader;
-    result = prepareShader(m_computeProgram, computeShader);
-    if (result != PE_OK)
-        return result;
-    cache.setComputeShader(immediate, computeShader);
-    return PE_OK;
+    PResult result = bindStage(m_vertexProgram, immediate, cache, &PD3D11BindingCache::setVertexShader);
+    if (result == PE_OK)
+        result = bindStage(m_geometryProgram, immediate, cache, &PD3D11BindingCache::setGeometryShader);
+    if (result == PE_OK)
+        result = bindStage(m_fragmentProgram, immediate, cache, &PD3D11BindingCache::setPixelShader);
+    if (result == PE_OK)
+        result = bindStage(m_computeProgram, immediate, cache, &PD3D11BindingCache::setComputeShader);
+    return result;
 }
 
 } // namespace Plinth::PRendering

@@ -1,13 +1,19 @@
 // Stage programs and pass states without a device: profiles, the objects the class registry builds,
-// and the input elements a vertex program's stream description gives.
+// what a cluster keeps of them, and the input elements a vertex program's stream description gives.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderPass.h"
 #include "engine/rendering/PShaderProgram.h"
 #include "engine/rendering/PStreamInputLayoutD3D11.h"
+#include "engine/rendering/tests/RenderClusterTestSupport.h"
+#include "engine/rendering/tests/RenderingEngineTest.h"
 #include "engine/rendering/tests/RenderingTestSupport.h"
 
 using namespace Plinth;
@@ -86,6 +92,84 @@ TEST_F(ShaderProgramClasses, ANewPassHasTheDefaultStateAndCopiesOwnTheirLocation
     ASSERT_EQ(copy.m_vertexParameterLocation.m_parameterLocations.getCount(), 2u);
     EXPECT_NE(copy.m_vertexParameterLocation.m_parameterLocations.getElements(),
               pass.m_vertexParameterLocation.m_parameterLocations.getElements());
+}
+
+using ShaderClusters = RenderingEngineTest;
+
+// Stands for an object the device made: the file must not carry it.
+template <class T>
+T* deviceObject()
+{
+    return reinterpret_cast<T*>(uintptr_t(0x5a5a0));
+}
+
+TEST_F(ShaderClusters, LoadedPassesAndProgramsKeepTheirStoredFieldsAndNoDeviceObjects)
+{
+    std::string bytes;
+    PShaderPassStateD3D11 stored;
+    stored.m_rasterDesc.CullMode = 3;
+    stored.m_depthDesc.StencilEnable = 1;
+    stored.m_depthDesc.BackFace = {2, 3, 4, 5};
+    stored.m_blendDesc.RenderTarget[6] = {1, 5, 6, 2, 2, 1, 3, 0x05};
+    stored.m_stencilRef = 7;
+    {
+        PCluster cluster;
+        PShader* shader = make<PShader>(cluster);
+        PInstanceList* programs = cluster.allocateInstanceList(1, getClassDescriptorFor<PShaderVertexProgram>(), 0);
+        ASSERT_NE(programs, nullptr);
+        auto* vertex = new (programs->m_firstObject) PShaderVertexProgram(nullptr);
+        ASSERT_NE(shader, nullptr);
+        ASSERT_EQ(shader->m_passes.resize(1), PE_OK);
+        PShaderPass& pass = shader->m_passes[0];
+        pass.m_vertexProgram = vertex;
+        pass.m_state = stored;
+        ASSERT_EQ(vertex->m_compiledCode.resize(3), PE_OK);
+        std::memcpy(vertex->m_compiledCode.getElements(), "DXB", 3);
+        vertex->m_constantBufferSize = 48;
+        vertex->m_shaderProfile = makeShaderProfile("vs50");
+        ASSERT_EQ(vertex->m_inputLayout.m_streams.resize(1), PE_OK);
+        ASSERT_EQ(vertex->m_inputLayout.m_streams[0].m_semantic.set("POSITION"), PE_OK);
+
+        pass.m_state.m_rasterState = deviceObject<ID3D11RasterizerState>();
+        pass.m_state.m_blendState = deviceObject<ID3D11BlendState>();
+        vertex->m_shader = deviceObject<ID3D11VertexShader>();
+        vertex->m_constantBuffer = deviceObject<ID3D11Buffer>();
+        vertex->m_inputLayout.m_inputLayout = deviceObject<ID3D11InputLayout>();
+        bytes = saveToBytes(cluster);
+        pass.m_state.m_rasterState = nullptr;
+        pass.m_state.m_blendState = nullptr;
+        vertex->m_shader = nullptr;
+        vertex->m_constantBuffer = nullptr;
+        vertex->m_inputLayout.m_inputLayout = nullptr;
+    }
+    ASSERT_FALSE(bytes.empty());
+
+    PCluster loaded;
+    ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
+    const PShader* shader = firstOf<PShader>(loaded);
+    ASSERT_NE(shader, nullptr);
+    ASSERT_EQ(shader->m_passes.getCount(), 1u);
+    const PShaderPass& pass = shader->m_passes[0];
+    EXPECT_EQ(std::memcmp(&pass.m_state.m_rasterDesc, &stored.m_rasterDesc, sizeof stored.m_rasterDesc), 0);
+    EXPECT_EQ(std::memcmp(&pass.m_state.m_depthDesc, &stored.m_depthDesc, sizeof stored.m_depthDesc), 0);
+    EXPECT_EQ(std::memcmp(&pass.m_state.m_blendDesc, &stored.m_blendDesc, sizeof stored.m_blendDesc), 0);
+    EXPECT_EQ(pass.m_state.m_stencilRef, 7);
+    EXPECT_EQ(pass.m_state.m_rasterState, nullptr);
+    EXPECT_EQ(pass.m_state.m_blendState, nullptr);
+
+    const PShaderVertexProgram* vertex = pass.m_vertexProgram;
+    ASSERT_NE(vertex, nullptr);
+    EXPECT_EQ(vertex, firstOf<PShaderVertexProgram>(loaded));
+    ASSERT_EQ(vertex->m_compiledCode.getCount(), 3u);
+    EXPECT_EQ(std::memcmp(vertex->m_compiledCode.getElements(), "DXB", 3), 0);
+    EXPECT_EQ(vertex->m_constantBufferSize, 48u);
+    EXPECT_EQ(vertex->m_shaderProfile, makeShaderProfile("vs50"));
+    ASSERT_EQ(vertex->m_inputLayout.m_streams.getCount(), 1u);
+    EXPECT_STREQ(vertex->m_inputLayout.m_streams[0].m_semantic.getText(), "POSITION");
+    EXPECT_EQ(vertex->m_shader, nullptr);
+    EXPECT_EQ(vertex->m_constantBuffer, nullptr);
+    EXPECT_EQ(vertex->m_inputLayout.m_inputLayout, nullptr);
+    EXPECT_EQ(vertex->m_constantBufferCopy.getCount(), 0u);
 }
 
 TEST(PStreamInputLayout, NamedStreamsBecomeElementsInOrderWithoutGaps)
