@@ -6,68 +6,60 @@
 
 namespace Plinth::PRendering {
 
+namespace {
+
+// Makes the set call only when the value differs from the one cached.
+template <class Value, class Set>
+void setIfChanged(Value& cached, Value value, Set set)
+{
+    if (value != cached) {
+        set(value);
+        cached = value;
+    }
+}
+
+} // namespace
+
 void PD3D11BindingCache::setVertexShader(ID3D11DeviceContext& context, ID3D11VertexShader* shader)
 {
-    if (shader != m_vertexShader) {
-        context.VSSetShader(shader, nullptr, 0);
-        m_vertexShader = shader;
-    }
+    setIfChanged(m_vertexShader, shader, [&](ID3D11VertexShader* set) { context.VSSetShader(set, nullptr, 0); });
 }
 
 void PD3D11BindingCache::setPixelShader(ID3D11DeviceContext& context, ID3D11PixelShader* shader)
 {
-    if (shader != m_pixelShader) {
-        context.PSSetShader(shader, nullptr, 0);
-        m_pixelShader = shader;
-    }
+    setIfChanged(m_pixelShader, shader, [&](ID3D11PixelShader* set) { context.PSSetShader(set, nullptr, 0); });
 }
 
 void PD3D11BindingCache::setGeometryShader(ID3D11DeviceContext& context, ID3D11GeometryShader* shader)
 {
-    if (shader != m_geometryShader) {
-        context.GSSetShader(shader, nullptr, 0);
-        m_geometryShader = shader;
-    }
+    setIfChanged(m_geometryShader, shader, [&](ID3D11GeometryShader* set) { context.GSSetShader(set, nullptr, 0); });
 }
 
 void PD3D11BindingCache::setComputeShader(ID3D11DeviceContext& context, ID3D11ComputeShader* shader)
 {
-    if (shader != m_computeShader) {
-        context.CSSetShader(shader, nullptr, 0);
-        m_computeShader = shader;
-    }
+    setIfChanged(m_computeShader, shader, [&](ID3D11ComputeShader* set) { context.CSSetShader(set, nullptr, 0); });
 }
 
 void PD3D11BindingCache::setTopology(ID3D11DeviceContext& context, uint32_t topology)
 {
-    if (topology != m_topology) {
-        context.IASetPrimitiveTopology(static_cast<D3D11_PRIMITIVE_TOPOLOGY>(topology));
-        m_topology = topology;
-    }
+    setIfChanged(m_topology, topology, [&](uint32_t set) {
+        context.IASetPrimitiveTopology(static_cast<D3D11_PRIMITIVE_TOPOLOGY>(set));
+    });
 }
 
 void PD3D11BindingCache::setInputLayout(ID3D11DeviceContext& context, ID3D11InputLayout* layout)
 {
-    if (layout != m_inputLayout) {
-        context.IASetInputLayout(layout);
-        m_inputLayout = layout;
-    }
+    setIfChanged(m_inputLayout, layout, [&](ID3D11InputLayout* set) { context.IASetInputLayout(set); });
 }
 
 void PD3D11BindingCache::setVertexConstantBuffer(ID3D11DeviceContext& context, ID3D11Buffer* buffer)
 {
-    if (buffer != m_vertexConstantBuffer) {
-        context.VSSetConstantBuffers(0, 1, &buffer);
-        m_vertexConstantBuffer = buffer;
-    }
+    setIfChanged(m_vertexConstantBuffer, buffer, [&](ID3D11Buffer* set) { context.VSSetConstantBuffers(0, 1, &set); });
 }
 
 void PD3D11BindingCache::setPixelConstantBuffer(ID3D11DeviceContext& context, ID3D11Buffer* buffer)
 {
-    if (buffer != m_pixelConstantBuffer) {
-        context.PSSetConstantBuffers(0, 1, &buffer);
-        m_pixelConstantBuffer = buffer;
-    }
+    setIfChanged(m_pixelConstantBuffer, buffer, [&](ID3D11Buffer* set) { context.PSSetConstantBuffers(0, 1, &set); });
 }
 
 void PD3D11BindingCache::setVertexBuffers(ID3D11DeviceContext& context, uint32_t count, ID3D11Buffer* const* buffers,
