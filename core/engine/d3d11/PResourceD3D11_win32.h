@@ -12,6 +12,7 @@
 #include "engine/core/memory/PMemory.h"
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PD3D11Mirror_win32.h"
 #include "engine/d3d11/PD3D11ObjectName_win32.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PTexture.h"
@@ -167,8 +168,6 @@ void releaseEntry(PTextureEntryD3D11<Texture>& entry)
     entry.m_cpuCopy = nullptr;
 }
 
-#define PLINTH_SAME_FIELD(Mirror, D3D, field) \
-    static_assert(offsetof(Mirror, field) == offsetof(D3D, field) && sizeof(Mirror::field) == sizeof(D3D::field))
 static_assert(sizeof(PTexture2DDescD3D11) == sizeof(D3D11_TEXTURE2D_DESC));
 PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, MipLevels);
 PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, SampleDesc);

@@ -7,6 +7,7 @@
 // Windows headers last: their min and max macros would break the standard ones.
 #include <d3d11.h>
 #include "engine/d3d11/PComReference_win32.h"
+#include "engine/d3d11/PD3D11Mirror_win32.h"
 #include "engine/d3d11/PD3D11ObjectName_win32.h"
 
 namespace Plinth::PRendering {
@@ -14,8 +15,6 @@ namespace Plinth::PRendering {
 namespace {
 
 // The stored descriptions are handed to the device as they stand: their layout is Direct3D's.
-#define PLINTH_SAME_FIELD(Ours, Theirs, field) \
-    static_assert(offsetof(Ours, field) == offsetof(Theirs, field) && sizeof(Ours::field) == sizeof(Theirs::field))
 static_assert(sizeof(PD3D11RasterizerDesc) == sizeof(D3D11_RASTERIZER_DESC));
 PLINTH_SAME_FIELD(PD3D11RasterizerDesc, D3D11_RASTERIZER_DESC, FillMode);
 PLINTH_SAME_FIELD(PD3D11RasterizerDesc, D3D11_RASTERIZER_DESC, CullMode);
@@ -54,7 +53,6 @@ static_assert(sizeof(PD3D11BlendDesc) == sizeof(D3D11_BLEND_DESC));
 PLINTH_SAME_FIELD(PD3D11BlendDesc, D3D11_BLEND_DESC, AlphaToCoverageEnable);
 PLINTH_SAME_FIELD(PD3D11BlendDesc, D3D11_BLEND_DESC, IndependentBlendEnable);
 PLINTH_SAME_FIELD(PD3D11BlendDesc, D3D11_BLEND_DESC, RenderTarget);
-#undef PLINTH_SAME_FIELD
 
 template <class T>
 T* takeReference(T* object)
