@@ -212,9 +212,12 @@ public:
 
 private:
     void showDeviceFailure(uint32_t obtainedFeatureLevel) const;
-    // The back-buffer texture over the swap chain's buffer 0 and the depth texture of that size;
-    // `withoutBuffer` when the swap chain gives no buffer.
+    // The back-buffer texture over the swap chain's buffer 0 and the depth texture of that size,
+    // with their targets' views; `withoutBuffer` when the swap chain gives no buffer.
     PResult wrapMainTargets(uint32_t width, uint32_t height, PResult withoutBuffer);
+    // Releases the views of both main targets, and with them their textures' objects.
+    PResult releaseMainTargetViews();
+    void bindMainTargets();
     // The main surfaces' sizes after creation or a resize.
     void setMainSurfaces(uint32_t width, uint32_t height);
 };
