@@ -10,6 +10,7 @@
 #include "engine/core/text/PWideText_win32.h"
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PResourceD3D11_win32.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PTextureFormatBase.h"
 
@@ -153,6 +154,7 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
         arguments.StructureByteStride = 4;
         if (FAILED(m_device->CreateBuffer(&arguments, nullptr, &m_indirectArgsBuffer)))
             return PE_UNKNOWN_ERROR;
+        nameObject(m_indirectArgsBuffer, "IndirectArgsBuffer");
     }
     bindMainTargets();
     return m_defaultSamplerState.createPlatformData();
