@@ -8,10 +8,20 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
+#include "engine/core/maths/PMatrix.h"
+#include "engine/d3d11/PD3D11BindingCache.h"
+#include "engine/d3d11/PD3D11DebugDraw.h"
+#include "engine/d3d11/PD3D11DrawClear.h"
+#include "engine/rendering/PRenderCommand.h"
 #include "engine/rendering/PRenderTarget.h"
+#include "engine/rendering/PRenderTargetState.h"
 #include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PSceneWideContext.h"
 #include "engine/rendering/PTexture.h"
+
+namespace Plinth::PGeometry {
+class PIndexDataBlockD3D11;
+}
 
 struct ID3D11Buffer;
 struct ID3D11DepthStencilView;
@@ -82,7 +92,6 @@ public:
     static constexpr uint32_t kFeatureLevel9_1 = 0x9100;
     static constexpr uint32_t kMaxSampleCount = 16;
     static constexpr uint32_t kColourSlotCount = 8;
-    static constexpr uint32_t kRequestedColourSlotCount = 4;
 
     PD3D11Context();
     PD3D11Context(const PD3D11Context&) = delete;
@@ -128,6 +137,11 @@ public:
     // over the current viewport. PE_INVALID_ARGUMENT for a side that is not a usable 2D target, a
     // draw without a destination view or source target; PE_UNKNOWN_ERROR without back buffer.
     PResult stretchBlit(const PRenderTargetBinding& destination, const PRenderTargetBinding& source, bool forceDraw);
+    // The texture's entry 0 drawn over the rectangle (0..1 across the viewport, v upwards) with
+    // the current render state, no depth test, in white, through the sampler (the context's default
+    // one for null). PE_UNKNOWN_ERROR when the vertices cannot be written.
+    PResult drawTexturedQuad(const PTexture2DD3D11& texture, float uMin, float vMin, float uMax, float vMax,
+                             PSamplerState* sampler);
     // Not on this back end: PE_UNSUPPORTED.
     PResult blitToTarget(const PRenderTargetBinding& source, uint32_t value, uint32_t flag);
     // Names for graphics debuggers; none is attached on this back end. PE_NULL_POINTER for a null
@@ -146,6 +160,96 @@ public:
     static PRefreshRate findRefreshRate(std::span<const PDisplayMode> modes, uint32_t desktopWidth,
                                         uint32_t desktopHeight);
 
+    // Render commands, run on the render thread with the context lock held. Engine rows count from
+    // the bottom of the target; viewports and scissor rectangles are flipped against the height of
+    // the target bound.
+
+    // Binds the targets requested (the back buffer and the main depth buffer when none is), covers
+    // them with the viewport (the cached one on the back buffer) and clears with the flags. False,
+    // with the device's targets left as they were, when a target cannot be drawn into or the
+    // targets differ in size or sample count.
+    bool bindRenderTargets(uint32_t clearFlags);
+    // Clears the bound targets (1 colour, 2 depth, 8 stencil): by drawing when the cached viewport
+    // does not cover the whole target.
+    bool clear(uint32_t clearFlags);
+    // Draws a triangle over the viewport that writes the colour to `targetCount` targets and the
+    // depth and stencil values; PE_UNKNOWN_ERROR when the constant buffer cannot be mapped, or the
+    // result of remaking a stencil state.
+    PResult drawClear(uint32_t flags, const float (&colour)[4], float depth, uint32_t stencil, uint32_t targetCount);
+    // The end of the targets' use: multisampled textures are resolved and mip chains generated.
+    // False at the first target that cannot be resolved.
+    bool resolveRenderTargets();
+    // False for a primitive type that cannot be drawn; nothing to do for a count of 0.
+    bool draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount);
+    bool drawInstanced(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount, uint32_t instanceCount);
+    // From the block's buffer entry (none bound when it has no buffer), 32-bit or 16-bit indices by
+    // the block's type.
+    bool drawIndexed(uint32_t primitiveType, uint32_t indexCount, const PGeometry::PIndexDataBlockD3D11& indices,
+                     uint32_t entry);
+    bool drawIndexedInstanced(uint32_t primitiveType, uint32_t indexCount,
+                              const PGeometry::PIndexDataBlockD3D11& indices, uint32_t entry, uint32_t instanceCount);
+    PResult dispatch(uint32_t x, uint32_t y, uint32_t z);
+    // Caches the viewport and sets it.
+    void setViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+    void setScissorRect(int32_t x, int32_t y, int32_t width, int32_t height);
+
+    // Clear values.
+    void setClearColourPacked(uint32_t colour);
+    void setClearColour(float red, float green, float blue, float alpha);
+    // The low word as a packed colour.
+    void setClearColourBytes(uint64_t colour);
+    void setClearDepth(float depth);
+    // The low byte.
+    void setClearStencil(uint32_t stencil);
+
+    // Render-state commands edit the scratch pass state, which debug drawing and blits draw with.
+    PResult setBlendOp(uint32_t colourOp, uint32_t alphaOp);
+    PResult setBlendFunc(uint8_t enable, uint32_t source, uint32_t destination);
+    PResult setBlendFuncSeparate(uint8_t enable, uint32_t source, uint32_t destination, uint32_t sourceAlpha,
+                                 uint32_t destinationAlpha);
+    PResult setColourWriteMask(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+    // 0 none, 1 front, 2 back; front faces are clockwise whatever the mode.
+    PResult setCullMode(uint32_t mode);
+    // 1 wireframe, for every pass; anything else solid.
+    PResult setFillMode(uint32_t mode);
+    PResult setDepthTest(uint8_t enable, uint32_t function);
+    PResult setDepthWrite(uint8_t write);
+    // The front face's masks serve both faces; the references are not the description's.
+    PResult setStencil(uint8_t enable, const PStencilFace& front, const PStencilFace& back);
+
+    // Requests for the next bind: PE_INVALID_ARGUMENT for a colour slot above 7; null empties.
+    PResult setColourTargetBinding(const PRenderTargetBinding* binding, uint32_t slot);
+    PResult setDepthTargetBinding(const PRenderTargetBinding* binding);
+    // The render thread's side of the renderer's target setters: keeps the request and passes it on.
+    void setColorTarget(const PRenderTargetBinding* binding, uint32_t slot);
+    void setDepthTarget(const PRenderTargetBinding* binding);
+    // Debug drawing and the dynamic rings, made with the device and released with it.
+    PResult createDebugDrawResources();
+    void releaseDebugDrawResources();
+    PResult createCpuRing(ID3D11Device* device, uint32_t totalVertexBytes, uint32_t totalIndexBytes);
+    PResult createGpuRing(ID3D11Device* device, uint32_t totalVertexBytes, uint32_t totalIndexBytes);
+    void releaseRings();
+    // Makes the slot current and empties both rings' pair of that slot; PE_OUT_OF_RANGE past 15.
+    PResult selectRingSlot(uint32_t slot);
+    // Copies what was written into the CPU ring's slot to its buffers; PE_UNKNOWN_ERROR when a
+    // buffer cannot be mapped (the index buffer is then not uploaded).
+    PResult uploadRingSlot(uint32_t slot);
+    // Line or point elements in batches of 4096, with the scratch pass state, in the colour, through
+    // the transform (identity for null); element k takes entry indices[k] when indices are given.
+    // PE_INVALID_ARGUMENT for a primitive type that cannot be drawn; PE_UNKNOWN_ERROR when a batch's
+    // buffer could not be written (that batch is left out).
+    PResult drawDebugLines(uint32_t primitiveType, const float (*first)[4], const float (*second)[4],
+                           const uint32_t* indices, uint32_t count, const PMatrix4* transform,
+                           const float (&colour)[4])
+    {
+        return drawDebug(primitiveType, first, second, indices, count, transform, colour);
+    }
+    PResult drawDebugPoints(uint32_t primitiveType, const float (*positions)[4], const uint32_t* indices,
+                            uint32_t count, const PMatrix4* transform, const float (&colour)[4])
+    {
+        return drawDebug(primitiveType, positions, nullptr, indices, count, transform, colour);
+    }
+
     ID3D11Device* getDevice() const { return m_device; }
     ID3D11DeviceContext* getImmediateContext() const { return m_immediateContext; }
     IDXGISwapChain* getSwapChain() const { return m_swapChain; }
@@ -157,12 +261,8 @@ public:
     };
     PModeFlags m_modeFlags;
 
-    // The targets as the renderer last requested them: colour slots, depth, the mask of colour
-    // slots in use and whether a depth target is set.
-    PRenderTargetBinding m_requestedColourTargets[kRequestedColourSlotCount];
-    PRenderTargetBinding m_requestedDepthTarget;
-    uint8_t m_requestedColourMask = 0;
-    uint8_t m_requestedDepthPresent = 0;
+    // The targets as the renderer last requested them.
+    PRenderTargetState m_requestedTargets;
 
     // Two pairs of (vertex bytes, index bytes).
     uint32_t m_requestedRingBytes[4] = {0, 0, 1048576, 262144};
@@ -196,6 +296,11 @@ public:
     uint32_t m_boundPixelUnorderedViewCount = 0;
 
     uint32_t m_ringSlot = 0;
+    PD3D11CpuRing m_cpuRing;
+    PD3D11GpuRing m_gpuRing;
+    PD3D11DebugDrawResources m_debugDraw;
+    // The render state the render-state commands edit.
+    PShaderPassStateD3D11 m_scratchPassState;
     ID3D11Buffer* m_indirectArgsBuffer = nullptr;
 
     uint32_t m_maxAnisotropy = 16;
@@ -210,8 +315,19 @@ public:
     uint32_t m_targetWidth = 0;
     uint32_t m_targetHeight = 0;
 
+    PD3D11DrawClear m_drawClear;
+    PD3D11BindingCache m_bindingCache;
+
 private:
+    PResult drawDebug(uint32_t primitiveType, const float (*positions)[4], const float (*second)[4],
+                      const uint32_t* indices, uint32_t count, const PMatrix4* transform, const float (&colour)[4]);
+    void drawDebugBatch(ID3D11Buffer* buffer, uint32_t topology, uint32_t count);
     void showDeviceFailure(uint32_t obtainedFeatureLevel) const;
+    // Sets the topology and the block's entry as the index buffer; false for a primitive type that
+    // cannot be drawn.
+    bool bindIndices(uint32_t primitiveType, const PGeometry::PIndexDataBlockD3D11& indices, uint32_t entry);
+    // Sets the viewport on the device, flipped against the target height, without caching it.
+    void setDeviceViewport(int32_t x, int32_t y, int32_t width, int32_t height);
     // The back-buffer texture over the swap chain's buffer 0 and the depth texture of that size,
     // with their targets' views; `withoutBuffer` when the swap chain gives no buffer.
     PResult wrapMainTargets(uint32_t width, uint32_t height, PResult withoutBuffer);

@@ -10,7 +10,7 @@
 #include "engine/core/text/PWideText_win32.h"
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PResourceD3D11_win32.h"
+#include "engine/d3d11/PD3D11ObjectName_win32.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PTextureFormatBase.h"
 
@@ -144,7 +144,20 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
     if (status != PE_OK)
         return status;
     setMainSurfaces(width, height);
+    setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
+    status = createDebugDrawResources();
+    if (status != PE_OK)
+        return status;
+    status = m_drawClear.create(*m_device);
+    if (status != PE_OK)
+        return status;
     m_vsync = vsync;
+    status = createCpuRing(m_device, getRingVertexBytes(), getRingIndexBytes());
+    if (status != PE_OK)
+        return status;
+    status = createGpuRing(m_device, getRingVertexBytes(), getRingIndexBytes());
+    if (status != PE_OK)
+        return status;
 
     if (m_featureLevel >= kFeatureLevel11_0) {
         D3D11_BUFFER_DESC arguments = {};
@@ -154,7 +167,7 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
         arguments.StructureByteStride = 4;
         if (FAILED(m_device->CreateBuffer(&arguments, nullptr, &m_indirectArgsBuffer)))
             return PE_UNKNOWN_ERROR;
-        nameObject(m_indirectArgsBuffer, "IndirectArgsBuffer");
+        setObjectName(m_indirectArgsBuffer, "IndirectArgsBuffer");
     }
     bindMainTargets();
     return m_defaultSamplerState.createPlatformData();
@@ -172,6 +185,7 @@ PResult PD3D11Context::wrapMainTargets(uint32_t width, uint32_t height, PResult 
         status = m_backBufferTarget.createViews();
     if (status != PE_OK)
         return status;
+    m_backBufferTexture.m_created = 1;
     m_depthTexture.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
     status = m_depthTexture.setDimensions(width, height, PTextureFormatBase::findStaticFormat("DEPTH24S8"), 0);
     if (status != PE_OK)
@@ -243,6 +257,7 @@ PResult PD3D11Context::resize(uint32_t width, uint32_t height)
     if (status != PE_OK)
         return status;
     setMainSurfaces(width, height);
+    setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
     m_swapChainDesc.m_width = width;
     m_swapChainDesc.m_height = height;
     bindMainTargets();
@@ -322,8 +337,12 @@ void PD3D11Context::releaseDevice()
         m_immediateContext->ClearState();
         m_immediateContext->Flush();
     }
+    releaseDebugDrawResources();
+    m_drawClear.release();
     releaseMainTargetViews();
+    m_scratchPassState.releaseStates();
     m_defaultSamplerState.releasePlatformData();
+    releaseRings();
     releaseObject(m_indirectArgsBuffer);
     if (m_swapChain) {
         m_swapChain->SetFullscreenState(FALSE, nullptr);

@@ -18,7 +18,7 @@
 namespace Plinth::PGeometry {
 
 using PRendering::getD3D11Context;
-using PRendering::nameObject;
+using PRendering::setObjectName;
 using PRendering::PD3D11ContextLock;
 using PRendering::releaseObject;
 
@@ -120,7 +120,7 @@ PResult createImmutableBuffers(Block& block, const void* clusterData)
     for (uint32_t i = 0; i < block.m_buffers.getCount(); ++i) {
         auto& entry = block.m_buffers[i];
         if (FAILED(device->CreateBuffer(&desc, clusterData ? &data : nullptr, &entry.m_buffer)) || !entry.m_buffer ||
-            !nameObject(entry.m_buffer, Traits::kName) ||
+            !setObjectName(entry.m_buffer, Traits::kName) ||
             FAILED(device->CreateShaderResourceView(entry.m_buffer, &viewDesc, &entry.m_view)))
             return PE_UNKNOWN_ERROR;
     }
@@ -364,38 +364,92 @@ PResult mapD3D11Buffer(void** out, ID3D11Buffer* buffer, uint32_t mapType)
     return mapResource(buffer, type, out);
 }
 
-// One definition of each operation for both block kinds.
-#define PLINTH_DATA_BLOCK_OPERATIONS(Block)                                                                     \
-    Block::~Block()                                                                                             \
-    {                                                                                                           \
-        waitUntilIdle(*this);                                                                                   \
-        unbindIfBound();                                                                                        \
-    }                                                                                                           \
-    PResult Block::createPlatformData(const void* clusterData) { return createImmutableBuffers(*this, clusterData); } \
-    PResult Block::bind() { return bindDynamicBuffers(*this); }                                                 \
-    PResult Block::unbind() { return unbindBuffers(*this); }                                                    \
-    PResult Block::resizeBuffers(uint32_t count) { return resize(*this, count); }                               \
-    void Block::waitUntilBuffersIdle() const { waitUntilIdle(*this); }                                          \
-    ID3D11ShaderResourceView* Block::getView(uint32_t index) const { return viewOf(*this, index); }             \
-    PResult Block::mapBufferForRead(uint32_t index, PDataBlockMapping& mapping)                                 \
-    {                                                                                                           \
-        return mapForRead(*this, index, mapping);                                                               \
-    }                                                                                                           \
-    PResult Block::mapBufferForWrite(uint32_t index, PDataBlockMapping& mapping)                                \
-    {                                                                                                           \
-        return mapForWrite(*this, index, mapping);                                                              \
-    }                                                                                                           \
-    PResult Block::mapBuffers(uint32_t readIndex, PDataBlockMapping& read, uint32_t writeIndex,                 \
-                              PDataBlockMapping& write)                                                         \
-    {                                                                                                           \
-        return mapBoth(*this, readIndex, read, writeIndex, write);                                              \
-    }                                                                                                           \
-    PResult Block::unmapBuffer(uint32_t index) { return unmapRead(*this, index); }                              \
-    PResult Block::unmapWrittenBuffer(uint32_t index) { return unmapWrite(*this, index); }                      \
-    PResult Block::unmapBuffers(uint32_t readIndex, uint32_t writeIndex) { return unmapBoth(*this, readIndex, writeIndex); }
+PDataBlockD3D11::~PDataBlockD3D11()
+{
+    waitUntilBuffersIdle();
+    unbindIfBound();
+}
 
-PLINTH_DATA_BLOCK_OPERATIONS(PDataBlockD3D11)
-PLINTH_DATA_BLOCK_OPERATIONS(PIndexDataBlockD3D11)
-#undef PLINTH_DATA_BLOCK_OPERATIONS
+PIndexDataBlockD3D11::~PIndexDataBlockD3D11()
+{
+    waitUntilBuffersIdle();
+    unbindIfBound();
+}
+
+template <class Block>
+PResult PDataBlockBuffersD3D11<Block>::createPlatformData(const void* clusterData)
+{
+    return createImmutableBuffers(static_cast<Block&>(*this), clusterData);
+}
+
+template <class Block>
+PResult PDataBlockBuffersD3D11<Block>::bind()
+{
+    return bindDynamicBuffers(static_cast<Block&>(*this));
+}
+
+template <class Block>
+PResult PDataBlockBuffersD3D11<Block>::unbind()
+{
+    return unbindBuffers(static_cast<Block&>(*this));
+}
+
+template <class Block>
+PResult PDataBlockBuffersD3D11<Block>::resizeBuffers(uint32_t count)
+{
+    return resize(static_cast<Block&>(*this), count);
+}
+
+template <class Block>
+void PDataBlockBuffersD3D11<Block>::waitUntilBuffersIdle() const
+{
+    waitUntilIdle(block());
+}
+
+template <class Block>
+ID3D11ShaderResourceView* PDataBlockBuffersD3D11<Block>::getView(uint32_t index) const
+{
+    return viewOf(block(), index);
+}
+
+template <class Block>
+PResult PDataBlockBuffersD3D11<Block>::mapBufferForRead(uint32_t index, PDataBlockMapping& mapping)
+{
+    return mapForRead(static_cast<Block&>(*this), index, mapping);
+}
+
+template <class Block>
+PResult PDataBlockBuffersD3D11<Block>::mapBufferForWrite(uint32_t index, PDataBlockMapping& mapping)
+{
+    return mapForWrite(static_cast<Block&>(*this), index, mapping);
+}
+
+template <class Block>
+PResult PDataBlockBuffersD3D11<Block>::mapBuffers(uint32_t readIndex, PDataBlockMapping& read, uint32_t writeIndex,
+                                                  PDataBlockMapping& write)
+{
+    return mapBoth(static_cast<Block&>(*this), readIndex, read, writeIndex, write);
+}
+
+template <class Block>
+PResult PDataBlockBuffersD3D11<Block>::unmapBuffer(uint32_t index)
+{
+    return unmapRead(static_cast<Block&>(*this), index);
+}
+
+template <class Block>
+PResult PDataBlockBuffersD3D11<Block>::unmapWrittenBuffer(uint32_t index)
+{
+    return unmapWrite(static_cast<Block&>(*this), index);
+}
+
+template <class Block>
+PResult PDataBlockBuffersD3D11<Block>::unmapBuffers(uint32_t readIndex, uint32_t writeIndex)
+{
+    return unmapBoth(static_cast<Block&>(*this), readIndex, writeIndex);
+}
+
+template class PDataBlockBuffersD3D11<PDataBlockD3D11>;
+template class PDataBlockBuffersD3D11<PIndexDataBlockD3D11>;
 
 } // namespace Plinth::PGeometry

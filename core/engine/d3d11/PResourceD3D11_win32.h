@@ -1,6 +1,6 @@
 #pragma once
 // What the Windows halves of the GPU resources share: the portable mirrors of Direct3D's
-// descriptions checked against the real ones, debug names, and a texture's Direct3D formats.
+// descriptions checked against the real ones, a texture's Direct3D formats, and view creation.
 // For Windows files only.
 #include <cstddef>
 #include <cstring>
@@ -11,17 +11,13 @@
 
 #include "engine/core/memory/PMemory.h"
 #include "engine/d3d11/PComReference_win32.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PD3D11ObjectName_win32.h"
+#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
 
 namespace Plinth::PRendering {
-
-// Gives the object its debug name (without the terminating zero); false when Direct3D refuses.
-template <size_t Size>
-bool nameObject(ID3D11DeviceChild* object, const char (&name)[Size])
-{
-    return SUCCEEDED(object->SetPrivateData(WKPDID_D3DDebugObjectName, Size - 1, name));
-}
 
 // The Direct3D format of a texture's format for one use; DXGI_FORMAT_UNKNOWN without a format.
 inline DXGI_FORMAT getD3DFormat(const PTextureCommonBase& texture, PTextureFormatD3D11::View view)
@@ -73,13 +69,21 @@ private:
 };
 
 // Makes the missing `view` of each entry that `wanted` (index -> bool) names over the entry's
-// texture; PE_UNKNOWN_ERROR for an entry without texture or a view Direct3D refuses.
-template <class Entry, class View, class Desc, class Wanted>
-PResult createEntryViews(PSharray<Entry>& entries, View* Entry::*view, const Desc& desc, ID3D11Device* device,
-                         Wanted wanted)
+// texture, with the description `describe` fills in; nothing when the texture was not made with
+// `bindFlag`. PE_UNKNOWN_ERROR for an entry without texture or a view Direct3D refuses.
+template <class Desc, class Texture, class Entry, class View, class Describe, class Wanted>
+PResult createTextureViews(Texture& texture, uint32_t bindFlag, View* Entry::*view, Describe describe, Wanted wanted)
 {
-    for (uint32_t i = 0; i < entries.getCount(); ++i) {
-        Entry& entry = entries[i];
+    if (!(texture.m_d3dDesc.BindFlags & bindFlag))
+        return PE_OK;
+    PD3D11ContextLock lock;
+    ID3D11Device* device = getD3D11Context().getDevice();
+    if (!device)
+        return PE_UNSUPPORTED;
+    Desc desc = {};
+    describe(desc);
+    for (uint32_t i = 0; i < texture.m_platformEntries.getCount(); ++i) {
+        Entry& entry = texture.m_platformEntries[i];
         if (entry.*view || !wanted(i))
             continue;
         HRESULT result = E_FAIL;
@@ -96,10 +100,34 @@ PResult createEntryViews(PSharray<Entry>& entries, View* Entry::*view, const Des
     return PE_OK;
 }
 
-template <class Entry, class View, class Desc>
-PResult createEntryViews(PSharray<Entry>& entries, View* Entry::*view, const Desc& desc, ID3D11Device* device)
+template <class Desc, class Texture, class Entry, class View, class Describe>
+PResult createTextureViews(Texture& texture, uint32_t bindFlag, View* Entry::*view, Describe describe)
 {
-    return createEntryViews(entries, view, desc, device, [](uint32_t) { return true; });
+    return createTextureViews<Desc>(texture, bindFlag, view, describe, [](uint32_t) { return true; });
+}
+
+// The bindings of a texture made with these views: a render target's texture is drawn into as
+// colour or depth.
+inline uint32_t getBindFlags(const PTextureCommonBase& texture, bool withShaderView, bool withUnorderedView)
+{
+    uint32_t flags = 0;
+    if (withUnorderedView)
+        flags |= D3D11_BIND_UNORDERED_ACCESS;
+    if (withShaderView)
+        flags |= D3D11_BIND_SHADER_RESOURCE;
+    if (texture.m_textureFlags & PTextureCommonBase::kHasRenderTarget)
+        flags |= isDepthFormat(texture) ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET;
+    return flags;
+}
+
+// Whether a 2D or 3D texture is made for the processor to write: when asked (never for a render
+// target: `refused`), or when it is made without data for sampling alone.
+inline bool isProcessorWritten(const PTextureCommonBase& texture, const void* initialData, bool withUnorderedView,
+                               bool cpuWritable, bool& refused)
+{
+    const bool isTarget = texture.m_textureFlags & PTextureCommonBase::kHasRenderTarget;
+    refused = cpuWritable && isTarget;
+    return cpuWritable || (!initialData && !isTarget && !withUnorderedView);
 }
 
 // The shader and unordered views asked for, the first error answered.

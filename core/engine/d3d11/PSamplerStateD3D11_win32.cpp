@@ -30,7 +30,7 @@ PResult PSamplerStateD3D11::createPlatformData()
         memcpy(&desc, &mirror, sizeof desc);
         if (FAILED(device->CreateSamplerState(&desc, &m_samplerState)) || !m_samplerState)
             return PE_RESOURCE_UNAVAILABLE;
-        if (!nameObject(m_samplerState, "PSamplerState"))
+        if (!setObjectName(m_samplerState, "PSamplerState"))
             return PE_UNKNOWN_ERROR;
     }
     m_flags |= kCreated;

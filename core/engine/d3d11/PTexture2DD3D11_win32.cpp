@@ -11,10 +11,10 @@ namespace Plinth::PRendering {
 PResult PTexture2DD3D11::createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
                                             bool cpuWritable)
 {
-    const bool isTarget = m_textureFlags & kHasRenderTarget;
-    if (cpuWritable && isTarget)
+    bool refused = false;
+    bool dynamic = isProcessorWritten(*this, initialData, withUnorderedView, cpuWritable, refused);
+    if (refused)
         return PE_INVALID_ARGUMENT;
-    bool dynamic = cpuWritable || (!initialData && !isTarget && !withUnorderedView);
     {
         PD3D11ContextLock lock;
         PD3D11Context& context = getD3D11Context();
@@ -45,12 +45,7 @@ PResult PTexture2DD3D11::createPlatformData(const void* initialData, bool withSh
             }
         }
 
-        if (withUnorderedView)
-            desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
-        if (withShaderView)
-            desc.BindFlags |= D3D11_BIND_SHADER_RESOURCE;
-        if (isTarget)
-            desc.BindFlags |= isDepthFormat(*this) ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET;
+        desc.BindFlags = getBindFlags(*this, withShaderView, withUnorderedView);
         desc.Usage = dynamic ? D3D11_USAGE_DYNAMIC : D3D11_USAGE_DEFAULT;
         desc.CPUAccessFlags = dynamic ? D3D11_CPU_ACCESS_WRITE : 0;
         const PInitialData data(*this, initialData, desc.MipLevels, 1);
@@ -59,20 +54,20 @@ PResult PTexture2DD3D11::createPlatformData(const void* initialData, bool withSh
         multisampledDesc.MipLevels = 1;
         if (separateMultisample)
             desc.SampleDesc.Count = 1;
-        if ((m_textureFlags & kFullMipChain) && isTarget)
+        if ((m_textureFlags & kFullMipChain) && (m_textureFlags & kHasRenderTarget))
             desc.MiscFlags = D3D11_RESOURCE_MISC_GENERATE_MIPS;
 
         for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i) {
             PTexture2DEntryD3D11& entry = m_platformEntries[i];
             if (!entry.m_texture) {
                 if (FAILED(device->CreateTexture2D(&desc, data.get(), &entry.m_texture)) || !entry.m_texture ||
-                    !nameObject(entry.m_texture, "PTexture"))
+                    !setObjectName(entry.m_texture, "PTexture"))
                     return PE_UNKNOWN_ERROR;
             }
             readDesc(entry.m_texture, m_d3dDesc);
             if (separateMultisample && !entry.m_multisampledTexture) {
                 if (FAILED(device->CreateTexture2D(&multisampledDesc, nullptr, &entry.m_multisampledTexture)) ||
-                    !entry.m_multisampledTexture || !nameObject(entry.m_multisampledTexture, "PTexture MSAA"))
+                    !entry.m_multisampledTexture || !setObjectName(entry.m_multisampledTexture, "PTexture MSAA"))
                     return PE_UNKNOWN_ERROR;
             }
         }
@@ -82,26 +77,22 @@ PResult PTexture2DD3D11::createPlatformData(const void* initialData, bool withSh
 
 namespace {
 
-// Over every entry, or only those whose counterpart in `sources` has a view.
+// Over every entry, or only those whose counterpart in `sources` has a view; over the
+// single-sampled texture of each.
 PResult createShaderViewsOf(PTexture2DD3D11& texture, const PSharray<PTexture2DEntryD3D11>* sources)
 {
-    const PTexture2DDescD3D11& created = texture.m_d3dDesc;
-    if (!(created.BindFlags & D3D11_BIND_SHADER_RESOURCE))
-        return PE_OK;
-    PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
-    if (!device)
-        return PE_UNSUPPORTED;
-    D3D11_SHADER_RESOURCE_VIEW_DESC desc = {};
-    desc.Format = getD3DFormat(texture, PTextureFormatD3D11::ShaderView);
-    if (created.SampleDesc.Count != 1) {
-        desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2DMS;
-    } else {
-        desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
-        desc.Texture2D = {0, created.MipLevels};
-    }
-    return createEntryViews(texture.m_platformEntries, &PTexture2DEntryD3D11::m_shaderView, desc, device,
-                            [sources](uint32_t i) { return !sources || (*sources)[i].m_shaderView; });
+    return createTextureViews<D3D11_SHADER_RESOURCE_VIEW_DESC>(
+        texture, D3D11_BIND_SHADER_RESOURCE, &PTexture2DEntryD3D11::m_shaderView,
+        [&texture](auto& desc) {
+            desc.Format = getD3DFormat(texture, PTextureFormatD3D11::ShaderView);
+            if (texture.m_d3dDesc.SampleDesc.Count != 1) {
+                desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2DMS;
+            } else {
+                desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+                desc.Texture2D = {0, texture.m_d3dDesc.MipLevels};
+            }
+        },
+        [sources](uint32_t i) { return !sources || (*sources)[i].m_shaderView; });
 }
 
 } // namespace
@@ -110,17 +101,12 @@ PResult PTexture2DD3D11::createShaderViews() { return createShaderViewsOf(*this,
 
 PResult PTexture2DD3D11::createUnorderedViews()
 {
-    if (!(m_d3dDesc.BindFlags & D3D11_BIND_UNORDERED_ACCESS))
-        return PE_OK;
-    PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
-    if (!device)
-        return PE_UNSUPPORTED;
-    D3D11_UNORDERED_ACCESS_VIEW_DESC desc = {};
-    desc.Format = getD3DFormat(*this, PTextureFormatD3D11::UnorderedView);
-    desc.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE2D;
-    desc.Texture2D.MipSlice = 0;
-    return createEntryViews(m_platformEntries, &PTexture2DEntryD3D11::m_unorderedView, desc, device);
+    return createTextureViews<D3D11_UNORDERED_ACCESS_VIEW_DESC>(
+        *this, D3D11_BIND_UNORDERED_ACCESS, &PTexture2DEntryD3D11::m_unorderedView, [this](auto& desc) {
+            desc.Format = getD3DFormat(*this, PTextureFormatD3D11::UnorderedView);
+            desc.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE2D;
+            desc.Texture2D.MipSlice = 0;
+        });
 }
 
 PResult PTexture2DD3D11::adoptTexture(ID3D11Texture2D* texture, const PTextureFormatBase* format, bool withShaderView,

@@ -9,10 +9,10 @@ namespace Plinth::PRendering {
 PResult PTexture3DD3D11::createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
                                             bool cpuWritable)
 {
-    const bool isTarget = m_textureFlags & kHasRenderTarget;
-    if (cpuWritable && isTarget)
+    bool refused = false;
+    bool dynamic = isProcessorWritten(*this, initialData, withUnorderedView, cpuWritable, refused);
+    if (refused)
         return PE_INVALID_ARGUMENT;
-    bool dynamic = cpuWritable || (!initialData && !isTarget && !withUnorderedView);
     {
         PD3D11ContextLock lock;
         ID3D11Device* device = getD3D11Context().getDevice();
@@ -29,12 +29,7 @@ PResult PTexture3DD3D11::createPlatformData(const void* initialData, bool withSh
             return PE_INVALID_ARGUMENT;
         if (desc.MipLevels > 1)
             dynamic = false;
-        if (withUnorderedView)
-            desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
-        if (withShaderView)
-            desc.BindFlags |= D3D11_BIND_SHADER_RESOURCE;
-        if (isTarget)
-            desc.BindFlags |= isDepthFormat(*this) ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET;
+        desc.BindFlags = getBindFlags(*this, withShaderView, withUnorderedView);
         desc.Usage = dynamic ? D3D11_USAGE_DYNAMIC : D3D11_USAGE_DEFAULT;
         desc.CPUAccessFlags = dynamic ? D3D11_CPU_ACCESS_WRITE : 0;
         const PInitialData data(*this, initialData, desc.MipLevels, 1);
@@ -52,32 +47,22 @@ PResult PTexture3DD3D11::createPlatformData(const void* initialData, bool withSh
 
 PResult PTexture3DD3D11::createShaderViews()
 {
-    if (!(m_d3dDesc.BindFlags & D3D11_BIND_SHADER_RESOURCE))
-        return PE_OK;
-    PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
-    if (!device)
-        return PE_UNSUPPORTED;
-    D3D11_SHADER_RESOURCE_VIEW_DESC desc = {};
-    desc.Format = getD3DFormat(*this, PTextureFormatD3D11::ShaderView);
-    desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE3D;
-    desc.Texture3D = {0, m_d3dDesc.MipLevels};
-    return createEntryViews(m_platformEntries, &PTextureEntryD3D11<ID3D11Texture3D>::m_shaderView, desc, device);
+    return createTextureViews<D3D11_SHADER_RESOURCE_VIEW_DESC>(
+        *this, D3D11_BIND_SHADER_RESOURCE, &PTextureEntryD3D11<ID3D11Texture3D>::m_shaderView, [this](auto& desc) {
+            desc.Format = getD3DFormat(*this, PTextureFormatD3D11::ShaderView);
+            desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE3D;
+            desc.Texture3D = {0, m_d3dDesc.MipLevels};
+        });
 }
 
 PResult PTexture3DD3D11::createUnorderedViews()
 {
-    if (!(m_d3dDesc.BindFlags & D3D11_BIND_UNORDERED_ACCESS))
-        return PE_OK;
-    PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
-    if (!device)
-        return PE_UNSUPPORTED;
-    D3D11_UNORDERED_ACCESS_VIEW_DESC desc = {};
-    desc.Format = getD3DFormat(*this, PTextureFormatD3D11::UnorderedView);
-    desc.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE3D;
-    desc.Texture3D = {0, 0, m_depth};
-    return createEntryViews(m_platformEntries, &PTextureEntryD3D11<ID3D11Texture3D>::m_unorderedView, desc, device);
+    return createTextureViews<D3D11_UNORDERED_ACCESS_VIEW_DESC>(
+        *this, D3D11_BIND_UNORDERED_ACCESS, &PTextureEntryD3D11<ID3D11Texture3D>::m_unorderedView, [this](auto& desc) {
+            desc.Format = getD3DFormat(*this, PTextureFormatD3D11::UnorderedView);
+            desc.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE3D;
+            desc.Texture3D = {0, 0, m_depth};
+        });
 }
 
 PResult PTexture3DD3D11::adoptTexture(ID3D11Texture3D* texture, const PTextureFormatBase* format, bool withShaderView,

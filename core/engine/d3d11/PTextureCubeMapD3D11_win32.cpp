@@ -33,12 +33,7 @@ PResult PTextureCubeMapD3D11::createPlatformData(const void* initialData, bool w
         desc.MiscFlags = D3D11_RESOURCE_MISC_TEXTURECUBE;
         if (desc.MipLevels > kMaxMipLevels)
             return PE_INVALID_ARGUMENT;
-        if (withUnorderedView)
-            desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
-        if (withShaderView)
-            desc.BindFlags |= D3D11_BIND_SHADER_RESOURCE;
-        if (m_textureFlags & kHasRenderTarget)
-            desc.BindFlags |= isDepthFormat(*this) ? D3D11_BIND_DEPTH_STENCIL : D3D11_BIND_RENDER_TARGET;
+        desc.BindFlags = getBindFlags(*this, withShaderView, withUnorderedView);
         const PInitialData data(*this, initialData, desc.MipLevels, kFaceCount);
 
         for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i) {
@@ -54,32 +49,22 @@ PResult PTextureCubeMapD3D11::createPlatformData(const void* initialData, bool w
 
 PResult PTextureCubeMapD3D11::createShaderViews()
 {
-    if (!(m_d3dDesc.BindFlags & D3D11_BIND_SHADER_RESOURCE))
-        return PE_OK;
-    PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
-    if (!device)
-        return PE_UNSUPPORTED;
-    D3D11_SHADER_RESOURCE_VIEW_DESC desc = {};
-    desc.Format = getD3DFormat(*this, PTextureFormatD3D11::ShaderView);
-    desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURECUBE;
-    desc.TextureCube = {0, m_d3dDesc.MipLevels};
-    return createEntryViews(m_platformEntries, &PTextureEntryD3D11<ID3D11Texture2D>::m_shaderView, desc, device);
+    return createTextureViews<D3D11_SHADER_RESOURCE_VIEW_DESC>(
+        *this, D3D11_BIND_SHADER_RESOURCE, &PTextureEntryD3D11<ID3D11Texture2D>::m_shaderView, [this](auto& desc) {
+            desc.Format = getD3DFormat(*this, PTextureFormatD3D11::ShaderView);
+            desc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURECUBE;
+            desc.TextureCube = {0, m_d3dDesc.MipLevels};
+        });
 }
 
 PResult PTextureCubeMapD3D11::createUnorderedViews()
 {
-    if (!(m_d3dDesc.BindFlags & D3D11_BIND_UNORDERED_ACCESS))
-        return PE_OK;
-    PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
-    if (!device)
-        return PE_UNSUPPORTED;
-    D3D11_UNORDERED_ACCESS_VIEW_DESC desc = {};
-    desc.Format = getD3DFormat(*this, PTextureFormatD3D11::UnorderedView);
-    desc.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE2DARRAY;
-    desc.Texture2DArray = {0, 0, kFaceCount};
-    return createEntryViews(m_platformEntries, &PTextureEntryD3D11<ID3D11Texture2D>::m_unorderedView, desc, device);
+    return createTextureViews<D3D11_UNORDERED_ACCESS_VIEW_DESC>(
+        *this, D3D11_BIND_UNORDERED_ACCESS, &PTextureEntryD3D11<ID3D11Texture2D>::m_unorderedView, [this](auto& desc) {
+            desc.Format = getD3DFormat(*this, PTextureFormatD3D11::UnorderedView);
+            desc.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE2DARRAY;
+            desc.Texture2DArray = {0, 0, kFaceCount};
+        });
 }
 
 void PTextureCubeMapD3D11::releaseEntries()

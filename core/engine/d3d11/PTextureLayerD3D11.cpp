@@ -46,13 +46,11 @@ uint64_t PTexture3DD3D11::layOutInitialData(const void* data, uint32_t mipLevels
 uint64_t PTextureCubeMapD3D11::layOutInitialData(const void* data, uint32_t mipLevels,
                                                  PSubresourceDataD3D11* out) const
 {
-    const auto* face = static_cast<const uint8_t*>(data);
+    const auto* faces = static_cast<const uint8_t*>(data);
     uint64_t total = 0;
-    for (uint32_t f = 0; f < kFaceCount; ++f) {
-        const uint64_t faceBytes = layOutLevels(face + total, getFormatBits(), isFormatBlockCompressed(), m_size,
-                                                m_size, 1, false, mipLevels, out + f * mipLevels);
-        total += faceBytes;
-    }
+    for (uint32_t face = 0; face < kFaceCount; ++face)
+        total += layOutLevels(faces + total, getFormatBits(), isFormatBlockCompressed(), m_size, m_size, 1, false,
+                              mipLevels, out + face * mipLevels);
     return total;
 }
 

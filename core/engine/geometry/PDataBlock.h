@@ -60,6 +60,47 @@ public:
     static void reflectRegister();
 };
 
+// The Direct3D 11 buffer operations of a vertex or index block, `Block`, whose fields they work on
+// (its entries, state, size and offset).
+template <class Block>
+class PDataBlockBuffersD3D11 {
+public:
+    // The immutable buffers of every entry, filled from the cluster's data area (null: none) at the
+    // block's offset, each with a raw view. Without a device, or for a block of no bytes, nothing
+    // is made and PE_OK answered; PE_UNKNOWN_ERROR when Direct3D refuses (entries made stay). An
+    // index block's buffers take index bindings, and it writes them directly, never through staging.
+    PResult createPlatformData(const void* clusterData);
+    // Empty dynamic buffers the processor writes, one per entry; a block of no bytes warns.
+    PResult bind();
+    // Releases the buffers once queued commands are done with them; an unbound block warns.
+    PResult unbind();
+    PResult unbindIfBound() { return isBound() ? unbind() : PE_OK; }
+    bool isBound() const { return (block().m_state & kBound) != 0; }
+    // Unbinds, then makes `count` entries (below 2: one), keeping the first ones; PE_OUT_OF_MEMORY
+    // keeps the old entries. The block is left unbound.
+    PResult resizeBuffers(uint32_t count);
+    void waitUntilBuffersIdle() const;
+    // Null when `index` is not below the buffer count or the block is not bound.
+    ID3D11ShaderResourceView* getView(uint32_t index) const;
+    uint32_t getBufferCount() const { return block().m_buffers.getCount(); }
+
+    // The processor's access to entry `index` (below the buffer count): {address of the block's
+    // bytes, their size}. Buffers the processor cannot reach directly go through the entry's
+    // staging buffer. PE_NULL_POINTER for an entry without buffer, PE_UNKNOWN_ERROR when a
+    // Direct3D call fails. The lock is released when they return.
+    PResult mapBufferForRead(uint32_t index, PDataBlockMapping& mapping);
+    PResult mapBufferForWrite(uint32_t index, PDataBlockMapping& mapping);
+    // One read and one write access at once; a single mapping when both are one readable entry.
+    PResult mapBuffers(uint32_t readIndex, PDataBlockMapping& read, uint32_t writeIndex, PDataBlockMapping& write);
+    PResult unmapBuffer(uint32_t index);
+    // Ends a write; a staging buffer written goes into the buffer.
+    PResult unmapWrittenBuffer(uint32_t index);
+    PResult unmapBuffers(uint32_t readIndex, uint32_t writeIndex);
+
+private:
+    const Block& block() const { return static_cast<const Block&>(*this); }
+};
+
 class PDataBlockBase : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PDataBlockBase);
@@ -74,7 +115,7 @@ public:
     uint8_t m_memoryType = kDefaultMemoryType;
 };
 
-class PDataBlockD3D11 : public PDataBlockBase {
+class PDataBlockD3D11 : public PDataBlockBase, public PDataBlockBuffersD3D11<PDataBlockD3D11> {
 public:
     PLINTH_REFLECTED_CLASS(PDataBlockD3D11);
     static void reflectRegister();
@@ -86,36 +127,6 @@ public:
     // PE_OK when every element lies inside the data and every stream's element inside the stride.
     PResult checkLayout() const;
 
-    // The immutable buffers of every entry, filled from the cluster's data area (null: none) at the
-    // block's offset, each with a raw view. Without a device, or for a block of no bytes, nothing
-    // is made and PE_OK answered; PE_UNKNOWN_ERROR when Direct3D refuses (entries made stay).
-    PResult createPlatformData(const void* clusterData);
-    // Empty dynamic buffers the processor writes, one per entry; a block of no bytes warns.
-    PResult bind();
-    // Releases the buffers once queued commands are done with them; an unbound block warns.
-    PResult unbind();
-    PResult unbindIfBound() { return isBound() ? unbind() : PE_OK; }
-    bool isBound() const { return (m_state & kBound) != 0; }
-    // Unbinds, then makes `count` entries (below 2: one), keeping the first ones; PE_OUT_OF_MEMORY
-    // keeps the old entries. The block is left unbound.
-    PResult resizeBuffers(uint32_t count);
-    void waitUntilBuffersIdle() const;
-    // Null when `index` is not below the buffer count or the block is not bound.
-    ID3D11ShaderResourceView* getView(uint32_t index) const;
-    uint32_t getBufferCount() const { return m_buffers.getCount(); }
-
-    // The processor's access to entry `index` (below the buffer count): {address of the block's
-    // bytes, their size}. Buffers the processor cannot reach directly go through the entry's
-    // staging buffer. PE_NULL_POINTER for an entry without buffer, PE_UNKNOWN_ERROR when a
-    // Direct3D call fails. The lock is released when they return.
-    PResult mapBufferForRead(uint32_t index, PDataBlockMapping& mapping);
-    PResult mapBufferForWrite(uint32_t index, PDataBlockMapping& mapping);
-    // One read and one write access at once; a single mapping when both are one readable entry.
-    PResult mapBuffers(uint32_t readIndex, PDataBlockMapping& read, uint32_t writeIndex, PDataBlockMapping& write);
-    PResult unmapBuffer(uint32_t index);
-    // Ends a write; a staging buffer written goes into the buffer.
-    PResult unmapWrittenBuffer(uint32_t index);
-    PResult unmapBuffers(uint32_t readIndex, uint32_t writeIndex);
 
     PSharray<PDataBlockBufferD3D11> m_buffers;
     uint32_t m_offsetInVertexBuffer = 0;
@@ -145,7 +156,7 @@ public:
     uint32_t m_currentBuffer = 0;
 };
 
-class PIndexDataBlockD3D11 : public PIndexDataBlockBase {
+class PIndexDataBlockD3D11 : public PIndexDataBlockBase, public PDataBlockBuffersD3D11<PIndexDataBlockD3D11> {
 public:
     PLINTH_REFLECTED_CLASS(PIndexDataBlockD3D11);
     static void reflectRegister();
@@ -158,34 +169,6 @@ public:
     // PE_OK when every index lies inside the data.
     PResult checkLayout() const;
 
-    // As the vertex block's; an index block writes its buffers directly, never through staging.
-    PResult createPlatformData(const void* clusterData);
-    // Empty dynamic buffers the processor writes, one per entry; a block of no bytes warns.
-    PResult bind();
-    // Releases the buffers once queued commands are done with them; an unbound block warns.
-    PResult unbind();
-    PResult unbindIfBound() { return isBound() ? unbind() : PE_OK; }
-    bool isBound() const { return (m_state & kBound) != 0; }
-    // Unbinds, then makes `count` entries (below 2: one), keeping the first ones; PE_OUT_OF_MEMORY
-    // keeps the old entries. The block is left unbound.
-    PResult resizeBuffers(uint32_t count);
-    void waitUntilBuffersIdle() const;
-    // Null when `index` is not below the buffer count or the block is not bound.
-    ID3D11ShaderResourceView* getView(uint32_t index) const;
-    uint32_t getBufferCount() const { return m_buffers.getCount(); }
-
-    // The processor's access to entry `index` (below the buffer count): {address of the block's
-    // bytes, their size}. Buffers the processor cannot reach directly go through the entry's
-    // staging buffer. PE_NULL_POINTER for an entry without buffer, PE_UNKNOWN_ERROR when a
-    // Direct3D call fails. The lock is released when they return.
-    PResult mapBufferForRead(uint32_t index, PDataBlockMapping& mapping);
-    PResult mapBufferForWrite(uint32_t index, PDataBlockMapping& mapping);
-    // One read and one write access at once; a single mapping when both are one readable entry.
-    PResult mapBuffers(uint32_t readIndex, PDataBlockMapping& read, uint32_t writeIndex, PDataBlockMapping& write);
-    PResult unmapBuffer(uint32_t index);
-    // Ends a write; a staging buffer written goes into the buffer.
-    PResult unmapWrittenBuffer(uint32_t index);
-    PResult unmapBuffers(uint32_t readIndex, uint32_t writeIndex);
 
     PSharray<PIndexDataBlockBufferD3D11> m_buffers;
     uint32_t m_offsetInIndexBuffer = 0;

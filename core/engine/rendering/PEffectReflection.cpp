@@ -4,7 +4,6 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/rendering/PEffect.h"
@@ -13,6 +12,7 @@
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
 #include "engine/rendering/PShaderPassParameterLocationTypes.h"
+#include "engine/rendering/PShaderProgram.h"
 #include "engine/rendering/PShaderSource.h"
 #include "engine/rendering/PShaderStreamDefinition.h"
 
@@ -186,20 +186,32 @@ void PShaderPassBase::reflectRegister()
     using B = PShaderPassBase;
     PClassDescriptor& d = s_shaderPassBaseDescriptor;
     PType::registerType(&d);
-    // The stage program classes are described by the engine's class table.
-    auto program = [](const char* name) { return PEngineClassVocabulary::findTableDescriptor(name); };
-    const uint32_t flags = kReadOnly;
-    bindMember<"m_vertexProgram", &B::m_vertexProgram>(d, flags, program("PShaderVertexProgram"));
-    bindMember<"m_fragmentProgram", &B::m_fragmentProgram>(d, flags, program("PShaderFragmentProgram"));
-    bindMember<"m_geometryProgram", &B::m_geometryProgram>(d, flags, program("PShaderGeometryProgram"));
-    bindMember<"m_computeProgram", &B::m_computeProgram>(d, flags, program("PShaderComputeProgram"));
+    bindMember<"m_vertexProgram", &B::m_vertexProgram>(d, kReadOnly);
+    bindMember<"m_fragmentProgram", &B::m_fragmentProgram>(d, kReadOnly);
+    bindMember<"m_geometryProgram", &B::m_geometryProgram>(d, kReadOnly);
+    bindMember<"m_computeProgram", &B::m_computeProgram>(d, kReadOnly);
     getClassDescriptorFor<PArray<PShaderParameterCaptureBufferLocation, 2>>(
         "PArray<PShaderParameterCaptureBufferLocation>");
     bindMember<"m_streamLocations", &B::m_streamLocations>(d);
     d.addToNamespace();
 }
 
-void PShaderPassD3D11::reflectRegister() { registerWithoutMembers(s_shaderPassD3D11Descriptor); }
+void PShaderPassD3D11::reflectRegister()
+{
+    using P = PShaderPassD3D11;
+    PClassDescriptor& d = s_shaderPassD3D11Descriptor;
+    PType::registerType(&d);
+    bindMember<"m_state", &P::m_state>(d);
+    bindMember<"m_vertexParameterLocation", &P::m_vertexParameterLocation>(d);
+    bindMember<"m_fragmentParameterLocation", &P::m_fragmentParameterLocation>(d);
+    bindMember<"m_geometryParameterLocation", &P::m_geometryParameterLocation>(d);
+    bindMember<"m_computeParameterLocation", &P::m_computeParameterLocation>(d);
+    bindMember<"m_vertexTexParameterLocation", &P::m_vertexTexParameterLocation>(d);
+    bindMember<"m_fragmentTexParameterLocation", &P::m_fragmentTexParameterLocation>(d);
+    bindMember<"m_geometryTexParameterLocation", &P::m_geometryTexParameterLocation>(d);
+    bindMember<"m_computeTexParameterLocation", &P::m_computeTexParameterLocation>(d);
+    d.addToNamespace();
+}
 
 void PShaderPass::reflectRegister() { registerWithoutMembers(s_shaderPassDescriptor); }
 

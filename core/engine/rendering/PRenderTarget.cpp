@@ -37,6 +37,26 @@ PResult PRenderTargetBase::detachFromTexture()
     return result;
 }
 
+PResult PRenderTargetBase::getSize(uint32_t& width, uint32_t& height) const
+{
+    if (!m_texture)
+        return PE_NOT_INITIALISED;
+    switch (m_kind) {
+    case PTextureKind::Texture2D:
+        width = static_cast<const PTexture2DBase*>(m_texture)->m_width;
+        height = static_cast<const PTexture2DBase*>(m_texture)->m_height;
+        break;
+    case PTextureKind::Texture3D:
+        width = static_cast<const PTexture3DBase*>(m_texture)->m_width;
+        height = static_cast<const PTexture3DBase*>(m_texture)->m_height;
+        break;
+    case PTextureKind::TextureCubeMap:
+        width = height = static_cast<const PTextureCubeMapBase*>(m_texture)->m_size;
+        break;
+    }
+    return PE_OK;
+}
+
 PRenderTarget* PRenderTarget::reflectConstruct(void* place)
 {
     void* fallback = getClassDescriptorFor<PTexture2D>().getFallbackObject();

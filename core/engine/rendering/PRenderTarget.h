@@ -35,6 +35,9 @@ public:
 
     PTextureCommonBase* getTexture() const { return m_texture; }
     PTextureKind getKind() const { return m_kind; }
+    // The texture's width and height, a cube map's edge for both; PE_NOT_INITIALISED, writing
+    // nothing, without a texture.
+    PResult getSize(uint32_t& width, uint32_t& height) const;
 
     static void reflectRegister();
 

@@ -2,13 +2,16 @@
 // A shader pass: one GPU pipeline of a shader, naming its stage programs and where each of its
 // vertex streams' capture records lies. The device layer adds the pipeline objects and states.
 #include "engine/core/containers/PArray.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
+#include "engine/rendering/PShaderPassParameterLocationTypes.h"
+#include "engine/rendering/PShaderPassState.h"
 
 namespace Plinth::PRendering {
 
-// The stage programs hold compiled code for the device and come with its back end.
+struct PPassBindingRecord;
 class PShaderVertexProgram;
 class PShaderFragmentProgram;
 class PShaderGeometryProgram;
@@ -29,12 +32,38 @@ public:
     PArray<PShaderParameterCaptureBufferLocation, 2> m_streamLocations;
 };
 
-// The device layer of a pass; its pipeline objects come with the device back end.
+// The device layer of a pass: its fixed-function state and where each stage finds the pass's
+// parameters and textures.
 class PShaderPassD3D11 : public PShaderPassBase {
 public:
     PLINTH_REFLECTED_CLASS(PShaderPassD3D11);
 
+    PShaderPassD3D11() = default;
+    // Copies hold references of their own on the state objects and their own location arrays.
+    PShaderPassD3D11(const PShaderPassD3D11&) = default;
+    PShaderPassD3D11& operator=(const PShaderPassD3D11&) = default;
+    // Releases the state objects.
+    ~PShaderPassD3D11();
+
+    // Creates the state objects still missing and binds them on the record's context;
+    // PE_UNKNOWN_ERROR when creation fails.
+    PResult bindState(const PPassBindingRecord& binding);
+    // Records the pass and its programs in the record and binds each stage's shader (null for a
+    // stage the pass does not use), making the programs' device objects first; their errors are
+    // returned. A shader already bound is not set again.
+    PResult bindPrograms(PPassBindingRecord& binding) const;
+
     static void reflectRegister();
+
+    PShaderPassStateD3D11 m_state;
+    PShaderPassParameterLocationTypesConstantBuffer m_vertexParameterLocation;
+    PShaderPassParameterLocationTypesConstantBuffer m_fragmentParameterLocation;
+    PShaderPassParameterLocationTypesConstantBuffer m_geometryParameterLocation;
+    PShaderPassParameterLocationTypesConstantBuffer m_computeParameterLocation;
+    PShaderPassParameterLocationTypesConstantBuffer m_vertexTexParameterLocation;
+    PShaderPassParameterLocationTypesConstantBuffer m_fragmentTexParameterLocation;
+    PShaderPassParameterLocationTypesConstantBuffer m_geometryTexParameterLocation;
+    PShaderPassParameterLocationTypesConstantBuffer m_computeTexParameterLocation;
 };
 
 class PShaderPass : public PShaderPassD3D11 {

@@ -12,6 +12,21 @@ PLINTH_CLASS_DESCRIPTOR(s_streamInputLayoutDescriptor,
                         PCompiledClassDescriptor<PStreamInputLayoutD3D11, PBase,
                                                  PClassDescriptorWithoutDefaultConstructor>("PStreamInputLayoutD3D11"));
 
+PResult PStreamInputLayoutD3D11::buildElements(std::span<PInputElement, kMaxElements> elements, uint32_t& count) const
+{
+    count = 0;
+    for (uint32_t i = 0; i < m_streams.getCount(); ++i) {
+        const PStreamInputDescD3D11& stream = m_streams[i];
+        if (!stream.m_semantic.getText())
+            continue;
+        if (count == elements.size())
+            return PE_INVALID_ARGUMENT;
+        elements[count++] = {stream.m_semantic.getText(), stream.m_semanticIndex, stream.m_d3dFormat,
+                             stream.m_inputSlot, stream.m_renderType && stream.m_renderType->isPerInstance()};
+    }
+    return PE_OK;
+}
+
 void PStreamInputDescD3D11::reflectRegister()
 {
     PClassDescriptor& d = s_streamInputDescDescriptor;

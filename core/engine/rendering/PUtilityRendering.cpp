@@ -30,6 +30,8 @@
 #include "engine/rendering/PShaderParameterCaptureBufferLocation.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
 #include "engine/rendering/PShaderPassParameterLocationTypes.h"
+#include "engine/rendering/PShaderPassState.h"
+#include "engine/rendering/PShaderProgram.h"
 #include "engine/rendering/PShaderSource.h"
 #include "engine/rendering/PShaderStreamDefinition.h"
 #include "engine/rendering/PShadowCaster.h"
@@ -61,6 +63,18 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PShaderPassBase>,
     getClassDescriptorFor<PShaderPassD3D11>,
     getClassDescriptorFor<PShaderPass>,
+    getClassDescriptorFor<PShaderPassStateBase>,
+    getClassDescriptorFor<PShaderPassStateD3D11>,
+    getClassDescriptorFor<PShaderProgramBase>,
+    getClassDescriptorFor<PShaderProgramD3D11>,
+    getClassDescriptorFor<PShaderVertexProgramD3D11>,
+    getClassDescriptorFor<PShaderFragmentProgramD3D11>,
+    getClassDescriptorFor<PShaderGeometryProgramD3D11>,
+    getClassDescriptorFor<PShaderComputeProgramD3D11>,
+    getClassDescriptorFor<PShaderVertexProgram>,
+    getClassDescriptorFor<PShaderFragmentProgram>,
+    getClassDescriptorFor<PShaderGeometryProgram>,
+    getClassDescriptorFor<PShaderComputeProgram>,
     getClassDescriptorFor<PShader>,
     getClassDescriptorFor<PShaderParameterCaptureBufferLocation>,
     getClassDescriptorFor<PShaderParameterCaptureBufferLocationSize>,
@@ -228,15 +242,22 @@ constexpr Step Steps[] = {
 };
 
 // The Direct3D 11 classes, registered after every module in this order: shader passes and programs,
-// samplers, textures and buffers, render targets. (The geometry module registers its own.)
+// samplers, textures and buffers, then the state descriptions pass states embed, render targets last.
+// (The geometry module registers its own.)
 constexpr const char* PlatformClasses[] = {
     "PShaderPassStateD3D11",       "PShaderPassD3D11",          "PStreamInputDescD3D11",
     "PStreamInputLayoutD3D11",     "PShaderProgramD3D11",       "PShaderVertexProgramD3D11",
     "PShaderFragmentProgramD3D11", "PShaderGeometryProgramD3D11", "PShaderComputeProgramD3D11",
     "PSamplerStateD3D11",          "PTexture2DD3D11",           "PTexture3DD3D11",
     "PTextureCubeMapD3D11",        "PStructuredBufferD3D11",    "PIndirectArgsBufferD3D11",
-    "PConstantBufferD3D11",        "PRenderTargetD3D11",
+    "PConstantBufferD3D11",
 };
+constexpr PClassLookup StateDescriptions[] = {
+    getClassDescriptorFor<PD3D11RasterizerDesc>,     getClassDescriptorFor<PD3D11DepthStencilOpDesc>,
+    getClassDescriptorFor<PD3D11DepthStencilDesc>,   getClassDescriptorFor<PD3D11RenderTargetBlendDesc>,
+    getClassDescriptorFor<PD3D11BlendDesc>,
+};
+constexpr const char* LastPlatformClass = "PRenderTargetD3D11";
 
 constexpr bool isEngineClass(const char* name, PEngineNamespace engineNamespace)
 {
@@ -255,7 +276,7 @@ static_assert([] {
         if (!isEngineClass(name, PEngineNamespace::PRendering))
             return false;
     }
-    return true;
+    return isEngineClass(LastPlatformClass, PEngineNamespace::PRendering);
 }());
 
 // Null for a name that neither the class table nor the module's code describes.
@@ -322,6 +343,10 @@ PResult PUtilityRendering::registerPlatformClasses()
         if (PClassDescriptor* descriptor = findClass(name))
             descriptor->registerClass();
     }
+    for (PClassLookup description : StateDescriptions)
+        description().registerClass();
+    if (PClassDescriptor* descriptor = findClass(LastPlatformClass))
+        descriptor->registerClass();
     return PE_OK;
 }
 

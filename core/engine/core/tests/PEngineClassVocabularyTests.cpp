@@ -212,10 +212,10 @@ TEST(PEngineClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithOnlyTheirKi
         previous = descriptor;
     }
     // A descriptor may be built before its parent's: only the address is taken.
-    const PClassDescriptor* pass = Vocabulary::findTableDescriptor("PShaderPassStateD3D11");
-    const PClassDescriptor* passBase = Vocabulary::findTableDescriptor("PShaderPassStateBase");
-    EXPECT_LT(pass->getClassIndex(), passBase->getClassIndex());
-    EXPECT_EQ(pass->getParent(), passBase);
+    const PClassDescriptor* glow = Vocabulary::findTableDescriptor("PGlow");
+    const PClassDescriptor* glowLayer = Vocabulary::findTableDescriptor("PGlowD3D11");
+    EXPECT_LT(glow->getClassIndex(), glowLayer->getClassIndex());
+    EXPECT_EQ(glow->getParent(), glowLayer);
     EXPECT_EQ(Vocabulary::findTableDescriptor("PNoSuchClass"), nullptr);
 }
 

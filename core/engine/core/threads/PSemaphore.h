@@ -24,6 +24,8 @@ public:
     PResult release(uint32_t count, uint32_t* previousCount = nullptr);
     // PE_OK when acquired; PE_INVALID_ARGUMENT when the wait ends any other way.
     PResult wait();
+    // A plain timed wait (0 polls): PE_OK when acquired; PE_INVALID_ARGUMENT when timed out or failed.
+    PResult waitTimeout(uint32_t milliseconds);
     PResult destroy();
     // From a successful create until destroy.
     bool isCreated() const { return m_handle != nullptr; }

@@ -26,6 +26,11 @@ PResult PSemaphore::release(uint32_t count, uint32_t* previousCount)
 
 PResult PSemaphore::wait() { return PThread::waitForHandle(m_handle) == WAIT_OBJECT_0 ? PE_OK : PE_INVALID_ARGUMENT; }
 
+PResult PSemaphore::waitTimeout(uint32_t milliseconds)
+{
+    return WaitForSingleObject(m_handle, milliseconds) == WAIT_OBJECT_0 ? PE_OK : PE_INVALID_ARGUMENT;
+}
+
 PResult PSemaphore::destroy()
 {
     if (m_handle) {

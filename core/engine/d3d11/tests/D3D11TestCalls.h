@@ -31,7 +31,4 @@ private:
     void* m_buffer = nullptr;
 };
 
-// Whether the swap chain is in full screen.
-bool isFullscreen();
-
 } // namespace Plinth::Testing

@@ -90,11 +90,4 @@ HeldBackBuffer::~HeldBackBuffer()
         static_cast<ID3D11Texture2D*>(m_buffer)->Release();
 }
 
-bool isFullscreen()
-{
-    BOOL fullscreen = FALSE;
-    getD3D11Context().getSwapChain()->GetFullscreenState(&fullscreen, nullptr);
-    return fullscreen != FALSE;
-}
-
 } // namespace Plinth::Testing

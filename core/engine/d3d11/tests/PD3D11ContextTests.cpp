@@ -168,22 +168,6 @@ TEST(PD3D11ContextDevice, ResizeKeepsUsableViews)
     expectMainSurfaces(context, kWidth, kHeight);
 }
 
-TEST(PD3D11ContextDevice, ResizeInFullScreenLeavesItAndComesBack)
-{
-    PD3D11ContextLock lock;
-    PD3D11Context& context = getD3D11Context();
-    ASSERT_EQ(context.setFullscreen(true), PE_OK);
-    ASSERT_TRUE(isFullscreen());
-    EXPECT_EQ(context.resize(kWidth, kHeight), PE_OK);
-    EXPECT_TRUE(isFullscreen());
-    EXPECT_EQ(context.resize(80, 48), PE_OK);
-    EXPECT_TRUE(isFullscreen());
-    expectMainSurfaces(context, 80, 48);
-    EXPECT_EQ(context.setFullscreen(false), PE_OK);
-    EXPECT_FALSE(isFullscreen());
-    EXPECT_EQ(context.resize(kWidth, kHeight), PE_OK);
-}
-
 TEST(PD3D11ContextDevice, SampleCountsFallToWhatTheFormatSupports)
 {
     constexpr uint32_t kRgba8 = 28;

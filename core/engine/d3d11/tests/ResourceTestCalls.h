@@ -55,5 +55,7 @@ PRendering::PSamplerDescD3D11 describeSampler(ID3D11SamplerState* sampler);
 PResult clearAndResolve(ID3D11RenderTargetView* view, const float (&colour)[4], ID3D11Texture2D* multisampled,
                         ID3D11Texture2D* into, uint32_t dxgiFormat);
 PResult clearTarget(ID3D11RenderTargetView* view, const float (&colour)[4]);
+// A viewport over the top-left width x height pixels.
+void setViewport(uint32_t width, uint32_t height);
 
 } // namespace Plinth::Testing

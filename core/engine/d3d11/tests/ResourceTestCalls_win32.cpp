@@ -159,6 +159,12 @@ PResult clearTarget(ID3D11RenderTargetView* view, const float (&colour)[4])
     return PE_OK;
 }
 
+void setViewport(uint32_t width, uint32_t height)
+{
+    const D3D11_VIEWPORT viewport = {0.0f, 0.0f, float(width), float(height), 0.0f, 1.0f};
+    immediate()->RSSetViewports(1, &viewport);
+}
+
 PResult clearAndResolve(ID3D11RenderTargetView* view, const float (&colour)[4], ID3D11Texture2D* multisampled,
                         ID3D11Texture2D* into, uint32_t dxgiFormat)
 {

@@ -122,8 +122,13 @@ TEST(LoadedMesh, FindsItsJointsStreamsAndSkeleton)
 TEST(LoadedMesh, BufferEntriesLoadEmpty)
 {
     int fake = 0;
-    const std::string bytes = savedMesh([&fake](PMesh& mesh) {
-        PDataBlockD3D11& block = mesh.m_meshSegments[1].m_vertexData[0];
+    std::string bytes;
+    {
+        PCluster source;
+        PMesh* mesh = makeMesh(source);
+        fillTwoSegmentMesh(*mesh);
+        PDataBlockD3D11& block = mesh->m_meshSegments[1].m_vertexData[0];
+        PIndexDataBlockD3D11& indices = mesh->m_meshSegments[1].m_indexData;
         ASSERT_EQ(block.m_buffers.resize(3), PE_OK);
         for (uint32_t e = 0; e < 3; ++e) {
             block.m_buffers[e].m_buffer = reinterpret_cast<ID3D11Buffer*>(&fake);
@@ -132,8 +137,14 @@ TEST(LoadedMesh, BufferEntriesLoadEmpty)
         }
         block.m_state = 1;
         block.m_cpuData = &fake;
-        mesh.m_meshSegments[1].m_indexData.m_state = 1;
-    });
+        indices.m_state = 1;
+        bytes = saveToBytes(source);
+        // The stand-ins name no Direct3D objects and no queued commands: the blocks go unbound.
+        for (uint32_t e = 0; e < 3; ++e)
+            block.m_buffers[e] = PDataBlockBufferD3D11();
+        block.m_state = 0;
+        indices.m_state = 0;
+    }
     PCluster cluster;
     ASSERT_EQ(loadCluster(bytes, cluster), PE_OK);
     const PMeshSegment& segment = loadedMesh(cluster)->m_meshSegments[1];

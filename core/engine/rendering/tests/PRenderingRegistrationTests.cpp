@@ -18,6 +18,7 @@
 #include "engine/rendering/PLightType.h"
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShadowCasterType.h"
+#include "engine/rendering/PShaderPassState.h"
 #include "engine/rendering/PShadowRenderer.h"
 #include "engine/rendering/PStreamInputLayoutD3D11.h"
 #include "engine/rendering/PTextureFormatBase.h"
@@ -314,6 +315,46 @@ TEST_F(RenderingModule, TheDirect3D11ClassesComeAfterEveryModuleOnTheirBaseClass
     EXPECT_STREQ(streams->getName(), "PArray<PStreamInputDescD3D11>");
     EXPECT_EQ(memberNames(*streams->asClassDescriptor()), (std::vector<std::string>{"m_count", "m_els"}));
     EXPECT_FALSE(layout.constructInstance(nullptr));
+
+    // Pass states embed the Direct3D state descriptions, which enter the type registry under their
+    // Direct3D names, read-only to scripts, with the Direct3D sizes.
+    const PClassDescriptor& state = getClassDescriptorFor<PShaderPassStateD3D11>();
+    EXPECT_EQ(memberNames(state),
+              (std::vector<std::string>{"m_rasterDesc", "m_depthDesc", "m_blendDesc", "m_stencilRef"}));
+    struct Description {
+        const char* name;
+        uint32_t size;
+        std::vector<std::string> members;
+    };
+    const Description descriptions[] = {
+        {"CD3D11_RASTERIZER_DESC", 40,
+         {"FillMode", "CullMode", "FrontCounterClockwise", "DepthBias", "DepthBiasClamp", "SlopeScaledDepthBias",
+          "DepthClipEnable", "ScissorEnable", "MultisampleEnable", "AntialiasedLineEnable"}},
+        {"D3D11_DEPTH_STENCILOP_DESC", 16, {"StencilFailOp", "StencilDepthFailOp", "StencilPassOp", "StencilFunc"}},
+        {"CD3D11_DEPTH_STENCIL_DESC", 52,
+         {"DepthEnable", "DepthWriteMask", "DepthFunc", "StencilEnable", "StencilReadMask", "StencilWriteMask",
+          "FrontFace", "BackFace"}},
+        {"D3D11_RENDER_TARGET_BLEND_DESC", 32,
+         {"BlendEnable", "SrcBlend", "DestBlend", "BlendOp", "SrcBlendAlpha", "DestBlendAlpha", "BlendOpAlpha",
+          "RenderTargetWriteMask"}},
+        {"CD3D11_BLEND_DESC", 264, {"AlphaToCoverageEnable", "IndependentBlendEnable", "RenderTarget"}},
+    };
+    for (const Description& description : descriptions) {
+        SCOPED_TRACE(description.name);
+        const PType* type = PType::findType(description.name);
+        ASSERT_NE(type, nullptr);
+        const PClassDescriptor& descriptor = *type->asClassDescriptor();
+        EXPECT_EQ(descriptor.getSize(), description.size);
+        EXPECT_EQ(descriptor.getParent(), nullptr);
+        EXPECT_EQ(memberNames(descriptor), description.members);
+        for (const PClassMember* member : PSimpleDoubleListRange<PClassMember>(descriptor.getDataMembers()))
+            EXPECT_EQ(member->m_flags & PClassDataMember::ReadOnlyForScripts, PClassDataMember::ReadOnlyForScripts);
+    }
+    // A second request finds the members in place.
+    EXPECT_EQ(&getClassDescriptorFor<PD3D11BlendDesc>(), PType::findType("CD3D11_BLEND_DESC"));
+    EXPECT_EQ(memberNames(getClassDescriptorFor<PD3D11BlendDesc>()).size(), 3u);
+    EXPECT_EQ(PType::findType("CD3D11_BLEND_DESC")->asClassDescriptor()->findDataMember("RenderTarget")->getFixedCount(),
+              PD3D11BlendDesc::kTargetCount);
 }
 
 // ---- construction from fallback objects

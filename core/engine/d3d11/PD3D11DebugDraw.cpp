@@ -1,0 +1,63 @@
+#include "engine/d3d11/PD3D11DebugDraw.h"
+
+#include <cstring>
+
+#include "engine/d3d11/PD3D11Context.h"
+
+namespace Plinth::PRendering {
+
+namespace {
+
+constexpr uint32_t kDefaultRingVertexBytes = 65536;
+constexpr uint32_t kDefaultRingIndexBytes = 16384;
+constexpr uint32_t kIndexBufferSlack = 16;
+
+} // namespace
+
+void PD3D11DynamicRing::setBufferSizes(uint32_t totalVertexBytes, uint32_t totalIndexBytes)
+{
+    m_vertexBufferBytes = totalVertexBytes ? totalVertexBytes / kTransientBufferCount : kDefaultRingVertexBytes;
+    m_indexBufferBytes =
+        (totalIndexBytes ? totalIndexBytes / kTransientBufferCount : kDefaultRingIndexBytes) + kIndexBufferSlack;
+}
+
+PResult PD3D11Context::selectRingSlot(uint32_t slot)
+{
+    if (slot >= kTransientBufferCount)
+        return PE_OUT_OF_RANGE;
+    m_ringSlot = slot;
+    m_cpuRing.m_vertexBytesWritten[slot] = m_cpuRing.m_indexBytesWritten[slot] = 0;
+    m_gpuRing.m_vertexBytesWritten[slot] = m_gpuRing.m_indexBytesWritten[slot] = 0;
+    return PE_OK;
+}
+
+void makeDebugDrawConstants(const PMatrix4* transform, const float (&colour)[4],
+                            float (&constants)[PD3D11DebugDrawResources::kConstantBytes / sizeof(float)])
+{
+    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float* m = transform ? transform->m_elements : kIdentity;
+    // Column-major: row 2 of the result is half of row 2 plus half of row 3.
+    for (uint32_t column = 0; column < 4; ++column) {
+        const float* in = m + 4 * column;
+        float* out = constants + 4 * column;
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = 0.5f * in[2] + 0.5f * in[3];
+        out[3] = in[3];
+    }
+    std::memcpy(constants + 16, colour, sizeof colour);
+}
+
+void writeDebugRecords(uint8_t* records, const float (*positions)[4], const float (*second)[4], const uint32_t* indices,
+                       uint32_t first, uint32_t count)
+{
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t entry = indices ? indices[first + k] : first + k;
+        uint8_t* record = records + size_t(k) * PD3D11DebugDrawResources::kRecordBytes;
+        std::memcpy(record, positions[entry], sizeof positions[entry]);
+        if (second)
+            std::memcpy(record + sizeof positions[entry], second[entry], sizeof second[entry]);
+    }
+}
+
+} // namespace Plinth::PRendering

@@ -1,0 +1,523 @@
+// Pass states, shader programs, input layouts and debug drawing on the test program's device.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PD3D11DebugDraw.h"
+#include "engine/d3d11/PShaderCompiler.h"
+#include "engine/d3d11/tests/D3D11TestCalls.h"
+#include "engine/d3d11/tests/D3D11TestEnvironment.h"
+#include "engine/d3d11/tests/PipelineTestCalls.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PPassBindingRecord.h"
+#include "engine/rendering/PShaderPass.h"
+#include "engine/rendering/PShaderProgram.h"
+#include "engine/testsupport/CapturingSink.h"
+
+using namespace Plinth;
+using namespace Plinth::PRendering;
+using namespace Plinth::Testing;
+
+namespace PipelineTests {
+
+template <class T>
+bool sameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// ---- pass states
+
+TEST(PShaderPassStateD3D11, TheDefaultsAreTheDirect3DDefaultsWithoutCullingAndWithMultisampling)
+{
+    PD3D11RasterizerDesc raster;
+    PD3D11DepthStencilDesc depth;
+    PD3D11BlendDesc blend;
+    getDefaultDescriptions(raster, depth, blend);
+    raster.CullMode = 1;
+    raster.MultisampleEnable = 1;
+    const PShaderPassStateD3D11 state;
+    EXPECT_TRUE(sameBytes(state.m_rasterDesc, raster));
+    EXPECT_TRUE(sameBytes(state.m_depthDesc, depth));
+    EXPECT_TRUE(sameBytes(state.m_blendDesc, blend));
+    EXPECT_EQ(state.m_stencilRef, 0);
+    EXPECT_EQ(state.m_importantState, 0u);
+}
+
+TEST(PShaderPassStateD3D11, TheDeviceGetsTheStoredDescriptionsByteForByte)
+{
+    struct Case {
+        const char* name;
+        void (*edit)(PShaderPassStateD3D11&);
+    };
+    const Case cases[] = {
+        {"defaults", [](PShaderPassStateD3D11&) {}},
+        {"loaded cull back, clockwise, biased, scissored",
+         [](PShaderPassStateD3D11& s) {
+             s.m_rasterDesc.CullMode = 3;
+             s.m_rasterDesc.FrontCounterClockwise = 1;
+             s.m_rasterDesc.DepthBias = 7;
+             s.m_rasterDesc.SlopeScaledDepthBias = 1.5f;
+             s.m_rasterDesc.ScissorEnable = 1;
+             s.m_rasterDesc.MultisampleEnable = 0;
+         }},
+        {"stencil and depth",
+         [](PShaderPassStateD3D11& s) {
+             s.m_depthDesc.DepthWriteMask = 0;
+             s.m_depthDesc.DepthFunc = 4;
+             s.m_depthDesc.StencilEnable = 1;
+             s.m_depthDesc.StencilReadMask = 0x0f;
+             s.m_depthDesc.StencilWriteMask = 0xf0;
+             s.m_depthDesc.FrontFace = {2, 3, 4, 5};
+             s.m_depthDesc.BackFace = {7, 8, 6, 3};
+             s.m_stencilRef = 9;
+         }},
+        {"blending per target",
+         [](PShaderPassStateD3D11& s) {
+             s.m_blendDesc.IndependentBlendEnable = 1;
+             s.m_blendDesc.RenderTarget[0] = {1, 5, 6, 1, 2, 6, 1, 0x0f};
+             s.m_blendDesc.RenderTarget[3] = {1, 2, 2, 4, 2, 1, 5, 0x03};
+         }},
+    };
+    PD3D11ContextLock lock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PShaderPassStateD3D11 state;
+        c.edit(state);
+        ASSERT_EQ(state.createStates(), PE_OK);
+        StateDescriptions held;
+        ASSERT_EQ(readStateDescriptions(state, held), PE_OK);
+        EXPECT_TRUE(sameBytes(held.m_raster, state.m_rasterDesc));
+        EXPECT_TRUE(sameBytes(held.m_depth, state.m_depthDesc));
+        EXPECT_TRUE(sameBytes(held.m_blend, state.m_blendDesc));
+        PD3D11RasterizerDesc wireframe = state.m_rasterDesc;
+        wireframe.FillMode = PD3D11RasterizerDesc::kFillWireframe;
+        EXPECT_TRUE(sameBytes(held.m_wireframe, wireframe));
+        state.releaseStates();
+    }
+}
+
+// The device shares one object among states of equal descriptions: states whose references are
+// counted get a depth bias of their own.
+void makeDistinct(PShaderPassStateD3D11& state, int32_t bias) { state.m_rasterDesc.DepthBias = 1000 + bias; }
+
+TEST(PShaderPassStateD3D11, CreationMakesOnlyWhatIsMissing)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    PShaderPassStateD3D11 state;
+    makeDistinct(state, 1);
+    // Without a device nothing is made, and nothing is taken for made.
+    ID3D11Device* const device = context.m_device;
+    context.m_device = nullptr;
+    EXPECT_EQ(state.createStates(), PE_NOT_INITIALISED);
+    context.m_device = device;
+    EXPECT_EQ(state.m_rasterState, nullptr);
+    EXPECT_EQ(state.m_blendState, nullptr);
+
+    ASSERT_EQ(state.createStates(), PE_OK);
+    ID3D11RasterizerState* const raster = state.m_rasterState;
+    ID3D11DepthStencilState* const depth = state.m_depthStencilState;
+    ASSERT_NE(raster, nullptr);
+    ASSERT_NE(state.m_wireframeRasterState, nullptr);
+    ASSERT_NE(depth, nullptr);
+    ASSERT_NE(state.m_blendState, nullptr);
+    releaseReference(state.m_blendState);
+    state.m_blendState = nullptr;
+    EXPECT_EQ(state.createStates(), PE_OK);
+    EXPECT_NE(state.m_blendState, nullptr);
+    EXPECT_EQ(state.m_rasterState, raster);
+    EXPECT_EQ(state.m_depthStencilState, depth);
+    EXPECT_EQ(countReferences(state.m_rasterState), 1u);
+
+    state.releaseStates();
+    EXPECT_EQ(state.m_rasterState, nullptr);
+    EXPECT_EQ(state.m_wireframeRasterState, nullptr);
+    EXPECT_EQ(state.m_blendState, nullptr);
+    EXPECT_EQ(state.m_depthStencilState, nullptr);
+}
+
+TEST(PShaderPassStateD3D11, CopiesHoldReferencesOfTheirOwn)
+{
+    PD3D11ContextLock lock;
+    PShaderPassStateD3D11 original;
+    makeDistinct(original, 2);
+    ASSERT_EQ(original.createStates(), PE_OK);
+    PShaderPassStateD3D11 copy(original);
+    EXPECT_EQ(copy.m_blendState, original.m_blendState);
+    EXPECT_EQ(copy.m_depthStencilState, original.m_depthStencilState);
+    EXPECT_EQ(countReferences(copy.m_rasterState), 2u);
+    EXPECT_EQ(countReferences(copy.m_wireframeRasterState), 2u);
+    original.releaseStates();
+    EXPECT_EQ(countReferences(copy.m_rasterState), 1u);
+    EXPECT_EQ(countReferences(copy.m_wireframeRasterState), 1u);
+
+    // Assignment drops what the target held before taking the other's.
+    PShaderPassStateD3D11 other;
+    makeDistinct(other, 3);
+    ASSERT_EQ(other.createStates(), PE_OK);
+    void* const held = other.m_rasterState;
+    addReference(held);
+    other = copy;
+    EXPECT_EQ(countReferences(held), 1u);
+    releaseReference(held);
+    EXPECT_EQ(other.m_rasterDesc.DepthBias, copy.m_rasterDesc.DepthBias);
+    EXPECT_EQ(other.m_rasterState, copy.m_rasterState);
+    EXPECT_EQ(countReferences(copy.m_rasterState), 2u);
+    other = other;
+    EXPECT_EQ(countReferences(copy.m_rasterState), 2u);
+    other.releaseStates();
+    copy.releaseStates();
+}
+
+TEST(PShaderPassStateD3D11, TheScratchStateSwitchesPassesToWireframeWhereTheyHaveOne)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    PShaderPass pass;
+    const PPassBindingRecord binding(context);
+    ASSERT_EQ(pass.bindState(binding), PE_OK);
+    auto bound = [] {
+        void* state = getBoundRasterizerState();
+        releaseReference(state);
+        return state;
+    };
+    EXPECT_EQ(bound(), pass.m_state.m_rasterState);
+
+    const int32_t fillMode = context.m_scratchPassState.m_rasterDesc.FillMode;
+    context.m_scratchPassState.m_rasterDesc.FillMode = PD3D11RasterizerDesc::kFillWireframe;
+    EXPECT_EQ(pass.bindState(binding), PE_OK);
+    EXPECT_EQ(bound(), pass.m_state.m_wireframeRasterState);
+    // Without a wireframe object the solid state stays.
+    ID3D11RasterizerState* const wireframe = pass.m_state.m_wireframeRasterState;
+    pass.m_state.m_wireframeRasterState = nullptr;
+    EXPECT_EQ(pass.m_state.apply(context), PE_OK);
+    EXPECT_EQ(bound(), pass.m_state.m_rasterState);
+    pass.m_state.m_wireframeRasterState = wireframe;
+    context.m_scratchPassState.m_rasterDesc.FillMode = fillMode;
+}
+
+// ---- programs
+
+constexpr const char* kVertexSource = R"(
+cbuffer Constants : register(b0) { float4 g_offset; };
+struct Output { float4 position : SV_Position; float2 uv : TEXCOORD0; };
+Output main(float4 position : POSITION, float2 uv : TEXCOORD0)
+{
+    Output output;
+    output.position = position + g_offset;
+    output.uv = uv;
+    return output;
+}
+)";
+
+constexpr const char* kPixelSource = R"(
+float4 main(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target { return float4(uv, 0, 1); }
+)";
+
+// A program of code compiled here, of the given profile code, with its stream description.
+void fillProgram(PShaderProgramD3D11& program, const char* source, const char* profile, const char* storedProfile)
+{
+    std::vector<uint8_t> code;
+    ASSERT_EQ(compileShader(source, "PipelineTests", "main", profile, code), PE_OK);
+    ASSERT_EQ(program.m_compiledCode.resize(uint32_t(code.size())), PE_OK);
+    std::memcpy(program.m_compiledCode.getElements(), code.data(), code.size());
+    char text[5] = {};
+    std::memcpy(text, storedProfile, 4);
+    program.m_shaderProfile = makeShaderProfile(text);
+}
+
+void describeStreams(PStreamInputLayoutD3D11& layout)
+{
+    ASSERT_EQ(layout.m_streams.resize(3), PE_OK);
+    ASSERT_EQ(layout.m_streams[0].m_semantic.set("POSITION"), PE_OK);
+    layout.m_streams[0].m_d3dFormat = 2; // four floats
+    // An unnamed entry takes no element.
+    ASSERT_EQ(layout.m_streams[2].m_semantic.set("TEXCOORD"), PE_OK);
+    layout.m_streams[2].m_d3dFormat = 16; // two floats
+    layout.m_streams[2].m_inputSlot = 1;
+}
+
+TEST(PShaderProgramD3D11, ProgramsCompiledAtRunTimeMakeTheirShadersBuffersAndLayoutsOnce)
+{
+    PShaderVertexProgram vertex(nullptr);
+    fillProgram(vertex, kVertexSource, "vs_4_0", "vs40");
+    describeStreams(vertex.m_inputLayout);
+    vertex.m_constantBufferSize = 16;
+    EXPECT_EQ(vertex.createPlatformData(), PE_OK);
+    ASSERT_NE(vertex.m_shader, nullptr);
+    ASSERT_NE(vertex.m_constantBuffer, nullptr);
+    ASSERT_NE(vertex.m_inputLayout.m_inputLayout, nullptr);
+    EXPECT_EQ(vertex.m_constantBufferCopy.getCount(), 16u);
+    void* const shader = vertex.m_shader;
+    void* const layout = vertex.m_inputLayout.m_inputLayout;
+    EXPECT_EQ(vertex.createPlatformData(), PE_OK);
+    EXPECT_EQ(static_cast<void*>(vertex.m_shader), shader);
+    EXPECT_EQ(static_cast<void*>(vertex.m_inputLayout.m_inputLayout), layout);
+    EXPECT_EQ(countReferences(vertex.m_shader), 1u);
+
+    PShaderFragmentProgram fragment(nullptr);
+    fillProgram(fragment, kPixelSource, "ps_4_0", "ps40");
+    EXPECT_EQ(fragment.createPlatformData(), PE_OK);
+    EXPECT_NE(fragment.m_shader, nullptr);
+    // A size of 0 makes no constant buffer.
+    EXPECT_EQ(fragment.m_constantBuffer, nullptr);
+    EXPECT_EQ(fragment.m_constantBufferCopy.getCount(), 0u);
+}
+
+TEST(PShaderProgramD3D11, RefusedCodeMakesNothingAndIsTriedAgain)
+{
+    PShaderFragmentProgram fragment(nullptr);
+    ASSERT_EQ(fragment.m_compiledCode.resize(64), PE_OK);
+    std::memset(fragment.m_compiledCode.getElements(), 0x5a, 64);
+    fragment.m_constantBufferSize = 16;
+    EXPECT_EQ(fragment.createPlatformData(), PE_UNKNOWN_ERROR);
+    EXPECT_EQ(fragment.m_shader, nullptr);
+    EXPECT_EQ(fragment.m_constantBuffer, nullptr);
+    fillProgram(fragment, kPixelSource, "ps_4_0", "ps40");
+    EXPECT_EQ(fragment.createPlatformData(), PE_OK);
+    EXPECT_NE(fragment.m_shader, nullptr);
+    EXPECT_NE(fragment.m_constantBuffer, nullptr);
+
+    // A layout naming a semantic the code does not read is refused; the shader stays.
+    PShaderVertexProgram vertex(nullptr);
+    fillProgram(vertex, kVertexSource, "vs_4_0", "vs40");
+    ASSERT_EQ(vertex.m_inputLayout.m_streams.resize(1), PE_OK);
+    ASSERT_EQ(vertex.m_inputLayout.m_streams[0].m_semantic.set("NORMAL"), PE_OK);
+    EXPECT_EQ(vertex.createPlatformData(), PE_UNKNOWN_ERROR);
+    EXPECT_NE(vertex.m_shader, nullptr);
+    EXPECT_EQ(vertex.m_inputLayout.m_inputLayout, nullptr);
+}
+
+TEST(PShaderProgramD3D11, AProfileTheDeviceCannotRunIsReportedAndLeavesTheShaderOut)
+{
+    PD3D11Context& context = getD3D11Context();
+    const uint32_t featureLevel = context.m_featureLevel;
+    context.m_featureLevel = kFeatureLevel10_1;
+    PShaderVertexProgram vertex(nullptr);
+    fillProgram(vertex, kVertexSource, "vs_4_0", "vs50");
+    describeStreams(vertex.m_inputLayout);
+    vertex.m_constantBufferSize = 16;
+    PShaderFragmentProgram fragment(nullptr);
+    fillProgram(fragment, kPixelSource, "ps_4_0", "ps50");
+    CapturingSink sink;
+    EXPECT_EQ(vertex.createPlatformData(), PE_OK);
+    EXPECT_EQ(fragment.createPlatformData(), PE_OK);
+    context.m_featureLevel = featureLevel;
+    ASSERT_EQ(sink.m_lines.size(), 2u);
+    EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
+    EXPECT_EQ(sink.m_lines[0].text, "Unable to compile vertex shader - profile not supported.\n");
+    EXPECT_EQ(sink.m_lines[1].text, "Unable to compile pixel shader - profile not supported.\n");
+    EXPECT_EQ(vertex.m_shader, nullptr);
+    EXPECT_EQ(fragment.m_shader, nullptr);
+    // The constant buffer and the input layout are still made.
+    EXPECT_NE(vertex.m_constantBuffer, nullptr);
+    EXPECT_NE(vertex.m_inputLayout.m_inputLayout, nullptr);
+}
+
+TEST(PShaderPassD3D11, BindingProgramsRecordsThemAndSetsEachStagesShader)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    PShaderVertexProgram vertex(nullptr);
+    fillProgram(vertex, kVertexSource, "vs_4_0", "vs40");
+    describeStreams(vertex.m_inputLayout);
+    PShaderFragmentProgram fragment(nullptr);
+    fillProgram(fragment, kPixelSource, "ps_4_0", "ps40");
+    PShaderPass pass;
+    pass.m_vertexProgram = &vertex;
+    pass.m_fragmentProgram = &fragment;
+    PPassBindingRecord binding(context);
+    ASSERT_EQ(pass.bindPrograms(binding), PE_OK);
+    EXPECT_EQ(binding.m_programsPass, &pass);
+    EXPECT_EQ(binding.m_vertexProgram, &vertex);
+    EXPECT_EQ(binding.m_fragmentProgram, &fragment);
+    EXPECT_EQ(binding.m_geometryProgram, nullptr);
+    EXPECT_EQ(binding.m_computeProgram, nullptr);
+    // The programs' objects were made on the way.
+    ASSERT_NE(vertex.m_shader, nullptr);
+    ASSERT_NE(vertex.m_inputLayout.m_inputLayout, nullptr);
+    EXPECT_EQ(context.m_bindingCache.m_vertexShader, vertex.m_shader);
+    EXPECT_EQ(context.m_bindingCache.m_pixelShader, fragment.m_shader);
+    EXPECT_EQ(context.m_bindingCache.m_geometryShader, nullptr);
+    EXPECT_EQ(context.m_bindingCache.m_computeShader, nullptr);
+
+    // A program the device refuses stops the binding with its error.
+    PShaderFragmentProgram refused(nullptr);
+    ASSERT_EQ(refused.m_compiledCode.resize(16), PE_OK);
+    pass.m_fragmentProgram = &refused;
+    EXPECT_EQ(pass.bindPrograms(binding), PE_UNKNOWN_ERROR);
+    EXPECT_EQ(binding.m_fragmentProgram, &refused);
+    // Nothing stays bound that the programs' destruction would release.
+    pass.m_fragmentProgram = nullptr;
+    pass.m_vertexProgram = nullptr;
+    EXPECT_EQ(pass.bindPrograms(binding), PE_OK);
+    EXPECT_EQ(context.m_bindingCache.m_vertexShader, nullptr);
+    EXPECT_EQ(context.m_bindingCache.m_pixelShader, nullptr);
+}
+
+// ---- rings and debug drawing
+
+TEST(PD3D11DynamicRing, BuffersAreASixteenthOfTheTotals)
+{
+    struct Case {
+        uint32_t vertexTotal, indexTotal, vertexBytes, indexBytes;
+    };
+    const Case cases[] = {
+        {0, 0, 65536, 16384 + 16},
+        {1048576, 262144, 65536, 16384 + 16},
+        {4194304, 160, 262144, 10 + 16},
+    };
+    for (const Case& c : cases) {
+        PD3D11DynamicRing ring;
+        ring.setBufferSizes(c.vertexTotal, c.indexTotal);
+        EXPECT_EQ(ring.m_vertexBufferBytes, c.vertexBytes) << c.vertexTotal;
+        EXPECT_EQ(ring.m_indexBufferBytes, c.indexBytes) << c.indexTotal;
+    }
+}
+
+TEST(PD3D11DynamicRing, SelectingASlotClearsOnlyItsCounts)
+{
+    PD3D11Context& context = getD3D11Context();
+    for (uint32_t slot = 0; slot < kTransientBufferCount; ++slot) {
+        context.m_cpuRing.m_vertexBytesWritten[slot] = context.m_gpuRing.m_vertexBytesWritten[slot] = 16;
+        context.m_cpuRing.m_indexBytesWritten[slot] = context.m_gpuRing.m_indexBytesWritten[slot] = 4;
+    }
+    EXPECT_EQ(context.selectRingSlot(3), PE_OK);
+    EXPECT_EQ(context.m_ringSlot, 3u);
+    for (uint32_t slot = 0; slot < kTransientBufferCount; ++slot) {
+        const uint32_t vertexBytes = slot == 3 ? 0 : 16;
+        const uint32_t indexBytes = slot == 3 ? 0 : 4;
+        EXPECT_EQ(context.m_cpuRing.m_vertexBytesWritten[slot], vertexBytes) << slot;
+        EXPECT_EQ(context.m_gpuRing.m_vertexBytesWritten[slot], vertexBytes) << slot;
+        EXPECT_EQ(context.m_cpuRing.m_indexBytesWritten[slot], indexBytes) << slot;
+        EXPECT_EQ(context.m_gpuRing.m_indexBytesWritten[slot], indexBytes) << slot;
+    }
+    EXPECT_EQ(context.selectRingSlot(kTransientBufferCount), PE_OUT_OF_RANGE);
+    EXPECT_EQ(context.m_ringSlot, 3u);
+    EXPECT_EQ(context.selectRingSlot(0), PE_OK);
+}
+
+TEST(PD3D11DynamicRing, TheDeviceMadeBothRingsWithAlignedCopiesAndUploadsWrittenSlots)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    for (uint32_t slot = 0; slot < kTransientBufferCount; ++slot) {
+        SCOPED_TRACE(slot);
+        ASSERT_NE(context.m_cpuRing.m_vertexBuffers[slot], nullptr);
+        ASSERT_NE(context.m_cpuRing.m_indexBuffers[slot], nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(context.m_cpuRing.m_vertexCopies[slot]) % 16, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(context.m_cpuRing.m_indexCopies[slot]) % 16, 0u);
+        EXPECT_NE(context.m_gpuRing.m_vertexViews[slot], nullptr);
+        EXPECT_NE(context.m_gpuRing.m_indexViews[slot], nullptr);
+    }
+    EXPECT_EQ(context.m_cpuRing.m_vertexBufferBytes, context.getRingVertexBytes() / kTransientBufferCount);
+    ASSERT_EQ(context.selectRingSlot(5), PE_OK);
+    std::memset(context.m_cpuRing.m_vertexCopies[5], 0x11, 64);
+    context.m_cpuRing.m_vertexBytesWritten[5] = 64;
+    context.m_cpuRing.m_indexBytesWritten[5] = context.m_cpuRing.m_indexBufferBytes;
+    EXPECT_EQ(context.uploadRingSlot(5), PE_OK);
+    EXPECT_EQ(context.uploadRingSlot(kTransientBufferCount), PE_OUT_OF_RANGE);
+    EXPECT_EQ(context.selectRingSlot(0), PE_OK);
+}
+
+TEST(PD3D11DebugDraw, TheConstantsRemapDepthAfterTheTransform)
+{
+    const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    float constants[20];
+    makeDebugDrawConstants(nullptr, colour, constants);
+    const float identity[20] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 1, 0.25f, 0.5f, 0.75f, 1.0f};
+    EXPECT_TRUE(sameBytes(constants, identity));
+
+    PMatrix4 transform;
+    for (uint32_t i = 0; i < 16; ++i)
+        transform.m_elements[i] = float(i + 1);
+    makeDebugDrawConstants(&transform, colour, constants);
+    // Column c: x, y and w as given, z halfway between z and w.
+    const float expected[16] = {1, 2, 3.5f, 4, 5, 6, 7.5f, 8, 9, 10, 11.5f, 12, 13, 14, 15.5f, 16};
+    EXPECT_TRUE(std::equal(expected, expected + 16, constants));
+}
+
+TEST(PD3D11DebugDraw, RecordsTakeTheIndexedEntriesAndLeaveTheRestAlone)
+{
+    const float positions[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    const float second[3][4] = {{-1, -2, -3, -4}, {-5, -6, -7, -8}, {-9, -10, -11, -12}};
+    const uint32_t indices[] = {2, 0, 1};
+    float records[2][12];
+    std::fill(&records[0][0], &records[0][0] + 24, 99.0f);
+    writeDebugRecords(reinterpret_cast<uint8_t*>(records), positions, second, indices, 1, 2);
+    const float expected[2][12] = {{1, 2, 3, 4, -1, -2, -3, -4, 99, 99, 99, 99},
+                                   {5, 6, 7, 8, -5, -6, -7, -8, 99, 99, 99, 99}};
+    EXPECT_TRUE(sameBytes(records, expected));
+    writeDebugRecords(reinterpret_cast<uint8_t*>(records), positions, nullptr, nullptr, 2, 1);
+    EXPECT_TRUE(std::equal(positions[2], positions[2] + 4, records[0]));
+    EXPECT_EQ(records[0][4], -1.0f);
+}
+
+// The red, green, blue bytes of pixel (x, y) of a read-back, rows bottom first.
+uint32_t pixelAt(const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y)
+{
+    const size_t at = (size_t(D3D11TestEnvironment::kHeight - 1 - y) * D3D11TestEnvironment::kWidth + x) * 3;
+    return uint32_t(pixels[at]) << 16 | uint32_t(pixels[at + 1]) << 8 | pixels[at + 2];
+}
+
+// Pixel centres in clip space.
+float clipX(float x) { return (x + 0.5f) / D3D11TestEnvironment::kWidth * 2.0f - 1.0f; }
+float clipY(float y) { return 1.0f - (y + 0.5f) / D3D11TestEnvironment::kHeight * 2.0f; }
+
+TEST(PD3D11DebugDraw, TrianglesLinesAndPointsLandOnExactPixels)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    ASSERT_EQ(bindBackBuffer(), PE_OK);
+    ASSERT_EQ(clearBackBuffer({0, 0, 0, 1}), PE_OK);
+
+    // The left half, as two triangles through an index list.
+    const float corners[4][4] = {{-1, -1, 0, 1}, {-1, 1, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}};
+    const uint32_t quad[] = {0, 1, 2, 0, 2, 3};
+    EXPECT_EQ(context.drawDebugPoints(2, corners, quad, 6, nullptr, {1, 0, 0, 1}), PE_OK);
+    // A line across row 40 and a point at (50, 10).
+    const float ends[2][4] = {{-1, clipY(40), 0, 1}, {1, clipY(40), 0, 1}};
+    EXPECT_EQ(context.drawDebugLines(1, ends, nullptr, nullptr, 2, nullptr, {0, 1, 0, 1}), PE_OK);
+    const float point[1][4] = {{clipX(50), clipY(10), 0, 1}};
+    EXPECT_EQ(context.drawDebugPoints(0, point, nullptr, 1, nullptr, {0, 0, 1, 1}), PE_OK);
+
+    std::vector<uint8_t> pixels(D3D11TestEnvironment::kWidth * D3D11TestEnvironment::kHeight * 3);
+    ASSERT_EQ(context.readBackBuffer(pixels.data()), PE_OK);
+    for (uint32_t y = 0; y < D3D11TestEnvironment::kHeight; ++y) {
+        for (uint32_t x = 0; x < D3D11TestEnvironment::kWidth; ++x) {
+            uint32_t expected = x < 32 ? 0xff0000 : 0;
+            if (y == 40)
+                expected = 0x00ff00;
+            if (x == 50 && y == 10)
+                expected = 0x0000ff;
+            ASSERT_EQ(pixelAt(pixels, x, y), expected) << x << ", " << y;
+        }
+    }
+}
+
+TEST(PD3D11DebugDraw, LongDrawsGoInBatchesThroughConsecutiveBuffers)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    std::vector<float> coordinates(5000 * 4, 0.0f);
+    for (size_t i = 3; i < coordinates.size(); i += 4)
+        coordinates[i] = 1.0f;
+    const auto* points = reinterpret_cast<const float(*)[4]>(coordinates.data());
+    const uint32_t next = context.m_debugDraw.m_nextBuffer;
+    EXPECT_EQ(context.drawDebugPoints(0, points, nullptr, 5000, nullptr, {1, 1, 1, 1}), PE_OK);
+    EXPECT_EQ(context.m_debugDraw.m_nextBuffer, (next + 2) % kTransientBufferCount);
+    for (uint32_t draw = 0; draw < kTransientBufferCount - 2; ++draw)
+        EXPECT_EQ(context.drawDebugPoints(0, points, nullptr, 1, nullptr, {1, 1, 1, 1}), PE_OK);
+    EXPECT_EQ(context.m_debugDraw.m_nextBuffer, next);
+    // Nothing to draw, or nothing drawable, leaves the buffers as they were.
+    EXPECT_EQ(context.drawDebugPoints(0, points, nullptr, 0, nullptr, {1, 1, 1, 1}), PE_OK);
+    EXPECT_EQ(context.drawDebugPoints(9, points, nullptr, 1, nullptr, {1, 1, 1, 1}), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(context.m_debugDraw.m_nextBuffer, next);
+}
+
+} // namespace PipelineTests

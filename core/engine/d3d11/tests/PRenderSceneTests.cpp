@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "engine/d3d11/PD3D11CommandTable.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PShaderCompiler.h"
+#include "engine/d3d11/tests/D3D11TestEnvironment.h"
+#include "engine/geometry/PMeshSegment.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PShaderPass.h"
+#include "engine/rendering/PShaderProgram.h"
+
+namespace Plinth::Testing {
+namespace {
+
+using namespace PRendering;
+
+constexpr uint32_t kWidth = D3D11TestEnvironment::kWidth;
+constexpr uint32_t kHeight = D3D11TestEnvironment::kHeight;
+constexpr uint32_t kFormatR32G32Float = 16;
+
+constexpr const char* kVertexSource = R"(
+float4 main(float2 position : POSITION) : SV_Position
+{
+    return float4(position, 0.5, 1.0);
+}
+)";
+
+constexpr const char* kPixelSource = R"(
+float4 main() : SV_Target
+{
+    return float4(1.0, 0.0, 0.0, 1.0);
+}
+)";
+
+// A rectangle whose sides lie on pixel edges, so that no pixel centre is on an edge: columns 16 to
+// 47 and rows 8 to 39 from the bottom, as two triangles.
+constexpr float kLeft = 16.0f / 32.0f - 1.0f;
+constexpr float kRight = 48.0f / 32.0f - 1.0f;
+constexpr float kBottom = 8.0f / 32.0f - 1.0f;
+constexpr float kTop = 40.0f / 32.0f - 1.0f;
+constexpr float kRectangle[] = {kLeft, kBottom, kLeft, kTop, kRight, kBottom, kRight, kBottom, kLeft, kTop, kRight, kTop};
+
+PResult compileInto(const char* source, const char* profile, PArray<unsigned char, 1>& code)
+{
+    std::vector<uint8_t> bytecode;
+    if (PResult result = compileShader(source, "SceneTestShader", "main", profile, bytecode); result != PE_OK)
+        return result;
+    code.resize(static_cast<uint32_t>(bytecode.size()));
+    std::memcpy(code.getElements(), bytecode.data(), bytecode.size());
+    return PE_OK;
+}
+
+// The main thread records a scene into a renderer; the render thread executes it on the device.
+class RenderSceneTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t kDataBytes = 16 * 4096;
+    static constexpr uint32_t kCommandBytes = 16 * 32 * sizeof(PRenderCommand);
+
+    void SetUp() override
+    {
+        ASSERT_EQ(PRenderThread::instance().initialize(), PE_OK);
+        PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
+        ASSERT_EQ(m_renderer.initializeCommandBuffer(m_block.data(), kDataBytes, kCommandBytes), PE_OK);
+    }
+
+    void TearDown() override
+    {
+        m_renderer.finishRecording();
+        PRenderThread::instance().terminate();
+    }
+
+    std::vector<uint8_t> m_block = std::vector<uint8_t>(kDataBytes + kCommandBytes);
+    PRenderer m_renderer{&getD3D11Context()};
+};
+
+TEST_F(RenderSceneTest, ARecordedSceneIsDrawnByTheRenderThread)
+{
+    PShaderVertexProgram vertexProgram(nullptr);
+    PShaderFragmentProgram fragmentProgram(nullptr);
+    ASSERT_EQ(compileInto(kVertexSource, "vs_4_0", vertexProgram.m_compiledCode), PE_OK);
+    ASSERT_EQ(compileInto(kPixelSource, "ps_4_0", fragmentProgram.m_compiledCode), PE_OK);
+    vertexProgram.m_inputLayout.m_streams.resize(1);
+    PStreamInputDescD3D11& position = vertexProgram.m_inputLayout.m_streams[0];
+    ASSERT_EQ(position.m_semantic.set("POSITION"), PE_OK);
+    position.m_d3dFormat = kFormatR32G32Float;
+    PShaderPass pass;
+    pass.m_vertexProgram = &vertexProgram;
+    pass.m_fragmentProgram = &fragmentProgram;
+
+    PGeometry::PMeshSegment segment;
+    segment.m_primitiveType = 2;
+    segment.m_vertexData.resize(1);
+    PGeometry::PDataBlockD3D11& vertices = *segment.getVertexDataBlock(0);
+    vertices.m_stride = 2 * sizeof(float);
+    vertices.m_elementCount = 6;
+    vertices.m_dataSize = sizeof(kRectangle);
+    ASSERT_EQ(vertices.createPlatformData(kRectangle), PE_OK);
+
+    std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0xee);
+    ASSERT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
+    ASSERT_EQ(m_renderer.setViewport(0, 0, kWidth, kHeight), PE_OK);
+    ASSERT_EQ(m_renderer.setClearColorPacked(0xff0000ffu), PE_OK);
+    ASSERT_EQ(m_renderer.beginScene(PRenderer::kClearDepth), PE_OK);
+    ASSERT_EQ(m_renderer.clear(PRenderer::kClearColor), PE_OK);
+    PRenderCommand* draw = nullptr;
+    ASSERT_EQ(m_renderer.reserveCommand(PRenderCommandId::Draw, 0, &draw, nullptr), PE_OK);
+    draw->m_draw.m_pass = &pass;
+    draw->m_draw.m_segment = &segment;
+    ASSERT_EQ(m_renderer.endScene(), PE_OK);
+    ASSERT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
+    ASSERT_EQ(m_renderer.endFrame(), PE_OK);
+    flushRenderThread();
+
+    for (uint32_t row = 0; row < kHeight; ++row) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const bool inside = x >= 16 && x < 48 && row >= 8 && row < 40;
+            const uint8_t* pixel = &pixels[(row * kWidth + x) * 3];
+            const std::array<uint8_t, 3> expected = inside ? std::array<uint8_t, 3>{255, 0, 0}
+                                                           : std::array<uint8_t, 3>{0, 0, 255};
+            ASSERT_EQ((std::array<uint8_t, 3>{pixel[0], pixel[1], pixel[2]}), expected) << x << ", " << row;
+        }
+    }
+}
+
+} // namespace
+} // namespace Plinth::Testing

@@ -1,0 +1,262 @@
+#include "engine/rendering/PRenderThread.h"
+
+#include <cstdlib>
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+
+namespace Plinth::PRendering {
+
+namespace {
+
+struct WaitHook {
+    std::atomic<PThread::WaitCallback> m_callback = nullptr;
+    std::atomic<void*> m_object = nullptr;
+};
+
+WaitHook& waitHook()
+{
+    static WaitHook hook;
+    return hook;
+}
+
+void signalEvent(const PRenderCallbackRecord& record) { static_cast<PEvent*>(record.m_argument)->signal(); }
+
+} // namespace
+
+PRenderThread& PRenderThread::instance()
+{
+    // Never destroyed: closing its handles while the process is torn down breaks the platform's later
+    // calls. A thread still running at exit is stopped.
+    static PRenderThread* const thread = [] {
+        auto* made = new PRenderThread;
+        std::atexit([] { instance().terminate(); });
+        return made;
+    }();
+    return *thread;
+}
+
+PRenderThread::~PRenderThread() { terminate(); }
+
+PResult PRenderThread::initialize()
+{
+    if (m_state.load() == State::Running)
+        return PE_OK;
+    PResult result = m_freeSlots.create(kSlotCount, kSlotCount);
+    if (result == PE_OK)
+        result = m_frameSemaphore.create(1, 1);
+    // Producers must never see a ring without its thread: whatever a failure leaves is destroyed.
+    if (result != PE_OK) {
+        destroyRingObjects();
+        return result;
+    }
+    for (PRenderRingSlot& slot : m_slots)
+        slot.m_ready.create(0);
+
+    PThread::StartInfo info(&threadEntry);
+    info.m_stackSize = kStackSize;
+    info.m_argument = this;
+    info.m_priority = PThread::PriorityNormal;
+    info.m_name = kThreadName;
+    // The thread may wake on a slot before the state says running; it then gives the slot back unrun.
+    result = m_thread.start(info);
+    if (result != PE_OK) {
+        destroyRingObjects();
+        return result;
+    }
+    m_state.store(State::Running);
+    return PE_OK;
+}
+
+void PRenderThread::terminate()
+{
+    if (m_state.load() == State::Quitting)
+        return;
+    flush();
+    if (m_state.load() != State::Running)
+        return;
+    m_state.store(State::Quitting);
+    enqueue(nullptr, nullptr, nullptr);
+    m_thread.join(nullptr);
+    m_thread.release();
+    destroyRingObjects();
+}
+
+void PRenderThread::destroyRingObjects()
+{
+    for (PRenderRingSlot& slot : m_slots)
+        slot.m_ready.destroy();
+    m_freeSlots.destroy();
+    m_frameSemaphore.destroy();
+}
+
+void PRenderThread::flush()
+{
+    if (m_state.load() != State::Running)
+        return;
+    PEvent* event = acquireEvent();
+    // The record stays valid on this stack: this call returns only after the thread has run it.
+    PRenderCommand command{};
+    command.m_id = PRenderCommandId::Callback;
+    command.m_callback = {&signalEvent, event};
+    enqueue(&command, &command + 1, nullptr);
+    event->wait();
+    releaseEvent(event);
+}
+
+PRenderRingSlot& PRenderThread::takeSlot()
+{
+    m_freeSlots.wait();
+    return m_slots[m_writeCount.fetch_add(1) % kSlotCount];
+}
+
+void PRenderThread::fillSlot(PRenderRingSlot& slot, PRenderCommand* begin, PRenderCommand* end,
+                             PSemaphore* completion)
+{
+    slot.m_begin = begin;
+    slot.m_end = end;
+    slot.m_completion = completion;
+    slot.m_ready.signal();
+}
+
+PResult PRenderThread::enqueue(PRenderCommand* begin, PRenderCommand* end, PSemaphore* completion)
+{
+    // Without a ring nothing would ever run the range: give the producer its part back at once.
+    if (!m_freeSlots.isCreated()) {
+        if (completion)
+            completion->release(1);
+        return PE_NOT_INITIALISED;
+    }
+    fillSlot(takeSlot(), begin, end, completion);
+    return PE_OK;
+}
+
+PRenderRingSlot* PRenderThread::reserveSlot() { return m_freeSlots.isCreated() ? &takeSlot() : nullptr; }
+
+PResult PRenderThread::fillReservedSlot(PRenderRingSlot*& slot, PSemaphore* completion, PRenderCommand* begin,
+                                        PRenderCommand* end)
+{
+    if (!slot)
+        return PE_INVALID_ARGUMENT;
+    fillSlot(*slot, begin, end, completion);
+    slot = nullptr;
+    return PE_OK;
+}
+
+void PRenderThread::waitForFrame()
+{
+    if (m_state.load() != State::Running)
+        return;
+    if (m_frameSemaphore.waitTimeout(kFrameWaitMilliseconds) == PE_OK)
+        return;
+    while (m_frameSemaphore.waitTimeout(0) != PE_OK) {
+        if (PThread::WaitCallback callback = waitHook().m_callback.load())
+            callback(waitHook().m_object.load());
+    }
+}
+
+uint32_t PRenderThread::threadEntry(void* argument) { return static_cast<PRenderThread*>(argument)->run(); }
+
+uint32_t PRenderThread::run()
+{
+    bool running = true;
+    while (running) {
+        PRenderRingSlot& slot = m_slots[m_readIndex];
+        m_readIndex = (m_readIndex + 1) % kSlotCount;
+        slot.m_ready.wait();
+        running = handleSlot(slot);
+        m_freeSlots.release(1);
+    }
+    return 0;
+}
+
+bool PRenderThread::handleSlot(PRenderRingSlot& slot)
+{
+    switch (m_state.load()) {
+    case State::NotInitialised:
+        slot.m_ready.reset();
+        PError::report(PChannel::Warning, "Render thread running without initialize() being called.\n");
+        // Its producer may be waiting for the part: hand it back, though nothing ran.
+        retireSlot(slot);
+        return true;
+    case State::Running:
+        executeSlot(slot);
+        return true;
+    case State::Quitting:
+        return false;
+    }
+    return false;
+}
+
+void PRenderThread::executeSlot(PRenderRingSlot& slot)
+{
+    slot.m_ready.reset();
+    executeRange(slot.m_begin, slot.m_end);
+    retireSlot(slot);
+}
+
+void PRenderThread::retireSlot(PRenderRingSlot& slot)
+{
+    PSemaphore* completion = slot.m_completion;
+    slot.m_begin = nullptr;
+    slot.m_end = nullptr;
+    slot.m_completion = nullptr;
+    if (completion)
+        completion->release(1);
+}
+
+PResult PRenderThread::executeRange(PRenderCommand* begin, PRenderCommand* end)
+{
+    PD3D11ContextLock lock;
+    const PRenderCommandTable* table = m_table.load();
+    for (PRenderCommand* command = begin; command != end; ++command)
+        executeCommand(table, *command);
+    return PE_OK;
+}
+
+void PRenderThread::executeCommand(const PRenderCommandTable* table, PRenderCommand& command)
+{
+    const auto id = static_cast<uint32_t>(command.m_id);
+    if (id == 0 || id > kRenderCommandIdCount)
+        return;
+    PD3D11Context* context = table ? table->m_context : nullptr;
+    if (command.m_id == PRenderCommandId::Callback) {
+        command.m_callback.m_function({context, command.m_callback.m_argument});
+        return;
+    }
+    if (table && table->m_handlers[id])
+        table->m_handlers[id](context, command);
+
+    PRenderCounterList* counters = nullptr;
+    switch (command.m_id) {
+    case PRenderCommandId::Draw:
+    case PRenderCommandId::DrawInstanced:
+        counters = command.m_draw.m_counters;
+        break;
+    case PRenderCommandId::Dispatch:
+    case PRenderCommandId::DispatchIndirect:
+        counters = command.m_dispatch.m_binding.m_counters;
+        break;
+    case PRenderCommandId::Present:
+        m_frameSemaphore.release(1);
+        break;
+    default:
+        break;
+    }
+    // Drawn or not, the command no longer reads what it counted.
+    if (counters) {
+        for (int32_t* counter : counters->getCounters())
+            std::atomic_ref<int32_t>(*counter).fetch_sub(1);
+    }
+}
+
+void flushRenderThread() { PRenderThread::instance().flush(); }
+
+void setRenderThreadWaitCallback(PThread::WaitCallback callback, void* object)
+{
+    waitHook().m_object.store(object);
+    waitHook().m_callback.store(callback);
+}
+
+} // namespace Plinth::PRendering

@@ -1,0 +1,95 @@
+#pragma once
+// The main thread's renderer: records into one block cut into 16 parts, paced by its own part tokens,
+// and brackets scenes and frames. A frame's present waits until the render thread has presented the
+// frame before, so the main thread runs at most one frame ahead of the screen.
+#include "engine/rendering/PRenderTargetState.h"
+#include "engine/rendering/PRendererBase.h"
+
+namespace Plinth::PRendering {
+
+class PRenderer : public PRendererBase {
+public:
+    static constexpr uint32_t kPartCount = 16;
+    // The application's block: data area first, then the command area.
+    static constexpr uint32_t kDataBytes = 0x400000;
+    static constexpr uint32_t kCommandBytes = 0x200000;
+
+    // Bits of the clear flags of beginScene and clear.
+    static constexpr uint32_t kClearColor = 1;
+    static constexpr uint32_t kClearDepth = 2;
+    static constexpr uint32_t kClearStencil = 8;
+    // Bit of a structured buffer's flags that allows clearing it.
+    static constexpr uint32_t kStructuredBufferClearable = 8;
+
+    explicit PRenderer(PD3D11Context* context) : PRendererBase(context) {}
+    ~PRenderer() override;
+
+    // Records into one 16-byte-aligned block: dataBytes (rounded down to 16) of data, then the commands.
+    // Creates the part tokens first; their creation's result when that fails, nothing else set up.
+    // Recording already under way is finished first.
+    PResult initializeCommandBuffer(void* buffer, uint32_t dataBytes, uint32_t commandBytes);
+    // Waits until the render thread has run everything handed to it, then ends recording and gives
+    // the part tokens up.
+    void finishRecording() override;
+    bool isReady() const { return m_ready; }
+
+    // PE_ALREADY_SET while a scene is open. The scene counts as open only once its command is queued.
+    PResult beginScene(uint32_t clearFlags);
+    // PE_ALREADY_SET unless a scene is open.
+    PResult clear(uint32_t clearFlags);
+    // PE_ALREADY_SET unless a scene is open. The scene counts as closed only once its command is queued.
+    PResult endScene();
+    // Queues the present and hands the frame to the render thread, having waited until the previous
+    // frame was presented. PE_ALREADY_SET while a scene is open.
+    PResult endFrame();
+    PResult queueNoOp();
+    // The back buffer as rows of 3-byte pixels, bottom row first, once the command has run.
+    PResult readBackBuffer(void* destination);
+    // Fills the buffer's current entry with the value in every channel; PE_ALREADY_SET for a buffer not
+    // made for clearing.
+    PResult clearStructuredBuffer(PStructuredBuffer& buffer, uint32_t value);
+    // The source's hidden element counter into the destination's first element, when both allow it.
+    PResult copyStructureCount(PStructuredBuffer& destination, PStructuredBuffer& source);
+
+    uint32_t getFrameCount() const { return m_frameCount; }
+
+    // Target operations, refused with PE_ALREADY_SET while a scene is open. Binding a target caches
+    // its size as the viewport (the back buffer's when the binding names none, or when the last
+    // target goes) without queuing a viewport; a target without a texture answers
+    // PE_NOT_INITIALISED after the binding was stored, and nothing is queued.
+    // PE_OUT_OF_RANGE for a slot above 3.
+    PResult setRenderTarget(const PRenderTargetBinding* binding, uint32_t slot);
+    PResult setDepthRenderTarget(const PRenderTargetBinding* binding);
+    // A copy from the source target into the destination (null targets name the back buffer),
+    // stretched unless both match and the flag is 0.
+    PResult stretchBlit(const PRenderTargetBinding& destination, const PRenderTargetBinding& source, uint32_t flag);
+    // Unsupported on Direct3D 11, where the command does nothing.
+    PResult blitToTarget(uint32_t value, const PRenderTargetBinding& source, uint32_t flag);
+
+    // Checks of the bound targets; see PRenderTargetState.
+    PResult validateColorFormats() const { return m_targets.validateColorFormats(); }
+    PResult validateMsaaTypes() const { return m_targets.validateMsaaTypes(); }
+    PResult validateTargetSizes() const { return m_targets.validateTargetSizes(); }
+    PResult validateViewportFlip() const { return m_targets.validateViewportFlip(); }
+
+    const PRenderTargetState& getTargets() const { return m_targets; }
+
+private:
+    // Caches the back buffer's size as the viewport, when the context exists.
+    void useBackBufferSize();
+    // Prepares the target for binding and caches its size as the viewport.
+    PResult useTargetSize(const PRenderTarget& target);
+    // A target command with a copy of the binding in the data area (none for null).
+    PResult queueTarget(PRenderCommandId id, const PRenderTargetBinding* binding, uint32_t slot);
+
+    PRenderTargetState m_targets;
+    PSemaphore m_partTokens;
+    uint32_t m_frameCount = 0;
+    bool m_ready = false;
+};
+
+// The clear flags' text for diagnostics, such as "Clear Stencil,Depth,Color" for 11 (highest bit
+// first) or "Clear None" for 0; null for a mask above 15.
+const char* getClearMaskName(uint32_t mask);
+
+} // namespace Plinth::PRendering

@@ -1,0 +1,164 @@
+#pragma once
+// A renderer's recording side: fixed-size commands go to a command area and their variable-size data
+// to a data area, both cut into equal parts. The renderer writes into one part of each at a time and
+// hands the commands of a finished part to the render thread as one range; it enters a part again
+// only once the render thread has given that part's token back, so it never writes over commands the
+// render thread still reads.
+#include <cstdint>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/maths/PMatrix.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/threads/PSemaphore.h"
+#include "engine/rendering/PRenderCommand.h"
+
+namespace Plinth {
+class PCamera;
+}
+
+namespace Plinth::PRendering {
+
+class PRendererBase : public PMemoryBase {
+public:
+    // Bit of the scene flags.
+    static constexpr uint32_t kSceneOpen = 1;
+
+    explicit PRendererBase(PD3D11Context* context) : m_context(context) {}
+    virtual ~PRendererBase() = default;
+    PRendererBase(const PRendererBase&) = delete;
+    PRendererBase& operator=(const PRendererBase&) = delete;
+
+    // Records over a data block and a command block (aligned for commands), each cut into `parts` equal
+    // parts, and begins the first part. Data parts are whole multiples of 16 bytes and command parts
+    // whole records; what is left after the last whole part is never used. Without a part semaphore
+    // (setPartSemaphore) nothing waits for the render thread.
+    void initializeCommandBuffer(void* data, uint32_t dataBytes, void* commands, uint32_t commandBytes,
+                                 uint32_t parts);
+    // Ends recording: forgets both areas and the part semaphore; every later reservation answers
+    // PE_OUT_OF_MEMORY. Commands recorded since the last flush are dropped.
+    virtual void finishRecording();
+    // Hands the current part's commands (possibly none) to the render thread with the part semaphore
+    // as their completion, then begins the next part.
+    virtual PResult flushCommands();
+
+    // True when the current part of each area can take `bytes` of data (rounded up to 16) and that
+    // many commands.
+    bool hasRoomFor(size_t bytes, uint32_t commands) const;
+    // Reserves one command with the id written and, when bytes is not 0, a 16-byte-aligned data block
+    // of bytes rounded up to 16 (data stays null otherwise). Flushes first when the current parts have
+    // no room; PE_OUT_OF_MEMORY, with nothing reserved, when even a fresh part cannot take them.
+    PResult reserveCommand(PRenderCommandId id, size_t bytes, PRenderCommand** command, void** data);
+    // Begins the next part: takes its token (blocking while every part is queued), empties the
+    // recorded range and moves both areas to the next part, from the start after the last whole part.
+    void restartRecording();
+
+    // Queues a call of function with the argument on the render thread; PE_NULL_POINTER for a null
+    // function.
+    PResult queueCallback(PRenderCallback function, void* argument);
+    // As queueCallback with a 16-byte-aligned data block of `bytes` as the argument (null when bytes
+    // is 0), returned for the caller to fill.
+    PResult queueCallbackWithData(PRenderCallback function, uint32_t bytes, void** data);
+
+    // State commands: each queues one command for the render thread; PE_OUT_OF_MEMORY when none can
+    // be reserved. Viewport and scissor rows count from the bottom of the target.
+    PResult setViewport(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    // The last viewport queued, or the size of the last target bound.
+    void getViewport(uint32_t& x, uint32_t& y, uint32_t& width, uint32_t& height) const;
+    PResult setScissorRect(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    PResult setClearColor(float red, float green, float blue, float alpha);
+    // Red in bits 16-23, green 8-15, blue 0-7, alpha 24-31.
+    PResult setClearColorPacked(uint32_t color);
+    PResult setClearColorPacked64(uint64_t color);
+    PResult setClearDepth(float depth);
+    PResult setClearStencil(uint32_t stencil);
+    // The text is copied; null reads as empty.
+    PResult setDebugMarker(const char* text);
+    PResult pushDebugMarker(const char* text);
+    PResult popDebugMarker();
+    PResult setBlendFunction(uint8_t enable, uint32_t source, uint32_t destination);
+    PResult setBlendFunctionSeparate(uint8_t enable, uint32_t source, uint32_t destination, uint32_t alphaSource,
+                                     uint32_t alphaDestination);
+    PResult setBlendOperation(uint32_t color, uint32_t alpha);
+    PResult setDepthTest(uint8_t enable, uint32_t comparison);
+    PResult setDepthWrite(uint8_t enable);
+    // 0 none, 1 front, 2 back.
+    PResult setCullMode(uint32_t mode);
+    // 1 wireframe, anything else solid.
+    PResult setFillMode(uint32_t mode);
+    PResult setPolygonOffset(uint8_t enable, float factor, float units);
+    PResult setColorWriteMask(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+    PResult setStencil(uint8_t enable, const PStencilFace& front, const PStencilFace& back);
+    // States that other back ends may give a meaning; the Direct3D 11 back end ignores them.
+    PResult setStateColor(float red, float green, float blue, float alpha);
+    PResult setStateEnableFunctionValue(uint8_t enable, uint32_t function, float value);
+    PResult setStateEnableFunction(uint8_t enable, uint32_t function);
+    PResult setStateScalarA(float value);
+    PResult setStateScalarB(float value);
+    PResult setStateValue(uint32_t value);
+    PResult setStateEnableRange(uint8_t enable, float first, float second);
+    // Sets the counter of the buffer's current entry; PE_ALREADY_SET for a buffer not made for
+    // unordered access.
+    PResult setStructuredBufferCounter(PStructuredBuffer& buffer, uint32_t count);
+    // Uploads the entry's processor copy on the render thread.
+    PResult commitStructuredBuffer(PStructuredBuffer& buffer, uint32_t entry);
+
+    // Takes the camera's world transform (the inverse of its own view matrix when it points at no
+    // world matrix) as the camera matrix and its inverse as the view matrix; queues nothing.
+    void setCamera(PCamera& camera);
+    PCamera* getCamera() const { return m_camera; }
+    const Vectormath::Scalar::Aos::Matrix4& getCameraMatrix() const { return m_cameraMatrix; }
+    const Vectormath::Scalar::Aos::Matrix4& getViewMatrix() const { return m_viewMatrix; }
+
+    bool isSceneOpen() const { return (m_sceneFlags & kSceneOpen) != 0; }
+    uint32_t getDataPartSize() const { return m_dataPartSize; }
+    // In records.
+    uint32_t getCommandPartSize() const { return m_commandPartSize; }
+    const PRenderCommand* getPendingFirst() const { return m_pendingFirst; }
+    const PRenderCommand* getPendingEnd() const { return m_pendingEnd; }
+
+protected:
+    // The token count that keeps the writer out of parts the render thread still reads; null for none.
+    void setPartSemaphore(PSemaphore* semaphore) { m_partSemaphore = semaphore; }
+
+    // One command with its payload.
+    template <class Payload>
+    PResult queueCommand(PRenderCommandId id, Payload PRenderCommand::*member, const Payload& payload)
+    {
+        PRenderCommand* command = nullptr;
+        if (PResult result = reserveCommand(id, 0, &command, nullptr); result != PE_OK)
+            return result;
+        command->*member = payload;
+        return PE_OK;
+    }
+
+    // A marker command whose text is kept in the record when it fits, else in the data area.
+    PResult queueMarker(PRenderCommandId id, const char* text);
+
+    uint32_t m_sceneFlags = 0;
+    PD3D11Context* m_context;
+    // x, y, width, height.
+    uint32_t m_viewport[4] = {};
+    PCamera* m_camera = nullptr;
+    Vectormath::Scalar::Aos::Matrix4 m_cameraMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
+    Vectormath::Scalar::Aos::Matrix4 m_viewMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
+
+private:
+    // The data area and the command area.
+    uint8_t* m_dataBase = nullptr;
+    uint32_t m_dataPartSize = 0;
+    uint8_t* m_dataWrite = nullptr;
+    uint8_t* m_dataLimit = nullptr;
+    PRenderCommand* m_commandBase = nullptr;
+    uint32_t m_commandPartSize = 0;
+    PRenderCommand* m_commandWrite = nullptr;
+    PRenderCommand* m_commandLimit = nullptr;
+    uint32_t m_partCount = 0;
+    // The part being written, 0..m_partCount - 1.
+    uint32_t m_part = 0;
+    PSemaphore* m_partSemaphore = nullptr;
+    // The commands recorded in the current part; null when none.
+    PRenderCommand* m_pendingFirst = nullptr;
+    PRenderCommand* m_pendingEnd = nullptr;
+};
+
+} // namespace Plinth::PRendering

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "RenderThreadTestSupport.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/threads/PSemaphore.h"
+#include "engine/rendering/PRenderThread.h"
+#include "engine/testsupport/CapturingSink.h"
+
+namespace Plinth::Testing {
+namespace {
+
+using namespace PRendering;
+
+// A command that logs its tag when the logging table runs it.
+PRenderCommand tagged(uint32_t tag, PRenderCommandId id = PRenderCommandId::SetClearStencil)
+{
+    PRenderCommand command{};
+    command.m_id = id;
+    command.m_value.m_value = tag;
+    return command;
+}
+
+PRenderCommand callback(PRenderCallback function, void* argument)
+{
+    PRenderCommand command{};
+    command.m_id = PRenderCommandId::Callback;
+    command.m_callback = {function, argument};
+    return command;
+}
+
+std::vector<ExecutedCommand> stencils(std::initializer_list<uint32_t> tags)
+{
+    std::vector<ExecutedCommand> commands;
+    for (uint32_t tag : tags)
+        commands.push_back({PRenderCommandId::SetClearStencil, tag});
+    return commands;
+}
+
+class RenderThreadTest : public RenderThreadTestBase {
+protected:
+    void SetUp() override
+    {
+        RenderThreadTestBase::SetUp();
+        m_thread.setCommandTable(&m_table);
+        ASSERT_EQ(m_thread.initialize(), PE_OK);
+    }
+    void TearDown() override
+    {
+        m_thread.terminate();
+        RenderThreadTestBase::TearDown();
+    }
+
+    PRenderThread m_thread;
+};
+
+TEST_F(RenderThreadTest, RangesRunInRingOrderAcrossManyWrapsAndGiveTheirPartsBack)
+{
+    PSemaphore parts;
+    ASSERT_EQ(parts.create(0, 100), PE_OK);
+    std::vector<PRenderCommand> commands;
+    for (uint32_t i = 0; i < 40; ++i)
+        commands.push_back(tagged(i));
+    // Two commands per range; ids the table does not know, and the unused id, are skipped.
+    commands[5].m_id = static_cast<PRenderCommandId>(0);
+    commands[6].m_id = static_cast<PRenderCommandId>(PRendering::kRenderCommandIdCount + 1);
+    commands[7].m_id = PRenderCommandId::Unused;
+    for (size_t i = 0; i < commands.size(); i += 2)
+        ASSERT_EQ(m_thread.enqueue(&commands[i], &commands[i] + 2, &parts), PE_OK);
+    // Empty ranges run nothing but still give their part back.
+    ASSERT_EQ(m_thread.enqueue(nullptr, nullptr, &parts), PE_OK);
+    ASSERT_EQ(m_thread.enqueue(&commands[0], &commands[0], &parts), PE_OK);
+    m_thread.flush();
+
+    std::vector<ExecutedCommand> expected;
+    for (uint32_t i = 0; i < 40; ++i) {
+        if (i < 5 || i > 7)
+            expected.push_back({PRenderCommandId::SetClearStencil, i});
+    }
+    EXPECT_EQ(executedCommands(), expected);
+    for (int part = 0; part < 22; ++part)
+        ASSERT_EQ(parts.waitTimeout(0), PE_OK) << part;
+    EXPECT_EQ(parts.waitTimeout(0), PE_INVALID_ARGUMENT);
+}
+
+TEST_F(RenderThreadTest, CallbacksGetTheTablesContextAndCountersDropOncePerCommandDrawnOrNot)
+{
+    auto* context = reinterpret_cast<PD3D11Context*>(0x1230);
+    m_table.m_context = context;
+    struct Seen {
+        PD3D11Context* m_context = nullptr;
+        void* m_argument = nullptr;
+    } seen;
+    const PRenderCallback record = [](const PRenderCallbackRecord& r) {
+        auto* target = static_cast<Seen*>(r.m_argument);
+        *target = {r.m_context, r.m_argument};
+    };
+
+    int32_t first = 3;
+    int32_t second = 1;
+    struct {
+        PRenderCounterList m_list{2};
+        int32_t* m_counters[2];
+    } counters{{2}, {&first, &second}};
+    // The table logs draws; it has no handler for indirect dispatches, which still lower their counters.
+    m_table.m_handlers[static_cast<uint32_t>(PRenderCommandId::DispatchIndirect)] = nullptr;
+    PRenderCommand commands[4] = {tagged(0, PRenderCommandId::Draw), tagged(0, PRenderCommandId::DrawInstanced),
+                                  tagged(0, PRenderCommandId::DispatchIndirect), callback(record, &seen)};
+    commands[0].m_draw.m_counters = &counters.m_list;
+    commands[1].m_draw.m_counters = &counters.m_list;
+    commands[2].m_dispatchIndirect.m_binding.m_counters = &counters.m_list;
+    ASSERT_EQ(m_thread.enqueue(commands, commands + 4, nullptr), PE_OK);
+    m_thread.flush();
+
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, -2);
+    EXPECT_EQ(seen.m_context, context);
+    EXPECT_EQ(seen.m_argument, &seen);
+    ASSERT_EQ(executedCommands().size(), 2u);
+    EXPECT_EQ(executedCommands()[1].m_id, PRenderCommandId::DrawInstanced);
+}
+
+TEST_F(RenderThreadTest, TheSeventeenthProducerWaitsForAFreeSlot)
+{
+    PEvent gate;
+    ASSERT_EQ(gate.create(0), PE_OK);
+    PRenderCommand held = callback(&waitAtGate, &gate);
+    std::vector<PRenderCommand> commands;
+    for (uint32_t i = 1; i <= 16; ++i)
+        commands.push_back(tagged(i));
+
+    // The held range and 15 more fill the ring while the thread waits at the gate.
+    ASSERT_EQ(m_thread.enqueue(&held, &held + 1, nullptr), PE_OK);
+    for (uint32_t i = 0; i < 15; ++i)
+        ASSERT_EQ(m_thread.enqueue(&commands[i], &commands[i] + 1, nullptr), PE_OK);
+    std::atomic<bool> enqueued = false;
+    HelperThread producer([&] {
+        m_thread.enqueue(&commands[15], &commands[15] + 1, nullptr);
+        enqueued = true;
+    });
+    // Nothing can free a slot while the gate is shut.
+    lookBriefly();
+    EXPECT_FALSE(enqueued.load());
+    EXPECT_TRUE(executedCommands().empty());
+
+    gate.signal();
+    ASSERT_TRUE(producer.finished());
+    m_thread.flush();
+    EXPECT_EQ(executedCommands(), stencils({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+}
+
+TEST_F(RenderThreadTest, FiveThreadsFlushingAtOnceAllReturnOnceTheThreadGetsThere)
+{
+    PEvent gate;
+    ASSERT_EQ(gate.create(0), PE_OK);
+    PRenderCommand commands[2] = {callback(&waitAtGate, &gate), tagged(1)};
+    ASSERT_EQ(m_thread.enqueue(commands, commands + 2, nullptr), PE_OK);
+    // Four borrow the pooled events; the fifth waits for one of them to come back.
+    std::atomic<uint32_t> returned = 0;
+    std::vector<std::unique_ptr<HelperThread>> flushers;
+    for (int i = 0; i < 5; ++i) {
+        flushers.push_back(std::make_unique<HelperThread>([&] {
+            m_thread.flush();
+            EXPECT_EQ(executedCommands(), stencils({1}));
+            ++returned;
+        }));
+    }
+    lookBriefly();
+    EXPECT_EQ(returned.load(), 0u);
+
+    gate.signal();
+    for (auto& flusher : flushers)
+        ASSERT_TRUE(flusher->finished());
+    EXPECT_EQ(returned.load(), 5u);
+}
+
+TEST_F(RenderThreadTest, AReservedSlotHoldsBackTheSlotsAfterItUntilFilled)
+{
+    PRenderCommand commands[3] = {tagged(1), tagged(2), tagged(3)};
+    PRenderRingSlot* reserved = m_thread.reserveSlot();
+    ASSERT_NE(reserved, nullptr);
+    ASSERT_EQ(m_thread.enqueue(&commands[1], &commands[1] + 1, nullptr), PE_OK);
+    ASSERT_EQ(m_thread.enqueue(&commands[2], &commands[2] + 1, nullptr), PE_OK);
+
+    HelperThread worker([&] { EXPECT_EQ(m_thread.fillReservedSlot(reserved, nullptr, commands, commands + 1), PE_OK); });
+    ASSERT_TRUE(worker.finished());
+    EXPECT_EQ(reserved, nullptr);
+    EXPECT_EQ(m_thread.fillReservedSlot(reserved, nullptr, commands, commands + 1), PE_INVALID_ARGUMENT);
+    m_thread.flush();
+    EXPECT_EQ(executedCommands(), stencils({1, 2, 3}));
+}
+
+TEST_F(RenderThreadTest, ProducersOnSeveralThreadsNeverShareASlot)
+{
+    constexpr uint32_t kProducers = 4;
+    constexpr uint32_t kRanges = 500;
+    std::vector<PRenderCommand> commands[kProducers];
+    for (uint32_t p = 0; p < kProducers; ++p) {
+        for (uint32_t i = 0; i < kRanges; ++i)
+            commands[p].push_back(tagged(p * 1000 + i));
+    }
+    PSemaphore ran;
+    ASSERT_EQ(ran.create(0, kProducers * kRanges), PE_OK);
+    PEvent start;
+    ASSERT_EQ(start.create(0), PE_OK);
+    std::vector<std::unique_ptr<HelperThread>> producers;
+    for (uint32_t p = 0; p < kProducers; ++p) {
+        producers.push_back(std::make_unique<HelperThread>([&, p] {
+            start.waitTimeout(kGenerousWait);
+            for (PRenderCommand& command : commands[p])
+                m_thread.enqueue(&command, &command + 1, &ran);
+        }));
+    }
+    start.signal();
+    for (auto& producer : producers)
+        ASSERT_TRUE(producer->finished());
+    for (uint32_t i = 0; i < kProducers * kRanges; ++i)
+        ASSERT_EQ(ran.waitTimeout(kGenerousWait), PE_OK) << i;
+
+    // Every range ran once, and each producer's in its own order.
+    ASSERT_EQ(executedCommands().size(), kProducers * kRanges);
+    uint32_t next[kProducers] = {};
+    for (const ExecutedCommand& command : executedCommands())
+        EXPECT_EQ(command.m_value % 1000, next[command.m_value / 1000]++);
+}
+
+TEST(RenderThreadLifecycle, OnlyARunningThreadTakesRangesAndASlotWokenEarlyGivesItsPartBack)
+{
+    ASSERT_EQ(PD3D11ContextLock::initialiseMutex(), PE_OK);
+    executedCommands().clear();
+    const PRenderCommandTable table = makeLoggingTable();
+    PRenderThread thread;
+    thread.setCommandTable(&table);
+    PSemaphore part;
+    ASSERT_EQ(part.create(0, 1), PE_OK);
+    PRenderCommand command = tagged(7);
+
+    // Before initialisation flush returns at once and a range handed over is given back unrun.
+    thread.flush();
+    EXPECT_EQ(thread.enqueue(&command, &command + 1, &part), PE_NOT_INITIALISED);
+    EXPECT_EQ(part.waitTimeout(0), PE_OK);
+    EXPECT_EQ(thread.reserveSlot(), nullptr);
+
+    // A slot the thread wakes on before the state says running is reported and handed back unrun.
+    {
+        CapturingSink sink;
+        PRenderRingSlot slot;
+        ASSERT_EQ(slot.m_ready.create(0), PE_OK);
+        slot.m_begin = &command;
+        slot.m_end = &command + 1;
+        slot.m_completion = &part;
+        slot.m_ready.signal();
+        EXPECT_TRUE(thread.handleSlot(slot));
+        EXPECT_EQ(part.waitTimeout(0), PE_OK);
+        EXPECT_EQ(slot.m_begin, nullptr);
+        EXPECT_EQ(slot.m_completion, nullptr);
+        EXPECT_EQ(slot.m_ready.waitTimeout(0), PE_INVALID_ARGUMENT);
+        ASSERT_EQ(sink.m_lines.size(), 1u);
+        EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
+        EXPECT_EQ(sink.m_lines[0].text, "Render thread running without initialize() being called.\n");
+    }
+    EXPECT_TRUE(executedCommands().empty());
+
+    // Initialising twice starts one thread; terminating runs what was queued first.
+    ASSERT_EQ(thread.initialize(), PE_OK);
+    ASSERT_EQ(thread.initialize(), PE_OK);
+    EXPECT_EQ(thread.getState(), PRenderThread::State::Running);
+    ASSERT_EQ(thread.enqueue(&command, &command + 1, &part), PE_OK);
+    thread.terminate();
+    EXPECT_EQ(thread.getState(), PRenderThread::State::Quitting);
+    EXPECT_EQ(executedCommands(), stencils({7}));
+    EXPECT_EQ(part.waitTimeout(0), PE_OK);
+
+    // Stopped: nothing is taken, and a woken slot ends the loop; it starts again on request.
+    thread.terminate();
+    thread.flush();
+    EXPECT_EQ(thread.enqueue(&command, &command + 1, &part), PE_NOT_INITIALISED);
+    EXPECT_EQ(part.waitTimeout(0), PE_OK);
+    PRenderRingSlot slot;
+    EXPECT_FALSE(thread.handleSlot(slot));
+    ASSERT_EQ(thread.initialize(), PE_OK);
+    ASSERT_EQ(thread.enqueue(&command, &command + 1, nullptr), PE_OK);
+    thread.flush();
+    EXPECT_EQ(executedCommands(), stencils({7, 7}));
+    thread.terminate();
+    PD3D11ContextLock::terminateMutex();
+}
+
+} // namespace
+} // namespace Plinth::Testing

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "RenderThreadTestSupport.h"
+#include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PStructuredBuffer.h"
+
+namespace Plinth::Testing {
+namespace {
+
+using namespace PRendering;
+
+// The main renderer over the application's block, recording for the process-wide render thread.
+class RendererTest : public RenderThreadTestBase {
+protected:
+    void SetUp() override
+    {
+        RenderThreadTestBase::SetUp();
+        PRenderThread::instance().setCommandTable(&m_table);
+        ASSERT_EQ(PRenderThread::instance().initialize(), PE_OK);
+        ASSERT_EQ(m_renderer.initializeCommandBuffer(m_block.get(), PRenderer::kDataBytes, PRenderer::kCommandBytes),
+                  PE_OK);
+    }
+    void TearDown() override
+    {
+        m_renderer.finishRecording();
+        PRenderThread::instance().terminate();
+        PRenderThread::instance().setCommandTable(nullptr);
+        setRenderThreadWaitCallback(nullptr, nullptr);
+        RenderThreadTestBase::TearDown();
+    }
+
+    const uint8_t* dataArea() const { return reinterpret_cast<const uint8_t*>(m_block.get()); }
+    const PRenderCommand* commandArea() const
+    {
+        return reinterpret_cast<const PRenderCommand*>(dataArea() + PRenderer::kDataBytes);
+    }
+    void* reserveData(size_t bytes)
+    {
+        PRenderCommand* command = nullptr;
+        void* data = nullptr;
+        EXPECT_EQ(m_renderer.reserveCommand(PRenderCommandId::NoOp, bytes, &command, &data), PE_OK);
+        return data;
+    }
+    std::vector<PRenderCommandId> executedIds() const
+    {
+        std::vector<PRenderCommandId> ids;
+        for (const ExecutedCommand& command : executedCommands())
+            ids.push_back(command.m_id);
+        return ids;
+    }
+
+    std::unique_ptr<std::max_align_t[]> m_block{
+        new std::max_align_t[(PRenderer::kDataBytes + PRenderer::kCommandBytes) / sizeof(std::max_align_t)]};
+    PRenderer m_renderer{nullptr};
+};
+
+TEST_F(RendererTest, TheAreasAreCutIntoSixteenPartsOfWholeRecords)
+{
+    EXPECT_EQ(m_renderer.getDataPartSize(), PRenderer::kDataBytes / 16);
+    const uint32_t records = m_renderer.getCommandPartSize();
+    EXPECT_EQ(records, PRenderer::kCommandBytes / sizeof(PRenderCommand) / 16);
+    EXPECT_LE(16 * records * sizeof(PRenderCommand), PRenderer::kCommandBytes);
+    EXPECT_GT(17 * records * sizeof(PRenderCommand), PRenderer::kCommandBytes);
+
+    // A part's worth of commands fills it exactly; the next lands at the start of the next part, and
+    // after sixteen parts recording starts from the areas' beginnings again.
+    PRenderCommand* command = nullptr;
+    for (uint32_t part = 0; part <= 16; ++part) {
+        void* data = nullptr;
+        ASSERT_EQ(m_renderer.reserveCommand(PRenderCommandId::NoOp, 16, &command, &data), PE_OK);
+        EXPECT_EQ(command, commandArea() + (part % 16) * records) << part;
+        EXPECT_EQ(data, dataArea() + (part % 16) * m_renderer.getDataPartSize()) << part;
+        for (uint32_t i = 1; i < records; ++i)
+            ASSERT_EQ(m_renderer.queueNoOp(), PE_OK);
+        EXPECT_EQ(m_renderer.getPendingEnd() - m_renderer.getPendingFirst(), records);
+    }
+    flushRenderThread();
+    EXPECT_EQ(executedCommands().size(), 16u * records);
+}
+
+TEST_F(RendererTest, DataBlocksAreAlignedAndNeverCrossAPart)
+{
+    const auto* first = static_cast<uint8_t*>(reserveData(1));
+    EXPECT_EQ(static_cast<uint8_t*>(reserveData(17)), first + 16);
+    EXPECT_TRUE(m_renderer.hasRoomFor(m_renderer.getDataPartSize() - 48, 1));
+    EXPECT_FALSE(m_renderer.hasRoomFor(m_renderer.getDataPartSize() - 47, 1));
+
+    // A block the rest of the part cannot take goes to a fresh part; one no part can take is refused
+    // after that flush and nothing is recorded.
+    EXPECT_EQ(static_cast<uint8_t*>(reserveData(m_renderer.getDataPartSize())), dataArea() + m_renderer.getDataPartSize());
+    const PRenderCommand* pending = m_renderer.getPendingFirst();
+    PRenderCommand* command = nullptr;
+    void* data = nullptr;
+    EXPECT_EQ(m_renderer.reserveCommand(PRenderCommandId::NoOp, m_renderer.getDataPartSize() + 1, &command, &data),
+              PE_OUT_OF_MEMORY);
+    EXPECT_EQ(command, nullptr);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_NE(m_renderer.getPendingFirst(), pending);
+    EXPECT_EQ(m_renderer.getPendingFirst(), nullptr);
+    EXPECT_EQ(m_renderer.getPendingEnd(), nullptr);
+}
+
+TEST_F(RendererTest, RecordedCommandsRunInOrderOnTheRenderThread)
+{
+    struct Callback {
+        uint32_t m_calls = 0;
+        uint8_t m_bytes[20] = {};
+    };
+    static Callback seen;
+    seen = {};
+    const PRenderCallback copyData = [](const PRenderCallbackRecord& record) {
+        ++seen.m_calls;
+        std::memcpy(seen.m_bytes, record.m_argument, sizeof(seen.m_bytes));
+    };
+    const PRenderCallback count = [](const PRenderCallbackRecord& record) {
+        seen.m_calls += static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record.m_argument));
+    };
+
+    uint8_t pixels[3] = {};
+    ASSERT_EQ(m_renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth), PE_OK);
+    ASSERT_EQ(m_renderer.clear(PRenderer::kClearStencil), PE_OK);
+    ASSERT_EQ(m_renderer.endScene(), PE_OK);
+    ASSERT_EQ(m_renderer.queueNoOp(), PE_OK);
+    ASSERT_EQ(m_renderer.readBackBuffer(pixels), PE_OK);
+    ASSERT_EQ(m_renderer.queueCallback(count, reinterpret_cast<void*>(uintptr_t(10))), PE_OK);
+
+    // A data block of 20 bytes is aligned to 16 and takes 48 bytes of the area; none for 0 bytes.
+    void* data = nullptr;
+    const auto* before = static_cast<uint8_t*>(reserveData(16));
+    ASSERT_EQ(m_renderer.queueCallbackWithData(copyData, 20, &data), PE_OK);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % 16, 0u);
+    EXPECT_EQ(static_cast<uint8_t*>(reserveData(16)), before + 16 + 48);
+    for (uint8_t i = 0; i < 20; ++i)
+        static_cast<uint8_t*>(data)[i] = i;
+    void* none = &data;
+    ASSERT_EQ(m_renderer.queueCallbackWithData(count, 0, &none), PE_OK);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(m_renderer.queueCallback(nullptr, nullptr), PE_NULL_POINTER);
+    EXPECT_EQ(m_renderer.queueCallbackWithData(nullptr, 4, &data), PE_NULL_POINTER);
+
+    // Nothing runs before the part is handed over.
+    EXPECT_EQ(m_renderer.flushCommands(), PE_OK);
+    flushRenderThread();
+    const std::vector<PRenderCommandId> expected = {
+        PRenderCommandId::BeginScene, PRenderCommandId::Clear,  PRenderCommandId::EndScene, PRenderCommandId::NoOp,
+        PRenderCommandId::ReadBackBuffer, PRenderCommandId::NoOp, PRenderCommandId::NoOp,
+    };
+    EXPECT_EQ(executedIds(), expected);
+    EXPECT_EQ(executedCommands()[0].m_value, 3u);
+    EXPECT_EQ(executedCommands()[1].m_value, 8u);
+    EXPECT_EQ(seen.m_calls, 11u);
+    for (uint8_t i = 0; i < 20; ++i)
+        EXPECT_EQ(seen.m_bytes[i], i);
+}
+
+TEST_F(RendererTest, TheSceneBracketIsCheckedAndOnlyAQueuedCommandMovesIt)
+{
+    struct Case {
+        const char* m_name;
+        bool m_sceneOpen;
+        PResult (*m_call)(PRenderer&);
+    };
+    const Case cases[] = {
+        {"beginScene inside a scene", true, [](PRenderer& r) { return r.beginScene(0); }},
+        {"clear outside a scene", false, [](PRenderer& r) { return r.clear(PRenderer::kClearColor); }},
+        {"endScene outside a scene", false, [](PRenderer& r) { return r.endScene(); }},
+        {"endFrame inside a scene", true, [](PRenderer& r) { return r.endFrame(); }},
+    };
+    for (const Case& c : cases) {
+        if (c.m_sceneOpen != m_renderer.isSceneOpen()) {
+            ASSERT_EQ(c.m_sceneOpen ? m_renderer.beginScene(0) : m_renderer.endScene(), PE_OK);
+        }
+        const PRenderCommand* pendingEnd = m_renderer.getPendingEnd();
+        EXPECT_EQ(c.m_call(m_renderer), PE_ALREADY_SET) << c.m_name;
+        EXPECT_EQ(m_renderer.getPendingEnd(), pendingEnd) << c.m_name;
+        EXPECT_EQ(m_renderer.isSceneOpen(), c.m_sceneOpen) << c.m_name;
+    }
+
+    // Once recording has ended no command fits: the scene stays as it was.
+    ASSERT_TRUE(m_renderer.isSceneOpen());
+    m_renderer.finishRecording();
+    EXPECT_FALSE(m_renderer.isReady());
+    EXPECT_EQ(m_renderer.endScene(), PE_OUT_OF_MEMORY);
+    EXPECT_TRUE(m_renderer.isSceneOpen());
+    PRenderer closed(nullptr);
+    EXPECT_EQ(closed.beginScene(0), PE_OUT_OF_MEMORY);
+    EXPECT_FALSE(closed.isSceneOpen());
+    EXPECT_EQ(closed.endFrame(), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(closed.getFrameCount(), 0u);
+}
+
+TEST_F(RendererTest, StructuredBufferCommandsNameTheBuffersAndTheCurrentEntry)
+{
+    PStructuredBuffer source;
+    PStructuredBuffer destination;
+    destination.m_bufferIndex = 2;
+    EXPECT_EQ(m_renderer.clearStructuredBuffer(destination, 7), PE_ALREADY_SET);
+    EXPECT_EQ(m_renderer.getPendingFirst(), nullptr);
+
+    destination.m_flags = PRenderer::kStructuredBufferClearable;
+    ASSERT_EQ(m_renderer.clearStructuredBuffer(destination, 7), PE_OK);
+    ASSERT_EQ(m_renderer.copyStructureCount(destination, source), PE_OK);
+    const PRenderCommand* commands = m_renderer.getPendingFirst();
+    ASSERT_EQ(m_renderer.getPendingEnd() - commands, 2);
+    EXPECT_EQ(commands[0].m_id, PRenderCommandId::ClearStructuredBuffer);
+    EXPECT_EQ(commands[0].m_structuredBuffer.m_buffer, &destination);
+    EXPECT_EQ(commands[0].m_structuredBuffer.m_value, 7u);
+    EXPECT_EQ(commands[0].m_structuredBuffer.m_entry, 2u);
+    EXPECT_EQ(commands[1].m_id, PRenderCommandId::CopyStructureCount);
+    EXPECT_EQ(commands[1].m_copyStructureCount.m_source, &source);
+    EXPECT_EQ(commands[1].m_copyStructureCount.m_destination, &destination);
+}
+
+TEST_F(RendererTest, TheWriterRunsAtMostSixteenPartsAheadOfTheRenderThread)
+{
+    // The render thread is held inside the first part; fifteen more parts are handed over behind it.
+    PEvent gate;
+    ASSERT_EQ(gate.create(0), PE_OK);
+    ASSERT_EQ(m_renderer.queueCallback(&waitAtGate, &gate), PE_OK);
+    for (uint32_t part = 1; part < 16; ++part) {
+        ASSERT_EQ(m_renderer.flushCommands(), PE_OK);
+        ASSERT_EQ(m_renderer.queueNoOp(), PE_OK);
+    }
+    // Handing over the sixteenth part needs the first part's token back to begin the next.
+    std::atomic<bool> handedOver = false;
+    HelperThread writer([&] {
+        EXPECT_EQ(m_renderer.flushCommands(), PE_OK);
+        handedOver = true;
+    });
+    // Nothing gives a token back while the gate is shut.
+    lookBriefly();
+    EXPECT_FALSE(handedOver.load());
+
+    gate.signal();
+    ASSERT_TRUE(writer.finished());
+    flushRenderThread();
+    EXPECT_EQ(executedCommands().size(), 15u);
+    // Back at the first part, now free.
+    EXPECT_EQ(m_renderer.queueNoOp(), PE_OK);
+    EXPECT_EQ(m_renderer.getPendingFirst(), commandArea());
+}
+
+TEST_F(RendererTest, APresentWaitsUntilTheFrameBeforeWasPresented)
+{
+    static std::atomic<uint32_t> hookCalls;
+    static PEvent hookCalled;
+    hookCalls = 0;
+    ASSERT_EQ(hookCalled.create(0), PE_OK);
+    setRenderThreadWaitCallback(
+        [](void* object) {
+            ++hookCalls;
+            static_cast<PEvent*>(object)->signal();
+        },
+        &hookCalled);
+
+    // The render thread is held before the first present; the first frame's token is free.
+    PEvent gate;
+    ASSERT_EQ(gate.create(0), PE_OK);
+    ASSERT_EQ(m_renderer.queueCallback(&waitAtGate, &gate), PE_OK);
+    ASSERT_EQ(m_renderer.endFrame(), PE_OK);
+    EXPECT_EQ(m_renderer.getFrameCount(), 1u);
+
+    std::atomic<bool> secondQueued = false;
+    HelperThread mainLoop([&] {
+        EXPECT_EQ(m_renderer.endFrame(), PE_OK);
+        secondQueued = true;
+    });
+    // The second present polls, calling the hook, while the first has not been presented.
+    ASSERT_EQ(hookCalled.waitTimeout(kGenerousWait), PE_OK);
+    EXPECT_GE(hookCalls.load(), 1u);
+    EXPECT_FALSE(secondQueued.load());
+    EXPECT_TRUE(executedCommands().empty());
+
+    gate.signal();
+    ASSERT_TRUE(mainLoop.finished());
+    flushRenderThread();
+    EXPECT_EQ(m_renderer.getFrameCount(), 2u);
+    EXPECT_EQ(executedIds(), std::vector<PRenderCommandId>(2, PRenderCommandId::Present));
+    hookCalled.destroy();
+}
+
+TEST(ClearMaskName, NamesTheSetBitsHighestFirst)
+{
+    const struct {
+        uint32_t m_mask;
+        const char* m_name;
+    } cases[] = {
+        {0, "Clear None"},
+        {1, "Clear Color"},
+        {6, "Clear Accum,Depth"},
+        {11, "Clear Stencil,Depth,Color"},
+        {15, "Clear Stencil,Accum,Depth,Color"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(getClearMaskName(c.m_mask), c.m_name) << c.m_mask;
+    EXPECT_EQ(getClearMaskName(16), nullptr);
+}
+
+} // namespace
+} // namespace Plinth::Testing
