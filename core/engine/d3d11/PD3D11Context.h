@@ -328,9 +328,12 @@ private:
     bool bindIndices(uint32_t primitiveType, const PGeometry::PIndexDataBlockD3D11& indices, uint32_t entry);
     // Sets the viewport on the device, flipped against the target height, without caching it.
     void setDeviceViewport(int32_t x, int32_t y, int32_t width, int32_t height);
-    // The back-buffer texture over the swap chain's buffer 0 and the depth texture of that size;
-    // `withoutBuffer` when the swap chain gives no buffer.
+    // The back-buffer texture over the swap chain's buffer 0 and the depth texture of that size,
+    // with their targets' views; `withoutBuffer` when the swap chain gives no buffer.
     PResult wrapMainTargets(uint32_t width, uint32_t height, PResult withoutBuffer);
+    // Releases the views of both main targets, and with them their textures' objects.
+    PResult releaseMainTargetViews();
+    void bindMainTargets();
     // The main surfaces' sizes after creation or a resize.
     void setMainSurfaces(uint32_t width, uint32_t height);
 };

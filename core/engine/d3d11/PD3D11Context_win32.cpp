@@ -10,6 +10,7 @@
 #include "engine/core/text/PWideText_win32.h"
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PD3D11ObjectName_win32.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PTextureFormatBase.h"
 
@@ -166,7 +167,9 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
         arguments.StructureByteStride = 4;
         if (FAILED(m_device->CreateBuffer(&arguments, nullptr, &m_indirectArgsBuffer)))
             return PE_UNKNOWN_ERROR;
+        setObjectName(m_indirectArgsBuffer, "IndirectArgsBuffer");
     }
+    bindMainTargets();
     return m_defaultSamplerState.createPlatformData();
 }
 
@@ -175,28 +178,36 @@ PResult PD3D11Context::wrapMainTargets(uint32_t width, uint32_t height, PResult 
     ID3D11Texture2D* buffer = nullptr;
     if (FAILED(m_swapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&buffer))) || !buffer)
         return withoutBuffer;
-    D3D11_TEXTURE2D_DESC description = {};
-    buffer->GetDesc(&description);
-    const PTextureFormatBase* format = PTextureFormatBase::findStaticFormat("RGBA8");
-    PResult status = m_backBufferTexture.setDimensions(description.Width, description.Height, format, 0);
-    // The swap chain's buffer is the back-buffer texture's only entry; the texture keeps the reference.
-    if (status == PE_OK)
-        status = m_backBufferTexture.adoptTexture(buffer, format, false, false);
-    else
-        buffer->Release();
+    // The texture takes the reference over; the buffer is bound as a target only.
+    PResult status =
+        m_backBufferTexture.adoptTexture(buffer, PTextureFormatBase::findStaticFormat("RGBA8"), false, false);
+    if (status == PE_OK && !m_backBufferTarget.hasViews())
+        status = m_backBufferTarget.createViews();
     if (status != PE_OK)
         return status;
     m_backBufferTexture.m_created = 1;
     m_depthTexture.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
     status = m_depthTexture.setDimensions(width, height, PTextureFormatBase::findStaticFormat("DEPTH24S8"), 0);
+    if (status != PE_OK)
+        return status;
     m_depthTexture.updateMipCount();
-    if (status == PE_OK)
-        status = m_backBufferTarget.ensureViews();
-    if (status == PE_OK)
-        status = m_depthTarget.ensureViews();
-    if (status == PE_OK)
-        m_immediateContext->OMSetRenderTargets(1, &m_backBufferTarget.m_colourView, m_depthTarget.m_depthView);
-    return status;
+    return m_depthTarget.createViews();
+}
+
+PResult PD3D11Context::releaseMainTargetViews()
+{
+    for (PRenderTarget* target : {&m_backBufferTarget, &m_depthTarget}) {
+        if (target->hasViews()) {
+            if (const PResult status = target->releaseViews(); status != PE_OK)
+                return status;
+        }
+    }
+    return PE_OK;
+}
+
+void PD3D11Context::bindMainTargets()
+{
+    m_immediateContext->OMSetRenderTargets(1, &m_backBufferTarget.m_colourView, m_depthTarget.m_depthView);
 }
 
 bool PD3D11Context::present()
@@ -231,15 +242,11 @@ PResult PD3D11Context::resize(uint32_t width, uint32_t height)
     if (fullscreen)
         m_swapChain->SetFullscreenState(FALSE, nullptr);
     m_immediateContext->OMSetRenderTargets(0, nullptr, nullptr);
-    for (PRenderTarget* target : {&m_backBufferTarget, &m_depthTarget}) {
-        if (target->hasViews()) {
-            if (const PResult status = target->releaseViews(); status != PE_OK)
-                return status;
-        }
-    }
+    if (const PResult status = releaseMainTargetViews(); status != PE_OK)
+        return status;
 
     // The buffers can only change size once nothing refers to them; a refused resize leaves the old
-    // ones, which are wrapped again at the old size.
+    // ones, which are wrapped again at the old size, so that the views bound again are new ones.
     const bool resized = SUCCEEDED(m_swapChain->ResizeBuffers(m_swapChainDesc.m_bufferCount, width, height,
                                                               static_cast<DXGI_FORMAT>(m_swapChainDesc.m_format), 0));
     if (!resized) {
@@ -253,6 +260,7 @@ PResult PD3D11Context::resize(uint32_t width, uint32_t height)
     setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
     m_swapChainDesc.m_width = width;
     m_swapChainDesc.m_height = height;
+    bindMainTargets();
     // Coming back to full screen is the display's business: the new size stands either way.
     if (fullscreen)
         setFullscreen(true);
@@ -263,11 +271,10 @@ PResult PD3D11Context::readBackBuffer(uint8_t* buffer)
 {
     if (!buffer)
         return PE_NULL_POINTER;
-    if (!m_swapChain)
+    const PTexture2DEntryD3D11* entry = m_backBufferTexture.getEntry(0);
+    ID3D11Texture2D* backBuffer = entry ? entry->m_texture : nullptr;
+    if (!backBuffer)
         return PE_NOT_INITIALISED;
-    PComReference<ID3D11Texture2D> backBuffer;
-    if (FAILED(m_swapChain->GetBuffer(0, IID_ID3D11Texture2D, backBuffer.outVoid())) || !backBuffer)
-        return PE_UNKNOWN_ERROR;
     D3D11_TEXTURE2D_DESC description = {};
     backBuffer->GetDesc(&description);
     description.SampleDesc = {1, 0};
@@ -284,7 +291,7 @@ PResult PD3D11Context::readBackBuffer(uint8_t* buffer)
     if (FAILED(m_device->CreateTexture2D(&description, nullptr, staging.out())))
         return PE_UNKNOWN_ERROR;
 
-    m_immediateContext->ResolveSubresource(resolved.get(), 0, backBuffer.get(), 0, DXGI_FORMAT_R8G8B8A8_UNORM);
+    m_immediateContext->ResolveSubresource(resolved.get(), 0, backBuffer, 0, DXGI_FORMAT_R8G8B8A8_UNORM);
     m_immediateContext->CopyResource(staging.get(), resolved.get());
     D3D11_MAPPED_SUBRESOURCE mapped = {};
     if (FAILED(m_immediateContext->Map(staging.get(), 0, D3D11_MAP_READ, 0, &mapped)))
@@ -332,13 +339,10 @@ void PD3D11Context::releaseDevice()
     }
     releaseDebugDrawResources();
     m_drawClear.release();
+    releaseMainTargetViews();
     m_scratchPassState.releaseStates();
     m_defaultSamplerState.releasePlatformData();
     releaseRings();
-    for (PRenderTarget* target : {&m_backBufferTarget, &m_depthTarget}) {
-        if (target->hasViews())
-            target->releaseViews();
-    }
     releaseObject(m_indirectArgsBuffer);
     if (m_swapChain) {
         m_swapChain->SetFullscreenState(FALSE, nullptr);

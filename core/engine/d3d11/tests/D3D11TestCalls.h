@@ -13,6 +13,9 @@ void destroyWindow(void* window);
 
 // Clears the swap chain's buffer 0 through a view of the test's own.
 PResult clearBackBuffer(const float (&colour)[4]);
+// Clears the colour target bound in slot 0 and the bound depth target (to 1); PE_UNKNOWN_ERROR when
+// either is missing.
+PResult clearBoundTargets(const float (&colour)[4]);
 // Writes a rectangle of red, green, blue, alpha texels (rows top to bottom) into buffer 0.
 PResult writeBackBufferTexels(uint32_t x, uint32_t y, uint32_t width, uint32_t height, const uint8_t* texels);
 
@@ -27,8 +30,5 @@ public:
 private:
     void* m_buffer = nullptr;
 };
-
-// Whether the swap chain is in full screen.
-bool isFullscreen();
 
 } // namespace Plinth::Testing

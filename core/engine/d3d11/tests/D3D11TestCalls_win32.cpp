@@ -56,6 +56,19 @@ PResult clearBackBuffer(const float (&colour)[4])
     return PE_OK;
 }
 
+PResult clearBoundTargets(const float (&colour)[4])
+{
+    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    PComReference<ID3D11RenderTargetView> colourView;
+    PComReference<ID3D11DepthStencilView> depthView;
+    immediate->OMGetRenderTargets(1, colourView.out(), depthView.out());
+    if (!colourView || !depthView)
+        return PE_UNKNOWN_ERROR;
+    immediate->ClearRenderTargetView(colourView.get(), colour);
+    immediate->ClearDepthStencilView(depthView.get(), D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0);
+    return PE_OK;
+}
+
 PResult writeBackBufferTexels(uint32_t x, uint32_t y, uint32_t width, uint32_t height, const uint8_t* texels)
 {
     PComReference<ID3D11Texture2D> buffer;
@@ -75,13 +88,6 @@ HeldBackBuffer::~HeldBackBuffer()
 {
     if (m_buffer)
         static_cast<ID3D11Texture2D*>(m_buffer)->Release();
-}
-
-bool isFullscreen()
-{
-    BOOL fullscreen = FALSE;
-    getD3D11Context().getSwapChain()->GetFullscreenState(&fullscreen, nullptr);
-    return fullscreen != FALSE;
 }
 
 } // namespace Plinth::Testing

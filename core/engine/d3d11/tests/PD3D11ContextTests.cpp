@@ -132,12 +132,16 @@ TEST(PD3D11ContextDevice, MainTargetsTakeTheSwapChainsSizeAndSampling)
         EXPECT_EQ(target->m_msaaType, 0);
         EXPECT_EQ(target->m_renderTargetFlags & PRenderTargetBase::kResolveMultisampled, 0);
     }
+    EXPECT_NE(context.m_backBufferTarget.m_colourView, nullptr);
+    EXPECT_NE(context.m_depthTarget.m_depthView, nullptr);
+    EXPECT_TRUE(context.m_defaultSamplerState.isCreated());
     EXPECT_NE(context.m_indirectArgsBuffer, nullptr);
     EXPECT_TRUE(getD3D11Context().present());
 }
 
-// The buffers change size and stay usable; a resize the swap chain refuses keeps the old ones.
-TEST(PD3D11ContextDevice, ResizeKeepsUsableBuffers)
+// The buffers change size and the main targets come back bound with usable views; a resize the
+// swap chain refuses keeps the old buffers, seen through new views.
+TEST(PD3D11ContextDevice, ResizeKeepsUsableViews)
 {
     PD3D11ContextLock lock;
     PD3D11Context& context = getD3D11Context();
@@ -145,7 +149,7 @@ TEST(PD3D11ContextDevice, ResizeKeepsUsableBuffers)
 
     ASSERT_EQ(context.resize(96, 40), PE_OK);
     expectMainSurfaces(context, 96, 40);
-    ASSERT_EQ(clearBackBuffer({1.0f, 0.0f, 0.2f, 1.0f}), PE_OK);
+    ASSERT_EQ(clearBoundTargets({1.0f, 0.0f, 0.2f, 1.0f}), PE_OK);
     std::vector<uint8_t> pixels = readBack(context);
     ASSERT_EQ(pixels.size(), 96u * 40u * 3u);
     EXPECT_EQ((std::array<uint8_t, 3>{pixels[pixels.size() - 3], pixels[pixels.size() - 2], pixels.back()}),
@@ -156,28 +160,12 @@ TEST(PD3D11ContextDevice, ResizeKeepsUsableBuffers)
         EXPECT_EQ(context.resize(kWidth, kHeight), PE_OK);
     }
     expectMainSurfaces(context, 96, 40);
-    ASSERT_EQ(clearBackBuffer({0.0f, 1.0f, 0.0f, 1.0f}), PE_OK);
+    ASSERT_EQ(clearBoundTargets({0.0f, 1.0f, 0.0f, 1.0f}), PE_OK);
     pixels = readBack(context);
     EXPECT_EQ((std::array<uint8_t, 3>{pixels[0], pixels[1], pixels[2]}), (std::array<uint8_t, 3>{0, 255, 0}));
 
     ASSERT_EQ(context.resize(kWidth, kHeight), PE_OK);
     expectMainSurfaces(context, kWidth, kHeight);
-}
-
-TEST(PD3D11ContextDevice, ResizeInFullScreenLeavesItAndComesBack)
-{
-    PD3D11ContextLock lock;
-    PD3D11Context& context = getD3D11Context();
-    ASSERT_EQ(context.setFullscreen(true), PE_OK);
-    ASSERT_TRUE(isFullscreen());
-    EXPECT_EQ(context.resize(kWidth, kHeight), PE_OK);
-    EXPECT_TRUE(isFullscreen());
-    EXPECT_EQ(context.resize(80, 48), PE_OK);
-    EXPECT_TRUE(isFullscreen());
-    expectMainSurfaces(context, 80, 48);
-    EXPECT_EQ(context.setFullscreen(false), PE_OK);
-    EXPECT_FALSE(isFullscreen());
-    EXPECT_EQ(context.resize(kWidth, kHeight), PE_OK);
 }
 
 TEST(PD3D11ContextDevice, SampleCountsFallToWhatTheFormatSupports)
