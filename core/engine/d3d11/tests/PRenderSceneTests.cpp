@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PShaderCompiler.h"
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
+#include "engine/d3d11/tests/RedTestPass.h"
 #include "engine/geometry/PMeshSegment.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderThread.h"
@@ -22,21 +21,6 @@ using namespace PRendering;
 
 constexpr uint32_t kWidth = D3D11TestEnvironment::kWidth;
 constexpr uint32_t kHeight = D3D11TestEnvironment::kHeight;
-constexpr uint32_t kFormatR32G32Float = 16;
-
-constexpr const char* kVertexSource = R"(
-float4 main(float2 position : POSITION) : SV_Position
-{
-    return float4(position, 0.5, 1.0);
-}
-)";
-
-constexpr const char* kPixelSource = R"(
-float4 main() : SV_Target
-{
-    return float4(1.0, 0.0, 0.0, 1.0);
-}
-)";
 
 // A rectangle whose sides lie on pixel edges, so that no pixel centre is on an edge: columns 16 to
 // 47 and rows 8 to 39 from the bottom, as two triangles.
@@ -45,16 +29,6 @@ constexpr float kRight = 48.0f / 32.0f - 1.0f;
 constexpr float kBottom = 8.0f / 32.0f - 1.0f;
 constexpr float kTop = 40.0f / 32.0f - 1.0f;
 constexpr float kRectangle[] = {kLeft, kBottom, kLeft, kTop, kRight, kBottom, kRight, kBottom, kLeft, kTop, kRight, kTop};
-
-PResult compileInto(const char* source, const char* profile, PArray<unsigned char, 1>& code)
-{
-    std::vector<uint8_t> bytecode;
-    if (PResult result = compileShader(source, "SceneTestShader", "main", profile, bytecode); result != PE_OK)
-        return result;
-    code.resize(static_cast<uint32_t>(bytecode.size()));
-    std::memcpy(code.getElements(), bytecode.data(), bytecode.size());
-    return PE_OK;
-}
 
 // The main thread records a scene into a renderer; the render thread executes it on the device.
 class RenderSceneTest : public ::testing::Test {
@@ -83,15 +57,8 @@ TEST_F(RenderSceneTest, ARecordedSceneIsDrawnByTheRenderThread)
 {
     PShaderVertexProgram vertexProgram(nullptr);
     PShaderFragmentProgram fragmentProgram(nullptr);
-    ASSERT_EQ(compileInto(kVertexSource, "vs_4_0", vertexProgram.m_compiledCode), PE_OK);
-    ASSERT_EQ(compileInto(kPixelSource, "ps_4_0", fragmentProgram.m_compiledCode), PE_OK);
-    vertexProgram.m_inputLayout.m_streams.resize(1);
-    PStreamInputDescD3D11& position = vertexProgram.m_inputLayout.m_streams[0];
-    ASSERT_EQ(position.m_semantic.set("POSITION"), PE_OK);
-    position.m_d3dFormat = kFormatR32G32Float;
     PShaderPass pass;
-    pass.m_vertexProgram = &vertexProgram;
-    pass.m_fragmentProgram = &fragmentProgram;
+    ASSERT_EQ(buildRedPass(vertexProgram, fragmentProgram, pass), PE_OK);
 
     PGeometry::PMeshSegment segment;
     segment.m_primitiveType = 2;

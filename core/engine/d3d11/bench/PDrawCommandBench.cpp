@@ -1,0 +1,193 @@
+// A frame of small draws recorded into the main renderer's command buffer and executed by the
+// render thread, against the back end's draw handler called directly in a loop on one thread with
+// the same command: the engine's CPU cost per draw on top of the Direct3D 11 calls the draw makes.
+// Both end with a flush of the immediate context, so that neither leaves more of the driver's work
+// queued.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/core/bench/PBenchmark.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/reflection/PType.h"
+#include "engine/d3d11/PD3D11CommandTable.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/bench/PDrawBenchCalls.h"
+#include "engine/d3d11/tests/D3D11TestCalls.h"
+#include "engine/d3d11/tests/RedTestPass.h"
+#include "engine/geometry/PMeshSegment.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PShaderPass.h"
+#include "engine/rendering/PShaderProgram.h"
+#include "engine/rendering/PUtilityRendering.h"
+
+using namespace Plinth;
+using namespace Plinth::PRendering;
+
+namespace {
+
+constexpr uint32_t DrawCount = 10000;
+constexpr uint32_t Repetitions = 15;
+constexpr uint32_t Width = 64;
+constexpr uint32_t Height = 64;
+constexpr uint32_t TriangleList = 2;
+
+// A small triangle over the middle of the target.
+constexpr float Triangle[] = {-0.5f, -0.5f, 0.0f, 0.5f, 0.5f, -0.5f};
+
+// The red pass, and a segment of one triangle in one vertex block.
+struct DrawScene {
+    PShaderVertexProgram m_vertexProgram{nullptr};
+    PShaderFragmentProgram m_fragmentProgram{nullptr};
+    PShaderPass m_pass;
+    PGeometry::PMeshSegment m_segment;
+
+    bool build()
+    {
+        if (Testing::buildRedPass(m_vertexProgram, m_fragmentProgram, m_pass) != PE_OK)
+            return false;
+        m_segment.m_primitiveType = TriangleList;
+        m_segment.m_vertexData.resize(1);
+        PGeometry::PDataBlockD3D11& vertices = *m_segment.getVertexDataBlock(0);
+        vertices.m_stride = 2 * sizeof(float);
+        vertices.m_elementCount = 3;
+        vertices.m_dataSize = sizeof(Triangle);
+        return vertices.createPlatformData(Triangle) == PE_OK;
+    }
+};
+
+void recordFrame(PRenderer& renderer, DrawScene& scene)
+{
+    for (uint32_t i = 0; i < DrawCount; ++i) {
+        PRenderCommand* command = nullptr;
+        renderer.reserveCommand(PRenderCommandId::Draw, 0, &command, nullptr);
+        command->m_draw.m_pass = &scene.m_pass;
+        command->m_draw.m_segment = &scene.m_segment;
+    }
+}
+
+// Clears the back buffer to blue, binds it, draws the triangle once through the render thread and
+// reads the middle pixel back: red when the draws reach the device, so that the timings are of real
+// work.
+bool drawsReachTheDevice(PRenderer& renderer, DrawScene& scene)
+{
+    std::vector<uint8_t> pixels(Width * Height * 3);
+    PRenderCommand* draw = nullptr;
+    if (renderer.setRenderTarget(nullptr, 0) != PE_OK || renderer.setViewport(0, 0, Width, Height) != PE_OK ||
+        renderer.setClearColorPacked(0xff0000ffu) != PE_OK || renderer.beginScene(PRenderer::kClearDepth) != PE_OK ||
+        renderer.clear(PRenderer::kClearColor) != PE_OK ||
+        renderer.reserveCommand(PRenderCommandId::Draw, 0, &draw, nullptr) != PE_OK)
+        return false;
+    draw->m_draw.m_pass = &scene.m_pass;
+    draw->m_draw.m_segment = &scene.m_segment;
+    if (renderer.readBackBuffer(pixels.data()) != PE_OK || renderer.flushCommands() != PE_OK)
+        return false;
+    flushRenderThread();
+    const uint8_t* middle = &pixels[(Height / 2 * Width + Width / 2) * 3];
+    return middle[0] == 255 && middle[1] == 0 && middle[2] == 0;
+}
+
+// Times both frames once the draw is known to work.
+void timeFrames(PRenderer& renderer, DrawScene& scene)
+{
+    const PRenderCommandHandler handler =
+        getD3D11CommandTable().m_handlers[static_cast<uint32_t>(PRenderCommandId::Draw)];
+    const double direct = PBench::bestOf(Repetitions, [&] {
+        PD3D11ContextLock lock;
+        PRenderCommand command{};
+        command.m_id = PRenderCommandId::Draw;
+        command.m_draw.m_pass = &scene.m_pass;
+        command.m_draw.m_segment = &scene.m_segment;
+        for (uint32_t i = 0; i < DrawCount; ++i)
+            handler(&getD3D11Context(), command);
+        flushImmediateContext();
+    });
+    const double engine = PBench::bestOf(Repetitions, [&] {
+        recordFrame(renderer, scene);
+        renderer.flushCommands();
+        flushRenderThread();
+        PD3D11ContextLock lock;
+        flushImmediateContext();
+    });
+
+    char line[128];
+    snprintf(line, sizeof line, "Draw commands: a frame of %u small draws (%u commands per part)", DrawCount,
+             renderer.getCommandPartSize());
+    PBench::printTitle(line);
+    PBench::printFigure("recorded and executed on the render thread", engine, "the draw handler called directly",
+                        direct, PBench::PRatio::MultipleOfTime);
+}
+
+// With the device made: starts the render thread on the back end's table and a command buffer,
+// builds the scene and times it; 1 when any of that fails.
+int measureFrames()
+{
+    PRenderThread& thread = PRenderThread::instance();
+    thread.setCommandTable(&getD3D11CommandTable());
+    std::unique_ptr<std::max_align_t[]> block(
+        new std::max_align_t[(PRenderer::kDataBytes + PRenderer::kCommandBytes) / sizeof(std::max_align_t)]);
+    PRenderer renderer(&getD3D11Context());
+    DrawScene scene;
+    int status = 1;
+    if (thread.initialize() != PE_OK ||
+        renderer.initializeCommandBuffer(block.get(), PRenderer::kDataBytes, PRenderer::kCommandBytes) != PE_OK)
+        fprintf(stderr, "The render thread or the command buffer could not start\n");
+    else if (!scene.build() || !drawsReachTheDevice(renderer, scene))
+        fprintf(stderr, "The pass, the vertex block or the draw did not work\n");
+    else {
+        timeFrames(renderer, scene);
+        status = 0;
+    }
+    renderer.finishRecording();
+    thread.terminate();
+    return status;
+}
+
+int run(void* window)
+{
+    PD3D11Context& context = getD3D11Context();
+    PDeviceParameters parameters;
+    parameters.m_window = window;
+    parameters.m_width = Width;
+    parameters.m_height = Height;
+    PResult made;
+    {
+        PD3D11ContextLock lock;
+        made = context.initialize(&parameters, 1u << 20, 1u << 18);
+    }
+    int status = 1;
+    if (made != PE_OK)
+        fprintf(stderr, "The Direct3D 11 device could not be made\n");
+    else
+        status = measureFrames();
+    PD3D11ContextLock lock;
+    context.releaseDevice();
+    return status;
+}
+
+} // namespace
+
+int main()
+{
+    PType::registerCoreTypes();
+    PInternal::registerBaseClass();
+    if (PUtilityRendering::instance().initialize() != PE_OK || PUtilityRendering::registerPlatformClasses() != PE_OK) {
+        fprintf(stderr, "The rendering classes could not be registered\n");
+        return 1;
+    }
+    PNamespace::initialiseClasses();
+    void* window = Testing::createHiddenWindow(Width, Height);
+    if (!window) {
+        fprintf(stderr, "The window could not be made\n");
+        return 1;
+    }
+    const int status = run(window);
+    Testing::destroyWindow(window);
+    PUtilityRendering::instance().terminate();
+    PNamespace::terminateClasses();
+    return status;
+}

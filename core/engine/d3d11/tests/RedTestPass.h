@@ -1,0 +1,20 @@
+#pragma once
+// The hand-made pass that the scene test and the draw benchmark draw with: a vertex program that
+// takes two-float positions in clip space as they are and a pixel program that writes opaque red,
+// both compiled at run time.
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Plinth::PRendering {
+class PShaderFragmentProgram;
+class PShaderPass;
+class PShaderVertexProgram;
+} // namespace Plinth::PRendering
+
+namespace Plinth::Testing {
+
+// Compiles both programs, gives the vertex program its one POSITION stream and points the pass at
+// the two; the compiler's result when a program does not compile.
+PResult buildRedPass(PRendering::PShaderVertexProgram& vertexProgram,
+                     PRendering::PShaderFragmentProgram& fragmentProgram, PRendering::PShaderPass& pass);
+
+} // namespace Plinth::Testing
