@@ -1,8 +1,8 @@
 // A frame of small draws recorded into the main renderer's command buffer and executed by the
 // render thread, against the back end's draw handler called directly in a loop on one thread with
 // the same command: the engine's CPU cost per draw on top of the Direct3D 11 calls the draw makes.
-// Both end with a flush of the immediate context, so that neither leaves more of the driver's work
-// queued.
+// Both end with a flush of the immediate context, and before each the device finishes what earlier
+// frames left, since draws queued behind a full driver queue would time the device instead.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -31,7 +31,7 @@ using namespace Plinth::PRendering;
 namespace {
 
 constexpr uint32_t DrawCount = 10000;
-constexpr uint32_t Repetitions = 15;
+constexpr uint32_t Repetitions = 30;
 constexpr uint32_t Width = 64;
 constexpr uint32_t Height = 64;
 constexpr uint32_t TriangleList = 2;
@@ -96,23 +96,33 @@ void timeFrames(PRenderer& renderer, DrawScene& scene)
 {
     const PRenderCommandHandler handler =
         getD3D11CommandTable().m_handlers[static_cast<uint32_t>(PRenderCommandId::Draw)];
-    const double direct = PBench::bestOf(Repetitions, [&] {
+    const auto idle = [] {
         PD3D11ContextLock lock;
-        PRenderCommand command{};
-        command.m_id = PRenderCommandId::Draw;
-        command.m_draw.m_pass = &scene.m_pass;
-        command.m_draw.m_segment = &scene.m_segment;
-        for (uint32_t i = 0; i < DrawCount; ++i)
-            handler(&getD3D11Context(), command);
-        flushImmediateContext();
-    });
-    const double engine = PBench::bestOf(Repetitions, [&] {
-        recordFrame(renderer, scene);
-        renderer.flushCommands();
-        flushRenderThread();
-        PD3D11ContextLock lock;
-        flushImmediateContext();
-    });
+        waitForDeviceIdle();
+    };
+    const double direct = PBench::bestOf(
+        Repetitions,
+        [&] {
+            PD3D11ContextLock lock;
+            PRenderCommand command{};
+            command.m_id = PRenderCommandId::Draw;
+            command.m_draw.m_pass = &scene.m_pass;
+            command.m_draw.m_segment = &scene.m_segment;
+            for (uint32_t i = 0; i < DrawCount; ++i)
+                handler(&getD3D11Context(), command);
+            flushImmediateContext();
+        },
+        idle);
+    const double engine = PBench::bestOf(
+        Repetitions,
+        [&] {
+            recordFrame(renderer, scene);
+            renderer.flushCommands();
+            flushRenderThread();
+            PD3D11ContextLock lock;
+            flushImmediateContext();
+        },
+        idle);
 
     char line[128];
     snprintf(line, sizeof line, "Draw commands: a frame of %u small draws (%u commands per part)", DrawCount,
