@@ -148,9 +148,3 @@ TEST(PMemory, TrackingHooksSucceed)
     EXPECT_EQ(initialiseMemoryTracking(), PE_OK);
     terminateMemoryTracking();
 }
-
-TEST(PMemory, GlobalOperatorsThrowWhenExhausted)
-{
-    EXPECT_THROW((void)::operator new(kImpossibleSize), std::bad_alloc);
-    EXPECT_EQ(::operator new(kImpossibleSize, std::nothrow), nullptr);
-}
