@@ -132,6 +132,20 @@ void PDynamicDataBlock::reflectRegister()
     descriptor.addToNamespace();
 }
 
+PResult PDataBlockBase::setLayout(uint32_t stride, uint32_t elementCount, uint32_t streamCount)
+{
+    m_stride = stride;
+    m_elementCount = elementCount;
+    return m_streams.resize(streamCount);
+}
+
+PResult PDynamicDataBlock::setDataSize(uint32_t size)
+{
+    if (size == m_data.getCount())
+        return PE_OK;
+    return m_data.resizeDiscardingContents(size);
+}
+
 void PDataBlockBufferD3D11::reflectRegister() { registerWithoutMembers(s_dataBlockBufferDescriptor); }
 
 void PIndexDataBlockBufferD3D11::reflectRegister() { registerWithoutMembers(s_indexDataBlockBufferDescriptor); }

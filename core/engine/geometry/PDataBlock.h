@@ -27,6 +27,8 @@ constexpr uint8_t kIndex32Type = 8;
 
 // m_state bit: the block's Direct3D 11 buffers exist.
 constexpr uint32_t kBound = 0x1;
+// m_dataFlags while the block has a size but its bytes are not in processor memory.
+constexpr uint8_t kDataNotPlaced = 4;
 
 // What a mapping of a block's buffer gives: the address of the block's bytes and their size.
 struct PDataBlockMapping {
@@ -84,6 +86,17 @@ public:
     ID3D11ShaderResourceView* getView(uint32_t index) const;
     uint32_t getBufferCount() const { return block().m_buffers.getCount(); }
 
+    // The block's bytes in processor memory; a null address leaves them not placed.
+    void setData(const void* data, uint32_t size)
+    {
+        mutableBlock().m_dataSize = size;
+        mutableBlock().m_cpuData = data;
+        setCpuDataPlaced(data != nullptr);
+    }
+    void setCpuDataPlaced(bool placed) { mutableBlock().m_dataFlags = placed ? 0 : kDataNotPlaced; }
+    void setDataSize(uint32_t size) { mutableBlock().m_dataSize = size; }
+    void setMemoryType(uint8_t type) { mutableBlock().m_memoryType = type; }
+
     // The processor's access to entry `index` (below the buffer count): {address of the block's
     // bytes, their size}. Buffers the processor cannot reach directly go through the entry's
     // staging buffer. PE_NULL_POINTER for an entry without buffer, PE_UNKNOWN_ERROR when a
@@ -99,12 +112,21 @@ public:
 
 private:
     const Block& block() const { return static_cast<const Block&>(*this); }
+    Block& mutableBlock() { return static_cast<Block&>(*this); }
 };
 
 class PDataBlockBase : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PDataBlockBase);
     static void reflectRegister();
+
+    // Sets the stride and element count, then gives the block `streamCount` streams, new ones with
+    // the stream defaults; PE_OUT_OF_MEMORY keeps the old streams.
+    PResult setLayout(uint32_t stride, uint32_t elementCount, uint32_t streamCount);
+    PResult setStreamCount(uint32_t count) { return m_streams.resize(count); }
+    // The streams become the caller's array, borrowed; the block's own are freed.
+    // PE_INVALID_ARGUMENT for a negative count.
+    PResult setStreams(PVertexStream* streams, int32_t count) { return m_streams.setBorrowedStorage(streams, count); }
 
     uint32_t m_stride = 0;
     uint32_t m_elementCount = 0;
@@ -192,6 +214,9 @@ public:
 
     // PE_OK when every element lies inside the bytes and every stream's element inside the stride.
     PResult checkLayout() const;
+    // A new array of `size` bytes whose contents are not kept; nothing changes when the size is the
+    // same. PE_OUT_OF_MEMORY keeps the old array.
+    PResult setDataSize(uint32_t size);
 
     uint32_t m_stride = 0;
     uint32_t m_elementCount = 0;

@@ -11,6 +11,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PShape.h"
 #include "engine/geometry/tests/GeometryFixtures.h"
 
@@ -165,6 +166,57 @@ TEST(GeometryDefaults, ResizedBorrowedStreamsKeepTheirStreamsAndAddDefaultOnes)
     EXPECT_EQ(block.m_streams[2].m_offset, 8u);
     EXPECT_EQ(block.m_streams[4].m_type, 52u);
     EXPECT_EQ(block.m_streams[4].m_streamSet, 255u);
+}
+
+TEST(DataBlockFields, PlacingDataClearsTheNotPlacedFlagAndStreamsCanBeBorrowed)
+{
+    PDataBlock block;
+    ASSERT_EQ(block.setLayout(12, 5, 2), PE_OK);
+    EXPECT_EQ(block.m_stride, 12u);
+    EXPECT_EQ(block.m_elementCount, 5u);
+    ASSERT_EQ(block.m_streams.getCount(), 2u);
+    EXPECT_EQ(block.m_streams[1].m_streamSet, 255u);
+
+    const uint8_t bytes[16] = {};
+    PIndexDataBlock indices;
+    block.setData(nullptr, 64);
+    indices.setData(nullptr, 8);
+    EXPECT_EQ(block.m_dataSize, 64u);
+    EXPECT_EQ(block.m_dataFlags, kDataNotPlaced);
+    EXPECT_EQ(indices.m_dataFlags, kDataNotPlaced);
+    block.setData(bytes, 16);
+    EXPECT_EQ(block.m_cpuData, bytes);
+    EXPECT_EQ(block.m_dataSize, 16u);
+    EXPECT_EQ(block.m_dataFlags, 0u);
+    block.setCpuDataPlaced(false);
+    EXPECT_EQ(block.m_dataFlags, kDataNotPlaced);
+
+    PVertexStream loaded[3];
+    EXPECT_EQ(block.setStreams(loaded, -1), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(block.m_streams.getCount(), 2u);
+    ASSERT_EQ(block.setStreams(loaded, 3), PE_OK);
+    EXPECT_TRUE(block.m_streams.isBorrowed());
+    EXPECT_EQ(block.m_streams.getElements(), loaded);
+    EXPECT_EQ(block.m_streams.getCount(), 3u);
+}
+
+TEST(DataBlockFields, ADynamicBlockGetsANewArrayOnlyForANewSize)
+{
+    PDynamicDataBlock block;
+    ASSERT_EQ(block.setDataSize(8), PE_OK);
+    const uint8_t* first = block.m_data.getElements();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(block.setDataSize(8), PE_OK);
+    EXPECT_EQ(block.m_data.getElements(), first);
+
+    // A borrowed array of the same size stays the caller's; another size makes the block's own.
+    uint8_t external[4] = {};
+    ASSERT_EQ(block.m_data.setBorrowedStorage(external, 4), PE_OK);
+    ASSERT_EQ(block.setDataSize(4), PE_OK);
+    EXPECT_EQ(block.m_data.getElements(), external);
+    ASSERT_EQ(block.setDataSize(2), PE_OK);
+    EXPECT_FALSE(block.m_data.isBorrowed());
+    EXPECT_EQ(block.m_data.getCount(), 2u);
 }
 
 TEST(MaterialSet, ASingleMaterialIsHeldInPlaceAndTheSetNeverGrows)
