@@ -14,18 +14,16 @@ namespace {
 
 int32_t signedWord(uint32_t value) { return static_cast<int32_t>(value); }
 
-// One segment drawn with its pass: the pass's state and programs, the segment's vertex blocks in
-// slots from 0 with the vertex program's layout, then its indices or its vertices. What the draw
-// captured besides (parameter rows, the streams of dynamic meshes) is not bound here.
+// One segment drawn with the pass the executor made current: the segment's vertex blocks in slots
+// from 0 with the vertex program's layout, then its indices or its vertices. What the draw captured
+// besides (parameter rows, the streams of dynamic meshes) is not bound here.
 void drawSegment(PD3D11Context& context, const PDrawPayload& draw, uint32_t instanceCount)
 {
-    if (!draw.m_pass || !draw.m_segment)
-        return;
-    PPassBindingRecord binding(context);
-    if (draw.m_pass->bindState(binding) != PE_OK || draw.m_pass->bindPrograms(binding) != PE_OK)
+    const PShaderPass* pass = draw.m_binding.m_pass;
+    if (!pass || !draw.m_binding.m_segment)
         return;
     constexpr uint32_t kSlotCount = PStreamInputLayoutD3D11::kMaxElements;
-    const PGeometry::PMeshSegment& segment = *draw.m_segment;
+    const PGeometry::PMeshSegment& segment = *draw.m_binding.m_segment;
     const uint32_t blockCount = std::min(segment.m_vertexData.getCount(), kSlotCount);
     ID3D11Buffer* buffers[kSlotCount] = {};
     uint32_t strides[kSlotCount] = {};
@@ -39,7 +37,7 @@ void drawSegment(PD3D11Context& context, const PDrawPayload& draw, uint32_t inst
     }
     ID3D11DeviceContext& immediate = *context.getImmediateContext();
     context.m_bindingCache.setVertexBuffers(immediate, blockCount, buffers, strides, offsets);
-    const PShaderVertexProgram* vertexProgram = draw.m_pass->m_vertexProgram;
+    const PShaderVertexProgram* vertexProgram = pass->m_vertexProgram;
     context.m_bindingCache.setInputLayout(immediate, vertexProgram ? vertexProgram->m_inputLayout.m_inputLayout : nullptr);
 
     const uint32_t primitiveType = segment.m_primitiveType;
@@ -63,6 +61,11 @@ PRenderCommandTable buildTable()
     using Id = PRenderCommandId;
     PRenderCommandTable table;
     table.m_context = &getD3D11Context();
+    table.m_passOperations.m_applyState = [](PPassBindingRecord& record, PShaderPass& pass) { pass.bindState(record); };
+    table.m_passOperations.m_bindPrograms = [](PPassBindingRecord& record, PShaderPass& pass) {
+        pass.bindPrograms(record);
+    };
+    table.m_passOperations.m_unbindPrograms = &PShaderPassD3D11::unbindPrograms;
     table.set(Id::Draw, [](PD3D11Context* context, PRenderCommand& command) {
         drawSegment(*context, command.m_draw, 0);
     });
@@ -73,10 +76,7 @@ PRenderCommandTable buildTable()
     });
     table.set(Id::Dispatch, [](PD3D11Context* context, PRenderCommand& command) {
         const PDispatchPayload& dispatch = command.m_dispatch;
-        if (!dispatch.m_binding.m_pass)
-            return;
-        PPassBindingRecord binding(*context);
-        if (dispatch.m_binding.m_pass->bindPrograms(binding) == PE_OK)
+        if (dispatch.m_compute.m_binding.m_pass)
             context->dispatch(dispatch.m_x, dispatch.m_y, dispatch.m_z);
     });
     table.set(Id::SetViewport, [](PD3D11Context* context, PRenderCommand& command) {

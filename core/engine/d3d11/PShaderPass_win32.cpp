@@ -48,4 +48,19 @@ PResult PShaderPassD3D11::bindPrograms(PPassBindingRecord& binding) const
     return result;
 }
 
+void PShaderPassD3D11::unbindPrograms(PPassBindingRecord& binding)
+{
+    binding.m_programsPass = nullptr;
+    binding.m_vertexProgram = nullptr;
+    binding.m_fragmentProgram = nullptr;
+    binding.m_geometryProgram = nullptr;
+    binding.m_computeProgram = nullptr;
+    ID3D11DeviceContext& immediate = *binding.m_context->getImmediateContext();
+    PD3D11BindingCache& cache = binding.m_context->m_bindingCache;
+    cache.setVertexShader(immediate, nullptr);
+    cache.setGeometryShader(immediate, nullptr);
+    cache.setPixelShader(immediate, nullptr);
+    cache.setComputeShader(immediate, nullptr);
+}
+
 } // namespace Plinth::PRendering

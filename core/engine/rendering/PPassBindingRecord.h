@@ -18,7 +18,7 @@ class PShaderPassD3D11;
 class PShaderVertexProgram;
 
 struct PPassBindingRecord {
-    explicit PPassBindingRecord(PD3D11Context& context) : m_context(&context) {}
+    explicit PPassBindingRecord(PD3D11Context* context) : m_context(context) {}
 
     PD3D11Context* m_context;
     const PEffectVariant* m_effectVariant = nullptr;

@@ -93,6 +93,20 @@ struct PRenderCallbackRecord {
 };
 using PRenderCallback = void (*)(const PRenderCallbackRecord& record);
 
+// What a draw or dispatch binds before it runs: the pass with its four parameter rows, and the effect
+// variant and mesh segment it belongs to (no segment for a dispatch). The render thread keeps the
+// last one bound current and switches only what the next one changes.
+struct PPassBinding {
+    // The rows, in their binding order.
+    static constexpr uint32_t kRowCount = 4;
+    enum Row : uint32_t { SceneWide = 0, Material = 1, Instance = 2, PerDraw = 3 };
+
+    PEffectVariant* m_effectVariant;
+    PShaderPass* m_pass;
+    PParameterBufferBase* m_parameters[kRowCount];
+    PGeometry::PMeshSegment* m_segment;
+};
+
 // 1 (draw) and 2 (instanced draw).
 struct PDrawPayload {
     PDynamicMeshInstance* m_dynamicMeshInstance;
@@ -100,13 +114,9 @@ struct PDrawPayload {
     // Captured by the draw's parameter gathering; the drawing code names their layouts.
     const void* m_streamEntries;
     const void* m_dynamicVertexData;
-    PEffectVariant* m_effectVariant;
-    PShaderPass* m_pass;
-    PGeometry::PMeshSegment* m_segment;
+    PPassBinding m_binding;
     uint16_t m_segmentIndex;
     uint16_t m_streamCount;
-    // Scene-wide, material, per-instance, per-draw.
-    PParameterBufferBase* m_parameters[4];
     PRenderCounterList* m_counters;
     const void* m_streamSet;
     PGeometry::PIndexDataBlock* m_indexData;
@@ -114,23 +124,21 @@ struct PDrawPayload {
     uint32_t m_instanceCount;
 };
 
-// The binding shared by 3 (dispatch) and 4 (indirect dispatch).
+// The binding shared by 3 (dispatch) and 4 (indirect dispatch); it names no segment.
 struct PComputePayload {
-    PEffectVariant* m_effectVariant;
-    PShaderPass* m_pass;
-    PParameterBufferBase* m_parameters[4];
+    PPassBinding m_binding;
     PRenderCounterList* m_counters;
 };
 
 struct PDispatchPayload {
-    PComputePayload m_binding;
+    PComputePayload m_compute;
     uint32_t m_x;
     uint32_t m_y;
     uint32_t m_z;
 };
 
 struct PDispatchIndirectPayload {
-    PComputePayload m_binding;
+    PComputePayload m_compute;
     PIndirectArgsBuffer* m_arguments;
 };
 

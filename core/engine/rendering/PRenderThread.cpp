@@ -5,6 +5,9 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PIndirectArgsBuffer.h"
+#include "engine/rendering/PPassBindingRecord.h"
+#include "engine/rendering/PShaderPass.h"
 
 namespace Plinth::PRendering {
 
@@ -23,7 +26,79 @@ WaitHook& waitHook()
 
 void signalEvent(const PRenderCallbackRecord& record) { static_cast<PEvent*>(record.m_argument)->signal(); }
 
+const PPassOperations kNoPassOperations;
+
 } // namespace
+
+// What one range keeps bound: the pass binding last made current (none at first) and the record of
+// its pass, programs, effect variant and segment on the context. The bindings it points to are the
+// range's own commands or the render thread's dispatch records, which outlive the range's execution.
+class PPassSwitcher {
+public:
+    PPassSwitcher(const PPassOperations& operations, PD3D11Context* context)
+        : m_operations(operations), m_record(context)
+    {
+    }
+
+    // The programs and state are switched only when the pass changes.
+    void makeCurrent(const PPassBinding& binding)
+    {
+        if (!m_current) {
+            bindPrograms(binding);
+            applyState(binding);
+        } else if (m_current->m_pass != binding.m_pass) {
+            applyState(binding);
+            unbindPrograms();
+            bindPrograms(binding);
+        }
+        m_record.m_effectVariant = binding.m_effectVariant;
+        m_record.m_pass = binding.m_pass;
+        m_record.m_meshSegment = binding.m_segment;
+        m_current = &binding;
+    }
+
+    // After a command that drew with passes of its own, the current pass's state and programs are
+    // put back.
+    void reapply()
+    {
+        if (!m_current)
+            return;
+        applyState(*m_current);
+        bindPrograms(*m_current);
+    }
+
+    void unbind()
+    {
+        if (!m_current)
+            return;
+        unbindPrograms();
+        m_record.m_effectVariant = nullptr;
+        m_record.m_pass = nullptr;
+        m_record.m_meshSegment = nullptr;
+        m_current = nullptr;
+    }
+
+private:
+    void bindPrograms(const PPassBinding& binding)
+    {
+        if (binding.m_pass && m_operations.m_bindPrograms)
+            m_operations.m_bindPrograms(m_record, *binding.m_pass);
+    }
+    void applyState(const PPassBinding& binding)
+    {
+        if (binding.m_pass && m_operations.m_applyState)
+            m_operations.m_applyState(m_record, *binding.m_pass);
+    }
+    void unbindPrograms()
+    {
+        if (m_operations.m_unbindPrograms)
+            m_operations.m_unbindPrograms(m_record);
+    }
+
+    const PPassOperations& m_operations;
+    PPassBindingRecord m_record;
+    const PPassBinding* m_current = nullptr;
+};
 
 PRenderThread& PRenderThread::instance()
 {
@@ -210,33 +285,57 @@ PResult PRenderThread::executeRange(PRenderCommand* begin, PRenderCommand* end)
 {
     PD3D11ContextLock lock;
     const PRenderCommandTable* table = m_table.load();
+    PPassSwitcher passes(table ? table->m_passOperations : kNoPassOperations, table ? table->m_context : nullptr);
     for (PRenderCommand* command = begin; command != end; ++command)
-        executeCommand(table, *command);
+        executeCommand(table, passes, *command);
+    passes.unbind();
     return PE_OK;
 }
 
-void PRenderThread::executeCommand(const PRenderCommandTable* table, PRenderCommand& command)
+void PRenderThread::executeCommand(const PRenderCommandTable* table, PPassSwitcher& passes, PRenderCommand& command)
 {
     const auto id = static_cast<uint32_t>(command.m_id);
     if (id == 0 || id > kRenderCommandIdCount)
         return;
     PD3D11Context* context = table ? table->m_context : nullptr;
     if (command.m_id == PRenderCommandId::Callback) {
+        // A callback may use the context freely: nothing of a pass stays bound under it.
+        passes.unbind();
         command.m_callback.m_function({context, command.m_callback.m_argument});
         return;
     }
-    if (table && table->m_handlers[id])
-        table->m_handlers[id](context, command);
 
     PRenderCounterList* counters = nullptr;
     switch (command.m_id) {
     case PRenderCommandId::Draw:
     case PRenderCommandId::DrawInstanced:
+        passes.makeCurrent(command.m_draw.m_binding);
         counters = command.m_draw.m_counters;
         break;
     case PRenderCommandId::Dispatch:
+    case PRenderCommandId::DispatchIndirect: {
+        PPassBinding& binding = m_dispatchBindings[m_dispatchToggle];
+        m_dispatchToggle ^= 1;
+        binding = command.m_dispatch.m_compute.m_binding;
+        passes.makeCurrent(binding);
+        counters = command.m_dispatch.m_compute.m_counters;
+        break;
+    }
+    default:
+        break;
+    }
+    if (table && table->m_handlers[id])
+        table->m_handlers[id](context, command);
+
+    switch (command.m_id) {
+    case PRenderCommandId::StretchBlit:
+    case PRenderCommandId::BeginScene:
+    case PRenderCommandId::Clear:
+        passes.reapply();
+        break;
     case PRenderCommandId::DispatchIndirect:
-        counters = command.m_dispatch.m_binding.m_counters;
+        if (command.m_dispatchIndirect.m_arguments)
+            command.m_dispatchIndirect.m_arguments->releasePendingUse();
         break;
     case PRenderCommandId::Present:
         m_frameSemaphore.release(1);

@@ -16,6 +16,8 @@
 
 namespace Plinth::PRendering {
 
+class PPassSwitcher;
+
 struct PRenderRingSlot {
     // Null for an empty range.
     PRenderCommand* m_begin = nullptr;
@@ -84,6 +86,8 @@ public:
     // Resets the slot's event, executes its range, empties the slot and releases its completion.
     void executeSlot(PRenderRingSlot& slot);
     // Executes the commands of a range in order, holding the Direct3D 11 context lock throughout.
+    // Draws and dispatches make their pass binding current first; callbacks run, and the range ends,
+    // with none bound.
     PResult executeRange(PRenderCommand* begin, PRenderCommand* end);
 
     State getState() const { return m_state.load(); }
@@ -94,7 +98,7 @@ private:
     PRenderRingSlot& takeSlot();
     void fillSlot(PRenderRingSlot& slot, PRenderCommand* begin, PRenderCommand* end, PSemaphore* completion);
     static void retireSlot(PRenderRingSlot& slot);
-    void executeCommand(const PRenderCommandTable* table, PRenderCommand& command);
+    void executeCommand(const PRenderCommandTable* table, PPassSwitcher& passes, PRenderCommand& command);
     void destroyRingObjects();
 
     PThread m_thread;
@@ -110,6 +114,10 @@ private:
     PSemaphore m_frameSemaphore;
     PRenderThreadWaitEvents m_events;
     std::atomic<const PRenderCommandTable*> m_table = nullptr;
+    // A dispatch's binding is copied into the record the toggle selects and made current from there,
+    // so the binding it replaces is still intact while the two are compared.
+    PPassBinding m_dispatchBindings[2] = {};
+    uint32_t m_dispatchToggle = 0;
 };
 
 // Returns once the render thread has run everything handed to it before.

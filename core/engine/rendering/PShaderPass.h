@@ -52,6 +52,8 @@ public:
     // stage the pass does not use), making the programs' device objects first; their errors are
     // returned. A shader already bound is not set again.
     PResult bindPrograms(PPassBindingRecord& binding) const;
+    // Unbinds every stage's shader and forgets the programs the record holds.
+    static void unbindPrograms(PPassBindingRecord& binding);
 
     static void reflectRegister();
 

@@ -19,6 +19,7 @@
 #include "engine/d3d11/tests/RedTestPass.h"
 #include "engine/geometry/PMeshSegment.h"
 #include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PPassBindingRecord.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PShaderPass.h"
@@ -65,8 +66,8 @@ void recordFrame(PRenderer& renderer, DrawScene& scene)
     for (uint32_t i = 0; i < DrawCount; ++i) {
         PRenderCommand* command = nullptr;
         renderer.reserveCommand(PRenderCommandId::Draw, 0, &command, nullptr);
-        command->m_draw.m_pass = &scene.m_pass;
-        command->m_draw.m_segment = &scene.m_segment;
+        command->m_draw.m_binding.m_pass = &scene.m_pass;
+        command->m_draw.m_binding.m_segment = &scene.m_segment;
     }
 }
 
@@ -82,8 +83,8 @@ bool drawsReachTheDevice(PRenderer& renderer, DrawScene& scene)
         renderer.clear(PRenderer::kClearColor) != PE_OK ||
         renderer.reserveCommand(PRenderCommandId::Draw, 0, &draw, nullptr) != PE_OK)
         return false;
-    draw->m_draw.m_pass = &scene.m_pass;
-    draw->m_draw.m_segment = &scene.m_segment;
+    draw->m_draw.m_binding.m_pass = &scene.m_pass;
+    draw->m_draw.m_binding.m_segment = &scene.m_segment;
     if (renderer.readBackBuffer(pixels.data()) != PE_OK || renderer.flushCommands() != PE_OK)
         return false;
     flushRenderThread();
@@ -104,10 +105,14 @@ void timeFrames(PRenderer& renderer, DrawScene& scene)
         Repetitions,
         [&] {
             PD3D11ContextLock lock;
+            // Bound once, as the render thread does for draws of one pass.
+            PPassBindingRecord binding(&getD3D11Context());
+            scene.m_pass.bindState(binding);
+            scene.m_pass.bindPrograms(binding);
             PRenderCommand command{};
             command.m_id = PRenderCommandId::Draw;
-            command.m_draw.m_pass = &scene.m_pass;
-            command.m_draw.m_segment = &scene.m_segment;
+            command.m_draw.m_binding.m_pass = &scene.m_pass;
+            command.m_draw.m_binding.m_segment = &scene.m_segment;
             for (uint32_t i = 0; i < DrawCount; ++i)
                 handler(&getD3D11Context(), command);
             flushImmediateContext();

@@ -77,8 +77,8 @@ TEST_F(RenderSceneTest, ARecordedSceneIsDrawnByTheRenderThread)
     ASSERT_EQ(m_renderer.clear(PRenderer::kClearColor), PE_OK);
     PRenderCommand* draw = nullptr;
     ASSERT_EQ(m_renderer.reserveCommand(PRenderCommandId::Draw, 0, &draw, nullptr), PE_OK);
-    draw->m_draw.m_pass = &pass;
-    draw->m_draw.m_segment = &segment;
+    draw->m_draw.m_binding.m_pass = &pass;
+    draw->m_draw.m_binding.m_segment = &segment;
     ASSERT_EQ(m_renderer.endScene(), PE_OK);
     ASSERT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
     ASSERT_EQ(m_renderer.endFrame(), PE_OK);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "RenderThreadTestSupport.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/threads/PSemaphore.h"
+#include "engine/rendering/PParameterBuffer.h"
+#include "engine/rendering/PPassBindingRecord.h"
 #include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/PShaderPass.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {
@@ -110,7 +114,7 @@ TEST_F(RenderThreadTest, CallbacksGetTheTablesContextAndCountersDropOncePerComma
                                   tagged(0, PRenderCommandId::DispatchIndirect), callback(record, &seen)};
     commands[0].m_draw.m_counters = &counters.m_list;
     commands[1].m_draw.m_counters = &counters.m_list;
-    commands[2].m_dispatchIndirect.m_binding.m_counters = &counters.m_list;
+    commands[2].m_dispatchIndirect.m_compute.m_counters = &counters.m_list;
     ASSERT_EQ(m_thread.enqueue(commands, commands + 4, nullptr), PE_OK);
     m_thread.flush();
 
@@ -224,6 +228,123 @@ TEST_F(RenderThreadTest, ProducersOnSeveralThreadsNeverShareASlot)
     uint32_t next[kProducers] = {};
     for (const ExecutedCommand& command : executedCommands())
         EXPECT_EQ(command.m_value % 1000, next[command.m_value / 1000]++);
+}
+
+// Pass switching as the back end sees it: what each pass operation and each handler did, in order,
+// with the pass it was given (null where none).
+struct PassEvent {
+    std::string m_what;
+    const PShaderPass* m_pass;
+
+    bool operator==(const PassEvent&) const = default;
+};
+
+std::vector<PassEvent>& passEvents()
+{
+    static std::vector<PassEvent> events;
+    return events;
+}
+
+PRenderCommandTable makePassLoggingTable()
+{
+    PRenderCommandTable table;
+    table.m_passOperations.m_bindPrograms = [](PPassBindingRecord&, PShaderPass& pass) {
+        passEvents().push_back({"programs", &pass});
+    };
+    table.m_passOperations.m_applyState = [](PPassBindingRecord&, PShaderPass& pass) {
+        passEvents().push_back({"state", &pass});
+    };
+    table.m_passOperations.m_unbindPrograms = [](PPassBindingRecord&) { passEvents().push_back({"unbind", nullptr}); };
+    table.set(PRenderCommandId::Draw, [](PD3D11Context*, PRenderCommand& command) {
+        passEvents().push_back({"draw", command.m_draw.m_binding.m_pass});
+    });
+    table.set(PRenderCommandId::Dispatch, [](PD3D11Context*, PRenderCommand& command) {
+        passEvents().push_back({"dispatch", command.m_dispatch.m_compute.m_binding.m_pass});
+    });
+    table.set(PRenderCommandId::BeginScene,
+              [](PD3D11Context*, PRenderCommand&) { passEvents().push_back({"scene", nullptr}); });
+    table.set(PRenderCommandId::Clear, [](PD3D11Context*, PRenderCommand&) { passEvents().push_back({"clear", nullptr}); });
+    table.set(PRenderCommandId::StretchBlit,
+              [](PD3D11Context*, PRenderCommand&) { passEvents().push_back({"blit", nullptr}); });
+    table.set(PRenderCommandId::SetCullMode,
+              [](PD3D11Context*, PRenderCommand&) { passEvents().push_back({"cull", nullptr}); });
+    return table;
+}
+
+TEST_F(RenderThreadTestBase, PassesSwitchOnlyWhenTheyChangeAndNothingStaysBoundUnderCallbacksOrAfterARange)
+{
+    PShaderPass a;
+    PShaderPass b;
+    PParameterBufferBase rows[2];
+    const auto draw = [](PShaderPass& pass) {
+        PRenderCommand command{};
+        command.m_id = PRenderCommandId::Draw;
+        command.m_draw.m_binding.m_pass = &pass;
+        return command;
+    };
+    const auto dispatch = [](PShaderPass& pass, PParameterBufferBase& material) {
+        PRenderCommand command{};
+        command.m_id = PRenderCommandId::Dispatch;
+        command.m_dispatch.m_compute.m_binding.m_pass = &pass;
+        command.m_dispatch.m_compute.m_binding.m_parameters[PPassBinding::Material] = &material;
+        return command;
+    };
+    const PRenderCommand cull = tagged(0, PRenderCommandId::SetCullMode);
+    const PRenderCommand called = callback(
+        [](const PRenderCallbackRecord&) { passEvents().push_back({"callback", nullptr}); }, nullptr);
+    const auto bind = [](const PShaderPass& pass) {
+        return std::vector<PassEvent>{{"programs", &pass}, {"state", &pass}};
+    };
+    const auto reapply = [](const PShaderPass& pass) {
+        return std::vector<PassEvent>{{"state", &pass}, {"programs", &pass}};
+    };
+    const auto concat = [](std::initializer_list<std::vector<PassEvent>> parts) {
+        std::vector<PassEvent> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const PassEvent unbind{"unbind", nullptr};
+
+    struct Case {
+        const char* m_name;
+        std::vector<PRenderCommand> m_commands;
+        std::vector<PassEvent> m_expected;
+    };
+    const Case cases[] = {
+        {"a render state between draws of one pass leaves the pass bound; a new pass switches",
+         {draw(a), cull, draw(a), draw(b)},
+         concat({bind(a),
+                 {{"draw", &a}, {"cull", nullptr}, {"draw", &a}, {"state", &b}, unbind, {"programs", &b}},
+                 {{"draw", &b}, unbind}})},
+        {"a callback runs with nothing bound and the next draw binds its pass again",
+         {draw(a), called, draw(a)},
+         concat({bind(a), {{"draw", &a}, unbind, {"callback", nullptr}}, bind(a), {{"draw", &a}, unbind}})},
+        {"scenes, clears and blits draw with their own passes: the current one is put back after them",
+         {tagged(0, PRenderCommandId::BeginScene), draw(a), tagged(0, PRenderCommandId::Clear),
+          tagged(0, PRenderCommandId::StretchBlit), draw(a)},
+         concat({{{"scene", nullptr}},
+                 bind(a),
+                 {{"draw", &a}, {"clear", nullptr}},
+                 reapply(a),
+                 {{"blit", nullptr}},
+                 reapply(a),
+                 {{"draw", &a}, unbind}})},
+        {"dispatches of one pass with other parameters keep it bound, then a draw switches",
+         {dispatch(a, rows[0]), dispatch(a, rows[1]), draw(b)},
+         concat({bind(a),
+                 {{"dispatch", &a}, {"dispatch", &a}, {"state", &b}, unbind, {"programs", &b}},
+                 {{"draw", &b}, unbind}})},
+    };
+    const PRenderCommandTable table = makePassLoggingTable();
+    PRenderThread thread;
+    thread.setCommandTable(&table);
+    for (const Case& test : cases) {
+        passEvents().clear();
+        std::vector<PRenderCommand> commands = test.m_commands;
+        EXPECT_EQ(thread.executeRange(commands.data(), commands.data() + commands.size()), PE_OK);
+        EXPECT_EQ(passEvents(), test.m_expected) << test.m_name;
+    }
 }
 
 TEST(RenderThreadLifecycle, OnlyARunningThreadTakesRangesAndASlotWokenEarlyGivesItsPartBack)
