@@ -16,4 +16,12 @@ struct PDefaultTextureSet {
 
 PDefaultTextureSet& getDefaultTextureSet();
 
+// Gives the set's members still without device objects theirs: a 4 x 4 texture, a 4 x 4 x 4 texture
+// and a cube map of 4 x 4 faces, all of the checkerboard, and a point-sampling sampler. Without a
+// device nothing is made. The first failure is answered; the others are still tried. The caller
+// holds the context lock.
+PResult createPlaceholderTextures();
+// Releases the set's device objects; the caller holds the context lock.
+void releasePlaceholderTextures();
+
 } // namespace Plinth::PRendering

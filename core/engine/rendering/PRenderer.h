@@ -7,6 +7,11 @@
 
 namespace Plinth::PRendering {
 
+class PEffectVariant;
+class PMeshInstanceBounds;
+class PParameterBuffer;
+class PShader;
+
 class PRenderer : public PRendererBase {
 public:
     static constexpr uint32_t kPartCount = 16;
@@ -25,11 +30,13 @@ public:
     ~PRenderer() override;
 
     // Records into one 16-byte-aligned block: dataBytes (rounded down to 16) of data, then the commands.
-    // Creates the part tokens first; their creation's result when that fails, nothing else set up.
-    // Recording already under way is finished first.
+    // First, under the context lock, takes the back buffer's size as the viewport and, once the
+    // device exists, makes the placeholder textures still missing; then creates the part tokens:
+    // their creation's result when that fails, nothing else set up. Recording already under way is
+    // finished first.
     PResult initializeCommandBuffer(void* buffer, uint32_t dataBytes, uint32_t commandBytes);
-    // Waits until the render thread has run everything handed to it, then ends recording and gives
-    // the part tokens up.
+    // Waits until the render thread has run everything handed to it, then ends recording, gives the
+    // part tokens up and releases the placeholder textures' device objects.
     void finishRecording() override;
     bool isReady() const { return m_ready; }
 
@@ -50,6 +57,25 @@ public:
     PResult clearStructuredBuffer(PStructuredBuffer& buffer, uint32_t value);
     // The source's hidden element counter into the destination's first element, when both allow it.
     PResult copyStructureCount(PStructuredBuffer& destination, PStructuredBuffer& source);
+
+    // Queues a dispatch of x by y by z thread groups for each pass with a compute program of the
+    // variant's shader in the current pass type, reading a copy of the parameter buffer taken now.
+    // PE_ALREADY_SET while a scene is open, PE_NOT_INITIALISED without a current pass type,
+    // PE_INSUFFICIENT_INFORMATION when the variant has no shader for it, PE_OUT_OF_MEMORY, with
+    // nothing queued, when the copy and the commands cannot share one part.
+    PResult dispatch(PEffectVariant& variant, PParameterBuffer& parameters, uint32_t x, uint32_t y, uint32_t z);
+    // As dispatch, the group counts read from the arguments buffer on the render thread; the buffer
+    // counts each command queued as a pending use.
+    PResult dispatchIndirect(PEffectVariant& variant, PParameterBuffer& parameters, PIndirectArgsBuffer& arguments);
+    // The shader whose passes a dispatch of the variant queues: the first of its scene render pass
+    // for the current pass type. PE_NOT_INITIALISED without a current pass type,
+    // PE_INSUFFICIENT_INFORMATION when the variant has no pass for it or the pass no shader.
+    PResult findDispatchPasses(const PEffectVariant& variant, const PShader*& shader) const;
+
+    // Draws the bounds' box on the render thread as twelve debug lines through the camera's
+    // view-projection: red for a mesh instance's bounds, else green. The bounds must stay until the
+    // command has run.
+    PResult drawBoundsDebug(const PMeshInstanceBounds& bounds, const PCamera& camera);
 
     uint32_t getFrameCount() const { return m_frameCount; }
 
@@ -79,6 +105,8 @@ private:
     void useBackBufferSize();
     // Prepares the target for binding and caches its size as the viewport.
     PResult useTargetSize(const PRenderTarget& target);
+    // Queues `command` once per compute pass of the variant's shader, each with its pass binding.
+    PResult queueDispatches(PEffectVariant& variant, PParameterBuffer& parameters, const PRenderCommand& command);
     // A target command with a copy of the binding in the data area (none for null).
     PResult queueTarget(PRenderCommandId id, const PRenderTargetBinding* binding, uint32_t slot);
 

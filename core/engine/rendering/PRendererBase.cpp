@@ -61,6 +61,15 @@ bool PRendererBase::hasRoomFor(size_t bytes, uint32_t commands) const
     return size_t(m_dataLimit - m_dataWrite) >= roundUp16(bytes) && size_t(m_commandLimit - m_commandWrite) >= commands;
 }
 
+void* PRendererBase::reserveData(size_t bytes)
+{
+    if (size_t(m_dataLimit - m_dataWrite) < roundUp16(bytes))
+        return nullptr;
+    void* block = m_dataWrite;
+    m_dataWrite += roundUp16(bytes);
+    return block;
+}
+
 PResult PRendererBase::reserveCommand(PRenderCommandId id, size_t bytes, PRenderCommand** command, void** data)
 {
     *command = nullptr;
@@ -74,10 +83,8 @@ PResult PRendererBase::reserveCommand(PRenderCommandId id, size_t bytes, PRender
         if (!hasRoomFor(bytes, 1))
             return PE_OUT_OF_MEMORY;
     }
-    if (bytes) {
-        *data = m_dataWrite;
-        m_dataWrite += roundUp16(bytes);
-    }
+    if (bytes)
+        *data = reserveData(bytes);
     PRenderCommand* record = m_commandWrite++;
     *record = {};
     record->m_id = id;

@@ -18,6 +18,8 @@ class PCamera;
 
 namespace Plinth::PRendering {
 
+class PSceneRenderPassType;
+
 class PRendererBase : public PMemoryBase {
 public:
     // Bit of the scene flags.
@@ -48,6 +50,9 @@ public:
     // of bytes rounded up to 16 (data stays null otherwise). Flushes first when the current parts have
     // no room; PE_OUT_OF_MEMORY, with nothing reserved, when even a fresh part cannot take them.
     PResult reserveCommand(PRenderCommandId id, size_t bytes, PRenderCommand** command, void** data);
+    // A 16-byte-aligned block of bytes rounded up to 16 in the current data part, recorded with no
+    // command of its own; null when the part has no room for it (nothing is flushed).
+    void* reserveData(size_t bytes);
     // Begins the next part: takes its token (blocking while every part is queued), empties the
     // recorded range and moves both areas to the next part, from the start after the last whole part.
     void restartRecording();
@@ -109,6 +114,10 @@ public:
     const Vectormath::Scalar::Aos::Matrix4& getCameraMatrix() const { return m_cameraMatrix; }
     const Vectormath::Scalar::Aos::Matrix4& getViewMatrix() const { return m_viewMatrix; }
 
+    // The pass type whose passes draws and dispatches record; null for none.
+    void setCurrentPassType(const PSceneRenderPassType* passType) { m_passType = passType; }
+    const PSceneRenderPassType* getCurrentPassType() const { return m_passType; }
+
     bool isSceneOpen() const { return (m_sceneFlags & kSceneOpen) != 0; }
     uint32_t getDataPartSize() const { return m_dataPartSize; }
     // In records.
@@ -120,6 +129,12 @@ protected:
     // The token count that keeps the writer out of parts the render thread still reads; null for none.
     void setPartSemaphore(PSemaphore* semaphore) { m_partSemaphore = semaphore; }
 
+    // One command without a payload.
+    PResult queueCommand(PRenderCommandId id)
+    {
+        PRenderCommand* command = nullptr;
+        return reserveCommand(id, 0, &command, nullptr);
+    }
     // One command with its payload.
     template <class Payload>
     PResult queueCommand(PRenderCommandId id, Payload PRenderCommand::*member, const Payload& payload)
@@ -138,6 +153,7 @@ protected:
     PD3D11Context* m_context;
     // x, y, width, height.
     uint32_t m_viewport[4] = {};
+    const PSceneRenderPassType* m_passType = nullptr;
     PCamera* m_camera = nullptr;
     Vectormath::Scalar::Aos::Matrix4 m_cameraMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
     Vectormath::Scalar::Aos::Matrix4 m_viewMatrix = Vectormath::Scalar::Aos::Matrix4::identity();

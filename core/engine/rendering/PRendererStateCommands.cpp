@@ -87,11 +87,7 @@ PResult PRendererBase::setDebugMarker(const char* text) { return queueMarker(PRe
 
 PResult PRendererBase::pushDebugMarker(const char* text) { return queueMarker(PRenderCommandId::PushDebugMarker, text); }
 
-PResult PRendererBase::popDebugMarker()
-{
-    PRenderCommand* command = nullptr;
-    return reserveCommand(PRenderCommandId::PopDebugMarker, 0, &command, nullptr);
-}
+PResult PRendererBase::popDebugMarker() { return queueCommand(PRenderCommandId::PopDebugMarker); }
 
 PResult PRendererBase::setBlendFunction(uint8_t enable, uint32_t source, uint32_t destination)
 {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11DebugDraw.h"
 #include "engine/d3d11/PShaderCompiler.h"
@@ -13,9 +15,13 @@
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/PipelineTestCalls.h"
 #include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PPassBindingRecord.h"
+#include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PShaderPass.h"
 #include "engine/rendering/PShaderProgram.h"
+#include "engine/scene/PCamera.h"
 #include "engine/testsupport/CapturingSink.h"
 
 using namespace Plinth;
@@ -179,7 +185,7 @@ TEST(PShaderPassStateD3D11, TheScratchStateSwitchesPassesToWireframeWhereTheyHav
     PD3D11ContextLock lock;
     PD3D11Context& context = getD3D11Context();
     PShaderPass pass;
-    const PPassBindingRecord binding(context);
+    const PPassBindingRecord binding(&context);
     ASSERT_EQ(pass.bindState(binding), PE_OK);
     auto bound = [] {
         void* state = getBoundRasterizerState();
@@ -331,7 +337,7 @@ TEST(PShaderPassD3D11, BindingProgramsRecordsThemAndSetsEachStagesShader)
     PShaderPass pass;
     pass.m_vertexProgram = &vertex;
     pass.m_fragmentProgram = &fragment;
-    PPassBindingRecord binding(context);
+    PPassBindingRecord binding(&context);
     ASSERT_EQ(pass.bindPrograms(binding), PE_OK);
     EXPECT_EQ(binding.m_programsPass, &pass);
     EXPECT_EQ(binding.m_vertexProgram, &vertex);
@@ -498,6 +504,66 @@ TEST(PD3D11DebugDraw, TrianglesLinesAndPointsLandOnExactPixels)
             ASSERT_EQ(pixelAt(pixels, x, y), expected) << x << ", " << y;
         }
     }
+}
+
+TEST(PD3D11DebugDraw, RecordedBoundsAreDrawnAsTheEdgesOfTheirBoxesInTheirOwnersColour)
+{
+    ASSERT_EQ(PRenderThread::instance().initialize(), PE_OK);
+    PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
+    std::vector<uint8_t> block(16 * 4096 + 16 * 32 * sizeof(PRenderCommand));
+    PRenderer renderer(&getD3D11Context());
+    ASSERT_EQ(renderer.initializeCommandBuffer(block.data(), 16 * 4096, 16 * 32 * sizeof(PRenderCommand)), PE_OK);
+    {
+        PD3D11ContextLock lock;
+        ASSERT_EQ(bindBackBuffer(), PE_OK);
+        ASSERT_EQ(clearBackBuffer({0, 0, 0, 1}), PE_OK);
+    }
+
+    // Through an identity camera: a mesh instance's box from columns 6 to 46 and rows 20 to 40, moved
+    // four columns right by its world matrix, and a box of no instance from columns 20 to 40, rows 25
+    // to 35. The boxes are flat, so their depth edges are points and draw nothing.
+    PCamera camera;
+    camera.m_viewProjectionMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
+    using Vectormath::Scalar::Aos::Vector4;
+    const PWorldMatrix moved(Vectormath::Scalar::Aos::Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0),
+                                                              Vector4(0, 0, 1, 0), Vector4(4.0f / 32.0f, 0, 0, 1)));
+    const auto box = [](PMeshInstanceBounds& bounds, float left, float top, float right, float bottom) {
+        bounds.m_min[0] = clipX(left);
+        bounds.m_min[1] = clipY(bottom);
+        bounds.m_min[2] = 0.5f;
+        bounds.m_size[0] = clipX(right) - clipX(left);
+        bounds.m_size[1] = clipY(top) - clipY(bottom);
+    };
+    PMeshInstanceBounds instance;
+    box(instance, 6, 20, 46, 40);
+    instance.m_worldMatrix = &moved;
+    // Only whether the record names an instance matters: it is never read through.
+    instance.m_meshInstance = reinterpret_cast<PMeshInstance*>(&camera);
+    PMeshInstanceBounds other;
+    box(other, 20, 25, 40, 35);
+    ASSERT_EQ(renderer.drawBoundsDebug(instance, camera), PE_OK);
+    ASSERT_EQ(renderer.drawBoundsDebug(other, camera), PE_OK);
+    ASSERT_EQ(renderer.flushCommands(), PE_OK);
+    flushRenderThread();
+
+    std::vector<uint8_t> pixels(D3D11TestEnvironment::kWidth * D3D11TestEnvironment::kHeight * 3);
+    {
+        PD3D11ContextLock lock;
+        ASSERT_EQ(getD3D11Context().readBackBuffer(pixels.data()), PE_OK);
+    }
+    renderer.finishRecording();
+    PRenderThread::instance().terminate();
+    struct Pixel {
+        uint32_t m_x;
+        uint32_t m_y;
+        uint32_t m_colour;
+    };
+    const Pixel expected[] = {
+        {30, 20, 0xff0000}, {30, 40, 0xff0000}, {10, 30, 0xff0000}, {50, 30, 0xff0000}, {8, 30, 0},
+        {30, 25, 0x00ff00}, {30, 35, 0x00ff00}, {20, 30, 0x00ff00}, {40, 30, 0x00ff00}, {30, 30, 0},
+    };
+    for (const Pixel& pixel : expected)
+        EXPECT_EQ(pixelAt(pixels, pixel.m_x, pixel.m_y), pixel.m_colour) << pixel.m_x << ", " << pixel.m_y;
 }
 
 TEST(PD3D11DebugDraw, LongDrawsGoInBatchesThroughConsecutiveBuffers)

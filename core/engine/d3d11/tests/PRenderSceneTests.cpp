@@ -9,6 +9,7 @@
 #include "engine/d3d11/tests/RedTestPass.h"
 #include "engine/geometry/PMeshSegment.h"
 #include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PDefaultTextureSet.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PShaderPass.h"
@@ -52,6 +53,32 @@ protected:
     std::vector<uint8_t> m_block = std::vector<uint8_t>(kDataBytes + kCommandBytes);
     PRenderer m_renderer{&getD3D11Context()};
 };
+
+TEST_F(RenderSceneTest, StartingTheRendererTakesTheBackBufferSizeAndMakesThePlaceholdersItsEndReleases)
+{
+    uint32_t viewport[4] = {1, 1, 1, 1};
+    m_renderer.getViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    EXPECT_EQ(viewport[0], 0u);
+    EXPECT_EQ(viewport[1], 0u);
+    EXPECT_EQ(viewport[2], getD3D11Context().m_backBufferSurface.m_width);
+    EXPECT_EQ(viewport[3], getD3D11Context().m_backBufferSurface.m_height);
+
+    PDefaultTextureSet& set = getDefaultTextureSet();
+    EXPECT_TRUE(set.m_texture2D.isCreated());
+    EXPECT_EQ(set.m_texture2D.m_width, 4u);
+    EXPECT_TRUE(set.m_texture3D.isCreated());
+    EXPECT_EQ(set.m_texture3D.m_depth, 4u);
+    EXPECT_TRUE(set.m_textureCubeMap.isCreated());
+    EXPECT_TRUE(set.m_samplerState.isCreated());
+    EXPECT_EQ(set.m_samplerState.m_minFilter, 0u);
+    EXPECT_EQ(set.m_samplerState.m_maxLevel, 1u);
+
+    m_renderer.finishRecording();
+    EXPECT_FALSE(set.m_texture2D.isCreated());
+    EXPECT_FALSE(set.m_texture3D.isCreated());
+    EXPECT_FALSE(set.m_textureCubeMap.isCreated());
+    EXPECT_FALSE(set.m_samplerState.isCreated());
+}
 
 TEST_F(RenderSceneTest, ARecordedSceneIsDrawnByTheRenderThread)
 {

@@ -3,11 +3,16 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "RenderThreadTestSupport.h"
+#include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PIndirectArgsBuffer.h"
+#include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PShaderProgram.h"
 #include "engine/rendering/PStructuredBuffer.h"
 
 namespace Plinth::Testing {
@@ -216,6 +221,96 @@ TEST_F(RendererTest, StructuredBufferCommandsNameTheBuffersAndTheCurrentEntry)
     EXPECT_EQ(commands[1].m_id, PRenderCommandId::CopyStructureCount);
     EXPECT_EQ(commands[1].m_copyStructureCount.m_source, &source);
     EXPECT_EQ(commands[1].m_copyStructureCount.m_destination, &destination);
+}
+
+// A variant that draws in the opaque pass type with one shader of three passes, the first and the
+// last with a compute program; a parameter buffer with one 16-byte slot after its header.
+class DispatchTest : public RendererTest {
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        ASSERT_EQ(m_variant.m_sceneRenderPasses.resize(1), PE_OK);
+        PSceneRenderPass& pass = m_variant.m_sceneRenderPasses[0];
+        pass.m_passType = PSceneRenderPassType::findOrCreate("Opaque");
+        ASSERT_EQ(pass.m_shaders.resize(1), PE_OK);
+        ASSERT_EQ(pass.m_shaders[0].m_passes.resize(3), PE_OK);
+        pass.m_shaders[0].m_passes[0].m_computeProgram = &m_compute;
+        pass.m_shaders[0].m_passes[2].m_computeProgram = &m_compute;
+        m_buffer = new (m_block) PParameterBuffer(nullptr);
+        m_buffer->m_parameterBufferSize = kBufferSize;
+        std::memset(m_block + sizeof(PParameterBuffer), 0x5a, 16);
+    }
+    void TearDown() override
+    {
+        m_buffer->~PParameterBuffer();
+        RendererTest::TearDown();
+    }
+    const PShaderPass* shaderPass(uint32_t index) const
+    {
+        return &m_variant.m_sceneRenderPasses[0].m_shaders[0].m_passes[index];
+    }
+
+    static constexpr uint32_t kBufferSize = sizeof(PParameterBuffer) + 16;
+    PEffectVariant m_variant{nullptr};
+    PShaderComputeProgram m_compute{nullptr};
+    alignas(16) uint8_t m_block[kBufferSize];
+    PParameterBuffer* m_buffer = nullptr;
+};
+
+TEST_F(DispatchTest, NothingIsQueuedWithoutAPassForTheCurrentPassTypeOrInsideAScene)
+{
+    PIndirectArgsBuffer arguments;
+    EXPECT_EQ(m_renderer.dispatch(m_variant, *m_buffer, 1, 1, 1), PE_NOT_INITIALISED);
+    m_renderer.setCurrentPassType(PSceneRenderPassType::findOrCreate("Shadow"));
+    EXPECT_EQ(m_renderer.dispatchIndirect(m_variant, *m_buffer, arguments), PE_INSUFFICIENT_INFORMATION);
+    m_renderer.setCurrentPassType(PSceneRenderPassType::findOrCreate("Opaque"));
+    m_variant.m_sceneRenderPasses[0].m_shaders.destroy();
+    EXPECT_EQ(m_renderer.dispatch(m_variant, *m_buffer, 1, 1, 1), PE_INSUFFICIENT_INFORMATION);
+    ASSERT_EQ(m_renderer.beginScene(0), PE_OK);
+    const PRenderCommand* scene = m_renderer.getPendingEnd();
+    EXPECT_EQ(m_renderer.dispatch(m_variant, *m_buffer, 1, 1, 1), PE_ALREADY_SET);
+    EXPECT_EQ(m_renderer.dispatchIndirect(m_variant, *m_buffer, arguments), PE_ALREADY_SET);
+    EXPECT_EQ(m_renderer.getPendingEnd(), scene);
+    EXPECT_EQ(arguments.getPendingUseCount(), 0);
+}
+
+TEST_F(DispatchTest, EachComputePassQueuesOneCommandReadingACopyOfTheParametersTakenWhenRecorded)
+{
+    m_renderer.setCurrentPassType(PSceneRenderPassType::findOrCreate("Opaque"));
+    PIndirectArgsBuffer arguments;
+    ASSERT_EQ(m_renderer.dispatch(m_variant, *m_buffer, 2, 3, 4), PE_OK);
+    ASSERT_EQ(m_renderer.dispatchIndirect(m_variant, *m_buffer, arguments), PE_OK);
+    std::memset(m_block + sizeof(PParameterBuffer), 0, 16);
+
+    const PRenderCommand* commands = m_renderer.getPendingFirst();
+    ASSERT_EQ(m_renderer.getPendingEnd() - commands, 4);
+    for (uint32_t i = 0; i < 4; ++i) {
+        const PPassBinding& binding = commands[i].m_dispatch.m_compute.m_binding;
+        EXPECT_EQ(commands[i].m_id, i < 2 ? PRenderCommandId::Dispatch : PRenderCommandId::DispatchIndirect) << i;
+        EXPECT_EQ(binding.m_effectVariant, &m_variant);
+        EXPECT_EQ(binding.m_pass, shaderPass(i % 2 ? 2 : 0)) << i;
+        EXPECT_EQ(binding.m_segment, nullptr);
+        const auto* copy = reinterpret_cast<const uint8_t*>(binding.m_parameters[PPassBinding::Material]);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, m_block);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(copy) % 16, 0u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy + sizeof(PParameterBuffer)), 16),
+                  std::string(16, '\x5a'));
+    }
+    EXPECT_EQ(commands[0].m_dispatch.m_x, 2u);
+    EXPECT_EQ(commands[1].m_dispatch.m_y, 3u);
+    EXPECT_EQ(commands[1].m_dispatch.m_z, 4u);
+    EXPECT_EQ(commands[2].m_dispatchIndirect.m_arguments, &arguments);
+    EXPECT_EQ(arguments.getPendingUseCount(), 2);
+
+    // The render thread gives each indirect dispatch's use back once it ran.
+    ASSERT_EQ(m_renderer.flushCommands(), PE_OK);
+    flushRenderThread();
+    EXPECT_EQ(executedIds(), (std::vector<PRenderCommandId>{PRenderCommandId::Dispatch, PRenderCommandId::Dispatch,
+                                                           PRenderCommandId::DispatchIndirect,
+                                                           PRenderCommandId::DispatchIndirect}));
+    EXPECT_EQ(arguments.getPendingUseCount(), 0);
 }
 
 TEST_F(RendererTest, TheWriterRunsAtMostSixteenPartsAheadOfTheRenderThread)
