@@ -28,6 +28,7 @@ struct ID3D11DepthStencilView;
 struct ID3D11Device;
 struct ID3D11DeviceContext;
 struct ID3D11RenderTargetView;
+struct ID3D11ShaderResourceView;
 struct ID3D11UnorderedAccessView;
 struct IDXGISwapChain;
 
@@ -141,6 +142,11 @@ public:
     // the current render state, no depth test, in white, through the sampler (the context's default
     // one for null). PE_UNKNOWN_ERROR when the vertices cannot be written.
     PResult drawTexturedQuad(const PTexture2DD3D11& texture, float uMin, float vMin, float uMax, float vMax,
+                             PSamplerState* sampler);
+    // The cube map's six faces drawn as the quad would be, in a grid of three columns and two rows:
+    // -X, +Z, +X along the top and -Z, +Y, -Y along the bottom, each face upright as the cube map
+    // stores it.
+    PResult drawCubeMapCross(const PTextureCubeMapD3D11& cubeMap, float uMin, float vMin, float uMax, float vMax,
                              PSamplerState* sampler);
     // Not on this back end: PE_UNSUPPORTED.
     PResult blitToTarget(const PRenderTargetBinding& source, uint32_t value, uint32_t flag);
@@ -319,6 +325,11 @@ public:
     PD3D11BindingCache m_bindingCache;
 
 private:
+    // Vertices of clip x and y, then a texture coordinate, drawn as a triangle list in white with
+    // the texture through the sampler (the default one for null) over the current render state,
+    // without depth test. At most one debug batch of vertices.
+    PResult drawTextured(ID3D11ShaderResourceView* view, PDebugTextureClass textureClass, PSamplerState* sampler,
+                         const float (*vertices)[5], uint32_t count);
     PResult drawDebug(uint32_t primitiveType, const float (*positions)[4], const float (*second)[4],
                       const uint32_t* indices, uint32_t count, const PMatrix4* transform, const float (&colour)[4]);
     void drawDebugBatch(ID3D11Buffer* buffer, uint32_t topology, uint32_t count);

@@ -21,6 +21,8 @@
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PShaderPass.h"
 #include "engine/rendering/PShaderProgram.h"
+#include "engine/rendering/PTexture.h"
+#include "engine/rendering/PTextureFormatBase.h"
 #include "engine/scene/PCamera.h"
 #include "engine/testsupport/CapturingSink.h"
 
@@ -564,6 +566,39 @@ TEST(PD3D11DebugDraw, RecordedBoundsAreDrawnAsTheEdgesOfTheirBoxesInTheirOwnersC
     };
     for (const Pixel& pixel : expected)
         EXPECT_EQ(pixelAt(pixels, pixel.m_x, pixel.m_y), pixel.m_colour) << pixel.m_x << ", " << pixel.m_y;
+}
+
+TEST(PD3D11DebugDraw, ACubeMapCrossShowsEachFaceInItsCell)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    // One texel a face, in face order +X, -X, +Y, -Y, +Z, -Z.
+    constexpr uint32_t kFaceColours[6] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0xff00ff, 0x00ffff};
+    uint8_t texels[6][4];
+    for (uint32_t face = 0; face < 6; ++face) {
+        texels[face][0] = uint8_t(kFaceColours[face] >> 16);
+        texels[face][1] = uint8_t(kFaceColours[face] >> 8);
+        texels[face][2] = uint8_t(kFaceColours[face]);
+        texels[face][3] = 255;
+    }
+    PTextureCubeMap cube;
+    ASSERT_EQ(cube.setDimensions(1, PTextureFormatBase::findStaticFormat("RGBA8"), 0), PE_OK);
+    ASSERT_EQ(cube.createPlatformData(texels, true, false, false), PE_OK);
+    ASSERT_EQ(bindBackBuffer(), PE_OK);
+    ASSERT_EQ(clearBackBuffer({0, 0, 0, 1}), PE_OK);
+    ASSERT_EQ(context.drawCubeMapCross(cube, 0.0f, 0.0f, 1.0f, 1.0f, nullptr), PE_OK);
+
+    std::vector<uint8_t> pixels(D3D11TestEnvironment::kWidth * D3D11TestEnvironment::kHeight * 3);
+    ASSERT_EQ(context.readBackBuffer(pixels.data()), PE_OK);
+    // Cell centres, top row first: -X, +Z, +X, then -Z, +Y, -Y.
+    const uint32_t faces[2][3] = {{1, 4, 0}, {5, 2, 3}};
+    for (uint32_t row = 0; row < 2; ++row) {
+        for (uint32_t column = 0; column < 3; ++column) {
+            const uint32_t x = (2 * column + 1) * D3D11TestEnvironment::kWidth / 6;
+            const uint32_t y = (2 * row + 1) * D3D11TestEnvironment::kHeight / 4;
+            EXPECT_EQ(pixelAt(pixels, x, y), kFaceColours[faces[row][column]]) << row << ", " << column;
+        }
+    }
 }
 
 TEST(PD3D11DebugDraw, LongDrawsGoInBatchesThroughConsecutiveBuffers)
