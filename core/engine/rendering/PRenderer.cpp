@@ -199,7 +199,7 @@ PResult PRenderer::queueDispatches(PEffectVariant& variant, PParameterBuffer& pa
     }
     PPassBinding binding{};
     binding.m_effectVariant = &variant;
-    if (readsMaterial) {
+    if (copyBytes) {
         void* copy = reserveData(copyBytes);
         std::memcpy(copy, static_cast<const void*>(&parameters), copyBytes);
         binding.m_parameters[PPassBinding::Material] = static_cast<PParameterBufferBase*>(copy);
