@@ -6,7 +6,9 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/animation/PAnimationClipBinding.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
 
 namespace Plinth::PAnimation {
 
@@ -136,6 +138,61 @@ PResult PAnimationClip::getTimeRange(float& start, float& end) const
     return PE_OK;
 }
 
+uint32_t PAnimationClip::countInterpGroups() const
+{
+    constexpr uint32_t kGroupKeys = PAnimationKeyDataType::kCount * 4;
+    uint32_t seen[(kGroupKeys + 31) / 32] = {};
+    uint32_t groups = 0;
+    for (uint32_t i = 0; i < m_channels.getCount(); ++i) {
+        const uint32_t key = m_channels[i] ? m_channels[i]->getGroupKey() : kGroupKeys;
+        if (key >= kGroupKeys || (seen[key / 32] & (1u << (key % 32))))
+            continue;
+        seen[key / 32] |= 1u << (key % 32);
+        ++groups;
+    }
+    return groups;
+}
+
+bool PAnimationClip::isBindable() const
+{
+    if (m_channels.getCount() > 0xFFFF || m_constantChannels.getCount() > 0xFFFF)
+        return false;
+    for (uint32_t i = 0; i < m_channels.getCount(); ++i) {
+        const PAnimationChannel* channel = m_channels[i];
+        if (!channel || !channel->m_keyType || !channel->m_times || channel->m_interp < 0 || channel->m_interp > 3)
+            return false;
+    }
+    return true;
+}
+
+PAnimationClipBinding* PAnimationClip::bind(PCluster* cluster, const PAnimationChannelSlots& slots)
+{
+    const bool bindable = isBindable();
+    if (bindable && m_binding && m_binding->isUpToDate(*this)) {
+        m_binding->update(slots, *this);
+        return m_binding;
+    }
+    purgeBinding(cluster);
+    if (!bindable || !cluster)
+        return nullptr;
+    const uint32_t trailing = PAnimationClipBinding::getTrailingSize(countInterpGroups(), getAnimationChannelCount(),
+                                                                     getAnimationConstantChannelCount());
+    auto* binding = static_cast<PAnimationClipBinding*>(
+        static_cast<PBase*>(cluster->create(1, getClassDescriptorFor<PAnimationClipBinding>(), trailing)));
+    if (binding)
+        binding->initialise(slots, *this);
+    m_binding = binding;
+    return m_binding;
+}
+
+PResult PAnimationClip::reflectFixupInstance(PInstanceList& instanceList)
+{
+    return instanceList.forEachLiveObject([](void* object) {
+        const auto& clip = *static_cast<const PAnimationClip*>(static_cast<PBase*>(object));
+        return clip.m_binding ? clip.m_binding->refreshPointers(clip) : PE_OK;
+    });
+}
+
 float PAnimationClip::getDuration() const
 {
     float start = 0.0f;
@@ -151,12 +208,14 @@ void PAnimationClip::reflectRegister()
     using C = PAnimationClip;
     getClassDescriptorFor<PAnimationChannel>().registerClass();
     getClassDescriptorFor<PAnimationConstantChannel>().registerClass();
+    getClassDescriptorFor<PAnimationClipBinding>().registerClass();
     getClassDescriptorFor<PArray<PAnimationChannel*>>("PArray<PAnimationChannel *>");
     getClassDescriptorFor<PArray<PAnimationConstantChannel>>("PArray<PAnimationConstantChannel>");
     bindMember<"m_channels", &C::m_channels>(descriptor);
     bindMember<"m_constantChannels", &C::m_constantChannels>(descriptor);
     bindMember<"m_constantChannelStartTime", &C::m_constantChannelStartTime>(descriptor);
     bindMember<"m_constantChannelEndTime", &C::m_constantChannelEndTime>(descriptor);
+    bindMember<"m_binding", &C::m_binding>(descriptor);
     bindMember<"m_name", &C::m_name>(descriptor);
     bindMember<"m_isRebased", &C::m_isRebased>(descriptor);
     bindMethod<"setName", &C::setName>(descriptor);

@@ -14,10 +14,12 @@
 
 namespace Plinth {
 class PCluster;
+class PInstanceList;
 }
 
 namespace Plinth::PAnimation {
 
+class PAnimationChannelSlots;
 class PAnimationClipBinding;
 
 class PAnimationClip : public PBase {
@@ -55,6 +57,18 @@ public:
     PResult getTimeRange(float& start, float& end) const;
     // End minus start of the time range; 0 when it has none.
     float getDuration() const;
+
+    // The distinct (key data type, mode) groups among the keyed channels.
+    uint32_t countInterpGroups() const;
+    // Whether a binding can describe the clip: every keyed channel has a key data type, a mode of
+    // 0 to 3 and key times, and neither count exceeds 65535.
+    bool isBindable() const;
+    // Refreshes a binding laid out for the clip's counts in place; otherwise the cluster deletes
+    // the old one and makes a new one. The clip's binding, null when none could be made or the
+    // clip is not bindable.
+    PAnimationClipBinding* bind(PCluster* cluster, const PAnimationChannelSlots& slots);
+    // After loading: the bindings' caches point at the loaded channels' keys.
+    static PResult reflectFixupInstance(PInstanceList& instanceList);
 
     // Not owned: it lives in the cluster it was made in.
     PAnimationClipBinding* m_binding = nullptr;

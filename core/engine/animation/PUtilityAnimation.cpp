@@ -2,6 +2,7 @@
 
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationClipBinding.h"
 #include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/animation/PAnimationSet.h"
@@ -23,6 +24,9 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PAnimationConstantChannel>,
     getClassDescriptorFor<PAnimationEvent>,
     getClassDescriptorFor<PAnimationEventList>,
+    getClassDescriptorFor<PAnimationClipBinding::PAnimationClipBindingChannelMap>,
+    getClassDescriptorFor<PAnimationClipBinding::PAnimationClipBindingDataBlockCache>,
+    getClassDescriptorFor<PAnimationClipBinding>,
     getClassDescriptorFor<PAnimationClip>,
     getClassDescriptorFor<PAnimationSlotListIndex>,
     getClassDescriptorFor<PAnimationSet>,

@@ -23,6 +23,9 @@ public:
 // One engine for the whole program, whichever test files include this.
 inline ::testing::Environment* const g_engineEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
+using K = PAnimationKeyType;
+using Mode = PAnimationInterpolation;
+
 inline PAnimationKeyDataType& keyType(PAnimationKeyType type) { return PAnimationKeyDataType::get(type); }
 
 inline void fillTimes(PAnimationChannelTimes& times, std::initializer_list<float> keys)

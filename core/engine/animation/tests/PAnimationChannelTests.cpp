@@ -16,9 +16,6 @@ using Plinth::Testing::saveToBytes;
 
 namespace {
 
-using K = PAnimationKeyType;
-using Mode = PAnimationInterpolation;
-
 void expectLanes(const float* actual, std::initializer_list<float> expected, float tolerance = 0.0f)
 {
     uint32_t lane = 0;

@@ -17,9 +17,6 @@ using namespace Plinth::PAnimation::Testing;
 
 namespace {
 
-using K = PAnimationKeyType;
-using Mode = PAnimationInterpolation;
-
 struct Bound {
     const PAnimationChannelBase* channel;
     int16_t slot;
@@ -47,7 +44,7 @@ public:
             m_binding->getGroupCounts()[g] = uint16_t(groups[g].size());
             for (const Bound& bound : groups[g]) {
                 const auto& channel = *static_cast<const PAnimationChannel*>(bound.channel);
-                m_binding->getKeyedChannelMaps()[position] = {bound.slot, uint16_t(channel.m_interp)};
+                setMap(m_binding->getKeyedChannelMaps()[position], bound);
                 auto& cache = m_binding->getDataBlockCaches()[position];
                 cache.m_times = channel.m_times->getTimes();
                 cache.m_values = channel.m_valueKeys.getElements();
@@ -58,7 +55,7 @@ public:
         }
         for (uint32_t i = 0; i < constants.size(); ++i) {
             m_constants.push_back(*static_cast<const PAnimationConstantChannel*>(constants[i].channel));
-            m_binding->getConstantChannelMaps()[i] = {constants[i].slot, uint16_t(constants[i].channel->m_interp)};
+            setMap(m_binding->getConstantChannelMaps()[i], constants[i]);
         }
         for (uint32_t s = 0; s < setSlots; ++s)
             m_slotList[s] = PAnimationSlotListIndex(&keyType(K::Translation), 0, 100 + s);
@@ -86,6 +83,12 @@ public:
     uint32_t& cached(uint32_t position) { return m_persistent[position]; }
 
 private:
+    static void setMap(PAnimationClipBinding::PAnimationClipBindingChannelMap& map, const Bound& bound)
+    {
+        map.m_destSlotArrayIndex = bound.slot;
+        map.m_interp = uint16_t(bound.channel->m_interp);
+    }
+
     std::unique_ptr<uint64_t[]> m_storage;
     PAnimationClipBinding* m_binding = nullptr;
     std::vector<PAnimationConstantChannel> m_constants;

@@ -15,8 +15,6 @@ using Plinth::Testing::saveToBytes;
 
 namespace {
 
-using K = PAnimationKeyType;
-
 // Stands for a compiled binding: clips only carry and drop the pointer.
 PAnimationClipBinding* fakeBinding()
 {
