@@ -10,6 +10,10 @@
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/diagnostics/PResult.h"
 
+namespace Plinth {
+class PCluster;
+}
+
 namespace Plinth::PAnimation {
 
 class PAnimationClip;
@@ -35,6 +39,14 @@ public:
     // The first clip named exactly so, else the first whose name contains the text; clips without
     // a name take no part. Null for no name or no match.
     PAnimationClip* findAnimationClip(const char* name) const;
+    // Rebuilds the targets (the distinct targets of every channel of every clip, in target order)
+    // and the slots (one per target and key data type met, the slots of one key data type together
+    // and in target order), then binds every clip, making new bindings in the cluster.
+    // PE_OUT_OF_MEMORY when the targets or slots cannot be allocated.
+    PResult compile(PCluster& cluster);
+    // Target order: index, kind, object, class, base object, base class, then the name's bytes
+    // (a missing name first).
+    static int32_t compareTargets(const PAnimationChannelTarget& a, const PAnimationChannelTarget& b);
     // The first slot of that key data type and target; -1 when none is.
     int32_t findSlotListIndex(const PAnimationKeyDataType* keyType, uint32_t targetIndex) const;
 

@@ -10,6 +10,7 @@
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationClipBinding.h"
 #include "engine/animation/PAnimationClipKernel.h"
+#include "engine/animation/PAnimationSet.h"
 #include "engine/animation/tests/AnimationFixtures.h"
 
 using namespace Plinth;
@@ -185,23 +186,30 @@ TEST(ClipBinding, RebindsInPlaceWhileCountsAndGroupsHoldAndAnewWhenTheyChange)
     EXPECT_EQ(fixture.clip->bind(&cluster, fiveSlots()), nullptr);
 }
 
-// Samples the clip's five slots at t through its binding.
-std::vector<PAnimationSlot> sampleAt(const PAnimationClip& clip, float t)
+// Samples every slot of the list at t through the clip's binding, in one chunk.
+std::vector<PAnimationSlot> sampleSlots(const PAnimationClip& clip, const PAnimationSlotListIndex* slotList,
+                                        uint32_t count, float t)
 {
-    std::vector<PAnimationSlotListIndex> slotList(5);
-    const K types[] = {K::Translation, K::Rotation, K::Translation, K::Scale, K::CameraFov};
-    for (uint32_t s = 0; s < 5; ++s)
-        slotList[s] = PAnimationSlotListIndex(&keyType(types[s]), 0, s);
-    std::vector<PAnimationSlot> slots(5);
-    std::vector<uint32_t> persistent(5, 0);
+    std::vector<PAnimationSlot> slots(count);
+    std::vector<uint32_t> persistent(count, 0);
     alignas(16) PAnimationClipPacket packet{};
     packet.m_header = {uint32_t(offsetof(PAnimationClipPacket, m_payload)), 2, {0, 0}};
     packet.m_binding = {clip.m_binding->m_spuBindingSize, clip.m_binding};
     packet.m_constantChannels = {0, clip.m_constantChannels.getElements()};
     packet.m_payload = {t, uint16_t(clip.getAnimationChannelCount()), uint16_t(clip.getAnimationConstantChannelCount())};
     PAnimationSlotArray destination{slots.data()};
-    EXPECT_EQ(sampleClip(&destination, nullptr, 0, &packet, persistent.data(), {slotList.data(), 5, 0, 5}), PE_OK);
+    EXPECT_EQ(sampleClip(&destination, nullptr, 0, &packet, persistent.data(), {slotList, count, 0, count}), PE_OK);
     return slots;
+}
+
+// The clip's five slots of FourChannelClip.
+std::vector<PAnimationSlot> sampleAt(const PAnimationClip& clip, float t)
+{
+    std::vector<PAnimationSlotListIndex> slotList(5);
+    const K types[] = {K::Translation, K::Rotation, K::Translation, K::Scale, K::CameraFov};
+    for (uint32_t s = 0; s < 5; ++s)
+        slotList[s] = PAnimationSlotListIndex(&keyType(types[s]), 0, s);
+    return sampleSlots(clip, slotList.data(), 5, t);
 }
 
 TEST(ClipBindingClusters, ALoadedBindingPointsAtTheLoadedKeysAndSamplesTheClip)
@@ -260,6 +268,148 @@ TEST(ClipBindingClusters, ABindingThatDoesNotDescribeItsClipIsRefused)
         PCluster cluster;
         EXPECT_EQ(loadCluster(bytes, cluster), PE_CORRUPT_DATA);
     }
+}
+
+// Three bones: a translation bone, a rotation bone with a step translation, and a rotation-and-scale
+// bone, as one clip whose channels come in that order.
+struct ThreeBoneSet {
+    explicit ThreeBoneSet(PCluster& cluster)
+    {
+        times = createIn<PAnimationChannelTimes>(cluster);
+        fillTimes(*times, {0.0f, 1.0f});
+        channels = createIn<PAnimationChannel>(cluster, 5);
+        fillChannel(channels[0], K::Translation, times, {0, 0, 0, 0, 2, 4, 6, 0});
+        fillChannel(channels[1], K::Rotation, times, {0, 0, 0, 1, 0, 0, 0, -1}, Mode::Quaternion);
+        fillChannel(channels[2], K::Translation, times, {1, 1, 1, 0, 9, 9, 9, 0}, Mode::Step);
+        fillChannel(channels[3], K::Rotation, times, {0, 0, 0, 1, 0.5f, 0, 0, 0.75f}, Mode::Quaternion);
+        fillChannel(channels[4], K::Scale, times, {1, 1, 1, 2, 3, 4});
+        const char* bones[] = {"bone0", "bone1", "bone1", "bone2", "bone2"};
+        for (uint32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(channels[i].setSceneTarget(&getClassDescriptorFor<PBase>(), bones[i]), PE_OK);
+        clip = createIn<PAnimationClip>(cluster);
+        EXPECT_EQ(clip->setAnimationChannelCount(5), PE_OK);
+        for (uint32_t i = 0; i < 5; ++i)
+            clip->setAnimationChannel(i, &channels[i]);
+        set = createIn<PAnimationSet>(cluster);
+        EXPECT_EQ(set->appendAnimation(clip), PE_OK);
+    }
+
+    PAnimationChannelTimes* times;
+    PAnimationChannel* channels;
+    PAnimationClip* clip;
+    PAnimationSet* set;
+};
+
+TEST(SetCompilation, SlotsAreTypeMajorWithANodeCentricReIndexAndClipsBindToThem)
+{
+    std::string bytes;
+    {
+        PCluster cluster;
+        ThreeBoneSet fixture(cluster);
+        ASSERT_EQ(fixture.set->compile(cluster), PE_OK);
+        bytes = saveToBytes(cluster);
+    }
+    PCluster cluster;
+    ASSERT_EQ(loadCluster(bytes, cluster), PE_OK);
+    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PAnimationSet>());
+    const auto* set = static_cast<const PAnimationSet*>(static_cast<PBase*>(it.getObject()));
+    ASSERT_NE(set, nullptr);
+
+    ASSERT_EQ(set->m_targets.getCount(), 3u);
+    EXPECT_STREQ(set->m_targets[0].getTargetName(), "bone0");
+    EXPECT_STREQ(set->m_targets[2].getTargetName(), "bone2");
+    struct Slot {
+        K type;
+        int32_t interp;
+        uint32_t target;
+        uint32_t reIndex;
+    };
+    // Sorted by key data type, then target; the re-index lists the sorted place of the per-bone
+    // slots (bone0 translation, bone1 rotation and translation, bone2 rotation and scale).
+    const Slot expected[] = {
+        {K::Rotation, 1, 1, 2},    {K::Rotation, 1, 2, 0}, {K::Translation, 0, 0, 3},
+        {K::Translation, 2, 1, 1}, {K::Scale, 0, 2, 4},
+    };
+    ASSERT_EQ(set->m_slotArrayIndices.getCount(), 5u);
+    for (uint32_t s = 0; s < 5; ++s) {
+        SCOPED_TRACE(s);
+        const PAnimationSlotListIndex& slot = set->m_slotArrayIndices[s];
+        EXPECT_EQ(slot.m_animKeyType, &keyType(expected[s].type));
+        EXPECT_EQ(slot.m_interp, expected[s].interp);
+        EXPECT_EQ(slot.m_targetIndex, expected[s].target);
+        EXPECT_EQ(slot.m_nodeCentricReIndex, expected[s].reIndex);
+    }
+
+    // Groups: Rotation/quaternion (bones 1 and 2), Translation/linear, Translation/step, Scale.
+    const PAnimationClip& clip = *set->getAnimationClip(0);
+    const PAnimationClipBinding* binding = clip.m_binding;
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(binding->m_interpCountLength, 4u);
+    const uint16_t* groups = binding->getGroupCounts();
+    EXPECT_EQ((std::vector<uint16_t>(groups, groups + 4)), (std::vector<uint16_t>{2, 1, 1, 1}));
+    const uint16_t sources[] = {1, 3, 0, 2, 4};
+    const int16_t destinations[] = {0, 1, 2, 3, 4};
+    for (uint32_t p = 0; p < 5; ++p) {
+        EXPECT_EQ(binding->getDataBlockCaches()[p].m_sourceChannelIndex, sources[p]) << p;
+        EXPECT_EQ(binding->getKeyedChannelMaps()[p].m_destSlotArrayIndex, destinations[p]) << p;
+        EXPECT_EQ(binding->getDataBlockCaches()[p].m_values, clip.getAnimationChannel(sources[p])->m_valueKeys.getElements());
+    }
+
+    const std::vector<PAnimationSlot> slots =
+        sampleSlots(clip, set->m_slotArrayIndices.getElements(), set->m_slotArrayIndices.getCount(), 0.5f);
+    // Bone1's rotation flips to the short arc; bone2's keys are close enough to blend lane by lane.
+    const float values[5][4] = {
+        {0, 0, 0, -1}, {0.25f, 0, 0, 0.875f}, {1, 2, 3, 0}, {1, 1, 1, 0}, {1.5f, 2, 2.5f, 0},
+    };
+    const uint32_t keyTypeWords[5] = {1, 1, 2, 2, 3};
+    for (uint32_t s = 0; s < 5; ++s) {
+        SCOPED_TRACE(s);
+        for (uint32_t lane = 0; lane < 4; ++lane)
+            EXPECT_NEAR(slots[s].m_value[lane], values[s][lane], 1e-6f) << lane;
+        EXPECT_EQ(slots[s].m_keyType, keyTypeWords[s]);
+        EXPECT_EQ(slots[s].m_interp, uint32_t(set->m_slotArrayIndices[s].m_interp));
+        EXPECT_EQ(slots[s].m_targetIndex, set->m_slotArrayIndices[s].m_targetIndex);
+    }
+}
+
+TEST(SetCompilation, TargetsAreSharedAcrossClipsAndTheLaterModeWins)
+{
+    PCluster cluster;
+    ThreeBoneSet fixture(cluster);
+    // A second clip: a constant translation on bone0 in step mode, and a fov on a camera target
+    // animated by nothing else; targets differing only in index stay apart.
+    PAnimationClip* second = createIn<PAnimationClip>(cluster);
+    ASSERT_EQ(second->setAnimationConstantChannelCount(3), PE_OK);
+    PAnimationConstantChannel* constants = second->m_constantChannels.getElements();
+    ASSERT_EQ(constants[0].setSceneTarget(&getClassDescriptorFor<PBase>(), "bone0"), PE_OK);
+    constants[0].m_keyType = &keyType(K::Translation);
+    constants[0].m_interp = int32_t(Mode::Step);
+    for (uint32_t i : {1u, 2u}) {
+        ASSERT_EQ(constants[i].setDataMemberTarget(&getClassDescriptorFor<PAnimationChannel>(), nullptr, "m_keyCount", 3 - i),
+                  PE_OK);
+        constants[i].m_keyType = &keyType(K::CameraFov);
+    }
+    ASSERT_EQ(fixture.set->appendAnimation(second), PE_OK);
+    ASSERT_EQ(fixture.set->compile(cluster), PE_OK);
+
+    ASSERT_EQ(fixture.set->m_targets.getCount(), 5u);
+    EXPECT_EQ(fixture.set->m_targets[0].getTargetIndex(), 0u);
+    EXPECT_EQ(fixture.set->m_targets[3].getTargetIndex(), 1u);
+    EXPECT_EQ(fixture.set->m_targets[4].getTargetIndex(), 2u);
+    ASSERT_EQ(fixture.set->m_slotArrayIndices.getCount(), 7u);
+    const int32_t bone0Translation = fixture.set->findSlotListIndex(&keyType(K::Translation), 0);
+    ASSERT_GE(bone0Translation, 0);
+    EXPECT_EQ(fixture.set->m_slotArrayIndices[uint32_t(bone0Translation)].m_interp, int32_t(Mode::Step));
+    ASSERT_NE(second->m_binding, nullptr);
+    EXPECT_EQ(second->m_binding->getConstantChannelMaps()[0].m_destSlotArrayIndex, bone0Translation);
+    EXPECT_EQ(second->m_binding->getConstantChannelMaps()[2].m_destSlotArrayIndex,
+              fixture.set->findSlotListIndex(&keyType(K::CameraFov), 3));
+
+    // An empty set compiles to nothing.
+    PAnimationSet empty;
+    EXPECT_EQ(empty.compile(cluster), PE_OK);
+    EXPECT_EQ(empty.m_targets.getCount(), 0u);
+    EXPECT_EQ(empty.m_slotArrayIndices.getCount(), 0u);
 }
 
 } // namespace
