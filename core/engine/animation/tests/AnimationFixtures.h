@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/core/PEngine.h"
@@ -53,6 +54,16 @@ template <class T>
 T* createIn(PCluster& cluster, uint32_t count = 1)
 {
     return static_cast<T*>(static_cast<PBase*>(cluster.create(count, getClassDescriptorFor<T>())));
+}
+
+// The cluster's objects of exactly that class.
+template <class T>
+std::vector<T*> objectsOf(const PCluster& cluster)
+{
+    std::vector<T*> objects;
+    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
+        objects.push_back(static_cast<T*>(static_cast<PBase*>(it.getObject())));
+    return objects;
 }
 
 // Loaded and finished as the level loader does, which runs the classes' after-load checks.

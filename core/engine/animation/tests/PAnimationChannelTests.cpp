@@ -249,15 +249,6 @@ TEST(QuaternionBlend, TakesTheShortArcAndSwitchesToSphericalAtThreshold)
     expectLanes(out, {0, 0, 0, 0});
 }
 
-template <class T>
-std::vector<T*> objectsOf(const PCluster& cluster)
-{
-    std::vector<T*> objects;
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
-        objects.push_back(static_cast<T*>(static_cast<PBase*>(it.getObject())));
-    return objects;
-}
-
 // Two keyed channels sharing one times object and a constant channel, after `change`.
 std::string savedChannels(void (*change)(PAnimationChannel&) = nullptr)
 {

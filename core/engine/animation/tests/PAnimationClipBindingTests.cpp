@@ -223,9 +223,8 @@ TEST(ClipBindingClusters, ALoadedBindingPointsAtTheLoadedKeysAndSamplesTheClip)
     }
     PCluster cluster;
     ASSERT_EQ(loadCluster(bytes, cluster), PE_OK);
-    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PAnimationClip>());
-    const auto* clip = static_cast<const PAnimationClip*>(static_cast<PBase*>(it.getObject()));
-    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(objectsOf<PAnimationClip>(cluster).size(), 1u);
+    const PAnimationClip* clip = objectsOf<PAnimationClip>(cluster)[0];
     const PAnimationClipBinding* binding = clip->m_binding;
     ASSERT_NE(binding, nullptr);
     EXPECT_EQ(binding->m_spuBindingSize, 48u);
@@ -311,9 +310,8 @@ TEST(SetCompilation, SlotsAreTypeMajorWithANodeCentricReIndexAndClipsBindToThem)
     }
     PCluster cluster;
     ASSERT_EQ(loadCluster(bytes, cluster), PE_OK);
-    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PAnimationSet>());
-    const auto* set = static_cast<const PAnimationSet*>(static_cast<PBase*>(it.getObject()));
-    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(objectsOf<PAnimationSet>(cluster).size(), 1u);
+    const PAnimationSet* set = objectsOf<PAnimationSet>(cluster)[0];
 
     ASSERT_EQ(set->m_targets.getCount(), 3u);
     EXPECT_STREQ(set->m_targets[0].getTargetName(), "bone0");

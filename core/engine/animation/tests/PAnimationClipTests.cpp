@@ -222,9 +222,8 @@ TEST(SetClusters, ASetLoadsWithItsClipsChannelsAndNames)
 
     PCluster cluster;
     ASSERT_EQ(loadCluster(bytes, cluster), PE_OK);
-    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PAnimationSet>());
-    const auto* set = static_cast<const PAnimationSet*>(static_cast<PBase*>(it.getObject()));
-    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(objectsOf<PAnimationSet>(cluster).size(), 1u);
+    const PAnimationSet* set = objectsOf<PAnimationSet>(cluster)[0];
     ASSERT_EQ(set->getAnimationClipCount(), 2u);
     const PAnimationClip* idle = set->findAnimationClip("Idle");
     ASSERT_NE(idle, nullptr);
