@@ -1,11 +1,13 @@
-// The module's start and stop: the key data types with their fixed indices and widths, their list
-// newest first, and the job pool.
+// The module's start and stop: the classes it registers with their members and script methods,
+// the key data types with their fixed indices and widths, their list newest first, and the job pool.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/animation/PAnimationKeyDataType.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/animation/PUtilityAnimation.h"
 #include "engine/animation/tests/AnimationFixtures.h"
 #include "engine/testsupport/FailingAllocations.h"
@@ -21,6 +23,63 @@ std::vector<std::string> listedNames()
     for (const PAnimationKeyDataType* type = PAnimationKeyDataType::getFirstKeyDataType(); type; type = type->getNext())
         names.emplace_back(type->getName());
     return names;
+}
+
+const PClassDescriptor* registered(const char* name)
+{
+    return PNamespace::GetGlobalNamespace().getClassDescriptor(name);
+}
+
+TEST(AnimationRegistration, ClassesRegisterWithTheirParentsMembersAndScriptMethods)
+{
+    struct Case {
+        const char* name;
+        const char* parent;
+        std::vector<std::string> members;
+        std::vector<const char*> methods;
+    };
+    const Case cases[] = {
+        {"PAnimationChannelTarget", "PBase",
+         {"m_instanceObjectType", "m_instanceObject", "m_baseObjectType", "m_baseObject", "m_type", "m_name", "m_index"},
+         {"getTargetObjectType", "getTargetBaseObjectType", "getTargetName", "getTargetIndex"}},
+        {"PAnimationChannelBase", "PAnimationChannelTarget", {"m_keyType", "m_interp"}, {}},
+        {"PAnimationChannel", "PAnimationChannelBase", {"m_times", "m_valueKeys", "m_keyCount"}, {}},
+        {"PAnimationConstantChannel", "PAnimationChannelBase", {"m_value"}, {}},
+        {"PAnimationChannelTimes", "PBase", {"m_timeKeys", "m_keyCount"}, {}},
+        {"PAnimationClip", "PBase",
+         {"m_channels", "m_constantChannels", "m_constantChannelStartTime", "m_constantChannelEndTime", "m_binding",
+          "m_name", "m_isRebased"},
+         {"setName", "getName", "purgeBinding", "getAnimationChannelCount", "getAnimationConstantChannelCount",
+          "getDuration", "getAnimationChannel", "getAnimationConstantChannel", "removeAnimationChannel",
+          "removeAnimationConstantChannel"}},
+        {"PAnimationSet", "PBase", {"m_animationClips", "m_targets", "m_slotArrayIndices"},
+         {"appendAnimation", "compile", "getAnimationClip", "getAnimationClipCount"}},
+        {"PAnimationClipBinding", "PBase",
+         {"m_spuBindingSize", "m_channelCount", "m_constantChannelCount", "m_interpCountLength"}, {}},
+        {"PAnimationClipBindingDataBlockCache", "PBase", {"m_sourceChannelIndex", "m_valueWidthAndKeyCount"}, {}},
+        {"PAnimationSlotListIndex", "PBase", {"m_animKeyType", "m_interp", "m_targetIndex", "m_nodeCentricReIndex"}, {}},
+        {"PAnimationEventList", "PBase", {"m_events"}, {}},
+        {"PAnimationEvent", "PBase", {"m_time", "m_id"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PClassDescriptor* descriptor = registered(c.name);
+        ASSERT_NE(descriptor, nullptr);
+        ASSERT_NE(descriptor->getParent(), nullptr);
+        EXPECT_STREQ(descriptor->getParent()->getName(), c.parent);
+        std::vector<std::string> members;
+        for (const PClassMember* member : PSimpleDoubleListRange<PClassMember>(descriptor->getDataMembers()))
+            members.emplace_back(static_cast<const PClassDataMember*>(member)->m_name);
+        EXPECT_EQ(members, c.members);
+        for (const char* method : c.methods)
+            EXPECT_NE(descriptor->findMethod(method), nullptr) << method;
+    }
+    // The binding is a header class; classes still without code come from the class table.
+    EXPECT_TRUE(registered("PAnimationClipBinding")->getFlags() & PClassDescriptor::HeaderClass);
+    for (const char* name : {"PArray<PAnimationChannel *>", "PArray<PAnimationConstantChannel>",
+                             "PSharray<PAnimationClip *>", "PArray<PAnimationEvent>", "PAnimationController",
+                             "PTimeController"})
+        EXPECT_NE(registered(name), nullptr) << name;
 }
 
 PUtility& animationModule()
