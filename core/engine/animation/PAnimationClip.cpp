@@ -70,11 +70,9 @@ PResult PAnimationClip::removeAnimationConstantChannel(uint32_t index)
 
 PResult PAnimationClip::setAnimationChannelCount(uint32_t count)
 {
-    const uint32_t kept = m_channels.getCount();
+    // New pointers are null.
     if (const PResult result = m_channels.resize(count); result != PE_OK)
         return result;
-    for (uint32_t i = kept; i < count; ++i)
-        m_channels[i] = nullptr;
     m_binding = nullptr;
     return PE_OK;
 }
