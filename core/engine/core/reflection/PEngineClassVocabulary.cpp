@@ -47,10 +47,10 @@ private:
 using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
-// The serialization, scripting, geometry, rendering, scene, input, game, gameplay, hierarchy and physics modules'
-// utility objects are their own (PUtilitySerialization, PUtilityScripting, PUtilityGeometry, PUtilityRendering,
-// PUtilityScene, PUtilityInputs, PUtilityGame, PUtilityGameplay, PUtilityHierarchy, PUtilityPhysics).
-PUtilityVocabularyModule s_animation [[gnu::init_priority(order(Animation))]] ("Animation", N::PAnimation);
+// The serialization, scripting, geometry, rendering, scene, input, game, gameplay, hierarchy, physics and
+// animation modules' utility objects are their own (PUtilitySerialization, PUtilityScripting, PUtilityGeometry,
+// PUtilityRendering, PUtilityScene, PUtilityInputs, PUtilityGame, PUtilityGameplay, PUtilityHierarchy,
+// PUtilityPhysics, PUtilityAnimation).
 PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcessing))]] ("PostProcessing", N::PPostProcessing);
 PUtilityVocabularyModule s_dynamicGeometry [[gnu::init_priority(order(DynamicGeometry))]] ("DynamicGeometry", N::PDynamicGeometry);
 PUtilityVocabularyModule s_lod [[gnu::init_priority(order(LOD))]] ("LOD", N::PLOD);

@@ -395,7 +395,7 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
 
     // No bytes (a chain of table classes, abstract or not): nothing to make, silently. The
     // no-default-constructor kind is refused with its message.
-    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PAnimationClip")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PAnimationController")).m_object, nullptr);
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PAnimationHierarchyNode")).m_object, nullptr);
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PSpawner")).m_object, nullptr);
     ASSERT_EQ(sink.m_lines.size(), 1u);

@@ -45,6 +45,8 @@ TableClassesStandIn s_geometryStandIn [[gnu::init_priority(utilityConstructionPr
     "Geometry", PEngineNamespace::PGeometry);
 TableClassesStandIn s_renderingStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Rendering))]] (
     "Rendering", PEngineNamespace::PRendering);
+TableClassesStandIn s_animationStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Animation))]] (
+    "Animation", PEngineNamespace::PAnimation);
 
 // The same for the scene module, whose classes all have code in its library.
 PUtility s_sceneStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scene))]] ("Scene",

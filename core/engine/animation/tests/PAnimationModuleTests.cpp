@@ -1,0 +1,190 @@
+// The module's start and stop: the classes it registers with their members and script methods,
+// the key data types with their fixed indices and widths, their list newest first, and the job pool.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/animation/PAnimationKeyDataType.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/animation/PUtilityAnimation.h"
+#include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/testsupport/FailingAllocations.h"
+
+using namespace Plinth;
+using namespace Plinth::PAnimation;
+
+namespace {
+
+std::vector<std::string> listedNames()
+{
+    std::vector<std::string> names;
+    for (const PAnimationKeyDataType* type = PAnimationKeyDataType::getFirstKeyDataType(); type; type = type->getNext())
+        names.emplace_back(type->getName());
+    return names;
+}
+
+const PClassDescriptor* registered(const char* name)
+{
+    return PNamespace::GetGlobalNamespace().getClassDescriptor(name);
+}
+
+TEST(AnimationRegistration, ClassesRegisterWithTheirParentsMembersAndScriptMethods)
+{
+    struct Case {
+        const char* name;
+        const char* parent;
+        std::vector<std::string> members;
+        std::vector<const char*> methods;
+    };
+    const Case cases[] = {
+        {"PAnimationChannelTarget", "PBase",
+         {"m_instanceObjectType", "m_instanceObject", "m_baseObjectType", "m_baseObject", "m_type", "m_name", "m_index"},
+         {"getTargetObjectType", "getTargetBaseObjectType", "getTargetName", "getTargetIndex"}},
+        {"PAnimationChannelBase", "PAnimationChannelTarget", {"m_keyType", "m_interp"}, {}},
+        {"PAnimationChannel", "PAnimationChannelBase", {"m_times", "m_valueKeys", "m_keyCount"}, {}},
+        {"PAnimationConstantChannel", "PAnimationChannelBase", {"m_value"}, {}},
+        {"PAnimationChannelTimes", "PBase", {"m_timeKeys", "m_keyCount"}, {}},
+        {"PAnimationClip", "PBase",
+         {"m_channels", "m_constantChannels", "m_constantChannelStartTime", "m_constantChannelEndTime", "m_binding",
+          "m_name", "m_isRebased"},
+         {"setName", "getName", "purgeBinding", "getAnimationChannelCount", "getAnimationConstantChannelCount",
+          "getDuration", "getAnimationChannel", "getAnimationConstantChannel", "removeAnimationChannel",
+          "removeAnimationConstantChannel"}},
+        {"PAnimationSet", "PBase", {"m_animationClips", "m_targets", "m_slotArrayIndices"},
+         {"appendAnimation", "compile", "getAnimationClip", "getAnimationClipCount"}},
+        {"PAnimationClipBinding", "PBase",
+         {"m_spuBindingSize", "m_channelCount", "m_constantChannelCount", "m_interpCountLength"}, {}},
+        {"PAnimationClipBindingDataBlockCache", "PBase", {"m_sourceChannelIndex", "m_valueWidthAndKeyCount"}, {}},
+        {"PAnimationSlotListIndex", "PBase", {"m_animKeyType", "m_interp", "m_targetIndex", "m_nodeCentricReIndex"}, {}},
+        {"PAnimationEventList", "PBase", {"m_events"}, {}},
+        {"PAnimationEvent", "PBase", {"m_time", "m_id"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PClassDescriptor* descriptor = registered(c.name);
+        ASSERT_NE(descriptor, nullptr);
+        ASSERT_NE(descriptor->getParent(), nullptr);
+        EXPECT_STREQ(descriptor->getParent()->getName(), c.parent);
+        std::vector<std::string> members;
+        for (const PClassMember* member : PSimpleDoubleListRange<PClassMember>(descriptor->getDataMembers()))
+            members.emplace_back(static_cast<const PClassDataMember*>(member)->m_name);
+        EXPECT_EQ(members, c.members);
+        for (const char* method : c.methods)
+            EXPECT_NE(descriptor->findMethod(method), nullptr) << method;
+    }
+    // The binding is a header class; classes still without code come from the class table.
+    EXPECT_TRUE(registered("PAnimationClipBinding")->getFlags() & PClassDescriptor::HeaderClass);
+    for (const char* name : {"PArray<PAnimationChannel *>", "PArray<PAnimationConstantChannel>",
+                             "PSharray<PAnimationClip *>", "PArray<PAnimationEvent>", "PAnimationController",
+                             "PTimeController"})
+        EXPECT_NE(registered(name), nullptr) << name;
+}
+
+PUtility& animationModule()
+{
+    PUtility* module = PUtility::find("Animation");
+    EXPECT_NE(module, nullptr);
+    return *module;
+}
+
+TEST(KeyDataTypes, IndicesAndWidthsAreFixedInTableOrder)
+{
+    struct Row {
+        const char* name;
+        uint32_t floatsPerKey;
+    };
+    const Row rows[] = {
+        {"Rotation", 4},          {"Translation", 4},        {"Scale", 3},
+        {"ShaderParameterF4", 4}, {"ShaderParameterF3", 3},  {"ShaderParameterF2", 2},
+        {"ShaderParameterF1", 1}, {"LightColor", 4},         {"LightIntensity", 1},
+        {"LightFalloffAndPenumbra", 2}, {"CameraFov", 1},    {"CameraXFov", 1},
+        {"CameraZNear", 1},       {"CameraZFar", 1},         {"CameraOrthographicSize", 1},
+        {"MorphTargetWeight", 1}, {"UserAttributeBool", 1},  {"UserAttributeInt", 1},
+        {"UserAttributeFloat", 1}, {"UserAttributeVector", 1},
+    };
+    ASSERT_EQ(std::size(rows), size_t(PAnimationKeyDataType::kCount));
+    for (uint32_t i = 0; i < PAnimationKeyDataType::kCount; ++i) {
+        const PAnimationKeyDataType* type = PAnimationKeyDataType::getByIndex(i);
+        ASSERT_NE(type, nullptr);
+        EXPECT_STREQ(type->getName(), rows[i].name);
+        EXPECT_EQ(type->getFloatsPerKey(), rows[i].floatsPerKey) << rows[i].name;
+        EXPECT_EQ(type->getIndex(), i);
+    }
+    EXPECT_EQ(PAnimationKeyDataType::getByIndex(PAnimationKeyDataType::kCount), nullptr);
+}
+
+TEST(KeyDataTypes, TheStartedModuleListsThemNewestFirstAndFindsThemByExactName)
+{
+    const std::vector<std::string> names = listedNames();
+    ASSERT_EQ(names.size(), 20u);
+    EXPECT_EQ(names.front(), "UserAttributeVector");
+    EXPECT_EQ(names.back(), "Rotation");
+
+    EXPECT_EQ(PAnimationKeyDataType::findByName("Rotation"), &PAnimationKeyDataType::get(PAnimationKeyType::Rotation));
+    EXPECT_EQ(PAnimationKeyDataType::findByName("rotation"), nullptr);
+    EXPECT_EQ(PAnimationKeyDataType::findByName(nullptr), nullptr);
+
+    // Clusters name them through the family's descriptor.
+    const PNamedSemanticDescriptor& descriptor = getNamedSemanticDescriptorFor<PAnimationKeyDataType>();
+    EXPECT_STREQ(descriptor.getName(), "PAnimationKeyDataType");
+    EXPECT_EQ(descriptor.findValueByName("Scale"), &PAnimationKeyDataType::get(PAnimationKeyType::Scale));
+    PArray<void*> values;
+    ASSERT_EQ(descriptor.getValues(values), PE_OK);
+    ASSERT_EQ(values.getCount(), 20u);
+    EXPECT_EQ(values[0], &PAnimationKeyDataType::get(PAnimationKeyType::UserAttributeVector));
+}
+
+TEST(KeyDataTypes, NamelessAndDuplicateEntriesAreRefused)
+{
+    PAnimationKeyDataType nameless(nullptr, 1, 0);
+    PAnimationKeyDataType duplicate("Scale", 3, 2);
+    EXPECT_EQ(PAnimationKeyDataType::registerKeyDataType(nameless), PE_INSUFFICIENT_DATA);
+    EXPECT_EQ(PAnimationKeyDataType::registerKeyDataType(duplicate), PE_DUPLICATE_NAME);
+    EXPECT_EQ(listedNames().size(), 20u);
+    EXPECT_EQ(PAnimationKeyDataType::findByName("Scale"), &PAnimationKeyDataType::get(PAnimationKeyType::Scale));
+    // Leaving a list it is not in changes nothing.
+    EXPECT_EQ(PAnimationKeyDataType::unregisterKeyDataType(duplicate), PE_OK);
+    EXPECT_EQ(listedNames().size(), 20u);
+}
+
+TEST(AnimationModule, StopsAndStartsAgainButRefusesASecondStart)
+{
+    PUtility& module = animationModule();
+    ASSERT_NE(PUtilityAnimation::getJobFreelist(), nullptr);
+    EXPECT_EQ(module.initialize(), PE_DUPLICATE_NAME);
+    EXPECT_EQ(listedNames().size(), 20u);
+
+    EXPECT_EQ(module.terminate(), PE_OK);
+    EXPECT_TRUE(listedNames().empty());
+    EXPECT_EQ(PUtilityAnimation::getJobFreelist(), nullptr);
+    EXPECT_EQ(module.terminate(), PE_OK);
+
+    ASSERT_EQ(module.initialize(), PE_OK);
+    EXPECT_EQ(listedNames().size(), 20u);
+    const PFreelist* jobs = PUtilityAnimation::getJobFreelist();
+    ASSERT_NE(jobs, nullptr);
+    EXPECT_STREQ(jobs->getName(), "ANIThreadPoolJobs");
+    EXPECT_EQ(jobs->getElementsPerBlock(), 128);
+    EXPECT_GE(jobs->getElementSize(), uint32_t(sizeof(PFreelistAllocatedThreadPoolJob) + sizeof(void*)));
+    // Nothing is allocated until the first job is drawn.
+    EXPECT_EQ(jobs->countBlocks(), 0u);
+}
+
+TEST(AnimationModule, AStartWithoutMemoryForTheJobPoolStillEntersTheKeyDataTypes)
+{
+    PUtility& module = animationModule();
+    ASSERT_EQ(module.terminate(), PE_OK);
+    {
+        Plinth::Testing::FailingAllocations failing;
+        EXPECT_EQ(module.initialize(), PE_OUT_OF_MEMORY);
+    }
+    EXPECT_EQ(listedNames().size(), 20u);
+    EXPECT_EQ(PUtilityAnimation::getJobFreelist(), nullptr);
+    ASSERT_EQ(module.terminate(), PE_OK);
+    ASSERT_EQ(module.initialize(), PE_OK);
+    EXPECT_NE(PUtilityAnimation::getJobFreelist(), nullptr);
+}
+
+} // namespace
