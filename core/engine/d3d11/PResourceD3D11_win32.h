@@ -14,6 +14,7 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11Mirror_win32.h"
 #include "engine/d3d11/PD3D11ObjectName_win32.h"
+#include "engine/rendering/PBufferDescD3D11.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
@@ -42,6 +43,13 @@ inline void readDesc(ID3D11Texture3D* texture, PTexture3DDescD3D11& out)
 {
     D3D11_TEXTURE3D_DESC desc;
     texture->GetDesc(&desc);
+    memcpy(&out, &desc, sizeof desc);
+}
+
+inline void readDesc(ID3D11Buffer* buffer, PBufferDescD3D11& out)
+{
+    D3D11_BUFFER_DESC desc;
+    buffer->GetDesc(&desc);
     memcpy(&out, &desc, sizeof desc);
 }
 
@@ -175,6 +183,9 @@ PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, MiscFlags);
 static_assert(sizeof(PTexture3DDescD3D11) == sizeof(D3D11_TEXTURE3D_DESC));
 PLINTH_SAME_FIELD(PTexture3DDescD3D11, D3D11_TEXTURE3D_DESC, Depth);
 PLINTH_SAME_FIELD(PTexture3DDescD3D11, D3D11_TEXTURE3D_DESC, MiscFlags);
+static_assert(sizeof(PBufferDescD3D11) == sizeof(D3D11_BUFFER_DESC));
+PLINTH_SAME_FIELD(PBufferDescD3D11, D3D11_BUFFER_DESC, CPUAccessFlags);
+PLINTH_SAME_FIELD(PBufferDescD3D11, D3D11_BUFFER_DESC, StructureByteStride);
 static_assert(sizeof(PSubresourceDataD3D11) == sizeof(D3D11_SUBRESOURCE_DATA));
 PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemPitch);
 PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemSlicePitch);

@@ -1,9 +1,8 @@
 // The creation protocol the Direct3D 11 texture layers share, and where their initial levels lie;
 // the Direct3D calls themselves are in each layer's Windows file.
 #include <algorithm>
-#include <atomic>
 
-#include "engine/core/threads/PThread.h"
+#include "engine/d3d11/PEntryWait.h"
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
@@ -134,10 +133,7 @@ PResult PTextureLayerD3D11<Texture, Base, Entry, Desc>::releasePlatformData()
 template <class Texture, class Base, class Entry, class Desc>
 void PTextureLayerD3D11<Texture, Base, Entry, Desc>::waitUntilIdle() const
 {
-    for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i) {
-        while (std::atomic_ref<int32_t>(m_platformEntries[i].m_inUseCount).load() > 0)
-            PThread::sleep(1);
-    }
+    waitUntilUnused(m_platformEntries, &Entry::m_inUseCount);
 }
 
 template class PTextureLayerD3D11<PTexture2DD3D11, PTexture2DBase, PTexture2DEntryD3D11, PTexture2DDescD3D11>;

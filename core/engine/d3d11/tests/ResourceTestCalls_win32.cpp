@@ -142,6 +142,25 @@ ViewDesc describeView(ID3D11ShaderResourceView* view)
     return resourceOf(view, {uint32_t(desc.ViewDimension), uint32_t(desc.Format), 0, 0, nullptr});
 }
 
+BufferViewDesc describeBufferView(ID3D11ShaderResourceView* view)
+{
+    D3D11_SHADER_RESOURCE_VIEW_DESC desc;
+    view->GetDesc(&desc);
+    if (desc.ViewDimension == D3D11_SRV_DIMENSION_BUFFEREX)
+        return {uint32_t(desc.ViewDimension), uint32_t(desc.Format), desc.BufferEx.FirstElement,
+                desc.BufferEx.NumElements, desc.BufferEx.Flags};
+    return {uint32_t(desc.ViewDimension), uint32_t(desc.Format), desc.Buffer.FirstElement, desc.Buffer.NumElements,
+            0};
+}
+
+BufferViewDesc describeBufferView(ID3D11UnorderedAccessView* view)
+{
+    D3D11_UNORDERED_ACCESS_VIEW_DESC desc;
+    view->GetDesc(&desc);
+    return {uint32_t(desc.ViewDimension), uint32_t(desc.Format), desc.Buffer.FirstElement, desc.Buffer.NumElements,
+            desc.Buffer.Flags};
+}
+
 PRendering::PSamplerDescD3D11 describeSampler(ID3D11SamplerState* sampler)
 {
     D3D11_SAMPLER_DESC desc;
