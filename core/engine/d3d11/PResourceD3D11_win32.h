@@ -53,10 +53,6 @@ inline void readDesc(ID3D11Buffer* buffer, PBufferDescD3D11& out)
     memcpy(&out, &desc, sizeof desc);
 }
 
-// Room for the initial data of every level of every face: sizes are 32-bit, so no chain has more
-// than 32 levels.
-constexpr uint32_t kMaxMipLevels = 32;
-
 // The initial data of a texture's subresources as Direct3D takes it: null without data.
 class PInitialData {
 public:

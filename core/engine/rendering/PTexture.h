@@ -217,6 +217,10 @@ struct PSubresourceDataD3D11 {
     uint32_t SysMemSlicePitch;
 };
 
+// Room for the initial data of every level of every face: sizes are 32-bit, so no chain has more
+// than 32 levels.
+constexpr uint32_t kMaxMipLevels = 32;
+
 // The subresources of `levels` levels of a width x height x depth image packed level after level
 // from `data`, each side halving down to 1: block-compressed levels count whole 4 x 4 blocks (their
 // row pitch is one row of blocks), and only a 3D image (`volume`) has a slice pitch. Answers the

@@ -61,6 +61,10 @@ struct BufferViewDesc {
 BufferViewDesc describeBufferView(ID3D11ShaderResourceView* view);
 BufferViewDesc describeBufferView(ID3D11UnorderedAccessView* view);
 
+// Takes one more reference on a Direct3D object and drops it; the count of references left.
+uint32_t holdReference(void* object);
+uint32_t dropReference(void* object);
+
 PRendering::PSamplerDescD3D11 describeSampler(ID3D11SamplerState* sampler);
 
 // Clears the view, then resolves the multisampled texture into subresource 0 of `into`.

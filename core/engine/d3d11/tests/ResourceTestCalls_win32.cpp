@@ -161,6 +161,10 @@ BufferViewDesc describeBufferView(ID3D11UnorderedAccessView* view)
             desc.Buffer.Flags};
 }
 
+uint32_t holdReference(void* object) { return static_cast<IUnknown*>(object)->AddRef(); }
+
+uint32_t dropReference(void* object) { return static_cast<IUnknown*>(object)->Release(); }
+
 PRendering::PSamplerDescD3D11 describeSampler(ID3D11SamplerState* sampler)
 {
     D3D11_SAMPLER_DESC desc;
