@@ -125,14 +125,15 @@ inline uint32_t getBindFlags(const PTextureCommonBase& texture, bool withShaderV
     return flags;
 }
 
-// Whether a 2D or 3D texture is made for the processor to write: when asked (never for a render
-// target: `refused`), or when it is made without data for sampling alone.
-inline bool isProcessorWritten(const PTextureCommonBase& texture, const void* initialData, bool withUnorderedView,
-                               bool cpuWritable, bool& refused)
+// The bindings of a 2D or 3D texture made with these views, and its usage: dynamic when the
+// processor writes it.
+template <class Desc>
+void describeUse(Desc& desc, const PTextureCommonBase& texture, bool withShaderView, bool withUnorderedView,
+                 bool processorWritten)
 {
-    const bool isTarget = texture.m_textureFlags & PTextureCommonBase::kHasRenderTarget;
-    refused = cpuWritable && isTarget;
-    return cpuWritable || (!initialData && !isTarget && !withUnorderedView);
+    desc.BindFlags = getBindFlags(texture, withShaderView, withUnorderedView);
+    desc.Usage = processorWritten ? D3D11_USAGE_DYNAMIC : D3D11_USAGE_DEFAULT;
+    desc.CPUAccessFlags = processorWritten ? D3D11_CPU_ACCESS_WRITE : 0;
 }
 
 // The shader and unordered views asked for, the first error answered.

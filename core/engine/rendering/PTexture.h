@@ -12,6 +12,7 @@
 #include "engine/core/reflection/PBase.h"
 #include "engine/rendering/PTexelUtilities.h"
 
+struct ID3D11Device;
 struct ID3D11ShaderResourceView;
 struct ID3D11Texture2D;
 struct ID3D11Texture3D;
@@ -295,6 +296,19 @@ public:
     // Read back from entry 0's texture after creation.
     Desc m_d3dDesc = {};
     uint8_t m_created = 0;
+
+protected:
+    // What the 2D and 3D layers' creations start from.
+    struct PCreation {
+        ID3D11Device* m_device;
+        uint32_t m_mipLevels;
+        // Made for the processor to write: when asked, or when made without data for sampling alone;
+        // never with a chain of levels.
+        bool m_processorWritten;
+    };
+    // With the context lock held: PE_INVALID_ARGUMENT for a processor-writable render target or
+    // more than kMaxMipLevels levels, PE_UNSUPPORTED without a device.
+    PResult beginCreation(const void* initialData, bool withUnorderedView, bool cpuWritable, PCreation& out) const;
 
 private:
     PResult createWithOwnSettings();
