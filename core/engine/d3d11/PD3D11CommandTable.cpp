@@ -8,6 +8,7 @@
 #include "engine/rendering/PPassBindingRecord.h"
 #include "engine/rendering/PShaderPass.h"
 #include "engine/rendering/PShaderProgram.h"
+#include "engine/rendering/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {
 namespace {
@@ -117,6 +118,26 @@ PRenderCommandTable buildTable()
         const PBlitPayload& blit = command.m_blit;
         if (blit.m_mode == 0)
             context->stretchBlit(*blit.m_destination, *blit.m_source, blit.m_flag != 0);
+    });
+    table.set(Id::ClearStructuredBuffer, [](PD3D11Context* context, PRenderCommand& command) {
+        const PStructuredBufferPayload& clear = command.m_structuredBuffer;
+        if (clear.m_buffer)
+            context->clearStructuredBuffer(*clear.m_buffer, clear.m_value, clear.m_entry);
+    });
+    table.set(Id::SetStructuredBufferCounter, [](PD3D11Context* context, PRenderCommand& command) {
+        const PStructuredBufferPayload& counter = command.m_structuredBuffer;
+        if (counter.m_buffer)
+            context->setStructuredBufferCounter(*counter.m_buffer, counter.m_value, counter.m_entry);
+    });
+    table.set(Id::CopyStructureCount, [](PD3D11Context* context, PRenderCommand& command) {
+        const PCopyStructureCountPayload& copy = command.m_copyStructureCount;
+        if (copy.m_destination && copy.m_source)
+            context->copyStructureCount(*copy.m_destination, *copy.m_source);
+    });
+    table.set(Id::CommitStructuredBuffer, [](PD3D11Context* context, PRenderCommand& command) {
+        const PStructuredBufferPayload& upload = command.m_structuredBuffer;
+        if (upload.m_buffer)
+            context->uploadStructuredBuffer(*upload.m_buffer, upload.m_entry);
     });
     table.set(Id::BeginScene, [](PD3D11Context* context, PRenderCommand& command) {
         context->bindRenderTargets(command.m_clearFlags.m_flags);

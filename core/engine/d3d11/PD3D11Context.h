@@ -34,6 +34,8 @@ struct IDXGISwapChain;
 
 namespace Plinth::PRendering {
 
+class PStructuredBufferD3D11;
+
 // What the application asks of the device.
 struct PDeviceParameters {
     void* m_window = nullptr;
@@ -195,6 +197,19 @@ public:
     bool drawIndexedInstanced(uint32_t primitiveType, uint32_t indexCount,
                               const PGeometry::PIndexDataBlockD3D11& indices, uint32_t entry, uint32_t instanceCount);
     PResult dispatch(uint32_t x, uint32_t y, uint32_t z);
+    // Structured-buffer commands on one entry: PE_INVALID_ARGUMENT without an immediate context, for
+    // an entry past the buffer's, or one without the objects the command uses.
+    // Every component of the entry's unordered view set to the value.
+    PResult clearStructuredBuffer(PStructuredBufferD3D11& buffer, uint32_t value, uint32_t entry);
+    // The hidden or append counter of the entry's unordered view set to `count`.
+    PResult setStructuredBufferCounter(PStructuredBufferD3D11& buffer, uint32_t count, uint32_t entry);
+    // The counter of the source's entry in use, and the rest of the 16-byte argument buffer, into the
+    // first four words of the destination's; also PE_INVALID_ARGUMENT unless the source has a
+    // counter and the destination is clearable with at least 4 elements of 4 bytes.
+    PResult copyStructureCount(PStructuredBufferD3D11& destination, PStructuredBufferD3D11& source);
+    // The entry's processor copy into its buffer; PE_UNKNOWN_ERROR, nothing copied, when the buffer
+    // cannot be mapped.
+    PResult uploadStructuredBuffer(PStructuredBufferD3D11& buffer, uint32_t entry);
     // Caches the viewport and sets it.
     void setViewport(int32_t x, int32_t y, int32_t width, int32_t height);
     void setScissorRect(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -3,14 +3,13 @@
 // cannot be reached), buffer counts and release. The index block differs from the vertex block
 // only where its traits say.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/threads/PThread.h"
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PEntryWait.h"
 #include "engine/d3d11/PResourceD3D11_win32.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/PD3D11ContextLock.h"
@@ -155,10 +154,7 @@ PResult bindDynamicBuffers(Block& block)
 template <class Block>
 void waitUntilIdle(const Block& block)
 {
-    for (uint32_t i = 0; i < block.m_buffers.getCount(); ++i) {
-        while (std::atomic_ref<int32_t>(block.m_buffers[i].m_useCount).load() > 0)
-            PThread::sleep(1);
-    }
+    PRendering::waitUntilUnused(block.m_buffers, &PDataBlockBufferD3D11::m_useCount);
 }
 
 template <class Block>

@@ -20,25 +20,45 @@ PResult prepareTexture(Texture& texture)
     return texture.isCreated() ? PE_OK : texture.ensureCreated();
 }
 
-// Array views over faces [first, first + count) of the cube texture.
-PResult createCubeView(ID3D11Device* device, ID3D11Texture2D* texture, DXGI_FORMAT format, uint32_t first,
-                       uint32_t count, ID3D11DepthStencilView** view)
-{
-    D3D11_DEPTH_STENCIL_VIEW_DESC desc = {};
-    desc.Format = format;
-    desc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2DARRAY;
-    desc.Texture2DArray = {0, first, count};
-    return FAILED(device->CreateDepthStencilView(texture, &desc, view)) ? PE_UNKNOWN_ERROR : PE_OK;
-}
+// What colour and depth views differ in: their description, its dimensions, and the device's call.
+template <class Desc, auto kWhole, auto kMultisampled, auto kFaces, auto kCreate>
+struct TargetViewKindOf {
+    using Description = Desc;
+    static constexpr auto Whole = kWhole;
+    static constexpr auto Multisampled = kMultisampled;
+    static constexpr auto Faces = kFaces;
+    static constexpr auto Create = kCreate;
+};
 
-PResult createCubeView(ID3D11Device* device, ID3D11Texture2D* texture, DXGI_FORMAT format, uint32_t first,
-                       uint32_t count, ID3D11RenderTargetView** view)
+template <class View>
+struct TargetViewKind;
+
+template <>
+struct TargetViewKind<ID3D11RenderTargetView>
+    : TargetViewKindOf<D3D11_RENDER_TARGET_VIEW_DESC, D3D11_RTV_DIMENSION_TEXTURE2D, D3D11_RTV_DIMENSION_TEXTURE2DMS,
+                       D3D11_RTV_DIMENSION_TEXTURE2DARRAY, &ID3D11Device::CreateRenderTargetView> {};
+
+template <>
+struct TargetViewKind<ID3D11DepthStencilView>
+    : TargetViewKindOf<D3D11_DEPTH_STENCIL_VIEW_DESC, D3D11_DSV_DIMENSION_TEXTURE2D, D3D11_DSV_DIMENSION_TEXTURE2DMS,
+                       D3D11_DSV_DIMENSION_TEXTURE2DARRAY, &ID3D11Device::CreateDepthStencilView> {};
+
+// A colour or depth view over a 2D texture: the whole of it (with its samples) for a count of 0,
+// else `count` faces of a cube from `first`.
+template <class View>
+PResult createTargetView(ID3D11Device* device, ID3D11Texture2D* texture, DXGI_FORMAT format, bool multisampled,
+                         uint32_t first, uint32_t count, View** view)
 {
-    D3D11_RENDER_TARGET_VIEW_DESC desc = {};
+    using Kind = TargetViewKind<View>;
+    typename Kind::Description desc = {};
     desc.Format = format;
-    desc.ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2DARRAY;
-    desc.Texture2DArray = {0, first, count};
-    return FAILED(device->CreateRenderTargetView(texture, &desc, view)) ? PE_UNKNOWN_ERROR : PE_OK;
+    if (count) {
+        desc.ViewDimension = Kind::Faces;
+        desc.Texture2DArray = {0, first, count};
+    } else {
+        desc.ViewDimension = multisampled ? Kind::Multisampled : Kind::Whole;
+    }
+    return FAILED((device->*Kind::Create)(texture, &desc, view)) ? PE_UNKNOWN_ERROR : PE_OK;
 }
 
 // The view over all six faces, then one per face (null without a texture).
@@ -49,7 +69,8 @@ PResult createCubeViews(ID3D11Device* device, ID3D11Texture2D* texture, DXGI_FOR
     if (whole)
         return PE_OK;
     if (texture) {
-        if (const PResult result = createCubeView(device, texture, format, 0, PTextureCubeMapBase::kFaceCount, &whole);
+        if (const PResult result =
+                createTargetView(device, texture, format, false, 0, PTextureCubeMapBase::kFaceCount, &whole);
             result != PE_OK)
             return result;
     }
@@ -59,7 +80,8 @@ PResult createCubeViews(ID3D11Device* device, ID3D11Texture2D* texture, DXGI_FOR
     for (uint32_t face = 0; face < PTextureCubeMapBase::kFaceCount; ++face) {
         if (!texture || faces[face])
             continue;
-        if (const PResult result = createCubeView(device, texture, format, face, 1, &faces[face]); result != PE_OK)
+        if (const PResult result = createTargetView(device, texture, format, false, face, 1, &faces[face]);
+            result != PE_OK)
             return result;
     }
     return PE_OK;
@@ -107,20 +129,9 @@ PResult PRenderTargetD3D11::createViews()
         resource->GetDesc(&created);
         const bool multisampled = created.SampleDesc.Count > 1;
         const DXGI_FORMAT format = getD3DFormat(texture2D, PTextureFormatD3D11::TargetView);
-        if (isDepthFormat(texture2D)) {
-            if (m_depthView)
-                return PE_OK;
-            D3D11_DEPTH_STENCIL_VIEW_DESC desc = {};
-            desc.Format = format;
-            desc.ViewDimension = multisampled ? D3D11_DSV_DIMENSION_TEXTURE2DMS : D3D11_DSV_DIMENSION_TEXTURE2D;
-            return FAILED(device->CreateDepthStencilView(resource, &desc, &m_depthView)) ? PE_UNKNOWN_ERROR : PE_OK;
-        }
-        if (m_colourView)
-            return PE_OK;
-        D3D11_RENDER_TARGET_VIEW_DESC desc = {};
-        desc.Format = format;
-        desc.ViewDimension = multisampled ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D;
-        return FAILED(device->CreateRenderTargetView(resource, &desc, &m_colourView)) ? PE_UNKNOWN_ERROR : PE_OK;
+        if (isDepthFormat(texture2D))
+            return m_depthView ? PE_OK : createTargetView(device, resource, format, multisampled, 0, 0, &m_depthView);
+        return m_colourView ? PE_OK : createTargetView(device, resource, format, multisampled, 0, 0, &m_colourView);
     }
     case PTextureKind::Texture3D: {
         auto& volume = static_cast<PTexture3DD3D11&>(*texture);

@@ -14,6 +14,7 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11Mirror_win32.h"
 #include "engine/d3d11/PD3D11ObjectName_win32.h"
+#include "engine/rendering/PBufferDescD3D11.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
@@ -45,9 +46,12 @@ inline void readDesc(ID3D11Texture3D* texture, PTexture3DDescD3D11& out)
     memcpy(&out, &desc, sizeof desc);
 }
 
-// Room for the initial data of every level of every face: sizes are 32-bit, so no chain has more
-// than 32 levels.
-constexpr uint32_t kMaxMipLevels = 32;
+inline void readDesc(ID3D11Buffer* buffer, PBufferDescD3D11& out)
+{
+    D3D11_BUFFER_DESC desc;
+    buffer->GetDesc(&desc);
+    memcpy(&out, &desc, sizeof desc);
+}
 
 // The initial data of a texture's subresources as Direct3D takes it: null without data.
 class PInitialData {
@@ -121,14 +125,15 @@ inline uint32_t getBindFlags(const PTextureCommonBase& texture, bool withShaderV
     return flags;
 }
 
-// Whether a 2D or 3D texture is made for the processor to write: when asked (never for a render
-// target: `refused`), or when it is made without data for sampling alone.
-inline bool isProcessorWritten(const PTextureCommonBase& texture, const void* initialData, bool withUnorderedView,
-                               bool cpuWritable, bool& refused)
+// The bindings of a 2D or 3D texture made with these views, and its usage: dynamic when the
+// processor writes it.
+template <class Desc>
+void describeUse(Desc& desc, const PTextureCommonBase& texture, bool withShaderView, bool withUnorderedView,
+                 bool processorWritten)
 {
-    const bool isTarget = texture.m_textureFlags & PTextureCommonBase::kHasRenderTarget;
-    refused = cpuWritable && isTarget;
-    return cpuWritable || (!initialData && !isTarget && !withUnorderedView);
+    desc.BindFlags = getBindFlags(texture, withShaderView, withUnorderedView);
+    desc.Usage = processorWritten ? D3D11_USAGE_DYNAMIC : D3D11_USAGE_DEFAULT;
+    desc.CPUAccessFlags = processorWritten ? D3D11_CPU_ACCESS_WRITE : 0;
 }
 
 // The shader and unordered views asked for, the first error answered.
@@ -175,6 +180,9 @@ PLINTH_SAME_FIELD(PTexture2DDescD3D11, D3D11_TEXTURE2D_DESC, MiscFlags);
 static_assert(sizeof(PTexture3DDescD3D11) == sizeof(D3D11_TEXTURE3D_DESC));
 PLINTH_SAME_FIELD(PTexture3DDescD3D11, D3D11_TEXTURE3D_DESC, Depth);
 PLINTH_SAME_FIELD(PTexture3DDescD3D11, D3D11_TEXTURE3D_DESC, MiscFlags);
+static_assert(sizeof(PBufferDescD3D11) == sizeof(D3D11_BUFFER_DESC));
+PLINTH_SAME_FIELD(PBufferDescD3D11, D3D11_BUFFER_DESC, CPUAccessFlags);
+PLINTH_SAME_FIELD(PBufferDescD3D11, D3D11_BUFFER_DESC, StructureByteStride);
 static_assert(sizeof(PSubresourceDataD3D11) == sizeof(D3D11_SUBRESOURCE_DATA));
 PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemPitch);
 PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemSlicePitch);

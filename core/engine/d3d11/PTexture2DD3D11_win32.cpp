@@ -11,28 +11,21 @@ namespace Plinth::PRendering {
 PResult PTexture2DD3D11::createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
                                             bool cpuWritable)
 {
-    bool refused = false;
-    bool dynamic = isProcessorWritten(*this, initialData, withUnorderedView, cpuWritable, refused);
-    if (refused)
-        return PE_INVALID_ARGUMENT;
     {
         PD3D11ContextLock lock;
+        PCreation creation;
+        if (const PResult result = beginCreation(initialData, withUnorderedView, cpuWritable, creation))
+            return result;
         PD3D11Context& context = getD3D11Context();
-        ID3D11Device* device = context.getDevice();
-        if (!device)
-            return PE_UNSUPPORTED;
+        ID3D11Device* device = creation.m_device;
 
         D3D11_TEXTURE2D_DESC desc = {};
         desc.Width = m_width;
         desc.Height = m_height;
-        desc.MipLevels = getMipLevelsToCreate();
+        desc.MipLevels = creation.m_mipLevels;
         desc.ArraySize = 1;
         desc.Format = getD3DFormat(*this, PTextureFormatD3D11::Resource);
         desc.SampleDesc = {1, 0};
-        if (desc.MipLevels > kMaxMipLevels)
-            return PE_INVALID_ARGUMENT;
-        if (desc.MipLevels > 1)
-            dynamic = false;
 
         bool separateMultisample = false;
         const PRenderTargetBase* target = getRenderTarget();
@@ -45,9 +38,7 @@ PResult PTexture2DD3D11::createPlatformData(const void* initialData, bool withSh
             }
         }
 
-        desc.BindFlags = getBindFlags(*this, withShaderView, withUnorderedView);
-        desc.Usage = dynamic ? D3D11_USAGE_DYNAMIC : D3D11_USAGE_DEFAULT;
-        desc.CPUAccessFlags = dynamic ? D3D11_CPU_ACCESS_WRITE : 0;
+        describeUse(desc, *this, withShaderView, withUnorderedView, creation.m_processorWritten);
         const PInitialData data(*this, initialData, desc.MipLevels, 1);
 
         D3D11_TEXTURE2D_DESC multisampledDesc = desc;

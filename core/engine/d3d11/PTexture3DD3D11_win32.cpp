@@ -9,29 +9,20 @@ namespace Plinth::PRendering {
 PResult PTexture3DD3D11::createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
                                             bool cpuWritable)
 {
-    bool refused = false;
-    bool dynamic = isProcessorWritten(*this, initialData, withUnorderedView, cpuWritable, refused);
-    if (refused)
-        return PE_INVALID_ARGUMENT;
     {
         PD3D11ContextLock lock;
-        ID3D11Device* device = getD3D11Context().getDevice();
-        if (!device)
-            return PE_UNSUPPORTED;
+        PCreation creation;
+        if (const PResult result = beginCreation(initialData, withUnorderedView, cpuWritable, creation))
+            return result;
+        ID3D11Device* device = creation.m_device;
 
         D3D11_TEXTURE3D_DESC desc = {};
         desc.Width = m_width;
         desc.Height = m_height;
         desc.Depth = m_depth;
-        desc.MipLevels = getMipLevelsToCreate();
+        desc.MipLevels = creation.m_mipLevels;
         desc.Format = getD3DFormat(*this, PTextureFormatD3D11::Resource);
-        if (desc.MipLevels > kMaxMipLevels)
-            return PE_INVALID_ARGUMENT;
-        if (desc.MipLevels > 1)
-            dynamic = false;
-        desc.BindFlags = getBindFlags(*this, withShaderView, withUnorderedView);
-        desc.Usage = dynamic ? D3D11_USAGE_DYNAMIC : D3D11_USAGE_DEFAULT;
-        desc.CPUAccessFlags = dynamic ? D3D11_CPU_ACCESS_WRITE : 0;
+        describeUse(desc, *this, withShaderView, withUnorderedView, creation.m_processorWritten);
         const PInitialData data(*this, initialData, desc.MipLevels, 1);
 
         for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i) {

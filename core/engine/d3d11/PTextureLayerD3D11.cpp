@@ -1,9 +1,9 @@
 // The creation protocol the Direct3D 11 texture layers share, and where their initial levels lie;
 // the Direct3D calls themselves are in each layer's Windows file.
 #include <algorithm>
-#include <atomic>
 
-#include "engine/core/threads/PThread.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PEntryWait.h"
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
@@ -66,6 +66,23 @@ uint32_t PTextureLayerD3D11<Texture, Base, Entry, Desc>::getMipLevelsToCreate() 
     if (this->m_maxMipLevel == 0 && !(this->m_textureFlags & PTextureCommonBase::kFullMipChain))
         return 1;
     return this->m_mipmapCount + 1;
+}
+
+template <class Texture, class Base, class Entry, class Desc>
+PResult PTextureLayerD3D11<Texture, Base, Entry, Desc>::beginCreation(const void* initialData, bool withUnorderedView,
+                                                                      bool cpuWritable, PCreation& out) const
+{
+    const bool isTarget = this->m_textureFlags & PTextureCommonBase::kHasRenderTarget;
+    if (cpuWritable && isTarget)
+        return PE_INVALID_ARGUMENT;
+    if (!(out.m_device = getD3D11Context().getDevice()))
+        return PE_UNSUPPORTED;
+    out.m_mipLevels = getMipLevelsToCreate();
+    if (out.m_mipLevels > kMaxMipLevels)
+        return PE_INVALID_ARGUMENT;
+    out.m_processorWritten =
+        out.m_mipLevels == 1 && (cpuWritable || (!initialData && !isTarget && !withUnorderedView));
+    return PE_OK;
 }
 
 template <class Texture, class Base, class Entry, class Desc>
@@ -134,10 +151,7 @@ PResult PTextureLayerD3D11<Texture, Base, Entry, Desc>::releasePlatformData()
 template <class Texture, class Base, class Entry, class Desc>
 void PTextureLayerD3D11<Texture, Base, Entry, Desc>::waitUntilIdle() const
 {
-    for (uint32_t i = 0; i < m_platformEntries.getCount(); ++i) {
-        while (std::atomic_ref<int32_t>(m_platformEntries[i].m_inUseCount).load() > 0)
-            PThread::sleep(1);
-    }
+    waitUntilUnused(m_platformEntries, &Entry::m_inUseCount);
 }
 
 template class PTextureLayerD3D11<PTexture2DD3D11, PTexture2DBase, PTexture2DEntryD3D11, PTexture2DDescD3D11>;

@@ -5,7 +5,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
+
+struct ID3D11Buffer;
+struct ID3D11UnorderedAccessView;
 
 namespace Plinth::PRendering {
 
@@ -32,11 +36,34 @@ private:
     std::atomic<int32_t> m_pendingUseCount = 0;
 };
 
-// The Direct3D 11 layer; its GPU objects come with the back end.
+// The Direct3D 11 layer: compute work writes the arguments through a raw unordered view of the
+// write buffer, and indirect draws read a copy of it, made when first asked for after a write.
 class PIndirectArgsBufferD3D11 : public PIndirectArgsBufferBase {
 public:
     PLINTH_REFLECTED_CLASS(PIndirectArgsBufferD3D11);
+
+    PIndirectArgsBufferD3D11() = default;
+    ~PIndirectArgsBufferD3D11();
+
+    // 32-bit values of an argument kind: 4, 5 or 3; 0 for any other kind.
+    static uint32_t getValueCount(uint32_t kind);
+
+    // Makes both buffers and the view for `kind`, with the write buffer holding the values at
+    // `initialData` when given. PE_UNKNOWN_ERROR without a device or when Direct3D refuses.
+    PResult createPlatformData(uint32_t kind, const void* initialData);
+    // The buffer indirect commands read, brought up to date with the write buffer first.
+    ID3D11Buffer* getArgsBuffer();
+
     static void reflectRegister();
+
+    ID3D11Buffer* m_argsBuffer = nullptr;
+    ID3D11Buffer* m_writeBuffer = nullptr;
+    ID3D11UnorderedAccessView* m_unorderedView = nullptr;
+    // Set while the write buffer holds values not yet copied into the arguments buffer.
+    uint8_t m_dirty = 0;
+
+private:
+    void releaseObjects();
 };
 
 class PIndirectArgsBuffer : public PIndirectArgsBufferD3D11 {

@@ -21,8 +21,8 @@ namespace Plinth::PRendering {
 // every descriptor is built after its parent's. Render targets are stored 16-aligned.
 #define PLINTH_RESOURCE_CLASSES(X)                                                                  \
     X(PConstantBufferBase, PBase, PClassDescriptorConcrete, 4)                                      \
-    X(PConstantBufferD3D11, PConstantBufferBase, PClassDescriptorConcrete, 4)                       \
-    X(PConstantBuffer, PConstantBufferD3D11, PClassDescriptorConcrete, 4)                           \
+    X(PConstantBufferD3D11, PConstantBufferBase, PClassDescriptorConcrete, alignof(PConstantBufferD3D11)) \
+    X(PConstantBuffer, PConstantBufferD3D11, PClassDescriptorConcrete, alignof(PConstantBuffer))   \
     X(PTextureCommonBase, PBase, PClassDescriptorConcrete, alignof(PTextureCommonBase))             \
     X(PTexture2DBase, PTextureCommonBase, PClassDescriptorConcrete, alignof(PTexture2DBase))        \
     X(PTexture2DD3D11, PTexture2DBase, PClassDescriptorConcrete, alignof(PTexture2DD3D11))          \
@@ -40,11 +40,11 @@ namespace Plinth::PRendering {
     X(PRenderTargetD3D11, PRenderTargetBase, PClassDescriptorAbstract, 16)                          \
     X(PRenderTarget, PRenderTargetD3D11, PClassDescriptorWithoutDefaultConstructor, alignof(PRenderTarget)) \
     X(PStructuredBufferBase, PBase, PClassDescriptorConcrete, 4)                                    \
-    X(PStructuredBufferD3D11, PStructuredBufferBase, PClassDescriptorConcrete, 4)                   \
-    X(PStructuredBuffer, PStructuredBufferD3D11, PClassDescriptorConcrete, 4)                       \
+    X(PStructuredBufferD3D11, PStructuredBufferBase, PClassDescriptorConcrete, alignof(PStructuredBufferD3D11)) \
+    X(PStructuredBuffer, PStructuredBufferD3D11, PClassDescriptorConcrete, alignof(PStructuredBuffer)) \
     X(PIndirectArgsBufferBase, PBase, PClassDescriptorConcrete, 4)                                  \
-    X(PIndirectArgsBufferD3D11, PIndirectArgsBufferBase, PClassDescriptorConcrete, 4)               \
-    X(PIndirectArgsBuffer, PIndirectArgsBufferD3D11, PClassDescriptorConcrete, 4)
+    X(PIndirectArgsBufferD3D11, PIndirectArgsBufferBase, PClassDescriptorConcrete, alignof(PIndirectArgsBufferD3D11)) \
+    X(PIndirectArgsBuffer, PIndirectArgsBufferD3D11, PClassDescriptorConcrete, alignof(PIndirectArgsBuffer))
 
 #define PLINTH_DEFINE_DESCRIPTOR(Class, Parent, Kind, Alignment) \
     PLINTH_CLASS_DESCRIPTOR(s_##Class, PCompiledClassDescriptor<Class, Parent, Kind, Alignment>(#Class));

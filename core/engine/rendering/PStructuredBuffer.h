@@ -4,13 +4,31 @@
 // objects; the final class adds nothing.
 #include <cstdint>
 
+#include "engine/core/containers/PSharray.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/rendering/PBufferDescD3D11.h"
+
+struct ID3D11Buffer;
+struct ID3D11ShaderResourceView;
+struct ID3D11UnorderedAccessView;
 
 namespace Plinth::PRendering {
+
+class PRendererBase;
 
 class PStructuredBufferBase : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PStructuredBufferBase);
+
+    // m_flags bits.
+    static constexpr uint32_t kCpuWritable = 0x1;
+    static constexpr uint32_t kHiddenCounter = 0x2;
+    static constexpr uint32_t kAppend = 0x4;
+    // Made with an unordered view even from initial data, so that it can be cleared.
+    static constexpr uint32_t kClearable = 0x8;
+    // Read and written as bytes in 32-bit words.
+    static constexpr uint32_t kRaw = 0x10;
 
     static void reflectRegister();
 
@@ -23,10 +41,72 @@ public:
     uint32_t m_mappingState = 0;
 };
 
+// One copy of a structured buffer on the device, with the processor's copy of a CPU-writable
+// buffer and the count of queued commands that read it.
+struct PStructuredBufferEntryD3D11 {
+    ID3D11Buffer* m_buffer = nullptr;
+    ID3D11ShaderResourceView* m_shaderView = nullptr;
+    ID3D11UnorderedAccessView* m_unorderedView = nullptr;
+    ID3D11Buffer* m_stagingBuffer = nullptr;
+    void* m_cpuCopy = nullptr;
+    int32_t m_inUseCount = 0;
+};
+
+// The Direct3D 11 layer: the buffer of its single entry with its views. A CPU-writable buffer is
+// dynamic and written through its processor copy, which a queued upload command copies over.
 class PStructuredBufferD3D11 : public PStructuredBufferBase {
 public:
     PLINTH_REFLECTED_CLASS(PStructuredBufferD3D11);
+
+    PStructuredBufferD3D11() { m_platformEntries.resize(1); }
+    // Waits for the render thread and releases what is left.
+    ~PStructuredBufferD3D11();
+    PStructuredBufferD3D11(const PStructuredBufferD3D11&) = delete;
+    PStructuredBufferD3D11& operator=(const PStructuredBufferD3D11&) = delete;
+
+    // Makes the buffer of `count` elements of `size` bytes with `flags` (kept in the base), its
+    // shader view, and an unordered view when it is neither CPU-writable nor made from data (or is
+    // clearable). PE_UNKNOWN_ERROR without a device or when Direct3D refuses (what was made stays),
+    // PE_OUT_OF_MEMORY without a processor copy.
+    PResult createPlatformData(uint32_t count, uint32_t size, uint32_t flags, const void* initialData);
+    // Creates the buffer from the base's fields unless entry 0 has one; created only once that
+    // succeeded.
+    PResult ensureCreated();
+    // The missing views of each entry, nothing when the buffer is not bound so.
+    PResult createShaderViews();
+    PResult createUnorderedViews();
+    // Entry n's processor copy (null unless CPU-writable); PE_OUT_OF_RANGE past the entries.
+    PResult getCpuCopy(uint32_t n, void** out) const;
+    // Queues the upload of entry n's processor copy; the renderer's answer.
+    PResult queueUpload(PRendererBase& renderer, uint32_t n);
+    // A structured buffer keeps its one entry on this back end.
+    PResult setBufferCount(uint32_t) { return PE_OK; }
+    void waitUntilIdle() const;
+    bool isCreated() const { return m_created != 0; }
+    uint32_t getEntryCount() const { return m_platformEntries.getCount(); }
+    // Null past the entries.
+    PStructuredBufferEntryD3D11* getEntry(uint32_t n) const
+    {
+        return n < m_platformEntries.getCount() ? &m_platformEntries[n] : nullptr;
+    }
+    // Waits for the render thread, then releases every entry's objects and frees its copy.
+    PResult releasePlatformData();
+
+    // Held around writing the buffer from the processor; nothing to guard on this back end.
+    struct ScopedAccess {
+        explicit ScopedAccess(PStructuredBufferD3D11&) {}
+    };
+
     static void reflectRegister();
+
+    PSharray<PStructuredBufferEntryD3D11> m_platformEntries;
+    // Read back from the buffers after creation.
+    PBufferDescD3D11 m_d3dDesc = {};
+    uint8_t m_created = 0;
+
+private:
+    PResult createBuffers(uint32_t count, uint32_t size, uint32_t flags, const void* initialData);
+    PResult fillThroughStaging(const void* initialData);
 };
 
 class PStructuredBuffer : public PStructuredBufferD3D11 {

@@ -12,6 +12,7 @@
 #include "engine/core/reflection/PBase.h"
 #include "engine/rendering/PTexelUtilities.h"
 
+struct ID3D11Device;
 struct ID3D11ShaderResourceView;
 struct ID3D11Texture2D;
 struct ID3D11Texture3D;
@@ -217,6 +218,10 @@ struct PSubresourceDataD3D11 {
     uint32_t SysMemSlicePitch;
 };
 
+// Room for the initial data of every level of every face: sizes are 32-bit, so no chain has more
+// than 32 levels.
+constexpr uint32_t kMaxMipLevels = 32;
+
 // The subresources of `levels` levels of a width x height x depth image packed level after level
 // from `data`, each side halving down to 1: block-compressed levels count whole 4 x 4 blocks (their
 // row pitch is one row of blocks), and only a 3D image (`volume`) has a slice pitch. Answers the
@@ -291,6 +296,19 @@ public:
     // Read back from entry 0's texture after creation.
     Desc m_d3dDesc = {};
     uint8_t m_created = 0;
+
+protected:
+    // What the 2D and 3D layers' creations start from.
+    struct PCreation {
+        ID3D11Device* m_device;
+        uint32_t m_mipLevels;
+        // Made for the processor to write: when asked, or when made without data for sampling alone;
+        // never with a chain of levels.
+        bool m_processorWritten;
+    };
+    // With the context lock held: PE_INVALID_ARGUMENT for a processor-writable render target or
+    // more than kMaxMipLevels levels, PE_UNSUPPORTED without a device.
+    PResult beginCreation(const void* initialData, bool withUnorderedView, bool cpuWritable, PCreation& out) const;
 
 private:
     PResult createWithOwnSettings();

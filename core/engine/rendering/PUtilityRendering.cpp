@@ -5,6 +5,7 @@
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/d3d11/PD3D11ClusterResources.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/rendering/PConstantBuffer.h"
@@ -347,6 +348,8 @@ PResult PUtilityRendering::registerPlatformClasses()
         description().registerClass();
     if (PClassDescriptor* descriptor = findClass(LastPlatformClass))
         descriptor->registerClass();
+    // Loaded clusters get their device objects from the back end.
+    installD3D11ClusterResources();
     return PE_OK;
 }
 

@@ -635,7 +635,7 @@ PResult readCluster(PStreamReader& stream, PCluster& cluster)
     PClusterLoader loader(cluster, loadedNamespace, header, read.m_swapped);
     if (const PResult result = loader.load(stream))
         return result;
-    return readPlatformData(stream, sizes);
+    return readPlatformData(stream, cluster, sizes);
 }
 
 } // namespace Plinth::PSerialization::PBinary

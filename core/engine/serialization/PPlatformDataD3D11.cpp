@@ -26,19 +26,33 @@ constexpr uint32_t MaximumLevels = 32;
 
 uint32_t roundUp4(uint32_t value) { return (value + 3) & ~3u; }
 
-PResult readBlockThrough(PStreamReader& stream, uint32_t size)
+// One block of `size` bytes, 16-byte aligned, in `out` (null for none); the caller frees it.
+PResult readDataBlock(PStreamReader& stream, uint32_t size, uint8_t*& out)
 {
+    out = nullptr;
     if (!size)
         return PE_OK;
     if (stream.getSize() >= 0 && uint64_t(stream.getPosition()) + size > uint64_t(uint32_t(stream.getSize())))
         return PE_UNKNOWN_ERROR;
-    auto* data = static_cast<uint8_t*>(allocateAligned(size, 16));
-    if (!data)
+    if (!(out = static_cast<uint8_t*>(allocateAligned(size, 16))))
         return PE_OUT_OF_MEMORY;
-    const PResult result = stream.readBlock(data, size) == size ? PE_OK : PE_UNKNOWN_ERROR;
-    deallocate(data);
-    return result;
+    return stream.readBlock(out, size) == size ? PE_OK : PE_UNKNOWN_ERROR;
 }
+
+PPlatformResources* s_platformResources = nullptr;
+
+// The shared blocks of one cluster's step, freed when it ends.
+struct PSharedBlocks {
+    ~PSharedBlocks()
+    {
+        deallocate(m_index);
+        deallocate(m_vertex);
+        deallocate(m_textures);
+    }
+    uint8_t* m_index = nullptr;
+    uint8_t* m_vertex = nullptr;
+    uint8_t* m_textures = nullptr;
+};
 
 } // namespace
 
@@ -47,11 +61,28 @@ PPlatformDataSizes takePlatformDataSizes(const PClusterHeader& header)
     return {header.m_indexBufferSize, header.m_vertexBufferSize, header.m_maxTextureBufferSize};
 }
 
-PResult readPlatformData(PStreamReader& stream, const PPlatformDataSizes& sizes)
+void setPlatformResources(PPlatformResources* resources) { s_platformResources = resources; }
+
+PResult readPlatformData(PStreamReader& stream, PCluster& cluster, const PPlatformDataSizes& sizes)
 {
-    if (const PResult result = readBlockThrough(stream, sizes.m_indexBytes))
+    PSharedBlocks blocks;
+    if (const PResult result = readDataBlock(stream, sizes.m_indexBytes, blocks.m_index))
         return result;
-    return readBlockThrough(stream, sizes.m_vertexBytes);
+    if (const PResult result = readDataBlock(stream, sizes.m_vertexBytes, blocks.m_vertex))
+        return result;
+    if (!s_platformResources)
+        return PE_OK;
+    // Twice the largest chain, as the file's writer promises; a larger chain is refused when read.
+    const uint64_t textureBytes = uint64_t(sizes.m_maxTextureBytes) * 2;
+    if (textureBytes && !(blocks.m_textures = static_cast<uint8_t*>(allocateAligned(textureBytes, 16))))
+        return PE_OUT_OF_MEMORY;
+    PTextureChainReader chains(stream, blocks.m_textures, textureBytes);
+    if (const PResult result =
+            s_platformResources->createResources(cluster, {blocks.m_index, blocks.m_index ? sizes.m_indexBytes : 0},
+                                                 {blocks.m_vertex, blocks.m_vertex ? sizes.m_vertexBytes : 0},
+                                                 textureBytes ? &chains : nullptr))
+        return result;
+    return s_platformResources->createDeviceObjects(cluster);
 }
 
 bool lookUpTextureFormat(uint32_t formatCode, uint32_t& bitsPerPixel, bool& blockCompressed)

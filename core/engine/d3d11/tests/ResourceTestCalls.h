@@ -14,6 +14,7 @@ struct ID3D11DepthStencilView;
 struct ID3D11RenderTargetView;
 struct ID3D11SamplerState;
 struct ID3D11ShaderResourceView;
+struct ID3D11UnorderedAccessView;
 
 namespace Plinth::Testing {
 
@@ -48,6 +49,21 @@ struct ViewDesc {
 ViewDesc describeView(ID3D11RenderTargetView* view);
 ViewDesc describeView(ID3D11DepthStencilView* view);
 ViewDesc describeView(ID3D11ShaderResourceView* view);
+
+// What a view of a buffer was made with: Direct3D's dimension and format, its elements and flags.
+struct BufferViewDesc {
+    uint32_t m_dimension;
+    uint32_t m_format;
+    uint32_t m_firstElement;
+    uint32_t m_elementCount;
+    uint32_t m_flags;
+};
+BufferViewDesc describeBufferView(ID3D11ShaderResourceView* view);
+BufferViewDesc describeBufferView(ID3D11UnorderedAccessView* view);
+
+// Takes one more reference on a Direct3D object and drops it; the count of references left.
+uint32_t holdReference(void* object);
+uint32_t dropReference(void* object);
 
 PRendering::PSamplerDescD3D11 describeSampler(ID3D11SamplerState* sampler);
 

@@ -3,6 +3,7 @@
 #include <d3d11.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
@@ -37,6 +38,42 @@ PResult copyRowsOut(ID3D11Resource* staging, uint32_t subresource, uint32_t rowB
     return PE_OK;
 }
 
+HRESULT createStaging(const D3D11_TEXTURE2D_DESC& desc, ID3D11Texture2D** out)
+{
+    return device()->CreateTexture2D(&desc, nullptr, out);
+}
+
+HRESULT createStaging(const D3D11_TEXTURE3D_DESC& desc, ID3D11Texture3D** out)
+{
+    return device()->CreateTexture3D(&desc, nullptr, out);
+}
+
+HRESULT createStaging(const D3D11_BUFFER_DESC& desc, ID3D11Buffer** out)
+{
+    return device()->CreateBuffer(&desc, nullptr, out);
+}
+
+// Reads the resource through a readable copy made from its own description (a cube stays a cube).
+template <class Desc, class Resource>
+PResult readThroughStaging(Resource* resource, uint32_t subresource, uint32_t rowBytes, uint32_t rows, uint32_t slices,
+                           std::vector<uint8_t>& out)
+{
+    Desc desc;
+    resource->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    desc.MiscFlags &= D3D11_RESOURCE_MISC_TEXTURECUBE;
+    PComReference<Resource> staging;
+    if (FAILED(createStaging(desc, staging.out())))
+        return PE_UNKNOWN_ERROR;
+    immediate()->CopyResource(staging.get(), resource);
+    // A buffer is one row of all its bytes.
+    if constexpr (std::is_same_v<Desc, D3D11_BUFFER_DESC>)
+        rowBytes = desc.ByteWidth;
+    return copyRowsOut(staging.get(), subresource, rowBytes, rows, slices, out);
+}
+
 template <class View>
 ViewDesc resourceOf(View* view, ViewDesc described)
 {
@@ -53,48 +90,18 @@ ViewDesc resourceOf(View* view, ViewDesc described)
 PResult readSubresource(ID3D11Texture2D* texture, uint32_t subresource, uint32_t rowBytes, uint32_t rows,
                         std::vector<uint8_t>& out)
 {
-    D3D11_TEXTURE2D_DESC desc;
-    texture->GetDesc(&desc);
-    desc.Usage = D3D11_USAGE_STAGING;
-    desc.BindFlags = 0;
-    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-    desc.MiscFlags &= D3D11_RESOURCE_MISC_TEXTURECUBE;
-    PComReference<ID3D11Texture2D> staging;
-    if (FAILED(device()->CreateTexture2D(&desc, nullptr, staging.out())))
-        return PE_UNKNOWN_ERROR;
-    immediate()->CopyResource(staging.get(), texture);
-    return copyRowsOut(staging.get(), subresource, rowBytes, rows, 1, out);
+    return readThroughStaging<D3D11_TEXTURE2D_DESC>(texture, subresource, rowBytes, rows, 1, out);
 }
 
 PResult readSubresource(ID3D11Texture3D* texture, uint32_t subresource, uint32_t rowBytes, uint32_t rows,
                         uint32_t slices, std::vector<uint8_t>& out)
 {
-    D3D11_TEXTURE3D_DESC desc;
-    texture->GetDesc(&desc);
-    desc.Usage = D3D11_USAGE_STAGING;
-    desc.BindFlags = 0;
-    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-    desc.MiscFlags = 0;
-    PComReference<ID3D11Texture3D> staging;
-    if (FAILED(device()->CreateTexture3D(&desc, nullptr, staging.out())))
-        return PE_UNKNOWN_ERROR;
-    immediate()->CopyResource(staging.get(), texture);
-    return copyRowsOut(staging.get(), subresource, rowBytes, rows, slices, out);
+    return readThroughStaging<D3D11_TEXTURE3D_DESC>(texture, subresource, rowBytes, rows, slices, out);
 }
 
 PResult readBuffer(ID3D11Buffer* buffer, std::vector<uint8_t>& out)
 {
-    D3D11_BUFFER_DESC desc;
-    buffer->GetDesc(&desc);
-    desc.Usage = D3D11_USAGE_STAGING;
-    desc.BindFlags = 0;
-    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-    desc.MiscFlags = 0;
-    PComReference<ID3D11Buffer> staging;
-    if (FAILED(device()->CreateBuffer(&desc, nullptr, staging.out())))
-        return PE_UNKNOWN_ERROR;
-    immediate()->CopyResource(staging.get(), buffer);
-    return copyRowsOut(staging.get(), 0, desc.ByteWidth, 1, 1, out);
+    return readThroughStaging<D3D11_BUFFER_DESC>(buffer, 0, 0, 1, 1, out);
 }
 
 BufferDesc describeBuffer(ID3D11Buffer* buffer)
@@ -141,6 +148,29 @@ ViewDesc describeView(ID3D11ShaderResourceView* view)
     view->GetDesc(&desc);
     return resourceOf(view, {uint32_t(desc.ViewDimension), uint32_t(desc.Format), 0, 0, nullptr});
 }
+
+BufferViewDesc describeBufferView(ID3D11ShaderResourceView* view)
+{
+    D3D11_SHADER_RESOURCE_VIEW_DESC desc;
+    view->GetDesc(&desc);
+    if (desc.ViewDimension == D3D11_SRV_DIMENSION_BUFFEREX)
+        return {uint32_t(desc.ViewDimension), uint32_t(desc.Format), desc.BufferEx.FirstElement,
+                desc.BufferEx.NumElements, desc.BufferEx.Flags};
+    return {uint32_t(desc.ViewDimension), uint32_t(desc.Format), desc.Buffer.FirstElement, desc.Buffer.NumElements,
+            0};
+}
+
+BufferViewDesc describeBufferView(ID3D11UnorderedAccessView* view)
+{
+    D3D11_UNORDERED_ACCESS_VIEW_DESC desc;
+    view->GetDesc(&desc);
+    return {uint32_t(desc.ViewDimension), uint32_t(desc.Format), desc.Buffer.FirstElement, desc.Buffer.NumElements,
+            desc.Buffer.Flags};
+}
+
+uint32_t holdReference(void* object) { return static_cast<IUnknown*>(object)->AddRef(); }
+
+uint32_t dropReference(void* object) { return static_cast<IUnknown*>(object)->Release(); }
 
 PRendering::PSamplerDescD3D11 describeSampler(ID3D11SamplerState* sampler)
 {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/world/PCluster.h"
 #include "engine/serialization/PPlatformDataD3D11.h"
 #include "engine/serialization/PStreamMemory.h"
 
@@ -69,14 +70,87 @@ TEST(PPlatformDataD3D11Test, AChainIsReadOnlyWhenItFitsTheBuffer)
     EXPECT_EQ(readTextureChain(shortStream, {12, 4, 4, 1, 2, 1}, buffer, sizeof buffer), PE_UNKNOWN_ERROR);
 }
 
+// A back end that notes what the step hands it and reads one 4 x 4 RGBA8 chain when there is
+// texture data.
+class NotingResources : public PPlatformResources {
+public:
+    NotingResources() { setPlatformResources(this); }
+    ~NotingResources() override { setPlatformResources(nullptr); }
+
+    PResult createResources(PCluster&, std::span<const uint8_t> indexData, std::span<const uint8_t> vertexData,
+                            PTextureChainReader* chains) override
+    {
+        m_index = std::string(indexData.begin(), indexData.end());
+        m_vertex = std::string(vertexData.begin(), vertexData.end());
+        if (chains) {
+            const uint8_t* chain = nullptr;
+            if (const PResult result = chains->read({12, 4, 4, 1, 0, 1}, &chain))
+                return result;
+            m_texture = std::string(reinterpret_cast<const char*>(chain), 64);
+        }
+        return m_result;
+    }
+    PResult createDeviceObjects(PCluster&) override
+    {
+        ++m_deviceObjectCalls;
+        return PE_OK;
+    }
+
+    PResult m_result = PE_OK;
+    std::string m_index = "-";
+    std::string m_vertex = "-";
+    std::string m_texture;
+    int m_deviceObjectCalls = 0;
+};
+
 TEST(PPlatformDataD3D11Test, IndexAndVertexBlocksAreReadWhole)
 {
+    PCluster cluster;
     const std::string data(100, '\1');
     PStreamReaderMemory stream(data.data(), uint32_t(data.size()));
-    EXPECT_EQ(readPlatformData(stream, {60, 40, 0}), PE_OK);
+    EXPECT_EQ(readPlatformData(stream, cluster, {60, 40, 0}), PE_OK);
     EXPECT_EQ(stream.getPosition(), 100u);
     PStreamReaderMemory shortStream(data.data(), uint32_t(data.size()));
-    EXPECT_EQ(readPlatformData(shortStream, {60, 41, 0}), PE_UNKNOWN_ERROR);
+    EXPECT_EQ(readPlatformData(shortStream, cluster, {60, 41, 0}), PE_UNKNOWN_ERROR);
+}
+
+TEST(PPlatformDataD3D11Test, TheBackEndGetsTheBlocksAndTheTextureChains)
+{
+    PCluster cluster;
+    const std::string data = std::string(4, 'i') + std::string(4, 'v') + std::string(64, 't') + "rest";
+    {
+        NotingResources resources;
+        PStreamReaderMemory stream(data.data(), uint32_t(data.size()));
+        ASSERT_EQ(readPlatformData(stream, cluster, {4, 4, 64}), PE_OK);
+        EXPECT_EQ(resources.m_index, "iiii");
+        EXPECT_EQ(resources.m_vertex, "vvvv");
+        EXPECT_EQ(resources.m_texture, std::string(64, 't'));
+        EXPECT_EQ(resources.m_deviceObjectCalls, 1);
+    }
+    {
+        // Without data the back end still makes the objects that need none.
+        NotingResources resources;
+        PStreamReaderMemory stream(data.data(), uint32_t(data.size()));
+        ASSERT_EQ(readPlatformData(stream, cluster, {0, 0, 0}), PE_OK);
+        EXPECT_EQ(resources.m_index, "");
+        EXPECT_EQ(resources.m_vertex, "");
+        EXPECT_EQ(resources.m_texture, "");
+        EXPECT_EQ(resources.m_deviceObjectCalls, 1);
+    }
+    {
+        // A chain larger than twice the largest the header names is refused, and the step ends.
+        NotingResources resources;
+        PStreamReaderMemory stream(data.data(), uint32_t(data.size()));
+        EXPECT_EQ(readPlatformData(stream, cluster, {4, 4, 31}), PE_CORRUPT_DATA);
+        EXPECT_EQ(resources.m_deviceObjectCalls, 0);
+    }
+    {
+        NotingResources resources;
+        resources.m_result = PE_UNSUPPORTED;
+        PStreamReaderMemory stream(data.data(), uint32_t(data.size()));
+        EXPECT_EQ(readPlatformData(stream, cluster, {4, 4, 64}), PE_UNSUPPORTED);
+        EXPECT_EQ(resources.m_deviceObjectCalls, 0);
+    }
 }
 
 } // namespace
