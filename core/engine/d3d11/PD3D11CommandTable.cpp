@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMeshSegment.h"
 #include "engine/rendering/PPassBindingRecord.h"
@@ -79,6 +80,11 @@ PRenderCommandTable buildTable()
         const PDispatchPayload& dispatch = command.m_dispatch;
         if (dispatch.m_compute.m_binding.m_pass)
             context->dispatch(dispatch.m_x, dispatch.m_y, dispatch.m_z);
+    });
+    table.set(Id::DispatchIndirect, [](PD3D11Context* context, PRenderCommand& command) {
+        const PDispatchIndirectPayload& dispatch = command.m_dispatchIndirect;
+        if (dispatch.m_compute.m_binding.m_pass && dispatch.m_arguments)
+            context->dispatchIndirect(*dispatch.m_arguments);
     });
     table.set(Id::SetViewport, [](PD3D11Context* context, PRenderCommand& command) {
         const PRectPayload& rect = command.m_rect;

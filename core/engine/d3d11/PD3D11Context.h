@@ -35,6 +35,7 @@ struct IDXGISwapChain;
 namespace Plinth::PRendering {
 
 class PStructuredBufferD3D11;
+class PIndirectArgsBufferD3D11;
 
 // What the application asks of the device.
 struct PDeviceParameters {
@@ -197,6 +198,9 @@ public:
     bool drawIndexedInstanced(uint32_t primitiveType, uint32_t indexCount,
                               const PGeometry::PIndexDataBlockD3D11& indices, uint32_t entry, uint32_t instanceCount);
     PResult dispatch(uint32_t x, uint32_t y, uint32_t z);
+    // Finishes the buffer's pending argument update first, so the dispatch reads what was last
+    // written; PE_INVALID_ARGUMENT when the buffer has no argument buffer.
+    PResult dispatchIndirect(PIndirectArgsBufferD3D11& arguments);
     // Structured-buffer commands on one entry: PE_INVALID_ARGUMENT without an immediate context, for
     // an entry past the buffer's, or one without the objects the command uses.
     // Every component of the entry's unordered view set to the value.

@@ -7,6 +7,7 @@
 #include "engine/d3d11/PD3D11CommandValues.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/geometry/PDataBlock.h"
+#include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PTextureFormatBase.h"
 
@@ -270,6 +271,15 @@ bool PD3D11Context::bindIndices(uint32_t primitiveType, const PGeometry::PIndexD
 PResult PD3D11Context::dispatch(uint32_t x, uint32_t y, uint32_t z)
 {
     m_immediateContext->Dispatch(x, y, z);
+    return PE_OK;
+}
+
+PResult PD3D11Context::dispatchIndirect(PIndirectArgsBufferD3D11& arguments)
+{
+    ID3D11Buffer* buffer = arguments.getArgsBuffer();
+    if (!buffer)
+        return PE_INVALID_ARGUMENT;
+    m_immediateContext->DispatchIndirect(buffer, 0);
     return PE_OK;
 }
 

@@ -312,6 +312,22 @@ TEST_F(BufferD3D11Test, IndirectArgumentsReachTheArgumentBufferOnceAfterAWrite)
     EXPECT_EQ(buffer.m_dirty, 0);
 }
 
+TEST_F(BufferD3D11Test, AnIndirectDispatchReadsTheLastWrittenArguments)
+{
+    PD3D11Context& context = getD3D11Context();
+    // Zero groups: the dispatch runs no shader, only the argument hand-over is seen.
+    PIndirectArgsBuffer buffer;
+    const std::vector<uint32_t> values = {0, 0, 0};
+    ASSERT_EQ(buffer.createPlatformData(3, values.data()), PE_OK);
+    ASSERT_NE(buffer.m_dirty, 0);
+    EXPECT_EQ(context.dispatchIndirect(buffer), PE_OK);
+    EXPECT_EQ(buffer.m_dirty, 0);
+    EXPECT_EQ(words(buffer.m_argsBuffer), values);
+
+    PIndirectArgsBuffer none;
+    EXPECT_EQ(context.dispatchIndirect(none), PE_INVALID_ARGUMENT);
+}
+
 TEST_F(BufferD3D11Test, IndirectArgumentKindsGiveTheirValueCounts)
 {
     const uint32_t expected[] = {0, 4, 5, 3, 0};
