@@ -68,6 +68,18 @@ PDisplayModeDecision decideDisplayMode(const PApplicationSettings& settings, boo
 // The application name followed by the suffix; the name alone when either is empty. Cut to fit.
 void makeWindowTitle(const char* name, const char* suffix, char* title, uint32_t size);
 
+// The monitor that holds the application window; zero (after a warning) when it cannot be read.
+struct PMonitorRectangle {
+    int32_t m_left = 0;
+    int32_t m_top = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+};
+PMonitorRectangle getMonitorRectangle();
+// Which 0 sets the fullscreen clip flag, any other the keep-clip flag; with both clear the cursor is
+// released.
+void setCursorClipFlag(int32_t which, bool value);
+
 // The nested pumps the engine calls while the main thread waits (the window object as argument):
 // every pending message but the quit message, or at most one.
 void pumpAllMessages(void* window);

@@ -57,17 +57,6 @@ void releaseCursorClipUnlessKept()
         ClipCursor(nullptr);
 }
 
-RECT monitorRectangle()
-{
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    if (!GetMonitorInfoA(MonitorFromWindow(applicationWindow(), MONITOR_DEFAULTTOPRIMARY), &info)) {
-        PError::report(PChannel::Warning, "Failed to get monitor\n");
-        return {};
-    }
-    return {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right - info.rcMonitor.left,
-            info.rcMonitor.bottom - info.rcMonitor.top};
-}
 
 void onClose()
 {
@@ -126,6 +115,9 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
     switch (message) {
     case WM_CREATE: {
         state.m_window = window;
+        // Stored now rather than after creation returns, so that the messages creation sends
+        // (sizing, activation) already find the object.
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
         ShowWindow(window, SW_SHOWNORMAL);
         RECT rectangle = {};
         GetWindowRect(window, &rectangle);
@@ -313,6 +305,26 @@ void runMessageLoop(PApplication& application)
 
 } // namespace
 
+PMonitorRectangle getMonitorRectangle()
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(MonitorFromWindow(applicationWindow(), MONITOR_DEFAULTTOPRIMARY), &info)) {
+        PError::report(PChannel::Warning, "Failed to get monitor\n");
+        return {};
+    }
+    return {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right - info.rcMonitor.left,
+            info.rcMonitor.bottom - info.rcMonitor.top};
+}
+
+void setCursorClipFlag(int32_t which, bool value)
+{
+    PWindowState& state = getWindowState();
+    (which == 0 ? state.m_cursorClipped : state.m_keepCursorClip) = value ? 1 : 0;
+    if (!state.m_cursorClipped && !state.m_keepCursorClip)
+        ClipCursor(nullptr);
+}
+
 void pumpAllMessages(void* window) { pumpMessages(window, false); }
 
 void pumpOneMessage(void* window) { pumpMessages(window, true); }
@@ -383,12 +395,12 @@ void PWindowWin32Base::applyDisplayMode(int32_t)
                      m_settings->m_height + (frame.bottom - frame.top) - 64,
                      SWP_NOZORDER | SWP_NOMOVE | SWP_FRAMECHANGED);
     } else {
-        const RECT monitor = monitorRectangle();
+        const PMonitorRectangle monitor = getMonitorRectangle();
         SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP);
         UINT flags = SWP_NOZORDER | SWP_FRAMECHANGED;
         if (state.m_hostMode && !mode.m_exclusive)
             flags |= SWP_NOMOVE | SWP_NOSIZE;
-        SetWindowPos(window, nullptr, monitor.left, monitor.top, monitor.right, monitor.bottom, flags);
+        SetWindowPos(window, nullptr, monitor.m_left, monitor.m_top, monitor.m_width, monitor.m_height, flags);
     }
     ShowWindow(window, mode.m_minimise ? SW_SHOWMINNOACTIVE : state.m_active ? SW_SHOWNA : SW_RESTORE);
     state.m_cursorClipped = fullscreen ? 1 : 0;
