@@ -6,6 +6,7 @@
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/threads/PTimer.h"
+#include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PApplicationPlatform.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/rendering/PD3D11ContextLock.h"
@@ -112,7 +113,7 @@ PResult PApplication::initialize(char** argv, int32_t argc)
         return result;
     }
 
-    if (PResult result = platform.m_initializeInput(); result != PE_OK)
+    if (PResult result = platform.m_initializeInput(m_deviceParameters->m_window); result != PE_OK)
         return result;
 
     if (PResult result = initApplication(argv, argc); result != PE_OK)

@@ -21,8 +21,8 @@ struct PApplicationPlatform {
     // The back buffer's size; non-zero when there is none.
     PResult (*m_getDeviceSize)(uint32_t& width, uint32_t& height);
     PResult (*m_resizeDevice)(uint32_t width, uint32_t height);
-    // The input devices with the application's cursor, and their shut-down.
-    PResult (*m_initializeInput)();
+    // The input devices of the window with the application's cursor, and their shut-down.
+    PResult (*m_initializeInput)(void* window);
     PResult (*m_terminateInput)();
 };
 

@@ -71,7 +71,7 @@ inline PFramework::PApplicationPlatform makeStandInPlatform()
             standIns().m_deviceHeight = height;
             return PE_OK;
         },
-        [] { return standIns().call("initializeInput"); },
+        [](void*) { return standIns().call("initializeInput"); },
         [] { return standIns().call("terminateInput"); },
     };
 }
