@@ -70,7 +70,6 @@ PApplication::~PApplication()
 
 PApplication* PApplication::getCurrent() { return s_current; }
 
-PResult PApplication::configure() { return PE_OK; }
 PResult PApplication::initApplication(char**, int32_t) { return PE_OK; }
 PResult PApplication::initScene() { return PE_OK; }
 PResult PApplication::animate() { return PE_OK; }
