@@ -95,6 +95,8 @@ public:
     PResult runScriptFrame();
     // The frame's time step without the rest of a frame.
     void updateTime();
+    // Saves the last frame presented as a 24-bit bitmap file (PScreenshot.h).
+    PResult screenshot(const char* fileName);
 
     // The main loop's frame: whatever frame function is installed.
     PResult callFrameFunction() { return (this->*m_frameFunction)(); }
