@@ -21,6 +21,10 @@ namespace Plinth::PRendering {
 struct PDeviceParameters;
 }
 
+namespace Plinth::PSerialization {
+class PStreamWriterFile;
+}
+
 namespace Plinth::PFramework {
 
 class PApplicationViewport;
@@ -98,6 +102,9 @@ public:
     // Saves the last frame presented as a 24-bit bitmap file (PScreenshot.h).
     PResult screenshot(const char* fileName);
 
+    // Writes this frame's input changes to the "log=" file; PE_NOT_FOUND without a log stream.
+    PResult writeInputLog();
+
     // The main loop's frame: whatever frame function is installed.
     PResult callFrameFunction() { return (this->*m_frameFunction)(); }
     FrameFunction getFrameFunction() const { return m_frameFunction; }
@@ -153,6 +160,14 @@ public:
     PResult setName(const char* name) { return m_name.set(name); }
 
 protected:
+    // The replay script and input log that the options ask for, at initialise.
+    void prepareReplayAndLog();
+    // One step of the loaded replay script.
+    PResult stepReplayScript();
+
+    // Submits the recorded commands and waits until the render thread has run them.
+    void finishFrame();
+
     int32_t m_profilingDisplay = -1;
     uint8_t m_renderWithJobs = 1;
     uint8_t m_resizePending = 0;
@@ -170,6 +185,7 @@ protected:
     PRendering::PDeviceParameters* m_deviceParameters = nullptr;
     FrameFunction m_frameFunction = &PApplication::runFrame;
     PApplicationSettings m_settings;
+    PSerialization::PStreamWriterFile* m_logStream = nullptr;
     PApplicationViewport** m_viewports = nullptr;
     uint32_t m_viewportCount = 0;
     PWorld m_world;
