@@ -9,8 +9,6 @@
 #include "engine/framework/PApplication.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/rendering/PD3D11ContextLock.h"
-#include "engine/rendering/PRenderThread.h"
-#include "engine/rendering/PRendererBase.h"
 #include "engine/serialization/PStreamFile.h"
 
 namespace Plinth::PFramework {
@@ -57,16 +55,8 @@ void convertToBitmapFile(uint8_t* buffer, uint32_t width, uint32_t height)
     put16(buffer + 28, 24);
 }
 
-PResult saveScreenshot(PRendering::PRendererBase* renderer, const char* fileName)
+PResult writeBackBufferBitmap(const char* fileName)
 {
-    PError::report(PChannel::Information, "PApplication::screenshot: %s \n", fileName ? fileName : "(null)");
-    if (!fileName)
-        return PE_NULL_POINTER;
-
-    if (renderer)
-        renderer->flushCommands();
-    PRendering::flushRenderThread();
-
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t rowBytes = 0;
@@ -99,6 +89,14 @@ PResult saveScreenshot(PRendering::PRendererBase* renderer, const char* fileName
     return result;
 }
 
-PResult PApplication::screenshot(const char* fileName) { return saveScreenshot(&m_renderer, fileName); }
+PResult PApplication::screenshot(const char* fileName)
+{
+    PError::report(PChannel::Information, "PApplication::screenshot: %s \n", fileName ? fileName : "(null)");
+    if (!fileName)
+        return PE_NULL_POINTER;
+    // The back buffer then holds the last frame recorded.
+    finishFrame();
+    return writeBackBufferBitmap(fileName);
+}
 
 } // namespace Plinth::PFramework

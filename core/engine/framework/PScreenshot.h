@@ -5,10 +5,6 @@
 
 #include "engine/core/diagnostics/PResult.h"
 
-namespace Plinth::PRendering {
-class PRendererBase;
-} // namespace Plinth::PRendering
-
 namespace Plinth::PFramework {
 
 // The file and information headers in front of the pixel rows.
@@ -27,10 +23,10 @@ constexpr uint64_t getBitmapFileBytes(uint32_t width, uint32_t height)
 // header filled, each pixel blue, green, red, each row padded with zero bytes.
 void convertToBitmapFile(uint8_t* buffer, uint32_t width, uint32_t height);
 
-// Finishes the frame the renderer recorded (its commands handed over, the render thread drained),
-// reads the back buffer back and writes it to the named file. 0; PE_NULL_POINTER without a name;
-// PE_OUT_OF_MEMORY when the buffer cannot be had; the context's code when its size query or read
-// fails; the stream's code when the file does not open; PE_UNKNOWN_ERROR when writing fails.
-PResult saveScreenshot(PRendering::PRendererBase* renderer, const char* fileName);
+// Reads the back buffer back (the caller has finished the frame) and writes it to the named file.
+// 0; PE_OUT_OF_MEMORY when the buffer cannot be had; the context's code when its size query or
+// read fails; the stream's code when the file does not open; PE_UNKNOWN_ERROR when writing fails.
+// PApplication::screenshot finishes the frame and calls this.
+PResult writeBackBufferBitmap(const char* fileName);
 
 } // namespace Plinth::PFramework

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/framework/PApplication.h"
 #include "engine/framework/PScreenshot.h"
 
 using namespace Plinth;
@@ -77,5 +78,6 @@ TEST(PScreenshot, EveryRowOfAPaddedImageKeepsItsPixels)
 
 TEST(PScreenshot, WithoutANameNothingIsRead)
 {
-    EXPECT_EQ(saveScreenshot(nullptr, nullptr), PE_NULL_POINTER);
+    PApplication application;
+    EXPECT_EQ(application.screenshot(nullptr), PE_NULL_POINTER);
 }
