@@ -167,6 +167,7 @@ TEST(PInputWindowsPlatform, StartsWithoutPads)
     PI::ResetState();
     ASSERT_EQ(PI::Initialize(nullptr), PE_OK);
     EXPECT_NE(PI::GetDevice(PInputDeviceType::Keyboard, 0), nullptr);
+    EXPECT_NE(PI::GetDevice(PInputDeviceType::Mouse, 0), nullptr);
     EXPECT_EQ(PI::GetPad(0), nullptr);
     EXPECT_EQ(PI::Update(), PE_OK);
     const uint8_t productGuid[16] = {0x5E, 0x04, 0x8E, 0x02};
