@@ -8,6 +8,7 @@
 #include "engine/core/threads/PTimer.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PApplicationPlatform.h"
+#include "engine/framework/PApplicationScript.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderThread.h"
@@ -62,6 +63,7 @@ PApplication::~PApplication()
         delete m_viewports[i];
     deleteArray(m_viewports, m_viewportCount);
     delete m_logStream;
+    delete m_script;
     deallocate(m_scratchMemory);
     deallocate(m_renderCommandMemory);
     if (s_current == this)
@@ -139,6 +141,7 @@ PResult PApplication::initialize(char** argv, int32_t argc)
     updateTime();
     m_startOffset += m_totalTime;
     m_totalTime = 0.0;
+    m_inputMapperPointer->initialise();
     return PE_OK;
 }
 
@@ -175,7 +178,7 @@ PResult PApplication::runFrame()
 
     if (m_logStream && m_logStream->isOpen())
         writeInputLog();
-    // The mapper's per-frame latch joins here with the device slots.
+    m_inputMapperPointer->latch();
 
     if (PResult result = processInput(); result != PE_OK)
         return result;
@@ -304,6 +307,10 @@ PResult PApplication::terminate()
         PRendering::PD3D11ContextLock lock;
         getApplicationPlatform().m_releaseDevice();
     }
+
+    delete m_script;
+    m_script = nullptr;
+    m_inputMapperPointer->release();
 
     if (PResult result = getApplicationPlatform().m_terminateInput(); result != PE_OK)
         return reportFailure("PInput::Terminate()", result);

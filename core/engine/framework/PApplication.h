@@ -105,6 +105,8 @@ public:
     PResult runScriptFrame();
     // The frame's time step without the rest of a frame.
     void updateTime();
+    // Saves the last frame presented as a 24-bit bitmap file (PScreenshot.h).
+    PResult screenshot(const char* fileName);
 
     // Writes this frame's input changes to the "log=" file; PE_NOT_FOUND without a log stream.
     PResult writeInputLog();

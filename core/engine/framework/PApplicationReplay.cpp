@@ -1,13 +1,82 @@
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/framework/PApplication.h"
+#include "engine/framework/PApplicationPlatform.h"
+#include "engine/framework/PApplicationScript.h"
+#include "engine/framework/PInputDeviceKeyboard.h"
+#include "engine/framework/PInputLog.h"
+#include "engine/serialization/PStreamFile.h"
 
 namespace Plinth::PFramework {
 
-// Replay scripts and the input log arrive with the recorded-input classes; until then the options
-// "script=", "input=" and "log=" change nothing.
-void PApplication::prepareReplayAndLog() {}
+namespace {
 
-PResult PApplication::stepReplayScript() { return PE_OK; }
+// The step a logged run takes when none was given: the float 0.01666, not 1/60.
+constexpr float kLoggingTimeStep = 0.01666f;
+constexpr int32_t kFirstKeyId = 28;
+constexpr int32_t kLastKeyId = 283;
 
-PResult PApplication::writeInputLog() { return m_logStream ? PE_OK : PE_NOT_FOUND; }
+} // namespace
+
+void PApplication::prepareReplayAndLog()
+{
+    const PApplicationOptions& options = getApplicationOptions();
+    delete m_script;
+    m_script = nullptr;
+
+    if (options.m_scriptPath)
+        m_script = new PApplicationScriptProxy(this, options.m_scriptPath);
+
+    if (options.m_logPath) {
+        delete m_logStream;
+        m_logStream = new PSerialization::PStreamWriterFile(options.m_logPath);
+        if (m_fixedTimeStep == 0.0f) {
+            m_fixedTimeStep = kLoggingTimeStep;
+            PError::report(PChannel::Information, "INFO: Set fixed timestep to %f in logging mode\n", m_fixedTimeStep);
+        }
+        if (m_logStream && m_logStream->isOpen())
+            writeInputLogTimestep(*m_logStream, m_fixedTimeStep);
+    }
+
+    if (options.m_inputPath && !options.m_scriptPath && !options.m_logPath) {
+        const int32_t frames = countInputFrames(options.m_inputPath);
+        PSerialization::PByteArray text;
+        if (text.resize(uint32_t(std::strlen(options.m_inputPath) + 35)) == PE_OK) {
+            const int length = snprintf(reinterpret_cast<char*>(text.getElements()), text.getCount(),
+                                        "InputSource(%s)\nFrames(%06i)\n", options.m_inputPath, frames + 1);
+            // The script is the text itself, without the terminator.
+            if (length >= 0 && uint32_t(length) < text.getCount())
+                text.resize(uint32_t(length));
+            m_script = new PApplicationScriptProxy(this, text);
+        }
+    }
+
+    if (m_script && m_script->hasText())
+        m_frameFunction = &PApplication::runScriptFrame;
+}
+
+// Nothing in the engine steps a script's commands; a frame of a script run is a plain frame.
+PResult PApplication::stepReplayScript() { return runFrame(); }
+
+PResult PApplication::writeInputLog()
+{
+    if (!m_logStream)
+        return PE_NOT_FOUND;
+    const PInputMapper& mapper = *m_inputMapperPointer;
+    for (uint32_t slot = 0; slot < PInputMapper::kKeyboardSlotCount; ++slot) {
+        const PInputDeviceKeyboard* keyboard = mapper.getKeyboard(slot);
+        if (!keyboard)
+            continue;
+        for (int32_t id = kFirstKeyId; id <= kLastKeyId; ++id) {
+            const uint8_t state = keyboard->getButtonState(id);
+            if (state != keyboard->m_previous[id - kFirstKeyId])
+                writeInputLogKeyChange(*m_logStream, mapper.getInputMap(), int32_t(m_frameCount), slot, id, state);
+        }
+    }
+    return PE_OK;
+}
 
 } // namespace Plinth::PFramework

@@ -31,6 +31,12 @@ constexpr uint32_t kDeviceIdBytes = 1024;
 
 IDirectInputDevice8A* asDevice(void* device) { return static_cast<IDirectInputDevice8A*>(device); }
 
+template <class State>
+bool readState(void* device, State& state)
+{
+    return SUCCEEDED(asDevice(device)->GetDeviceState(sizeof(state), &state));
+}
+
 GUID asGuid(const uint8_t (&bytes)[16])
 {
     GUID guid;
@@ -168,7 +174,7 @@ public:
     bool readMouse(void* device, PInputMouseReading& reading) override
     {
         DIMOUSESTATE2 state;
-        if (FAILED(asDevice(device)->GetDeviceState(sizeof(state), &state)))
+        if (!readState(device, state))
             return false;
         reading.m_x = state.lX;
         reading.m_y = state.lY;
@@ -228,7 +234,7 @@ public:
     bool readJoystick(void* device, PInputJoystickReading& reading) override
     {
         DIJOYSTATE2 state;
-        if (FAILED(asDevice(device)->GetDeviceState(sizeof(state), &state)))
+        if (!readState(device, state))
             return false;
         reading.m_x = state.lX;
         reading.m_y = state.lY;

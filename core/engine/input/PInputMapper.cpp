@@ -170,6 +170,12 @@ float PInputMapper::getActionValue(const char* actionName) const
     return m_map ? getActionValue(m_map->findInputAction(actionName)) : 0.0f;
 }
 
+float PInputMapper::getPadAxisValue(uint32_t padSlot, int32_t axisId) const
+{
+    const PInputPadState* pad = deviceAt(m_devices.m_pads, padSlot);
+    return pad ? axisValue(*pad, axisId) : 0.0f;
+}
+
 void PInputMapper::setInputMap(PInputMap* map)
 {
     m_map = PInputMapReference(map);
