@@ -8,6 +8,7 @@
 #include "engine/core/threads/PTimer.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PApplicationPlatform.h"
+#include "engine/framework/PCommandLine.h"
 #include "engine/framework/PApplicationScript.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/rendering/PD3D11ContextLock.h"
@@ -90,7 +91,7 @@ PResult PApplication::initialize(char** argv, int32_t argc)
     m_resizePending = 1;
     m_startOffset = PTimer::getTimeInSeconds() - PTimer::getEngineStartTime();
     m_frameFunction = &PApplication::runFrame;
-    m_fixedTimeStep = getApplicationOptions().m_fixedTimeStep;
+    m_fixedTimeStep = getCommandLineOptions().m_fixedTimeStep;
 
     prepareReplayAndLog();
 
@@ -278,7 +279,7 @@ PResult PApplication::terminate()
     if (m_logStream) {
         if (m_logStream->isOpen()) {
             PError::report(0, "INFO: Wrote %d bytes to log file: %s\n", int32_t(m_logStream->getPosition()),
-                           getApplicationOptions().m_logPath);
+                           getCommandLineOptions().m_logPath);
             m_logStream->close();
         }
         delete m_logStream;

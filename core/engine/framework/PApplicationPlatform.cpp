@@ -47,10 +47,4 @@ PApplicationPlatform& getApplicationPlatform()
     return platform;
 }
 
-PApplicationOptions& getApplicationOptions()
-{
-    static PApplicationOptions options;
-    return options;
-}
-
 } // namespace Plinth::PFramework

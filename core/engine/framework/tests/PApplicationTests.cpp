@@ -226,7 +226,7 @@ TEST_F(ApplicationTimeTest, OnTheClockTheFirstFrameTakesNoTimeAndTheTotalCountsF
 
 TEST_F(ApplicationTimeTest, AFixedStepAdvancesTheTotalExactlyWhateverTheClockDoes)
 {
-    PFramework::getApplicationOptions().m_fixedTimeStep = 0.5f;
+    PFramework::getCommandLineOptions().m_fixedTimeStep = 0.5f;
     ASSERT_EQ(initialize(), PE_OK);
     const uint32_t clockSteps[] = {0, 3000, 1, 0, 700};
     double expectedTotal = 0.0;
@@ -242,7 +242,7 @@ TEST_F(ApplicationTimeTest, AFixedStepAdvancesTheTotalExactlyWhateverTheClockDoe
 
 TEST_F(ApplicationTimeTest, TheFrameRateIsMeasuredOverMoreThanTwoSeconds)
 {
-    PFramework::getApplicationOptions().m_fixedTimeStep = 0.5f;
+    PFramework::getCommandLineOptions().m_fixedTimeStep = 0.5f;
     ASSERT_EQ(initialize(), PE_OK);
     frame();
     EXPECT_FALSE(m_application.isFrameRateReady());
