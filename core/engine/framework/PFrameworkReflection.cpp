@@ -32,6 +32,10 @@ PLINTH_CLASS_DESCRIPTOR(s_viewportDescriptor,
                         PCompiledClassDescriptor<PApplicationViewport, PBase, PClassDescriptorWithoutDefaultConstructor>(
                             "PApplicationViewport"));
 PLINTH_CLASS_DESCRIPTOR(s_debugUtilsDescriptor, PCompiledClassDescriptor<PDebugUtils>("PDebugUtils"));
+// A mapper reads the device states of its application, so the registry cannot make one on its own.
+PLINTH_CLASS_DESCRIPTOR(s_inputMapperDescriptor,
+                        PCompiledClassDescriptor<PInputMapper, PBase, PClassDescriptorWithoutDefaultConstructor>(
+                            "PInputMapper"));
 
 namespace {
 
@@ -39,6 +43,7 @@ constexpr PClassLookup FrameworkClasses[] = {
     getClassDescriptorFor<PApplication>,
     getClassDescriptorFor<PApplicationViewport>,
     getClassDescriptorFor<PDebugUtils>,
+    getClassDescriptorFor<PInputMapper>,
 };
 
 } // namespace
@@ -68,6 +73,7 @@ void PApplication::reflectRegister()
     bindMethod<"getFrameCount", &Self::getFrameCount>(descriptor);
     bindMethod<"getWorld", static_cast<const PWorld* (Self::*)() const>(&Self::getWorld)>(descriptor);
     bindMethod<"getInput", &Self::getInput>(descriptor);
+    bindMethod<"getInputMapper", &Self::getInputMapper>(descriptor);
     bindMethod<"getViewportCount", &Self::getViewportCount>(descriptor);
     bindMethod<"getViewport", &Self::getViewport>(descriptor);
     bindMethod<"getDebugUtils", &Self::getDebugUtils>(descriptor);
@@ -95,6 +101,16 @@ void PDebugUtils::reflectRegister()
     bindMember<"m_autoClear", &Self::m_autoClear>(descriptor);
     bindMethod<"drawLine", &Self::drawLine>(descriptor);
     bindMethod<"clear", &Self::clear>(descriptor);
+    descriptor.addToNamespace();
+}
+
+void PInputMapper::reflectRegister()
+{
+    using Self = PInputMapper;
+    PClassDescriptor& descriptor = s_inputMapperDescriptor;
+    PType::registerType(&descriptor);
+    bindMethod<"getMouseX", &Self::getMouseX>(descriptor);
+    bindMethod<"getMouseY", &Self::getMouseY>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -63,10 +63,12 @@ TEST_F(FrameworkReflection, ConfigureRegistersEachClassOnceWithItsKindAndMethods
     } classes[] = {
         {"PApplication", &applicationClass(), PClassDescriptor::Abstract,
          {"getWidth", "getHeight", "getTotalElapsedTime", "getElapsedTime", "getFrameCount", "getWorld", "getInput",
-          "getViewportCount", "getViewport", "getDebugUtils"}},
+          "getInputMapper", "getViewportCount", "getViewport", "getDebugUtils"}},
         {"PApplicationViewport", &getClassDescriptorFor<PApplicationViewport>(), PClassDescriptor::NoDefaultConstructor,
          {"getAspect", "getWidth", "getHeight", "getX", "getY"}},
         {"PDebugUtils", &getClassDescriptorFor<PDebugUtils>(), 0, {"drawLine", "clear"}},
+        {"PInputMapper", &getClassDescriptorFor<PFramework::PInputMapper>(), PClassDescriptor::NoDefaultConstructor,
+         {"getMouseX", "getMouseY"}},
     };
     // A second configure adds nothing.
     ASSERT_EQ(m_application.configure(), PE_OK);
@@ -96,6 +98,7 @@ TEST_F(FrameworkReflection, TheRegistryMakesDebugUtilsAndViewportsOnlyForAnAppli
     EXPECT_TRUE(debugUtils.destructInstance(block + debugUtils.getOffsetToBase()));
 
     EXPECT_FALSE(applicationClass().constructInstance(block));
+    EXPECT_FALSE(getClassDescriptorFor<PFramework::PInputMapper>().constructInstance(block));
     const PClassDescriptor& viewport = getClassDescriptorFor<PApplicationViewport>();
     EXPECT_EQ(applicationClass().getFallbackObject(), nullptr);
     EXPECT_FALSE(viewport.constructInstance(block));
@@ -140,6 +143,7 @@ TEST_F(FrameworkReflection, ScriptsReachTheCurrentApplicationItsViewportsAndDebu
         {"app:getTotalElapsedTime()", 0},
         {"app:getWorld() ~= nil", 1},
         {"app:getInput('NOT_AN_ACTION')", 0},
+        {"app:getInputMapper():getMouseX() + app:getInputMapper():getMouseY()", 0},
         {"app:getViewportCount()", 1},
         {"app:getViewport(0):getWidth() * 1000 + app:getViewport(0):getHeight()", 320200},
         {"app:getViewport(0):getX() * 100 + app:getViewport(0):getY()", -394},
