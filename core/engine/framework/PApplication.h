@@ -81,7 +81,7 @@ public:
     virtual PResult initScene();
     virtual PResult animate();
     virtual PResult exitScene();
-    // Terminate, after exitScene: releases the scene render targets.
+    // Terminate, after exitScene.
     virtual PResult exitApplication();
     // Every frame, before animate.
     virtual PResult processInput();

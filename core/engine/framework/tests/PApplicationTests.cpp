@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "ApplicationTestSupport.h"
 #include "engine/core/threads/PTimer.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/SteppedClocks.h"
 
 namespace Plinth::Testing {
@@ -130,6 +132,26 @@ TEST_F(ApplicationTest, AFailingStageStopsTheRunWithItsCodeAndText)
         }
         PRenderThread::instance().terminate();
     }
+}
+
+TEST_F(ApplicationTest, WithoutMemoryForTheRenderCommandsInitialiseFails)
+{
+    // Memory runs out right after initApplication, at the first block initialise asks for.
+    struct RunningDry : LoggingApplication {
+        PResult initApplication(char**, int32_t) override
+        {
+            m_failing.emplace();
+            return PE_OK;
+        }
+        std::optional<FailingAllocations> m_failing;
+    } application;
+    application.setDeviceParameters(&m_parameters);
+    EXPECT_EQ(application.initialize(nullptr, 0), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(application.m_failing->getRefused(), 1);
+    application.m_failing.reset();
+    EXPECT_FALSE(application.getRenderer().isReady());
+    EXPECT_TRUE(standIns().callsAmong({"initScene"}).empty());
+    EXPECT_EQ(application.terminate(), PE_OK);
 }
 
 TEST_F(ApplicationTest, AFailedFrameSkipsTheRestOfTheFrame)
