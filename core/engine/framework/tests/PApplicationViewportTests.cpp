@@ -107,5 +107,18 @@ TEST_F(ApplicationTest, AResizeScalesTheViewportsThatHaveASize)
     ASSERT_EQ(m_application.terminate(), PE_OK);
 }
 
+TEST_F(ApplicationTest, WithoutADeviceSizeToScaleFromViewportsKeepTheirRectangles)
+{
+    ASSERT_EQ(initialize(), PE_OK);
+    auto* viewport = new LoggingViewport(&m_application, "viewport");
+    viewport->setRectangle(100, 50, 400, 300);
+    ASSERT_EQ(m_application.addViewport(viewport), PE_OK);
+    // The stand-in device has no size until its first resize.
+    PFramework::setApplicationSize(1000, 700);
+    ASSERT_EQ(m_application.callFrameFunction(), PE_OK);
+    EXPECT_EQ(rectangleOf(*viewport), (Rectangle{100, 50, 400, 300}));
+    ASSERT_EQ(m_application.terminate(), PE_OK);
+}
+
 } // namespace
 } // namespace Plinth::Testing
