@@ -32,10 +32,7 @@ PLINTH_CLASS_DESCRIPTOR(s_viewportDescriptor,
                         PCompiledClassDescriptor<PApplicationViewport, PBase, PClassDescriptorWithoutDefaultConstructor>(
                             "PApplicationViewport"));
 PLINTH_CLASS_DESCRIPTOR(s_debugUtilsDescriptor, PCompiledClassDescriptor<PDebugUtils>("PDebugUtils"));
-// A mapper reads the device states of its application, so the registry cannot make one on its own.
-PLINTH_CLASS_DESCRIPTOR(s_inputMapperDescriptor,
-                        PCompiledClassDescriptor<PInputMapper, PBase, PClassDescriptorWithoutDefaultConstructor>(
-                            "PInputMapper"));
+PLINTH_CLASS_DESCRIPTOR(s_inputMapperDescriptor, PCompiledClassDescriptor<PInputMapper>("PInputMapper"));
 
 namespace {
 

@@ -10,6 +10,13 @@ namespace Plinth::PFramework {
 
 namespace {
 
+// What mappers without devices read; no device side ever binds to such a mapper.
+PInputDeviceStates& noDevices()
+{
+    static PInputDeviceStates states;
+    return states;
+}
+
 using namespace PInputs;
 using Kind = PInputSourceKind;
 
@@ -99,6 +106,8 @@ const Device* deviceAt(const Device (&devices)[N], uint32_t id)
 }
 
 } // namespace
+
+PInputMapper::PInputMapper() : m_devices(noDevices()) {}
 
 float PInputMapper::getSourceValue(const PInputSource& source) const
 {

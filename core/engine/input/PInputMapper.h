@@ -34,6 +34,8 @@ public:
 
     // The states are read at every evaluation, never copied; the device side writes them.
     explicit PInputMapper(PInputDeviceStates& devices) : m_devices(devices) {}
+    // A mapper of no devices, as the class registry makes one: every source reads 0.
+    PInputMapper();
 
     float getSourceValue(const PInputs::PInputSource& source) const;
     // 0 for a null action or one without sources; otherwise the value of largest magnitude, the

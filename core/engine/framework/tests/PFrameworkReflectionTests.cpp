@@ -67,8 +67,7 @@ TEST_F(FrameworkReflection, ConfigureRegistersEachClassOnceWithItsKindAndMethods
         {"PApplicationViewport", &getClassDescriptorFor<PApplicationViewport>(), PClassDescriptor::NoDefaultConstructor,
          {"getAspect", "getWidth", "getHeight", "getX", "getY"}},
         {"PDebugUtils", &getClassDescriptorFor<PDebugUtils>(), 0, {"drawLine", "clear"}},
-        {"PInputMapper", &getClassDescriptorFor<PFramework::PInputMapper>(), PClassDescriptor::NoDefaultConstructor,
-         {"getMouseX", "getMouseY"}},
+        {"PInputMapper", &getClassDescriptorFor<PFramework::PInputMapper>(), 0, {"getMouseX", "getMouseY"}},
     };
     // A second configure adds nothing.
     ASSERT_EQ(m_application.configure(), PE_OK);
@@ -86,7 +85,7 @@ TEST_F(FrameworkReflection, ConfigureRegistersEachClassOnceWithItsKindAndMethods
     EXPECT_NE(getClassDescriptorFor<PDebugUtils>().findDataMember("m_autoClear"), nullptr);
 }
 
-TEST_F(FrameworkReflection, TheRegistryMakesDebugUtilsAndViewportsOnlyForAnApplication)
+TEST_F(FrameworkReflection, TheRegistryMakesDebugUtilsMappersAndViewportsOnlyForAnApplication)
 {
     alignas(16) unsigned char block[sizeof(PDebugUtils) + sizeof(PApplicationViewport)];
     const PClassDescriptor& debugUtils = getClassDescriptorFor<PDebugUtils>();
@@ -97,8 +96,16 @@ TEST_F(FrameworkReflection, TheRegistryMakesDebugUtilsAndViewportsOnlyForAnAppli
     EXPECT_EQ(made->getLines().getCount(), 0u);
     EXPECT_TRUE(debugUtils.destructInstance(block + debugUtils.getOffsetToBase()));
 
+    // A mapper of no devices.
+    const PClassDescriptor& mapper = getClassDescriptorFor<PFramework::PInputMapper>();
+    alignas(16) unsigned char mapperBlock[sizeof(PFramework::PInputMapper)];
+    ASSERT_TRUE(mapper.constructInstance(mapperBlock));
+    const auto* madeMapper = reinterpret_cast<const PFramework::PInputMapper*>(mapperBlock);
+    EXPECT_EQ(madeMapper->getActionValue("ANY"), 0.0f);
+    EXPECT_EQ(madeMapper->getMouseX(), 0u);
+    EXPECT_TRUE(mapper.destructInstance(mapperBlock + mapper.getOffsetToBase()));
+
     EXPECT_FALSE(applicationClass().constructInstance(block));
-    EXPECT_FALSE(getClassDescriptorFor<PFramework::PInputMapper>().constructInstance(block));
     const PClassDescriptor& viewport = getClassDescriptorFor<PApplicationViewport>();
     EXPECT_EQ(applicationClass().getFallbackObject(), nullptr);
     EXPECT_FALSE(viewport.constructInstance(block));
