@@ -6,7 +6,9 @@
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/threads/PTimer.h"
+#include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PApplicationPlatform.h"
+#include "engine/framework/PCommandLine.h"
 #include "engine/framework/PApplicationScript.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/rendering/PD3D11ContextLock.h"
@@ -71,7 +73,6 @@ PApplication::~PApplication()
 
 PApplication* PApplication::getCurrent() { return s_current; }
 
-PResult PApplication::configure() { return PE_OK; }
 PResult PApplication::initApplication(char**, int32_t) { return PE_OK; }
 PResult PApplication::initScene() { return PE_OK; }
 PResult PApplication::animate() { return PE_OK; }
@@ -90,7 +91,7 @@ PResult PApplication::initialize(char** argv, int32_t argc)
     m_resizePending = 1;
     m_startOffset = PTimer::getTimeInSeconds() - PTimer::getEngineStartTime();
     m_frameFunction = &PApplication::runFrame;
-    m_fixedTimeStep = getApplicationOptions().m_fixedTimeStep;
+    m_fixedTimeStep = getCommandLineOptions().m_fixedTimeStep;
 
     prepareReplayAndLog();
 
@@ -114,7 +115,7 @@ PResult PApplication::initialize(char** argv, int32_t argc)
         return result;
     }
 
-    if (PResult result = platform.m_initializeInput(); result != PE_OK)
+    if (PResult result = platform.m_initializeInput(m_deviceParameters->m_window); result != PE_OK)
         return result;
 
     if (PResult result = initApplication(argv, argc); result != PE_OK)
@@ -278,7 +279,7 @@ PResult PApplication::terminate()
     if (m_logStream) {
         if (m_logStream->isOpen()) {
             PError::report(0, "INFO: Wrote %d bytes to log file: %s\n", int32_t(m_logStream->getPosition()),
-                           getApplicationOptions().m_logPath);
+                           getCommandLineOptions().m_logPath);
             m_logStream->close();
         }
         delete m_logStream;

@@ -7,6 +7,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PTypedObject.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/framework/PDebugUtils.h"
 #include "engine/input/PInputDeviceStates.h"
@@ -54,6 +55,11 @@ struct PApplicationSettings {
 
 class PApplication : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PApplication);
+    static void reflectRegister();
+    // Scripts' way to the running application: the current one, or the null object.
+    static PTypedObject GetApplicationForScript();
+
     using FrameFunction = PResult (PApplication::*)();
 
     static constexpr const char* kDefaultName = "PlinthFrameworkApplication";
@@ -75,7 +81,7 @@ public:
     virtual PResult initScene();
     virtual PResult animate();
     virtual PResult exitScene();
-    // Terminate, after exitScene: releases the scene render targets.
+    // Terminate, after exitScene.
     virtual PResult exitApplication();
     // Every frame, before animate.
     virtual PResult processInput();
@@ -113,8 +119,11 @@ public:
     // PE_NULL_POINTER for none; the array then takes ownership and numbers the viewport.
     PResult addViewport(PApplicationViewport* viewport);
     uint32_t getViewportCount() const { return m_viewportCount; }
-    // The caller keeps the index below the count.
-    PApplicationViewport* getViewport(uint32_t index) const { return m_viewports[index]; }
+    // Null for an index at or beyond the count (scripts ask with any number).
+    PApplicationViewport* getViewport(uint32_t index) const
+    {
+        return index < m_viewportCount ? m_viewports[index] : nullptr;
+    }
 
     // The current application; null before any was constructed and after it was destroyed.
     static PApplication* getCurrent();

@@ -1,6 +1,7 @@
 #include "engine/framework/PApplicationPlatform.h"
 
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/framework/PInput.h"
 
 namespace Plinth::PFramework {
 
@@ -29,9 +30,9 @@ PResult getDeviceSize(uint32_t& width, uint32_t& height)
 
 PResult resizeDevice(uint32_t width, uint32_t height) { return PRendering::getD3D11Context().resize(width, height); }
 
-// The input devices join here once they exist.
-PResult initializeInput() { return PE_OK; }
-PResult terminateInput() { return PE_OK; }
+PResult initializeInput(void* window) { return PInput::Initialize(window); }
+
+PResult terminateInput() { return PInput::Terminate(); }
 
 } // namespace
 
@@ -44,12 +45,6 @@ PApplicationPlatform& getApplicationPlatform()
 {
     static PApplicationPlatform platform = getDefaultApplicationPlatform();
     return platform;
-}
-
-PApplicationOptions& getApplicationOptions()
-{
-    static PApplicationOptions options;
-    return options;
 }
 
 } // namespace Plinth::PFramework

@@ -4,8 +4,8 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/framework/PApplication.h"
-#include "engine/framework/PApplicationPlatform.h"
 #include "engine/framework/PApplicationScript.h"
+#include "engine/framework/PCommandLine.h"
 #include "engine/framework/PInputDeviceKeyboard.h"
 #include "engine/framework/PInputLog.h"
 #include "engine/serialization/PStreamFile.h"
@@ -21,7 +21,7 @@ constexpr float kLoggingTimeStep = 0.01666f;
 
 void PApplication::prepareReplayAndLog()
 {
-    const PApplicationOptions& options = getApplicationOptions();
+    const PCommandLineOptions& options = getCommandLineOptions();
     delete m_script;
     m_script = nullptr;
 

@@ -11,6 +11,7 @@
 #include "engine/framework/PInputDeviceKeyboard.h"
 #include "engine/framework/PInputDeviceMouse.h"
 #include "engine/framework/PInputDevicePad.h"
+#include "engine/framework/PWindowWin32Base.h"
 
 namespace Plinth::PFramework::PInput {
 
@@ -35,13 +36,8 @@ struct CursorState {
 struct InputState {
     PSimpleDoubleListElement<PInputDevice> devices;
     PInputPlatform* platform = nullptr;
-    bool enumerationRequested = false;
     // XInput controllers seen so far: the user index of the next XInput pad.
     uint32_t xinputCount = 0;
-    bool keyboardMouseFocus = true;
-    bool padFocus = true;
-    bool suppressed[3] = {};
-    bool cursorClip[2] = {};
     CursorState cursor;
 };
 
@@ -122,13 +118,13 @@ PResult Terminate()
 
 PResult Update()
 {
-    InputState& input = state();
-    if (input.enumerationRequested) {
-        input.enumerationRequested = false;
+    PWindowState& window = getWindowState();
+    if (window.m_deviceArrival) {
+        window.m_deviceArrival = 0;
         if (!GetPlatform().enumerateDevices(createArrivedPad, nullptr))
             return PE_UNKNOWN_ERROR;
     }
-    for (PInputDevice* device : PSimpleDoubleListRange<PInputDevice>(input.devices))
+    for (PInputDevice* device : PSimpleDoubleListRange<PInputDevice>(state().devices))
         device->update();
     return PE_OK;
 }
@@ -204,42 +200,18 @@ bool IsXInputDeviceId(std::string_view deviceId, uint32_t productWord)
     return ((product << 16) | vendor) == productWord;
 }
 
-void RequestDeviceEnumeration() { state().enumerationRequested = true; }
-
 void SetFocus(bool active)
 {
-    InputState& input = state();
-    input.keyboardMouseFocus = active;
-    input.padFocus = active;
+    PWindowState& window = getWindowState();
+    window.m_focus[0] = active;
+    window.m_focus[1] = active;
     if (!active) {
-        for (bool& suppressed : input.suppressed)
-            suppressed = true;
+        for (uint8_t& suppressed : window.m_mouseButtonSuppression)
+            suppressed = 1;
     }
 }
 
-bool HasKeyboardMouseFocus() { return state().keyboardMouseFocus; }
-
-bool HasPadFocus() { return state().padFocus; }
-
-bool IsMouseButtonSuppressed(uint32_t button) { return button < 3 && state().suppressed[button]; }
-
-void ClearMouseButtonSuppression(uint32_t button)
-{
-    if (button < 3)
-        state().suppressed[button] = false;
-}
-
 void ClearKeyboardState() { GetPlatform().clearKeyboard(); }
-
-void SetCursorClip(uint32_t which, bool value)
-{
-    InputState& input = state();
-    input.cursorClip[which == 0 ? 0 : 1] = value;
-    if (!IsCursorClipRequested())
-        GetPlatform().confineCursor(false);
-}
-
-bool IsCursorClipRequested() { return state().cursorClip[0] || state().cursorClip[1]; }
 
 void SetCursorHidden(bool hidden)
 {
@@ -298,14 +270,7 @@ PInputPlatform& GetPlatform()
 void ResetState()
 {
     InputState& input = state();
-    input.enumerationRequested = false;
     input.xinputCount = 0;
-    input.keyboardMouseFocus = true;
-    input.padFocus = true;
-    for (bool& suppressed : input.suppressed)
-        suppressed = false;
-    for (bool& clip : input.cursorClip)
-        clip = false;
     input.cursor = CursorState();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The input system: the process-wide device list, device discovery, the per-frame update, the
-// focus and mouse-button suppression that follow window activation, the cursor rules, and the
-// device-arrival request that makes the next update look for new pads. Main thread only.
+// The input system: the process-wide device list, device discovery, the per-frame update and the
+// cursor rules. Focus, mouse-button suppression, the cursor clip requests and device arrival are
+// the window's state (PWindowState), which the devices read. Main thread only.
 #include <cstdint>
 #include <string_view>
 
@@ -24,8 +24,8 @@ constexpr uint32_t kMaxXInputPads = 4;
 PResult Initialize(void* window);
 // Deletes every device (unlinking each first) and releases the platform interface.
 PResult Terminate();
-// Serves a pending device-arrival request (re-enumerating pads; PE_UNKNOWN_ERROR when that
-// fails), then updates every device in list order.
+// Serves the window's device-arrival flag (clearing it and re-enumerating pads; PE_UNKNOWN_ERROR
+// when that fails), then updates every device in list order.
 PResult Update();
 
 // The n-th device of the type in list order, or null.
@@ -47,24 +47,11 @@ bool IsXInputDevice(const uint8_t (&productGuid)[16]);
 // and product ids make the first 32 bits of the product guid.
 bool IsXInputDeviceId(std::string_view deviceId, uint32_t productWord);
 
-// A device arrived: the next update re-enumerates the pads.
-void RequestDeviceEnumeration();
-
 // Window activation: sets both focus flags; losing focus also arms the suppression of the three
 // mouse buttons, so the click that brings the window back is not seen as a press.
 void SetFocus(bool active);
-bool HasKeyboardMouseFocus();
-bool HasPadFocus();
-// Left, middle, right: the button reads released until it is seen released once.
-bool IsMouseButtonSuppressed(uint32_t button);
-void ClearMouseButtonSuppression(uint32_t button);
 // Empties the platform's keyboard state, so keys held across a display switch are not seen.
 void ClearKeyboardState();
-
-// The window's two cursor confinement requests (0: fullscreen, otherwise: keep the clip);
-// releasing both releases the clip.
-void SetCursorClip(uint32_t which, bool value);
-bool IsCursorClipRequested();
 
 // The cursor: the arrow outside the client area; inside, the application's cursor while the
 // mouse moved in the last 5 seconds and hiding is not requested, else none.
@@ -78,8 +65,8 @@ void ApplyCursorShape();
 // install a stand-in before creating devices.
 void SetPlatform(PInputPlatform* platform);
 PInputPlatform& GetPlatform();
-// Back to the state of a fresh process (focus on, nothing suppressed or requested); the XInput
-// counter included. The device list must be empty.
+// The input system's own state as in a fresh process: the XInput counter and the cursor state.
+// The device list must be empty.
 void ResetState();
 
 } // namespace PInput

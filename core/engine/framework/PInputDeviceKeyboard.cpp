@@ -1,6 +1,7 @@
 #include "engine/framework/PInputDeviceKeyboard.h"
 
 #include "engine/framework/PInput.h"
+#include "engine/framework/PWindowWin32Base.h"
 #include "engine/input/PInputDeviceStates.h"
 
 namespace Plinth::PFramework {
@@ -64,7 +65,7 @@ void PInputDeviceKeyboard::update()
 {
     uint8_t states[kKeyCount];
     if (PInput::GetPlatform().readKeyboard(states)) {
-        const bool focus = PInput::HasKeyboardMouseFocus();
+        const bool focus = getWindowState().m_focus[0] != 0;
         for (uint32_t index = 0; index < kKeyCount; ++index) {
             const uint8_t virtualKey = getVirtualKey(index);
             m_current[index] = focus && virtualKey != 0 && (states[virtualKey] & 0x80) != 0;

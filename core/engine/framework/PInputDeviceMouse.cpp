@@ -1,6 +1,7 @@
 #include "engine/framework/PInputDeviceMouse.h"
 
 #include "engine/framework/PInput.h"
+#include "engine/framework/PWindowWin32Base.h"
 
 namespace Plinth::PFramework {
 
@@ -45,15 +46,16 @@ const int32_t* PInputDeviceMouse::findAnalogSource(int32_t id) const
 
 void PInputDeviceMouse::readButtons(const uint8_t (&platformButtons)[8], uint8_t (&buttons)[3])
 {
-    const bool focus = PInput::HasKeyboardMouseFocus();
+    PWindowState& window = getWindowState();
     for (uint32_t button = 0; button < 3; ++button) {
         const bool down = (platformButtons[kPlatformButton[button]] & 0x80) != 0;
         buttons[button] = 0;
-        if (!focus)
+        if (!window.m_focus[0])
             continue;
-        if (PInput::IsMouseButtonSuppressed(button)) {
+        uint8_t& suppressed = window.m_mouseButtonSuppression[button];
+        if (suppressed) {
             if (!down)
-                PInput::ClearMouseButtonSuppression(button);
+                suppressed = 0;
             continue;
         }
         buttons[button] = down;
@@ -81,7 +83,8 @@ void PInputDeviceMouse::update()
     }
     uint8_t buttons[3];
     readButtons(reading.m_buttons, buttons);
-    platform.confineCursor(PInput::IsCursorClipRequested());
+    const PWindowState& window = getWindowState();
+    platform.confineCursor(window.m_cursorClipped || window.m_keepCursorClip);
     if (m_mode != kAbsoluteMode) {
         m_x = reading.m_x * kPixelScale;
         m_y = reading.m_y * kPixelScale;

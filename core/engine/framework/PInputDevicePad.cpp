@@ -3,6 +3,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/framework/PInput.h"
+#include "engine/framework/PWindowWin32Base.h"
 #include "engine/input/PInputDeviceStates.h"
 
 namespace Plinth::PFramework {
@@ -133,7 +134,7 @@ void PInputDevicePadXInput::update()
     PInputPlatform& platform = PInput::GetPlatform();
     PXInputState state = {};
     bool read = true;
-    if (PInput::HasPadFocus())
+    if (getWindowState().m_focus[1])
         read = platform.readXInput(m_userIndex, state);
     else
         state.m_packetNumber = 0xFFFFFFFFu;

@@ -22,8 +22,12 @@ class PInputDeviceMouse;
 class PInputDevicePad;
 struct PInputElement;
 
-class PInputMapper {
+class PInputMapper : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PInputMapper);
+    // The class and its script methods register with the framework's classes.
+    static void reflectRegister();
+
     static constexpr uint32_t kKeyboardSlotCount = PInputDeviceStates::kKeyboardCount;
     static constexpr uint32_t kPadSlotCount = PInputDeviceStates::kPadCount;
     static constexpr uint32_t kMouseElementCount = 6;

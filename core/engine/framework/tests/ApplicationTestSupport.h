@@ -13,6 +13,7 @@
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PApplicationPlatform.h"
 #include "engine/framework/PApplicationViewport.h"
+#include "engine/framework/PCommandLine.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -71,7 +72,7 @@ inline PFramework::PApplicationPlatform makeStandInPlatform()
             standIns().m_deviceHeight = height;
             return PE_OK;
         },
-        [] { return standIns().call("initializeInput"); },
+        [](void*) { return standIns().call("initializeInput"); },
         [] { return standIns().call("terminateInput"); },
     };
 }
@@ -121,14 +122,14 @@ protected:
         standIns() = {};
         ASSERT_EQ(PRendering::PD3D11ContextLock::initialiseMutex(), PE_OK);
         PFramework::getApplicationPlatform() = makeStandInPlatform();
-        PFramework::getApplicationOptions() = {};
+        PFramework::getCommandLineOptions() = {};
         m_application.setDeviceParameters(&m_parameters);
     }
     void TearDown() override
     {
         PRendering::PRenderThread::instance().terminate();
         PFramework::getApplicationPlatform() = PFramework::getDefaultApplicationPlatform();
-        PFramework::getApplicationOptions() = {};
+        PFramework::getCommandLineOptions() = {};
         PRendering::PD3D11ContextLock::terminateMutex();
     }
 

@@ -8,6 +8,7 @@
 
 #include "engine/framework/PInput.h"
 #include "engine/framework/PInputPlatform.h"
+#include "engine/framework/PWindowWin32Base.h"
 
 namespace Plinth::Testing {
 
@@ -147,11 +148,12 @@ inline PFramework::PInputDeviceInstance deviceInstance(uint8_t type, uint32_t in
     return instance;
 }
 
-// Each test starts from a fresh input state on the stand-in and ends with no devices.
+// Each test starts from a fresh input and window state on the stand-in and ends with no devices.
 class InputTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        PFramework::getWindowState() = PFramework::PWindowState();
         PFramework::PInput::ResetState();
         PFramework::PInput::SetPlatform(&m_platform);
     }
@@ -160,6 +162,7 @@ protected:
         PFramework::PInput::Terminate();
         PFramework::PInput::SetPlatform(nullptr);
         PFramework::PInput::ResetState();
+        PFramework::getWindowState() = PFramework::PWindowState();
     }
 
     InputPlatformStandIn m_platform;

@@ -70,7 +70,7 @@ protected:
 TEST_F(ApplicationReplayTest, LoggingWritesTheStepAndEveryKeyChangeFrameByFrame)
 {
     const std::string path = m_folder / "run.log";
-    PFramework::getApplicationOptions().m_logPath = path.c_str();
+    PFramework::getCommandLineOptions().m_logPath = path.c_str();
     // Held by the mapper from here on.
     PInputs::PInputMap* map = new PInputs::PInputMap;
     ASSERT_EQ(map->addInputSource("SWING", PInputs::PInputSourceKey(key("Key_A"))), PE_OK);
@@ -125,9 +125,9 @@ TEST_F(ApplicationReplayTest, ReplayOptionsLoadAScriptThatTakesOverTheFrame)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        PFramework::getApplicationOptions().m_scriptPath = c.script;
-        PFramework::getApplicationOptions().m_inputPath = c.input;
-        PFramework::getApplicationOptions().m_logPath = c.log;
+        PFramework::getCommandLineOptions().m_scriptPath = c.script;
+        PFramework::getCommandLineOptions().m_inputPath = c.input;
+        PFramework::getCommandLineOptions().m_logPath = c.log;
         ASSERT_EQ(m_replay.initialize(nullptr, 0), PE_OK);
         EXPECT_EQ(m_replay.scriptText(), c.text);
         const auto expected = c.text.empty() ? &PApplication::runFrame : &PApplication::runScriptFrame;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "ApplicationTestSupport.h"
 #include "engine/core/threads/PTimer.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/SteppedClocks.h"
 
 namespace Plinth::Testing {
@@ -132,6 +134,26 @@ TEST_F(ApplicationTest, AFailingStageStopsTheRunWithItsCodeAndText)
     }
 }
 
+TEST_F(ApplicationTest, WithoutMemoryForTheRenderCommandsInitialiseFails)
+{
+    // Memory runs out right after initApplication, at the first block initialise asks for.
+    struct RunningDry : LoggingApplication {
+        PResult initApplication(char**, int32_t) override
+        {
+            m_failing.emplace();
+            return PE_OK;
+        }
+        std::optional<FailingAllocations> m_failing;
+    } application;
+    application.setDeviceParameters(&m_parameters);
+    EXPECT_EQ(application.initialize(nullptr, 0), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(application.m_failing->getRefused(), 1);
+    application.m_failing.reset();
+    EXPECT_FALSE(application.getRenderer().isReady());
+    EXPECT_TRUE(standIns().callsAmong({"initScene"}).empty());
+    EXPECT_EQ(application.terminate(), PE_OK);
+}
+
 TEST_F(ApplicationTest, AFailedFrameSkipsTheRestOfTheFrame)
 {
     ASSERT_EQ(initialize(), PE_OK);
@@ -226,7 +248,7 @@ TEST_F(ApplicationTimeTest, OnTheClockTheFirstFrameTakesNoTimeAndTheTotalCountsF
 
 TEST_F(ApplicationTimeTest, AFixedStepAdvancesTheTotalExactlyWhateverTheClockDoes)
 {
-    PFramework::getApplicationOptions().m_fixedTimeStep = 0.5f;
+    PFramework::getCommandLineOptions().m_fixedTimeStep = 0.5f;
     ASSERT_EQ(initialize(), PE_OK);
     const uint32_t clockSteps[] = {0, 3000, 1, 0, 700};
     double expectedTotal = 0.0;
@@ -242,7 +264,7 @@ TEST_F(ApplicationTimeTest, AFixedStepAdvancesTheTotalExactlyWhateverTheClockDoe
 
 TEST_F(ApplicationTimeTest, TheFrameRateIsMeasuredOverMoreThanTwoSeconds)
 {
-    PFramework::getApplicationOptions().m_fixedTimeStep = 0.5f;
+    PFramework::getCommandLineOptions().m_fixedTimeStep = 0.5f;
     ASSERT_EQ(initialize(), PE_OK);
     frame();
     EXPECT_FALSE(m_application.isFrameRateReady());

@@ -247,6 +247,7 @@ TEST_F(MouseTest, ButtonsStaySuppressedAfterFocusLossUntilReleased)
     };
     for (size_t index = 0; index < std::size(frames); ++index) {
         PI::SetFocus(frames[index].focus);
+        EXPECT_EQ(getWindowState().m_focus[1], frames[index].focus);
         press(0, frames[index].down);
         press(2, frames[index].down);
         m_mouse->update();
@@ -288,15 +289,17 @@ TEST_F(MouseTest, AbsoluteModeAcceptsPressesOnlyOnceInside)
     EXPECT_FLOAT_EQ(m_mouse->getAnalogValue(3), 2.0f);
 }
 
-TEST_F(MouseTest, CursorIsConfinedWhileEitherRequestHolds)
+TEST_F(MouseTest, CursorIsConfinedWhileEitherWindowRequestHolds)
 {
+    PWindowState& window = getWindowState();
     m_mouse->update();
-    PI::SetCursorClip(0, true);
+    window.m_cursorClipped = 1;
     m_mouse->update();
-    PI::SetCursorClip(1, true);
-    PI::SetCursorClip(0, false);
+    window.m_cursorClipped = 0;
+    window.m_keepCursorClip = 1;
     m_mouse->update();
-    PI::SetCursorClip(1, false);
+    window.m_keepCursorClip = 0;
+    m_mouse->update();
     EXPECT_EQ(m_platform.m_confinements, (std::vector<bool>{false, true, true, false}));
 }
 

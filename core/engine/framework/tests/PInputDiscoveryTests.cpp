@@ -6,6 +6,7 @@
 #include "InputPlatformStandIn.h"
 #include "engine/framework/PInput.h"
 #include "engine/framework/PInputDevicePad.h"
+#include "engine/framework/PWindowWin32Base.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::PFramework {
@@ -97,19 +98,20 @@ TEST_F(InputTest, ArrivalReEnumeratesOnlyNewPadsOnTheNextUpdate)
     m_platform.m_attached.push_back(deviceInstance(Testing::kMouseType, 3));
     m_platform.m_attached.push_back(deviceInstance(Testing::kGamepadType, 4));
 
-    // Nothing changes before a device arrival is reported.
+    // Nothing changes before the window reports a device arrival.
     EXPECT_EQ(PI::Update(), PE_OK);
     EXPECT_EQ(deviceTypes().size(), 2u);
 
-    PI::RequestDeviceEnumeration();
+    getWindowState().m_deviceArrival = 1;
     EXPECT_EQ(PI::Update(), PE_OK);
+    EXPECT_EQ(getWindowState().m_deviceArrival, 0);
     using T = PInputDeviceType;
     EXPECT_EQ(deviceTypes(), (std::vector<T>{T::Keyboard, T::Pad, T::Pad}));
     EXPECT_EQ(PI::GetPad(1)->getInstance().m_instanceGuid[0], 4);
 
     // A failed re-enumeration gives 9 once; the request is served either way.
     m_platform.m_enumerationWorks = false;
-    PI::RequestDeviceEnumeration();
+    getWindowState().m_deviceArrival = 1;
     EXPECT_EQ(PI::Update(), PE_UNKNOWN_ERROR);
     EXPECT_EQ(PI::Update(), PE_OK);
 }
@@ -165,6 +167,7 @@ TEST(PInputDeviceIds, XInputDevicesAreNamedByVendorAndProduct)
 TEST(PInputWindowsPlatform, StartsWithoutPads)
 {
     PI::ResetState();
+    getWindowState() = PWindowState();
     ASSERT_EQ(PI::Initialize(nullptr), PE_OK);
     EXPECT_NE(PI::GetDevice(PInputDeviceType::Keyboard, 0), nullptr);
     EXPECT_NE(PI::GetDevice(PInputDeviceType::Mouse, 0), nullptr);
