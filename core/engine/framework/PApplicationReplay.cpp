@@ -16,8 +16,6 @@ namespace {
 
 // The step a logged run takes when none was given: the float 0.01666, not 1/60.
 constexpr float kLoggingTimeStep = 0.01666f;
-constexpr int32_t kFirstKeyId = 28;
-constexpr int32_t kLastKeyId = 283;
 
 } // namespace
 
@@ -42,13 +40,14 @@ void PApplication::prepareReplayAndLog()
     }
 
     if (options.m_inputPath && !options.m_scriptPath && !options.m_logPath) {
-        const int32_t frames = countInputFrames(options.m_inputPath);
+        // Wraps rather than overflows for a log that ends on the largest number.
+        const int32_t frames = int32_t(uint32_t(countInputFrames(options.m_inputPath)) + 1);
         PSerialization::PByteArray text;
         if (text.resize(uint32_t(std::strlen(options.m_inputPath) + 35)) == PE_OK) {
             const int length = snprintf(reinterpret_cast<char*>(text.getElements()), text.getCount(),
-                                        "InputSource(%s)\nFrames(%06i)\n", options.m_inputPath, frames + 1);
-            // The script is the text itself, without the terminator.
-            if (length >= 0 && uint32_t(length) < text.getCount())
+                                        "InputSource(%s)\nFrames(%06i)\n", options.m_inputPath, frames);
+            // The script is the text itself, without the terminator; the buffer always holds it.
+            if (length >= 0)
                 text.resize(uint32_t(length));
             m_script = new PApplicationScriptProxy(this, text);
         }
@@ -70,9 +69,9 @@ PResult PApplication::writeInputLog()
         const PInputDeviceKeyboard* keyboard = mapper.getKeyboard(slot);
         if (!keyboard)
             continue;
-        for (int32_t id = kFirstKeyId; id <= kLastKeyId; ++id) {
+        for (int32_t id = PInputElement::kFirstKey; id <= PInputElement::kLastKey; ++id) {
             const uint8_t state = keyboard->getButtonState(id);
-            if (state != keyboard->m_previous[id - kFirstKeyId])
+            if (state != keyboard->m_previous[id - PInputElement::kFirstKey])
                 writeInputLogKeyChange(*m_logStream, mapper.getInputMap(), int32_t(m_frameCount), slot, id, state);
         }
     }

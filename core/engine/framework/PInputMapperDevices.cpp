@@ -44,7 +44,10 @@ int32_t followAxis(const PInputElement& element, bool absolute, int32_t& positio
     return delta;
 }
 
-bool isKeyIn(int32_t keyId, uint32_t slot) { return keyId >= kFirstKeyId && keyId <= kLastKeyId && slot < PInputMapper::kKeyboardSlotCount; }
+bool isKeyIn(int32_t keyId, uint32_t slot)
+{
+    return keyId >= kFirstKeyId && keyId <= kLastKeyId && slot < PInputMapper::kKeyboardSlotCount;
+}
 
 } // namespace
 
@@ -125,11 +128,13 @@ void PInputMapper::latch()
 {
     for (PInputDeviceKeyboard* keyboard : m_keyboards) {
         if (keyboard)
-            latchTable(*keyboard, kFirstKeyId, PInputDeviceKeyboard::kKeyCount, keyboard->m_effective, keyboard->m_previous);
+            latchTable(*keyboard, kFirstKeyId, PInputDeviceKeyboard::kKeyCount, keyboard->m_effective,
+                       keyboard->m_previous);
     }
     for (PInputDevicePad* pad : m_pads) {
         if (pad)
-            latchTable(*pad, kFirstButtonId, PInputDevicePad::kButtonCount, pad->m_effectiveButtons, pad->m_previousButtons);
+            latchTable(*pad, kFirstButtonId, PInputDevicePad::kButtonCount, pad->m_effectiveButtons,
+                       pad->m_previousButtons);
     }
     writeDeviceStates();
 }

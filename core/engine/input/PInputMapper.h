@@ -88,7 +88,10 @@ public:
     bool isInitialised() const { return m_initialised != 0; }
 
     // Null for an empty or out-of-range slot.
-    PInputDeviceKeyboard* getKeyboard(uint32_t slot) const { return slot < kKeyboardSlotCount ? m_keyboards[slot] : nullptr; }
+    PInputDeviceKeyboard* getKeyboard(uint32_t slot) const
+    {
+        return slot < kKeyboardSlotCount ? m_keyboards[slot] : nullptr;
+    }
     PInputDevicePad* getPad(uint32_t slot) const { return slot < kPadSlotCount ? m_pads[slot] : nullptr; }
 
 private:

@@ -130,7 +130,8 @@ TEST_F(ApplicationReplayTest, ReplayOptionsLoadAScriptThatTakesOverTheFrame)
         PFramework::getCommandLineOptions().m_logPath = c.log;
         ASSERT_EQ(m_replay.initialize(nullptr, 0), PE_OK);
         EXPECT_EQ(m_replay.scriptText(), c.text);
-        EXPECT_EQ(m_replay.getFrameFunction(), c.text.empty() ? &PApplication::runFrame : &PApplication::runScriptFrame);
+        const auto expected = c.text.empty() ? &PApplication::runFrame : &PApplication::runScriptFrame;
+        EXPECT_EQ(m_replay.getFrameFunction(), expected);
         ASSERT_EQ(m_replay.terminate(), PE_OK);
         EXPECT_EQ(m_replay.scriptText(), "");
     }

@@ -213,8 +213,8 @@ TEST_F(InputMapperTest, TheMouseGivesPositionMotionWheelAndButtons)
             ASSERT_EQ(PI::Update(), PE_OK);
             mapper.update();
             EXPECT_EQ(mapper.getMouseX(), step.mouseX);
-            EXPECT_FLOAT_EQ(mapper.getSourceValue(PInputs::PInputSourceMouseDelta<PInputs::PInputSourceKind::MouseDeltaX>()),
-                            step.deltaSource);
+            const PInputs::PInputSourceMouseDelta<PInputs::PInputSourceKind::MouseDeltaX> delta;
+            EXPECT_FLOAT_EQ(mapper.getSourceValue(delta), step.deltaSource);
             EXPECT_EQ(mapper.getSourceValue(PInputs::PInputSourceMouseButton(Testing::mouseButton("Button_LeftMB"))),
                       step.leftSource);
             EXPECT_EQ(mapper.hadInputThisFrame(), step.inputSeen);
