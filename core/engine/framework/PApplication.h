@@ -7,6 +7,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PTypedObject.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/framework/PDebugUtils.h"
 #include "engine/input/PInputDeviceStates.h"
@@ -19,6 +20,10 @@ class PCameraProjection;
 
 namespace Plinth::PRendering {
 struct PDeviceParameters;
+}
+
+namespace Plinth::PSerialization {
+class PStreamWriterFile;
 }
 
 namespace Plinth::PFramework {
@@ -50,6 +55,11 @@ struct PApplicationSettings {
 
 class PApplication : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PApplication);
+    static void reflectRegister();
+    // Scripts' way to the running application: the current one, or the null object.
+    static PTypedObject GetApplicationForScript();
+
     using FrameFunction = PResult (PApplication::*)();
 
     static constexpr const char* kDefaultName = "PlinthFrameworkApplication";
@@ -71,7 +81,7 @@ public:
     virtual PResult initScene();
     virtual PResult animate();
     virtual PResult exitScene();
-    // Terminate, after exitScene: releases the scene render targets.
+    // Terminate, after exitScene.
     virtual PResult exitApplication();
     // Every frame, before animate.
     virtual PResult processInput();
@@ -95,6 +105,11 @@ public:
     PResult runScriptFrame();
     // The frame's time step without the rest of a frame.
     void updateTime();
+    // Saves the last frame presented as a 24-bit bitmap file (PScreenshot.h).
+    PResult screenshot(const char* fileName);
+
+    // Writes this frame's input changes to the "log=" file; PE_NOT_FOUND without a log stream.
+    PResult writeInputLog();
 
     // The main loop's frame: whatever frame function is installed.
     PResult callFrameFunction() { return (this->*m_frameFunction)(); }
@@ -104,8 +119,11 @@ public:
     // PE_NULL_POINTER for none; the array then takes ownership and numbers the viewport.
     PResult addViewport(PApplicationViewport* viewport);
     uint32_t getViewportCount() const { return m_viewportCount; }
-    // The caller keeps the index below the count.
-    PApplicationViewport* getViewport(uint32_t index) const { return m_viewports[index]; }
+    // Null for an index at or beyond the count (scripts ask with any number).
+    PApplicationViewport* getViewport(uint32_t index) const
+    {
+        return index < m_viewportCount ? m_viewports[index] : nullptr;
+    }
 
     // The current application; null before any was constructed and after it was destroyed.
     static PApplication* getCurrent();
@@ -151,6 +169,14 @@ public:
     PResult setName(const char* name) { return m_name.set(name); }
 
 protected:
+    // The replay script and input log that the options ask for, at initialise.
+    void prepareReplayAndLog();
+    // One step of the loaded replay script.
+    PResult stepReplayScript();
+
+    // Submits the recorded commands and waits until the render thread has run them.
+    void finishFrame();
+
     int32_t m_profilingDisplay = -1;
     uint8_t m_renderWithJobs = 1;
     uint8_t m_resizePending = 0;
@@ -168,6 +194,7 @@ protected:
     PRendering::PDeviceParameters* m_deviceParameters = nullptr;
     FrameFunction m_frameFunction = &PApplication::runFrame;
     PApplicationSettings m_settings;
+    PSerialization::PStreamWriterFile* m_logStream = nullptr;
     PApplicationViewport** m_viewports = nullptr;
     uint32_t m_viewportCount = 0;
     PWorld m_world;

@@ -6,6 +6,7 @@
 
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 
 namespace Plinth::PRendering {
 class PRenderer;
@@ -17,6 +18,12 @@ class PApplication;
 
 class PApplicationViewport : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PApplicationViewport);
+    static void reflectRegister();
+    // Scripts build a viewport for the application that the application's class holds as its
+    // fallback object.
+    using ReflectConstructorArguments = PConstructorArguments<PApplication>;
+
     // The size starts as the application's, 640 x 480 without one.
     explicit PApplicationViewport(PApplication* application);
     virtual ~PApplicationViewport() = default;

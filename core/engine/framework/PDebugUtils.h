@@ -22,6 +22,9 @@ struct PDebugLine {
 
 class PDebugUtils : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PDebugUtils);
+    static void reflectRegister();
+
     PDebugUtils() = default;
     explicit PDebugUtils(PRendering::PRenderer* renderer) : m_renderer(renderer) {}
 
