@@ -4,6 +4,7 @@
 
 #include <dbt.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include "engine/core/PEngine.h"
 #include "engine/core/diagnostics/PChannel.h"
@@ -16,6 +17,8 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PCommandLine.h"
+#include "engine/framework/PCrashHandler.h"
+#include "engine/framework/PInput.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderThread.h"
 #include "platform/client/ISteamClient.h"
@@ -39,16 +42,6 @@ void markResizePending()
 {
     if (PApplication* application = currentApplication())
         application->setResizePending();
-}
-
-void setFocus(bool focused)
-{
-    PWindowState& state = getWindowState();
-    state.m_focus[0] = state.m_focus[1] = focused ? 1 : 0;
-    if (!focused) {
-        for (uint8_t& suppressed : state.m_mouseButtonSuppression)
-            suppressed = 1;
-    }
 }
 
 void releaseCursorClipUnlessKept()
@@ -89,7 +82,7 @@ LRESULT handleActivation(HWND window, UINT message, WPARAM wparam, LPARAM lparam
         markResizePending();
         if (PApplication* application = currentApplication())
             application->setInactive(!activated);
-        setFocus(activated);
+        PInput::SetFocus(activated);
     }
     return DefWindowProcA(window, message, wparam, lparam);
 }
@@ -126,6 +119,8 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
         state.m_windowRect[2] = rectangle.right;
         state.m_windowRect[3] = rectangle.bottom;
         object->applyDisplayMode(0);
+        PInput::SetCursorHidden(false);
+        PInput::ApplyCursorShape();
         return 1;
     }
     case WM_DESTROY:
@@ -171,9 +166,23 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
         if (wparam == 13 && !state.m_hostMode) {
             object->m_settings->m_fullscreen = !object->m_settings->m_fullscreen;
             markResizePending();
-            return DefWindowProcA(window, message, wparam, lparam);
+            const LRESULT result = DefWindowProcA(window, message, wparam, lparam);
+            // The Alt key must not stay down once the display has switched.
+            PInput::ClearKeyboardState();
+            return result;
         }
         break;
+    case WM_NCMOUSEMOVE:
+        PInput::OnCursorOutside(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+        return 1;
+    case WM_MOUSEMOVE: {
+        const int32_t x = GET_X_LPARAM(lparam);
+        const int32_t y = GET_Y_LPARAM(lparam);
+        RECT client = {};
+        GetClientRect(window, &client);
+        PInput::OnCursorMoved(x, y, x >= 0 && y >= 0 && x < client.right && y < client.bottom && !state.m_hostMode);
+        return 1;
+    }
     case WM_SYSCOMMAND:
         if (wparam == SC_KEYMENU && (HIWORD(lparam) == 0 || lparam < 0) && !state.m_hostMode)
             return 0;
@@ -295,7 +304,8 @@ void runMessageLoop(PApplication& application)
             continue;
         }
         SteamAPI_RunCallbacks();
-        if (!application.isExitRequested()) {
+        if (PInput::Update() == PE_OK && !application.isExitRequested()) {
+            application.getInputMapper().update();
             if (!application.isExitRequested() && application.callFrameFunction() == PE_OK)
                 continue;
         }
@@ -453,6 +463,7 @@ int32_t frameworkMain()
         return 1;
     }
     SteamClient()->SetWarningMessageHook(forwardPlatformWarning);
+    installCrashHandling();
 
     ArgumentVector arguments;
     if (!arguments.build())
