@@ -1,7 +1,9 @@
 #include "engine/framework/PApplicationPlatform.h"
 
+#include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PInput.h"
+#include "engine/rendering/PRenderThread.h"
 
 namespace Plinth::PFramework {
 
@@ -10,6 +12,8 @@ namespace {
 PResult initializeDevice(const PRendering::PDeviceParameters* parameters, uint32_t vertexRingBytes,
                          uint32_t indexRingBytes)
 {
+    // The render thread executes what the renderer records with this device's handlers.
+    PRendering::PRenderThread::instance().setCommandTable(&PRendering::getD3D11CommandTable());
     return PRendering::getD3D11Context().initialize(parameters, vertexRingBytes, indexRingBytes);
 }
 

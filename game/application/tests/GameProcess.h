@@ -39,4 +39,7 @@ private:
     Impl* m_impl;
 };
 
+// Sends the close message to a window of this process and returns once it was handled.
+void closeWindowNow(void* window);
+
 } // namespace Harvo::Testing

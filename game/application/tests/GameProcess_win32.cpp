@@ -173,4 +173,6 @@ void GameProcess::close(const GameWindow& window) const
 
 std::string GameProcess::report() const { return m_impl->report(); }
 
+void closeWindowNow(void* window) { SendMessageA(static_cast<HWND>(window), WM_CLOSE, 0, 0); }
+
 } // namespace Harvo::Testing
