@@ -9,8 +9,8 @@ using SteamAPIWarningMessageHook_t = void (*)(int32_t severity, const char* text
 
 class ISteamClient {
 public:
+    // The stand-in raises no warnings of its own; the hook is kept for when it does.
     void SetWarningMessageHook(SteamAPIWarningMessageHook_t hook) { mWarningHook = hook; }
-    SteamAPIWarningMessageHook_t getWarningMessageHook() const { return mWarningHook; }
 
 private:
     SteamAPIWarningMessageHook_t mWarningHook = nullptr;
