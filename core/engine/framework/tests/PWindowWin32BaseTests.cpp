@@ -115,6 +115,7 @@ protected:
     {
         delete s_shared;
         s_shared = nullptr;
+        PRendering::PD3D11ContextLock::terminateMutex();
     }
     void SetUp() override { s_shared->reset(); }
 
@@ -273,7 +274,14 @@ TEST_F(ApplicationWindow, OneMessagePumpHandlesOneMessage)
     EXPECT_TRUE(app.application.isExitRequested());
 }
 
-TEST(ApplicationWindowClose, OutsideAPumpDestroysTheWindowAndQuits)
+// A window of its own, which the close destroys.
+class ApplicationWindowClose : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(PRendering::PD3D11ContextLock::initialiseMutex(), PE_OK); }
+    static void TearDownTestSuite() { PRendering::PD3D11ContextLock::terminateMutex(); }
+};
+
+TEST_F(ApplicationWindowClose, OutsideAPumpDestroysTheWindowAndQuits)
 {
     WindowedApplication app;
     EXPECT_EQ(sendWindowMessage(app.handle, WindowMessage::Close), 1);
