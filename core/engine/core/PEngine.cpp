@@ -66,7 +66,6 @@ constexpr PClassLookup CoreClasses[] = {
 constexpr PEngineNamespace NamespacesWithoutModule[] = {
     PEngineNamespace::POccluderGeometry,
     PEngineNamespace::PSprite,
-    PEngineNamespace::PFramework,
     PEngineNamespace::PVision,
 };
 

@@ -10,6 +10,16 @@ PD3D11Seams& getD3D11Seams()
     return seams;
 }
 
+namespace {
+
+PD3D11WaitPump g_waitPump;
+
+} // namespace
+
+void setD3D11WaitPump(void (*callback)(void* data), void* data) { g_waitPump = {callback, callback ? data : nullptr}; }
+
+const PD3D11WaitPump& getD3D11WaitPump() { return g_waitPump; }
+
 PD3D11Context& getD3D11Context()
 {
     static PD3D11Context context;

@@ -79,16 +79,24 @@ struct PSurfaceInfo {
 
 // Answers of the platform that tests replace to reach what this machine never does: a device
 // refused (by an adapter below the required feature level, or a broken driver) and sample counts
-// the driver lacks. Zero fields and a null box leave the platform's own answer.
+// the driver lacks. Zero fields leave the platform's own answer. (The device-failure box goes
+// through the process's one message-box seam.)
 struct PD3D11Seams {
-    // Shows a device-failure box; the default is the system's modal box.
-    void (*m_messageBox)(const char* caption, const char* text) = nullptr;
     // Device creation is refused without asking the platform, which reported this feature level.
     uint32_t m_refusedFeatureLevel = 0;
     // Every sample count up to this one reports one quality level, every higher count none.
     uint32_t m_maxSampleCount = 0;
 };
 PD3D11Seams& getD3D11Seams();
+
+// The application's message pump, kept for waits of the back end on the main thread; a null
+// callback removes it.
+struct PD3D11WaitPump {
+    void (*m_callback)(void* data) = nullptr;
+    void* m_data = nullptr;
+};
+void setD3D11WaitPump(void (*callback)(void* data), void* data);
+const PD3D11WaitPump& getD3D11WaitPump();
 
 class PD3D11Context : public PSceneWideDeviceState {
 public:

@@ -7,6 +7,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "engine/core/diagnostics/PMessageBox.h"
 #include "engine/core/text/PWideText_win32.h"
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
@@ -54,8 +55,6 @@ void readDisplayModes(IDXGIAdapter1& adapter, std::vector<PDisplayMode>& modes)
                          static_cast<uint32_t>(mode.Scaling)});
 }
 
-void showSystemMessageBox(const char* caption, const char* text) { MessageBoxA(nullptr, text, caption, MB_OK); }
-
 } // namespace
 
 PResult enumerateDisplayModes(uint32_t& adapterIndex, std::vector<PDisplayMode>& modes)
@@ -77,8 +76,7 @@ void PD3D11Context::showDeviceFailure(uint32_t obtainedFeatureLevel) const
     const char* text = obtainedFeatureLevel >= kFeatureLevel11_0
                            ? "Unable to create DirectX device.\n"
                            : "This game requires a DirectX 11 compatible video card.\n";
-    const PD3D11Seams& seams = getD3D11Seams();
-    (seams.m_messageBox ? seams.m_messageBox : showSystemMessageBox)("DirectX Error", text);
+    PMessageBox::show("DirectX Error", text);
 }
 
 PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sampleCount, uint8_t vsync,

@@ -10,6 +10,13 @@ namespace Plinth::PFramework {
 
 namespace {
 
+// What mappers without devices read; no device side ever binds to such a mapper.
+PInputDeviceStates& noDevices()
+{
+    static PInputDeviceStates states;
+    return states;
+}
+
 using namespace PInputs;
 using Kind = PInputSourceKind;
 
@@ -100,6 +107,8 @@ const Device* deviceAt(const Device (&devices)[N], uint32_t id)
 
 } // namespace
 
+PInputMapper::PInputMapper() : m_devices(noDevices()) {}
+
 float PInputMapper::getSourceValue(const PInputSource& source) const
 {
     const float sign = source.getSign();
@@ -168,6 +177,12 @@ float PInputMapper::getActionValue(const PInputAction* action) const
 float PInputMapper::getActionValue(const char* actionName) const
 {
     return m_map ? getActionValue(m_map->findInputAction(actionName)) : 0.0f;
+}
+
+float PInputMapper::getPadAxisValue(uint32_t padSlot, int32_t axisId) const
+{
+    const PInputPadState* pad = deviceAt(m_devices.m_pads, padSlot);
+    return pad ? axisValue(*pad, axisId) : 0.0f;
 }
 
 void PInputMapper::setInputMap(PInputMap* map)

@@ -124,5 +124,10 @@ private:
 void flushRenderThread();
 // The hook that frame waits call while they poll (the application's message pump); null turns it off.
 void setRenderThreadWaitCallback(PThread::WaitCallback callback, void* object);
+// The name the application's entry knows it by.
+inline void setRenderThreadWaitPump(PThread::WaitCallback callback, void* data)
+{
+    setRenderThreadWaitCallback(callback, data);
+}
 
 } // namespace Plinth::PRendering

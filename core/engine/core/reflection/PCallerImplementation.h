@@ -15,6 +15,8 @@
 #include "engine/core/reflection/PClassMethod.h"
 #include "engine/core/scripting/PScriptAccessors.h"
 #include "engine/core/containers/PString.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/reflection/PTypedObject.h"
 
@@ -66,6 +68,22 @@ struct PArgument<T*> {
     static PTypeWord typeWord() { return makeTypeWord(&getClassDescriptorFor<std::remove_cv_t<T>>(), true); }
 
     T* m_object = nullptr;
+};
+
+// A class value is read through its class's value get. A variadic list cannot carry one: the
+// argument is reported and stays the class's default value.
+template <class A>
+    requires(std::is_class_v<A> && !std::is_same_v<A, PQWord>)
+struct PArgument<A> {
+    void fromScript(lua_State* state) { getReflectedTypeFor<A>()->getValueFromScriptContext(state, &m_value); }
+    void fromVariadic(va_list&)
+    {
+        PError::report(PChannel::Warning, "Returning default instance since objects cannot be passed via varargs.\n");
+    }
+    const A& get() const { return m_value; }
+    static PTypeWord typeWord() { return makeTypeWord(getReflectedTypeFor<A>(), false); }
+
+    A m_value{};
 };
 
 // Script text is copied: a popped script string may be collected before the call.

@@ -65,4 +65,11 @@ private:
     friend struct PThreadTrampoline;
 };
 
+// The application's entry hands its message pump to every engine wait of the calling thread,
+// which becomes the main thread; null withdraws it.
+inline void setMainThreadWaitPump(PThread::WaitCallback callback, void* data)
+{
+    PThread::setWaitCallback(callback, data);
+}
+
 } // namespace Plinth

@@ -1,5 +1,6 @@
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 
+#include "engine/core/diagnostics/PMessageBox.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PType.h"
@@ -34,7 +35,7 @@ void D3D11TestEnvironment::SetUp()
     g_window = createHiddenWindow(kWidth, kHeight);
     ASSERT_NE(g_window, nullptr);
     // A device failure would otherwise wait for a click no one gives.
-    getD3D11Seams().m_messageBox = keepBox;
+    PMessageBox::setHandler(keepBox);
     PD3D11ContextLock lock;
     PDeviceParameters parameters;
     parameters.m_window = g_window;

@@ -1,0 +1,93 @@
+#pragma once
+// The application's one top-level window and the entry that runs it: start-up of the platform
+// client, the engine, the window and the application, the message loop that runs a frame whenever
+// no message is pending, and the shutdown. The Windows file implements it; this surface stays
+// portable, with window handles carried as plain pointers.
+#include <cstdint>
+
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Plinth::PFramework {
+
+struct PApplicationSettings;
+
+// Owned by the entry for the whole run; the window procedure finds it through the window's data.
+class PWindowWin32Base {
+public:
+    static constexpr const char* kClassName = "PlinthFrameworkClass";
+    static constexpr const char* kTitleSuffix = " (D3D11)";
+
+    explicit PWindowWin32Base(PApplicationSettings* settings) : m_settings(settings) {}
+
+    // Worker count, engine start and open: PE_UNKNOWN_ERROR on any failure.
+    PResult start(char** argv, int32_t argc);
+    // Creates the window, fills the device parameters and initialises the application (terminated
+    // again when that fails).
+    PResult open(char** argv, int32_t argc);
+    PResult createWindow(const char* suffix);
+    void applyDisplayMode(int32_t ignored);
+
+    PApplicationSettings* m_settings;
+    void* m_deviceContext = nullptr;
+    // Set while a nested pump runs: a close request then only asks the application to exit.
+    uint8_t m_pumping = 0;
+};
+
+// The process-wide window state, touched on the main thread only.
+struct PWindowState {
+    void* m_window = nullptr;
+    int32_t m_windowRect[4] = {};
+    uint8_t m_hostMode = 0;
+    // The host's window: the host message's argument, or the "host=" option.
+    uintptr_t m_hostWindow = 0;
+    uintptr_t m_hostData = 0;
+    uint8_t m_active = 1;
+    // Keyboard-and-mouse focus and pad focus.
+    uint8_t m_focus[2] = {1, 1};
+    uint8_t m_mouseButtonSuppression[3] = {};
+    uint8_t m_minimised = 0;
+    uint8_t m_waitForMessages = 0;
+    uint8_t m_cursorClipped = 0;
+    uint8_t m_keepCursorClip = 0;
+    uint8_t m_deviceArrival = 0;
+    // Sees every message of the window before it is handled.
+    intptr_t (*m_messageHook)(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam) = nullptr;
+};
+PWindowState& getWindowState();
+
+// What applying the display mode does, from the settings' fullscreen flags, the active flag, the
+// last minimised state and host mode.
+struct PDisplayModeDecision {
+    bool m_minimise;
+    bool m_exclusive;
+    bool m_windowed;
+};
+PDisplayModeDecision decideDisplayMode(const PApplicationSettings& settings, bool active, bool minimised,
+                                       bool hostMode);
+
+// The application name followed by the suffix; the name alone when either is empty. Cut to fit.
+void makeWindowTitle(const char* name, const char* suffix, char* title, uint32_t size);
+
+// The monitor that holds the application window; zero (after a warning) when it cannot be read.
+struct PMonitorRectangle {
+    int32_t m_left = 0;
+    int32_t m_top = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+};
+PMonitorRectangle getMonitorRectangle();
+// Which 0 sets the fullscreen clip flag, any other the keep-clip flag; with both clear the cursor is
+// released.
+void setCursorClipFlag(int32_t which, bool value);
+
+// The nested pumps the engine calls while the main thread waits (the window object as argument):
+// every pending message but the quit message, or at most one.
+void pumpAllMessages(void* window);
+void pumpOneMessage(void* window);
+// The platform client's warning hook: the text goes to the debugger output.
+void forwardPlatformWarning(int32_t severity, const char* text);
+
+// The process entry behind WinMain; answers the exit code.
+int32_t frameworkMain();
+
+} // namespace Plinth::PFramework

@@ -1,0 +1,45 @@
+#pragma once
+// The game executable run as a separate process in its runtime folder, with message boxes
+// answered and its standard error kept in a file; ended when the object goes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Harvo::Testing {
+
+constexpr int64_t kStillRunning = -0x100000000ll;
+
+struct GameWindow {
+    void* handle = nullptr;
+    std::string title;
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+};
+
+class GameProcess {
+public:
+    // The environment variables are set to "1" for the game only.
+    explicit GameProcess(const std::string& arguments, const std::vector<std::string>& environment = {});
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool started() const;
+    // The exit code, or kStillRunning when the game did not end within two minutes.
+    int64_t waitForExit() const;
+    // The game's window of the framework's class once it exists; false when the game ended first
+    // or took too long.
+    bool waitForWindow(GameWindow& window) const;
+    void close(const GameWindow& window) const;
+    // What the game wrote to its standard error so far.
+    std::string report() const;
+
+private:
+    class Impl;
+    Impl* m_impl;
+};
+
+// Sends the close message to a window of this process and returns once it was handled.
+void closeWindowNow(void* window);
+
+} // namespace Harvo::Testing
