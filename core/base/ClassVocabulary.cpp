@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "base/RawDataBlock.h"
 #include "base/TweakableParam.h"
+#include "engine/framework/PApplication.h"
 
 namespace Vornak {
 
@@ -132,6 +133,8 @@ constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {
     {"RawDataBlock", &getClassDescriptorFor<RawDataBlock>, sizeof(RawDataBlock), alignof(RawDataBlock)},
     // The marker's descriptor keeps the wider stored alignment.
     {"ClusterFixupMarker", &getClassDescriptorFor<ClusterFixupMarker>, sizeof(ClusterFixupMarker), 16},
+    {"PApplication", &getClassDescriptorFor<Plinth::PFramework::PApplication>, sizeof(Plinth::PFramework::PApplication),
+     alignof(Plinth::PFramework::PApplication)},
 };
 
 Plinth::PClassVocabularyDescriptors<LayerClasses, LayoutClasses, Plinth::PEngineClassVocabulary> sTableDescriptors;
@@ -152,10 +155,13 @@ void ClassVocabulary::registerTableClasses()
 bool registerLayerClasses()
 {
     registerBaseClasses();
-    // The GUI layer's registration enters the raw data block before the classes derived from it.
+    // The GUI layer's registration enters the raw data block before the classes derived from it;
+    // the studio's application derives from the engine application, whose class is otherwise entered
+    // only by an application's configure.
     constexpr Plinth::PClassLookup LayerCodeClasses[] = {
         getClassDescriptorFor<Point3Param>,
         getClassDescriptorFor<RawDataBlock>,
+        getClassDescriptorFor<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);
     ClassVocabulary::registerTableClasses();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 
 #include "base/BaseClassRegistration.h"
 #include "base/ClassVocabulary.h"
+#include "engine/framework/PApplication.h"
 #include "base/ClusterFixupMarker.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
@@ -185,7 +187,8 @@ TEST(ClassVocabulary, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)
         // Chains that reach PBase through table classes only, engine ones included, have no bytes.
         {"GenericBlendTree", 0, 1},
         {"BillboardDynamicMeshInstance", 0, 1},
-        {"Application", 0, 1},
+        {"Application", sizeof(Plinth::PFramework::PApplication),
+         Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>().getAlignment()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,15 +266,17 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
     const size_t count = registeredClassCount();
     EXPECT_TRUE(registerLayerClasses());
     EXPECT_EQ(registeredClassCount(), count);
-    // Before the engine starts: the layer's classes, Point3Param among them, and at most the
-    // byte-array container that the raw data block's member names when it is first built.
+    // Before the engine starts: the layer's classes, Point3Param among them, the engine application
+    // from which the studio's derives, and at most the byte-array container that the raw data
+    // block's member names when it is first built.
     size_t listed = 0;
     for (const PClassDescriptor* descriptor : Plinth::PSimpleDoubleListRange<PClassDescriptor>(
              Plinth::PNamespace::GetGlobalNamespace().getClasses())) {
         if (ClassVocabulary::findClass(descriptor->getName()))
             ++listed;
-        else
+        else if (std::strcmp(descriptor->getName(), "PApplication") != 0) {
             EXPECT_STREQ(descriptor->getName(), "PArray<PUInt8>");
+        }
     }
     EXPECT_EQ(listed, 93u);
     EXPECT_NE(Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("Point3Param"), nullptr);
