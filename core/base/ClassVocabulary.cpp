@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "base/RawDataBlock.h"
 #include "base/TweakableParam.h"
+#include "engine/animation/PAnimationDataSources.h"
 #include "engine/framework/PApplication.h"
 
 namespace Vornak {
@@ -133,6 +134,8 @@ constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {
     {"RawDataBlock", &getClassDescriptorFor<RawDataBlock>, sizeof(RawDataBlock), alignof(RawDataBlock)},
     // The marker's descriptor keeps the wider stored alignment.
     {"ClusterFixupMarker", &getClassDescriptorFor<ClusterFixupMarker>, sizeof(ClusterFixupMarker), 16},
+    {"PAnimationBlenderController", &getClassDescriptorFor<Plinth::PAnimation::PAnimationBlenderController>,
+     sizeof(Plinth::PAnimation::PAnimationBlenderController), 16},
     {"PApplication", &getClassDescriptorFor<Plinth::PFramework::PApplication>, sizeof(Plinth::PFramework::PApplication),
      alignof(Plinth::PFramework::PApplication)},
 };

@@ -3,9 +3,11 @@
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationClipBinding.h"
+#include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/animation/PAnimationSet.h"
+#include "engine/animation/PTimeController.h"
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassRegistration.h"
@@ -30,6 +32,19 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PAnimationClip>,
     getClassDescriptorFor<PAnimationSlotListIndex>,
     getClassDescriptorFor<PAnimationSet>,
+    getClassDescriptorFor<PAnimationHierarchyNode>,
+    getClassDescriptorFor<PTimeController>,
+    getClassDescriptorFor<PTimeIntervalController>,
+    getClassDescriptorFor<PTimeScaleOffsetController>,
+    getClassDescriptorFor<PAnimationDataSource>,
+    getClassDescriptorFor<PAnimationController>,
+    getClassDescriptorFor<PAnimationEventController>,
+    getClassDescriptorFor<PAnimationBlenderController>,
+    getClassDescriptorFor<PAnimationWeightedBlenderController>,
+    getClassDescriptorFor<PAnimationAdditiveBlenderController>,
+    getClassDescriptorFor<PAnimationSlotFilter>,
+    getClassDescriptorFor<PAnimationTargetBlenderController>,
+    getClassDescriptorFor<PAnimationSpuTargetBlenderController>,
 };
 
 PFreelist* s_jobFreelist = nullptr;

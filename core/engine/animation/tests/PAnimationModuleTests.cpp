@@ -60,6 +60,19 @@ TEST(AnimationRegistration, ClassesRegisterWithTheirParentsMembersAndScriptMetho
         {"PAnimationSlotListIndex", "PBase", {"m_animKeyType", "m_interp", "m_targetIndex", "m_nodeCentricReIndex"}, {}},
         {"PAnimationEventList", "PBase", {"m_events"}, {}},
         {"PAnimationEvent", "PBase", {"m_time", "m_id"}, {}},
+        {"PAnimationHierarchyNode", "PBase", {}, {}},
+        {"PAnimationDataSource", "PAnimationHierarchyNode", {"m_animationSet"}, {}},
+        {"PAnimationController", "PAnimationDataSource", {"m_animationClip", "m_timeController"}, {}},
+        {"PAnimationEventController", "PAnimationDataSource", {"m_animationEventList", "m_timeController"}, {}},
+        {"PAnimationBlenderController", "PAnimationDataSource", {"m_sources"}, {}},
+        {"PAnimationWeightedBlenderController", "PAnimationBlenderController", {"m_sourceWeights"}, {}},
+        {"PAnimationAdditiveBlenderController", "PAnimationBlenderController", {"m_sourceWeights"}, {}},
+        {"PAnimationSlotFilter", "PAnimationDataSource", {"m_slotBlockList", "m_animDataSource"}, {}},
+        {"PAnimationTargetBlenderController", "PAnimationDataSource", {"m_animDataSource"}, {}},
+        {"PAnimationSpuTargetBlenderController", "PAnimationDataSource", {"m_animDataSource"}, {}},
+        {"PTimeController", "PAnimationHierarchyNode", {}, {}},
+        {"PTimeIntervalController", "PTimeController", {"m_parent", "m_parentBase", "m_localBase", "m_localRange"}, {}},
+        {"PTimeScaleOffsetController", "PTimeController", {"m_parent", "m_scale", "m_offset"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,9 +90,14 @@ TEST(AnimationRegistration, ClassesRegisterWithTheirParentsMembersAndScriptMetho
     // The binding is a header class; classes still without code come from the class table.
     EXPECT_TRUE(registered("PAnimationClipBinding")->getFlags() & PClassDescriptor::HeaderClass);
     for (const char* name : {"PArray<PAnimationChannel *>", "PArray<PAnimationConstantChannel>",
-                             "PSharray<PAnimationClip *>", "PArray<PAnimationEvent>", "PAnimationController",
-                             "PTimeController"})
+                             "PSharray<PAnimationClip *>", "PArray<PAnimationEvent>", "PArray<PAnimationDataSource *>",
+                             "PAnimationNetworkInstance"})
         EXPECT_NE(registered(name), nullptr) << name;
+    std::vector<std::string> staticFunctions;
+    for (const PClassMember* function :
+         PSimpleDoubleListRange<PClassMember>(registered("PTimeController")->getStaticFunctions()))
+        staticFunctions.emplace_back(function->m_name);
+    EXPECT_EQ(staticFunctions, std::vector<std::string>{"GetGlobalTime"});
 }
 
 PUtility& animationModule()

@@ -381,6 +381,7 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
     ASSERT_EQ(PUtility::find("Gameplay")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Animation")->initialize(), PE_OK);
+    ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
     const PNamespace& global = PNamespace::GetGlobalNamespace();
 
@@ -395,8 +396,8 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
 
     // No bytes (a chain of table classes, abstract or not): nothing to make, silently. The
     // no-default-constructor kind is refused with its message.
-    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PAnimationController")).m_object, nullptr);
-    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PAnimationHierarchyNode")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PAnimationNetworkInstance")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PDynamicMesh")).m_object, nullptr);
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PSpawner")).m_object, nullptr);
     ASSERT_EQ(sink.m_lines.size(), 1u);
     EXPECT_EQ(sink.m_lines[0].text, "Class 'PSpawner' has no default constructor and cannot be "

@@ -1,0 +1,298 @@
+// Network walks (order, parents, refusal, loops) and the times of time-controller chains.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/animation/PAnimationDataSources.h"
+#include "engine/animation/PTimeController.h"
+
+using namespace Plinth;
+using namespace Plinth::PAnimation;
+
+namespace {
+
+void setSources(PAnimationBlenderController& blender, std::initializer_list<PAnimationDataSource*> sources)
+{
+    ASSERT_EQ(blender.m_sources.resize(uint32_t(sources.size())), PE_OK);
+    uint32_t i = 0;
+    for (PAnimationDataSource* source : sources)
+        blender.m_sources[i++] = source;
+}
+
+// Logs every call as "enter|leave name<parent" and refuses to enter one chosen node.
+class RecordingVisitor : public PAnimationHierarchyVisitContext {
+public:
+    explicit RecordingVisitor(std::vector<std::pair<const PAnimationHierarchyNode*, const char*>> names,
+                              const PAnimationHierarchyNode* refused = nullptr)
+        : m_names(std::move(names)), m_refused(refused)
+    {
+    }
+
+    bool enterDataSource(PAnimationDataSource* node, PAnimationHierarchyNode* parent) override
+    {
+        return enter(node, parent);
+    }
+    bool enterTimeController(PTimeController* node, PAnimationHierarchyNode* parent) override
+    {
+        return enter(node, parent);
+    }
+    void leaveDataSource(PAnimationDataSource* node, PAnimationHierarchyNode* parent) override
+    {
+        log("leave ", node, parent);
+    }
+    void leaveTimeController(PTimeController* node, PAnimationHierarchyNode* parent) override
+    {
+        log("leave ", node, parent);
+    }
+
+    std::vector<std::string> m_log;
+
+private:
+    bool enter(const PAnimationHierarchyNode* node, const PAnimationHierarchyNode* parent)
+    {
+        log("enter ", node, parent);
+        return node != m_refused;
+    }
+    void log(const char* what, const PAnimationHierarchyNode* node, const PAnimationHierarchyNode* parent)
+    {
+        m_log.push_back(what + name(node) + "<" + name(parent));
+    }
+    std::string name(const PAnimationHierarchyNode* node) const
+    {
+        for (const auto& [known, text] : m_names) {
+            if (known == node)
+                return text;
+        }
+        return "-";
+    }
+
+    std::vector<std::pair<const PAnimationHierarchyNode*, const char*>> m_names;
+    const PAnimationHierarchyNode* m_refused;
+};
+
+// A parent whose time the test chooses.
+class FixedTime : public PTimeController {
+public:
+    explicit FixedTime(float time) : m_time(time) {}
+    float getTime() const override { return m_time; }
+    float m_time;
+};
+
+} // namespace
+
+TEST(AnimationHierarchy, EachKindListsItsInputsButNotItsTimeController)
+{
+    PAnimationController clip;
+    PTimeScaleOffsetController time;
+    clip.m_timeController = &time;
+    PAnimationWeightedBlenderController blender;
+    setSources(blender, {&clip, nullptr});
+    PAnimationSlotFilter filter;
+    filter.m_animDataSource = &clip;
+    PAnimationTargetBlenderController target;
+    target.m_animDataSource = &blender;
+    PAnimationSpuTargetBlenderController spuTarget;
+    spuTarget.m_animDataSource = &filter;
+
+    struct Case {
+        const char* kind;
+        const PAnimationHierarchyNode& node;
+        uint32_t count;
+        std::vector<const PAnimationHierarchyNode*> children; // at indices 0, 1 and 2
+    };
+    const Case cases[] = {
+        {"clip controller", clip, 0, {nullptr, nullptr, nullptr}},
+        {"time controller", time, 0, {nullptr, nullptr, nullptr}},
+        {"blender", blender, 2, {&clip, nullptr, nullptr}},
+        {"slot filter", filter, 1, {&clip, &clip, &clip}},
+        {"target blender", target, 1, {&blender, nullptr, nullptr}},
+        {"spu target blender", spuTarget, 1, {&filter, nullptr, nullptr}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(c.node.getChildCount(), c.count);
+        for (uint32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(c.node.getChild(i), c.children[i]) << i;
+    }
+}
+
+TEST(AnimationHierarchy, WalksVisitChildrenInOrderOncePerPathWithTheirParents)
+{
+    // B over (A, S, null), A over (S, F): S is shared. F filters E, whose time is interval -> scale-offset.
+    PAnimationController shared;
+    PAnimationWeightedBlenderController a;
+    PAnimationAdditiveBlenderController b;
+    setSources(b, {&a, &shared, nullptr});
+    PAnimationEventController events;
+    PTimeIntervalController interval;
+    PTimeScaleOffsetController scaleOffset;
+    events.m_timeController = &interval;
+    interval.m_parent = &scaleOffset;
+    PAnimationSlotFilter filter;
+    filter.m_animDataSource = &events;
+    setSources(a, {&shared, &filter});
+
+    RecordingVisitor visitor({{&b, "B"}, {&a, "A"}, {&shared, "S"}, {&filter, "F"}, {&events, "E"},
+                              {&interval, "I"}, {&scaleOffset, "O"}});
+    EXPECT_TRUE(b.accept(visitor, nullptr));
+    EXPECT_EQ(visitor.m_log, (std::vector<std::string>{
+                                 "enter B<-", "enter A<B", "enter S<A", "leave S<A", "enter F<A", "enter E<F",
+                                 "enter I<E", "enter O<I", "leave O<I", "leave I<E", "leave E<F", "leave F<A",
+                                 "leave A<B", "enter S<B", "leave S<B", "leave B<-"}));
+
+    PAnimationHierarchyCountNodes count;
+    EXPECT_TRUE(b.accept(count, nullptr));
+    EXPECT_EQ(count.getDataSourceCount(), 6u); // B, A, S, F, E, S
+    EXPECT_EQ(count.getTimeControllerCount(), 2u);
+
+    PAnimationHierarchyCountNodes single;
+    EXPECT_TRUE(shared.accept(single, nullptr));
+    EXPECT_EQ(single.getDataSourceCount(), 1u);
+    EXPECT_EQ(single.getTimeControllerCount(), 0u);
+}
+
+TEST(AnimationHierarchy, ARefusedNodeStopsTheWalkWithoutLeavingTheNodesOnThePath)
+{
+    PAnimationController clip;
+    PTimeIntervalController interval;
+    PTimeScaleOffsetController scaleOffset;
+    clip.m_timeController = &interval;
+    interval.m_parent = &scaleOffset;
+    PAnimationController after;
+    PAnimationWeightedBlenderController blender;
+    setSources(blender, {&clip, &after});
+
+    RecordingVisitor visitor({{&blender, "B"}, {&clip, "C"}, {&interval, "I"}, {&scaleOffset, "O"}, {&after, "X"}},
+                             &scaleOffset);
+    EXPECT_FALSE(blender.accept(visitor, nullptr));
+    EXPECT_EQ(visitor.m_log, (std::vector<std::string>{"enter B<-", "enter C<B", "enter I<C", "enter O<I"}));
+}
+
+TEST(AnimationHierarchy, LoopDetectionFlagsOnlyNodesReachedAgainOnTheirOwnPath)
+{
+    PAnimationHierarchyDetectLoops first;
+    PAnimationHierarchyDetectLoops second;
+    EXPECT_EQ(second.getIdentifier(), first.getIdentifier() + 1);
+
+    // Shared, not a loop; walking it twice with fresh detectors still finds none.
+    PAnimationController shared;
+    PAnimationWeightedBlenderController left;
+    PAnimationWeightedBlenderController right;
+    PAnimationAdditiveBlenderController root;
+    setSources(left, {&shared});
+    setSources(right, {&shared});
+    setSources(root, {&left, &right});
+    for (int walk = 0; walk < 2; ++walk) {
+        PAnimationHierarchyDetectLoops loops;
+        EXPECT_TRUE(root.accept(loops, nullptr)) << walk;
+    }
+
+    // A blender listing its own parent as a source.
+    setSources(right, {&shared, &root});
+    PAnimationHierarchyDetectLoops blenderLoop;
+    EXPECT_FALSE(root.accept(blenderLoop, nullptr));
+
+    // A time-controller chain that leads back into itself.
+    PTimeIntervalController interval;
+    PTimeScaleOffsetController scaleOffset;
+    interval.m_parent = &scaleOffset;
+    scaleOffset.m_parent = &interval;
+    PAnimationController clip;
+    clip.m_timeController = &interval;
+    PAnimationHierarchyDetectLoops chainLoop;
+    EXPECT_FALSE(clip.accept(chainLoop, nullptr));
+}
+
+TEST(TimeControllers, IntervalAndScaleOffsetTimes)
+{
+    struct Case {
+        const char* what;
+        float parentTime;
+        float localRange;
+        float expected;
+    };
+    // Parent base 1, local base 2.
+    const Case intervals[] = {
+        {"whole periods", 7.0f, 3.0f, 2.0f},       {"before the base", 0.5f, 3.0f, 4.5f},
+        {"inside", 3.5f, 3.0f, 4.5f},              {"backwards", 2.0f, -3.0f, 1.0f},
+        {"backwards before base", 0.5f, -3.0f, -0.5f},
+    };
+    for (const Case& c : intervals) {
+        SCOPED_TRACE(c.what);
+        FixedTime parent(c.parentTime);
+        PTimeIntervalController interval;
+        interval.m_parent = &parent;
+        interval.m_parentBase = 1.0f;
+        interval.m_localBase = 2.0f;
+        interval.m_localRange = c.localRange;
+        EXPECT_FLOAT_EQ(interval.getTime(), c.expected);
+    }
+
+    // Scale and offset over a chosen parent, then an interval over that.
+    FixedTime three(3.0f);
+    PTimeScaleOffsetController scaleOffset;
+    scaleOffset.m_parent = &three;
+    scaleOffset.m_scale = 2.0f;
+    scaleOffset.m_offset = -1.0f;
+    EXPECT_FLOAT_EQ(scaleOffset.getTime(), 5.0f);
+    PTimeIntervalController loop;
+    loop.m_parent = &scaleOffset;
+    loop.m_localRange = 2.0f;
+    EXPECT_FLOAT_EQ(loop.getTime(), 1.0f);
+
+    // setScale keeps the current time and changes the rate from there.
+    FixedTime ten(10.0f);
+    PTimeScaleOffsetController speed;
+    speed.m_parent = &ten;
+    speed.setScale(2.0f);
+    EXPECT_FLOAT_EQ(speed.m_offset, -10.0f);
+    EXPECT_FLOAT_EQ(speed.getTime(), 10.0f);
+    ten.m_time = 11.0f;
+    EXPECT_FLOAT_EQ(speed.getTime(), 12.0f);
+}
+
+TEST(TimeControllers, ChainsWithoutAParentFollowTheAnimationClock)
+{
+    const float start = PTimeController::getGlobalTime();
+    EXPECT_EQ(PTimeController::advanceGlobalTime(-0.1f), PE_OUT_OF_RANGE);
+    EXPECT_EQ(PTimeController::getGlobalTime(), start);
+    EXPECT_EQ(PTimeController::advanceGlobalTime(0.0f), PE_OK);
+    EXPECT_EQ(PTimeController::advanceGlobalTime(0.25f), PE_OK);
+    const float now = PTimeController::getGlobalTime();
+    EXPECT_EQ(now, start + 0.25f);
+
+    PTimeController clock;
+    EXPECT_EQ(clock.getTime(), now);
+    PTimeScaleOffsetController scaleOffset;
+    scaleOffset.m_scale = 2.0f;
+    scaleOffset.m_offset = 1.0f;
+    EXPECT_FLOAT_EQ(scaleOffset.getTime(), 2.0f * now + 1.0f);
+}
+
+TEST(TimeControllers, CheckedTimeRefusesLoopingChainsAndEmptyIntervals)
+{
+    FixedTime parent(4.0f);
+    PTimeIntervalController interval;
+    PTimeScaleOffsetController scaleOffset;
+    interval.m_parent = &scaleOffset;
+    interval.m_localBase = 0.5f;
+    scaleOffset.m_parent = &parent;
+
+    float time = -1.0f;
+    EXPECT_EQ(interval.getCheckedTime(time), PE_OUT_OF_RANGE);
+    EXPECT_EQ(time, -1.0f);
+    // Unchecked, an empty interval stays at its local base rather than giving no number.
+    EXPECT_EQ(interval.getTime(), 0.5f);
+
+    interval.m_localRange = 3.0f;
+    EXPECT_EQ(interval.getCheckedTime(time), PE_OK);
+    EXPECT_FLOAT_EQ(time, 1.5f);
+
+    scaleOffset.m_parent = &interval;
+    time = -1.0f;
+    EXPECT_EQ(interval.getCheckedTime(time), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(scaleOffset.getCheckedTime(time), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(time, -1.0f);
+}
