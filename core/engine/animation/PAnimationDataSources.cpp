@@ -1,9 +1,15 @@
 #include "engine/animation/PAnimationDataSources.h"
 
+#include <algorithm>
+#include <new>
 #include <span>
 
+#include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationClipBinding.h"
+#include "engine/animation/PAnimationClipKernel.h"
 #include "engine/animation/PAnimationEventList.h"
+#include "engine/animation/PAnimationSet.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
@@ -38,6 +44,85 @@ PLINTH_CLASS_DESCRIPTOR(s_spuTargetBlenderDescriptor,
                             "PAnimationSpuTargetBlenderController"));
 
 using Children = std::initializer_list<PAnimationHierarchyNode*>;
+
+namespace {
+
+constexpr uint32_t align16(uint32_t bytes) { return (bytes + 15) & ~15u; }
+constexpr uint32_t align4(uint32_t count) { return (count + 3) & ~3u; }
+
+// The clip packet rounded to whole 16-byte lines.
+constexpr uint32_t kClipPacketSize = align16(uint32_t(sizeof(PAnimationClipPacket)));
+
+// The largest figure over the clips of the set; 0 without a set or clips.
+template <class Figure>
+uint32_t largestOverClips(const PAnimationSet* set, Figure figure)
+{
+    uint32_t largest = 0;
+    for (uint32_t i = 0; set && i < set->getAnimationClipCount(); ++i) {
+        if (const PAnimationClip* clip = set->getAnimationClip(i))
+            largest = std::max(largest, figure(*clip));
+    }
+    return largest;
+}
+
+} // namespace
+
+PResult PAnimationController::setAnimationClip(PAnimationClip* clip)
+{
+    if (!m_animationSet)
+        return PE_INSUFFICIENT_DATA;
+    if (!clip || !m_animationSet->containsAnimationClip(clip))
+        return PE_NOT_FOUND;
+    m_animationClip = clip;
+    return PE_OK;
+}
+
+uint32_t PAnimationController::getPersistentSize() const
+{
+    // One cached key index per keyed channel, and every keyed channel feeds its own slot.
+    return m_animationSet ? uint32_t(sizeof(uint32_t)) * m_animationSet->m_slotArrayIndices.getCount() : 0;
+}
+
+uint32_t PAnimationController::getPacketSize() const
+{
+    return largestOverClips(m_animationSet, [](const PAnimationClip& clip) {
+        const uint32_t keyed = clip.getAnimationChannelCount();
+        return align16(6 * keyed + 2) + 16 * keyed + kClipPacketSize - 16;
+    });
+}
+
+uint32_t PAnimationController::getScratchSize() const
+{
+    return largestOverClips(m_animationSet, [](const PAnimationClip& clip) {
+        const uint32_t keyed = clip.getAnimationChannelCount();
+        const uint32_t constant = clip.getAnimationConstantChannelCount();
+        return align16(2 * (align4(clip.countInterpGroups()) + 2 * keyed + 2 * constant) + 8) + 208 * keyed +
+               52 * constant + 32;
+    });
+}
+
+PResult PAnimationController::writePacket(void* packet, uint32_t& size) const
+{
+    if (!m_animationClip || !m_animationClip->m_binding)
+        return PE_NOT_INITIALISED;
+    float time = 0.0f;
+    if (m_timeController) {
+        if (const PResult result = m_timeController->getCheckedTime(time); result != PE_OK)
+            return result;
+    }
+    const PAnimationClip& clip = *m_animationClip;
+    const uint32_t constant = clip.getAnimationConstantChannelCount();
+    auto* clipPacket = new (packet) PAnimationClipPacket{};
+    clipPacket->m_header = {uint32_t(offsetof(PAnimationClipPacket, m_payload)), 2, {0, 0}};
+    clipPacket->m_binding = {clip.m_binding->m_spuBindingSize, clip.m_binding};
+    clipPacket->m_constantChannels = {align16(uint32_t(sizeof(PAnimationConstantChannel)) * constant),
+                                      clip.m_constantChannels.getElements()};
+    clipPacket->m_payload = {time, uint16_t(clip.getAnimationChannelCount()), uint16_t(constant)};
+    size = kClipPacketSize;
+    return PE_OK;
+}
+
+PAnimationKernel PAnimationController::getKernel() { return &sampleClip; }
 
 bool PAnimationController::accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent)
 {

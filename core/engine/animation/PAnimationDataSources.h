@@ -4,7 +4,9 @@
 #include <initializer_list>
 
 #include "engine/animation/PAnimationHierarchy.h"
+#include "engine/animation/PAnimationSlot.h"
 #include "engine/core/containers/PArray.h"
+#include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth::PAnimation {
 
@@ -19,6 +21,27 @@ public:
 
     // The time controller is walked, but it is no input.
     bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
+
+    // PE_INSUFFICIENT_DATA without a set, PE_NOT_FOUND for no clip or a clip the set does not hold;
+    // nothing changes then. The network is not bound again.
+    PResult setAnimationClip(PAnimationClip* clip);
+    // Null plays the clip at time 0.
+    PResult setTimeController(PTimeController* controller)
+    {
+        m_timeController = controller;
+        return PE_OK;
+    }
+
+    // Sized for every clip of the set, so that clips can change without binding the network again;
+    // 0 without a set, and packet and scratch 0 without clips.
+    uint32_t getPersistentSize() const;
+    uint32_t getPacketSize() const;
+    uint32_t getScratchSize() const;
+    // Writes the packet of the clip at the current time to `packet` (16-aligned, room for
+    // getPacketSize bytes) and sets `size` to the bytes it takes. PE_NOT_INITIALISED without a clip
+    // or a binding, and the time controller's refusal of its chain; nothing is written then.
+    PResult writePacket(void* packet, uint32_t& size) const;
+    static PAnimationKernel getKernel();
 
     PAnimationClip* m_animationClip = nullptr;
     PTimeController* m_timeController = nullptr;
