@@ -149,14 +149,7 @@ bool PAnimationSlotFilter::accept(PAnimationHierarchyVisitContext& visitor, PAni
     return walk(visitor, parent, Children{m_animDataSource});
 }
 
-bool PAnimationTargetBlenderController::accept(PAnimationHierarchyVisitContext& visitor,
-                                               PAnimationHierarchyNode* parent)
-{
-    return walk(visitor, parent, Children{m_animDataSource});
-}
-
-bool PAnimationSpuTargetBlenderController::accept(PAnimationHierarchyVisitContext& visitor,
-                                                  PAnimationHierarchyNode* parent)
+bool PAnimationSingleInputSource::accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent)
 {
     return walk(visitor, parent, Children{m_animDataSource});
 }
@@ -234,20 +227,26 @@ void PAnimationSlotFilter::reflectRegister()
     descriptor.addToNamespace();
 }
 
+namespace {
+
+template <class C>
+void registerSingleInputSource()
+{
+    PClassDescriptor& descriptor = beginRegistration<C, PAnimationDataSource>();
+    bindMember<"m_animDataSource", &C::m_animDataSource, C>(descriptor);
+    descriptor.addToNamespace();
+}
+
+} // namespace
+
 void PAnimationTargetBlenderController::reflectRegister()
 {
-    using C = PAnimationTargetBlenderController;
-    PClassDescriptor& descriptor = beginRegistration<C, PAnimationDataSource>();
-    bindMember<"m_animDataSource", &C::m_animDataSource>(descriptor);
-    descriptor.addToNamespace();
+    registerSingleInputSource<PAnimationTargetBlenderController>();
 }
 
 void PAnimationSpuTargetBlenderController::reflectRegister()
 {
-    using C = PAnimationSpuTargetBlenderController;
-    PClassDescriptor& descriptor = beginRegistration<C, PAnimationDataSource>();
-    bindMember<"m_animDataSource", &C::m_animDataSource>(descriptor);
-    descriptor.addToNamespace();
+    registerSingleInputSource<PAnimationSpuTargetBlenderController>();
 }
 
 } // namespace Plinth::PAnimation

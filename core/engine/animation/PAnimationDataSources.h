@@ -105,13 +105,10 @@ public:
     PAnimationDataSource* m_animDataSource = nullptr;
 };
 
-// The root of a network: its set is the set the whole network produces, and its input's output is
-// final.
-class PAnimationTargetBlenderController : public PAnimationDataSource {
+// The target blenders' shape: a single input, at index 0, which a walk reaches. Not reflected; each
+// kind binds the member as its own.
+class PAnimationSingleInputSource : public PAnimationDataSource {
 public:
-    PLINTH_REFLECTED_CLASS(PAnimationTargetBlenderController);
-    static void reflectRegister();
-
     uint32_t getChildCount() const override { return 1; }
     PAnimationHierarchyNode* getChild(uint32_t index) const override
     {
@@ -122,19 +119,18 @@ public:
     PAnimationDataSource* m_animDataSource = nullptr;
 };
 
-class PAnimationSpuTargetBlenderController : public PAnimationDataSource {
+// The root of a network: its set is the set the whole network produces, and its input's output is
+// final.
+class PAnimationTargetBlenderController : public PAnimationSingleInputSource {
+public:
+    PLINTH_REFLECTED_CLASS(PAnimationTargetBlenderController);
+    static void reflectRegister();
+};
+
+class PAnimationSpuTargetBlenderController : public PAnimationSingleInputSource {
 public:
     PLINTH_REFLECTED_CLASS(PAnimationSpuTargetBlenderController);
     static void reflectRegister();
-
-    uint32_t getChildCount() const override { return 1; }
-    PAnimationHierarchyNode* getChild(uint32_t index) const override
-    {
-        return index == 0 ? m_animDataSource : nullptr;
-    }
-    bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
-
-    PAnimationDataSource* m_animDataSource = nullptr;
 };
 
 } // namespace Plinth::PAnimation
