@@ -7,9 +7,11 @@
 
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PTimeController.h"
+#include "engine/animation/tests/AnimationFixtures.h"
 
 using namespace Plinth;
 using namespace Plinth::PAnimation;
+using namespace Plinth::PAnimation::Testing;
 
 namespace {
 
@@ -295,4 +297,47 @@ TEST(TimeControllers, CheckedTimeRefusesLoopingChainsAndEmptyIntervals)
     EXPECT_EQ(interval.getCheckedTime(time), PE_INVALID_ARGUMENT);
     EXPECT_EQ(scaleOffset.getCheckedTime(time), PE_INVALID_ARGUMENT);
     EXPECT_EQ(time, -1.0f);
+}
+
+TEST(AnimationHierarchy, ANetworkSavedAndLoadedKeepsItsLinksAndValues)
+{
+    std::string bytes;
+    {
+        PCluster cluster;
+        auto* blender = createIn<PAnimationWeightedBlenderController>(cluster);
+        auto* clip = createIn<PAnimationController>(cluster);
+        auto* interval = createIn<PTimeIntervalController>(cluster);
+        auto* scaleOffset = createIn<PTimeScaleOffsetController>(cluster);
+        setSources(*blender, {clip, nullptr});
+        ASSERT_EQ(blender->m_sourceWeights.resize(2), PE_OK);
+        blender->m_sourceWeights[0] = 0.75f;
+        clip->m_timeController = interval;
+        interval->m_parent = scaleOffset;
+        interval->m_parentBase = 1.0f;
+        interval->m_localBase = 2.0f;
+        interval->m_localRange = -3.0f;
+        scaleOffset->m_scale = 0.5f;
+        scaleOffset->m_offset = 4.0f;
+        bytes = Plinth::Testing::saveToBytes(cluster);
+    }
+    PCluster cluster;
+    ASSERT_EQ(loadCluster(bytes, cluster), PE_OK);
+    ASSERT_EQ(objectsOf<PAnimationWeightedBlenderController>(cluster).size(), 1u);
+    const auto* blender = objectsOf<PAnimationWeightedBlenderController>(cluster)[0];
+    const auto* clip = objectsOf<PAnimationController>(cluster)[0];
+    const auto* interval = objectsOf<PTimeIntervalController>(cluster)[0];
+    const auto* scaleOffset = objectsOf<PTimeScaleOffsetController>(cluster)[0];
+    ASSERT_EQ(blender->m_sources.getCount(), 2u);
+    EXPECT_EQ(blender->m_sources[0], clip);
+    EXPECT_EQ(blender->m_sources[1], nullptr);
+    ASSERT_EQ(blender->m_sourceWeights.getCount(), 2u);
+    EXPECT_EQ(blender->m_sourceWeights[0], 0.75f);
+    EXPECT_EQ(clip->m_timeController, interval);
+    EXPECT_EQ(interval->m_parent, scaleOffset);
+    EXPECT_EQ(interval->m_parentBase, 1.0f);
+    EXPECT_EQ(interval->m_localBase, 2.0f);
+    EXPECT_EQ(interval->m_localRange, -3.0f);
+    EXPECT_EQ(scaleOffset->m_parent, nullptr);
+    EXPECT_EQ(scaleOffset->m_scale, 0.5f);
+    EXPECT_EQ(scaleOffset->m_offset, 4.0f);
 }
