@@ -123,11 +123,6 @@ private:
 // Returns once the render thread has run everything handed to it before.
 void flushRenderThread();
 // The hook that frame waits call while they poll (the application's message pump); null turns it off.
-void setRenderThreadWaitCallback(PThread::WaitCallback callback, void* object);
-// The name the application's entry knows it by.
-inline void setRenderThreadWaitPump(PThread::WaitCallback callback, void* data)
-{
-    setRenderThreadWaitCallback(callback, data);
-}
+void setRenderThreadWaitPump(PThread::WaitCallback callback, void* object);
 
 } // namespace Plinth::PRendering

@@ -36,7 +36,7 @@ protected:
         m_renderer.finishRecording();
         PRenderThread::instance().terminate();
         PRenderThread::instance().setCommandTable(nullptr);
-        setRenderThreadWaitCallback(nullptr, nullptr);
+        setRenderThreadWaitPump(nullptr, nullptr);
         RenderThreadTestBase::TearDown();
     }
 
@@ -348,7 +348,7 @@ TEST_F(RendererTest, APresentWaitsUntilTheFrameBeforeWasPresented)
     static PEvent hookCalled;
     hookCalls = 0;
     ASSERT_EQ(hookCalled.create(0), PE_OK);
-    setRenderThreadWaitCallback(
+    setRenderThreadWaitPump(
         [](void* object) {
             ++hookCalls;
             static_cast<PEvent*>(object)->signal();
