@@ -1,0 +1,77 @@
+#include "application/StudioOptions.h"
+
+#include <cstring>
+
+#include "application/ApplicationSystem.h"
+#include "engine/core/containers/PStringBuilder.h"
+#include "engine/serialization/PFileSystem.h"
+#include "engine/serialization/PPath.h"
+#include "engine/serialization/PStreamFile.h"
+
+namespace Vornak::Application {
+
+using Plinth::PString;
+
+void StudioOptions::read(const CommandLine& options)
+{
+    mProfileUi = options.hasOption("profileui");
+    mProfileUiValue = 1;
+    options.getIntOption("profileui", mProfileUiValue);
+    mHasStartLevel = options.getStringOption("level", mStartLevel);
+    mTimeManipulation = options.hasOption("timemanip");
+    mVideoCapture = options.getStringOption("videocapture", mCaptureFolder);
+}
+
+bool getLogLevel(const CommandLine& options, int32_t& level)
+{
+    if (!options.hasOption("log"))
+        return false;
+    level = 0;
+    options.getIntOption("log", level);
+    return true;
+}
+
+void getGameConfigPath(PString& out)
+{
+    PString executable;
+    System::getExecutablePath(executable);
+    const char* path = executable.getText() ? executable.getText() : "";
+    const char* last = Plinth::PSerialization::lastSeparator(path);
+    Plinth::PStringBuilder builder;
+    builder.appendRange(path, last ? last : path + strlen(path));
+    builder.append("/game.cfg");
+    Plinth::PSerialization::assignFromBuilder(builder, out);
+}
+
+Plinth::PResult readGameConfig(const char* path, PString& worldSetup)
+{
+    Plinth::PSerialization::PStreamReaderFile file(path);
+    if (!file.isOpen())
+        return Plinth::PE_OK;
+    uint32_t byteCount = 0;
+    uint8_t* bytes = Plinth::PSerialization::readWholeStream(file, byteCount, true);
+    if (!bytes)
+        return Plinth::PE_OK;
+    const char* text = reinterpret_cast<const char*>(bytes);
+    const char* end = text + byteCount;
+    PString lines[2];
+    uint32_t lineCount = 0;
+    for (const char* cursor = text; cursor < end && lineCount < 2; ++lineCount) {
+        const char* lineEnd = static_cast<const char*>(memchr(cursor, '\n', size_t(end - cursor)));
+        if (!lineEnd)
+            lineEnd = end;
+        Plinth::PStringBuilder line;
+        line.appendRange(cursor, lineEnd);
+        Plinth::PSerialization::assignFromBuilder(line, lines[lineCount]);
+        cursor = lineEnd + 1;
+    }
+    Plinth::freeBytes(bytes);
+    if (lineCount == 0)
+        return Plinth::PE_OK;
+    if (!System::setWorkingFolder(lines[0].getText() ? lines[0].getText() : ""))
+        return Plinth::PE_UNKNOWN_ERROR;
+    worldSetup = lines[1];
+    return Plinth::PE_OK;
+}
+
+} // namespace Vornak::Application
