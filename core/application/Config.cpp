@@ -43,6 +43,7 @@ bool scanToken(const char*& cursor, const char* end, PString& token)
     return true;
 }
 
+// Text that is no number reads as 0, "nan" included.
 double readNumber(const char* text)
 {
     const double value = atof(text);

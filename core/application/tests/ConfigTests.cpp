@@ -160,6 +160,8 @@ const ClampCase kClampCases[] = {
     {"resx", "wide", &Settings::m_width, 640},
     {"resx", "", &Settings::m_width, 640},
     {"resx", "1e12", &Settings::m_width, 5012},
+    {"resx", "inf", &Settings::m_width, 5012},
+    {"resx", "nan", &Settings::m_width, 640},
     {"resy", "3000", &Settings::m_height, 2880},
     {"resy", "-7", &Settings::m_height, 480},
     {"resy", "768", &Settings::m_height, 768},
