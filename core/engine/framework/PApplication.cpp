@@ -166,20 +166,6 @@ void PApplication::finishFrame()
 
 PResult PApplication::runFrame()
 {
-    if (PResult result = beginFrame(); result != PE_OK)
-        return result;
-    if (PResult result = animate(); result != PE_OK)
-        return reportStageFailure("animate", result);
-    if (PResult result = resizeIfPending(); result != PE_OK)
-        return result;
-    if (PResult result = renderViewports(); result != PE_OK)
-        return result;
-    // Ending the frame submits it.
-    return m_renderer.endFrame();
-}
-
-PResult PApplication::beginFrame()
-{
     updateTime();
     if (m_exitRequested)
         return PE_UNKNOWN_ERROR;
@@ -206,35 +192,31 @@ PResult PApplication::beginFrame()
         s_frameRateFrames = 0;
         s_frameRateSeconds = 0.0f;
     }
-    return PE_OK;
-}
 
-PResult PApplication::resizeIfPending()
-{
-    if (!m_resizePending)
-        return PE_OK;
-    finishFrame();
-    if (PResult result = resize(); result != PE_OK)
-        return reportStageFailure("resize", result);
-    m_resizePending = 0;
-    return PE_OK;
-}
+    if (PResult result = animate(); result != PE_OK)
+        return reportFailure("animate", result);
 
-PResult PApplication::renderViewports()
-{
+    if (m_resizePending) {
+        finishFrame();
+        if (PResult result = resize(); result != PE_OK)
+            return reportFailure("resize", result);
+        m_resizePending = 0;
+    }
+
     uint32_t x = 0, y = 0, width = 0, height = 0;
     m_renderer.getViewport(x, y, width, height);
     for (uint32_t i = 0; i < m_viewportCount; ++i) {
         if (PResult result = m_viewports[i]->render(); result != PE_OK)
-            return reportStageFailure("viewport render", result);
+            return reportFailure("viewport render", result);
         m_renderer.setViewport(x, y, width, height);
     }
-    if (PResult result = render(); result != PE_OK)
-        return reportStageFailure("render", result);
-    return PE_OK;
-}
 
-PResult PApplication::reportStageFailure(const char* stage, PResult result) { return reportFailure(stage, result); }
+    if (PResult result = render(); result != PE_OK)
+        return reportFailure("render", result);
+
+    // Ending the frame submits it.
+    return m_renderer.endFrame();
+}
 
 PResult PApplication::runScriptFrame()
 {

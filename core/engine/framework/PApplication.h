@@ -169,19 +169,6 @@ public:
     PResult setName(const char* name) { return m_name.set(name); }
 
 protected:
-    // The pieces of the default frame, for frame functions of derived applications.
-    // The opening: the time step, PE_UNKNOWN_ERROR when exit is requested, the first frame's resize
-    // (its elapsed time 0), the frame count, the input log, the latch, processInput and the frame-rate
-    // window.
-    PResult beginFrame();
-    // With a resize pending: the recorded commands are finished, then resize, and the flag cleared.
-    PResult resizeIfPending();
-    // Every viewport in order, the renderer's rectangle restored after each, then render.
-    PResult renderViewports();
-    // "App failed during %s with error: \"%s\"\n" on channel 3 with the last error text; answers
-    // the code.
-    static PResult reportStageFailure(const char* stage, PResult result);
-
     // The replay script and input log that the options ask for, at initialise.
     void prepareReplayAndLog();
     // One step of the loaded replay script.
