@@ -160,6 +160,8 @@ PResult Application::initScene()
 
 PResult Application::runFrame()
 {
+    // Moves the time scale toward what the time keys or the game asked for, once per frame.
+    SimulationClock::instance().update();
     if (getFrameCount() == 0)
         mFrameDriver.start();
     if (const PResult result = beginFrame(); result != Plinth::PE_OK)

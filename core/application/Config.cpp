@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "application/ApplicationFolders.h"
 #include "application/ApplicationSystem.h"
@@ -44,6 +43,7 @@ bool scanToken(const char*& cursor, const char* end, PString& token)
     return true;
 }
 
+// Text that is no number reads as 0, "nan" included.
 double readNumber(const char* text)
 {
     const double value = atof(text);
@@ -53,6 +53,16 @@ double readNumber(const char* text)
 int32_t readClamped(const Config& config, const char* key, int32_t low, int32_t high)
 {
     return int32_t(std::clamp(std::trunc(readNumber(config.getValue(key))), double(low), double(high)));
+}
+
+// Keys compare ignoring the case of ASCII letters.
+std::string lowerCase(const char* key)
+{
+    std::string lower = key ? key : "";
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lower;
 }
 
 uint8_t readSwitch(const Config& config, const char* key) { return readNumber(config.getValue(key)) != 0.0 ? 1 : 0; }
@@ -72,13 +82,8 @@ Config::Pair* Config::find(const char* key)
 
 const Config::Pair* Config::find(const char* key) const
 {
-    const char* wanted = key ? key : "";
-    for (uint32_t index = 0; index < mPairs.getCount(); ++index) {
-        const char* listed = mPairs[index].mKey.getText();
-        if (strcasecmp(listed ? listed : "", wanted) == 0)
-            return &mPairs[index];
-    }
-    return nullptr;
+    const auto entry = mIndex.find(lowerCase(key));
+    return entry == mIndex.end() ? nullptr : &mPairs[entry->second];
 }
 
 const char* Config::getValue(const char* key) const
@@ -107,7 +112,8 @@ void Config::setValue(const char* key, const char* value)
     Pair pair;
     pair.mKey.set(key);
     pair.mValue.set(value);
-    mPairs.add(pair);
+    if (mPairs.add(pair) == Plinth::PE_OK)
+        mIndex.emplace(lowerCase(key), mPairs.getCount() - 1);
 }
 
 void Config::setInt(const char* key, int32_t value)

@@ -4,6 +4,8 @@
 // application fills the defaults, loads the file over them and saves it back at once, so the file
 // always holds every key; the game reads and writes its own keys through the same object.
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "base/Vector.h"
 #include "engine/core/containers/PString.h"
@@ -61,6 +63,8 @@ private:
 
     Plinth::PString mName;
     Vector<Pair> mPairs;
+    // Each key in lower case with its pair's index, so that a file of many keys reads in linear time.
+    std::unordered_map<std::string, uint32_t> mIndex;
 };
 
 // The studio's defaults, in this order: "resx" and "resy" (the size of the monitor holding

@@ -130,6 +130,20 @@ TEST(Config, AWordTooLongForItsBufferIsEmptyAndEndsTheLine)
     EXPECT_EQ(pairsOf(config), (Pairs{{"resx", ""}, {"", ""}, {std::string(259, 'k'), "5"}}));
 }
 
+TEST(Config, AFileOfManyKeysIsReadWhole)
+{
+    std::string file;
+    const uint32_t keyCount = 200000;
+    for (uint32_t index = 0; index < keyCount; ++index)
+        file += "Key" + std::to_string(index) + " " + std::to_string(index) + "\n";
+    file += "KEY17 again\n";
+    Config config;
+    config.readText(file.data(), uint32_t(file.size()));
+    ASSERT_EQ(config.getCount(), keyCount);
+    EXPECT_STREQ(config.getValue("key17"), "again");
+    EXPECT_STREQ(config.getPair(keyCount - 1).mKey.getText(), "Key199999");
+}
+
 struct ClampCase {
     const char* key;
     const char* value;
@@ -146,6 +160,8 @@ const ClampCase kClampCases[] = {
     {"resx", "wide", &Settings::m_width, 640},
     {"resx", "", &Settings::m_width, 640},
     {"resx", "1e12", &Settings::m_width, 5012},
+    {"resx", "inf", &Settings::m_width, 5012},
+    {"resx", "nan", &Settings::m_width, 640},
     {"resy", "3000", &Settings::m_height, 2880},
     {"resy", "-7", &Settings::m_height, 480},
     {"resy", "768", &Settings::m_height, 768},
