@@ -130,8 +130,12 @@ bool ClusterLoadingThread::deliverResults()
 PResult ClusterLoadingThread::shutdown()
 {
     mWorkerView.mStop = true;
-    if (mStarted)
+    if (mStarted) {
         mWorker.join(nullptr);
+        // The handle goes now: closed at process exit, after Wine has begun to tear the process
+        // down, it would take the process with it; a later start takes a fresh one.
+        mWorker.release();
+    }
     mStarted = false;
     deliverResults();
     discardQueued();

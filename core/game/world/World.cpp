@@ -1,10 +1,38 @@
 #include "game/world/World.h"
 
 #include <cstring>
+#include <strings.h>
+#include <vector>
 
+#include "base/ClassVocabulary.h"
+#include "base/GameEventTranslation.h"
+#include "base/SimulationClock.h"
+#include "base/TickSubscription.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsWorld.h"
+#include "engine/scene/PLevelLoader.h"
+#include "engine/scripting/PScriptedComponent.h"
+#include "game/ActivateableComponent.h"
+#include "game/GameClassVocabulary.h"
+#include "game/ObjectIterators.h"
+#include "game/PauseableComponent.h"
+#include "game/SimulationComponent.h"
+#include "game/SimulationLogic.h"
+#include "game/input/ActorMapping.h"
+#include "game/physics/CharacterController.h"
+#include "game/input/InputComponent.h"
+#include "game/input/InputService.h"
+#include "game/sql/DbComponent.h"
 
+using Plinth::PBase;
 using Plinth::PCluster;
+using Plinth::PClassDescriptor;
+using Plinth::PComponent;
+using Plinth::PEntity;
 using Plinth::PResult;
 using Plinth::PSharray;
 using Plinth::PString;
@@ -29,6 +57,85 @@ T* orDefault(T* given, T& fallback)
     return given ? given : &fallback;
 }
 
+// Classes the world hands to later modules have no code here, only a descriptor.
+const PClassDescriptor* animatableClass() { return Plinth::PEngineClassVocabulary::findTableDescriptor("PAnimatableComponent"); }
+const PClassDescriptor* emitterClass() { return Plinth::PEngineClassVocabulary::findTableDescriptor("PEmitterInstance"); }
+const PClassDescriptor* audibleClass() { return GameClassVocabulary::findTableDescriptor("AudibleComponent"); }
+const PClassDescriptor* guiClass() { return GameClassVocabulary::findTableDescriptor("GuiComponent"); }
+const PClassDescriptor* characterClass() { return GameClassVocabulary::findTableDescriptor("CharacterComponent"); }
+
+// Every live object of the class (and of the classes derived from it) in the cluster.
+template <class Visit>
+void forEachObject(const PCluster& cluster, const PClassDescriptor* descriptor, Visit visit)
+{
+    if (!descriptor)
+        return;
+    for (PCluster::ObjectIteratorBase it(cluster, *descriptor); it.getObject(); it.next())
+        visit(*static_cast<PBase*>(it.getObject()));
+}
+
+template <class T, class Visit>
+void forEach(const PCluster& cluster, Visit visit)
+{
+    for (ClusterObjectIterator<T> it(cluster); it; it.next())
+        visit(*it.get());
+}
+
+PBase* componentOf(const PEntity& entity, const PClassDescriptor* descriptor)
+{
+    return descriptor ? entity.getComponent(*descriptor).m_object : nullptr;
+}
+
+// Only classes with code of their own can pause; a table-described class waits for its module.
+bool canPause(const PComponent& component)
+{
+    const PClassDescriptor& type = component.getComponentType();
+    return type.isTypeOf(Plinth::getClassDescriptorFor<PauseableComponent>()) &&
+           GameClassVocabulary::findTableDescriptor(type.getName()) != &type;
+}
+
+void pauseNow(PComponent& component)
+{
+    auto& pauseable = static_cast<PauseableComponent&>(component);
+    pauseable.setPaused(true);
+    pauseable.pause();
+}
+
+bool isEmpty(const PString& text)
+{
+    return !text.getText() || !*text.getText();
+}
+
+bool sameName(const PString& a, const PString& b)
+{
+    return !isEmpty(a) && !isEmpty(b) && strcasecmp(a.getText(), b.getText()) == 0;
+}
+
+std::vector<const char*> textsOf(const PSharray<PString>& names)
+{
+    std::vector<const char*> texts(names.getCount());
+    for (uint32_t i = 0; i < names.getCount(); ++i)
+        texts[i] = names[i].getText();
+    return texts;
+}
+
+// The cluster-loading thread's level loader: clusters named like the current loading screen's get
+// an empty slot for the transfer to fill, the static ones are left out.
+PResult loadLevelClusters(PSharray<PCluster*>& clusters, PSharray<PString>& names, const char* levelName,
+                          const char* const* loadingScreenNames, uint32_t loadingScreenCount,
+                          const char* const* staticNames, uint32_t staticCount)
+{
+    return Plinth::PLevelLoader::loadLevel(clusters, names, levelName, {loadingScreenNames, loadingScreenCount},
+                                           {staticNames, staticCount});
+}
+
+void deleteClusters(PSharray<PCluster*>& clusters)
+{
+    for (uint32_t i = 0; i < clusters.getCount(); ++i)
+        delete clusters[i];
+    clusters.resize(0);
+}
+
 } // namespace
 
 PResult World::WorldAssetClusterProvider::findCluster(const char* nameFragment, PCluster*& cluster)
@@ -37,7 +144,8 @@ PResult World::WorldAssetClusterProvider::findCluster(const char* nameFragment, 
     if (!mNames || !mClusters || !nameFragment)
         return Plinth::PE_NOT_FOUND;
     for (uint32_t i = 0; i < mNames->getCount() && i < mClusters->getCount(); ++i) {
-        if (std::strstr((*mNames)[i].getText(), nameFragment)) {
+        const char* name = (*mNames)[i].getText();
+        if (name && std::strstr(name, nameFragment)) {
             cluster = (*mClusters)[i];
             return Plinth::PE_OK;
         }
@@ -53,22 +161,116 @@ World::World(Plinth::PWorld& engineWorld, const WorldServices& services)
 {
 }
 
-World::~World() = default;
+World::~World()
+{
+    deleteClusters(mLoadingScreenClusters);
+    deleteClusters(mLevelClusters);
+    // Left only by an initialise that failed on its way or a world never terminated.
+    destroyPhysicsWorld();
+}
+
+void World::destroyPhysicsWorld()
+{
+    if (!mPhysicsWorld)
+        return;
+    mPhysicsHook.detach();
+    mPhysicsWorld->destroyBulletWorld();
+    delete mPhysicsWorld;
+    mPhysicsWorld = nullptr;
+}
 
 PResult World::initialise(const InitialiseParameters& parameters)
 {
     mRenderContext = orDefault(parameters.mRenderContext, sNoRenderContext);
     mAnimationRegistry = orDefault(parameters.mAnimationRegistry, sNoAnimationRegistry);
+    if (const PResult result = TickSubscription::releasePool())
+        return result;
     mProvider.setLevel(&mLevelClusterNames, &mLevelClusters);
     mActiveProvider = parameters.mProvider ? parameters.mProvider : &mProvider;
+
+    if (const PResult result = mLoadingScreenWorld.initialiseSlots())
+        return result;
+    if (const PResult result = mServices.mGui->initialise(*mRenderContext))
+        return result;
+    if (const PResult result = mServices.mAudio->initialise())
+        return result;
+    if (const PResult result = mServices.mEffects->initialise())
+        return result;
+
+    ClusterLoadingThread& loader = ClusterLoadingThread::instance();
+    loader.setLevelLoader(&loadLevelClusters);
+    if (const PResult result = loader.start())
+        return result;
+
     mInputService = parameters.mInputService;
     mLocalUsers = parameters.mLocalUsers;
+    mEngineWorld.addCluster(mWorldCluster);
+
+    mPhysicsWorld = new Plinth::PPhysics::PPhysicsWorld;
+    if (const PResult result = mPhysicsWorld->createBulletWorld())
+        return result;
+    if (const PResult result = mPhysicsHook.attach(*mPhysicsWorld))
+        return result;
+    if (const PResult result = mSchedulingThread.start())
+        return result;
+
+    uint32_t total = 0;
+    for (const uint32_t size : parameters.mGroupSizes)
+        total += size;
+    if (total > parameters.mStaticClusters.size() || parameters.mGroups.size() < parameters.mGroupSizes.size())
+        return Plinth::PE_INVALID_ARGUMENT;
+    if (mStaticClusterNames.resize(total) != Plinth::PE_OK || mStaticClusters.resize(total) != Plinth::PE_OK)
+        return Plinth::PE_OUT_OF_MEMORY;
+    uint32_t index = 0;
+    for (size_t group = 0; group < parameters.mGroupSizes.size(); ++group) {
+        for (uint32_t entry = 0; entry < parameters.mGroupSizes[group]; ++entry, ++index) {
+            mStaticClusterNames[index].set(stripBuildRoot(parameters.mGroups[group][entry]));
+            mStaticClusters[index] = &parameters.mStaticClusters[index];
+        }
+    }
+
+    if (parameters.mLoadStaticsNow) {
+        if (const PResult result = loadClusters(mStaticClusterNames, mStaticClusters))
+            return result;
+        mStaticsLoaded = true;
+        return Plinth::PE_OK;
+    }
+    ClusterLoadingThread::StaticClusterLoadRequest* request =
+        loader.requestStaticClusterLoad(mStaticClusters, mStaticClusterNames);
+    mStaticLoadConnection = request->mCompletion.connect(&World::onStaticClustersLoaded, this);
     return Plinth::PE_OK;
 }
 
 PResult World::terminate()
 {
-    return Plinth::PE_OK;
+    if (const PResult result = mServices.mEffects->release())
+        return result;
+    std::vector<PCluster*> clusters;
+    for (const PSharray<PCluster*>* list : {&mLoadingScreenClusters, &mLevelClusters}) {
+        for (uint32_t i = 0; i < list->getCount(); ++i) {
+            if ((*list)[i])
+                clusters.push_back((*list)[i]);
+        }
+    }
+    clusters.push_back(&mWorldCluster);
+    releaseClusters(clusters, nullptr, true);
+    deleteClusters(mLoadingScreenClusters);
+    mLoadingScreenClusterNames.resize(0);
+    deleteClusters(mLevelClusters);
+    mLevelClusterNames.resize(0);
+    mWorldCluster.deleteAllInstancesInChain();
+
+    if (const PResult result = mSchedulingThread.stop())
+        return result;
+    mServices.mEffects->releaseObjects();
+    mServices.mGui->release();
+    if (const PResult result = mDatabaseThread.stop())
+        return result;
+
+    destroyPhysicsWorld();
+    GameEventTranslationBase::clearRegistry();
+    mAnimationRegistry = &sNoAnimationRegistry;
+    return TickSubscription::releasePool();
 }
 
 void World::requestLevel(const char* levelPath, const char* loadingScreenPath)
@@ -77,43 +279,272 @@ void World::requestLevel(const char* levelPath, const char* loadingScreenPath)
     mPendingLoadingScreen.set(loadingScreenPath);
 }
 
-PResult World::wireEntity(Plinth::PEntity&, PCluster&)
+PResult World::wireEntity(PEntity& entity, PCluster& cluster)
 {
+    if (PBase* animatable = componentOf(entity, animatableClass()))
+        mAnimationRegistry->registerAnimatable(*animatable);
+    if (PBase* audible = componentOf(entity, audibleClass()))
+        mServices.mAudio->attach(*audible);
+    if (DbComponent* db = findComponent<DbComponent>(entity))
+        db->setDatabaseThread(&mDatabaseThread);
+    if (PBase* gui = componentOf(entity, guiClass())) {
+        if (const PResult result = mServices.mGui->initialiseComponent(*gui, *mServices.mAudio))
+            return result;
+    }
+    if (InputComponent* input = findComponent<InputComponent>(entity))
+        input->setRouter(mInputService ? &mInputService->getRouter() : nullptr);
+    if (PBase* character = componentOf(entity, characterClass()))
+        mServices.mCharacters->prepareController(*character);
+    if (SimulationComponent* simulation = findComponent<SimulationComponent>(entity)) {
+        simulation->attachLogic(cluster, &mGameEventQueue);
+        if (SimulationLogic* logic = simulation->getLogic())
+            logic->loadResources();
+        simulation->tryInitialise();
+    } else if (ActivateableComponent* activateable = findComponent<ActivateableComponent>(entity)) {
+        activateable->applyActiveOnAdd();
+    }
+    if (mServices.mPauseScopes->isScopeOnTop() && mServices.mPauseScopes->shouldPause(entity)) {
+        for (PComponent* component = entity.m_firstComponent; component; component = component->m_next) {
+            if (canPause(*component))
+                pauseNow(*component);
+        }
+    }
     return Plinth::PE_OK;
 }
 
-PResult World::adoptCluster(PCluster&, PCluster&)
+PResult World::adoptCluster(PCluster& cluster, PCluster& sourceCluster)
 {
+    mServices.mEffects->copySphericalHarmonics(sourceCluster);
+    forEachObject(cluster, emitterClass(), [this](PBase& emitter) { mServices.mParticles->addEmitter(emitter); });
+    mServices.mParticles->flushDirty();
+    if (mPhysicsWorld && mLevelClusters.getCount() > 0 && mLevelClusters[0]) {
+        if (const PResult result = mPhysicsWorld->addRigidBodiesFromCluster(*mLevelClusters[0]))
+            return result;
+    }
+    forEachObject(cluster, audibleClass(), [this](PBase& audible) { mServices.mAudio->attach(audible); });
+    forEachObject(cluster, animatableClass(),
+                  [this](PBase& animatable) { mAnimationRegistry->registerAnimatable(animatable); });
+    forEach<DbComponent>(cluster, [this](DbComponent& db) { db.setDatabaseThread(&mDatabaseThread); });
+    forEachObject(cluster, guiClass(),
+                  [this](PBase& gui) { mServices.mGui->initialiseComponent(gui, *mServices.mAudio); });
+    Input::InputActionRouter* router = mInputService ? &mInputService->getRouter() : nullptr;
+    forEach<InputComponent>(cluster, [router](InputComponent& input) { input.setRouter(router); });
+    forEachObject(cluster, characterClass(),
+                  [this](PBase& character) { mServices.mCharacters->prepareController(character); });
+    // Every logic exists before any loads its resources, so logics may find each other there.
+    forEach<SimulationComponent>(cluster, [this, &cluster](SimulationComponent& simulation) {
+        simulation.attachLogic(cluster, &mGameEventQueue);
+    });
+    forEach<SimulationComponent>(cluster, [](SimulationComponent& simulation) {
+        if (SimulationLogic* logic = simulation.getLogic())
+            logic->loadResources();
+        simulation.tryInitialise();
+    });
+    forEach<ActivateableComponent>(cluster, [](ActivateableComponent& activateable) {
+        const PEntity* entity = activateable.getEntity();
+        if (!entity || !findComponent<SimulationComponent>(*entity))
+            activateable.applyActiveOnAdd();
+    });
+    if (mServices.mPauseScopes->isScopeOnTop()) {
+        forEach<PauseableComponent>(cluster, [this](PauseableComponent& component) {
+            const PEntity* entity = component.getEntity();
+            if (entity && canPause(component) && mServices.mPauseScopes->shouldPause(*entity))
+                pauseNow(component);
+        });
+    }
     return Plinth::PE_OK;
 }
 
-PResult World::releaseClusters(std::span<PCluster* const>, PCluster*, bool)
+PResult World::releaseClusters(std::span<PCluster* const> clusters, PCluster* destroyCluster, bool physics)
 {
+    mRenderContext->finishQueuedWork();
+    // Each step is done for every cluster before the next begins: logics are released before any
+    // component they use goes.
+    const auto eachCluster = [clusters](auto step) {
+        for (PCluster* cluster : clusters)
+            step(*cluster);
+    };
+    eachCluster([](PCluster& cluster) {
+        forEach<ActivateableComponent>(cluster, [](ActivateableComponent& activateable) { activateable.deactivate(); });
+    });
+    eachCluster([this](PCluster& cluster) {
+        forEachObject(cluster, emitterClass(), [this](PBase& emitter) { mServices.mParticles->removeEmitter(emitter); });
+    });
+    eachCluster([](PCluster& cluster) { forEach<SimulationLogic>(cluster, [](SimulationLogic& logic) { logic.release(); }); });
+    eachCluster([](PCluster& cluster) {
+        forEach<Plinth::PGameplay::PScriptableComponent>(
+            cluster, [](Plinth::PGameplay::PScriptableComponent& scriptable) { scriptable.unloadScript(); });
+    });
+    eachCluster([this](PCluster& cluster) {
+        forEachObject(cluster, audibleClass(), [this](PBase& audible) { mServices.mAudio->detach(audible); });
+    });
+    eachCluster([this](PCluster& cluster) {
+        forEachObject(cluster, guiClass(), [this](PBase& gui) { mServices.mGui->releaseComponent(gui); });
+    });
+    eachCluster([](PCluster& cluster) { forEach<DbComponent>(cluster, [](DbComponent& db) { db.detach(); }); });
+    eachCluster([](PCluster& cluster) {
+        forEach<InputComponent>(cluster, [](InputComponent& input) {
+            input.releaseInput();
+            input.setRouter(nullptr);
+            input.getBindings().release();
+        });
+    });
+    eachCluster([this](PCluster& cluster) {
+        forEachObject(cluster, characterClass(),
+                      [this](PBase& character) { mServices.mCharacters->removeController(character); });
+    });
+    if (destroyCluster) {
+        eachCluster([destroyCluster](PCluster& cluster) {
+            forEach<SimulationComponent>(cluster,
+                                         [destroyCluster](SimulationComponent& simulation) { simulation.release(*destroyCluster); });
+        });
+    }
+    if (physics && mPhysicsWorld) {
+        while (Plinth::PPhysics::PPhysicsModel* model = mPhysicsWorld->m_models) {
+            if (model->m_world) {
+                mPhysicsWorld->removeModel(*model);
+            } else {
+                mPhysicsWorld->m_models = model->m_next;
+                model->m_next = nullptr;
+            }
+        }
+    }
     return Plinth::PE_OK;
 }
 
 PResult World::loadLoadingScreen()
 {
-    return Plinth::PE_OK;
+    if (isEmpty(mPendingLoadingScreen))
+        return Plinth::PE_OK;
+    mRenderContext->finishQueuedWork();
+    PString path = mPendingLoadingScreen;
+    mPendingLoadingScreen.set(nullptr);
+
+    const std::vector<const char*> levelNames = textsOf(mLevelClusterNames);
+    deleteClusters(mLoadingScreenClusters);
+    mLoadingScreenClusterNames.resize(0);
+    const std::vector<const char*> staticNames =
+        mStaticsLoaded ? textsOf(mStaticClusterNames) : std::vector<const char*>();
+
+    LoadingScreenLoadingEventArgs loading{path.getText()};
+    mLoadingScreenLoading.raise(&loading);
+
+    if (Plinth::PLevelLoader::loadLevel(mLoadingScreenClusters, mLoadingScreenClusterNames, path.getText(), levelNames,
+                                        staticNames) != Plinth::PE_OK)
+        return Plinth::PE_FILE_NOT_FOUND;
+    // Clusters the level holds already change owner instead of loading twice.
+    if (const PResult result = transferSharedClusters(mLevelClusterNames, mLevelClusters, mLoadingScreenClusterNames,
+                                                      mLoadingScreenClusters))
+        return result;
+    if (mLoadingScreenClusters.getCount() == 0 || !mLoadingScreenClusters[0])
+        return Plinth::PE_CORRUPT_DATA;
+    mLoadingScreenWorld.addCluster(*mLoadingScreenClusters[0]);
+    return adoptCluster(*mLoadingScreenClusters[0], *mLoadingScreenClusters[0]);
 }
 
-PResult World::update(float)
+PResult World::update(float timeStep_s)
 {
+    if (const PResult result = mSchedulingThread.dispatch())
+        return result;
+    Physics::CharacterController::resetGroundProbeCount();
+    if (const PResult result = loadLoadingScreen())
+        return result;
+    if (const PResult result = releaseLoadingScreen())
+        return result;
+    if (const PClassDescriptor* characters = characterClass()) {
+        for (Plinth::PWorld::ObjectIterator it(mEngineWorld, *characters); it.getObject(); it.next())
+            mServices.mCharacters->update(*static_cast<PBase*>(it.getObject()), timeStep_s);
+    }
+    mDatabaseThread.dispatchFinished();
+    mServices.mGui->flushPendingDispatch();
+    if (mInputService)
+        mInputService->update();
+    if (mLocalUsers)
+        mLocalUsers->update();
+    const float scaledStep_s = SimulationClock::instance().getScaledTimeStep();
+    for (const Plinth::PWorld* world : {static_cast<const Plinth::PWorld*>(&mEngineWorld), static_cast<const Plinth::PWorld*>(&mLoadingScreenWorld)}) {
+        for (WorldObjectIterator<SimulationComponent> it(*world); it; it.next())
+            it->tickTimers(scaledStep_s);
+    }
+    mGameEventQueue.dispatchAll();
     return Plinth::PE_OK;
 }
 
-void World::onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult*) {}
+void World::onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result)
+{
+    // A failed static load leaves the statics out, and with them every level load.
+    if (result->mResult != Plinth::PE_OK)
+        return;
+    mStaticsLoaded = true;
+    if (mLoadingScreenReady)
+        startLevelLoad();
+}
 
 PResult World::onLoadingScreenReady()
 {
+    if (isEmpty(mPendingLevel))
+        Plinth::PError::report(Plinth::PChannel::Error,
+                               "onLoadingScreenReady when no level is specified to be loaded. Only loading screens "
+                               "should call this method\n");
+    mLoadingScreenReady = true;
+    if (const PResult result = unloadLevel())
+        return result;
+    mLevelLoaded.raise(false);
+    if (mStaticsLoaded)
+        startLevelLoad();
     return Plinth::PE_OK;
 }
 
-void World::startLevelLoad() {}
+void World::startLevelLoad()
+{
+    if (isEmpty(mPendingLevel))
+        return;
+    const PString path = mPendingLevel;
+    mPendingLevel.set(nullptr);
+    ClusterLoadingThread::LevelLoadRequest* request =
+        ClusterLoadingThread::instance().requestLevelLoad(path, mLoadingScreenClusterNames, mStaticClusterNames);
+    mLevelLoadConnection = request->mCompletion.connect(&World::onLevelLoaded, this);
+}
 
-void World::onLevelLoaded(ClusterLoadingThread::LevelLoadResult*) {}
+void World::onLevelLoaded(ClusterLoadingThread::LevelLoadResult* result)
+{
+    const char* path = result->mRequest->mLevelName.getText();
+    if (result->mResult != Plinth::PE_OK) {
+        // A level that is not there yet is expected while the game grows; the game goes on.
+        Plinth::PError::report(result->mResult == Plinth::PE_FILE_NOT_FOUND ? Plinth::PChannel::Warning
+                                                                             : Plinth::PChannel::Error,
+                               "Asynchronous level load for %s failed with error %s!\n", path,
+                               Plinth::PError::getErrorString(result->mResult));
+        deleteClusters(result->mClusters);
+        return;
+    }
+    deleteClusters(mLevelClusters);
+    mLevelClusters = result->mClusters;
+    mLevelClusterNames = result->mNames;
+    result->mClusters.resize(0);
+    if (transferSharedClusters(mLoadingScreenClusterNames, mLoadingScreenClusters, mLevelClusterNames, mLevelClusters) !=
+        Plinth::PE_OK) {
+        Plinth::PError::report(Plinth::PChannel::Error,
+                               "Failed to transfer shared clusters between loading screen and level when loading %s !\n",
+                               path);
+        return;
+    }
+    if (mLevelClusters.getCount() == 0 || !mLevelClusters[0]) {
+        Plinth::PError::report(Plinth::PChannel::Error, "Loaded level '%s' had no contents\n", path);
+        return;
+    }
+    mEngineWorld.addCluster(*mLevelClusters[0]);
+    onLevelContentsReady();
+}
 
-void World::onLevelContentsReady() {}
+void World::onLevelContentsReady()
+{
+    if (mServices.mEffects->buildForLevel(mEngineWorld, *mRenderContext) != Plinth::PE_OK)
+        return;
+    if (adoptCluster(*mLevelClusters[0], *mLevelClusters[0]) != Plinth::PE_OK)
+        return;
+    mLevelLoaded.raise(true);
+}
 
 PResult World::requestLoadingScreenRelease()
 {
@@ -124,17 +555,57 @@ PResult World::requestLoadingScreenRelease()
 
 PResult World::releaseLoadingScreen()
 {
+    if (!mReleaseRequested)
+        return Plinth::PE_OK;
+    mReleaseRequested = false;
+    if (mLoadingScreenClusters.getCount() > 0) {
+        PCluster* first = mLoadingScreenClusters[0];
+        if (first) {
+            if (const PResult result = releaseClusters({&first, 1}, nullptr, false))
+                return result;
+        }
+        LoadingScreenUnloadedEventArgs unloaded{mLoadingScreenClusters.getCount()};
+        mLoadingScreenUnloaded.raise(&unloaded);
+    }
+    deleteClusters(mLoadingScreenClusters);
+    mLoadingScreenClusterNames.resize(0);
     return Plinth::PE_OK;
 }
 
 PResult World::unloadLevel()
 {
+    if (mPhysicsWorld)
+        mPhysicsHook.dispatchCollisions();
+    if (const PResult result = mServices.mEffects->release())
+        return result;
+    PCluster* clusters[2] = {&mWorldCluster, mLevelClusters.getCount() > 0 ? mLevelClusters[0] : nullptr};
+    if (const PResult result = releaseClusters({clusters, clusters[1] ? 2u : 1u}, nullptr, true))
+        return result;
+    mWorldCluster.deleteAllInstancesInChain();
+    deleteClusters(mLevelClusters);
+    mLevelClusterNames.resize(0);
     return Plinth::PE_OK;
 }
 
-PResult World::transferSharedClusters(const PSharray<PString>&, PSharray<PCluster*>&, const PSharray<PString>&,
-                                      PSharray<PCluster*>&)
+PResult World::transferSharedClusters(const PSharray<PString>& loadingScreenNames,
+                                      PSharray<PCluster*>& loadingScreenClusters, const PSharray<PString>& levelNames,
+                                      PSharray<PCluster*>& levelClusters)
 {
+    if (loadingScreenNames.getCount() != loadingScreenClusters.getCount() ||
+        levelNames.getCount() != levelClusters.getCount())
+        return Plinth::PE_INVALID_ARGUMENT;
+    for (uint32_t level = 0; level < levelNames.getCount(); ++level) {
+        for (uint32_t screen = 0; screen < loadingScreenNames.getCount(); ++screen) {
+            if (!sameName(levelNames[level], loadingScreenNames[screen]))
+                continue;
+            // Only into an empty slot: a move must never drop a cluster already in place.
+            if (loadingScreenClusters[screen] && !levelClusters[level]) {
+                levelClusters[level] = loadingScreenClusters[screen];
+                loadingScreenClusters[screen] = nullptr;
+            }
+            break;
+        }
+    }
     return Plinth::PE_OK;
 }
 

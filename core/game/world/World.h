@@ -161,6 +161,8 @@ public:
     bool isLoadingScreenReady() const { return mLoadingScreenReady; }
 
 private:
+    void destroyPhysicsWorld();
+
     Plinth::PPhysics::PPhysicsWorld* mPhysicsWorld = nullptr;
     Physics::PhysicsWorldHook mPhysicsHook;
     WorldServices mServices;

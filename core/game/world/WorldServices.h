@@ -7,6 +7,7 @@
 
 namespace Plinth {
 class PBase;
+class PCluster;
 class PEntity;
 class PWorld;
 } // namespace Plinth
@@ -63,6 +64,9 @@ public:
     {
         return Plinth::PE_OK;
     }
+    // Each object of the level's spherical-harmonics assets gets a copy of its coefficients in the
+    // source cluster.
+    virtual void copySphericalHarmonics(Plinth::PCluster& /*sourceCluster*/) {}
     virtual Plinth::PResult release() { return Plinth::PE_OK; }
     // The two engine objects the effects hold.
     virtual void releaseObjects() {}

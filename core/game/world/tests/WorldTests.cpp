@@ -1,16 +1,584 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/BatchSource.h"
+#include "base/ClusterLoadingThread.h"
+#include "base/SimulationClock.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/FreedBlocks.h"
+#include "engine/physics/PPhysicsInterface.h"
+#include "engine/testsupport/SceneTestSupport.h"
+#include "game/ActivateableComponent.h"
+#include "game/GameClassVocabulary.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
+#include "game/SimulationLogic.h"
+#include "game/input/InputComponent.h"
+#include "game/physics/CharacterController.h"
+#include "game/sql/DbComponent.h"
 #include "game/world/World.h"
+
+using namespace Vornak;
+using namespace Vornak::Game;
+using Plinth::getClassDescriptorFor;
+using Plinth::PBase;
+using Plinth::PCluster;
+using Plinth::PComponent;
+using Plinth::PE_OK;
+using Plinth::PEntity;
+using Plinth::PResult;
+using CallLog = std::vector<std::string>;
 
 namespace {
 
-TEST(WorldTest, BuiltEmpty)
+// The world builds a physics world of its own, which needs the physics interface running. It runs
+// until the process ends: terminated after the scene fixtures have torn down, it leaves the
+// process to crash on its way out (a handle closed at exit).
+class PhysicsInterfaceEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), PE_OK);
+        physics.m_initialised = true;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const gPhysicsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PhysicsInterfaceEnvironment);
+
+// Logics are built from their class's default image, so what they record goes to globals.
+CallLog gLog;
+// Posted by every tick, so the flush at the end of the update shows.
+Event::BatchSource<int>* gTickEvents = nullptr;
+// The components whose logics a logic counts when it loads its resources.
+std::vector<SimulationComponent*> gCounted;
+
+std::string nameOf(const SimulationLogic& logic)
 {
-    Plinth::PWorld engineWorld;
-    Vornak::Game::World world(engineWorld);
-    Plinth::PCluster* cluster = nullptr;
-    EXPECT_EQ(world.findAssetCluster("Physics_1", cluster), Plinth::PE_NOT_FOUND);
-    EXPECT_EQ(cluster, nullptr);
+    const PEntity* entity = logic.getOwner() ? logic.getOwner()->getEntity() : nullptr;
+    const auto* name = entity ? findComponent<Plinth::PNameComponent>(*entity) : nullptr;
+    return name && name->m_name.getText() ? name->m_name.getText() : "?";
+}
+
+class RecordingLogic : public SimulationLogic {
+public:
+    PLINTH_REFLECTED_CLASS(RecordingLogic);
+
+    void loadResources() override
+    {
+        const auto attached = std::count_if(gCounted.begin(), gCounted.end(),
+                                            [](const SimulationComponent* component) { return component->getLogic(); });
+        gLog.push_back(nameOf(*this) + ":loadResources" + (gCounted.empty() ? "" : ":" + std::to_string(attached)));
+    }
+    void initialise() override
+    {
+        gLog.push_back(nameOf(*this) + ":initialise");
+        getOwner()->connectEveryTick(&RecordingLogic::onTick, this);
+    }
+    void pause() override { gLog.push_back(nameOf(*this) + ":pause"); }
+    void release() override { gLog.push_back(nameOf(*this) + ":release"); }
+    void onTick(float)
+    {
+        gLog.push_back(nameOf(*this) + ":tick");
+        if (gTickEvents)
+            gTickEvents->post(1);
+    }
+
+    static void reflectRegister();
+};
+
+PLINTH_CLASS_DESCRIPTOR(gRecordingLogicClass,
+                        Plinth::PCompiledClassDescriptor<RecordingLogic, SimulationLogic>("RecordingLogic"));
+void RecordingLogic::reflectRegister() { Plinth::registerWithoutMembers(gRecordingLogicClass); }
+
+// Every service the world reaches, recording what it is asked.
+struct RecordingServices : WorldRenderContext,
+                           WorldAnimationRegistry,
+                           WorldAudio,
+                           WorldGui,
+                           WorldParticles,
+                           WorldEffects,
+                           WorldCharacters,
+                           WorldPauseScopes {
+    void finishQueuedWork() override { gLog.push_back("render:finish"); }
+    void registerAnimatable(PBase&) override { gLog.push_back("animation:register"); }
+    void attach(PBase&) override { gLog.push_back("audio:attach"); }
+    PResult initialiseComponent(PBase&, WorldAudio&) override
+    {
+        gLog.push_back("gui:initialise");
+        return mGuiResult;
+    }
+    void flushPendingDispatch() override { gLog.push_back("gui:flush"); }
+    void prepareController(PBase&) override { gLog.push_back("characters:prepare"); }
+    void update(PBase&, float) override { gLog.push_back("characters:update"); }
+    PResult buildForLevel(Plinth::PWorld&, WorldRenderContext&) override
+    {
+        gLog.push_back("effects:build");
+        return PE_OK;
+    }
+    bool isScopeOnTop() const override { return mPauseScope; }
+    bool shouldPause(const PEntity&) const override { return true; }
+
+    WorldServices services() { return {this, this, this, this, this, this}; }
+
+    PResult mGuiResult = PE_OK;
+    bool mPauseScope = false;
+};
+
+// What the game's pauseable classes without code are built as.
+struct PauseableLayout : PauseableComponent {
+    void pause() override {}
+    void resume() override {}
+};
+
+// Records the world's load-state events.
+struct LoadStateLog {
+    void onLevelLoaded(bool up) { gLog.push_back(up ? "level:up" : "level:down"); }
+    void onLoading(World::LoadingScreenLoadingEventArgs*) { gLog.push_back("screen:loading"); }
+    void onUnloaded(World::LoadingScreenUnloadedEventArgs*) { gLog.push_back("screen:unloaded"); }
+    void onEvent(int) { gLog.push_back("event"); }
+    void onJob(unsigned int) { gLog.push_back("physics:job"); }
+};
+
+const Plinth::PClassDescriptor& tableClass(const char* name)
+{
+    Plinth::PClassDescriptor* descriptor = GameClassVocabulary::findTableDescriptor(name);
+    return descriptor ? *descriptor : *Plinth::PEngineClassVocabulary::findTableDescriptor(name);
+}
+
+class WorldTest : public Plinth::Testing::SceneTest {
+protected:
+    void registerModuleClasses() override
+    {
+        for (Plinth::PClassDescriptor* descriptor :
+             {&getClassDescriptorFor<SimulationLogic>(), &getClassDescriptorFor<PauseableComponent>(),
+              &getClassDescriptorFor<SimulationComponent>(), &getClassDescriptorFor<ActivateableComponent>(),
+              &getClassDescriptorFor<InputComponent>(), &getClassDescriptorFor<DbComponent>(),
+              &getClassDescriptorFor<RecordingLogic>()})
+            descriptor->registerClass();
+        for (const char* name : {"PAnimatableComponent", "AudibleComponent", "GuiComponent", "CharacterComponent"})
+            const_cast<Plinth::PClassDescriptor&>(tableClass(name)).registerClass();
+    }
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        SimulationClock::instance().resetTimeScales();
+        // The world walks its objects by class, as the engine's start numbers them.
+        ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), PE_OK);
+        Plinth::PType::registerType(&getClassDescriptorFor<PBase>());
+        ASSERT_EQ(mEngineWorld.initialiseSlots(), PE_OK);
+        gLog.clear();
+        gCounted.clear();
+        gTickEvents = nullptr;
+    }
+    void TearDown() override
+    {
+        gTickEvents = nullptr;
+        // The application stops the loading service before the world.
+        ClusterLoadingThread::instance().shutdown();
+        if (mWorld) {
+            EXPECT_EQ(mWorld->terminate(), PE_OK);
+        }
+        mWorld.reset();
+        SceneTest::TearDown();
+    }
+
+    World& initialiseWorld(World::InitialiseParameters parameters = {})
+    {
+        mWorld = std::make_unique<World>(mEngineWorld, mServices.services());
+        parameters.mRenderContext = &mServices;
+        parameters.mAnimationRegistry = &mServices;
+        EXPECT_EQ(mWorld->initialise(parameters), PE_OK);
+        return *mWorld;
+    }
+
+    // The results the loading thread has finished reach the world as the application's frame would
+    // deliver them; returns once nothing is pending.
+    static void deliverAll()
+    {
+        while (ClusterLoadingThread::instance().deliverResults())
+            std::this_thread::yield();
+    }
+
+    template <class T>
+    static T& make(PCluster& cluster)
+    {
+        return *static_cast<T*>(static_cast<PBase*>(cluster.create(1, getClassDescriptorFor<T>())));
+    }
+    // A component of a class that has no code yet: an object of its layout class, with its own
+    // class stamped as a load would.
+    template <class Layout>
+    static PComponent& makeTable(PCluster& cluster, const char* className)
+    {
+        const Plinth::PClassDescriptor& descriptor = tableClass(className);
+        Plinth::PInstanceList* list = cluster.allocateInstanceList(1, descriptor, 0);
+        PComponent& component = *new (list->m_storage) Layout();
+        component.initialiseBase(descriptor);
+        return component;
+    }
+    static PComponent& makeTable(PCluster& cluster, const char* className)
+    {
+        return std::strcmp(className, "PAnimatableComponent") == 0 ? makeTable<PComponent>(cluster, className)
+                                                                   : makeTable<PauseableLayout>(cluster, className);
+    }
+    // A named entity whose simulation component hosts a recording logic.
+    static PEntity& makeActor(PCluster& cluster, const char* name)
+    {
+        PEntity& entity = make<PEntity>(cluster);
+        Plinth::PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<Plinth::PNameComponent>(), 0);
+        auto* label = new (list->m_storage) Plinth::PNameComponent(getClassDescriptorFor<Plinth::PNameComponent>());
+        label->setName(name);
+        EXPECT_EQ(entity.addComponent(*label), PE_OK);
+        auto& simulation = make<SimulationComponent>(cluster);
+        simulation.mLogicClassDescName.set("RecordingLogic");
+        EXPECT_EQ(entity.addComponent(simulation), PE_OK);
+        return entity;
+    }
+    // A level file of one actor whose dependencies sit beside it.
+    void writeLevel(const char* file, const char* actor, std::initializer_list<const char*> dependencies)
+    {
+        PCluster level;
+        makeActor(level, actor);
+        auto& list = make<Plinth::PClusterDependencyList>(level);
+        EXPECT_EQ(list.m_dependencyList.resize(uint32_t(dependencies.size())), PE_OK);
+        uint32_t index = 0;
+        for (const char* dependency : dependencies)
+            list.m_dependencyList[index++].set(dependency);
+        Plinth::Testing::writeWholeFile(mFolder / file, Plinth::Testing::saveToBytes(level));
+    }
+    void writeAsset(const char* file)
+    {
+        PCluster asset;
+        make<Plinth::PWorldMatrix>(asset);
+        Plinth::Testing::writeWholeFile(mFolder / file, Plinth::Testing::saveToBytes(asset));
+    }
+    // The stadium shares one cluster with the loading screen and names a static one.
+    void writeFixtures()
+    {
+        writeAsset("Shared.qz");
+        writeAsset("Physics_1.qz");
+        writeAsset("Static.qz");
+        writeLevel("Stadium.plv", "batter", {"Shared.qz", "Physics_1.qz", "static.qz"});
+        writeLevel("Screen.plv", "screen", {"SHARED.qz"});
+    }
+    // The transition as the game drives it: the loading screen shows, says it is ready, the level
+    // loads, and the game lets the loading screen go.
+    void switchLevel(World& world, const std::string& level)
+    {
+        world.requestLevel(level.c_str(), (mFolder / "Screen.plv").c_str());
+        ASSERT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), PE_OK);
+        ASSERT_EQ(world.onLoadingScreenReady(), PE_OK);
+        deliverAll();
+    }
+    // The game lets the loading screen go once the level is up.
+    static void releaseLoadingScreen(World& world)
+    {
+        ASSERT_EQ(world.requestLoadingScreenRelease(), PE_OK);
+        ASSERT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), PE_OK);
+    }
+    // A file of the fixture folder as the level loader names the clusters it loads.
+    std::string inFolder(const char* name) const
+    {
+        std::string path = mFolder / name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
+    }
+    void connectLoadStates(World& world)
+    {
+        mConnections.push_back(world.getLevelLoadedSource().connect(&LoadStateLog::onLevelLoaded, &mLoadStates));
+        mConnections.push_back(world.getLoadingScreenLoadingSource().connect(&LoadStateLog::onLoading, &mLoadStates));
+        mConnections.push_back(world.getLoadingScreenUnloadedSource().connect(&LoadStateLog::onUnloaded, &mLoadStates));
+    }
+
+    Plinth::Testing::TemporaryFolder mFolder;
+    Plinth::PWorld mEngineWorld;
+    RecordingServices mServices;
+    std::unique_ptr<World> mWorld;
+    LoadStateLog mLoadStates;
+    std::vector<Event::ConnectionHandle> mConnections;
+};
+
+TEST_F(WorldTest, AnEntityIsWiredServiceByServiceInItsFixedOrderAndStopsAtAGuiError)
+{
+    struct Case {
+        PResult guiResult;
+        bool pauseScope;
+        CallLog expected;
+    };
+    const Case cases[] = {
+        {PE_OK,
+         false,
+         {"animation:register", "audio:attach", "gui:initialise", "characters:prepare", "pitcher:loadResources",
+          "pitcher:initialise"}},
+        // Under a pause scope the entity starts paused.
+        {PE_OK,
+         true,
+         {"animation:register", "audio:attach", "gui:initialise", "characters:prepare", "pitcher:loadResources",
+          "pitcher:initialise", "pitcher:pause"}},
+        // What was wired before the failing GUI stays wired; nothing after it runs.
+        {Plinth::PE_RESOURCE_UNAVAILABLE, false, {"animation:register", "audio:attach", "gui:initialise"}},
+    };
+    World& world = initialiseWorld();
+    for (const Case& c : cases) {
+        PCluster cluster;
+        PEntity& entity = makeActor(cluster, "pitcher");
+        for (const char* table : {"PAnimatableComponent", "AudibleComponent", "GuiComponent", "CharacterComponent"})
+            ASSERT_EQ(entity.addComponent(makeTable(cluster, table)), PE_OK);
+        auto& db = *new (cluster.allocateInstanceList(1, getClassDescriptorFor<DbComponent>(), 0)->m_storage)
+            DbComponent();
+        ASSERT_EQ(entity.addComponent(db), PE_OK);
+        mServices.mGuiResult = c.guiResult;
+        mServices.mPauseScope = c.pauseScope;
+        gLog.clear();
+
+        EXPECT_EQ(world.wireEntity(entity, cluster), c.guiResult);
+        EXPECT_EQ(gLog, c.expected);
+        EXPECT_EQ(db.getDatabaseThread(), &world.getDatabaseThread());
+        auto* simulation = findComponent<SimulationComponent>(entity);
+        EXPECT_EQ(simulation->isPaused(), c.pauseScope);
+        if (c.guiResult == PE_OK) {
+            EXPECT_EQ(simulation->getRouter().getQueue(), &world.getGameEventQueue());
+        }
+        PCluster* released[] = {&cluster};
+        world.releaseClusters(released, &cluster, false);
+    }
+}
+
+TEST_F(WorldTest, AnAdoptedClusterAttachesEveryLogicBeforeAnyLoadsAndActivatesEntitiesWithoutLogic)
+{
+    World& world = initialiseWorld();
+    PCluster cluster;
+    PEntity& first = makeActor(cluster, "first");
+    PEntity& second = makeActor(cluster, "second");
+    gCounted = {findComponent<SimulationComponent>(first), findComponent<SimulationComponent>(second)};
+    PEntity& door = make<PEntity>(cluster);
+    auto& activateable = make<ActivateableComponent>(cluster);
+    activateable.mActiveOnAdd = true;
+    ASSERT_EQ(door.addComponent(activateable), PE_OK);
+
+    ASSERT_EQ(world.adoptCluster(cluster, cluster), PE_OK);
+    // Both logics exist when the first loads its resources.
+    EXPECT_EQ(gLog, (CallLog{"first:loadResources:2", "first:initialise", "second:loadResources:2",
+                             "second:initialise"}));
+    EXPECT_TRUE(activateable.isActive());
+
+    // Without a destroy cluster the logics hear release and stay; the components go last.
+    gLog.clear();
+    PCluster* released[] = {&cluster};
+    ASSERT_EQ(world.releaseClusters(released, nullptr, false), PE_OK);
+    EXPECT_EQ(gLog, (CallLog{"render:finish", "first:release", "second:release"}));
+    EXPECT_FALSE(activateable.isActive());
+    EXPECT_NE(gCounted[0]->getLogic(), nullptr);
+    ASSERT_EQ(world.releaseClusters(released, &cluster, false), PE_OK);
+    EXPECT_EQ(gCounted[0]->getLogic(), nullptr);
+}
+
+TEST_F(WorldTest, TheUpdateServesItsStepsInOrderAndStopsAtTheFirstFailure)
+{
+    World& world = initialiseWorld();
+    PCluster cluster;
+    PEntity& pitcher = makeActor(cluster, "pitcher");
+    PEntity& umpire = makeActor(cluster, "umpire");
+    makeTable(cluster, "CharacterComponent");
+    mEngineWorld.addCluster(cluster);
+    ASSERT_EQ(world.wireEntity(pitcher, cluster), PE_OK);
+    ASSERT_EQ(world.wireEntity(umpire, cluster), PE_OK);
+    findComponent<SimulationComponent>(umpire)->setPaused(true);
+    Event::BatchSource<int> tickEvents(&world.getGameEventQueue());
+    gTickEvents = &tickEvents;
+    mConnections.push_back(tickEvents.connect(&LoadStateLog::onEvent, &mLoadStates));
+    connectLoadStates(world);
+
+    // A loading screen that cannot be loaded ends the update before the services run.
+    world.setPendingLoadingScreen((mFolder / "Missing.plv").c_str());
+    gLog.clear();
+    EXPECT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), Plinth::PE_FILE_NOT_FOUND);
+    EXPECT_EQ(gLog, (CallLog{"render:finish", "screen:loading"}));
+
+    // The scheduling thread's finished job is collected first; the paused umpire's timers wait;
+    // the events the ticks posted reach their listener at the end of the same update. Timers
+    // subscribed while wiring tick from the second update on.
+    auto* job = new Physics::SimulationSchedulingThread::Job(&world.getPhysicsHook(), false, 1, 1.0f / 60.0f, 0);
+    mConnections.push_back(job->getCompletedSource().connect(&LoadStateLog::onJob, &mLoadStates));
+    ASSERT_NE(world.getSchedulingThread().submit(job), 0u);
+    ASSERT_EQ(world.getSchedulingThread().kick(), PE_OK);
+    gLog.clear();
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), PE_OK);
+    const CallLog frame = {"characters:update", "gui:flush", "pitcher:tick", "event"};
+    CallLog expected = {"physics:job", "characters:update", "gui:flush"};
+    for (int i = 0; i < 2; ++i)
+        expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(gLog, expected);
+    EXPECT_EQ(Physics::CharacterController::getGroundProbeCount(), 0u);
+    mEngineWorld.removeCluster(cluster);
+    PCluster* released[] = {&cluster};
+    world.releaseClusters(released, &cluster, false);
+}
+
+TEST_F(WorldTest, ALevelLoadsBehindItsLoadingScreenAndTakesOverTheClusterTheyShare)
+{
+    writeFixtures();
+    const std::string staticGroup[] = {std::string(getBuildRoot()) + inFolder("Static.qz")};
+    const char* const staticTexts[] = {staticGroup[0].c_str()};
+    const char* const* groups[] = {staticTexts};
+    const uint32_t sizes[] = {1};
+    PCluster statics[1];
+    World::InitialiseParameters parameters;
+    parameters.mStaticClusters = statics;
+    parameters.mGroupSizes = sizes;
+    parameters.mGroups = groups;
+    World& world = initialiseWorld(parameters);
+    connectLoadStates(world);
+    EXPECT_STREQ(world.getStaticClusterNames()[0].getText(), inFolder("Static.qz").c_str());
+    EXPECT_FALSE(world.areStaticsLoaded());
+
+    const std::string stadium = mFolder / "Stadium.plv";
+    world.requestLevel(stadium.c_str(), (mFolder / "Screen.plv").c_str());
+    ASSERT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), PE_OK);
+    EXPECT_EQ(gLog, (CallLog{"render:finish", "screen:loading", "screen:loadResources", "screen:initialise",
+                             "gui:flush"}));
+    ASSERT_EQ(world.getLoadingScreenClusters().getCount(), 2u);
+    PCluster* shared = world.getLoadingScreenClusters()[1];
+
+    // The level load waits for the loading screen and for the statics, whichever comes last.
+    gLog.clear();
+    ASSERT_EQ(world.onLoadingScreenReady(), PE_OK);
+    deliverAll();
+    EXPECT_TRUE(world.areStaticsLoaded());
+    EXPECT_EQ(gLog, (CallLog{"render:finish", "level:down", "effects:build", "batter:loadResources",
+                             "batter:initialise", "level:up"}));
+    // The static cluster is left out; the shared one changed owner instead of loading again.
+    ASSERT_EQ(world.getLevelClusters().getCount(), 3u);
+    EXPECT_EQ(world.getLevelClusters()[1], shared);
+    EXPECT_EQ(world.getLoadingScreenClusters()[1], nullptr);
+    PCluster* found = nullptr;
+    EXPECT_EQ(world.findAssetCluster("Physics_1", found), PE_OK);
+    EXPECT_EQ(found, world.getLevelClusters()[2]);
+    EXPECT_EQ(world.findAssetCluster(".qz", found), PE_OK);
+    EXPECT_EQ(found, shared);
+    EXPECT_EQ(world.findAssetCluster("physics_1", found), Plinth::PE_NOT_FOUND);
+    EXPECT_EQ(found, nullptr);
+
+    // Both worlds tick until the game lets the loading screen go (a new timer from the update after
+    // it was subscribed); the shared cluster stays.
+    gLog.clear();
+    ASSERT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), PE_OK);
+    EXPECT_EQ(gLog, (CallLog{"gui:flush", "screen:tick"}));
+    gLog.clear();
+    Plinth::Testing::FreedBlocks freed;
+    ASSERT_EQ(world.requestLoadingScreenRelease(), PE_OK);
+    ASSERT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), PE_OK);
+    EXPECT_EQ(gLog, (CallLog{"render:finish", "screen:release", "screen:unloaded", "gui:flush", "batter:tick"}));
+    EXPECT_EQ(world.getLoadingScreenClusters().getCount(), 0u);
+    EXPECT_FALSE(freed.contains(shared));
+}
+
+TEST_F(WorldTest, ALevelThatFailsToLoadIsReportedAndTheGameGoesOn)
+{
+    writeFixtures();
+    World::InitialiseParameters parameters;
+    parameters.mLoadStaticsNow = true;
+    World& world = initialiseWorld(parameters);
+    connectLoadStates(world);
+    switchLevel(world, mFolder / "Stadium.plv");
+    releaseLoadingScreen(world);
+    const Plinth::PSharray<PCluster*> stadium = world.getLevelClusters();
+
+    // A failed result leaves the level that is up as it is.
+    Plinth::Testing::CapturingSink sink;
+    ClusterLoadingThread::LevelLoadRequest request;
+    request.mLevelName.set("Broken.plv");
+    ClusterLoadingThread::LevelLoadResult failed;
+    failed.mResult = Plinth::PE_CORRUPT_DATA;
+    failed.mRequest = &request;
+    gLog.clear();
+    world.onLevelLoaded(&failed);
+    EXPECT_EQ(world.getLevelClusters().getCount(), stadium.getCount());
+    EXPECT_EQ(world.getLevelClusters()[0], stadium[0]);
+    EXPECT_TRUE(gLog.empty());
+
+    // A level that is not there is a warning; the loading screen stays up and the next level loads.
+    const std::string missing = mFolder / "Missing.plv";
+    switchLevel(world, missing);
+    EXPECT_EQ(world.getLevelClusters().getCount(), 0u);
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "level:up"), 0);
+    EXPECT_EQ(world.getLoadingScreenClusters().getCount(), 2u);
+    const auto reported = [&sink](int32_t channel, const std::string& text) {
+        return std::any_of(sink.m_lines.begin(), sink.m_lines.end(),
+                           [&](const auto& line) { return line.channel == channel && line.text == text; });
+    };
+    EXPECT_TRUE(reported(Plinth::PChannel::Error, "Asynchronous level load for Broken.plv failed with error " +
+                                                      std::string(Plinth::PError::getErrorString(Plinth::PE_CORRUPT_DATA)) +
+                                                      "!\n"));
+    EXPECT_TRUE(reported(Plinth::PChannel::Warning,
+                         "Asynchronous level load for " + missing + " failed with error " +
+                             Plinth::PError::getErrorString(Plinth::PE_FILE_NOT_FOUND) + "!\n"));
+
+    releaseLoadingScreen(world);
+    gLog.clear();
+    switchLevel(world, mFolder / "Stadium.plv");
+    EXPECT_EQ(gLog.back(), "level:up");
+}
+
+TEST_F(WorldTest, OnlyLoadingScreensSayTheyAreReady)
+{
+    World& world = initialiseWorld();
+    connectLoadStates(world);
+    Plinth::Testing::CapturingSink sink;
+    ASSERT_EQ(world.onLoadingScreenReady(), PE_OK);
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].channel, Plinth::PChannel::Error);
+    EXPECT_EQ(sink.m_lines[0].text, "onLoadingScreenReady when no level is specified to be loaded. Only loading "
+                                    "screens should call this method\n");
+    EXPECT_EQ(gLog, (CallLog{"render:finish", "level:down"}));
+}
+
+TEST_F(WorldTest, SharedClustersMoveToTheLevelByNameInAnyCase)
+{
+    PCluster* screenCluster = new PCluster;
+    const auto names = [](std::initializer_list<const char*> texts) {
+        Plinth::PSharray<Plinth::PString> out;
+        EXPECT_EQ(out.resize(uint32_t(texts.size())), PE_OK);
+        uint32_t index = 0;
+        for (const char* text : texts)
+            out[index++].set(text);
+        return out;
+    };
+    const auto screenNames = names({"screen.plv", "media/Shared.qz"});
+    const auto levelNames = names({"level.plv", "MEDIA/shared.QZ"});
+    Plinth::PSharray<PCluster*> screenClusters;
+    ASSERT_EQ(screenClusters.resize(2), PE_OK);
+    screenClusters[0] = nullptr;
+    screenClusters[1] = screenCluster;
+    Plinth::PSharray<PCluster*> levelClusters;
+    ASSERT_EQ(levelClusters.resize(2), PE_OK);
+    levelClusters[0] = nullptr;
+    levelClusters[1] = nullptr;
+
+    // Names without their clusters are refused.
+    Plinth::PSharray<PCluster*> tooFew;
+    ASSERT_EQ(tooFew.resize(1), PE_OK);
+    EXPECT_EQ(World::transferSharedClusters(screenNames, tooFew, levelNames, levelClusters),
+              Plinth::PE_INVALID_ARGUMENT);
+
+    ASSERT_EQ(World::transferSharedClusters(screenNames, screenClusters, levelNames, levelClusters), PE_OK);
+    EXPECT_EQ(levelClusters[1], screenCluster);
+    EXPECT_EQ(screenClusters[1], nullptr);
+    delete screenCluster;
 }
 
 } // namespace
