@@ -52,8 +52,10 @@ ClusterLoadingThread::~ClusterLoadingThread()
 
 ClusterLoadingThread& ClusterLoadingThread::instance()
 {
-    static ClusterLoadingThread service;
-    return service;
+    // Never destroyed: its queues' locks would be taken and closed in the exit handlers, after Wine
+    // has begun to tear the process down, which then ends with a fault instead of its exit code.
+    static ClusterLoadingThread* const service = new ClusterLoadingThread;
+    return *service;
 }
 
 PResult ClusterLoadingThread::start()

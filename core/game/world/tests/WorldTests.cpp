@@ -43,9 +43,7 @@ using CallLog = std::vector<std::string>;
 
 namespace {
 
-// The world builds a physics world of its own, which needs the physics interface running. It runs
-// until the process ends: terminated after the scene fixtures have torn down, it leaves the
-// process to crash on its way out (a handle closed at exit).
+// The world builds a physics world of its own, which needs the physics interface running.
 class PhysicsInterfaceEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -53,6 +51,12 @@ public:
         Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
         ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), PE_OK);
         physics.m_initialised = true;
+    }
+    void TearDown() override
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        physics.terminate();
+        physics.m_initialised = false;
     }
 };
 
