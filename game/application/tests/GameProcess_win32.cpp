@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <string>
 #include <vector>
 
@@ -44,7 +46,7 @@ BOOL CALLBACK matchGameWindow(HWND window, LPARAM data)
 
 class GameProcess::Impl {
 public:
-    Impl(const std::string& arguments, const std::vector<std::string>& environment)
+    Impl(const std::string& arguments, const std::vector<std::string>& environment, const std::string& program)
     {
         m_reportPath = windowsPath(HARVO_RUNTIME_FOLDER) + "\\harvo_game_tests." + std::to_string(GetCurrentProcessId()) +
                        ".txt";
@@ -55,15 +57,21 @@ public:
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = startup.hStdOutput = startup.hStdError = report;
-        for (const std::string& variable : environment)
-            SetEnvironmentVariableA(variable.c_str(), "1");
+        for (const std::string& variable : environment) {
+            const size_t equals = variable.find('=');
+            if (equals == std::string::npos)
+                SetEnvironmentVariableA(variable.c_str(), "1");
+            else
+                SetEnvironmentVariableA(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str());
+        }
         SetEnvironmentVariableA("HARVO_ANSWER_MESSAGE_BOXES", "1");
-        std::string commandLine = "\"" + windowsPath(HARVO_GAME_PROGRAM) + "\" " + arguments;
+        const std::string path = program.empty() ? windowsPath(HARVO_GAME_PROGRAM) : program;
+        std::string commandLine = "\"" + path + "\" " + arguments;
         const std::string folder = windowsPath(HARVO_RUNTIME_FOLDER);
         m_started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
                                    &startup, &m_process) != FALSE;
         for (const std::string& variable : environment)
-            SetEnvironmentVariableA(variable.c_str(), nullptr);
+            SetEnvironmentVariableA(variable.substr(0, variable.find('=')).c_str(), nullptr);
         SetEnvironmentVariableA("HARVO_ANSWER_MESSAGE_BOXES", nullptr);
         CloseHandle(report);
     }
@@ -135,8 +143,9 @@ private:
 };
 
 
-GameProcess::GameProcess(const std::string& arguments, const std::vector<std::string>& environment)
-    : m_impl(new Impl(arguments, environment))
+GameProcess::GameProcess(const std::string& arguments, const std::vector<std::string>& environment,
+                         const std::string& program)
+    : m_impl(new Impl(arguments, environment, program))
 {
 }
 
@@ -174,5 +183,29 @@ void GameProcess::close(const GameWindow& window) const
 std::string GameProcess::report() const { return m_impl->report(); }
 
 void closeWindowNow(void* window) { SendMessageA(static_cast<HWND>(window), WM_CLOSE, 0, 0); }
+
+std::string localAppDataFolder()
+{
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path) == S_OK) {
+        char text[MAX_PATH * 3] = {};
+        WideCharToMultiByte(CP_UTF8, 0, path, -1, text, sizeof text, nullptr, nullptr);
+        folder = std::string(text) + "\\";
+    }
+    CoTaskMemFree(path);
+    return folder;
+}
+
+bool copyGameTo(const std::string& folder)
+{
+    return CopyFileA(windowsPath(HARVO_GAME_PROGRAM).c_str(), (folder + "Harvo.exe.so").c_str(), FALSE) != FALSE;
+}
+
+void getScreenSize(int32_t& width, int32_t& height)
+{
+    width = GetSystemMetrics(SM_CXSCREEN);
+    height = GetSystemMetrics(SM_CYSCREEN);
+}
 
 } // namespace Harvo::Testing
