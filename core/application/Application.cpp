@@ -1,13 +1,22 @@
 #include "application/Application.h"
 
+#include "application/FlyCameraLogic.h"
+#include "base/ClusterLoadingThread.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/physics/PCameraControllerComponent.h"
+#include "game/GameClassRegistration.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationTiming.h"
+
+using Plinth::PResult;
 
 namespace Vornak::Application {
 
 namespace {
 
-Application* s_application = nullptr;
+Application* sApplication = nullptr;
 
 // The application is abstract and never made from an image: no fallback object.
 class ApplicationClassDescriptor
@@ -22,117 +31,216 @@ public:
     }
 };
 
+// Whether the class is the animation module's animatable component or derives from it.
+bool isAnimatable(const Plinth::PClassDescriptor& descriptor)
+{
+    const Plinth::PClassDescriptor* animatable = Plinth::PEngineClassVocabulary::findTableDescriptor("PAnimatableComponent");
+    for (const Plinth::PClassDescriptor* step = &descriptor; step; step = step->getParent())
+        if (step == animatable)
+            return true;
+    return false;
+}
+
 } // namespace
 
-PLINTH_CLASS_DESCRIPTOR(s_applicationDescriptor, ApplicationClassDescriptor("Application"));
+PLINTH_CLASS_DESCRIPTOR(sApplicationDescriptor, ApplicationClassDescriptor("Application"));
 
 Application* getApplication()
 {
-    return s_application;
+    return sApplication;
 }
 
-Application::Application(const Plinth::PClassDescriptor*, const char* startLevel, const char* loadingLevel)
-    : mActiveCamera(&mDefaultCamera)
+void Application::reflectRegister()
 {
-    if (startLevel)
-        mStartLevel.set(startLevel);
-    if (loadingLevel)
-        mLoadingLevel.set(loadingLevel);
-    s_application = this;
+    Plinth::PClassDescriptor& descriptor = sApplicationDescriptor;
+    Plinth::PType::registerType(&descriptor);
+    descriptor.addToNamespace();
+}
+
+// The engine starts every module itself when it starts (before initApplication), so the
+// application's constructor, which runs at static initialisation, leaves the modules alone.
+Application::Application(const Plinth::PClassDescriptor*, const char* startLevel, const char* loadingLevel)
+    : mActiveCamera(&mDefaultCamera), mWorld(getWorld())
+{
+    mStartLevel.set(startLevel);
+    mLoadingLevel.set(loadingLevel);
+    sApplication = this;
+    mWorldConnection = mWorld.getLevelLoadedSource().connect(&Application::onWorldLoadStateChanged, this);
 }
 
 Application::~Application()
 {
-    s_application = nullptr;
+    sApplication = nullptr;
 }
 
-Plinth::PResult Application::configure()
+PResult Application::configure()
 {
-    return PApplication::configure();
+    if (const PResult result = PApplication::configure(); result != Plinth::PE_OK)
+        return result;
+    reflectRegister();
+    Game::registerGameClasses();
+    Game::FlyCameraLogic::reflectRegister();
+    return Plinth::PE_OK;
 }
 
-Plinth::PResult Application::initApplication(char** argv, int32_t argc)
+PResult Application::initApplication(char** argv, int32_t argc)
 {
-    return PApplication::initApplication(argv, argc);
+    if (const PResult result = PApplication::initApplication(argv, argc); result != Plinth::PE_OK)
+        return result;
+    mOptions = Vornak::CommandLine(argc, argv);
+
+    if (const PResult result = handleOptions(mOptions); result != Plinth::PE_OK)
+        return result;
+    Plinth::PCluster* staticClusters = nullptr;
+    Plinth::PArray<uint32_t> groupSizes;
+    Plinth::PArray<const char* const*> groups;
+    if (const PResult result = describeAudio(staticClusters, groupSizes, groups); result != Plinth::PE_OK)
+        return result;
+
+    uint32_t staticCount = 0;
+    for (uint32_t i = 0; i < groupSizes.getCount(); ++i)
+        staticCount += groupSizes[i];
+    Game::World::InitialiseParameters parameters;
+    parameters.mTiming = &SimulationTiming::instance();
+    parameters.mRenderContext = &mRenderContext;
+    parameters.mAnimationRegistry = &mAnimationUpdater;
+    parameters.mStaticClusters = {staticClusters, staticClusters ? staticCount : 0};
+    parameters.mGroupSizes = {groupSizes.getElements(), groupSizes.getCount()};
+    parameters.mGroups = {groups.getElements(), groups.getCount()};
+    if (const PResult result = mWorld.initialise(parameters); result != Plinth::PE_OK)
+        return result;
+    // A database worker that does not start leaves the game without its queries, not without a start.
+    mWorld.getDatabaseThread().start(mTempFolder.getText());
+    return Plinth::PE_OK;
 }
 
-Plinth::PResult Application::initScene()
+PResult Application::initScene()
 {
-    return PApplication::initScene();
+    if (const PResult result = PApplication::initScene(); result != Plinth::PE_OK)
+        return result;
+    mAnimationUpdater.prepare(Animation::AnimationUpdater::kTableSize);
+    if (const PResult result = addViewport(createViewport()); result != Plinth::PE_OK)
+        return result;
+    loadStartLevel(false);
+    return Plinth::PE_OK;
 }
 
-Plinth::PResult Application::animate()
+PResult Application::animate()
 {
     return Plinth::PE_OK;
 }
 
-Plinth::PResult Application::exitScene()
+PResult Application::exitScene()
 {
-    return PApplication::exitScene();
+    if (const PResult result = PApplication::exitScene(); result != Plinth::PE_OK)
+        return result;
+    flushRendering();
+    return Plinth::PE_OK;
 }
 
-Plinth::PResult Application::exitApplication()
+PResult Application::exitApplication()
 {
+    if (const PResult result = ClusterLoadingThread::instance().shutdown(); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = mWorld.terminate(); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = releaseGameResources(); result != Plinth::PE_OK)
+        return result;
     return PApplication::exitApplication();
 }
 
-Plinth::PResult Application::processInput()
+PResult Application::processInput()
 {
     return PApplication::processInput();
 }
 
-Plinth::PResult Application::render()
+PResult Application::render()
 {
     return PApplication::render();
 }
 
-Plinth::PResult Application::resize()
+PResult Application::resize()
 {
-    return PApplication::resize();
+    if (const PResult result = PApplication::resize(); result != Plinth::PE_OK)
+        return result;
+    mResizedSource.raise(true);
+    return Plinth::PE_OK;
 }
 
-Plinth::PResult Application::handleOptions(Vornak::CommandLine&)
+PResult Application::handleOptions(Vornak::CommandLine&)
 {
     return Plinth::PE_OK;
 }
 
-Plinth::PResult Application::describeAudio(Plinth::PCluster**& clusters, Plinth::PArray<uint32_t>&,
-                                           Plinth::PArray<const char* const*>&)
+PResult Application::describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_t>&,
+                                   Plinth::PArray<const char* const*>&)
 {
     clusters = nullptr;
     return Plinth::PE_OK;
 }
 
-Plinth::PResult Application::releaseGameResources()
+PResult Application::releaseGameResources()
 {
     return Plinth::PE_OK;
 }
 
-Plinth::PResult Application::setStartLevel(const char* level)
+PResult Application::setStartLevel(const char* level)
 {
     return mStartLevel.set(level);
 }
 
-void Application::markAnimationDirty() {}
-
-void Application::loadStartLevel(bool) {}
-
-void Application::flushRendering() {}
-
-void Application::onComponentAdded(const Plinth::PClassDescriptor*, void*) {}
-
-void Application::onComponentRemoved(const Plinth::PClassDescriptor*) {}
-
-Plinth::PResult Application::setAppDataFolder(const char*)
+void Application::markAnimationDirty()
 {
-    return Plinth::PE_OK;
+    mAnimationUpdater.markDirty();
 }
 
-void Application::onWorldLoadStateChanged(bool) {}
+void Application::loadStartLevel(bool skip)
+{
+    if (!skip)
+        mWorld.requestLevel(mStartLevel.getText(), mLoadingLevel.getText());
+}
+
+void Application::flushRendering()
+{
+    finishFrame();
+    mAnimationUpdater.markDirty();
+}
+
+void Application::onComponentAdded(const Plinth::PClassDescriptor& descriptor, Plinth::PBase& object)
+{
+    if (!isAnimatable(descriptor))
+        return;
+    mAnimationUpdater.registerAnimatable(object);
+    mAnimationUpdater.markDirty();
+}
+
+void Application::onComponentRemoved(const Plinth::PClassDescriptor& descriptor)
+{
+    if (isAnimatable(descriptor))
+        mAnimationUpdater.markDirty();
+}
+
+void Application::setAppDataFolder(const char*) {}
+
+void Application::onWorldLoadStateChanged(bool loaded)
+{
+    if (!loaded) {
+        setActiveCamera(nullptr);
+    } else {
+        for (Game::WorldObjectIterator<Plinth::PGameplay::PCameraControllerComponent> controller(getWorld());
+             controller; controller.next()) {
+            controller->bindCamera(mWorld.getPhysicsWorld());
+            if (mActiveCamera == &mDefaultCamera && controller->m_isMainCamera)
+                setActiveCamera(controller->m_camera);
+        }
+    }
+    mAnimationUpdater.markDirty();
+}
 
 void Application::setActiveCamera(Plinth::PCameraProjection* camera)
 {
     mActiveCamera = camera ? camera : &mDefaultCamera;
+    getRenderer().setCamera(*mActiveCamera);
 }
 
 } // namespace Vornak::Application

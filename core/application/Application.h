@@ -4,6 +4,7 @@
 // colour, and the load-state and resize events. Exactly one exists; the process-wide pointer finds it.
 #include <cstdint>
 
+#include "application/AnimationUpdater.h"
 #include "base/CommandLine.h"
 #include "base/Connection.h"
 #include "base/ImmediateSource.h"
@@ -12,6 +13,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/framework/PApplication.h"
 #include "engine/scene/PCamera.h"
+#include "game/world/World.h"
 
 namespace Plinth {
 class PClassDescriptor;
@@ -24,36 +26,50 @@ class Application : public Plinth::PFramework::PApplication {
 public:
     PLINTH_REFLECTED_CLASS(Application);
 
+    static constexpr float kDefaultClearColour[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+
     // The class descriptor is the derived class's; this class does not use it. A null level text stays
     // empty.
     Application(const Plinth::PClassDescriptor* descriptor, const char* startLevel, const char* loadingLevel);
     ~Application() override;
 
+    // Registers the application's classes; the settings file is read and written back at once, and
+    // its values go to the engine's settings.
     Plinth::PResult configure() override;
+    // The temporary folder, the engine's start, the switches and "game.cfg", the log, the game's
+    // options and static clusters, then the world with its database worker; installs runFrame.
     Plinth::PResult initApplication(char** argv, int32_t argc) override;
+    // The engine's, the animation updater's table, the viewport, then the start level's request.
     Plinth::PResult initScene() override;
     Plinth::PResult animate() override;
     Plinth::PResult exitScene() override;
+    // Stops the loading service, ends the world, frees the game's clusters and closes the log; the
+    // first failure skips the rest.
     Plinth::PResult exitApplication() override;
     Plinth::PResult processInput() override;
     Plinth::PResult render() override;
+    // The engine's, then resizedSource is raised with true.
     Plinth::PResult resize() override;
 
     // The game's own options, read from the argument list at initialise.
     virtual Plinth::PResult handleOptions(Vornak::CommandLine& options);
-    // The static clusters the world loads at initialise: a table of cluster slots, and per table its
-    // count and its asset paths. The studio has none.
-    virtual Plinth::PResult describeAudio(Plinth::PCluster**& clusters, Plinth::PArray<uint32_t>& counts,
+    // The static clusters the world loads at initialise: the first of a table of cluster objects,
+    // and per group its count and its asset paths (each beginning "Build/D3D11/"), one cluster
+    // object per path. The studio has none.
+    virtual Plinth::PResult describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_t>& counts,
                                           Plinth::PArray<const char* const*>& pathTables);
     virtual Plinth::PResult releaseGameResources();
     virtual Plinth::PResult setStartLevel(const char* level);
     virtual void markAnimationDirty();
+    // Unless skipped, the world shows the loading level while the start level loads.
     virtual void loadStartLevel(bool skip);
+    // Hands the recorded commands to the render thread and waits until it has run them.
     virtual void flushRendering();
-    virtual void onComponentAdded(const Plinth::PClassDescriptor* descriptor, void* object);
-    virtual void onComponentRemoved(const Plinth::PClassDescriptor* descriptor);
+    // An animatable component joins the animation updater.
+    virtual void onComponentAdded(const Plinth::PClassDescriptor& descriptor, Plinth::PBase& object);
+    virtual void onComponentRemoved(const Plinth::PClassDescriptor& descriptor);
     virtual const char* getProductName() const = 0;
-    virtual Plinth::PResult setAppDataFolder(const char* name);
+    virtual void setAppDataFolder(const char* name);
 
     // The world's load state: a loaded level hands rendering to its main camera, a loading screen
     // returns it to the default camera.
@@ -61,28 +77,45 @@ public:
     // Null gives the default camera back; the renderer is told at once.
     void setActiveCamera(Plinth::PCameraProjection* camera);
 
-    const Plinth::PString& getTempFolder() const { return mTempFolder; }
-    const Plinth::PString& getAppDataFolder() const { return mAppDataFolder; }
+    const char* getTempFolder() const { return mTempFolder.getText(); }
+    const char* getAppDataFolder() const { return mAppDataFolder.getText(); }
     float* getClearColour() { return mClearColour; }
     Plinth::PCameraProjection* getActiveCamera() const { return mActiveCamera; }
     Plinth::PCameraPerspective& getDefaultCamera() { return mDefaultCamera; }
+    Game::World& getGameWorld() { return mWorld; }
+    Animation::AnimationUpdater& getAnimationUpdater() { return mAnimationUpdater; }
     const Plinth::PString& getStartLevel() const { return mStartLevel; }
     const Plinth::PString& getLoadingLevel() const { return mLoadingLevel; }
-    Vornak::Event::ImmediateSource<bool>& getResizedSource() { return mResizedSource; }
+    Event::ImmediateSource<bool>& getResizedSource() { return mResizedSource; }
     const Vornak::CommandLine& getOptions() const { return mOptions; }
     bool isAnimationFrozen() const { return mAnimationFrozen; }
     void setAnimationFrozen(bool frozen) { mAnimationFrozen = frozen; }
 
+    static void reflectRegister();
+
 protected:
+    // What the world's loads and releases wait on: the render thread must not hold what goes.
+    class RenderContext : public Game::WorldRenderContext {
+    public:
+        explicit RenderContext(Application& application) : mApplication(application) {}
+        void finishQueuedWork() override { mApplication.finishFrame(); }
+
+    private:
+        Application& mApplication;
+    };
+
     Plinth::PString mAppDataFolder;
     Plinth::PString mTempFolder;
     Plinth::PCameraPerspective mDefaultCamera;
     Plinth::PCameraProjection* mActiveCamera;
-    float mClearColour[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+    float mClearColour[4] = {kDefaultClearColour[0], kDefaultClearColour[1], kDefaultClearColour[2],
+                             kDefaultClearColour[3]};
+    Game::World mWorld;
+    Animation::AnimationUpdater mAnimationUpdater;
     Plinth::PString mStartLevel;
     Plinth::PString mLoadingLevel;
-    Vornak::Event::ConnectionHandle mWorldConnection;
-    Vornak::Event::ImmediateSource<bool> mResizedSource;
+    Event::ConnectionHandle mWorldConnection;
+    Event::ImmediateSource<bool> mResizedSource;
     bool mTimeManipulation = false;
     int32_t mTimeScaleChannel = 0;
     double mLastFrameTime = 0.0;
@@ -90,12 +123,13 @@ protected:
     uint32_t mStepIndex = 0;
     Vornak::CommandLine mOptions;
     bool mAnimationFrozen = false;
-    Vornak::FlushingLogFileTTYCallback mLogSink;
+    FlushingLogFileTTYCallback mLogSink;
     bool mVideoCapture = false;
     Plinth::PString mCaptureFolder;
     bool mCapturing = false;
     int32_t mClipNumber = 0;
     int32_t mClipFrame = 0;
+    RenderContext mRenderContext{*this};
 };
 
 // The process-wide application: set by the constructor, cleared by the destructor.

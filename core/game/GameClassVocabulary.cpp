@@ -24,7 +24,6 @@ constexpr LayerClass FrameworkClasses[] = {
     {"AudibleComponent", "PauseableComponent", Concrete, N::Game, Table},
     {"CharacterComponent", "PauseableComponent", NoDefault, N::Game, Table},
     {"GuiComponent", "PauseableComponent", Concrete, N::Game, Table},
-    {"FlyCameraLogic", "SimulationLogic", Concrete, N::Game, Table},
 };
 
 constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {

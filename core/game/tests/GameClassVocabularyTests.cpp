@@ -40,7 +40,6 @@ TEST_F(GameClassRegistration, TheFrameworkClassesAreRegisteredOnceWithTheirCodeO
     const PClassDescriptor& component = Plinth::getClassDescriptorFor<SimulationComponent>();
     EXPECT_EQ(global.getClassDescriptor("SimulationLogic"), &logic);
     EXPECT_EQ(global.getClassDescriptor("SimulationComponent"), &component);
-    EXPECT_TRUE(global.getClassDescriptor("FlyCameraLogic")->isTypeOf(logic));
     EXPECT_TRUE(global.getClassDescriptor("CharacterComponent")
                     ->isTypeOf(Plinth::getClassDescriptorFor<PauseableComponent>()));
     EXPECT_TRUE(component.isTypeOf(*global.getClassDescriptor("PComponent")));

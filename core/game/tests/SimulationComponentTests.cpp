@@ -75,8 +75,7 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        registerFramework({&getClassDescriptorFor<RecordingLogic>(), &getClassDescriptorFor<NotALogic>(),
-                           GameClassVocabulary::findTableDescriptor("FlyCameraLogic")});
+        registerFramework({&getClassDescriptorFor<RecordingLogic>(), &getClassDescriptorFor<NotALogic>()});
         gHookCalls.clear();
         gComponentNames.clear();
     }
@@ -143,9 +142,8 @@ TEST_F(SimulationComponentTest, AMissingOrWrongLogicClassIsReportedAndTheCompone
         // The framework's own component class exists but is no logic either.
         {"SimulationComponent",
          "User defined native game logic class SimulationComponent does not derive from Game::SimulationLogic\n"},
-        // Neither the abstract base nor a logic without code of its own can be created.
+        // The abstract base cannot be created.
         {"SimulationLogic", "Failed to allocate native game logic component SimulationLogic, insufficient memory\n"},
-        {"FlyCameraLogic", "Failed to allocate native game logic component FlyCameraLogic, insufficient memory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logicClass);
