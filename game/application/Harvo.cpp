@@ -3,6 +3,7 @@
 #include "base/SimulationClock.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/framework/PApplicationViewport.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "game/db/InputMappings.h"
 
@@ -41,7 +42,7 @@ Harvo& getHarvo() { return g_harvo; }
 
 Harvo::Harvo()
     : Application(&s_harvoDescriptor, kStartLevel, kSplashLevel), mSaveDataLoads(&Harvo::onSaveDataLoaded),
-      mSaveData(mOptions, nullptr)
+      mSaveData(mOptions, &mWorld.getDatabaseThread())
 {
     setName(kTitle);
     // The graphics options decide the samples at start-up.
@@ -88,6 +89,16 @@ PResult Harvo::exitApplication()
     if (const PResult result = mSaveData.stopThread(nullptr); result != Plinth::PE_OK)
         return result;
     return Application::exitApplication();
+}
+
+Plinth::PFramework::PApplicationViewport* Harvo::createViewport()
+{
+    // The engine's plain viewport until the game's own, which draws the scene and the GUI, exists.
+    auto* viewport = new Plinth::PFramework::PApplicationViewport(this);
+    if (viewport->initialize() == Plinth::PE_OK)
+        return viewport;
+    delete viewport;
+    return nullptr;
 }
 
 PResult Harvo::handleOptions(Vornak::CommandLine& options)

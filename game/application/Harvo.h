@@ -33,6 +33,7 @@ public:
     Plinth::PResult initApplication(char** argv, int32_t argc) override;
     Plinth::PResult animate() override;
     Plinth::PResult exitApplication() override;
+    Plinth::PFramework::PApplicationViewport* createViewport() override;
     Plinth::PResult handleOptions(Vornak::CommandLine& options) override;
     const char* getProductName() const override { return kProductName; }
 

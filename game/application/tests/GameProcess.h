@@ -47,6 +47,8 @@ void closeWindowNow(void* window);
 // The Windows path of the per-user local application-data folder that the game sees, with a
 // trailing backslash.
 std::string localAppDataFolder();
+// Creates the folder with its missing parents.
+void createFolders(const std::string& folder);
 // A copy of the built game in the folder; false when it cannot be made.
 bool copyGameTo(const std::string& folder);
 // The primary screen's size in pixels.

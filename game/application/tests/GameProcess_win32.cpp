@@ -197,6 +197,8 @@ std::string localAppDataFolder()
     return folder;
 }
 
+void createFolders(const std::string& folder) { SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr); }
+
 bool copyGameTo(const std::string& folder)
 {
     return CopyFileA(windowsPath(HARVO_GAME_PROGRAM).c_str(), (folder + "Harvo.exe.so").c_str(), FALSE) != FALSE;

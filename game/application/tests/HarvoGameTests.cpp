@@ -18,7 +18,11 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 // The game's files under its application-data folder, none of them there at the start.
 struct GameFiles {
-    GameFiles() { clear(); }
+    GameFiles()
+    {
+        clear();
+        createFolders(folder);
+    }
     ~GameFiles() { clear(); }
     void clear() const
     {
