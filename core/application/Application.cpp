@@ -1,7 +1,12 @@
 #include "application/Application.h"
 
+#include "application/ApplicationFolders.h"
 #include "application/FlyCameraLogic.h"
+#include "application/StudioOptions.h"
 #include "base/ClusterLoadingThread.h"
+#include "base/SimulationClock.h"
+#include "base/TimedParam.h"
+#include "engine/animation/PTimeController.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -60,7 +65,7 @@ void Application::reflectRegister()
 // The engine starts every module itself when it starts (before initApplication), so the
 // application's constructor, which runs at static initialisation, leaves the modules alone.
 Application::Application(const Plinth::PClassDescriptor*, const char* startLevel, const char* loadingLevel)
-    : mActiveCamera(&mDefaultCamera), mWorld(getWorld())
+    : mActiveCamera(&mDefaultCamera), mWorld(getWorld()), mFrameDriver(SimulationClock::instance())
 {
     mStartLevel.set(startLevel);
     mLoadingLevel.set(loadingLevel);
@@ -80,14 +85,29 @@ PResult Application::configure()
     reflectRegister();
     Game::registerGameClasses();
     Game::FlyCameraLogic::reflectRegister();
+    // The file always holds every key after this.
+    setDefaultSettings(mConfig);
+    mConfig.load(Config::kFileName);
+    mConfig.save(Config::kFileName);
+    applyGraphicsSettings(mConfig, getSettings());
     return Plinth::PE_OK;
 }
 
 PResult Application::initApplication(char** argv, int32_t argc)
 {
+    if (const PResult result = makeTempFolder(getProductName(), mTempFolder); result != Plinth::PE_OK)
+        return result;
     if (const PResult result = PApplication::initApplication(argv, argc); result != Plinth::PE_OK)
         return result;
     mOptions = Vornak::CommandLine(argc, argv);
+    Plinth::PString gameConfigPath;
+    getGameConfigPath(gameConfigPath);
+    if (const PResult result = readGameConfig(gameConfigPath.getText(), mWorldSetup); result != Plinth::PE_OK)
+        return result;
+    if (int32_t level = 0; getLogLevel(mOptions, level)) {
+        if (const PResult result = openLog(mLogSink, mAppDataFolder.getText(), level); result != Plinth::PE_OK)
+            return result;
+    }
 
     if (const PResult result = handleOptions(mOptions); result != Plinth::PE_OK)
         return result;
@@ -102,6 +122,7 @@ PResult Application::initApplication(char** argv, int32_t argc)
         staticCount += groupSizes[i];
     Game::World::InitialiseParameters parameters;
     parameters.mTiming = &SimulationTiming::instance();
+    parameters.mBaseName = mWorldSetup.getText() ? mWorldSetup.getText() : "";
     parameters.mRenderContext = &mRenderContext;
     parameters.mAnimationRegistry = &mAnimationUpdater;
     parameters.mStaticClusters = {staticClusters, staticClusters ? staticCount : 0};
@@ -111,6 +132,18 @@ PResult Application::initApplication(char** argv, int32_t argc)
         return result;
     // A database worker that does not start leaves the game without its queries, not without a start.
     mWorld.getDatabaseThread().start(mTempFolder.getText());
+
+    StudioOptions studioOptions;
+    studioOptions.read(mOptions);
+    if (studioOptions.mProfileUi)
+        setProfilingDisplay(studioOptions.mProfileUiValue);
+    if (studioOptions.mHasStartLevel)
+        setStartLevel(studioOptions.mStartLevel.getText());
+    if (studioOptions.mTimeManipulation)
+        mFrameDriver.enableTimeManipulation();
+    if (studioOptions.mVideoCapture)
+        mFrameDriver.enableVideoCapture(studioOptions.mCaptureFolder.getText());
+    setFrameFunction(static_cast<FrameFunction>(&Application::runFrame));
     return Plinth::PE_OK;
 }
 
@@ -125,8 +158,41 @@ PResult Application::initScene()
     return Plinth::PE_OK;
 }
 
+PResult Application::runFrame()
+{
+    if (getFrameCount() == 0)
+        mFrameDriver.start();
+    if (const PResult result = beginFrame(); result != Plinth::PE_OK)
+        return result;
+    for (uint32_t step = 0; step < mFrameDriver.getStepsThisFrame(); ++step) {
+        mFrameDriver.setStepIndex(step);
+        if (const PResult result = animate(); result != Plinth::PE_OK)
+            return reportStageFailure("animate", result);
+    }
+    if (const PResult result = renderViewports(); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = render(); result != Plinth::PE_OK)
+        return reportStageFailure("render", result);
+    if (const PResult result = serveResize(); result != Plinth::PE_OK)
+        return result;
+    if (Plinth::PString fileName; mFrameDriver.takeCaptureFileName(getFrameCount(), fileName))
+        screenshot(fileName.getText());
+    if (const PResult result = getRenderer().endFrame(); result != Plinth::PE_OK)
+        return result;
+    mFrameDriver.pace();
+    return Plinth::PE_OK;
+}
+
 PResult Application::animate()
 {
+    const float step = SimulationClock::instance().getScaledTimeStep();
+    if (!mAnimationFrozen)
+        Plinth::PAnimation::PTimeController::advanceGlobalTime(step);
+    if (mWorld.update(step) != Plinth::PE_OK)
+        return Plinth::PE_UNKNOWN_ERROR;
+    ClusterLoadingThread::instance().deliverResults();
+    for (Game::WorldObjectIterator<TimedParam> param(getWorld()); param; param.next())
+        param->update(step);
     return Plinth::PE_OK;
 }
 
@@ -146,12 +212,16 @@ PResult Application::exitApplication()
         return result;
     if (const PResult result = releaseGameResources(); result != Plinth::PE_OK)
         return result;
+    closeLog(mLogSink);
     return PApplication::exitApplication();
 }
 
 PResult Application::processInput()
 {
-    return PApplication::processInput();
+    if (const PResult result = PApplication::processInput(); result != Plinth::PE_OK)
+        return result;
+    mFrameDriver.processKeys(getInputMapper());
+    return Plinth::PE_OK;
 }
 
 PResult Application::render()
@@ -220,7 +290,16 @@ void Application::onComponentRemoved(const Plinth::PClassDescriptor& descriptor)
         mAnimationUpdater.markDirty();
 }
 
-void Application::setAppDataFolder(const char*) {}
+void Application::setAppDataFolder(const char* name)
+{
+    buildAppDataFolder(name, mAppDataFolder);
+}
+
+// Configure runs before the window exists: the size is the primary monitor's.
+void Application::setDefaultSettings(Config& config)
+{
+    setDefaultGraphicsSettings(config, nullptr);
+}
 
 void Application::onWorldLoadStateChanged(bool loaded)
 {

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "application/AnimationUpdater.h"
+#include "application/Config.h"
+#include "application/FrameDriver.h"
 #include "base/CommandLine.h"
 #include "base/Connection.h"
 #include "base/ImmediateSource.h"
@@ -70,10 +72,15 @@ public:
     virtual void onComponentRemoved(const Plinth::PClassDescriptor& descriptor);
     virtual const char* getProductName() const = 0;
     virtual void setAppDataFolder(const char* name);
+    virtual void setDefaultSettings(Config& config);
 
     // The world's load state: a loaded level hands rendering to its main camera, a loading screen
     // returns it to the default camera.
     void onWorldLoadStateChanged(bool loaded);
+    // The frame function: the engine's opening, then as many fixed simulation steps as real time
+    // asks for, the viewports and render, frame capture, the end of the frame and its pacing.
+    Plinth::PResult runFrame();
+
     // Null gives the default camera back; the renderer is told at once.
     void setActiveCamera(Plinth::PCameraProjection* camera);
 
@@ -88,6 +95,8 @@ public:
     const Plinth::PString& getLoadingLevel() const { return mLoadingLevel; }
     Event::ImmediateSource<bool>& getResizedSource() { return mResizedSource; }
     const Vornak::CommandLine& getOptions() const { return mOptions; }
+    Config& getConfig() { return mConfig; }
+    FrameDriver& getFrameDriver() { return mFrameDriver; }
     bool isAnimationFrozen() const { return mAnimationFrozen; }
     void setAnimationFrozen(bool frozen) { mAnimationFrozen = frozen; }
 
@@ -116,19 +125,14 @@ protected:
     Plinth::PString mLoadingLevel;
     Event::ConnectionHandle mWorldConnection;
     Event::ImmediateSource<bool> mResizedSource;
-    bool mTimeManipulation = false;
-    int32_t mTimeScaleChannel = 0;
-    double mLastFrameTime = 0.0;
-    uint32_t mStepsThisFrame = 1;
-    uint32_t mStepIndex = 0;
+    // Steps per frame, the time keys and frame capture.
+    FrameDriver mFrameDriver;
     Vornak::CommandLine mOptions;
     bool mAnimationFrozen = false;
     FlushingLogFileTTYCallback mLogSink;
-    bool mVideoCapture = false;
-    Plinth::PString mCaptureFolder;
-    bool mCapturing = false;
-    int32_t mClipNumber = 0;
-    int32_t mClipFrame = 0;
+    Config mConfig;
+    // The second line of "game.cfg", handed to the world.
+    Plinth::PString mWorldSetup;
     RenderContext mRenderContext{*this};
 };
 

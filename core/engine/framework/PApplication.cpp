@@ -164,7 +164,7 @@ void PApplication::finishFrame()
     PRendering::flushRenderThread();
 }
 
-PResult PApplication::runFrame()
+PResult PApplication::beginFrame()
 {
     updateTime();
     if (m_exitRequested)
@@ -192,17 +192,11 @@ PResult PApplication::runFrame()
         s_frameRateFrames = 0;
         s_frameRateSeconds = 0.0f;
     }
+    return PE_OK;
+}
 
-    if (PResult result = animate(); result != PE_OK)
-        return reportFailure("animate", result);
-
-    if (m_resizePending) {
-        finishFrame();
-        if (PResult result = resize(); result != PE_OK)
-            return reportFailure("resize", result);
-        m_resizePending = 0;
-    }
-
+PResult PApplication::renderViewports()
+{
     uint32_t x = 0, y = 0, width = 0, height = 0;
     m_renderer.getViewport(x, y, width, height);
     for (uint32_t i = 0; i < m_viewportCount; ++i) {
@@ -210,7 +204,35 @@ PResult PApplication::runFrame()
             return reportFailure("viewport render", result);
         m_renderer.setViewport(x, y, width, height);
     }
+    return PE_OK;
+}
 
+PResult PApplication::serveResize()
+{
+    if (!m_resizePending)
+        return PE_OK;
+    finishFrame();
+    if (PResult result = resize(); result != PE_OK)
+        return reportFailure("resize", result);
+    m_resizePending = 0;
+    return PE_OK;
+}
+
+PResult PApplication::reportStageFailure(const char* stage, PResult result)
+{
+    return reportFailure(stage, result);
+}
+
+PResult PApplication::runFrame()
+{
+    if (PResult result = beginFrame(); result != PE_OK)
+        return result;
+    if (PResult result = animate(); result != PE_OK)
+        return reportFailure("animate", result);
+    if (PResult result = serveResize(); result != PE_OK)
+        return result;
+    if (PResult result = renderViewports(); result != PE_OK)
+        return result;
     if (PResult result = render(); result != PE_OK)
         return reportFailure("render", result);
 

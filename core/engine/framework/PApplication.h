@@ -177,6 +177,17 @@ protected:
     // Submits the recorded commands and waits until the render thread has run them.
     void finishFrame();
 
+    // The pieces of a frame that frame functions share, each answering the first failure.
+    // The opening: time, the exit flag, the first frame's resize, the count, the input log, the
+    // input latch, processInput and the frame-rate window.
+    PResult beginFrame();
+    // Every viewport in order, each after the renderer's viewport rectangle was put back.
+    PResult renderViewports();
+    // A pending resize once the render thread is idle.
+    PResult serveResize();
+    // Reports "App failed during <stage> with error: ..." and answers the result.
+    static PResult reportStageFailure(const char* stage, PResult result);
+
     int32_t m_profilingDisplay = -1;
     uint8_t m_renderWithJobs = 1;
     uint8_t m_resizePending = 0;
