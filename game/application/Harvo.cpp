@@ -1,10 +1,14 @@
 #include "game/application/Harvo.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "base/SimulationClock.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/physics/PPhysicsInterface.h"
+#include "game/application/GraphicsOptions.h"
 #include "game/db/InputMappings.h"
 
 namespace Vornak::Application {
@@ -66,6 +70,17 @@ PResult Harvo::configure()
     return Plinth::PE_OK;
 }
 
+void Harvo::setDefaultSettings(Config& config)
+{
+    config.setName(kTitle);
+    Application::setDefaultSettings(config);
+    GraphicsOptions& options = getGraphicsOptions();
+    options.load(config);
+    options.save(config);
+    config.setValue("kbmouseseparate", "0");
+    config.setValue("pausewheninbackground", "1");
+}
+
 PResult Harvo::initApplication(char** argv, int32_t argc)
 {
     setInputMap(dov::db::createDefaultInputMap().get());
@@ -81,6 +96,7 @@ PResult Harvo::animate()
         return result;
     if (const PResult result = mSaveData.update(); result != Plinth::PE_OK)
         return result;
+    mBackgroundPause.update(isInactive(), mConfig, nullptr);
     return Application::animate();
 }
 

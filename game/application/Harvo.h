@@ -36,6 +36,9 @@ public:
     Plinth::PFramework::PApplicationViewport* createViewport() override;
     Plinth::PResult handleOptions(Vornak::CommandLine& options) override;
     const char* getProductName() const override { return kProductName; }
+    // The settings named after the product, the studio's defaults, the graphics options read from
+    // "Config.ini" and written back, then the game's own keys.
+    void setDefaultSettings(Config& config) override;
 
     // The world asks for the save database; a tag already waiting adds nothing.
     void requestSaveDataLoad(uint32_t tag);
