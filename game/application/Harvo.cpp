@@ -86,6 +86,9 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     setInputMap(dov::db::createDefaultInputMap().get());
     if (const PResult result = Application::initApplication(argv, argc); result != Plinth::PE_OK)
         return result;
+    mLoadingScreenConnection = mWorld.getLoadingScreenLoadingSource().connect(&Harvo::onLoadingScreenLoading, this);
+    mLoadingScreenUnloadedConnection =
+        mWorld.getLoadingScreenUnloadedSource().connect(&Harvo::onLoadingScreenUnloaded, this);
     return mSaveData.startThread();
 }
 
@@ -136,6 +139,16 @@ void Harvo::setInputMap(Plinth::PInputs::PInputMap* map)
 {
     mInputMap = Plinth::PInputs::PInputMapReference(map);
     getInputMapper().setInputMap(map);
+}
+
+void Harvo::onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs*)
+{
+    mSaveDataLoads.setLoadingScreenUp(true);
+}
+
+void Harvo::onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs*)
+{
+    mSaveDataLoads.setLoadingScreenUp(false);
 }
 
 bool Harvo::onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t)

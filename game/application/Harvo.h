@@ -55,8 +55,13 @@ public:
 
 private:
     static bool onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t userValue);
+    // Save-data loads wait while a loading screen is up.
+    void onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs* event);
+    void onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs* event);
 
     BackgroundPause mBackgroundPause;
+    Event::ConnectionHandle mLoadingScreenConnection;
+    Event::ConnectionHandle mLoadingScreenUnloadedConnection;
     SaveDataLoads mSaveDataLoads;
     Event::ImmediateSource<bool> mSaveFinished;
     Game::SaveData mSaveData;

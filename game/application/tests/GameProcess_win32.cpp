@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,29 @@ BOOL CALLBACK matchGameWindow(HWND window, LPARAM data)
     return FALSE;
 }
 
+// This process's environment with the entries laid over it ("NAME" as NAME=1), as a block for a
+// new process; this process's own environment stays as it is.
+std::string environmentBlock(const std::vector<std::string>& entries)
+{
+    std::vector<std::string> variables;
+    char* own = GetEnvironmentStringsA();
+    for (const char* variable = own; *variable; variable += strlen(variable) + 1)
+        variables.emplace_back(variable);
+    FreeEnvironmentStringsA(own);
+    for (const std::string& entry : entries) {
+        const std::string assignment = entry.find('=') == std::string::npos ? entry + "=1" : entry;
+        const std::string name = assignment.substr(0, assignment.find('=') + 1);
+        std::erase_if(variables, [&](const std::string& variable) {
+            return variable.size() >= name.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, variable.c_str(), int(name.size()), name.c_str(), int(name.size())) == CSTR_EQUAL;
+        });
+        variables.push_back(assignment);
+    }
+    std::string block;
+    for (const std::string& variable : variables)
+        block += variable + '\0';
+    return block + '\0';
+}
+
 } // namespace
 
 class GameProcess::Impl {
@@ -57,22 +81,14 @@ public:
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = startup.hStdOutput = startup.hStdError = report;
-        for (const std::string& variable : environment) {
-            const size_t equals = variable.find('=');
-            if (equals == std::string::npos)
-                SetEnvironmentVariableA(variable.c_str(), "1");
-            else
-                SetEnvironmentVariableA(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str());
-        }
-        SetEnvironmentVariableA("HARVO_ANSWER_MESSAGE_BOXES", "1");
+        std::vector<std::string> entries = environment;
+        entries.push_back("HARVO_ANSWER_MESSAGE_BOXES");
+        std::string block = environmentBlock(entries);
         const std::string path = program.empty() ? windowsPath(HARVO_GAME_PROGRAM) : program;
         std::string commandLine = "\"" + path + "\" " + arguments;
         const std::string folder = windowsPath(HARVO_RUNTIME_FOLDER);
-        m_started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
-                                   &startup, &m_process) != FALSE;
-        for (const std::string& variable : environment)
-            SetEnvironmentVariableA(variable.substr(0, variable.find('=')).c_str(), nullptr);
-        SetEnvironmentVariableA("HARVO_ANSWER_MESSAGE_BOXES", nullptr);
+        m_started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, block.data(),
+                                   folder.c_str(), &startup, &m_process) != FALSE;
         CloseHandle(report);
     }
 
