@@ -1,8 +1,5 @@
 #include "game/application/Harvo.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "base/SimulationClock.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -42,8 +39,6 @@ Harvo g_harvo;
 
 } // namespace
 
-Harvo& getHarvo() { return g_harvo; }
-
 Harvo::Harvo()
     : Application(&s_harvoDescriptor, kStartLevel, kSplashLevel), mSaveDataLoads(&Harvo::onSaveDataLoaded),
       mSaveData(mOptions, &mWorld.getDatabaseThread())
@@ -54,6 +49,7 @@ Harvo::Harvo()
     m_settings.m_vsync = 1;
     m_d3d11VertexRingBytes = kD3D11VertexRingBytes;
     m_d3d11IndexRingBytes = kD3D11IndexRingBytes;
+    // The game's fixed step, whatever the clock was given before.
     SimulationClock::instance().setTimeStep(SimulationClock::kDefaultTimeStep_s);
 }
 

@@ -7,7 +7,6 @@
 
 #include "application/Application.h"
 #include "application/savedata/SaveData.h"
-#include "base/ImmediateSource.h"
 #include "engine/input/PInputMap.h"
 #include "game/application/BackgroundPause.h"
 #include "game/application/MusicFade.h"
@@ -49,9 +48,7 @@ public:
 
     Game::SaveData& getSaveData() { return mSaveData; }
     SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
-    Event::ImmediateSource<bool>& getSaveFinishedSource() { return mSaveFinished; }
     MusicFade& getMusicFade() { return mMusicFade; }
-    const BackgroundPause& getBackgroundPause() const { return mBackgroundPause; }
 
 private:
     static bool onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t userValue);
@@ -63,13 +60,9 @@ private:
     Event::ConnectionHandle mLoadingScreenConnection;
     Event::ConnectionHandle mLoadingScreenUnloadedConnection;
     SaveDataLoads mSaveDataLoads;
-    Event::ImmediateSource<bool> mSaveFinished;
     Game::SaveData mSaveData;
     MusicFade mMusicFade;
     Plinth::PInputs::PInputMapReference mInputMap;
 };
-
-// The one game application.
-Harvo& getHarvo();
 
 } // namespace Vornak::Application

@@ -49,8 +49,9 @@ std::string screenSizeLines()
 
 TEST(Game, HelpPrintsTheUsageAndEndsBeforeTheEngineStarts)
 {
+    GameFiles files;
     for (const char* option : {"-help", "/?", "-h"}) {
-        GameProcess game(option);
+        GameProcess game(option, files.environment());
         ASSERT_TRUE(game.started());
         EXPECT_EQ(game.waitForExit(), 0) << option;
         const std::string report = game.report();
@@ -63,7 +64,10 @@ TEST(Game, HelpPrintsTheUsageAndEndsBeforeTheEngineStarts)
 
 TEST(Game, WithoutThePlatformClientEndsWithOneAfterItsBox)
 {
-    GameProcess game("-resolution=720p", {"HARVO_CLIENT_NOT_RUNNING"});
+    GameFiles files;
+    std::vector<std::string> environment = files.environment();
+    environment.push_back("HARVO_CLIENT_NOT_RUNNING");
+    GameProcess game("-resolution=720p", environment);
     ASSERT_TRUE(game.started());
     EXPECT_EQ(game.waitForExit(), 1);
     const std::string report = game.report();
