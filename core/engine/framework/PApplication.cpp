@@ -98,8 +98,8 @@ PResult PApplication::initialize(char** argv, int32_t argc)
     const PApplicationPlatform& platform = getApplicationPlatform();
     {
         PRendering::PD3D11ContextLock lock;
-        if (PResult result = platform.m_initializeDevice(m_deviceParameters, kD3D11VertexRingBytes,
-                                                         kD3D11IndexRingBytes);
+        if (PResult result = platform.m_initializeDevice(m_deviceParameters, m_d3d11VertexRingBytes,
+                                                         m_d3d11IndexRingBytes);
             result != PE_OK) {
             PError::report(3, "Error initializing Plinth Render Interface with error: \"%s\"\n",
                            PError::getLastErrorText());

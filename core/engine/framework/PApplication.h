@@ -201,6 +201,9 @@ protected:
     uint8_t m_exitRequested = 0;
     uint8_t m_inactive = 0;
     float m_fixedTimeStep = 0.0f;
+    // The D3D11 context's ring sizes in bytes; a derived application may ask for larger ones.
+    uint32_t m_d3d11VertexRingBytes = kD3D11VertexRingBytes;
+    uint32_t m_d3d11IndexRingBytes = kD3D11IndexRingBytes;
     PRendering::PRenderer m_renderer;
     PRendering::PDeviceParameters* m_deviceParameters = nullptr;
     FrameFunction m_frameFunction = &PApplication::runFrame;

@@ -18,8 +18,10 @@ struct GameWindow {
 
 class GameProcess {
 public:
-    // The environment variables are set to "1" for the game only.
-    explicit GameProcess(const std::string& arguments, const std::vector<std::string>& environment = {});
+    // The environment entries are for the game only: "NAME" sets the variable to "1", "NAME=VALUE"
+    // to the value. The program is a Windows path; empty: the built game.
+    explicit GameProcess(const std::string& arguments, const std::vector<std::string>& environment = {},
+                         const std::string& program = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -41,5 +43,15 @@ private:
 
 // Sends the close message to a window of this process and returns once it was handled.
 void closeWindowNow(void* window);
+
+// The Windows path of the per-user local application-data folder that the game sees, with a
+// trailing backslash.
+std::string localAppDataFolder();
+// Creates the folder with its missing parents.
+void createFolders(const std::string& folder);
+// A copy of the built game in the folder; false when it cannot be made.
+bool copyGameTo(const std::string& folder);
+// The primary screen's size in pixels.
+void getScreenSize(int32_t& width, int32_t& height);
 
 } // namespace Harvo::Testing

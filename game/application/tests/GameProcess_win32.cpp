@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,11 +43,34 @@ BOOL CALLBACK matchGameWindow(HWND window, LPARAM data)
     return FALSE;
 }
 
+// This process's environment with the entries laid over it ("NAME" as NAME=1), as a block for a
+// new process; this process's own environment stays as it is.
+std::string environmentBlock(const std::vector<std::string>& entries)
+{
+    std::vector<std::string> variables;
+    char* own = GetEnvironmentStringsA();
+    for (const char* variable = own; *variable; variable += strlen(variable) + 1)
+        variables.emplace_back(variable);
+    FreeEnvironmentStringsA(own);
+    for (const std::string& entry : entries) {
+        const std::string assignment = entry.find('=') == std::string::npos ? entry + "=1" : entry;
+        const std::string name = assignment.substr(0, assignment.find('=') + 1);
+        std::erase_if(variables, [&](const std::string& variable) {
+            return variable.size() >= name.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, variable.c_str(), int(name.size()), name.c_str(), int(name.size())) == CSTR_EQUAL;
+        });
+        variables.push_back(assignment);
+    }
+    std::string block;
+    for (const std::string& variable : variables)
+        block += variable + '\0';
+    return block + '\0';
+}
+
 } // namespace
 
 class GameProcess::Impl {
 public:
-    Impl(const std::string& arguments, const std::vector<std::string>& environment)
+    Impl(const std::string& arguments, const std::vector<std::string>& environment, const std::string& program)
     {
         m_reportPath = windowsPath(HARVO_RUNTIME_FOLDER) + "\\harvo_game_tests." + std::to_string(GetCurrentProcessId()) +
                        ".txt";
@@ -55,16 +81,14 @@ public:
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = startup.hStdOutput = startup.hStdError = report;
-        for (const std::string& variable : environment)
-            SetEnvironmentVariableA(variable.c_str(), "1");
-        SetEnvironmentVariableA("HARVO_ANSWER_MESSAGE_BOXES", "1");
-        std::string commandLine = "\"" + windowsPath(HARVO_GAME_PROGRAM) + "\" " + arguments;
+        std::vector<std::string> entries = environment;
+        entries.push_back("HARVO_ANSWER_MESSAGE_BOXES");
+        std::string block = environmentBlock(entries);
+        const std::string path = program.empty() ? windowsPath(HARVO_GAME_PROGRAM) : program;
+        std::string commandLine = "\"" + path + "\" " + arguments;
         const std::string folder = windowsPath(HARVO_RUNTIME_FOLDER);
-        m_started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
-                                   &startup, &m_process) != FALSE;
-        for (const std::string& variable : environment)
-            SetEnvironmentVariableA(variable.c_str(), nullptr);
-        SetEnvironmentVariableA("HARVO_ANSWER_MESSAGE_BOXES", nullptr);
+        m_started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, block.data(),
+                                   folder.c_str(), &startup, &m_process) != FALSE;
         CloseHandle(report);
     }
 
@@ -135,8 +159,9 @@ private:
 };
 
 
-GameProcess::GameProcess(const std::string& arguments, const std::vector<std::string>& environment)
-    : m_impl(new Impl(arguments, environment))
+GameProcess::GameProcess(const std::string& arguments, const std::vector<std::string>& environment,
+                         const std::string& program)
+    : m_impl(new Impl(arguments, environment, program))
 {
 }
 
@@ -174,5 +199,31 @@ void GameProcess::close(const GameWindow& window) const
 std::string GameProcess::report() const { return m_impl->report(); }
 
 void closeWindowNow(void* window) { SendMessageA(static_cast<HWND>(window), WM_CLOSE, 0, 0); }
+
+std::string localAppDataFolder()
+{
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path) == S_OK) {
+        char text[MAX_PATH * 3] = {};
+        WideCharToMultiByte(CP_UTF8, 0, path, -1, text, sizeof text, nullptr, nullptr);
+        folder = std::string(text) + "\\";
+    }
+    CoTaskMemFree(path);
+    return folder;
+}
+
+void createFolders(const std::string& folder) { SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr); }
+
+bool copyGameTo(const std::string& folder)
+{
+    return CopyFileA(windowsPath(HARVO_GAME_PROGRAM).c_str(), (folder + "Harvo.exe.so").c_str(), FALSE) != FALSE;
+}
+
+void getScreenSize(int32_t& width, int32_t& height)
+{
+    width = GetSystemMetrics(SM_CXSCREEN);
+    height = GetSystemMetrics(SM_CYSCREEN);
+}
 
 } // namespace Harvo::Testing

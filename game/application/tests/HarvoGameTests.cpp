@@ -1,20 +1,57 @@
 // The game executable end to end: each test starts Harvo.exe.so as a separate process in its
-// runtime folder and watches what it does.
+// runtime folder and watches what it does. The game's TEMP is a folder of the test's own; its
+// settings and log are in the test prefix's application data, cleared before and after each test.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/testsupport/FileTestHelpers.h"
 #include "game/application/tests/GameProcess.h"
 
 namespace Harvo::Testing {
 namespace {
 
+using Plinth::Testing::TemporaryFolder;
+
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The game's files under its application-data folder, none of them there at the start.
+struct GameFiles {
+    GameFiles()
+    {
+        clear();
+        createFolders(folder);
+    }
+    ~GameFiles() { clear(); }
+    void clear() const
+    {
+        Plinth::Testing::deleteFile(config);
+        Plinth::Testing::deleteFile(log);
+    }
+    // The environment that gives the game the test's own TEMP folder.
+    std::vector<std::string> environment() const { return {"TEMP=" + temp.path()}; }
+
+    std::string folder = localAppDataFolder() + "Vornak\\Brindlecast\\";
+    std::string config = folder + "Config.ini";
+    std::string log = folder + "logs\\log.txt";
+    TemporaryFolder temp;
+};
+
+// What "Config.ini" holds for the screen's size (the one display mode under the virtual display).
+std::string screenSizeLines()
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    getScreenSize(width, height);
+    return "resx " + std::to_string(width) + "\nresy " + std::to_string(height) + "\n";
+}
 
 TEST(Game, HelpPrintsTheUsageAndEndsBeforeTheEngineStarts)
 {
+    GameFiles files;
     for (const char* option : {"-help", "/?", "-h"}) {
-        GameProcess game(option);
+        GameProcess game(option, files.environment());
         ASSERT_TRUE(game.started());
         EXPECT_EQ(game.waitForExit(), 0) << option;
         const std::string report = game.report();
@@ -27,7 +64,10 @@ TEST(Game, HelpPrintsTheUsageAndEndsBeforeTheEngineStarts)
 
 TEST(Game, WithoutThePlatformClientEndsWithOneAfterItsBox)
 {
-    GameProcess game("-resolution=720p", {"HARVO_CLIENT_NOT_RUNNING"});
+    GameFiles files;
+    std::vector<std::string> environment = files.environment();
+    environment.push_back("HARVO_CLIENT_NOT_RUNNING");
+    GameProcess game("-resolution=720p", environment);
     ASSERT_TRUE(game.started());
     EXPECT_EQ(game.waitForExit(), 1);
     const std::string report = game.report();
@@ -36,9 +76,12 @@ TEST(Game, WithoutThePlatformClientEndsWithOneAfterItsBox)
     EXPECT_FALSE(contains(report, "[THREAD]")) << report;
 }
 
-TEST(Game, OpensItsWindowPresentsFramesAndEndsWithZeroOnClose)
+TEST(Game, RunsWindowedAtTheOptionsSizeWithItsLogAndRewritesConfigIniWithEveryKey)
 {
-    GameProcess game("-resolution=720p");
+    GameFiles files;
+    Plinth::Testing::writeWholeFile(files.config, "fullscreen 0\nfullscreenWindowed 0\nvsync 0\nanisotropy 8\n"
+                                                  "msaa 2\n");
+    GameProcess game("-resolution=720p -log 3", files.environment());
     ASSERT_TRUE(game.started());
     GameWindow window;
     ASSERT_TRUE(game.waitForWindow(window)) << game.report();
@@ -48,6 +91,45 @@ TEST(Game, OpensItsWindowPresentsFramesAndEndsWithZeroOnClose)
 
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
+    EXPECT_TRUE(Plinth::Testing::isDirectory(files.temp / "Vornak\\DOV"));
+    EXPECT_EQ(Plinth::Testing::readWholeFile(files.config),
+              screenSizeLines() + "fullscreen 0\nfullscreenWindowed 0\nvsync 0\nanisotropy 8\nmsaa 2\n"
+                                  "shadowres 4096\nkbmouseseparate 0\npausewheninbackground 1\n");
+    // Made anew by "-log"; what it holds depends on what is reported once it is open.
+    EXPECT_GE(Plinth::Testing::fileSize(files.log), 0) << game.report();
+}
+
+TEST(Game, AMalformedConfigIniIsReadWithItsClampsAndDefaultsAndRewritten)
+{
+    GameFiles files;
+    Plinth::Testing::writeWholeFile(files.config, "ResX 99999\nmsaa lots\n\ncolour blue\nanisotropy 3\n"
+                                                  "fullscreen 0\nfullscreenWindowed 0\n");
+    GameProcess game("-resolution=720p", files.environment());
+    ASSERT_TRUE(game.started());
+    GameWindow window;
+    ASSERT_TRUE(game.waitForWindow(window)) << game.report();
+    game.close(window);
+    EXPECT_EQ(game.waitForExit(), 0) << game.report();
+    // The empty line is a pair of an empty key and value, kept like the unknown key in the order
+    // first seen; the game's own keys follow.
+    EXPECT_EQ(Plinth::Testing::readWholeFile(files.config),
+              screenSizeLines() + "fullscreen 0\nfullscreenWindowed 0\nvsync 1\nanisotropy 2\nmsaa 0\n \n"
+                                  "colour blue\nshadowres 4096\nkbmouseseparate 0\npausewheninbackground 1\n");
+    EXPECT_EQ(Plinth::Testing::fileSize(files.log), -1);
+}
+
+TEST(Game, AGameCfgNamingAMissingFolderFailsInitialiseAndEndsWithOne)
+{
+    GameFiles files;
+    TemporaryFolder copy;
+    ASSERT_TRUE(copyGameTo(copy.path()));
+    Plinth::Testing::writeWholeFile(copy / "game.cfg", "Z:/nonexistent/harvo-runtime\n");
+    GameProcess game("-resolution=720p", files.environment(), copy / "Harvo.exe.so");
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.waitForExit(), 1);
+    const std::string report = game.report();
+    EXPECT_TRUE(contains(report, "App failed during initApplication with error: ")) << report;
+    EXPECT_TRUE(contains(report, "(9)\n")) << report;
 }
 
 } // namespace

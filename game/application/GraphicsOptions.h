@@ -1,0 +1,73 @@
+#pragma once
+// The player's graphics settings as option indices: display mode, resolution, v-sync, anisotropy,
+// multisampling and shadow resolution. They come from "Config.ini" and go back to it; the engine
+// takes the applied values from the file at start-up, so this object only holds and stores them.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Plinth::PRendering {
+struct PDisplayMode;
+}
+
+namespace Vornak::Application {
+
+class Config;
+
+class GraphicsOptions {
+public:
+    struct Resolution {
+        uint32_t mWidth = 0;
+        uint32_t mHeight = 0;
+        int32_t mRefreshRate = 0;
+
+        bool operator==(const Resolution&) const = default;
+    };
+
+    enum DisplayMode : int32_t { kWindowed = 0, kFullscreenWindow = 1, kExclusiveFullscreen = 2 };
+
+    // The platform's modes, the defaults, the monitor's size, then "Config.ini" loaded into the
+    // configuration and its values read over them.
+    void load(Config& config);
+    // The indices written into the configuration as values, then "Config.ini" saved.
+    Plinth::PResult save(Config& config) const;
+
+    // The resolution list from a display-mode list: one entry per size (the first refresh rate
+    // kept), a fixed list when none, sorted by width and then height.
+    void scanResolutions(std::span<const Plinth::PRendering::PDisplayMode> modes);
+    // Every known key present in the configuration replaces its field; missing keys leave it.
+    void readValues(const Config& config);
+    void writeValues(Config& config) const;
+    // The entry of exactly this size, else the entry of the same aspect nearest in pixel count;
+    // false (and the first entry) when there is neither.
+    bool selectResolution(uint32_t width, uint32_t height);
+
+    const std::vector<Resolution>& getResolutions() const { return mResolutions; }
+    int32_t getResolutionIndex() const { return mResolutionIndex; }
+    int32_t getVsyncIndex() const { return mVsyncIndex; }
+    int32_t getDisplayMode() const { return mDisplayMode; }
+    int32_t getAnisotropyLevel() const { return mAnisotropyLevel; }
+    int32_t getMultisamplingLevel() const { return mMultisamplingLevel; }
+    int32_t getShadowLevel() const { return mShadowLevel; }
+
+private:
+    void setDefaults();
+
+    std::vector<Resolution> mResolutions;
+    int32_t mResolutionIndex = 0;
+    // 0 = on, 1 = off.
+    int32_t mVsyncIndex = 0;
+    int32_t mDisplayMode = kFullscreenWindow;
+    // 0 off, then 2x, 4x, 8x, 16x.
+    int32_t mAnisotropyLevel = 4;
+    int32_t mMultisamplingLevel = 2;
+    // 256 << level texels per side.
+    int32_t mShadowLevel = 4;
+};
+
+// The process-wide options, built on first use.
+GraphicsOptions& getGraphicsOptions();
+
+} // namespace Vornak::Application

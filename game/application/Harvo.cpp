@@ -1,0 +1,156 @@
+#include "game/application/Harvo.h"
+
+#include "base/SimulationClock.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PReflectedClass.h"
+#include "engine/framework/PApplicationViewport.h"
+#include "engine/physics/PPhysicsInterface.h"
+#include "game/application/GraphicsOptions.h"
+#include "game/db/InputMappings.h"
+
+namespace Vornak::Application {
+
+using Plinth::PResult;
+
+namespace {
+
+// The application is never made from an image: no default object, which would be a second
+// application.
+class HarvoClassDescriptor
+    : public Plinth::PCompiledClassDescriptor<Harvo, Application, Plinth::PClassDescriptorWithoutDefaultConstructor> {
+public:
+    explicit HarvoClassDescriptor(const char* name) : PCompiledClassDescriptor(name)
+    {
+        setDefaultBuffer(nullptr);
+        setValidationBuffer(nullptr);
+        setWriteMaskBuffer(nullptr);
+    }
+};
+
+} // namespace
+
+PLINTH_CLASS_DESCRIPTOR(s_harvoDescriptor, HarvoClassDescriptor("Harvo"));
+
+namespace {
+
+// Built at static initialisation, after its descriptor, which makes it the current application
+// before the entry runs.
+Harvo g_harvo;
+
+} // namespace
+
+Harvo::Harvo()
+    : Application(&s_harvoDescriptor, kStartLevel, kSplashLevel), mSaveDataLoads(&Harvo::onSaveDataLoaded),
+      mSaveData(mOptions, &mWorld.getDatabaseThread())
+{
+    setName(kTitle);
+    // The graphics options decide the samples at start-up.
+    m_settings.m_msaaSamples = 0;
+    m_settings.m_vsync = 1;
+    m_d3d11VertexRingBytes = kD3D11VertexRingBytes;
+    m_d3d11IndexRingBytes = kD3D11IndexRingBytes;
+    // The game's fixed step, whatever the clock was given before.
+    SimulationClock::instance().setTimeStep(SimulationClock::kDefaultTimeStep_s);
+}
+
+Harvo::~Harvo() = default;
+
+PResult Harvo::configure()
+{
+    setAppDataFolder(kTitle);
+    if (const PResult result = Application::configure(); result != Plinth::PE_OK)
+        return result;
+    // The game's other reflected classes register here as they join the game.
+    Plinth::PType::registerType(&s_harvoDescriptor);
+    s_harvoDescriptor.addToNamespace();
+    return Plinth::PE_OK;
+}
+
+void Harvo::setDefaultSettings(Config& config)
+{
+    config.setName(kTitle);
+    Application::setDefaultSettings(config);
+    GraphicsOptions& options = getGraphicsOptions();
+    options.load(config);
+    options.save(config);
+    config.setValue("kbmouseseparate", "0");
+    config.setValue("pausewheninbackground", "1");
+}
+
+PResult Harvo::initApplication(char** argv, int32_t argc)
+{
+    setInputMap(dov::db::createDefaultInputMap().get());
+    if (const PResult result = Application::initApplication(argv, argc); result != Plinth::PE_OK)
+        return result;
+    mLoadingScreenConnection = mWorld.getLoadingScreenLoadingSource().connect(&Harvo::onLoadingScreenLoading, this);
+    mLoadingScreenUnloadedConnection =
+        mWorld.getLoadingScreenUnloadedSource().connect(&Harvo::onLoadingScreenUnloaded, this);
+    return mSaveData.startThread();
+}
+
+PResult Harvo::animate()
+{
+    mMusicFade.advance(SimulationClock::instance().getTimeStep());
+    if (const PResult result = mSaveDataLoads.pump(mSaveData); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = mSaveData.update(); result != Plinth::PE_OK)
+        return result;
+    mBackgroundPause.update(isInactive(), mConfig, nullptr);
+    return Application::animate();
+}
+
+PResult Harvo::exitApplication()
+{
+    if (const PResult result = mSaveData.stopThread(nullptr); result != Plinth::PE_OK)
+        return result;
+    return Application::exitApplication();
+}
+
+Plinth::PFramework::PApplicationViewport* Harvo::createViewport()
+{
+    // The engine's plain viewport until the game's own, which draws the scene and the GUI, exists.
+    auto* viewport = new Plinth::PFramework::PApplicationViewport(this);
+    if (viewport->initialize() == Plinth::PE_OK)
+        return viewport;
+    delete viewport;
+    return nullptr;
+}
+
+PResult Harvo::handleOptions(Vornak::CommandLine& options)
+{
+    if (options.hasOption("level"))
+        enableSaveDataLoading();
+    // The defaults are the game's settings: 16 query slots, Bullet's allocations through the
+    // engine's allocator, no collision scripts.
+    const Plinth::PPhysics::PPhysicsInterfaceParameters parameters;
+    Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+    if (physics.initialize(parameters) == Plinth::PE_OK)
+        physics.m_initialised = true;
+    return Plinth::PE_OK;
+}
+
+void Harvo::requestSaveDataLoad(uint32_t tag) { mSaveDataLoads.request(tag); }
+
+void Harvo::setInputMap(Plinth::PInputs::PInputMap* map)
+{
+    mInputMap = Plinth::PInputs::PInputMapReference(map);
+    getInputMapper().setInputMap(map);
+}
+
+void Harvo::onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs*)
+{
+    mSaveDataLoads.setLoadingScreenUp(true);
+}
+
+void Harvo::onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs*)
+{
+    mSaveDataLoads.setLoadingScreenUp(false);
+}
+
+bool Harvo::onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t)
+{
+    g_harvo.mSaveDataLoads.complete(*result);
+    return true;
+}
+
+} // namespace Vornak::Application

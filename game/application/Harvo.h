@@ -1,0 +1,68 @@
+#pragma once
+// The game's application: the studio's application made into the baseball game. It names the
+// product, its levels and folders, adds the game's settings and graphics options, starts the
+// save-data thread with the default input map, and runs the game's services before every
+// simulation step. One global object, built at static initialisation, lives until the process ends.
+#include <cstdint>
+
+#include "application/Application.h"
+#include "application/savedata/SaveData.h"
+#include "engine/input/PInputMap.h"
+#include "game/application/BackgroundPause.h"
+#include "game/application/MusicFade.h"
+#include "game/application/SaveDataLoads.h"
+
+namespace Vornak::Application {
+
+class Harvo : public Application {
+public:
+    PLINTH_REFLECTED_CLASS(Harvo);
+
+    static constexpr const char* kTitle = "Brindlecast";
+    static constexpr const char* kProductName = "DOV";
+    static constexpr const char* kStartLevel = "harvo/media/FrontEnd.plv.qz";
+    static constexpr const char* kSplashLevel = "harvo/media/SplashScreen.plv.qz";
+    static constexpr uint32_t kD3D11VertexRingBytes = 67108864;
+    static constexpr uint32_t kD3D11IndexRingBytes = 16777216;
+
+    Harvo();
+    ~Harvo() override;
+
+    Plinth::PResult configure() override;
+    Plinth::PResult initApplication(char** argv, int32_t argc) override;
+    Plinth::PResult animate() override;
+    Plinth::PResult exitApplication() override;
+    Plinth::PFramework::PApplicationViewport* createViewport() override;
+    Plinth::PResult handleOptions(Vornak::CommandLine& options) override;
+    const char* getProductName() const override { return kProductName; }
+    // The settings named after the product, the studio's defaults, the graphics options read from
+    // "Config.ini" and written back, then the game's own keys.
+    void setDefaultSettings(Config& config) override;
+
+    // The world asks for the save database; a tag already waiting adds nothing.
+    void requestSaveDataLoad(uint32_t tag);
+    // Lets waiting save-data requests start: a level named on the command line, or the intro screen.
+    void enableSaveDataLoading() { mSaveDataLoads.enable(); }
+    // Keeps a reference to the map and makes it the input mapper's.
+    void setInputMap(Plinth::PInputs::PInputMap* map);
+
+    Game::SaveData& getSaveData() { return mSaveData; }
+    SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
+    MusicFade& getMusicFade() { return mMusicFade; }
+
+private:
+    static bool onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t userValue);
+    // Save-data loads wait while a loading screen is up.
+    void onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs* event);
+    void onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs* event);
+
+    BackgroundPause mBackgroundPause;
+    Event::ConnectionHandle mLoadingScreenConnection;
+    Event::ConnectionHandle mLoadingScreenUnloadedConnection;
+    SaveDataLoads mSaveDataLoads;
+    Game::SaveData mSaveData;
+    MusicFade mMusicFade;
+    Plinth::PInputs::PInputMapReference mInputMap;
+};
+
+} // namespace Vornak::Application

@@ -1,0 +1,34 @@
+#pragma once
+// The background music's cross-fade: the playing kind fades out over the duration, the next kind
+// starts silent and fades in over the same duration, then the music is steady again. The menus and
+// the presentation start a change; each simulation step advances it.
+#include <cstdint>
+
+namespace Vornak::Application {
+
+class MusicFade {
+public:
+    enum State : int32_t { kFadingIn = 0, kFadingOut = 1, kSteady = 2 };
+    static constexpr int32_t kNoMusic = 9;
+
+    // The next kind plays once the current one has faded out over the duration.
+    void startChange(int32_t nextKind, float duration_s);
+    void advance(float timeStep_s);
+
+    int32_t getCurrentKind() const { return mCurrentKind; }
+    int32_t getNextKind() const { return mNextKind; }
+    State getState() const { return mState; }
+    float getElapsed() const { return mElapsed_s; }
+    // The volume the playing music is set to.
+    float getVolume01() const { return mVolume01; }
+
+private:
+    int32_t mCurrentKind = kNoMusic;
+    float mDuration_s = 0.0f;
+    float mElapsed_s = 0.0f;
+    int32_t mNextKind = kNoMusic;
+    State mState = kSteady;
+    float mVolume01 = 1.0f;
+};
+
+} // namespace Vornak::Application

@@ -1,0 +1,63 @@
+#pragma once
+// The game's requests to load the save database: held back until loading is enabled and while a
+// loading screen is up, then handed to the save-data service, one load job each, front first. The
+// finished loads wait here for the menus, which count them off.
+#include <cstdint>
+#include <deque>
+
+#include "application/savedata/SaveDataJobWin32.h"
+#include "engine/core/containers/PString.h"
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Vornak::Game {
+class SaveData;
+}
+
+namespace Vornak::Application {
+
+class SaveDataLoads {
+public:
+    static constexpr const char* kRemoteFileName = "savedata.sav";
+    static constexpr const char* kLocalPath = "%TEMP%\\Vornak\\Brindlecast\\database.sqlite";
+    static constexpr const char* kTemplatePath = "harvo/media/database/harvo.sqlite";
+
+    struct CompletedLoad {
+        uint32_t mStatus = 0;
+        uint32_t mTag = 0;
+        Plinth::PString mMessage;
+    };
+
+    // The callback receives each finished load on the main thread; it hands it to `complete`.
+    explicit SaveDataLoads(Game::SaveDataCallback callback) : mCallback(callback) {}
+
+    // A tag that is already waiting adds nothing.
+    void request(uint32_t tag);
+    void enable() { mEnabled = true; }
+    void setLoadingScreenUp(bool up) { mLoadingScreenUp = up; }
+    // Once per simulation step. A request that the service refuses is dropped, and its code
+    // stops the pump.
+    Plinth::PResult pump(Game::SaveData& service);
+    void complete(const Game::SaveDataResult& result);
+
+    bool isEnabled() const { return mEnabled; }
+    bool isLoadingScreenUp() const { return mLoadingScreenUp; }
+    uint32_t getPendingCount() const { return uint32_t(mPending.size()); }
+    int32_t getLoadsInFlight() const { return mLoadsInFlight; }
+    std::deque<CompletedLoad>& getCompletedLoads() { return mCompletedLoads; }
+
+private:
+    struct Request {
+        uint32_t mTag;
+        uint32_t mSecond;
+    };
+
+    Game::SaveDataCallback mCallback;
+    // Up from the start until the world reports its first loading screen gone.
+    bool mLoadingScreenUp = true;
+    bool mEnabled = false;
+    std::deque<Request> mPending;
+    int32_t mLoadsInFlight = 0;
+    std::deque<CompletedLoad> mCompletedLoads;
+};
+
+} // namespace Vornak::Application

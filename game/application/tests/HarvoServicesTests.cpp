@@ -1,0 +1,173 @@
+// The game's services of every simulation step, each on its own: the music's cross-fade, the pause
+// while in the background, and the save-data loads held back and handed to the save-data service.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "application/Config.h"
+#include "application/savedata/SaveData.h"
+#include "base/CommandLine.h"
+#include "game/application/BackgroundPause.h"
+#include "game/application/MusicFade.h"
+#include "game/application/SaveDataLoads.h"
+
+namespace Harvo::Testing {
+namespace {
+
+using Vornak::Application::BackgroundPause;
+using Vornak::Application::Config;
+using Vornak::Application::MusicFade;
+using Vornak::Application::SaveDataLoads;
+
+struct FadeStep {
+    float timeStep_s;
+    MusicFade::State state;
+    int32_t currentKind;
+    int32_t nextKind;
+    float volume01;
+};
+
+void runFade(MusicFade& fade, const std::vector<FadeStep>& steps, const char* name)
+{
+    for (size_t i = 0; i < steps.size(); ++i) {
+        fade.advance(steps[i].timeStep_s);
+        EXPECT_EQ(fade.getState(), steps[i].state) << name << " step " << i;
+        EXPECT_EQ(fade.getCurrentKind(), steps[i].currentKind) << name << " step " << i;
+        EXPECT_EQ(fade.getNextKind(), steps[i].nextKind) << name << " step " << i;
+        EXPECT_FLOAT_EQ(fade.getVolume01(), steps[i].volume01) << name << " step " << i;
+    }
+}
+
+TEST(MusicFade, TheCurrentMusicFadesOutThenTheNextFadesInFromSilence)
+{
+    MusicFade fade;
+    runFade(fade, {{0.5f, MusicFade::kSteady, MusicFade::kNoMusic, MusicFade::kNoMusic, 1.0f}}, "steady");
+
+    fade.startChange(3, 1.0f);
+    runFade(fade,
+            {
+                {0.25f, MusicFade::kFadingOut, MusicFade::kNoMusic, 3, 0.75f},
+                {0.5f, MusicFade::kFadingOut, MusicFade::kNoMusic, 3, 0.25f},
+                // Within 0.0001 of the end counts as the end.
+                {0.24995f, MusicFade::kFadingIn, 3, 3, 0.0f},
+                {0.5f, MusicFade::kFadingIn, 3, 3, 0.5f},
+                {0.5f, MusicFade::kSteady, 3, MusicFade::kNoMusic, 1.0f},
+                {0.5f, MusicFade::kSteady, 3, MusicFade::kNoMusic, 1.0f},
+            },
+            "one second");
+    EXPECT_EQ(fade.getElapsed(), 0.0f);
+}
+
+TEST(MusicFade, WithoutADurationEachStepEndsOneHalfOfTheFade)
+{
+    MusicFade fade;
+    fade.startChange(6, 0.0f);
+    runFade(fade,
+            {
+                {1.0f / 60.0f, MusicFade::kFadingIn, 6, 6, 0.0f},
+                {1.0f / 60.0f, MusicFade::kSteady, 6, MusicFade::kNoMusic, 1.0f},
+            },
+            "no duration");
+}
+
+// Records what the pause does, with the handles it hands out.
+struct PauseRecorder : BackgroundPause::Target {
+    uint32_t openInputLayer(int32_t kind) override
+    {
+        calls.push_back("open " + std::to_string(kind));
+        return ++lastHandle;
+    }
+    void closeInputLayer(uint32_t handle) override { calls.push_back("close " + std::to_string(handle)); }
+    void pushCursorMode(uint32_t mode) override { calls.push_back("push " + std::to_string(mode)); }
+    void popCursorMode() override { calls.push_back("pop"); }
+
+    std::vector<std::string> calls;
+    uint32_t lastHandle = 40;
+};
+
+TEST(BackgroundPause, LosingTheForegroundPausesOnceAndRegainingItUndoesThatOnce)
+{
+    const struct {
+        const char* setting;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"1", {"open 1", "close 41", "open 1", "close 42"}},
+        {"0", {"push 0", "pop", "push 0", "pop"}},
+        {nullptr, {"push 0", "pop", "push 0", "pop"}},
+    };
+    for (const auto& test : cases) {
+        Config config;
+        if (test.setting)
+            config.setValue("pausewheninbackground", test.setting);
+        PauseRecorder recorder;
+        BackgroundPause pause;
+        for (const bool inactive : {false, true, true, true, false, false, true, false}) {
+            pause.update(inactive, config, &recorder);
+            EXPECT_EQ(pause.isActive(), inactive);
+        }
+        EXPECT_EQ(recorder.calls, test.expected) << (test.setting ? test.setting : "missing");
+    }
+}
+
+struct SaveDataService {
+    Vornak::CommandLine arguments;
+    Vornak::Game::SaveData service{arguments, nullptr};
+};
+
+bool ignoreLoad(const Vornak::Game::SaveDataResult*, uint32_t) { return true; }
+
+TEST(SaveDataLoads, ATagAlreadyWaitingAddsNothing)
+{
+    SaveDataLoads loads(&ignoreLoad);
+    for (const uint32_t tag : {5u, 5u, 6u, 5u})
+        loads.request(tag);
+    EXPECT_EQ(loads.getPendingCount(), 2u);
+}
+
+TEST(SaveDataLoads, RequestsWaitForLoadingToBeEnabledAndTheLoadingScreenToGo)
+{
+    const struct {
+        bool enabled;
+        bool loadingScreenUp;
+        uint32_t pending;
+        int32_t inFlight;
+    } cases[] = {
+        {false, true, 2, 0},
+        {true, true, 2, 0},
+        {false, false, 2, 0},
+        {true, false, 0, 2},
+    };
+    for (const auto& test : cases) {
+        SaveDataService saveData;
+        SaveDataLoads loads(&ignoreLoad);
+        EXPECT_TRUE(loads.isLoadingScreenUp());
+        loads.request(1);
+        loads.request(2);
+        if (test.enabled)
+            loads.enable();
+        loads.setLoadingScreenUp(test.loadingScreenUp);
+        EXPECT_EQ(loads.pump(saveData.service), Plinth::PE_OK);
+        EXPECT_EQ(loads.getPendingCount(), test.pending) << test.enabled << test.loadingScreenUp;
+        EXPECT_EQ(loads.getLoadsInFlight(), test.inFlight) << test.enabled << test.loadingScreenUp;
+    }
+}
+
+TEST(SaveDataLoads, AFinishedLoadWaitsWithItsStatusTagAndMessage)
+{
+    SaveDataLoads loads(&ignoreLoad);
+    Vornak::Game::SaveDataResult failed;
+    failed.mStatus = Vornak::Game::SaveDataResult::kLoadFailed;
+    failed.mTag = 7;
+    failed.mMessage = Vornak::Game::SaveDataResult::kLoadFailedMessage;
+    loads.complete(failed);
+    loads.complete(Vornak::Game::SaveDataResult{});
+    ASSERT_EQ(loads.getCompletedLoads().size(), 2u);
+    const SaveDataLoads::CompletedLoad& first = loads.getCompletedLoads().front();
+    EXPECT_EQ(first.mStatus, Vornak::Game::SaveDataResult::kLoadFailed);
+    EXPECT_EQ(first.mTag, 7u);
+    EXPECT_STREQ(first.mMessage.getText(), "Error loading save data.");
+}
+
+} // namespace
+} // namespace Harvo::Testing
