@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
@@ -229,9 +230,7 @@ PParameterBufferBase* PRendererBase::buildPassParameterBuffer(const PDrawContext
         return nullptr;
 
     // Made when the first combined code asks for it.
-    bool haveCombined = false;
-    alignas(CombinedCoefficients) unsigned char combinedStorage[sizeof(CombinedCoefficients)];
-    const CombinedCoefficients* combined = nullptr;
+    std::optional<CombinedCoefficients> combined;
 
     const PArray<PShaderParameterDefinition>& definitions = shader.m_parameterDefinitionsForPasses;
     for (uint32_t i = 0; i < definitions.getCount(); ++i) {
@@ -244,10 +243,8 @@ PParameterBufferBase* PRendererBase::buildPassParameterBuffer(const PDrawContext
         SlotValue value;
 
         if (code >= S::combinedlightattenuationcoeff0 && code <= S::combinedlightspotcoeff1) {
-            if (!haveCombined) {
-                combined = new (combinedStorage) CombinedCoefficients(lights);
-                haveCombined = true;
-            }
+            if (!combined)
+                combined.emplace(lights);
             value.setVector(combined->m_vectors[code - S::combinedlightattenuationcoeff0]);
         } else if (code >= S::ObjectVertexPositionBuffer && code <= S::ObjectVertexTexCoord0Buffer) {
             PShaderParameterCaptureBufferDataBlock record =

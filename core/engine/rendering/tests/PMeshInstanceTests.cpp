@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "engine/core/reflection/PClassMethod.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
@@ -89,6 +91,17 @@ TEST(StreamNameHash, FollowsTheHashOfSemanticNames)
         SCOPED_TRACE(c.name ? c.name : "(null)");
         EXPECT_EQ(computeStreamNameHash(c.name), c.hash);
     }
+}
+
+TEST_F(MeshInstanceTest, ScriptsReachTheMethodsInTheirOrder)
+{
+    std::vector<std::string> names;
+    const PClassDescriptor& instanceClass = getClassDescriptorFor<PMeshInstance>();
+    for (const PClassMethod* method : PSimpleDoubleListRange<PClassMember, PClassMethod>(instanceClass.getMethods()))
+        names.emplace_back(method->m_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"setVisibilityFromAnimation", "getLocalToWorldMatrix", "getBounds",
+                                                "setBounds", "getMesh", "getMaterialSet", "getPoseTransform",
+                                                "setPoseTransform"}));
 }
 
 TEST_F(MeshInstanceTest, VisibilityFromAnimationShowsOnlyForAPositiveValue)
