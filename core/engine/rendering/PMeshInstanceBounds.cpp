@@ -28,6 +28,26 @@ void PMeshInstanceBounds::getWorldBox(Vector3& minimum, Vector3& maximum, const 
     maximum = centre + reach;
 }
 
+void PMeshInstanceBounds::setFromMeshInstance(PMeshInstance& instance)
+{
+    m_worldMatrix = instance.m_localToWorldMatrix;
+    m_meshInstance = &instance;
+    const PMeshInstanceBounds* old = instance.m_bounds;
+    for (int axis = 0; axis < 3; ++axis) {
+        m_min[axis] = old ? old->m_min[axis] : 0.0f;
+        m_size[axis] = old ? old->m_size[axis] : 0.0f;
+    }
+    instance.m_bounds = this;
+}
+
+void PMeshInstanceBounds::setFromMinMax(const Vector3& minimum, const Vector3& maximum)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        m_min[axis] = minimum[axis];
+        m_size[axis] = maximum[axis] - minimum[axis];
+    }
+}
+
 void PMeshInstanceBounds::reflectRegister()
 {
     PClassDescriptor& d = s_boundsDescriptor;

@@ -18,6 +18,12 @@ public:
     void getWorldBox(Vectormath::Scalar::Aos::Vector3& minimum, Vectormath::Scalar::Aos::Vector3& maximum,
                      const Vectormath::Scalar::Aos::Matrix4& matrix) const;
 
+    // Stands for the instance from now on: its placement, and the box of its old record (none when
+    // it had no record). The old record still names the instance.
+    void setFromMeshInstance(PMeshInstance& instance);
+    // The box between two corners.
+    void setFromMinMax(const Vectormath::Scalar::Aos::Vector3& minimum, const Vectormath::Scalar::Aos::Vector3& maximum);
+
     static void reflectRegister();
 
     float m_min[3] = {0.0f, 0.0f, 0.0f};

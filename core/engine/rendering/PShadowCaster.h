@@ -8,6 +8,7 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/rendering/PSamplerState.h"
 
 namespace Plinth::PRendering {
 
@@ -52,6 +53,8 @@ public:
     PShadowCasterType* m_shadowCasterType;
     PArray<PShadowSplit> m_splits;
     float m_zbias = 0.00001f;
+    // What shaders sample the shadow maps with. Not reflected.
+    PSamplerState m_samplerState;
 };
 
 using PShadowSplit = PShadowCaster::PShadowSplit;
