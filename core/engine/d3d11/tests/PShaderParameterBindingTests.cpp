@@ -126,6 +126,7 @@ TEST(PShaderParameterBinding, UniformsAreCopiedTransposedByTheirConversionCode)
     PShaderVertexProgram program(nullptr);
     program.m_constantBufferSize = 256;
     program.m_constantBufferCopy.resize(256);
+    std::memset(program.m_constantBufferCopy.getElements(), 0, 256);
     PShaderPassParameterLocationTypesConstantBuffer locations;
     setLocations(locations, PPassBinding::Instance,
                  {location(row.offsetOf(row.m_bytes), 0, 128, '1'), location(row.offsetOf(row.m_bytes + 128), 128, 48, '0'),
@@ -162,6 +163,7 @@ TEST(PShaderParameterBinding, ACopyLongerThanTheProgramsBufferOrTheRowStopsAtThe
     PShaderVertexProgram program(nullptr);
     program.m_constantBufferSize = 32;
     program.m_constantBufferCopy.resize(40);
+    std::memset(program.m_constantBufferCopy.getElements(), 0, 40);
     PShaderPassParameterLocationTypesConstantBuffer locations;
     setLocations(locations, PPassBinding::SceneWide,
                  {location(row.offsetOf(row.m_bytes + 500), 16, 4096, 'x')});
@@ -208,8 +210,9 @@ TEST(PShaderParameterBinding, ResourcesBecomeTheStagesPendingSlotsAndUnbindingEm
     CapturingSink sink;
     bindStageResources(program, data, locations, PPassBinding::Material, stage, false);
     EXPECT_EQ(stage.m_views.m_pending[3], image.getEntry(0)->m_shaderView);
+    // The record of an unknown type binds nothing.
     EXPECT_EQ(stage.m_views.m_low, 3u);
-    EXPECT_EQ(stage.m_views.m_high, 4u);
+    EXPECT_EQ(stage.m_views.m_high, 3u);
     EXPECT_EQ(stage.m_views.m_pending[0], nullptr);
     EXPECT_EQ(stage.m_samplers.m_pending[2], samplerState.m_samplerState);
     EXPECT_EQ(stage.m_constantBuffers.m_pending[1], buffer.getBuffer(0));
@@ -235,10 +238,10 @@ TEST(PShaderParameterBinding, ADrawWhoseStreamHasNoBuffersLeavesNoEarlierVertexB
     pass.m_streamLocations.resize(1);
 
     const float positions[] = {0, 0, 1, 0, 0, 1};
-    PDataBlock bound;
+    PGeometry::PDataBlock bound;
     ASSERT_EQ(bound.setLayout(8, 3, 1), PE_OK);
     bound.setData(positions, sizeof(positions));
-    PDataBlock unbound;
+    PGeometry::PDataBlock unbound;
     ASSERT_EQ(unbound.setLayout(8, 3, 1), PE_OK);
 
     PD3D11ContextLock lock;
