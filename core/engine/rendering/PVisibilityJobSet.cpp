@@ -66,11 +66,11 @@ float planeDistance(const Vector4& plane, const Vector3& point)
     return plane.getW() + ((plane.getX() * point.getX() + plane.getY() * point.getY()) + plane.getZ() * point.getZ());
 }
 
-void PCheckVisibleBoundsJobCommon::collect(const PMeshInstanceBounds& bounds, const Vector3& centre)
+void PCheckVisibleBoundsJobCommon::collect(const PMeshInstanceBounds& bounds, const Vector3& centre, bool testView)
 {
     if (!bounds.m_meshInstance)
         return;
-    if (m_viewProjection && !bounds.isVisible(*m_viewProjection))
+    if (testView && m_viewProjection && !bounds.isVisible(*m_viewProjection))
         return;
     if (m_occluders &&
         !isNotOccluded(*m_occluders, Vector3(bounds.m_min[0], bounds.m_min[1], bounds.m_min[2]),
@@ -101,7 +101,7 @@ void PCheckVisibleBoundsJob::execute(void*, uint32_t, uint32_t)
         const Point3 localCentre(bounds.m_min[0] + 0.5f * bounds.m_size[0], bounds.m_min[1] + 0.5f * bounds.m_size[1],
                                  bounds.m_min[2] + 0.5f * bounds.m_size[2]);
         const Vector3 centre = Vector3(bounds.m_worldMatrix ? bounds.m_worldMatrix->getMatrix4() * localCentre : localCentre);
-        collect(bounds, centre);
+        collect(bounds, centre, true);
     }
     sortResults();
 }

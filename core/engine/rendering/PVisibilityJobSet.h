@@ -77,9 +77,9 @@ public:
     // Runs the destructor and gives the element back to the job's pool.
     virtual void destroy() = 0;
 
-    // Appends an entry for a record that passes the view test (when there is a view-projection)
-    // and the occluder test (when there are occluders) and names an instance.
-    void collect(const PMeshInstanceBounds& bounds, const Vectormath::Scalar::Aos::Vector3& centre);
+    // Appends an entry at `centre`'s depth for a record that names an instance and passes the box
+    // test (with `testView` and a view-projection) and the occluder test (with occluders).
+    void collect(const PMeshInstanceBounds& bounds, const Vectormath::Scalar::Aos::Vector3& centre, bool testView);
     // Orders the slice by ascending depth; equal depths keep their order.
     void sortResults();
 
