@@ -4,7 +4,6 @@
 #include <new>
 
 #include "engine/core/containers/PPreprocessRingBuffer.h"
-#include "engine/core/memory/PFreelist.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
@@ -106,25 +105,6 @@ void PCheckVisibleBoundsJob::execute(void*, uint32_t, uint32_t)
     sortResults();
 }
 
-PFreelist& PCheckVisibleBoundsJob::getPool()
-{
-    static PFreelist pool(uint32_t(sizeof(PCheckVisibleBoundsJob)), 100, uint32_t(alignof(PCheckVisibleBoundsJob)),
-                          "PCheckVisibleBoundsJob");
-    return pool;
-}
-
-PCheckVisibleBoundsJob* PCheckVisibleBoundsJob::create()
-{
-    void* element = getPool().allocate();
-    return element ? new (element) PCheckVisibleBoundsJob : nullptr;
-}
-
-void PCheckVisibleBoundsJob::destroy()
-{
-    this->~PCheckVisibleBoundsJob();
-    getPool().release(this);
-}
-
 } // namespace PInternal
 
 PVisibilityJobSet::PVisibilityJobSet(const PCamera& camera, int32_t mode, PThreadPool& pool)
@@ -198,7 +178,7 @@ PResult PVisibilityJobSet::addBounds(const PMeshInstanceBounds* first, uint32_t 
         return PE_OUT_OF_MEMORY;
     const auto* record = reinterpret_cast<const unsigned char*>(first);
     for (uint32_t remaining = count; remaining > 0;) {
-        PInternal::PCheckVisibleBoundsJob* job = PInternal::PCheckVisibleBoundsJob::create();
+        PInternal::PCheckVisibleBoundsJob* job = PFreelistJobPool<PInternal::PCheckVisibleBoundsJob>::create();
         if (!job)
             return PE_OUT_OF_MEMORY;
         const uint32_t blockCount = std::min(remaining, kRecordsPerJob);

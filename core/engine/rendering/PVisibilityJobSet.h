@@ -13,7 +13,6 @@
 namespace Plinth {
 class PCamera;
 class PCluster;
-class PFreelist;
 class PPreprocessRingBufferBlock;
 class PWorld;
 } // namespace Plinth
@@ -107,12 +106,10 @@ class PCheckVisibleBoundsJob : public PCheckVisibleBoundsJobCommon {
 public:
     PCheckVisibleBoundsJob() : PCheckVisibleBoundsJobCommon("PCheckVisibleBoundsJob") {}
 
-    void execute(void* scratch, uint32_t scratchSize, uint32_t workerIndex) override;
-    void destroy() override;
+    static constexpr const char* kPoolName = "PCheckVisibleBoundsJob";
 
-    // Null when the pool cannot grow.
-    static PCheckVisibleBoundsJob* create();
-    static PFreelist& getPool();
+    void execute(void* scratch, uint32_t scratchSize, uint32_t workerIndex) override;
+    void destroy() override { PFreelistJobPool<PCheckVisibleBoundsJob>::destroy(this); }
 
     const PMeshInstanceBounds* m_first = nullptr;
     uint32_t m_count = 0;

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "engine/core/memory/PFreelist.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
@@ -62,7 +61,7 @@ PResult POctree::mergeNodesParallel(PThreadPool& pool)
     PInternal::PMergeOctreeNodesJob* jobs = nullptr;
     PInternal::PMergeOctreeNodesJob** tail = &jobs;
     for (uint32_t i = 0; i < 8; ++i) {
-        PInternal::PMergeOctreeNodesJob* job = PInternal::PMergeOctreeNodesJob::create();
+        PInternal::PMergeOctreeNodesJob* job = PFreelistJobPool<PInternal::PMergeOctreeNodesJob>::create();
         if (!job) {
             // Without a job the child merges here.
             children[i].mergeNodes(true);
@@ -77,7 +76,7 @@ PResult POctree::mergeNodesParallel(PThreadPool& pool)
         pool.waitForJob(job);
         jobs = job->m_next;
         releaseMergeBlocks(job->m_blocks);
-        job->destroy();
+        PFreelistJobPool<PInternal::PMergeOctreeNodesJob>::destroy(job);
     }
     for (uint32_t i = 0; i < 8; ++i)
         children[i].m_parent = this;
@@ -96,47 +95,9 @@ void PCheckVisibleBoundsJob::execute(void*, uint32_t, uint32_t)
     sortResults();
 }
 
-PFreelist& PCheckVisibleBoundsJob::getPool()
-{
-    static PFreelist pool(uint32_t(sizeof(PCheckVisibleBoundsJob)), 100, uint32_t(alignof(PCheckVisibleBoundsJob)),
-                          "PCheckVisibleBoundsJob");
-    return pool;
-}
-
-PCheckVisibleBoundsJob* PCheckVisibleBoundsJob::create()
-{
-    void* element = getPool().allocate();
-    return element ? new (element) PCheckVisibleBoundsJob : nullptr;
-}
-
-void PCheckVisibleBoundsJob::destroy()
-{
-    this->~PCheckVisibleBoundsJob();
-    getPool().release(this);
-}
-
 void PMergeOctreeNodesJob::execute(void*, uint32_t, uint32_t)
 {
     m_node->collectMergeBlocks(m_blocks, true);
-}
-
-PFreelist& PMergeOctreeNodesJob::getPool()
-{
-    static PFreelist pool(uint32_t(sizeof(PMergeOctreeNodesJob)), 100, uint32_t(alignof(PMergeOctreeNodesJob)),
-                          "PMergeOctreeNodesJob");
-    return pool;
-}
-
-PMergeOctreeNodesJob* PMergeOctreeNodesJob::create()
-{
-    void* element = getPool().allocate();
-    return element ? new (element) PMergeOctreeNodesJob : nullptr;
-}
-
-void PMergeOctreeNodesJob::destroy()
-{
-    this->~PMergeOctreeNodesJob();
-    getPool().release(this);
 }
 
 } // namespace PInternal
@@ -151,7 +112,7 @@ PResult POctreeVisibilityJobSet::addNodeJob(const POctree& node, POctreeClassifi
     PVisibleEntry* entries = nullptr;
     if (!takeResults(node.getTotalObjectCount(), entries))
         return PE_OUT_OF_MEMORY;
-    PInternal::PCheckVisibleBoundsJob* job = PInternal::PCheckVisibleBoundsJob::create();
+    PInternal::PCheckVisibleBoundsJob* job = PFreelistJobPool<PInternal::PCheckVisibleBoundsJob>::create();
     if (!job)
         return PE_OUT_OF_MEMORY;
     job->m_viewProjection = m_viewProjection;
@@ -173,7 +134,7 @@ PResult POctreeVisibilityJobSet::addOctree(const POctree& root)
     PVisibleEntry* entries = nullptr;
     if (!takeResults(root.getCurrentObjectCount(), entries))
         return PE_OUT_OF_MEMORY;
-    PInternal::PCheckVisibleBoundsJob* rootJob = PInternal::PCheckVisibleBoundsJob::create();
+    PInternal::PCheckVisibleBoundsJob* rootJob = PFreelistJobPool<PInternal::PCheckVisibleBoundsJob>::create();
     if (!rootJob)
         return PE_OUT_OF_MEMORY;
     m_planes = computeFrustumPlanes(*m_viewProjection);

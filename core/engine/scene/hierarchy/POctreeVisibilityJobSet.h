@@ -11,7 +11,6 @@
 
 namespace Plinth {
 class PCluster;
-class PFreelist;
 class PWorld;
 } // namespace Plinth
 
@@ -24,12 +23,10 @@ class PCheckVisibleBoundsJob : public PRendering::PCheckVisibleBoundsJobCommon {
 public:
     PCheckVisibleBoundsJob() : PCheckVisibleBoundsJobCommon("POctreeTraversalJob") {}
 
-    void execute(void* scratch, uint32_t scratchSize, uint32_t workerIndex) override;
-    void destroy() override;
+    static constexpr const char* kPoolName = "PCheckVisibleBoundsJob";
 
-    // Null when the pool cannot grow.
-    static PCheckVisibleBoundsJob* create();
-    static PFreelist& getPool();
+    void execute(void* scratch, uint32_t scratchSize, uint32_t workerIndex) override;
+    void destroy() override { PFreelistJobPool<PCheckVisibleBoundsJob>::destroy(this); }
 
     POctreeClassification m_classification = POctreeClassification::Intersecting;
     const POctree* m_node = nullptr;
@@ -43,11 +40,9 @@ class PMergeOctreeNodesJob : public PFreelistAllocatedThreadPoolJob {
 public:
     PMergeOctreeNodesJob() : PFreelistAllocatedThreadPoolJob("POctreeTraversalJob") {}
 
-    void execute(void* scratch, uint32_t scratchSize, uint32_t workerIndex) override;
+    static constexpr const char* kPoolName = "PMergeOctreeNodesJob";
 
-    static PMergeOctreeNodesJob* create();
-    void destroy();
-    static PFreelist& getPool();
+    void execute(void* scratch, uint32_t scratchSize, uint32_t workerIndex) override;
 
     PMergeOctreeNodesJob* m_next = nullptr;
     POctree* m_node = nullptr;
