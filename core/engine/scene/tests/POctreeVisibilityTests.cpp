@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/scene/PCamera.h"
@@ -215,4 +216,30 @@ TEST_F(POctreeVisibilityTest, EqualDepthsComeInTheOrderOfTheirJobs)
     ASSERT_EQ(set.addOctree(first.m_root), PE_OK);
     EXPECT_EQ(gather(set), (std::vector<PMeshInstance*>{Testing::instanceToken(4), Testing::instanceToken(3),
                                                          Testing::instanceToken(2), Testing::instanceToken(1)}));
+}
+
+TEST_F(POctreeVisibilityTest, ClusterWithoutOctreesCullsItsBoundsRunByRun)
+{
+    // Five bounds in one list; deleting the middle one leaves two runs of two.
+    PCluster cluster;
+    auto* first = static_cast<PMeshInstanceBounds*>(cluster.create(5, getClassDescriptorFor<PMeshInstanceBounds>()));
+    ASSERT_NE(first, nullptr);
+    for (uint32_t i = 0; i < 5; ++i)
+        first[i] = cube(Vector3(10.0f + float(5 - i), 0, 0), 0.5f, i);
+    ASSERT_EQ(cluster.deleteObjectFromInstanceList(&first[2]), PE_OK);
+
+    PCamera camera = Testing::makeVisibilityCamera();
+    POctreeVisibilityJobSet set(camera, 1, pool());
+    ASSERT_EQ(set.beginFromCluster(cluster), PE_OK);
+    EXPECT_FALSE(set.isOctreeMode());
+    std::vector<std::pair<const PMeshInstanceBounds*, uint32_t>> runs;
+    for (const PCheckVisibleBoundsJobCommon* job = set.getFirstJob(); job; job = job->getNext()) {
+        const auto& bounds = static_cast<const Plinth::PRendering::PInternal::PCheckVisibleBoundsJob&>(*job);
+        runs.emplace_back(bounds.m_first, bounds.m_count);
+    }
+    using Run = std::pair<const PMeshInstanceBounds*, uint32_t>;
+    EXPECT_EQ(runs, (std::vector<Run>{{&first[0], 2}, {&first[3], 2}}));
+    EXPECT_EQ(gather(set), (std::vector<PMeshInstance*>{Testing::instanceToken(4), Testing::instanceToken(3),
+                                                         Testing::instanceToken(1), Testing::instanceToken(0)}));
+    cluster.deleteAllInstances();
 }
