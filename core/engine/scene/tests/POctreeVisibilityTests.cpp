@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <memory>
 #include <random>
 #include <set>
@@ -8,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
+#include "engine/scene/hierarchy/POctreeWorld.h"
 #include "engine/testsupport/VisibilityTestSupport.h"
 
 using namespace Plinth;
@@ -241,5 +245,53 @@ TEST_F(POctreeVisibilityTest, ClusterWithoutOctreesCullsItsBoundsRunByRun)
     EXPECT_EQ(runs, (std::vector<Run>{{&first[0], 2}, {&first[3], 2}}));
     EXPECT_EQ(gather(set), (std::vector<PMeshInstance*>{Testing::instanceToken(4), Testing::instanceToken(3),
                                                          Testing::instanceToken(1), Testing::instanceToken(0)}));
+    cluster.deleteAllInstances();
+}
+
+TEST_F(POctreeVisibilityTest, WorldGoesThroughOctreesOnlyWhenTheFirstHoldsRecords)
+{
+    // Two octree objects and three bounds objects; the second octree object files one bounds.
+    PCluster cluster;
+    PInstanceList* octreeList = cluster.allocateInstanceList(2, getClassDescriptorFor<POctreeWorld>(), 0);
+    ASSERT_NE(octreeList, nullptr);
+    auto* octrees = static_cast<POctreeWorld*>(octreeList->m_firstObject);
+    new (&octrees[0]) POctreeWorld();
+    new (&octrees[1]) POctreeWorld();
+    auto* first = static_cast<PMeshInstanceBounds*>(cluster.create(3, getClassDescriptorFor<PMeshInstanceBounds>()));
+    ASSERT_NE(octrees, nullptr);
+    ASSERT_NE(first, nullptr);
+    for (uint32_t i = 0; i < 3; ++i)
+        first[i] = cube(Vector3(10.0f + float(i), 0, 0), 0.5f, i);
+    PWorldMatrix placement;
+    first[1].m_worldMatrix = &placement;
+    POctreeData record(&first[1]);
+    ASSERT_EQ(octrees[1].rebuild(Vector3(10, 0, 0), Vector3(4, 4, 4), 1, 4), PE_OK);
+    ASSERT_EQ(octrees[1].getStaticOctree().insert(record), PE_OK);
+    // As the engine's start numbers the registered classes.
+    ASSERT_EQ(PNamespace::computeHierarchyIndices(), PE_OK);
+    PWorld world;
+    ASSERT_EQ(world.initialiseSlots(), PE_OK);
+    world.addCluster(cluster);
+
+    PCamera camera = Testing::makeVisibilityCamera();
+    const std::vector<PMeshInstance*> all = {Testing::instanceToken(0), Testing::instanceToken(1),
+                                             Testing::instanceToken(2)};
+    auto pass = [&](bool useOctree, bool octreeMode, const std::vector<PMeshInstance*>& visible) {
+        POctreeVisibilityJobSet set(camera, 1, pool());
+        ASSERT_EQ(set.beginFromWorld(world, useOctree), PE_OK);
+        EXPECT_EQ(set.isOctreeMode(), octreeMode);
+        EXPECT_EQ(gather(set), visible);
+    };
+    // Only the second holds a record: the bounds objects are culled their own way.
+    pass(true, false, all);
+    // Filed in the first, the record alone comes through the octree, unless the pass wants none.
+    ASSERT_EQ(octrees[1].getStaticOctree().removeObject(record), PE_OK);
+    ASSERT_EQ(octrees[0].rebuild(Vector3(10, 0, 0), Vector3(4, 4, 4), 1, 4), PE_OK);
+    ASSERT_EQ(octrees[0].getStaticOctree().insert(record), PE_OK);
+    ASSERT_EQ(octrees[0].getStaticOctree().getTotalObjectCount(), 1u);
+    pass(true, true, {Testing::instanceToken(1)});
+    pass(false, false, all);
+    octrees[0].clear();
+    world.removeCluster(cluster);
     cluster.deleteAllInstances();
 }
