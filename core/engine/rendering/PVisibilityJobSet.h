@@ -69,7 +69,9 @@ float planeDistance(const Vectormath::Scalar::Aos::Vector4& plane, const Vectorm
 
 // What every culling job shares: the set's view data, its slice of entries and its place in the
 // set's job list. A job lives in an element of its class's pool and goes back there on destroy.
-class PCheckVisibleBoundsJobCommon : public PFreelistAllocatedThreadPoolJob {
+// Jobs of one pool block run side by side and move their cursors at every entry: a cache line
+// each keeps them from slowing one another.
+class alignas(64) PCheckVisibleBoundsJobCommon : public PFreelistAllocatedThreadPoolJob {
 public:
     using PFreelistAllocatedThreadPoolJob::PFreelistAllocatedThreadPoolJob;
 
