@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/PUtility.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
@@ -19,6 +20,7 @@
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"
+#include "engine/testsupport/SceneTestSupport.h"
 #include "engine/testsupport/VisibilityTestSupport.h"
 
 using namespace Plinth;
@@ -248,7 +250,16 @@ TEST_F(POctreeVisibilityTest, ClusterWithoutOctreesCullsItsBoundsRunByRun)
     cluster.deleteAllInstances();
 }
 
-TEST_F(POctreeVisibilityTest, WorldGoesThroughOctreesOnlyWhenTheFirstHoldsRecords)
+// A world needs its classes registered and numbered, as the engine's start leaves them.
+class POctreeWorldVisibilityTest : public Testing::SceneTest {
+protected:
+    static void SetUpTestSuite() { Testing::VisibilityFixture::SetUpTestSuite(); }
+    static void TearDownTestSuite() { Testing::VisibilityFixture::TearDownTestSuite(); }
+    void registerModuleClasses() override { ASSERT_EQ(PUtility::find("Hierarchy")->initialize(), PE_OK); }
+    static PThreadPool& pool() { return Testing::VisibilityFixture::pool(); }
+};
+
+TEST_F(POctreeWorldVisibilityTest, WorldGoesThroughOctreesOnlyWhenTheFirstHoldsRecords)
 {
     // Two octree objects and three bounds objects; the second octree object files one bounds.
     PCluster cluster;
@@ -267,7 +278,6 @@ TEST_F(POctreeVisibilityTest, WorldGoesThroughOctreesOnlyWhenTheFirstHoldsRecord
     POctreeData record(&first[1]);
     ASSERT_EQ(octrees[1].rebuild(Vector3(10, 0, 0), Vector3(4, 4, 4), 1, 4), PE_OK);
     ASSERT_EQ(octrees[1].getStaticOctree().insert(record), PE_OK);
-    // As the engine's start numbers the registered classes.
     ASSERT_EQ(PNamespace::computeHierarchyIndices(), PE_OK);
     PWorld world;
     ASSERT_EQ(world.initialiseSlots(), PE_OK);
