@@ -105,6 +105,9 @@ void PMergeOctreeNodesJob::execute(void*, uint32_t, uint32_t)
 POctreeVisibilityJobSet::POctreeVisibilityJobSet(const PCamera& camera, int32_t mode, PThreadPool& pool)
     : PVisibilityJobSet(camera, mode, pool)
 {
+    // Once for the pass: jobs of one octree read them while the next octree is added.
+    m_planes = computeFrustumPlanes(*m_viewProjection);
+    m_signs = computePlaneSigns(m_planes);
 }
 
 PResult POctreeVisibilityJobSet::addNodeJob(const POctree& node, POctreeClassification classification, float radius)
@@ -137,8 +140,6 @@ PResult POctreeVisibilityJobSet::addOctree(const POctree& root)
     PInternal::PCheckVisibleBoundsJob* rootJob = PFreelistJobPool<PInternal::PCheckVisibleBoundsJob>::create();
     if (!rootJob)
         return PE_OUT_OF_MEMORY;
-    m_planes = computeFrustumPlanes(*m_viewProjection);
-    m_signs = computePlaneSigns(m_planes);
     rootJob->m_viewProjection = m_viewProjection;
     rootJob->m_depthPlane = m_depthPlane;
     rootJob->m_occluders = m_occluders;
