@@ -76,11 +76,7 @@ void PCheckVisibleBoundsJobCommon::collect(const PMeshInstanceBounds& bounds, co
                        Vector3(bounds.m_size[0], bounds.m_size[1], bounds.m_size[2]),
                        PWorldMatrix::expand(bounds.m_worldMatrix)))
         return;
-    // The depth function's own sum order, so that equal inputs give equal keys on every path.
-    const float depth = ((m_depthPlane.getX() * centre.getX() + m_depthPlane.getY() * centre.getY()) +
-                         m_depthPlane.getZ() * centre.getZ()) +
-                        m_depthPlane.getW();
-    *m_resultsEnd++ = PVisibleEntry{bounds.m_meshInstance, depth};
+    *m_resultsEnd++ = PVisibleEntry{bounds.m_meshInstance, planeDistance(m_depthPlane, centre)};
 }
 
 void PCheckVisibleBoundsJobCommon::sortResults()

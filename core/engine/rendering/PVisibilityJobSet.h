@@ -64,7 +64,8 @@ struct POccluderSet {
 bool isNotOccluded(const POccluderSet& occluders, const Vectormath::Scalar::Aos::Vector3& origin,
                    const Vectormath::Scalar::Aos::Vector3& extent, const Vectormath::Scalar::Aos::Matrix4& world);
 
-// d + ((a x + b y) + c z) in that order, the depth of a visible entry.
+// d + ((a x + b y) + c z), summed in that order: the depth of a visible entry, the same on every
+// path for the same point.
 float planeDistance(const Vectormath::Scalar::Aos::Vector4& plane, const Vectormath::Scalar::Aos::Vector3& point);
 
 // What every culling job shares: the set's view data, its slice of entries and its place in the
