@@ -7,6 +7,8 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PMaterial.h"
 
 namespace Plinth::PAnimation {
 
@@ -114,6 +116,25 @@ PResult PAnimationChannelTarget::setSceneTarget(const PClassDescriptor* nodeClas
     if (!nodeName)
         return PE_NULL_POINTER;
     return setTarget(PE_ANIMATION_TARGET_SCENE, nodeClass, nullptr, nullptr, nullptr, nodeName, 0);
+}
+
+PResult PAnimationChannelTarget::setShaderParameterTarget(PRendering::PMaterial* material, const char* parameterName,
+                                                          uint32_t index)
+{
+    if (!parameterName)
+        return PE_NULL_POINTER;
+    return setTarget(PE_ANIMATION_TARGET_SHADER_PARAMETER, &getClassDescriptorFor<PRendering::PMaterial>(), material,
+                     &getClassDescriptorFor<PRendering::PEffectVariant>(),
+                     material ? material->m_effectVariant : nullptr, parameterName, index);
+}
+
+PResult PAnimationChannelTarget::setShaderParameterTarget(PRendering::PEffectVariant* effectVariant,
+                                                          const char* parameterName, uint32_t index)
+{
+    if (!parameterName)
+        return PE_NULL_POINTER;
+    return setTarget(PE_ANIMATION_TARGET_SHADER_PARAMETER, &getClassDescriptorFor<PRendering::PMaterial>(), nullptr,
+                     &getClassDescriptorFor<PRendering::PEffectVariant>(), effectVariant, parameterName, index);
 }
 
 void PAnimationChannelTarget::reflectRegister()

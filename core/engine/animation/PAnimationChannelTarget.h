@@ -12,6 +12,11 @@ namespace Plinth {
 class PClassDescriptor;
 }
 
+namespace Plinth::PRendering {
+class PEffectVariant;
+class PMaterial;
+} // namespace Plinth::PRendering
+
 namespace Plinth::PAnimation {
 
 enum PAnimationChannelTargetType : int32_t {
@@ -52,6 +57,12 @@ public:
                               uint32_t index);
     // A node or joint of that name; for scene nodes only the part before the first '#' counts.
     PResult setSceneTarget(const PClassDescriptor* nodeClass, const char* nodeName);
+    // A parameter in a material's parameter buffer, named as its effect variant names it. Given the
+    // material, the target keeps it with its variant; given only a variant, the bind supplies the
+    // material. Names are not checked: a variant's parameters are not reflected members.
+    PResult setShaderParameterTarget(PRendering::PMaterial* material, const char* parameterName, uint32_t index);
+    PResult setShaderParameterTarget(PRendering::PEffectVariant* effectVariant, const char* parameterName,
+                                     uint32_t index);
 
     const PClassDescriptor& getTargetObjectType() const { return *m_instanceObjectType; }
     const PClassDescriptor* getTargetBaseObjectType() const { return m_baseObjectType; }

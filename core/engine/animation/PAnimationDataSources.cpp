@@ -34,6 +34,8 @@ PLINTH_CLASS_DESCRIPTOR(s_weightedBlenderDescriptor,
 PLINTH_CLASS_DESCRIPTOR(s_additiveBlenderDescriptor,
                         PNodeDescriptor<PAnimationAdditiveBlenderController, PAnimationBlenderController>(
                             "PAnimationAdditiveBlenderController"));
+PLINTH_CLASS_DESCRIPTOR(s_deferredLoadDescriptor,
+                        PCompiledClassDescriptor<PAnimationSlotFilterDeferredLoad>("PAnimationSlotFilterDeferredLoad"));
 PLINTH_CLASS_DESCRIPTOR(s_slotFilterDescriptor,
                         PNodeDescriptor<PAnimationSlotFilter, PAnimationDataSource>("PAnimationSlotFilter"));
 PLINTH_CLASS_DESCRIPTOR(s_targetBlenderDescriptor,
@@ -65,6 +67,8 @@ uint32_t largestOverClips(const PAnimationSet* set, Figure figure)
     return largest;
 }
 
+uint32_t setSlotCount(const PAnimationSet* set) { return set ? set->m_slotArrayIndices.getCount() : 0; }
+
 } // namespace
 
 PResult PAnimationController::setAnimationClip(PAnimationClip* clip)
@@ -80,7 +84,7 @@ PResult PAnimationController::setAnimationClip(PAnimationClip* clip)
 uint32_t PAnimationController::getPersistentSize() const
 {
     // One cached key index per keyed channel, and every keyed channel feeds its own slot.
-    return m_animationSet ? uint32_t(sizeof(uint32_t)) * m_animationSet->m_slotArrayIndices.getCount() : 0;
+    return uint32_t(sizeof(uint32_t)) * setSlotCount(m_animationSet);
 }
 
 uint32_t PAnimationController::getPacketSize() const
@@ -101,7 +105,7 @@ uint32_t PAnimationController::getScratchSize() const
     });
 }
 
-PResult PAnimationController::writePacket(void* packet, uint32_t& size) const
+PResult PAnimationController::writePacket(PAnimationNetworkInstance*, void* packet, void*, uint32_t& size) const
 {
     if (!m_animationClip || !m_animationClip->m_binding)
         return PE_NOT_INITIALISED;
@@ -122,7 +126,71 @@ PResult PAnimationController::writePacket(void* packet, uint32_t& size) const
     return PE_OK;
 }
 
-PAnimationKernel PAnimationController::getKernel() { return &sampleClip; }
+PAnimationKernel PAnimationController::getKernel() const { return &sampleClip; }
+
+PResult PAnimationEventController::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t&) const
+{
+    return PE_UNSUPPORTED;
+}
+
+uint32_t PAnimationWeightsBlenderController::getPacketSize() const
+{
+    return align16(uint32_t(sizeof(float)) * m_sourceWeights.getCount()) + 16;
+}
+
+PResult PAnimationWeightsBlenderController::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t&) const
+{
+    return PE_UNSUPPORTED;
+}
+
+bool PAnimationWeightsBlenderController::isWeighted(uint32_t input) const
+{
+    return input < m_sourceWeights.getCount() && m_sourceWeights[input] != 0.0f;
+}
+
+void PAnimationWeightedBlenderController::markNeededInputs(std::span<uint8_t> needed,
+                                                           std::span<const uint32_t> inputIndices) const
+{
+    for (uint32_t i = 0; i < inputIndices.size(); ++i) {
+        if (isWeighted(i) && inputIndices[i] < needed.size())
+            needed[inputIndices[i]] = 1;
+    }
+}
+
+void PAnimationAdditiveBlenderController::markNeededInputs(std::span<uint8_t> needed,
+                                                           std::span<const uint32_t> inputIndices) const
+{
+    for (uint32_t i = 0; i < inputIndices.size(); ++i) {
+        if ((i == 0 || isWeighted(i)) && inputIndices[i] < needed.size())
+            needed[inputIndices[i]] = 1;
+    }
+}
+
+uint32_t PAnimationSlotFilter::getPacketSize() const
+{
+    return align16(uint32_t(sizeof(uint32_t)) * setSlotCount(m_animationSet) + 4) + 16;
+}
+
+PResult PAnimationSlotFilter::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t&) const
+{
+    return PE_UNSUPPORTED;
+}
+
+PResult PAnimationTargetBlenderController::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t& size) const
+{
+    size = 0;
+    return PE_OK;
+}
+
+uint32_t PAnimationSpuTargetBlenderController::getPacketSize() const
+{
+    return align16(uint32_t(sizeof(uint32_t)) * setSlotCount(m_animationSet) + 16) + 16;
+}
+
+PResult PAnimationSpuTargetBlenderController::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t&) const
+{
+    return PE_UNSUPPORTED;
+}
 
 bool PAnimationController::accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent)
 {
@@ -199,21 +267,36 @@ void PAnimationBlenderController::reflectRegister()
     descriptor.addToNamespace();
 }
 
-void PAnimationWeightedBlenderController::reflectRegister()
+namespace {
+
+template <class C>
+void registerWeightsBlender()
 {
-    using C = PAnimationWeightedBlenderController;
     PClassDescriptor& descriptor = beginRegistration<C, PAnimationBlenderController>();
     getClassDescriptorFor<PArray<float>>("PArray<float>");
-    bindMember<"m_sourceWeights", &C::m_sourceWeights>(descriptor);
+    bindMember<"m_sourceWeights", &C::m_sourceWeights, C>(descriptor);
     descriptor.addToNamespace();
+}
+
+} // namespace
+
+void PAnimationWeightedBlenderController::reflectRegister()
+{
+    registerWeightsBlender<PAnimationWeightedBlenderController>();
 }
 
 void PAnimationAdditiveBlenderController::reflectRegister()
 {
-    using C = PAnimationAdditiveBlenderController;
-    PClassDescriptor& descriptor = beginRegistration<C, PAnimationBlenderController>();
-    getClassDescriptorFor<PArray<float>>("PArray<float>");
-    bindMember<"m_sourceWeights", &C::m_sourceWeights>(descriptor);
+    registerWeightsBlender<PAnimationAdditiveBlenderController>();
+}
+
+void PAnimationSlotFilterDeferredLoad::reflectRegister()
+{
+    using D = PAnimationSlotFilterDeferredLoad;
+    PClassDescriptor& descriptor = s_deferredLoadDescriptor;
+    PType::registerType(&descriptor);
+    bindMember<"m_keyType", &D::m_keyType>(descriptor);
+    bindMember<"m_nodeName", &D::m_nodeName>(descriptor);
     descriptor.addToNamespace();
 }
 
@@ -221,9 +304,12 @@ void PAnimationSlotFilter::reflectRegister()
 {
     using C = PAnimationSlotFilter;
     PClassDescriptor& descriptor = beginRegistration<C, PAnimationDataSource>();
+    getClassDescriptorFor<PAnimationSlotFilterDeferredLoad>().registerClass();
     getClassDescriptorFor<PArray<uint32_t>>("PArray<PUInt32>");
+    getClassDescriptorFor<PArray<PAnimationSlotFilterDeferredLoad>>("PArray<PAnimationSlotFilterDeferredLoad>");
     bindMember<"m_slotBlockList", &C::m_slotBlockList>(descriptor);
     bindMember<"m_animDataSource", &C::m_animDataSource>(descriptor);
+    bindMember<"m_deferredLoad", &C::m_deferredLoad>(descriptor);
     descriptor.addToNamespace();
 }
 

@@ -2,10 +2,12 @@
 // The kinds of data source a network is built from, with the inputs a walk reaches through each.
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "engine/animation/PAnimationHierarchy.h"
 #include "engine/animation/PAnimationSlot.h"
 #include "engine/core/containers/PArray.h"
+#include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth::PAnimation {
@@ -34,14 +36,14 @@ public:
 
     // Sized for every clip of the set, so that clips can change without binding the network again;
     // 0 without a set, and packet and scratch 0 without clips.
-    uint32_t getPersistentSize() const;
-    uint32_t getPacketSize() const;
-    uint32_t getScratchSize() const;
-    // Writes the packet of the clip at the current time to `packet` (16-aligned, room for
-    // getPacketSize bytes) and sets `size` to the bytes it takes. PE_NOT_INITIALISED without a clip
-    // or a binding, and the time controller's refusal of its chain; nothing is written then.
-    PResult writePacket(void* packet, uint32_t& size) const;
-    static PAnimationKernel getKernel();
+    uint32_t getPersistentSize() const override;
+    uint32_t getPacketSize() const override;
+    uint32_t getScratchSize() const override;
+    // The packet of the clip at the current time. PE_NOT_INITIALISED without a clip or a binding,
+    // and the time controller's refusal of its chain.
+    PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
+                        uint32_t& size) const override;
+    PAnimationKernel getKernel() const override;
 
     PAnimationClip* m_animationClip = nullptr;
     PTimeController* m_timeController = nullptr;
@@ -54,6 +56,15 @@ public:
     static void reflectRegister();
 
     bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
+
+    // Keeps the time its last window ended at; its packet is empty, and it runs even when its
+    // output is not needed, so that its events fire.
+    uint32_t getPersistentSize() const override { return 12; }
+    uint32_t getPacketSize() const override { return 0; }
+    bool alwaysRuns() const override { return true; }
+    PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
+                        uint32_t& size) const override;
+    PAnimationKernel getKernel() const override { return nullptr; }
 
     PAnimationEventList* m_animationEventList = nullptr;
     PTimeController* m_timeController = nullptr;
@@ -72,21 +83,48 @@ public:
     PArray<PAnimationDataSource*> m_sources;
 };
 
-// One weight per input, index for index.
-class PAnimationWeightedBlenderController : public PAnimationBlenderController {
+// The blenders whose packet carries one weight per input, index for index. Their blending is not
+// evaluated yet: their packets are refused.
+class PAnimationWeightsBlenderController : public PAnimationBlenderController {
+public:
+    uint32_t getPacketSize() const override;
+    PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
+                        uint32_t& size) const override;
+    PAnimationKernel getKernel() const override { return nullptr; }
+
+    PArray<float> m_sourceWeights;
+
+protected:
+    // Whether input i carries weight: not 0.0 (NaN does); an input without a weight does not.
+    bool isWeighted(uint32_t input) const;
+};
+
+// A weighted average of its inputs: only weighted inputs are needed.
+class PAnimationWeightedBlenderController : public PAnimationWeightsBlenderController {
 public:
     PLINTH_REFLECTED_CLASS(PAnimationWeightedBlenderController);
     static void reflectRegister();
 
-    PArray<float> m_sourceWeights;
+    void markNeededInputs(std::span<uint8_t> needed, std::span<const uint32_t> inputIndices) const override;
 };
 
-class PAnimationAdditiveBlenderController : public PAnimationBlenderController {
+// Weighted layers over a base, input 0, which is always needed.
+class PAnimationAdditiveBlenderController : public PAnimationWeightsBlenderController {
 public:
     PLINTH_REFLECTED_CLASS(PAnimationAdditiveBlenderController);
     static void reflectRegister();
 
-    PArray<float> m_sourceWeights;
+    void markNeededInputs(std::span<uint8_t> needed, std::span<const uint32_t> inputIndices) const override;
+};
+
+// One slot a filter would block, named by the key data type and the name of its target node.
+class PAnimationSlotFilterDeferredLoad : public PBase {
+public:
+    PLINTH_REFLECTED_CLASS(PAnimationSlotFilterDeferredLoad);
+    static void reflectRegister();
+
+    const PAnimationKeyDataType* m_keyType = nullptr;
+    PString m_nodeName;
 };
 
 // Passes on only the listed slots of its single input.
@@ -100,9 +138,19 @@ public:
     PAnimationHierarchyNode* getChild(uint32_t) const override { return m_animDataSource; }
     bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
 
+    // Room for a list naming every slot of the set. The filtering is not evaluated yet: its packets
+    // are refused.
+    uint32_t getPacketSize() const override;
+    PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
+                        uint32_t& size) const override;
+    PAnimationKernel getKernel() const override { return nullptr; }
+
     // Set slot indices, ascending, without repeats.
     PArray<uint32_t> m_slotBlockList;
     PAnimationDataSource* m_animDataSource = nullptr;
+    // Slots to block named by key data type and target node, carried with the filter; the filter
+    // acts on m_slotBlockList as stored.
+    PArray<PAnimationSlotFilterDeferredLoad> m_deferredLoad;
 };
 
 // The target blenders' shape: a single input, at index 0, which a walk reaches. Not reflected; each
@@ -125,12 +173,26 @@ class PAnimationTargetBlenderController : public PAnimationSingleInputSource {
 public:
     PLINTH_REFLECTED_CLASS(PAnimationTargetBlenderController);
     static void reflectRegister();
+
+    // Never evaluated as a source: the network applies its input's output to the targets.
+    uint32_t getPacketSize() const override { return 0; }
+    PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
+                        uint32_t& size) const override;
+    PAnimationKernel getKernel() const override { return nullptr; }
 };
 
+// Passes its input through with a table of the targets' addresses in its packet. Not evaluated yet:
+// its packets are refused.
 class PAnimationSpuTargetBlenderController : public PAnimationSingleInputSource {
 public:
     PLINTH_REFLECTED_CLASS(PAnimationSpuTargetBlenderController);
     static void reflectRegister();
+
+    // Room for one address per slot of the set and the table's end.
+    uint32_t getPacketSize() const override;
+    PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
+                        uint32_t& size) const override;
+    PAnimationKernel getKernel() const override { return nullptr; }
 };
 
 } // namespace Plinth::PAnimation

@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <tuple>
+#include <type_traits>
 
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationClipBinding.h"
+#include "engine/core/containers/PRedBlackTree.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/memory/PMemory.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
@@ -25,6 +32,9 @@ int32_t compareValues(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// Objects and classes order by address.
+uintptr_t address(const void* object) { return reinterpret_cast<uintptr_t>(object); }
+
 // One channel met while compiling, in visit order.
 struct MetChannel {
     const PAnimationChannelBase* channel = nullptr;
@@ -40,11 +50,100 @@ struct TargetRecord {
     uint32_t met = 0;
 };
 
+// The lookup from a channel's target to its index in m_targets: a search tree over the targets,
+// ordered by a key word (the name's hash mixed with the other fields) and then field by field, so
+// that most comparisons end at the first word. A target without a name is looked up as "Un-named".
+class TargetLookup {
+public:
+    explicit TargetLookup(const PArray<PAnimationChannelTarget>& targets) : m_targets(targets)
+    {
+        const uint32_t count = targets.getCount();
+        // Without node storage, find scans the targets instead.
+        void* block = count ? allocateAligned(sizeof(Node) * count, alignof(Node)) : nullptr;
+        if (!block)
+            return;
+        Node* nodes = static_cast<Node*>(block);
+        std::uninitialized_default_construct_n(nodes, count);
+        m_nodes.reset(nodes);
+        for (uint32_t i = 0; i < count; ++i) {
+            nodes[i].m_key = keyOf(targets[i]);
+            nodes[i].m_index = int32_t(i);
+            if (m_tree.insert<Order>(&nodes[i]))
+                PError::report(PChannel::Error,
+                               "Hash collision inserting animation set target lookup entry for animation target "
+                               "with name '%s'\n",
+                               nodes[i].m_key.name);
+        }
+    }
+
+    // The target's index; -1 when the set has no such target.
+    int32_t find(const PAnimationChannelTarget& target) const
+    {
+        if (m_nodes) {
+            const PRedBlackTreeNode* node = m_tree.find<Order>(keyOf(target));
+            return node ? static_cast<const Node*>(node)->m_index : -1;
+        }
+        for (uint32_t i = 0; i < m_targets.getCount(); ++i) {
+            if (m_targets[i] == target)
+                return int32_t(i);
+        }
+        return -1;
+    }
+
+private:
+    struct Key {
+        uint32_t keyWord;
+        const PAnimationChannelTarget* target;
+        const char* name;
+    };
+    struct Node : PRedBlackTreeNode {
+        Key m_key{};
+        int32_t m_index = -1;
+    };
+    static_assert(std::is_trivially_destructible_v<Node>, "the node block is freed without destroying its nodes");
+    struct FreeBlock {
+        void operator()(Node* block) const { deallocate(block); }
+    };
+    struct Order {
+        using Key = TargetLookup::Key;
+        static const Key& keyOf(const PRedBlackTreeNode& node) { return static_cast<const Node&>(node).m_key; }
+        static int compare(const Key& a, const Key& b)
+        {
+            const auto fields = [](const Key& key) {
+                const PAnimationChannelTarget& t = *key.target;
+                return std::tuple(key.keyWord, address(t.m_instanceObjectType), address(t.m_instanceObject),
+                                  address(t.m_baseObjectType), address(t.m_baseObject), t.m_type, t.m_index);
+            };
+            if (const int32_t d = compareValues(fields(a), fields(b)))
+                return d;
+            return strcmp(a.name, b.name);
+        }
+    };
+
+    // The name's hash XOR every other field taken as a 32-bit word, addresses by their low word.
+    static uint32_t keyWord(const PAnimationChannelTarget& target)
+    {
+        const auto word = [](const void* object) { return uint32_t(address(object)); };
+        return PType::hashName(nameOf(target)) ^ word(target.m_instanceObjectType) ^ word(target.m_instanceObject) ^
+               word(target.m_baseObjectType) ^ word(target.m_baseObject) ^ uint32_t(target.m_type) ^ target.m_index;
+    }
+    static const char* nameOf(const PAnimationChannelTarget& target)
+    {
+        const char* name = target.getTargetName();
+        return name ? name : "Un-named";
+    }
+    static Key keyOf(const PAnimationChannelTarget& target) { return {keyWord(target), &target, nameOf(target)}; }
+
+    const PArray<PAnimationChannelTarget>& m_targets;
+    std::unique_ptr<Node, FreeBlock> m_nodes;
+    PRedBlackTree m_tree;
+};
+
 // The slot of a channel: its target's entry in the table of its key data type.
 class CompiledSlots final : public PAnimationChannelSlots {
 public:
-    CompiledSlots(const PAnimationSet& set, const int32_t* tableStarts, const PArray<int16_t>& tables)
-        : m_set(set), m_tableStarts(tableStarts), m_tables(tables)
+    CompiledSlots(const TargetLookup& lookup, const int32_t* tableStarts, const PArray<int16_t>& tables)
+        : m_lookup(lookup), m_tableStarts(tableStarts), m_tables(tables)
     {
     }
 
@@ -52,20 +151,14 @@ public:
     {
         if (!channel.m_keyType || m_tableStarts[channel.m_keyType->getIndex()] < 0)
             return -1;
-        const PAnimationChannelTarget* targets = m_set.m_targets.getElements();
-        const uint32_t count = m_set.m_targets.getCount();
-        const PAnimationChannelTarget* found = std::lower_bound(
-            targets, targets + count, channel,
-            [](const PAnimationChannelTarget& a, const PAnimationChannelTarget& b) {
-                return PAnimationSet::compareTargets(a, b) < 0;
-            });
-        if (found == targets + count || PAnimationSet::compareTargets(*found, channel) != 0)
+        const int32_t target = m_lookup.find(channel);
+        if (target < 0)
             return -1;
-        return m_tables[uint32_t(m_tableStarts[channel.m_keyType->getIndex()]) + uint32_t(found - targets)];
+        return m_tables[uint32_t(m_tableStarts[channel.m_keyType->getIndex()]) + uint32_t(target)];
     }
 
 private:
-    const PAnimationSet& m_set;
+    const TargetLookup& m_lookup;
     const int32_t* m_tableStarts;
     const PArray<int16_t>& m_tables;
 };
@@ -90,17 +183,11 @@ void forEachChannel(const PSharray<PAnimationClip*>& clips, Visit visit)
 
 int32_t PAnimationSet::compareTargets(const PAnimationChannelTarget& a, const PAnimationChannelTarget& b)
 {
-    if (const int32_t d = compareValues(a.m_index, b.m_index))
-        return d;
-    if (const int32_t d = compareValues(a.m_type, b.m_type))
-        return d;
-    if (const int32_t d = compareValues<const void*>(a.m_instanceObject, b.m_instanceObject))
-        return d;
-    if (const int32_t d = compareValues<const void*>(a.m_instanceObjectType, b.m_instanceObjectType))
-        return d;
-    if (const int32_t d = compareValues<const void*>(a.m_baseObject, b.m_baseObject))
-        return d;
-    if (const int32_t d = compareValues<const void*>(a.m_baseObjectType, b.m_baseObjectType))
+    const auto fields = [](const PAnimationChannelTarget& t) {
+        return std::tuple(t.m_index, t.m_type, address(t.m_instanceObject), address(t.m_instanceObjectType),
+                          address(t.m_baseObject), address(t.m_baseObjectType));
+    };
+    if (const int32_t d = compareValues(fields(a), fields(b)))
         return d;
     const char* nameA = a.getTargetName();
     const char* nameB = b.getTargetName();
@@ -164,6 +251,9 @@ PResult PAnimationSet::compile(PCluster& cluster)
     if (m_slotArrayIndices.resize(slotCount) != PE_OK ||
         tables.resize(targetCount * uint32_t(std::popcount(typesMet))) != PE_OK)
         return PE_OUT_OF_MEMORY;
+    // A target without a slot of a type has no slot there, also when the lookup hands a channel
+    // the index of another target that collided with its own.
+    std::fill_n(tables.getElements(), tables.getCount(), int16_t(-1));
     uint32_t slot = 0;
     for (uint32_t t = 0; t < targetCount; ++t) {
         for (uint32_t k = 0; k < PAnimationKeyDataType::kCount; ++k) {
@@ -191,7 +281,8 @@ PResult PAnimationSet::compile(PCluster& cluster)
         tables[uint32_t(tableStarts[k]) + slots[i].m_targetIndex] = int16_t(i);
     }
 
-    const CompiledSlots compiled(*this, tableStarts, tables);
+    const TargetLookup lookup(m_targets);
+    const CompiledSlots compiled(lookup, tableStarts, tables);
     for (uint32_t c = 0; c < m_animationClips.getCount(); ++c) {
         if (PAnimationClip* clip = m_animationClips[c])
             clip->bind(&cluster, compiled);

@@ -6,6 +6,8 @@
 
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PMaterial.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FailingAllocations.h"
 
@@ -97,6 +99,41 @@ TEST(ChannelTarget, SettersCheckNamesAgainstTheClassAndSetTheTargetAllTheSame)
     EXPECT_EQ(target.m_baseObject, &owner);
 }
 
+TEST(ChannelTarget, ShaderParameterTargetsNameTheMaterialAndItsVariantUnchecked)
+{
+    PRendering::PEffectVariant variant(nullptr);
+    PRendering::PMaterial material(&variant, nullptr);
+    PRendering::PMaterial* noMaterial = nullptr;
+    struct Case {
+        const char* what;
+        PRendering::PMaterial* material;
+        PRendering::PEffectVariant* variant; // used when there is no material
+        PBase* instance;
+        PBase* base;
+    };
+    const Case cases[] = {
+        {"material", &material, nullptr, &material, &variant},
+        {"no material", noMaterial, nullptr, nullptr, nullptr},
+        {"variant", nullptr, &variant, nullptr, &variant},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PAnimationChannelTarget target;
+        CapturingSink sink;
+        const PResult result = c.material || !c.variant ? target.setShaderParameterTarget(c.material, "TintColour", 2)
+                                                        : target.setShaderParameterTarget(c.variant, "TintColour", 2);
+        ASSERT_EQ(result, PE_OK);
+        EXPECT_EQ(target.m_type, PE_ANIMATION_TARGET_SHADER_PARAMETER);
+        EXPECT_EQ(target.m_instanceObjectType, &getClassDescriptorFor<PRendering::PMaterial>());
+        EXPECT_EQ(target.m_instanceObject, c.instance);
+        EXPECT_EQ(target.m_baseObjectType, &getClassDescriptorFor<PRendering::PEffectVariant>());
+        EXPECT_EQ(target.m_baseObject, c.base);
+        EXPECT_STREQ(target.getTargetName(), "TintColour");
+        EXPECT_EQ(target.getTargetIndex(), 2u);
+        EXPECT_TRUE(sink.m_lines.empty());
+    }
+}
+
 TEST(ChannelTarget, SettersWithoutANameOrMemoryChangeNothing)
 {
     PAnimationChannelTarget target;
@@ -105,6 +142,8 @@ TEST(ChannelTarget, SettersWithoutANameOrMemoryChangeNothing)
     EXPECT_EQ(target.setMethodTarget(&getClassDescriptorFor<PAnimationChannel>(), nullptr, nullptr, 1), PE_NULL_POINTER);
     EXPECT_EQ(target.setDataMemberTarget(&getClassDescriptorFor<PAnimationChannel>(), nullptr, nullptr, 1),
               PE_NULL_POINTER);
+    PRendering::PEffectVariant variant(nullptr);
+    EXPECT_EQ(target.setShaderParameterTarget(&variant, nullptr, 1), PE_NULL_POINTER);
     EXPECT_TRUE(target == before);
     {
         CapturingSink sink;

@@ -4,18 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationClipBinding.h"
 #include "engine/animation/PAnimationClipKernel.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/FailingAllocations.h"
 
 using namespace Plinth;
 using namespace Plinth::PAnimation;
 using namespace Plinth::PAnimation::Testing;
+using Plinth::Testing::CapturingSink;
+using Plinth::Testing::FailingAllocations;
 using Plinth::Testing::saveToBytes;
 
 namespace {
@@ -408,6 +415,82 @@ TEST(SetCompilation, TargetsAreSharedAcrossClipsAndTheLaterModeWins)
     EXPECT_EQ(empty.compile(cluster), PE_OK);
     EXPECT_EQ(empty.m_targets.getCount(), 0u);
     EXPECT_EQ(empty.m_slotArrayIndices.getCount(), 0u);
+}
+
+// A clip of constant channels on unnamed targets of the given indices and key data types.
+PAnimationClip* clipOfUnnamedTargets(PCluster& cluster, std::initializer_list<std::pair<uint32_t, K>> targets)
+{
+    PAnimationClip* clip = createIn<PAnimationClip>(cluster);
+    EXPECT_EQ(clip->setAnimationConstantChannelCount(uint32_t(targets.size())), PE_OK);
+    uint32_t i = 0;
+    for (const auto& [index, type] : targets) {
+        PAnimationConstantChannel& channel = clip->m_constantChannels[i++];
+        channel.m_type = PE_ANIMATION_TARGET_DATA_MEMBER;
+        channel.m_index = index;
+        channel.m_keyType = &keyType(type);
+    }
+    return clip;
+}
+
+std::vector<int16_t> constantDestinations(const PAnimationClip& clip)
+{
+    std::vector<int16_t> destinations;
+    for (uint32_t i = 0; i < clip.getAnimationConstantChannelCount(); ++i)
+        destinations.push_back(clip.m_binding->getConstantChannelMaps()[i].m_destSlotArrayIndex);
+    return destinations;
+}
+
+TEST(SetCompilation, ChannelsFindTheirTargetsAlsoWhenTheLookupHasNoMemory)
+{
+    PCluster cluster;
+    // Targets without names differ by index alone, so compiling copies no names.
+    PAnimationClip* clip = clipOfUnnamedTargets(cluster, {{2, K::Translation}, {0, K::Scale}, {1, K::Translation}});
+    PAnimationSet set;
+    ASSERT_EQ(set.appendAnimation(clip), PE_OK);
+    ASSERT_EQ(set.compile(cluster), PE_OK);
+    // Slots: translation of targets 1 and 2, then the scale of target 0.
+    const std::vector<int16_t> expected{1, 2, 0};
+    EXPECT_EQ(constantDestinations(*clip), expected);
+
+    // Running dry at every allocation in turn, the lookup's included: either the compile fails or
+    // the binding, refreshed in place, finds the same slots.
+    for (int32_t allowed = 0; allowed < 12; ++allowed) {
+        SCOPED_TRACE(allowed);
+        PResult result;
+        {
+            FailingAllocations failing(allowed);
+            result = set.compile(cluster);
+        }
+        ASSERT_TRUE(result == PE_OK || result == PE_OUT_OF_MEMORY) << result;
+        if (result == PE_OK) {
+            EXPECT_EQ(constantDestinations(*clip), expected);
+        }
+    }
+}
+
+TEST(SetCompilation, AnUnnamedTargetIsLookedUpAsUnNamedAndACollisionIsReported)
+{
+    PCluster cluster;
+    PAnimationClip* clip = clipOfUnnamedTargets(cluster, {{0, K::Translation}, {0, K::Translation}, {0, K::Scale}});
+    // The second and third name the target the first has no name for.
+    clip->m_constantChannels[1].m_name.set("Un-named");
+    clip->m_constantChannels[2].m_name.set("Un-named");
+    PAnimationSet set;
+    ASSERT_EQ(set.appendAnimation(clip), PE_OK);
+    CapturingSink sink;
+    ASSERT_EQ(set.compile(cluster), PE_OK);
+
+    // Two targets, the nameless one first, with slots translation, translation, scale.
+    ASSERT_EQ(set.m_targets.getCount(), 2u);
+    EXPECT_EQ(set.m_targets[0].getTargetName(), nullptr);
+    ASSERT_EQ(set.m_slotArrayIndices.getCount(), 3u);
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].channel, 3);
+    EXPECT_EQ(sink.m_lines[0].text, "Hash collision inserting animation set target lookup entry for animation target "
+                                    "with name 'Un-named'\n");
+    // The named target is not in the lookup: its channels find the nameless target, whose
+    // translation slot they take; it has no scale slot.
+    EXPECT_EQ(constantDestinations(*clip), (std::vector<int16_t>{0, 0, -1}));
 }
 
 } // namespace

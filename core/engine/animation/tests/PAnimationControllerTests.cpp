@@ -1,9 +1,11 @@
-// The clip controller: choosing a clip of its set, the sizes it reserves over every clip of the set,
-// and the packet it writes for the clip kernel.
+// What each kind of data source answers a network, and the clip controller: choosing a clip of its
+// set, the sizes it reserves over every clip of the set, and the packet it writes for the clip kernel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -49,6 +51,72 @@ std::vector<std::pair<K, Mode>> translations(uint32_t count)
 }
 
 } // namespace
+
+TEST(DataSourceContract, EachKindAnswersForItsSizesInputsAndPacket)
+{
+    PAnimationSet set;
+    ASSERT_EQ(set.m_slotArrayIndices.resize(5), PE_OK);
+    PAnimationController clip;
+    PAnimationEventController events;
+    PAnimationWeightedBlenderController weighted;
+    PAnimationAdditiveBlenderController additive;
+    PAnimationSlotFilter filter;
+    PAnimationTargetBlenderController target;
+    PAnimationSpuTargetBlenderController spuTarget;
+    for (PAnimationDataSource* source : std::initializer_list<PAnimationDataSource*>{
+             &clip, &events, &weighted, &additive, &filter, &target, &spuTarget})
+        source->m_animationSet = &set;
+    const float weights[2][3] = {{0.5f, 0.0f, std::nanf("")}, {0.0f, 3.0f, 0.0f}};
+    for (uint32_t b = 0; b < 2; ++b) {
+        PArray<float>& blenderWeights = b == 0 ? weighted.m_sourceWeights : additive.m_sourceWeights;
+        ASSERT_EQ(blenderWeights.resize(3), PE_OK);
+        std::copy_n(weights[b], 3, blenderWeights.getElements());
+    }
+
+    // Four inputs in slot arrays 2, 0, 3 and 9, the last beyond the four slot arrays; the
+    // blenders have no weight for input 3.
+    const uint32_t inputIndices[] = {2, 0, 3, 9};
+    struct Case {
+        const char* what;
+        const PAnimationDataSource& source;
+        uint32_t persistent;
+        uint32_t packet;
+        bool alwaysRuns;
+        std::vector<uint8_t> needed;
+        PResult written;
+    };
+    const Case cases[] = {
+        // A set without clips: persistent room for 5 slots, no packet.
+        {"clip controller without a clip", clip, 20, 0, false, {1, 0, 1, 1}, PE_NOT_INITIALISED},
+        {"event controller", events, 12, 0, true, {1, 0, 1, 1}, PE_UNSUPPORTED},
+        // Weights 0.5, 0 and NaN; align16(3 x 4) + 16.
+        {"weighted blender", weighted, 0, 32, false, {0, 0, 1, 1}, PE_UNSUPPORTED},
+        // Input 0 always; weights 0, 3 and 0.
+        {"additive blender", additive, 0, 32, false, {1, 0, 1, 0}, PE_UNSUPPORTED},
+        // align16(4 x 5 + 4) + 16.
+        {"slot filter", filter, 0, 48, false, {1, 0, 1, 1}, PE_UNSUPPORTED},
+        {"target blender", target, 0, 0, false, {1, 0, 1, 1}, PE_OK},
+        // align16(4 x 5 + 16) + 16.
+        {"spu target blender", spuTarget, 0, 64, false, {1, 0, 1, 1}, PE_UNSUPPORTED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.source.getPersistentSize(), c.persistent);
+        EXPECT_EQ(c.source.getPacketSize(), c.packet);
+        EXPECT_EQ(c.source.alwaysRuns(), c.alwaysRuns);
+        EXPECT_EQ(c.source.getScratchSize(), 0u);
+        std::vector<uint8_t> needed(4, 0);
+        c.source.markNeededInputs(needed, inputIndices);
+        EXPECT_EQ(needed, c.needed);
+        alignas(16) unsigned char packet[64] = {};
+        uint32_t size = 77;
+        EXPECT_EQ(c.source.writePacket(nullptr, packet, nullptr, size), c.written);
+        // Only the clip controller has a kernel; the target blender writes an empty packet, and
+        // the sources not yet evaluated refuse theirs.
+        EXPECT_EQ(c.source.getKernel(), &c.source == &clip ? &sampleClip : nullptr);
+        EXPECT_EQ(size, c.written == PE_OK ? 0u : 77u);
+    }
+}
 
 TEST(ClipController, SizesCoverTheLargestClipOfTheSet)
 {
@@ -127,16 +195,18 @@ TEST(ClipController, WritesThePacketOfItsClipAtItsTime)
     PAnimationClipBinding binding;
     binding.m_spuBindingSize = 96;
     PAnimationController controller;
+    // As a network sees it.
+    const PAnimationDataSource& dataSource = controller;
     uint32_t size = 0;
     alignas(16) unsigned char bytes[256];
-    EXPECT_EQ(controller.writePacket(bytes, size), PE_NOT_INITIALISED);
+    EXPECT_EQ(dataSource.writePacket(nullptr, bytes, nullptr, size), PE_NOT_INITIALISED);
     controller.m_animationClip = &source.clip;
-    EXPECT_EQ(controller.writePacket(bytes, size), PE_NOT_INITIALISED);
+    EXPECT_EQ(dataSource.writePacket(nullptr, bytes, nullptr, size), PE_NOT_INITIALISED);
     source.clip.m_binding = &binding;
 
     // Without a time controller the clip shows at time 0.
     std::fill(std::begin(bytes), std::end(bytes), 0xAB);
-    ASSERT_EQ(controller.writePacket(bytes, size), PE_OK);
+    ASSERT_EQ(dataSource.writePacket(nullptr, bytes, nullptr, size), PE_OK);
     const auto& packet = *reinterpret_cast<const PAnimationClipPacket*>(bytes);
     EXPECT_EQ(size, 64u);
     EXPECT_EQ(packet.m_header.m_payloadOffset, offsetof(PAnimationClipPacket, m_payload));
@@ -159,10 +229,10 @@ TEST(ClipController, WritesThePacketOfItsClipAtItsTime)
     loop.m_parent = &time;
     loop.m_localRange = 10.0f;
     EXPECT_EQ(controller.setTimeController(&loop), PE_OK);
-    ASSERT_EQ(controller.writePacket(bytes, size), PE_OK);
+    ASSERT_EQ(dataSource.writePacket(nullptr, bytes, nullptr, size), PE_OK);
     EXPECT_FLOAT_EQ(packet.m_payload.m_time, 1.5f);
     time.m_parent = &loop;
-    EXPECT_EQ(controller.writePacket(bytes, size), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(dataSource.writePacket(nullptr, bytes, nullptr, size), PE_INVALID_ARGUMENT);
     EXPECT_FLOAT_EQ(packet.m_payload.m_time, 1.5f);
-    EXPECT_EQ(PAnimationController::getKernel(), &sampleClip);
+    EXPECT_EQ(dataSource.getKernel(), &sampleClip);
 }

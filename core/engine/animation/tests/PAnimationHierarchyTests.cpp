@@ -207,6 +207,65 @@ TEST(AnimationHierarchy, LoopDetectionFlagsOnlyNodesReachedAgainOnTheirOwnPath)
     EXPECT_FALSE(clip.accept(chainLoop, nullptr));
 }
 
+TEST(AnimationHierarchy, PopulatingListsEachSourceOnceAfterEveryNodeThatReachesIt)
+{
+    PTimeIntervalController interval;
+    PTimeScaleOffsetController scaleOffset;
+    interval.m_parent = &scaleOffset;
+    PAnimationController timed;
+    timed.m_timeController = &interval;
+    PAnimationController a;
+    PAnimationWeightedBlenderController withNull;
+    setSources(withNull, {&a, nullptr});
+    // S, shared by B and A, comes last when B lists it last, and moves behind A when B lists it first.
+    PAnimationController s;
+    PAnimationWeightedBlenderController aOverS;
+    setSources(aOverS, {&s});
+    PAnimationWeightedBlenderController sLast;
+    setSources(sLast, {&aOverS, &s});
+    PAnimationWeightedBlenderController sFirst;
+    setSources(sFirst, {&s, &aOverS});
+    // F with its input C, met through B and again through A: both move behind A.
+    PAnimationController c;
+    PAnimationSlotFilter f;
+    f.m_animDataSource = &c;
+    PAnimationWeightedBlenderController aOverF;
+    setSources(aOverF, {&f});
+    PAnimationAdditiveBlenderController fThenA;
+    setSources(fThenA, {&f, &aOverF});
+
+    struct Case {
+        const char* what;
+        PAnimationDataSource& root;
+        std::vector<const PAnimationDataSource*> entries;
+    };
+    const Case cases[] = {
+        {"a root whose only children are time controllers", timed, {&timed}},
+        {"a null input", withNull, {&withNull, &a}},
+        {"shared source listed last", sLast, {&sLast, &aOverS, &s}},
+        {"shared source listed first", sFirst, {&sFirst, &aOverS, &s}},
+        {"shared source with its own input", fThenA, {&fThenA, &aOverF, &f, &c}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PAnimationHierarchyCountNodes count;
+        ASSERT_TRUE(k.root.accept(count, nullptr));
+        std::vector<PAnimationDataSourceListEntry> entries(count.getDataSourceCount());
+        PAnimationHierarchyPopulateArrays populate(entries);
+        EXPECT_TRUE(k.root.accept(populate, nullptr));
+        std::vector<const PAnimationDataSource*> placed;
+        for (uint32_t i = 0; i < populate.getPlacedCount(); ++i)
+            placed.push_back(entries[i].m_dataSource);
+        EXPECT_EQ(placed, k.entries);
+    }
+
+    // Entries too few for the walk stop it.
+    std::vector<PAnimationDataSourceListEntry> entries(2);
+    PAnimationHierarchyPopulateArrays populate(entries);
+    EXPECT_FALSE(fThenA.accept(populate, nullptr));
+    EXPECT_EQ(populate.getPlacedCount(), 2u);
+}
+
 TEST(TimeControllers, IntervalAndScaleOffsetTimes)
 {
     struct Case {
@@ -340,4 +399,35 @@ TEST(AnimationHierarchy, ANetworkSavedAndLoadedKeepsItsLinksAndValues)
     EXPECT_EQ(scaleOffset->m_parent, nullptr);
     EXPECT_EQ(scaleOffset->m_scale, 0.5f);
     EXPECT_EQ(scaleOffset->m_offset, 4.0f);
+}
+
+TEST(AnimationHierarchy, ASlotFilterKeepsItsDeferredLoadsThroughASaveAndLoadAndACopy)
+{
+    std::string bytes;
+    {
+        PCluster cluster;
+        auto* filter = createIn<PAnimationSlotFilter>(cluster);
+        ASSERT_EQ(filter->m_deferredLoad.resize(2), PE_OK);
+        filter->m_deferredLoad[0].m_keyType = &keyType(K::Rotation);
+        ASSERT_EQ(filter->m_deferredLoad[0].m_nodeName.set("l_forearm"), PE_OK);
+        filter->m_deferredLoad[1].m_keyType = &keyType(K::Scale);
+        bytes = Plinth::Testing::saveToBytes(cluster);
+    }
+    PCluster cluster;
+    ASSERT_EQ(loadCluster(bytes, cluster), PE_OK);
+    ASSERT_EQ(objectsOf<PAnimationSlotFilter>(cluster).size(), 1u);
+    const PAnimationSlotFilter& loaded = *objectsOf<PAnimationSlotFilter>(cluster)[0];
+    ASSERT_EQ(loaded.m_deferredLoad.getCount(), 2u);
+    EXPECT_EQ(loaded.m_deferredLoad[0].m_keyType, &keyType(K::Rotation));
+    EXPECT_STREQ(loaded.m_deferredLoad[0].m_nodeName.getText(), "l_forearm");
+    EXPECT_EQ(loaded.m_deferredLoad[1].m_keyType, &keyType(K::Scale));
+    EXPECT_EQ(loaded.m_deferredLoad[1].m_nodeName.getText(), nullptr);
+
+    // A copy owns its names, also those borrowed from the cluster.
+    PAnimationSlotFilter copy;
+    copy = loaded;
+    ASSERT_EQ(copy.m_deferredLoad.getCount(), 2u);
+    EXPECT_NE(copy.m_deferredLoad[0].m_nodeName.getText(), loaded.m_deferredLoad[0].m_nodeName.getText());
+    EXPECT_STREQ(copy.m_deferredLoad[0].m_nodeName.getText(), "l_forearm");
+    EXPECT_EQ(copy.m_deferredLoad[1].m_keyType, &keyType(K::Scale));
 }
