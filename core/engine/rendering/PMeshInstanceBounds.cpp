@@ -97,14 +97,6 @@ void PMeshInstanceBounds::setFromMeshInstance(PMeshInstance& instance)
     instance.m_bounds = this;
 }
 
-void PMeshInstanceBounds::setFromMinMax(const Vector3& minimum, const Vector3& maximum)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        m_min[axis] = minimum[axis];
-        m_size[axis] = maximum[axis] - minimum[axis];
-    }
-}
-
 void PMeshInstanceBounds::reflectRegister()
 {
     PClassDescriptor& d = s_boundsDescriptor;

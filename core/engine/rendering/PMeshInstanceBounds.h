@@ -34,8 +34,6 @@ public:
     // Stands for the instance from now on: its placement, and the box of its old record (none when
     // it had no record). The old record still names the instance.
     void setFromMeshInstance(PMeshInstance& instance);
-    // The box between two corners.
-    void setFromMinMax(const Vectormath::Scalar::Aos::Vector3& minimum, const Vectormath::Scalar::Aos::Vector3& maximum);
 
     static void reflectRegister();
 
