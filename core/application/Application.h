@@ -96,7 +96,6 @@ public:
     Event::ImmediateSource<bool>& getResizedSource() { return mResizedSource; }
     const Vornak::CommandLine& getOptions() const { return mOptions; }
     Config& getConfig() { return mConfig; }
-    const FlushingLogFileTTYCallback& getLogSink() const { return mLogSink; }
     FrameDriver& getFrameDriver() { return mFrameDriver; }
     bool isAnimationFrozen() const { return mAnimationFrozen; }
     void setAnimationFrozen(bool frozen) { mAnimationFrozen = frozen; }
