@@ -11,6 +11,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/physics/PCameraControllerComponent.h"
+#include "engine/physics/PPhysicsInterface.h"
 #include "game/GameClassRegistration.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationTiming.h"
@@ -214,6 +215,10 @@ PResult Application::exitApplication()
         return result;
     if (const PResult result = releaseGameResources(); result != Plinth::PE_OK)
         return result;
+    Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+    if (const PResult result = physics.terminate(); result != Plinth::PE_OK)
+        return result;
+    physics.m_initialised = false;
     closeLog(mLogSink);
     return PApplication::exitApplication();
 }

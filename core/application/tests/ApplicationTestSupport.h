@@ -27,8 +27,6 @@ public:
         }
         ASSERT_EQ(Plinth::initialiseEngine(), Plinth::PE_OK);
     }
-    // The engine's own stop at exit comes too late for the threads the tests started and stopped.
-    void TearDown() override { Plinth::terminateEngine(); }
 };
 
 } // namespace Vornak::Application::Testing

@@ -11,6 +11,7 @@
 #include "engine/core/world/PEntity.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/scene/PNameComponent.h"
+#include "engine/testsupport/EngineTestHelpers.h"
 
 namespace Vornak::Application {
 namespace {
@@ -162,6 +163,19 @@ TEST(ApplicationAnimation, OnlyAnimatableComponentsMarkTheUpdaterDirty)
     TestApplication application;
     application.markAnimationDirty();
     EXPECT_TRUE(application.getAnimationUpdater().isDirty());
+}
+
+TEST(ApplicationStart, WithoutTempInitialiseFailsAtOnce)
+{
+    char temp[260] = {};
+    const bool hadTemp = Plinth::getEnvironmentVariable("TEMP", temp, sizeof temp) == Plinth::PE_OK;
+    ASSERT_TRUE(Plinth::Testing::setEnvironmentVariable("TEMP", nullptr));
+    TestApplication application;
+    const char* arguments[] = {"Harvo.exe"};
+    EXPECT_EQ(application.initApplication(const_cast<char**>(arguments), 1), Plinth::PE_UNKNOWN_ERROR);
+    EXPECT_EQ(application.getTempFolder(), nullptr);
+    EXPECT_FALSE(application.getGameWorld().getDatabaseThread().isStarted());
+    EXPECT_TRUE(Plinth::Testing::setEnvironmentVariable("TEMP", hadTemp ? temp : nullptr));
 }
 
 TEST(ApplicationAccess, NamedEntitiesAndDisplayFlags)
