@@ -415,10 +415,12 @@ TEST_F(PassBlockTest, LightValuesAreTakenInEachSpace)
 TEST_F(PassBlockTest, MissingLightsCastersAndSlotsNeverReachMemoryTheyDoNotHave)
 {
     PSamplerState* ringSampler = reinterpret_cast<PSamplerState*>(uintptr_t(0xABABABABABABABABull));
+    // A slot past the count still names the light of an earlier draw.
+    m_lights.m_lights[2] = &m_light;
     usePassDefinitions({
                            definition(S::lightColor, kFloat4, 0, 16),                   // inside the size word
                            definition(S::lightColor, kFloat4, 16, 16, 7),               // light 7: no such light
-                           definition(S::lightColor, kFloat4, 32, 16, 2),               // an empty slot of the set
+                           definition(S::lightColor, kFloat4, 32, 16, 2),               // past the set's count
                            definition(S::shadowTransformSplit0, kMatrix4x4, 48, 64),    // the light has no caster
                            definition(S::shadowMapSplit0, kNoData, 112, 24),            // the same
                            definition(S::shadowSplitDistances, kFloat4, 144, 16),       // the same
