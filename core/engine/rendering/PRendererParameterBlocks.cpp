@@ -1,6 +1,7 @@
 // The per-draw parameter blocks: the material's values, the instance's transforms and skinning
 // palette, and the pass's light, shadow and object values, each built in the renderer's current
 // data part so that the queued draw reads a copy of its own.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -236,7 +237,9 @@ PParameterBufferBase* PRendererBase::buildPassParameterBuffer(const PDrawContext
     for (uint32_t i = 0; i < definitions.getCount(); ++i) {
         const PShaderParameterDefinition& definition = definitions[i];
         const uint32_t lightIndex = definition.m_bufferLoc.getLightIndex();
-        const PLight* light = lightIndex < PMeshSegmentContext::kLightSlotCount ? lights.m_lights[lightIndex] : nullptr;
+        // Slots past the count may still name lights of an earlier draw, long gone.
+        const uint32_t lightCount = std::min(lights.m_lightCount, PMeshSegmentContext::kLightSlotCount);
+        const PLight* light = lightIndex < lightCount ? lights.m_lights[lightIndex] : nullptr;
         // A light's shadow values need its caster; without one they take the values of no light.
         const PShadowCaster* caster = light ? light->m_shadowCaster : nullptr;
         const uint8_t code = definition.m_parameterType;

@@ -194,6 +194,7 @@ TEST_F(SkinnedInstanceTest, ThePaletteFillsItsSlotAndMarksItsEndWhenRoomIsLeft)
         uint32_t written;
         bool marker;
     } cases[] = {
+        // The marker at byte 1440 of the slot.
         {"3x4 matrices, room for 40", kMatrix3x4, 40, 48, 30, true},
         {"3x4 matrices, room for 20", kMatrix3x4, 20, 48, 20, false},
         {"4x4 matrices, room for 40", kMatrix4x4, 40, 64, 30, true},
@@ -225,8 +226,6 @@ TEST_F(SkinnedInstanceTest, ThePaletteFillsItsSlotAndMarksItsEndWhenRoomIsLeft)
             EXPECT_TRUE(untouched(block, end, 16));
         }
     }
-    // The case of the design: 30 bones in room for 40 matrices of 48 bytes, the marker at byte 1440.
-    EXPECT_EQ(30u * 48u, 1440u);
 }
 
 TEST_F(SkinnedInstanceTest, APaletteOfAnotherDataTypeIsReportedOnceAndLeftUnwritten)
@@ -415,10 +414,12 @@ TEST_F(PassBlockTest, LightValuesAreTakenInEachSpace)
 TEST_F(PassBlockTest, MissingLightsCastersAndSlotsNeverReachMemoryTheyDoNotHave)
 {
     PSamplerState* ringSampler = reinterpret_cast<PSamplerState*>(uintptr_t(0xABABABABABABABABull));
+    // A slot past the count still names the light of an earlier draw.
+    m_lights.m_lights[2] = &m_light;
     usePassDefinitions({
                            definition(S::lightColor, kFloat4, 0, 16),                   // inside the size word
                            definition(S::lightColor, kFloat4, 16, 16, 7),               // light 7: no such light
-                           definition(S::lightColor, kFloat4, 32, 16, 2),               // an empty slot of the set
+                           definition(S::lightColor, kFloat4, 32, 16, 2),               // past the set's count
                            definition(S::shadowTransformSplit0, kMatrix4x4, 48, 64),    // the light has no caster
                            definition(S::shadowMapSplit0, kNoData, 112, 24),            // the same
                            definition(S::shadowSplitDistances, kFloat4, 144, 16),       // the same
