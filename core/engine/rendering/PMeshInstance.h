@@ -10,12 +10,15 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/PMatrix.h"
+#include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/rendering/PMeshSegmentContext.h"
+#include "engine/rendering/PShaderStreamDefinition.h"
 
 namespace Plinth {
 
+class PCluster;
 class PWorldMatrix;
 
 namespace PGeometry {
@@ -34,12 +37,21 @@ namespace PRendering {
 class PDynamicMeshInstance;
 class PEffectVariant;
 class PMeshInstanceBounds;
+class PStructuredBuffer;
+
+// The 16-bit hash of a stream's semantic name that stream bindings and shader stream definitions
+// are matched by first: 1973, then times 33 plus the low five bits of each character; 0 for null.
+uint16_t computeStreamNameHash(const char* name);
 
 // An extra vertex stream of a segment: its element type, semantic name and index, and input set.
 // Bindings are objects of their own; segment contexts only point at them.
 class PMeshInstanceSegmentStreamBinding : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PMeshInstanceSegmentStreamBinding);
+
+    // Takes an owned copy of the name (null stays null) with its hash, then the type, index and
+    // input set. PE_OUT_OF_MEMORY, nothing changed, when the name cannot be copied.
+    PResult set(const char* name, const PGeometry::PRenderDataType* renderDataType, uint8_t index, uint8_t inputSet);
 
     static void reflectRegister();
 
@@ -72,11 +84,62 @@ public:
 
     // An instance of `mesh` (setMesh), not yet placed.
     explicit PMeshInstance(PGeometry::PMesh& mesh);
+    // Releases the bone buffers.
+    ~PMeshInstance();
+    PMeshInstance(const PMeshInstance&) = delete;
+    PMeshInstance& operator=(const PMeshInstance&) = delete;
 
     // Binds the instance to `mesh`: one fresh segment context per mesh segment when the count
     // changes, the mesh's default pose in an array of the instance's own, and the mesh's default
-    // materials. PE_OUT_OF_MEMORY when an array cannot be had.
+    // materials; the bone buffers go. PE_OUT_OF_MEMORY when an array cannot be had.
     PResult setMesh(PGeometry::PMesh& mesh);
+
+    // Script methods.
+    // Shows the instance (its bounds record names it) when x is above 0, else hides it; nothing
+    // without a vector or a bounds record.
+    void setVisibilityFromAnimation(const Vectormath::Scalar::Aos::Vector4* visibility);
+    PWorldMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
+    PMeshInstanceBounds* getBounds() const { return m_bounds; }
+    void setBounds(PMeshInstanceBounds* bounds) { m_bounds = bounds; }
+    PGeometry::PMesh& getMesh() const { return *m_mesh; }
+    PGeometry::PMaterialSet& getMaterialSet() const { return *m_materialSet; }
+    // Unchecked: the caller keeps the index below the pose count.
+    const PMatrix4& getPoseTransform(uint32_t index) const { return m_currentPose[index]; }
+    // Nothing for an index at or past the pose count.
+    void setPoseTransform(uint32_t index, const PMatrix4& transform);
+
+    // The bone's matrix through its ancestors, in world space unless the instance has no world
+    // matrix or keeps model-space bones; the identity for a bone past the joints.
+    Vectormath::Scalar::Aos::Matrix4 getBoneModelMatrix(uint32_t bone) const;
+    // Every joint's matrix through its ancestors into out[0 .. joints - 1]; out[-1] must exist and
+    // receives the root: the world matrix, or the identity as for getBoneModelMatrix. The mesh
+    // lists every joint after its parent.
+    void computeBoneMatrices(Vectormath::Scalar::Aos::Matrix4* out) const;
+
+    // The segment's bone-transform buffer of this frame (null past the segments that have one).
+    PStructuredBuffer* getBoneBuffer(uint32_t segment) const;
+    PStructuredBuffer* getPreviousBoneBuffer(uint32_t segment) const;
+    // Destroys both frames' bone buffers with their device objects and empties both arrays.
+    void releaseBoneBuffers();
+
+    // Removes the context's bindings; with a cluster they are also deleted from it.
+    static void clearStreamBindings(PMeshInstanceSegmentContext& context, PCluster* cluster);
+    // For each segment whose first word is `key`, replaces its bindings by copies, made in the
+    // cluster, of the source instance's bindings of that segment. Stops at the first failure:
+    // PE_OUT_OF_MEMORY when a binding cannot be made or appended, else set's failure.
+    PResult copySegmentStreamBindings(uint32_t key, const PMeshInstance& source, PCluster& cluster);
+    // The distinct vertex streams (same name, render type and index) the variant's shaders read,
+    // appended to `out` in pass, shader and stream order. PE_OUT_OF_MEMORY when one cannot be added.
+    static PResult collectStreamDefinitions(const PEffectVariant& variant, PArray<PShaderStreamDefinition>& out);
+    // One binding made in the cluster per definition, with its name, render type and index.
+    // A failure destroys every binding made here and answers PE_OUT_OF_MEMORY, or set's failure.
+    static PResult createStreamBindings(PArray<PMeshInstanceSegmentStreamBinding*>& out,
+                                        const PArray<PShaderStreamDefinition>& definitions, PCluster& cluster);
+
+    // The shaders' bone buffers of each skinned segment, this frame's and the previous one's;
+    // the draw step fills them. Not reflected.
+    PArray<PStructuredBuffer*> m_boneBuffers;
+    PArray<PStructuredBuffer*> m_previousBoneBuffers;
 
     static void reflectRegister();
     // Built on the fallback mesh; null when there is none.
@@ -92,7 +155,17 @@ public:
     PLOD::PLODLevel* m_lodLevel = nullptr;
     PArray<PMeshInstanceSegmentContext> m_segmentContext; // one per mesh segment, in segment order
     uint32_t m_flags = 0;
+    // Not reflected; nothing reads it.
+    int32_t m_unusedWord = -1;
 };
+
+// The index of the first definition equal to `definition` (hash, name, data type, render type and
+// index; the slot aside); -1 when none is.
+int32_t findStreamDefinition(const PShaderStreamDefinition& definition, const PArray<PShaderStreamDefinition>& definitions);
+
+// A bone-transform buffer of `count` 4x4 matrices that the processor writes, cycling through 8
+// platform copies; owned by the caller. Null when it cannot be allocated.
+PStructuredBuffer* createBoneTransformBuffer(uint32_t count);
 
 // Ties a world matrix to one joint matrix of a source instance.
 class PMeshInstanceAttachPoint : public PBase {

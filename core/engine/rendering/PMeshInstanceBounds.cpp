@@ -85,6 +85,18 @@ uint32_t computeClipOutcode(float x, float y, float z, float w)
            (z < -w ? 32u : 0u);
 }
 
+void PMeshInstanceBounds::setFromMeshInstance(PMeshInstance& instance)
+{
+    m_worldMatrix = instance.m_localToWorldMatrix;
+    m_meshInstance = &instance;
+    const PMeshInstanceBounds* old = instance.m_bounds;
+    for (int axis = 0; axis < 3; ++axis) {
+        m_min[axis] = old ? old->m_min[axis] : 0.0f;
+        m_size[axis] = old ? old->m_size[axis] : 0.0f;
+    }
+    instance.m_bounds = this;
+}
+
 void PMeshInstanceBounds::reflectRegister()
 {
     PClassDescriptor& d = s_boundsDescriptor;

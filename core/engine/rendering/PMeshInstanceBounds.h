@@ -21,6 +21,7 @@ public:
     void getTransformedBounds(Vectormath::Scalar::Aos::Vector3& minimum, Vectormath::Scalar::Aos::Vector3& maximum,
                               const Vectormath::Scalar::Aos::Matrix4& matrix) const;
     void getWorldBounds(Vectormath::Scalar::Aos::Vector3& minimum, Vectormath::Scalar::Aos::Vector3& maximum) const;
+    // The box between two corners, or from a corner and its extent.
     void setFromMinMax(const Vectormath::Scalar::Aos::Vector3& minimum, const Vectormath::Scalar::Aos::Vector3& maximum);
     void setFromOriginAndExtent(const Vectormath::Scalar::Aos::Vector3& origin,
                                 const Vectormath::Scalar::Aos::Vector3& extent);
@@ -30,6 +31,10 @@ public:
     bool isBoxInClipVolume(const Vectormath::Scalar::Aos::Matrix4& clip) const;
     // The box test under the view-projection combined with the record's world matrix.
     bool isVisible(const Vectormath::Scalar::Aos::Matrix4& viewProjection) const;
+
+    // Stands for the instance from now on: its placement, and the box of its old record (none when
+    // it had no record). The old record still names the instance.
+    void setFromMeshInstance(PMeshInstance& instance);
 
     static void reflectRegister();
 

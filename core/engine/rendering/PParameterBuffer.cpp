@@ -256,6 +256,14 @@ PResult PParameterBufferBase::setTexture3DParameter(const PShaderParameterDefini
     return setShaderParameterValue(definition, record);
 }
 
+PResult PParameterBufferBase::setTextureCubeMapParameter(const PShaderParameterDefinition& definition,
+                                                         const PShaderParameterCaptureBufferTextureCubeMap* record)
+{
+    if (definition.m_parameterType != 68)
+        return PE_INVALID_ARGUMENT;
+    return setShaderParameterValue(definition, record);
+}
+
 PResult PParameterBufferBase::getParameterFloats(const PShaderParameterDefinition& definition, uint32_t element,
                                                  int32_t count, float* out) const
 {

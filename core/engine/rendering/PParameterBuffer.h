@@ -26,6 +26,7 @@ class PEffectVariant;
 class PSamplerState;
 class PShaderParameterCaptureBufferTexture2D;
 class PShaderParameterCaptureBufferTexture3D;
+class PShaderParameterCaptureBufferTextureCubeMap;
 
 class PParameterBufferBase : public PBase {
 public:
@@ -52,6 +53,9 @@ public:
                                   const PShaderParameterCaptureBufferTexture2D* record);
     PResult setTexture3DParameter(const PShaderParameterDefinition& definition,
                                   const PShaderParameterCaptureBufferTexture3D* record);
+    // The same for a cube map (68).
+    PResult setTextureCubeMapParameter(const PShaderParameterDefinition& definition,
+                                       const PShaderParameterCaptureBufferTextureCubeMap* record);
     // `count` components from the first component of element `element`, converted by the
     // definition's data type to or from floats. Nothing is read or written for a count of 0 or
     // less; PE_OUT_OF_RANGE when the components do not lie inside a valid slot; else the first

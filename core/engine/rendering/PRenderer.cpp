@@ -12,6 +12,7 @@
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/scene/PCamera.h"
@@ -77,6 +78,7 @@ PResult PRenderer::initializeCommandBuffer(void* buffer, uint32_t dataBytes, uin
     const uint32_t data = dataBytes & ~15u;
     PRendererBase::initializeCommandBuffer(buffer, data, static_cast<uint8_t*>(buffer) + data, commandBytes,
                                            kPartCount);
+    setSceneWideSource(&getSceneWideParameterSet());
     m_ready = true;
     return PE_OK;
 }

@@ -33,6 +33,7 @@ void PRendererBase::finishRecording()
     m_dataPartSize = 0;
     m_commandPartSize = 0;
     m_pendingFirst = m_pendingEnd = nullptr;
+    setSceneWideSource(nullptr);
 }
 
 void PRendererBase::restartRecording()

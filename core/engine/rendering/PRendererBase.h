@@ -18,7 +18,19 @@ class PCamera;
 
 namespace Plinth::PRendering {
 
+class PDynamicMeshInstance;
+class PEffectVariant;
+class PLight;
+class PMeshSegmentContext;
+class PParameterBuffer;
+class PParameterBufferBase;
 class PSceneRenderPassType;
+class PSceneWideParameterBuffer;
+class PSceneWideParameterSet;
+class PShader;
+struct PDrawContext;
+struct PDrawDataSize;
+struct PParameterSources;
 
 class PRendererBase : public PMemoryBase {
 public:
@@ -118,6 +130,49 @@ public:
     void setCurrentPassType(const PSceneRenderPassType* passType) { m_passType = passType; }
     const PSceneRenderPassType* getCurrentPassType() const { return m_passType; }
 
+    // The scene-wide parameters the renderer's draws read; null for none. Setting it drops the
+    // cached block.
+    void setSceneWideSource(PSceneWideParameterSet* source);
+    // The scene-wide block for the current camera and targets, filled on first use and cached until
+    // the camera or a target changes; null without a source or a camera.
+    PSceneWideParameterBuffer* getSceneWideBlock();
+
+    // The parameter blocks of one draw, each built in the current data part (null when it has no
+    // room for the block) from what the draw context holds:
+    // - the material's values copied so that later changes do not reach the queued draw, each
+    //   resource named by its current platform copy and missing textures and samplers replaced by
+    //   the defaults;
+    PParameterBufferBase* buildMaterialParameterBuffer(const PParameterBuffer& material);
+    // - the instance's transforms for the current camera, its bone count and the segment's skinning
+    //   palette (null as well without a camera);
+    PParameterBufferBase* buildInstanceParameterBuffer(const PDrawContext& draw);
+    // - the shader's light, shadow, object and level-of-detail values for the lights the segment
+    //   context holds, with `extraBytes` more after the values for the caller.
+    PParameterBufferBase* buildPassParameterBuffer(const PDrawContext& draw, const PMeshSegmentContext& lights,
+                                                   uint32_t extraBytes);
+    // The blocks the shader's frequency bits ask for (PShader), and the dynamic vertex data of the
+    // dynamic mesh instance when it has any; `instanceCount` stays 0 for a plain draw.
+    PResult gatherParameterSources(PParameterSources& sources, uint32_t frequencyMask, const PParameterBuffer* material,
+                                   const PDrawContext& draw, const PMeshSegmentContext& lights,
+                                   uint32_t& instanceCount, PDynamicMeshInstance* dynamicMeshInstance);
+    // The ring space a draw of the shader with these blocks takes (PDrawDataSize).
+    static void computeDrawDataSize(PDrawDataSize& size, uint32_t frequencyMask, const PParameterBuffer* material,
+                                    const PEffectVariant& variant, const PShader& shader,
+                                    const PDynamicMeshInstance* dynamicMeshInstance);
+
+    // The lights that reach the draws recorded next, in the order the lights switch takes them;
+    // the renderer keeps the pointers, not the lights.
+    void setLights(const PLight* const* lights, uint32_t count)
+    {
+        m_lights = lights;
+        m_lightCount = count;
+    }
+    const PLight* const* getLights() const { return m_lights; }
+    uint32_t getLightCount() const { return m_lightCount; }
+    // Whether instances between two levels of detail are drawn blended.
+    void setLODBlending(bool enabled) { m_lodBlending = enabled; }
+    bool isLODBlending() const { return m_lodBlending; }
+
     bool isSceneOpen() const { return (m_sceneFlags & kSceneOpen) != 0; }
     uint32_t getDataPartSize() const { return m_dataPartSize; }
     // In records.
@@ -157,6 +212,12 @@ protected:
     PCamera* m_camera = nullptr;
     Vectormath::Scalar::Aos::Matrix4 m_cameraMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
     Vectormath::Scalar::Aos::Matrix4 m_viewMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
+    const PLight* const* m_lights = nullptr;
+    uint32_t m_lightCount = 0;
+    bool m_lodBlending = false;
+    PSceneWideParameterSet* m_sceneWideSource = nullptr;
+    // Null: fill it again at the next draw that reads it.
+    PSceneWideParameterBuffer* m_sceneWideBlock = nullptr;
 
 private:
     // The data area and the command area.

@@ -197,6 +197,7 @@ PResult PRendererBase::commitStructuredBuffer(PStructuredBuffer& buffer, uint32_
 void PRendererBase::setCamera(PCamera& camera)
 {
     m_camera = &camera;
+    m_sceneWideBlock = nullptr;
     if (camera.m_localToWorldMatrix)
         m_cameraMatrix = camera.m_localToWorldMatrix->getMatrix4();
     else
@@ -243,6 +244,7 @@ PResult PRenderer::setRenderTarget(const PRenderTargetBinding* binding, uint32_t
     if (slot >= PRenderTargetState::kColourSlotCount)
         return PE_OUT_OF_RANGE;
     m_targets.setColourTarget(binding, slot);
+    m_sceneWideBlock = nullptr;
     if (binding && binding->m_target) {
         if (PResult result = useTargetSize(*binding->m_target); result != PE_OK)
             return result;
@@ -257,6 +259,7 @@ PResult PRenderer::setDepthRenderTarget(const PRenderTargetBinding* binding)
     if (isSceneOpen())
         return PE_ALREADY_SET;
     m_targets.setDepthTarget(binding);
+    m_sceneWideBlock = nullptr;
     if (binding && binding->m_target) {
         if (PResult result = useTargetSize(*binding->m_target); result != PE_OK)
             return result;

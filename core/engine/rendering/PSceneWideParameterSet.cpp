@@ -165,8 +165,13 @@ PResult PSceneWideParameterSet::initialize(uint32_t requestedCopyCount)
     m_currentCopy = 0;
     if (m_constantBuffers.resizeDiscardingContents(copyCount) != PE_OK)
         return PE_OUT_OF_MEMORY;
-    for (uint32_t i = 0; i < copyCount; ++i)
-        m_constantBuffers[i].m_size = kConstantBufferSize;
+    for (uint32_t i = 0; i < copyCount; ++i) {
+        PConstantBuffer& constantBuffer = m_constantBuffers[i];
+        // The device takes constant buffers in whole 16-byte registers.
+        constantBuffer.m_size = (kConstantBufferSize + 15) & ~15u;
+        if (constantBuffer.setBufferCount(kConstantBufferEntries) == PE_OK)
+            constantBuffer.m_bufferIndex = 0;
+    }
     const size_t bytes = size_t(m_stride) * copyCount;
     if (bytes) {
         // Every copy starts on 16 bytes, as its header class asks.
@@ -214,8 +219,26 @@ PSceneWideParameterBuffer* PSceneWideParameterSet::fillSceneWideParameters(const
     while (std::atomic_ref<int32_t>(copy->m_inFlightCount).load() != 0)
         PThread::sleep(1);
     copy->m_parameterBufferSize = m_stride;
+    uploadConstantBlock(m_constantBuffers[m_currentCopy], context, device);
     writeSlots(*copy, context, device, m_constantBuffers[m_currentCopy]);
     return copy;
+}
+
+void PSceneWideParameterSet::uploadConstantBlock(PConstantBuffer& constantBuffer, const PSceneWideContext& context,
+                                                 const PSceneWideDeviceState& device)
+{
+    void* mapped = nullptr;
+    // Without its device objects the buffer keeps its old block; the shaders read that one.
+    if (constantBuffer.mapNextBuffer(&mapped) != PE_OK)
+        return;
+    PSceneWideConstantBlock block;
+    buildSceneWideConstantBlock(block, context, device.m_screenWidth, device.m_screenHeight);
+    memcpy(mapped, &block, sizeof block);
+    const uint32_t next = (constantBuffer.m_bufferIndex + 1) % constantBuffer.getEntryCount();
+    if (constantBuffer.markBufferUsed(next) == PE_OK) {
+        constantBuffer.m_bufferIndex = next;
+        constantBuffer.m_mapped = 0;
+    }
 }
 
 void PSceneWideParameterSet::writeSlots(PSceneWideParameterBuffer& copy, const PSceneWideContext& context,

@@ -32,6 +32,8 @@ public:
     // The copies the module builds at start-up.
     static constexpr uint32_t kDefaultCopyCount = 16;
     static constexpr uint32_t kConstantBufferSize = sizeof(PSceneWideConstantBlock);
+    // Each copy's constant buffer cycles through this many device buffers.
+    static constexpr uint32_t kConstantBufferEntries = 8;
 
     // The rows in the order of the definitions.
     static const PSceneWideParameter (&getParameterTable())[kDefinitionCount];
@@ -44,8 +46,8 @@ public:
     void terminate();
     // The copy that holds the values for this camera, device and viewport: the current copy when
     // they did not change since the last fill, else the next copy of the ring, rewritten once the
-    // render thread is done with it. Only the copy's slots are written here: uploading the constant
-    // buffer's block (buildSceneWideConstantBlock) is the Direct3D 11 layer's part. The set must have
+    // render thread is done with it, with the copy's constant buffer moved on to a device buffer
+    // holding the new block (kept as it was when the buffer cannot be mapped). The set must have
     // been initialised with at least one copy.
     PSceneWideParameterBuffer* fillSceneWideParameters(const PCamera& camera, const PSceneWideDeviceState& device,
                                                        uint32_t viewportWidth, uint32_t viewportHeight);
@@ -58,6 +60,8 @@ public:
     const PArray<PConstantBuffer>& getConstantBuffers() const { return m_constantBuffers; }
 
 private:
+    static void uploadConstantBlock(PConstantBuffer& constantBuffer, const PSceneWideContext& context,
+                                    const PSceneWideDeviceState& device);
     void writeSlots(PSceneWideParameterBuffer& copy, const PSceneWideContext& context,
                     const PSceneWideDeviceState& device, PConstantBuffer& constantBuffer) const;
 

@@ -25,6 +25,8 @@ public:
     static constexpr uint16_t kSizeMask = 0x1FFF;
 
     uint16_t getSlotSize() const { return m_size & kSizeMask; }
+    // The top three bits: which light of a draw a light parameter reads.
+    uint32_t getLightIndex() const { return m_size >> 13; }
 
     static void reflectRegister();
 

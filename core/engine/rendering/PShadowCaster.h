@@ -8,10 +8,12 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/rendering/PSamplerState.h"
 
 namespace Plinth::PRendering {
 
 class PLight;
+class PLightType;
 class PRenderTarget;
 class PShadowCasterType;
 
@@ -46,12 +48,18 @@ public:
     // No light, "NoShadow", no splits and a bias of 0.00001.
     PShadowCaster();
 
+    // Spot lights take "PCFShadowMap", directional lights "CascadedShadowMap" and
+    // "CombinedCascadedShadowMap"; no other pair casts shadows.
+    static bool isSupportedCombination(const PLightType& lightType, const PShadowCasterType& shadowCasterType);
+
     static void reflectRegister();
 
     PLight* m_light = nullptr;
     PShadowCasterType* m_shadowCasterType;
     PArray<PShadowSplit> m_splits;
     float m_zbias = 0.00001f;
+    // What shaders sample the shadow maps with. Not reflected.
+    PSamplerState m_samplerState;
 };
 
 using PShadowSplit = PShadowCaster::PShadowSplit;

@@ -140,7 +140,9 @@ TEST_F(SceneWideParameterSetTest, InitialisationLaysOutBorrowedDefinitionsAndAnE
 
     EXPECT_EQ(m_set.getCopyCount(), 16u);
     ASSERT_EQ(m_set.getConstantBuffers().getCount(), 16u);
-    EXPECT_EQ(m_set.getConstantBuffers()[15].m_size, 324u);
+    // The 324-byte block goes into whole 16-byte registers, in a ring of 8 device buffers.
+    EXPECT_EQ(m_set.getConstantBuffers()[15].m_size, 336u);
+    EXPECT_EQ(m_set.getConstantBuffers()[15].getEntryCount(), 8u);
 
     // An odd request is raised to the next even count; the definitions stay the static ones.
     const PShaderParameterDefinition* before = definitions.getElements();
