@@ -21,6 +21,7 @@ public:
     void getTransformedBounds(Vectormath::Scalar::Aos::Vector3& minimum, Vectormath::Scalar::Aos::Vector3& maximum,
                               const Vectormath::Scalar::Aos::Matrix4& matrix) const;
     void getWorldBounds(Vectormath::Scalar::Aos::Vector3& minimum, Vectormath::Scalar::Aos::Vector3& maximum) const;
+    // The box between two corners, or from a corner and its extent.
     void setFromMinMax(const Vectormath::Scalar::Aos::Vector3& minimum, const Vectormath::Scalar::Aos::Vector3& maximum);
     void setFromOriginAndExtent(const Vectormath::Scalar::Aos::Vector3& origin,
                                 const Vectormath::Scalar::Aos::Vector3& extent);
