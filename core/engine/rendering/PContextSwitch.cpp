@@ -1,11 +1,21 @@
 #include "engine/rendering/PContextSwitch.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/threads/PMutex.h"
 #include "engine/core/vocabulary/PNamedSemanticPool.h"
 #include "engine/core/vocabulary/PStaticValues.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/PDrawContext.h"
+#include "engine/rendering/PEffect.h"
+#include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
+#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PRendererBase.h"
+#include "engine/rendering/PShadowCaster.h"
+#include "engine/scene/PCamera.h"
 #include "engine/rendering/PShadowCasterType.h"
 
 namespace Plinth {
@@ -77,6 +87,30 @@ PContextSwitch::~PContextSwitch()
 PResult PContextSwitch::writeKey(const PEffect&, const PContextKeyInputs&, uint32_t*& cursor) const
 {
     *cursor++ = m_value != 0 ? 1 : 0;
+    return PE_OK;
+}
+
+namespace {
+
+// Appends a key of `count` words; PE_OUT_OF_MEMORY when it cannot be had.
+PResult appendKey(PArray<PArray<uint32_t>>& keys, const uint32_t* words, uint32_t count)
+{
+    PArray<uint32_t> key(count);
+    if (key.getCount() != count)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < count; ++i)
+        key[i] = words[i];
+    return keys.append(key);
+}
+
+} // namespace
+
+PResult PContextSwitch::enumerateKeys(const PEffect&, PArray<PArray<uint32_t>>& keys) const
+{
+    for (uint32_t value = 0; value < 2; ++value) {
+        if (const PResult result = appendKey(keys, &value, 1); result != PE_OK)
+            return result;
+    }
     return PE_OK;
 }
 
@@ -213,10 +247,190 @@ PResult PContextSwitchLights::writeDefines(const uint32_t*& cursor, uint32_t, PA
     return defines.resize(written);
 }
 
+namespace {
+
+// The lights switch's light code: the shadow kind's index (0 without a supported one) x 32 plus
+// the light type's index.
+uint32_t lightCode(uint32_t lightTypeIndex, uint32_t shadowIndex) { return shadowIndex * 32 + lightTypeIndex; }
+
+// Bones a skinned segment may have for the shaders' palette.
+constexpr uint32_t kMaxSkinnedBones = 80;
+// Element type of 16-bit indices.
+constexpr uint8_t kIndex16Type = 12;
+
+uint32_t switchWord(PContextSwitchKind kind, const PEffect& effect, const PContextKeyInputs& inputs, uint8_t value)
+{
+    const PDrawContext* draw = inputs.m_drawInfo;
+    const PMeshInstance* instance = inputs.m_meshInstance;
+    const PGeometry::PMeshSegment* segment = draw ? draw->m_segment : nullptr;
+    switch (kind) {
+    case PContextSwitchKind::LODBlend:
+        return instance && instance->m_lodLevel && inputs.m_renderContext && inputs.m_renderContext->isLODBlending() &&
+               draw && draw->m_lodBlendValue != 0.0f && draw->m_lodBlendValue != 1.0f;
+    case PContextSwitchKind::Instancing:
+        return draw && draw->m_instancingData;
+    case PContextSwitchKind::ShaderLODLevel: {
+        const uint32_t highest = effect.m_numSupportedShaderLODLevels ? effect.m_numSupportedShaderLODLevels - 1 : 0;
+        return std::min(draw ? draw->m_shaderLODLevel : 0u, highest);
+    }
+    case PContextSwitchKind::ShaderOrthoCamera:
+        return draw && draw->m_camera && draw->m_camera->m_projectionMatrix.getElem(3, 3) >= 0.01f;
+    case PContextSwitchKind::Shader16BitIndices:
+        return segment && segment->m_indexData.m_type == kIndex16Type;
+    case PContextSwitchKind::ShaderSkinned:
+        if (!instance || instance->m_currentPose.getCount() == 0)
+            return 0;
+        return !segment || (segment->m_skinBones.getCount() <= kMaxSkinnedBones &&
+                            segment->hasVertexStream(PGeometry::PRenderDataType::findStaticType("SkinnableVertex")));
+    case PContextSwitchKind::LowResParticles:
+        break;
+    }
+    return value != 0;
+}
+
+} // namespace
+
 template <PContextSwitchKind Kind>
 PContextSwitchOf<Kind>::PContextSwitchOf()
     : PContextSwitch(ContextSwitches[size_t(Kind)].name, 1, ContextSwitches[size_t(Kind)].value)
 {
+}
+
+template <PContextSwitchKind Kind>
+PResult PContextSwitchOf<Kind>::writeKey(const PEffect& effect, const PContextKeyInputs& inputs, uint32_t*& cursor) const
+{
+    *cursor++ = switchWord(Kind, effect, inputs, m_value);
+    return PE_OK;
+}
+
+template <PContextSwitchKind Kind>
+PResult PContextSwitchOf<Kind>::enumerateKeys(const PEffect& effect, PArray<PArray<uint32_t>>& keys) const
+{
+    if constexpr (Kind != PContextSwitchKind::ShaderLODLevel)
+        return PContextSwitch::enumerateKeys(effect, keys);
+    for (uint32_t level = 0; level < effect.m_numSupportedShaderLODLevels; ++level) {
+        if (const PResult result = appendKey(keys, &level, 1); result != PE_OK)
+            return result;
+    }
+    return PE_OK;
+}
+
+PResult PContextSwitchLights::writeKey(const PEffect& effect, const PContextKeyInputs& inputs, uint32_t*& cursor) const
+{
+    // The lights with the smallest codes, in ascending order, and the first light that qualifies.
+    constexpr uint32_t kSlots = PMeshSegmentContext::kLightSlotCount;
+    const PLight* taken[kSlots] = {};
+    uint32_t codes[kSlots] = {};
+    uint32_t qualifying = 0;
+    const PLight* firstLight = nullptr;
+    uint32_t firstCode = 0;
+    const PRendererBase* renderer = inputs.m_renderContext;
+    const uint32_t lightCount = renderer ? renderer->getLightCount() : 0;
+    for (uint32_t i = 0; i < lightCount; ++i) {
+        const PLight* light = renderer->getLights()[i];
+        if (!light || !light->m_lightType || !(effect.m_supportedLightMask & light->m_lightType->getMask()))
+            continue;
+        const PShadowCasterType* shadow = light->m_shadowCaster ? light->m_shadowCaster->m_shadowCasterType : nullptr;
+        const uint32_t shadowIndex =
+            shadow && (effect.m_supportedShadowCasterMask & shadow->getMask()) ? shadow->getIndex() : 0;
+        const uint32_t code = lightCode(light->m_lightType->getIndex(), shadowIndex);
+        if (qualifying++ == 0) {
+            firstLight = light;
+            firstCode = code;
+        }
+        // Insertion into the sorted few; a later light of an equal code goes after the earlier.
+        uint32_t at = std::min(qualifying - 1, kSlots);
+        while (at > 0 && codes[at - 1] > code) {
+            if (at < kSlots) {
+                codes[at] = codes[at - 1];
+                taken[at] = taken[at - 1];
+            }
+            --at;
+        }
+        if (at < kSlots) {
+            codes[at] = code;
+            taken[at] = light;
+        }
+    }
+    // The segment context has room for kSlots lights, whatever the effect allows.
+    const uint32_t lights = std::min({qualifying, effect.m_maxLightCount, kSlots});
+    if (lights == 0) {
+        *cursor++ = 0;
+        return PE_OK;
+    }
+    if (lights == 1) {
+        taken[0] = firstLight;
+        codes[0] = firstCode;
+    }
+    PMeshSegmentContext* context = inputs.m_segmentContext;
+    if (context) {
+        for (uint32_t j = 0; j < lights; ++j)
+            context->m_lights[j] = taken[j];
+        context->m_lightCount = lights;
+    }
+    packLightKey(codes, lights, cursor);
+    return PE_OK;
+}
+
+PResult PContextSwitchLights::enumerateKeys(const PEffect& effect, PArray<PArray<uint32_t>>& keys) const
+{
+    // Light types by index; shadow kinds with "no shadow" first.
+    const uint32_t lightTypeCount = effect.m_supportedLightTypes.getCount();
+    PArray<const PLightType*> lightTypes(lightTypeCount);
+    PArray<const PShadowCasterType*> shadows(effect.m_supportedShadowCasterTypes.getCount() + 1);
+    if (lightTypes.getCount() != lightTypeCount || shadows.getCount() == 0)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < lightTypeCount; ++i)
+        lightTypes[i] = effect.m_supportedLightTypes[i];
+    std::sort(lightTypes.getElements(), lightTypes.getElements() + lightTypeCount,
+              [](const PLightType* a, const PLightType* b) { return a->getIndex() < b->getIndex(); });
+    shadows[0] = nullptr;
+    for (uint32_t i = 1; i < shadows.getCount(); ++i)
+        shadows[i] = effect.m_supportedShadowCasterTypes[i - 1];
+
+    const uint32_t pairs = lightTypeCount * shadows.getCount();
+    const uint32_t maxLights = std::min(effect.m_maxLightCount, kMaxLights);
+    for (uint32_t k = 1; k <= maxLights && pairs; ++k) {
+        const uint32_t firstKey = keys.getCount();
+        // Digits: k light digits then k shadow digits, the last varying fastest.
+        uint32_t digits[2 * kMaxLights] = {};
+        for (bool more = true; more;) {
+            uint32_t codes[kMaxLights];
+            bool valid = true;
+            for (uint32_t j = 0; j < k && valid; ++j) {
+                const PLightType* type = lightTypes[digits[j]];
+                const PShadowCasterType* shadow = shadows[digits[k + j]];
+                valid = !shadow || PShadowCaster::isSupportedCombination(*type, *shadow);
+                codes[j] = lightCode(type->getIndex(), shadow ? shadow->getIndex() : 0);
+            }
+            if (valid) {
+                std::sort(codes, codes + k);
+                uint32_t key[3] = {};
+                uint32_t* end = key;
+                packLightKey(codes, k, end);
+                const uint32_t words = uint32_t(end - key);
+                bool known = false;
+                for (uint32_t i = firstKey; i < keys.getCount() && !known; ++i)
+                    known = keys[i].getCount() == words && std::equal(key, end, keys[i].getElements());
+                if (!known) {
+                    if (const PResult result = appendKey(keys, key, words); result != PE_OK)
+                        return result;
+                }
+            }
+            // Next tuple: the last digit first.
+            more = false;
+            for (uint32_t d = 2 * k; d-- > 0;) {
+                const uint32_t base = d < k ? lightTypeCount : shadows.getCount();
+                if (++digits[d] < base) {
+                    more = true;
+                    break;
+                }
+                digits[d] = 0;
+            }
+        }
+    }
+    const uint32_t none = 0;
+    return appendKey(keys, &none, 1);
 }
 
 namespace {

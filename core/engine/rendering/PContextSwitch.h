@@ -43,6 +43,9 @@ public:
     // Appends the switch's words at the cursor and advances it. The base switch writes one word:
     // 1 when its value is not 0, else 0.
     virtual PResult writeKey(const PEffect& effect, const PContextKeyInputs& inputs, uint32_t*& cursor) const;
+    // Appends every key this switch can write for the effect to `keys`, each a list of key words.
+    // The base switch lists the one-word keys 0 and 1. PE_OUT_OF_MEMORY when a key cannot be added.
+    virtual PResult enumerateKeys(const PEffect& effect, PArray<PArray<uint32_t>>& keys) const;
     // Reads the switch's words at the cursor, advances it and fills the define list. The base
     // switch reads one word v: 0 leaves the list alone, else the list becomes the one text
     // "-D<name>=<v>". PE_OUT_OF_MEMORY when a text or the list cannot be had.
@@ -89,6 +92,15 @@ public:
 
     PContextSwitchLights();
 
+    // The lights of the renderer the effect supports, with their shadow kinds: their count and
+    // codes (shadow kind index x 32 + light type index), at most the effect's light count and the
+    // segment context's slots. Two or more are taken in ascending code order, one in the
+    // renderer's order; the segment context receives the lights taken (none taken leaves it).
+    PResult writeKey(const PEffect& effect, const PContextKeyInputs& inputs, uint32_t*& cursor) const override;
+    // Every key of 1 to the effect's light count lights of its supported types, each without
+    // shadow or with a shadow kind its type supports, in ascending code order; then the key of no
+    // light.
+    PResult enumerateKeys(const PEffect& effect, PArray<PArray<uint32_t>>& keys) const override;
     PResult writeDefines(const uint32_t*& cursor, uint32_t wordCount, PArray<PString>& defines) const override;
 
     // The words a key of n lights takes.
@@ -117,10 +129,19 @@ enum class PContextSwitchKind : uint8_t {
 };
 
 // One class per one-word engine switch; name and starting value come from the switch table.
+// Their words: LODBlend 1 for an instance between two levels of detail while the renderer blends
+// them; Instancing 1 for a draw with instancing data; ShaderLODLevel the draw's shader level, at
+// most the effect's highest; ShaderOrthoCamera 1 for a camera whose projection keeps w (element
+// (3, 3) at least 0.01); Shader16BitIndices 1 for a segment of 16-bit indices; ShaderSkinned 1 for
+// a posed instance unless its segment has more than 80 bones or no skinnable vertices;
+// LowResParticles its value. Those that read the draw write 0 without one, except ShaderSkinned.
 template <PContextSwitchKind Kind>
 class PContextSwitchOf final : public PContextSwitch {
 public:
     PContextSwitchOf();
+    PResult writeKey(const PEffect& effect, const PContextKeyInputs& inputs, uint32_t*& cursor) const override;
+    // ShaderLODLevel lists one key per level the effect supports; the others list 0 and 1.
+    PResult enumerateKeys(const PEffect& effect, PArray<PArray<uint32_t>>& keys) const override;
 };
 
 using PContextSwitchLODBlend = PContextSwitchOf<PContextSwitchKind::LODBlend>;

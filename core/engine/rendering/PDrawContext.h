@@ -7,6 +7,10 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/rendering/PParameterBuffer.h"
 
+namespace Plinth {
+class PCamera;
+}
+
 namespace Plinth::PGeometry {
 class PMeshSegment;
 }
@@ -18,6 +22,8 @@ class PMeshInstance;
 class PShader;
 
 struct PDrawContext {
+    // The camera the draw is seen through; null for none.
+    const PCamera* m_camera = nullptr;
     PMeshInstance* m_meshInstance = nullptr;
     // Null when the draw has no segment.
     const PGeometry::PMeshSegment* m_segment = nullptr;
@@ -31,8 +37,13 @@ struct PDrawContext {
     // The world matrix of every joint of the instance's mesh, in joint order; the skinning
     // matrices index it. Null for a mesh without joints.
     const Vectormath::Scalar::Aos::Matrix4* m_jointMatrices = nullptr;
-    // The blend factor of the draw's level of detail; 1 for an instance outside any LOD group.
+    // The blend factor of the draw's level of detail in the current view; 1 for an instance
+    // outside any LOD group.
     float m_lodBlendValue = 1.0f;
+    // The shader level of detail the instance's LOD group chose; 0 outside any group.
+    uint32_t m_shaderLODLevel = 0;
+    // What an instanced draw repeats; null for a plain draw.
+    const void* m_instancingData = nullptr;
 };
 
 // The parameter blocks a draw binds, by the rows of PPassBinding, and the dynamic vertex data of

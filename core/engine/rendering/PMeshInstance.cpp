@@ -197,9 +197,13 @@ void PMeshInstance::clearStreamBindings(PMeshInstanceSegmentContext& context, PC
 
 namespace {
 
+// Bindings come from pooled lists, so that clearing a context can give each one back.
+constexpr uint32_t kBindingPoolGrowth = 16;
+
 PMeshInstanceSegmentStreamBinding* createBinding(PCluster& cluster)
 {
-    return static_cast<PMeshInstanceSegmentStreamBinding*>(cluster.create(1, s_streamBindingDescriptor));
+    return static_cast<PMeshInstanceSegmentStreamBinding*>(
+        static_cast<PBase*>(cluster.allocateObject(s_streamBindingDescriptor, kBindingPoolGrowth)));
 }
 
 PResult appendBinding(PSharray<const PMeshInstanceSegmentStreamBinding*>& bindings,

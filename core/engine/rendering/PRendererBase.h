@@ -20,6 +20,7 @@ namespace Plinth::PRendering {
 
 class PDynamicMeshInstance;
 class PEffectVariant;
+class PLight;
 class PMeshSegmentContext;
 class PParameterBuffer;
 class PParameterBufferBase;
@@ -159,6 +160,19 @@ public:
                                     const PEffectVariant& variant, const PShader& shader,
                                     const PDynamicMeshInstance* dynamicMeshInstance);
 
+    // The lights that reach the draws recorded next, in the order the lights switch takes them;
+    // the renderer keeps the pointers, not the lights.
+    void setLights(const PLight* const* lights, uint32_t count)
+    {
+        m_lights = lights;
+        m_lightCount = count;
+    }
+    const PLight* const* getLights() const { return m_lights; }
+    uint32_t getLightCount() const { return m_lightCount; }
+    // Whether instances between two levels of detail are drawn blended.
+    void setLODBlending(bool enabled) { m_lodBlending = enabled; }
+    bool isLODBlending() const { return m_lodBlending; }
+
     bool isSceneOpen() const { return (m_sceneFlags & kSceneOpen) != 0; }
     uint32_t getDataPartSize() const { return m_dataPartSize; }
     // In records.
@@ -198,6 +212,9 @@ protected:
     PCamera* m_camera = nullptr;
     Vectormath::Scalar::Aos::Matrix4 m_cameraMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
     Vectormath::Scalar::Aos::Matrix4 m_viewMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
+    const PLight* const* m_lights = nullptr;
+    uint32_t m_lightCount = 0;
+    bool m_lodBlending = false;
     PSceneWideParameterSet* m_sceneWideSource = nullptr;
     // Null: fill it again at the next draw that reads it.
     PSceneWideParameterBuffer* m_sceneWideBlock = nullptr;

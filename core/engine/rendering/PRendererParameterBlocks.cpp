@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
@@ -176,7 +177,7 @@ PShaderParameterCaptureBufferTexture2D shadowMapRecord(const PShadowCaster& cast
         static bool s_reported = false;
         if (!s_reported) {
             s_reported = true;
-            PError::report(PChannel::Error, "Error: shadow caster has no shadow map for this split.\n");
+            PError::report(PChannel::Warning, "Error: shadow caster has no shadow map for this split.\n");
         }
         return record;
     }
@@ -229,9 +230,7 @@ PParameterBufferBase* PRendererBase::buildPassParameterBuffer(const PDrawContext
         return nullptr;
 
     // Made when the first combined code asks for it.
-    bool haveCombined = false;
-    alignas(CombinedCoefficients) unsigned char combinedStorage[sizeof(CombinedCoefficients)];
-    const CombinedCoefficients* combined = nullptr;
+    std::optional<CombinedCoefficients> combined;
 
     const PArray<PShaderParameterDefinition>& definitions = shader.m_parameterDefinitionsForPasses;
     for (uint32_t i = 0; i < definitions.getCount(); ++i) {
@@ -244,16 +243,14 @@ PParameterBufferBase* PRendererBase::buildPassParameterBuffer(const PDrawContext
         SlotValue value;
 
         if (code >= S::combinedlightattenuationcoeff0 && code <= S::combinedlightspotcoeff1) {
-            if (!haveCombined) {
-                combined = new (combinedStorage) CombinedCoefficients(lights);
-                haveCombined = true;
-            }
+            if (!combined)
+                combined.emplace(lights);
             value.setVector(combined->m_vectors[code - S::combinedlightattenuationcoeff0]);
         } else if (code >= S::ObjectVertexPositionBuffer && code <= S::ObjectVertexTexCoord0Buffer) {
             PShaderParameterCaptureBufferDataBlock record =
                 objectBufferRecord(draw.m_segment, kObjectBufferTypes[code - S::ObjectVertexPositionBuffer]);
             if (!record.m_dataBlock && !light)
-                PError::report(PChannel::Error, "Could not find data block on mesh instance for shader parameter '%s'.\n",
+                PError::report(PChannel::Warning, "Could not find data block on mesh instance for shader parameter '%s'.\n",
                                definition.m_name.getText());
             value.setRecord(record);
         } else if (code == S::ObjectIndexBuffer) {
@@ -262,7 +259,7 @@ PParameterBufferBase* PRendererBase::buildPassParameterBuffer(const PDrawContext
                 record.m_indexDataBlock = const_cast<PGeometry::PIndexDataBlock*>(
                     static_cast<const PGeometry::PIndexDataBlock*>(&draw.m_segment->m_indexData));
             else if (!light)
-                PError::report(PChannel::Error,
+                PError::report(PChannel::Warning,
                                "Could not find index data block on mesh instance for shader parameter '%s'.\n",
                                definition.m_name.getText());
             value.setRecord(record);
@@ -275,7 +272,7 @@ PParameterBufferBase* PRendererBase::buildPassParameterBuffer(const PDrawContext
             } else if (split < caster->m_splits.getCount()) {
                 setMatrixValue(value, caster->m_splits[split].m_shadowTransform, definition.m_dataType);
             } else {
-                PError::report(PChannel::Error,
+                PError::report(PChannel::Warning,
                                "Shadow split transform %d requested by shader; shadow caster only has %d splits.\n",
                                int(split), int(caster->m_splits.getCount()));
                 value.setMatrix(Matrix4::identity());
@@ -425,7 +422,7 @@ PParameterBufferBase* PRendererBase::buildInstanceParameterBuffer(const PDrawCon
                 static bool s_reported = false;
                 if (!s_reported) {
                     s_reported = true;
-                    PError::report(PChannel::Error, "Could not process skeleton matrices of unknown PTypeID:%d\n",
+                    PError::report(PChannel::Warning, "Could not process skeleton matrices of unknown PTypeID:%d\n",
                                    int(definition.m_dataType));
                 }
             }
@@ -448,17 +445,9 @@ PParameterBufferBase* PRendererBase::buildInstanceParameterBuffer(const PDrawCon
 
 namespace {
 
-template <class Texture>
-uint32_t bufferIndexOf(const Texture* object)
-{
-    return object ? object->m_bufferIndex : 0;
-}
-
 // The buffer-index word of a buffer record: the structured buffer's, else the data block's.
-template <class Record>
-uint32_t bufferRecordIndex(const Record& record, const PStructuredBuffer* buffer, const PGeometry::PDataBlock* block)
+uint32_t bufferRecordIndex(const PStructuredBuffer* buffer, const PGeometry::PDataBlock* block)
 {
-    (void)record;
     if (buffer)
         return buffer->m_bufferIndex;
     return block ? block->m_currentBuffer : 0;
@@ -511,6 +500,19 @@ void writeDefaultRecord(PParameterBufferBase& block, const PShaderParameterDefin
     }
 }
 
+// A texture record names its texture's current copy, or the default texture (copy 0) when it
+// names none. Its texture word lies inside the slot only when the slot holds the whole record.
+template <class Record, class Texture>
+void completeTextureRecord(uint8_t* slot, uint32_t size, Texture& fallback)
+{
+    if (size < sizeof(Record))
+        return;
+    auto* record = reinterpret_cast<Record*>(slot);
+    record->m_textureBufferIndex = record->m_texture ? record->m_texture->m_bufferIndex : 0;
+    if (!record->m_texture)
+        record->m_texture = &fallback;
+}
+
 // Completes one resource record of the copy: defaults for a missing texture or sampler and the
 // buffer index of the resource it names.
 void completeResourceRecord(PParameterBufferBase& block, const PShaderParameterDefinition& definition)
@@ -526,37 +528,16 @@ void completeResourceRecord(PParameterBufferBase& block, const PShaderParameterD
     auto holds = [size](uint32_t bytes) { return size >= bytes; };
     switch (base->m_parameterType) {
     case S::texture:
-    case S::rwtexture2d: {
-        if (!holds(sizeof(PShaderParameterCaptureBufferTexture2D)))
-            return;
-        auto* record = reinterpret_cast<PShaderParameterCaptureBufferTexture2D*>(slot);
-        const bool missing = !record->m_texture;
-        if (missing)
-            record->m_texture = &defaults.m_texture2D;
-        record->m_textureBufferIndex = missing ? 0 : bufferIndexOf(record->m_texture);
+    case S::rwtexture2d:
+        completeTextureRecord<PShaderParameterCaptureBufferTexture2D>(slot, size, defaults.m_texture2D);
         return;
-    }
     case S::texture3d:
-    case S::rwtexture3d: {
-        if (!holds(sizeof(PShaderParameterCaptureBufferTexture3D)))
-            return;
-        auto* record = reinterpret_cast<PShaderParameterCaptureBufferTexture3D*>(slot);
-        const bool missing = !record->m_texture;
-        if (missing)
-            record->m_texture = &defaults.m_texture3D;
-        record->m_textureBufferIndex = missing ? 0 : bufferIndexOf(record->m_texture);
+    case S::rwtexture3d:
+        completeTextureRecord<PShaderParameterCaptureBufferTexture3D>(slot, size, defaults.m_texture3D);
         return;
-    }
-    case S::textureCube: {
-        if (!holds(sizeof(PShaderParameterCaptureBufferTextureCubeMap)))
-            return;
-        auto* record = reinterpret_cast<PShaderParameterCaptureBufferTextureCubeMap*>(slot);
-        const bool missing = !record->m_texture;
-        if (missing)
-            record->m_texture = &defaults.m_textureCubeMap;
-        record->m_textureBufferIndex = missing ? 0 : bufferIndexOf(record->m_texture);
+    case S::textureCube:
+        completeTextureRecord<PShaderParameterCaptureBufferTextureCubeMap>(slot, size, defaults.m_textureCubeMap);
         return;
-    }
     case S::sampler:
         if (!base->m_samplerState)
             base->m_samplerState = &defaults.m_samplerState;
@@ -568,7 +549,7 @@ void completeResourceRecord(PParameterBufferBase& block, const PShaderParameterD
         if (!holds(sizeof(PShaderParameterCaptureBufferStructuredBuffer)))
             return;
         auto* record = reinterpret_cast<PShaderParameterCaptureBufferStructuredBuffer*>(slot);
-        base->m_textureBufferIndex = bufferRecordIndex(*record, record->m_structuredBuffer, record->m_dataBlock);
+        base->m_textureBufferIndex = bufferRecordIndex(record->m_structuredBuffer, record->m_dataBlock);
         return;
     }
     case S::rwByteAddressBuffer: {
@@ -577,7 +558,7 @@ void completeResourceRecord(PParameterBufferBase& block, const PShaderParameterD
         auto* record = reinterpret_cast<PShaderParameterCaptureBufferRWByteAddressBuffer*>(slot);
         // An indirect-arguments buffer has no platform copies to choose between.
         base->m_textureBufferIndex = record->m_rwStructuredBuffer || !record->m_rwIndirectArgsBuffer
-                                         ? bufferRecordIndex(*record, record->m_rwStructuredBuffer, record->m_rwDataBlock)
+                                         ? bufferRecordIndex(record->m_rwStructuredBuffer, record->m_rwDataBlock)
                                          : 0;
         return;
     }
@@ -585,7 +566,7 @@ void completeResourceRecord(PParameterBufferBase& block, const PShaderParameterD
         if (!holds(sizeof(PShaderParameterCaptureConstantBuffer)))
             return;
         auto* record = reinterpret_cast<PShaderParameterCaptureConstantBuffer*>(slot);
-        base->m_textureBufferIndex = bufferIndexOf(record->m_constantBuffer);
+        base->m_textureBufferIndex = record->m_constantBuffer ? record->m_constantBuffer->m_bufferIndex : 0;
         return;
     }
     case S::ObjectVertexPositionBuffer: {

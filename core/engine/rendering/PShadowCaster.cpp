@@ -1,11 +1,14 @@
 #include "engine/rendering/PShadowCaster.h"
 
+#include <cstring>
+
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/rendering/PLight.h"
+#include "engine/rendering/PLightType.h"
 #include "engine/rendering/PShadowCasterType.h"
 
 namespace Plinth::PRendering {
@@ -39,6 +42,16 @@ void PShadowCaster::PShadowSplit::reflectRegister()
 }
 
 PShadowCaster::PShadowCaster() : m_shadowCasterType(PShadowCasterType::findByName("NoShadow")) {}
+
+bool PShadowCaster::isSupportedCombination(const PLightType& lightType, const PShadowCasterType& shadowCasterType)
+{
+    const char* shadow = shadowCasterType.getName();
+    if (&lightType == &PLightType::getBuiltIn(PLightType::BuiltIn::Spot))
+        return strcmp(shadow, "PCFShadowMap") == 0;
+    if (&lightType == &PLightType::getBuiltIn(PLightType::BuiltIn::Directional))
+        return strcmp(shadow, "CascadedShadowMap") == 0 || strcmp(shadow, "CombinedCascadedShadowMap") == 0;
+    return false;
+}
 
 void PShadowCaster::reflectRegister()
 {

@@ -13,6 +13,7 @@
 namespace Plinth::PRendering {
 
 class PLight;
+class PLightType;
 class PRenderTarget;
 class PShadowCasterType;
 
@@ -46,6 +47,10 @@ public:
 
     // No light, "NoShadow", no splits and a bias of 0.00001.
     PShadowCaster();
+
+    // Spot lights take "PCFShadowMap", directional lights "CascadedShadowMap" and
+    // "CombinedCascadedShadowMap"; no other pair casts shadows.
+    static bool isSupportedCombination(const PLightType& lightType, const PShadowCasterType& shadowCasterType);
 
     static void reflectRegister();
 

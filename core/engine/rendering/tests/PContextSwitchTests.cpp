@@ -7,8 +7,18 @@
 #include <vector>
 
 #include "engine/core/threads/PThread.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/geometry/PMesh.h"
 #include "engine/rendering/PContextSwitch.h"
+#include "engine/rendering/PDrawContext.h"
 #include "engine/rendering/PEffect.h"
+#include "engine/rendering/PLight.h"
+#include "engine/rendering/PLightType.h"
+#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PRendererBase.h"
+#include "engine/rendering/PShadowCaster.h"
+#include "engine/rendering/PShadowCasterType.h"
+#include "engine/scene/PCamera.h"
 #include "engine/testsupport/NamedSemanticTestSupport.h"
 
 using namespace Plinth;
@@ -257,6 +267,236 @@ TEST(ContextKeys, LightDefinesNameEveryLightAndItsShadow)
         EXPECT_EQ(cursor, end);
         EXPECT_EQ(texts(defines), c.defines);
     }
+}
+
+// ---- keys of a draw
+
+PLightType& lightType(PLightType::BuiltIn type) { return PLightType::getBuiltIn(type); }
+
+std::vector<uint32_t> lightKey(std::vector<uint32_t> codes)
+{
+    uint32_t key[3] = {};
+    uint32_t* cursor = key;
+    PContextSwitchLights::packLightKey(codes.data(), uint32_t(codes.size()), cursor);
+    return std::vector<uint32_t>(key, cursor);
+}
+
+std::vector<std::vector<uint32_t>> listed(const PArray<PArray<uint32_t>>& keys)
+{
+    std::vector<std::vector<uint32_t>> result;
+    for (uint32_t i = 0; i < keys.getCount(); ++i)
+        result.emplace_back(keys[i].getElements(), keys[i].getElements() + keys[i].getCount());
+    return result;
+}
+
+// An effect of point and spot lights with PCF shadows, and a renderer's lights: a spot light with a
+// PCF caster (code 35), a point light (0), a directional light the effect does not take and
+// another point light.
+class LightKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_effect.m_supportedLightMask = lightType(PLightType::BuiltIn::Point).getMask() |
+                                        lightType(PLightType::BuiltIn::Spot).getMask();
+        m_pcf.m_shadowCasterType = PShadowCasterType::findByName("PCFShadowMap");
+        m_effect.m_supportedShadowCasterMask = m_pcf.m_shadowCasterType->getMask();
+        m_effect.m_maxLightCount = 4;
+        m_spot.m_lightType = &lightType(PLightType::BuiltIn::Spot);
+        m_spot.m_shadowCaster = &m_pcf;
+        m_directional.m_lightType = &lightType(PLightType::BuiltIn::Directional);
+        m_renderer.setLights(m_lights, 4);
+    }
+
+    std::vector<uint32_t> write()
+    {
+        uint32_t key[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        uint32_t* cursor = key;
+        const PContextKeyInputs inputs{nullptr, &m_renderer, &m_context, nullptr};
+        EXPECT_EQ(m_switch.writeKey(m_effect, inputs, cursor), PE_OK);
+        return std::vector<uint32_t>(key, cursor);
+    }
+
+    const PContextSwitchLights& m_switch =
+        static_cast<const PContextSwitchLights&>(*PContextSwitch::findContextSwitch("NUM_LIGHTS"));
+    PEffect m_effect;
+    PShadowCaster m_pcf;
+    PLight m_spot, m_point, m_directional, m_secondPoint;
+    const PLight* m_lights[4] = {&m_spot, &m_point, &m_directional, &m_secondPoint};
+    PRendererBase m_renderer{nullptr};
+    PMeshSegmentContext m_context;
+};
+
+TEST_F(LightKeys, TheSupportedLightsAreTakenInCodeOrderIntoTheSegmentContext)
+{
+    EXPECT_EQ(write(), lightKey({0, 0, 35}));
+    EXPECT_EQ(m_context.m_lightCount, 3u);
+    EXPECT_EQ(m_context.m_lights[0], &m_point);
+    EXPECT_EQ(m_context.m_lights[1], &m_secondPoint);
+    EXPECT_EQ(m_context.m_lights[2], &m_spot);
+
+    // Two lights: the smallest codes; a shadow kind the effect does not take counts as none.
+    m_effect.m_maxLightCount = 2;
+    m_effect.m_supportedShadowCasterMask = 0;
+    m_lights[1] = &m_directional;
+    EXPECT_EQ(write(), std::vector<uint32_t>{2 | (0 << 4) | (3 << 14)});
+    EXPECT_EQ(m_context.m_lights[0], &m_secondPoint);
+    EXPECT_EQ(m_context.m_lights[1], &m_spot);
+    EXPECT_EQ(m_context.m_lightCount, 2u);
+    EXPECT_EQ(m_context.m_lights[2], &m_spot) << "slots past the count keep the older lights";
+
+    // One light: the renderer's first, not the smallest code.
+    m_effect.m_maxLightCount = 1;
+    EXPECT_EQ(write(), lightKey({3}));
+    EXPECT_EQ(m_context.m_lights[0], &m_spot);
+
+    // None that qualifies: one word 0, the context as it was.
+    m_effect.m_supportedLightMask = 0;
+    EXPECT_EQ(write(), std::vector<uint32_t>{0});
+    EXPECT_EQ(m_context.m_lightCount, 1u);
+    // An effect allowing more lights than a segment context holds takes four.
+    m_effect.m_supportedLightMask = ~0u;
+    m_effect.m_maxLightCount = 9;
+    EXPECT_EQ(write(), lightKey({0, 1, 1, 3}));
+    EXPECT_EQ(m_context.m_lightCount, 4u);
+}
+
+TEST_F(LightKeys, EnumerationListsEveryKeyOfSupportedPairsThenNoLight)
+{
+    const struct {
+        const char* what;
+        std::vector<PLightType::BuiltIn> lights;
+        std::vector<const char*> shadows;
+        uint32_t maxLights;
+        std::vector<std::vector<uint32_t>> keys;
+    } cases[] = {
+        {"one point light", {PLightType::BuiltIn::Point}, {}, 1, {lightKey({0}), {0}}},
+        {"two point lights", {PLightType::BuiltIn::Point}, {}, 2, {lightKey({0}), lightKey({0, 0}), {0}}},
+        // PCF does not go with a directional light.
+        {"a directional light's shadows",
+         {PLightType::BuiltIn::Directional},
+         {"CascadedShadowMap", "PCFShadowMap"},
+         1,
+         {lightKey({1}), lightKey({65}), {0}}},
+        // Types are taken by index; keys of equal sorted codes come once.
+        {"spot and point",
+         {PLightType::BuiltIn::Spot, PLightType::BuiltIn::Point},
+         {},
+         2,
+         {lightKey({0}), lightKey({3}), lightKey({0, 0}), lightKey({0, 3}), lightKey({3, 3}), {0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PEffect effect;
+        for (PLightType::BuiltIn type : c.lights)
+            ASSERT_EQ(effect.m_supportedLightTypes.append(&lightType(type)), PE_OK);
+        for (const char* shadow : c.shadows)
+            ASSERT_EQ(effect.m_supportedShadowCasterTypes.append(PShadowCasterType::findByName(shadow)), PE_OK);
+        effect.m_maxLightCount = c.maxLights;
+        PArray<PArray<uint32_t>> keys;
+        ASSERT_EQ(m_switch.enumerateKeys(effect, keys), PE_OK);
+        EXPECT_EQ(listed(keys), c.keys);
+    }
+}
+
+TEST(ContextKeys, OneWordSwitchesEnumerateTheirValues)
+{
+    PEffect effect;
+    PArray<PArray<uint32_t>> keys;
+    ASSERT_EQ(PContextSwitch::findContextSwitch("SKINNING_ENABLED")->enumerateKeys(effect, keys), PE_OK);
+    EXPECT_EQ(listed(keys), (std::vector<std::vector<uint32_t>>{{0}, {1}}));
+
+    const PContextSwitch& levels = *PContextSwitch::findContextSwitch("SHADER_LOD_LEVEL");
+    keys.destroy();
+    ASSERT_EQ(levels.enumerateKeys(effect, keys), PE_OK);
+    EXPECT_EQ(keys.getCount(), 0u) << "an effect without shader levels lists none";
+    effect.m_numSupportedShaderLODLevels = 3;
+    ASSERT_EQ(levels.enumerateKeys(effect, keys), PE_OK);
+    EXPECT_EQ(listed(keys), (std::vector<std::vector<uint32_t>>{{0}, {1}, {2}}));
+}
+
+// A posed instance of a mesh with one segment of 16-bit indices and skinnable vertices, drawn
+// through a parallel camera.
+class DrawKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(m_mesh.m_meshSegments.resize(1), PE_OK);
+        ASSERT_EQ(m_mesh.m_defaultPose.resize(2), PE_OK);
+        PGeometry::PMeshSegment& segment = m_mesh.m_meshSegments[0];
+        segment.m_indexData.m_type = 12;
+        ASSERT_EQ(segment.m_vertexData.resize(1), PE_OK);
+        ASSERT_EQ(segment.m_vertexData[0].setLayout(12, 3, 1), PE_OK);
+        segment.m_vertexData[0].m_streams[0].m_renderDataType =
+            PGeometry::PRenderDataType::findStaticType("SkinnableVertex");
+        m_instance = new PMeshInstance(m_mesh);
+        m_camera.m_projectionMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
+        m_draw.m_camera = &m_camera;
+        m_draw.m_meshInstance = m_instance;
+        m_draw.m_segment = &segment;
+    }
+    void TearDown() override
+    {
+        delete m_instance;
+        m_mesh.releaseArrays();
+    }
+
+    uint32_t word(const char* name, const PDrawContext* draw) const
+    {
+        uint32_t key[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+        uint32_t* cursor = key;
+        const PContextKeyInputs inputs{m_instance, &m_renderer, nullptr, draw};
+        EXPECT_EQ(PContextSwitch::findContextSwitch(name)->writeKey(m_effect, inputs, cursor), PE_OK);
+        EXPECT_EQ(cursor, key + 1);
+        return key[0];
+    }
+
+    PGeometry::PMesh m_mesh;
+    PMeshInstance* m_instance = nullptr;
+    PCamera m_camera;
+    PEffect m_effect;
+    PRendererBase m_renderer{nullptr};
+    PDrawContext m_draw;
+};
+
+TEST_F(DrawKeys, EachSwitchReadsItsPartOfTheDraw)
+{
+    EXPECT_EQ(word("INSTANCING_ENABLED", &m_draw), 0u);
+    EXPECT_EQ(word("ORTHO_CAMERA", &m_draw), 1u);
+    EXPECT_EQ(word("INDICES_16BIT", &m_draw), 1u);
+    EXPECT_EQ(word("SKINNING_ENABLED", &m_draw), 1u);
+    EXPECT_EQ(word("SHADER_LOD_LEVEL", &m_draw), 0u);
+    EXPECT_EQ(word("LOD_BLEND", &m_draw), 0u);
+
+    // Without the draw only skinning is known, from the pose alone.
+    for (const char* name : {"INSTANCING_ENABLED", "ORTHO_CAMERA", "INDICES_16BIT", "SHADER_LOD_LEVEL", "LOD_BLEND"})
+        EXPECT_EQ(word(name, nullptr), 0u) << name;
+    m_mesh.m_meshSegments[0].m_vertexData[0].m_streams[0].m_renderDataType =
+        PGeometry::PRenderDataType::findStaticType("Vertex");
+    EXPECT_EQ(word("SKINNING_ENABLED", nullptr), 1u);
+    EXPECT_EQ(word("SKINNING_ENABLED", &m_draw), 0u) << "no skinnable vertices";
+
+    const int instancing = 0;
+    m_draw.m_instancingData = &instancing;
+    EXPECT_EQ(word("INSTANCING_ENABLED", &m_draw), 1u);
+    m_camera.m_projectionMatrix.m_elements[15] = 0.0f;
+    EXPECT_EQ(word("ORTHO_CAMERA", &m_draw), 0u);
+    m_mesh.m_meshSegments[0].m_indexData.m_type = 8;
+    EXPECT_EQ(word("INDICES_16BIT", &m_draw), 0u);
+
+    // The shader level is the group's choice, at most the effect's highest.
+    m_draw.m_shaderLODLevel = 3;
+    EXPECT_EQ(word("SHADER_LOD_LEVEL", &m_draw), 0u);
+    m_effect.m_numSupportedShaderLODLevels = 3;
+    EXPECT_EQ(word("SHADER_LOD_LEVEL", &m_draw), 2u);
+
+    // Blending shows between two levels only, for an instance of a group, while the renderer blends.
+    m_instance->m_lodLevel = reinterpret_cast<PLOD::PLODLevel*>(&m_mesh);
+    m_draw.m_lodBlendValue = 0.5f;
+    EXPECT_EQ(word("LOD_BLEND", &m_draw), 0u);
+    m_renderer.setLODBlending(true);
+    EXPECT_EQ(word("LOD_BLEND", &m_draw), 1u);
+    m_draw.m_lodBlendValue = 1.0f;
+    EXPECT_EQ(word("LOD_BLEND", &m_draw), 0u);
 }
 
 } // namespace ContextSwitchTests

@@ -1,11 +1,18 @@
+// The device resources that draws' parameter blocks name: the scene-wide constant buffers and the
+// instances' bone-transform buffers.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "engine/d3d11/PD3D11CommandTable.h"
+#include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShaderParameterCapture.h"
+#include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/tests/SceneWideTestSupport.h"
 
 namespace Plinth::Testing {
@@ -62,6 +69,34 @@ TEST(SceneWideConstantBuffer, AFillWritesTheBlockIntoTheNextDeviceBufferAndNames
     EXPECT_EQ(set.fillSceneWideParameters(camera, device, 64, 32), set.getCopy(0));
     EXPECT_EQ(set.getConstantBuffers()[0].m_bufferIndex, 1u);
     set.terminate();
+}
+
+TEST(BoneTransformBuffers, ABoneBufferReadsBackTheMatricesWrittenIntoIt)
+{
+    PStructuredBuffer* buffer = createBoneTransformBuffer(3);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_TRUE(buffer->isCreated());
+    const uint32_t entry = buffer->m_bufferIndex;
+    void* copy = nullptr;
+    ASSERT_EQ(buffer->getCpuCopy(entry, &copy), PE_OK);
+    ASSERT_NE(copy, nullptr);
+    std::vector<float> matrices(3 * 16);
+    for (size_t i = 0; i < matrices.size(); ++i)
+        matrices[i] = float(i) * 0.5f;
+    memcpy(copy, matrices.data(), matrices.size() * sizeof(float));
+
+    {
+        PD3D11ContextLock lock;
+        PRenderCommand command = {};
+        command.m_id = PRenderCommandId::CommitStructuredBuffer;
+        command.m_structuredBuffer = {buffer, 0, entry};
+        getD3D11CommandTable().m_handlers[static_cast<uint32_t>(command.m_id)](&getD3D11Context(), command);
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(readBuffer(buffer->getEntry(entry)->m_buffer, bytes), PE_OK);
+    ASSERT_EQ(bytes.size(), matrices.size() * sizeof(float));
+    EXPECT_EQ(memcmp(bytes.data(), matrices.data(), bytes.size()), 0);
+    delete buffer;
 }
 
 } // namespace
