@@ -26,6 +26,7 @@
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PMaterial.h"
+#include "engine/rendering/PMaterialSelector.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
@@ -313,7 +314,12 @@ TEST_F(MeshInstanceDrawTest, ALoadedMeshInstanceIsDrawnInItsMaterialsColourTimes
     m_renderer.setSceneWideSource(&getSceneWideParameterSet());
     m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
 
+    // Outside a scene nothing is drawn.
+    EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, 0), PE_ALREADY_SET);
     const std::vector<uint8_t> pixels = drawFrame([&] {
+        // A selector without a material for the segment draws nothing.
+        const PMaterialSelectorSingleMaterial none(nullptr);
+        EXPECT_EQ(m_renderer.renderMeshInstance(instance, &none, nullptr, 0), PE_INSUFFICIENT_INFORMATION);
         EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
     });
 
