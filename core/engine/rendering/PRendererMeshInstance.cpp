@@ -2,6 +2,8 @@
 // variant in the current pass type, the parameter blocks and vertex streams of the draw, the
 // in-flight counters of what the draw reads and one command per shader pass.
 #include <atomic>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/geometry/PMaterialSet.h"
@@ -15,6 +17,7 @@
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PShader.h"
+#include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PVertexStreamResolution.h"
 
 namespace Plinth::PRendering {
@@ -23,8 +26,31 @@ using Vectormath::Scalar::Aos::Matrix4;
 
 namespace {
 
-// Palettes up to this many matrices stay on the stack.
-constexpr uint32_t kStackPaletteMatrices = 128;
+// An instance's matrix palette: the root matrix, then one matrix per joint, on the stack up to 128
+// matrices.
+class Palette {
+public:
+    explicit Palette(const PMeshInstance& instance)
+    {
+        const uint32_t count = instance.getMesh().getJointCount() + 1;
+        if (count > kStackMatrices) {
+            m_heap.resize(count);
+            m_matrices = m_heap.data();
+        }
+        instance.computeBoneMatrices(getJoints());
+    }
+    Palette(const Palette&) = delete;
+    Palette& operator=(const Palette&) = delete;
+
+    // Joint 0; the root matrix precedes it.
+    Matrix4* getJoints() { return m_matrices + 1; }
+
+private:
+    static constexpr uint32_t kStackMatrices = 128;
+    Matrix4 m_stack[kStackMatrices];
+    std::vector<Matrix4> m_heap;
+    Matrix4* m_matrices = m_stack;
+};
 
 // The counters a segment's draws raise: the scene-wide block's, the segment's vertex blocks' and
 // its index block's entries in use.
@@ -65,6 +91,60 @@ private:
 
 } // namespace
 
+PResult PMeshInstance::updateSkinningForFrame(PRendererBase& renderer, uint32_t frameNumber, const Matrix4* palette)
+{
+    if (m_skinningFrame == int32_t(frameNumber))
+        return PE_OK;
+    m_skinningFrame = int32_t(frameNumber);
+    return updateSkinningBuffers(renderer, palette);
+}
+
+PResult PMeshInstance::updateSkinningBuffers(PRendererBase& renderer, const Matrix4* palette)
+{
+    const PArray<PGeometry::PMeshSegment>& segments = m_mesh->m_meshSegments;
+    const uint32_t count = segments.getCount();
+    if (m_boneBuffers.getCount() == 0 && count) {
+        if (m_boneBuffers.resize(count) != PE_OK || m_previousBoneBuffers.resize(count) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        for (uint32_t i = 0; i < count; ++i) {
+            m_boneBuffers[i] = m_previousBoneBuffers[i] = nullptr;
+            if (const uint32_t bones = segments[i].m_skinBones.getCount()) {
+                m_boneBuffers[i] = createBoneTransformBuffer(bones);
+                m_previousBoneBuffers[i] = createBoneTransformBuffer(bones);
+                if (!m_boneBuffers[i] || !m_previousBoneBuffers[i])
+                    return PE_OUT_OF_MEMORY;
+            }
+        }
+    }
+    // This frame writes the buffers that the previous frame's draws did not read.
+    for (uint32_t i = 0; i < m_boneBuffers.getCount(); ++i)
+        std::swap(m_boneBuffers[i], m_previousBoneBuffers[i]);
+    std::optional<Palette> ownPalette;
+    if (!palette) {
+        ownPalette.emplace(*this);
+        palette = ownPalette->getJoints();
+    }
+    for (uint32_t i = 0; i < count && i < m_boneBuffers.getCount(); ++i) {
+        PStructuredBuffer* buffer = m_boneBuffers[i];
+        const PArray<PGeometry::PSkinBoneRemap, 2>& bones = segments[i].m_skinBones;
+        if (!buffer || !bones.getCount())
+            continue;
+        PStructuredBuffer::ScopedAccess access(*buffer);
+        void* out = nullptr;
+        if (const PResult result = buffer->mapNextBuffer(&out); result != PE_OK)
+            return result;
+        auto* matrices = static_cast<Matrix4*>(out);
+        for (uint32_t b = 0; b < bones.getCount() && b < buffer->m_elementCount; ++b) {
+            const PGeometry::PSkinBoneRemap& bone = bones[b];
+            matrices[b] = transpose(palette[bone.m_hierarchyMatrixIndex] *
+                                    m_mesh->m_skeletonMatrices[bone.m_skeletonMatrixIndex].toMatrix4());
+        }
+        if (const PResult result = buffer->commitNextBuffer(renderer); result != PE_OK)
+            return result;
+    }
+    return PE_OK;
+}
+
 PMaterial* PMaterialSelectorMaterialSet::selectMaterial(const PGeometry::PMeshSegment& segment) const
 {
     if (!m_materialSet || segment.m_materialIndex >= m_materialSet->getMaterialCount())
@@ -90,7 +170,7 @@ const PShader* PRenderer::selectEffectVariantPass(const PMaterial& material, PMe
 }
 
 PResult PRenderer::renderMeshInstance(PMeshInstance& instance, const PMaterialSelectorBase* selector,
-                                      PGeometry::PMeshSegment* instanceSegment, uint32_t)
+                                      PGeometry::PMeshSegment* instanceSegment, uint32_t frameNumber)
 {
     if (!isSceneOpen())
         return PE_ALREADY_SET;
@@ -98,14 +178,10 @@ PResult PRenderer::renderMeshInstance(PMeshInstance& instance, const PMaterialSe
         return PE_NOT_INITIALISED;
     PGeometry::PMesh& mesh = instance.getMesh();
     const uint32_t joints = mesh.getJointCount();
-    Matrix4 stackPalette[kStackPaletteMatrices];
-    std::vector<Matrix4> heapPalette;
-    Matrix4* palette = stackPalette;
-    if (joints + 1 > kStackPaletteMatrices) {
-        heapPalette.resize(joints + 1);
-        palette = heapPalette.data();
-    }
-    instance.computeBoneMatrices(palette + 1);
+    Palette palette(instance);
+    Matrix4* jointMatrices = palette.getJoints();
+    if (const PResult result = instance.updateSkinningForFrame(*this, frameNumber, jointMatrices); result != PE_OK)
+        return result;
     const PMaterialSelectorMaterialSet ownSet(instance.m_materialSet);
     if (!selector)
         selector = &ownSet;
@@ -124,10 +200,11 @@ PResult PRenderer::renderMeshInstance(PMeshInstance& instance, const PMaterialSe
         draw.m_segmentIndex = i;
         draw.m_effectVariant = material->m_effectVariant;
         // A matrix index of -1 names the world slot before the joints.
-        const int32_t matrixIndex = segment.m_matrixIndex < int32_t(joints) ? segment.m_matrixIndex : -1;
-        draw.m_worldMatrix = palette + 1 + matrixIndex;
+        const int32_t matrixIndex =
+            segment.m_matrixIndex >= 0 && segment.m_matrixIndex < int32_t(joints) ? segment.m_matrixIndex : -1;
+        draw.m_worldMatrix = jointMatrices + matrixIndex;
         draw.m_worldToObject = inverse(*draw.m_worldMatrix);
-        draw.m_jointMatrices = joints ? palette + 1 : nullptr;
+        draw.m_jointMatrices = joints ? jointMatrices : nullptr;
         const PShader* shader = selectEffectVariantPass(*material, instance, segmentContext, draw);
         if (!shader)
             continue;
@@ -148,7 +225,9 @@ PResult PRenderer::renderMeshInstance(PMeshInstance& instance, const PMaterialSe
             result != PE_OK)
             return result;
         if (PParameterBufferBase* perDraw = sources.m_blocks[PPassBinding::PerDraw]) {
-            const PStreamDraw streams{&segment, instanceSegment, &segmentContext, shader, ""};
+            const PEffect* effect = material->m_effectVariant->m_effect;
+            const char* effectName = effect && effect->m_effectFile.getText() ? effect->m_effectFile.getText() : "";
+            const PStreamDraw streams{&segment, instanceSegment, &segmentContext, shader, effectName};
             if (const PResult result = bindVertexStreams(*perDraw, streams, instanceCount, 0); result != PE_OK)
                 return result;
         }

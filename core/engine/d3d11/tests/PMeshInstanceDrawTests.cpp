@@ -17,13 +17,16 @@
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/RecordingRendererTest.h"
 #include "engine/d3d11/tests/RedTestPass.h"
+#include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/geometry/PVertexSemanticBindings.h"
 #include "engine/rendering/PCaptureLayout.h"
 #include "engine/rendering/PContextSwitch.h"
+#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PMaterial.h"
+#include "engine/rendering/PMaterialSelector.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
@@ -33,6 +36,7 @@
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShaderProgram.h"
+#include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
 #include "engine/rendering/tests/MaterialTestSupport.h"
@@ -310,7 +314,12 @@ TEST_F(MeshInstanceDrawTest, ALoadedMeshInstanceIsDrawnInItsMaterialsColourTimes
     m_renderer.setSceneWideSource(&getSceneWideParameterSet());
     m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
 
+    // Outside a scene nothing is drawn.
+    EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, 0), PE_ALREADY_SET);
     const std::vector<uint8_t> pixels = drawFrame([&] {
+        // A selector without a material for the segment draws nothing.
+        const PMaterialSelectorSingleMaterial none(nullptr);
+        EXPECT_EQ(m_renderer.renderMeshInstance(instance, &none, nullptr, 0), PE_INSUFFICIENT_INFORMATION);
         EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
     });
 
@@ -325,6 +334,49 @@ TEST_F(MeshInstanceDrawTest, ALoadedMeshInstanceIsDrawnInItsMaterialsColourTimes
             ASSERT_EQ((std::array<uint8_t, 3>{pixel[0], pixel[1], pixel[2]}), expected) << x << ", " << row;
         }
     }
+}
+
+TEST_F(MeshInstanceDrawTest, BoneBuffersAreWrittenOncePerFrameAndReadBackTheirMatrices)
+{
+    PGeometry::PMesh mesh;
+    PGeometry::Testing::fillTwoSegmentMesh(mesh);
+    PMeshInstance instance(mesh);
+    PWorldMatrix world(Matrix4(Vector4(0, 1, 0, 0), Vector4(-1, 0, 0, 0), Vector4(0, 0, 1, 0), Vector4(3, 4, 5, 1)));
+    instance.m_localToWorldMatrix = &world;
+
+    ASSERT_EQ(instance.updateSkinningForFrame(m_renderer, 5, nullptr), PE_OK);
+    // Only the skinned segment has buffers: one for each of the two frames.
+    PStructuredBuffer* written = instance.getBoneBuffer(0);
+    ASSERT_NE(written, nullptr);
+    EXPECT_NE(instance.getPreviousBoneBuffer(0), nullptr);
+    EXPECT_EQ(instance.getBoneBuffer(1), nullptr);
+    // The same frame again refreshes nothing; the next writes the other buffer.
+    ASSERT_EQ(instance.updateSkinningForFrame(m_renderer, 5, nullptr), PE_OK);
+    EXPECT_EQ(instance.getBoneBuffer(0), written);
+    ASSERT_EQ(m_renderer.flushCommands(), PE_OK);
+    flushRenderThread();
+
+    std::vector<uint8_t> bytes;
+    {
+        PD3D11ContextLock lock;
+        ASSERT_EQ(readBuffer(written->getEntry(0)->m_buffer, bytes), PE_OK);
+    }
+    ASSERT_EQ(bytes.size(), 2 * sizeof(Matrix4));
+    const PArray<PGeometry::PSkinBoneRemap, 2>& bones = mesh.m_meshSegments[0].m_skinBones;
+    for (uint32_t b = 0; b < 2; ++b) {
+        const Matrix4 expected = transpose(instance.getBoneModelMatrix(bones[b].m_hierarchyMatrixIndex) *
+                                           mesh.m_skeletonMatrices[bones[b].m_skeletonMatrixIndex].toMatrix4());
+        float read[16];
+        std::memcpy(read, bytes.data() + b * sizeof(Matrix4), sizeof(read));
+        for (uint32_t e = 0; e < 16; ++e)
+            EXPECT_EQ(read[e], expected.m_elements[e]) << "bone " << b << ", element " << e;
+    }
+
+    ASSERT_EQ(instance.updateSkinningForFrame(m_renderer, 6, nullptr), PE_OK);
+    EXPECT_EQ(instance.getPreviousBoneBuffer(0), written);
+    EXPECT_NE(instance.getBoneBuffer(0), written);
+    ASSERT_EQ(m_renderer.flushCommands(), PE_OK);
+    flushRenderThread();
 }
 
 } // namespace
