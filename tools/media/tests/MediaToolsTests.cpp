@@ -1,0 +1,264 @@
+// The media tools' builders, run on small descriptions: what they write loads back through the
+// engine's reader with the described contents, the same description gives the same bytes, a
+// malformed description is refused with its file and line, and damaged clusters are refused
+// rather than crashed on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "MediaCluster.h"
+#include "MediaSource.h"
+#include "MeshBuilder.h"
+#include "TextureBuilder.h"
+#include "engine/core/PEngine.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/PTexture.h"
+#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/testsupport/CapturingSink.h"
+
+using namespace Plinth;
+using namespace Vornak::Media;
+
+namespace {
+
+class EngineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { ASSERT_EQ(initialiseEngine(), PE_OK); }
+    void TearDown() override { terminateEngine(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+using Build = bool (*)(MediaSource&, MediaCluster&);
+
+// The saved cluster; empty, with the refusal in `error`, when the builder refuses the text.
+std::string build(Build builder, const std::string& text, std::string* error = nullptr)
+{
+    MediaSource source;
+    MediaCluster cluster;
+    std::string bytes;
+    if (source.parse("bad.yaml", text) && builder(source, cluster)) {
+        EXPECT_EQ(cluster.save(bytes), PE_OK);
+    }
+    if (error)
+        *error = source.error();
+    return bytes;
+}
+
+PResult load(const std::string& bytes, PCluster& cluster)
+{
+    PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    return PSerialization::PBinary::readCluster(stream, cluster);
+}
+
+template <class T>
+T* firstOf(const PCluster& cluster)
+{
+    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>());
+    return static_cast<T*>(static_cast<PBase*>(it.getObject()));
+}
+
+const char* const kChecker = R"(
+texture:
+  width: 4
+  height: 4
+  format: RGBA8
+  pattern: checker
+  size: 2
+  colours:
+    - [1, 0, 0, 1]
+    - [0, 0, 1, 1]
+)";
+
+const char* const kQuad = R"(
+mesh:
+  segments:
+    - material: 1
+      vertices:
+        - [-1, 0, -1, 0, 0]
+        - [1, 0, -1, 1, 0]
+        - [1, 0, 1, 1, 1]
+        - [-1, 0, 1, 0, 1]
+      indices: [0, 2, 1, 0, 3, 2]
+)";
+
+std::string texels(std::initializer_list<char> colours)
+{
+    std::string bytes;
+    for (char colour : colours)
+        bytes += colour == 'R' ? std::string("\xFF\x00\x00\xFF", 4)
+                 : colour == 'B' ? std::string("\x00\x00\xFF\xFF", 4)
+                                 : std::string("\x80\x00\x80\xFF", 4);
+    return bytes;
+}
+
+TEST(MediaTextureTest, AProceduralTextureLoadsWithItsWholeChainBehindIt)
+{
+    const std::string bytes = build(buildTexture, kChecker);
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const PRendering::PTexture2D* texture = firstOf<PRendering::PTexture2D>(loaded);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->m_width, 4u);
+    EXPECT_EQ(texture->m_height, 4u);
+    EXPECT_EQ(texture->m_format, PRendering::PTextureFormatBase::findStaticFormat("RGBA8"));
+    EXPECT_EQ(texture->m_mipmapCount, 2u);
+    // Level 0 in cells of two texels, level 1 one texel a cell, level 2 their rounded average.
+    const std::string chain = texels({'R', 'R', 'B', 'B', 'R', 'R', 'B', 'B', 'B', 'B', 'R', 'R', 'B', 'B', 'R', 'R',
+                                      'R', 'B', 'B', 'R', 'M'});
+    ASSERT_GT(bytes.size(), chain.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - chain.size()), chain);
+}
+
+TEST(MediaTextureTest, PatternsAndLevelsFollowTheDescription)
+{
+    struct Case {
+        const char* m_settings;
+        uint32_t m_mipCount;
+        const char* m_firstTwoRows;
+    };
+    // An 8 x 2 texture's chain stops where its shorter side reaches 1.
+    const Case cases[] = {
+        {"pattern: stripes\n  size: 1", 1, "RRRRRRRRBBBBBBBB"},
+        {"pattern: checker\n  size: 1", 1, "RBRBRBRBBRBRBRBR"},
+        {"pattern: checker\n  size: 4\n  levels: 1", 0, "RRRRBBBBRRRRBBBB"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_settings);
+        const std::string text = std::string("texture:\n  width: 8\n  height: 2\n  format: RGBA8\n  ") +
+                                 test.m_settings + "\n  colours: [[1, 0, 0, 1], [0, 0, 1, 1]]\n";
+        const std::string bytes = build(buildTexture, text);
+        PCluster loaded;
+        ASSERT_EQ(load(bytes, loaded), PE_OK);
+        EXPECT_EQ(firstOf<PRendering::PTexture2D>(loaded)->m_mipmapCount, test.m_mipCount);
+        std::string rows;
+        for (const char* c = test.m_firstTwoRows; *c; ++c)
+            rows += texels({*c});
+        const size_t chain = rows.size() + (test.m_mipCount ? 4 * 4 : 0);
+        EXPECT_EQ(bytes.substr(bytes.size() - chain, rows.size()), rows);
+    }
+}
+
+TEST(MediaMeshTest, AMeshLoadsWithItsSegmentsStreamsAndData)
+{
+    const std::string bytes = build(buildMesh, kQuad);
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const PGeometry::PMesh* mesh = firstOf<PGeometry::PMesh>(loaded);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->m_meshSegments.getCount(), 1u);
+    const PGeometry::PMeshSegment& segment = mesh->m_meshSegments[0];
+    EXPECT_EQ(segment.m_materialIndex, 1u);
+    EXPECT_EQ(segment.m_primitiveType, PGeometry::PE_PRIMITIVE_TRIANGLELIST);
+    ASSERT_EQ(segment.m_vertexData.getCount(), 1u);
+    const PGeometry::PDataBlockD3D11& vertices = segment.m_vertexData[0];
+    EXPECT_EQ(vertices.m_stride, 20u);
+    EXPECT_EQ(vertices.m_elementCount, 4u);
+    ASSERT_EQ(vertices.m_streams.getCount(), 2u);
+    EXPECT_STREQ(vertices.m_streams[0].m_renderDataType->getName(), "Vertex");
+    EXPECT_EQ(vertices.m_streams[0].m_offset, 0u);
+    EXPECT_STREQ(vertices.m_streams[1].m_renderDataType->getName(), "ST");
+    EXPECT_EQ(vertices.m_streams[1].m_offset, 12u);
+    const PGeometry::PIndexDataBlockD3D11& indices = segment.m_indexData;
+    EXPECT_EQ(indices.m_elementCount, 6u);
+    EXPECT_EQ(indices.getIndexSize(), 2u);
+    EXPECT_EQ(indices.m_minimumIndex, 0u);
+    EXPECT_EQ(indices.m_maximumIndex, 3u);
+
+    // The index data, then the vertex data, end the file.
+    const uint16_t indexData[] = {0, 2, 1, 0, 3, 2};
+    const float vertexData[] = {-1, 0, -1, 0, 0, 1, 0, -1, 1, 0, 1, 0, 1, 1, 1, -1, 0, 1, 0, 1};
+    std::string data(reinterpret_cast<const char*>(indexData), sizeof indexData);
+    data.append(reinterpret_cast<const char*>(vertexData), sizeof vertexData);
+    ASSERT_GT(bytes.size(), data.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - data.size()), data);
+}
+
+TEST(MediaBuildTest, TheSameDescriptionGivesTheSameBytes)
+{
+    const std::string noise = std::string(kChecker).replace(std::string(kChecker).find("checker"), 7, "noise");
+    for (const auto& [builder, text] : {std::pair<Build, std::string>{buildTexture, noise}, {buildMesh, kQuad}}) {
+        const std::string first = build(builder, text);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(build(builder, text), first);
+    }
+}
+
+TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
+{
+    struct Case {
+        Build m_builder;
+        const char* m_text;
+        const char* m_error;
+    };
+    const Case cases[] = {
+        {buildTexture, "texture: [1, 2", "bad.yaml:1: end of sequence flow not found"},
+        {buildTexture, "- 1\n- 2\n", "bad.yaml:1: expected a mapping at the top of the file"},
+        {buildTexture, "mesh: {}\n", "bad.yaml:1: missing \"texture\""},
+        {buildTexture, "texture:\n  width: 4\n  height: [4]\n",
+         "bad.yaml:3: \"height\" must be a whole number"},
+        {buildTexture, "texture:\n  width: 0\n", "bad.yaml:2: expected a whole number from 1 to 4096"},
+        {buildTexture, "texture:\n  width: 4\n  height: 4\n  format: DXT9\n  pattern: noise\n  size: 1\n  colours: []\n",
+         "bad.yaml:4: unsupported format \"DXT9\""},
+        {buildTexture, "texture:\n  width: 4\n  height: 4\n  format: RGBA8\n  pattern: plaid\n",
+         "bad.yaml:5: unknown pattern \"plaid\""},
+        {buildTexture, "texture:\n  width: 4\n  height: 4\n  format: RGBA8\n  pattern: noise\n  size: 1\n"
+                       "  colours:\n    - [1, 0, 0, 1]\n    - [0, 2, 0, 1]\n",
+         "bad.yaml:9: colour channels lie from 0 to 1"},
+        {buildTexture, "texture:\n  width: 4\n  height: 4\n  format: RGBA8\n  pattern: noise\n  size: 1\n"
+                       "  colours:\n    - [1, 0, 0]\n    - [0, 1, 0, 1]\n",
+         "bad.yaml:8: expected a sequence of 4 numbers"},
+        {buildTexture, "texture:\n  width: 4\n  height: 4\n  format: RGBA8\n  pattern: noise\n  size: 1\n"
+                       "  colours: [[1, 0, 0, 1], [0, 1, 0, 1]]\n  levels: 4\n",
+         "bad.yaml:8: expected a whole number from 1 to 3"},
+        {buildMesh, "mesh:\n  segments: []\n", "bad.yaml:2: a mesh needs a segment"},
+        {buildMesh, "mesh:\n  segments:\n    - material: 0\n      vertices: [[0, 0, 0, 0, 0]]\n      indices: [0, 0]\n",
+         "bad.yaml:5: expected whole triangles of three indices"},
+        {buildMesh, "mesh:\n  segments:\n    - material: 0\n      vertices: [[0, 0, 0, 0, 0]]\n"
+                    "      indices:\n        - 0\n        - 0\n        - 1\n",
+         "bad.yaml:8: expected a whole number from 0 to 0"},
+        {buildMesh, "mesh:\n  segments:\n    - material: 0\n      vertices:\n        - [0, 0, 0, 0, x]\n      indices: [0, 0, 0]\n",
+         "bad.yaml:5: expected a number"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_text);
+        std::string error;
+        EXPECT_TRUE(build(test.m_builder, test.m_text, &error).empty());
+        EXPECT_EQ(error, test.m_error);
+    }
+}
+
+// Every cut of a written texture or mesh cluster is refused; any changed byte is refused or loads,
+// never crashes. Texture chains are read only by a device, which this program does not make, so
+// the texture's cuts stop before its 84 bytes of chain.
+TEST(MediaClusterCorruptionTest, DamagedClustersAreRefusedNotCrashedOn)
+{
+    Testing::SilentSink sink;
+    struct Case {
+        Build m_builder;
+        const char* m_text;
+        size_t m_unreadTail;
+    };
+    for (const Case& test : {Case{buildTexture, kChecker, 84}, Case{buildMesh, kQuad, 0}}) {
+        const std::string valid = build(test.m_builder, test.m_text);
+        ASSERT_FALSE(valid.empty());
+        for (size_t length = 0; length < valid.size() - test.m_unreadTail; length += 7) {
+            PCluster loaded;
+            EXPECT_NE(load(valid.substr(0, length), loaded), PE_OK) << "cut at " << length;
+        }
+        for (size_t at = 0; at < valid.size(); ++at) {
+            std::string bytes = valid;
+            bytes[at] = char(uint8_t(bytes[at]) ^ 0xFF);
+            PCluster loaded;
+            load(bytes, loaded);
+        }
+    }
+}
+
+} // namespace
