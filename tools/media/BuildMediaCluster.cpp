@@ -1,5 +1,5 @@
 // Builds one cluster of the runtime media tree from its description:
-//   BuildMediaCluster texture|mesh SOURCE OUTPUT
+//   BuildMediaCluster texture|mesh|level SOURCE OUTPUT
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "MediaCluster.h"
 #include "MediaSource.h"
+#include "LevelBuilder.h"
 #include "MeshBuilder.h"
 #include "TextureBuilder.h"
 #include "engine/core/PEngine.h"
@@ -25,6 +26,7 @@ struct Builder {
 constexpr Builder kBuilders[] = {
     {"texture", buildTexture},
     {"mesh", buildMesh},
+    {"level", buildLevel},
 };
 
 int fail(const std::string& message)
@@ -38,7 +40,7 @@ int fail(const std::string& message)
 int build(int argc, char** argv)
 {
     if (argc != 4)
-        return fail("usage: BuildMediaCluster texture|mesh SOURCE OUTPUT");
+        return fail("usage: BuildMediaCluster texture|mesh|level SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {
         if (entry.m_kind == argv[1])

@@ -102,6 +102,19 @@ bool MediaSource::readUInt(const YAML::Node& node, uint32_t minimum, uint32_t ma
     return true;
 }
 
+bool MediaSource::readFloat(const YAML::Node& map, const char* key, float minimum, float maximum, float& out)
+{
+    YAML::Node node;
+    if (!readMember(map, key, YAML::NodeType::Scalar, "a number", node))
+        return false;
+    if (!YAML::convert<float>::decode(node, out) || !(out >= minimum && out <= maximum)) {
+        std::ostringstream message;
+        message << "expected a number from " << minimum << " to " << maximum;
+        return refuse(node, message.str());
+    }
+    return true;
+}
+
 bool MediaSource::readFloats(const YAML::Node& node, std::span<float> out)
 {
     if (!node.IsSequence() || node.size() != out.size())
@@ -111,6 +124,12 @@ bool MediaSource::readFloats(const YAML::Node& node, std::span<float> out)
             return refuse(node[i], "expected a number");
     }
     return true;
+}
+
+bool MediaSource::readFloats(const YAML::Node& map, const char* key, std::span<float> out)
+{
+    YAML::Node node;
+    return readMember(map, key, YAML::NodeType::Sequence, "a sequence", node) && readFloats(node, out);
 }
 
 } // namespace Vornak::Media

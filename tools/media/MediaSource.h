@@ -31,8 +31,12 @@ public:
     // Whole numbers in [minimum, maximum].
     bool readUInt(const YAML::Node& map, const char* key, uint32_t minimum, uint32_t maximum, uint32_t& out);
     bool readUInt(const YAML::Node& node, uint32_t minimum, uint32_t maximum, uint32_t& out);
+    // A finite number in [minimum, maximum].
+    bool readFloat(const YAML::Node& map, const char* key, float minimum, float maximum, float& out);
     // A sequence of exactly out.size() finite numbers.
     bool readFloats(const YAML::Node& node, std::span<float> out);
+    // The same, for the map's member `key`.
+    bool readFloats(const YAML::Node& map, const char* key, std::span<float> out);
 
 private:
     bool readMember(const YAML::Node& map, const char* key, YAML::NodeType::value type, const char* what,

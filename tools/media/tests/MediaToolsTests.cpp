@@ -10,11 +10,18 @@
 
 #include "MediaCluster.h"
 #include "MediaSource.h"
+#include "LevelBuilder.h"
 #include "MeshBuilder.h"
 #include "TextureBuilder.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/core/world/PClusterDependencyList.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/rendering/PLight.h"
+#include "engine/rendering/PLightType.h"
+#include "engine/scene/PCamera.h"
+#include "engine/scene/PNode.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
 #include "engine/serialization/PClusterReader.h"
@@ -180,10 +187,61 @@ TEST(MediaMeshTest, AMeshLoadsWithItsSegmentsStreamsAndData)
     EXPECT_EQ(bytes.substr(bytes.size() - data.size()), data);
 }
 
+const char* const kLevel = R"(
+level:
+  dependencies: [meshes/GroundQuad.qz, textures/Grass.qz]
+  nodes:
+    - name: Overview
+      position: [0, 10, 20]
+      target: [0, 10, 0]
+      camera: {fov: 90, near: 0.5, far: 800}
+    - name: Sun
+      position: [0, 100, 0]
+      light: {type: DirectionalLight, colour: [1, 0.9, 0.8, 1], intensity: 2}
+)";
+
+TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraAndLight)
+{
+    PCluster loaded;
+    ASSERT_EQ(load(build(buildLevel, kLevel), loaded), PE_OK);
+    const PClusterDependencyList* dependencies = firstOf<PClusterDependencyList>(loaded);
+    ASSERT_NE(dependencies, nullptr);
+    ASSERT_EQ(dependencies->m_dependencyList.getCount(), 2u);
+    EXPECT_STREQ(dependencies->m_dependencyList[0].getText(), "meshes/GroundQuad.qz");
+    EXPECT_STREQ(dependencies->m_dependencyList[1].getText(), "textures/Grass.qz");
+
+    PCluster::ObjectIteratorBase nodes(loaded, getClassDescriptorFor<PScene::PNode>());
+    const auto* overview = static_cast<const PScene::PNode*>(static_cast<PBase*>(nodes.getObject()));
+    ASSERT_NE(overview, nullptr);
+    EXPECT_STREQ(overview->getName().getText(), "Overview");
+
+    const PCameraPerspective* camera = firstOf<PCameraPerspective>(loaded);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->m_FOV, 3.14159265f / 2);
+    EXPECT_FLOAT_EQ(camera->m_nearPlane, 0.5f);
+    EXPECT_FLOAT_EQ(camera->m_farPlane, 800.0f);
+    ASSERT_EQ(camera->getLocalToWorldMatrix(), overview->getLocalToWorldMatrix());
+    // The camera stands at its position and looks down its -z at the target.
+    const Vectormath::Scalar::Aos::Matrix4 world = camera->getLocalToWorldMatrix()->getMatrix4();
+    const Vectormath::Scalar::Aos::Point3 origin = world * Vectormath::Scalar::Aos::Point3(0, 0, 0);
+    const Vectormath::Scalar::Aos::Point3 ahead = world * Vectormath::Scalar::Aos::Point3(0, 0, -1);
+    EXPECT_NEAR(origin.getY(), 10.0f, 1e-5f);
+    EXPECT_NEAR(origin.getZ(), 20.0f, 1e-5f);
+    EXPECT_NEAR(ahead.getZ(), 19.0f, 1e-5f);
+    EXPECT_NEAR(ahead.getY(), 10.0f, 1e-5f);
+
+    const PRendering::PLight* light = firstOf<PRendering::PLight>(loaded);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->m_lightType,
+              &PRendering::PLightType::getBuiltIn(PRendering::PLightType::BuiltIn::Directional));
+    EXPECT_FLOAT_EQ(light->m_color.getY(), 0.9f);
+    EXPECT_FLOAT_EQ(light->m_intensity, 2.0f);
+}
+
 TEST(MediaBuildTest, TheSameDescriptionGivesTheSameBytes)
 {
     const std::string noise = std::string(kChecker).replace(std::string(kChecker).find("checker"), 7, "noise");
-    for (const auto& [builder, text] : {std::pair<Build, std::string>{buildTexture, noise}, {buildMesh, kQuad}}) {
+    for (const auto& [builder, text] : {std::pair<Build, std::string>{buildTexture, noise}, {buildMesh, kQuad}, {buildLevel, kLevel}}) {
         const std::string first = build(builder, text);
         ASSERT_FALSE(first.empty());
         EXPECT_EQ(build(builder, text), first);
@@ -225,6 +283,16 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
          "bad.yaml:8: expected a whole number from 0 to 0"},
         {buildMesh, "mesh:\n  segments:\n    - material: 0\n      vertices:\n        - [0, 0, 0, 0, x]\n      indices: [0, 0, 0]\n",
          "bad.yaml:5: expected a number"},
+        {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      target: [0, 5, 0]\n",
+         "bad.yaml:5: the target must lie off the node's vertical line"},
+        {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n",
+         "bad.yaml:3: a node holds either a camera or a light"},
+        {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      camera:\n        fov: 180\n",
+         "bad.yaml:6: expected a number from 1 to 179"},
+        {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n"
+                     "      light: {type: Torch, colour: [1, 1, 1, 1], intensity: 1}\n",
+         "bad.yaml:5: unknown light type \"Torch\""},
+        {buildLevel, "level:\n  dependencies: [a.qz, [b]]\n  nodes: []\n", "bad.yaml:2: expected a cluster path"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.m_text);
@@ -234,7 +302,7 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
     }
 }
 
-// Every cut of a written texture or mesh cluster is refused; any changed byte is refused or loads,
+// Every cut of a written texture, mesh or level cluster is refused; any changed byte is refused or loads,
 // never crashes. Texture chains are read only by a device, which this program does not make, so
 // the texture's cuts stop before its 84 bytes of chain.
 TEST(MediaClusterCorruptionTest, DamagedClustersAreRefusedNotCrashedOn)
@@ -245,7 +313,7 @@ TEST(MediaClusterCorruptionTest, DamagedClustersAreRefusedNotCrashedOn)
         const char* m_text;
         size_t m_unreadTail;
     };
-    for (const Case& test : {Case{buildTexture, kChecker, 84}, Case{buildMesh, kQuad, 0}}) {
+    for (const Case& test : {Case{buildTexture, kChecker, 84}, Case{buildMesh, kQuad, 0}, Case{buildLevel, kLevel, 0}}) {
         const std::string valid = build(test.m_builder, test.m_text);
         ASSERT_FALSE(valid.empty());
         for (size_t length = 0; length < valid.size() - test.m_unreadTail; length += 7) {
