@@ -7,11 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
-#include "LevelBuilder.h"
-#include "MeshBuilder.h"
-#include "TextureBuilder.h"
 #include "engine/core/PEngine.h"
 
 using namespace Vornak::Media;

@@ -1,4 +1,4 @@
-#include "LevelBuilder.h"
+#include "MediaBuilders.h"
 
 #include <cmath>
 

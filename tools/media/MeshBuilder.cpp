@@ -1,6 +1,5 @@
-#include "MeshBuilder.h"
+#include "MediaBuilders.h"
 
-#include <cstring>
 #include <vector>
 
 #include "MediaCluster.h"

@@ -1,4 +1,4 @@
-#include "TextureBuilder.h"
+#include "MediaBuilders.h"
 
 #include <algorithm>
 #include <array>

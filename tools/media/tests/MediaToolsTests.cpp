@@ -4,15 +4,12 @@
 // rather than crashed on.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
-#include "LevelBuilder.h"
-#include "MeshBuilder.h"
-#include "TextureBuilder.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PClusterDependencyList.h"
