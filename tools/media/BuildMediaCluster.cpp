@@ -3,7 +3,9 @@
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -55,6 +57,15 @@ int build(int argc, char** argv)
     std::string bytes;
     {
         MediaCluster cluster;
+        // Dependencies are named relative to the output's folder, where the build has put them.
+        const std::filesystem::path folder = std::filesystem::path(argv[3]).parent_path();
+        cluster.setDependencyReader([&folder](const std::string& path, std::string& bytes) {
+            std::ifstream file(folder / path, std::ios::binary);
+            if (!file)
+                return false;
+            bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            return true;
+        });
         if (!builder->m_build(source, cluster))
             return fail(source.error());
         if (cluster.save(bytes) != Plinth::PE_OK)

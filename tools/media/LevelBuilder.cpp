@@ -4,10 +4,13 @@
 
 #include "MediaCluster.h"
 #include "MediaSource.h"
+#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
+#include "engine/rendering/PMeshInstance.h"
+#include "engine/geometry/PMesh.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PNode.h"
 
@@ -88,6 +91,22 @@ bool buildLight(MediaSource& source, const YAML::Node& description, MediaCluster
     return true;
 }
 
+// An instance of a mesh that a dependency publishes; the saved level imports the mesh by name.
+bool buildMeshInstance(MediaSource& source, const YAML::Node& name, MediaCluster& cluster, PWorldMatrix* placement)
+{
+    if (!name.IsScalar())
+        return source.refuse(name, "expected the name of a mesh");
+    const PAssetReference* reference = PAssetReference::find(name.Scalar().c_str());
+    if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PGeometry::PMesh>()))
+        return source.refuse(name, "no dependency publishes the mesh \"" + name.Scalar() + "\"");
+    auto* mesh = static_cast<PGeometry::PMesh*>(reference->getAsset().m_object);
+    PRendering::PMeshInstance* instance = cluster.construct<PRendering::PMeshInstance>(*mesh);
+    if (!instance)
+        return source.refuse(name, "out of memory");
+    instance->m_localToWorldMatrix = placement;
+    return true;
+}
+
 bool buildNode(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
 {
     std::string name;
@@ -104,8 +123,11 @@ bool buildNode(MediaSource& source, const YAML::Node& description, MediaCluster&
     node->setLocalMatrix(PMatrix4(placement));
     const YAML::Node camera = description["camera"];
     const YAML::Node light = description["light"];
-    if (bool(camera) == bool(light))
-        return source.refuse(description, "a node holds either a camera or a light");
+    const YAML::Node mesh = description["mesh"];
+    if (int(bool(camera)) + int(bool(light)) + int(bool(mesh)) != 1)
+        return source.refuse(description, "a node holds one camera, light or mesh");
+    if (mesh)
+        return buildMeshInstance(source, mesh, cluster, matrix);
     return camera ? buildCamera(source, camera, cluster, matrix) : buildLight(source, light, cluster, matrix);
 }
 
@@ -127,6 +149,8 @@ bool buildLevel(MediaSource& source, MediaCluster& cluster)
             if (!dependencies[i].IsScalar() || dependencies[i].Scalar().empty())
                 return source.refuse(dependencies[i], "expected a cluster path");
             list->m_dependencyList[uint32_t(i)].set(dependencies[i].Scalar().c_str());
+            if (cluster.loadDependency(dependencies[i].Scalar()) != PE_OK)
+                return source.refuse(dependencies[i], "cannot load \"" + dependencies[i].Scalar() + "\"");
         }
     }
     for (size_t i = 0; i < nodes.size(); ++i) {

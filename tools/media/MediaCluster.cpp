@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/world/PAssetReference.h"
 #include "engine/serialization/PClusterHeader.h"
+#include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PClusterWriter.h"
 #include "engine/serialization/PInstanceListConvert.h"
 #include "engine/serialization/PStreamMemory.h"
@@ -48,6 +50,29 @@ private:
 };
 
 } // namespace
+
+bool MediaCluster::publish(const char* name, PBase& object, const PClassDescriptor& objectClass)
+{
+    return PAssetReference::find(name) == nullptr &&
+           PAssetReference::create(name, &object, objectClass, m_cluster) != nullptr;
+}
+
+PResult MediaCluster::loadDependency(const std::string& path)
+{
+    std::string bytes;
+    if (!m_readDependency || !m_readDependency(path, bytes))
+        return PE_NOT_FOUND;
+    auto dependency = std::make_unique<PCluster>();
+    PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    PResult result = PBinary::readCluster(stream, *dependency);
+    if (result == PE_OK)
+        result = PCluster::resolveAssetReferences(*dependency);
+    if (result == PE_OK)
+        result = PCluster::finishAssetReferences(*dependency);
+    if (result == PE_OK)
+        m_dependencies.push_back(std::move(dependency));
+    return result;
+}
 
 uint32_t MediaCluster::append(std::string& block, std::span<const uint8_t> bytes)
 {

@@ -1,5 +1,6 @@
 #include "MediaBuilders.h"
 
+#include <utility>
 #include <vector>
 
 #include "MediaCluster.h"
@@ -103,7 +104,9 @@ bool fillSegment(MediaSource& source, const YAML::Node& description, MediaCluste
 bool buildMesh(MediaSource& source, MediaCluster& cluster)
 {
     YAML::Node mesh, segments;
-    if (!source.readMap(source.root(), "mesh", mesh) || !source.readSequence(mesh, "segments", segments))
+    std::string name;
+    if (!source.readMap(source.root(), "mesh", mesh) || !source.readString(mesh, "name", name) ||
+        !source.readSequence(mesh, "segments", segments))
         return false;
     if (segments.size() == 0)
         return source.refuse(segments, "a mesh needs a segment");
@@ -114,6 +117,9 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster)
         if (!fillSegment(source, segments[i], cluster, object->m_meshSegments[uint32_t(i)]))
             return false;
     }
+    // Levels place the mesh by this name.
+    if (!cluster.publish(name.c_str(), *object, getClassDescriptorFor<PMesh>()))
+        return source.refuse(std::as_const(mesh)["name"], "the name \"" + name + "\" is taken");
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
+#include "engine/rendering/PMeshInstance.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PNode.h"
 #include "engine/rendering/PTexture.h"
@@ -41,17 +42,22 @@ public:
 
 using Build = bool (*)(MediaSource&, MediaCluster&);
 
+bool readFixture(const std::string& path, std::string& bytes);
+
 // The saved cluster; empty, with the refusal in `error`, when the builder refuses the text.
 std::string build(Build builder, const std::string& text, std::string* error = nullptr)
 {
     MediaSource source;
     MediaCluster cluster;
+    cluster.setDependencyReader(readFixture);
     std::string bytes;
     if (source.parse("bad.yaml", text) && builder(source, cluster)) {
         EXPECT_EQ(cluster.save(bytes), PE_OK);
     }
     if (error)
         *error = source.error();
+    else
+        EXPECT_EQ(source.error(), "");
     return bytes;
 }
 
@@ -82,6 +88,7 @@ texture:
 
 const char* const kQuad = R"(
 mesh:
+  name: Quad
   segments:
     - material: 1
       vertices:
@@ -91,6 +98,18 @@ mesh:
         - [-1, 0, 1, 0, 1]
       indices: [0, 2, 1, 0, 3, 2]
 )";
+
+// The clusters the tests' levels depend on, built from the descriptions above.
+bool readFixture(const std::string& path, std::string& bytes)
+{
+    if (path == "meshes/Quad.qz")
+        bytes = build(buildMesh, kQuad);
+    else if (path == "textures/Grass.qz")
+        bytes = build(buildTexture, kChecker);
+    else
+        return false;
+    return true;
+}
 
 std::string texels(std::initializer_list<char> colours)
 {
@@ -186,7 +205,7 @@ TEST(MediaMeshTest, AMeshLoadsWithItsSegmentsStreamsAndData)
 
 const char* const kLevel = R"(
 level:
-  dependencies: [meshes/GroundQuad.qz, textures/Grass.qz]
+  dependencies: [meshes/Quad.qz, textures/Grass.qz]
   nodes:
     - name: Overview
       position: [0, 10, 20]
@@ -195,16 +214,30 @@ level:
     - name: Sun
       position: [0, 100, 0]
       light: {type: DirectionalLight, colour: [1, 0.9, 0.8, 1], intensity: 2}
+    - name: Ground
+      position: [0, 0, 0]
+      mesh: Quad
 )";
 
-TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraAndLight)
+TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstance)
 {
+    // Built first: the tool publishes the mesh itself, from the dependency it loads.
+    const std::string level = build(buildLevel, kLevel);
+    PCluster meshes;
+    ASSERT_EQ(load(build(buildMesh, kQuad), meshes), PE_OK);
     PCluster loaded;
-    ASSERT_EQ(load(build(buildLevel, kLevel), loaded), PE_OK);
+    ASSERT_EQ(load(level, loaded), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
+    // The instance imports the mesh its dependency publishes.
+    const PRendering::PMeshInstance* instance = firstOf<PRendering::PMeshInstance>(loaded);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->m_mesh, firstOf<PGeometry::PMesh>(meshes));
+    ASSERT_NE(instance->m_localToWorldMatrix, nullptr);
+
     const PClusterDependencyList* dependencies = firstOf<PClusterDependencyList>(loaded);
     ASSERT_NE(dependencies, nullptr);
     ASSERT_EQ(dependencies->m_dependencyList.getCount(), 2u);
-    EXPECT_STREQ(dependencies->m_dependencyList[0].getText(), "meshes/GroundQuad.qz");
+    EXPECT_STREQ(dependencies->m_dependencyList[0].getText(), "meshes/Quad.qz");
     EXPECT_STREQ(dependencies->m_dependencyList[1].getText(), "textures/Grass.qz");
 
     PCluster::ObjectIteratorBase nodes(loaded, getClassDescriptorFor<PScene::PNode>());
@@ -272,24 +305,32 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildTexture, "texture:\n  width: 4\n  height: 4\n  format: RGBA8\n  pattern: noise\n  size: 1\n"
                        "  colours: [[1, 0, 0, 1], [0, 1, 0, 1]]\n  levels: 4\n",
          "bad.yaml:8: expected a whole number from 1 to 3"},
-        {buildMesh, "mesh:\n  segments: []\n", "bad.yaml:2: a mesh needs a segment"},
-        {buildMesh, "mesh:\n  segments:\n    - material: 0\n      vertices: [[0, 0, 0, 0, 0]]\n      indices: [0, 0]\n",
-         "bad.yaml:5: expected whole triangles of three indices"},
-        {buildMesh, "mesh:\n  segments:\n    - material: 0\n      vertices: [[0, 0, 0, 0, 0]]\n"
+        {buildMesh, "mesh:\n  name: M\n  segments: []\n", "bad.yaml:3: a mesh needs a segment"},
+        {buildMesh, "mesh:\n  name: M\n  segments:\n    - material: 0\n      vertices: [[0, 0, 0, 0, 0]]\n"
+                    "      indices: [0, 0]\n",
+         "bad.yaml:6: expected whole triangles of three indices"},
+        {buildMesh, "mesh:\n  name: M\n  segments:\n    - material: 0\n      vertices: [[0, 0, 0, 0, 0]]\n"
                     "      indices:\n        - 0\n        - 0\n        - 1\n",
-         "bad.yaml:8: expected a whole number from 0 to 0"},
-        {buildMesh, "mesh:\n  segments:\n    - material: 0\n      vertices:\n        - [0, 0, 0, 0, x]\n      indices: [0, 0, 0]\n",
-         "bad.yaml:5: expected a number"},
+         "bad.yaml:9: expected a whole number from 0 to 0"},
+        {buildMesh, "mesh:\n  name: M\n  segments:\n    - material: 0\n      vertices:\n        - [0, 0, 0, 0, x]\n"
+                    "      indices: [0, 0, 0]\n",
+         "bad.yaml:6: expected a number"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      target: [0, 5, 0]\n",
          "bad.yaml:5: the target must lie off the node's vertical line"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n",
-         "bad.yaml:3: a node holds either a camera or a light"},
+         "bad.yaml:3: a node holds one camera, light or mesh"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      camera:\n        fov: 180\n",
          "bad.yaml:6: expected a number from 1 to 179"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n"
                      "      light: {type: Torch, colour: [1, 1, 1, 1], intensity: 1}\n",
          "bad.yaml:5: unknown light type \"Torch\""},
-        {buildLevel, "level:\n  dependencies: [a.qz, [b]]\n  nodes: []\n", "bad.yaml:2: expected a cluster path"},
+        {buildLevel, "level:\n  dependencies: [textures/Grass.qz, [b]]\n  nodes: []\n",
+         "bad.yaml:2: expected a cluster path"},
+        {buildLevel, "level:\n  dependencies: [textures/Grass.qz, meshes/Gone.qz]\n  nodes: []\n",
+         "bad.yaml:2: cannot load \"meshes/Gone.qz\""},
+        {buildLevel, "level:\n  dependencies: [textures/Grass.qz]\n  nodes:\n    - name: A\n"
+                     "      position: [0, 0, 0]\n      mesh: Quad\n",
+         "bad.yaml:6: no dependency publishes the mesh \"Quad\""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.m_text);
