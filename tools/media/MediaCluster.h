@@ -40,7 +40,8 @@ public:
     using ReadFile = std::function<bool(const std::string& path, std::string& bytes)>;
     void setDependencyReader(ReadFile reader) { m_readDependency = std::move(reader); }
     // Loads a cluster this one depends on, so that what it publishes can be pointed at and is
-    // saved as imports; PE_NOT_FOUND without a reader or file, else the reader's result.
+    // saved as imports; PE_NOT_FOUND without a reader or file, else the result of reading and
+    // completing the cluster.
     Plinth::PResult loadDependency(const std::string& path);
 
     // Each returns the appended bytes' offset in their block.

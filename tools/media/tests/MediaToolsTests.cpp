@@ -14,6 +14,7 @@
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
@@ -231,7 +232,12 @@ TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstan
     // The instance imports the mesh its dependency publishes.
     const PRendering::PMeshInstance* instance = firstOf<PRendering::PMeshInstance>(loaded);
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->m_mesh, firstOf<PGeometry::PMesh>(meshes));
+    PGeometry::PMesh* mesh = firstOf<PGeometry::PMesh>(meshes);
+    EXPECT_EQ(instance->m_mesh, mesh);
+    // The writer cannot point into an imported object, so the level keeps its own copy of the
+    // mesh's default materials.
+    ASSERT_EQ(instance->m_materialSet, firstOf<PGeometry::PMaterialSet>(loaded));
+    EXPECT_EQ(instance->m_materialSet->getMaterialCount(), mesh->m_defaultMaterials.getMaterialCount());
     ASSERT_NE(instance->m_localToWorldMatrix, nullptr);
 
     const PClusterDependencyList* dependencies = firstOf<PClusterDependencyList>(loaded);
