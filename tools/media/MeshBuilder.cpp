@@ -1,0 +1,126 @@
+#include "MediaBuilders.h"
+
+#include <utility>
+#include <vector>
+
+#include "MediaCluster.h"
+#include "MediaSource.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/geometry/PMesh.h"
+
+namespace Vornak::Media {
+
+using namespace Plinth;
+using namespace Plinth::PGeometry;
+
+namespace {
+
+// A vertex: position x, y, z, then texture coordinates s, t.
+constexpr uint32_t kVertexFloats = 5;
+constexpr uint32_t kStride = kVertexFloats * sizeof(float);
+// Element codes of two and three 32-bit floats.
+constexpr uint8_t kFloat2 = 1;
+constexpr uint8_t kFloat3 = 2;
+// Unsigned 16-bit indices; the back end draws every code but kIndex32Type so.
+constexpr uint8_t kIndex16Type = 12;
+constexpr uint32_t kMostVertices = 65536;
+constexpr uint32_t kMostMaterials = 256;
+
+template <class T>
+std::span<const uint8_t> bytesOf(const std::vector<T>& values)
+{
+    return {reinterpret_cast<const uint8_t*>(values.data()), values.size() * sizeof(T)};
+}
+
+bool fillVertices(MediaSource& source, const YAML::Node& list, MediaCluster& cluster, PDataBlockD3D11& block)
+{
+    if (list.size() == 0 || list.size() > kMostVertices)
+        return source.refuse(list, "expected 1 to " + std::to_string(kMostVertices) + " vertices");
+    std::vector<float> values(list.size() * kVertexFloats);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!source.readFloats(list[i], std::span<float>(values.data() + i * kVertexFloats, kVertexFloats)))
+            return false;
+    }
+    const PRenderDataType* position = PRenderDataType::findStaticType("Vertex");
+    const PRenderDataType* coordinates = PRenderDataType::findStaticType("ST");
+    if (!position || !coordinates || block.m_streams.resize(2) != PE_OK)
+        return source.refuse(list, "the vertex streams cannot be described");
+    block.m_stride = kStride;
+    block.m_elementCount = uint32_t(list.size());
+    block.m_dataSize = kStride * block.m_elementCount;
+    block.m_streams[0].m_renderDataType = position;
+    block.m_streams[0].m_offset = 0;
+    block.m_streams[0].m_type = kFloat3;
+    block.m_streams[0].m_streamSet = 0;
+    block.m_streams[1].m_renderDataType = coordinates;
+    block.m_streams[1].m_offset = 3 * sizeof(float);
+    block.m_streams[1].m_type = kFloat2;
+    block.m_streams[1].m_streamSet = 0;
+    block.m_offsetInVertexBuffer = cluster.appendVertices(bytesOf(values));
+    return true;
+}
+
+bool fillIndices(MediaSource& source, const YAML::Node& list, uint32_t vertices, MediaCluster& cluster,
+                 PIndexDataBlockD3D11& block)
+{
+    if (list.size() == 0 || list.size() % 3 != 0)
+        return source.refuse(list, "expected whole triangles of three indices");
+    std::vector<uint16_t> indices(list.size());
+    uint32_t lowest = vertices, highest = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        uint32_t index;
+        if (!source.readUInt(list[i], 0, vertices - 1, index))
+            return false;
+        indices[i] = uint16_t(index);
+        lowest = std::min(lowest, index);
+        highest = std::max(highest, index);
+    }
+    block.m_type = kIndex16Type;
+    block.m_elementCount = uint32_t(indices.size());
+    block.m_dataSize = block.m_elementCount * block.getIndexSize();
+    block.m_minimumIndex = lowest;
+    block.m_maximumIndex = highest;
+    block.m_offsetInIndexBuffer = cluster.appendIndices(bytesOf(indices));
+    return true;
+}
+
+bool fillSegment(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, PMeshSegment& segment)
+{
+    YAML::Node vertices, indices;
+    if (!description.IsMap())
+        return source.refuse(description, "a segment must be a mapping");
+    if (!source.readUInt(description, "material", 0, kMostMaterials - 1, segment.m_materialIndex) ||
+        !source.readSequence(description, "vertices", vertices) || !source.readSequence(description, "indices", indices))
+        return false;
+    segment.m_primitiveType = PE_PRIMITIVE_TRIANGLELIST;
+    if (segment.m_vertexData.resize(1) != PE_OK)
+        return source.refuse(description, "out of memory");
+    return fillVertices(source, vertices, cluster, segment.m_vertexData[0]) &&
+           fillIndices(source, indices, uint32_t(vertices.size()), cluster, segment.m_indexData);
+}
+
+} // namespace
+
+bool buildMesh(MediaSource& source, MediaCluster& cluster)
+{
+    YAML::Node mesh, segments;
+    std::string name;
+    if (!source.readMap(source.root(), "mesh", mesh) || !source.readString(mesh, "name", name) ||
+        !source.readSequence(mesh, "segments", segments))
+        return false;
+    if (segments.size() == 0)
+        return source.refuse(segments, "a mesh needs a segment");
+    PMesh* object = cluster.create<PMesh>();
+    if (object->m_meshSegments.resize(uint32_t(segments.size())) != PE_OK)
+        return source.refuse(segments, "out of memory");
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (!fillSegment(source, segments[i], cluster, object->m_meshSegments[uint32_t(i)]))
+            return false;
+    }
+    // Levels place the mesh by this name.
+    if (!cluster.publish(name.c_str(), *object, getClassDescriptorFor<PMesh>()))
+        return source.refuse(std::as_const(mesh)["name"], "the name \"" + name + "\" is taken");
+    return true;
+}
+
+} // namespace Vornak::Media

@@ -1,0 +1,150 @@
+#include "MediaBuilders.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "MediaCluster.h"
+#include "MediaSource.h"
+#include "engine/rendering/PTexelUtilities.h"
+#include "engine/rendering/PTexture.h"
+#include "engine/rendering/PTextureFormatBase.h"
+
+namespace Vornak::Media {
+
+using namespace Plinth;
+using namespace Plinth::PRendering;
+
+namespace {
+
+constexpr uint32_t kLargestSide = 4096;
+
+enum class Pattern : uint8_t { Checker, Stripes, Noise };
+
+struct NamedPattern {
+    std::string_view m_name;
+    Pattern m_pattern;
+};
+
+constexpr NamedPattern kPatterns[] = {
+    {"checker", Pattern::Checker},
+    {"stripes", Pattern::Stripes},
+    {"noise", Pattern::Noise},
+};
+
+using Colour = std::array<uint8_t, 4>;
+
+// A fixed integer hash: the same texel gives the same grain on every machine.
+uint32_t grain(uint32_t x, uint32_t y)
+{
+    uint32_t h = x * 0x8DA6B343u ^ y * 0xD8163841u;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    return h ^ (h >> 15);
+}
+
+Colour texel(Pattern pattern, uint32_t size, const Colour (&colours)[2], uint32_t x, uint32_t y)
+{
+    switch (pattern) {
+    case Pattern::Checker:
+        return colours[(x / size + y / size) & 1];
+    case Pattern::Stripes:
+        return colours[(y / size) & 1];
+    case Pattern::Noise:
+        break;
+    }
+    // Noise: each channel a blend of the two colours by one weight per texel.
+    const uint32_t weight = grain(x / size, y / size) & 0xFF;
+    Colour blend;
+    for (size_t c = 0; c < 4; ++c)
+        blend[c] = uint8_t((colours[0][c] * (255 - weight) + colours[1][c] * weight + 127) / 255);
+    return blend;
+}
+
+bool readColour(MediaSource& source, const YAML::Node& node, Colour& colour)
+{
+    float channels[4];
+    if (!source.readFloats(node, channels))
+        return false;
+    for (size_t c = 0; c < 4; ++c) {
+        if (!(channels[c] >= 0.0f && channels[c] <= 1.0f))
+            return source.refuse(node, "colour channels lie from 0 to 1");
+        colour[c] = uint8_t(std::lround(channels[c] * 255.0f));
+    }
+    return true;
+}
+
+bool readPattern(MediaSource& source, const YAML::Node& texture, Pattern& pattern)
+{
+    std::string name;
+    if (!source.readString(texture, "pattern", name))
+        return false;
+    for (const NamedPattern& entry : kPatterns) {
+        if (entry.m_name == name) {
+            pattern = entry.m_pattern;
+            return true;
+        }
+    }
+    return source.refuse(texture["pattern"], "unknown pattern \"" + name + "\"");
+}
+
+} // namespace
+
+bool buildTexture(MediaSource& source, MediaCluster& cluster)
+{
+    YAML::Node texture, colourList;
+    uint32_t width, height, size;
+    std::string formatName;
+    Pattern pattern = Pattern::Checker;
+    if (!source.readMap(source.root(), "texture", texture) || !source.readUInt(texture, "width", 1, kLargestSide, width) ||
+        !source.readUInt(texture, "height", 1, kLargestSide, height) ||
+        !source.readString(texture, "format", formatName) || !readPattern(source, texture, pattern) ||
+        !source.readUInt(texture, "size", 1, kLargestSide, size) ||
+        !source.readSequence(texture, "colours", colourList))
+        return false;
+    // Looked up without adding members to the description.
+    const YAML::Node& fields = texture;
+    // The 8-bit four-channel format is the only one drawn procedurally.
+    const PTextureFormatBase* format = PTextureFormatBase::findStaticFormat(formatName.c_str());
+    if (formatName != "RGBA8" || !format)
+        return source.refuse(fields["format"], "unsupported format \"" + formatName + "\"");
+    if (colourList.size() != 2)
+        return source.refuse(colourList, "expected two colours");
+    Colour colours[2];
+    if (!readColour(source, colourList[0], colours[0]) || !readColour(source, colourList[1], colours[1]))
+        return false;
+    // Every level halves both sides, so the smaller side bounds the chain.
+    const uint32_t fullChain = computeMaxMipLevel(std::min(width, height), 0, 0) + 1;
+    uint32_t levels = fullChain;
+    if (fields["levels"] && !source.readUInt(texture, "levels", 1, fullChain, levels))
+        return false;
+
+    PTexture2D* object = cluster.create<PTexture2D>();
+    object->m_textureFlags = 0;
+    if (object->setDimensions(width, height, format, levels - 1) != PE_OK)
+        return source.refuse(texture, "the texture's size does not allow its levels");
+
+    std::vector<uint8_t> chain(object->getMipChainDataSize(levels));
+    std::vector<PTexture2DBase::PLevel> records(levels);
+    uint8_t* at = chain.data();
+    for (uint32_t level = 0; level < levels; ++level) {
+        const uint32_t levelWidth = std::max(width >> level, 1u);
+        const uint32_t levelHeight = std::max(height >> level, 1u);
+        records[level] = {at, levelWidth * 4};
+        at += size_t(levelWidth) * 4 * levelHeight;
+    }
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const Colour colour = texel(pattern, size, colours, x, y);
+            std::copy(colour.begin(), colour.end(), chain.data() + (size_t(y) * width + x) * 4);
+        }
+    }
+    if (object->generateMipLevels(records[0], records.data(), levels, getReduce2D(PTexelFormat::UInt8x4)) != PE_OK)
+        return source.refuse(texture, "the texture's levels cannot be reduced");
+    cluster.appendTextureChain(chain);
+    return true;
+}
+
+} // namespace Vornak::Media
