@@ -17,6 +17,9 @@ namespace {
 // D3D11_CPU_ACCESS_WRITE.
 constexpr uint32_t kCpuAccessWrite = 0x10000;
 
+// The entry a rewrite takes: the one after the entry in use, an empty ring counting as one entry.
+uint32_t nextEntry(uint32_t inUse, uint32_t count) { return (inUse + 1) % std::max(count, 1u); }
+
 } // namespace
 
 PConstantBufferD3D11::~PConstantBufferD3D11() { releasePlatformData(); }
@@ -62,13 +65,26 @@ PResult PConstantBufferD3D11::mapNextBuffer(void** out)
         if (const PResult result = ensureCreated(); result != PE_OK)
             return result;
     }
-    const uint32_t next = (m_bufferIndex + 1) % m_platformEntries.getCount();
-    waitUntilUnused(m_platformEntries[next].m_inUseCount);
+    const uint32_t next = nextEntry(m_bufferIndex, m_platformEntries.getCount());
+    waitUntilEntryIdle(next);
     const PResult result = mapEntry(next, out);
     if (result == PE_OK)
         m_mapped = 1;
     return result;
 }
+
+PResult PConstantBufferD3D11::commitNextBuffer()
+{
+    const uint32_t next = nextEntry(m_bufferIndex, m_platformEntries.getCount());
+    const PResult result = markBufferUsed(next);
+    if (result == PE_OK) {
+        m_bufferIndex = next;
+        m_mapped = 0;
+    }
+    return result;
+}
+
+void PConstantBufferD3D11::waitUntilEntryIdle(uint32_t n) const { waitUntilUnused(m_platformEntries[n].m_inUseCount); }
 
 PResult PConstantBufferD3D11::markBufferUsed(uint32_t n)
 {
@@ -135,6 +151,36 @@ PResult PStructuredBufferD3D11::queueUpload(PRendererBase& renderer, uint32_t n)
 {
     // Every structured buffer the engine makes is the final class, which adds nothing.
     return renderer.commitStructuredBuffer(static_cast<PStructuredBuffer&>(*this), n);
+}
+
+PResult PStructuredBufferD3D11::mapNextBuffer(void** out)
+{
+    if (!m_created) {
+        if (const PResult result = ensureCreated(); result != PE_OK)
+            return result;
+    }
+    const uint32_t next = nextEntry(m_bufferIndex, m_platformEntries.getCount());
+    waitUntilEntryIdle(next);
+    const PResult result = getCpuCopy(next, out);
+    if (result == PE_OK)
+        m_mappingState = 2;
+    return result;
+}
+
+PResult PStructuredBufferD3D11::commitNextBuffer(PRendererBase& renderer)
+{
+    const uint32_t next = nextEntry(m_bufferIndex, m_platformEntries.getCount());
+    const PResult result = queueUpload(renderer, next);
+    if (result == PE_OK) {
+        m_bufferIndex = next;
+        m_mappingState = 0;
+    }
+    return result;
+}
+
+void PStructuredBufferD3D11::waitUntilEntryIdle(uint32_t n) const
+{
+    waitUntilUnused(m_platformEntries[n].m_inUseCount);
 }
 
 void PStructuredBufferD3D11::waitUntilIdle() const

@@ -4,12 +4,16 @@
 // the context lock guarantees.
 #include <cstdint>
 
+#include "engine/d3d11/PD3D11StageBindings.h"
+
 struct ID3D11Buffer;
 struct ID3D11ComputeShader;
 struct ID3D11DeviceContext;
 struct ID3D11GeometryShader;
 struct ID3D11InputLayout;
 struct ID3D11PixelShader;
+struct ID3D11SamplerState;
+struct ID3D11ShaderResourceView;
 struct ID3D11VertexShader;
 
 namespace Plinth::PRendering {
@@ -22,8 +26,17 @@ public:
     void setComputeShader(ID3D11DeviceContext& context, ID3D11ComputeShader* shader);
     void setTopology(ID3D11DeviceContext& context, uint32_t topology);
     void setInputLayout(ID3D11DeviceContext& context, ID3D11InputLayout* layout);
+    // Slot 0 of a stage, set at once for the back end's own draws.
     void setVertexConstantBuffer(ID3D11DeviceContext& context, ID3D11Buffer* buffer);
     void setPixelConstantBuffer(ID3D11DeviceContext& context, ID3D11Buffer* buffer);
+    void setPixelView(ID3D11DeviceContext& context, ID3D11ShaderResourceView* view);
+    void setPixelSampler(ID3D11DeviceContext& context, ID3D11SamplerState* sampler);
+    // Sends a stage's pending constant buffers, views and samplers that differ from the bound ones,
+    // one call per kind.
+    void commitStage(ID3D11DeviceContext& context, PD3D11Stage stage);
+    // Unbinds the views of every stage, pending and bound.
+    void clearViews(ID3D11DeviceContext& context);
+    PD3D11StageBindings& getStage(PD3D11Stage stage) { return m_stages[static_cast<uint32_t>(stage)]; }
     // Binds `count` vertex buffers from slot 0 and clears, in one call, the slots above them that
     // the previous binding used.
     void setVertexBuffers(ID3D11DeviceContext& context, uint32_t count, ID3D11Buffer* const* buffers,
@@ -35,9 +48,10 @@ public:
     ID3D11ComputeShader* m_computeShader = nullptr;
     uint32_t m_topology = 0;
     ID3D11InputLayout* m_inputLayout = nullptr;
-    ID3D11Buffer* m_vertexConstantBuffer = nullptr;
-    ID3D11Buffer* m_pixelConstantBuffer = nullptr;
     uint32_t m_vertexBufferSlotCount = 0;
+    PD3D11StageBindings m_stages[kD3D11StageCount];
+    // Set while a compute program's unordered views are bound.
+    bool m_computeUnorderedViewsBound = false;
 };
 
 } // namespace Plinth::PRendering

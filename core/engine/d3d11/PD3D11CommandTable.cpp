@@ -16,16 +16,11 @@ namespace {
 
 int32_t signedWord(uint32_t value) { return static_cast<int32_t>(value); }
 
-// One segment drawn with the pass the executor made current: the segment's vertex blocks in slots
-// from 0 with the vertex program's layout, then its indices or its vertices. What the draw captured
-// besides (parameter rows, the streams of dynamic meshes) is not bound here.
-void drawSegment(PD3D11Context& context, const PDrawPayload& draw, uint32_t instanceCount)
+// The segment's vertex blocks in slots from 0 with the vertex program's layout: the streams of a
+// draw that captured none.
+void bindSegmentBlocks(PD3D11Context& context, const PShaderPass& pass, const PGeometry::PMeshSegment& segment)
 {
-    const PShaderPass* pass = draw.m_binding.m_pass;
-    if (!pass || !draw.m_binding.m_segment)
-        return;
     constexpr uint32_t kSlotCount = PStreamInputLayoutD3D11::kMaxElements;
-    const PGeometry::PMeshSegment& segment = *draw.m_binding.m_segment;
     const uint32_t blockCount = std::min(segment.m_vertexData.getCount(), kSlotCount);
     ID3D11Buffer* buffers[kSlotCount] = {};
     uint32_t strides[kSlotCount] = {};
@@ -39,9 +34,21 @@ void drawSegment(PD3D11Context& context, const PDrawPayload& draw, uint32_t inst
     }
     ID3D11DeviceContext& immediate = *context.getImmediateContext();
     context.m_bindingCache.setVertexBuffers(immediate, blockCount, buffers, strides, offsets);
-    const PShaderVertexProgram* vertexProgram = pass->m_vertexProgram;
+    const PShaderVertexProgram* vertexProgram = pass.m_vertexProgram;
     context.m_bindingCache.setInputLayout(immediate, vertexProgram ? vertexProgram->m_inputLayout.m_inputLayout : nullptr);
+}
 
+// One segment drawn with the pass, parameters and streams the executor made current, then its
+// indices or its vertices.
+void drawSegment(PD3D11Context& context, const PDrawPayload& draw, uint32_t instanceCount)
+{
+    const PShaderPass* pass = draw.m_binding.m_pass;
+    if (!pass || !draw.m_binding.m_segment)
+        return;
+    const PGeometry::PMeshSegment& segment = *draw.m_binding.m_segment;
+    if (!draw.m_binding.m_parameters[PPassBinding::PerDraw])
+        bindSegmentBlocks(context, *pass, segment);
+    const uint32_t blockCount = segment.m_vertexData.getCount();
     const uint32_t primitiveType = segment.m_primitiveType;
     if (const PGeometry::PIndexDataBlock* indices = draw.m_indexData) {
         if (instanceCount)
@@ -68,6 +75,14 @@ PRenderCommandTable buildTable()
         pass.bindPrograms(record);
     };
     table.m_passOperations.m_unbindPrograms = &PShaderPassD3D11::unbindPrograms;
+    table.m_passOperations.m_bindRow = [](PPassBindingRecord& record, const PPassBinding& binding, uint32_t row) {
+        PShaderPassD3D11::applyUniforms(record, binding, row);
+        PShaderPassD3D11::bindResources(record, binding, row);
+        if (row == PPassBinding::PerDraw)
+            PShaderPassD3D11::bindVertexStreams(record, binding);
+    };
+    table.m_passOperations.m_unbindRow = &PShaderPassD3D11::unbindResources;
+    table.m_passOperations.m_applyPrograms = &PShaderPassD3D11::applyPrograms;
     table.set(Id::Draw, [](PD3D11Context* context, PRenderCommand& command) {
         drawSegment(*context, command.m_draw, 0);
     });

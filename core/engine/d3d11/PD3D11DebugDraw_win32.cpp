@@ -331,8 +331,8 @@ void PD3D11Context::drawDebugBatch(ID3D11Buffer* buffer, uint32_t topology, uint
     m_bindingCache.setPixelShader(immediate, draw.m_pixelShaders[pixelShader]);
     m_bindingCache.setVertexConstantBuffer(immediate, draw.m_constantBuffer);
     m_bindingCache.setPixelConstantBuffer(immediate, draw.m_constantBuffer);
-    immediate.PSSetShaderResources(0, 1, &draw.m_texture);
-    immediate.PSSetSamplers(0, 1, &draw.m_sampler);
+    m_bindingCache.setPixelView(immediate, draw.m_texture);
+    m_bindingCache.setPixelSampler(immediate, draw.m_sampler);
     // The record's three streams are bound as three slots over the one buffer.
     ID3D11Buffer* const buffers[3] = {buffer, buffer, buffer};
     static constexpr uint32_t kStrides[3] = {PD3D11DebugDrawResources::kRecordBytes,

@@ -1,10 +1,16 @@
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PShaderParameterBinding.h"
+#include "engine/geometry/PDataBlock.h"
+#include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PPassBindingRecord.h"
+#include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShaderPass.h"
 #include "engine/rendering/PShaderProgram.h"
 
 // Windows headers last: their min and max macros would break the standard ones.
 #include <d3d11.h>
+
+#include <algorithm>
 
 namespace Plinth::PRendering {
 
@@ -26,7 +32,209 @@ PResult bindStage(Program* program, ID3D11DeviceContext& immediate, PD3D11Bindin
     return PE_OK;
 }
 
+// One stage of the record: its program, where the pass keeps its uniforms and its resources, and
+// the stage's slots.
+struct StageProgram {
+    PShaderProgramD3D11* m_program;
+    const PShaderPassParameterLocationTypesConstantBuffer* m_uniforms;
+    const PShaderPassParameterLocationTypesConstantBuffer* m_resources;
+    PD3D11Stage m_stage;
+};
+
+// The record's stages in binding order: vertex, fragment, geometry, compute; a stage without a
+// program (or a record without a pass) has a null program.
+void stagesOf(const PPassBindingRecord& record, StageProgram (&stages)[kD3D11StageCount])
+{
+    const PShaderPassD3D11* pass = record.m_programsPass;
+    if (!pass) {
+        for (StageProgram& stage : stages)
+            stage = {};
+        return;
+    }
+    stages[0] = {record.m_vertexProgram, &pass->m_vertexParameterLocation, &pass->m_vertexTexParameterLocation,
+                 PD3D11Stage::Vertex};
+    stages[1] = {record.m_fragmentProgram, &pass->m_fragmentParameterLocation, &pass->m_fragmentTexParameterLocation,
+                 PD3D11Stage::Pixel};
+    stages[2] = {record.m_geometryProgram, &pass->m_geometryParameterLocation, &pass->m_geometryTexParameterLocation,
+                 PD3D11Stage::Geometry};
+    stages[3] = {record.m_computeProgram, &pass->m_computeParameterLocation, &pass->m_computeTexParameterLocation,
+                 PD3D11Stage::Compute};
+}
+
+void bindRowResources(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row, bool unbinding)
+{
+    const PParameterRow data = getParameterRow(binding, row);
+    StageProgram stages[kD3D11StageCount];
+    stagesOf(record, stages);
+    for (const StageProgram& stage : stages) {
+        if (stage.m_program)
+            bindStageResources(*stage.m_program, data, *stage.m_resources, row,
+                               record.m_context->m_bindingCache.getStage(stage.m_stage), unbinding);
+    }
+}
+
+// Compute programs bind 8 unordered views from feature level 11_0, one below it.
+uint32_t computeViewCount(const PD3D11Context& context)
+{
+    return context.m_featureLevel >= PD3D11Context::kFeatureLevel11_0 ? 8 : 1;
+}
+
+// The program's own constant buffer, written from its copy, goes into its pending slot.
+void uploadProgramBuffer(PD3D11Context& context, PShaderProgramD3D11& program, PD3D11Stage stage)
+{
+    const uint32_t slot = program.m_globalConstantBufferIndex;
+    auto& constantBuffers = context.m_bindingCache.getStage(stage).m_constantBuffers;
+    if (slot >= constantBuffers.kSlotCount)
+        return;
+    if (program.m_constantBuffer) {
+        const UINT pitch = program.m_constantBufferCopy.getCount();
+        context.getImmediateContext()->UpdateSubresource(program.m_constantBuffer, 0, nullptr,
+                                                        program.m_constantBufferCopy.getElements(), pitch, pitch);
+    }
+    constantBuffers.setPending(slot, program.m_constantBuffer);
+}
+
+void unbindComputeViews(PD3D11Context& context)
+{
+    PD3D11BindingCache& cache = context.m_bindingCache;
+    if (!cache.m_computeUnorderedViewsBound)
+        return;
+    ID3D11UnorderedAccessView* none[PShaderProgramD3D11::kUnorderedViewCount] = {};
+    UINT counts[PShaderProgramD3D11::kUnorderedViewCount];
+    std::fill(std::begin(counts), std::end(counts), UINT(-1));
+    context.getImmediateContext()->CSSetUnorderedAccessViews(0, computeViewCount(context), none, counts);
+    cache.m_computeUnorderedViewsBound = false;
+}
+
+// The program's unordered views after the bound render targets, up to 8 slots from feature level
+// 11_0 and none below; nothing is called when they are those bound already.
+void bindPixelUnorderedViews(PD3D11Context& context, const PShaderProgramD3D11& program)
+{
+    constexpr uint32_t kSlots = PD3D11Context::kColourSlotCount;
+    const uint32_t first = context.m_boundRenderTargetCount;
+    const uint32_t end = context.m_featureLevel >= PD3D11Context::kFeatureLevel11_0 ? kSlots : 0;
+    ID3D11UnorderedAccessView* views[kSlots] = {};
+    for (uint32_t i = first; i < end; ++i)
+        views[i] = program.m_unorderedViews[i];
+    if (end == context.m_boundPixelUnorderedViewCount &&
+        std::equal(std::begin(views), std::end(views), std::begin(context.m_boundPixelUnorderedViews)))
+        return;
+    std::copy(std::begin(views), std::end(views), std::begin(context.m_boundPixelUnorderedViews));
+    context.m_boundPixelUnorderedViewCount = end;
+    if (end <= first)
+        return;
+    UINT counts[kSlots];
+    std::fill(std::begin(counts), std::end(counts), UINT(-1));
+    context.getImmediateContext()->OMSetRenderTargetsAndUnorderedAccessViews(
+        first, first ? context.m_boundRenderTargetViews : nullptr, context.m_boundDepthStencilView, first,
+        end - first, views + first, counts);
+}
+
 } // namespace
+
+void PShaderPassD3D11::applyUniforms(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row)
+{
+    const PParameterRow data = getParameterRow(binding, row);
+    StageProgram stages[kD3D11StageCount];
+    stagesOf(record, stages);
+    for (const StageProgram& stage : stages) {
+        if (stage.m_program)
+            copyUniforms(*stage.m_program, data, *stage.m_uniforms, row);
+    }
+}
+
+void PShaderPassD3D11::bindResources(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row)
+{
+    bindRowResources(record, binding, row, false);
+}
+
+void PShaderPassD3D11::unbindResources(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row)
+{
+    bindRowResources(record, binding, row, true);
+}
+
+bool PShaderPassD3D11::bindVertexStreams(PPassBindingRecord& record, const PPassBinding& binding)
+{
+    PShaderVertexProgram* program = record.m_vertexProgram;
+    if (!program)
+        return true;
+    PD3D11Context& context = *record.m_context;
+    ID3D11DeviceContext& immediate = *context.getImmediateContext();
+    PD3D11BindingCache& cache = context.m_bindingCache;
+    ID3D11InputLayout* layout = program->m_inputLayout.m_inputLayout;
+    if (!layout) {
+        cache.setVertexBuffers(immediate, 0, nullptr, nullptr, nullptr);
+        cache.setInputLayout(immediate, nullptr);
+        return true;
+    }
+    const PParameterRow row = getParameterRow(binding, PPassBinding::PerDraw);
+    const PShaderPassD3D11* pass = record.m_programsPass;
+    if (!row.m_data || !pass)
+        return true;
+    constexpr uint32_t kSlotCount = D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT;
+    const uint32_t count = std::min(pass->m_streamLocations.getCount(), kSlotCount);
+    ID3D11Buffer* buffers[kSlotCount] = {};
+    UINT strides[kSlotCount] = {};
+    UINT offsets[kSlotCount] = {};
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = pass->m_streamLocations[i].m_offset;
+        const PGeometry::PDataBlock* block = nullptr;
+        const PShaderParameterCaptureBufferStream* stream = nullptr;
+        if (uint64_t(offset) + sizeof(PShaderParameterCaptureBufferStream) <= row.m_size) {
+            stream = reinterpret_cast<const PShaderParameterCaptureBufferStream*>(row.m_data + offset);
+            block = stream->m_dataBlock;
+        }
+        if (!block || !block->isBound()) {
+            // Drawing must not read the vertex buffers an earlier draw left bound.
+            cache.setVertexBuffers(immediate, 0, nullptr, nullptr, nullptr);
+            return false;
+        }
+        const uint32_t entry = stream->m_bufferIndex;
+        buffers[i] = entry < block->m_buffers.getCount() ? block->m_buffers[entry].m_buffer : nullptr;
+        strides[i] = block->m_stride;
+        offsets[i] = (stream->m_vertexStream ? stream->m_vertexStream->m_offset : 0) + block->m_offsetInVertexBuffer;
+    }
+    cache.setVertexBuffers(immediate, count, buffers, strides, offsets);
+    cache.setInputLayout(immediate, layout);
+    return true;
+}
+
+void PShaderPassD3D11::applyPrograms(PPassBindingRecord& record, const PPassBinding&)
+{
+    PD3D11Context& context = *record.m_context;
+    ID3D11DeviceContext& immediate = *context.getImmediateContext();
+    PD3D11BindingCache& cache = context.m_bindingCache;
+    if (PShaderVertexProgram* program = record.m_vertexProgram) {
+        uploadProgramBuffer(context, *program, PD3D11Stage::Vertex);
+        cache.setVertexShader(immediate, program->m_shader);
+        cache.commitStage(immediate, PD3D11Stage::Vertex);
+        unbindComputeViews(context);
+    }
+    if (PShaderGeometryProgram* program = record.m_geometryProgram) {
+        uploadProgramBuffer(context, *program, PD3D11Stage::Geometry);
+        cache.setGeometryShader(immediate, program->m_shader);
+        cache.commitStage(immediate, PD3D11Stage::Geometry);
+        unbindComputeViews(context);
+    }
+    if (PShaderFragmentProgram* program = record.m_fragmentProgram) {
+        bindPixelUnorderedViews(context, *program);
+        uploadProgramBuffer(context, *program, PD3D11Stage::Pixel);
+        cache.setPixelShader(immediate, program->m_shader);
+        cache.commitStage(immediate, PD3D11Stage::Pixel);
+    }
+    if (PShaderComputeProgram* program = record.m_computeProgram) {
+        cache.clearViews(immediate);
+        immediate.OMSetRenderTargets(0, nullptr, nullptr);
+        uploadProgramBuffer(context, *program, PD3D11Stage::Compute);
+        UINT counts[PShaderProgramD3D11::kUnorderedViewCount];
+        std::fill(std::begin(counts), std::end(counts), UINT(-1));
+        immediate.CSSetUnorderedAccessViews(0, computeViewCount(context), program->m_unorderedViews, counts);
+        cache.m_computeUnorderedViewsBound = true;
+        context.m_boundPixelUnorderedViewCount = 0;
+        cache.setComputeShader(immediate, program->m_shader);
+        cache.commitStage(immediate, PD3D11Stage::Compute);
+    }
+}
 
 PResult PShaderPassD3D11::bindPrograms(PPassBindingRecord& binding) const
 {

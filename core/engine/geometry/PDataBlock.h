@@ -13,6 +13,7 @@
 
 struct ID3D11Buffer;
 struct ID3D11ShaderResourceView;
+struct ID3D11UnorderedAccessView;
 
 namespace Plinth {
 class PInstanceList;
@@ -50,8 +51,9 @@ public:
 
     ID3D11Buffer* m_buffer = nullptr;
     ID3D11ShaderResourceView* m_view = nullptr;
-    // Lent by the renderer's shared dynamic buffer; never released by the block.
-    ID3D11ShaderResourceView* m_sharedView = nullptr;
+    // The unordered view of the dynamic ring slot that compute work writes the block through; lent
+    // by the ring, never released by the block.
+    ID3D11UnorderedAccessView* m_sharedView = nullptr;
     ID3D11Buffer* m_stagingBuffer = nullptr;
     int32_t m_useCount = 0;
 };

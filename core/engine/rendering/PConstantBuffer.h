@@ -62,6 +62,11 @@ public:
     // The entry's copy was written: the render thread uploads it before its next use. Errors as
     // mapEntry.
     PResult markBufferUsed(uint32_t n);
+    // Marks the entry after the one in use written and makes it the one in use, no longer mapped;
+    // markBufferUsed's errors change nothing.
+    PResult commitNextBuffer();
+    // Sleeps 1 ms at a time while queued commands still read entry n (an existing entry).
+    void waitUntilEntryIdle(uint32_t n) const;
     // Copies a written entry's shadow into its buffer; nothing for an entry not written since.
     // PE_OUT_OF_RANGE past the entries, PE_UNKNOWN_ERROR when the buffer cannot be mapped (the copy
     // stays pending).

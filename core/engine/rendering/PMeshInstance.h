@@ -37,6 +37,7 @@ namespace PRendering {
 class PDynamicMeshInstance;
 class PEffectVariant;
 class PMeshInstanceBounds;
+class PRendererBase;
 class PStructuredBuffer;
 
 // The 16-bit hash of a stream's semantic name that stream bindings and shader stream definitions
@@ -121,6 +122,16 @@ public:
     PStructuredBuffer* getPreviousBoneBuffer(uint32_t segment) const;
     // Destroys both frames' bone buffers with their device objects and empties both arrays.
     void releaseBoneBuffers();
+    // Refreshes the bone buffers from the palette (joint matrices from index 0, the root at -1;
+    // null: computed here) when the frame differs from the last refresh's, which it then records.
+    PResult updateSkinningForFrame(PRendererBase& renderer, uint32_t frameNumber,
+                                   const Vectormath::Scalar::Aos::Matrix4* palette);
+    // The first refresh makes both frames' buffers, one per skinned segment; each refresh swaps
+    // the two frames and writes, for every skin bone of a segment, the transposed product of its
+    // joint's matrix and its skeleton matrix into the segment's buffer, whose upload the renderer
+    // queues. The first failure ends it: PE_OUT_OF_MEMORY when a buffer cannot be had, else the
+    // buffer's.
+    PResult updateSkinningBuffers(PRendererBase& renderer, const Vectormath::Scalar::Aos::Matrix4* palette);
 
     // Removes the context's bindings; with a cluster they are also deleted from it.
     static void clearStreamBindings(PMeshInstanceSegmentContext& context, PCluster* cluster);
@@ -155,8 +166,8 @@ public:
     PLOD::PLODLevel* m_lodLevel = nullptr;
     PArray<PMeshInstanceSegmentContext> m_segmentContext; // one per mesh segment, in segment order
     uint32_t m_flags = 0;
-    // Not reflected; nothing reads it.
-    int32_t m_unusedWord = -1;
+    // The frame of the last skinning refresh; -1 before the first. Not reflected.
+    int32_t m_skinningFrame = -1;
 };
 
 // The index of the first definition equal to `definition` (hash, name, data type, render type and

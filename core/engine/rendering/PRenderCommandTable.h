@@ -20,6 +20,12 @@ struct PPassOperations {
     void (*m_bindPrograms)(PPassBindingRecord& record, PShaderPass& pass) = nullptr;
     // Unbinds the programs the record holds and forgets them.
     void (*m_unbindPrograms)(PPassBindingRecord& record) = nullptr;
+    // Binds one parameter row of the binding (PPassBinding::Row) for the record's programs, and
+    // clears what it bound again.
+    void (*m_bindRow)(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row) = nullptr;
+    void (*m_unbindRow)(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row) = nullptr;
+    // Makes what the rows bound current on the device, with the programs' own parameters.
+    void (*m_applyPrograms)(PPassBindingRecord& record, const PPassBinding& binding) = nullptr;
 };
 
 struct PRenderCommandTable {

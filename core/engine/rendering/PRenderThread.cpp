@@ -40,16 +40,22 @@ public:
     {
     }
 
-    // The programs and state are switched only when the pass changes.
+    // The programs and state are switched only when the pass changes, the parameter rows only where
+    // they change.
     void makeCurrent(const PPassBinding& binding)
     {
         if (!m_current) {
             bindPrograms(binding);
             applyState(binding);
+            bindRows(binding, nullptr);
         } else if (m_current->m_pass != binding.m_pass) {
             applyState(binding);
+            unbindRows(*m_current);
             unbindPrograms();
             bindPrograms(binding);
+            bindRows(binding, nullptr);
+        } else {
+            bindRows(binding, m_current);
         }
         m_record.m_effectVariant = binding.m_effectVariant;
         m_record.m_pass = binding.m_pass;
@@ -57,20 +63,22 @@ public:
         m_current = &binding;
     }
 
-    // After a command that drew with passes of its own, the current pass's state and programs are
-    // put back.
+    // After a command that drew with passes of its own, the current pass's state, programs and
+    // parameters are put back.
     void reapply()
     {
         if (!m_current)
             return;
         applyState(*m_current);
         bindPrograms(*m_current);
+        bindRows(*m_current, nullptr);
     }
 
     void unbind()
     {
         if (!m_current)
             return;
+        unbindRows(*m_current);
         unbindPrograms();
         m_record.m_effectVariant = nullptr;
         m_record.m_pass = nullptr;
@@ -93,6 +101,28 @@ private:
     {
         if (m_operations.m_unbindPrograms)
             m_operations.m_unbindPrograms(m_record);
+    }
+    // Every row, or only those whose data differs from the previous binding's; the programs are
+    // applied when any row was bound.
+    void bindRows(const PPassBinding& binding, const PPassBinding* previous)
+    {
+        bool bound = false;
+        for (uint32_t row = 0; row < PPassBinding::kRowCount; ++row) {
+            if (previous && previous->m_parameters[row] == binding.m_parameters[row])
+                continue;
+            if (m_operations.m_bindRow)
+                m_operations.m_bindRow(m_record, binding, row);
+            bound = true;
+        }
+        if (bound && m_operations.m_applyPrograms)
+            m_operations.m_applyPrograms(m_record, binding);
+    }
+    void unbindRows(const PPassBinding& binding)
+    {
+        for (uint32_t row = 0; row < PPassBinding::kRowCount; ++row) {
+            if (m_operations.m_unbindRow)
+                m_operations.m_unbindRow(m_record, binding, row);
+        }
     }
 
     const PPassOperations& m_operations;

@@ -8,7 +8,12 @@
 namespace Plinth::PRendering {
 
 class PEffectVariant;
+class PMaterial;
+class PMaterialSelectorBase;
+class PMeshInstance;
 class PMeshInstanceBounds;
+class PMeshInstanceSegmentContext;
+struct PDrawContext;
 class PParameterBuffer;
 class PShader;
 
@@ -76,6 +81,20 @@ public:
     // view-projection: red for a mesh instance's bounds, else green. The bounds must stay until the
     // command has run.
     PResult drawBoundsDebug(const PMeshInstanceBounds& bounds, const PCamera& camera);
+
+    // Queues the draws of each segment of the instance in the current pass type, one per pass of
+    // the shader its material's variant has for the segment's context variant; a segment without
+    // one is skipped. The selector chooses the materials (null: the instance's own set); a null
+    // instance segment means the instance's. PE_ALREADY_SET outside a scene, PE_NOT_INITIALISED
+    // without a pass type, PE_INSUFFICIENT_INFORMATION at the first segment without a material
+    // (earlier segments stay queued), PE_NOT_FOUND for a vertex stream nothing feeds.
+    PResult renderMeshInstance(PMeshInstance& instance, const PMaterialSelectorBase* selector,
+                               PGeometry::PMeshSegment* instanceSegment, uint32_t frameNumber);
+    // The shader that draws the segment with the material in the current pass type (the material's
+    // pass remap applied), its context variant cached in the segment context while the variant
+    // stays the same; null when there is none.
+    const PShader* selectEffectVariantPass(const PMaterial& material, PMeshInstance& instance,
+                                           PMeshInstanceSegmentContext& segmentContext, const PDrawContext& draw) const;
 
     uint32_t getFrameCount() const { return m_frameCount; }
 

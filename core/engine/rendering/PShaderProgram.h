@@ -17,6 +17,7 @@ struct ID3D11Buffer;
 struct ID3D11ComputeShader;
 struct ID3D11GeometryShader;
 struct ID3D11PixelShader;
+struct ID3D11UnorderedAccessView;
 struct ID3D11VertexShader;
 
 namespace Plinth::PRendering {
@@ -64,6 +65,10 @@ public:
     uint32_t m_constantBufferSize = 0;
     uint32_t m_globalConstantBufferIndex = 0;
     uint32_t m_shaderProfile = 0;
+    // Filled by resource binding from the captured writable resources; the pixel and compute
+    // programs bind them. Not stored.
+    static constexpr uint32_t kUnorderedViewCount = 8;
+    ID3D11UnorderedAccessView* m_unorderedViews[kUnorderedViewCount] = {};
 
 protected:
     // Whether the device can run the program's profile: false, after the stage's report, when the

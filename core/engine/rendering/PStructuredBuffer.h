@@ -79,6 +79,14 @@ public:
     PResult getCpuCopy(uint32_t n, void** out) const;
     // Queues the upload of entry n's processor copy; the renderer's answer.
     PResult queueUpload(PRendererBase& renderer, uint32_t n);
+    // The write cycle: creates the buffer when needed, waits until no queued command reads the
+    // entry after the one in use and gives its processor copy, marking the buffer mapped.
+    PResult mapNextBuffer(void** out);
+    // Queues that entry's upload into the renderer and makes it the one in use, no longer mapped;
+    // a refused upload (PE_OUT_OF_MEMORY with the command buffer full) changes nothing.
+    PResult commitNextBuffer(PRendererBase& renderer);
+    // Sleeps 1 ms at a time while queued commands still read entry n (an existing entry).
+    void waitUntilEntryIdle(uint32_t n) const;
     // A structured buffer keeps its one entry on this back end.
     PResult setBufferCount(uint32_t) { return PE_OK; }
     void waitUntilIdle() const;

@@ -3,6 +3,9 @@
 // not live on the heap: elements of a submitter's pool, and blocks of the transient ring.
 #include <cstdint>
 
+#include <new>
+
+#include "engine/core/memory/PFreelist.h"
 #include "engine/core/memory/PMemory.h"
 
 namespace Plinth {
@@ -38,6 +41,29 @@ public:
     static void* operator new(size_t, void* element) noexcept { return element; }
     static void operator delete(void*) noexcept {}
     static void operator delete(void*, void*) noexcept {}
+};
+
+// The function-static pool, 100 jobs a block, that one class of pooled jobs comes from (named by
+// the class's kPoolName), built on first use and freed at exit; used by one thread at a time.
+template <class Job>
+class PFreelistJobPool {
+public:
+    static PFreelist& get()
+    {
+        static PFreelist pool(uint32_t(sizeof(Job)), 100, uint32_t(alignof(Job)), Job::kPoolName);
+        return pool;
+    }
+    // Null when the pool cannot grow.
+    static Job* create()
+    {
+        void* element = get().allocate();
+        return element ? new (element) Job : nullptr;
+    }
+    static void destroy(Job* job)
+    {
+        job->~Job();
+        get().release(job);
+    }
 };
 
 // Lives in the data of a ring block and releases that block as the very last thing it does,

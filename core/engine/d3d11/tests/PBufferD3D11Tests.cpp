@@ -10,6 +10,7 @@
 #include "engine/rendering/PConstantBuffer.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PIndirectArgsBuffer.h"
+#include "engine/rendering/PRendererBase.h"
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/testsupport/CapturingSink.h"
 
@@ -111,6 +112,74 @@ TEST_F(BufferD3D11Test, AWrittenConstantCopyIsUploadedOnceAfterItsCommit)
     memset(copy, 0xee, 16);
     ASSERT_EQ(buffer.uploadEntry(1), PE_OK);
     EXPECT_EQ(read(buffer.getBuffer(1)), written);
+}
+
+TEST_F(BufferD3D11Test, ConstantBufferRewritesCycleThroughTheEntriesAfterTheOneInUse)
+{
+    PConstantBuffer buffer;
+    buffer.m_size = 16;
+    ASSERT_EQ(buffer.setBufferCount(3), PE_OK);
+    // Nothing to commit before creation.
+    EXPECT_EQ(buffer.commitNextBuffer(), PE_NOT_INITIALISED);
+    EXPECT_EQ(buffer.m_bufferIndex, 0u);
+    const uint32_t expectedEntries[] = {1, 2, 0, 1};
+    for (uint32_t write = 0; write < 4; ++write) {
+        void* copy = nullptr;
+        ASSERT_EQ(buffer.mapNextBuffer(&copy), PE_OK);
+        const uint32_t n = expectedEntries[write];
+        EXPECT_EQ(copy, buffer.m_shadow + 16 * n) << "write " << write;
+        const std::vector<uint8_t> bytes(16, uint8_t(write + 1));
+        memcpy(copy, bytes.data(), bytes.size());
+        ASSERT_EQ(buffer.commitNextBuffer(), PE_OK);
+        EXPECT_EQ(buffer.m_bufferIndex, n);
+        EXPECT_EQ(buffer.m_mapped, 0);
+        EXPECT_EQ(buffer.m_platformEntries[n].m_pending, 1);
+        ASSERT_EQ(buffer.uploadEntry(n), PE_OK);
+        EXPECT_EQ(read(buffer.getBuffer(n)), bytes) << "write " << write;
+    }
+}
+
+TEST_F(BufferD3D11Test, AStructuredBufferWrittenThroughItsCycleReadsBackItsMatrices)
+{
+    std::vector<uint8_t> block(16 * 64 + 16 * sizeof(PRenderCommand));
+    PRendererBase renderer(&getD3D11Context());
+    renderer.initializeCommandBuffer(block.data(), 16 * 64, block.data() + 16 * 64, 16 * sizeof(PRenderCommand), 1);
+    auto* queued = reinterpret_cast<PRenderCommand*>(block.data() + 16 * 64);
+
+    // Two bone matrices, 64 bytes each.
+    PStructuredBuffer bones;
+    bones.m_elementCount = 2;
+    bones.m_elementSize = 64;
+    bones.m_flags = PStructuredBuffer::kCpuWritable;
+    void* copy = nullptr;
+    ASSERT_EQ(bones.mapNextBuffer(&copy), PE_OK);
+    EXPECT_TRUE(bones.isCreated());
+    EXPECT_EQ(bones.m_mappingState, 2u);
+    // One entry on this back end: the next entry is entry 0 again.
+    EXPECT_EQ(copy, bones.getEntry(0)->m_cpuCopy);
+    std::vector<float> matrices(32);
+    for (uint32_t i = 0; i < matrices.size(); ++i)
+        matrices[i] = 0.5f * float(i) - 3.0f;
+    memcpy(copy, matrices.data(), 128);
+    ASSERT_EQ(bones.commitNextBuffer(renderer), PE_OK);
+    EXPECT_EQ(bones.m_bufferIndex, 0u);
+    EXPECT_EQ(bones.m_mappingState, 0u);
+    ASSERT_EQ(queued->m_id, PRenderCommandId::CommitStructuredBuffer);
+    EXPECT_EQ(queued->m_structuredBuffer.m_buffer, &bones);
+    EXPECT_EQ(queued->m_structuredBuffer.m_entry, 0u);
+    execute(PRenderCommandId::CommitStructuredBuffer, *queued);
+    const std::vector<uint8_t> bytes = read(bones.getEntry(0)->m_buffer);
+    ASSERT_EQ(bytes.size(), 128u);
+    std::vector<float> readBack(32);
+    memcpy(readBack.data(), bytes.data(), 128);
+    EXPECT_EQ(readBack, matrices);
+
+    // A renderer that takes no more commands refuses the upload; the buffer stays mapped.
+    renderer.finishRecording();
+    ASSERT_EQ(bones.mapNextBuffer(&copy), PE_OK);
+    EXPECT_EQ(bones.commitNextBuffer(renderer), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(bones.m_mappingState, 2u);
+    EXPECT_EQ(bones.m_bufferIndex, 0u);
 }
 
 TEST_F(BufferD3D11Test, ConstantBufferEntriesAreCheckedAndCountsOnlyChangeBeforeCreation)

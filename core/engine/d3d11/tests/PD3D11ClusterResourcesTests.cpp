@@ -8,6 +8,7 @@
 #include "engine/core/PUtility.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/d3d11/tests/ClusterPlatformData.h"
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/geometry/PDataBlock.h"
@@ -18,7 +19,6 @@
 #include "engine/serialization/PClusterHeader.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PClusterWriter.h"
-#include "engine/serialization/PInstanceListConvert.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/MeshFixtures.h"
@@ -41,35 +41,6 @@ T* firstOf(const PCluster& cluster)
     PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>());
     return static_cast<T*>(static_cast<PBase*>(it.getObject()));
 }
-
-// Appends the index, vertex and texture data behind the cluster and names their sizes.
-class PlatformDataWriter : public PInstanceListConvert {
-public:
-    PlatformDataWriter(std::string index, std::string vertex, std::string textures, uint32_t maxTexture)
-        : m_index(std::move(index)), m_vertex(std::move(vertex)), m_textures(std::move(textures)),
-          m_maxTexture(maxTexture)
-    {
-    }
-
-    void fillPlatformHeader(PBinary::PClusterHeader& header, void* data) override
-    {
-        PInstanceListConvert::fillPlatformHeader(header, data);
-        header.m_indexBufferSize = uint32_t(m_index.size());
-        header.m_vertexBufferSize = uint32_t(m_vertex.size());
-        header.m_maxTextureBufferSize = m_maxTexture;
-    }
-    PResult writePlatformData(PStreamWriter& stream, void*) override
-    {
-        const std::string all = m_index + m_vertex + m_textures;
-        return stream.writeBlock(all.data(), uint32_t(all.size()));
-    }
-
-private:
-    std::string m_index;
-    std::string m_vertex;
-    std::string m_textures;
-    uint32_t m_maxTexture;
-};
 
 std::string pattern(size_t size, char seed)
 {

@@ -6,6 +6,7 @@
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
+#include "engine/d3d11/tests/RecordingRendererTest.h"
 #include "engine/d3d11/tests/RedTestPass.h"
 #include "engine/geometry/PMeshSegment.h"
 #include "engine/rendering/PD3D11ContextLock.h"
@@ -32,27 +33,7 @@ constexpr float kTop = 40.0f / 32.0f - 1.0f;
 constexpr float kRectangle[] = {kLeft, kBottom, kLeft, kTop, kRight, kBottom, kRight, kBottom, kLeft, kTop, kRight, kTop};
 
 // The main thread records a scene into a renderer; the render thread executes it on the device.
-class RenderSceneTest : public ::testing::Test {
-protected:
-    static constexpr uint32_t kDataBytes = 16 * 4096;
-    static constexpr uint32_t kCommandBytes = 16 * 32 * sizeof(PRenderCommand);
-
-    void SetUp() override
-    {
-        ASSERT_EQ(PRenderThread::instance().initialize(), PE_OK);
-        PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
-        ASSERT_EQ(m_renderer.initializeCommandBuffer(m_block.data(), kDataBytes, kCommandBytes), PE_OK);
-    }
-
-    void TearDown() override
-    {
-        m_renderer.finishRecording();
-        PRenderThread::instance().terminate();
-    }
-
-    std::vector<uint8_t> m_block = std::vector<uint8_t>(kDataBytes + kCommandBytes);
-    PRenderer m_renderer{&getD3D11Context()};
-};
+using RenderSceneTest = RecordingRendererTest;
 
 TEST_F(RenderSceneTest, StartingTheRendererTakesTheBackBufferSizeAndMakesThePlaceholdersItsEndReleases)
 {
@@ -96,20 +77,12 @@ TEST_F(RenderSceneTest, ARecordedSceneIsDrawnByTheRenderThread)
     vertices.m_dataSize = sizeof(kRectangle);
     ASSERT_EQ(vertices.createPlatformData(kRectangle), PE_OK);
 
-    std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0xee);
-    ASSERT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
-    ASSERT_EQ(m_renderer.setViewport(0, 0, kWidth, kHeight), PE_OK);
-    ASSERT_EQ(m_renderer.setClearColorPacked(0xff0000ffu), PE_OK);
-    ASSERT_EQ(m_renderer.beginScene(PRenderer::kClearDepth), PE_OK);
-    ASSERT_EQ(m_renderer.clear(PRenderer::kClearColor), PE_OK);
-    PRenderCommand* draw = nullptr;
-    ASSERT_EQ(m_renderer.reserveCommand(PRenderCommandId::Draw, 0, &draw, nullptr), PE_OK);
-    draw->m_draw.m_binding.m_pass = &pass;
-    draw->m_draw.m_binding.m_segment = &segment;
-    ASSERT_EQ(m_renderer.endScene(), PE_OK);
-    ASSERT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
-    ASSERT_EQ(m_renderer.endFrame(), PE_OK);
-    flushRenderThread();
+    const std::vector<uint8_t> pixels = drawFrame([&] {
+        PRenderCommand* draw = nullptr;
+        ASSERT_EQ(m_renderer.reserveCommand(PRenderCommandId::Draw, 0, &draw, nullptr), PE_OK);
+        draw->m_draw.m_binding.m_pass = &pass;
+        draw->m_draw.m_binding.m_segment = &segment;
+    });
 
     for (uint32_t row = 0; row < kHeight; ++row) {
         for (uint32_t x = 0; x < kWidth; ++x) {

@@ -29,23 +29,23 @@ float4 main() : SV_Target
 }
 )";
 
-PResult compileInto(const char* source, const char* profile, PArray<unsigned char, 1>& code)
+} // namespace
+
+PResult compileProgram(const char* source, const char* profile, PArray<unsigned char, 1>& code)
 {
     std::vector<uint8_t> bytecode;
-    if (PResult result = compileShader(source, "RedTestPass", "main", profile, bytecode); result != PE_OK)
+    if (PResult result = compileShader(source, "TestProgram", "main", profile, bytecode); result != PE_OK)
         return result;
     code.resize(static_cast<uint32_t>(bytecode.size()));
     std::memcpy(code.getElements(), bytecode.data(), bytecode.size());
     return PE_OK;
 }
 
-} // namespace
-
 PResult buildRedPass(PShaderVertexProgram& vertexProgram, PShaderFragmentProgram& fragmentProgram, PShaderPass& pass)
 {
-    if (PResult result = compileInto(kVertexSource, "vs_4_0", vertexProgram.m_compiledCode); result != PE_OK)
+    if (PResult result = compileProgram(kVertexSource, "vs_4_0", vertexProgram.m_compiledCode); result != PE_OK)
         return result;
-    if (PResult result = compileInto(kPixelSource, "ps_4_0", fragmentProgram.m_compiledCode); result != PE_OK)
+    if (PResult result = compileProgram(kPixelSource, "ps_4_0", fragmentProgram.m_compiledCode); result != PE_OK)
         return result;
     vertexProgram.m_inputLayout.m_streams.resize(1);
     PStreamInputDescD3D11& position = vertexProgram.m_inputLayout.m_streams[0];

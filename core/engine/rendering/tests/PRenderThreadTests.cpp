@@ -347,6 +347,72 @@ TEST_F(RenderThreadTestBase, PassesSwitchOnlyWhenTheyChangeAndNothingStaysBoundU
     }
 }
 
+// Parameter rows as the back end sees them: each row bound or cleared with its block (x, y or z; -
+// for none), and each application of what the rows bound.
+PParameterBufferBase g_rowBlocks[3];
+
+std::vector<std::string>& rowEvents()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+void logRow(const char* what, const PPassBinding& binding, uint32_t row)
+{
+    const PParameterBufferBase* block = binding.m_parameters[row];
+    rowEvents().push_back(what + std::to_string(row) + (block ? char('x' + (block - g_rowBlocks)) : '-'));
+}
+
+TEST_F(RenderThreadTestBase, ParameterRowsAreBoundWhereTheyChangeAndClearedWhenTheirPassIsLeft)
+{
+    PRenderCommandTable table;
+    table.m_passOperations.m_bindPrograms = [](PPassBindingRecord&, PShaderPass&) { rowEvents().push_back("programs"); };
+    table.m_passOperations.m_unbindPrograms = [](PPassBindingRecord&) { rowEvents().push_back("unbind"); };
+    table.m_passOperations.m_bindRow = [](PPassBindingRecord&, const PPassBinding& binding, uint32_t row) {
+        logRow("row", binding, row);
+    };
+    table.m_passOperations.m_unbindRow = [](PPassBindingRecord&, const PPassBinding& binding, uint32_t row) {
+        logRow("clear", binding, row);
+    };
+    table.m_passOperations.m_applyPrograms = [](PPassBindingRecord&, const PPassBinding&) {
+        rowEvents().push_back("apply");
+    };
+    table.set(PRenderCommandId::Draw, [](PD3D11Context*, PRenderCommand&) { rowEvents().push_back("draw"); });
+    table.set(PRenderCommandId::Clear, [](PD3D11Context*, PRenderCommand&) { rowEvents().push_back("clear"); });
+
+    // Scene-wide x, material y, no instance block, and the per-draw block given.
+    PShaderPass a;
+    PShaderPass b;
+    const auto draw = [](PShaderPass& pass, PParameterBufferBase& perDraw) {
+        PRenderCommand command{};
+        command.m_id = PRenderCommandId::Draw;
+        command.m_draw.m_binding.m_pass = &pass;
+        command.m_draw.m_binding.m_parameters[PPassBinding::SceneWide] = &g_rowBlocks[0];
+        command.m_draw.m_binding.m_parameters[PPassBinding::Material] = &g_rowBlocks[1];
+        command.m_draw.m_binding.m_parameters[PPassBinding::PerDraw] = &perDraw;
+        return command;
+    };
+    std::vector<PRenderCommand> commands = {draw(a, g_rowBlocks[2]), draw(a, g_rowBlocks[2]), draw(a, g_rowBlocks[0]),
+                                            tagged(0, PRenderCommandId::Clear), draw(b, g_rowBlocks[2])};
+    const std::vector<std::string> expected = {
+        "programs", "row0x", "row1y", "row2-", "row3z", "apply", "draw",
+        // The same rows again bind nothing; a new per-draw block binds its row alone.
+        "draw", "row3x", "apply", "draw",
+        // A clear draws with its own pass: every row is bound again after it.
+        "clear", "programs", "row0x", "row1y", "row2-", "row3x", "apply",
+        // A new pass: the rows of the one left are cleared before its programs go.
+        "clear0x", "clear1y", "clear2-", "clear3x", "unbind", "programs", "row0x", "row1y", "row2-", "row3z", "apply",
+        "draw",
+        // The end of the range leaves nothing bound.
+        "clear0x", "clear1y", "clear2-", "clear3z", "unbind"};
+
+    PRenderThread thread;
+    thread.setCommandTable(&table);
+    rowEvents().clear();
+    EXPECT_EQ(thread.executeRange(commands.data(), commands.data() + commands.size()), PE_OK);
+    EXPECT_EQ(rowEvents(), expected);
+}
+
 TEST(RenderThreadLifecycle, OnlyARunningThreadTakesRangesAndASlotWokenEarlyGivesItsPartBack)
 {
     ASSERT_EQ(PD3D11ContextLock::initialiseMutex(), PE_OK);

@@ -297,10 +297,8 @@ void POctree::collectMergeBlocks(PArray<POctreeChildren*>& blocks, bool recursiv
         m_octreeChildren->m_children[i].collectMergeBlocks(blocks, true);
 }
 
-PResult POctree::mergeNodes(bool recursive)
+void POctree::releaseMergeBlocks(const PArray<POctreeChildren*>& blocks)
 {
-    PArray<POctreeChildren*> blocks;
-    collectMergeBlocks(blocks, recursive);
     PFreelist* pool = PUtilityHierarchy::getOctreeChildrenPool();
     for (uint32_t i = 0; i < blocks.getCount(); ++i) {
         if (pool && blocks[i]->isFromPool()) {
@@ -308,6 +306,13 @@ PResult POctree::mergeNodes(bool recursive)
             pool->release(blocks[i]);
         }
     }
+}
+
+PResult POctree::mergeNodes(bool recursive)
+{
+    PArray<POctreeChildren*> blocks;
+    collectMergeBlocks(blocks, recursive);
+    releaseMergeBlocks(blocks);
     return PE_OK;
 }
 

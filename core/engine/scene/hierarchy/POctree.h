@@ -10,7 +10,12 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "engine/scene/hierarchy/PFrustumPlanes.h"
+
+namespace Plinth::PRendering {
+class PCheckVisibleBoundsJobCommon;
+}
 
 namespace Plinth::PHierarchy {
 
@@ -62,6 +67,19 @@ public:
     // Folds children whose records together fit this node's limit into it, climbing to the parent
     // after each fold; with `recursive`, also tries every descendant.
     PResult mergeNodes(bool recursive);
+    // The fold of mergeNodes without giving the child blocks back: they are appended to `blocks`.
+    // Parallel merges collect on workers and give back on the owning thread.
+    void collectMergeBlocks(PArray<POctreeChildren*>& blocks, bool recursive);
+    static void releaseMergeBlocks(const PArray<POctreeChildren*>& blocks);
+    // mergeNodes with one job per child on the job pool, then the fold of this node alone.
+    PResult mergeNodesParallel(PThreadPool& pool = PThreadPool::getGlobalThreadPool());
+
+    // Culling into a visibility job's slice, entries at the records' cached positions. The leaf
+    // test runs the job's box test only with `testView`.
+    void collectVisible(PRendering::PCheckVisibleBoundsJobCommon& job, bool testView) const;
+    void collectAllVisible(PRendering::PCheckVisibleBoundsJobCommon& job) const;
+    void collectVisibleInPlanes(PRendering::PCheckVisibleBoundsJobCommon& job, const PFrustumPlanes& planes,
+                                float radius, const PPlaneSigns& signs) const;
     // Appends the head of every non-empty leaf of the subtree, depth first, children 0 to 7.
     void collectLeafLists(POctreeData** lists, uint32_t& count) const;
 
@@ -106,8 +124,6 @@ private:
     PArray<POctreeData*> gatherRecords() const;
     bool containsInLeafBox(const Vector3& position) const;
     void reinsertFromRoot(POctreeData& record);
-    void collectMergeBlocks(PArray<POctreeChildren*>& blocks, bool recursive);
-
     Vector3 m_center;
     Vector3 m_halfSize;
     float m_maxRadius = 0.0f;

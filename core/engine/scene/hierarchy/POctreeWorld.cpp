@@ -36,4 +36,16 @@ void POctreeWorld::clear()
     m_octree.clear();
 }
 
+PResult POctreeWorld::mergeNodesParallel(PThreadPool& pool)
+{
+    if (const PResult result = m_dynamicOctree.mergeNodesParallel(pool); result != PE_OK)
+        return result;
+    return m_octree.mergeNodesParallel(pool);
+}
+
+PResult POctreeWorld::mergeDynamicNodesParallel(PThreadPool& pool)
+{
+    return m_dynamicOctree.mergeNodesParallel(pool);
+}
+
 } // namespace Plinth::PHierarchy

@@ -19,6 +19,9 @@ public:
                     uint32_t maxLevel);
     void updateAllObjects();
     void updateDynamicObjects();
+    // The parallel merge of the dynamic octree, then of the static one; or of the dynamic alone.
+    PResult mergeNodesParallel(PThreadPool& pool = PThreadPool::getGlobalThreadPool());
+    PResult mergeDynamicNodesParallel(PThreadPool& pool = PThreadPool::getGlobalThreadPool());
     void clear();
 
     POctree& getStaticOctree() { return m_octree; }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/hierarchy/PUtilityHierarchy.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
@@ -211,6 +212,82 @@ TEST(POctree, RemovalKeepsEmptyLeavesUntilAMergeFoldsThemUpward)
     EXPECT_EQ(checkInvariants(root), 1u);
     EXPECT_GT(root.getMaxRadius(), 0.0f); // the radius never shrinks
     root.clear();
+}
+
+namespace {
+
+// The record indices of every leaf, depth first, with a marker for each inner node.
+void describe(const POctree& node, const std::vector<std::unique_ptr<Placed>>& placed, std::vector<int>& out)
+{
+    if (node.getChildren()) {
+        out.push_back(-1);
+        for (uint32_t i = 0; i < 8; ++i)
+            describe(*node.getChild(i), placed, out);
+        return;
+    }
+    std::vector<int> indices;
+    for (const POctreeData* record : recordsOf(node)) {
+        for (size_t i = 0; i < placed.size(); ++i) {
+            if (placed[i]->m_record.get() == record)
+                indices.push_back(int(i));
+        }
+    }
+    out.push_back(int(indices.size()));
+    out.insert(out.end(), indices.begin(), indices.end());
+}
+
+} // namespace
+
+TEST(POctree, ParallelMergeFoldsLikeTheSerialMergeAndGivesParentLinksBack)
+{
+    PThreadPoolWorkStealing pool(3, 64);
+    ASSERT_EQ(pool.initialize(), PE_OK);
+    // Two equal trees thinned out the same way: one merged serially, one in parallel.
+    std::mt19937 random(5);
+    std::vector<Vector3> centres;
+    for (int i = 0; i < 300; ++i)
+        centres.emplace_back(float(random() % 1500) / 100.0f - 7.5f, float(random() % 1500) / 100.0f - 7.5f,
+                             float(random() % 1500) / 100.0f - 7.5f);
+    // Each record its own transform, so that records part in splits.
+    std::vector<PWorldMatrix> placements;
+    for (const Vector3& centre : centres)
+        placements.push_back(translation(centre[0], centre[1], centre[2]));
+    std::vector<int> shapes[2];
+    for (int tree = 0; tree < 2; ++tree) {
+        POctree root(Vector3(0, 0, 0), Vector3(8, 8, 8), 4, 6, nullptr, 0);
+        std::vector<std::unique_ptr<Placed>> placed;
+        for (const PWorldMatrix& placement : placements) {
+            placed.push_back(std::make_unique<Placed>(Vector3(0, 0, 0), Vector3(0.1f, 0.1f, 0.1f), &placement));
+            ASSERT_EQ(root.insert(*placed.back()->m_record), PE_OK);
+        }
+        for (size_t i = 0; i < placed.size(); ++i) {
+            if (i % 7 != 0) {
+                ASSERT_EQ(root.removeObject(*placed[i]->m_record), PE_OK);
+            }
+        }
+        ASSERT_NE(root.getChildren(), nullptr);
+        EXPECT_EQ(tree == 0 ? root.mergeNodes(true) : root.mergeNodesParallel(pool), PE_OK);
+        EXPECT_EQ(checkInvariants(root), 43u);
+        describe(root, placed, shapes[tree]);
+        root.clear();
+    }
+    EXPECT_EQ(shapes[0], shapes[1]);
+
+    // A merge that empties every child leaves the root a leaf with all the records.
+    POctree root = unitRoot(8.0f);
+    const PWorldMatrix m1 = translation(0, 0, 0), m2 = translation(0, 0, 0), m3 = translation(0, 0, 0);
+    Placed a(Vector3(7, 7, 7), Vector3(0.1f, 0.1f, 0.1f), &m1);
+    Placed b(Vector3(-7, -7, -7), Vector3(0.1f, 0.1f, 0.1f), &m2);
+    Placed c(Vector3(-7, 7, -7), Vector3(0.1f, 0.1f, 0.1f), &m3);
+    for (Placed* p : {&a, &b, &c})
+        ASSERT_EQ(root.insert(*p->m_record), PE_OK);
+    ASSERT_EQ(root.removeObject(*c.m_record), PE_OK);
+    ASSERT_EQ(root.removeObject(*b.m_record), PE_OK);
+    EXPECT_EQ(root.mergeNodesParallel(pool), PE_OK);
+    EXPECT_EQ(root.getChildren(), nullptr);
+    EXPECT_EQ(recordsOf(root), (std::vector<POctreeData*>{a.m_record.get()}));
+    root.clear();
+    pool.terminate();
 }
 
 TEST(POctree, UpdatesReinsertOnlyRecordsThatLeftTheirLeaf)

@@ -1,0 +1,268 @@
+// Mesh instances turned into draw commands: per segment a material, the shader of its context
+// variant in the current pass type, the parameter blocks and vertex streams of the draw, the
+// in-flight counters of what the draw reads and one command per shader pass.
+#include <atomic>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/geometry/PMaterialSet.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/PDrawContext.h"
+#include "engine/rendering/PEffect.h"
+#include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PMaterial.h"
+#include "engine/rendering/PMaterialSelector.h"
+#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PSceneWideParameterBuffer.h"
+#include "engine/rendering/PShader.h"
+#include "engine/rendering/PStructuredBuffer.h"
+#include "engine/rendering/PVertexStreamResolution.h"
+
+namespace Plinth::PRendering {
+
+using Vectormath::Scalar::Aos::Matrix4;
+
+namespace {
+
+// An instance's matrix palette: the root matrix, then one matrix per joint, on the stack up to 128
+// matrices.
+class Palette {
+public:
+    explicit Palette(const PMeshInstance& instance)
+    {
+        const uint32_t count = instance.getMesh().getJointCount() + 1;
+        if (count > kStackMatrices) {
+            m_heap.resize(count);
+            m_matrices = m_heap.data();
+        }
+        instance.computeBoneMatrices(getJoints());
+    }
+    Palette(const Palette&) = delete;
+    Palette& operator=(const Palette&) = delete;
+
+    // Joint 0; the root matrix precedes it.
+    Matrix4* getJoints() { return m_matrices + 1; }
+
+private:
+    static constexpr uint32_t kStackMatrices = 128;
+    Matrix4 m_stack[kStackMatrices];
+    std::vector<Matrix4> m_heap;
+    Matrix4* m_matrices = m_stack;
+};
+
+// The counters a segment's draws raise: the scene-wide block's, the segment's vertex blocks' and
+// its index block's entries in use.
+class CounterList {
+public:
+    void add(int32_t* counter)
+    {
+        if (counter)
+            m_counters.push_back(counter);
+    }
+    void addBlockEntries(const PGeometry::PMeshSegment& segment, const PGeometry::PIndexDataBlock* indices)
+    {
+        for (uint32_t b = 0; b < segment.m_vertexData.getCount(); ++b) {
+            PGeometry::PDataBlockD3D11& block = *segment.getVertexDataBlock(b);
+            if (block.m_currentBuffer < block.m_buffers.getCount())
+                add(&block.m_buffers[block.m_currentBuffer].m_useCount);
+        }
+        if (indices && indices->m_currentBuffer < indices->m_buffers.getCount())
+            add(&const_cast<PGeometry::PIndexDataBlock*>(indices)->m_buffers[indices->m_currentBuffer].m_useCount);
+    }
+    size_t getBytes() const { return sizeof(PRenderCounterList) + m_counters.size() * sizeof(int32_t*); }
+    // Writes the list into `place` and raises every counter by `uses`.
+    PRenderCounterList* write(void* place, int32_t uses) const
+    {
+        auto* list = static_cast<PRenderCounterList*>(place);
+        list->m_count = m_counters.size();
+        auto** pointers = reinterpret_cast<int32_t**>(list + 1);
+        for (size_t i = 0; i < m_counters.size(); ++i) {
+            pointers[i] = m_counters[i];
+            std::atomic_ref<int32_t>(*m_counters[i]).fetch_add(uses);
+        }
+        return list;
+    }
+
+private:
+    std::vector<int32_t*> m_counters;
+};
+
+} // namespace
+
+PResult PMeshInstance::updateSkinningForFrame(PRendererBase& renderer, uint32_t frameNumber, const Matrix4* palette)
+{
+    if (m_skinningFrame == int32_t(frameNumber))
+        return PE_OK;
+    m_skinningFrame = int32_t(frameNumber);
+    return updateSkinningBuffers(renderer, palette);
+}
+
+PResult PMeshInstance::updateSkinningBuffers(PRendererBase& renderer, const Matrix4* palette)
+{
+    const PArray<PGeometry::PMeshSegment>& segments = m_mesh->m_meshSegments;
+    const uint32_t count = segments.getCount();
+    if (m_boneBuffers.getCount() == 0 && count) {
+        if (m_boneBuffers.resize(count) != PE_OK || m_previousBoneBuffers.resize(count) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        for (uint32_t i = 0; i < count; ++i) {
+            m_boneBuffers[i] = m_previousBoneBuffers[i] = nullptr;
+            if (const uint32_t bones = segments[i].m_skinBones.getCount()) {
+                m_boneBuffers[i] = createBoneTransformBuffer(bones);
+                m_previousBoneBuffers[i] = createBoneTransformBuffer(bones);
+                if (!m_boneBuffers[i] || !m_previousBoneBuffers[i])
+                    return PE_OUT_OF_MEMORY;
+            }
+        }
+    }
+    // This frame writes the buffers that the previous frame's draws did not read.
+    for (uint32_t i = 0; i < m_boneBuffers.getCount(); ++i)
+        std::swap(m_boneBuffers[i], m_previousBoneBuffers[i]);
+    std::optional<Palette> ownPalette;
+    if (!palette) {
+        ownPalette.emplace(*this);
+        palette = ownPalette->getJoints();
+    }
+    for (uint32_t i = 0; i < count && i < m_boneBuffers.getCount(); ++i) {
+        PStructuredBuffer* buffer = m_boneBuffers[i];
+        const PArray<PGeometry::PSkinBoneRemap, 2>& bones = segments[i].m_skinBones;
+        if (!buffer || !bones.getCount())
+            continue;
+        PStructuredBuffer::ScopedAccess access(*buffer);
+        void* out = nullptr;
+        if (const PResult result = buffer->mapNextBuffer(&out); result != PE_OK)
+            return result;
+        auto* matrices = static_cast<Matrix4*>(out);
+        for (uint32_t b = 0; b < bones.getCount() && b < buffer->m_elementCount; ++b) {
+            const PGeometry::PSkinBoneRemap& bone = bones[b];
+            matrices[b] = transpose(palette[bone.m_hierarchyMatrixIndex] *
+                                    m_mesh->m_skeletonMatrices[bone.m_skeletonMatrixIndex].toMatrix4());
+        }
+        if (const PResult result = buffer->commitNextBuffer(renderer); result != PE_OK)
+            return result;
+    }
+    return PE_OK;
+}
+
+PMaterial* PMaterialSelectorMaterialSet::selectMaterial(const PGeometry::PMeshSegment& segment) const
+{
+    if (!m_materialSet || segment.m_materialIndex >= m_materialSet->getMaterialCount())
+        return nullptr;
+    return m_materialSet->getMaterial(segment.m_materialIndex);
+}
+
+const PShader* PRenderer::selectEffectVariantPass(const PMaterial& material, PMeshInstance& instance,
+                                                  PMeshInstanceSegmentContext& segmentContext,
+                                                  const PDrawContext& draw) const
+{
+    const PEffectVariant* variant = material.m_effectVariant;
+    const PSceneRenderPass* pass = material.getSceneRenderPass(m_passType);
+    if (!variant || !pass)
+        return nullptr;
+    if (segmentContext.m_cachedEffectVariant != variant) {
+        const PContextKeyInputs inputs{&instance, this, &segmentContext, &draw};
+        segmentContext.m_cachedContextVariantIndex = variant->m_effect ? variant->m_effect->findContextVariant(inputs) : -1;
+        segmentContext.m_cachedEffectVariant = variant;
+    }
+    const int32_t index = segmentContext.m_cachedContextVariantIndex;
+    return index < 0 ? nullptr : pass->getShader(index);
+}
+
+PResult PRenderer::renderMeshInstance(PMeshInstance& instance, const PMaterialSelectorBase* selector,
+                                      PGeometry::PMeshSegment* instanceSegment, uint32_t frameNumber)
+{
+    if (!isSceneOpen())
+        return PE_ALREADY_SET;
+    if (!m_passType)
+        return PE_NOT_INITIALISED;
+    PGeometry::PMesh& mesh = instance.getMesh();
+    const uint32_t joints = mesh.getJointCount();
+    Palette palette(instance);
+    Matrix4* jointMatrices = palette.getJoints();
+    if (const PResult result = instance.updateSkinningForFrame(*this, frameNumber, jointMatrices); result != PE_OK)
+        return result;
+    const PMaterialSelectorMaterialSet ownSet(instance.m_materialSet);
+    if (!selector)
+        selector = &ownSet;
+    if (!instanceSegment)
+        instanceSegment = instance.m_instanceSegment;
+
+    for (uint32_t i = 0; i < mesh.m_meshSegments.getCount() && i < instance.m_segmentContext.getCount(); ++i) {
+        PGeometry::PMeshSegment& segment = mesh.m_meshSegments[i];
+        PMeshInstanceSegmentContext& segmentContext = instance.m_segmentContext[i];
+        PMaterial* material = selector->selectMaterial(segment);
+        if (!material)
+            return PE_INSUFFICIENT_INFORMATION;
+        PDrawContext draw;
+        draw.m_meshInstance = &instance;
+        draw.m_segment = &segment;
+        draw.m_segmentIndex = i;
+        draw.m_effectVariant = material->m_effectVariant;
+        // A matrix index of -1 names the world slot before the joints.
+        const int32_t matrixIndex =
+            segment.m_matrixIndex >= 0 && segment.m_matrixIndex < int32_t(joints) ? segment.m_matrixIndex : -1;
+        draw.m_worldMatrix = jointMatrices + matrixIndex;
+        draw.m_worldToObject = inverse(*draw.m_worldMatrix);
+        draw.m_jointMatrices = joints ? jointMatrices : nullptr;
+        const PShader* shader = selectEffectVariantPass(*material, instance, segmentContext, draw);
+        if (!shader)
+            continue;
+        draw.m_shader = shader;
+        const uint32_t passCount = shader->m_passes.getCount();
+        const uint32_t frequencies = shader->m_parameterBufferFrequenciesRequired;
+
+        PDrawDataSize size;
+        computeDrawDataSize(size, frequencies, material->m_parameterBuffer, *material->m_effectVariant, *shader,
+                            instance.m_dynamicMeshInstance);
+        if (!hasRoomFor(size.m_totalBytes, passCount))
+            flushCommands();
+
+        PParameterSources sources;
+        uint32_t instanceCount = 0;
+        if (const PResult result = gatherParameterSources(sources, frequencies, material->m_parameterBuffer, draw,
+                                                          segmentContext, instanceCount, instance.m_dynamicMeshInstance);
+            result != PE_OK)
+            return result;
+        if (PParameterBufferBase* perDraw = sources.m_blocks[PPassBinding::PerDraw]) {
+            const PStreamDraw streams{&segment, instanceSegment, &segmentContext, shader, ""};
+            if (const PResult result = bindVertexStreams(*perDraw, streams, instanceCount, 0); result != PE_OK)
+                return result;
+        }
+        // Every index block the engine makes is the final class, which adds nothing.
+        auto* indices = segment.m_indexData.m_elementCount ? static_cast<PGeometry::PIndexDataBlock*>(&segment.m_indexData)
+                                                           : nullptr;
+        CounterList counters;
+        if (sources.m_blocks[PPassBinding::SceneWide])
+            counters.add(&static_cast<PSceneWideParameterBuffer*>(sources.m_blocks[PPassBinding::SceneWide])->m_inFlightCount);
+        counters.addBlockEntries(segment, indices);
+        void* counterPlace = reserveData(counters.getBytes());
+        if (!counterPlace)
+            return PE_OUT_OF_MEMORY;
+        PRenderCounterList* list = counters.write(counterPlace, int32_t(passCount));
+
+        for (uint32_t j = 0; j < passCount; ++j) {
+            PRenderCommand* command = nullptr;
+            const PRenderCommandId id = instanceCount ? PRenderCommandId::DrawInstanced : PRenderCommandId::Draw;
+            if (const PResult result = reserveCommand(id, 0, &command, nullptr); result != PE_OK)
+                return result;
+            PDrawPayload& payload = command->m_draw;
+            payload = {};
+            payload.m_dynamicMeshInstance = instance.m_dynamicMeshInstance;
+            payload.m_dynamicVertexData = sources.m_dynamicVertexData;
+            payload.m_binding.m_effectVariant = material->m_effectVariant;
+            payload.m_binding.m_pass = &const_cast<PShader*>(shader)->m_passes[j];
+            for (uint32_t row = 0; row < PPassBinding::kRowCount; ++row)
+                payload.m_binding.m_parameters[row] = sources.m_blocks[row];
+            payload.m_binding.m_segment = &segment;
+            payload.m_segmentIndex = uint16_t(i);
+            payload.m_streamCount = uint16_t(shader->m_streamDefinitionsForPasses.getCount());
+            payload.m_counters = list;
+            payload.m_indexData = indices;
+            payload.m_instanceCount = instanceCount;
+        }
+    }
+    return PE_OK;
+}
+
+} // namespace Plinth::PRendering

@@ -1,0 +1,133 @@
+#include "engine/rendering/PVertexStreamResolution.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/geometry/PMeshSegment.h"
+#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PParameterBuffer.h"
+#include "engine/rendering/PShader.h"
+#include "engine/rendering/PShaderParameterCapture.h"
+
+namespace Plinth::PRendering {
+
+namespace {
+
+// The bound mask has one bit per definition.
+constexpr uint32_t kMaxDefinitions = 32;
+
+bool sameText(const PString& a, const PString& b)
+{
+    const char* left = a.getText();
+    const char* right = b.getText();
+    if (!left || !right)
+        return left == right;
+    return std::strcmp(left, right) == 0;
+}
+
+bool hasName(const PString& name) { return name.getText() && name.getText()[0]; }
+
+// The definition an explicit binding feeds: the first unbound one of its element type and name,
+// else the first unbound one of its element type and index; -1 for none.
+int32_t chooseDefinition(const PArray<PShaderStreamDefinition>& definitions, uint32_t count, uint32_t boundMask,
+                         const PMeshInstanceSegmentStreamBinding& binding)
+{
+    int32_t byIndex = -1;
+    for (uint32_t i = 0; i < count; ++i) {
+        const PShaderStreamDefinition& definition = definitions[i];
+        if ((boundMask >> i) & 1 || definition.m_renderType != binding.m_renderDataType)
+            continue;
+        if (definition.m_nameHash == binding.m_nameHash &&
+            (!hasName(definition.m_name) || sameText(definition.m_name, binding.m_name)))
+            return int32_t(i);
+        if (byIndex < 0 && definition.m_index == binding.m_index)
+            byIndex = int32_t(i);
+    }
+    return byIndex;
+}
+
+// The first stream of the element type in one of the segment's blocks, in the input set unless
+// any set will do.
+const PGeometry::PVertexStream* findStream(const PGeometry::PMeshSegment& segment,
+                                           const PGeometry::PRenderDataType* type, int32_t streamSet,
+                                           PGeometry::PDataBlock** block)
+{
+    for (uint32_t b = 0; b < segment.m_vertexData.getCount(); ++b) {
+        PGeometry::PDataBlock* candidate = static_cast<PGeometry::PDataBlock*>(segment.getVertexDataBlock(b));
+        for (uint32_t s = 0; s < candidate->m_streams.getCount(); ++s) {
+            const PGeometry::PVertexStream& stream = candidate->m_streams[s];
+            if (stream.m_renderDataType == type && (streamSet < 0 || stream.m_streamSet == streamSet)) {
+                *block = candidate;
+                return &stream;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void writeRecord(PParameterBufferBase& block, const PShaderStreamDefinition& definition, PGeometry::PDataBlock& data,
+                 const PGeometry::PVertexStream& stream)
+{
+    const uint32_t offset = definition.m_bufferLoc.m_offset;
+    if (uint64_t(offset) + sizeof(PShaderParameterCaptureBufferStream) > block.m_parameterBufferSize)
+        return;
+    auto* record = reinterpret_cast<PShaderParameterCaptureBufferStream*>(reinterpret_cast<uint8_t*>(&block) + offset);
+    record->m_dataBlock = &data;
+    record->m_vertexStream = const_cast<PGeometry::PVertexStream*>(&stream);
+    record->m_bufferIndex = data.m_currentBuffer;
+}
+
+} // namespace
+
+PResult bindVertexStreams(PParameterBufferBase& block, const PStreamDraw& draw, uint32_t& instanceCount,
+                          uint32_t boundMask)
+{
+    const PArray<PShaderStreamDefinition>& definitions = draw.m_shader->m_streamDefinitionsForPasses;
+    const uint32_t count = std::min(definitions.getCount(), kMaxDefinitions);
+    if (draw.m_segmentContext) {
+        const auto& bindings = draw.m_segmentContext->m_streamBindings;
+        for (uint32_t b = 0; b < bindings.getCount(); ++b) {
+            const PMeshInstanceSegmentStreamBinding* binding = bindings[b];
+            if (!binding)
+                continue;
+            const int32_t chosen = chooseDefinition(definitions, count, boundMask, *binding);
+            if (chosen < 0)
+                continue;
+            PGeometry::PDataBlock* data = nullptr;
+            if (const PGeometry::PVertexStream* stream =
+                    findStream(*draw.m_segment, binding->m_renderDataType, binding->m_inputSet, &data)) {
+                writeRecord(block, definitions[chosen], *data, *stream);
+                boundMask |= 1u << chosen;
+            }
+        }
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if ((boundMask >> i) & 1)
+            continue;
+        const PShaderStreamDefinition& definition = definitions[i];
+        const PGeometry::PRenderDataType* type = definition.m_renderType;
+        if (!type)
+            return PE_NOT_FOUND;
+        const bool perInstance = type->isPerInstance();
+        const PGeometry::PMeshSegment& source =
+            perInstance && draw.m_instanceSegment ? *draw.m_instanceSegment : *draw.m_segment;
+        PGeometry::PDataBlock* data = nullptr;
+        const PGeometry::PVertexStream* stream = findStream(source, type, -1, &data);
+        if (!stream) {
+            PError::report(PChannel::Warning,
+                           "Failed to find %s to satisfy RDT %s for stream %d in %s segment on mesh %s.\n   Shader : %s\n",
+                           "datablock or vertexstream", type->getName(), int(definition.m_index),
+                           perInstance ? "instanced mesh" : "mesh", "unknown mesh name",
+                           draw.m_shaderName ? draw.m_shaderName : "");
+            return PE_NOT_FOUND;
+        }
+        writeRecord(block, definition, *data, *stream);
+        if (perInstance)
+            instanceCount = data->m_elementCount;
+    }
+    return PE_OK;
+}
+
+} // namespace Plinth::PRendering

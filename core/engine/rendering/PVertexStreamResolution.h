@@ -1,0 +1,39 @@
+#pragma once
+// Which vertex data feeds each vertex stream a shader pass reads: the segment context's explicit
+// stream bindings first, then by default the first stream of the segment (or, for per-instance
+// streams, of the instance segment) that carries the stream's element type. Each resolved stream
+// gets its capture record in the draw's per-draw block, where the pass's stream locations lead.
+#include <cstdint>
+
+#include "engine/core/diagnostics/PResult.h"
+
+namespace Plinth::PGeometry {
+class PMeshSegment;
+}
+
+namespace Plinth::PRendering {
+
+class PMeshInstanceSegmentContext;
+class PParameterBufferBase;
+class PShader;
+
+// What stream resolution reads of one segment draw.
+struct PStreamDraw {
+    const PGeometry::PMeshSegment* m_segment = nullptr;
+    // Null when the draw has none.
+    const PGeometry::PMeshSegment* m_instanceSegment = nullptr;
+    const PMeshInstanceSegmentContext* m_segmentContext = nullptr;
+    // Its stream definitions are resolved.
+    const PShader* m_shader = nullptr;
+    const char* m_shaderName = "";
+};
+
+// Writes the capture record of every definition not in `boundMask` (bit i for definition i, set by
+// dynamic streams) into `block`, a record that would not lie whole inside the block aside. A
+// per-instance stream reports its block's element count in `instanceCount`. PE_NOT_FOUND at the
+// first definition nothing feeds (records written before stay), reported on the warning channel
+// unless the definition names no element type.
+PResult bindVertexStreams(PParameterBufferBase& block, const PStreamDraw& draw, uint32_t& instanceCount,
+                          uint32_t boundMask);
+
+} // namespace Plinth::PRendering
