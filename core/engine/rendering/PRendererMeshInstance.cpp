@@ -227,7 +227,9 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
             result != PE_OK)
             return result;
         if (PParameterBufferBase* perDraw = sources.m_blocks[PPassBinding::PerDraw]) {
-            const PStreamDraw streams{&segment, instanceSegment, &segmentContext, shader, ""};
+            const PEffect* effect = material->m_effectVariant->m_effect;
+            const char* effectName = effect && effect->m_effectFile.getText() ? effect->m_effectFile.getText() : "";
+            const PStreamDraw streams{&segment, instanceSegment, &segmentContext, shader, effectName};
             if (const PResult result = bindVertexStreams(*perDraw, streams, instanceCount, 0); result != PE_OK)
                 return result;
         }

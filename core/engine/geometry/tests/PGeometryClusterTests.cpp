@@ -132,7 +132,7 @@ TEST(LoadedMesh, BufferEntriesLoadEmpty)
         ASSERT_EQ(block.m_buffers.resize(3), PE_OK);
         for (uint32_t e = 0; e < 3; ++e) {
             block.m_buffers[e].m_buffer = reinterpret_cast<ID3D11Buffer*>(&fake);
-            block.m_buffers[e].m_sharedView = reinterpret_cast<ID3D11ShaderResourceView*>(&fake);
+            block.m_buffers[e].m_sharedView = reinterpret_cast<ID3D11UnorderedAccessView*>(&fake);
             block.m_buffers[e].m_useCount = 2;
         }
         block.m_state = 1;

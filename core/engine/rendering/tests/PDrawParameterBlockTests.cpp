@@ -194,6 +194,7 @@ TEST_F(SkinnedInstanceTest, ThePaletteFillsItsSlotAndMarksItsEndWhenRoomIsLeft)
         uint32_t written;
         bool marker;
     } cases[] = {
+        // The marker at byte 1440 of the slot.
         {"3x4 matrices, room for 40", kMatrix3x4, 40, 48, 30, true},
         {"3x4 matrices, room for 20", kMatrix3x4, 20, 48, 20, false},
         {"4x4 matrices, room for 40", kMatrix4x4, 40, 64, 30, true},
@@ -225,8 +226,6 @@ TEST_F(SkinnedInstanceTest, ThePaletteFillsItsSlotAndMarksItsEndWhenRoomIsLeft)
             EXPECT_TRUE(untouched(block, end, 16));
         }
     }
-    // The case of the design: 30 bones in room for 40 matrices of 48 bytes, the marker at byte 1440.
-    EXPECT_EQ(30u * 48u, 1440u);
 }
 
 TEST_F(SkinnedInstanceTest, APaletteOfAnotherDataTypeIsReportedOnceAndLeftUnwritten)
