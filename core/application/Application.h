@@ -100,8 +100,6 @@ public:
     bool isAnimationFrozen() const { return mAnimationFrozen; }
     void setAnimationFrozen(bool frozen) { mAnimationFrozen = frozen; }
 
-    static void reflectRegister();
-
 protected:
     // What the world's loads and releases wait on: the render thread must not hold what goes.
     class RenderContext : public Game::WorldRenderContext {

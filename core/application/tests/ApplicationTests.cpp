@@ -5,6 +5,7 @@
 #include "application/ApplicationAccess.h"
 #include "application/FlyCameraLogic.h"
 #include "application/tests/ApplicationTestSupport.h"
+#include "base/ClassVocabulary.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
@@ -45,6 +46,8 @@ TEST(ApplicationReflection, ConfigureRegistersTheAbstractApplicationAndTheFlyCam
     const Plinth::PClassDescriptor* application = Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("Application");
     ASSERT_NE(application, nullptr);
     EXPECT_EQ(application, &Plinth::getClassDescriptorFor<Application>());
+    // One descriptor of the name: the class with code is the studio layer's table class.
+    EXPECT_EQ(application, ClassVocabulary::findTableDescriptor("Application"));
     EXPECT_EQ(application->getParent(), &Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>());
 
     const Plinth::PClassDescriptor* flyCamera = Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("FlyCameraLogic");
