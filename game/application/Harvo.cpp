@@ -6,6 +6,7 @@
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "game/application/GraphicsOptions.h"
+#include "game/application/MatchPhysics.h"
 #include "game/db/InputMappings.h"
 
 namespace Vornak::Application {
@@ -26,6 +27,25 @@ public:
         setWriteMaskBuffer(nullptr);
     }
 };
+
+// Each setter refuses with PE_ALREADY_SET, changing nothing, once the sampler exists on the device.
+PResult createSampler(Plinth::PRendering::PSamplerState& sampler, uint32_t minFilter, uint32_t magFilter, uint32_t wrap,
+                      float maxAnisotropy)
+{
+    for (const PResult result : {sampler.setMinFilter(minFilter), sampler.setMagFilter(magFilter),
+                                 sampler.setWrapS(wrap), sampler.setWrapT(wrap), sampler.setWrapR(wrap),
+                                 sampler.setMaxAnisotropy(maxAnisotropy)}) {
+        if (result != Plinth::PE_OK)
+            return result;
+    }
+    return sampler.createPlatformData();
+}
+
+constexpr uint32_t kFilterPoint = 0;
+constexpr uint32_t kFilterLinear = 1;
+constexpr uint32_t kFilterLinearMipmaps = 5;
+constexpr uint32_t kWrapRepeat = 1;
+constexpr uint32_t kWrapClamp = 2;
 
 } // namespace
 
@@ -85,7 +105,42 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     mLoadingScreenConnection = mWorld.getLoadingScreenLoadingSource().connect(&Harvo::onLoadingScreenLoading, this);
     mLoadingScreenUnloadedConnection =
         mWorld.getLoadingScreenUnloadedSource().connect(&Harvo::onLoadingScreenUnloaded, this);
-    return mSaveData.startThread();
+    if (const PResult result = mSaveData.startThread(); result != Plinth::PE_OK)
+        return result;
+    return mWorld.setSaveDataLoader(this);
+}
+
+PResult Harvo::initScene()
+{
+    if (const PResult result = dov::setupMatchPhysicsWorld(*mWorld.getPhysicsWorld()); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = dov::createPhysicsMaterials(mPhysicsMaterials); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = createSampler(mNoiseSampler, kFilterLinearMipmaps, kFilterLinear, kWrapRepeat, 1.0f);
+        result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = createSampler(mClampSampler, kFilterLinearMipmaps, kFilterLinear, kWrapClamp, 1.0f);
+        result != Plinth::PE_OK)
+        return result;
+    if (const PResult result =
+            createSampler(mAnisotropicClampSampler, kFilterLinearMipmaps, kFilterLinear, kWrapClamp, 16.0f);
+        result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = createSampler(mPointClampSampler, kFilterPoint, kFilterPoint, kWrapClamp, 1.0f);
+        result != Plinth::PE_OK)
+        return result;
+    return Application::initScene();
+}
+
+PResult Harvo::exitScene()
+{
+    for (Plinth::PRendering::PSamplerState* sampler :
+         {&mClampSampler, &mPointClampSampler, &mAnisotropicClampSampler, &mNoiseSampler}) {
+        if (const PResult result = sampler->releasePlatformData(); result != Plinth::PE_OK)
+            return result;
+    }
+    mPhysicsMaterials.deleteAllInstances();
+    return Application::exitScene();
 }
 
 PResult Harvo::animate()
