@@ -57,6 +57,7 @@ Application::Application(const Plinth::PClassDescriptor*, const char* startLevel
     mLoadingLevel.set(loadingLevel);
     sApplication = this;
     mWorldConnection = mWorld.getLevelLoadedSource().connect(&Application::onWorldLoadStateChanged, this);
+    mLocalUsers.listenToPadConnections(mInputService.getPadConnectionSource());
 }
 
 Application::~Application()
@@ -113,6 +114,8 @@ PResult Application::initApplication(char** argv, int32_t argc)
     parameters.mStaticClusters = {staticClusters, staticClusters ? staticCount : 0};
     parameters.mGroupSizes = {groupSizes.getElements(), groupSizes.getCount()};
     parameters.mGroups = {groups.getElements(), groups.getCount()};
+    parameters.mInputService = &mInputService;
+    parameters.mLocalUsers = &mLocalUsers;
     if (const PResult result = mWorld.initialise(parameters); result != Plinth::PE_OK)
         return result;
     // A database worker that does not start leaves the game without its queries, not without a start.

@@ -1,5 +1,8 @@
 #include "game/application/Harvo.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "base/SimulationClock.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -48,6 +51,11 @@ constexpr uint32_t kWrapRepeat = 1;
 constexpr uint32_t kWrapClamp = 2;
 
 } // namespace
+
+bool readKeyboardAndMouseSeparate(const Config& config)
+{
+    return std::trunc(std::strtod(config.getValue("kbmouseseparate"), nullptr)) != 0.0;
+}
 
 PLINTH_CLASS_DESCRIPTOR(s_harvoDescriptor, HarvoClassDescriptor("Harvo"));
 
@@ -99,6 +107,9 @@ void Harvo::setDefaultSettings(Config& config)
 
 PResult Harvo::initApplication(char** argv, int32_t argc)
 {
+    const bool keyboardAndMouseSeparate = readKeyboardAndMouseSeparate(mConfig);
+    if (keyboardAndMouseSeparate)
+        getLocalUsers().setKeyboardAndMouseSeparate(true);
     setInputMap(dov::db::createDefaultInputMap().get());
     if (const PResult result = Application::initApplication(argv, argc); result != Plinth::PE_OK)
         return result;
@@ -107,7 +118,11 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
         mWorld.getLoadingScreenUnloadedSource().connect(&Harvo::onLoadingScreenUnloaded, this);
     if (const PResult result = mSaveData.startThread(); result != Plinth::PE_OK)
         return result;
-    return mWorld.setSaveDataLoader(this);
+    if (const PResult result = mWorld.setSaveDataLoader(this); result != Plinth::PE_OK)
+        return result;
+    // The first player: keyboard and mouse when they play on their own, else pad 0.
+    getLocalUsers().addUser(keyboardAndMouseSeparate ? Game::Actor::kKeyboardAndMouse : 0);
+    return Plinth::PE_OK;
 }
 
 PResult Harvo::initScene()
@@ -189,7 +204,7 @@ void Harvo::requestSaveDataLoad(uint32_t tag) { mSaveDataLoads.request(tag); }
 void Harvo::setInputMap(Plinth::PInputs::PInputMap* map)
 {
     mInputMap = Plinth::PInputs::PInputMapReference(map);
-    getInputMapper().setInputMap(map);
+    getInputService().setInputMap(map);
 }
 
 void Harvo::onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs*)

@@ -17,6 +17,9 @@
 
 namespace Vornak::Application {
 
+// "kbmouseseparate" as a number cut to a whole one: any value but 0 counts as 1.
+bool readKeyboardAndMouseSeparate(const Config& config);
+
 class Harvo : public Application, public Game::ILoadSaveDataLoader {
 public:
     PLINTH_REFLECTED_CLASS(Harvo);
@@ -49,7 +52,7 @@ public:
     void requestSaveDataLoad(uint32_t tag) override;
     // Lets waiting save-data requests start: a level named on the command line, or the intro screen.
     void enableSaveDataLoading() { mSaveDataLoads.enable(); }
-    // Keeps a reference to the map and makes it the input mapper's.
+    // Keeps a reference to the map and activates it through the input service.
     void setInputMap(Plinth::PInputs::PInputMap* map);
 
     Game::SaveData& getSaveData() { return mSaveData; }
