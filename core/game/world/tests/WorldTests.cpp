@@ -551,6 +551,20 @@ TEST_F(WorldTest, OnlyLoadingScreensSayTheyAreReady)
     EXPECT_EQ(gLog, (CallLog{"render:finish", "level:down"}));
 }
 
+TEST_F(WorldTest, SaveDataRequestsReachTheLoaderOnceOneIsGiven)
+{
+    struct RecordingLoader : ILoadSaveDataLoader {
+        void requestSaveDataLoad(uint32_t tag) override { mTags.push_back(tag); }
+        std::vector<uint32_t> mTags;
+    } loader;
+    World& world = initialiseWorld();
+    world.requestSaveDataLoad(1);
+    ASSERT_EQ(world.setSaveDataLoader(&loader), PE_OK);
+    world.requestSaveDataLoad(2);
+    world.requestSaveDataLoad(3);
+    EXPECT_EQ(loader.mTags, (std::vector<uint32_t>{2, 3}));
+}
+
 TEST_F(WorldTest, SharedClustersMoveToTheLevelByNameInAnyCase)
 {
     PCluster* screenCluster = new PCluster;
