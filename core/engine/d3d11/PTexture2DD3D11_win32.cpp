@@ -1,7 +1,12 @@
 // Direct3D 11 objects of 2D textures: the textures of each entry (with a separate multisampled
 // texture for targets that resolve), their views, and their release.
+#include <algorithm>
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PEntryWait.h"
 #include "engine/d3d11/PResourceD3D11_win32.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderTarget.h"
@@ -128,6 +133,178 @@ PResult PTexture2DD3D11::shareResources(PTexture2DD3D11& other, const PTextureFo
     m_height = m_d3dDesc.Height;
     return createShaderViewsOf(*this, &other.m_platformEntries);
 }
+
+uint32_t PTexture2DD3D11::getMappedLevelCount() const
+{
+    if (m_textureFlags & kFullMipChain)
+        return 1;
+    return std::min(m_d3dDesc.MipLevels, kMaxMappedLevels);
+}
+
+namespace {
+
+// Maps each of `levels` levels of `texture` into `out`; on a refused or empty map the levels
+// already mapped are given back, so that the texture stays usable, and PE_UNKNOWN_ERROR answered.
+PResult mapLevels(ID3D11Texture2D* texture, D3D11_MAP type, uint32_t levels, PTexture2DD3D11::PMappedLevels& out)
+{
+    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    out = {};
+    for (uint32_t level = 0; level < levels; ++level) {
+        D3D11_MAPPED_SUBRESOURCE mapped = {};
+        const bool failed = FAILED(immediate->Map(texture, level, type, 0, &mapped));
+        if (failed || !mapped.pData) {
+            if (!failed)
+                immediate->Unmap(texture, level);
+            while (level-- > 0)
+                immediate->Unmap(texture, level);
+            out = {};
+            return PE_UNKNOWN_ERROR;
+        }
+        out.m_levels[level] = {static_cast<uint8_t*>(mapped.pData), mapped.RowPitch};
+    }
+    return PE_OK;
+}
+
+void unmapLevels(ID3D11Texture2D* texture, uint32_t levels)
+{
+    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    for (uint32_t level = 0; level < levels; ++level)
+        immediate->Unmap(texture, level);
+}
+
+// Entry n, or the result that refuses it.
+PResult findEntry(PTexture2DD3D11& texture, uint32_t n, PTexture2DEntryD3D11*& out)
+{
+    if (n >= texture.getEntryCount())
+        return PE_OUT_OF_RANGE;
+    out = &texture.m_platformEntries[n];
+    return out->m_texture ? PE_OK : PE_NOT_INITIALISED;
+}
+
+} // namespace
+
+PResult PTexture2DD3D11::mapWrite(uint32_t n, PMappedLevels& out)
+{
+    PTexture2DEntryD3D11* entry;
+    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
+        return result;
+    const uint32_t levels = getMappedLevelCount();
+    PD3D11ContextLock lock;
+    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE)
+        return mapLevels(entry->m_texture, m_d3dDesc.Usage == D3D11_USAGE_DYNAMIC ? D3D11_MAP_WRITE_DISCARD
+                                                                                   : D3D11_MAP_WRITE,
+                         levels, out);
+    PError::report(PChannel::Warning, "Performance warning: mapping texture that was not created with "
+                                      "D3D11_CPU_ACCESS_WRITE flag specified - main memory buffer will be "
+                                      "allocated.\n");
+    if (!entry->m_cpuCopy && !(entry->m_cpuCopy = allocate(size_t(getMipChainDataSize(levels)))))
+        return PE_OUT_OF_MEMORY;
+    PSubresourceDataD3D11 layout[kMaxMappedLevels];
+    layOutInitialData(entry->m_cpuCopy, levels, layout);
+    out = {};
+    for (uint32_t level = 0; level < levels; ++level)
+        out.m_levels[level] = {static_cast<uint8_t*>(const_cast<void*>(layout[level].pSysMem)),
+                               layout[level].SysMemPitch};
+    return PE_OK;
+}
+
+PResult PTexture2DD3D11::unmapWrite(uint32_t n)
+{
+    PTexture2DEntryD3D11* entry;
+    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
+        return result;
+    const uint32_t levels = getMappedLevelCount();
+    PD3D11ContextLock lock;
+    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE) {
+        unmapLevels(entry->m_texture, levels);
+        return PE_OK;
+    }
+    if (!entry->m_cpuCopy)
+        return PE_NOT_INITIALISED;
+    PSubresourceDataD3D11 layout[kMaxMappedLevels];
+    layOutInitialData(entry->m_cpuCopy, levels, layout);
+    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    for (uint32_t level = 0; level < levels; ++level)
+        immediate->UpdateSubresource(entry->m_texture, level, nullptr, layout[level].pSysMem,
+                                     layout[level].SysMemPitch, 0);
+    return PE_OK;
+}
+
+PResult PTexture2DD3D11::mapRead(uint32_t n, PMappedLevels& out)
+{
+    PTexture2DEntryD3D11* entry;
+    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
+        return result;
+    const uint32_t levels = getMappedLevelCount();
+    PD3D11ContextLock lock;
+    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_READ)
+        return mapLevels(entry->m_texture, D3D11_MAP_READ, levels, out);
+    if (!entry->m_stagingTexture) {
+        D3D11_TEXTURE2D_DESC desc;
+        memcpy(&desc, &m_d3dDesc, sizeof desc);
+        desc.Usage = D3D11_USAGE_STAGING;
+        desc.BindFlags = 0;
+        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
+        ID3D11Device* device = getD3D11Context().getDevice();
+        if (!device || FAILED(device->CreateTexture2D(&desc, nullptr, &entry->m_stagingTexture)) ||
+            !entry->m_stagingTexture)
+            return PE_UNKNOWN_ERROR;
+    }
+    getD3D11Context().getImmediateContext()->CopyResource(entry->m_stagingTexture, entry->m_texture);
+    return mapLevels(entry->m_stagingTexture, D3D11_MAP_READ, levels, out);
+}
+
+PResult PTexture2DD3D11::unmapRead(uint32_t n)
+{
+    PTexture2DEntryD3D11* entry;
+    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
+        return result;
+    ID3D11Texture2D* mapped =
+        (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_READ) ? entry->m_texture : entry->m_stagingTexture;
+    if (!mapped)
+        return PE_NOT_INITIALISED;
+    PD3D11ContextLock lock;
+    unmapLevels(mapped, getMappedLevelCount());
+    return PE_OK;
+}
+
+namespace {
+
+uint32_t nextEntryOf(const PTexture2DD3D11& texture)
+{
+    return (texture.m_bufferIndex + 1) % std::max(texture.getEntryCount(), 1u);
+}
+
+} // namespace
+
+PResult PTexture2DD3D11::mapNextBuffer(PMappedLevels& out)
+{
+    if (m_format == PTextureFormatBase::getUnknownFormat())
+        return PE_INSUFFICIENT_INFORMATION;
+    if (!m_created) {
+        if (const PResult result = ensureCreated(); result != PE_OK)
+            return result;
+    }
+    const uint32_t next = nextEntryOf(*this);
+    waitUntilEntryIdle(next);
+    const PResult result = mapWrite(next, out);
+    if (result == PE_OK)
+        m_mapped = 2;
+    return result;
+}
+
+PResult PTexture2DD3D11::commitNextBuffer()
+{
+    const uint32_t next = nextEntryOf(*this);
+    const PResult result = unmapWrite(next);
+    if (result == PE_OK) {
+        m_bufferIndex = next;
+        m_mapped = 0;
+    }
+    return result;
+}
+
+void PTexture2DD3D11::waitUntilEntryIdle(uint32_t n) const { waitUntilUnused(m_platformEntries[n].m_inUseCount); }
 
 void PTexture2DD3D11::releaseEntries()
 {

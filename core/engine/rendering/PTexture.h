@@ -49,6 +49,8 @@ public:
     // m_textureFlags bits of the engine side.
     static constexpr int32_t kFullMipChain = 0x2;
     static constexpr int32_t kHasRenderTarget = 0x100;
+    // Rewritten from the processor while in use.
+    static constexpr int32_t kCpuUpdate = 0x200;
 
     PTextureCommonBase();
     // Reports a texture still mapped (and goes on), then detaches its render target.
@@ -338,6 +340,35 @@ public:
     // another format; each holds its own references.
     PResult shareResources(PTexture2DD3D11& other, const PTextureFormatBase* format);
     PResult platformPrepare() { return PE_OK; }
+
+    // The levels a processor map describes: level 0 only when the device makes the chain.
+    static constexpr uint32_t kMaxMappedLevels = 12;
+    struct PMappedLevels {
+        uint32_t m_reserved = 0;
+        // Slots past the mapped levels are zeroed.
+        PLevel m_levels[kMaxMappedLevels] = {};
+    };
+    uint32_t getMappedLevelCount() const;
+    // Entry n's mapped levels for writing: the texture's own memory when it was made with processor
+    // write access, else the entry's processor copy (allocated on first need, with a performance
+    // warning), which unmapWrite uploads level by level. PE_OUT_OF_RANGE past the entries,
+    // PE_NOT_INITIALISED for an entry without texture, PE_UNKNOWN_ERROR for a refused map.
+    PResult mapWrite(uint32_t n, PMappedLevels& out);
+    PResult unmapWrite(uint32_t n);
+    // Entry n's mapped levels for reading: the texture's own memory when it was made with processor
+    // read access, else the entry's staging texture (made on first need, kept until release), copied
+    // from the texture on every map. PE_UNKNOWN_ERROR also for a staging texture the device refuses;
+    // unmapRead answers PE_NOT_INITIALISED when nothing was ever mapped.
+    PResult mapRead(uint32_t n, PMappedLevels& out);
+    PResult unmapRead(uint32_t n);
+    // The write cycle: PE_INSUFFICIENT_INFORMATION for the "UNKNOWN" format; creates the texture
+    // when needed, waits until no queued command reads the entry after the one in use and maps it.
+    PResult mapNextBuffer(PMappedLevels& out);
+    // Unmaps that entry and makes it the one in use; a failure changes nothing. m_mapped is 2 from
+    // the map to the commit.
+    PResult commitNextBuffer();
+    // Sleeps 1 ms at a time while queued commands still read entry n (an existing entry).
+    void waitUntilEntryIdle(uint32_t n) const;
 
     // Held around filling a texture from the processor; nothing to guard on this back end.
     struct ScopedAccess {
