@@ -268,40 +268,16 @@ PResult PTexture2DD3D11::unmapRead(uint32_t n)
     return PE_OK;
 }
 
-namespace {
-
-uint32_t nextEntryOf(const PTexture2DD3D11& texture)
-{
-    return (texture.m_bufferIndex + 1) % std::max(texture.getEntryCount(), 1u);
-}
-
-} // namespace
-
 PResult PTexture2DD3D11::mapNextBuffer(PMappedLevels& out)
 {
     if (m_format == PTextureFormatBase::getUnknownFormat())
         return PE_INSUFFICIENT_INFORMATION;
-    if (!m_created) {
-        if (const PResult result = ensureCreated(); result != PE_OK)
-            return result;
-    }
-    const uint32_t next = nextEntryOf(*this);
-    waitUntilEntryIdle(next);
-    const PResult result = mapWrite(next, out);
-    if (result == PE_OK)
-        m_mapped = 2;
-    return result;
+    return mapNextEntry(*this, m_mapped, uint8_t(2), [&](uint32_t n) { return mapWrite(n, out); });
 }
 
 PResult PTexture2DD3D11::commitNextBuffer()
 {
-    const uint32_t next = nextEntryOf(*this);
-    const PResult result = unmapWrite(next);
-    if (result == PE_OK) {
-        m_bufferIndex = next;
-        m_mapped = 0;
-    }
-    return result;
+    return commitNextEntry(*this, m_mapped, [&](uint32_t n) { return unmapWrite(n); });
 }
 
 void PTexture2DD3D11::waitUntilEntryIdle(uint32_t n) const { waitUntilUnused(m_platformEntries[n].m_inUseCount); }
