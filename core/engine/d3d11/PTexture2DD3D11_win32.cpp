@@ -1,12 +1,7 @@
 // Direct3D 11 objects of 2D textures: the textures of each entry (with a separate multisampled
 // texture for targets that resolve), their views, and their release.
-#include <algorithm>
-
-#include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/diagnostics/PError.h"
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PEntryWait.h"
 #include "engine/d3d11/PResourceD3D11_win32.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderTarget.h"
@@ -134,51 +129,19 @@ PResult PTexture2DD3D11::shareResources(PTexture2DD3D11& other, const PTextureFo
     return createShaderViewsOf(*this, &other.m_platformEntries);
 }
 
-uint32_t PTexture2DD3D11::getMappedLevelCount() const
-{
-    if (m_textureFlags & kFullMipChain)
-        return 1;
-    return std::min(m_d3dDesc.MipLevels, kMaxMappedLevels);
-}
-
 namespace {
 
-// Maps each of `levels` levels of `texture` into `out`; on a refused or empty map the levels
-// already mapped are given back, so that the texture stays usable, and PE_UNKNOWN_ERROR answered.
+// Maps each of `levels` levels of `texture` into `out`.
 PResult mapLevels(ID3D11Texture2D* texture, D3D11_MAP type, uint32_t levels, PTexture2DD3D11::PMappedLevels& out)
 {
-    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    D3D11_MAPPED_SUBRESOURCE mapped[PTexture2DD3D11::kMaxMappedLevels];
     out = {};
-    for (uint32_t level = 0; level < levels; ++level) {
-        D3D11_MAPPED_SUBRESOURCE mapped = {};
-        const bool failed = FAILED(immediate->Map(texture, level, type, 0, &mapped));
-        if (failed || !mapped.pData) {
-            if (!failed)
-                immediate->Unmap(texture, level);
-            while (level-- > 0)
-                immediate->Unmap(texture, level);
-            out = {};
-            return PE_UNKNOWN_ERROR;
-        }
-        out.m_levels[level] = {static_cast<uint8_t*>(mapped.pData), mapped.RowPitch};
+    const PResult result = mapSubresources(texture, type, levels, mapped);
+    if (result == PE_OK) {
+        for (uint32_t level = 0; level < levels; ++level)
+            out.m_levels[level] = {static_cast<uint8_t*>(mapped[level].pData), mapped[level].RowPitch};
     }
-    return PE_OK;
-}
-
-void unmapLevels(ID3D11Texture2D* texture, uint32_t levels)
-{
-    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
-    for (uint32_t level = 0; level < levels; ++level)
-        immediate->Unmap(texture, level);
-}
-
-// Entry n, or the result that refuses it.
-PResult findEntry(PTexture2DD3D11& texture, uint32_t n, PTexture2DEntryD3D11*& out)
-{
-    if (n >= texture.getEntryCount())
-        return PE_OUT_OF_RANGE;
-    out = &texture.m_platformEntries[n];
-    return out->m_texture ? PE_OK : PE_NOT_INITIALISED;
+    return result;
 }
 
 } // namespace
@@ -186,21 +149,15 @@ PResult findEntry(PTexture2DD3D11& texture, uint32_t n, PTexture2DEntryD3D11*& o
 PResult PTexture2DD3D11::mapWrite(uint32_t n, PMappedLevels& out)
 {
     PTexture2DEntryD3D11* entry;
-    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
+    if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
         return result;
     const uint32_t levels = getMappedLevelCount();
     PD3D11ContextLock lock;
     if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE)
-        return mapLevels(entry->m_texture, m_d3dDesc.Usage == D3D11_USAGE_DYNAMIC ? D3D11_MAP_WRITE_DISCARD
-                                                                                   : D3D11_MAP_WRITE,
-                         levels, out);
-    PError::report(PChannel::Warning, "Performance warning: mapping texture that was not created with "
-                                      "D3D11_CPU_ACCESS_WRITE flag specified - main memory buffer will be "
-                                      "allocated.\n");
-    if (!entry->m_cpuCopy && !(entry->m_cpuCopy = allocate(size_t(getMipChainDataSize(levels)))))
-        return PE_OUT_OF_MEMORY;
+        return mapLevels(entry->m_texture, textureWriteMapType(m_d3dDesc), levels, out);
     PSubresourceDataD3D11 layout[kMaxMappedLevels];
-    layOutInitialData(entry->m_cpuCopy, levels, layout);
+    if (const PResult result = layOutCpuCopy(*this, *entry, getMipChainDataSize(levels), levels, layout, true))
+        return result;
     out = {};
     for (uint32_t level = 0; level < levels; ++level)
         out.m_levels[level] = {static_cast<uint8_t*>(const_cast<void*>(layout[level].pSysMem)),
@@ -210,30 +167,13 @@ PResult PTexture2DD3D11::mapWrite(uint32_t n, PMappedLevels& out)
 
 PResult PTexture2DD3D11::unmapWrite(uint32_t n)
 {
-    PTexture2DEntryD3D11* entry;
-    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
-        return result;
-    const uint32_t levels = getMappedLevelCount();
-    PD3D11ContextLock lock;
-    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE) {
-        unmapLevels(entry->m_texture, levels);
-        return PE_OK;
-    }
-    if (!entry->m_cpuCopy)
-        return PE_NOT_INITIALISED;
-    PSubresourceDataD3D11 layout[kMaxMappedLevels];
-    layOutInitialData(entry->m_cpuCopy, levels, layout);
-    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
-    for (uint32_t level = 0; level < levels; ++level)
-        immediate->UpdateSubresource(entry->m_texture, level, nullptr, layout[level].pSysMem,
-                                     layout[level].SysMemPitch, 0);
-    return PE_OK;
+    return unmapWrittenLevels<PTexture2DD3D11, PTexture2DEntryD3D11>(*this, n);
 }
 
 PResult PTexture2DD3D11::mapRead(uint32_t n, PMappedLevels& out)
 {
     PTexture2DEntryD3D11* entry;
-    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
+    if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
         return result;
     const uint32_t levels = getMappedLevelCount();
     PD3D11ContextLock lock;
@@ -257,30 +197,16 @@ PResult PTexture2DD3D11::mapRead(uint32_t n, PMappedLevels& out)
 PResult PTexture2DD3D11::unmapRead(uint32_t n)
 {
     PTexture2DEntryD3D11* entry;
-    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
+    if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
         return result;
     ID3D11Texture2D* mapped =
         (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_READ) ? entry->m_texture : entry->m_stagingTexture;
     if (!mapped)
         return PE_NOT_INITIALISED;
     PD3D11ContextLock lock;
-    unmapLevels(mapped, getMappedLevelCount());
+    unmapSubresources(mapped, getMappedLevelCount());
     return PE_OK;
 }
-
-PResult PTexture2DD3D11::mapNextBuffer(PMappedLevels& out)
-{
-    if (m_format == PTextureFormatBase::getUnknownFormat())
-        return PE_INSUFFICIENT_INFORMATION;
-    return mapNextEntry(*this, m_mapped, uint8_t(2), [&](uint32_t n) { return mapWrite(n, out); });
-}
-
-PResult PTexture2DD3D11::commitNextBuffer()
-{
-    return commitNextEntry(*this, m_mapped, [&](uint32_t n) { return unmapWrite(n); });
-}
-
-void PTexture2DD3D11::waitUntilEntryIdle(uint32_t n) const { waitUntilUnused(m_platformEntries[n].m_inUseCount); }
 
 void PTexture2DD3D11::releaseEntries()
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/d3d11/PLODNoiseTexture.h"
@@ -361,6 +362,45 @@ TEST_F(TextureD3D11Test, ADefaultTextureIsReadThroughOneStagingTextureFilledOnEv
     EXPECT_EQ(texture.m_platformEntries[0].m_stagingTexture, staging);
     EXPECT_EQ(mapped.m_levels[0].m_data[0], 0xee);
     EXPECT_EQ(texture.unmapRead(0), PE_OK);
+}
+
+TEST_F(TextureD3D11Test, VolumesAndCubeMapsAreRewrittenThroughTheirProcessorCopiesLevelByLevel)
+{
+    PTexture3D volume;
+    volume.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(volume.setDimensions(4, 2, 4, format("RGBA8"), 1), PE_OK);
+    PTexture3D::PMappedLevels levels;
+    ASSERT_EQ(volume.mapNextBuffer(levels), PE_OK);
+    EXPECT_EQ(volume.m_mapped, 2);
+    // 4x2x4 (rows of 16 bytes, slices of 32), then 2x1x2 right after it in the copy.
+    EXPECT_EQ(levels.m_levels[0].m_rowPitch, 16u);
+    EXPECT_EQ(levels.m_levels[0].m_slicePitch, 32u);
+    EXPECT_EQ(levels.m_levels[1].m_data, levels.m_levels[0].m_data + 128);
+    const std::vector<uint8_t> data = pattern(128 + 16, 3);
+    memcpy(levels.m_levels[0].m_data, data.data(), data.size());
+    ASSERT_EQ(volume.commitNextBuffer(), PE_OK);
+    std::vector<uint8_t> read;
+    ASSERT_EQ(readSubresource(volume.m_platformEntries[0].m_texture, 1, 8, 1, 2, read), PE_OK);
+    EXPECT_EQ(read, slice(data, 128, 16));
+
+    // Six faces of 2x2 then 1x1 each, face after face; subresources are face-major on the device.
+    PTextureCubeMap cube;
+    cube.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(cube.setDimensions(2, format("RGBA8"), 1), PE_OK);
+    ASSERT_EQ(cube.setBufferCount(2), PE_OK);
+    CapturingSink sink;
+    PTextureCubeMap::PMappedLevels faces;
+    ASSERT_EQ(cube.mapNextBuffer(faces), PE_OK);
+    EXPECT_TRUE(sink.m_lines.empty());
+    EXPECT_EQ(faces.m_levels[1].m_rowPitch, 4u);
+    EXPECT_EQ(faces.m_levels[0].m_faces[1], faces.m_levels[0].m_faces[0] + 20);
+    const std::vector<uint8_t> bytes = pattern(6 * 20, 11);
+    memcpy(faces.m_levels[0].m_faces[0], bytes.data(), bytes.size());
+    ASSERT_EQ(cube.commitNextBuffer(), PE_OK);
+    EXPECT_EQ(cube.m_bufferIndex, 1u);
+    ASSERT_EQ(readSubresource(cube.m_platformEntries[1].m_texture, 5 * 2 + 1, 4, 1, read), PE_OK);
+    EXPECT_EQ(read, slice(bytes, 5 * 20 + 16, 4));
+    EXPECT_EQ(cube.unmapWrite(0), PE_NOT_INITIALISED);
 }
 
 TEST_F(TextureD3D11Test, TheNoiseTextureHoldsTheSameBytesWhateverItsSize)
