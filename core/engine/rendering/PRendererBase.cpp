@@ -4,12 +4,6 @@
 
 namespace Plinth::PRendering {
 
-namespace {
-
-constexpr size_t roundUp16(size_t bytes) { return (bytes + 15) & ~size_t(15); }
-
-} // namespace
-
 void PRendererBase::initializeCommandBuffer(void* data, uint32_t dataBytes, void* commands, uint32_t commandBytes,
                                             uint32_t parts)
 {

@@ -40,6 +40,9 @@ struct PDrawContext;
 struct PDrawDataSize;
 struct PParameterSources;
 
+// Blocks in a renderer's data area start on 16-byte boundaries; sizes reserved there round up to them.
+constexpr size_t roundUp16(size_t bytes) { return (bytes + 15) & ~size_t(15); }
+
 class PRendererBase : public PMemoryBase {
 public:
     // Bit of the scene flags.
