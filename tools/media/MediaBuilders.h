@@ -1,6 +1,13 @@
 #pragma once
 // The builders of the media tools, one per kind of description. Each fills the cluster from the
 // source's top mapping and returns false with the source's refusal ("file:line: message").
+#include <cstdint>
+#include <span>
+
+namespace Plinth::PGeometry {
+class PMeshSegment;
+}
+
 namespace Vornak::Media {
 
 class MediaCluster;
@@ -15,5 +22,16 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // A level: the clusters it depends on (paths relative to its folder) and its named nodes, each
 // placed by a position and an optional point it faces, holding a camera or a light.
 bool buildLevel(MediaSource& source, MediaCluster& cluster);
+// A stadium's level: the ballpark generated from the description's `ballpark` measures, published
+// as a mesh under its `name`, then the description's `level` as above, whose nodes place it.
+bool buildBallpark(MediaSource& source, MediaCluster& cluster);
+// The stadium's collision cluster: one static body per surface identifier of the same ballpark.
+bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster);
+
+// One triangle-list segment drawn with material `material` from vertices of five floats (a
+// position, then texture coordinates) and 16-bit indices; false when its streams cannot be
+// described.
+bool fillMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
+                     MediaCluster& cluster, Plinth::PGeometry::PMeshSegment& segment);
 
 } // namespace Vornak::Media
