@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include <yaml-cpp/yaml.h>
+
 namespace Plinth::PGeometry {
 class PMeshSegment;
 }
@@ -14,7 +16,8 @@ class MediaCluster;
 class MediaSource;
 
 // A 2D texture drawn procedurally: its size, format, pattern and two colours; level 0 is reduced
-// into the mip chain with the engine's own reduction, stored behind the cluster.
+// into the mip chain with the engine's own reduction, stored behind the cluster; published under its
+// optional name.
 bool buildTexture(MediaSource& source, MediaCluster& cluster);
 // A mesh whose segments list their vertices (a position and texture coordinates) and triangles,
 // laid out as the Direct3D 11 back end reads them.
@@ -27,6 +30,19 @@ bool buildLevel(MediaSource& source, MediaCluster& cluster);
 bool buildBallpark(MediaSource& source, MediaCluster& cluster);
 // The stadium's collision cluster: one static body per surface identifier of the same ballpark.
 bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster);
+// An effect compiled from its HLSL source (a path relative to the description): its context
+// switches, and per pass type the vertex and pixel entry points, compiled for every context key
+// the switches can write, with the parameter blocks laid out from what the programs read. Its
+// variant is published under the effect's name.
+bool buildEffect(MediaSource& source, MediaCluster& cluster);
+// A material: the effect it draws with, by the name a dependency publishes, and the values of
+// the effect's material parameters (floats, textures by published name, samplers by filter and
+// wrap); published under its name.
+bool buildMaterial(MediaSource& source, MediaCluster& cluster);
+
+// The description's optional "dependencies" (cluster paths relative to its folder): saved as the
+// cluster's dependency list and loaded, so that what they publish can be pointed at.
+bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
 
 // One triangle-list segment drawn with material `material` from vertices of five floats (a
 // position, then texture coordinates) and 16-bit indices; false when its streams cannot be
