@@ -8,7 +8,9 @@
 #include "MediaCluster.h"
 #include "MediaSource.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/core/world/PAssetReference.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/rendering/PMaterial.h"
 
 namespace Vornak::Media {
 
@@ -130,7 +132,7 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster)
     YAML::Node mesh, segments;
     std::string name;
     if (!source.readMap(source.root(), "mesh", mesh) || !source.readString(mesh, "name", name) ||
-        !source.readSequence(mesh, "segments", segments))
+        !buildDependencies(source, mesh, cluster) || !source.readSequence(mesh, "segments", segments))
         return false;
     if (segments.size() == 0)
         return source.refuse(segments, "a mesh needs a segment");
@@ -140,6 +142,21 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster)
     for (size_t i = 0; i < segments.size(); ++i) {
         if (!fillSegment(source, segments[i], cluster, object->m_meshSegments[uint32_t(i)]))
             return false;
+    }
+    // The default materials, by the names the dependencies publish them under, in the order of the
+    // segments' material indices.
+    if (const YAML::Node materials = std::as_const(mesh)["materials"]) {
+        if (!materials.IsSequence() || object->m_defaultMaterials.m_materials.resize(uint32_t(materials.size())) != PE_OK)
+            return source.refuse(materials, "\"materials\" must be a sequence");
+        for (size_t i = 0; i < materials.size(); ++i) {
+            const PAssetReference* reference =
+                materials[i].IsScalar() ? PAssetReference::find(materials[i].Scalar().c_str()) : nullptr;
+            if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PRendering::PMaterial>()))
+                return source.refuse(materials[i], "no dependency publishes the material \"" +
+                                                       (materials[i].IsScalar() ? materials[i].Scalar() : "") + "\"");
+            object->m_defaultMaterials.m_materials[uint32_t(i)] =
+                static_cast<PRendering::PMaterial*>(reference->getAsset().m_object);
+        }
     }
     // Levels place the mesh by this name.
     if (!cluster.publish(name.c_str(), *object, getClassDescriptorFor<PMesh>()))

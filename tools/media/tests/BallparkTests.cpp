@@ -418,13 +418,13 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
         const std::vector<PRendering::PMeshInstance*> instances = allOf<PRendering::PMeshInstance>(main);
         ASSERT_EQ(instances.size(), 1u);
         ASSERT_NE(instances[0]->m_mesh, nullptr);
+        // Every segment is drawn with a material.
+        const PGeometry::PMaterialSet& materials = instances[0]->getMaterialSet();
+        const auto& segments = instances[0]->m_mesh->m_meshSegments;
+        for (uint32_t i = 0; i < segments.getCount(); ++i)
+            EXPECT_NE(materials.getMaterial(segments[i].m_materialIndex), nullptr) << i;
         if (std::string(level).starts_with("Stadium")) {
-            EXPECT_EQ(instances[0]->m_mesh->m_meshSegments.getCount(), 5u);
-            // Every segment is drawn with its material.
-            const PGeometry::PMaterialSet& materials = instances[0]->getMaterialSet();
-            ASSERT_EQ(materials.getMaterialCount(), 5u);
-            for (uint32_t i = 0; i < 5; ++i)
-                EXPECT_NE(materials.getMaterial(i), nullptr);
+            EXPECT_EQ(segments.getCount(), 5u);
             ASSERT_EQ(names.getCount(), 2u);
             EXPECT_TRUE(std::string(names[1].getText()).ends_with(std::string(level) + "_Physics_1.qz"));
             EXPECT_EQ(allOf<PPhysics::PPhysicsModel>(*clusters[1]).size(), 1u);

@@ -577,6 +577,9 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
                        "  colours: [[1, 0, 0, 1], [0, 1, 0, 1]]\n  levels: 4\n",
          "bad.yaml:8: expected a whole number from 1 to 3"},
         {buildMesh, "mesh:\n  name: M\n  segments: []\n", "bad.yaml:3: a mesh needs a segment"},
+        {buildMesh, "mesh:\n  name: M\n  materials: [Velvet]\n  segments:\n    - material: 0\n"
+                    "      vertices: [[0, 0, 0, 0, 0]]\n      indices: [0, 0, 0]\n",
+         "bad.yaml:3: no dependency publishes the material \"Velvet\""},
         {buildMesh, "mesh:\n  name: M\n  segments:\n    - material: 0\n      vertices: [[0, 0, 0, 0, 0]]\n"
                     "      indices: [0, 0]\n",
          "bad.yaml:6: expected whole triangles of three indices"},
