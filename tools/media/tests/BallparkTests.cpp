@@ -17,6 +17,7 @@
 #include "MediaSource.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDependencyList.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
@@ -414,7 +415,8 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
         const std::string path = kMediaTree + level + ".plv.qz";
         ASSERT_EQ(PLevelLoader::loadLevel(clusters, names, path.c_str(), {}, skip), PE_OK);
         const PCluster& main = *clusters[0];
-        EXPECT_EQ(allOf<PCameraPerspective>(main).size(), 1u);
+        const std::vector<PCameraPerspective*> cameras = allOf<PCameraPerspective>(main);
+        ASSERT_EQ(cameras.size(), 1u);
         const std::vector<PRendering::PMeshInstance*> instances = allOf<PRendering::PMeshInstance>(main);
         ASSERT_EQ(instances.size(), 1u);
         ASSERT_NE(instances[0]->m_mesh, nullptr);
@@ -424,6 +426,13 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
         for (uint32_t i = 0; i < segments.getCount(); ++i)
             EXPECT_NE(materials.getMaterial(segments[i].m_materialIndex), nullptr) << i;
         if (std::string(level).starts_with("Stadium")) {
+            // The broadcast view: from behind home plate, the diamond's centre in its field of view.
+            const Vectormath::Scalar::Aos::Matrix4 view = cameras[0]->getLocalToWorldMatrix()->getMatrix4();
+            const Vector3 eye = view.getTranslation();
+            const Vector3 ahead = -Vectormath::Scalar::Aos::normalize(view.getCol(2).getXYZ());
+            const Vector3 toDiamond = Vectormath::Scalar::Aos::normalize(Vector3(13.716f, 13.716f, 0) - eye);
+            EXPECT_TRUE(eye.getX() < 0 && eye.getY() < 0 && eye.getZ() > 0);
+            EXPECT_LT(std::acos(Vectormath::Scalar::Aos::dot(ahead, toDiamond)), cameras[0]->m_FOV / 2);
             EXPECT_EQ(segments.getCount(), 5u);
             ASSERT_EQ(names.getCount(), 2u);
             EXPECT_TRUE(std::string(names[1].getText()).ends_with(std::string(level) + "_Physics_1.qz"));
