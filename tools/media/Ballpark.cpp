@@ -346,7 +346,8 @@ bool readBallpark(MediaSource& source, const YAML::Node& ballpark, BallparkDescr
     if (!(out.m_backstop * kSqrt2 > out.m_foulSide))
         return source.refuse(foul["backstop"], "the backstop must lie farther behind home plate than "
                                                "\"side\" divided by the square root of 2");
-    // The fence curve must keep its distance between the shortest and longest described one.
+    // The fence's curve must stay near what is described: never nearer than the shortest distance,
+    // nor more than a tenth beyond the longest.
     const float shortest = std::min({out.m_fenceLeft, out.m_fenceCentre, out.m_fenceRight});
     const float longest = std::max({out.m_fenceLeft, out.m_fenceCentre, out.m_fenceRight});
     for (int degrees = 0; degrees <= 90; ++degrees) {

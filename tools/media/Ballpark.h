@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace YAML {

@@ -23,7 +23,8 @@ namespace {
 
 constexpr uint32_t kVertexFloats = 5;
 
-// The surfaces that pass `wanted`, joined into one list of vertices and triangles.
+// The surfaces that pass `wanted`, joined into one list of vertices and triangles. The generator
+// makes a few hundred vertices per material, far below what 16-bit indices reach.
 template <class Wanted>
 std::pair<std::vector<float>, std::vector<uint16_t>> joined(const std::vector<BallparkSurface>& surfaces, Wanted wanted)
 {
