@@ -19,9 +19,9 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // placed by a position and an optional point it faces, holding a camera or a light.
 bool buildLevel(MediaSource& source, MediaCluster& cluster);
 // An effect compiled from its HLSL source (a path relative to the description): its context
-// switches, and per pass type the vertex and pixel entry points, compiled for every context key
-// the switches can write, with the parameter blocks laid out from what the programs read. Its
-// variant is published under the effect's name.
+// switches, the lights it takes, and per pass type the vertex and pixel entry points, compiled for
+// every context key the switches can write, with the parameter blocks laid out from what the
+// programs read. Its variant is published under the effect's name.
 bool buildEffect(MediaSource& source, MediaCluster& cluster);
 // A material: the effect it draws with, by the name a dependency publishes, and the values of
 // the effect's material parameters (floats, textures by published name, samplers by filter and

@@ -117,8 +117,9 @@ mesh:
       indices: [0, 2, 1, 0, 3, 2]
 )";
 
-// Its vertex program moves the vertex only where the camera is orthographic, so that the two
-// context variants of that switch compile differently.
+// Its vertex program moves the vertex only where the camera is orthographic and its pixel program
+// reads a light's colour only where there is one, so that the context variants of either switch
+// compile differently.
 const char* const kHlsl = R"(
 cbuffer Parameters : register(b0)
 {
@@ -126,6 +127,9 @@ cbuffer Parameters : register(b0)
     float4x4 Model;
     float4 Colour;
     float4 Tints[2];
+#if NUM_LIGHTS > 0
+    float4 LightColor;
+#endif
 };
 Texture2D Image : register(t1);
 SamplerState ImageSampler : register(s2);
@@ -146,7 +150,11 @@ Surface TestVertex(float3 position : POSITION, float2 uv : TEXCOORD0)
 }
 float4 TestPixel(Surface surface) : SV_Target
 {
-    return Colour * Tints[1] * Image.Sample(ImageSampler, surface.uv);
+    float4 colour = Colour * Tints[1] * Image.Sample(ImageSampler, surface.uv);
+#if NUM_LIGHTS > 0
+    colour = colour * LightColor;
+#endif
+    return colour;
 }
 )";
 
@@ -154,7 +162,8 @@ const char* const kEffect = R"(
 effect:
   name: Test
   source: Test.hlsl
-  switches: [ORTHO_CAMERA, INDICES_16BIT]
+  lights: {count: 1, types: [DirectionalLight]}
+  switches: [ORTHO_CAMERA, NUM_LIGHTS]
   passes:
     - {type: Opaque, vertex: TestVertex, pixel: TestPixel}
 )";
@@ -390,6 +399,7 @@ const Location* findLocation(const LocationTable& table, uint32_t place, uint32_
 // reads its slot in the block its name belongs to.
 void expectLocationsAsDeclared(const PRendering::PShaderProgramD3D11& program, const LocationTable& values,
                                const LocationTable& resources, const PRendering::PEffectVariant& variant,
+                               const PRendering::PShader& shader,
                                const std::vector<std::pair<std::string, uint32_t>>& blocks)
 {
     PRendering::PShaderReflection reflection;
@@ -401,7 +411,7 @@ void expectLocationsAsDeclared(const PRendering::PShaderProgramD3D11& program, c
     EXPECT_EQ(program.m_globalConstantBufferIndex, reflection.m_constantBufferSlot);
     const PArray<PShaderParameterDefinition>* lists[] = {
         &PRendering::getSceneWideParameterSet().getDefinitions(), &variant.m_tweakableShaderParameterDefinitions,
-        &variant.m_untweakableShaderParameterDefinitions};
+        &variant.m_untweakableShaderParameterDefinitions, &shader.m_parameterDefinitionsForPasses};
     auto expectRecord = [&](const std::string& name, const LocationTable& table, uint32_t place, uint32_t size) {
         SCOPED_TRACE(name);
         uint32_t block = 0;
@@ -436,8 +446,14 @@ TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgra
     EXPECT_EQ(variant->m_effect, effect);
     ASSERT_EQ(effect->m_contextSwitches.getCount(), 2u);
     EXPECT_EQ(effect->m_contextSwitches[0], PRendering::PContextSwitch::findContextSwitch("ORTHO_CAMERA"));
-    // Both one-word keys of each switch, in the key search's order.
-    const std::vector<std::vector<uint32_t>> keys = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    // Both keys of each switch (the camera's on or off; no light or one directional light), in the
+    // key search's order.
+    uint32_t lit = 0;
+    uint32_t* cursor = &lit;
+    const uint32_t directional =
+        PRendering::PLightType::getBuiltIn(PRendering::PLightType::BuiltIn::Directional).getIndex();
+    PRendering::PContextSwitchLights::packLightKey(&directional, 1, cursor);
+    const std::vector<std::vector<uint32_t>> keys = {{0, 0}, {0, lit}, {1, 0}, {1, lit}};
     ASSERT_EQ(effect->m_contextVariantSwitches.getCount(), keys.size());
     for (uint32_t k = 0; k < keys.size(); ++k) {
         const PSharray<uint32_t>& words = effect->m_contextVariantSwitches[k].m_packedSwitches;
@@ -445,10 +461,11 @@ TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgra
         EXPECT_EQ(effect->searchVariantKey(keys[k].data(), 2), int32_t(k));
     }
 
-    // Scene-wide names read the scene-wide block, the model matrix the instance's, the rest the
-    // material's.
-    const std::vector<std::pair<std::string, uint32_t>> blocks = {
-        {"ViewProj", 0}, {"Model", 2}, {"Colour", 1}, {"Tints", 1}, {"Image", 1}, {"ImageSampler", 1}};
+    // Scene-wide names read the scene-wide block, the model matrix the instance's, the light's colour
+    // the draw's, the rest the material's.
+    const std::vector<std::pair<std::string, uint32_t>> blocks = {{"ViewProj", 0}, {"Model", 2},     {"Colour", 1},
+                                                                  {"Tints", 1},    {"Image", 1},     {"ImageSampler", 1},
+                                                                  {"LightColor", 3}};
     const auto& tweakable = variant->m_tweakableShaderParameterDefinitions;
     ASSERT_EQ(tweakable.getCount(), 4u);
     EXPECT_EQ(findIn(tweakable, "Tints")->m_arrayElementCount, 2u);
@@ -462,7 +479,8 @@ TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgra
     const PRendering::PSceneRenderPass& opaque = variant->m_sceneRenderPasses[0];
     EXPECT_EQ(opaque.m_passType, PRendering::PSceneRenderPassType::find("Opaque"));
     ASSERT_EQ(opaque.m_shaders.getCount(), keys.size());
-    std::vector<std::string> vertexCode;
+    // Vertex then pixel code of each variant.
+    std::vector<std::string> codes;
     for (uint32_t k = 0; k < keys.size(); ++k) {
         SCOPED_TRACE(k);
         const PRendering::PShader& shader = opaque.m_shaders[k];
@@ -471,9 +489,18 @@ TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgra
         ASSERT_NE(pass.m_vertexProgram, nullptr);
         ASSERT_NE(pass.m_fragmentProgram, nullptr);
         expectLocationsAsDeclared(*pass.m_vertexProgram, pass.m_vertexParameterLocation,
-                                  pass.m_vertexTexParameterLocation, *variant, blocks);
+                                  pass.m_vertexTexParameterLocation, *variant, shader, blocks);
         expectLocationsAsDeclared(*pass.m_fragmentProgram, pass.m_fragmentParameterLocation,
-                                  pass.m_fragmentTexParameterLocation, *variant, blocks);
+                                  pass.m_fragmentTexParameterLocation, *variant, shader, blocks);
+        // Only the lit variants read the light: the draw's block holds it after the streams.
+        ASSERT_EQ(shader.m_parameterDefinitionsForPasses.getCount(), k % 2);
+        if (k % 2) {
+            EXPECT_EQ(shader.m_parameterDefinitionsForPasses[0].m_parameterType,
+                      PRendering::PShaderParameterSemantic::lightColor);
+            EXPECT_GE(shader.m_parameterDefinitionsForPasses[0].m_bufferLoc.m_offset,
+                      shader.m_streamDefinitionsForPasses[1].m_bufferLoc.m_offset + 1);
+            EXPECT_LE(shader.m_parameterDefinitionsForPasses[0].m_bufferLoc.m_offset + 16u, shader.m_parameterBufferSize);
+        }
         // The streams' records lie in the draw's block, and the input layout reads them as declared.
         ASSERT_EQ(shader.m_streamDefinitionsForPasses.getCount(), 2u);
         EXPECT_STREQ(shader.m_streamDefinitionsForPasses[1].m_name.getText(), "TEXCOORD0");
@@ -485,13 +512,17 @@ TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgra
         EXPECT_STREQ(inputs[0].m_semantic.getText(), "POSITION");
         EXPECT_EQ(inputs[0].m_d3dFormat, 6u);
         EXPECT_EQ(inputs[1].m_d3dFormat, 16u);
-        const auto& code = pass.m_vertexProgram->m_compiledCode;
-        vertexCode.emplace_back(reinterpret_cast<const char*>(code.getElements()), code.getCount());
+        for (const PRendering::PShaderProgramD3D11* program :
+             {static_cast<const PRendering::PShaderProgramD3D11*>(pass.m_vertexProgram),
+              static_cast<const PRendering::PShaderProgramD3D11*>(pass.m_fragmentProgram)}) {
+            const auto& code = program->m_compiledCode;
+            codes.emplace_back(reinterpret_cast<const char*>(code.getElements()), code.getCount());
+        }
     }
-    // Each variant is compiled with its own key's definitions.
-    EXPECT_EQ(vertexCode[0], vertexCode[1]);
-    EXPECT_NE(vertexCode[0], vertexCode[2]);
-    EXPECT_EQ(vertexCode[2], vertexCode[3]);
+    // Each variant is compiled with its own key's definitions: the orthographic camera's vertex
+    // programs carry one instruction more, as the lit ones carry the light in the draw's block.
+    EXPECT_GT(codes[4].size(), codes[0].size());
+    EXPECT_GT(codes[6].size(), codes[2].size());
 }
 
 TEST(MediaMaterialTest, AMaterialLoadsWithItsValuesTextureAndSamplerOnItsImportedEffect)
@@ -607,6 +638,9 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  switches: [ORTHO_CAMERA, NO_SUCH_SWITCH]\n"
                       "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
          "bad.yaml:4: unknown context switch"},
+        {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  lights: {count: 1, types: [Torch]}\n"
+                      "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
+         "bad.yaml:4: unknown light type"},
         {buildMaterial, "material:\n  name: M\n  effect: Test\n  parameters: {}\n",
          "bad.yaml:3: no dependency publishes the effect \"Test\""},
         {buildMaterial, material("Shine: [1]"), "bad.yaml:6: the effect has no material parameter \"Shine\""},
