@@ -13,7 +13,8 @@ class MediaSource;
 // optional name.
 bool buildTexture(MediaSource& source, MediaCluster& cluster);
 // A mesh whose segments list their vertices (a position and texture coordinates) and triangles,
-// laid out as the Direct3D 11 back end reads them.
+// laid out as the Direct3D 11 back end reads them, and the materials its segments draw with by
+// default (by the names its dependencies publish).
 bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // A level: the clusters it depends on (paths relative to its folder) and its named nodes, each
 // placed by a position and an optional point it faces, holding a camera or a light.

@@ -4,6 +4,7 @@
 // rather than crashed on.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,17 @@ material:
     ImageSampler: {filter: point, wrap: mirror}
 )";
 
+const char* const kRedQuad = R"(
+mesh:
+  name: RedQuad
+  dependencies: [effects/Test.qz, textures/Grass.qz, materials/Red.qz]
+  materials: [Red]
+  segments:
+    - material: 0
+      vertices: [[0, 0, 0, 0, 0], [1, 0, 0, 1, 0], [0, 0, 1, 0, 1]]
+      indices: [0, 2, 1]
+)";
+
 // The HLSL the tests' effects name, and a source that does not compile.
 bool readSourceFixture(const std::string& path, std::string& text)
 {
@@ -192,17 +204,22 @@ bool readSourceFixture(const std::string& path, std::string& text)
     return true;
 }
 
-// The clusters the tests' levels and materials depend on, built from the descriptions above.
+// The clusters the tests' descriptions depend on, built once, each after those it depends on: a
+// build holds what its loaded dependencies publish, so none is built inside another.
 bool readFixture(const std::string& path, std::string& bytes)
 {
-    if (path == "meshes/Quad.qz")
-        bytes = build(buildMesh, kQuad);
-    else if (path == "textures/Grass.qz")
-        bytes = build(buildTexture, kChecker);
-    else if (path == "effects/Test.qz")
-        bytes = build(buildEffect, kEffect);
-    else
+    static std::map<std::string, std::string> clusters;
+    if (clusters.empty()) {
+        clusters["meshes/Quad.qz"] = build(buildMesh, kQuad);
+        clusters["textures/Grass.qz"] = build(buildTexture, kChecker);
+        clusters["effects/Test.qz"] = build(buildEffect, kEffect);
+        clusters["materials/Red.qz"] = build(buildMaterial, kMaterial);
+        clusters["meshes/RedQuad.qz"] = build(buildMesh, kRedQuad);
+    }
+    const auto found = clusters.find(path);
+    if (found == clusters.end())
         return false;
+    bytes = found->second;
     return true;
 }
 
@@ -558,6 +575,34 @@ TEST(MediaMaterialTest, AMaterialLoadsWithItsValuesTextureAndSamplerOnItsImporte
     EXPECT_EQ(sampler->m_samplerState->m_wrapT, 4u);
 }
 
+TEST(MediaMeshTest, AMeshAndItsInstancesDrawWithTheMaterialsItsDependenciesPublish)
+{
+    const std::string mesh = build(buildMesh, kRedQuad);
+    const std::string level = build(buildLevel, "level:\n  dependencies: [effects/Test.qz, textures/Grass.qz, "
+                                                "materials/Red.qz, meshes/RedQuad.qz]\n  nodes:\n"
+                                                "    - {name: A, position: [0, 0, 0], mesh: RedQuad}\n");
+    // Loaded only after every build: a loaded cluster's names are taken for the builds.
+    std::string bytes[3];
+    ASSERT_TRUE(readFixture("effects/Test.qz", bytes[0]) && readFixture("textures/Grass.qz", bytes[1]) &&
+                readFixture("materials/Red.qz", bytes[2]));
+    PCluster effects, textures, materials, meshes, levels;
+    ASSERT_EQ(load(bytes[0], effects), PE_OK);
+    ASSERT_EQ(load(bytes[1], textures), PE_OK);
+    ASSERT_EQ(load(bytes[2], materials), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(materials), PE_OK);
+    ASSERT_EQ(load(mesh, meshes), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(meshes), PE_OK);
+    ASSERT_EQ(load(level, levels), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(levels), PE_OK);
+    PRendering::PMaterial* red = firstOf<PRendering::PMaterial>(materials);
+    const PGeometry::PMesh* loaded = firstOf<PGeometry::PMesh>(meshes);
+    ASSERT_EQ(loaded->m_defaultMaterials.getMaterialCount(), 1u);
+    EXPECT_EQ(loaded->m_defaultMaterials.getMaterial(0), red);
+    const PRendering::PMeshInstance* instance = firstOf<PRendering::PMeshInstance>(levels);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->getMaterialSet().getMaterial(0), red);
+}
+
 TEST(MediaBuildTest, TheSameDescriptionGivesTheSameBytes)
 {
     const std::string noise = std::string(kChecker).replace(std::string(kChecker).find("checker"), 7, "noise");
@@ -641,6 +686,12 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  lights: {count: 1, types: [Torch]}\n"
                       "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
          "bad.yaml:4: unknown light type"},
+        {buildMesh, "mesh:\n  name: M\n  dependencies: [effects/Test.qz, textures/Grass.qz, materials/Red.qz]\n"
+                    "  materials: [Red, Blue]\n  segments:\n    - {material: 0, vertices: [[0, 0, 0, 0, 0]], indices: [0, 0, 0]}\n",
+         "bad.yaml:4: no dependency publishes the material"},
+        {buildMesh, "mesh:\n  name: M\n  dependencies: [effects/Test.qz, textures/Grass.qz, materials/Red.qz]\n"
+                    "  materials: [Red]\n  segments:\n    - {material: 1, vertices: [[0, 0, 0, 0, 0]], indices: [0, 0, 0]}\n",
+         "bad.yaml:4: segment 0's material is not listed"},
         {buildMaterial, "material:\n  name: M\n  effect: Test\n  parameters: {}\n",
          "bad.yaml:3: no dependency publishes the effect \"Test\""},
         {buildMaterial, material("Shine: [1]"), "bad.yaml:6: the effect has no material parameter \"Shine\""},
