@@ -9,8 +9,8 @@ class MediaCluster;
 class MediaSource;
 
 // A 2D texture drawn procedurally: its size, format, pattern and two colours; level 0 is reduced
-// into the mip chain with the engine's own reduction, stored behind the cluster; published under its
-// optional name.
+// into the mip chain with the engine's own reduction, compressed for the block formats "DXT1" and
+// "DXT5" by the engine's encoder, stored behind the cluster; published under its optional name.
 bool buildTexture(MediaSource& source, MediaCluster& cluster);
 // A mesh whose segments list their vertices (a position and texture coordinates) and triangles,
 // laid out as the Direct3D 11 back end reads them, and the materials its segments draw with by

@@ -280,6 +280,25 @@ TEST(MediaTextureTest, PatternsAndLevelsFollowTheDescription)
     }
 }
 
+TEST(MediaTextureTest, ABlockCompressedTextureStoresEveryLevelInWholeBlocks)
+{
+    const std::string text = "texture:\n  width: 8\n  height: 8\n  format: DXT1\n  pattern: checker\n  size: 4\n"
+                             "  colours: [[1, 0, 0, 1], [0, 0, 1, 1]]\n";
+    const std::string bytes = build(buildTexture, text);
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const PRendering::PTexture2D* texture = firstOf<PRendering::PTexture2D>(loaded);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->m_format, PRendering::PTextureFormatBase::findStaticFormat("DXT1"));
+    EXPECT_EQ(texture->m_mipmapCount, 3u);
+    // Levels of 8, 4, 2 and 1 texels a side take 4, 1, 1 and 1 blocks of 8 bytes; level 0's
+    // blocks are the checker's solid cells, red, blue, blue, red, each in its one colour.
+    const std::string red("\x00\xF8\x00\xF8\0\0\0\0", 8), blue("\x1F\x00\x1F\x00\0\0\0\0", 8);
+    ASSERT_EQ(texture->getMipChainDataSize(4), 56u);
+    ASSERT_GT(bytes.size(), 56u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 56, 32), red + blue + blue + red);
+}
+
 TEST(MediaMeshTest, AMeshLoadsWithItsSegmentsStreamsAndData)
 {
     const std::string bytes = build(buildMesh, kQuad);
