@@ -67,7 +67,8 @@ bool readPasses(MediaSource& source, const YAML::Node& effect, std::vector<PassS
         std::string type;
         if (!pass.m_node.IsMap())
             return source.refuse(pass.m_node, "a pass must be a mapping");
-        if (!source.readString(pass.m_node, "type", type) || !source.readString(pass.m_node, "vertex", pass.m_vertexEntry) ||
+        if (!source.readString(pass.m_node, "type", type) ||
+            !source.readString(pass.m_node, "vertex", pass.m_vertexEntry) ||
             !source.readString(pass.m_node, "pixel", pass.m_pixelEntry))
             return false;
         pass.m_type = PSceneRenderPassType::find(type.c_str());

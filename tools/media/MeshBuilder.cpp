@@ -117,7 +117,8 @@ bool readMaterials(MediaSource& source, const YAML::Node& mesh, PMesh& object)
             materials[i].IsScalar() ? PAssetReference::find(materials[i].Scalar().c_str()) : nullptr;
         if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PRendering::PMaterial>()))
             return source.refuse(materials[i], "no dependency publishes the material");
-        object.m_defaultMaterials.setMaterial(uint32_t(i), static_cast<PRendering::PMaterial*>(reference->getAsset().m_object));
+        auto* material = static_cast<PRendering::PMaterial*>(reference->getAsset().m_object);
+        object.m_defaultMaterials.setMaterial(uint32_t(i), material);
     }
     for (uint32_t s = 0; s < object.m_meshSegments.getCount(); ++s) {
         if (object.m_meshSegments[s].m_materialIndex >= materials.size())

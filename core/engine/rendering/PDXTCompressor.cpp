@@ -22,7 +22,8 @@ uint32_t quantise(float channel) { return uint32_t(std::clamp(channel * 255.0f, 
 
 uint16_t pack565(const float* colour)
 {
-    return uint16_t(((quantise(colour[0]) >> 3) << 11) | ((quantise(colour[1]) >> 2) << 5) | (quantise(colour[2]) >> 3));
+    return uint16_t(((quantise(colour[0]) >> 3) << 11) | ((quantise(colour[1]) >> 2) << 5) |
+                    (quantise(colour[2]) >> 3));
 }
 
 void store16(uint8_t* at, uint16_t value)
