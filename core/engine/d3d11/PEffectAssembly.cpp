@@ -73,8 +73,15 @@ PResult addRow(std::vector<Row> (&rows)[4], Row row, std::string& error)
     }
     if (block == PPassBinding::Material && row.m_dataType != kRecord)
         row.m_parameterType = row.m_parameterType == S::color ? S::color : S::constant;
-    if (block == PPassBinding::SceneWide)
-        return PE_OK;
+    if (block == PPassBinding::SceneWide) {
+        // Its slot is the set's: a program must read it as the set writes it.
+        const PShaderParameterDefinition& known =
+            *findDefinition(getSceneWideParameterSet().getDefinitions(), row.m_name);
+        if (known.m_dataType == row.m_dataType && known.m_arrayElementCount == row.m_arrayElementCount)
+            return PE_OK;
+        error = "\"" + row.m_name + "\" is read as another type than the scene-wide set's";
+        return PE_WRONG_TYPE;
+    }
     for (uint32_t b = PPassBinding::Material; b <= PPassBinding::PerDraw; ++b) {
         for (const Row& known : rows[b]) {
             if (known.m_name != row.m_name)

@@ -41,8 +41,9 @@ public:
         uint16_t m_arrayElementCount = 0;
     };
 
-    // Adds what the program reads. PE_WRONG_TYPE with the reason in `error` when a name is read
-    // as two different types.
+    // Adds what the program reads. With the reason in `error`: PE_WRONG_TYPE when a name is read
+    // as two different types, or a scene-wide name otherwise than the scene-wide set writes it;
+    // PE_NOT_FOUND for a name of a scene-wide value that the set does not hold.
     PResult add(const PShaderReflection& program, std::string& error);
 
     // Fills the variant's material and instance definitions and block sizes.

@@ -192,13 +192,18 @@ mesh:
       indices: [0, 2, 1]
 )";
 
-// The HLSL the tests' effects name, and a source that does not compile.
+// The HLSL the tests' effects name, a source that does not compile, and one that reads the
+// scene-wide time as four numbers.
 bool readSourceFixture(const std::string& path, std::string& text)
 {
     if (path == "Test.hlsl")
         text = kHlsl;
     else if (path == "Broken.hlsl")
         text = "float4 TestVertex() : SV_Position { return undeclared; }\n";
+    else if (path == "WideTime.hlsl")
+        text = "cbuffer Parameters : register(b0) { float4 Time; };\n"
+               "float4 TestVertex(float3 position : POSITION) : SV_Position { return float4(position, 1.0) * Time; }\n"
+               "float4 TestPixel() : SV_Target { return Time; }\n";
     else
         return false;
     return true;
@@ -699,6 +704,9 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  passes:\n    - {type: Sideways, vertex: V, pixel: P}\n",
          "bad.yaml:5: unknown pass type \"Sideways\""},
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  passes: []\n", "bad.yaml:4: an effect needs a pass"},
+        {buildEffect, "effect:\n  name: E\n  source: WideTime.hlsl\n  passes:\n"
+                      "    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
+         "bad.yaml:5: \"Time\" is read as another type than the scene-wide set's"},
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  switches: [ORTHO_CAMERA, NO_SUCH_SWITCH]\n"
                       "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
          "bad.yaml:4: unknown context switch"},
