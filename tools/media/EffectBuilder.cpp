@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PLightType.h"
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderProgram.h"
@@ -27,8 +27,6 @@ namespace {
 constexpr const char* kVertexProfile = "vs_4_0";
 constexpr const char* kPixelProfile = "ps_4_0";
 
-using Key = std::vector<uint32_t>;
-
 // One compiled program with what it declares.
 struct Program {
     std::vector<uint8_t> m_code;
@@ -42,55 +40,6 @@ struct PassSource {
     std::string m_vertexEntry;
     std::string m_pixelEntry;
 };
-
-// Every context key the switches can write, one word list each, in the effect's search order.
-bool enumerateKeys(MediaSource& source, const YAML::Node& node, const PEffect& effect, std::vector<Key>& keys)
-{
-    keys = {Key()};
-    for (uint32_t s = 0; s < effect.m_contextSwitches.getCount(); ++s) {
-        PArray<PArray<uint32_t>> own;
-        if (effect.m_contextSwitches[s]->enumerateKeys(effect, own) != PE_OK)
-            return source.refuse(node, "out of memory");
-        std::vector<Key> combined;
-        for (const Key& prefix : keys) {
-            for (uint32_t k = 0; k < own.getCount(); ++k) {
-                Key key = prefix;
-                key.insert(key.end(), own[k].getElements(), own[k].getElements() + own[k].getCount());
-                combined.push_back(std::move(key));
-            }
-        }
-        keys = std::move(combined);
-    }
-    // Shorter keys first, keys of one length word by word: the order the key search expects.
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    return true;
-}
-
-// The definitions the switches give a key ("-DNAME=VALUE" each).
-bool definesOf(MediaSource& source, const YAML::Node& node, const PEffect& effect, const Key& key,
-               std::vector<PShaderDefine>& defines)
-{
-    defines.clear();
-    const uint32_t* cursor = key.data();
-    for (uint32_t s = 0; s < effect.m_contextSwitches.getCount(); ++s) {
-        const PContextSwitch& contextSwitch = *effect.m_contextSwitches[s];
-        PArray<PString> texts;
-        const uint32_t* end = key.data() + key.size();
-        if (contextSwitch.writeDefines(cursor, uint32_t(end - cursor), texts) != PE_OK)
-            return source.refuse(node, "out of memory");
-        for (uint32_t t = 0; t < texts.getCount(); ++t) {
-            const std::string text = texts[t].getText() ? texts[t].getText() : "";
-            const size_t equals = text.find('=');
-            if (text.rfind("-D", 0) != 0 || equals == std::string::npos)
-                continue;
-            defines.push_back({text.substr(2, equals - 2), text.substr(equals + 1)});
-        }
-    }
-    return true;
-}
 
 bool compile(MediaSource& source, const YAML::Node& node, const std::string& hlsl, const std::string& hlslName,
              const std::string& entry, const char* profile, const std::vector<PShaderDefine>& defines,
@@ -118,7 +67,8 @@ bool readPasses(MediaSource& source, const YAML::Node& effect, std::vector<PassS
         std::string type;
         if (!pass.m_node.IsMap())
             return source.refuse(pass.m_node, "a pass must be a mapping");
-        if (!source.readString(pass.m_node, "type", type) || !source.readString(pass.m_node, "vertex", pass.m_vertexEntry) ||
+        if (!source.readString(pass.m_node, "type", type) ||
+            !source.readString(pass.m_node, "vertex", pass.m_vertexEntry) ||
             !source.readString(pass.m_node, "pixel", pass.m_pixelEntry))
             return false;
         pass.m_type = PSceneRenderPassType::find(type.c_str());
@@ -144,6 +94,30 @@ bool readSwitches(MediaSource& source, const YAML::Node& effect, PEffect& object
         if (!contextSwitch || contextSwitch->isDynamic())
             return source.refuse(switches[i], "unknown context switch");
         object.m_contextSwitches[uint32_t(i)] = contextSwitch;
+    }
+    return true;
+}
+
+// The lights the effect's shaders take: how many at most, and of which types.
+bool readLights(MediaSource& source, const YAML::Node& effect, PEffect& object)
+{
+    const YAML::Node lights = effect["lights"];
+    if (!lights)
+        return true;
+    YAML::Node types;
+    if (!lights.IsMap())
+        return source.refuse(lights, "\"lights\" must be a mapping");
+    if (!source.readUInt(lights, "count", 1, PContextSwitchLights::kMaxLights, object.m_maxLightCount) ||
+        !source.readSequence(lights, "types", types))
+        return false;
+    if (object.m_supportedLightTypes.resize(uint32_t(types.size())) != PE_OK)
+        return source.refuse(types, "out of memory");
+    for (size_t i = 0; i < types.size(); ++i) {
+        const PLightType* type = types[i].IsScalar() ? PLightType::findByName(types[i].Scalar().c_str()) : nullptr;
+        if (!type)
+            return source.refuse(types[i], "unknown light type");
+        object.m_supportedLightTypes[uint32_t(i)] = type;
+        object.m_supportedLightMask |= type->getMask();
     }
     return true;
 }
@@ -176,17 +150,11 @@ bool buildEffect(MediaSource& source, MediaCluster& cluster)
     if (!variant || object->m_effectVariants.resize(1) != PE_OK || object->m_effectFile.set(hlslPath.c_str()) != PE_OK)
         return source.refuse(effect, "out of memory");
     object->m_effectVariants[0] = variant;
-    std::vector<Key> keys;
-    if (!readSwitches(source, effect, *object) || !enumerateKeys(source, effect, *object, keys))
+    std::vector<std::vector<uint32_t>> keys;
+    if (!readLights(source, effect, *object) || !readSwitches(source, effect, *object))
         return false;
-    if (object->m_contextVariantSwitches.resize(uint32_t(keys.size())) != PE_OK)
+    if (enumerateContextKeys(*object, keys) != PE_OK || writeContextKeys(*object, keys) != PE_OK)
         return source.refuse(effect, "out of memory");
-    for (uint32_t k = 0; k < keys.size(); ++k) {
-        PSharray<uint32_t>& words = object->m_contextVariantSwitches[k].m_packedSwitches;
-        if (words.resize(uint32_t(keys[k].size())) != PE_OK)
-            return source.refuse(effect, "out of memory");
-        std::copy(keys[k].begin(), keys[k].end(), words.getElements());
-    }
 
     // Every program first: the variant's blocks hold what any of them reads.
     const std::string hlslName = std::filesystem::path(hlslPath).filename().string();
@@ -199,8 +167,9 @@ bool buildEffect(MediaSource& source, MediaCluster& cluster)
         for (size_t k = 0; k < keys.size(); ++k) {
             const size_t index = p * keys.size() + k;
             auto& [vertex, pixel] = programs[index];
-            if (!definesOf(source, hlslNode, *object, keys[k], defines) ||
-                !compile(source, passes[p].m_node, hlsl, hlslName, passes[p].m_vertexEntry, kVertexProfile, defines,
+            if (getContextDefines(*object, keys[k], defines) != PE_OK)
+                return source.refuse(hlslNode, "out of memory");
+            if (!compile(source, passes[p].m_node, hlsl, hlslName, passes[p].m_vertexEntry, kVertexProfile, defines,
                          vertex) ||
                 !compile(source, passes[p].m_node, hlsl, hlslName, passes[p].m_pixelEntry, kPixelProfile, defines,
                          pixel))

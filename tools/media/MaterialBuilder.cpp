@@ -24,6 +24,8 @@ using namespace Plinth::PRendering;
 namespace {
 
 using S = PShaderParameterSemantic;
+// The data type of a resource's record: textures and samplers.
+constexpr uint8_t kRecord = 52;
 
 struct Filter {
     std::string_view m_name;
@@ -61,9 +63,10 @@ bool setTexture(MediaSource& source, const YAML::Node& node, const PShaderParame
 {
     if (definition.m_parameterType != S::texture)
         return source.refuse(node, "only 2D textures are taken");
-    const PAssetReference* reference = node.IsScalar() ? PAssetReference::find(node.Scalar().c_str()) : nullptr;
+    const std::string name = node.IsScalar() ? node.Scalar() : "";
+    const PAssetReference* reference = PAssetReference::find(name.c_str());
     if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PTexture2D>()))
-        return source.refuse(node, "no dependency publishes the texture \"" + (node.IsScalar() ? node.Scalar() : "") + "\"");
+        return source.refuse(node, "no dependency publishes the texture \"" + name + "\"");
     PShaderParameterCaptureBufferTexture2D record;
     record.m_texture = static_cast<PTexture2D*>(reference->getAsset().m_object);
     if (buffer.setTexture2DParameter(definition, &record) != PE_OK)
@@ -127,9 +130,14 @@ PMaterial* describeMaterial(MediaSource& source, const YAML::Node& material, Med
             return nullptr;
         }
         PParameterBuffer& buffer = *object->m_parameterBuffer;
-        const bool set = definition->m_parameterType == S::sampler ? setSampler(source, entry.second, *definition, cluster, buffer)
-                         : definition->m_dataType == 52 ? setTexture(source, entry.second, *definition, buffer)
-                                                        : setValue(source, entry.second, *definition, buffer);
+        const YAML::Node& value = entry.second;
+        bool set = false;
+        if (definition->m_parameterType == S::sampler)
+            set = setSampler(source, value, *definition, cluster, buffer);
+        else if (definition->m_dataType == kRecord)
+            set = setTexture(source, value, *definition, buffer);
+        else
+            set = setValue(source, value, *definition, buffer);
         if (!set)
             return nullptr;
     }

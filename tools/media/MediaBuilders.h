@@ -19,12 +19,12 @@ class MediaCluster;
 class MediaSource;
 
 // A 2D texture drawn procedurally: its size, format, pattern and two colours; level 0 is reduced
-// into the mip chain with the engine's own reduction, stored behind the cluster; published under its
-// optional name.
+// into the mip chain with the engine's own reduction, compressed for the block formats "DXT1" and
+// "DXT5" by the engine's encoder, stored behind the cluster; published under its optional name.
 bool buildTexture(MediaSource& source, MediaCluster& cluster);
 // A mesh whose segments list their vertices (a position and texture coordinates) and triangles,
-// laid out as the Direct3D 11 back end reads them, and its optional default materials, by the names
-// its dependencies publish.
+// laid out as the Direct3D 11 back end reads them, and the materials its segments draw with by
+// default (by the names its dependencies publish).
 bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // A level: the clusters it depends on (paths relative to its folder) and its named nodes, each
 // placed by a position and an optional point it faces, holding a camera or a light.
@@ -35,9 +35,9 @@ bool buildBallpark(MediaSource& source, MediaCluster& cluster);
 // The stadium's collision cluster: one static body per surface identifier of the same ballpark.
 bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster);
 // An effect compiled from its HLSL source (a path relative to the description): its context
-// switches, and per pass type the vertex and pixel entry points, compiled for every context key
-// the switches can write, with the parameter blocks laid out from what the programs read. Its
-// variant is published under the effect's name.
+// switches, the lights it takes, and per pass type the vertex and pixel entry points, compiled for
+// every context key the switches can write, with the parameter blocks laid out from what the
+// programs read. Its variant is published under the effect's name.
 bool buildEffect(MediaSource& source, MediaCluster& cluster);
 // A material: the effect it draws with, by the name a dependency publishes, and the values of
 // the effect's material parameters (floats, textures by published name, samplers by filter and

@@ -114,6 +114,32 @@ bool fillSegment(MediaSource& source, const YAML::Node& description, MediaCluste
     return true;
 }
 
+// The materials the segments draw with by default, by the names their dependencies publish; a
+// segment's material index counts into them.
+bool readMaterials(MediaSource& source, const YAML::Node& mesh, PMesh& object)
+{
+    const YAML::Node materials = mesh["materials"];
+    if (!materials)
+        return true;
+    if (!materials.IsSequence())
+        return source.refuse(materials, "\"materials\" must be a sequence");
+    if (object.m_defaultMaterials.m_materials.resize(uint32_t(materials.size())) != PE_OK)
+        return source.refuse(materials, "out of memory");
+    for (size_t i = 0; i < materials.size(); ++i) {
+        const PAssetReference* reference =
+            materials[i].IsScalar() ? PAssetReference::find(materials[i].Scalar().c_str()) : nullptr;
+        if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PRendering::PMaterial>()))
+            return source.refuse(materials[i], "no dependency publishes the material");
+        auto* material = static_cast<PRendering::PMaterial*>(reference->getAsset().m_object);
+        object.m_defaultMaterials.setMaterial(uint32_t(i), material);
+    }
+    for (uint32_t s = 0; s < object.m_meshSegments.getCount(); ++s) {
+        if (object.m_meshSegments[s].m_materialIndex >= materials.size())
+            return source.refuse(materials, "segment " + std::to_string(s) + "'s material is not listed");
+    }
+    return true;
+}
+
 } // namespace
 
 bool fillMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
@@ -143,21 +169,8 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster)
         if (!fillSegment(source, segments[i], cluster, object->m_meshSegments[uint32_t(i)]))
             return false;
     }
-    // The default materials, by the names the dependencies publish them under, in the order of the
-    // segments' material indices.
-    if (const YAML::Node materials = std::as_const(mesh)["materials"]) {
-        if (!materials.IsSequence() || object->m_defaultMaterials.m_materials.resize(uint32_t(materials.size())) != PE_OK)
-            return source.refuse(materials, "\"materials\" must be a sequence");
-        for (size_t i = 0; i < materials.size(); ++i) {
-            const PAssetReference* reference =
-                materials[i].IsScalar() ? PAssetReference::find(materials[i].Scalar().c_str()) : nullptr;
-            if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PRendering::PMaterial>()))
-                return source.refuse(materials[i], "no dependency publishes the material \"" +
-                                                       (materials[i].IsScalar() ? materials[i].Scalar() : "") + "\"");
-            object->m_defaultMaterials.m_materials[uint32_t(i)] =
-                static_cast<PRendering::PMaterial*>(reference->getAsset().m_object);
-        }
-    }
+    if (!readMaterials(source, mesh, *object))
+        return false;
     // Levels place the mesh by this name.
     if (!cluster.publish(name.c_str(), *object, getClassDescriptorFor<PMesh>()))
         return source.refuse(std::as_const(mesh)["name"], "the name \"" + name + "\" is taken");

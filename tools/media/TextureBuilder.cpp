@@ -8,6 +8,7 @@
 
 #include "MediaCluster.h"
 #include "MediaSource.h"
+#include "engine/rendering/PDXTCompressor.h"
 #include "engine/rendering/PTexelUtilities.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
@@ -90,6 +91,32 @@ bool readPattern(MediaSource& source, const YAML::Node& texture, Pattern& patter
     return source.refuse(texture["pattern"], "unknown pattern \"" + name + "\"");
 }
 
+// Each level of the texel chain in blocks, one after the other; levels below 4 texels a side
+// repeat their edge texels to fill their one row or column of blocks.
+void compressChain(const std::vector<uint8_t>& chain, uint32_t width, uint32_t height, uint32_t levels,
+                   const PTextureFormatBase* format, std::vector<uint8_t>& blocks)
+{
+    const uint8_t* level = chain.data();
+    uint8_t* out = blocks.data();
+    for (uint32_t l = 0; l < levels; ++l) {
+        const uint32_t levelWidth = std::max(width >> l, 1u), levelHeight = std::max(height >> l, 1u);
+        const uint32_t paddedWidth = (levelWidth + 3) & ~3u, paddedHeight = (levelHeight + 3) & ~3u;
+        std::vector<uint8_t> padded(size_t(paddedWidth) * paddedHeight * 4);
+        for (uint32_t y = 0; y < paddedHeight; ++y) {
+            for (uint32_t x = 0; x < paddedWidth; ++x) {
+                const uint8_t* texel =
+                    level + (size_t(std::min(y, levelHeight - 1)) * levelWidth + std::min(x, levelWidth - 1)) * 4;
+                std::copy(texel, texel + 4, padded.data() + (size_t(y) * paddedWidth + x) * 4);
+            }
+        }
+        // The sides are whole blocks and the format one of the two the encoder takes.
+        PPostProcessing::compressBlocks2D(out, padded.data(), paddedWidth, paddedHeight, paddedWidth * 4, format, 0.0f,
+                                          true);
+        out += size_t(paddedWidth) * paddedHeight * format->getBitsPerPixel() / 8;
+        level += size_t(levelWidth) * levelHeight * 4;
+    }
+}
+
 } // namespace
 
 bool buildTexture(MediaSource& source, MediaCluster& cluster)
@@ -106,9 +133,9 @@ bool buildTexture(MediaSource& source, MediaCluster& cluster)
         return false;
     // Looked up without adding members to the description.
     const YAML::Node& fields = texture;
-    // The 8-bit four-channel format is the only one drawn procedurally.
+    // Drawn in 8-bit four-channel texels, kept so or compressed into blocks.
     const PTextureFormatBase* format = PTextureFormatBase::findStaticFormat(formatName.c_str());
-    if (formatName != "RGBA8" || !format)
+    if ((formatName != "RGBA8" && formatName != "DXT1" && formatName != "DXT5") || !format)
         return source.refuse(fields["format"], "unsupported format \"" + formatName + "\"");
     if (colourList.size() != 2)
         return source.refuse(colourList, "expected two colours");
@@ -126,7 +153,10 @@ bool buildTexture(MediaSource& source, MediaCluster& cluster)
     if (object->setDimensions(width, height, format, levels - 1) != PE_OK)
         return source.refuse(texture, "the texture's size does not allow its levels");
 
-    std::vector<uint8_t> chain(object->getMipChainDataSize(levels));
+    size_t texels = 0;
+    for (uint32_t level = 0; level < levels; ++level)
+        texels += size_t(std::max(width >> level, 1u)) * std::max(height >> level, 1u);
+    std::vector<uint8_t> chain(texels * 4);
     std::vector<PTexture2DBase::PLevel> records(levels);
     uint8_t* at = chain.data();
     for (uint32_t level = 0; level < levels; ++level) {
@@ -141,9 +171,18 @@ bool buildTexture(MediaSource& source, MediaCluster& cluster)
             std::copy(colour.begin(), colour.end(), chain.data() + (size_t(y) * width + x) * 4);
         }
     }
-    if (object->generateMipLevels(records[0], records.data(), levels, getReduce2D(PTexelFormat::UInt8x4)) != PE_OK)
+    // Reduced as the texels they are drawn in, whatever the stored format.
+    PTexture2D texelChain;
+    if (texelChain.setDimensions(width, height, PTextureFormatBase::findStaticFormat("RGBA8"), levels - 1) != PE_OK ||
+        texelChain.generateMipLevels(records[0], records.data(), levels, getReduce2D(PTexelFormat::UInt8x4)) != PE_OK)
         return source.refuse(texture, "the texture's levels cannot be reduced");
-    cluster.appendTextureChain(chain);
+    if (format->isBlockCompressed()) {
+        std::vector<uint8_t> blocks(object->getMipChainDataSize(levels));
+        compressChain(chain, width, height, levels, format, blocks);
+        cluster.appendTextureChain(blocks);
+    } else {
+        cluster.appendTextureChain(chain);
+    }
     // Materials point at a named texture by its name.
     if (const YAML::Node name = fields["name"]) {
         if (!name.IsScalar() || !cluster.publish(name.Scalar().c_str(), *object, getClassDescriptorFor<PTexture2D>()))

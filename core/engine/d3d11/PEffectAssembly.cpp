@@ -1,8 +1,12 @@
 #include "engine/d3d11/PEffectAssembly.h"
 
+#include <algorithm>
+
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/geometry/PVertexSemanticBindings.h"
 #include "engine/rendering/PCaptureLayout.h"
+#include "engine/rendering/PContextSwitch.h"
+#include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PRenderCommand.h"
@@ -69,8 +73,15 @@ PResult addRow(std::vector<Row> (&rows)[4], Row row, std::string& error)
     }
     if (block == PPassBinding::Material && row.m_dataType != kRecord)
         row.m_parameterType = row.m_parameterType == S::color ? S::color : S::constant;
-    if (block == PPassBinding::SceneWide)
-        return PE_OK;
+    if (block == PPassBinding::SceneWide) {
+        // Its slot is the set's: a program must read it as the set writes it.
+        const PShaderParameterDefinition& known =
+            *findDefinition(getSceneWideParameterSet().getDefinitions(), row.m_name);
+        if (known.m_dataType == row.m_dataType && known.m_arrayElementCount == row.m_arrayElementCount)
+            return PE_OK;
+        error = "\"" + row.m_name + "\" is read as another type than the scene-wide set's";
+        return PE_WRONG_TYPE;
+    }
     for (uint32_t b = PPassBinding::Material; b <= PPassBinding::PerDraw; ++b) {
         for (const Row& known : rows[b]) {
             if (known.m_name != row.m_name)
@@ -180,6 +191,69 @@ PResult assembleProgram(const PEffectVariant& variant, const PShader& shader, PS
 }
 
 } // namespace
+
+PResult enumerateContextKeys(const PEffect& effect, std::vector<std::vector<uint32_t>>& keys)
+{
+    keys = {{}};
+    for (uint32_t s = 0; s < effect.m_contextSwitches.getCount(); ++s) {
+        const PContextSwitch* contextSwitch = effect.m_contextSwitches[s];
+        if (!contextSwitch)
+            continue;
+        PArray<PArray<uint32_t>> own;
+        if (contextSwitch->enumerateKeys(effect, own) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        std::vector<std::vector<uint32_t>> combined;
+        for (const std::vector<uint32_t>& prefix : keys) {
+            for (uint32_t k = 0; k < own.getCount(); ++k) {
+                std::vector<uint32_t> key = prefix;
+                key.insert(key.end(), own[k].getElements(), own[k].getElements() + own[k].getCount());
+                combined.push_back(std::move(key));
+            }
+        }
+        keys = std::move(combined);
+    }
+    std::sort(keys.begin(), keys.end(), [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return PE_OK;
+}
+
+PResult writeContextKeys(PEffect& effect, const std::vector<std::vector<uint32_t>>& keys)
+{
+    if (effect.m_contextVariantSwitches.resize(uint32_t(keys.size())) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    for (uint32_t k = 0; k < keys.size(); ++k) {
+        PSharray<uint32_t>& words = effect.m_contextVariantSwitches[k].m_packedSwitches;
+        if (words.resize(uint32_t(keys[k].size())) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        std::copy(keys[k].begin(), keys[k].end(), words.getElements());
+    }
+    return PE_OK;
+}
+
+PResult getContextDefines(const PEffect& effect, std::span<const uint32_t> key, std::vector<PShaderDefine>& defines)
+{
+    defines.clear();
+    const uint32_t* cursor = key.data();
+    const uint32_t* const end = key.data() + key.size();
+    for (uint32_t s = 0; s < effect.m_contextSwitches.getCount(); ++s) {
+        const PContextSwitch* contextSwitch = effect.m_contextSwitches[s];
+        if (!contextSwitch)
+            continue;
+        PArray<PString> texts;
+        if (contextSwitch->writeDefines(cursor, uint32_t(end - cursor), texts) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+        // Each text reads "-DNAME=VALUE".
+        for (uint32_t t = 0; t < texts.getCount(); ++t) {
+            const std::string text = texts[t].getText() ? texts[t].getText() : "";
+            const size_t equals = text.find('=');
+            if (text.rfind("-D", 0) == 0 && equals != std::string::npos)
+                defines.push_back({text.substr(2, equals - 2), text.substr(equals + 1)});
+        }
+    }
+    return PE_OK;
+}
 
 PResult PEffectParameters::add(const PShaderReflection& program, std::string& error)
 {

@@ -6,6 +6,7 @@
 // rule, and each pass gets the location records that copy and bind them. The media tools build
 // effects with it, and the back end's tests their hand-written ones.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,21 @@
 
 namespace Plinth::PRendering {
 
+class PEffect;
 class PEffectVariant;
 class PShader;
 class PShaderPass;
 class PShaderFragmentProgram;
 class PShaderVertexProgram;
+
+// Every context key the effect's switches can write (each switch's keys after the previous
+// switches' words), in the order the effect's key search reads them: shorter keys first, keys of
+// one length word by word. PE_OUT_OF_MEMORY when a switch cannot list its keys.
+PResult enumerateContextKeys(const PEffect& effect, std::vector<std::vector<uint32_t>>& keys);
+// Stores the keys as the effect's context-variant keys, in their order.
+PResult writeContextKeys(PEffect& effect, const std::vector<std::vector<uint32_t>>& keys);
+// The definitions the effect's switches give the programs of a key's context variant.
+PResult getContextDefines(const PEffect& effect, std::span<const uint32_t> key, std::vector<PShaderDefine>& defines);
 
 // The parameters of a set of programs, one list per block, each name once, in first-read order.
 class PEffectParameters {
@@ -30,8 +41,9 @@ public:
         uint16_t m_arrayElementCount = 0;
     };
 
-    // Adds what the program reads. PE_WRONG_TYPE with the reason in `error` when a name is read
-    // as two different types.
+    // Adds what the program reads. With the reason in `error`: PE_WRONG_TYPE when a name is read
+    // as two different types, or a scene-wide name otherwise than the scene-wide set writes it;
+    // PE_NOT_FOUND for a name of a scene-wide value that the set does not hold.
     PResult add(const PShaderReflection& program, std::string& error);
 
     // Fills the variant's material and instance definitions and block sizes.

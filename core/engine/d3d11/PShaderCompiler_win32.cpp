@@ -195,7 +195,8 @@ PResult reflectShader(std::span<const uint8_t> bytecode, PShaderReflection& refl
             continue;
         const uint32_t format = inputFormat(input.ComponentType, input.Mask);
         if (format == 0)
-            return refuse(error, std::string("the input \"") + input.SemanticName + "\" has a type effects do not take");
+            return refuse(error,
+                          std::string("the input \"") + input.SemanticName + "\" has a type effects do not take");
         reflection.m_inputs.push_back({input.SemanticName, input.SemanticIndex, format});
     }
     return PE_OK;

@@ -21,13 +21,14 @@
 #include "engine/d3d11/tests/ClusterPlatformData.h"
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/RecordingRendererTest.h"
-#include "engine/d3d11/tests/RedTestPass.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PLight.h"
+#include "engine/rendering/PLightType.h"
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMaterialSelector.h"
 #include "engine/rendering/PMeshInstance.h"
@@ -82,10 +83,14 @@ Output main(float3 position : POSITION, float2 uv : TEXCOORD0)
 }
 )";
 
+// Lit variants also take the colour of their light.
 constexpr const char* kPixelSource = R"(
 cbuffer Parameters : register(b0)
 {
     float4 Colour;
+#if NUM_LIGHTS > 0
+    float4 LightColor;
+#endif
 };
 Texture2D Image : register(t0);
 SamplerState ImageSampler : register(s0);
@@ -96,7 +101,11 @@ struct Input
 };
 float4 main(Input input) : SV_Target
 {
-    return Colour * Image.Sample(ImageSampler, input.uv);
+    float4 colour = Colour * Image.Sample(ImageSampler, input.uv);
+#if NUM_LIGHTS > 0
+    colour = colour * LightColor;
+#endif
+    return colour;
 }
 )";
 
@@ -117,45 +126,85 @@ Program* makeProgram(PCluster& cluster)
     return list ? new (list->m_firstObject) Program(nullptr) : nullptr;
 }
 
-void compileAndReflect(const char* source, const char* profile, PArray<unsigned char, 1>& code,
-                       PShaderReflection& reflection)
+struct CompiledProgram {
+    std::vector<uint8_t> m_code;
+    PShaderReflection m_reflection;
+};
+
+void compileAndReflect(const char* source, const char* profile, const std::vector<PShaderDefine>& defines,
+                       CompiledProgram& program)
 {
-    ASSERT_EQ(compileProgram(source, profile, code), PE_OK);
-    std::string error;
-    ASSERT_EQ(reflectShader({code.getElements(), code.getCount()}, reflection, error), PE_OK) << error;
+    std::string messages;
+    ASSERT_EQ(compileShader(source, "TestProgram", "main", profile, defines, program.m_code, messages), PE_OK)
+        << messages;
+    ASSERT_EQ(reflectShader(program.m_code, program.m_reflection, messages), PE_OK) << messages;
 }
 
-// The effect draws "Opaque" with one shader of one pass in the one context variant that the key of
-// the low-resolution particle switch, off, selects; its blocks and locations are assembled from
-// what the programs declare, as the media tools assemble them.
-void describeEffect(PEffectVariant& variant, PShaderVertexProgram& vertexProgram,
-                    PShaderFragmentProgram& fragmentProgram)
+template <class Program>
+Program* makeProgram(PCluster& cluster, const CompiledProgram& compiled)
+{
+    Program* program = makeProgram<Program>(cluster);
+    EXPECT_EQ(program->m_compiledCode.resize(uint32_t(compiled.m_code.size())), PE_OK);
+    std::memcpy(program->m_compiledCode.getElements(), compiled.m_code.data(), compiled.m_code.size());
+    return program;
+}
+
+// The effect draws "Opaque" with a one-pass shader in every context variant its switches give,
+// each compiled with its key's definitions; its blocks and locations are assembled from what the
+// programs declare, as the media tools assemble them.
+void describeEffect(PEffectVariant& variant, PCluster& cluster)
 {
     PEffect& effect = *variant.m_effect;
-    ASSERT_EQ(effect.m_contextSwitches.resize(1), PE_OK);
-    effect.m_contextSwitches[0] = PContextSwitch::findContextSwitch("LOW_RES_PARTICLES");
-    ASSERT_EQ(effect.m_contextVariantSwitches.resize(1), PE_OK);
-    ASSERT_EQ(effect.m_contextVariantSwitches[0].m_packedSwitches.resize(1), PE_OK);
-    effect.m_contextVariantSwitches[0].m_packedSwitches[0] = 0;
-
+    std::vector<std::vector<uint32_t>> keys;
+    ASSERT_EQ(enumerateContextKeys(effect, keys), PE_OK);
+    ASSERT_EQ(writeContextKeys(effect, keys), PE_OK);
     ASSERT_EQ(variant.m_sceneRenderPasses.resize(1), PE_OK);
     PSceneRenderPass& opaque = variant.m_sceneRenderPasses[0];
     opaque.m_passType = PSceneRenderPassType::find("Opaque");
-    ASSERT_EQ(opaque.m_shaders.resize(1), PE_OK);
-    PShader& shader = opaque.m_shaders[0];
-    ASSERT_EQ(shader.m_passes.resize(1), PE_OK);
+    ASSERT_EQ(opaque.m_shaders.resize(uint32_t(keys.size())), PE_OK);
 
-    PShaderReflection vertex, fragment;
-    compileAndReflect(kVertexSource, "vs_4_0", vertexProgram.m_compiledCode, vertex);
-    compileAndReflect(kPixelSource, "ps_4_0", fragmentProgram.m_compiledCode, fragment);
-    PEffectParameters parameters;
+    std::vector<CompiledProgram> vertex(keys.size()), fragment(keys.size());
+    PEffectParameters variantParameters;
+    std::vector<PEffectParameters> shaderParameters(keys.size());
     std::string error;
-    ASSERT_EQ(parameters.add(vertex, error), PE_OK) << error;
-    ASSERT_EQ(parameters.add(fragment, error), PE_OK) << error;
-    ASSERT_EQ(parameters.writeVariant(variant), PE_OK);
-    ASSERT_EQ(parameters.writeShader(shader, vertex, error), PE_OK) << error;
-    ASSERT_EQ(assembleShaderPass(variant, shader, shader.m_passes[0], vertexProgram, vertex, fragmentProgram, fragment),
-              PE_OK);
+    for (uint32_t k = 0; k < keys.size(); ++k) {
+        std::vector<PShaderDefine> defines;
+        ASSERT_EQ(getContextDefines(effect, keys[k], defines), PE_OK);
+        compileAndReflect(kVertexSource, "vs_4_0", defines, vertex[k]);
+        compileAndReflect(kPixelSource, "ps_4_0", defines, fragment[k]);
+        for (const CompiledProgram* program : {&vertex[k], &fragment[k]}) {
+            ASSERT_EQ(variantParameters.add(program->m_reflection, error), PE_OK) << error;
+            ASSERT_EQ(shaderParameters[k].add(program->m_reflection, error), PE_OK) << error;
+        }
+    }
+    ASSERT_EQ(variantParameters.writeVariant(variant), PE_OK);
+    for (uint32_t k = 0; k < keys.size(); ++k) {
+        PShader& shader = opaque.m_shaders[k];
+        ASSERT_EQ(shader.m_passes.resize(1), PE_OK);
+        ASSERT_EQ(shaderParameters[k].writeShader(shader, vertex[k].m_reflection, error), PE_OK) << error;
+        ASSERT_EQ(assembleShaderPass(variant, shader, shader.m_passes[0],
+                                     *makeProgram<PShaderVertexProgram>(cluster, vertex[k]), vertex[k].m_reflection,
+                                     *makeProgram<PShaderFragmentProgram>(cluster, fragment[k]),
+                                     fragment[k].m_reflection),
+                  PE_OK);
+    }
+}
+
+// Every pixel of a frame of the first test's placement: the quad's texels in the material's colour,
+// blue only where the light lets it through, on the blue clear colour.
+void expectQuad(const std::vector<uint8_t>& pixels, bool blueLit)
+{
+    for (uint32_t row = 0; row < kHeight; ++row) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            std::array<uint8_t, 3> expected = {0, 0, 255};
+            if (x >= 24 && x < 56 && row >= 24 && row < 40) {
+                const uint8_t* texel = kTexels[row < 32 ? 1 : 0][x < 40 ? 0 : 1];
+                expected = {uint8_t(texel[0] / 2), texel[1], blueLit ? texel[2] : uint8_t(0)};
+            }
+            const uint8_t* pixel = &pixels[(row * kWidth + x) * 3];
+            ASSERT_EQ((std::array<uint8_t, 3>{pixel[0], pixel[1], pixel[2]}), expected) << x << ", " << row;
+        }
+    }
 }
 
 class MeshInstanceDrawTest : public RecordingRendererTest {
@@ -174,14 +223,24 @@ protected:
         PSerialization::PUtilitySerialization::instance().terminate();
     }
 
-    // The asset's cluster with its vertex and texture data.
-    std::string writeAsset()
+    // The asset's cluster with its vertex and texture data. Its effect's variants are chosen by the
+    // low-resolution particle switch, or with `lit` by one directional light or none.
+    std::string writeAsset(bool lit = false)
     {
         PCluster saved;
         PEffectVariant* variant = makeVariant(saved, {});
-        auto* vertexProgram = makeProgram<PShaderVertexProgram>(saved);
-        auto* fragmentProgram = makeProgram<PShaderFragmentProgram>(saved);
-        describeEffect(*variant, *vertexProgram, *fragmentProgram);
+        PEffect& effect = *variant->m_effect;
+        EXPECT_EQ(effect.m_contextSwitches.resize(1), PE_OK);
+        effect.m_contextSwitches[0] =
+            PContextSwitch::findContextSwitch(lit ? "NUM_LIGHTS" : "LOW_RES_PARTICLES");
+        if (lit) {
+            const PLightType& directional = PLightType::getBuiltIn(PLightType::BuiltIn::Directional);
+            EXPECT_EQ(effect.m_supportedLightTypes.resize(1), PE_OK);
+            effect.m_supportedLightTypes[0] = &directional;
+            effect.m_supportedLightMask = directional.getMask();
+            effect.m_maxLightCount = 1;
+        }
+        describeEffect(*variant, saved);
 
         auto* texture = make<PTexture2D>(saved);
         texture->m_textureFlags = 0;
@@ -255,17 +314,41 @@ TEST_F(MeshInstanceDrawTest, ALoadedMeshInstanceIsDrawnInItsMaterialsColourTimes
         EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
     });
 
-    for (uint32_t row = 0; row < kHeight; ++row) {
-        for (uint32_t x = 0; x < kWidth; ++x) {
-            std::array<uint8_t, 3> expected = {0, 0, 255};
-            if (x >= 24 && x < 56 && row >= 24 && row < 40) {
-                const uint8_t* texel = kTexels[row < 32 ? 1 : 0][x < 40 ? 0 : 1];
-                expected = {uint8_t(texel[0] / 2), texel[1], texel[2]};
-            }
-            const uint8_t* pixel = &pixels[(row * kWidth + x) * 3];
-            ASSERT_EQ((std::array<uint8_t, 3>{pixel[0], pixel[1], pixel[2]}), expected) << x << ", " << row;
-        }
+    expectQuad(pixels, true);
+}
+
+TEST_F(MeshInstanceDrawTest, ALightPicksTheLitContextVariantWhichTakesTheLightsColour)
+{
+    const std::string bytes = writeAsset(true);
+    PCluster loaded;
+    ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
+    PWorldMatrix world(Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0),
+                               Vector4(-0.5f, -0.5f, 0.0f, 1.0f)));
+    PCamera camera;
+    camera.m_projectionMatrix = Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 0.5f, 0, 0), Vector4(0, 0, 1, 0),
+                                        Vector4(0.25f, 0.0f, 0.0f, 1.0f));
+    camera.m_viewProjectionMatrix = camera.m_projectionMatrix;
+    m_renderer.setCamera(camera);
+    m_renderer.setSceneWideSource(&getSceneWideParameterSet());
+    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+
+    PLight light;
+    light.m_lightType = &PLightType::getBuiltIn(PLightType::BuiltIn::Directional);
+    light.setColorRGBA(1.0f, 1.0f, 0.0f, 1.0f);
+    const PLight* lights[] = {&light};
+    for (const bool lit : {true, false}) {
+        SCOPED_TRACE(lit);
+        // An instance keeps the context variant it found while its material's variant stays: a
+        // new one looks again.
+        PMeshInstance instance(*firstOf<PGeometry::PMesh>(loaded));
+        instance.m_localToWorldMatrix = &world;
+        m_renderer.setLights(lit ? lights : nullptr, lit ? 1 : 0);
+        expectQuad(drawFrame([&] {
+            EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
+        }),
+                   !lit);
     }
+    m_renderer.setLights(nullptr, 0);
 }
 
 TEST_F(MeshInstanceDrawTest, BoneBuffersAreWrittenOncePerFrameAndReadBackTheirMatrices)

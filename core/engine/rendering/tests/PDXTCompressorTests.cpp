@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "engine/rendering/PDXTCompressor.h"
+#include "engine/rendering/PTextureFormatBase.h"
+
+namespace Plinth::Testing {
+namespace {
+
+using Block = std::array<uint8_t, 64>;
+
+Block solid(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+{
+    Block block;
+    for (uint32_t p = 0; p < 16; ++p) {
+        block[4 * p] = red;
+        block[4 * p + 1] = green;
+        block[4 * p + 2] = blue;
+        block[4 * p + 3] = alpha;
+    }
+    return block;
+}
+
+std::vector<uint8_t> encode(const Block& pixels, bool isDXT5, float alphaThreshold = 0.5f)
+{
+    std::vector<uint8_t> encoded(isDXT5 ? 16 : 8, 0xCD);
+    PPostProcessing::compressBlock(encoded.data(), pixels.data(), alphaThreshold > 0, isDXT5, alphaThreshold, true);
+    return encoded;
+}
+
+TEST(PDXTCompressorTest, BlocksTakeTheFormTheirPixelsCallFor)
+{
+    // (100, 150, 200) in 5:6:5 is 0x64B9.
+    const Block flat = solid(100, 150, 200, 255);
+    EXPECT_EQ(encode(flat, false), (std::vector<uint8_t>{0xB9, 0x64, 0xB9, 0x64, 0, 0, 0, 0}));
+    EXPECT_EQ(encode(flat, true),
+              (std::vector<uint8_t>{0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xB9, 0x64, 0xB9, 0x64, 0, 0, 0, 0}));
+
+    // Alpha 127 lies below the threshold of one half, 128 does not: only the first pixel is
+    // transparent (index 3) in the three-colour form.
+    Block edge = flat;
+    edge[3] = 127;
+    edge[7] = 128;
+    EXPECT_EQ(encode(edge, false), (std::vector<uint8_t>{0xB9, 0x64, 0xB9, 0x64, 3, 0, 0, 0}));
+
+    // Blue then cyan: both sit exactly on the three-colour palette, which the four colours do not
+    // beat, so the lower colour comes first and cyan pixels take index 1.
+    Block halves = solid(0, 0, 255, 255);
+    for (uint32_t p = 8; p < 16; ++p)
+        halves[4 * p + 1] = 255;
+    EXPECT_EQ(encode(halves, false), (std::vector<uint8_t>{0x1F, 0x00, 0xFF, 0x07, 0, 0, 0x55, 0x55}));
+    // Blue then red have no principal axis (the covariance takes their extent to nothing), so the
+    // endpoints stay the channels' minimum and maximum, black and magenta, and every pixel takes
+    // their mean.
+    for (uint32_t p = 8; p < 16; ++p)
+        halves[4 * p] = 255, halves[4 * p + 1] = 0, halves[4 * p + 2] = 0;
+    EXPECT_EQ(encode(halves, false), (std::vector<uint8_t>{0x00, 0x00, 0x1F, 0xF8, 0xAA, 0xAA, 0xAA, 0xAA}));
+
+    // A grey ramp fits from its darkest to its brightest pixel, in the four-colour form.
+    Block ramp;
+    for (uint32_t p = 0; p < 16; ++p)
+        ramp[4 * p] = ramp[4 * p + 1] = ramp[4 * p + 2] = uint8_t(16 * p), ramp[4 * p + 3] = 255;
+    const std::vector<uint8_t> graded = encode(ramp, false);
+    EXPECT_EQ(graded[0] | graded[1] << 8, 0xF79E);
+    EXPECT_EQ(graded[2] | graded[3] << 8, 0x0000);
+
+    // The alpha bounds are those of the two endpoint pixels, the larger first, whichever carries it.
+    Block ends = solid(128, 128, 128, 128);
+    const uint8_t blackThenWhite[8] = {0, 0, 0, 255, 255, 255, 255, 0};
+    std::memcpy(ends.data(), blackThenWhite, 8);
+    const std::vector<uint8_t> alpha = encode(ends, true);
+    EXPECT_EQ(alpha[0], 255);
+    EXPECT_EQ(alpha[1], 0);
+}
+
+TEST(PDXTCompressorTest, ImagesAreEncodedBlockRowByBlockRowAndBadArgumentsEncodeNothing)
+{
+    using PRendering::PTextureFormatBase;
+    // 8 x 8 pixels in four solid blocks, rows 40 bytes apart with filler after each row's 32.
+    const uint8_t shades[4] = {0, 80, 160, 240};
+    std::vector<uint8_t> image(8 * 40, 0x77);
+    for (uint32_t y = 0; y < 8; ++y) {
+        for (uint32_t x = 0; x < 8; ++x) {
+            const uint8_t shade = shades[(y / 4) * 2 + x / 4];
+            const uint8_t pixel[4] = {shade, shade, shade, 255};
+            std::memcpy(&image[y * 40 + x * 4], pixel, 4);
+        }
+    }
+    const PTextureFormatBase* dxt1 = PTextureFormatBase::findStaticFormat("DXT1");
+    std::vector<uint8_t> blocks(4 * 8, 0);
+    ASSERT_EQ(PPostProcessing::compressBlocks2D(blocks.data(), image.data(), 8, 8, 40, dxt1, 0.5f, true), PE_OK);
+    for (uint32_t b = 0; b < 4; ++b) {
+        const std::vector<uint8_t> expected = encode(solid(shades[b], shades[b], shades[b], 255), false);
+        EXPECT_EQ(std::vector<uint8_t>(blocks.begin() + 8 * b, blocks.begin() + 8 * b + 8), expected) << b;
+    }
+
+    struct Case {
+        uint32_t m_width;
+        uint32_t m_height;
+        const char* m_format;
+        bool m_destination;
+    };
+    for (const Case& test : {Case{6, 8, "DXT1", true}, Case{8, 0, "DXT1", true}, Case{8, 8, "DXT3", true},
+                             Case{8, 8, "RGBA8", true}, Case{8, 8, "DXT5", false}}) {
+        SCOPED_TRACE(test.m_format);
+        std::vector<uint8_t> untouched(4 * 16, 0);
+        EXPECT_EQ(PPostProcessing::compressBlocks2D(test.m_destination ? untouched.data() : nullptr, image.data(),
+                                                    test.m_width, test.m_height, 40,
+                                                    PTextureFormatBase::findStaticFormat(test.m_format), 0.5f, true),
+                  PE_INVALID_ARGUMENT);
+        EXPECT_EQ(untouched, std::vector<uint8_t>(4 * 16, 0));
+    }
+}
+
+} // namespace
+} // namespace Plinth::Testing
