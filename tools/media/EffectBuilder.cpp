@@ -98,7 +98,10 @@ bool readSwitches(MediaSource& source, const YAML::Node& effect, PEffect& object
     return true;
 }
 
-// The lights the effect's shaders take: how many at most, and of which types.
+// The lights the effect's shaders take: how many at most, and of which types. One at most for now:
+// every light value a program reads is laid out for the draw's first light.
+constexpr uint32_t kMostLights = 1;
+
 bool readLights(MediaSource& source, const YAML::Node& effect, PEffect& object)
 {
     const YAML::Node lights = effect["lights"];
@@ -107,7 +110,7 @@ bool readLights(MediaSource& source, const YAML::Node& effect, PEffect& object)
     YAML::Node types;
     if (!lights.IsMap())
         return source.refuse(lights, "\"lights\" must be a mapping");
-    if (!source.readUInt(lights, "count", 1, PContextSwitchLights::kMaxLights, object.m_maxLightCount) ||
+    if (!source.readUInt(lights, "count", 1, kMostLights, object.m_maxLightCount) ||
         !source.readSequence(lights, "types", types))
         return false;
     if (object.m_supportedLightTypes.resize(uint32_t(types.size())) != PE_OK)

@@ -716,6 +716,9 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  lights: {count: 1, types: [Torch]}\n"
                       "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
          "bad.yaml:4: unknown light type"},
+        {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  lights:\n    count: 2\n    types: [DirectionalLight]\n"
+                      "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
+         "bad.yaml:5: expected a whole number from 1 to 1"},
         {buildMesh, "mesh:\n  name: M\n  dependencies: [effects/Test.qz, textures/Grass.qz, materials/Red.qz]\n"
                     "  materials: [Red, Blue]\n  segments:\n    - {material: 0, vertices: [[0, 0, 0, 0, 0]], indices: [0, 0, 0]}\n",
          "bad.yaml:4: no dependency publishes the material"},
