@@ -308,6 +308,7 @@ PResult PSceneRenderer::render(PSceneRenderView& view, PWorld& world)
     }
     uint32_t viewport[4];
     renderer.getViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    renderer.setCamera(view.getCamera());
 
     renderShadows(view, world);
     if (stages & PSceneRenderView::kStageEmissiveCapture) {

@@ -78,8 +78,8 @@ public:
     // read each frame. The nodes are process-wide: install them on one renderer, once.
     void installWireframeCallbacks(const uint8_t* flag);
 
-    // The frame of a view updated for this world. A renderer failure ends the frame at once with
-    // it; a callback's result only ends its own list.
+    // The frame of a view updated for this world, drawn through the view's camera. A renderer
+    // failure ends the frame at once with it; a callback's result only ends its own list.
     PResult render(PSceneRenderView& view, PWorld& world);
     // Runs the shadow slot's callbacks (shadow renderers come later); always PE_OK.
     PResult renderShadows(PSceneRenderView& view, PWorld& world);
