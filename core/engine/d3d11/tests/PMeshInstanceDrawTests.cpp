@@ -714,6 +714,45 @@ TEST_F(SceneRendererTest, AViewDrawsItsVisibleInstancesNearestFirstWithTheSlotsC
     }
 }
 
+// The fill modes the render thread executes, in order.
+struct FillModeLog {
+    static inline std::vector<uint32_t> s_modes;
+    static inline PRenderCommandHandler s_handler = nullptr;
+
+    static void setFillMode(PD3D11Context* context, PRenderCommand& command)
+    {
+        s_modes.push_back(command.m_value.m_value);
+        s_handler(context, command);
+    }
+};
+
+TEST_F(SceneRendererTest, WireframeCallbacksSwitchTheOpaqueAndTransparentStagesWhileTheByteIsSet)
+{
+    FillModeLog::s_handler = m_table.m_handlers[uint32_t(PRenderCommandId::SetFillMode)];
+    m_table.set(PRenderCommandId::SetFillMode, &FillModeLog::setFillMode);
+    Plinth::PSceneRenderer sceneRenderer;
+    Plinth::PSceneRenderTargets targets(&sceneRenderer);
+    const Plinth::PSceneDrawSettings settings;
+    Plinth::PSceneRenderView view(targets, m_camera, m_renderer, settings, 0.0f);
+    uint8_t wireframe = 0;
+    sceneRenderer.installWireframeCallbacks(&wireframe);
+    // The byte is read at every frame; the particle stage, which draws nothing yet, runs no slot.
+    const struct {
+        uint8_t m_byte;
+        std::vector<uint32_t> m_modes;
+    } cases[] = {{1, {1, 2, 1, 2}}, {0, {}}};
+    for (const auto& c : cases) {
+        wireframe = c.m_byte;
+        FillModeLog::s_modes.clear();
+        ASSERT_EQ(view.update(m_world), PE_OK);
+        EXPECT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
+        EXPECT_EQ(sceneRenderer.render(view, m_world), PE_OK);
+        EXPECT_EQ(m_renderer.endFrame(), PE_OK);
+        flushRenderThread();
+        EXPECT_EQ(FillModeLog::s_modes, c.m_modes) << int(c.m_byte);
+    }
+}
+
 TEST_F(SceneRendererTest, CulledDrawsOfAClusterAWorldAndAnOctreeFollowTheSortFlag)
 {
     PHierarchy::POctree octree;

@@ -337,12 +337,6 @@ PSceneRenderView::PSceneRenderView(PSceneRenderTargets& targets, PCamera& camera
 {
 }
 
-void PSceneRenderView::setFocusPoint(const Vectormath::Scalar::Aos::Vector3& point)
-{
-    m_focusPoint = point;
-    m_focusSet = true;
-}
-
 void PSceneRenderView::setClearColour(float red, float green, float blue)
 {
     m_clearColour[0] = red;
@@ -370,7 +364,7 @@ PResult PSceneRenderView::update(PWorld& world)
         }
     }
     // Lights are gathered by deferred lighting and occluders by occluder geometry: both come with
-    // their modules, and the focus point with the occluders.
+    // their modules, and with the occluders the focus point that keeps them from hiding it.
 
     // The set takes its planes from the camera when made, so each frame makes its own.
     PHierarchy::POctreeVisibilityJobSet set(m_camera, kNearestFirst, m_pool);

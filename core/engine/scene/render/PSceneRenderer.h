@@ -14,7 +14,6 @@
 
 #include "engine/core/containers/PArray.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "engine/core/maths/Vectormath.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/rendering/PRenderer.h"
 
@@ -140,8 +139,6 @@ public:
     // grown; the visible range is then empty.
     PResult update(PWorld& world);
 
-    // The point the camera looks at: occluders in front of it will not hide it.
-    void setFocusPoint(const Vectormath::Scalar::Aos::Vector3& point);
     void setStageFlag(uint32_t bit) { m_stageFlags |= 1u << (bit & 31); }
     void clearStageFlag(uint32_t bit) { m_stageFlags &= ~(1u << (bit & 31)); }
     bool hasStageFlag(uint32_t bit) const { return (m_stageFlags & (1u << (bit & 31))) != 0; }
@@ -164,8 +161,6 @@ public:
     const PSceneDrawSettings& getDrawSettings() const { return m_drawSettings; }
 
 private:
-    Vectormath::Scalar::Aos::Vector3 m_focusPoint{0.0f, 0.0f, 0.0f};
-    bool m_focusSet = false;
     uint32_t m_stageFlags = 0xffffffffu;
     uint32_t m_options = 0xffffffffu;
     float m_lodTimeStep;
