@@ -478,7 +478,8 @@ protected:
         ASSERT_NE(variant, nullptr);
 
         constexpr uint32_t count = std::size(kPlacedQuads);
-        m_bounds = static_cast<PMeshInstanceBounds*>(m_scene.create(count, getClassDescriptorFor<PMeshInstanceBounds>()));
+        m_bounds =
+            static_cast<PMeshInstanceBounds*>(m_scene.create(count, getClassDescriptorFor<PMeshInstanceBounds>()));
         ASSERT_NE(m_bounds, nullptr);
         m_worlds.reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
@@ -776,7 +777,8 @@ TEST_F(MeshInstanceDrawTest, SceneBuffersAreHalvedForParticlesAndBoundIntoAMater
     EXPECT_EQ(inverseSize(), (std::array<float, 2>{1.0f / 50.0f, 1.0f / 25.0f}));
 
     // A sampler whose place passes the end of the material's buffer is refused.
-    parameters.m_parameterBufferSize = findShaderParameterDefinition(*variant, "PointClampSampler")->m_bufferLoc.m_offset;
+    const PShaderParameterDefinition& sampler = *findShaderParameterDefinition(*variant, "PointClampSampler");
+    parameters.m_parameterBufferSize = sampler.m_bufferLoc.m_offset;
     EXPECT_EQ(targets.bindToMaterial(*material), PE_OUT_OF_RANGE);
     targets.release();
     EXPECT_EQ(targets.getSplitShadowMaps().getCount(), 0u);

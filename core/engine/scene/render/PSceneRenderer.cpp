@@ -143,7 +143,8 @@ PResult PSceneRenderer::renderShadows(PSceneRenderView& view, PWorld&)
 {
     PRenderer& renderer = view.getRenderer();
     renderer.pushDebugMarker("Shadows");
-    if (view.getTargets().hasFlag(PSceneRenderTargets::kShadows) && (view.getStageFlags() & PSceneRenderView::kStageShadows)) {
+    if (view.getTargets().hasFlag(PSceneRenderTargets::kShadows) &&
+        (view.getStageFlags() & PSceneRenderView::kStageShadows)) {
         runBefore(PSceneRenderStage::Shadows, view);
         // The split and per-light shadow renderers come with the shadow module; until then the
         // stage draws nothing between its callbacks.
