@@ -58,6 +58,7 @@
 #include "engine/scene/render/PSceneRenderer.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/MeshFixtures.h"
 
@@ -585,23 +586,50 @@ struct LoggedCallback {
     }
 };
 
+// A composite callback that copies the frame's colour target to the back buffer, as the plain
+// composite does, and keeps the targets it was given.
+struct CompositeCopy {
+    std::vector<PRenderTarget*> m_colours;
+
+    static PResult run(PRenderer& renderer, PRenderTarget* colour, void* data)
+    {
+        static_cast<CompositeCopy*>(data)->m_colours.push_back(colour);
+        return renderer.stretchBlit(PRenderTargetBinding(), PRenderTargetBinding(colour, 0), 0);
+    }
+};
+
 TEST_F(SceneRendererTest, AViewDrawsItsVisibleInstancesNearestFirstWithTheSlotsCallbacks)
 {
     using Plinth::PSceneRenderTargets;
     using Plinth::PSceneRenderView;
+    constexpr uint32_t kSceneBuffers = 1u << PSceneRenderTargets::kSceneBuffers;
+    constexpr uint32_t kCustomComposite = 1u << PSceneRenderTargets::kCustomComposite;
     struct Case {
         const char* m_name;
         uint32_t m_bufferFlags;
+        bool m_compositeCallback;
+        uint32_t m_messages;
     };
     // Without the scene buffers the frame draws into the bound target; with them into the scene
-    // colour buffer, which the composite copies to the back buffer.
-    const Case cases[] = {{"bound target", 0}, {"scene buffers", 1u << PSceneRenderTargets::kSceneBuffers}};
+    // colour buffer, which the composite copies to the back buffer, or hands to the composite
+    // callback. Asked for a custom composite without one, it says so once per process and copies.
+    const Case cases[] = {{"bound target", 0, false, 0},
+                          {"scene buffers", kSceneBuffers, false, 0},
+                          {"no composite callback", kSceneBuffers | kCustomComposite, false, 1},
+                          {"no composite callback again", kSceneBuffers | kCustomComposite, false, 0},
+                          {"composite callback", kSceneBuffers | kCustomComposite, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_name);
+        CapturingSink reports;
         Plinth::PSceneRenderer sceneRenderer;
         PSceneRenderTargets targets(&sceneRenderer);
         Plinth::PSceneRenderTargetsDesc description(kWidth, kHeight);
         description.m_flags = c.m_bufferFlags;
+        CompositeCopy copy;
+        if (c.m_compositeCallback) {
+            description.m_compositeCallback = &CompositeCopy::run;
+            description.m_compositeUserData = &copy;
+        }
         ASSERT_EQ(targets.initialise(description), PE_OK);
         const Plinth::PSceneDrawSettings settings;
         PSceneRenderView view(targets, m_camera, m_renderer, settings, 0.0f);
@@ -640,6 +668,13 @@ TEST_F(SceneRendererTest, AViewDrawsItsVisibleInstancesNearestFirstWithTheSlotsC
         EXPECT_EQ(log, "botpcC");
         // The scene stage gave the visible list back.
         EXPECT_EQ(view.getVisibleBegin(), view.getVisibleEnd());
+        const std::vector<PRenderTarget*> composited = {&targets.getSceneColour().getTarget()};
+        EXPECT_EQ(copy.m_colours, c.m_compositeCallback ? composited : std::vector<PRenderTarget*>{});
+        const auto isMessage = [](const ReportedLine& line) {
+            return line.channel == 1 && line.text == "Unable to composite to viewport since no deferred in use and no "
+                                                     "composite callback provided.\n";
+        };
+        EXPECT_EQ(uint32_t(std::count_if(reports.m_lines.begin(), reports.m_lines.end(), isMessage)), c.m_messages);
         targets.release();
     }
 }
