@@ -107,8 +107,8 @@ public:
                                        const PMaterialSelectorBase* selector);
 
     // The mesh instances of the cluster (or of every cluster of the world) that the camera can see,
-    // culled on the job pool and drawn in depth order: nearest first for a sort flag below 0,
-    // farthest first otherwise. The first failure to queue the culling, else the draw's result.
+    // culled on the job pool and drawn in depth order: nearest first for a sort flag of 0 or more,
+    // farthest first below 0. The first failure to queue the culling, else the draw's result.
     PResult renderVisibleInCluster(const PCluster& cluster, const PCamera& camera, const PRenderBatchContext& batch,
                                    int32_t sortFlag, const PMaterialSelectorBase* selector);
     PResult renderVisibleInWorld(const PWorld& world, const PCamera& camera, const PRenderBatchContext& batch,

@@ -292,7 +292,8 @@ PResult PVisibilityJobSet::renderVisible(PRenderer& renderer, const PRenderBatch
         return PE_OK;
     }
     const uint64_t size = count * sizeof(PMeshInstance*);
-    PPreprocessRingBufferBlock* block = size <= UINT32_MAX ? PPreprocessRingBuffer::instance().allocate(uint32_t(size)) : nullptr;
+    PPreprocessRingBufferBlock* block =
+        size <= UINT32_MAX ? PPreprocessRingBuffer::instance().allocate(uint32_t(size)) : nullptr;
     if (!block) {
         reset();
         return PE_OUT_OF_MEMORY;
