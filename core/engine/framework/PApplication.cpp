@@ -77,7 +77,12 @@ PResult PApplication::initApplication(char**, int32_t) { return PE_OK; }
 PResult PApplication::initScene() { return PE_OK; }
 PResult PApplication::animate() { return PE_OK; }
 PResult PApplication::exitScene() { return PE_OK; }
-PResult PApplication::exitApplication() { return PE_OK; }
+PResult PApplication::exitApplication()
+{
+    m_sceneRenderTargets.release();
+    return PE_OK;
+}
+
 PResult PApplication::processInput() { return PE_OK; }
 PResult PApplication::render() { return PE_OK; }
 void PApplication::setCamera(PCameraProjection&) {}

@@ -13,6 +13,8 @@
 #include "engine/input/PInputDeviceStates.h"
 #include "engine/input/PInputMapper.h"
 #include "engine/rendering/PRenderer.h"
+#include "engine/scene/render/PSceneRenderTargets.h"
+#include "engine/scene/render/PSceneRenderer.h"
 
 namespace Plinth {
 class PCameraProjection;
@@ -165,6 +167,8 @@ public:
     PWorld& getWorld() { return m_world; }
     PDebugUtils* getDebugUtils() { return &m_debugUtils; }
     PRendering::PRenderer& getRenderer() { return m_renderer; }
+    PSceneRenderer& getSceneRenderer() { return m_sceneRenderer; }
+    PSceneRenderTargets& getSceneRenderTargets() { return m_sceneRenderTargets; }
     const PString& getName() const { return m_name; }
     PResult setName(const char* name) { return m_name.set(name); }
 
@@ -205,6 +209,10 @@ protected:
     uint32_t m_d3d11VertexRingBytes = kD3D11VertexRingBytes;
     uint32_t m_d3d11IndexRingBytes = kD3D11IndexRingBytes;
     PRendering::PRenderer m_renderer;
+    // The ready-made frame pipeline, for applications that draw through it; its buffers have no
+    // size until the application initialises them.
+    PSceneRenderer m_sceneRenderer;
+    PSceneRenderTargets m_sceneRenderTargets{&m_sceneRenderer};
     PRendering::PDeviceParameters* m_deviceParameters = nullptr;
     FrameFunction m_frameFunction = &PApplication::runFrame;
     PApplicationSettings m_settings;

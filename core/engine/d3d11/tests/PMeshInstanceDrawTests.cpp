@@ -8,13 +8,18 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/PUtility.h"
+#include "engine/core/containers/PPreprocessRingBuffer.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PEffectAssembly.h"
@@ -32,6 +37,7 @@
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMaterialSelector.h"
 #include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PRendererForJobs.h"
@@ -47,8 +53,13 @@
 #include "engine/rendering/tests/MaterialTestSupport.h"
 #include "engine/rendering/tests/RenderClusterTestSupport.h"
 #include "engine/scene/PCamera.h"
+#include "engine/scene/hierarchy/POctree.h"
+#include "engine/scene/hierarchy/POctreeData.h"
+#include "engine/scene/render/PSceneRenderTargets.h"
+#include "engine/scene/render/PSceneRenderer.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/MeshFixtures.h"
 
@@ -57,10 +68,14 @@ namespace {
 
 using namespace PRendering;
 using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
 
 constexpr uint32_t kWidth = D3D11TestEnvironment::kWidth;
 constexpr uint32_t kHeight = D3D11TestEnvironment::kHeight;
+// Data types of the buffer set's material parameters.
+constexpr uint8_t kFloat2 = 1;
+constexpr uint8_t kRecord = 52;
 
 constexpr const char* kVertexSource = R"(
 cbuffer Parameters : register(b0)
@@ -506,6 +521,385 @@ TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOne
 
     PThreadPool::getGlobalThreadPool().terminate();
     PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
+}
+
+
+// Quads placed in a world through the draw test's camera: each the unit quad under a scale and a
+// translation, its bounds record in one cluster, and where its texels land on the 64 x 64 target.
+struct PlacedQuad {
+    float m_scale;
+    float m_x, m_y, m_z;
+    bool m_owned; // false: the record names no instance, which hides it
+};
+
+// Two on screen (the second farther along the camera's depth plane), one beyond the right edge
+// and one without an owner.
+constexpr PlacedQuad kPlacedQuads[] = {
+    {1.0f, -0.5f, -0.5f, 0.25f, true},
+    {0.5f, -1.0f, -1.0f, 0.5f, true},
+    {1.0f, 5.0f, 5.0f, 0.0f, true},
+    {0.5f, 0.5f, 0.5f, 0.5f, false},
+};
+
+class SceneRendererTest : public MeshInstanceDrawTest {
+protected:
+    static constexpr uint32_t kRingBytes = 1u << 20;
+    static constexpr uint32_t kWorkers = 3;
+
+    void SetUp() override
+    {
+        MeshInstanceDrawTest::SetUp();
+        m_ring = allocateAligned(kRingBytes, 16);
+        ASSERT_EQ(PPreprocessRingBuffer::instance().initialise(m_ring, kRingBytes), PE_OK);
+        PThreadPool::setWorkerThreadCount(kWorkers);
+        ASSERT_EQ(PThreadPool::getGlobalThreadPool().initialize(), PE_OK);
+
+        m_bytes = writeAsset();
+        ASSERT_EQ(loadCluster(m_bytes, m_asset), PE_OK);
+        m_mesh = firstOf<PGeometry::PMesh>(m_asset);
+        PEffectVariant* variant = firstOf<PEffectVariant>(m_asset);
+        ASSERT_NE(m_mesh, nullptr);
+        ASSERT_NE(variant, nullptr);
+
+        constexpr uint32_t count = std::size(kPlacedQuads);
+        m_bounds =
+            static_cast<PMeshInstanceBounds*>(m_scene.create(count, getClassDescriptorFor<PMeshInstanceBounds>()));
+        ASSERT_NE(m_bounds, nullptr);
+        m_worlds.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            const PlacedQuad& quad = kPlacedQuads[i];
+            m_worlds.emplace_back(Matrix4(Vector4(quad.m_scale, 0, 0, 0), Vector4(0, quad.m_scale, 0, 0),
+                                          Vector4(0, 0, 1, 0), Vector4(quad.m_x, quad.m_y, quad.m_z, 1)));
+            m_instances.push_back(std::make_unique<PMeshInstance>(*m_mesh));
+            m_instances.back()->m_localToWorldMatrix = &m_worlds.back();
+            m_bounds[i].setFromOriginAndExtent(Vector3(0, 0, 0), Vector3(1, 1, 0));
+            m_bounds[i].m_worldMatrix = &m_worlds.back();
+            m_bounds[i].m_meshInstance = quad.m_owned ? m_instances.back().get() : nullptr;
+        }
+        ASSERT_EQ(PNamespace::computeHierarchyIndices(), PE_OK);
+        ASSERT_EQ(m_world.initialiseSlots(), PE_OK);
+        m_world.addCluster(m_scene);
+
+        m_camera.m_projectionMatrix =
+            Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 0.5f, 0, 0), Vector4(0, 0, 1, 0), Vector4(0.25f, 0, 0, 1));
+        m_camera.m_viewProjectionMatrix = m_camera.m_projectionMatrix;
+        m_renderer.setSceneWideSource(&getSceneWideParameterSet());
+
+        m_table = getD3D11CommandTable();
+        DrawLog::s_model = findShaderParameterDefinition(*variant, "Model");
+        DrawLog::s_draw = m_table.m_handlers[uint32_t(PRenderCommandId::Draw)];
+        DrawLog::s_models.clear();
+        m_table.set(PRenderCommandId::Draw, &DrawLog::draw);
+        PRenderThread::instance().setCommandTable(&m_table);
+    }
+
+    void TearDown() override
+    {
+        PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
+        m_world.removeCluster(m_scene);
+        m_scene.deleteAllInstances();
+        PThreadPool::getGlobalThreadPool().terminate();
+        EXPECT_EQ(PPreprocessRingBuffer::instance().terminate(), PE_OK);
+        deallocate(m_ring);
+        MeshInstanceDrawTest::TearDown();
+    }
+
+    // The model matrices of the quads of kPlacedQuads, in the order given.
+    std::vector<std::array<float, 16>> models(std::initializer_list<uint32_t> quads) const
+    {
+        std::vector<std::array<float, 16>> made;
+        for (uint32_t i : quads) {
+            std::array<float, 16> model;
+            const Matrix4 matrix = m_worlds[i].getMatrix4();
+            std::memcpy(model.data(), &matrix, sizeof(model));
+            made.push_back(model);
+        }
+        return made;
+    }
+
+    // The two quads on screen in their texels (as the single-instance draw test places them) over
+    // the clear colour.
+    static std::vector<uint8_t> expectedPixels(const std::array<uint8_t, 3>& clear)
+    {
+        struct Cover {
+            uint32_t m_left, m_right, m_bottom, m_top;
+        };
+        const Cover covers[] = {{24, 56, 24, 40}, {8, 24, 16, 24}};
+        std::vector<uint8_t> pixels;
+        for (uint32_t row = 0; row < kHeight; ++row) {
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                std::array<uint8_t, 3> pixel = clear;
+                for (const Cover& cover : covers) {
+                    if (x < cover.m_left || x >= cover.m_right || row < cover.m_bottom || row >= cover.m_top)
+                        continue;
+                    const uint8_t* texel = kTexels[row < (cover.m_bottom + cover.m_top) / 2 ? 1 : 0]
+                                                  [x < (cover.m_left + cover.m_right) / 2 ? 0 : 1];
+                    pixel = {uint8_t(texel[0] / 2), texel[1], texel[2]};
+                }
+                pixels.insert(pixels.end(), pixel.begin(), pixel.end());
+            }
+        }
+        return pixels;
+    }
+
+    std::string m_bytes;
+    PCluster m_asset;
+    PGeometry::PMesh* m_mesh = nullptr;
+    PCluster m_scene;
+    PMeshInstanceBounds* m_bounds = nullptr;
+    std::vector<PWorldMatrix> m_worlds;
+    std::vector<std::unique_ptr<PMeshInstance>> m_instances;
+    PWorld m_world;
+    PCamera m_camera;
+    PRenderCommandTable m_table;
+    void* m_ring = nullptr;
+};
+
+// A callback that appends its mark to a log and answers a fixed result.
+struct LoggedCallback {
+    std::string* m_log;
+    char m_mark;
+    PResult m_result;
+
+    static PResult run(Plinth::PSceneRenderView&, void* data)
+    {
+        auto* self = static_cast<LoggedCallback*>(data);
+        *self->m_log += self->m_mark;
+        return self->m_result;
+    }
+};
+
+// A composite callback that copies the frame's colour target to the back buffer, as the plain
+// composite does, and keeps the targets it was given.
+struct CompositeCopy {
+    std::vector<PRenderTarget*> m_colours;
+
+    static PResult run(PRenderer& renderer, PRenderTarget* colour, void* data)
+    {
+        static_cast<CompositeCopy*>(data)->m_colours.push_back(colour);
+        return renderer.stretchBlit(PRenderTargetBinding(), PRenderTargetBinding(colour, 0), 0);
+    }
+};
+
+TEST_F(SceneRendererTest, AViewDrawsItsVisibleInstancesNearestFirstWithTheSlotsCallbacks)
+{
+    using Plinth::PSceneRenderTargets;
+    using Plinth::PSceneRenderView;
+    constexpr uint32_t kSceneBuffers = 1u << PSceneRenderTargets::kSceneBuffers;
+    constexpr uint32_t kCustomComposite = 1u << PSceneRenderTargets::kCustomComposite;
+    struct Case {
+        const char* m_name;
+        uint32_t m_bufferFlags;
+        bool m_compositeCallback;
+        uint32_t m_messages;
+    };
+    // Without the scene buffers the frame draws into the bound target; with them into the scene
+    // colour buffer, which the composite copies to the back buffer, or hands to the composite
+    // callback. Asked for a custom composite without one, it says so once per process and copies.
+    const Case cases[] = {{"bound target", 0, false, 0},
+                          {"scene buffers", kSceneBuffers, false, 0},
+                          {"no composite callback", kSceneBuffers | kCustomComposite, false, 1},
+                          {"no composite callback again", kSceneBuffers | kCustomComposite, false, 0},
+                          {"composite callback", kSceneBuffers | kCustomComposite, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        CapturingSink reports;
+        Plinth::PSceneRenderer sceneRenderer;
+        PSceneRenderTargets targets(&sceneRenderer);
+        Plinth::PSceneRenderTargetsDesc description(kWidth, kHeight);
+        description.m_flags = c.m_bufferFlags;
+        CompositeCopy copy;
+        if (c.m_compositeCallback) {
+            description.m_compositeCallback = &CompositeCopy::run;
+            description.m_compositeUserData = &copy;
+        }
+        ASSERT_EQ(targets.initialise(description), PE_OK);
+        const Plinth::PSceneDrawSettings settings;
+        PSceneRenderView view(targets, m_camera, m_renderer, settings, 0.0f);
+        view.setClearColour(0.0f, 1.0f, 0.0f);
+
+        // The later of two nodes of a list runs first; its failure ends the list, not the frame.
+        std::string log;
+        LoggedCallback marks[] = {{&log, 'a', PE_OK},        {&log, 'b', PE_UNKNOWN_ERROR}, {&log, 'o', PE_OK},
+                                  {&log, 't', PE_OK},        {&log, 'p', PE_OK},            {&log, 'c', PE_OK},
+                                  {&log, 'C', PE_OK}};
+        std::vector<Plinth::PSceneRenderCallback> nodes;
+        for (LoggedCallback& mark : marks)
+            nodes.emplace_back(&LoggedCallback::run, &mark);
+        EXPECT_EQ(sceneRenderer.addCallbacks(2, &nodes[0], &nodes[2]), PE_OK);
+        EXPECT_EQ(sceneRenderer.addCallbacks(2, &nodes[1], nullptr), PE_OK);
+        EXPECT_EQ(sceneRenderer.addCallbacks(4, &nodes[3], nullptr), PE_OK);
+        EXPECT_EQ(sceneRenderer.addCallbacks(6, &nodes[4], nullptr), PE_OK);
+        EXPECT_EQ(sceneRenderer.addCallbacks(7, &nodes[5], &nodes[6]), PE_OK);
+        EXPECT_EQ(sceneRenderer.addCallbacks(8, &nodes[0], nullptr), PE_INVALID_ARGUMENT);
+
+        ASSERT_EQ(view.update(m_world), PE_OK);
+        EXPECT_EQ(std::vector<PMeshInstance*>(view.getVisibleBegin(), view.getVisibleEnd()),
+                  (std::vector<PMeshInstance*>{m_instances[1].get(), m_instances[0].get()}));
+
+        DrawLog::s_models.clear();
+        std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0xee);
+        EXPECT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
+        EXPECT_EQ(m_renderer.setViewport(0, 0, kWidth, kHeight), PE_OK);
+        EXPECT_EQ(sceneRenderer.render(view, m_world), PE_OK);
+        EXPECT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
+        EXPECT_EQ(m_renderer.endFrame(), PE_OK);
+        flushRenderThread();
+
+        EXPECT_EQ(DrawLog::s_models, models({1, 0}));
+        EXPECT_EQ(pixels, expectedPixels({0, 255, 0}));
+        EXPECT_EQ(log, "botpcC");
+        // The scene stage gave the visible list back.
+        EXPECT_EQ(view.getVisibleBegin(), view.getVisibleEnd());
+        const std::vector<PRenderTarget*> composited = {&targets.getSceneColour().getTarget()};
+        EXPECT_EQ(copy.m_colours, c.m_compositeCallback ? composited : std::vector<PRenderTarget*>{});
+        const auto isMessage = [](const ReportedLine& line) {
+            return line.channel == 1 && line.text == "Unable to composite to viewport since no deferred in use and no "
+                                                     "composite callback provided.\n";
+        };
+        EXPECT_EQ(uint32_t(std::count_if(reports.m_lines.begin(), reports.m_lines.end(), isMessage)), c.m_messages);
+        targets.release();
+    }
+}
+
+// The fill modes the render thread executes, in order.
+struct FillModeLog {
+    static inline std::vector<uint32_t> s_modes;
+    static inline PRenderCommandHandler s_handler = nullptr;
+
+    static void setFillMode(PD3D11Context* context, PRenderCommand& command)
+    {
+        s_modes.push_back(command.m_value.m_value);
+        s_handler(context, command);
+    }
+};
+
+TEST_F(SceneRendererTest, WireframeCallbacksSwitchTheOpaqueAndTransparentStagesWhileTheByteIsSet)
+{
+    FillModeLog::s_handler = m_table.m_handlers[uint32_t(PRenderCommandId::SetFillMode)];
+    m_table.set(PRenderCommandId::SetFillMode, &FillModeLog::setFillMode);
+    Plinth::PSceneRenderer sceneRenderer;
+    Plinth::PSceneRenderTargets targets(&sceneRenderer);
+    const Plinth::PSceneDrawSettings settings;
+    Plinth::PSceneRenderView view(targets, m_camera, m_renderer, settings, 0.0f);
+    uint8_t wireframe = 0;
+    sceneRenderer.installWireframeCallbacks(&wireframe);
+    // The byte is read at every frame; the particle stage, which draws nothing yet, runs no slot.
+    const struct {
+        uint8_t m_byte;
+        std::vector<uint32_t> m_modes;
+    } cases[] = {{1, {1, 2, 1, 2}}, {0, {}}};
+    for (const auto& c : cases) {
+        wireframe = c.m_byte;
+        FillModeLog::s_modes.clear();
+        ASSERT_EQ(view.update(m_world), PE_OK);
+        EXPECT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
+        EXPECT_EQ(sceneRenderer.render(view, m_world), PE_OK);
+        EXPECT_EQ(m_renderer.endFrame(), PE_OK);
+        flushRenderThread();
+        EXPECT_EQ(FillModeLog::s_modes, c.m_modes) << int(c.m_byte);
+    }
+}
+
+TEST_F(SceneRendererTest, CulledDrawsOfAClusterAWorldAndAnOctreeFollowTheSortFlag)
+{
+    PHierarchy::POctree octree;
+    ASSERT_EQ(octree.rebuild(Vector3(0, 0, 0), Vector3(8, 8, 8), 8, 1), PE_OK);
+    std::vector<std::unique_ptr<PHierarchy::POctreeData>> records;
+    for (uint32_t i = 0; i < std::size(kPlacedQuads); ++i) {
+        records.push_back(std::make_unique<PHierarchy::POctreeData>(&m_bounds[i]));
+        ASSERT_EQ(octree.insert(*records.back()), PE_OK);
+    }
+    m_renderer.setCamera(m_camera);
+    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+    const PRenderBatchContext batch;
+    // The depth plane is the camera's view z, negated for a flag of 0 or more.
+    const struct {
+        int32_t m_sortFlag;
+        std::vector<std::array<float, 16>> m_order;
+    } cases[] = {{-1, models({0, 1})}, {0, models({1, 0})}, {1, models({1, 0})}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_sortFlag);
+        const std::function<PResult()> draws[] = {
+            [&] { return m_renderer.renderVisibleInCluster(m_scene, m_camera, batch, c.m_sortFlag, nullptr); },
+            [&] { return m_renderer.renderVisibleInWorld(m_world, m_camera, batch, c.m_sortFlag, nullptr); },
+            [&] { return octree.renderVisible(m_renderer, m_camera, c.m_sortFlag, batch, nullptr); },
+        };
+        for (const auto& draw : draws) {
+            DrawLog::s_models.clear();
+            const std::vector<uint8_t> pixels = drawFrame([&] { EXPECT_EQ(draw(), PE_OK); });
+            EXPECT_EQ(DrawLog::s_models, c.m_order);
+            EXPECT_EQ(pixels, expectedPixels({0, 0, 255}));
+        }
+    }
+    for (auto& record : records)
+        ASSERT_EQ(octree.removeObject(*record), PE_OK);
+}
+
+TEST_F(MeshInstanceDrawTest, SceneBuffersAreHalvedForParticlesAndBoundIntoAMaterial)
+{
+    using Plinth::PSceneRenderTargets;
+    PCluster cluster;
+    PEffectVariant* variant = makeVariant(cluster, {{"SceneColorBuffer", 66, kRecord},
+                                                    {"ParticleDepthBuffer", 66, kRecord},
+                                                    {"PointClampSampler", 71, kRecord},
+                                                    {"InvSceneBufferSize", 65, kFloat2}});
+    PMaterial* material = createMaterial(*variant, cluster);
+    ASSERT_NE(material, nullptr);
+    PParameterBuffer& parameters = *material->m_parameterBuffer;
+    auto slot = [&](const char* name) {
+        return static_cast<const PShaderParameterCaptureBufferTextureBase*>(
+            parameters.getShaderParameterData(*findShaderParameterDefinition(*variant, name)));
+    };
+    auto inverseSize = [&] {
+        const Vectormath::Scalar::Aos::Vector2 value = parameters.getParameterVector2("InvSceneBufferSize", 0);
+        return std::array<float, 2>{value.getX(), value.getY()};
+    };
+
+    PSceneRenderTargets targets(nullptr);
+    // Before the particle buffers have a size the inverse size is 1.
+    EXPECT_EQ(targets.updateInvSceneBufferSize(*material), PE_OK);
+    EXPECT_EQ(inverseSize(), (std::array<float, 2>{1.0f, 1.0f}));
+
+    Plinth::PSceneRenderTargetsDesc description(1281, 720);
+    description.m_flags = (1u << PSceneRenderTargets::kSceneBuffers) | (1u << PSceneRenderTargets::kParticleBuffers);
+    description.m_particleCompositeMaterial = material;
+    ASSERT_EQ(targets.initialise(description), PE_OK);
+    const struct {
+        Plinth::PSceneRenderBuffer& m_buffer;
+        uint32_t m_width, m_height;
+        const char* m_format;
+    } sizes[] = {{targets.getSceneColour(), 1281, 720, "RGBA8"},   {targets.getSceneDepth(), 1281, 720, "DEPTH24"},
+                 {targets.getParticleColour(), 640, 360, "RGBA8"}, {targets.getParticleDepth(), 640, 360, "DEPTH24"},
+                 {targets.getDownsampledDepth(), 640, 360, "R32F"}};
+    for (const auto& size : sizes) {
+        EXPECT_EQ(size.m_buffer.getTexture().m_width, size.m_width) << size.m_format;
+        EXPECT_EQ(size.m_buffer.getTexture().m_height, size.m_height) << size.m_format;
+        EXPECT_STREQ(size.m_buffer.getTexture().getFormatName(), size.m_format);
+    }
+    // The material sampled the buffers it names through the set's clamp samplers.
+    EXPECT_EQ(static_cast<const PShaderParameterCaptureBufferTexture2D*>(slot("SceneColorBuffer"))->m_texture,
+              &targets.getSceneColour().getTexture());
+    EXPECT_EQ(slot("SceneColorBuffer")->m_samplerState, &targets.getLinearClampSampler());
+    EXPECT_EQ(static_cast<const PShaderParameterCaptureBufferTexture2D*>(slot("ParticleDepthBuffer"))->m_texture,
+              &targets.getParticleDepth().getTexture());
+    EXPECT_EQ(slot("ParticleDepthBuffer")->m_samplerState, &targets.getPointClampSampler());
+    EXPECT_EQ(slot("PointClampSampler")->m_parameterType, 71u);
+    EXPECT_EQ(slot("PointClampSampler")->m_samplerState, &targets.getPointClampSampler());
+    EXPECT_EQ(inverseSize(), (std::array<float, 2>{1.0f / 640.0f, 1.0f / 360.0f}));
+
+    // Resizing follows with the inverse size of the composite material.
+    ASSERT_EQ(targets.resize(101, 51), PE_OK);
+    EXPECT_EQ(targets.getParticleColour().getTexture().m_width, 50u);
+    EXPECT_EQ(targets.getSceneDepth().getTexture().m_height, 51u);
+    EXPECT_EQ(inverseSize(), (std::array<float, 2>{1.0f / 50.0f, 1.0f / 25.0f}));
+
+    // A sampler whose place passes the end of the material's buffer is refused.
+    const PShaderParameterDefinition& sampler = *findShaderParameterDefinition(*variant, "PointClampSampler");
+    parameters.m_parameterBufferSize = sampler.m_bufferLoc.m_offset;
+    EXPECT_EQ(targets.bindToMaterial(*material), PE_OUT_OF_RANGE);
+    targets.release();
+    EXPECT_EQ(targets.getSplitShadowMaps().getCount(), 0u);
 }
 
 } // namespace
