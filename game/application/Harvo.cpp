@@ -6,9 +6,9 @@
 #include "base/SimulationClock.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/framework/PApplicationViewport.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "game/application/GraphicsOptions.h"
+#include "game/application/HarvoViewport.h"
 #include "game/application/MatchPhysics.h"
 #include "game/db/InputMappings.h"
 
@@ -178,8 +178,7 @@ PResult Harvo::exitApplication()
 
 Plinth::PFramework::PApplicationViewport* Harvo::createViewport()
 {
-    // The engine's plain viewport until the game's own, which draws the scene and the GUI, exists.
-    auto* viewport = new Plinth::PFramework::PApplicationViewport(this);
+    auto* viewport = new HarvoViewport(this);
     if (viewport->initialize() == Plinth::PE_OK)
         return viewport;
     delete viewport;

@@ -68,6 +68,11 @@ public:
     float m_FOV = 0.7853982f;
 };
 
+// The right-handed perspective projection onto a depth range of 0 to 1 for a vertical field of view
+// (radians), an aspect (width / height) and the near and far planes, written into `out`.
+Vectormath::Scalar::Aos::Matrix4& buildPerspectiveProjection(Vectormath::Scalar::Aos::Matrix4& out, float fov,
+                                                             float aspect, float nearPlane, float farPlane);
+
 // A parallel projection: the view volume spans -m_height..m_height vertically and aspect times that
 // horizontally, whatever the distance.
 class PCameraOrthographic : public PCameraProjection {

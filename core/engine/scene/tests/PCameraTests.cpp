@@ -65,6 +65,29 @@ TEST_F(PCameraTest, APerspectiveProjectionMatchesHandComputedValues)
     }
 }
 
+TEST_F(PCameraTest, ThePerspectiveBuilderWritesOnlyItsFiveEntries)
+{
+    struct Case {
+        float fov, aspect, nearPlane, farPlane;
+        float x, y, depth, offset;
+    };
+    const Case cases[] = {
+        {HalfPi, 2.0f, 1.0f, 1000.0f, 0.5f, 1.0f, -1000.0f / 999.0f, -1000.0f / 999.0f},
+        {HalfPi, 0.5f, 0.1f, 10000.0f, 2.0f, 1.0f, 10000.0f / (0.1f - 10000.0f), 1000.0f / (0.1f - 10000.0f)},
+        {1.0471976f, 1.0f, 2.0f, 4.0f, 1.7320508f, 1.7320508f, -2.0f, -4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aspect);
+        const Vector4 nines(9, 9, 9, 9);
+        Matrix4 out(nines, nines, nines, nines);
+        EXPECT_EQ(&buildPerspectiveProjection(out, c.fov, c.aspect, c.nearPlane, c.farPlane), &out);
+        expectColumn(out, 0, Vector4(c.x, 0, 0, 0));
+        expectColumn(out, 1, Vector4(0, c.y, 0, 0));
+        expectColumn(out, 2, Vector4(0, 0, c.depth, -1));
+        expectColumn(out, 3, Vector4(0, 0, c.offset, 0));
+    }
+}
+
 TEST_F(PCameraTest, AnOrthographicProjectionMapsItsVolumeOntoClipSpace)
 {
     PCameraOrthographic camera;

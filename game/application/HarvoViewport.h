@@ -1,0 +1,78 @@
+#pragma once
+// The game's one viewport. It owns the shadow map, and each frame it hands the world's lights to
+// the renderer, fits the camera to its rectangle, finds what the camera sees on the job pool and
+// draws it in the opaque and transparent phases over the application's clear colour. Shadow
+// casting, LOD selection, post effects, particles and the GUI join as their modules land.
+#include <cstdint>
+
+#include "application/Viewport.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/rendering/PShadowRenderer.h"
+
+namespace Plinth {
+class PCamera;
+class PCameraProjection;
+class PWorld;
+} // namespace Plinth
+
+namespace Plinth::PRendering {
+class PLight;
+class PMeshInstance;
+class PRenderTarget;
+} // namespace Plinth::PRendering
+
+namespace Vornak::Application {
+
+class Config;
+class Harvo;
+
+// "shadowres" cut to a whole number and clamped to 256..4096 as an unsigned value, so that a
+// negative side becomes 4096.
+uint32_t readShadowMapSide(const Config& config);
+
+// The camera's view from its world matrix (its own view matrix without one) and its
+// view-projection, which culling reads.
+void prepareCameraView(Plinth::PCamera& camera);
+
+class HarvoViewport : public Viewport {
+public:
+    explicit HarvoViewport(Harvo* application);
+    ~HarvoViewport() override;
+
+    // The shadow map at the configured side in the render cluster, which joins the world, and the
+    // shadow passes' target lists.
+    Plinth::PResult initialize() override;
+    Plinth::PResult release() override;
+    Plinth::PResult render() override;
+    // Flushes the renderer, applies the display mode again and remakes the shadow map when
+    // "shadowres" changed.
+    Plinth::PResult onResize() override;
+
+    Plinth::PRendering::PRenderTarget* getShadowMap() const { return mShadowMap; }
+    const Plinth::PArray<Plinth::PRendering::PLight*>& getLights() const { return mLights; }
+
+private:
+    // The world drawn this frame and its camera: while a loading screen is up, which the GUI does not
+    // draw yet, its own world through its main camera (the active one when it has none); else the
+    // application's world through the active camera.
+    Plinth::PCameraProjection* selectScene(const Plinth::PWorld*& scene) const;
+    // Ambient lights give the device context its ambient colour; the others go to the renderer.
+    void setUpLights(const Plinth::PWorld& scene);
+    Plinth::PResult createShadowMap(uint32_t side);
+    Plinth::PResult clearShadowMap();
+    // The visible mesh instances of the world, nearest first, into mVisible.
+    Plinth::PResult gatherVisible(const Plinth::PWorld& scene, const Plinth::PCamera& camera, uint32_t& count);
+    Plinth::PResult renderPhase(const char* phase, uint32_t visibleCount);
+
+    Harvo* mApplication;
+    Plinth::PWorld* mWorld;
+    Plinth::PRendering::PForwardShadowRenderer mShadowPass;
+    Plinth::PCluster mRenderCluster;
+    Plinth::PRendering::PShadowRenderer mSecondShadowPass;
+    Plinth::PRendering::PRenderTarget* mShadowMap = nullptr;
+    Plinth::PArray<Plinth::PRendering::PLight*> mLights;
+    Plinth::PArray<Plinth::PRendering::PMeshInstance*> mVisible;
+};
+
+} // namespace Vornak::Application
