@@ -5,6 +5,11 @@
 #include "engine/rendering/PRenderTargetState.h"
 #include "engine/rendering/PRendererBase.h"
 
+namespace Plinth {
+class PCluster;
+class PWorld;
+} // namespace Plinth
+
 namespace Plinth::PRendering {
 
 class PEffectVariant;
@@ -17,6 +22,12 @@ struct PDrawContext;
 class PParameterBuffer;
 class PRendererForJobs;
 class PShader;
+
+// The job renderers a batch of mesh-instance draws may be cut across; none: drawn on the caller.
+struct PRenderBatchContext {
+    PRendererForJobs* m_jobRenderers = nullptr;
+    uint32_t m_jobRendererCount = 0;
+};
 
 class PRenderer : public PRendererBase {
 public:
@@ -94,6 +105,14 @@ public:
     PResult renderMeshInstancesReverse(PMeshInstance* const* first, PMeshInstance* const* end,
                                        PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
                                        const PMaterialSelectorBase* selector);
+
+    // The mesh instances of the cluster (or of every cluster of the world) that the camera can see,
+    // culled on the job pool and drawn in depth order: nearest first for a sort flag below 0,
+    // farthest first otherwise. The first failure to queue the culling, else the draw's result.
+    PResult renderVisibleInCluster(const PCluster& cluster, const PCamera& camera, const PRenderBatchContext& batch,
+                                   int32_t sortFlag, const PMaterialSelectorBase* selector);
+    PResult renderVisibleInWorld(const PWorld& world, const PCamera& camera, const PRenderBatchContext& batch,
+                                 int32_t sortFlag, const PMaterialSelectorBase* selector);
 
     uint32_t getFrameCount() const { return m_frameCount; }
 

@@ -8,6 +8,7 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/PRenderer.h"
 #include "engine/scene/PCamera.h"
 
 namespace Plinth::PRendering {
@@ -280,6 +281,28 @@ PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
     m_jobTail = &m_jobs;
     releaseResultBlocks();
     return out == destination ? nullptr : out;
+}
+
+PResult PVisibilityJobSet::renderVisible(PRenderer& renderer, const PRenderBatchContext& batch,
+                                         const PMaterialSelectorBase* selector)
+{
+    const uint64_t count = waitForJobs();
+    if (count == 0) {
+        releaseResultBlocks();
+        return PE_OK;
+    }
+    const uint64_t size = count * sizeof(PMeshInstance*);
+    PPreprocessRingBufferBlock* block = size <= UINT32_MAX ? PPreprocessRingBuffer::instance().allocate(uint32_t(size)) : nullptr;
+    if (!block) {
+        reset();
+        return PE_OUT_OF_MEMORY;
+    }
+    auto** first = static_cast<PMeshInstance**>(block->getData());
+    PMeshInstance** end = gatherSorted(first);
+    const PResult result =
+        renderer.renderMeshInstances(first, end, batch.m_jobRenderers, batch.m_jobRendererCount, selector);
+    block->release();
+    return result;
 }
 
 void PVisibilityJobSet::cancelJobs()

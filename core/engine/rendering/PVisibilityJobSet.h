@@ -19,8 +19,11 @@ class PWorld;
 
 namespace Plinth::PRendering {
 
+class PMaterialSelectorBase;
 class PMeshInstance;
 class PMeshInstanceBounds;
+class PRenderer;
+struct PRenderBatchContext;
 
 struct PVisibleEntry {
     PMeshInstance* m_meshInstance;
@@ -155,6 +158,11 @@ public:
     // (room for the count waitForJobs gave) and answers the end, or null when nothing was written.
     // Ties between jobs go to the earlier job. Every job and result block is given back.
     PMeshInstance** gatherSorted(PMeshInstance** destination);
+
+    // Waits for the jobs and draws what they found in depth order with the renderer's batch drawing
+    // (PE_OUT_OF_MEMORY when the sorted list has no room in the ring; nothing drawn), then gives
+    // the jobs and results back. The draw's result otherwise.
+    PResult renderVisible(PRenderer& renderer, const PRenderBatchContext& batch, const PMaterialSelectorBase* selector);
 
     void cancelJobs();
     void reset();

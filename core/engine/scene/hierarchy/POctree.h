@@ -13,9 +13,16 @@
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/scene/hierarchy/PFrustumPlanes.h"
 
+namespace Plinth {
+class PCamera;
+}
+
 namespace Plinth::PRendering {
 class PCheckVisibleBoundsJobCommon;
-}
+class PMaterialSelectorBase;
+class PRenderer;
+struct PRenderBatchContext;
+} // namespace Plinth::PRendering
 
 namespace Plinth::PHierarchy {
 
@@ -96,6 +103,12 @@ public:
     // The record with a world matrix whose sphere the ray from `start` towards `end` meets first;
     // null and the largest float when none.
     PResult raycast(const Vector3& start, const Vector3& end, POctreeData*& hit, float& distance) const;
+    // Culls this tree for the camera on the job pool and draws what is visible in depth order (the
+    // visibility set's `mode`). PE_OUT_OF_MEMORY when the culling cannot be queued; else the draw's
+    // result.
+    PResult renderVisible(PRendering::PRenderer& renderer, const PCamera& camera, int32_t mode,
+                          const PRendering::PRenderBatchContext& batch,
+                          const PRendering::PMaterialSelectorBase* selector) const;
 
     const Vector3& getCenter() const { return m_center; }
     const Vector3& getHalfSize() const { return m_halfSize; }

@@ -190,4 +190,16 @@ PResult POctreeVisibilityJobSet::beginFromCluster(const PCluster& cluster)
     return m_octreeMode ? addOctreeWorlds(it) : addClusterBounds(cluster);
 }
 
+PResult POctree::renderVisible(PRendering::PRenderer& renderer, const PCamera& camera, int32_t mode,
+                               const PRendering::PRenderBatchContext& batch,
+                               const PRendering::PMaterialSelectorBase* selector) const
+{
+    // Occluder geometry does not exist yet: the clip volume alone culls.
+    POctreeVisibilityJobSet set(camera, mode);
+    set.reserveResults(getTotalObjectCount());
+    if (const PResult result = set.addOctree(*this); result != PE_OK)
+        return result;
+    return set.renderVisible(renderer, batch, selector);
+}
+
 } // namespace Plinth::PHierarchy

@@ -1,0 +1,391 @@
+#include "engine/scene/render/PSceneRenderer.h"
+
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/rendering/PContextSwitch.h"
+#include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/scene/PCamera.h"
+#include "engine/scene/hierarchy/PLODGroup.h"
+#include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
+#include "engine/scene/render/PSceneRenderTargets.h"
+
+namespace Plinth {
+
+using namespace PRendering;
+
+namespace {
+
+constexpr uint32_t kWireframe = 1;
+constexpr uint32_t kSolid = 2;
+// The visibility mode whose depth plane puts nearer instances first.
+constexpr int32_t kNearestFirst = 1;
+
+PResult setWireframe(PSceneRenderView& view, void* flag)
+{
+    if (*static_cast<const uint8_t*>(flag))
+        view.getRenderer().setFillMode(kWireframe);
+    return PE_OK;
+}
+
+PResult setSolid(PSceneRenderView& view, void* flag)
+{
+    if (*static_cast<const uint8_t*>(flag))
+        view.getRenderer().setFillMode(kSolid);
+    return PE_OK;
+}
+
+void setPassType(PRenderer& renderer, const char* name)
+{
+    renderer.setCurrentPassType(PSceneRenderPassType::find(name));
+}
+
+void setLowResParticles(uint8_t value)
+{
+    if (PContextSwitch* lowResParticles = PContextSwitch::findContextSwitch("LOW_RES_PARTICLES"))
+        lowResParticles->m_value = value;
+}
+
+// Colour slot 0 and the depth target; a null target stands for the back buffer and its depth.
+PResult bindTargets(PRenderer& renderer, PRenderTarget* colour, PRenderTarget* depth)
+{
+    const PRenderTargetBinding colourBinding(colour, 0);
+    const PRenderTargetBinding depthBinding(depth, 0);
+    if (const PResult result = renderer.setRenderTarget(colour ? &colourBinding : nullptr, 0); result != PE_OK)
+        return result;
+    return renderer.setDepthRenderTarget(depth ? &depthBinding : nullptr);
+}
+
+PResult unbindTargets(PRenderer& renderer) { return bindTargets(renderer, nullptr, nullptr); }
+
+PResult drawVisible(PSceneRenderView& view, bool backward)
+{
+    PRenderer& renderer = view.getRenderer();
+    const PSceneDrawSettings& settings = view.getDrawSettings();
+    const auto draw = backward ? &PRenderer::renderMeshInstancesReverse : &PRenderer::renderMeshInstances;
+    return (renderer.*draw)(view.getVisibleBegin(), view.getVisibleEnd(), settings.m_batch.m_jobRenderers,
+                            settings.m_batch.m_jobRendererCount, settings.m_materialSelector);
+}
+
+} // namespace
+
+void PSceneRenderer::clear()
+{
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        clearSlot(slot);
+}
+
+void PSceneRenderer::clearSlot(uint32_t slot)
+{
+    if (slot >= kSlotCount)
+        return;
+    m_before[slot] = nullptr;
+    m_after[slot] = nullptr;
+}
+
+PResult PSceneRenderer::addCallbacks(uint32_t slot, PSceneRenderCallback* before, PSceneRenderCallback* after)
+{
+    if (slot >= kSlotCount)
+        return PE_INVALID_ARGUMENT;
+    if (before) {
+        before->m_next = m_before[slot];
+        m_before[slot] = before;
+    }
+    if (after) {
+        after->m_next = m_after[slot];
+        m_after[slot] = after;
+    }
+    return PE_OK;
+}
+
+void PSceneRenderer::installWireframeCallbacks(const uint8_t* flag)
+{
+    static PSceneRenderCallback before[3] = {{setWireframe, nullptr}, {setWireframe, nullptr}, {setWireframe, nullptr}};
+    static PSceneRenderCallback after[3] = {{setSolid, nullptr}, {setSolid, nullptr}, {setSolid, nullptr}};
+    const PSceneRenderStage stages[3] = {PSceneRenderStage::Opaque, PSceneRenderStage::Transparent,
+                                         PSceneRenderStage::LowResParticles};
+    for (uint32_t i = 0; i < 3; ++i) {
+        before[i].m_userData = const_cast<uint8_t*>(flag);
+        after[i].m_userData = const_cast<uint8_t*>(flag);
+        addCallbacks(uint32_t(stages[i]), &before[i], &after[i]);
+    }
+}
+
+PResult PSceneRenderer::runList(PSceneRenderCallback* head, PSceneRenderView& view)
+{
+    for (PSceneRenderCallback* node = head; node; node = node->m_next) {
+        if (const PResult result = node->m_callback(view, node->m_userData); result != PE_OK)
+            return result;
+    }
+    return PE_OK;
+}
+
+PResult PSceneRenderer::runBefore(PSceneRenderStage stage, PSceneRenderView& view)
+{
+    return runList(m_before[uint32_t(stage)], view);
+}
+
+PResult PSceneRenderer::runAfter(PSceneRenderStage stage, PSceneRenderView& view)
+{
+    return runList(m_after[uint32_t(stage)], view);
+}
+
+PResult PSceneRenderer::runInScene(PSceneRenderCallback* head, PSceneRenderView& view)
+{
+    PRenderer& renderer = view.getRenderer();
+    if (const PResult result = renderer.beginScene(0); result != PE_OK)
+        return result;
+    runList(head, view);
+    return renderer.endScene();
+}
+
+PResult PSceneRenderer::renderShadows(PSceneRenderView& view, PWorld&)
+{
+    PRenderer& renderer = view.getRenderer();
+    renderer.pushDebugMarker("Shadows");
+    if (view.getTargets().hasFlag(PSceneRenderTargets::kShadows) && (view.getStageFlags() & PSceneRenderView::kStageShadows)) {
+        runBefore(PSceneRenderStage::Shadows, view);
+        // The split and per-light shadow renderers come with the shadow module; until then the
+        // stage draws nothing between its callbacks.
+        runAfter(PSceneRenderStage::Shadows, view);
+    }
+    renderer.popDebugMarker();
+    return PE_OK;
+}
+
+PResult PSceneRenderer::captureEmissiveSurfaces(PSceneRenderView&)
+{
+    // Only deferred lighting, a post effect still to come, captures emissive surfaces.
+    return PE_OK;
+}
+
+PResult PSceneRenderer::renderSceneStage(PSceneRenderView& view, const Targets& targets)
+{
+    PRenderer& renderer = view.getRenderer();
+    const uint32_t stages = view.getStageFlags();
+    const float* clearColour = view.getClearColour();
+    PResult result = renderer.pushDebugMarker("RenderScene");
+    if (result == PE_OK)
+        result = renderer.setClearDepth(1.0f);
+    if (result == PE_OK)
+        result = renderer.setClearColor(clearColour[0], clearColour[1], clearColour[2], 1.0f);
+    // Without post effects the scene goes into whatever targets are bound.
+    if (result == PE_OK && targets.m_postActive)
+        result = bindTargets(renderer, targets.m_colour, targets.m_depth);
+    if (result == PE_OK)
+        result = renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth);
+    if (result != PE_OK)
+        return result;
+
+    if (stages & PSceneRenderView::kStageOpaque) {
+        runBefore(PSceneRenderStage::Opaque, view);
+        setPassType(renderer, "Opaque");
+        if (result = renderer.pushDebugMarker("RenderOpaque"); result != PE_OK)
+            return result;
+        const PResult drawn = drawVisible(view, false);
+        if (result = renderer.popDebugMarker(); result != PE_OK)
+            return result;
+        if (drawn != PE_OK)
+            return drawn;
+        runAfter(PSceneRenderStage::Opaque, view);
+    }
+    // The post-opaque processing of a post-effect manager comes with the post-effect module.
+
+    if (stages & PSceneRenderView::kStageTransparent) {
+        runBefore(PSceneRenderStage::Transparent, view);
+        if (result = renderer.pushDebugMarker("RenderTransparent"); result != PE_OK)
+            return result;
+        setPassType(renderer, "Transparent");
+        const PResult drawn = drawVisible(view, true);
+        // Without the half-size particle pass, particles follow the transparent meshes at full size.
+        setPassType(renderer, "LowResParticles");
+        if (result = drawVisible(view, true); result != PE_OK)
+            return result;
+        if (result = renderer.popDebugMarker(); result != PE_OK)
+            return result;
+        if (drawn != PE_OK)
+            return drawn;
+        runAfter(PSceneRenderStage::Transparent, view);
+    }
+    // The half-size particle pass and its composite need the post-effect module's full-screen
+    // triangle; they come with it.
+
+    view.releaseVisible();
+    if (result = renderer.endScene(); result != PE_OK)
+        return result;
+    if (result = unbindTargets(renderer); result != PE_OK)
+        return result;
+    return renderer.popDebugMarker();
+}
+
+PResult PSceneRenderer::renderPostStage(PSceneRenderView& view, const Targets& targets)
+{
+    PRenderer& renderer = view.getRenderer();
+    const uint32_t post = uint32_t(PSceneRenderStage::Post);
+    if (m_before[post]) {
+        if (const PResult result = bindTargets(renderer, targets.m_colour, targets.m_depth); result != PE_OK)
+            return result;
+        if (const PResult result = runInScene(m_before[post], view); result != PE_OK)
+            return result;
+    }
+    // The post-effect manager's chain runs here once the post-effect module exists.
+    if (m_after[post]) {
+        PResult result = bindTargets(renderer, targets.m_colour, targets.m_depth);
+        if (result == PE_OK)
+            result = runInScene(m_after[post], view);
+        if (result == PE_OK)
+            result = unbindTargets(renderer);
+        if (result != PE_OK)
+            return result;
+    }
+    return PE_OK;
+}
+
+PResult PSceneRenderer::renderCompositeStage(PSceneRenderView& view, const Targets& targets,
+                                             const uint32_t (&viewport)[4])
+{
+    PRenderer& renderer = view.getRenderer();
+    PSceneRenderTargets& buffers = view.getTargets();
+    const uint32_t composite = uint32_t(PSceneRenderStage::Composite);
+    if (!targets.m_colour) {
+        if (!m_before[composite] && !m_after[composite])
+            return PE_OK;
+        PResult result = renderer.beginScene(0);
+        if (result != PE_OK)
+            return result;
+        runList(m_before[composite], view);
+        runList(m_after[composite], view);
+        return renderer.endScene();
+    }
+    if (m_before[composite]) {
+        if (const PResult result = bindTargets(renderer, targets.m_colour, targets.m_depth); result != PE_OK)
+            return result;
+        if (const PResult result = runInScene(m_before[composite], view); result != PE_OK)
+            return result;
+    }
+    if (const PResult result = unbindTargets(renderer); result != PE_OK)
+        return result;
+    bool copy = true;
+    if (buffers.hasFlag(PSceneRenderTargets::kCustomComposite)) {
+        if (const PResult result = renderer.setViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            result != PE_OK)
+            return result;
+        if (PSceneCompositeCallback callback = buffers.getCompositeCallback()) {
+            callback(renderer, targets.m_colour, buffers.getCompositeUserData());
+            copy = false;
+        } else {
+            static bool reported = false;
+            if (!reported) {
+                reported = true;
+                PError::report(1,
+                               "Unable to composite to viewport since no deferred in use and no composite callback "
+                               "provided.\n");
+            }
+        }
+    }
+    if (copy)
+        renderer.stretchBlit(PRenderTargetBinding(), PRenderTargetBinding(targets.m_colour, 0), 0);
+    if (m_after[composite]) {
+        if (const PResult result = runInScene(m_after[composite], view); result != PE_OK)
+            return result;
+    }
+    return PE_OK;
+}
+
+PResult PSceneRenderer::render(PSceneRenderView& view, PWorld& world)
+{
+    PRenderer& renderer = view.getRenderer();
+    PSceneRenderTargets& buffers = view.getTargets();
+    const uint32_t stages = view.getStageFlags();
+    // Post effects are active when the view asks for them and the full-size buffers exist. Nothing
+    // creates those buffers on demand until a post-effect manager can say that it needs them.
+    Targets targets;
+    targets.m_postActive =
+        (stages & PSceneRenderView::kStagePostEffects) && buffers.hasFlag(PSceneRenderTargets::kSceneBuffers);
+    if (targets.m_postActive) {
+        targets.m_colour = &buffers.getSceneColour().getTarget();
+        targets.m_depth = &buffers.getSceneDepth().getTarget();
+    }
+    uint32_t viewport[4];
+    renderer.getViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+
+    renderShadows(view, world);
+    if (stages & PSceneRenderView::kStageEmissiveCapture) {
+        if (const PResult result = captureEmissiveSurfaces(view); result != PE_OK)
+            return result;
+    }
+    setLowResParticles(0);
+    if (stages & (PSceneRenderView::kStageOpaque | PSceneRenderView::kStageTransparent)) {
+        if (const PResult result = renderSceneStage(view, targets); result != PE_OK)
+            return result;
+    }
+    if (stages & PSceneRenderView::kStagePostEffects) {
+        if (const PResult result = renderPostStage(view, targets); result != PE_OK)
+            return result;
+    }
+    // Without a post-effect manager no post effect writes the back buffer: the composite does.
+    if (stages & PSceneRenderView::kStageComposite)
+        return renderCompositeStage(view, targets, viewport);
+    return PE_OK;
+}
+
+PSceneRenderView::PSceneRenderView(PSceneRenderTargets& targets, PCamera& camera, PRenderer& renderer,
+                                   const PSceneDrawSettings& drawSettings, float lodTimeStep, PThreadPool& pool)
+    : m_lodTimeStep(lodTimeStep), m_targets(targets), m_camera(camera), m_renderer(renderer),
+      m_drawSettings(drawSettings), m_pool(pool)
+{
+}
+
+void PSceneRenderView::setFocusPoint(const Vectormath::Scalar::Aos::Vector3& point)
+{
+    m_focusPoint = point;
+    m_focusSet = true;
+}
+
+void PSceneRenderView::setClearColour(float red, float green, float blue)
+{
+    m_clearColour[0] = red;
+    m_clearColour[1] = green;
+    m_clearColour[2] = blue;
+}
+
+void PSceneRenderView::releaseVisible()
+{
+    m_visible.destroy();
+    m_visibleBegin = m_visibleEnd = nullptr;
+}
+
+PResult PSceneRenderView::update(PWorld& world)
+{
+    m_visibleBegin = m_visibleEnd = nullptr;
+    // Found by name: the class is registered only by the build that stores LOD groups in clusters.
+    const PType* lodGroupType = PType::findType("PLODGroup");
+    const PClassDescriptor* lodGroups = lodGroupType ? lodGroupType->asClassDescriptor() : nullptr;
+    if ((m_options & kOptionUpdateLODGroups) && lodGroups) {
+        for (PWorld::ObjectIterator it(world, *lodGroups); it.getObject(); it.next()) {
+            auto* group = static_cast<PLOD::PLODGroup*>(static_cast<PBase*>(it.getObject()));
+            group->updateBounds();
+            group->update(m_camera, m_lodTimeStep, m_targets.getLODViewIndex());
+        }
+    }
+    // Lights are gathered by deferred lighting and occluders by occluder geometry: both come with
+    // their modules, and the focus point with the occluders.
+
+    // The set takes its planes from the camera when made, so each frame makes its own.
+    PHierarchy::POctreeVisibilityJobSet set(m_camera, kNearestFirst, m_pool);
+    // Without the reserved area every run takes a block of its own, which culls the same.
+    set.reserveResults(world.getInstanceCount("PMeshInstanceBounds"));
+    const PResult queued = set.beginFromWorld(world, (m_options & kOptionUseOctree) != 0);
+    const uint32_t count = set.waitForJobs();
+    if (queued != PE_OK)
+        return queued;
+    if (count == 0)
+        return PE_OK;
+    if (m_visible.getCount() < count && m_visible.resizeDiscardingContents(count) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    m_visibleBegin = m_visible.getElements();
+    m_visibleEnd = set.gatherSorted(m_visibleBegin);
+    return PE_OK;
+}
+
+} // namespace Plinth
