@@ -6,13 +6,11 @@
 #include "game/ObjectIterators.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/physics/PCameraControllerComponent.h"
-#include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PSceneRenderPassType.h"
-#include "engine/rendering/PVisibilityJobSet.h"
 #include "engine/scene/PCamera.h"
 #include "game/application/Harvo.h"
 
@@ -45,16 +43,6 @@ uint32_t readShadowMapSide(const Config& config)
     return side < double(kSmallestShadowMap) ? kSmallestShadowMap : uint32_t(side);
 }
 
-void prepareCameraView(Plinth::PCamera& camera)
-{
-    if (camera.m_localToWorldMatrix) {
-        Matrix4 view;
-        Plinth::inverseAffineMatrix4(view, camera.m_localToWorldMatrix->getMatrix4());
-        camera.m_viewMatrix = Plinth::PMatrix4x3(view);
-    }
-    camera.m_viewProjectionMatrix = camera.m_projectionMatrix * camera.m_viewMatrix.toMatrix4();
-}
-
 HarvoViewport::HarvoViewport(Harvo* application)
     : Viewport(application), mApplication(application), mWorld(&application->getWorld())
 {
@@ -85,12 +73,46 @@ PResult HarvoViewport::initialize()
             return result;
         pass->m_shadowMapTargets[0] = mShadowMap;
     }
+    if (const PResult result = sizeSceneTargets(); result != Plinth::PE_OK)
+        return result;
+    // The depth keeps its samples: nothing resolves it.
+    mDepthTarget.getTarget().m_renderTargetFlags &= ~Plinth::PRendering::PRenderTargetBase::kResolveMultisampled;
+    // The post-effect manager that would take the size comes with post-processing.
     return Viewport::initialize();
+}
+
+PResult HarvoViewport::sizeSceneTargets()
+{
+    using Plinth::PRendering::PTextureFormatBase;
+    const int32_t msaa = mApplication->getSettings().m_msaaSamples;
+    const uint8_t samples = msaa == 2 || msaa == 4 || msaa == 8 || msaa == 16 ? uint8_t(msaa) : 0;
+    const struct {
+        Plinth::PSceneRenderBuffer& buffer;
+        uint32_t divisor;
+        const char* format;
+        uint8_t samples;
+    } targets[] = {
+        {mDepthTarget, 1, "DEPTH24", samples},
+        {mLowResDepthTarget, 2, "R32F", 1},
+        {mColourTarget, 1, "RGBA8", samples},
+        {mResolvedColourTarget, 1, "RGBA8", 1},
+    };
+    for (const auto& target : targets) {
+        if (const PResult result = target.buffer.setUp(m_width / target.divisor, m_height / target.divisor,
+                                                       PTextureFormatBase::findStaticFormat(target.format));
+            result != Plinth::PE_OK)
+            return result;
+        target.buffer.getTarget().m_msaaType = target.samples;
+    }
+    return Plinth::PE_OK;
 }
 
 PResult HarvoViewport::release()
 {
     mShadowPass.m_shadowMapTargets.resize(0);
+    for (Plinth::PSceneRenderBuffer* buffer :
+         {&mColourTarget, &mDepthTarget, &mResolvedColourTarget, &mLowResDepthTarget})
+        buffer->release();
     mRenderCluster.deleteAllInstancesInChain();
     mShadowMap = nullptr;
     return Plinth::PE_OK;
@@ -107,6 +129,10 @@ PResult HarvoViewport::onResize()
             return result;
         auto* texture = static_cast<Plinth::PRendering::PTexture2D*>(mShadowMap->getTexture());
         if (const PResult result = texture->setDimensions(side, side, texture->m_format, 0); result != Plinth::PE_OK)
+            return result;
+    }
+    if (m_width != 0 && m_height != 0) {
+        if (const PResult result = sizeSceneTargets(); result != Plinth::PE_OK)
             return result;
     }
     return Viewport::onResize();
@@ -146,30 +172,13 @@ PResult HarvoViewport::clearShadowMap()
     return Plinth::PE_OK;
 }
 
-PResult HarvoViewport::gatherVisible(const Plinth::PWorld& scene, const Plinth::PCamera& camera, uint32_t& count)
-{
-    count = 0;
-    Plinth::PRendering::PVisibilityJobSet jobs(camera, 0);
-    if (const PResult result = jobs.addWorldBounds(scene); result != Plinth::PE_OK)
-        return result;
-    const uint32_t found = jobs.waitForJobs();
-    if (found > mVisible.getCount()) {
-        if (const PResult result = mVisible.resize(found); result != Plinth::PE_OK)
-            return result;
-    }
-    if (Plinth::PRendering::PMeshInstance** end = jobs.gatherSorted(mVisible.getElements()))
-        count = uint32_t(end - mVisible.getElements());
-    return Plinth::PE_OK;
-}
-
-PResult HarvoViewport::renderPhase(const char* phase, uint32_t visibleCount)
+PResult HarvoViewport::renderPhase(const Plinth::PSceneRenderView& view, const char* phase)
 {
     m_renderer->setCurrentPassType(Plinth::PRendering::PSceneRenderPassType::findOrCreate(phase));
-    Plinth::PRendering::PMeshInstance* const* first = mVisible.getElements();
-    return m_renderer->renderMeshInstances(first, first + visibleCount, nullptr, 0, nullptr);
+    return m_renderer->renderMeshInstances(view.getVisibleBegin(), view.getVisibleEnd(), nullptr, 0, nullptr);
 }
 
-Plinth::PCameraProjection* HarvoViewport::selectScene(const Plinth::PWorld*& scene) const
+Plinth::PCameraProjection* HarvoViewport::selectScene(Plinth::PWorld*& scene) const
 {
     Game::World& world = mApplication->getGameWorld();
     scene = mWorld;
@@ -185,7 +194,7 @@ Plinth::PCameraProjection* HarvoViewport::selectScene(const Plinth::PWorld*& sce
 
 PResult HarvoViewport::render()
 {
-    const Plinth::PWorld* scene = nullptr;
+    Plinth::PWorld* scene = nullptr;
     Plinth::PCameraProjection* camera = selectScene(scene);
     setUpLights(*scene);
     if (const PResult result = Viewport::render(); result != Plinth::PE_OK)
@@ -194,20 +203,30 @@ PResult HarvoViewport::render()
         return Plinth::PE_OK;
     camera->m_aspect = float(m_width) / float(m_height);
     camera->updateProjection();
-    prepareCameraView(*camera);
-    PRenderer& renderer = *m_renderer;
-    renderer.setCamera(*camera);
+    Plinth::prepareCameraView(*camera);
+    m_renderer->setCamera(*camera);
 
     // Shadow casting needs the shadow renderers; until then the map only stays clear.
     if (!displayFlag(kDrawShadowMeshes)) {
         if (const PResult result = clearShadowMap(); result != Plinth::PE_OK)
             return result;
     }
-
-    uint32_t visibleCount = 0;
-    if (const PResult result = gatherVisible(*scene, *camera, visibleCount); result != Plinth::PE_OK)
+    // LOD groups, then the visible instances nearest first; the view's culling jobs are given back
+    // on every way out.
+    Plinth::PSceneRenderView view(mViewTargets, *camera, *m_renderer, mDrawSettings,
+                                  float(mApplication->getElapsedTime()));
+    PResult result = view.update(*scene);
+    if (result == Plinth::PE_OK)
+        result = renderScene(view);
+    view.releaseVisible();
+    if (result != Plinth::PE_OK)
         return result;
+    return postRender();
+}
 
+PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view)
+{
+    PRenderer& renderer = *m_renderer;
     const float* clear = mApplication->getClearColour();
     for (const PResult result :
          {renderer.setClearDepth(1.0f), renderer.setClearColor(clear[0], clear[1], clear[2], clear[3])}) {
@@ -219,16 +238,14 @@ PResult HarvoViewport::render()
         result != Plinth::PE_OK)
         return result;
     if (displayFlag(kDrawOpaque)) {
-        if (const PResult result = renderPhase("Opaque", visibleCount); result != Plinth::PE_OK)
+        if (const PResult result = renderPhase(view, "Opaque"); result != Plinth::PE_OK)
             return result;
     }
     if (displayFlag(kDrawTransparent)) {
-        if (const PResult result = renderPhase("Transparent", visibleCount); result != Plinth::PE_OK)
+        if (const PResult result = renderPhase(view, "Transparent"); result != Plinth::PE_OK)
             return result;
     }
-    if (const PResult result = renderer.endScene(); result != Plinth::PE_OK)
-        return result;
-    return postRender();
+    return renderer.endScene();
 }
 
 } // namespace Vornak::Application

@@ -91,6 +91,16 @@ Matrix4& buildPerspectiveProjection(Matrix4& out, float fov, float aspect, float
     return out;
 }
 
+void prepareCameraView(PCamera& camera)
+{
+    if (camera.m_localToWorldMatrix) {
+        Matrix4 view;
+        inverseAffineMatrix4(view, camera.m_localToWorldMatrix->getMatrix4());
+        camera.m_viewMatrix = PMatrix4x3(view);
+    }
+    camera.m_viewProjectionMatrix = camera.m_projectionMatrix * camera.m_viewMatrix.toMatrix4();
+}
+
 void PCameraPerspective::updateProjection()
 {
     buildPerspectiveProjection(m_projectionMatrix, m_FOV, m_aspect, m_nearPlane, m_farPlane);

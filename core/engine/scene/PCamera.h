@@ -73,6 +73,10 @@ public:
 Vectormath::Scalar::Aos::Matrix4& buildPerspectiveProjection(Vectormath::Scalar::Aos::Matrix4& out, float fov,
                                                              float aspect, float nearPlane, float farPlane);
 
+// The camera's view from its world matrix (its own view matrix without one) and its view-projection,
+// which culling reads: once the camera moved or its projection changed, before it is culled for.
+void prepareCameraView(PCamera& camera);
+
 // A parallel projection: the view volume spans -m_height..m_height vertically and aspect times that
 // horizontally, whatever the distance.
 class PCameraOrthographic : public PCameraProjection {

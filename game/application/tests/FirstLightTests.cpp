@@ -14,7 +14,6 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/PCamera.h"
 #include "engine/testsupport/FileTestHelpers.h"
-#include "game/application/HarvoViewport.h"
 #include "game/application/tests/GameProcess.h"
 
 namespace Harvo::Testing {
@@ -96,7 +95,7 @@ struct DescribedCamera {
             camera.m_farPlane = node["camera"]["far"].as<float>();
             camera.m_aspect = float(kWidth) / float(kHeight);
             camera.updateProjection();
-            Vornak::Application::prepareCameraView(camera);
+            Plinth::prepareCameraView(camera);
             return true;
         }
         return false;

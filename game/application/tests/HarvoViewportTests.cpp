@@ -1,11 +1,9 @@
 // The game viewport without a device: the shadow map's side from "Config.ini" at start and at
-// every resize, and the camera view that culling reads.
+// every resize.
 #include <gtest/gtest.h>
 
 #include "application/Config.h"
-#include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PRenderTarget.h"
-#include "engine/scene/PCamera.h"
 #include "game/application/Harvo.h"
 #include "game/application/HarvoViewport.h"
 
@@ -14,7 +12,6 @@ namespace {
 
 using Vornak::Application::Config;
 using Vornak::Application::HarvoViewport;
-using namespace Vectormath::Scalar::Aos;
 
 uint32_t shadowMapSide(const HarvoViewport& viewport)
 {
@@ -56,32 +53,6 @@ TEST(HarvoViewport, AChangedShadowResolutionTakesEffectAtTheNextResize)
     EXPECT_EQ(shadowMapSide(viewport), 4096u);
     EXPECT_EQ(viewport.release(), Plinth::PE_OK);
     EXPECT_EQ(viewport.getShadowMap(), nullptr);
-}
-
-TEST(HarvoViewport, TheCameraViewIsTheInverseOfItsPlacement)
-{
-    // Turned a quarter about y, so that it looks down -x, from (5, 2, 0).
-    Plinth::PWorldMatrix placement(
-        Matrix4(Vector4(0, 0, -1, 0), Vector4(0, 1, 0, 0), Vector4(1, 0, 0, 0), Vector4(5, 2, 0, 1)));
-    Plinth::PCameraPerspective camera;
-    camera.m_localToWorldMatrix = &placement;
-    Vornak::Application::prepareCameraView(camera);
-    struct Case {
-        Vector4 point;
-        float x, y, w;
-    };
-    const Case cases[] = {
-        {Vector4(-5, 2, 0, 1), 0.0f, 0.0f, 10.0f},
-        // Left of the view's centre: toward +z when looking down -x.
-        {Vector4(-5, 2, 10, 1), -2.4142137f, 0.0f, 10.0f},
-        {Vector4(0, 7, 0, 1), 0.0f, 2.4142137f, 5.0f},
-    };
-    for (const Case& c : cases) {
-        const Vector4 clip = camera.m_viewProjectionMatrix * c.point;
-        EXPECT_NEAR(clip.getX() / clip.getW(), c.x, 1e-5f);
-        EXPECT_NEAR(clip.getY() / clip.getW(), c.y, 1e-5f);
-        EXPECT_NEAR(clip.getW(), c.w, 1e-5f);
-    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PUtilityScene.h"
 #include "engine/scene/PWorldMatrixController.h"
@@ -85,6 +86,32 @@ TEST_F(PCameraTest, ThePerspectiveBuilderWritesOnlyItsFiveEntries)
         expectColumn(out, 1, Vector4(0, c.y, 0, 0));
         expectColumn(out, 2, Vector4(0, 0, c.depth, -1));
         expectColumn(out, 3, Vector4(0, 0, c.offset, 0));
+    }
+}
+
+TEST_F(PCameraTest, TheCameraViewIsTheInverseOfItsPlacement)
+{
+    // Turned a quarter about y, so that it looks down -x, from (5, 2, 0).
+    PWorldMatrix placement(
+        Matrix4(Vector4(0, 0, -1, 0), Vector4(0, 1, 0, 0), Vector4(1, 0, 0, 0), Vector4(5, 2, 0, 1)));
+    PCameraPerspective camera;
+    camera.m_localToWorldMatrix = &placement;
+    prepareCameraView(camera);
+    struct Case {
+        Vector4 point;
+        float x, y, w;
+    };
+    const Case cases[] = {
+        {Vector4(-5, 2, 0, 1), 0.0f, 0.0f, 10.0f},
+        // Left of the view's centre: toward +z when looking down -x.
+        {Vector4(-5, 2, 10, 1), -2.4142137f, 0.0f, 10.0f},
+        {Vector4(0, 7, 0, 1), 0.0f, 2.4142137f, 5.0f},
+    };
+    for (const Case& c : cases) {
+        const Vector4 clip = camera.m_viewProjectionMatrix * c.point;
+        EXPECT_NEAR(clip.getX() / clip.getW(), c.x, 1e-5f);
+        EXPECT_NEAR(clip.getY() / clip.getW(), c.y, 1e-5f);
+        EXPECT_NEAR(clip.getW(), c.w, 1e-5f);
     }
 }
 
