@@ -3,22 +3,22 @@
 #include <cmath>
 
 #include "application/ApplicationAccess.h"
-#include "game/ObjectIterators.h"
 #include "engine/core/world/PWorld.h"
-#include "engine/physics/PCameraControllerComponent.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/physics/PCameraControllerComponent.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/PTextureFormatBase.h"
 #include "engine/scene/PCamera.h"
+#include "game/ObjectIterators.h"
 #include "game/application/Harvo.h"
 
 namespace Vornak::Application {
 
 using Plinth::PResult;
 using Plinth::PRendering::PRenderer;
-using namespace Vectormath::Scalar::Aos;
 
 namespace {
 
@@ -98,8 +98,15 @@ PResult HarvoViewport::sizeSceneTargets()
         {mResolvedColourTarget, 1, "RGBA8", 1},
     };
     for (const auto& target : targets) {
-        if (const PResult result = target.buffer.setUp(m_width / target.divisor, m_height / target.divisor,
-                                                       PTextureFormatBase::findStaticFormat(target.format));
+        const uint32_t width = m_width / target.divisor;
+        const uint32_t height = m_height / target.divisor;
+        Plinth::PRendering::PTexture2D& texture = target.buffer.getTexture();
+        // A target whose size and samples stay keeps its texture.
+        if (texture.m_width == width && texture.m_height == height &&
+            target.buffer.getTarget().m_msaaType == target.samples)
+            continue;
+        if (const PResult result =
+                target.buffer.setUp(width, height, PTextureFormatBase::findStaticFormat(target.format));
             result != Plinth::PE_OK)
             return result;
         target.buffer.getTarget().m_msaaType = target.samples;
