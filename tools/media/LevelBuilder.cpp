@@ -133,26 +133,32 @@ bool buildNode(MediaSource& source, const YAML::Node& description, MediaCluster&
 
 } // namespace
 
+bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
+{
+    const YAML::Node dependencies = description["dependencies"];
+    if (!dependencies)
+        return true;
+    if (!dependencies.IsSequence())
+        return source.refuse(dependencies, "\"dependencies\" must be a sequence");
+    PClusterDependencyList* list = cluster.create<PClusterDependencyList>();
+    if (list->m_dependencyList.resize(uint32_t(dependencies.size())) != PE_OK)
+        return source.refuse(dependencies, "out of memory");
+    for (size_t i = 0; i < dependencies.size(); ++i) {
+        if (!dependencies[i].IsScalar() || dependencies[i].Scalar().empty())
+            return source.refuse(dependencies[i], "expected a cluster path");
+        list->m_dependencyList[uint32_t(i)].set(dependencies[i].Scalar().c_str());
+        if (cluster.loadDependency(dependencies[i].Scalar()) != PE_OK)
+            return source.refuse(dependencies[i], "cannot load \"" + dependencies[i].Scalar() + "\"");
+    }
+    return true;
+}
+
 bool buildLevel(MediaSource& source, MediaCluster& cluster)
 {
     YAML::Node level, nodes;
-    if (!source.readMap(source.root(), "level", level) || !source.readSequence(level, "nodes", nodes))
+    if (!source.readMap(source.root(), "level", level) || !source.readSequence(level, "nodes", nodes) ||
+        !buildDependencies(source, level, cluster))
         return false;
-    const YAML::Node& fields = level;
-    if (const YAML::Node dependencies = fields["dependencies"]) {
-        if (!dependencies.IsSequence())
-            return source.refuse(dependencies, "\"dependencies\" must be a sequence");
-        PClusterDependencyList* list = cluster.create<PClusterDependencyList>();
-        if (list->m_dependencyList.resize(uint32_t(dependencies.size())) != PE_OK)
-            return source.refuse(dependencies, "out of memory");
-        for (size_t i = 0; i < dependencies.size(); ++i) {
-            if (!dependencies[i].IsScalar() || dependencies[i].Scalar().empty())
-                return source.refuse(dependencies[i], "expected a cluster path");
-            list->m_dependencyList[uint32_t(i)].set(dependencies[i].Scalar().c_str());
-            if (cluster.loadDependency(dependencies[i].Scalar()) != PE_OK)
-                return source.refuse(dependencies[i], "cannot load \"" + dependencies[i].Scalar() + "\"");
-        }
-    }
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (!buildNode(source, nodes[i], cluster))
             return false;

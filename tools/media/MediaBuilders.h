@@ -1,13 +1,16 @@
 #pragma once
 // The builders of the media tools, one per kind of description. Each fills the cluster from the
 // source's top mapping and returns false with the source's refusal ("file:line: message").
+#include <yaml-cpp/yaml.h>
+
 namespace Vornak::Media {
 
 class MediaCluster;
 class MediaSource;
 
 // A 2D texture drawn procedurally: its size, format, pattern and two colours; level 0 is reduced
-// into the mip chain with the engine's own reduction, stored behind the cluster.
+// into the mip chain with the engine's own reduction, stored behind the cluster; published under its
+// optional name.
 bool buildTexture(MediaSource& source, MediaCluster& cluster);
 // A mesh whose segments list their vertices (a position and texture coordinates) and triangles,
 // laid out as the Direct3D 11 back end reads them.
@@ -15,5 +18,18 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // A level: the clusters it depends on (paths relative to its folder) and its named nodes, each
 // placed by a position and an optional point it faces, holding a camera or a light.
 bool buildLevel(MediaSource& source, MediaCluster& cluster);
+// An effect compiled from its HLSL source (a path relative to the description): its context
+// switches, and per pass type the vertex and pixel entry points, compiled for every context key
+// the switches can write, with the parameter blocks laid out from what the programs read. Its
+// variant is published under the effect's name.
+bool buildEffect(MediaSource& source, MediaCluster& cluster);
+// A material: the effect it draws with, by the name a dependency publishes, and the values of
+// the effect's material parameters (floats, textures by published name, samplers by filter and
+// wrap); published under its name.
+bool buildMaterial(MediaSource& source, MediaCluster& cluster);
+
+// The description's optional "dependencies" (cluster paths relative to its folder): saved as the
+// cluster's dependency list and loaded, so that what they publish can be pointed at.
+bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
 
 } // namespace Vornak::Media
