@@ -25,8 +25,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// The node's placement: at `position`, facing `target` down its -z with +y up, as the cameras look,
-// when one is given.
+// The node's placement: at `position`, facing `target` down its -z, as the cameras look, with its +y
+// towards the world's up, +z (the ballpark frame's, in which gravity pulls down z), when one is given.
 bool readPlacement(MediaSource& source, const YAML::Node& node, Matrix4& placement)
 {
     float position[3];
@@ -39,7 +39,7 @@ bool readPlacement(MediaSource& source, const YAML::Node& node, Matrix4& placeme
         if (!source.readFloats(target, at))
             return false;
         const Vector3 back = eye - Vector3(at[0], at[1], at[2]);
-        const Vector3 side = cross(y, back);
+        const Vector3 side = cross(Vector3(0, 0, 1), back);
         // Straight up or down leaves no side to turn to.
         if (!(length(side) > 1e-4f * length(back)))
             return source.refuse(target, "the target must lie off the node's vertical line");

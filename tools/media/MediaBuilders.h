@@ -1,7 +1,14 @@
 #pragma once
 // The builders of the media tools, one per kind of description. Each fills the cluster from the
 // source's top mapping and returns false with the source's refusal ("file:line: message").
+#include <cstdint>
+#include <span>
+
 #include <yaml-cpp/yaml.h>
+
+namespace Plinth::PGeometry {
+class PMeshSegment;
+}
 
 namespace Vornak::Media {
 
@@ -31,5 +38,16 @@ bool buildMaterial(MediaSource& source, MediaCluster& cluster);
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
 bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
+// A stadium's level: the ballpark generated from the description's `ballpark` measures, published
+// as a mesh under its `name`, then the description's `level` as above, whose nodes place it.
+bool buildBallpark(MediaSource& source, MediaCluster& cluster);
+// The stadium's collision cluster: one static body per surface identifier of the same ballpark.
+bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster);
+
+// One triangle-list segment drawn with material `material` from vertices of five floats (a
+// position, then texture coordinates) and 16-bit indices; false when its streams cannot be
+// described.
+bool fillMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
+                     MediaCluster& cluster, Plinth::PGeometry::PMeshSegment& segment);
 
 } // namespace Vornak::Media

@@ -294,8 +294,8 @@ level:
   dependencies: [meshes/Quad.qz, textures/Grass.qz]
   nodes:
     - name: Overview
-      position: [0, 10, 20]
-      target: [0, 10, 0]
+      position: [0, 20, 10]
+      target: [0, 0, 10]
       camera: {fov: 90, near: 0.5, far: 800}
     - name: Sun
       position: [0, 100, 0]
@@ -346,10 +346,13 @@ TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstan
     const Vectormath::Scalar::Aos::Matrix4 world = camera->getLocalToWorldMatrix()->getMatrix4();
     const Vectormath::Scalar::Aos::Point3 origin = world * Vectormath::Scalar::Aos::Point3(0, 0, 0);
     const Vectormath::Scalar::Aos::Point3 ahead = world * Vectormath::Scalar::Aos::Point3(0, 0, -1);
-    EXPECT_NEAR(origin.getY(), 10.0f, 1e-5f);
-    EXPECT_NEAR(origin.getZ(), 20.0f, 1e-5f);
-    EXPECT_NEAR(ahead.getZ(), 19.0f, 1e-5f);
-    EXPECT_NEAR(ahead.getY(), 10.0f, 1e-5f);
+    EXPECT_NEAR(origin.getY(), 20.0f, 1e-5f);
+    EXPECT_NEAR(origin.getZ(), 10.0f, 1e-5f);
+    EXPECT_NEAR(ahead.getY(), 19.0f, 1e-5f);
+    EXPECT_NEAR(ahead.getZ(), 10.0f, 1e-5f);
+    // Its up is the world's: +z.
+    const Vectormath::Scalar::Aos::Point3 above = world * Vectormath::Scalar::Aos::Point3(0, 1, 0);
+    EXPECT_NEAR(above.getZ(), 11.0f, 1e-5f);
 
     const PRendering::PLight* light = firstOf<PRendering::PLight>(loaded);
     ASSERT_NE(light, nullptr);
@@ -583,7 +586,7 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildMesh, "mesh:\n  name: M\n  segments:\n    - material: 0\n      vertices:\n        - [0, 0, 0, 0, x]\n"
                     "      indices: [0, 0, 0]\n",
          "bad.yaml:6: expected a number"},
-        {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      target: [0, 5, 0]\n",
+        {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      target: [0, 0, 5]\n",
          "bad.yaml:5: the target must lie off the node's vertical line"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n",
          "bad.yaml:3: a node holds one camera, light or mesh"},
