@@ -116,6 +116,7 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     mLoadingScreenConnection = mWorld.getLoadingScreenLoadingSource().connect(&Harvo::onLoadingScreenLoading, this);
     mLoadingScreenUnloadedConnection =
         mWorld.getLoadingScreenUnloadedSource().connect(&Harvo::onLoadingScreenUnloaded, this);
+    mLoadingScreenFlow.connect();
     if (const PResult result = mSaveData.startThread(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = mWorld.setSaveDataLoader(this); result != Plinth::PE_OK)
@@ -166,7 +167,10 @@ PResult Harvo::animate()
     if (const PResult result = mSaveData.update(); result != Plinth::PE_OK)
         return result;
     mBackgroundPause.update(isInactive(), mConfig, nullptr);
-    return Application::animate();
+    if (const PResult result = Application::animate(); result != Plinth::PE_OK)
+        return result;
+    mLoadingScreenFlow.update();
+    return Plinth::PE_OK;
 }
 
 PResult Harvo::exitApplication()
