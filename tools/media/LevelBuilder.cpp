@@ -1,5 +1,6 @@
 #include "MediaBuilders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -120,9 +121,10 @@ bool findOwnMeshBox(const PGeometry::PMesh& mesh, const PAssetReference& referen
                     return false;
                 float position[3];
                 std::memcpy(position, bytes.data() + at, sizeof position);
-                const Vector3 point(position[0], position[1], position[2]);
-                minimum = found ? minPerElem(minimum, point) : point;
-                maximum = found ? maxPerElem(maximum, point) : point;
+                for (int axis = 0; axis < 3; ++axis) {
+                    minimum[axis] = found ? std::min(minimum[axis], position[axis]) : position[axis];
+                    maximum[axis] = found ? std::max(maximum[axis], position[axis]) : position[axis];
+                }
                 found = true;
             }
         }
@@ -143,8 +145,8 @@ bool buildMeshInstance(MediaSource& source, const YAML::Node& node, MediaCluster
     if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PGeometry::PMesh>()))
         return source.refuse(name, "no dependency publishes the mesh \"" + name.Scalar() + "\"");
     auto* mesh = static_cast<PGeometry::PMesh*>(reference->getAsset().m_object);
-    Vector3 minimum(0.0f);
-    Vector3 maximum(0.0f);
+    Vector3 minimum(0.0f, 0.0f, 0.0f);
+    Vector3 maximum(0.0f, 0.0f, 0.0f);
     if (node["bounds"]) {
         const YAML::Node corners = node["bounds"];
         float low[3], high[3];
