@@ -325,9 +325,9 @@ std::optional<float> heightAt(const BallparkSurface& surface, float x, float y)
 
 bool readBallpark(MediaSource& source, const YAML::Node& ballpark, BallparkDescription& out)
 {
-    YAML::Node fence, foul, stands, colours;
+    YAML::Node fence, foul, stands;
     if (!source.readMap(ballpark, "fence", fence) || !source.readMap(ballpark, "foul_territory", foul) ||
-        !source.readMap(ballpark, "stands", stands) || !source.readMap(ballpark, "colours", colours))
+        !source.readMap(ballpark, "stands", stands))
         return false;
     // Every fielder's spot (the centre fielder's lies 95.7 m out) stays inside the fence.
     if (!source.readFloat(fence, "left", 90.0f, 160.0f, out.m_fenceLeft) ||
@@ -353,12 +353,6 @@ bool readBallpark(MediaSource& source, const YAML::Node& ballpark, BallparkDescr
         const float distance = fenceDistance(out, float(degrees));
         if (distance < shortest - 0.5f || distance > longest * 1.1f)
             return source.refuse(fence, "the fence's three distances make no smooth curve");
-    }
-    static const char* const kNames[] = {"grass", "dirt", "chalk", "wall", "stands"};
-    static_assert(std::size(kNames) == uint32_t(BallparkMaterial::Count));
-    for (uint32_t i = 0; i < uint32_t(BallparkMaterial::Count); ++i) {
-        if (!source.readFloats(colours, kNames[i], out.m_colours[i]))
-            return false;
     }
     return true;
 }

@@ -9,6 +9,7 @@
 // from home plate on the diagonal, 0.245 m up on the mound. Levels place the generated mesh at the
 // origin, so the level's frame is this one.
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,9 +67,11 @@ struct BallparkDescription {
     float m_standsDepth = 0, m_standsRise = 0;
     // The ground behind the outfield fence, measured outward from it.
     float m_beyondDepth = 0;
-    // The colours of the surfaces, red, green, blue and alpha, in material order.
-    float m_colours[uint32_t(BallparkMaterial::Count)][4] = {};
 };
+
+// The names the description gives the drawn materials under `materials`, in material order.
+inline constexpr const char* kBallparkMaterialNames[] = {"grass", "dirt", "chalk", "wall", "stands"};
+static_assert(std::size(kBallparkMaterialNames) == uint32_t(BallparkMaterial::Count));
 
 // The description under the map `ballpark`; false with the source's "file:line: message" refusal.
 bool readBallpark(MediaSource& source, const YAML::Node& ballpark, BallparkDescription& out);

@@ -13,6 +13,7 @@
 #include "engine/physics/PPhysicsMesh.h"
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/rendering/PMaterial.h"
 
 namespace Vornak::Media {
 
@@ -51,17 +52,29 @@ bool buildBallpark(MediaSource& source, MediaCluster& cluster)
 {
     std::string name;
     BallparkDescription description;
-    if (!readDescription(source, name, description))
+    YAML::Node level, materials;
+    if (!readDescription(source, name, description) || !source.readMap(source.root(), "level", level) ||
+        !buildDependencies(source, level, cluster))
+        return false;
+    const YAML::Node& ballpark = source.root()["ballpark"];
+    if (!source.readMap(ballpark, "materials", materials))
         return false;
     const std::vector<BallparkSurface> surfaces = generateBallpark(description);
-    const YAML::Node& ballpark = source.root()["ballpark"];
 
-    // One segment per drawn material; the segment's material index is the material's.
+    // One segment per drawn material, drawn with the description's material of that name (an
+    // effect of the dependencies and its parameters, the stadium's own colours among them).
     PGeometry::PMesh* mesh = cluster.create<PGeometry::PMesh>();
     constexpr auto kSegments = uint32_t(BallparkMaterial::Count);
-    if (mesh->m_meshSegments.resize(kSegments) != PE_OK)
+    if (mesh->m_meshSegments.resize(kSegments) != PE_OK || mesh->m_defaultMaterials.m_materials.resize(kSegments) != PE_OK)
         return source.refuse(ballpark, "out of memory");
     for (uint32_t material = 0; material < kSegments; ++material) {
+        YAML::Node materialDescription;
+        if (!source.readMap(materials, kBallparkMaterialNames[material], materialDescription))
+            return false;
+        PRendering::PMaterial* object = describeMaterial(source, materialDescription, cluster);
+        if (!object)
+            return false;
+        mesh->m_defaultMaterials.m_materials[material] = object;
         const auto [vertices, indices] = joined(
             surfaces, [material](const BallparkSurface& surface) { return uint32_t(surface.m_material) == material; });
         if (!fillMeshSegment(material, vertices, indices, cluster, mesh->m_meshSegments[material]))
@@ -69,7 +82,7 @@ bool buildBallpark(MediaSource& source, MediaCluster& cluster)
     }
     if (!cluster.publish(name.c_str(), *mesh, getClassDescriptorFor<PGeometry::PMesh>()))
         return source.refuse(ballpark["name"], "the name \"" + name + "\" is taken");
-    return buildLevel(source, cluster);
+    return buildNodes(source, level, cluster);
 }
 
 bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster)

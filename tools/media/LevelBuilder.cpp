@@ -221,17 +221,23 @@ bool buildDependencies(MediaSource& source, const YAML::Node& description, Media
     return true;
 }
 
-bool buildLevel(MediaSource& source, MediaCluster& cluster)
+bool buildNodes(MediaSource& source, const YAML::Node& level, MediaCluster& cluster)
 {
-    YAML::Node level, nodes;
-    if (!source.readMap(source.root(), "level", level) || !source.readSequence(level, "nodes", nodes) ||
-        !buildDependencies(source, level, cluster))
+    YAML::Node nodes;
+    if (!source.readSequence(level, "nodes", nodes))
         return false;
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (!buildNode(source, nodes[i], cluster))
             return false;
     }
     return true;
+}
+
+bool buildLevel(MediaSource& source, MediaCluster& cluster)
+{
+    YAML::Node level;
+    return source.readMap(source.root(), "level", level) && buildDependencies(source, level, cluster) &&
+           buildNodes(source, level, cluster);
 }
 
 } // namespace Vornak::Media

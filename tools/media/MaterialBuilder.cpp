@@ -99,40 +99,56 @@ bool setSampler(MediaSource& source, const YAML::Node& node, const PShaderParame
 
 } // namespace
 
-bool buildMaterial(MediaSource& source, MediaCluster& cluster)
+PMaterial* describeMaterial(MediaSource& source, const YAML::Node& material, MediaCluster& cluster)
 {
-    YAML::Node material, parameters;
-    std::string name, effectName;
-    if (!source.readMap(source.root(), "material", material) || !source.readString(material, "name", name) ||
-        !buildDependencies(source, material, cluster) || !source.readString(material, "effect", effectName) ||
-        !source.readMap(material, "parameters", parameters))
-        return false;
-    const YAML::Node& fields = material;
+    YAML::Node parameters;
+    std::string effectName;
+    if (!source.readString(material, "effect", effectName) || !source.readMap(material, "parameters", parameters))
+        return nullptr;
     const PAssetReference* reference = PAssetReference::find(effectName.c_str());
-    if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PEffectVariant>()))
-        return source.refuse(fields["effect"], "no dependency publishes the effect \"" + effectName + "\"");
+    if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PEffectVariant>())) {
+        source.refuse(material["effect"], "no dependency publishes the effect \"" + effectName + "\"");
+        return nullptr;
+    }
     auto& variant = *static_cast<PEffectVariant*>(reference->getAsset().m_object);
     PMaterial* object = createMaterial(variant, cluster.objects());
-    if (!object)
-        return source.refuse(material, "out of memory");
+    if (!object) {
+        source.refuse(material, "out of memory");
+        return nullptr;
+    }
     const PArray<PShaderParameterDefinition>& definitions = variant.m_tweakableShaderParameterDefinitions;
     for (const auto& entry : parameters) {
         const std::string& parameter = entry.first.Scalar();
         const PShaderParameterDefinition* definition = nullptr;
         for (uint32_t i = 0; i < definitions.getCount(); ++i)
             definition = definitions[i].m_name == parameter.c_str() ? &definitions[i] : definition;
-        if (!definition)
-            return source.refuse(entry.first, "the effect has no material parameter \"" + parameter + "\"");
+        if (!definition) {
+            source.refuse(entry.first, "the effect has no material parameter \"" + parameter + "\"");
+            return nullptr;
+        }
         PParameterBuffer& buffer = *object->m_parameterBuffer;
         const bool set = definition->m_parameterType == S::sampler ? setSampler(source, entry.second, *definition, cluster, buffer)
                          : definition->m_dataType == 52 ? setTexture(source, entry.second, *definition, buffer)
                                                         : setValue(source, entry.second, *definition, buffer);
         if (!set)
-            return false;
+            return nullptr;
     }
+    return object;
+}
+
+bool buildMaterial(MediaSource& source, MediaCluster& cluster)
+{
+    YAML::Node material;
+    std::string name;
+    if (!source.readMap(source.root(), "material", material) || !source.readString(material, "name", name) ||
+        !buildDependencies(source, material, cluster))
+        return false;
+    PMaterial* object = describeMaterial(source, material, cluster);
+    if (!object)
+        return false;
     // Meshes and levels point at the material by this name.
     if (!cluster.publish(name.c_str(), *object, getClassDescriptorFor<PMaterial>()))
-        return source.refuse(fields["name"], "the name \"" + name + "\" is taken");
+        return source.refuse(std::as_const(material)["name"], "the name \"" + name + "\" is taken");
     return true;
 }
 

@@ -9,6 +9,9 @@
 namespace Plinth::PGeometry {
 class PMeshSegment;
 }
+namespace Plinth::PRendering {
+class PMaterial;
+}
 
 namespace Vornak::Media {
 
@@ -25,6 +28,11 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // A level: the clusters it depends on (paths relative to its folder) and its named nodes, each
 // placed by a position and an optional point it faces, holding a camera or a light.
 bool buildLevel(MediaSource& source, MediaCluster& cluster);
+// A stadium's level: the description's `level` as above, whose nodes place the ballpark generated
+// from the `ballpark` measures, published as a mesh under its `name` and drawn with its `materials`.
+bool buildBallpark(MediaSource& source, MediaCluster& cluster);
+// The stadium's collision cluster: one static body per surface identifier of the same ballpark.
+bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster);
 // An effect compiled from its HLSL source (a path relative to the description): its context
 // switches, and per pass type the vertex and pixel entry points, compiled for every context key
 // the switches can write, with the parameter blocks laid out from what the programs read. Its
@@ -38,11 +46,12 @@ bool buildMaterial(MediaSource& source, MediaCluster& cluster);
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
 bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
-// A stadium's level: the ballpark generated from the description's `ballpark` measures, published
-// as a mesh under its `name`, then the description's `level` as above, whose nodes place it.
-bool buildBallpark(MediaSource& source, MediaCluster& cluster);
-// The stadium's collision cluster: one static body per surface identifier of the same ballpark.
-bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster);
+// The named nodes of a level's description.
+bool buildNodes(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
+// A material of the description's "effect" and "parameters", as a material description has them;
+// null with the refusal.
+Plinth::PRendering::PMaterial* describeMaterial(MediaSource& source, const YAML::Node& material,
+                                                MediaCluster& cluster);
 
 // One triangle-list segment drawn with material `material` from vertices of five floats (a
 // position, then texture coordinates) and 16-bit indices; false when its streams cannot be

@@ -194,27 +194,52 @@ TEST(BallparkTest, TheFencesStandAtTheDescribedDistancesInsideTheBullpens)
     }
 }
 
+// The physics interface running, as the match has it when it loads a stadium's collision cluster.
+class BallparkPhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(physics().initialize(PPhysics::PPhysicsInterfaceParameters{}), PE_OK);
+        physics().m_initialised = true;
+    }
+    void TearDown() override
+    {
+        physics().terminate();
+        physics().m_initialised = false;
+    }
+    static PPhysics::PPhysicsInterfaceBullet& physics() { return PPhysics::PPhysicsInterfaceBullet::getInterface(); }
+
+    // The cluster's bodies given a material, as the match does by their identifiers, and their
+    // model entered in the world with `result`; null when the cluster holds not one model.
+    static PPhysics::PPhysicsModel* enter(const PCluster& cluster, PPhysics::PPhysicsMaterial& material,
+                                          PPhysics::PPhysicsWorld& world, PResult& result)
+    {
+        const std::vector<PPhysics::PPhysicsModel*> models = allOf<PPhysics::PPhysicsModel>(cluster);
+        if (models.size() != 1)
+            return nullptr;
+        for (PPhysics::PPhysicsRigidBody* body : allOf<PPhysics::PPhysicsRigidBody>(cluster))
+            body->setMaterialField(&material);
+        result = world.addRigidBody(*models[0]);
+        return models[0];
+    }
+};
+
 // The ball's logic tells surfaces apart by the identifiers their bodies carry: rays cast straight
 // down, and one at the wall, meet the body the match expects there.
-TEST(BallparkTest, TheCollisionClusterHoldsTheSurfacesTheBallMeets)
+TEST_F(BallparkPhysicsTest, TheCollisionClusterHoldsTheSurfacesTheBallMeets)
 {
-    PPhysics::PPhysicsInterfaceBullet& physics = PPhysics::PPhysicsInterfaceBullet::getInterface();
-    ASSERT_EQ(physics.initialize(PPhysics::PPhysicsInterfaceParameters{}), PE_OK);
-    physics.m_initialised = true;
     {
         const std::string bytes = buildFile(buildBallparkPhysics, kSources + "Stadium01.plv.yaml");
         PCluster cluster;
         ASSERT_EQ(load(bytes, cluster), PE_OK);
-        const std::vector<PPhysics::PPhysicsModel*> models = allOf<PPhysics::PPhysicsModel>(cluster);
-        ASSERT_EQ(models.size(), 1u);
-        // The match gives every body its material by its identifier before it enters the world.
-        PPhysics::PPhysicsMaterial material;
-        for (PPhysics::PPhysicsRigidBody* body : allOf<PPhysics::PPhysicsRigidBody>(cluster)) {
+        for (const PPhysics::PPhysicsRigidBody* body : allOf<PPhysics::PPhysicsRigidBody>(cluster))
             EXPECT_EQ(body->getMass(), 0.0f);
-            body->setMaterialField(&material);
-        }
+        PPhysics::PPhysicsMaterial material;
         PPhysics::PPhysicsWorld world;
-        ASSERT_EQ(world.addRigidBody(*models[0]), PE_OK);
+        PResult entered = PE_UNKNOWN_ERROR;
+        PPhysics::PPhysicsModel* model = enter(cluster, material, world, entered);
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(entered, PE_OK);
         struct Ray {
             Vector3 m_from, m_to;
             int32_t m_surface;
@@ -236,10 +261,36 @@ TEST(BallparkTest, TheCollisionClusterHoldsTheSurfacesTheBallMeets)
             ASSERT_TRUE(world.castRay(ray.m_from, ray.m_to, result, 15)) << ray.m_surface;
             EXPECT_EQ(static_cast<PPhysics::PPhysicsRigidBody*>(result.m_collisionObject)->getUserId(), ray.m_surface);
         }
-        world.removeModel(*models[0]);
+        world.removeModel(*model);
     }
-    physics.terminate();
-    physics.m_initialised = false;
+}
+
+// Cuts of a stadium's level and collision cluster are refused; changed bytes are refused or load,
+// and a collision cluster that loads enters the world, never crashing either. (Every 53rd byte:
+// the files are tens of kilobytes.)
+TEST_F(BallparkPhysicsTest, DamagedStadiumClustersAreRefusedNotCrashedOn)
+{
+    Testing::SilentSink sink;
+    for (Build builder : {buildBallpark, buildBallparkPhysics}) {
+        const std::string valid = buildFile(builder, kSources + "Stadium02.plv.yaml");
+        ASSERT_FALSE(valid.empty());
+        for (size_t length = 0; length < valid.size(); length += 97) {
+            PCluster loaded;
+            EXPECT_NE(load(valid.substr(0, length), loaded), PE_OK) << "cut at " << length;
+        }
+        for (size_t at = 0; at < valid.size(); at += 53) {
+            std::string bytes = valid;
+            bytes[at] = char(uint8_t(bytes[at]) ^ 0xFF);
+            PCluster loaded;
+            if (load(bytes, loaded) != PE_OK || builder != buildBallparkPhysics)
+                continue;
+            PPhysics::PPhysicsMaterial material;
+            PPhysics::PPhysicsWorld world;
+            PResult entered = PE_OK;
+            if (PPhysics::PPhysicsModel* model = enter(loaded, material, world, entered))
+                world.removeModel(*model);
+        }
+    }
 }
 
 TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
@@ -253,16 +304,22 @@ TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
         const char* m_from;
         const char* m_to;
         const char* m_error;
+        // The collision cluster reads the measures alone.
+        bool m_measure;
     };
     // Each a change to the first stadium's description: the refusal names the line of the change.
     const Case cases[] = {
-        {"centre: 122", "centre: 90", ":6: expected a number from 100 to 180"},
-        {"fence: {", "walls: {", ":5: missing \"fence\""},
-        {"side: 19, backstop: 18.3", "side: 25, backstop: 15", ":7: the backstop must lie farther behind home plate than \"side\" "
-                                          "divided by the square root of 2"},
-        {"left: 100, centre: 122", "left: 160, centre: 100", ":6: the fence's three distances make no smooth curve"},
-        {"    dirt: [0.62, 0.42, 0.26, 1]", "    dirt: [0.62, 0.42]", ":12: expected a sequence of 4 numbers"},
-        {"  name: Stadium01Field", "  name: [Stadium01Field]", ":5: \"name\" must be a value"},
+        {"centre: 122", "centre: 90", ":6: expected a number from 100 to 180", true},
+        {"fence: {", "walls: {", ":5: missing \"fence\"", true},
+        {"side: 19, backstop: 18.3", "side: 25, backstop: 15",
+         ":7: the backstop must lie farther behind home plate than \"side\" divided by the square root of 2", true},
+        {"left: 100, centre: 122", "left: 160, centre: 100", ":6: the fence's three distances make no smooth curve",
+         true},
+        {"  name: Stadium01Field", "  name: [Stadium01Field]", ":5: \"name\" must be a value", true},
+        {"Image: InfieldDirtTexture", "Image: ClayTexture", ":13: no dependency publishes the texture \"ClayTexture\"",
+         false},
+        {"    stands: {effect", "    seats: {effect", ":12: missing \"stands\"", false},
+        {"    - textures/Plain.qz", "    - textures/Plaid.qz", ":22: cannot load \"textures/Plaid.qz\"", false},
     };
     const std::string path = testing::TempDir() + "Malformed.plv.yaml";
     for (const Case& test : cases) {
@@ -271,11 +328,12 @@ TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
         ASSERT_NE(text.find(test.m_from), std::string::npos);
         text.replace(text.find(test.m_from), std::string(test.m_from).size(), test.m_to);
         std::ofstream(path, std::ios::trunc) << text;
-        for (Build builder : {buildBallpark, buildBallparkPhysics}) {
-            std::string error;
-            EXPECT_TRUE(buildFile(builder, path, &error).empty());
-            EXPECT_EQ(error, path + test.m_error);
-        }
+        std::string error;
+        EXPECT_TRUE(buildFile(buildBallpark, path, &error).empty());
+        EXPECT_EQ(error, path + test.m_error);
+        const std::string physics = buildFile(buildBallparkPhysics, path, &error);
+        EXPECT_EQ(physics.empty(), test.m_measure);
+        EXPECT_EQ(error, test.m_measure ? path + test.m_error : "");
     }
 }
 
@@ -362,6 +420,11 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
         ASSERT_NE(instances[0]->m_mesh, nullptr);
         if (std::string(level).starts_with("Stadium")) {
             EXPECT_EQ(instances[0]->m_mesh->m_meshSegments.getCount(), 5u);
+            // Every segment is drawn with its material.
+            const PGeometry::PMaterialSet& materials = instances[0]->getMaterialSet();
+            ASSERT_EQ(materials.getMaterialCount(), 5u);
+            for (uint32_t i = 0; i < 5; ++i)
+                EXPECT_NE(materials.getMaterial(i), nullptr);
             ASSERT_EQ(names.getCount(), 2u);
             EXPECT_TRUE(std::string(names[1].getText()).ends_with(std::string(level) + "_Physics_1.qz"));
             EXPECT_EQ(allOf<PPhysics::PPhysicsModel>(*clusters[1]).size(), 1u);
