@@ -13,6 +13,7 @@
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PLightType.h"
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderProgram.h"
@@ -148,6 +149,30 @@ bool readSwitches(MediaSource& source, const YAML::Node& effect, PEffect& object
     return true;
 }
 
+// The lights the effect's shaders take: how many at most, and of which types.
+bool readLights(MediaSource& source, const YAML::Node& effect, PEffect& object)
+{
+    const YAML::Node lights = effect["lights"];
+    if (!lights)
+        return true;
+    YAML::Node types;
+    if (!lights.IsMap())
+        return source.refuse(lights, "\"lights\" must be a mapping");
+    if (!source.readUInt(lights, "count", 1, PContextSwitchLights::kMaxLights, object.m_maxLightCount) ||
+        !source.readSequence(lights, "types", types))
+        return false;
+    if (object.m_supportedLightTypes.resize(uint32_t(types.size())) != PE_OK)
+        return source.refuse(types, "out of memory");
+    for (size_t i = 0; i < types.size(); ++i) {
+        const PLightType* type = types[i].IsScalar() ? PLightType::findByName(types[i].Scalar().c_str()) : nullptr;
+        if (!type)
+            return source.refuse(types[i], "unknown light type");
+        object.m_supportedLightTypes[uint32_t(i)] = type;
+        object.m_supportedLightMask |= type->getMask();
+    }
+    return true;
+}
+
 template <class T>
 T* makeProgram(MediaCluster& cluster, const Program& program)
 {
@@ -177,7 +202,8 @@ bool buildEffect(MediaSource& source, MediaCluster& cluster)
         return source.refuse(effect, "out of memory");
     object->m_effectVariants[0] = variant;
     std::vector<Key> keys;
-    if (!readSwitches(source, effect, *object) || !enumerateKeys(source, effect, *object, keys))
+    if (!readLights(source, effect, *object) || !readSwitches(source, effect, *object) ||
+        !enumerateKeys(source, effect, *object, keys))
         return false;
     if (object->m_contextVariantSwitches.resize(uint32_t(keys.size())) != PE_OK)
         return source.refuse(effect, "out of memory");

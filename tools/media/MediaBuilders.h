@@ -23,7 +23,8 @@ class MediaSource;
 // optional name.
 bool buildTexture(MediaSource& source, MediaCluster& cluster);
 // A mesh whose segments list their vertices (a position and texture coordinates) and triangles,
-// laid out as the Direct3D 11 back end reads them.
+// laid out as the Direct3D 11 back end reads them, and the materials its segments draw with by
+// default (by the names its dependencies publish).
 bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // A level: the clusters it depends on (paths relative to its folder) and its named nodes, each
 // placed by a position and an optional point it faces, holding a camera or a light.
@@ -34,9 +35,9 @@ bool buildBallpark(MediaSource& source, MediaCluster& cluster);
 // The stadium's collision cluster: one static body per surface identifier of the same ballpark.
 bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster);
 // An effect compiled from its HLSL source (a path relative to the description): its context
-// switches, and per pass type the vertex and pixel entry points, compiled for every context key
-// the switches can write, with the parameter blocks laid out from what the programs read. Its
-// variant is published under the effect's name.
+// switches, the lights it takes, and per pass type the vertex and pixel entry points, compiled for
+// every context key the switches can write, with the parameter blocks laid out from what the
+// programs read. Its variant is published under the effect's name.
 bool buildEffect(MediaSource& source, MediaCluster& cluster);
 // A material: the effect it draws with, by the name a dependency publishes, and the values of
 // the effect's material parameters (floats, textures by published name, samplers by filter and

@@ -8,7 +8,9 @@
 #include "MediaCluster.h"
 #include "MediaSource.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/core/world/PAssetReference.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/rendering/PMaterial.h"
 
 namespace Vornak::Media {
 
@@ -112,6 +114,31 @@ bool fillSegment(MediaSource& source, const YAML::Node& description, MediaCluste
     return true;
 }
 
+// The materials the segments draw with by default, by the names their dependencies publish; a
+// segment's material index counts into them.
+bool readMaterials(MediaSource& source, const YAML::Node& mesh, PMesh& object)
+{
+    const YAML::Node materials = mesh["materials"];
+    if (!materials)
+        return true;
+    if (!materials.IsSequence())
+        return source.refuse(materials, "\"materials\" must be a sequence");
+    if (object.m_defaultMaterials.m_materials.resize(uint32_t(materials.size())) != PE_OK)
+        return source.refuse(materials, "out of memory");
+    for (size_t i = 0; i < materials.size(); ++i) {
+        const PAssetReference* reference =
+            materials[i].IsScalar() ? PAssetReference::find(materials[i].Scalar().c_str()) : nullptr;
+        if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PRendering::PMaterial>()))
+            return source.refuse(materials[i], "no dependency publishes the material");
+        object.m_defaultMaterials.setMaterial(uint32_t(i), static_cast<PRendering::PMaterial*>(reference->getAsset().m_object));
+    }
+    for (uint32_t s = 0; s < object.m_meshSegments.getCount(); ++s) {
+        if (object.m_meshSegments[s].m_materialIndex >= materials.size())
+            return source.refuse(materials, "segment " + std::to_string(s) + "'s material is not listed");
+    }
+    return true;
+}
+
 } // namespace
 
 bool fillMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
@@ -130,7 +157,7 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster)
     YAML::Node mesh, segments;
     std::string name;
     if (!source.readMap(source.root(), "mesh", mesh) || !source.readString(mesh, "name", name) ||
-        !source.readSequence(mesh, "segments", segments))
+        !buildDependencies(source, mesh, cluster) || !source.readSequence(mesh, "segments", segments))
         return false;
     if (segments.size() == 0)
         return source.refuse(segments, "a mesh needs a segment");
@@ -141,6 +168,8 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster)
         if (!fillSegment(source, segments[i], cluster, object->m_meshSegments[uint32_t(i)]))
             return false;
     }
+    if (!readMaterials(source, mesh, *object))
+        return false;
     // Levels place the mesh by this name.
     if (!cluster.publish(name.c_str(), *object, getClassDescriptorFor<PMesh>()))
         return source.refuse(std::as_const(mesh)["name"], "the name \"" + name + "\" is taken");

@@ -1,9 +1,15 @@
-// The ground of the ballpark: its texture tinted by the material's colour, unlit.
+// The ground of the ballpark: its texture tinted by the material's colour, unlit, or lit by one
+// light over the scene's ambient light.
 cbuffer Parameters : register(b0)
 {
     float4x4 ViewProj;
     float4x4 Model;
     float4 Colour;
+    float3 GlobalAmbientColor;
+#if NUM_LIGHTS > 0
+    float4 LightColor;
+    float4 LightDirectionWS;
+#endif
 };
 Texture2D Image : register(t0);
 SamplerState ImageSampler : register(s0);
@@ -24,5 +30,11 @@ Surface GroundVertex(float3 position : POSITION, float2 uv : TEXCOORD0)
 
 float4 GroundPixel(Surface surface) : SV_Target
 {
-    return Colour * Image.Sample(ImageSampler, surface.uv);
+    float4 colour = Colour * Image.Sample(ImageSampler, surface.uv);
+#if NUM_LIGHTS > 0
+    // The ground faces straight up, and the light's direction points at the light: the light
+    // reaches it by the direction's height.
+    colour.rgb = colour.rgb * (GlobalAmbientColor + LightColor.rgb * saturate(LightDirectionWS.y));
+#endif
+    return colour;
 }

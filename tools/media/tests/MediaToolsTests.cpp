@@ -4,6 +4,7 @@
 // rather than crashed on.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,9 @@ mesh:
       indices: [0, 2, 1, 0, 3, 2]
 )";
 
-// Its vertex program moves the vertex only where the camera is orthographic, so that the two
-// context variants of that switch compile differently.
+// Its vertex program moves the vertex only where the camera is orthographic and its pixel program
+// reads a light's colour only where there is one, so that the context variants of either switch
+// compile differently.
 const char* const kHlsl = R"(
 cbuffer Parameters : register(b0)
 {
@@ -128,6 +130,9 @@ cbuffer Parameters : register(b0)
     float4x4 Model;
     float4 Colour;
     float4 Tints[2];
+#if NUM_LIGHTS > 0
+    float4 LightColor;
+#endif
 };
 Texture2D Image : register(t1);
 SamplerState ImageSampler : register(s2);
@@ -148,7 +153,11 @@ Surface TestVertex(float3 position : POSITION, float2 uv : TEXCOORD0)
 }
 float4 TestPixel(Surface surface) : SV_Target
 {
-    return Colour * Tints[1] * Image.Sample(ImageSampler, surface.uv);
+    float4 colour = Colour * Tints[1] * Image.Sample(ImageSampler, surface.uv);
+#if NUM_LIGHTS > 0
+    colour = colour * LightColor;
+#endif
+    return colour;
 }
 )";
 
@@ -156,7 +165,8 @@ const char* const kEffect = R"(
 effect:
   name: Test
   source: Test.hlsl
-  switches: [ORTHO_CAMERA, INDICES_16BIT]
+  lights: {count: 1, types: [DirectionalLight]}
+  switches: [ORTHO_CAMERA, NUM_LIGHTS]
   passes:
     - {type: Opaque, vertex: TestVertex, pixel: TestPixel}
 )";
@@ -173,6 +183,17 @@ material:
     ImageSampler: {filter: point, wrap: mirror}
 )";
 
+const char* const kRedQuad = R"(
+mesh:
+  name: RedQuad
+  dependencies: [effects/Test.qz, textures/Grass.qz, materials/Red.qz]
+  materials: [Red]
+  segments:
+    - material: 0
+      vertices: [[0, 0, 0, 0, 0], [1, 0, 0, 1, 0], [0, 0, 1, 0, 1]]
+      indices: [0, 2, 1]
+)";
+
 // The HLSL the tests' effects name, and a source that does not compile.
 bool readSourceFixture(const std::string& path, std::string& text)
 {
@@ -185,17 +206,22 @@ bool readSourceFixture(const std::string& path, std::string& text)
     return true;
 }
 
-// The clusters the tests' levels and materials depend on, built from the descriptions above.
+// The clusters the tests' descriptions depend on, built once, each after those it depends on: a
+// build holds what its loaded dependencies publish, so none is built inside another.
 bool readFixture(const std::string& path, std::string& bytes)
 {
-    if (path == "meshes/Quad.qz")
-        bytes = build(buildMesh, kQuad);
-    else if (path == "textures/Grass.qz")
-        bytes = build(buildTexture, kChecker);
-    else if (path == "effects/Test.qz")
-        bytes = build(buildEffect, kEffect);
-    else
+    static std::map<std::string, std::string> clusters;
+    if (clusters.empty()) {
+        clusters["meshes/Quad.qz"] = build(buildMesh, kQuad);
+        clusters["textures/Grass.qz"] = build(buildTexture, kChecker);
+        clusters["effects/Test.qz"] = build(buildEffect, kEffect);
+        clusters["materials/Red.qz"] = build(buildMaterial, kMaterial);
+        clusters["meshes/RedQuad.qz"] = build(buildMesh, kRedQuad);
+    }
+    const auto found = clusters.find(path);
+    if (found == clusters.end())
         return false;
+    bytes = found->second;
     return true;
 }
 
@@ -411,6 +437,7 @@ const Location* findLocation(const LocationTable& table, uint32_t place, uint32_
 // reads its slot in the block its name belongs to.
 void expectLocationsAsDeclared(const PRendering::PShaderProgramD3D11& program, const LocationTable& values,
                                const LocationTable& resources, const PRendering::PEffectVariant& variant,
+                               const PRendering::PShader& shader,
                                const std::vector<std::pair<std::string, uint32_t>>& blocks)
 {
     PRendering::PShaderReflection reflection;
@@ -422,7 +449,7 @@ void expectLocationsAsDeclared(const PRendering::PShaderProgramD3D11& program, c
     EXPECT_EQ(program.m_globalConstantBufferIndex, reflection.m_constantBufferSlot);
     const PArray<PShaderParameterDefinition>* lists[] = {
         &PRendering::getSceneWideParameterSet().getDefinitions(), &variant.m_tweakableShaderParameterDefinitions,
-        &variant.m_untweakableShaderParameterDefinitions};
+        &variant.m_untweakableShaderParameterDefinitions, &shader.m_parameterDefinitionsForPasses};
     auto expectRecord = [&](const std::string& name, const LocationTable& table, uint32_t place, uint32_t size) {
         SCOPED_TRACE(name);
         uint32_t block = 0;
@@ -457,8 +484,14 @@ TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgra
     EXPECT_EQ(variant->m_effect, effect);
     ASSERT_EQ(effect->m_contextSwitches.getCount(), 2u);
     EXPECT_EQ(effect->m_contextSwitches[0], PRendering::PContextSwitch::findContextSwitch("ORTHO_CAMERA"));
-    // Both one-word keys of each switch, in the key search's order.
-    const std::vector<std::vector<uint32_t>> keys = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    // Both keys of each switch (the camera's on or off; no light or one directional light), in the
+    // key search's order.
+    uint32_t lit = 0;
+    uint32_t* cursor = &lit;
+    const uint32_t directional =
+        PRendering::PLightType::getBuiltIn(PRendering::PLightType::BuiltIn::Directional).getIndex();
+    PRendering::PContextSwitchLights::packLightKey(&directional, 1, cursor);
+    const std::vector<std::vector<uint32_t>> keys = {{0, 0}, {0, lit}, {1, 0}, {1, lit}};
     ASSERT_EQ(effect->m_contextVariantSwitches.getCount(), keys.size());
     for (uint32_t k = 0; k < keys.size(); ++k) {
         const PSharray<uint32_t>& words = effect->m_contextVariantSwitches[k].m_packedSwitches;
@@ -466,10 +499,11 @@ TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgra
         EXPECT_EQ(effect->searchVariantKey(keys[k].data(), 2), int32_t(k));
     }
 
-    // Scene-wide names read the scene-wide block, the model matrix the instance's, the rest the
-    // material's.
-    const std::vector<std::pair<std::string, uint32_t>> blocks = {
-        {"ViewProj", 0}, {"Model", 2}, {"Colour", 1}, {"Tints", 1}, {"Image", 1}, {"ImageSampler", 1}};
+    // Scene-wide names read the scene-wide block, the model matrix the instance's, the light's colour
+    // the draw's, the rest the material's.
+    const std::vector<std::pair<std::string, uint32_t>> blocks = {{"ViewProj", 0}, {"Model", 2},     {"Colour", 1},
+                                                                  {"Tints", 1},    {"Image", 1},     {"ImageSampler", 1},
+                                                                  {"LightColor", 3}};
     const auto& tweakable = variant->m_tweakableShaderParameterDefinitions;
     ASSERT_EQ(tweakable.getCount(), 4u);
     EXPECT_EQ(findIn(tweakable, "Tints")->m_arrayElementCount, 2u);
@@ -483,7 +517,8 @@ TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgra
     const PRendering::PSceneRenderPass& opaque = variant->m_sceneRenderPasses[0];
     EXPECT_EQ(opaque.m_passType, PRendering::PSceneRenderPassType::find("Opaque"));
     ASSERT_EQ(opaque.m_shaders.getCount(), keys.size());
-    std::vector<std::string> vertexCode;
+    // Vertex then pixel code of each variant.
+    std::vector<std::string> codes;
     for (uint32_t k = 0; k < keys.size(); ++k) {
         SCOPED_TRACE(k);
         const PRendering::PShader& shader = opaque.m_shaders[k];
@@ -492,9 +527,18 @@ TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgra
         ASSERT_NE(pass.m_vertexProgram, nullptr);
         ASSERT_NE(pass.m_fragmentProgram, nullptr);
         expectLocationsAsDeclared(*pass.m_vertexProgram, pass.m_vertexParameterLocation,
-                                  pass.m_vertexTexParameterLocation, *variant, blocks);
+                                  pass.m_vertexTexParameterLocation, *variant, shader, blocks);
         expectLocationsAsDeclared(*pass.m_fragmentProgram, pass.m_fragmentParameterLocation,
-                                  pass.m_fragmentTexParameterLocation, *variant, blocks);
+                                  pass.m_fragmentTexParameterLocation, *variant, shader, blocks);
+        // Only the lit variants read the light: the draw's block holds it after the streams.
+        ASSERT_EQ(shader.m_parameterDefinitionsForPasses.getCount(), k % 2);
+        if (k % 2) {
+            EXPECT_EQ(shader.m_parameterDefinitionsForPasses[0].m_parameterType,
+                      PRendering::PShaderParameterSemantic::lightColor);
+            EXPECT_GE(shader.m_parameterDefinitionsForPasses[0].m_bufferLoc.m_offset,
+                      shader.m_streamDefinitionsForPasses[1].m_bufferLoc.m_offset + 1);
+            EXPECT_LE(shader.m_parameterDefinitionsForPasses[0].m_bufferLoc.m_offset + 16u, shader.m_parameterBufferSize);
+        }
         // The streams' records lie in the draw's block, and the input layout reads them as declared.
         ASSERT_EQ(shader.m_streamDefinitionsForPasses.getCount(), 2u);
         EXPECT_STREQ(shader.m_streamDefinitionsForPasses[1].m_name.getText(), "TEXCOORD0");
@@ -506,13 +550,17 @@ TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgra
         EXPECT_STREQ(inputs[0].m_semantic.getText(), "POSITION");
         EXPECT_EQ(inputs[0].m_d3dFormat, 6u);
         EXPECT_EQ(inputs[1].m_d3dFormat, 16u);
-        const auto& code = pass.m_vertexProgram->m_compiledCode;
-        vertexCode.emplace_back(reinterpret_cast<const char*>(code.getElements()), code.getCount());
+        for (const PRendering::PShaderProgramD3D11* program :
+             {static_cast<const PRendering::PShaderProgramD3D11*>(pass.m_vertexProgram),
+              static_cast<const PRendering::PShaderProgramD3D11*>(pass.m_fragmentProgram)}) {
+            const auto& code = program->m_compiledCode;
+            codes.emplace_back(reinterpret_cast<const char*>(code.getElements()), code.getCount());
+        }
     }
-    // Each variant is compiled with its own key's definitions.
-    EXPECT_EQ(vertexCode[0], vertexCode[1]);
-    EXPECT_NE(vertexCode[0], vertexCode[2]);
-    EXPECT_EQ(vertexCode[2], vertexCode[3]);
+    // Each variant is compiled with its own key's definitions: the orthographic camera's vertex
+    // programs carry one instruction more, as the lit ones carry the light in the draw's block.
+    EXPECT_GT(codes[4].size(), codes[0].size());
+    EXPECT_GT(codes[6].size(), codes[2].size());
 }
 
 TEST(MediaMaterialTest, AMaterialLoadsWithItsValuesTextureAndSamplerOnItsImportedEffect)
@@ -546,6 +594,34 @@ TEST(MediaMaterialTest, AMaterialLoadsWithItsValuesTextureAndSamplerOnItsImporte
     ASSERT_EQ(sampler->m_samplerState, firstOf<PRendering::PSamplerState>(loaded));
     EXPECT_EQ(sampler->m_samplerState->m_minFilter, 0u);
     EXPECT_EQ(sampler->m_samplerState->m_wrapT, 4u);
+}
+
+TEST(MediaMeshTest, AMeshAndItsInstancesDrawWithTheMaterialsItsDependenciesPublish)
+{
+    const std::string mesh = build(buildMesh, kRedQuad);
+    const std::string level = build(buildLevel, "level:\n  dependencies: [effects/Test.qz, textures/Grass.qz, "
+                                                "materials/Red.qz, meshes/RedQuad.qz]\n  nodes:\n"
+                                                "    - {name: A, position: [0, 0, 0], mesh: RedQuad}\n");
+    // Loaded only after every build: a loaded cluster's names are taken for the builds.
+    std::string bytes[3];
+    ASSERT_TRUE(readFixture("effects/Test.qz", bytes[0]) && readFixture("textures/Grass.qz", bytes[1]) &&
+                readFixture("materials/Red.qz", bytes[2]));
+    PCluster effects, textures, materials, meshes, levels;
+    ASSERT_EQ(load(bytes[0], effects), PE_OK);
+    ASSERT_EQ(load(bytes[1], textures), PE_OK);
+    ASSERT_EQ(load(bytes[2], materials), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(materials), PE_OK);
+    ASSERT_EQ(load(mesh, meshes), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(meshes), PE_OK);
+    ASSERT_EQ(load(level, levels), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(levels), PE_OK);
+    PRendering::PMaterial* red = firstOf<PRendering::PMaterial>(materials);
+    const PGeometry::PMesh* loaded = firstOf<PGeometry::PMesh>(meshes);
+    ASSERT_EQ(loaded->m_defaultMaterials.getMaterialCount(), 1u);
+    EXPECT_EQ(loaded->m_defaultMaterials.getMaterial(0), red);
+    const PRendering::PMeshInstance* instance = firstOf<PRendering::PMeshInstance>(levels);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->getMaterialSet().getMaterial(0), red);
 }
 
 TEST(MediaBuildTest, TheSameDescriptionGivesTheSameBytes)
@@ -634,6 +710,15 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  switches: [ORTHO_CAMERA, NO_SUCH_SWITCH]\n"
                       "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
          "bad.yaml:4: unknown context switch"},
+        {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  lights: {count: 1, types: [Torch]}\n"
+                      "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
+         "bad.yaml:4: unknown light type"},
+        {buildMesh, "mesh:\n  name: M\n  dependencies: [effects/Test.qz, textures/Grass.qz, materials/Red.qz]\n"
+                    "  materials: [Red, Blue]\n  segments:\n    - {material: 0, vertices: [[0, 0, 0, 0, 0]], indices: [0, 0, 0]}\n",
+         "bad.yaml:4: no dependency publishes the material"},
+        {buildMesh, "mesh:\n  name: M\n  dependencies: [effects/Test.qz, textures/Grass.qz, materials/Red.qz]\n"
+                    "  materials: [Red]\n  segments:\n    - {material: 1, vertices: [[0, 0, 0, 0, 0]], indices: [0, 0, 0]}\n",
+         "bad.yaml:4: segment 0's material is not listed"},
         {buildMaterial, "material:\n  name: M\n  effect: Test\n  parameters: {}\n",
          "bad.yaml:3: no dependency publishes the effect \"Test\""},
         {buildMaterial, material("Shine: [1]"), "bad.yaml:6: the effect has no material parameter \"Shine\""},
