@@ -601,7 +601,8 @@ TEST(MediaMeshTest, AMeshAndItsInstancesDrawWithTheMaterialsItsDependenciesPubli
     const std::string mesh = build(buildMesh, kRedQuad);
     const std::string level = build(buildLevel, "level:\n  dependencies: [effects/Test.qz, textures/Grass.qz, "
                                                 "materials/Red.qz, meshes/RedQuad.qz]\n  nodes:\n"
-                                                "    - {name: A, position: [0, 0, 0], mesh: RedQuad}\n");
+                                                "    - {name: A, position: [0, 0, 0], mesh: RedQuad,\n"
+                                                "       bounds: [[-1, -1, 0], [1, 1, 0]]}\n");
     // Loaded only after every build: a loaded cluster's names are taken for the builds.
     std::string bytes[3];
     ASSERT_TRUE(readFixture("effects/Test.qz", bytes[0]) && readFixture("textures/Grass.qz", bytes[1]) &&
