@@ -24,8 +24,10 @@ struct DirectDraw {
 
 // Makes the input layouts and the constant buffer; false when the device refuses them.
 bool prepareDirectFrame(const std::vector<DirectDraw>& draws);
-// Clears the back buffer to the colour, draws and presents. The caller holds the context lock.
-void drawDirectFrame(const std::vector<DirectDraw>& draws, const float (&clear)[4]);
+// Clears the back buffer to the colour, draws and presents; with `pixels`, reads the back buffer
+// (rows of red, green and blue, bottom row first) before presenting. The caller holds the context
+// lock.
+void drawDirectFrame(const std::vector<DirectDraw>& draws, const float (&clear)[4], uint8_t* pixels = nullptr);
 void releaseDirectFrame();
 
 } // namespace Harvo::Bench

@@ -57,7 +57,7 @@ bool prepareDirectFrame(const std::vector<DirectDraw>& draws)
     return true;
 }
 
-void drawDirectFrame(const std::vector<DirectDraw>& draws, const float (&clear)[4])
+void drawDirectFrame(const std::vector<DirectDraw>& draws, const float (&clear)[4], uint8_t* pixels)
 {
     Plinth::PRendering::PD3D11Context& context = Plinth::PRendering::getD3D11Context();
     ID3D11DeviceContext* immediate = context.getImmediateContext();
@@ -94,6 +94,8 @@ void drawDirectFrame(const std::vector<DirectDraw>& draws, const float (&clear)[
         immediate->PSSetSamplers(0, 1, &sampler);
         immediate->DrawIndexed(draw.m_indexCount, 0, 0);
     }
+    if (pixels)
+        context.readBackBuffer(pixels);
     context.getSwapChain()->Present(0, 0);
 }
 

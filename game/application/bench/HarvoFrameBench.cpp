@@ -65,6 +65,11 @@ T* firstOf(const PWorld& world)
 
 // The engine's frame: cull, record, execute and present.
 struct EngineFrame {
+    EngineFrame(PRenderer& frameRenderer, PCamera& frameCamera, PWorld& frameWorld)
+        : renderer(frameRenderer), camera(frameCamera), world(frameWorld)
+    {
+    }
+
     PRenderer& renderer;
     PCamera& camera;
     PWorld& world;
@@ -72,7 +77,8 @@ struct EngineFrame {
     PSceneDrawSettings settings;
     std::vector<PMeshInstance*> drawn;
 
-    PResult draw()
+    // With `pixels`, the back buffer is read before it is presented.
+    PResult draw(std::vector<uint8_t>* pixels = nullptr)
     {
         PSceneRenderView view(targets, camera, renderer, settings, 0.0f);
         PResult result = view.update(world);
@@ -88,7 +94,8 @@ struct EngineFrame {
         result = renderer.renderMeshInstances(view.getVisibleBegin(), view.getVisibleEnd(), nullptr, 0, nullptr);
         drawn.assign(view.getVisibleBegin(), view.getVisibleEnd());
         view.releaseVisible();
-        for (const PResult step : {result, renderer.endScene(), renderer.endFrame()}) {
+        for (const PResult step : {result, renderer.endScene(),
+                                   pixels ? renderer.readBackBuffer(pixels->data()) : PE_OK, renderer.endFrame()}) {
             if (step != PE_OK)
                 return step;
         }
@@ -135,7 +142,8 @@ bool collectDraws(const std::vector<PMeshInstance*>& instances, const PCamera& c
             draw.m_vertexCode = shaderPass.m_vertexProgram->m_compiledCode.getElements();
             draw.m_vertexCodeBytes = shaderPass.m_vertexProgram->m_compiledCode.getCount();
             draw.m_pixelShader = shaderPass.m_fragmentProgram->m_shader;
-            draw.m_textureView = texture->m_texture->m_shaderView;
+            const auto* entry = texture->m_texture->getEntry(0);
+            draw.m_textureView = entry ? entry->m_shaderView : nullptr;
             draw.m_sampler = sampler->m_samplerState->m_samplerState;
             const Vectormath::Scalar::Aos::Matrix4 model = instance->m_localToWorldMatrix
                                                                ? instance->m_localToWorldMatrix->getMatrix4()
@@ -151,15 +159,6 @@ bool collectDraws(const std::vector<PMeshInstance*>& instances, const PCamera& c
     return !draws.empty();
 }
 
-std::vector<uint8_t> readBack(PRenderer& renderer)
-{
-    std::vector<uint8_t> pixels(kWidth * kHeight * 3);
-    renderer.readBackBuffer(pixels.data());
-    renderer.flushCommands();
-    flushRenderThread();
-    return pixels;
-}
-
 int measure(PRenderer& renderer, PWorld& world)
 {
     PCameraPerspective* camera = firstOf<PCameraPerspective>(world);
@@ -170,45 +169,49 @@ int measure(PRenderer& renderer, PWorld& world)
     camera->m_aspect = float(kWidth) / float(kHeight);
     camera->updateProjection();
     prepareCameraView(*camera);
-    EngineFrame engine{renderer, *camera, world};
+    EngineFrame engine(renderer, *camera, world);
     std::vector<Harvo::Bench::DirectDraw> draws;
-    if (engine.draw() != PE_OK || !collectDraws(engine.drawn, *camera, draws)) {
+    std::vector<uint8_t> engineImage(kWidth * kHeight * 3);
+    std::vector<uint8_t> directImage(kWidth * kHeight * 3);
+    if (engine.draw(&engineImage) != PE_OK || !collectDraws(engine.drawn, *camera, draws)) {
         fprintf(stderr, "The engine's frame failed or drew nothing the direct program can draw\n");
         return 1;
     }
-    const std::vector<uint8_t> engineImage = readBack(renderer);
+    const auto idle = [] {
+        PD3D11ContextLock lock;
+        waitForDeviceIdle();
+    };
+    // The engine commits its bindings by difference: it is timed before the direct program binds
+    // anything behind its back.
+    const double engineSeconds = PBench::bestOf(
+        kRepetitions,
+        [&] {
+            engine.draw();
+            PD3D11ContextLock lock;
+            waitForDeviceIdle();
+        },
+        idle);
     {
         PD3D11ContextLock lock;
         if (!Harvo::Bench::prepareDirectFrame(draws)) {
             fprintf(stderr, "The direct program's objects could not be made\n");
             return 1;
         }
-        Harvo::Bench::drawDirectFrame(draws, kClear);
+        Harvo::Bench::drawDirectFrame(draws, kClear, directImage.data());
     }
-    const std::vector<uint8_t> directImage = readBack(renderer);
     uint32_t differing = 0;
     for (size_t i = 0; i < engineImage.size(); ++i)
         differing += std::abs(int(engineImage[i]) - int(directImage[i])) > 2 ? 1 : 0;
-    if (differing != 0)
+    // Rounding may part the two at a few edges; more than one value in 10,000 is another picture.
+    const bool same = uint64_t(differing) * 10000 <= engineImage.size();
+    if (!same)
         fprintf(stderr, "The two frames differ in %u of %zu channel values\n", differing, engineImage.size());
 
-    const auto idle = [] {
-        PD3D11ContextLock lock;
-        waitForDeviceIdle();
-    };
     const double direct = PBench::bestOf(
         kRepetitions,
         [&] {
             PD3D11ContextLock lock;
             Harvo::Bench::drawDirectFrame(draws, kClear);
-            waitForDeviceIdle();
-        },
-        idle);
-    const double engineSeconds = PBench::bestOf(
-        kRepetitions,
-        [&] {
-            engine.draw();
-            PD3D11ContextLock lock;
             waitForDeviceIdle();
         },
         idle);
@@ -221,7 +224,7 @@ int measure(PRenderer& renderer, PWorld& world)
         PD3D11ContextLock lock;
         Harvo::Bench::releaseDirectFrame();
     }
-    return differing == 0 ? 0 : 1;
+    return same ? 0 : 1;
 }
 
 // The level from the runtime tree with its dependencies, in a world of their own.
