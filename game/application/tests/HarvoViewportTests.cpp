@@ -18,8 +18,9 @@ uint32_t shadowMapSide(const HarvoViewport& viewport)
     uint32_t width = 0;
     uint32_t height = 0;
     EXPECT_NE(viewport.getShadowMap(), nullptr);
-    if (viewport.getShadowMap())
+    if (viewport.getShadowMap()) {
         EXPECT_EQ(viewport.getShadowMap()->getSize(width, height), Plinth::PE_OK);
+    }
     EXPECT_EQ(width, height);
     return width;
 }
