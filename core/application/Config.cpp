@@ -43,13 +43,6 @@ bool scanToken(const char*& cursor, const char* end, PString& token)
     return true;
 }
 
-// Text that is no number reads as 0, "nan" included.
-double readNumber(const char* text)
-{
-    const double value = atof(text);
-    return std::isnan(value) ? 0.0 : value;
-}
-
 int32_t readClamped(const Config& config, const char* key, int32_t low, int32_t high)
 {
     return int32_t(std::clamp(std::trunc(readNumber(config.getValue(key))), double(low), double(high)));
@@ -68,6 +61,12 @@ std::string lowerCase(const char* key)
 uint8_t readSwitch(const Config& config, const char* key) { return readNumber(config.getValue(key)) != 0.0 ? 1 : 0; }
 
 } // namespace
+
+double readNumber(const char* text)
+{
+    const double value = atof(text);
+    return std::isnan(value) ? 0.0 : value;
+}
 
 Config::Config() { mName.set("qzApplication"); }
 

@@ -67,6 +67,9 @@ private:
     std::unordered_map<std::string, uint32_t> mIndex;
 };
 
+// A setting's text as a number: text that is no number reads as 0, "nan" included.
+double readNumber(const char* text);
+
 // The studio's defaults, in this order: "resx" and "resy" (the size of the monitor holding
 // `window`, the primary monitor for none; 0 x 0 with a warning when it cannot be read),
 // "fullscreen" 1, "fullscreenWindowed" 1, "vsync" 1, "anisotropy" 16, "msaa" 4.

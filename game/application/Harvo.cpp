@@ -6,9 +6,9 @@
 #include "base/SimulationClock.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/framework/PApplicationViewport.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "game/application/GraphicsOptions.h"
+#include "game/application/HarvoViewport.h"
 #include "game/application/MatchPhysics.h"
 #include "game/db/InputMappings.h"
 
@@ -116,6 +116,7 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     mLoadingScreenConnection = mWorld.getLoadingScreenLoadingSource().connect(&Harvo::onLoadingScreenLoading, this);
     mLoadingScreenUnloadedConnection =
         mWorld.getLoadingScreenUnloadedSource().connect(&Harvo::onLoadingScreenUnloaded, this);
+    mLoadingScreenFlow.connect();
     if (const PResult result = mSaveData.startThread(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = mWorld.setSaveDataLoader(this); result != Plinth::PE_OK)
@@ -166,7 +167,10 @@ PResult Harvo::animate()
     if (const PResult result = mSaveData.update(); result != Plinth::PE_OK)
         return result;
     mBackgroundPause.update(isInactive(), mConfig, nullptr);
-    return Application::animate();
+    if (const PResult result = Application::animate(); result != Plinth::PE_OK)
+        return result;
+    mLoadingScreenFlow.update();
+    return Plinth::PE_OK;
 }
 
 PResult Harvo::exitApplication()
@@ -178,8 +182,7 @@ PResult Harvo::exitApplication()
 
 Plinth::PFramework::PApplicationViewport* Harvo::createViewport()
 {
-    // The engine's plain viewport until the game's own, which draws the scene and the GUI, exists.
-    auto* viewport = new Plinth::PFramework::PApplicationViewport(this);
+    auto* viewport = new HarvoViewport(this);
     if (viewport->initialize() == Plinth::PE_OK)
         return viewport;
     delete viewport;

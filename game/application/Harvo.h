@@ -11,6 +11,7 @@
 #include "engine/input/PInputMap.h"
 #include "engine/rendering/PSamplerState.h"
 #include "game/application/BackgroundPause.h"
+#include "game/application/LoadingScreenFlow.h"
 #include "game/application/MusicFade.h"
 #include "game/application/SaveDataLoads.h"
 #include "game/world/ILoadSaveDataLoader.h"
@@ -82,6 +83,7 @@ private:
     Game::SaveData mSaveData;
     MusicFade mMusicFade;
     Plinth::PInputs::PInputMapReference mInputMap;
+    LoadingScreenFlow mLoadingScreenFlow{mWorld};
 };
 
 } // namespace Vornak::Application

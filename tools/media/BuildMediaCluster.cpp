@@ -44,7 +44,8 @@ int fail(const std::string& message)
 int build(int argc, char** argv)
 {
     if (argc != 4)
-        return fail("usage: BuildMediaCluster texture|mesh|effect|material|level|ballpark|ballpark-physics SOURCE OUTPUT");
+        return fail("usage: BuildMediaCluster texture|mesh|effect|material|level|ballpark|ballpark-physics "
+                    "SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {
         if (entry.m_kind == argv[1])

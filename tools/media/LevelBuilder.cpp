@@ -1,6 +1,9 @@
 #include "MediaBuilders.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #include "MediaCluster.h"
 #include "MediaSource.h"
@@ -9,8 +12,10 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
-#include "engine/rendering/PMeshInstance.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/physics/PCameraControllerComponent.h"
+#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PNode.h"
 
@@ -68,6 +73,12 @@ bool buildCamera(MediaSource& source, const YAML::Node& description, MediaCluste
     camera->m_farPlane = farPlane;
     camera->updateProjection();
     camera->m_localToWorldMatrix = placement;
+    // The level's camera takes over rendering once the level is up.
+    auto* controller = cluster.create<PGameplay::PCameraControllerComponent>();
+    if (!controller)
+        return source.refuse(description, "out of memory");
+    controller->m_camera = camera;
+    controller->m_isMainCamera = true;
     return true;
 }
 
@@ -91,19 +102,76 @@ bool buildLight(MediaSource& source, const YAML::Node& description, MediaCluster
     return true;
 }
 
-// An instance of a mesh that a dependency publishes; the saved level imports the mesh by name.
-bool buildMeshInstance(MediaSource& source, const YAML::Node& name, MediaCluster& cluster, PWorldMatrix* placement)
+// The box around the positions of a mesh whose vertices this cluster holds; false for a mesh of
+// another cluster, whose vertex data the tool does not see.
+bool findOwnMeshBox(const PGeometry::PMesh& mesh, const PAssetReference& reference, MediaCluster& cluster,
+                    Vector3& minimum, Vector3& maximum)
 {
+    if (reference.m_owner != &cluster.cluster())
+        return false;
+    const std::span<const uint8_t> bytes = cluster.vertexBytes();
+    bool found = false;
+    for (uint32_t s = 0; s < mesh.m_meshSegments.getCount(); ++s) {
+        const PGeometry::PMeshSegment& segment = mesh.m_meshSegments[s];
+        for (uint32_t b = 0; b < segment.m_vertexData.getCount(); ++b) {
+            const PGeometry::PDataBlockD3D11& block = segment.m_vertexData[b];
+            for (uint32_t v = 0; v < block.m_elementCount; ++v) {
+                const size_t at = size_t(block.m_offsetInVertexBuffer) + size_t(v) * block.m_stride;
+                if (at + 3 * sizeof(float) > bytes.size())
+                    return false;
+                float position[3];
+                std::memcpy(position, bytes.data() + at, sizeof position);
+                for (int axis = 0; axis < 3; ++axis) {
+                    minimum[axis] = found ? std::min(minimum[axis], position[axis]) : position[axis];
+                    maximum[axis] = found ? std::max(maximum[axis], position[axis]) : position[axis];
+                }
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+// An instance of a mesh that a dependency or this cluster publishes; the saved level imports a
+// dependency's mesh by name. Its bounds record, which culling tests, boxes the mesh's positions:
+// found from the vertices when the mesh is this cluster's, else given by the node's "bounds" (two
+// corners).
+bool buildMeshInstance(MediaSource& source, const YAML::Node& node, MediaCluster& cluster, PWorldMatrix* placement)
+{
+    const YAML::Node name = node["mesh"];
     if (!name.IsScalar())
         return source.refuse(name, "expected the name of a mesh");
     const PAssetReference* reference = PAssetReference::find(name.Scalar().c_str());
     if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PGeometry::PMesh>()))
         return source.refuse(name, "no dependency publishes the mesh \"" + name.Scalar() + "\"");
     auto* mesh = static_cast<PGeometry::PMesh*>(reference->getAsset().m_object);
+    Vector3 minimum(0.0f, 0.0f, 0.0f);
+    Vector3 maximum(0.0f, 0.0f, 0.0f);
+    if (node["bounds"]) {
+        const YAML::Node corners = node["bounds"];
+        float low[3], high[3];
+        if (!corners.IsSequence() || corners.size() != 2)
+            return source.refuse(corners, "expected two corners");
+        if (!source.readFloats(corners[0], low) || !source.readFloats(corners[1], high))
+            return false;
+        minimum = Vector3(low[0], low[1], low[2]);
+        maximum = Vector3(high[0], high[1], high[2]);
+        if (!(minimum.getX() <= maximum.getX() && minimum.getY() <= maximum.getY() &&
+              minimum.getZ() <= maximum.getZ()))
+            return source.refuse(corners, "the first corner must be the lower one");
+    } else if (!findOwnMeshBox(*mesh, *reference, cluster, minimum, maximum)) {
+        return source.refuse(name, "the mesh \"" + name.Scalar() +
+                                       "\" comes from a dependency: give the node its bounds");
+    }
     PRendering::PMeshInstance* instance = cluster.construct<PRendering::PMeshInstance>(*mesh);
-    if (!instance)
+    PRendering::PMeshInstanceBounds* bounds = cluster.create<PRendering::PMeshInstanceBounds>();
+    if (!instance || !bounds)
         return source.refuse(name, "out of memory");
     instance->m_localToWorldMatrix = placement;
+    bounds->setFromMinMax(minimum, maximum);
+    bounds->m_worldMatrix = placement;
+    bounds->m_meshInstance = instance;
+    instance->setBounds(bounds);
     return true;
 }
 
@@ -127,7 +195,7 @@ bool buildNode(MediaSource& source, const YAML::Node& description, MediaCluster&
     if (int(bool(camera)) + int(bool(light)) + int(bool(mesh)) != 1)
         return source.refuse(description, "a node holds one camera, light or mesh");
     if (mesh)
-        return buildMeshInstance(source, mesh, cluster, matrix);
+        return buildMeshInstance(source, description, cluster, matrix);
     return camera ? buildCamera(source, camera, cluster, matrix) : buildLight(source, light, cluster, matrix);
 }
 

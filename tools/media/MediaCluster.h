@@ -49,6 +49,11 @@ public:
     uint32_t appendVertices(std::span<const uint8_t> bytes) { return append(m_vertices, bytes); }
     // One texture's whole chain, after those of the textures created before it.
     void appendTextureChain(std::span<const uint8_t> bytes);
+    // The vertex bytes appended so far, which this cluster's own data blocks point into.
+    std::span<const uint8_t> vertexBytes() const
+    {
+        return {reinterpret_cast<const uint8_t*>(m_vertices.data()), m_vertices.size()};
+    }
 
     const Plinth::PCluster& cluster() const { return m_cluster; }
     // For engine functions that make their objects in a cluster themselves.

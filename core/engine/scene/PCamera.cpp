@@ -81,13 +81,29 @@ void PCameraProjection::reflectRegister()
 
 PCameraPerspective::PCameraPerspective() { updateProjection(); }
 
+Matrix4& buildPerspectiveProjection(Matrix4& out, float fov, float aspect, float nearPlane, float farPlane)
+{
+    const float c = 1.0f / std::tan(fov * 0.5f);
+    const float n = nearPlane;
+    const float z = farPlane;
+    out = Matrix4(Vector4(c / aspect, 0.0f, 0.0f, 0.0f), Vector4(0.0f, c, 0.0f, 0.0f),
+                  Vector4(0.0f, 0.0f, z / (n - z), -1.0f), Vector4(0.0f, 0.0f, n * z / (n - z), 0.0f));
+    return out;
+}
+
+void prepareCameraView(PCamera& camera)
+{
+    if (camera.m_localToWorldMatrix) {
+        Matrix4 view;
+        inverseAffineMatrix4(view, camera.m_localToWorldMatrix->getMatrix4());
+        camera.m_viewMatrix = PMatrix4x3(view);
+    }
+    camera.m_viewProjectionMatrix = camera.m_projectionMatrix * camera.m_viewMatrix.toMatrix4();
+}
+
 void PCameraPerspective::updateProjection()
 {
-    const float f = 1.0f / std::tan(m_FOV * 0.5f);
-    const float n = m_nearPlane;
-    const float r = m_farPlane;
-    m_projectionMatrix = Matrix4(Vector4(f / m_aspect, 0.0f, 0.0f, 0.0f), Vector4(0.0f, f, 0.0f, 0.0f),
-                                 Vector4(0.0f, 0.0f, r / (n - r), -1.0f), Vector4(0.0f, 0.0f, n * r / (n - r), 0.0f));
+    buildPerspectiveProjection(m_projectionMatrix, m_FOV, m_aspect, m_nearPlane, m_farPlane);
 }
 
 float PCameraPerspective::verticalFovFromHorizontal(float angle, float aspect)

@@ -2,6 +2,7 @@
 // The game executable run as a separate process in its runtime folder, with message boxes
 // answered and its standard error kept in a file; ended when the object goes.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     // True once the game's standard error holds the text; false when the game ended first or took
     // too long.
     bool waitForReport(const std::string& text) const;
+    // True once the condition holds; false when the game ended first or took too long.
+    bool waitFor(const std::function<bool()>& condition) const;
+    // Brings the window to the front and sends it a key going down or up, as a keyboard would.
+    void sendKey(const GameWindow& window, uint8_t virtualKey, bool down) const;
 
 private:
     class Impl;

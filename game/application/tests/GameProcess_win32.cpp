@@ -212,6 +212,19 @@ bool GameProcess::waitForReport(const std::string& text) const
     return m_impl->waitUntil([&] { return m_impl->report().find(text) != std::string::npos; });
 }
 
+bool GameProcess::waitFor(const std::function<bool()>& condition) const { return m_impl->waitUntil(condition); }
+
+void GameProcess::sendKey(const GameWindow& window, uint8_t virtualKey, bool down) const
+{
+    SetForegroundWindow(static_cast<HWND>(window.handle));
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = WORD(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+}
+
 void closeWindowNow(void* window) { SendMessageA(static_cast<HWND>(window), WM_CLOSE, 0, 0); }
 
 std::string localAppDataFolder()

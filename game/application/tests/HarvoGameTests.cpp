@@ -121,12 +121,13 @@ TEST(Game, AMalformedConfigIniIsReadWithItsClampsAndDefaultsAndRewritten)
 TEST(Game, KeepsRunningWithoutTheLevelsItsRuntimeTreeLacksAndEndsWithZeroOnClose)
 {
     GameFiles files;
-    GameProcess game("-resolution=720p", files.environment());
+    GameProcess game("-resolution=720p -level harvo/media/NoSuchStadium.plv.qz", files.environment());
     ASSERT_TRUE(game.started());
     GameWindow window;
     ASSERT_TRUE(game.waitForWindow(window)) << game.report();
-    // The first frame asks for the splash screen, which the tree does not hold yet.
-    ASSERT_TRUE(game.waitForReport("Loading screen harvo/media/SplashScreen.plv.qz failed to load with error "))
+    // The splash screen hands over to the level named on the command line, which the tree lacks.
+    ASSERT_TRUE(
+        game.waitForReport("Asynchronous level load for harvo/media/NoSuchStadium.plv.qz failed with error "))
         << game.report();
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();

@@ -17,6 +17,7 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/physics/PCameraControllerComponent.h"
 #include "engine/d3d11/PShaderCompiler.h"
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PEffect.h"
@@ -25,6 +26,7 @@
 #include "engine/rendering/PLightType.h"
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PSceneRenderPassType.h"
@@ -353,6 +355,7 @@ level:
     - name: Ground
       position: [0, 0, 0]
       mesh: Quad
+      bounds: [[-1, -1, 0], [1, 1, 0.5]]
 )";
 
 TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstance)
@@ -374,6 +377,16 @@ TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstan
     ASSERT_EQ(instance->m_materialSet, firstOf<PGeometry::PMaterialSet>(loaded));
     EXPECT_EQ(instance->m_materialSet->getMaterialCount(), mesh->m_defaultMaterials.getMaterialCount());
     ASSERT_NE(instance->m_localToWorldMatrix, nullptr);
+    // Culling finds the instance through its bounds record, which boxes the mesh where it stands.
+    const PRendering::PMeshInstanceBounds* bounds = firstOf<PRendering::PMeshInstanceBounds>(loaded);
+    ASSERT_NE(bounds, nullptr);
+    EXPECT_EQ(instance->getBounds(), bounds);
+    EXPECT_EQ(bounds->m_meshInstance, instance);
+    EXPECT_EQ(bounds->m_worldMatrix, instance->m_localToWorldMatrix);
+    for (uint32_t axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(bounds->m_min[axis], axis < 2 ? -1.0f : 0.0f);
+        EXPECT_EQ(bounds->m_size[axis], axis < 2 ? 2.0f : 0.5f);
+    }
 
     const PClusterDependencyList* dependencies = firstOf<PClusterDependencyList>(loaded);
     ASSERT_NE(dependencies, nullptr);
@@ -392,6 +405,11 @@ TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstan
     EXPECT_FLOAT_EQ(camera->m_nearPlane, 0.5f);
     EXPECT_FLOAT_EQ(camera->m_farPlane, 800.0f);
     ASSERT_EQ(camera->getLocalToWorldMatrix(), overview->getLocalToWorldMatrix());
+    // The level's camera is its main one: it takes over rendering once the level is up.
+    const auto* controller = firstOf<PGameplay::PCameraControllerComponent>(loaded);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->m_camera, camera);
+    EXPECT_TRUE(controller->m_isMainCamera);
     // The camera stands at its position and looks down its -z at the target.
     const Vectormath::Scalar::Aos::Matrix4 world = camera->getLocalToWorldMatrix()->getMatrix4();
     const Vectormath::Scalar::Aos::Point3 origin = world * Vectormath::Scalar::Aos::Point3(0, 0, 0);
@@ -607,7 +625,8 @@ TEST(MediaMeshTest, AMeshAndItsInstancesDrawWithTheMaterialsItsDependenciesPubli
     const std::string mesh = build(buildMesh, kRedQuad);
     const std::string level = build(buildLevel, "level:\n  dependencies: [effects/Test.qz, textures/Grass.qz, "
                                                 "materials/Red.qz, meshes/RedQuad.qz]\n  nodes:\n"
-                                                "    - {name: A, position: [0, 0, 0], mesh: RedQuad}\n");
+                                                "    - {name: A, position: [0, 0, 0], mesh: RedQuad,\n"
+                                                "       bounds: [[-1, -1, 0], [1, 1, 0]]}\n");
     // Loaded only after every build: a loaded cluster's names are taken for the builds.
     std::string bytes[3];
     ASSERT_TRUE(readFixture("effects/Test.qz", bytes[0]) && readFixture("textures/Grass.qz", bytes[1]) &&
@@ -702,6 +721,12 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildLevel, "level:\n  dependencies: [textures/Grass.qz]\n  nodes:\n    - name: A\n"
                      "      position: [0, 0, 0]\n      mesh: Quad\n",
          "bad.yaml:6: no dependency publishes the mesh \"Quad\""},
+        {buildLevel, "level:\n  dependencies: [meshes/Quad.qz]\n  nodes:\n    - name: A\n"
+                     "      position: [0, 0, 0]\n      mesh: Quad\n",
+         "bad.yaml:6: the mesh \"Quad\" comes from a dependency: give the node its bounds"},
+        {buildLevel, "level:\n  dependencies: [meshes/Quad.qz]\n  nodes:\n    - name: A\n"
+                     "      position: [0, 0, 0]\n      mesh: Quad\n      bounds: [[1, 0, 0], [0, 1, 1]]\n",
+         "bad.yaml:7: the first corner must be the lower one"},
         {buildEffect, "effect:\n  name: E\n  source: Gone.hlsl\n  passes:\n    - {type: Opaque, vertex: V, pixel: P}\n",
          "bad.yaml:3: cannot read \"Gone.hlsl\""},
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  passes:\n    - {type: Sideways, vertex: V, pixel: P}\n",

@@ -10,6 +10,7 @@
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/reflection/PIChildClassVisitor.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/rendering/MaterialParameterList.h"
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/tests/MaterialTestSupport.h"
@@ -142,6 +143,29 @@ TEST_F(MaterialInMemory, TheSlotRuleRefusesSlotsOutsideTheBuffer)
         EXPECT_EQ(m_buffer->setShaderParameterValue<uint32_t>(definition, nullptr),
                   PE_NULL_POINTER);
     }
+}
+
+TEST_F(MaterialInMemory, AParameterListWritesEveryFittingVectorAndSkipsTheRest)
+{
+    make({{"tint", 65, 3}, {"rim", 65, 3}});
+    PShaderParameterDefinition outside = definition("rim");
+    // Its last 12 bytes would fall past the buffer's end.
+    outside.m_bufferLoc.m_offset = uint16_t(m_buffer->m_parameterBufferSize - 4);
+    MaterialParameterList list;
+    ASSERT_EQ(list.add(*m_buffer, definition("tint")), PE_OK);
+    ASSERT_EQ(list.add(*m_buffer, outside), PE_OK);
+    ASSERT_EQ(list.add(*m_buffer, definition("rim")), PE_OK);
+
+    for (const auto& [flag, w] : {std::pair{true, 0.33f}, std::pair{false, 0.0f}}) {
+        SCOPED_TRACE(flag);
+        list.setVector4(1.0f, 2.0f, 3.0f, flag);
+        const float expected[4] = {1.0f, 2.0f, 3.0f, w};
+        EXPECT_EQ(memcmp(slot("tint"), expected, sizeof expected), 0);
+        // The entry past the end is skipped; the one after it is still written.
+        EXPECT_EQ(memcmp(slot("rim"), expected, sizeof expected), 0);
+    }
+    const uint32_t end = m_buffer->m_parameterBufferSize;
+    EXPECT_EQ(blockBytes().substr(end), std::string(sizeof m_block - end, char(kFill)));
 }
 
 TEST_F(MaterialInMemory, TextureSettersTakeOnlyTheirOwnTypeCodes)

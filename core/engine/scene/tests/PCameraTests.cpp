@@ -6,6 +6,7 @@
 
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PUtilityScene.h"
 #include "engine/scene/PWorldMatrixController.h"
@@ -62,6 +63,55 @@ TEST_F(PCameraTest, APerspectiveProjectionMatchesHandComputedValues)
     for (const auto& [depth, clip] : {std::pair{-1.0f, 0.0f}, std::pair{-101.0f, 1.0f}}) {
         const Vector4 projected = camera.m_projectionMatrix * Vector4(0, 0, depth, 1);
         EXPECT_NEAR(projected.getZ() / projected.getW(), clip, 1e-6f);
+    }
+}
+
+TEST_F(PCameraTest, ThePerspectiveBuilderWritesOnlyItsFiveEntries)
+{
+    struct Case {
+        float fov, aspect, nearPlane, farPlane;
+        float x, y, depth, offset;
+    };
+    const Case cases[] = {
+        {HalfPi, 2.0f, 1.0f, 1000.0f, 0.5f, 1.0f, -1000.0f / 999.0f, -1000.0f / 999.0f},
+        {HalfPi, 0.5f, 0.1f, 10000.0f, 2.0f, 1.0f, 10000.0f / (0.1f - 10000.0f), 1000.0f / (0.1f - 10000.0f)},
+        {1.0471976f, 1.0f, 2.0f, 4.0f, 1.7320508f, 1.7320508f, -2.0f, -4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aspect);
+        const Vector4 nines(9, 9, 9, 9);
+        Matrix4 out(nines, nines, nines, nines);
+        EXPECT_EQ(&buildPerspectiveProjection(out, c.fov, c.aspect, c.nearPlane, c.farPlane), &out);
+        expectColumn(out, 0, Vector4(c.x, 0, 0, 0));
+        expectColumn(out, 1, Vector4(0, c.y, 0, 0));
+        expectColumn(out, 2, Vector4(0, 0, c.depth, -1));
+        expectColumn(out, 3, Vector4(0, 0, c.offset, 0));
+    }
+}
+
+TEST_F(PCameraTest, TheCameraViewIsTheInverseOfItsPlacement)
+{
+    // Turned a quarter about y, so that it looks down -x, from (5, 2, 0).
+    PWorldMatrix placement(
+        Matrix4(Vector4(0, 0, -1, 0), Vector4(0, 1, 0, 0), Vector4(1, 0, 0, 0), Vector4(5, 2, 0, 1)));
+    PCameraPerspective camera;
+    camera.m_localToWorldMatrix = &placement;
+    prepareCameraView(camera);
+    struct Case {
+        Vector4 point;
+        float x, y, w;
+    };
+    const Case cases[] = {
+        {Vector4(-5, 2, 0, 1), 0.0f, 0.0f, 10.0f},
+        // Left of the view's centre: toward +z when looking down -x.
+        {Vector4(-5, 2, 10, 1), -2.4142137f, 0.0f, 10.0f},
+        {Vector4(0, 7, 0, 1), 0.0f, 2.4142137f, 5.0f},
+    };
+    for (const Case& c : cases) {
+        const Vector4 clip = camera.m_viewProjectionMatrix * c.point;
+        EXPECT_NEAR(clip.getX() / clip.getW(), c.x, 1e-5f);
+        EXPECT_NEAR(clip.getY() / clip.getW(), c.y, 1e-5f);
+        EXPECT_NEAR(clip.getW(), c.w, 1e-5f);
     }
 }
 

@@ -1,0 +1,258 @@
+#include "game/application/HarvoViewport.h"
+
+#include <cmath>
+
+#include "application/ApplicationAccess.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/physics/PCameraControllerComponent.h"
+#include "engine/rendering/PLight.h"
+#include "engine/rendering/PLightType.h"
+#include "engine/rendering/PRenderTarget.h"
+#include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/scene/PCamera.h"
+#include "game/ObjectIterators.h"
+#include "game/application/Harvo.h"
+
+namespace Vornak::Application {
+
+using Plinth::PResult;
+using Plinth::PRendering::PRenderer;
+
+namespace {
+
+constexpr uint32_t kSmallestShadowMap = 256;
+constexpr uint32_t kLargestShadowMap = 4096;
+
+// Display flags the viewport reads.
+constexpr uint32_t kDrawOpaque = 0;
+constexpr uint32_t kDrawTransparent = 1;
+constexpr uint32_t kDrawShadowMeshes = 6;
+
+bool displayFlag(uint32_t index) { return getGameDisplayFlags()[index] != 0; }
+
+} // namespace
+
+uint32_t readShadowMapSide(const Config& config)
+{
+    const double side = std::trunc(readNumber(config.getValue("shadowres")));
+    // As an unsigned value a negative side is larger than any other.
+    if (side < 0.0 || side > double(kLargestShadowMap))
+        return kLargestShadowMap;
+    return side < double(kSmallestShadowMap) ? kSmallestShadowMap : uint32_t(side);
+}
+
+HarvoViewport::HarvoViewport(Harvo* application)
+    : Viewport(application), mApplication(application), mWorld(&application->getWorld())
+{
+}
+
+HarvoViewport::~HarvoViewport()
+{
+    // The passes borrow the shadow map, which goes with the cluster.
+    mShadowPass.m_shadowMapTargets.resize(0);
+    mSecondShadowPass.m_shadowMapTargets.resize(0);
+    mRenderCluster.deleteAllInstancesInChain();
+}
+
+PResult HarvoViewport::createShadowMap(uint32_t side)
+{
+    mShadowMap = Plinth::PRendering::createSquareDepthRenderTarget(mRenderCluster, side);
+    return mShadowMap ? Plinth::PE_OK : Plinth::PE_OUT_OF_MEMORY;
+}
+
+PResult HarvoViewport::initialize()
+{
+    if (const PResult result = createShadowMap(readShadowMapSide(mApplication->getConfig())); result != Plinth::PE_OK)
+        return result;
+    mWorld->addCluster(mRenderCluster);
+    for (Plinth::PRendering::PShadowRenderer* pass : {static_cast<Plinth::PRendering::PShadowRenderer*>(&mShadowPass),
+                                                       &mSecondShadowPass}) {
+        if (const PResult result = pass->m_shadowMapTargets.resize(1); result != Plinth::PE_OK)
+            return result;
+        pass->m_shadowMapTargets[0] = mShadowMap;
+    }
+    if (const PResult result = sizeSceneTargets(); result != Plinth::PE_OK)
+        return result;
+    // The depth keeps its samples: nothing resolves it.
+    mDepthTarget.getTarget().m_renderTargetFlags &= ~Plinth::PRendering::PRenderTargetBase::kResolveMultisampled;
+    // The post-effect manager that would take the size comes with post-processing.
+    return Viewport::initialize();
+}
+
+PResult HarvoViewport::sizeSceneTargets()
+{
+    using Plinth::PRendering::PTextureFormatBase;
+    const int32_t msaa = mApplication->getSettings().m_msaaSamples;
+    const uint8_t samples = msaa == 2 || msaa == 4 || msaa == 8 || msaa == 16 ? uint8_t(msaa) : 0;
+    const struct {
+        Plinth::PSceneRenderBuffer& buffer;
+        uint32_t divisor;
+        const char* format;
+        uint8_t samples;
+    } targets[] = {
+        {mDepthTarget, 1, "DEPTH24", samples},
+        {mLowResDepthTarget, 2, "R32F", 1},
+        {mColourTarget, 1, "RGBA8", samples},
+        {mResolvedColourTarget, 1, "RGBA8", 1},
+    };
+    for (const auto& target : targets) {
+        const uint32_t width = m_width / target.divisor;
+        const uint32_t height = m_height / target.divisor;
+        Plinth::PRendering::PTexture2D& texture = target.buffer.getTexture();
+        // A target whose size and samples stay keeps its texture.
+        if (texture.m_width == width && texture.m_height == height &&
+            target.buffer.getTarget().m_msaaType == target.samples)
+            continue;
+        if (const PResult result =
+                target.buffer.setUp(width, height, PTextureFormatBase::findStaticFormat(target.format));
+            result != Plinth::PE_OK)
+            return result;
+        target.buffer.getTarget().m_msaaType = target.samples;
+    }
+    return Plinth::PE_OK;
+}
+
+PResult HarvoViewport::release()
+{
+    mShadowPass.m_shadowMapTargets.resize(0);
+    for (Plinth::PSceneRenderBuffer* buffer :
+         {&mColourTarget, &mDepthTarget, &mResolvedColourTarget, &mLowResDepthTarget})
+        buffer->release();
+    mRenderCluster.deleteAllInstancesInChain();
+    mShadowMap = nullptr;
+    return Plinth::PE_OK;
+}
+
+PResult HarvoViewport::onResize()
+{
+    m_renderer->flushCommands();
+    const uint32_t side = readShadowMapSide(mApplication->getConfig());
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (mShadowMap && mShadowMap->getSize(width, height) == Plinth::PE_OK && width != side) {
+        if (const PResult result = mShadowMap->releaseViews(); result != Plinth::PE_OK)
+            return result;
+        auto* texture = static_cast<Plinth::PRendering::PTexture2D*>(mShadowMap->getTexture());
+        if (const PResult result = texture->setDimensions(side, side, texture->m_format, 0); result != Plinth::PE_OK)
+            return result;
+    }
+    if (m_width != 0 && m_height != 0) {
+        if (const PResult result = sizeSceneTargets(); result != Plinth::PE_OK)
+            return result;
+    }
+    return Viewport::onResize();
+}
+
+void HarvoViewport::setUpLights(const Plinth::PWorld& scene)
+{
+    Plinth::PRendering::PD3D11Context& context = Plinth::PRendering::getD3D11Context();
+    const Plinth::PRendering::PLightType* ambient =
+        &Plinth::PRendering::PLightType::getBuiltIn(Plinth::PRendering::PLightType::BuiltIn::Ambient);
+    uint32_t count = 0;
+    for (Game::WorldObjectIterator<Plinth::PRendering::PLight> it(scene); it; it.next()) {
+        Plinth::PRendering::PLight* light = it.get();
+        if (light->m_lightType == ambient) {
+            context.m_ambientColor[0] = light->m_color.getX();
+            context.m_ambientColor[1] = light->m_color.getY();
+            context.m_ambientColor[2] = light->m_color.getZ();
+            continue;
+        }
+        if (count >= mLights.getCount() && mLights.resize(count + 1) != Plinth::PE_OK)
+            break;
+        mLights[count++] = light;
+    }
+    m_renderer->setLights(mLights.getElements(), count);
+}
+
+PResult HarvoViewport::clearShadowMap()
+{
+    PRenderer& renderer = *m_renderer;
+    const Plinth::PRendering::PRenderTargetBinding shadowMap(mShadowMap, 0);
+    for (const PResult result : {renderer.setClearDepth(1.0f), renderer.setRenderTarget(nullptr, 0),
+                                 renderer.setDepthRenderTarget(&shadowMap), renderer.beginScene(PRenderer::kClearDepth),
+                                 renderer.endScene(), renderer.setDepthRenderTarget(nullptr)}) {
+        if (result != Plinth::PE_OK)
+            return result;
+    }
+    return Plinth::PE_OK;
+}
+
+PResult HarvoViewport::renderPhase(const Plinth::PSceneRenderView& view, const char* phase)
+{
+    m_renderer->setCurrentPassType(Plinth::PRendering::PSceneRenderPassType::findOrCreate(phase));
+    return m_renderer->renderMeshInstances(view.getVisibleBegin(), view.getVisibleEnd(), nullptr, 0, nullptr);
+}
+
+Plinth::PCameraProjection* HarvoViewport::selectScene(Plinth::PWorld*& scene) const
+{
+    Game::World& world = mApplication->getGameWorld();
+    scene = mWorld;
+    if (world.getLoadingScreenClusters().getCount() == 0)
+        return mApplication->getActiveCamera();
+    scene = &world.getLoadingScreenWorld();
+    for (Game::WorldObjectIterator<Plinth::PGameplay::PCameraControllerComponent> it(*scene); it; it.next()) {
+        if (it->m_isMainCamera && it->m_camera)
+            return it->m_camera;
+    }
+    return mApplication->getActiveCamera();
+}
+
+PResult HarvoViewport::render()
+{
+    Plinth::PWorld* scene = nullptr;
+    Plinth::PCameraProjection* camera = selectScene(scene);
+    setUpLights(*scene);
+    if (const PResult result = Viewport::render(); result != Plinth::PE_OK)
+        return result;
+    if (m_width == 0 || m_height == 0)
+        return Plinth::PE_OK;
+    camera->m_aspect = float(m_width) / float(m_height);
+    camera->updateProjection();
+    Plinth::prepareCameraView(*camera);
+    m_renderer->setCamera(*camera);
+
+    // Shadow casting needs the shadow renderers; until then the map only stays clear.
+    if (!displayFlag(kDrawShadowMeshes)) {
+        if (const PResult result = clearShadowMap(); result != Plinth::PE_OK)
+            return result;
+    }
+    // LOD groups, then the visible instances nearest first; the view's culling jobs are given back
+    // on every way out.
+    Plinth::PSceneRenderView view(mViewTargets, *camera, *m_renderer, mDrawSettings,
+                                  float(mApplication->getElapsedTime()));
+    PResult result = view.update(*scene);
+    if (result == Plinth::PE_OK)
+        result = renderScene(view);
+    view.releaseVisible();
+    if (result != Plinth::PE_OK)
+        return result;
+    return postRender();
+}
+
+PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view)
+{
+    PRenderer& renderer = *m_renderer;
+    const float* clear = mApplication->getClearColour();
+    for (const PResult result :
+         {renderer.setClearDepth(1.0f), renderer.setClearColor(clear[0], clear[1], clear[2], clear[3])}) {
+        if (result != Plinth::PE_OK)
+            return result;
+    }
+    // Without a post-effect manager to draw the background the scene clears colour as well.
+    if (const PResult result = renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth);
+        result != Plinth::PE_OK)
+        return result;
+    if (displayFlag(kDrawOpaque)) {
+        if (const PResult result = renderPhase(view, "Opaque"); result != Plinth::PE_OK)
+            return result;
+    }
+    if (displayFlag(kDrawTransparent)) {
+        if (const PResult result = renderPhase(view, "Transparent"); result != Plinth::PE_OK)
+            return result;
+    }
+    return renderer.endScene();
+}
+
+} // namespace Vornak::Application

@@ -1,0 +1,89 @@
+#pragma once
+// The game's one viewport. It owns the shadow map, and each frame it hands the world's lights to
+// the renderer, fits the camera to its rectangle, finds what the camera sees on the job pool and
+// draws it in the opaque and transparent phases over the application's clear colour. Shadow
+// casting, LOD selection, post effects, particles and the GUI join as their modules land.
+#include <cstdint>
+
+#include "application/Viewport.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/rendering/PShadowRenderer.h"
+#include "engine/scene/render/PSceneRenderTargets.h"
+#include "engine/scene/render/PSceneRenderer.h"
+
+namespace Plinth {
+class PCamera;
+class PCameraProjection;
+class PWorld;
+} // namespace Plinth
+
+namespace Plinth::PRendering {
+class PLight;
+class PMeshInstance;
+class PRenderTarget;
+} // namespace Plinth::PRendering
+
+namespace Vornak::Application {
+
+class Config;
+class Harvo;
+
+// "shadowres" cut to a whole number and clamped to 256..4096 as an unsigned value, so that a
+// negative side becomes 4096.
+uint32_t readShadowMapSide(const Config& config);
+
+class HarvoViewport : public Viewport {
+public:
+    explicit HarvoViewport(Harvo* application);
+    ~HarvoViewport() override;
+
+    // The shadow map at the configured side in the render cluster, which joins the world, the
+    // shadow passes' target lists, and the scene's colour and depth (multisampled as the settings
+    // ask), half-size depth and resolved colour, whose device objects are made at their first use.
+    Plinth::PResult initialize() override;
+    Plinth::PResult release() override;
+    Plinth::PResult render() override;
+    // Flushes the renderer, remakes the shadow map when "shadowres" changed and sizes the scene's
+    // targets to the rectangle.
+    Plinth::PResult onResize() override;
+
+    Plinth::PRendering::PRenderTarget* getShadowMap() const { return mShadowMap; }
+    const Plinth::PArray<Plinth::PRendering::PLight*>& getLights() const { return mLights; }
+    Plinth::PSceneRenderBuffer& getColourTarget() { return mColourTarget; }
+    Plinth::PSceneRenderBuffer& getDepthTarget() { return mDepthTarget; }
+    Plinth::PSceneRenderBuffer& getLowResDepthTarget() { return mLowResDepthTarget; }
+    Plinth::PSceneRenderBuffer& getResolvedColourTarget() { return mResolvedColourTarget; }
+
+private:
+    // The world drawn this frame and its camera: while a loading screen is up, which the GUI does not
+    // draw yet, its own world through its main camera (the active one when it has none); else the
+    // application's world through the active camera.
+    Plinth::PCameraProjection* selectScene(Plinth::PWorld*& scene) const;
+    // Ambient lights give the device context its ambient colour; the others go to the renderer.
+    void setUpLights(const Plinth::PWorld& scene);
+    Plinth::PResult createShadowMap(uint32_t side);
+    Plinth::PResult clearShadowMap();
+    // The scene's four targets at the rectangle's size.
+    Plinth::PResult sizeSceneTargets();
+    Plinth::PResult renderScene(Plinth::PSceneRenderView& view);
+    Plinth::PResult renderPhase(const Plinth::PSceneRenderView& view, const char* phase);
+
+    Harvo* mApplication;
+    Plinth::PWorld* mWorld;
+    Plinth::PRendering::PForwardShadowRenderer mShadowPass;
+    Plinth::PCluster mRenderCluster;
+    Plinth::PRendering::PShadowRenderer mSecondShadowPass;
+    Plinth::PRendering::PRenderTarget* mShadowMap = nullptr;
+    Plinth::PSceneRenderBuffer mColourTarget;
+    Plinth::PSceneRenderBuffer mDepthTarget;
+    Plinth::PSceneRenderBuffer mLowResDepthTarget;
+    Plinth::PSceneRenderBuffer mResolvedColourTarget;
+    Plinth::PArray<Plinth::PRendering::PLight*> mLights;
+    // What the views that cull the scene for the camera take: no buffers of their own, each
+    // instance's own materials, drawn on this thread.
+    Plinth::PSceneRenderTargets mViewTargets{nullptr};
+    Plinth::PSceneDrawSettings mDrawSettings;
+};
+
+} // namespace Vornak::Application

@@ -1,0 +1,29 @@
+#pragma once
+// The hand-over between a loading screen and the level it covers, which the loading screens' own
+// logics and the screen transitions make once the menus exist: the screen counts as up as soon as
+// its load was tried (it draws no GUI that could still be coming), and it goes once the level is up.
+#include "base/Connection.h"
+
+namespace Vornak::Game {
+class World;
+}
+
+namespace Vornak::Application {
+
+class LoadingScreenFlow {
+public:
+    explicit LoadingScreenFlow(Game::World& world) : mWorld(world) {}
+
+    // Follows the world's level events from now on.
+    void connect();
+    // After each update of the world: a level waiting behind a tried loading screen starts loading.
+    void update();
+
+private:
+    void onLevelLoaded(bool loaded);
+
+    Game::World& mWorld;
+    Event::ConnectionHandle mLevelLoadedConnection;
+};
+
+} // namespace Vornak::Application

@@ -1,0 +1,305 @@
+// One frame of a stadium through the engine (culled by a scene view, recorded by the renderer,
+// executed by the render thread and presented) against a minimal Direct3D 11 program that draws the
+// same vertex and index buffers with the same shader programs, textures and samplers straight on the
+// immediate context and presents. Both frames must read back the same pixels before they are timed,
+// and before each the device finishes what earlier frames left.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/PEngine.h"
+#include "engine/core/bench/PBenchmark.h"
+#include "engine/core/containers/PPreprocessRingBuffer.h"
+#include "engine/core/containers/PSharray.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/d3d11/PD3D11CommandTable.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/bench/PDrawBenchCalls.h"
+#include "engine/d3d11/tests/D3D11TestCalls.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PMaterial.h"
+#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PParameterBuffer.h"
+#include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PSamplerState.h"
+#include "engine/rendering/PSceneRenderPass.h"
+#include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/PShader.h"
+#include "engine/rendering/PShaderParameterCapture.h"
+#include "engine/rendering/PShaderPass.h"
+#include "engine/rendering/PShaderProgram.h"
+#include "engine/rendering/PTexture.h"
+#include "engine/scene/PCamera.h"
+#include "engine/scene/PLevelLoader.h"
+#include "engine/scene/render/PSceneRenderTargets.h"
+#include "engine/scene/render/PSceneRenderer.h"
+#include "game/application/bench/DirectFrame.h"
+
+using namespace Plinth;
+using namespace Plinth::PRendering;
+
+namespace {
+
+constexpr uint32_t kWidth = 1280;
+constexpr uint32_t kHeight = 720;
+constexpr uint32_t kRepetitions = 20;
+constexpr uint32_t kScratchBytes = 16777216;
+constexpr float kClear[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+constexpr const char* kLevel = "harvo/media/Stadium03.plv.qz";
+
+// The first object of the class in the world; null without one.
+template <class T>
+T* firstOf(const PWorld& world)
+{
+    PWorld::ObjectIterator it(world, getClassDescriptorFor<T>());
+    return it.getObject() ? static_cast<T*>(static_cast<PBase*>(it.getObject())) : nullptr;
+}
+
+// The engine's frame: cull, record, execute and present.
+struct EngineFrame {
+    EngineFrame(PRenderer& frameRenderer, PCamera& frameCamera, PWorld& frameWorld)
+        : renderer(frameRenderer), camera(frameCamera), world(frameWorld)
+    {
+    }
+
+    PRenderer& renderer;
+    PCamera& camera;
+    PWorld& world;
+    PSceneRenderTargets targets{nullptr};
+    PSceneDrawSettings settings;
+    std::vector<PMeshInstance*> drawn;
+
+    // With `pixels`, the back buffer is read before it is presented.
+    PResult draw(std::vector<uint8_t>* pixels = nullptr)
+    {
+        PSceneRenderView view(targets, camera, renderer, settings, 0.0f);
+        PResult result = view.update(world);
+        renderer.setCamera(camera);
+        renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+        for (const PResult step : {result, renderer.setViewport(0, 0, kWidth, kHeight),
+                                   renderer.setClearColor(kClear[0], kClear[1], kClear[2], kClear[3]),
+                                   renderer.setClearDepth(1.0f),
+                                   renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth)}) {
+            if (step != PE_OK)
+                return step;
+        }
+        result = renderer.renderMeshInstances(view.getVisibleBegin(), view.getVisibleEnd(), nullptr, 0, nullptr);
+        drawn.assign(view.getVisibleBegin(), view.getVisibleEnd());
+        view.releaseVisible();
+        for (const PResult step : {result, renderer.endScene(),
+                                   pixels ? renderer.readBackBuffer(pixels->data()) : PE_OK, renderer.endFrame()}) {
+            if (step != PE_OK)
+                return step;
+        }
+        flushRenderThread();
+        return PE_OK;
+    }
+};
+
+// What a record holds at the named parameter of the material; null when it has none.
+template <class Record>
+const Record* recordOf(const PMaterial& material, const char* name)
+{
+    const PShaderParameterDefinition* definition = findShaderParameterDefinition(*material.m_effectVariant, name);
+    return definition ? static_cast<const Record*>(material.m_parameterBuffer->getShaderParameterData(*definition))
+                      : nullptr;
+}
+
+// The draws the engine made for the instances, each segment's pass in the context variant the
+// engine chose for it; false for a segment the direct program cannot draw.
+bool collectDraws(const std::vector<PMeshInstance*>& instances, const PCamera& camera,
+                  std::vector<Harvo::Bench::DirectDraw>& draws)
+{
+    const PSceneRenderPassType* opaque = PSceneRenderPassType::find("Opaque");
+    for (PMeshInstance* instance : instances) {
+        PGeometry::PMesh& mesh = instance->getMesh();
+        for (uint32_t i = 0; i < mesh.m_meshSegments.getCount(); ++i) {
+            PGeometry::PMeshSegment& segment = mesh.m_meshSegments[i];
+            const PMaterial* material = instance->getMaterialSet().getMaterial(segment.m_materialIndex);
+            const PSceneRenderPass* pass = material ? material->getSceneRenderPass(opaque) : nullptr;
+            const PShader* shader = pass ? pass->getShader(instance->m_segmentContext[i].m_cachedContextVariantIndex)
+                                         : nullptr;
+            const auto* texture = recordOf<PShaderParameterCaptureBufferTexture2D>(*material, "Image");
+            const auto* sampler = recordOf<PShaderParameterCaptureBufferSampler>(*material, "ImageSampler");
+            if (!shader || shader->m_passes.getCount() != 1 || !texture || !texture->m_texture || !sampler ||
+                !sampler->m_samplerState || segment.m_vertexData.getCount() != 1)
+                return false;
+            const PShaderPass& shaderPass = shader->m_passes[0];
+            Harvo::Bench::DirectDraw draw{};
+            draw.m_vertexBuffer = segment.m_vertexData[0].m_buffers[0].m_buffer;
+            draw.m_stride = segment.m_vertexData[0].m_stride;
+            draw.m_indexBuffer = segment.m_indexData.m_buffers[0].m_buffer;
+            draw.m_indexCount = segment.m_indexData.m_elementCount;
+            draw.m_vertexShader = shaderPass.m_vertexProgram->m_shader;
+            draw.m_vertexCode = shaderPass.m_vertexProgram->m_compiledCode.getElements();
+            draw.m_vertexCodeBytes = shaderPass.m_vertexProgram->m_compiledCode.getCount();
+            draw.m_pixelShader = shaderPass.m_fragmentProgram->m_shader;
+            const auto* entry = texture->m_texture->getEntry(0);
+            draw.m_textureView = entry ? entry->m_shaderView : nullptr;
+            draw.m_sampler = sampler->m_samplerState->m_samplerState;
+            const Vectormath::Scalar::Aos::Matrix4 model = instance->m_localToWorldMatrix
+                                                               ? instance->m_localToWorldMatrix->getMatrix4()
+                                                               : Vectormath::Scalar::Aos::Matrix4::identity();
+            const Vectormath::Scalar::Aos::Vector4 colour =
+                material->m_parameterBuffer->getParameterVector4("Colour", 0);
+            std::memcpy(draw.m_constants, &camera.m_viewProjectionMatrix, 64);
+            std::memcpy(draw.m_constants + 16, &model, 64);
+            std::memcpy(draw.m_constants + 32, &colour, 16);
+            draws.push_back(draw);
+        }
+    }
+    return !draws.empty();
+}
+
+int measure(PRenderer& renderer, PWorld& world)
+{
+    PCameraPerspective* camera = firstOf<PCameraPerspective>(world);
+    if (!camera) {
+        fprintf(stderr, "The level has no camera\n");
+        return 1;
+    }
+    camera->m_aspect = float(kWidth) / float(kHeight);
+    camera->updateProjection();
+    prepareCameraView(*camera);
+    EngineFrame engine(renderer, *camera, world);
+    std::vector<Harvo::Bench::DirectDraw> draws;
+    std::vector<uint8_t> engineImage(kWidth * kHeight * 3);
+    std::vector<uint8_t> directImage(kWidth * kHeight * 3);
+    if (engine.draw(&engineImage) != PE_OK || !collectDraws(engine.drawn, *camera, draws)) {
+        fprintf(stderr, "The engine's frame failed or drew nothing the direct program can draw\n");
+        return 1;
+    }
+    const auto idle = [] {
+        PD3D11ContextLock lock;
+        waitForDeviceIdle();
+    };
+    // The engine commits its bindings by difference: it is timed before the direct program binds
+    // anything behind its back.
+    const double engineSeconds = PBench::bestOf(
+        kRepetitions,
+        [&] {
+            engine.draw();
+            PD3D11ContextLock lock;
+            waitForDeviceIdle();
+        },
+        idle);
+    {
+        PD3D11ContextLock lock;
+        if (!Harvo::Bench::prepareDirectFrame(draws)) {
+            fprintf(stderr, "The direct program's objects could not be made\n");
+            return 1;
+        }
+        Harvo::Bench::drawDirectFrame(draws, kClear, directImage.data());
+    }
+    uint32_t differing = 0;
+    for (size_t i = 0; i < engineImage.size(); ++i)
+        differing += std::abs(int(engineImage[i]) - int(directImage[i])) > 2 ? 1 : 0;
+    // Rounding may part the two at a few edges; more than one value in 10,000 is another picture.
+    const bool same = uint64_t(differing) * 10000 <= engineImage.size();
+    if (!same)
+        fprintf(stderr, "The two frames differ in %u of %zu channel values\n", differing, engineImage.size());
+
+    const double direct = PBench::bestOf(
+        kRepetitions,
+        [&] {
+            PD3D11ContextLock lock;
+            Harvo::Bench::drawDirectFrame(draws, kClear);
+            waitForDeviceIdle();
+        },
+        idle);
+    char title[160];
+    snprintf(title, sizeof title, "Stadium frame: %s, %zu draws at %u x %u", kLevel, draws.size(), kWidth, kHeight);
+    PBench::printTitle(title);
+    PBench::printFigure("culled, recorded, executed and presented by the engine", engineSeconds,
+                        "the same draws by a minimal Direct3D 11 program", direct, PBench::PRatio::MultipleOfTime);
+    {
+        PD3D11ContextLock lock;
+        Harvo::Bench::releaseDirectFrame();
+    }
+    return same ? 0 : 1;
+}
+
+// The level from the runtime tree with its dependencies, in a world of their own.
+int loadAndMeasure(PRenderer& renderer)
+{
+    PWorld world;
+    PSharray<PCluster*> clusters;
+    PSharray<PString> names;
+    const std::string path = std::string(HARVO_RUNTIME_FOLDER) + "/" + kLevel;
+    int status = 1;
+    if (world.initialiseSlots() != PE_OK ||
+        PLevelLoader::loadLevel(clusters, names, path.c_str(), {}, {}) != PE_OK)
+        fprintf(stderr, "The level %s could not be loaded\n", path.c_str());
+    else {
+        for (uint32_t i = 0; i < clusters.getCount(); ++i)
+            if (clusters[i])
+                world.addCluster(*clusters[i]);
+        status = measure(renderer, world);
+    }
+    for (uint32_t i = 0; i < clusters.getCount(); ++i) {
+        if (clusters[i]) {
+            world.removeCluster(*clusters[i]);
+            delete clusters[i];
+        }
+    }
+    return status;
+}
+
+int run(void* window)
+{
+    PD3D11Context& context = getD3D11Context();
+    PDeviceParameters parameters;
+    parameters.m_window = window;
+    parameters.m_width = kWidth;
+    parameters.m_height = kHeight;
+    PRenderThread& thread = PRenderThread::instance();
+    thread.setCommandTable(&getD3D11CommandTable());
+    PResult made;
+    {
+        PD3D11ContextLock lock;
+        made = context.initialize(&parameters, 1u << 24, 1u << 22);
+    }
+    std::unique_ptr<std::max_align_t[]> block(
+        new std::max_align_t[(PRenderer::kDataBytes + PRenderer::kCommandBytes) / sizeof(std::max_align_t)]);
+    std::unique_ptr<std::max_align_t[]> scratch(new std::max_align_t[kScratchBytes / sizeof(std::max_align_t)]);
+    PRenderer renderer(&context);
+    int status = 1;
+    if (made != PE_OK || thread.initialize() != PE_OK ||
+        renderer.initializeCommandBuffer(block.get(), PRenderer::kDataBytes, PRenderer::kCommandBytes) != PE_OK ||
+        PPreprocessRingBuffer::instance().initialise(scratch.get(), kScratchBytes) != PE_OK)
+        fprintf(stderr, "The device, the render thread or the command buffers could not start\n");
+    else
+        status = loadAndMeasure(renderer);
+    renderer.finishRecording();
+    thread.terminate();
+    PPreprocessRingBuffer::instance().terminate();
+    PD3D11ContextLock lock;
+    context.releaseDevice();
+    return status;
+}
+
+} // namespace
+
+int main()
+{
+    if (initialiseEngine() != PE_OK) {
+        fprintf(stderr, "The engine could not start\n");
+        return 1;
+    }
+    void* window = Testing::createHiddenWindow(kWidth, kHeight);
+    if (!window) {
+        fprintf(stderr, "The window could not be made\n");
+        return 1;
+    }
+    const int status = run(window);
+    Testing::destroyWindow(window);
+    return status;
+}
