@@ -345,7 +345,8 @@ void PMeshInstance::reflectRegister()
     bindMember<"m_dynamicMeshInstance", &PMeshInstance::m_dynamicMeshInstance>(d, kHidden,
                                                                                tableClass("PDynamicMeshInstance"));
     bindMember<"m_bounds", &PMeshInstance::m_bounds>(d, kHidden);
-    bindMember<"m_lodLevel", &PMeshInstance::m_lodLevel>(d, kHidden, tableClass("PLODLevel"));
+    // The level's class lives in the scene library, above this one: the member names its base.
+    bindMember<"m_lodLevel", &PMeshInstance::m_lodLevel>(d, kHidden, &getClassDescriptorFor<PBase>());
     bindMember<"m_segmentContext", &PMeshInstance::m_segmentContext>(d);
     bindMember<"m_flags", &PMeshInstance::m_flags>(d, kHidden);
     bindMethod<"setVisibilityFromAnimation", &PMeshInstance::setVisibilityFromAnimation>(d);
