@@ -3,11 +3,11 @@
 #include "application/ApplicationFolders.h"
 #include "application/FlyCameraLogic.h"
 #include "application/StudioOptions.h"
+#include "base/ClassVocabulary.h"
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
 #include "base/TimedParam.h"
 #include "engine/animation/PTimeController.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/physics/PCameraControllerComponent.h"
@@ -24,19 +24,6 @@ namespace {
 
 Application* sApplication = nullptr;
 
-// The application is abstract and never made from an image: no fallback object.
-class ApplicationClassDescriptor
-    : public Plinth::PCompiledClassDescriptor<Application, Plinth::PFramework::PApplication,
-                                              Plinth::PClassDescriptorAbstract> {
-public:
-    explicit ApplicationClassDescriptor(const char* name) : PCompiledClassDescriptor(name)
-    {
-        setDefaultBuffer(nullptr);
-        setValidationBuffer(nullptr);
-        setWriteMaskBuffer(nullptr);
-    }
-};
-
 // Whether the class is the animation module's animatable component or derives from it.
 bool isAnimatable(const Plinth::PClassDescriptor& descriptor)
 {
@@ -49,18 +36,16 @@ bool isAnimatable(const Plinth::PClassDescriptor& descriptor)
 
 } // namespace
 
-PLINTH_CLASS_DESCRIPTOR(sApplicationDescriptor, ApplicationClassDescriptor("Application"));
+// The studio layer's vocabulary describes the application class and the layer enters it; a
+// descriptor of the class's own would be a second "Application" in the namespace.
+Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<Application>)
+{
+    return *ClassVocabulary::findTableDescriptor("Application");
+}
 
 Application* getApplication()
 {
     return sApplication;
-}
-
-void Application::reflectRegister()
-{
-    Plinth::PClassDescriptor& descriptor = sApplicationDescriptor;
-    Plinth::PType::registerType(&descriptor);
-    descriptor.addToNamespace();
 }
 
 // The engine starts every module itself when it starts (before initApplication), so the
@@ -72,6 +57,7 @@ Application::Application(const Plinth::PClassDescriptor*, const char* startLevel
     mLoadingLevel.set(loadingLevel);
     sApplication = this;
     mWorldConnection = mWorld.getLevelLoadedSource().connect(&Application::onWorldLoadStateChanged, this);
+    mLocalUsers.listenToPadConnections(mInputService.getPadConnectionSource());
 }
 
 Application::~Application()
@@ -83,7 +69,6 @@ PResult Application::configure()
 {
     if (const PResult result = PApplication::configure(); result != Plinth::PE_OK)
         return result;
-    reflectRegister();
     Game::registerGameClasses();
     Game::FlyCameraLogic::reflectRegister();
     // The file always holds every key after this.
@@ -129,6 +114,8 @@ PResult Application::initApplication(char** argv, int32_t argc)
     parameters.mStaticClusters = {staticClusters, staticClusters ? staticCount : 0};
     parameters.mGroupSizes = {groupSizes.getElements(), groupSizes.getCount()};
     parameters.mGroups = {groups.getElements(), groups.getCount()};
+    parameters.mInputService = &mInputService;
+    parameters.mLocalUsers = &mLocalUsers;
     if (const PResult result = mWorld.initialise(parameters); result != Plinth::PE_OK)
         return result;
     // A database worker that does not start leaves the game without its queries, not without a start.

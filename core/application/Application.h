@@ -6,6 +6,7 @@
 
 #include "application/AnimationUpdater.h"
 #include "application/Config.h"
+#include "application/DeviceInputPlatform.h"
 #include "application/FrameDriver.h"
 #include "base/CommandLine.h"
 #include "base/Connection.h"
@@ -15,6 +16,8 @@
 #include "engine/core/containers/PString.h"
 #include "engine/framework/PApplication.h"
 #include "engine/scene/PCamera.h"
+#include "game/input/ActorMapping.h"
+#include "game/input/InputService.h"
 #include "game/world/World.h"
 
 namespace Plinth {
@@ -90,6 +93,8 @@ public:
     Plinth::PCameraProjection* getActiveCamera() const { return mActiveCamera; }
     Plinth::PCameraPerspective& getDefaultCamera() { return mDefaultCamera; }
     Game::World& getGameWorld() { return mWorld; }
+    Input::InputService& getInputService() { return mInputService; }
+    Game::ActorMapping& getLocalUsers() { return mLocalUsers; }
     Animation::AnimationUpdater& getAnimationUpdater() { return mAnimationUpdater; }
     const Plinth::PString& getStartLevel() const { return mStartLevel; }
     const Plinth::PString& getLoadingLevel() const { return mLoadingLevel; }
@@ -99,8 +104,6 @@ public:
     FrameDriver& getFrameDriver() { return mFrameDriver; }
     bool isAnimationFrozen() const { return mAnimationFrozen; }
     void setAnimationFrozen(bool frozen) { mAnimationFrozen = frozen; }
-
-    static void reflectRegister();
 
 protected:
     // What the world's loads and releases wait on: the render thread must not hold what goes.
@@ -134,6 +137,10 @@ protected:
     // The second line of "game.cfg", handed to the world.
     Plinth::PString mWorldSetup;
     RenderContext mRenderContext{*this};
+    DeviceInputPlatform mInputPlatform;
+    // The world updates both every step; the users follow the pads the service reports.
+    Game::ActorMapping mLocalUsers{mInputPlatform};
+    Input::InputService mInputService{getInputMapper(), mLocalUsers, mInputPlatform};
 };
 
 // The process-wide application: set by the constructor, cleared by the destructor.

@@ -20,5 +20,8 @@ bool getExecutablePath(Plinth::PString& out);
 bool setWorkingFolder(const char* path);
 // The full rectangle's size of the monitor holding the window (the primary one for null).
 bool getMonitorSize(void* window, int32_t& width, int32_t& height);
+// Puts the cursor at the centre of the window's client area; false without a window or when its
+// rectangle cannot be read.
+bool centreCursor(void* window);
 
 } // namespace Vornak::Application::System

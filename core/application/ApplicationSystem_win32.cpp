@@ -78,4 +78,13 @@ bool getMonitorSize(void* window, int32_t& width, int32_t& height)
     return true;
 }
 
+bool centreCursor(void* window)
+{
+    RECT client = {};
+    if (!window || !GetClientRect(static_cast<HWND>(window), &client))
+        return false;
+    POINT centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+    return ClientToScreen(static_cast<HWND>(window), &centre) && SetCursorPos(centre.x, centre.y);
+}
+
 } // namespace Vornak::Application::System

@@ -1,11 +1,15 @@
 #include "game/application/Harvo.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "base/SimulationClock.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "game/application/GraphicsOptions.h"
+#include "game/application/MatchPhysics.h"
 #include "game/db/InputMappings.h"
 
 namespace Vornak::Application {
@@ -27,7 +31,31 @@ public:
     }
 };
 
+// Each setter refuses with PE_ALREADY_SET, changing nothing, once the sampler exists on the device.
+PResult createSampler(Plinth::PRendering::PSamplerState& sampler, uint32_t minFilter, uint32_t magFilter, uint32_t wrap,
+                      float maxAnisotropy)
+{
+    for (const PResult result : {sampler.setMinFilter(minFilter), sampler.setMagFilter(magFilter),
+                                 sampler.setWrapS(wrap), sampler.setWrapT(wrap), sampler.setWrapR(wrap),
+                                 sampler.setMaxAnisotropy(maxAnisotropy)}) {
+        if (result != Plinth::PE_OK)
+            return result;
+    }
+    return sampler.createPlatformData();
+}
+
+constexpr uint32_t kFilterPoint = 0;
+constexpr uint32_t kFilterLinear = 1;
+constexpr uint32_t kFilterLinearMipmaps = 5;
+constexpr uint32_t kWrapRepeat = 1;
+constexpr uint32_t kWrapClamp = 2;
+
 } // namespace
+
+bool readKeyboardAndMouseSeparate(const Config& config)
+{
+    return std::trunc(std::strtod(config.getValue("kbmouseseparate"), nullptr)) != 0.0;
+}
 
 PLINTH_CLASS_DESCRIPTOR(s_harvoDescriptor, HarvoClassDescriptor("Harvo"));
 
@@ -79,13 +107,55 @@ void Harvo::setDefaultSettings(Config& config)
 
 PResult Harvo::initApplication(char** argv, int32_t argc)
 {
+    const bool keyboardAndMouseSeparate = readKeyboardAndMouseSeparate(mConfig);
+    if (keyboardAndMouseSeparate)
+        getLocalUsers().setKeyboardAndMouseSeparate(true);
     setInputMap(dov::db::createDefaultInputMap().get());
     if (const PResult result = Application::initApplication(argv, argc); result != Plinth::PE_OK)
         return result;
     mLoadingScreenConnection = mWorld.getLoadingScreenLoadingSource().connect(&Harvo::onLoadingScreenLoading, this);
     mLoadingScreenUnloadedConnection =
         mWorld.getLoadingScreenUnloadedSource().connect(&Harvo::onLoadingScreenUnloaded, this);
-    return mSaveData.startThread();
+    if (const PResult result = mSaveData.startThread(); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = mWorld.setSaveDataLoader(this); result != Plinth::PE_OK)
+        return result;
+    // The first player: keyboard and mouse when they play on their own, else pad 0.
+    getLocalUsers().addUser(keyboardAndMouseSeparate ? Game::Actor::kKeyboardAndMouse : 0);
+    return Plinth::PE_OK;
+}
+
+PResult Harvo::initScene()
+{
+    if (const PResult result = dov::setupMatchPhysicsWorld(*mWorld.getPhysicsWorld()); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = dov::createPhysicsMaterials(mPhysicsMaterials); result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = createSampler(mNoiseSampler, kFilterLinearMipmaps, kFilterLinear, kWrapRepeat, 1.0f);
+        result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = createSampler(mClampSampler, kFilterLinearMipmaps, kFilterLinear, kWrapClamp, 1.0f);
+        result != Plinth::PE_OK)
+        return result;
+    if (const PResult result =
+            createSampler(mAnisotropicClampSampler, kFilterLinearMipmaps, kFilterLinear, kWrapClamp, 16.0f);
+        result != Plinth::PE_OK)
+        return result;
+    if (const PResult result = createSampler(mPointClampSampler, kFilterPoint, kFilterPoint, kWrapClamp, 1.0f);
+        result != Plinth::PE_OK)
+        return result;
+    return Application::initScene();
+}
+
+PResult Harvo::exitScene()
+{
+    for (Plinth::PRendering::PSamplerState* sampler :
+         {&mClampSampler, &mPointClampSampler, &mAnisotropicClampSampler, &mNoiseSampler}) {
+        if (const PResult result = sampler->releasePlatformData(); result != Plinth::PE_OK)
+            return result;
+    }
+    mPhysicsMaterials.deleteAllInstances();
+    return Application::exitScene();
 }
 
 PResult Harvo::animate()
@@ -134,7 +204,7 @@ void Harvo::requestSaveDataLoad(uint32_t tag) { mSaveDataLoads.request(tag); }
 void Harvo::setInputMap(Plinth::PInputs::PInputMap* map)
 {
     mInputMap = Plinth::PInputs::PInputMapReference(map);
-    getInputMapper().setInputMap(map);
+    getInputService().setInputMap(map);
 }
 
 void Harvo::onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs*)

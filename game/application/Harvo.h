@@ -7,14 +7,20 @@
 
 #include "application/Application.h"
 #include "application/savedata/SaveData.h"
+#include "engine/core/world/PCluster.h"
 #include "engine/input/PInputMap.h"
+#include "engine/rendering/PSamplerState.h"
 #include "game/application/BackgroundPause.h"
 #include "game/application/MusicFade.h"
 #include "game/application/SaveDataLoads.h"
+#include "game/world/ILoadSaveDataLoader.h"
 
 namespace Vornak::Application {
 
-class Harvo : public Application {
+// "kbmouseseparate" as a number cut to a whole one: any value but 0 counts as 1.
+bool readKeyboardAndMouseSeparate(const Config& config);
+
+class Harvo : public Application, public Game::ILoadSaveDataLoader {
 public:
     PLINTH_REFLECTED_CLASS(Harvo);
 
@@ -30,7 +36,10 @@ public:
 
     Plinth::PResult configure() override;
     Plinth::PResult initApplication(char** argv, int32_t argc) override;
+    // The match's physics world and materials and the shared samplers, then the studio's scene.
+    Plinth::PResult initScene() override;
     Plinth::PResult animate() override;
+    Plinth::PResult exitScene() override;
     Plinth::PResult exitApplication() override;
     Plinth::PFramework::PApplicationViewport* createViewport() override;
     Plinth::PResult handleOptions(Vornak::CommandLine& options) override;
@@ -40,15 +49,19 @@ public:
     void setDefaultSettings(Config& config) override;
 
     // The world asks for the save database; a tag already waiting adds nothing.
-    void requestSaveDataLoad(uint32_t tag);
+    void requestSaveDataLoad(uint32_t tag) override;
     // Lets waiting save-data requests start: a level named on the command line, or the intro screen.
     void enableSaveDataLoading() { mSaveDataLoads.enable(); }
-    // Keeps a reference to the map and makes it the input mapper's.
+    // Keeps a reference to the map and activates it through the input service.
     void setInputMap(Plinth::PInputs::PInputMap* map);
 
     Game::SaveData& getSaveData() { return mSaveData; }
     SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
     MusicFade& getMusicFade() { return mMusicFade; }
+    Plinth::PRendering::PSamplerState& getNoiseSampler() { return mNoiseSampler; }
+    Plinth::PRendering::PSamplerState& getPointClampSampler() { return mPointClampSampler; }
+    Plinth::PRendering::PSamplerState& getClampSampler() { return mClampSampler; }
+    Plinth::PRendering::PSamplerState& getAnisotropicClampSampler() { return mAnisotropicClampSampler; }
 
 private:
     static bool onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t userValue);
@@ -56,6 +69,12 @@ private:
     void onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs* event);
     void onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs* event);
 
+    Plinth::PRendering::PSamplerState mNoiseSampler;
+    Plinth::PRendering::PSamplerState mPointClampSampler;
+    Plinth::PRendering::PSamplerState mClampSampler;
+    Plinth::PRendering::PSamplerState mAnisotropicClampSampler;
+    // The physics materials live here from initScene to exitScene.
+    Plinth::PCluster mPhysicsMaterials;
     BackgroundPause mBackgroundPause;
     Event::ConnectionHandle mLoadingScreenConnection;
     Event::ConnectionHandle mLoadingScreenUnloadedConnection;

@@ -3,12 +3,15 @@
 #include <vector>
 
 #include "application/ApplicationAccess.h"
+#include "application/DeviceInputPlatform.h"
 #include "application/FlyCameraLogic.h"
 #include "application/tests/ApplicationTestSupport.h"
+#include "base/ClassVocabulary.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/framework/PWindowWin32Base.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/scene/PNameComponent.h"
 #include "engine/testsupport/EngineTestHelpers.h"
@@ -45,6 +48,8 @@ TEST(ApplicationReflection, ConfigureRegistersTheAbstractApplicationAndTheFlyCam
     const Plinth::PClassDescriptor* application = Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("Application");
     ASSERT_NE(application, nullptr);
     EXPECT_EQ(application, &Plinth::getClassDescriptorFor<Application>());
+    // One descriptor of the name: the class with code is the studio layer's table class.
+    EXPECT_EQ(application, ClassVocabulary::findTableDescriptor("Application"));
     EXPECT_EQ(application->getParent(), &Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>());
 
     const Plinth::PClassDescriptor* flyCamera = Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("FlyCameraLogic");
@@ -58,6 +63,24 @@ TEST(ApplicationReflection, ConfigureRegistersTheAbstractApplicationAndTheFlyCam
     EXPECT_EQ(members, (std::vector<std::string>{"MAX_MOVE_UNITS_PER_SECOND", "MAX_ROTATION_DEGREES_PER_SECOND",
                                                  "FOV_RADIANS_PER_SECOND", "NEAR_CLIP_UNITS_PER_SECOND",
                                                  "PITCH_SCALE"}));
+}
+
+TEST(DeviceInputPlatform, CapturingSetsTheWindowsCursorClipAndWithoutAWindowNothingCentres)
+{
+    DeviceInputPlatform platform;
+    Plinth::PFramework::PWindowState& window = Plinth::PFramework::getWindowState();
+    void* const savedWindow = window.m_window;
+    window.m_window = nullptr;
+    platform.setCursorCaptured(true);
+    EXPECT_EQ(window.m_cursorClipped, 1);
+    EXPECT_FALSE(platform.centreCursor());
+    platform.setCursorCaptured(false);
+    EXPECT_EQ(window.m_cursorClipped, 0);
+    window.m_window = savedWindow;
+    // No pad devices in the test process: every slot reads as empty, and responses go nowhere.
+    EXPECT_FALSE(platform.hasPadDevice(0));
+    EXPECT_FALSE(platform.isPadConnected(0));
+    platform.setPadInputResponse(0, Input::PadInput::LeftTrigger, 0.2f, 0.0f, 1.0f);
 }
 
 TEST(ApplicationLevels, TheStartLevelIsRequestedWithItsLoadingLevelUnlessSkipped)

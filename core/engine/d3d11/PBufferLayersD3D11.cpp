@@ -17,9 +17,6 @@ namespace {
 // D3D11_CPU_ACCESS_WRITE.
 constexpr uint32_t kCpuAccessWrite = 0x10000;
 
-// The entry a rewrite takes: the one after the entry in use, an empty ring counting as one entry.
-uint32_t nextEntry(uint32_t inUse, uint32_t count) { return (inUse + 1) % std::max(count, 1u); }
-
 } // namespace
 
 PConstantBufferD3D11::~PConstantBufferD3D11() { releasePlatformData(); }
@@ -61,27 +58,12 @@ PResult PConstantBufferD3D11::mapEntry(uint32_t n, void** out)
 
 PResult PConstantBufferD3D11::mapNextBuffer(void** out)
 {
-    if (!m_created) {
-        if (const PResult result = ensureCreated(); result != PE_OK)
-            return result;
-    }
-    const uint32_t next = nextEntry(m_bufferIndex, m_platformEntries.getCount());
-    waitUntilEntryIdle(next);
-    const PResult result = mapEntry(next, out);
-    if (result == PE_OK)
-        m_mapped = 1;
-    return result;
+    return mapNextEntry(*this, m_mapped, uint8_t(1), [&](uint32_t n) { return mapEntry(n, out); });
 }
 
 PResult PConstantBufferD3D11::commitNextBuffer()
 {
-    const uint32_t next = nextEntry(m_bufferIndex, m_platformEntries.getCount());
-    const PResult result = markBufferUsed(next);
-    if (result == PE_OK) {
-        m_bufferIndex = next;
-        m_mapped = 0;
-    }
-    return result;
+    return commitNextEntry(*this, m_mapped, [&](uint32_t n) { return markBufferUsed(n); });
 }
 
 void PConstantBufferD3D11::waitUntilEntryIdle(uint32_t n) const { waitUntilUnused(m_platformEntries[n].m_inUseCount); }
@@ -155,27 +137,12 @@ PResult PStructuredBufferD3D11::queueUpload(PRendererBase& renderer, uint32_t n)
 
 PResult PStructuredBufferD3D11::mapNextBuffer(void** out)
 {
-    if (!m_created) {
-        if (const PResult result = ensureCreated(); result != PE_OK)
-            return result;
-    }
-    const uint32_t next = nextEntry(m_bufferIndex, m_platformEntries.getCount());
-    waitUntilEntryIdle(next);
-    const PResult result = getCpuCopy(next, out);
-    if (result == PE_OK)
-        m_mappingState = 2;
-    return result;
+    return mapNextEntry(*this, m_mappingState, 2u, [&](uint32_t n) { return getCpuCopy(n, out); });
 }
 
 PResult PStructuredBufferD3D11::commitNextBuffer(PRendererBase& renderer)
 {
-    const uint32_t next = nextEntry(m_bufferIndex, m_platformEntries.getCount());
-    const PResult result = queueUpload(renderer, next);
-    if (result == PE_OK) {
-        m_bufferIndex = next;
-        m_mappingState = 0;
-    }
-    return result;
+    return commitNextEntry(*this, m_mappingState, [&](uint32_t n) { return queueUpload(renderer, n); });
 }
 
 void PStructuredBufferD3D11::waitUntilEntryIdle(uint32_t n) const

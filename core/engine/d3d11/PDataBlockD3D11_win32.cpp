@@ -16,10 +16,13 @@
 
 namespace Plinth::PGeometry {
 
+using PRendering::ensureStagingBuffer;
 using PRendering::getD3D11Context;
+using PRendering::mapResource;
 using PRendering::setObjectName;
 using PRendering::PD3D11ContextLock;
 using PRendering::releaseObject;
+using PRendering::writeMapType;
 
 namespace {
 
@@ -57,44 +60,6 @@ struct BlockTraits<PIndexDataBlockD3D11> {
 };
 
 ID3D11DeviceContext* getImmediateContext() { return getD3D11Context().getImmediateContext(); }
-
-PResult mapResource(ID3D11Buffer* buffer, D3D11_MAP type, void** out)
-{
-    D3D11_MAPPED_SUBRESOURCE mapped = {};
-    ID3D11DeviceContext* context = getImmediateContext();
-    if (!context || FAILED(context->Map(buffer, 0, type, 0, &mapped)))
-        return PE_UNKNOWN_ERROR;
-    if (!mapped.pData) {
-        context->Unmap(buffer, 0);
-        return PE_UNKNOWN_ERROR;
-    }
-    *out = mapped.pData;
-    return PE_OK;
-}
-
-// A plain write of a dynamic buffer discards its old contents.
-D3D11_MAP writeMapType(const D3D11_BUFFER_DESC& desc)
-{
-    return desc.Usage == D3D11_USAGE_DYNAMIC ? D3D11_MAP_WRITE_DISCARD : D3D11_MAP_WRITE;
-}
-
-// The entry's staging buffer, made on first need from the buffer's own description and kept until
-// the block is unbound.
-template <class Entry>
-PResult ensureStagingBuffer(Entry& entry, const D3D11_BUFFER_DESC& bufferDesc)
-{
-    if (entry.m_stagingBuffer)
-        return PE_OK;
-    ID3D11Device* device = getD3D11Context().getDevice();
-    D3D11_BUFFER_DESC desc = bufferDesc;
-    desc.Usage = D3D11_USAGE_STAGING;
-    desc.BindFlags = 0;
-    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
-    desc.MiscFlags = 0;
-    if (!device || FAILED(device->CreateBuffer(&desc, nullptr, &entry.m_stagingBuffer)) || !entry.m_stagingBuffer)
-        return PE_UNKNOWN_ERROR;
-    return PE_OK;
-}
 
 template <class Block>
 PResult createImmutableBuffers(Block& block, const void* clusterData)

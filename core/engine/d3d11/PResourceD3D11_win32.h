@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <d3d11.h>
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
@@ -187,5 +189,133 @@ static_assert(sizeof(PSubresourceDataD3D11) == sizeof(D3D11_SUBRESOURCE_DATA));
 PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemPitch);
 PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemSlicePitch);
 #undef PLINTH_SAME_FIELD
+
+// Maps subresource 0 of a buffer on the immediate context; PE_UNKNOWN_ERROR for a refused or
+// empty map (given back at once).
+inline PResult mapResource(ID3D11Buffer* buffer, D3D11_MAP type, void** out)
+{
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    ID3D11DeviceContext* context = getD3D11Context().getImmediateContext();
+    if (!context || FAILED(context->Map(buffer, 0, type, 0, &mapped)))
+        return PE_UNKNOWN_ERROR;
+    if (!mapped.pData) {
+        context->Unmap(buffer, 0);
+        return PE_UNKNOWN_ERROR;
+    }
+    *out = mapped.pData;
+    return PE_OK;
+}
+
+// A plain write of a dynamic buffer discards its old contents.
+inline D3D11_MAP writeMapType(const D3D11_BUFFER_DESC& desc)
+{
+    return desc.Usage == D3D11_USAGE_DYNAMIC ? D3D11_MAP_WRITE_DISCARD : D3D11_MAP_WRITE;
+}
+
+// The entry's staging buffer, made on first need from the buffer's own description and kept until
+// the owner releases its objects.
+template <class Entry>
+PResult ensureStagingBuffer(Entry& entry, const D3D11_BUFFER_DESC& bufferDesc)
+{
+    if (entry.m_stagingBuffer)
+        return PE_OK;
+    ID3D11Device* device = getD3D11Context().getDevice();
+    D3D11_BUFFER_DESC desc = bufferDesc;
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
+    desc.MiscFlags = 0;
+    if (!device || FAILED(device->CreateBuffer(&desc, nullptr, &entry.m_stagingBuffer)) || !entry.m_stagingBuffer)
+        return PE_UNKNOWN_ERROR;
+    return PE_OK;
+}
+
+// What a write map of a texture without processor write access reports.
+constexpr const char* kTextureCopyWarning =
+    "Performance warning: mapping texture that was not created with D3D11_CPU_ACCESS_WRITE flag specified - main "
+    "memory buffer will be allocated.\n";
+
+// Entry n of a texture, or the result that refuses it: PE_OUT_OF_RANGE past the entries,
+// PE_NOT_INITIALISED for an entry without texture.
+template <class Texture, class Entry>
+PResult findTextureEntry(Texture& texture, uint32_t n, Entry*& out)
+{
+    if (n >= texture.getEntryCount())
+        return PE_OUT_OF_RANGE;
+    out = &texture.m_platformEntries[n];
+    return out->m_texture ? PE_OK : PE_NOT_INITIALISED;
+}
+
+// Maps subresources 0 to `count` - 1 of `resource` into `out`; on a refused or empty map those
+// already mapped are given back, so that the resource stays usable, and PE_UNKNOWN_ERROR answered.
+inline PResult mapSubresources(ID3D11Resource* resource, D3D11_MAP type, uint32_t count, D3D11_MAPPED_SUBRESOURCE* out)
+{
+    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    for (uint32_t i = 0; i < count; ++i) {
+        out[i] = {};
+        const bool failed = FAILED(immediate->Map(resource, i, type, 0, &out[i]));
+        if (failed || !out[i].pData) {
+            if (!failed)
+                immediate->Unmap(resource, i);
+            while (i-- > 0)
+                immediate->Unmap(resource, i);
+            return PE_UNKNOWN_ERROR;
+        }
+    }
+    return PE_OK;
+}
+
+inline void unmapSubresources(ID3D11Resource* resource, uint32_t count)
+{
+    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    for (uint32_t i = 0; i < count; ++i)
+        immediate->Unmap(resource, i);
+}
+
+// The entry's processor copy of `bytes` bytes (allocated on first need, with the performance
+// warning on every call), laid out as `levels` levels of the texture's initial data.
+template <class Texture, class Entry>
+PResult layOutCpuCopy(const Texture& texture, Entry& entry, uint64_t bytes, uint32_t levels,
+                      PSubresourceDataD3D11* layout, bool warn)
+{
+    if (warn)
+        PError::report(PChannel::Warning, "%s", kTextureCopyWarning);
+    if (!entry.m_cpuCopy && !(entry.m_cpuCopy = allocate(size_t(bytes))))
+        return PE_OUT_OF_MEMORY;
+    texture.layOutInitialData(entry.m_cpuCopy, levels, layout);
+    return PE_OK;
+}
+
+// The write map's type: a dynamic texture's old contents are discarded.
+template <class Desc>
+D3D11_MAP textureWriteMapType(const Desc& desc)
+{
+    return desc.Usage == D3D11_USAGE_DYNAMIC ? D3D11_MAP_WRITE_DISCARD : D3D11_MAP_WRITE;
+}
+
+// The write unmap of a 2D or 3D texture's entry: its mapped levels given back, or its processor copy
+// uploaded level by level; PE_NOT_INITIALISED when the entry has no copy to upload.
+template <class Texture, class Entry>
+PResult unmapWrittenLevels(Texture& texture, uint32_t n)
+{
+    Entry* entry;
+    if (const PResult result = findTextureEntry(texture, n, entry); result != PE_OK)
+        return result;
+    const uint32_t levels = texture.getMappedLevelCount();
+    PD3D11ContextLock lock;
+    if (texture.m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE) {
+        unmapSubresources(entry->m_texture, levels);
+        return PE_OK;
+    }
+    if (!entry->m_cpuCopy)
+        return PE_NOT_INITIALISED;
+    PSubresourceDataD3D11 layout[Texture::kMaxMappedLevels];
+    texture.layOutInitialData(entry->m_cpuCopy, levels, layout);
+    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    for (uint32_t level = 0; level < levels; ++level)
+        immediate->UpdateSubresource(entry->m_texture, level, nullptr, layout[level].pSysMem,
+                                     layout[level].SysMemPitch, layout[level].SysMemSlicePitch);
+    return PE_OK;
+}
 
 } // namespace Plinth::PRendering

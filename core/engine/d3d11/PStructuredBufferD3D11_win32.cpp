@@ -1,6 +1,8 @@
 // Direct3D 11 objects of structured buffers: the buffer of each entry with its shader and unordered
 // views, the processor copy of a CPU-writable buffer, initial data copied in through a staging
-// buffer where the buffer must stay writable by shaders, and release.
+// buffer where the buffer must stay writable by shaders, the processor's maps, and release.
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/d3d11/PResourceD3D11_win32.h"
 #include "engine/rendering/PStructuredBuffer.h"
 
@@ -145,6 +147,84 @@ PResult PStructuredBufferD3D11::createUnorderedViews()
                        [&](ID3D11Device& device, ID3D11Buffer* resource, ID3D11UnorderedAccessView** out) {
                            return device.CreateUnorderedAccessView(resource, &desc, out);
                        });
+}
+
+namespace {
+
+// Entry n, or the result that refuses it.
+PResult findEntry(PStructuredBufferD3D11& buffer, uint32_t n, PStructuredBufferEntryD3D11*& out)
+{
+    if (n >= buffer.getEntryCount())
+        return PE_OUT_OF_RANGE;
+    out = &buffer.m_platformEntries[n];
+    return out->m_buffer ? PE_OK : PE_NOT_INITIALISED;
+}
+
+} // namespace
+
+PResult PStructuredBufferD3D11::mapWrite(uint32_t n, void** out)
+{
+    PStructuredBufferEntryD3D11* entry;
+    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
+        return result;
+    PD3D11ContextLock lock;
+    D3D11_BUFFER_DESC desc;
+    memcpy(&desc, &m_d3dDesc, sizeof desc);
+    if (desc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE)
+        return mapResource(entry->m_buffer, writeMapType(desc), out);
+    PError::report(PChannel::Warning, "Performance warning: mapping buffer that was not created with "
+                                      "D3D11_CPU_ACCESS_WRITE flag specified - main memory buffer will be "
+                                      "allocated.\n");
+    if (const PResult result = ensureStagingBuffer(*entry, desc); result != PE_OK)
+        return result;
+    return mapResource(entry->m_stagingBuffer, D3D11_MAP_WRITE, out);
+}
+
+PResult PStructuredBufferD3D11::unmapWrite(uint32_t n)
+{
+    PStructuredBufferEntryD3D11* entry;
+    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
+        return result;
+    PD3D11ContextLock lock;
+    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE) {
+        immediate->Unmap(entry->m_buffer, 0);
+        return PE_OK;
+    }
+    if (!entry->m_stagingBuffer)
+        return PE_NOT_INITIALISED;
+    immediate->Unmap(entry->m_stagingBuffer, 0);
+    immediate->CopyResource(entry->m_buffer, entry->m_stagingBuffer);
+    return PE_OK;
+}
+
+PResult PStructuredBufferD3D11::mapRead(uint32_t n, void** out)
+{
+    PStructuredBufferEntryD3D11* entry;
+    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
+        return result;
+    PD3D11ContextLock lock;
+    D3D11_BUFFER_DESC desc;
+    memcpy(&desc, &m_d3dDesc, sizeof desc);
+    if (desc.CPUAccessFlags & D3D11_CPU_ACCESS_READ)
+        return mapResource(entry->m_buffer, D3D11_MAP_READ, out);
+    if (const PResult result = ensureStagingBuffer(*entry, desc); result != PE_OK)
+        return result;
+    getD3D11Context().getImmediateContext()->CopyResource(entry->m_stagingBuffer, entry->m_buffer);
+    return mapResource(entry->m_stagingBuffer, D3D11_MAP_READ, out);
+}
+
+PResult PStructuredBufferD3D11::unmapRead(uint32_t n)
+{
+    PStructuredBufferEntryD3D11* entry;
+    if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
+        return result;
+    ID3D11Buffer* mapped = (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_READ) ? entry->m_buffer : entry->m_stagingBuffer;
+    if (!mapped)
+        return PE_NOT_INITIALISED;
+    PD3D11ContextLock lock;
+    getD3D11Context().getImmediateContext()->Unmap(mapped, 0);
+    return PE_OK;
 }
 
 PResult PStructuredBufferD3D11::releasePlatformData()

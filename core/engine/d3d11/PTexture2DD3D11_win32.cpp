@@ -129,6 +129,85 @@ PResult PTexture2DD3D11::shareResources(PTexture2DD3D11& other, const PTextureFo
     return createShaderViewsOf(*this, &other.m_platformEntries);
 }
 
+namespace {
+
+// Maps each of `levels` levels of `texture` into `out`.
+PResult mapLevels(ID3D11Texture2D* texture, D3D11_MAP type, uint32_t levels, PTexture2DD3D11::PMappedLevels& out)
+{
+    D3D11_MAPPED_SUBRESOURCE mapped[PTexture2DD3D11::kMaxMappedLevels];
+    out = {};
+    const PResult result = mapSubresources(texture, type, levels, mapped);
+    if (result == PE_OK) {
+        for (uint32_t level = 0; level < levels; ++level)
+            out.m_levels[level] = {static_cast<uint8_t*>(mapped[level].pData), mapped[level].RowPitch};
+    }
+    return result;
+}
+
+} // namespace
+
+PResult PTexture2DD3D11::mapWrite(uint32_t n, PMappedLevels& out)
+{
+    PTexture2DEntryD3D11* entry;
+    if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
+        return result;
+    const uint32_t levels = getMappedLevelCount();
+    PD3D11ContextLock lock;
+    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE)
+        return mapLevels(entry->m_texture, textureWriteMapType(m_d3dDesc), levels, out);
+    PSubresourceDataD3D11 layout[kMaxMappedLevels];
+    if (const PResult result = layOutCpuCopy(*this, *entry, getMipChainDataSize(levels), levels, layout, true))
+        return result;
+    out = {};
+    for (uint32_t level = 0; level < levels; ++level)
+        out.m_levels[level] = {static_cast<uint8_t*>(const_cast<void*>(layout[level].pSysMem)),
+                               layout[level].SysMemPitch};
+    return PE_OK;
+}
+
+PResult PTexture2DD3D11::unmapWrite(uint32_t n)
+{
+    return unmapWrittenLevels<PTexture2DD3D11, PTexture2DEntryD3D11>(*this, n);
+}
+
+PResult PTexture2DD3D11::mapRead(uint32_t n, PMappedLevels& out)
+{
+    PTexture2DEntryD3D11* entry;
+    if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
+        return result;
+    const uint32_t levels = getMappedLevelCount();
+    PD3D11ContextLock lock;
+    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_READ)
+        return mapLevels(entry->m_texture, D3D11_MAP_READ, levels, out);
+    if (!entry->m_stagingTexture) {
+        D3D11_TEXTURE2D_DESC desc;
+        memcpy(&desc, &m_d3dDesc, sizeof desc);
+        desc.Usage = D3D11_USAGE_STAGING;
+        desc.BindFlags = 0;
+        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
+        ID3D11Device* device = getD3D11Context().getDevice();
+        if (!device || FAILED(device->CreateTexture2D(&desc, nullptr, &entry->m_stagingTexture)) ||
+            !entry->m_stagingTexture)
+            return PE_UNKNOWN_ERROR;
+    }
+    getD3D11Context().getImmediateContext()->CopyResource(entry->m_stagingTexture, entry->m_texture);
+    return mapLevels(entry->m_stagingTexture, D3D11_MAP_READ, levels, out);
+}
+
+PResult PTexture2DD3D11::unmapRead(uint32_t n)
+{
+    PTexture2DEntryD3D11* entry;
+    if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
+        return result;
+    ID3D11Texture2D* mapped =
+        (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_READ) ? entry->m_texture : entry->m_stagingTexture;
+    if (!mapped)
+        return PE_NOT_INITIALISED;
+    PD3D11ContextLock lock;
+    unmapSubresources(mapped, getMappedLevelCount());
+    return PE_OK;
+}
+
 void PTexture2DD3D11::releaseEntries()
 {
     PD3D11ContextLock lock;

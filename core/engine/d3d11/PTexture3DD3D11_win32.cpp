@@ -1,4 +1,5 @@
-// Direct3D 11 objects of 3D textures: one volume texture per entry, its views, and their release.
+// Direct3D 11 objects of 3D textures: one volume texture per entry, its views, the processor's write
+// maps, and their release.
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PResourceD3D11_win32.h"
@@ -60,6 +61,38 @@ PResult PTexture3DD3D11::adoptTexture(ID3D11Texture3D* texture, const PTextureFo
                                       bool withUnorderedView)
 {
     return adoptObject(*this, texture, format, withShaderView, withUnorderedView);
+}
+
+PResult PTexture3DD3D11::mapWrite(uint32_t n, PMappedLevels& out)
+{
+    PTextureEntryD3D11<ID3D11Texture3D>* entry;
+    if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
+        return result;
+    const uint32_t levels = getMappedLevelCount();
+    PD3D11ContextLock lock;
+    out = {};
+    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE) {
+        D3D11_MAPPED_SUBRESOURCE mapped[kMaxMappedLevels];
+        const PResult result = mapSubresources(entry->m_texture, textureWriteMapType(m_d3dDesc), levels, mapped);
+        if (result == PE_OK) {
+            for (uint32_t level = 0; level < levels; ++level)
+                out.m_levels[level] = {static_cast<uint8_t*>(mapped[level].pData), mapped[level].RowPitch,
+                                       mapped[level].DepthPitch};
+        }
+        return result;
+    }
+    PSubresourceDataD3D11 layout[kMaxMappedLevels];
+    if (const PResult result = layOutCpuCopy(*this, *entry, getMipChainDataSize(levels), levels, layout, true))
+        return result;
+    for (uint32_t level = 0; level < levels; ++level)
+        out.m_levels[level] = {static_cast<uint8_t*>(const_cast<void*>(layout[level].pSysMem)),
+                               layout[level].SysMemPitch, layout[level].SysMemSlicePitch};
+    return PE_OK;
+}
+
+PResult PTexture3DD3D11::unmapWrite(uint32_t n)
+{
+    return unmapWrittenLevels<PTexture3DD3D11, PTextureEntryD3D11<ID3D11Texture3D>>(*this, n);
 }
 
 void PTexture3DD3D11::releaseEntries()

@@ -1,5 +1,5 @@
-// Direct3D 11 objects of cube maps: one six-face array texture per entry, its views, and their
-// release.
+// Direct3D 11 objects of cube maps: one six-face array texture per entry, its views, the processor's
+// write maps through a copy, and their release.
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PResourceD3D11_win32.h"
@@ -65,6 +65,48 @@ PResult PTextureCubeMapD3D11::createUnorderedViews()
             desc.ViewDimension = D3D11_UAV_DIMENSION_TEXTURE2DARRAY;
             desc.Texture2DArray = {0, 0, kFaceCount};
         });
+}
+
+PResult PTextureCubeMapD3D11::mapWrite(uint32_t n, PMappedLevels& out)
+{
+    PTextureEntryD3D11<ID3D11Texture2D>* entry;
+    if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
+        return result;
+    const uint32_t levels = getMappedLevelCount();
+    PSubresourceDataD3D11 layout[kFaceCount * kMaxMappedLevels];
+    if (const PResult result =
+            layOutCpuCopy(*this, *entry, getMipChainDataSize(levels) * kFaceCount, levels, layout, false))
+        return result;
+    out = {};
+    for (uint32_t level = 0; level < levels; ++level) {
+        for (uint32_t face = 0; face < kFaceCount; ++face)
+            out.m_levels[level].m_faces[face] =
+                static_cast<uint8_t*>(const_cast<void*>(layout[face * levels + level].pSysMem));
+        out.m_levels[level].m_rowPitch = layout[level].SysMemPitch;
+    }
+    return PE_OK;
+}
+
+PResult PTextureCubeMapD3D11::unmapWrite(uint32_t n)
+{
+    PTextureEntryD3D11<ID3D11Texture2D>* entry;
+    if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
+        return result;
+    if (!entry->m_cpuCopy)
+        return PE_NOT_INITIALISED;
+    const uint32_t levels = getMappedLevelCount();
+    PSubresourceDataD3D11 layout[kFaceCount * kMaxMappedLevels];
+    layOutInitialData(entry->m_cpuCopy, levels, layout);
+    PD3D11ContextLock lock;
+    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    for (uint32_t face = 0; face < kFaceCount; ++face) {
+        for (uint32_t level = 0; level < levels; ++level) {
+            const PSubresourceDataD3D11& data = layout[face * levels + level];
+            immediate->UpdateSubresource(entry->m_texture, face * m_d3dDesc.MipLevels + level, nullptr, data.pSysMem,
+                                         data.SysMemPitch, 0);
+        }
+    }
+    return PE_OK;
 }
 
 void PTextureCubeMapD3D11::releaseEntries()

@@ -69,6 +69,36 @@ uint32_t PTextureLayerD3D11<Texture, Base, Entry, Desc>::getMipLevelsToCreate() 
 }
 
 template <class Texture, class Base, class Entry, class Desc>
+uint32_t PTextureLayerD3D11<Texture, Base, Entry, Desc>::getMappedLevelCount() const
+{
+    if (this->m_textureFlags & PTextureCommonBase::kFullMipChain)
+        return 1;
+    return std::min(m_d3dDesc.MipLevels, kMaxMappedLevels);
+}
+
+template <class Texture, class Base, class Entry, class Desc>
+PResult PTextureLayerD3D11<Texture, Base, Entry, Desc>::mapNextBuffer(PMappedLevels& out)
+{
+    if (this->m_format == PTextureFormatBase::getUnknownFormat())
+        return PE_INSUFFICIENT_INFORMATION;
+    auto& texture = static_cast<Texture&>(*this);
+    return mapNextEntry(*this, this->m_mapped, uint8_t(2), [&](uint32_t n) { return texture.mapWrite(n, out); });
+}
+
+template <class Texture, class Base, class Entry, class Desc>
+PResult PTextureLayerD3D11<Texture, Base, Entry, Desc>::commitNextBuffer()
+{
+    auto& texture = static_cast<Texture&>(*this);
+    return commitNextEntry(*this, this->m_mapped, [&](uint32_t n) { return texture.unmapWrite(n); });
+}
+
+template <class Texture, class Base, class Entry, class Desc>
+void PTextureLayerD3D11<Texture, Base, Entry, Desc>::waitUntilEntryIdle(uint32_t n) const
+{
+    waitUntilUnused(m_platformEntries[n].m_inUseCount);
+}
+
+template <class Texture, class Base, class Entry, class Desc>
 PResult PTextureLayerD3D11<Texture, Base, Entry, Desc>::beginCreation(const void* initialData, bool withUnorderedView,
                                                                       bool cpuWritable, PCreation& out) const
 {

@@ -53,12 +53,14 @@ public:
     RegistryLock& operator=(const RegistryLock&) = delete;
 
 private:
-    // Built on first use: the first static switch's registration makes it, so it outlives them all.
+    // Built on first use by the first static switch's registration, and never destroyed: the
+    // switches leave the registry in the exit handlers, after Wine has begun to tear the process
+    // down, where closing the lock's event ends the process with a fault instead of its exit code.
     static PMutex& mutex()
     {
-        static PMutex lock;
-        [[maybe_unused]] static const PResult initialised = lock.initialise();
-        return lock;
+        static PMutex* const lock = new PMutex;
+        [[maybe_unused]] static const PResult initialised = lock->initialise();
+        return *lock;
     }
 };
 

@@ -19,8 +19,10 @@ PD3D11ContextLock::~PD3D11ContextLock()
 
 PMutex& PD3D11ContextLock::getMutex()
 {
-    static PMutex mutex;
-    return mutex;
+    // Never destroyed, for the same reason as the context switches' registry lock: an engine that
+    // was not shut down would close its event in the exit handlers, where Wine faults.
+    static PMutex* const mutex = new PMutex;
+    return *mutex;
 }
 
 PResult PD3D11ContextLock::initialiseMutex() { return getMutex().initialise(); }

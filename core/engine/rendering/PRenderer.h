@@ -15,6 +15,7 @@ class PMeshInstanceBounds;
 class PMeshInstanceSegmentContext;
 struct PDrawContext;
 class PParameterBuffer;
+class PRendererForJobs;
 class PShader;
 
 class PRenderer : public PRendererBase {
@@ -82,19 +83,17 @@ public:
     // command has run.
     PResult drawBoundsDebug(const PMeshInstanceBounds& bounds, const PCamera& camera);
 
-    // Queues the draws of each segment of the instance in the current pass type, one per pass of
-    // the shader its material's variant has for the segment's context variant; a segment without
-    // one is skipped. The selector chooses the materials (null: the instance's own set); a null
-    // instance segment means the instance's. PE_ALREADY_SET outside a scene, PE_NOT_INITIALISED
-    // without a pass type, PE_INSUFFICIENT_INFORMATION at the first segment without a material
-    // (earlier segments stay queued), PE_NOT_FOUND for a vertex stream nothing feeds.
-    PResult renderMeshInstance(PMeshInstance& instance, const PMaterialSelectorBase* selector,
-                               PGeometry::PMeshSegment* instanceSegment, uint32_t frameNumber);
-    // The shader that draws the segment with the material in the current pass type (the material's
-    // pass remap applied), its context variant cached in the segment context while the variant
-    // stays the same; null when there is none.
-    const PShader* selectEffectVariantPass(const PMaterial& material, PMeshInstance& instance,
-                                           PMeshInstanceSegmentContext& segmentContext, const PDrawContext& draw) const;
+    // Draws the instances of [first, end) in order, nearest first for a visible list (Reverse: last to
+    // first), each with the selector (null: the instance's own set). With one job renderer per worker
+    // of the job pool the draws are cut into jobs of at most 40 instances and 64 segments recorded on
+    // the workers, their commands run in the same order; otherwise, or without a running render
+    // thread, each instance is drawn here. Every instance is tried; the result is the last failure,
+    // a job's included, or PE_OK.
+    PResult renderMeshInstances(PMeshInstance* const* first, PMeshInstance* const* end, PRendererForJobs* jobRenderers,
+                                uint32_t jobRendererCount, const PMaterialSelectorBase* selector);
+    PResult renderMeshInstancesReverse(PMeshInstance* const* first, PMeshInstance* const* end,
+                                       PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
+                                       const PMaterialSelectorBase* selector);
 
     uint32_t getFrameCount() const { return m_frameCount; }
 
@@ -120,6 +119,9 @@ public:
     const PRenderTargetState& getTargets() const { return m_targets; }
 
 private:
+    PResult renderMeshInstanceRange(PMeshInstance* const* first, PMeshInstance* const* end, bool reverse,
+                                    PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
+                                    const PMaterialSelectorBase* selector);
     // Caches the back buffer's size as the viewport, when the context exists.
     void useBackBufferSize();
     // Prepares the target for binding and caches its size as the viewport.

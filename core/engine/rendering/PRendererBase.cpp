@@ -4,12 +4,6 @@
 
 namespace Plinth::PRendering {
 
-namespace {
-
-constexpr size_t roundUp16(size_t bytes) { return (bytes + 15) & ~size_t(15); }
-
-} // namespace
-
 void PRendererBase::initializeCommandBuffer(void* data, uint32_t dataBytes, void* commands, uint32_t commandBytes,
                                             uint32_t parts)
 {
@@ -94,6 +88,49 @@ PResult PRendererBase::reserveCommand(PRenderCommandId id, size_t bytes, PRender
     m_pendingEnd = m_commandWrite;
     *command = record;
     return PE_OK;
+}
+
+PResult PRendererBase::reserveRegion(size_t bytes, uint32_t commands, void** data, PRenderCommand** commandRecords,
+                                     bool& newPart)
+{
+    *data = nullptr;
+    *commandRecords = nullptr;
+    newPart = false;
+    if (!m_commandBase)
+        return PE_OUT_OF_MEMORY;
+    if (!hasRoomFor(bytes, commands)) {
+        // Pending commands go first and give the part's token back themselves; without any, the
+        // region's range must give it back.
+        newPart = !m_pendingFirst;
+        if (m_pendingFirst)
+            flushCommands();
+        else
+            restartRecording();
+        if (!hasRoomFor(bytes, commands))
+            return PE_OUT_OF_MEMORY;
+    }
+    *data = reserveData(bytes);
+    *commandRecords = m_commandWrite;
+    m_commandWrite += commands;
+    return PE_OK;
+}
+
+void PRendererBase::copyDrawState(PRendererBase& from)
+{
+    from.getSceneWideBlock();
+    m_context = from.m_context;
+    m_sceneFlags = from.m_sceneFlags;
+    m_passType = from.m_passType;
+    for (uint32_t i = 0; i < 4; ++i)
+        m_viewport[i] = from.m_viewport[i];
+    m_camera = from.m_camera;
+    m_cameraMatrix = from.m_cameraMatrix;
+    m_viewMatrix = from.m_viewMatrix;
+    m_lights = from.m_lights;
+    m_lightCount = from.m_lightCount;
+    m_lodBlending = from.m_lodBlending;
+    m_sceneWideSource = from.m_sceneWideSource;
+    m_sceneWideBlock = from.m_sceneWideBlock;
 }
 
 PResult PRendererBase::queueCallback(PRenderCallback function, void* argument)

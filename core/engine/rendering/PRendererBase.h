@@ -16,11 +16,19 @@ namespace Plinth {
 class PCamera;
 }
 
+namespace Plinth::PGeometry {
+class PMeshSegment;
+}
+
 namespace Plinth::PRendering {
 
 class PDynamicMeshInstance;
 class PEffectVariant;
 class PLight;
+class PMaterial;
+class PMaterialSelectorBase;
+class PMeshInstance;
+class PMeshInstanceSegmentContext;
 class PMeshSegmentContext;
 class PParameterBuffer;
 class PParameterBufferBase;
@@ -31,6 +39,9 @@ class PShader;
 struct PDrawContext;
 struct PDrawDataSize;
 struct PParameterSources;
+
+// Blocks in a renderer's data area start on 16-byte boundaries; sizes reserved there round up to them.
+constexpr size_t roundUp16(size_t bytes) { return (bytes + 15) & ~size_t(15); }
 
 class PRendererBase : public PMemoryBase {
 public:
@@ -68,6 +79,20 @@ public:
     // Begins the next part: takes its token (blocking while every part is queued), empties the
     // recorded range and moves both areas to the next part, from the start after the last whole part.
     void restartRecording();
+
+    // Takes `bytes` (rounded up to 16) of data and `commands` records from the current parts for
+    // another recorder, outside the pending range. When the current parts have no room, begins the
+    // next part first (flushing what is pending); when nothing was pending it answers true in
+    // `newPart`: the taker's range must then carry the part semaphore, so that the token of the part
+    // left returns once that range has run. PE_OUT_OF_MEMORY, nothing taken, when even a
+    // fresh part is too small.
+    PResult reserveRegion(size_t bytes, uint32_t commands, void** data, PRenderCommand** commandRecords,
+                          bool& newPart);
+    PSemaphore* getPartSemaphore() const { return m_partSemaphore; }
+    // Takes over what the other renderer's draws read: scene flags, pass type, viewport, camera and
+    // its matrices, lights, blending, the scene-wide source and its block (filled first, so that every
+    // renderer drawing the scene reads the same one).
+    void copyDrawState(PRendererBase& from);
 
     // Queues a call of function with the argument on the render thread; PE_NULL_POINTER for a null
     // function.
@@ -159,6 +184,27 @@ public:
     static void computeDrawDataSize(PDrawDataSize& size, uint32_t frequencyMask, const PParameterBuffer* material,
                                     const PEffectVariant& variant, const PShader& shader,
                                     const PDynamicMeshInstance* dynamicMeshInstance);
+
+    // Queues the draws of each segment of the instance in the current pass type, one per pass of
+    // the shader its material's variant has for the segment's context variant; a segment without
+    // one is skipped. The selector chooses the materials (null: the instance's own set); a null
+    // instance segment means the instance's. PE_ALREADY_SET outside a scene, PE_NOT_INITIALISED
+    // without a pass type, PE_INSUFFICIENT_INFORMATION at the first segment without a material
+    // (earlier segments stay queued), PE_NOT_FOUND for a vertex stream nothing feeds.
+    PResult renderMeshInstance(PMeshInstance& instance, const PMaterialSelectorBase* selector,
+                               PGeometry::PMeshSegment* instanceSegment, uint32_t frameNumber)
+    {
+        return renderMeshInstanceSegments(instance, selector, instanceSegment, frameNumber, 0, UINT32_MAX);
+    }
+    // As renderMeshInstance for the segments first <= i < end only.
+    PResult renderMeshInstanceSegments(PMeshInstance& instance, const PMaterialSelectorBase* selector,
+                                       PGeometry::PMeshSegment* instanceSegment, uint32_t frameNumber,
+                                       uint32_t firstSegment, uint32_t endSegment);
+    // The shader that draws the segment with the material in the current pass type (the material's
+    // pass remap applied), its context variant cached in the segment context while the variant
+    // stays the same; null when there is none.
+    const PShader* selectEffectVariantPass(const PMaterial& material, PMeshInstance& instance,
+                                           PMeshInstanceSegmentContext& segmentContext, const PDrawContext& draw) const;
 
     // The lights that reach the draws recorded next, in the order the lights switch takes them;
     // the renderer keeps the pointers, not the lights.

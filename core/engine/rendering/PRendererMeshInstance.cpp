@@ -152,7 +152,7 @@ PMaterial* PMaterialSelectorMaterialSet::selectMaterial(const PGeometry::PMeshSe
     return m_materialSet->getMaterial(segment.m_materialIndex);
 }
 
-const PShader* PRenderer::selectEffectVariantPass(const PMaterial& material, PMeshInstance& instance,
+const PShader* PRendererBase::selectEffectVariantPass(const PMaterial& material, PMeshInstance& instance,
                                                   PMeshInstanceSegmentContext& segmentContext,
                                                   const PDrawContext& draw) const
 {
@@ -169,8 +169,9 @@ const PShader* PRenderer::selectEffectVariantPass(const PMaterial& material, PMe
     return index < 0 ? nullptr : pass->getShader(index);
 }
 
-PResult PRenderer::renderMeshInstance(PMeshInstance& instance, const PMaterialSelectorBase* selector,
-                                      PGeometry::PMeshSegment* instanceSegment, uint32_t frameNumber)
+PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const PMaterialSelectorBase* selector,
+                                                  PGeometry::PMeshSegment* instanceSegment, uint32_t frameNumber,
+                                                  uint32_t firstSegment, uint32_t endSegment)
 {
     if (!isSceneOpen())
         return PE_ALREADY_SET;
@@ -188,7 +189,8 @@ PResult PRenderer::renderMeshInstance(PMeshInstance& instance, const PMaterialSe
     if (!instanceSegment)
         instanceSegment = instance.m_instanceSegment;
 
-    for (uint32_t i = 0; i < mesh.m_meshSegments.getCount() && i < instance.m_segmentContext.getCount(); ++i) {
+    for (uint32_t i = firstSegment;
+         i < endSegment && i < mesh.m_meshSegments.getCount() && i < instance.m_segmentContext.getCount(); ++i) {
         PGeometry::PMeshSegment& segment = mesh.m_meshSegments[i];
         PMeshInstanceSegmentContext& segmentContext = instance.m_segmentContext[i];
         PMaterial* material = selector->selectMaterial(segment);

@@ -42,8 +42,6 @@ constexpr uint8_t kMatrix4x4 = 49;
 constexpr float kConeAngleMargin = 0.000001f;
 constexpr float kNoFalloffRange = std::numeric_limits<float>::max();
 
-constexpr uint32_t roundUp16(uint32_t bytes) { return (bytes + 15) & ~15u; }
-
 // The value of one slot: up to a 4x4 matrix or a capture record.
 struct SlotValue {
     alignas(16) unsigned char m_bytes[64] = {};
@@ -598,7 +596,7 @@ void completeResourceRecord(PParameterBufferBase& block, const PShaderParameterD
 PParameterBufferBase* PRendererBase::buildMaterialParameterBuffer(const PParameterBuffer& material)
 {
     const uint32_t size = material.m_parameterBufferSize;
-    auto* block = static_cast<PParameterBufferBase*>(reserveData(roundUp16(size)));
+    auto* block = static_cast<PParameterBufferBase*>(reserveData(size));
     if (!block)
         return nullptr;
     memcpy(static_cast<void*>(block), static_cast<const void*>(&material), size);
@@ -659,7 +657,7 @@ void PRendererBase::computeDrawDataSize(PDrawDataSize& size, uint32_t frequencyM
 {
     size = PDrawDataSize();
     if ((frequencyMask & PShader::kMaterialParameters) && material)
-        size.m_totalBytes += roundUp16(material->m_parameterBufferSize);
+        size.m_totalBytes += uint32_t(roundUp16(material->m_parameterBufferSize));
     if (frequencyMask & PShader::kInstanceParameters)
         size.m_totalBytes += variant.m_untweakableParameterBufferSize;
     if (frequencyMask & PShader::kPerDrawParameters)
@@ -672,7 +670,7 @@ void PRendererBase::computeDrawDataSize(PDrawDataSize& size, uint32_t frequencyM
     if (dynamicMeshInstance)
         counters += 2;
     // A count word, then one counter address each.
-    size.m_resourceListBytes = roundUp16(uint32_t(sizeof(size_t) + sizeof(int32_t*) * counters));
+    size.m_resourceListBytes = uint32_t(roundUp16(sizeof(size_t) + sizeof(int32_t*) * counters));
     size.m_totalBytes += size.m_resourceListBytes;
 }
 

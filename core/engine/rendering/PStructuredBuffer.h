@@ -79,6 +79,15 @@ public:
     PResult getCpuCopy(uint32_t n, void** out) const;
     // Queues the upload of entry n's processor copy; the renderer's answer.
     PResult queueUpload(PRendererBase& renderer, uint32_t n);
+    // The processor's maps of entry n: the buffer itself when it was made with that processor
+    // access, else the entry's staging buffer (made on first need), filled from the buffer for a read
+    // and copied into it when a write is unmapped; a write without write access warns.
+    // PE_OUT_OF_RANGE past the entries, PE_NOT_INITIALISED for an entry without buffer or an unmap
+    // with nothing mapped, PE_UNKNOWN_ERROR for a refused map or staging buffer.
+    PResult mapWrite(uint32_t n, void** out);
+    PResult unmapWrite(uint32_t n);
+    PResult mapRead(uint32_t n, void** out);
+    PResult unmapRead(uint32_t n);
     // The write cycle: creates the buffer when needed, waits until no queued command reads the
     // entry after the one in use and gives its processor copy, marking the buffer mapped.
     PResult mapNextBuffer(void** out);

@@ -49,6 +49,8 @@ public:
     // m_textureFlags bits of the engine side.
     static constexpr int32_t kFullMipChain = 0x2;
     static constexpr int32_t kHasRenderTarget = 0x100;
+    // Rewritten from the processor while in use.
+    static constexpr int32_t kCpuUpdate = 0x200;
 
     PTextureCommonBase();
     // Reports a texture still mapped (and goes on), then detaches its render target.
@@ -292,6 +294,24 @@ public:
     // m_mipmapCount + 1 levels, or 1 when the texture asks for no chain at all.
     uint32_t getMipLevelsToCreate() const;
 
+    // What a processor map describes: the made levels (at most kMaxMappedLevels), only level 0
+    // when the device makes the chain; the slots past them are zeroed.
+    static constexpr uint32_t kMaxMappedLevels = 12;
+    struct PMappedLevels {
+        uint32_t m_reserved = 0;
+        typename Base::PLevel m_levels[kMaxMappedLevels] = {};
+    };
+    uint32_t getMappedLevelCount() const;
+    // The write cycle: PE_INSUFFICIENT_INFORMATION for the "UNKNOWN" format; creates the texture
+    // when needed, waits until no queued command reads the entry after the one in use and maps it
+    // for writing (the layer's mapWrite).
+    PResult mapNextBuffer(PMappedLevels& out);
+    // Unmaps that entry (uploading a processor copy) and makes it the one in use; a failure changes
+    // nothing. m_mapped is 2 from the map to the commit.
+    PResult commitNextBuffer();
+    // Sleeps 1 ms at a time while queued commands still read entry n (an existing entry).
+    void waitUntilEntryIdle(uint32_t n) const;
+
     PSharray<Entry> m_platformEntries;
     // Read back from entry 0's texture after creation.
     Desc m_d3dDesc = {};
@@ -339,6 +359,19 @@ public:
     PResult shareResources(PTexture2DD3D11& other, const PTextureFormatBase* format);
     PResult platformPrepare() { return PE_OK; }
 
+    // Entry n's mapped levels for writing: the texture's own memory when it was made with processor
+    // write access, else the entry's processor copy (allocated on first need, with a performance
+    // warning), which unmapWrite uploads level by level. PE_OUT_OF_RANGE past the entries,
+    // PE_NOT_INITIALISED for an entry without texture, PE_UNKNOWN_ERROR for a refused map.
+    PResult mapWrite(uint32_t n, PMappedLevels& out);
+    PResult unmapWrite(uint32_t n);
+    // Entry n's mapped levels for reading: the texture's own memory when it was made with processor
+    // read access, else the entry's staging texture (made on first need, kept until release), copied
+    // from the texture on every map. PE_UNKNOWN_ERROR also for a staging texture the device refuses;
+    // unmapRead answers PE_NOT_INITIALISED when nothing was ever mapped.
+    PResult mapRead(uint32_t n, PMappedLevels& out);
+    PResult unmapRead(uint32_t n);
+
     // Held around filling a texture from the processor; nothing to guard on this back end.
     struct ScopedAccess {
         explicit ScopedAccess(PTexture2DD3D11&) {}
@@ -373,6 +406,10 @@ public:
 
     uint64_t layOutInitialData(const void* data, uint32_t mipLevels, PSubresourceDataD3D11* out) const;
     void releaseEntries();
+    // As for 2D textures, with the depth pitch of each level; no read maps, as no 3D texture is
+    // made with processor read access on this back end.
+    PResult mapWrite(uint32_t n, PMappedLevels& out);
+    PResult unmapWrite(uint32_t n);
 };
 
 class PTextureCubeMapD3D11
@@ -399,6 +436,11 @@ public:
     // Face-major: face 0's levels, then face 1's; `out` holds 6 x `mipLevels` records.
     uint64_t layOutInitialData(const void* data, uint32_t mipLevels, PSubresourceDataD3D11* out) const;
     void releaseEntries();
+    // Always through the entry's processor copy, face after face (cube maps are never made with
+    // processor access): each level records its six faces and one row pitch; the unmap uploads each
+    // face's levels. Errors as for 2D textures.
+    PResult mapWrite(uint32_t n, PMappedLevels& out);
+    PResult unmapWrite(uint32_t n);
 };
 
 class PTexture2D : public PTexture2DD3D11 {

@@ -429,9 +429,16 @@ PResult World::loadLoadingScreen()
     LoadingScreenLoadingEventArgs loading{path.getText()};
     mLoadingScreenLoading.raise(&loading);
 
-    if (Plinth::PLevelLoader::loadLevel(mLoadingScreenClusters, mLoadingScreenClusterNames, path.getText(), levelNames,
-                                        staticNames) != Plinth::PE_OK)
-        return Plinth::PE_FILE_NOT_FOUND;
+    if (const PResult result = Plinth::PLevelLoader::loadLevel(mLoadingScreenClusters, mLoadingScreenClusterNames,
+                                                               path.getText(), levelNames, staticNames)) {
+        // A screen that is not there yet is expected while the game grows: the level that is up stays
+        // and the game goes on.
+        if (result != Plinth::PE_FILE_NOT_FOUND)
+            return Plinth::PE_FILE_NOT_FOUND;
+        Plinth::PError::report(Plinth::PChannel::Warning, "Loading screen %s failed to load with error %s!\n",
+                               path.getText(), Plinth::PError::getErrorString(result));
+        return Plinth::PE_OK;
+    }
     // Clusters the level holds already change owner instead of loading twice.
     if (const PResult result = transferSharedClusters(mLevelClusterNames, mLevelClusters, mLoadingScreenClusterNames,
                                                       mLoadingScreenClusters))

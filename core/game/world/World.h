@@ -18,6 +18,7 @@
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/SimulationSchedulingThread.h"
 #include "game/sql/DatabaseThread.h"
+#include "game/world/ILoadSaveDataLoader.h"
 #include "game/world/WorldServices.h"
 
 namespace Plinth {
@@ -131,6 +132,19 @@ public:
                                                   Plinth::PSharray<Plinth::PCluster*>& levelClusters);
     Plinth::PResult findAssetCluster(const char* nameFragment, Plinth::PCluster*& cluster);
 
+    // The loader stays the caller's; null leaves the world without one.
+    Plinth::PResult setSaveDataLoader(ILoadSaveDataLoader* loader)
+    {
+        mSaveDataLoader = loader;
+        return Plinth::PE_OK;
+    }
+    // A level that needs the save database; nothing happens without a loader.
+    void requestSaveDataLoad(uint32_t tag)
+    {
+        if (mSaveDataLoader)
+            mSaveDataLoader->requestSaveDataLoad(tag);
+    }
+
     // Raised with true when a level is up, false when it is torn down for the next.
     Event::ImmediateSource<bool>& getLevelLoadedSource() { return mLevelLoaded; }
     Event::ImmediateSource<LoadingScreenLoadingEventArgs*>& getLoadingScreenLoadingSource()
@@ -192,6 +206,7 @@ private:
     WorldAnimationRegistry* mAnimationRegistry = nullptr;
     Input::InputService* mInputService = nullptr;
     ActorMapping* mLocalUsers = nullptr;
+    ILoadSaveDataLoader* mSaveDataLoader = nullptr;
     Event::PendingDispatchQueue mGameEventQueue;
     // The static cluster objects belong to the caller.
     Plinth::PArray<Plinth::PCluster*> mStaticClusters;

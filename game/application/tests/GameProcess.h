@@ -35,6 +35,9 @@ public:
     void close(const GameWindow& window) const;
     // What the game wrote to its standard error so far.
     std::string report() const;
+    // True once the game's standard error holds the text; false when the game ended first or took
+    // too long.
+    bool waitForReport(const std::string& text) const;
 
 private:
     class Impl;

@@ -119,15 +119,24 @@ public:
     // The game's window once it exists; null when the game ended or took too long.
     HWND waitForWindow() const
     {
+        HWND window = nullptr;
+        waitUntil([&] { return (window = findWindow()) != nullptr; });
+        return window;
+    }
+
+    // True once the condition holds; false when the game ended first or took too long.
+    template <class Condition>
+    bool waitUntil(Condition condition) const
+    {
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < kPatience_ms) {
-            if (HWND window = findWindow())
-                return window;
+            if (condition())
+                return true;
             // Watching the process, not the clock: the wait ends early when the game ends.
             if (WaitForSingleObject(m_process.hProcess, 20) == WAIT_OBJECT_0)
-                return findWindow();
+                return condition();
         }
-        return nullptr;
+        return false;
     }
 
     HWND findWindow() const
@@ -197,6 +206,11 @@ void GameProcess::close(const GameWindow& window) const
 }
 
 std::string GameProcess::report() const { return m_impl->report(); }
+
+bool GameProcess::waitForReport(const std::string& text) const
+{
+    return m_impl->waitUntil([&] { return m_impl->report().find(text) != std::string::npos; });
+}
 
 void closeWindowNow(void* window) { SendMessageA(static_cast<HWND>(window), WM_CLOSE, 0, 0); }
 

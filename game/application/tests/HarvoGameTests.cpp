@@ -118,6 +118,21 @@ TEST(Game, AMalformedConfigIniIsReadWithItsClampsAndDefaultsAndRewritten)
     EXPECT_EQ(Plinth::Testing::fileSize(files.log), -1);
 }
 
+TEST(Game, KeepsRunningWithoutTheLevelsItsRuntimeTreeLacksAndEndsWithZeroOnClose)
+{
+    GameFiles files;
+    GameProcess game("-resolution=720p", files.environment());
+    ASSERT_TRUE(game.started());
+    GameWindow window;
+    ASSERT_TRUE(game.waitForWindow(window)) << game.report();
+    // The first frame asks for the splash screen, which the tree does not hold yet.
+    ASSERT_TRUE(game.waitForReport("Loading screen harvo/media/SplashScreen.plv.qz failed to load with error "))
+        << game.report();
+    game.close(window);
+    EXPECT_EQ(game.waitForExit(), 0) << game.report();
+    EXPECT_FALSE(contains(game.report(), "App failed during")) << game.report();
+}
+
 TEST(Game, AGameCfgNamingAMissingFolderFailsInitialiseAndEndsWithOne)
 {
     GameFiles files;

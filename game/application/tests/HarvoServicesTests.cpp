@@ -9,6 +9,7 @@
 #include "application/savedata/SaveData.h"
 #include "base/CommandLine.h"
 #include "game/application/BackgroundPause.h"
+#include "game/application/Harvo.h"
 #include "game/application/MusicFade.h"
 #include "game/application/SaveDataLoads.h"
 
@@ -167,6 +168,25 @@ TEST(SaveDataLoads, AFinishedLoadWaitsWithItsStatusTagAndMessage)
     EXPECT_EQ(first.mStatus, Vornak::Game::SaveDataResult::kLoadFailed);
     EXPECT_EQ(first.mTag, 7u);
     EXPECT_STREQ(first.mMessage.getText(), "Error loading save data.");
+}
+
+TEST(KeyboardAndMouseSeparate, TheValueIsCutToAWholeNumberAndAnyButZeroCounts)
+{
+    struct Case {
+        const char* value;
+        bool separate;
+    };
+    const Case cases[] = {
+        {"0", false}, {"1", true}, {"2", true}, {"-1", true}, {"0.7", false}, {"1.5", true},
+        {"word", false}, {"", false}, {"1e20", true},
+    };
+    for (const Case& c : cases) {
+        Config config;
+        config.setValue("kbmouseseparate", c.value);
+        EXPECT_EQ(Vornak::Application::readKeyboardAndMouseSeparate(config), c.separate) << '"' << c.value << '"';
+    }
+    // Without the key.
+    EXPECT_FALSE(Vornak::Application::readKeyboardAndMouseSeparate(Config()));
 }
 
 } // namespace

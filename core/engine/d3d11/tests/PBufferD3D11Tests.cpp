@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/d3d11/PD3D11CommandTable.h"
@@ -180,6 +181,56 @@ TEST_F(BufferD3D11Test, AStructuredBufferWrittenThroughItsCycleReadsBackItsMatri
     EXPECT_EQ(bones.commitNextBuffer(renderer), PE_OUT_OF_MEMORY);
     EXPECT_EQ(bones.m_mappingState, 2u);
     EXPECT_EQ(bones.m_bufferIndex, 0u);
+}
+
+TEST_F(BufferD3D11Test, AStructuredBufferIsMappedInPlaceOrThroughItsStagingBuffer)
+{
+    std::vector<uint8_t> bytes(96);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 5 + 1);
+    const std::string warning = "Performance warning: mapping buffer that was not created with "
+                                "D3D11_CPU_ACCESS_WRITE flag specified - main memory buffer will be allocated.\n";
+
+    // A buffer shaders write: both ways go through one staging buffer, made on first need.
+    PStructuredBuffer shaderWritten;
+    ASSERT_EQ(shaderWritten.createPlatformData(6, 16, 0, nullptr), PE_OK);
+    PStructuredBufferEntryD3D11& entry = *shaderWritten.getEntry(0);
+    void* mapped = nullptr;
+    EXPECT_EQ(shaderWritten.unmapWrite(0), PE_NOT_INITIALISED);
+    EXPECT_EQ(shaderWritten.unmapRead(0), PE_NOT_INITIALISED);
+    {
+        CapturingSink sink;
+        ASSERT_EQ(shaderWritten.mapWrite(0, &mapped), PE_OK);
+        ASSERT_EQ(sink.m_lines.size(), 1u);
+        EXPECT_EQ(sink.m_lines[0].text, warning);
+    }
+    ID3D11Buffer* staging = entry.m_stagingBuffer;
+    ASSERT_NE(staging, nullptr);
+    memcpy(mapped, bytes.data(), bytes.size());
+    ASSERT_EQ(shaderWritten.unmapWrite(0), PE_OK);
+    EXPECT_EQ(read(entry.m_buffer), bytes);
+    ASSERT_EQ(shaderWritten.mapRead(0, &mapped), PE_OK);
+    EXPECT_EQ(entry.m_stagingBuffer, staging);
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(mapped), static_cast<uint8_t*>(mapped) + 96), bytes);
+    EXPECT_EQ(shaderWritten.unmapRead(0), PE_OK);
+
+    // A processor-written buffer is written in place, without warning or staging buffer.
+    PStructuredBuffer dynamic;
+    ASSERT_EQ(dynamic.createPlatformData(6, 16, PStructuredBuffer::kCpuWritable, nullptr), PE_OK);
+    CapturingSink sink;
+    ASSERT_EQ(dynamic.mapWrite(0, &mapped), PE_OK);
+    memcpy(mapped, bytes.data(), bytes.size());
+    ASSERT_EQ(dynamic.unmapWrite(0), PE_OK);
+    EXPECT_TRUE(sink.m_lines.empty());
+    EXPECT_EQ(dynamic.getEntry(0)->m_stagingBuffer, nullptr);
+    EXPECT_EQ(read(dynamic.getEntry(0)->m_buffer), bytes);
+
+    // Entries are checked first.
+    PStructuredBuffer uncreated;
+    EXPECT_EQ(dynamic.mapWrite(1, &mapped), PE_OUT_OF_RANGE);
+    EXPECT_EQ(dynamic.mapRead(1, &mapped), PE_OUT_OF_RANGE);
+    EXPECT_EQ(uncreated.mapWrite(0, &mapped), PE_NOT_INITIALISED);
+    EXPECT_EQ(uncreated.mapRead(0, &mapped), PE_NOT_INITIALISED);
 }
 
 TEST_F(BufferD3D11Test, ConstantBufferEntriesAreCheckedAndCountsOnlyChangeBeforeCreation)

@@ -4,12 +4,16 @@
 // texture and sampler, and a textured quad placed by the instance and the camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/PUtility.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
@@ -30,6 +34,7 @@
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PRendererForJobs.h"
 #include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
@@ -377,6 +382,120 @@ TEST_F(MeshInstanceDrawTest, BoneBuffersAreWrittenOncePerFrameAndReadBackTheirMa
     EXPECT_NE(instance.getBoneBuffer(0), written);
     ASSERT_EQ(m_renderer.flushCommands(), PE_OK);
     flushRenderThread();
+}
+
+// The model matrix of every draw the render thread executes, in execution order.
+struct DrawLog {
+    static inline const PShaderParameterDefinition* s_model = nullptr;
+    static inline PRenderCommandHandler s_draw = nullptr;
+    static inline std::vector<std::array<float, 16>> s_models;
+
+    static void draw(PD3D11Context* context, PRenderCommand& command)
+    {
+        const PParameterBufferBase* block = command.m_draw.m_binding.m_parameters[PPassBinding::Instance];
+        std::array<float, 16> model{};
+        if (block)
+            std::memcpy(model.data(), block->getShaderParameterData(*s_model), sizeof(model));
+        s_models.push_back(model);
+        s_draw(context, command);
+    }
+};
+
+// Hands out the material once per segment: what the dispatcher measured is gone when a job draws.
+class WithdrawingSelector : public PMaterialSelectorBase {
+public:
+    explicit WithdrawingSelector(PMaterial* material) : m_material(material) {}
+    PMaterial* selectMaterial(const PGeometry::PMeshSegment&) const override
+    {
+        return m_calls.fetch_add(1) % 2 == 0 ? m_material : nullptr;
+    }
+
+private:
+    PMaterial* m_material;
+    mutable std::atomic<uint32_t> m_calls = 0;
+};
+
+TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOneThread)
+{
+    const std::string bytes = writeAsset();
+    PCluster loaded;
+    ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
+    PGeometry::PMesh* mesh = firstOf<PGeometry::PMesh>(loaded);
+    PEffectVariant* variant = firstOf<PEffectVariant>(loaded);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(variant, nullptr);
+
+    // 100 small quads on a 10 x 10 grid, each overlapping its right and upper neighbours.
+    constexpr uint32_t kCount = 100;
+    std::vector<PWorldMatrix> worlds;
+    worlds.reserve(kCount);
+    std::vector<std::unique_ptr<PMeshInstance>> instances;
+    std::vector<PMeshInstance*> list;
+    for (uint32_t k = 0; k < kCount; ++k) {
+        const float scale = 0.25f;
+        worlds.emplace_back(Matrix4(Vector4(scale, 0, 0, 0), Vector4(0, scale, 0, 0), Vector4(0, 0, 1, 0),
+                                    Vector4(-1.0f + 0.19f * float(k % 10), -1.0f + 0.19f * float(k / 10), 0, 1)));
+        instances.push_back(std::make_unique<PMeshInstance>(*mesh));
+        instances.back()->m_localToWorldMatrix = &worlds.back();
+        list.push_back(instances.back().get());
+    }
+    PCamera camera;
+    m_renderer.setCamera(camera);
+    m_renderer.setSceneWideSource(&getSceneWideParameterSet());
+    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+
+    PRenderCommandTable table = getD3D11CommandTable();
+    DrawLog::s_model = findShaderParameterDefinition(*variant, "Model");
+    DrawLog::s_draw = table.m_handlers[uint32_t(PRenderCommandId::Draw)];
+    table.set(PRenderCommandId::Draw, &DrawLog::draw);
+    PRenderThread::instance().setCommandTable(&table);
+
+    constexpr uint32_t kWorkers = 3;
+    PThreadPool::setWorkerThreadCount(kWorkers);
+    ASSERT_EQ(PThreadPool::getGlobalThreadPool().initialize(), PE_OK);
+    std::vector<PRendererForJobs> jobRenderers(kWorkers);
+    PMeshInstance* const* first = list.data();
+    PMeshInstance* const* end = list.data() + list.size();
+
+    struct Run {
+        std::vector<uint8_t> m_pixels;
+        std::vector<std::array<float, 16>> m_models;
+    };
+    auto run = [&](bool jobs, bool reverse, const PMaterialSelectorBase* selector, PResult expected) {
+        DrawLog::s_models.clear();
+        Run made;
+        made.m_pixels = drawFrame([&] {
+            PRendererForJobs* renderers = jobs ? jobRenderers.data() : nullptr;
+            const uint32_t count = jobs ? kWorkers : 0;
+            EXPECT_EQ(reverse ? m_renderer.renderMeshInstancesReverse(first, end, renderers, count, selector)
+                              : m_renderer.renderMeshInstances(first, end, renderers, count, selector),
+                      expected);
+        });
+        made.m_models = DrawLog::s_models;
+        return made;
+    };
+
+    const Run single = run(false, false, nullptr, PE_OK);
+    ASSERT_EQ(single.m_models.size(), kCount);
+    EXPECT_NE(std::count(single.m_pixels.begin(), single.m_pixels.end(), 0), 0);
+    const Run jobs = run(true, false, nullptr, PE_OK);
+    // The workers recorded them: their renderers took the main renderer's camera.
+    EXPECT_EQ(jobRenderers[0].getCamera(), &camera);
+    EXPECT_EQ(jobs.m_models, single.m_models);
+    EXPECT_EQ(jobs.m_pixels, single.m_pixels);
+
+    // The reverse twin draws the same instances last to first.
+    const Run reverse = run(true, true, nullptr, PE_OK);
+    const std::vector<std::array<float, 16>> backwards(single.m_models.rbegin(), single.m_models.rend());
+    EXPECT_EQ(reverse.m_models, backwards);
+    EXPECT_EQ(reverse.m_pixels, run(false, true, nullptr, PE_OK).m_pixels);
+
+    // A failure inside a job reaches the caller; every job still hands its slot over.
+    const WithdrawingSelector withdrawing(firstOf<PMaterial>(loaded));
+    EXPECT_LT(run(true, false, &withdrawing, PE_INSUFFICIENT_INFORMATION).m_models.size(), kCount);
+
+    PThreadPool::getGlobalThreadPool().terminate();
+    PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
 }
 
 } // namespace

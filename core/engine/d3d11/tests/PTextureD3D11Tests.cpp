@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "engine/d3d11/PLODNoiseTexture.h"
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
+#include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -231,6 +234,197 @@ TEST_F(TextureD3D11Test, SharedResourcesAreSeenThroughAnotherFormat)
     EXPECT_EQ(depth.releasePlatformData(), PE_OK);
     std::vector<uint8_t> read;
     EXPECT_EQ(readSubresource(shared.m_platformEntries[0].m_texture, 0, 16, 4, read), PE_OK);
+}
+
+// Writes `seed`-based bytes into every row of the mapped level, which is w x h RGBA8 texels.
+std::vector<uint8_t> writeLevel(const PTexture2DBase::PLevel& level, uint32_t w, uint32_t h, uint8_t seed)
+{
+    const std::vector<uint8_t> bytes = pattern(size_t(w) * h * 4, seed);
+    copyRows(level.m_data, level.m_rowPitch, bytes.data(), w * 4, w * 4, h);
+    return bytes;
+}
+
+TEST_F(TextureD3D11Test, ADefaultUsageTextureIsWrittenThroughItsProcessorCopyLevelByLevel)
+{
+    PTexture2D texture;
+    texture.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(texture.setDimensions(64, 64, format("RGBA8"), 6), PE_OK);
+    CapturingSink sink;
+    PTexture2D::PMappedLevels mapped;
+    ASSERT_EQ(texture.mapNextBuffer(mapped), PE_OK);
+    ASSERT_EQ(texture.m_d3dDesc.Usage, kUsageDefault);
+    EXPECT_EQ(texture.m_mapped, 2);
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].channel, 1);
+    EXPECT_EQ(sink.m_lines[0].text, "Performance warning: mapping texture that was not created with "
+                                    "D3D11_CPU_ACCESS_WRITE flag specified - main memory buffer will be allocated.\n");
+    // Seven levels packed one after another in the copy: 21844 bytes from 64x64 down to 1x1.
+    const auto* copy = static_cast<uint8_t*>(texture.m_platformEntries[0].m_cpuCopy);
+    EXPECT_EQ(mapped.m_levels[0].m_data, copy);
+    EXPECT_EQ(mapped.m_levels[6].m_data, copy + 21840);
+    EXPECT_EQ(mapped.m_levels[6].m_rowPitch, 4u);
+    EXPECT_EQ(mapped.m_levels[7].m_data, nullptr);
+
+    std::vector<std::vector<uint8_t>> written;
+    for (uint32_t level = 0; level < 7; ++level)
+        written.push_back(writeLevel(mapped.m_levels[level], 64 >> level, 64 >> level, uint8_t(level * 31)));
+    ASSERT_EQ(texture.commitNextBuffer(), PE_OK);
+    EXPECT_EQ(texture.m_mapped, 0);
+    EXPECT_EQ(texture.m_bufferIndex, 0u);
+    for (uint32_t level = 0; level < 7; ++level) {
+        std::vector<uint8_t> read;
+        ASSERT_EQ(readSubresource(texture.m_platformEntries[0].m_texture, level, (64 >> level) * 4, 64 >> level,
+                                  read),
+                  PE_OK);
+        EXPECT_EQ(read, written[level]) << level;
+    }
+    // The copy is kept; every map warns again.
+    ASSERT_EQ(texture.mapNextBuffer(mapped), PE_OK);
+    EXPECT_EQ(texture.m_platformEntries[0].m_cpuCopy, copy);
+    EXPECT_EQ(sink.m_lines.size(), 2u);
+    EXPECT_EQ(texture.commitNextBuffer(), PE_OK);
+}
+
+TEST_F(TextureD3D11Test, ThreeEntriesAreWrittenInTurnAndEachBecomesTheOneInUse)
+{
+    PTexture2D texture;
+    ASSERT_EQ(texture.setDimensions(4, 2, format("RGBA8"), 0), PE_OK);
+    ASSERT_EQ(texture.setBufferCount(3), PE_OK);
+    // Made for the processor: mapped in place, without warning.
+    EXPECT_EQ(texture.m_d3dDesc.Usage, kUsageDynamic);
+    CapturingSink sink;
+    for (const uint32_t expected : {1u, 2u, 0u}) {
+        PTexture2D::PMappedLevels mapped;
+        ASSERT_EQ(texture.mapNextBuffer(mapped), PE_OK);
+        EXPECT_EQ(mapped.m_levels[1].m_data, nullptr);
+        const std::vector<uint8_t> bytes = writeLevel(mapped.m_levels[0], 4, 2, uint8_t(expected + 1));
+        ASSERT_EQ(texture.commitNextBuffer(), PE_OK);
+        EXPECT_EQ(texture.m_bufferIndex, expected);
+        std::vector<uint8_t> read;
+        ASSERT_EQ(readSubresource(texture.m_platformEntries[expected].m_texture, 0, 16, 2, read), PE_OK);
+        EXPECT_EQ(read, bytes) << expected;
+    }
+    EXPECT_TRUE(sink.m_lines.empty());
+    EXPECT_EQ(texture.m_platformEntries[0].m_cpuCopy, nullptr);
+    PTexture2D::PMappedLevels past;
+    EXPECT_EQ(texture.mapWrite(3, past), PE_OUT_OF_RANGE);
+}
+
+TEST_F(TextureD3D11Test, MappingNeedsAFormatAndMapsOnlyLevelZeroOfADeviceMadeChain)
+{
+    PTexture2D unknown;
+    PTexture2D::PMappedLevels mapped;
+    EXPECT_EQ(unknown.mapNextBuffer(mapped), PE_INSUFFICIENT_INFORMATION);
+    EXPECT_FALSE(unknown.isCreated());
+    EXPECT_EQ(unknown.m_mapped, 0);
+
+    PTexture2D chain;
+    ASSERT_EQ(chain.setDimensions(8, 8, format("RGBA8"), 3), PE_OK);
+    ASSERT_EQ(chain.ensureCreated(), PE_OK);
+    ASSERT_GT(chain.m_d3dDesc.MipLevels, 1u);
+    CapturingSink sink;
+    ASSERT_EQ(chain.mapNextBuffer(mapped), PE_OK);
+    EXPECT_NE(mapped.m_levels[0].m_data, nullptr);
+    EXPECT_EQ(mapped.m_levels[1].m_data, nullptr);
+    EXPECT_EQ(chain.commitNextBuffer(), PE_OK);
+    // Nothing to upload from an entry that was never mapped through a copy.
+    PTexture2D fresh;
+    ASSERT_EQ(fresh.setDimensions(8, 8, format("RGBA8"), 3), PE_OK);
+    ASSERT_EQ(fresh.ensureCreated(), PE_OK);
+    EXPECT_EQ(fresh.unmapWrite(0), PE_NOT_INITIALISED);
+}
+
+TEST_F(TextureD3D11Test, ADefaultTextureIsReadThroughOneStagingTextureFilledOnEveryRead)
+{
+    PTexture2D texture;
+    texture.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(texture.setDimensions(4, 4, format("RGBA8"), 1), PE_OK);
+    // 4x4 and 2x2.
+    const std::vector<uint8_t> data = pattern(64 + 16, 9);
+    ASSERT_EQ(texture.createPlatformData(data.data(), true, false, false), PE_OK);
+    EXPECT_EQ(texture.unmapRead(0), PE_NOT_INITIALISED);
+
+    PTexture2D::PMappedLevels mapped;
+    ASSERT_EQ(texture.mapRead(0, mapped), PE_OK);
+    ID3D11Texture2D* staging = texture.m_platformEntries[0].m_stagingTexture;
+    ASSERT_NE(staging, nullptr);
+    std::vector<uint8_t> level1(16);
+    copyRows(level1.data(), 8, mapped.m_levels[1].m_data, mapped.m_levels[1].m_rowPitch, 8, 2);
+    EXPECT_EQ(level1, slice(data, 64, 16));
+    EXPECT_EQ(mapped.m_levels[2].m_data, nullptr);
+    ASSERT_EQ(texture.unmapRead(0), PE_OK);
+
+    // A write in between shows in the next read, through the same staging texture.
+    ASSERT_EQ(texture.mapWrite(0, mapped), PE_OK);
+    mapped.m_levels[0].m_data[0] = 0xee;
+    ASSERT_EQ(texture.unmapWrite(0), PE_OK);
+    ASSERT_EQ(texture.mapRead(0, mapped), PE_OK);
+    EXPECT_EQ(texture.m_platformEntries[0].m_stagingTexture, staging);
+    EXPECT_EQ(mapped.m_levels[0].m_data[0], 0xee);
+    EXPECT_EQ(texture.unmapRead(0), PE_OK);
+}
+
+TEST_F(TextureD3D11Test, VolumesAndCubeMapsAreRewrittenThroughTheirProcessorCopiesLevelByLevel)
+{
+    PTexture3D volume;
+    volume.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(volume.setDimensions(4, 2, 4, format("RGBA8"), 1), PE_OK);
+    PTexture3D::PMappedLevels levels;
+    ASSERT_EQ(volume.mapNextBuffer(levels), PE_OK);
+    EXPECT_EQ(volume.m_mapped, 2);
+    // 4x2x4 (rows of 16 bytes, slices of 32), then 2x1x2 right after it in the copy.
+    EXPECT_EQ(levels.m_levels[0].m_rowPitch, 16u);
+    EXPECT_EQ(levels.m_levels[0].m_slicePitch, 32u);
+    EXPECT_EQ(levels.m_levels[1].m_data, levels.m_levels[0].m_data + 128);
+    const std::vector<uint8_t> data = pattern(128 + 16, 3);
+    memcpy(levels.m_levels[0].m_data, data.data(), data.size());
+    ASSERT_EQ(volume.commitNextBuffer(), PE_OK);
+    std::vector<uint8_t> read;
+    ASSERT_EQ(readSubresource(volume.m_platformEntries[0].m_texture, 1, 8, 1, 2, read), PE_OK);
+    EXPECT_EQ(read, slice(data, 128, 16));
+
+    // Six faces of 2x2 then 1x1 each, face after face; subresources are face-major on the device.
+    PTextureCubeMap cube;
+    cube.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(cube.setDimensions(2, format("RGBA8"), 1), PE_OK);
+    ASSERT_EQ(cube.setBufferCount(2), PE_OK);
+    CapturingSink sink;
+    PTextureCubeMap::PMappedLevels faces;
+    ASSERT_EQ(cube.mapNextBuffer(faces), PE_OK);
+    EXPECT_TRUE(sink.m_lines.empty());
+    EXPECT_EQ(faces.m_levels[1].m_rowPitch, 4u);
+    EXPECT_EQ(faces.m_levels[0].m_faces[1], faces.m_levels[0].m_faces[0] + 20);
+    const std::vector<uint8_t> bytes = pattern(6 * 20, 11);
+    memcpy(faces.m_levels[0].m_faces[0], bytes.data(), bytes.size());
+    ASSERT_EQ(cube.commitNextBuffer(), PE_OK);
+    EXPECT_EQ(cube.m_bufferIndex, 1u);
+    ASSERT_EQ(readSubresource(cube.m_platformEntries[1].m_texture, 5 * 2 + 1, 4, 1, read), PE_OK);
+    EXPECT_EQ(read, slice(bytes, 5 * 20 + 16, 4));
+    EXPECT_EQ(cube.unmapWrite(0), PE_NOT_INITIALISED);
+}
+
+TEST_F(TextureD3D11Test, TheNoiseTextureHoldsTheSameBytesWhateverItsSize)
+{
+    // The first bytes, from counters 1 to 8, and the last four of a 4x4 texture (counters 61 to 64).
+    const std::vector<uint8_t> first = {0x23, 0x6f, 0x10, 0xcb, 0xa6, 0x5a, 0x0e, 0xfb};
+    const std::vector<uint8_t> last = {0x0a, 0xa9, 0x20, 0x99};
+    PTexture2D texture;
+    ASSERT_EQ(Plinth::PLOD::fillNoiseTexture(texture, 4), PE_OK);
+    EXPECT_STREQ(texture.getFormatName(), "ARGB8");
+    EXPECT_EQ(texture.m_textureFlags & PTextureCommonBase::kFullMipChain, 0);
+    EXPECT_NE(texture.m_textureFlags & PTextureCommonBase::kCpuUpdate, 0);
+    EXPECT_EQ(texture.m_d3dDesc.MipLevels, 1u);
+    std::vector<uint8_t> read;
+    ASSERT_EQ(readSubresource(texture.m_platformEntries[0].m_texture, 0, 16, 4, read), PE_OK);
+    EXPECT_EQ(slice(read, 0, 8), first);
+    EXPECT_EQ(slice(read, 60, 4), last);
+
+    // A larger size remakes the texture on the device; the rows only break later.
+    ASSERT_EQ(Plinth::PLOD::fillNoiseTexture(texture, 8), PE_OK);
+    EXPECT_EQ(texture.m_d3dDesc.Width, 8u);
+    ASSERT_EQ(readSubresource(texture.m_platformEntries[0].m_texture, 0, 32, 8, read), PE_OK);
+    EXPECT_EQ(slice(read, 0, 8), first);
+    EXPECT_EQ(slice(read, 60, 4), last);
 }
 
 } // namespace

@@ -406,8 +406,9 @@ TEST_F(WorldTest, TheUpdateServesItsStepsInOrderAndStopsAtTheFirstFailure)
     mConnections.push_back(tickEvents.connect(&LoadStateLog::onEvent, &mLoadStates));
     connectLoadStates(world);
 
-    // A loading screen that cannot be loaded ends the update before the services run.
-    world.setPendingLoadingScreen((mFolder / "Missing.plv").c_str());
+    // A loading screen that cannot be read ends the update before the services run.
+    Plinth::Testing::writeWholeFile(mFolder / "Broken.plv", "not a cluster");
+    world.setPendingLoadingScreen((mFolder / "Broken.plv").c_str());
     gLog.clear();
     EXPECT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), Plinth::PE_FILE_NOT_FOUND);
     EXPECT_EQ(gLog, (CallLog{"render:finish", "screen:loading"}));
@@ -428,6 +429,21 @@ TEST_F(WorldTest, TheUpdateServesItsStepsInOrderAndStopsAtTheFirstFailure)
         expected.insert(expected.end(), frame.begin(), frame.end());
     EXPECT_EQ(gLog, expected);
     EXPECT_EQ(Physics::CharacterController::getGroundProbeCount(), 0u);
+
+    // A loading screen that is not there is a warning, and the update goes on with the level that is up.
+    Plinth::Testing::CapturingSink sink;
+    const std::string missing = mFolder / "Missing.plv";
+    world.setPendingLoadingScreen(missing.c_str());
+    gLog.clear();
+    EXPECT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), PE_OK);
+    expected = {"render:finish", "screen:loading"};
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(gLog, expected);
+    EXPECT_TRUE(std::any_of(sink.m_lines.begin(), sink.m_lines.end(), [&missing](const auto& line) {
+        return line.channel == Plinth::PChannel::Warning &&
+               line.text == "Loading screen " + missing + " failed to load with error " +
+                                Plinth::PError::getErrorString(Plinth::PE_FILE_NOT_FOUND) + "!\n";
+    }));
     mEngineWorld.removeCluster(cluster);
     PCluster* released[] = {&cluster};
     world.releaseClusters(released, &cluster, false);
@@ -549,6 +565,20 @@ TEST_F(WorldTest, OnlyLoadingScreensSayTheyAreReady)
     EXPECT_EQ(sink.m_lines[0].text, "onLoadingScreenReady when no level is specified to be loaded. Only loading "
                                     "screens should call this method\n");
     EXPECT_EQ(gLog, (CallLog{"render:finish", "level:down"}));
+}
+
+TEST_F(WorldTest, SaveDataRequestsReachTheLoaderOnceOneIsGiven)
+{
+    struct RecordingLoader : ILoadSaveDataLoader {
+        void requestSaveDataLoad(uint32_t tag) override { mTags.push_back(tag); }
+        std::vector<uint32_t> mTags;
+    } loader;
+    World& world = initialiseWorld();
+    world.requestSaveDataLoad(1);
+    ASSERT_EQ(world.setSaveDataLoader(&loader), PE_OK);
+    world.requestSaveDataLoad(2);
+    world.requestSaveDataLoad(3);
+    EXPECT_EQ(loader.mTags, (std::vector<uint32_t>{2, 3}));
 }
 
 TEST_F(WorldTest, SharedClustersMoveToTheLevelByNameInAnyCase)

@@ -1,0 +1,276 @@
+// The job path of mesh-instance drawing: the main thread cuts the instances into jobs sized for a
+// region of its own areas and a render-ring slot each, taken in dispatch order; the workers record
+// the jobs' draws through their own job renderers.
+#include "engine/rendering/PRendererForJobs.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/core/threads/PThreadPool.h"
+#include "engine/core/threads/PThreadPoolJob.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/PDrawContext.h"
+#include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PMaterial.h"
+#include "engine/rendering/PMaterialSelector.h"
+#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PShader.h"
+
+namespace Plinth::PRendering {
+
+void PRendererForJobs::prepare(PRendererBase& issuer)
+{
+    copyDrawState(issuer);
+    m_jobSceneWideSource = m_sceneWideSource;
+    m_jobSceneWideBlock = m_sceneWideBlock;
+}
+
+void PRendererForJobs::beginJob(void* data, uint32_t dataBytes, PRenderCommand* commands, uint32_t commandCount,
+                                PRenderRingSlot* slot, PSemaphore* completion)
+{
+    initializeCommandBuffer(data, dataBytes, commands, uint32_t(commandCount * sizeof(PRenderCommand)), 1);
+    m_sceneWideSource = m_jobSceneWideSource;
+    m_sceneWideBlock = m_jobSceneWideBlock;
+    m_slot = slot;
+    m_completion = completion;
+}
+
+PResult PRendererForJobs::flushCommands()
+{
+    if (!m_slot)
+        return PE_INVALID_ARGUMENT;
+    const PResult result =
+        PRenderThread::instance().fillReservedSlot(m_slot, m_completion, const_cast<PRenderCommand*>(getPendingFirst()),
+                                                   const_cast<PRenderCommand*>(getPendingEnd()));
+    m_completion = nullptr;
+    finishRecording();
+    return result;
+}
+
+namespace {
+
+constexpr uint32_t kMaxJobItems = 40;
+constexpr uint32_t kMaxJobSegments = 64;
+// Jobs added between two hand-overs to the workers.
+constexpr uint32_t kJobsPerKick = 6;
+
+// A piece of an instance: its segments first <= i < end.
+struct JobItem {
+    PMeshInstance* m_instance;
+    uint32_t m_firstSegment;
+    uint32_t m_endSegment;
+};
+
+class PRendererThreadPoolJob : public PThreadPoolJob {
+public:
+    PRendererThreadPoolJob() : PThreadPoolJob("PRendererThreadPoolJob") {}
+
+    void execute(void*, uint32_t, uint32_t workerIndex) override
+    {
+        if (workerIndex >= m_rendererCount) {
+            // The slot is filled all the same: the render thread waits on it in ring order.
+            PRenderThread::instance().fillReservedSlot(m_slot, m_completion, nullptr, nullptr);
+            m_result = PE_OUT_OF_RANGE;
+            return;
+        }
+        PRendererForJobs& renderer = m_renderers[workerIndex];
+        renderer.beginJob(m_data, m_dataBytes, m_commands, m_commandCount, m_slot, m_completion);
+        m_slot = nullptr;
+        for (uint32_t i = 0; i < m_itemCount; ++i) {
+            const JobItem& item = m_items[i];
+            if (const PResult result = renderer.renderMeshInstanceSegments(
+                    *item.m_instance, m_selector, nullptr, m_frameNumber, item.m_firstSegment, item.m_endSegment);
+                result != PE_OK)
+                m_result = result;
+        }
+        // After a recording that ran out of room the slot was handed over already, and recording
+        // ended there.
+        renderer.flushCommands();
+    }
+
+    PRendererForJobs* m_renderers = nullptr;
+    uint32_t m_rendererCount = 0;
+    const PMaterialSelectorBase* m_selector = nullptr;
+    PRenderRingSlot* m_slot = nullptr;
+    PSemaphore* m_completion = nullptr;
+    void* m_data = nullptr;
+    uint32_t m_dataBytes = 0;
+    PRenderCommand* m_commands = nullptr;
+    uint32_t m_commandCount = 0;
+    uint32_t m_frameNumber = 0;
+    JobItem m_items[kMaxJobItems] = {};
+    uint32_t m_itemCount = 0;
+    PResult m_result = PE_OK;
+};
+
+// What drawing one segment takes from a renderer's areas: the commands of its shader's passes and
+// its parameter blocks, dynamic vertex data and counter list; nothing for a segment that draws
+// nothing.
+void measureSegment(const PRenderer& renderer, PMeshInstance& instance, uint32_t index,
+                    const PMaterialSelectorBase& selector, uint32_t& bytes, uint32_t& commands)
+{
+    bytes = 0;
+    commands = 0;
+    PGeometry::PMeshSegment& segment = instance.getMesh().m_meshSegments[index];
+    const PMaterial* material = selector.selectMaterial(segment);
+    if (!material)
+        return;
+    PDrawContext draw;
+    draw.m_meshInstance = &instance;
+    draw.m_segment = &segment;
+    draw.m_segmentIndex = index;
+    draw.m_effectVariant = material->m_effectVariant;
+    const PShader* shader = renderer.selectEffectVariantPass(*material, instance, instance.m_segmentContext[index], draw);
+    if (!shader)
+        return;
+    PDrawDataSize size;
+    PRendererBase::computeDrawDataSize(size, shader->m_parameterBufferFrequenciesRequired, material->m_parameterBuffer,
+                                       *material->m_effectVariant, *shader, instance.m_dynamicMeshInstance);
+    // The counter list: the scene-wide block, each vertex block and the index block. Every data block
+    // takes a whole number of 16 bytes.
+    const uint32_t counters =
+        uint32_t(sizeof(PRenderCounterList) + sizeof(int32_t*) * (segment.m_vertexData.getCount() + 2));
+    bytes = size.m_totalBytes + ((size.m_dynamicStreamBytes + 15) & ~15u) + ((counters + 15) & ~15u);
+    commands = shader->m_passes.getCount();
+}
+
+} // namespace
+
+PResult PRenderer::renderMeshInstances(PMeshInstance* const* first, PMeshInstance* const* end,
+                                       PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
+                                       const PMaterialSelectorBase* selector)
+{
+    return renderMeshInstanceRange(first, end, false, jobRenderers, jobRendererCount, selector);
+}
+
+PResult PRenderer::renderMeshInstancesReverse(PMeshInstance* const* first, PMeshInstance* const* end,
+                                              PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
+                                              const PMaterialSelectorBase* selector)
+{
+    return renderMeshInstanceRange(first, end, true, jobRenderers, jobRendererCount, selector);
+}
+
+PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshInstance* const* end, bool reverse,
+                                           PRendererForJobs* jobRenderers, uint32_t jobRendererCount,
+                                           const PMaterialSelectorBase* selector)
+{
+    const size_t count = first && end > first ? size_t(end - first) : 0;
+    auto at = [&](size_t k) { return reverse ? first[count - 1 - k] : first[k]; };
+    const uint32_t workers = PThreadPool::getWorkerThreadCount();
+    if (workers == 0 || workers != jobRendererCount || !jobRenderers ||
+        PRenderThread::instance().getState() != PRenderThread::State::Running) {
+        PResult last = PE_OK;
+        for (size_t k = 0; k < count; ++k)
+            if (PMeshInstance* instance = at(k))
+                if (const PResult result = renderMeshInstance(*instance, selector, nullptr, m_frameCount); result != PE_OK)
+                    last = result;
+        return last;
+    }
+    if (!isSceneOpen())
+        return PE_ALREADY_SET;
+    if (!m_passType)
+        return PE_NOT_INITIALISED;
+
+    // What was recorded before the range runs before it.
+    flushCommands();
+    for (uint32_t i = 0; i < jobRendererCount; ++i)
+        jobRenderers[i].prepare(*this);
+    PThreadPool& pool = PThreadPool::getGlobalThreadPool();
+    std::vector<std::unique_ptr<PRendererThreadPoolJob>> jobs;
+    PResult last = PE_OK;
+    uint32_t sinceKick = 0;
+    size_t k = 0;
+    uint32_t resume = 0;
+    while (k < count) {
+        auto job = std::make_unique<PRendererThreadPoolJob>();
+        uint32_t bytes = 0;
+        uint32_t commands = 0;
+        uint32_t segments = 0;
+        while (k < count && job->m_itemCount < kMaxJobItems) {
+            PMeshInstance* instance = at(k);
+            if (!instance) {
+                ++k;
+                continue;
+            }
+            const PMaterialSelectorMaterialSet ownSet(instance->m_materialSet);
+            const PMaterialSelectorBase& chosen = selector ? *selector : ownSet;
+            // Bone buffers are refreshed here, once, before any job can read them.
+            if (resume == 0)
+                if (const PResult result = instance->updateSkinningForFrame(*this, m_frameCount, nullptr); result != PE_OK)
+                    last = result;
+            const uint32_t segmentCount =
+                std::min(instance->getMesh().m_meshSegments.getCount(), instance->m_segmentContext.getCount());
+            uint32_t stop = resume;
+            for (; stop < segmentCount && segments < kMaxJobSegments; ++stop) {
+                uint32_t segmentBytes = 0;
+                uint32_t segmentCommands = 0;
+                measureSegment(*this, *instance, stop, chosen, segmentBytes, segmentCommands);
+                if (bytes + segmentBytes > getDataPartSize() || commands + segmentCommands > getCommandPartSize())
+                    break;
+                bytes += segmentBytes;
+                commands += segmentCommands;
+                ++segments;
+            }
+            if (stop > resume)
+                job->m_items[job->m_itemCount++] = {instance, resume, stop};
+            if (stop == segmentCount || job->m_itemCount == 0) {
+                // Done, or not even its first remaining segment fits a part: the instance ends here.
+                ++k;
+                resume = 0;
+                if (stop == segmentCount)
+                    continue;
+            } else {
+                resume = stop;
+            }
+            break;
+        }
+        if (commands == 0)
+            continue;
+        // Jobs not yet handed to the workers hold ring slots and may carry the part token the
+        // renderer waits for when it begins a part: they go to the workers before any such wait.
+        if (getPendingFirst() || !hasRoomFor(bytes, commands)) {
+            pool.flush();
+            sinceKick = 0;
+        }
+        // Bone-buffer uploads queued above run before the draws that read them.
+        if (getPendingFirst())
+            flushCommands();
+        void* data = nullptr;
+        PRenderCommand* records = nullptr;
+        bool newPart = false;
+        if (const PResult result = reserveRegion(bytes, commands, &data, &records, newPart); result != PE_OK) {
+            last = result;
+            continue;
+        }
+        job->m_renderers = jobRenderers;
+        job->m_rendererCount = jobRendererCount;
+        job->m_selector = selector;
+        job->m_completion = newPart ? getPartSemaphore() : nullptr;
+        job->m_slot = PRenderThread::instance().reserveSlot();
+        job->m_data = data;
+        job->m_dataBytes = bytes;
+        job->m_commands = records;
+        job->m_commandCount = commands;
+        job->m_frameNumber = m_frameCount;
+        pool.addJobAndFlush(job.get());
+        jobs.push_back(std::move(job));
+        if (++sinceKick == kJobsPerKick) {
+            pool.flush();
+            sinceKick = 0;
+        }
+    }
+    if (jobs.empty())
+        return last;
+    pool.flush();
+    for (const auto& job : jobs) {
+        pool.waitForJob(job.get());
+        if (job->m_result != PE_OK)
+            last = job->m_result;
+    }
+    return last;
+}
+
+} // namespace Plinth::PRendering

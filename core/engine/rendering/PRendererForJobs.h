@@ -1,0 +1,35 @@
+#pragma once
+// A renderer that records one job's draws on a worker thread. Its data and command areas are a
+// region the main renderer reserved for the job, sized for exactly the draws the job holds, and its
+// commands go to a render-ring slot the main renderer reserved in dispatch order: the render thread
+// runs the jobs' commands in instance order, whatever order the workers finish in.
+#include "engine/rendering/PRendererBase.h"
+
+namespace Plinth::PRendering {
+
+struct PRenderRingSlot;
+
+class PRendererForJobs : public PRendererBase {
+public:
+    PRendererForJobs() : PRendererBase(nullptr) {}
+
+    // Takes the main renderer's draw state (copyDrawState) for the jobs of one range; on the main
+    // thread, before any of them runs.
+    void prepare(PRendererBase& issuer);
+    // Records over the region as one part; flushCommands hands what was recorded to the slot with
+    // the completion semaphore (null for none).
+    void beginJob(void* data, uint32_t dataBytes, PRenderCommand* commands, uint32_t commandCount,
+                  PRenderRingSlot* slot, PSemaphore* completion);
+    // Fills and signals the job's slot once, then records nothing more: a region is never written
+    // again after the render thread was given it. PE_INVALID_ARGUMENT when no slot is held.
+    PResult flushCommands() override;
+
+private:
+    PRenderRingSlot* m_slot = nullptr;
+    PSemaphore* m_completion = nullptr;
+    // Ending a job's recording forgets the scene-wide block; every job of the range reads this one.
+    PSceneWideParameterSet* m_jobSceneWideSource = nullptr;
+    PSceneWideParameterBuffer* m_jobSceneWideBlock = nullptr;
+};
+
+} // namespace Plinth::PRendering
