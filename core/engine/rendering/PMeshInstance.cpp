@@ -155,12 +155,26 @@ Matrix4 PMeshInstance::getBoneModelMatrix(uint32_t bone) const
     return rootMatrixOf(*this) * matrix;
 }
 
-void PMeshInstance::computeBoneMatrices(Matrix4* out) const
+void PMeshInstance::computeBoneMatrices(Matrix4* out) const { computeBoneMatrices(out, rootMatrixOf(*this)); }
+
+void PMeshInstance::computeBoneMatrices(Matrix4* out, const Matrix4& root) const
 {
-    out[-1] = rootMatrixOf(*this);
+    out[-1] = root;
     const PArray<int32_t>& parents = m_mesh->m_matrixParents;
     for (uint32_t joint = 0; joint < m_mesh->getJointCount(); ++joint)
         out[joint] = out[parents[joint]] * m_currentPose[joint].toMatrix4();
+}
+
+PResult PMeshInstance::shareSkinningMatrices(PMeshInstance& other)
+{
+    const uint32_t joints = m_mesh->getJointCount();
+    if (other.m_mesh->getJointCount() < joints)
+        return PE_INSUFFICIENT_DATA;
+    if (joints && memcmp(m_mesh->m_matrixParents.getElements(), other.m_mesh->m_matrixParents.getElements(),
+                         joints * sizeof(int32_t)) != 0)
+        return PE_NOT_INITIALISED;
+    // The instance's own array goes.
+    return m_currentPose.setBorrowedStorage(other.m_currentPose.getElements(), int32_t(joints));
 }
 
 PStructuredBuffer* PMeshInstance::getBoneBuffer(uint32_t segment) const
@@ -370,6 +384,12 @@ PMeshInstanceAttachPoint* PMeshInstanceAttachPoint::reflectConstruct(void* place
     auto* destination = fallbackOf<PWorldMatrix>(getClassDescriptorFor<PWorldMatrix>());
     auto* source = fallbackOf<PMeshInstance>(s_meshInstanceDescriptor);
     return destination && source ? new (place) PMeshInstanceAttachPoint(destination, source) : nullptr;
+}
+
+PResult PMeshInstanceAttachPoint::update()
+{
+    m_destination->setMatrix(m_source->getBoneModelMatrix(m_sourceMatrixIndex));
+    return PE_OK;
 }
 
 void PMeshInstanceAttachPoint::reflectRegister()

@@ -116,6 +116,21 @@ public:
     // receives the root: the world matrix, or the identity as for getBoneModelMatrix. The mesh
     // lists every joint after its parent.
     void computeBoneMatrices(Vectormath::Scalar::Aos::Matrix4* out) const;
+    // The same under the given root matrix.
+    void computeBoneMatrices(Vectormath::Scalar::Aos::Matrix4* out, const Vectormath::Scalar::Aos::Matrix4& root) const;
+
+    // Animates from `other`'s pose from now on (the pose array is borrowed until setMesh): the
+    // first joints of the other's mesh must be this mesh's joints with the same parents.
+    // PE_INSUFFICIENT_DATA when the other has fewer joints, PE_NOT_INITIALISED when the parents differ.
+    PResult shareSkinningMatrices(PMeshInstance& other);
+    // The bounds record's box becomes the model-space box of every joint bounds entry placed by its
+    // joint's matrix of the current pose; nothing without a record, skeleton matrices or joint bounds.
+    PResult computeBoundsFromSkeleton();
+    // Checks `set` (null: the instance's own) against the segments: PE_OUT_OF_RANGE for a segment
+    // whose material index is past the set, PE_INSUFFICIENT_INFORMATION for a vertex stream that a
+    // shader of the material reads and neither the segment nor the dynamic instance holds
+    // (per-instance streams count only with an instance segment); the last finding wins.
+    PResult validateMaterialStreams(const PGeometry::PMaterialSet* set) const;
 
     // The segment's bone-transform buffer of this frame (null past the segments that have one).
     PStructuredBuffer* getBoneBuffer(uint32_t segment) const;
@@ -189,6 +204,9 @@ public:
     static void reflectRegister();
     // Built on the fallback world matrix and instance; null when either is missing.
     static PMeshInstanceAttachPoint* reflectConstruct(void* place);
+
+    // The destination takes the source's joint matrix (getBoneModelMatrix).
+    PResult update();
 
     PWorldMatrix* m_destination;
     PMeshInstance* m_source;
