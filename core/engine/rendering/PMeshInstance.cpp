@@ -12,9 +12,11 @@
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderStreamDefinition.h"
@@ -280,6 +282,36 @@ PResult PMeshInstance::collectStreamDefinitions(const PEffectVariant& variant, P
                 if (!known && out.append(stream) != PE_OK)
                     return PE_OUT_OF_MEMORY;
             }
+        }
+    }
+    return PE_OK;
+}
+
+PResult PMeshInstance::refreshMaterialSlot(uint32_t slot, const PMeshInstance& other, PCluster& cluster,
+                                           const std::function<void(PMeshInstanceSegmentStreamBinding&)>& visitor)
+{
+    const PMaterial* material = m_materialSet->getMaterial(slot);
+    if (other.m_mesh->m_defaultMaterials.getMaterial(slot) == material)
+        return copySegmentStreamBindings(slot, other, cluster);
+    PArray<PShaderStreamDefinition> definitions;
+    if (material && material->m_effectVariant) {
+        if (const PResult result = collectStreamDefinitions(*material->m_effectVariant, definitions); result != PE_OK)
+            return result;
+    }
+    const uint32_t segments = std::min(m_mesh->m_meshSegments.getCount(), m_segmentContext.getCount());
+    for (uint32_t j = 0; j < segments; ++j) {
+        if (m_mesh->m_meshSegments[j].m_materialIndex != slot)
+            continue;
+        PMeshInstanceSegmentContext& context = m_segmentContext[j];
+        clearStreamBindings(context, &cluster);
+        context.m_cachedEffectVariant = nullptr;
+        PArray<PMeshInstanceSegmentStreamBinding*> made;
+        if (const PResult result = createStreamBindings(made, definitions, cluster); result != PE_OK)
+            return result;
+        for (uint32_t i = 0; i < made.getCount(); ++i) {
+            if (appendBinding(context.m_streamBindings, made[i]) != PE_OK)
+                return PE_OUT_OF_MEMORY;
+            visitor(*made[i]);
         }
     }
     return PE_OK;

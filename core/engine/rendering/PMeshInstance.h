@@ -4,6 +4,7 @@
 // that caches draw state and binds extra vertex streams. Every pointer member refers to an object
 // of the instance's cluster without owning it.
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/containers/PArray.h"
 #include "engine/core/containers/PSharray.h"
@@ -154,6 +155,13 @@ public:
     // cluster, of the source instance's bindings of that segment. Stops at the first failure:
     // PE_OUT_OF_MEMORY when a binding cannot be made or appended, else set's failure.
     PResult copySegmentStreamBindings(uint32_t key, const PMeshInstance& source, PCluster& cluster);
+    // Rebuilds the stream bindings of the segments that draw with material `slot`: copies of the
+    // other instance's (copySegmentStreamBindings) when the other's mesh has for the slot the material
+    // this instance draws with, else one binding made in the cluster per stream the material's
+    // variant reads (none without a variant), each handed to `visitor`; the contexts then resolve
+    // their variant again. Stops at the first failure, as the two makers do.
+    PResult refreshMaterialSlot(uint32_t slot, const PMeshInstance& other, PCluster& cluster,
+                                const std::function<void(PMeshInstanceSegmentStreamBinding&)>& visitor);
     // The distinct vertex streams (same name, render type and index) the variant's shaders read,
     // appended to `out` in pass, shader and stream order. PE_OUT_OF_MEMORY when one cannot be added.
     static PResult collectStreamDefinitions(const PEffectVariant& variant, PArray<PShaderStreamDefinition>& out);

@@ -264,6 +264,61 @@ TEST_F(MeshInstanceTest, SegmentStreamBindingsAreCopiedForSegmentsOfTheKey)
     EXPECT_EQ(m_cluster.deleteObjectFromInstanceList(const_cast<PMeshInstanceSegmentStreamBinding*>(kept)), PE_OK);
 }
 
+// Segment 1 draws with slot 1. While the instance draws it with the other's default material, the
+// other's bindings are copied; with a material of its own, one binding per stream its variant reads
+// is made and handed over.
+TEST_F(MeshInstanceTest, RefreshingAMaterialSlotRebuildsTheBindingsOfItsSegments)
+{
+    PEffectVariant variant(nullptr);
+    ASSERT_EQ(variant.m_sceneRenderPasses.resize(1), PE_OK);
+    ASSERT_EQ(variant.m_sceneRenderPasses[0].m_shaders.resize(1), PE_OK);
+    auto& streams = variant.m_sceneRenderPasses[0].m_shaders[0].m_streamDefinitionsForPasses;
+    ASSERT_EQ(streams.resize(2), PE_OK);
+    const char* names[2] = {"TEXCOORD", "NORMAL"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(streams[i].m_name.set(names[i]), PE_OK);
+        streams[i].m_renderType = PGeometry::Testing::renderDataType(i ? "Normal" : "ST");
+    }
+    PMaterial shared(nullptr, nullptr);
+    PMaterial own(&variant, nullptr);
+    ASSERT_EQ(m_mesh.m_defaultMaterials.m_materials.resize(2), PE_OK);
+    m_mesh.m_defaultMaterials.m_materials[0] = m_mesh.m_defaultMaterials.m_materials[1] = &shared;
+
+    PMeshInstance other(m_mesh);
+    ASSERT_EQ(other.m_segmentContext[1].m_streamBindings.resize(1), PE_OK);
+    other.m_segmentContext[1].m_streamBindings[0] = makeBinding("COLOR", 2);
+    PMeshInstance instance(m_mesh);
+    ASSERT_EQ(instance.m_segmentContext[0].m_streamBindings.resize(1), PE_OK);
+    const PMeshInstanceSegmentStreamBinding* untouched = makeBinding("OTHER", 0);
+    instance.m_segmentContext[0].m_streamBindings[0] = untouched;
+    std::vector<std::string> handed;
+    const auto visitor = [&](PMeshInstanceSegmentStreamBinding& binding) { handed.emplace_back(binding.m_name.getText()); };
+
+    ASSERT_EQ(instance.refreshMaterialSlot(1, other, m_cluster, visitor), PE_OK);
+    const auto& bindings = instance.m_segmentContext[1].m_streamBindings;
+    ASSERT_EQ(bindings.getCount(), 1u);
+    EXPECT_STREQ(bindings[0]->m_name.getText(), "COLOR");
+    EXPECT_NE(bindings[0], other.m_segmentContext[1].m_streamBindings[0]);
+    EXPECT_TRUE(handed.empty());
+
+    PGeometry::PMaterialSet materials;
+    ASSERT_EQ(materials.m_materials.resize(2), PE_OK);
+    materials.m_materials[0] = &shared;
+    materials.m_materials[1] = &own;
+    instance.m_materialSet = &materials;
+    instance.m_segmentContext[1].m_cachedEffectVariant = &variant;
+    ASSERT_EQ(instance.refreshMaterialSlot(1, other, m_cluster, visitor), PE_OK);
+    ASSERT_EQ(bindings.getCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_STREQ(bindings[i]->m_name.getText(), names[i]);
+        EXPECT_EQ(bindings[i]->m_renderDataType, streams[i].m_renderType);
+    }
+    EXPECT_EQ(handed, (std::vector<std::string>{"TEXCOORD", "NORMAL"}));
+    EXPECT_EQ(instance.m_segmentContext[1].m_cachedEffectVariant, nullptr);
+    ASSERT_EQ(instance.m_segmentContext[0].m_streamBindings.getCount(), 1u);
+    EXPECT_EQ(instance.m_segmentContext[0].m_streamBindings[0], untouched);
+}
+
 // Two passes, each with one shader reading streams; repeats differ only in what takes no part.
 TEST_F(MeshInstanceTest, StreamDefinitionsOfAVariantAreCollectedOnceAndBoundOneEach)
 {
