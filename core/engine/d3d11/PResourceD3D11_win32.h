@@ -4,6 +4,7 @@
 // For Windows files only.
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include <windows.h>
@@ -246,30 +247,154 @@ PResult findTextureEntry(Texture& texture, uint32_t n, Entry*& out)
     return out->m_texture ? PE_OK : PE_NOT_INITIALISED;
 }
 
-// Maps subresources 0 to `count` - 1 of `resource` into `out`; on a refused or empty map those
-// already mapped are given back, so that the resource stays usable, and PE_UNKNOWN_ERROR answered.
-inline PResult mapSubresources(ID3D11Resource* resource, D3D11_MAP type, uint32_t count, D3D11_MAPPED_SUBRESOURCE* out)
+// The first `count` levels of each face of a resource with `levels` levels per face.
+struct PSubresourceRun {
+    uint32_t m_count;
+    uint32_t m_levels;
+    uint32_t m_faces = 1;
+
+    uint32_t size() const { return m_count * m_faces; }
+    // The subresource of the run's i-th entry, face-major.
+    uint32_t at(uint32_t i) const { return i / m_count * m_levels + i % m_count; }
+};
+
+// Maps the run's subresources of `resource` into `out`, in run order; on a refused or empty map
+// those already mapped are given back, so that the resource stays usable, and PE_UNKNOWN_ERROR
+// answered.
+inline PResult mapSubresources(ID3D11Resource* resource, D3D11_MAP type, const PSubresourceRun& run,
+                               D3D11_MAPPED_SUBRESOURCE* out)
 {
     ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < run.size(); ++i) {
         out[i] = {};
-        const bool failed = FAILED(immediate->Map(resource, i, type, 0, &out[i]));
+        const bool failed = FAILED(immediate->Map(resource, run.at(i), type, 0, &out[i]));
         if (failed || !out[i].pData) {
             if (!failed)
-                immediate->Unmap(resource, i);
+                immediate->Unmap(resource, run.at(i));
             while (i-- > 0)
-                immediate->Unmap(resource, i);
+                immediate->Unmap(resource, run.at(i));
             return PE_UNKNOWN_ERROR;
         }
     }
     return PE_OK;
 }
 
-inline void unmapSubresources(ID3D11Resource* resource, uint32_t count)
+// Subresources 0 to `count` - 1.
+inline PResult mapSubresources(ID3D11Resource* resource, D3D11_MAP type, uint32_t count, D3D11_MAPPED_SUBRESOURCE* out)
+{
+    return mapSubresources(resource, type, PSubresourceRun{count, count}, out);
+}
+
+// Maps `levels` levels of a 2D or 3D texture's resource into its record: each level's data and row
+// pitch, and a 3D level's depth pitch.
+template <class Mapped>
+PResult mapLevels(ID3D11Resource* resource, D3D11_MAP type, uint32_t levels, Mapped& out)
+{
+    using Level = std::remove_reference_t<decltype(out.m_levels[0])>;
+    D3D11_MAPPED_SUBRESOURCE mapped[std::size(out.m_levels)];
+    out = {};
+    const PResult result = mapSubresources(resource, type, levels, mapped);
+    if (result == PE_OK) {
+        for (uint32_t level = 0; level < levels; ++level) {
+            auto* data = static_cast<uint8_t*>(mapped[level].pData);
+            if constexpr (requires(Level record) { record.m_slicePitch; })
+                out.m_levels[level] = {data, mapped[level].RowPitch, mapped[level].DepthPitch};
+            else
+                out.m_levels[level] = {data, mapped[level].RowPitch};
+        }
+    }
+    return result;
+}
+
+inline void unmapSubresources(ID3D11Resource* resource, const PSubresourceRun& run)
 {
     ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
-    for (uint32_t i = 0; i < count; ++i)
-        immediate->Unmap(resource, i);
+    for (uint32_t i = 0; i < run.size(); ++i)
+        immediate->Unmap(resource, run.at(i));
+}
+
+inline void unmapSubresources(ID3D11Resource* resource, uint32_t count)
+{
+    unmapSubresources(resource, PSubresourceRun{count, count});
+}
+
+// The read-write map of entries r and w, each first looked up by `find`: PE_UNKNOWN_ERROR unless the
+// resource was made with processor read access. With one entry, or r equal to w, `mapInPlace` maps
+// entry r once for reading and writing; otherwise entry r is mapped for reading and entry w for
+// writing, and a refused write map gives the read map back.
+template <class Resource, class Entry, class Out, class MapInPlace>
+PResult mapReadWriteEntries(Resource& resource, PResult (*find)(Resource&, uint32_t, Entry*&), uint32_t r,
+                            Out& readOut, uint32_t w, Out& writeOut, MapInPlace mapInPlace)
+{
+    Entry* read;
+    Entry* written;
+    if (const PResult result = find(resource, r, read); result != PE_OK)
+        return result;
+    if (const PResult result = find(resource, w, written); result != PE_OK)
+        return result;
+    if (!(resource.m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_READ))
+        return PE_UNKNOWN_ERROR;
+    PD3D11ContextLock lock;
+    if (resource.getEntryCount() == 1 || r == w)
+        return mapInPlace(*read);
+    if (const PResult result = resource.mapRead(r, readOut); result != PE_OK)
+        return result;
+    const PResult result = resource.mapWrite(w, writeOut);
+    if (result != PE_OK)
+        resource.unmapRead(r);
+    return result;
+}
+
+// Undoes mapReadWriteEntries: the one map of a single entry (the read access's), else both, the
+// write map first; the first failure is answered.
+template <class Resource>
+PResult unmapReadWriteEntries(Resource& resource, uint32_t r, uint32_t w)
+{
+    if (resource.getEntryCount() == 1 || r == w)
+        return resource.unmapRead(r);
+    const PResult written = resource.unmapWrite(w);
+    const PResult read = resource.unmapRead(r);
+    return written != PE_OK ? written : read;
+}
+
+// Texture maps through `map` (resource, map type, out), which fills the texture kind's record.
+// The read map of a kind without a staging path: PE_UNKNOWN_ERROR unless the texture was made with
+// processor read access.
+template <class Texture, class Entry, class Map>
+PResult mapReadableTexture(Texture& texture, uint32_t n, typename Texture::PMappedLevels& out, Map map)
+{
+    Entry* entry;
+    if (const PResult result = findTextureEntry(texture, n, entry); result != PE_OK)
+        return result;
+    if (!(texture.m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_READ))
+        return PE_UNKNOWN_ERROR;
+    PD3D11ContextLock lock;
+    return map(entry->m_texture, D3D11_MAP_READ, out);
+}
+
+// Gives back the run mapped by mapReadableTexture; PE_NOT_INITIALISED without processor read access.
+template <class Texture, class Entry>
+PResult unmapReadableTexture(Texture& texture, uint32_t n, const PSubresourceRun& run)
+{
+    Entry* entry;
+    if (const PResult result = findTextureEntry(texture, n, entry); result != PE_OK)
+        return result;
+    if (!(texture.m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_READ))
+        return PE_NOT_INITIALISED;
+    PD3D11ContextLock lock;
+    unmapSubresources(entry->m_texture, run);
+    return PE_OK;
+}
+
+// The read-write map of a texture; a single map leaves the write record empty.
+template <class Texture, class Entry, class Map>
+PResult mapTextureReadWrite(Texture& texture, uint32_t r, typename Texture::PMappedLevels& readOut, uint32_t w,
+                            typename Texture::PMappedLevels& writeOut, Map map)
+{
+    return mapReadWriteEntries(texture, &findTextureEntry<Texture, Entry>, r, readOut, w, writeOut, [&](Entry& entry) {
+        writeOut.m_reserved = 0;
+        return map(entry.m_texture, D3D11_MAP_READ_WRITE, readOut);
+    });
 }
 
 // The entry's processor copy of `bytes` bytes (allocated on first need, with the performance

@@ -227,6 +227,15 @@ PResult PStructuredBufferD3D11::unmapRead(uint32_t n)
     return PE_OK;
 }
 
+PResult PStructuredBufferD3D11::mapReadWrite(uint32_t r, void** readOut, uint32_t w, void** writeOut)
+{
+    return mapReadWriteEntries(*this, &findEntry, r, readOut, w, writeOut, [&](PStructuredBufferEntryD3D11& entry) {
+        return mapResource(entry.m_buffer, D3D11_MAP_READ_WRITE, writeOut);
+    });
+}
+
+PResult PStructuredBufferD3D11::unmapReadWrite(uint32_t r, uint32_t w) { return unmapReadWriteEntries(*this, r, w); }
+
 PResult PStructuredBufferD3D11::releasePlatformData()
 {
     waitUntilIdle();

@@ -129,23 +129,6 @@ PResult PTexture2DD3D11::shareResources(PTexture2DD3D11& other, const PTextureFo
     return createShaderViewsOf(*this, &other.m_platformEntries);
 }
 
-namespace {
-
-// Maps each of `levels` levels of `texture` into `out`.
-PResult mapLevels(ID3D11Texture2D* texture, D3D11_MAP type, uint32_t levels, PTexture2DD3D11::PMappedLevels& out)
-{
-    D3D11_MAPPED_SUBRESOURCE mapped[PTexture2DD3D11::kMaxMappedLevels];
-    out = {};
-    const PResult result = mapSubresources(texture, type, levels, mapped);
-    if (result == PE_OK) {
-        for (uint32_t level = 0; level < levels; ++level)
-            out.m_levels[level] = {static_cast<uint8_t*>(mapped[level].pData), mapped[level].RowPitch};
-    }
-    return result;
-}
-
-} // namespace
-
 PResult PTexture2DD3D11::mapWrite(uint32_t n, PMappedLevels& out)
 {
     PTexture2DEntryD3D11* entry;
@@ -207,6 +190,16 @@ PResult PTexture2DD3D11::unmapRead(uint32_t n)
     unmapSubresources(mapped, getMappedLevelCount());
     return PE_OK;
 }
+
+PResult PTexture2DD3D11::mapReadWrite(uint32_t r, PMappedLevels& readOut, uint32_t w, PMappedLevels& writeOut)
+{
+    return mapTextureReadWrite<PTexture2DD3D11, PTexture2DEntryD3D11>(
+        *this, r, readOut, w, writeOut, [this](ID3D11Texture2D* texture, D3D11_MAP type, PMappedLevels& out) {
+            return mapLevels(texture, type, getMappedLevelCount(), out);
+        });
+}
+
+PResult PTexture2DD3D11::unmapReadWrite(uint32_t r, uint32_t w) { return unmapReadWriteEntries(*this, r, w); }
 
 void PTexture2DD3D11::releaseEntries()
 {

@@ -63,24 +63,30 @@ PResult PTexture3DD3D11::adoptTexture(ID3D11Texture3D* texture, const PTextureFo
     return adoptObject(*this, texture, format, withShaderView, withUnorderedView);
 }
 
+namespace {
+
+using Entry3D = PTextureEntryD3D11<ID3D11Texture3D>;
+
+// Maps the texture's mapped levels of a resource.
+auto mapperOf(const PTexture3DD3D11& texture)
+{
+    return [&texture](ID3D11Texture3D* resource, D3D11_MAP type, PTexture3DD3D11::PMappedLevels& out) {
+        return mapLevels(resource, type, texture.getMappedLevelCount(), out);
+    };
+}
+
+} // namespace
+
 PResult PTexture3DD3D11::mapWrite(uint32_t n, PMappedLevels& out)
 {
-    PTextureEntryD3D11<ID3D11Texture3D>* entry;
+    Entry3D* entry;
     if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
         return result;
     const uint32_t levels = getMappedLevelCount();
     PD3D11ContextLock lock;
+    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE)
+        return mapLevels(entry->m_texture, textureWriteMapType(m_d3dDesc), levels, out);
     out = {};
-    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE) {
-        D3D11_MAPPED_SUBRESOURCE mapped[kMaxMappedLevels];
-        const PResult result = mapSubresources(entry->m_texture, textureWriteMapType(m_d3dDesc), levels, mapped);
-        if (result == PE_OK) {
-            for (uint32_t level = 0; level < levels; ++level)
-                out.m_levels[level] = {static_cast<uint8_t*>(mapped[level].pData), mapped[level].RowPitch,
-                                       mapped[level].DepthPitch};
-        }
-        return result;
-    }
     PSubresourceDataD3D11 layout[kMaxMappedLevels];
     if (const PResult result = layOutCpuCopy(*this, *entry, getMipChainDataSize(levels), levels, layout, true))
         return result;
@@ -90,10 +96,25 @@ PResult PTexture3DD3D11::mapWrite(uint32_t n, PMappedLevels& out)
     return PE_OK;
 }
 
-PResult PTexture3DD3D11::unmapWrite(uint32_t n)
+PResult PTexture3DD3D11::unmapWrite(uint32_t n) { return unmapWrittenLevels<PTexture3DD3D11, Entry3D>(*this, n); }
+
+PResult PTexture3DD3D11::mapRead(uint32_t n, PMappedLevels& out)
 {
-    return unmapWrittenLevels<PTexture3DD3D11, PTextureEntryD3D11<ID3D11Texture3D>>(*this, n);
+    return mapReadableTexture<PTexture3DD3D11, Entry3D>(*this, n, out, mapperOf(*this));
 }
+
+PResult PTexture3DD3D11::unmapRead(uint32_t n)
+{
+    const uint32_t levels = getMappedLevelCount();
+    return unmapReadableTexture<PTexture3DD3D11, Entry3D>(*this, n, {levels, levels});
+}
+
+PResult PTexture3DD3D11::mapReadWrite(uint32_t r, PMappedLevels& readOut, uint32_t w, PMappedLevels& writeOut)
+{
+    return mapTextureReadWrite<PTexture3DD3D11, Entry3D>(*this, r, readOut, w, writeOut, mapperOf(*this));
+}
+
+PResult PTexture3DD3D11::unmapReadWrite(uint32_t r, uint32_t w) { return unmapReadWriteEntries(*this, r, w); }
 
 void PTexture3DD3D11::releaseEntries()
 {

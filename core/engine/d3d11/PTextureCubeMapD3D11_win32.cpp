@@ -109,6 +109,54 @@ PResult PTextureCubeMapD3D11::unmapWrite(uint32_t n)
     return PE_OK;
 }
 
+namespace {
+
+using EntryCube = PTextureEntryD3D11<ID3D11Texture2D>;
+
+// The mapped levels of every face.
+PSubresourceRun mappedFaces(const PTextureCubeMapD3D11& cube)
+{
+    return {cube.getMappedLevelCount(), cube.m_d3dDesc.MipLevels, PTextureCubeMapD3D11::kFaceCount};
+}
+
+// Maps the cube's mapped levels of every face of a resource.
+auto mapperOf(const PTextureCubeMapD3D11& cube)
+{
+    return [&cube](ID3D11Texture2D* texture, D3D11_MAP type, PTextureCubeMapD3D11::PMappedLevels& out) {
+        const PSubresourceRun run = mappedFaces(cube);
+        D3D11_MAPPED_SUBRESOURCE mapped[PTextureCubeMapD3D11::kFaceCount * PTextureCubeMapD3D11::kMaxMappedLevels];
+        out = {};
+        const PResult result = mapSubresources(texture, type, run, mapped);
+        if (result == PE_OK) {
+            for (uint32_t i = 0; i < run.size(); ++i) {
+                PTextureCubeMapD3D11::PLevel& level = out.m_levels[i % run.m_count];
+                level.m_faces[i / run.m_count] = static_cast<uint8_t*>(mapped[i].pData);
+                level.m_rowPitch = mapped[i].RowPitch;
+            }
+        }
+        return result;
+    };
+}
+
+} // namespace
+
+PResult PTextureCubeMapD3D11::mapRead(uint32_t n, PMappedLevels& out)
+{
+    return mapReadableTexture<PTextureCubeMapD3D11, EntryCube>(*this, n, out, mapperOf(*this));
+}
+
+PResult PTextureCubeMapD3D11::unmapRead(uint32_t n)
+{
+    return unmapReadableTexture<PTextureCubeMapD3D11, EntryCube>(*this, n, mappedFaces(*this));
+}
+
+PResult PTextureCubeMapD3D11::mapReadWrite(uint32_t r, PMappedLevels& readOut, uint32_t w, PMappedLevels& writeOut)
+{
+    return mapTextureReadWrite<PTextureCubeMapD3D11, EntryCube>(*this, r, readOut, w, writeOut, mapperOf(*this));
+}
+
+PResult PTextureCubeMapD3D11::unmapReadWrite(uint32_t r, uint32_t w) { return unmapReadWriteEntries(*this, r, w); }
+
 void PTextureCubeMapD3D11::releaseEntries()
 {
     PD3D11ContextLock lock;

@@ -12,9 +12,11 @@
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderStreamDefinition.h"
@@ -155,12 +157,26 @@ Matrix4 PMeshInstance::getBoneModelMatrix(uint32_t bone) const
     return rootMatrixOf(*this) * matrix;
 }
 
-void PMeshInstance::computeBoneMatrices(Matrix4* out) const
+void PMeshInstance::computeBoneMatrices(Matrix4* out) const { computeBoneMatrices(out, rootMatrixOf(*this)); }
+
+void PMeshInstance::computeBoneMatrices(Matrix4* out, const Matrix4& root) const
 {
-    out[-1] = rootMatrixOf(*this);
+    out[-1] = root;
     const PArray<int32_t>& parents = m_mesh->m_matrixParents;
     for (uint32_t joint = 0; joint < m_mesh->getJointCount(); ++joint)
         out[joint] = out[parents[joint]] * m_currentPose[joint].toMatrix4();
+}
+
+PResult PMeshInstance::shareSkinningMatrices(PMeshInstance& other)
+{
+    const uint32_t joints = m_mesh->getJointCount();
+    if (other.m_mesh->getJointCount() < joints)
+        return PE_INSUFFICIENT_DATA;
+    if (joints && memcmp(m_mesh->m_matrixParents.getElements(), other.m_mesh->m_matrixParents.getElements(),
+                         joints * sizeof(int32_t)) != 0)
+        return PE_NOT_INITIALISED;
+    // The instance's own array goes.
+    return m_currentPose.setBorrowedStorage(other.m_currentPose.getElements(), int32_t(joints));
 }
 
 PStructuredBuffer* PMeshInstance::getBoneBuffer(uint32_t segment) const
@@ -271,6 +287,36 @@ PResult PMeshInstance::collectStreamDefinitions(const PEffectVariant& variant, P
     return PE_OK;
 }
 
+PResult PMeshInstance::refreshMaterialSlot(uint32_t slot, const PMeshInstance& other, PCluster& cluster,
+                                           const std::function<void(PMeshInstanceSegmentStreamBinding&)>& visitor)
+{
+    const PMaterial* material = m_materialSet->getMaterial(slot);
+    if (other.m_mesh->m_defaultMaterials.getMaterial(slot) == material)
+        return copySegmentStreamBindings(slot, other, cluster);
+    PArray<PShaderStreamDefinition> definitions;
+    if (material && material->m_effectVariant) {
+        if (const PResult result = collectStreamDefinitions(*material->m_effectVariant, definitions); result != PE_OK)
+            return result;
+    }
+    const uint32_t segments = std::min(m_mesh->m_meshSegments.getCount(), m_segmentContext.getCount());
+    for (uint32_t j = 0; j < segments; ++j) {
+        if (m_mesh->m_meshSegments[j].m_materialIndex != slot)
+            continue;
+        PMeshInstanceSegmentContext& context = m_segmentContext[j];
+        clearStreamBindings(context, &cluster);
+        context.m_cachedEffectVariant = nullptr;
+        PArray<PMeshInstanceSegmentStreamBinding*> made;
+        if (const PResult result = createStreamBindings(made, definitions, cluster); result != PE_OK)
+            return result;
+        for (uint32_t i = 0; i < made.getCount(); ++i) {
+            if (appendBinding(context.m_streamBindings, made[i]) != PE_OK)
+                return PE_OUT_OF_MEMORY;
+            visitor(*made[i]);
+        }
+    }
+    return PE_OK;
+}
+
 PResult PMeshInstance::createStreamBindings(PArray<PMeshInstanceSegmentStreamBinding*>& out,
                                             const PArray<PShaderStreamDefinition>& definitions, PCluster& cluster)
 {
@@ -345,7 +391,8 @@ void PMeshInstance::reflectRegister()
     bindMember<"m_dynamicMeshInstance", &PMeshInstance::m_dynamicMeshInstance>(d, kHidden,
                                                                                tableClass("PDynamicMeshInstance"));
     bindMember<"m_bounds", &PMeshInstance::m_bounds>(d, kHidden);
-    bindMember<"m_lodLevel", &PMeshInstance::m_lodLevel>(d, kHidden, tableClass("PLODLevel"));
+    // The level's class lives in the scene library, above this one: the member names its base.
+    bindMember<"m_lodLevel", &PMeshInstance::m_lodLevel>(d, kHidden, &getClassDescriptorFor<PBase>());
     bindMember<"m_segmentContext", &PMeshInstance::m_segmentContext>(d);
     bindMember<"m_flags", &PMeshInstance::m_flags>(d, kHidden);
     bindMethod<"setVisibilityFromAnimation", &PMeshInstance::setVisibilityFromAnimation>(d);
@@ -369,6 +416,12 @@ PMeshInstanceAttachPoint* PMeshInstanceAttachPoint::reflectConstruct(void* place
     auto* destination = fallbackOf<PWorldMatrix>(getClassDescriptorFor<PWorldMatrix>());
     auto* source = fallbackOf<PMeshInstance>(s_meshInstanceDescriptor);
     return destination && source ? new (place) PMeshInstanceAttachPoint(destination, source) : nullptr;
+}
+
+PResult PMeshInstanceAttachPoint::update()
+{
+    m_destination->setMatrix(m_source->getBoneModelMatrix(m_sourceMatrixIndex));
+    return PE_OK;
 }
 
 void PMeshInstanceAttachPoint::reflectRegister()

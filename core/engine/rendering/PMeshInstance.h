@@ -4,6 +4,7 @@
 // that caches draw state and binds extra vertex streams. Every pointer member refers to an object
 // of the instance's cluster without owning it.
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/containers/PArray.h"
 #include "engine/core/containers/PSharray.h"
@@ -116,6 +117,21 @@ public:
     // receives the root: the world matrix, or the identity as for getBoneModelMatrix. The mesh
     // lists every joint after its parent.
     void computeBoneMatrices(Vectormath::Scalar::Aos::Matrix4* out) const;
+    // The same under the given root matrix.
+    void computeBoneMatrices(Vectormath::Scalar::Aos::Matrix4* out, const Vectormath::Scalar::Aos::Matrix4& root) const;
+
+    // Animates from `other`'s pose from now on (the pose array is borrowed until setMesh): the
+    // first joints of the other's mesh must be this mesh's joints with the same parents.
+    // PE_INSUFFICIENT_DATA when the other has fewer joints, PE_NOT_INITIALISED when the parents differ.
+    PResult shareSkinningMatrices(PMeshInstance& other);
+    // The bounds record's box becomes the model-space box of every joint bounds entry placed by its
+    // joint's matrix of the current pose; nothing without a record, skeleton matrices or joint bounds.
+    PResult computeBoundsFromSkeleton();
+    // Checks `set` (null: the instance's own) against the segments: PE_OUT_OF_RANGE for a segment
+    // whose material index is past the set, PE_INSUFFICIENT_INFORMATION for a vertex stream that a
+    // shader of the material reads and neither the segment nor the dynamic instance holds
+    // (per-instance streams count only with an instance segment); the last finding wins.
+    PResult validateMaterialStreams(const PGeometry::PMaterialSet* set) const;
 
     // The segment's bone-transform buffer of this frame (null past the segments that have one).
     PStructuredBuffer* getBoneBuffer(uint32_t segment) const;
@@ -139,6 +155,13 @@ public:
     // cluster, of the source instance's bindings of that segment. Stops at the first failure:
     // PE_OUT_OF_MEMORY when a binding cannot be made or appended, else set's failure.
     PResult copySegmentStreamBindings(uint32_t key, const PMeshInstance& source, PCluster& cluster);
+    // Rebuilds the stream bindings of the segments that draw with material `slot`: copies of the
+    // other instance's (copySegmentStreamBindings) when the other's mesh has for the slot the material
+    // this instance draws with, else one binding made in the cluster per stream the material's
+    // variant reads (none without a variant), each handed to `visitor`; the contexts then resolve
+    // their variant again. Stops at the first failure, as the two makers do.
+    PResult refreshMaterialSlot(uint32_t slot, const PMeshInstance& other, PCluster& cluster,
+                                const std::function<void(PMeshInstanceSegmentStreamBinding&)>& visitor);
     // The distinct vertex streams (same name, render type and index) the variant's shaders read,
     // appended to `out` in pass, shader and stream order. PE_OUT_OF_MEMORY when one cannot be added.
     static PResult collectStreamDefinitions(const PEffectVariant& variant, PArray<PShaderStreamDefinition>& out);
@@ -189,6 +212,9 @@ public:
     static void reflectRegister();
     // Built on the fallback world matrix and instance; null when either is missing.
     static PMeshInstanceAttachPoint* reflectConstruct(void* place);
+
+    // The destination takes the source's joint matrix (getBoneModelMatrix).
+    PResult update();
 
     PWorldMatrix* m_destination;
     PMeshInstance* m_source;

@@ -1,7 +1,9 @@
 // Mesh instances turned into draw commands: per segment a material, the shader of its context
 // variant in the current pass type, the parameter blocks and vertex streams of the draw, the
 // in-flight counters of what the draw reads and one command per shader pass.
+#include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,15 +16,18 @@
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMaterialSelector.h"
 #include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PShader.h"
+#include "engine/rendering/PShaderStreamDefinition.h"
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PVertexStreamResolution.h"
 
 namespace Plinth::PRendering {
 
 using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Vector3;
 
 namespace {
 
@@ -30,14 +35,19 @@ namespace {
 // matrices.
 class Palette {
 public:
-    explicit Palette(const PMeshInstance& instance)
+    explicit Palette(const PMeshInstance& instance) : Palette(instance, nullptr) {}
+    // Under the given root matrix instead of the instance's own.
+    Palette(const PMeshInstance& instance, const Matrix4* root)
     {
         const uint32_t count = instance.getMesh().getJointCount() + 1;
         if (count > kStackMatrices) {
             m_heap.resize(count);
             m_matrices = m_heap.data();
         }
-        instance.computeBoneMatrices(getJoints());
+        if (root)
+            instance.computeBoneMatrices(getJoints(), *root);
+        else
+            instance.computeBoneMatrices(getJoints());
     }
     Palette(const Palette&) = delete;
     Palette& operator=(const Palette&) = delete;
@@ -143,6 +153,69 @@ PResult PMeshInstance::updateSkinningBuffers(PRendererBase& renderer, const Matr
             return result;
     }
     return PE_OK;
+}
+
+PResult PMeshInstance::computeBoundsFromSkeleton()
+{
+    const PArray<PGeometry::PSkeletonJointBounds>& jointBounds = m_mesh->m_skeletonBounds;
+    if (!m_bounds || !m_mesh->m_skeletonMatrices.getCount() || !jointBounds.getCount())
+        return PE_OK;
+    const Matrix4 identity = Matrix4::identity();
+    Palette palette(*this, &identity);
+    const Matrix4* joints = palette.getJoints();
+    Vector3 minimum(FLT_MAX, FLT_MAX, FLT_MAX);
+    Vector3 maximum(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (uint32_t i = 0; i < jointBounds.getCount(); ++i) {
+        const PGeometry::PSkeletonJointBounds& joint = jointBounds[i];
+        Vector3 corners[8];
+        // A loaded mesh's joint bounds name its joints.
+        getBoxCornersUnder(corners, Vector3(joint.m_min[0], joint.m_min[1], joint.m_min[2]),
+                           Vector3(joint.m_size[0], joint.m_size[1], joint.m_size[2]), joints[joint.m_hierarchyMatrixIndex]);
+        for (const Vector3& corner : corners) {
+            for (int axis = 0; axis < 3; ++axis) {
+                minimum[axis] = std::min(minimum[axis], corner[axis]);
+                maximum[axis] = std::max(maximum[axis], corner[axis]);
+            }
+        }
+    }
+    m_bounds->setFromMinMax(minimum, maximum);
+    return PE_OK;
+}
+
+PResult PMeshInstance::validateMaterialStreams(const PGeometry::PMaterialSet* set) const
+{
+    if (!set)
+        set = m_materialSet;
+    PResult result = PE_OK;
+    const PArray<PGeometry::PMeshSegment>& segments = m_mesh->m_meshSegments;
+    for (uint32_t i = 0; i < segments.getCount(); ++i) {
+        const PGeometry::PMeshSegment& segment = segments[i];
+        if (segment.m_materialIndex >= set->getMaterialCount()) {
+            result = PE_OUT_OF_RANGE;
+            continue;
+        }
+        const PMaterial* material = set->getMaterial(segment.m_materialIndex);
+        const PEffectVariant* variant = material ? material->m_effectVariant : nullptr;
+        if (!variant)
+            continue;
+        // Dynamic mesh instances keep no streams of their own yet: the segments feed every stream.
+        const PStreamDraw draw{&segment, m_instanceSegment, nullptr, nullptr, ""};
+        for (uint32_t p = 0; p < variant->m_sceneRenderPasses.getCount(); ++p) {
+            const PArray<PShader>& shaders = variant->m_sceneRenderPasses[p].m_shaders;
+            for (uint32_t s = 0; s < shaders.getCount(); ++s) {
+                const PArray<PShaderStreamDefinition>& streams = shaders[s].m_streamDefinitionsForPasses;
+                for (uint32_t d = 0; d < streams.getCount(); ++d) {
+                    const PGeometry::PRenderDataType* type = streams[d].m_renderType;
+                    if (type && type->isPerInstance() && !m_instanceSegment)
+                        continue;
+                    PGeometry::PDataBlock* block = nullptr;
+                    if (!type || !findDefaultStream(draw, *type, &block))
+                        result = PE_INSUFFICIENT_INFORMATION;
+                }
+            }
+        }
+    }
+    return result;
 }
 
 PMaterial* PMaterialSelectorMaterialSet::selectMaterial(const PGeometry::PMeshSegment& segment) const

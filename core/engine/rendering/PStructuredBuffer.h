@@ -88,6 +88,12 @@ public:
     PResult unmapWrite(uint32_t n);
     PResult mapRead(uint32_t n, void** out);
     PResult unmapRead(uint32_t n);
+    // Entry r for reading and entry w for writing; a buffer of one entry, or r equal to w, is
+    // mapped once for both into `writeOut`. PE_UNKNOWN_ERROR unless the buffer was made with
+    // processor read access; other errors as above. The unmap gives back both maps (the write map
+    // first) or the single one, answering the first failure.
+    PResult mapReadWrite(uint32_t r, void** readOut, uint32_t w, void** writeOut);
+    PResult unmapReadWrite(uint32_t r, uint32_t w);
     // The write cycle: creates the buffer when needed, waits until no queued command reads the
     // entry after the one in use and gives its processor copy, marking the buffer mapped.
     PResult mapNextBuffer(void** out);

@@ -371,6 +371,12 @@ public:
     // unmapRead answers PE_NOT_INITIALISED when nothing was ever mapped.
     PResult mapRead(uint32_t n, PMappedLevels& out);
     PResult unmapRead(uint32_t n);
+    // Entry r for reading and entry w for writing; a texture of one entry, or r equal to w, is
+    // mapped once for both into `readOut` (`writeOut` then holds nothing). PE_UNKNOWN_ERROR unless
+    // the texture was made with processor read access; other errors as for the maps above.
+    PResult mapReadWrite(uint32_t r, PMappedLevels& readOut, uint32_t w, PMappedLevels& writeOut);
+    // Gives back both maps (the write map first), or the single one; the first failure.
+    PResult unmapReadWrite(uint32_t r, uint32_t w);
 
     // Held around filling a texture from the processor; nothing to guard on this back end.
     struct ScopedAccess {
@@ -406,10 +412,15 @@ public:
 
     uint64_t layOutInitialData(const void* data, uint32_t mipLevels, PSubresourceDataD3D11* out) const;
     void releaseEntries();
-    // As for 2D textures, with the depth pitch of each level; no read maps, as no 3D texture is
-    // made with processor read access on this back end.
+    // As for 2D textures, with the depth pitch of each level; reads only from a texture made with
+    // processor read access (no staging path: PE_UNKNOWN_ERROR otherwise, and unmapRead then
+    // answers PE_NOT_INITIALISED).
     PResult mapWrite(uint32_t n, PMappedLevels& out);
     PResult unmapWrite(uint32_t n);
+    PResult mapRead(uint32_t n, PMappedLevels& out);
+    PResult unmapRead(uint32_t n);
+    PResult mapReadWrite(uint32_t r, PMappedLevels& readOut, uint32_t w, PMappedLevels& writeOut);
+    PResult unmapReadWrite(uint32_t r, uint32_t w);
 };
 
 class PTextureCubeMapD3D11
@@ -441,6 +452,11 @@ public:
     // face's levels. Errors as for 2D textures.
     PResult mapWrite(uint32_t n, PMappedLevels& out);
     PResult unmapWrite(uint32_t n);
+    // Reads as for 3D textures, each level of each face from the texture itself.
+    PResult mapRead(uint32_t n, PMappedLevels& out);
+    PResult unmapRead(uint32_t n);
+    PResult mapReadWrite(uint32_t r, PMappedLevels& readOut, uint32_t w, PMappedLevels& writeOut);
+    PResult unmapReadWrite(uint32_t r, uint32_t w);
 };
 
 class PTexture2D : public PTexture2DD3D11 {

@@ -81,6 +81,14 @@ void writeRecord(PParameterBufferBase& block, const PShaderStreamDefinition& def
 
 } // namespace
 
+const PGeometry::PVertexStream* findDefaultStream(const PStreamDraw& draw, const PGeometry::PRenderDataType& type,
+                                                  PGeometry::PDataBlock** block)
+{
+    const PGeometry::PMeshSegment& source =
+        type.isPerInstance() && draw.m_instanceSegment ? *draw.m_instanceSegment : *draw.m_segment;
+    return findStream(source, &type, -1, block);
+}
+
 PResult bindVertexStreams(PParameterBufferBase& block, const PStreamDraw& draw, uint32_t& instanceCount,
                           uint32_t boundMask)
 {
@@ -111,10 +119,8 @@ PResult bindVertexStreams(PParameterBufferBase& block, const PStreamDraw& draw, 
         if (!type)
             return PE_NOT_FOUND;
         const bool perInstance = type->isPerInstance();
-        const PGeometry::PMeshSegment& source =
-            perInstance && draw.m_instanceSegment ? *draw.m_instanceSegment : *draw.m_segment;
         PGeometry::PDataBlock* data = nullptr;
-        const PGeometry::PVertexStream* stream = findStream(source, type, -1, &data);
+        const PGeometry::PVertexStream* stream = findDefaultStream(draw, *type, &data);
         if (!stream) {
             PError::report(PChannel::Warning,
                            "Failed to find %s to satisfy RDT %s for stream %d in %s segment on mesh %s.\n   Shader : %s\n",

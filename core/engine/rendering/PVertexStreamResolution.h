@@ -8,8 +8,11 @@
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth::PGeometry {
+class PDataBlock;
 class PMeshSegment;
-}
+class PRenderDataType;
+class PVertexStream;
+} // namespace Plinth::PGeometry
 
 namespace Plinth::PRendering {
 
@@ -27,6 +30,12 @@ struct PStreamDraw {
     const PShader* m_shader = nullptr;
     const char* m_shaderName = "";
 };
+
+// The stream that feeds a stream of `type` unless a binding says otherwise: the first of its type
+// in the segment, or in the instance segment for a per-instance type when the draw has one; null
+// for none. `block` receives the stream's data block.
+const PGeometry::PVertexStream* findDefaultStream(const PStreamDraw& draw, const PGeometry::PRenderDataType& type,
+                                                  PGeometry::PDataBlock** block);
 
 // Writes the capture record of every definition not in `boundMask` (bit i for definition i, set by
 // dynamic streams) into `block`, a record that would not lie whole inside the block aside. A

@@ -47,13 +47,12 @@ private:
 using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
-// The serialization, scripting, geometry, rendering, scene, input, game, gameplay, hierarchy, physics and
-// animation modules' utility objects are their own (PUtilitySerialization, PUtilityScripting, PUtilityGeometry,
-// PUtilityRendering, PUtilityScene, PUtilityInputs, PUtilityGame, PUtilityGameplay, PUtilityHierarchy,
-// PUtilityPhysics, PUtilityAnimation).
+// The serialization, scripting, geometry, rendering, scene, input, game, gameplay, hierarchy, LOD, physics
+// and animation modules' utility objects are their own (PUtilitySerialization, PUtilityScripting,
+// PUtilityGeometry, PUtilityRendering, PUtilityScene, PUtilityInputs, PUtilityGame, PUtilityGameplay,
+// PUtilityHierarchy, PUtilityLOD, PUtilityPhysics, PUtilityAnimation).
 PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcessing))]] ("PostProcessing", N::PPostProcessing);
 PUtilityVocabularyModule s_dynamicGeometry [[gnu::init_priority(order(DynamicGeometry))]] ("DynamicGeometry", N::PDynamicGeometry);
-PUtilityVocabularyModule s_lod [[gnu::init_priority(order(LOD))]] ("LOD", N::PLOD);
 PUtilityVocabularyModule s_particle [[gnu::init_priority(order(Particle))]] ("Particle", N::PParticle);
 PUtilityVocabularyModule s_audio [[gnu::init_priority(order(Audio))]] ("Audio", N::PAudio);
 // A module with no classes: its start and stop do nothing.

@@ -272,8 +272,8 @@ public:
         {"PPhysicsCharacterControllerBullet", "PPhysicsCharacterControllerBase", Concrete, N::PPhysics, Code},
         // Scene node, level of detail, gameplay components, morph modifiers.
         {"PNode", "PBase", Concrete, N::PScene, Code},
-        {"PLODLevel", "PBase", Concrete, N::PLOD, Table},
-        {"PLODGroup", "PBase", Concrete, N::PLOD, Table},
+        {"PLODLevel", "PBase", Concrete, N::PLOD, Code},
+        {"PLODGroup", "PBase", Concrete, N::PLOD, Code},
         {"PCameraControllerComponent", "PScriptedComponent", Concrete, N::PGameplay, Code},
         {"PAttachableComponent", "PComponent", Concrete, N::PGameplay, Table},
         {"PMorphModifierWeightsUserDataObject", "PBase", Concrete, N::PDynamicGeometry, Table},

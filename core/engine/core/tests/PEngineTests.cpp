@@ -33,7 +33,7 @@ namespace {
 using N = PEngineNamespace;
 
 // The module utility list between the test's own first and last modules. ("Serialization",
-// "Scripting", "Geometry", "Scene", "Inputs", "Gameplay", "Hierarchy", "Game", "Physics" and
+// "Scripting", "Geometry", "Scene", "Inputs", "Gameplay", "Hierarchy", "LOD", "Game", "Physics" and
 // "Animation" are stand-ins here: those modules live in libraries this program does not link.)
 const std::vector<std::string> EngineModules = {
     "DeveloperExtensions", "Hierarchy",      "Gameplay",  "Audio",   "Game",      "Inputs",
@@ -46,7 +46,6 @@ const std::map<std::string, N> ModuleNamespaces = {
     {"Gameplay", N::PGameplay},
     {"Audio", N::PAudio},
     {"Particle", N::PParticle},
-    {"LOD", N::PLOD},
     {"DynamicGeometry", N::PDynamicGeometry},
     {"PostProcessing", N::PPostProcessing},
     {"Animation", N::PAnimation},

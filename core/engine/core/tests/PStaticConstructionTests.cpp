@@ -56,9 +56,11 @@ PUtility s_sceneStandIn [[gnu::init_priority(utilityConstructionPriority(PEngine
 TableClassesStandIn s_gameplayStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]] (
     "Gameplay", PEngineNamespace::PGameplay);
 
-// And the hierarchy, game and physics modules', whose classes all have code in their own libraries.
+// And the hierarchy, LOD, game and physics modules', whose classes all have code in their own libraries.
 PUtility s_hierarchyStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Hierarchy))]] (
     "Hierarchy", PUtility::kEnginePriority);
+PUtility s_lodStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::LOD))]] ("LOD",
+                                                                                              PUtility::kEnginePriority);
 PUtility s_gameStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Game))]] (
     "Game", PUtility::kEnginePriority);
 PUtility s_physicsStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Physics))]] (
@@ -127,5 +129,5 @@ TEST(PStaticConstruction, GameClassesTakeTheLowestClassIndices)
 {
     EXPECT_EQ(s_gameClass.getClassIndex(), 0u);
     EXPECT_LT(s_gameClass.getClassIndex(), getClassDescriptorFor<PBase>().getClassIndex());
-    EXPECT_LT(s_gameClass.getClassIndex(), PEngineClassVocabulary::findTableDescriptor("PLODGroup")->getClassIndex());
+    EXPECT_LT(s_gameClass.getClassIndex(), PEngineClassVocabulary::findTableDescriptor("PAttachableComponent")->getClassIndex());
 }

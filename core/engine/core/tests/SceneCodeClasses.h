@@ -26,7 +26,7 @@ inline bool isSceneCodeClass(const char* name)
          {"PCamera", "PCameraProjection", "PCameraPerspective", "PCameraOrthographic", "PInstancesComponent",
           "PNameComponent", "PNode", "PLocator", "PSpline", "PSplineFollowerComponent", "PTrigger",
           "PQuarryComponent", "PTriggerReceiverTypeCallbackData", "POctreeData", "POctree", "POctreeWorld",
-          "POctreeChildren", "PGameSettings"}) {
+          "POctreeChildren", "PLODLevel", "PLODGroup", "PGameSettings"}) {
         if (std::strcmp(name, sceneClass) == 0)
             return true;
     }

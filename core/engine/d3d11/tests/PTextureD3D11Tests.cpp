@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/d3d11/PLODNoiseTexture.h"
@@ -8,6 +9,7 @@
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderTarget.h"
+#include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -401,6 +403,136 @@ TEST_F(TextureD3D11Test, VolumesAndCubeMapsAreRewrittenThroughTheirProcessorCopi
     ASSERT_EQ(readSubresource(cube.m_platformEntries[1].m_texture, 5 * 2 + 1, 4, 1, read), PE_OK);
     EXPECT_EQ(read, slice(bytes, 5 * 20 + 16, 4));
     EXPECT_EQ(cube.unmapWrite(0), PE_NOT_INITIALISED);
+}
+
+// Textures made for processor reads (staging copies of textures filled at creation): each kind reads
+// its levels in place, and a read-write map of its one entry is a single map whose writes stay.
+TEST_F(TextureD3D11Test, ReadableTexturesAreReadInPlaceAndMappedOnceForReadingAndWriting)
+{
+    // 4x4 then 2x2.
+    PTexture2D plain;
+    ASSERT_EQ(plain.setDimensions(4, 4, format("RGBA8"), 1), PE_OK);
+    const std::vector<uint8_t> plainData = pattern(64 + 16, 5);
+    ASSERT_EQ(plain.createPlatformData(plainData.data(), false, false, false), PE_OK);
+    PTexture2D texture;
+    texture.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(texture.adoptTexture(makeProcessorCopy(plain.m_platformEntries[0].m_texture), format("RGBA8"), false, false),
+              PE_OK);
+    PTexture2D::PMappedLevels read;
+    PTexture2D::PMappedLevels written;
+    written.m_reserved = 7;
+    ASSERT_EQ(texture.mapReadWrite(0, read, 0, written), PE_OK);
+    EXPECT_EQ(written.m_reserved, 0u);
+    std::vector<uint8_t> level1(16);
+    copyRows(level1.data(), 8, read.m_levels[1].m_data, read.m_levels[1].m_rowPitch, 8, 2);
+    EXPECT_EQ(level1, slice(plainData, 64, 16));
+    read.m_levels[1].m_data[0] = 0xee;
+    ASSERT_EQ(texture.unmapReadWrite(0, 0), PE_OK);
+    ASSERT_EQ(texture.mapRead(0, read), PE_OK);
+    EXPECT_EQ(read.m_levels[1].m_data[0], 0xee);
+    EXPECT_EQ(texture.m_platformEntries[0].m_stagingTexture, nullptr);
+    ASSERT_EQ(texture.unmapRead(0), PE_OK);
+
+    // 4x2x4 then 2x1x2: level 1's second slice starts 8 bytes in.
+    PTexture3D plainVolume;
+    ASSERT_EQ(plainVolume.setDimensions(4, 2, 4, format("RGBA8"), 1), PE_OK);
+    const std::vector<uint8_t> volumeData = pattern(128 + 16, 9);
+    ASSERT_EQ(plainVolume.createPlatformData(volumeData.data(), false, false, false), PE_OK);
+    PTexture3D volume;
+    volume.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(volume.adoptTexture(makeProcessorCopy(plainVolume.m_platformEntries[0].m_texture), format("RGBA8"), false,
+                                  false),
+              PE_OK);
+    PTexture3D::PMappedLevels slices;
+    ASSERT_EQ(volume.mapRead(0, slices), PE_OK);
+    const PTexture3D::PLevel& small = slices.m_levels[1];
+    EXPECT_EQ(std::vector<uint8_t>(small.m_data + small.m_slicePitch, small.m_data + small.m_slicePitch + 8),
+              slice(volumeData, 136, 8));
+    ASSERT_EQ(volume.unmapRead(0), PE_OK);
+    PTexture3D::PMappedLevels unused;
+    ASSERT_EQ(volume.mapReadWrite(0, slices, 0, unused), PE_OK);
+    slices.m_levels[1].m_data[slices.m_levels[1].m_slicePitch] = 0xdd;
+    ASSERT_EQ(volume.unmapReadWrite(0, 0), PE_OK);
+    std::vector<uint8_t> back;
+    ASSERT_EQ(readSubresource(volume.m_platformEntries[0].m_texture, 1, 8, 1, 2, back), PE_OK);
+    EXPECT_EQ(back[8], 0xdd);
+
+    // Six faces of 2x2 then 1x1, face after face; each level records its six faces.
+    PTextureCubeMap plainCube;
+    ASSERT_EQ(plainCube.setDimensions(2, format("RGBA8"), 1), PE_OK);
+    const std::vector<uint8_t> cubeData = pattern(6 * 20, 11);
+    ASSERT_EQ(plainCube.createPlatformData(cubeData.data(), false, false, false), PE_OK);
+    PTextureCubeMap cube;
+    cube.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ID3D11Texture2D* faces = makeProcessorCopy(plainCube.m_platformEntries[0].m_texture);
+    ASSERT_NE(faces, nullptr);
+    cube.m_platformEntries[0].m_texture = faces;
+    cube.m_d3dDesc = describeTexture(faces);
+    PTextureCubeMap::PMappedLevels mapped;
+    ASSERT_EQ(cube.mapRead(0, mapped), PE_OK);
+    for (uint32_t face = 0; face < 6; ++face) {
+        EXPECT_EQ(std::vector<uint8_t>(mapped.m_levels[0].m_faces[face], mapped.m_levels[0].m_faces[face] + 8),
+                  slice(cubeData, face * 20, 8))
+            << face;
+        EXPECT_EQ(std::vector<uint8_t>(mapped.m_levels[1].m_faces[face], mapped.m_levels[1].m_faces[face] + 4),
+                  slice(cubeData, face * 20 + 16, 4))
+            << face;
+    }
+    EXPECT_EQ(mapped.m_levels[2].m_faces[0], nullptr);
+    ASSERT_EQ(cube.unmapRead(0), PE_OK);
+    PTextureCubeMap::PMappedLevels none;
+    ASSERT_EQ(cube.mapReadWrite(0, mapped, 0, none), PE_OK);
+    mapped.m_levels[1].m_faces[4][0] = 0xcc;
+    ASSERT_EQ(cube.unmapReadWrite(0, 0), PE_OK);
+    ASSERT_EQ(readSubresource(faces, 4 * 2 + 1, 4, 1, back), PE_OK);
+    EXPECT_EQ(back[0], 0xcc);
+}
+
+// Without processor read access only a 2D texture reads (through its staging texture); no kind maps
+// for reading and writing at once. Entries are checked first.
+TEST_F(TextureD3D11Test, ReadsWithoutProcessorReadAccessAreRefused)
+{
+    PTexture2D texture;
+    ASSERT_EQ(texture.setDimensions(4, 4, format("RGBA8"), 0), PE_OK);
+    ASSERT_EQ(texture.createPlatformData(nullptr, true, false, false), PE_OK);
+    PTexture3D volume;
+    ASSERT_EQ(volume.setDimensions(4, 2, 4, format("RGBA8"), 0), PE_OK);
+    ASSERT_EQ(volume.createPlatformData(nullptr, true, false, false), PE_OK);
+    PTextureCubeMap cube;
+    ASSERT_EQ(cube.setDimensions(2, format("RGBA8"), 0), PE_OK);
+    ASSERT_EQ(cube.setBufferCount(2), PE_OK);
+    ASSERT_EQ(cube.createPlatformData(nullptr, true, false, false), PE_OK);
+    PTexture3D uncreated;
+    PStructuredBuffer buffer;
+    ASSERT_EQ(buffer.createPlatformData(6, 16, PStructuredBuffer::kCpuWritable, nullptr), PE_OK);
+
+    PTexture2D::PMappedLevels flat[2];
+    PTexture3D::PMappedLevels deep[2];
+    PTextureCubeMap::PMappedLevels faces[2];
+    void* pointers[2] = {};
+    const struct {
+        const char* what;
+        std::function<PResult()> call;
+        PResult result;
+    } cases[] = {
+        {"2D read-write", [&] { return texture.mapReadWrite(0, flat[0], 0, flat[1]); }, PE_UNKNOWN_ERROR},
+        {"3D read", [&] { return volume.mapRead(0, deep[0]); }, PE_UNKNOWN_ERROR},
+        {"3D read unmap", [&] { return volume.unmapRead(0); }, PE_NOT_INITIALISED},
+        {"3D read-write", [&] { return volume.mapReadWrite(0, deep[0], 0, deep[1]); }, PE_UNKNOWN_ERROR},
+        {"cube read", [&] { return cube.mapRead(1, faces[0]); }, PE_UNKNOWN_ERROR},
+        {"cube read unmap", [&] { return cube.unmapRead(0); }, PE_NOT_INITIALISED},
+        {"cube read-write of two entries", [&] { return cube.mapReadWrite(0, faces[0], 1, faces[1]); },
+         PE_UNKNOWN_ERROR},
+        {"buffer read-write", [&] { return buffer.mapReadWrite(0, &pointers[0], 0, &pointers[1]); }, PE_UNKNOWN_ERROR},
+        {"write entry past the entries", [&] { return cube.mapReadWrite(0, faces[0], 2, faces[1]); }, PE_OUT_OF_RANGE},
+        {"read entry past the entries", [&] { return buffer.mapReadWrite(1, &pointers[0], 0, &pointers[1]); },
+         PE_OUT_OF_RANGE},
+        {"an entry without texture", [&] { return uncreated.mapReadWrite(0, deep[0], 0, deep[1]); }, PE_NOT_INITIALISED},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.call(), c.result) << c.what;
+    EXPECT_EQ(flat[0].m_levels[0].m_data, nullptr);
+    EXPECT_EQ(pointers[1], nullptr);
 }
 
 TEST_F(TextureD3D11Test, TheNoiseTextureHoldsTheSameBytesWhateverItsSize)

@@ -24,6 +24,11 @@ PResult readSubresource(ID3D11Texture2D* texture, uint32_t subresource, uint32_t
                         std::vector<uint8_t>& out);
 PResult readSubresource(ID3D11Texture3D* texture, uint32_t subresource, uint32_t rowBytes, uint32_t rows,
                         uint32_t slices, std::vector<uint8_t>& out);
+// A staging copy of the resource, with its contents, that the processor may read and write (a cube
+// stays a cube); null when the device refuses it. The caller owns the reference.
+ID3D11Texture2D* makeProcessorCopy(ID3D11Texture2D* texture);
+ID3D11Texture3D* makeProcessorCopy(ID3D11Texture3D* texture);
+ID3D11Buffer* makeProcessorCopy(ID3D11Buffer* buffer);
 // The whole buffer, through a staging copy of the test's own.
 PResult readBuffer(ID3D11Buffer* buffer, std::vector<uint8_t>& out);
 

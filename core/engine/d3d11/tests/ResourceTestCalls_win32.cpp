@@ -74,6 +74,22 @@ PResult readThroughStaging(Resource* resource, uint32_t subresource, uint32_t ro
     return copyRowsOut(staging.get(), subresource, rowBytes, rows, slices, out);
 }
 
+template <class Desc, class Resource>
+Resource* copyForProcessor(Resource* resource)
+{
+    Desc desc;
+    resource->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
+    desc.MiscFlags &= D3D11_RESOURCE_MISC_TEXTURECUBE;
+    Resource* copy = nullptr;
+    if (FAILED(createStaging(desc, &copy)) || !copy)
+        return nullptr;
+    immediate()->CopyResource(copy, resource);
+    return copy;
+}
+
 template <class View>
 ViewDesc resourceOf(View* view, ViewDesc described)
 {
@@ -86,6 +102,12 @@ ViewDesc resourceOf(View* view, ViewDesc described)
 }
 
 } // namespace
+
+ID3D11Texture2D* makeProcessorCopy(ID3D11Texture2D* texture) { return copyForProcessor<D3D11_TEXTURE2D_DESC>(texture); }
+
+ID3D11Texture3D* makeProcessorCopy(ID3D11Texture3D* texture) { return copyForProcessor<D3D11_TEXTURE3D_DESC>(texture); }
+
+ID3D11Buffer* makeProcessorCopy(ID3D11Buffer* buffer) { return copyForProcessor<D3D11_BUFFER_DESC>(buffer); }
 
 PResult readSubresource(ID3D11Texture2D* texture, uint32_t subresource, uint32_t rowBytes, uint32_t rows,
                         std::vector<uint8_t>& out)

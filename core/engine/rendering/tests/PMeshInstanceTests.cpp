@@ -13,10 +13,12 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PStructuredBuffer.h"
+#include "engine/testsupport/MeshFixtures.h"
 #include "RenderingTestSupport.h"
 
 namespace Plinth::Testing {
@@ -262,6 +264,61 @@ TEST_F(MeshInstanceTest, SegmentStreamBindingsAreCopiedForSegmentsOfTheKey)
     EXPECT_EQ(m_cluster.deleteObjectFromInstanceList(const_cast<PMeshInstanceSegmentStreamBinding*>(kept)), PE_OK);
 }
 
+// Segment 1 draws with slot 1. While the instance draws it with the other's default material, the
+// other's bindings are copied; with a material of its own, one binding per stream its variant reads
+// is made and handed over.
+TEST_F(MeshInstanceTest, RefreshingAMaterialSlotRebuildsTheBindingsOfItsSegments)
+{
+    PEffectVariant variant(nullptr);
+    ASSERT_EQ(variant.m_sceneRenderPasses.resize(1), PE_OK);
+    ASSERT_EQ(variant.m_sceneRenderPasses[0].m_shaders.resize(1), PE_OK);
+    auto& streams = variant.m_sceneRenderPasses[0].m_shaders[0].m_streamDefinitionsForPasses;
+    ASSERT_EQ(streams.resize(2), PE_OK);
+    const char* names[2] = {"TEXCOORD", "NORMAL"};
+    for (uint32_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(streams[i].m_name.set(names[i]), PE_OK);
+        streams[i].m_renderType = PGeometry::Testing::renderDataType(i ? "Normal" : "ST");
+    }
+    PMaterial shared(nullptr, nullptr);
+    PMaterial own(&variant, nullptr);
+    ASSERT_EQ(m_mesh.m_defaultMaterials.m_materials.resize(2), PE_OK);
+    m_mesh.m_defaultMaterials.m_materials[0] = m_mesh.m_defaultMaterials.m_materials[1] = &shared;
+
+    PMeshInstance other(m_mesh);
+    ASSERT_EQ(other.m_segmentContext[1].m_streamBindings.resize(1), PE_OK);
+    other.m_segmentContext[1].m_streamBindings[0] = makeBinding("COLOR", 2);
+    PMeshInstance instance(m_mesh);
+    ASSERT_EQ(instance.m_segmentContext[0].m_streamBindings.resize(1), PE_OK);
+    const PMeshInstanceSegmentStreamBinding* untouched = makeBinding("OTHER", 0);
+    instance.m_segmentContext[0].m_streamBindings[0] = untouched;
+    std::vector<std::string> handed;
+    const auto visitor = [&](PMeshInstanceSegmentStreamBinding& binding) { handed.emplace_back(binding.m_name.getText()); };
+
+    ASSERT_EQ(instance.refreshMaterialSlot(1, other, m_cluster, visitor), PE_OK);
+    const auto& bindings = instance.m_segmentContext[1].m_streamBindings;
+    ASSERT_EQ(bindings.getCount(), 1u);
+    EXPECT_STREQ(bindings[0]->m_name.getText(), "COLOR");
+    EXPECT_NE(bindings[0], other.m_segmentContext[1].m_streamBindings[0]);
+    EXPECT_TRUE(handed.empty());
+
+    PGeometry::PMaterialSet materials;
+    ASSERT_EQ(materials.m_materials.resize(2), PE_OK);
+    materials.m_materials[0] = &shared;
+    materials.m_materials[1] = &own;
+    instance.m_materialSet = &materials;
+    instance.m_segmentContext[1].m_cachedEffectVariant = &variant;
+    ASSERT_EQ(instance.refreshMaterialSlot(1, other, m_cluster, visitor), PE_OK);
+    ASSERT_EQ(bindings.getCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_STREQ(bindings[i]->m_name.getText(), names[i]);
+        EXPECT_EQ(bindings[i]->m_renderDataType, streams[i].m_renderType);
+    }
+    EXPECT_EQ(handed, (std::vector<std::string>{"TEXCOORD", "NORMAL"}));
+    EXPECT_EQ(instance.m_segmentContext[1].m_cachedEffectVariant, nullptr);
+    ASSERT_EQ(instance.m_segmentContext[0].m_streamBindings.getCount(), 1u);
+    EXPECT_EQ(instance.m_segmentContext[0].m_streamBindings[0], untouched);
+}
+
 // Two passes, each with one shader reading streams; repeats differ only in what takes no part.
 TEST_F(MeshInstanceTest, StreamDefinitionsOfAVariantAreCollectedOnceAndBoundOneEach)
 {
@@ -308,6 +365,161 @@ TEST_F(MeshInstanceTest, StreamDefinitionsOfAVariantAreCollectedOnceAndBoundOneE
     EXPECT_EQ(bindings[2]->m_index, 1);
     EXPECT_EQ(bindings[2]->m_inputSet, 0);
     EXPECT_EQ(bindings[0]->m_nameHash, computeStreamNameHash("TEXCOORD"));
+}
+
+// Pose sharing asks for the other's first joints with the same parents; the shared pose moves both.
+TEST_F(MeshInstanceTest, SharingAPoseNeedsTheSameLeadingJoints)
+{
+    PGeometry::PMesh longer;
+    PGeometry::PMesh shorter;
+    PGeometry::PMesh branched;
+    for (PGeometry::PMesh* other : {&longer, &shorter, &branched}) {
+        const uint32_t joints = other == &longer ? 4 : other == &shorter ? 2 : 3;
+        ASSERT_EQ(other->m_defaultPose.resize(joints), PE_OK);
+        ASSERT_EQ(other->m_matrixParents.resize(joints), PE_OK);
+        for (uint32_t joint = 0; joint < joints; ++joint)
+            other->m_matrixParents[joint] = int32_t(joint) - 1;
+    }
+    branched.m_matrixParents[2] = 0;
+    const struct {
+        const char* what;
+        PGeometry::PMesh* mesh;
+        PResult result;
+    } cases[] = {
+        {"more joints, same chain", &longer, PE_OK},
+        {"fewer joints", &shorter, PE_INSUFFICIENT_DATA},
+        {"another parent", &branched, PE_NOT_INITIALISED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PMeshInstance instance(m_mesh);
+        PMeshInstance other(*c.mesh);
+        EXPECT_EQ(instance.shareSkinningMatrices(other), c.result);
+        other.setPoseTransform(1, PMatrix4(translation(0.0f, 0.0f, 5.0f)));
+        EXPECT_EQ(instance.m_currentPose.isBorrowed(), c.result == PE_OK);
+        EXPECT_EQ(instance.m_currentPose.getCount(), 3u);
+        EXPECT_EQ(instance.getPoseTransform(1).m_elements[14], c.result == PE_OK ? 5.0f : 0.0f);
+        // Binding a mesh gives the instance a pose of its own again.
+        ASSERT_EQ(instance.setMesh(m_mesh), PE_OK);
+        EXPECT_FALSE(instance.m_currentPose.isBorrowed());
+        EXPECT_EQ(instance.getPoseTransform(1).m_elements[14], 0.0f);
+    }
+    for (PGeometry::PMesh* other : {&longer, &shorter, &branched})
+        other->releaseArrays();
+}
+
+// Joint 1 sits 2 up in model space, turned a quarter about z: its unit box covers x -1..0, y 2..3.
+// Joint 2 sits one along joint 1's turned y, at (-1, 2, 0): its unit box widens x to -2. The world
+// matrix takes no part.
+TEST_F(MeshInstanceTest, BoundsFromTheSkeletonHoldEveryJointBoxInModelSpace)
+{
+    ASSERT_EQ(m_mesh.m_skeletonMatrices.resize(2), PE_OK);
+    ASSERT_EQ(m_mesh.m_skeletonBounds.resize(2), PE_OK);
+    for (uint32_t i = 0; i < 2; ++i) {
+        m_mesh.m_skeletonBounds[i].m_hierarchyMatrixIndex = i + 1;
+        for (int axis = 0; axis < 3; ++axis)
+            m_mesh.m_skeletonBounds[i].m_size[axis] = 1.0f;
+    }
+    PMeshInstance instance(m_mesh);
+    instance.m_localToWorldMatrix = &m_world;
+    // x turns to y, y to -x.
+    const Matrix4 turned(Vectormath::Scalar::Aos::Matrix3(Vector3(0, 1, 0), Vector3(-1, 0, 0), Vector3(0, 0, 1)),
+                         Vector3(0.0f, 1.0f, 0.0f));
+    instance.setPoseTransform(1, PMatrix4(turned));
+    // Without a bounds record nothing happens.
+    EXPECT_EQ(instance.computeBoundsFromSkeleton(), PE_OK);
+    PMeshInstanceBounds bounds;
+    bounds.setFromMinMax(Vector3(7, 7, 7), Vector3(8, 8, 8));
+    instance.m_bounds = &bounds;
+    ASSERT_EQ(instance.computeBoundsFromSkeleton(), PE_OK);
+    const float minimum[3] = {-2.0f, 2.0f, 0.0f};
+    const float size[3] = {2.0f, 1.0f, 1.0f};
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(bounds.m_min[axis], minimum[axis], 1e-5f) << axis;
+        EXPECT_NEAR(bounds.m_size[axis], size[axis], 1e-5f) << axis;
+    }
+    // A mesh without joint bounds leaves the record as it is.
+    m_mesh.m_skeletonBounds.destroy();
+    bounds.setFromMinMax(Vector3(7, 7, 7), Vector3(8, 8, 8));
+    EXPECT_EQ(instance.computeBoundsFromSkeleton(), PE_OK);
+    EXPECT_EQ(bounds.m_min[0], 7.0f);
+    EXPECT_EQ(bounds.m_size[0], 1.0f);
+}
+
+TEST_F(MeshInstanceTest, AnAttachPointFollowsItsJoint)
+{
+    PMeshInstance instance(m_mesh);
+    instance.m_localToWorldMatrix = &m_world;
+    PWorldMatrix destination;
+    PMeshInstanceAttachPoint attached(&destination, &instance);
+    attached.m_sourceMatrixIndex = 2;
+    EXPECT_EQ(attached.update(), PE_OK);
+    expectMatrix(destination.getMatrix4(), translation(10.0f, 3.0f, 0.0f));
+}
+
+// Segment 0 holds texture coordinates and one kind of per-instance data, segment 1 positions; the
+// instance segment holds the other kind.
+TEST_F(MeshInstanceTest, MaterialStreamsAreCheckedAgainstEverySegment)
+{
+    using PGeometry::Testing::fillBlock;
+    ASSERT_EQ(m_mesh.m_meshSegments[0].m_vertexData.resize(1), PE_OK);
+    fillBlock(m_mesh.m_meshSegments[0].m_vertexData[0], 24, 3, {{"ST", 0, 1}, {"InstanceUserData0", 8, 3}});
+    ASSERT_EQ(m_mesh.m_meshSegments[1].m_vertexData.resize(1), PE_OK);
+    fillBlock(m_mesh.m_meshSegments[1].m_vertexData[0], 12, 3, {{"Vertex", 0, 2}});
+    PGeometry::PMeshSegment instances;
+    ASSERT_EQ(instances.m_vertexData.resize(1), PE_OK);
+    fillBlock(instances.m_vertexData[0], 16, 2, {{"InstanceUserData1", 0, 3}});
+
+    // Variant 0 reads positions, 1 texture coordinates (in its second pass), 2 per-instance data.
+    PEffectVariant variants[3] = {PEffectVariant(nullptr), PEffectVariant(nullptr), PEffectVariant(nullptr)};
+    const char* reads[3] = {"Vertex", "ST", "InstanceUserData1"};
+    for (uint32_t v = 0; v < 3; ++v) {
+        ASSERT_EQ(variants[v].m_sceneRenderPasses.resize(2), PE_OK);
+        ASSERT_EQ(variants[v].m_sceneRenderPasses[1].m_shaders.resize(1), PE_OK);
+        auto& streams = variants[v].m_sceneRenderPasses[1].m_shaders[0].m_streamDefinitionsForPasses;
+        ASSERT_EQ(streams.resize(1), PE_OK);
+        streams[0].m_renderType = PGeometry::Testing::renderDataType(reads[v]);
+    }
+    PMaterial positions(&variants[0], nullptr);
+    PMaterial coordinates(&variants[1], nullptr);
+    PMaterial perInstance(&variants[2], nullptr);
+
+    const struct {
+        const char* what;
+        std::vector<PMaterial*> materials;
+        bool instanceSegment;
+        PResult result;
+    } cases[] = {
+        {"each segment has what its material reads", {&coordinates, &positions}, false, PE_OK},
+        {"segment 1 lacks texture coordinates", {&coordinates, &coordinates}, false, PE_INSUFFICIENT_INFORMATION},
+        // Segment 0 lacks positions, then segment 1 has no material.
+        {"the last finding wins", {&positions}, false, PE_OUT_OF_RANGE},
+        {"per-instance data without an instance segment", {&perInstance, &perInstance}, false, PE_OK},
+        {"per-instance data from the instance segment", {&perInstance, &perInstance}, true, PE_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PGeometry::PMaterialSet set;
+        ASSERT_EQ(set.m_materials.resize(uint32_t(c.materials.size())), PE_OK);
+        for (uint32_t i = 0; i < c.materials.size(); ++i)
+            set.m_materials[i] = c.materials[i];
+        PMeshInstance instance(m_mesh);
+        instance.m_instanceSegment = c.instanceSegment ? &instances : nullptr;
+        EXPECT_EQ(instance.validateMaterialStreams(&set), c.result);
+        // No set: the instance's own, the mesh's default materials.
+        instance.m_materialSet = &set;
+        EXPECT_EQ(instance.validateMaterialStreams(nullptr), c.result);
+    }
+    // Per-instance data read while the instance segment holds other data.
+    fillBlock(instances.m_vertexData[0], 16, 2, {{"InstanceUserData0", 0, 3}});
+    PGeometry::PMaterialSet set;
+    ASSERT_EQ(set.m_materials.resize(2), PE_OK);
+    set.m_materials[0] = set.m_materials[1] = &perInstance;
+    PMeshInstance instance(m_mesh);
+    instance.m_instanceSegment = &instances;
+    EXPECT_EQ(instance.validateMaterialStreams(&set), PE_INSUFFICIENT_INFORMATION);
+    for (PGeometry::PMeshSegment* segment : {&m_mesh.m_meshSegments[0], &m_mesh.m_meshSegments[1], &instances})
+        segment->m_vertexData.destroy();
 }
 
 } // namespace

@@ -75,7 +75,6 @@ protected:
         // Direct3D 11 classes.
         ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
         ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
-        PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PLOD);
         ASSERT_EQ(PRendering::PUtilityRendering::registerPlatformClasses(), PE_OK);
         PNamespace::initialiseClasses();
     }
@@ -153,10 +152,10 @@ TEST_F(RenderingClassesTest, TheModuleRegistersItsClassesFromTheirCodeWithTheirM
     for (const PClassDescriptor* onlyWithArguments :
          {&getClassDescriptorFor<PMeshInstance>(), &getClassDescriptorFor<PMeshInstanceAttachPoint>()})
         EXPECT_TRUE(onlyWithArguments->hasFlags(PClassDescriptor::NoDefaultConstructor));
-    // Pointers to classes the class table still describes are typed by the table's descriptors.
+    // The LOD level's class is above this library: its pointer is typed by the base class.
     const PClassDataMember* level = getClassDescriptorFor<PMeshInstance>().findDataMember("m_lodLevel");
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->m_type, PEngineClassVocabulary::findTableDescriptor("PLODLevel"));
+    EXPECT_EQ(level->m_type, &getClassDescriptorFor<PBase>());
     EXPECT_EQ(getClassDescriptorFor<PMeshInstance>().findDataMember("m_mesh")->m_type,
               &getClassDescriptorFor<PGeometry::PMesh>());
 

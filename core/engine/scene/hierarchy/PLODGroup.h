@@ -10,10 +10,13 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/vocabulary/PLODTypes.h"
 
 namespace Plinth {
 class PCamera;
+class PCluster;
+class PInstanceList;
 class PWorldMatrix;
 namespace PRendering {
 class PMeshInstance;
@@ -43,8 +46,16 @@ struct PLODViewState {
 
 class PLODLevel : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PLODLevel);
+
     // One fresh record for view 0.
     PLODLevel();
+
+    static void reflectRegister();
+    // With two or more LOD views, each level of a loaded list takes its view records, fresh, from
+    // the list's extra storage; PE_INSUFFICIENT_INFORMATION when the list has none.
+    static PResult fixupViewStorage(PInstanceList& instanceList);
+    static PResult reflectFixupInstance(PInstanceList& instanceList) { return fixupViewStorage(instanceList); }
 
     void resetBlendStates();
     // Links (shows) or unlinks (hides) every instance's bounds record to its instance.
@@ -61,8 +72,16 @@ public:
 
 class PLODGroup : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PLODGroup);
+
     // The default metric "DistanceToBoundBox", blend "Time", an empty box and one view at level 0.
     PLODGroup();
+
+    static void reflectRegister();
+    // Locks the LOD view count; with two or more views, each group of a loaded list takes its
+    // chosen-level words, all 0, from the list's extra storage (PE_INSUFFICIENT_INFORMATION without it).
+    static PResult fixupViewStorage(PInstanceList& instanceList);
+    static PResult reflectFixupInstance(PInstanceList& instanceList) { return fixupViewStorage(instanceList); }
 
     // Chooses the level for view `view`, blends and shows the levels; nothing and PE_OK while
     // disabled. PE_NOT_INITIALISED without a metric or levels, PE_OUT_OF_RANGE for a view the
@@ -94,5 +113,14 @@ private:
     float measure(const PCamera& camera) const;
     uint32_t choose(float metric) const;
 };
+
+// A group of `levelCount` default levels built inside the cluster, each level naming the group;
+// null when either list cannot be made (nothing is left behind then) or the count is negative.
+// Locks the LOD view count.
+PLODGroup* createLODGroup(PCluster& cluster, int32_t levelCount);
+// The number of views every LOD group and level keeps a record for (1 at start). It can change
+// only until the first group is made or loaded: PE_DUPLICATE_NAME afterwards.
+PResult setLODViewCount(uint32_t count);
+uint32_t getLODViewCount();
 
 } // namespace Plinth::PLOD
