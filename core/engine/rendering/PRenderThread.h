@@ -9,6 +9,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PEvent.h"
+#include "engine/core/threads/PLightSemaphore.h"
 #include "engine/core/threads/PSemaphore.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/rendering/PRenderCommandTable.h"
@@ -22,8 +23,8 @@ struct PRenderRingSlot {
     // Null for an empty range.
     PRenderCommand* m_begin = nullptr;
     PRenderCommand* m_end = nullptr;
-    // Manual-reset, signalled by the producer once the slot is filled.
-    PEvent m_ready;
+    // Released by the producer once the slot is filled; the thread's loop takes it.
+    PLightSemaphore m_ready;
     // Released by 1 once the range has run; null when the producer wants nothing back.
     PSemaphore* m_completion = nullptr;
 };
@@ -83,7 +84,7 @@ public:
     // What the thread does with a slot it woke on, by the state: runs it (executeSlot); before
     // initialisation reports it and gives it back unrun; while quitting, answers false to end the loop.
     bool handleSlot(PRenderRingSlot& slot);
-    // Resets the slot's event, executes its range, empties the slot and releases its completion.
+    // Executes the slot's range, empties the slot and releases its completion.
     void executeSlot(PRenderRingSlot& slot);
     // Executes the commands of a range in order, holding the Direct3D 11 context lock throughout.
     // Draws and dispatches make their pass binding current first; callbacks run, and the range ends,
@@ -109,7 +110,7 @@ private:
     // Counts every slot taken; the slot is this modulo kSlotCount. Taken atomically so that producers
     // on several threads never share a slot.
     std::atomic<uint32_t> m_writeCount = 0;
-    PSemaphore m_freeSlots;
+    PLightSemaphore m_freeSlots;
     // One frame in flight.
     PSemaphore m_frameSemaphore;
     PRenderThreadWaitEvents m_events;

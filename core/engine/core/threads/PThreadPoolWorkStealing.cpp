@@ -66,8 +66,8 @@ PResult PThreadPoolWorkStealing::createSemaphores()
 {
     PResult result = PE_OK;
     for (uint32_t parity = 0; parity < 2; ++parity) {
-        const bool startCreated = m_startSemaphores[parity].create(0, m_workerCount) == PE_OK;
-        const bool doneCreated = m_doneSemaphores[parity].create(0, m_workerCount) == PE_OK;
+        const bool startCreated = m_startSemaphores[parity].create(0) == PE_OK;
+        const bool doneCreated = m_doneSemaphores[parity].create(0) == PE_OK;
         if (!startCreated || !doneCreated)
             result = PE_UNKNOWN_ERROR;
     }

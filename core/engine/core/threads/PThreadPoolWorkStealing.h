@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/diagnostics/PProcessorProfiler.h"
-#include "engine/core/threads/PSemaphore.h"
+#include "engine/core/threads/PLightSemaphore.h"
 #include "engine/core/threads/PThreadPool.h"
 
 namespace Plinth {
@@ -51,8 +51,10 @@ private:
     void runSlices(uint32_t parity, const WorkerRecord& record);
 
     PProfiling::PProcessorProfileTimelineCpu* m_timelines = nullptr;
-    PSemaphore m_startSemaphores[2];
-    PSemaphore m_doneSemaphores[2];
+    // Light: a worker that finishes one batch while the next is being filled takes its start
+    // count, and the submitter its done counts, without a system call.
+    PLightSemaphore m_startSemaphores[2];
+    PLightSemaphore m_doneSemaphores[2];
     // Of the open batch, the one being filled.
     uint32_t m_generation = 0;
     uint32_t m_lastFlushedGeneration = 0;

@@ -438,12 +438,10 @@ TEST(RenderThreadLifecycle, OnlyARunningThreadTakesRangesAndASlotWokenEarlyGives
         slot.m_begin = &command;
         slot.m_end = &command + 1;
         slot.m_completion = &part;
-        slot.m_ready.signal();
         EXPECT_TRUE(thread.handleSlot(slot));
         EXPECT_EQ(part.waitTimeout(0), PE_OK);
         EXPECT_EQ(slot.m_begin, nullptr);
         EXPECT_EQ(slot.m_completion, nullptr);
-        EXPECT_EQ(slot.m_ready.waitTimeout(0), PE_INVALID_ARGUMENT);
         ASSERT_EQ(sink.m_lines.size(), 1u);
         EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
         EXPECT_EQ(sink.m_lines[0].text, "Render thread running without initialize() being called.\n");
