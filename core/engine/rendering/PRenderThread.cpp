@@ -217,7 +217,7 @@ PRenderRingSlot& PRenderThread::takeSlot()
 }
 
 void PRenderThread::fillSlot(PRenderRingSlot& slot, PRenderCommand* begin, PRenderCommand* end,
-                             PSemaphore* completion)
+                             PLightSemaphore* completion)
 {
     slot.m_begin = begin;
     slot.m_end = end;
@@ -225,7 +225,7 @@ void PRenderThread::fillSlot(PRenderRingSlot& slot, PRenderCommand* begin, PRend
     slot.m_ready.release(1);
 }
 
-PResult PRenderThread::enqueue(PRenderCommand* begin, PRenderCommand* end, PSemaphore* completion)
+PResult PRenderThread::enqueue(PRenderCommand* begin, PRenderCommand* end, PLightSemaphore* completion)
 {
     // Without a ring nothing would ever run the range: give the producer its part back at once.
     if (!m_freeSlots.isCreated()) {
@@ -239,7 +239,7 @@ PResult PRenderThread::enqueue(PRenderCommand* begin, PRenderCommand* end, PSema
 
 PRenderRingSlot* PRenderThread::reserveSlot() { return m_freeSlots.isCreated() ? &takeSlot() : nullptr; }
 
-PResult PRenderThread::fillReservedSlot(PRenderRingSlot*& slot, PSemaphore* completion, PRenderCommand* begin,
+PResult PRenderThread::fillReservedSlot(PRenderRingSlot*& slot, PLightSemaphore* completion, PRenderCommand* begin,
                                         PRenderCommand* end)
 {
     if (!slot)
@@ -301,7 +301,7 @@ void PRenderThread::executeSlot(PRenderRingSlot& slot)
 
 void PRenderThread::retireSlot(PRenderRingSlot& slot)
 {
-    PSemaphore* completion = slot.m_completion;
+    PLightSemaphore* completion = slot.m_completion;
     slot.m_begin = nullptr;
     slot.m_end = nullptr;
     slot.m_completion = nullptr;

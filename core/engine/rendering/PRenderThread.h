@@ -26,7 +26,7 @@ struct PRenderRingSlot {
     // Released by the producer once the slot is filled; the thread's loop takes it.
     PLightSemaphore m_ready;
     // Released by 1 once the range has run; null when the producer wants nothing back.
-    PSemaphore* m_completion = nullptr;
+    PLightSemaphore* m_completion = nullptr;
 };
 
 class PRenderThread : public PMemoryBase {
@@ -63,13 +63,13 @@ public:
 
     // Hands a range to the thread: waits for a free slot, takes the next slot in ring order, fills and
     // signals it. Any number of threads may enqueue at once.
-    PResult enqueue(PRenderCommand* begin, PRenderCommand* end, PSemaphore* completion);
+    PResult enqueue(PRenderCommand* begin, PRenderCommand* end, PLightSemaphore* completion);
     // Takes the next slot in ring order now and leaves it empty: the thread waits on it, in order, until
     // fillReservedSlot fills it, possibly from another thread.
     PRenderRingSlot* reserveSlot();
     // PE_INVALID_ARGUMENT when the reference holds no slot; else fills and signals it and clears the
     // reference.
-    PResult fillReservedSlot(PRenderRingSlot*& slot, PSemaphore* completion, PRenderCommand* begin,
+    PResult fillReservedSlot(PRenderRingSlot*& slot, PLightSemaphore* completion, PRenderCommand* begin,
                              PRenderCommand* end);
 
     // Events lent to threads that wait for the thread to reach a callback.
@@ -97,7 +97,7 @@ private:
     static uint32_t threadEntry(void* argument);
     uint32_t run();
     PRenderRingSlot& takeSlot();
-    void fillSlot(PRenderRingSlot& slot, PRenderCommand* begin, PRenderCommand* end, PSemaphore* completion);
+    void fillSlot(PRenderRingSlot& slot, PRenderCommand* begin, PRenderCommand* end, PLightSemaphore* completion);
     static void retireSlot(PRenderRingSlot& slot);
     void executeCommand(const PRenderCommandTable* table, PPassSwitcher& passes, PRenderCommand& command);
     void destroyRingObjects();

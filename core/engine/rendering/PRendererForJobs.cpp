@@ -29,7 +29,7 @@ void PRendererForJobs::prepare(PRendererBase& issuer)
 }
 
 void PRendererForJobs::beginJob(void* data, uint32_t dataBytes, PRenderCommand* commands, uint32_t commandCount,
-                                PRenderRingSlot* slot, PSemaphore* completion)
+                                PRenderRingSlot* slot, PLightSemaphore* completion)
 {
     initializeCommandBuffer(data, dataBytes, commands, uint32_t(commandCount * sizeof(PRenderCommand)), 1);
     m_sceneWideSource = m_jobSceneWideSource;
@@ -95,7 +95,7 @@ public:
     uint32_t m_rendererCount = 0;
     const PMaterialSelectorBase* m_selector = nullptr;
     PRenderRingSlot* m_slot = nullptr;
-    PSemaphore* m_completion = nullptr;
+    PLightSemaphore* m_completion = nullptr;
     void* m_data = nullptr;
     uint32_t m_dataBytes = 0;
     PRenderCommand* m_commands = nullptr;

@@ -19,14 +19,14 @@ public:
     // Records over the region as one part; flushCommands hands what was recorded to the slot with
     // the completion semaphore (null for none).
     void beginJob(void* data, uint32_t dataBytes, PRenderCommand* commands, uint32_t commandCount,
-                  PRenderRingSlot* slot, PSemaphore* completion);
+                  PRenderRingSlot* slot, PLightSemaphore* completion);
     // Fills and signals the job's slot once, then records nothing more: a region is never written
     // again after the render thread was given it. PE_INVALID_ARGUMENT when no slot is held.
     PResult flushCommands() override;
 
 private:
     PRenderRingSlot* m_slot = nullptr;
-    PSemaphore* m_completion = nullptr;
+    PLightSemaphore* m_completion = nullptr;
     // Ending a job's recording forgets the scene-wide block; every job of the range reads this one.
     PSceneWideParameterSet* m_jobSceneWideSource = nullptr;
     PSceneWideParameterBuffer* m_jobSceneWideBlock = nullptr;
