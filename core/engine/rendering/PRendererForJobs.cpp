@@ -54,8 +54,10 @@ namespace {
 
 constexpr uint32_t kMaxJobItems = 40;
 constexpr uint32_t kMaxJobSegments = 64;
-// Jobs added between two hand-overs to the workers.
-constexpr uint32_t kJobsPerKick = 6;
+// Jobs added between two hand-overs to the workers: about one per worker. The pool keeps two
+// batches in flight, which then fill the render ring's 16 slots; a larger batch would hold slots
+// the render thread waits on while the next job waits for a slot.
+constexpr uint32_t kJobsPerKick = 8;
 
 // A piece of an instance: its segments first <= i < end.
 struct JobItem {
