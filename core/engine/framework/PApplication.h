@@ -13,6 +13,7 @@
 #include "engine/input/PInputDeviceStates.h"
 #include "engine/input/PInputMapper.h"
 #include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PRendererForJobs.h"
 
 namespace Plinth {
 class PCameraProjection;
@@ -165,6 +166,9 @@ public:
     PWorld& getWorld() { return m_world; }
     PDebugUtils* getDebugUtils() { return &m_debugUtils; }
     PRendering::PRenderer& getRenderer() { return m_renderer; }
+    // One per worker thread when the engine has more than one, else empty: mesh instances are then
+    // drawn on the main thread.
+    PRendering::PJobRendererArray& getJobRenderers() { return m_jobRenderers; }
     const PString& getName() const { return m_name; }
     PResult setName(const char* name) { return m_name.set(name); }
 
@@ -205,6 +209,7 @@ protected:
     uint32_t m_d3d11VertexRingBytes = kD3D11VertexRingBytes;
     uint32_t m_d3d11IndexRingBytes = kD3D11IndexRingBytes;
     PRendering::PRenderer m_renderer;
+    PRendering::PJobRendererArray m_jobRenderers;
     PRendering::PDeviceParameters* m_deviceParameters = nullptr;
     FrameFunction m_frameFunction = &PApplication::runFrame;
     PApplicationSettings m_settings;

@@ -50,6 +50,13 @@ PResult PRendererForJobs::flushCommands()
     return result;
 }
 
+PResult resizeJobRenderers(PJobRendererArray& renderers, uint32_t count)
+{
+    if (renderers.getCount() == count)
+        return PE_OK;
+    return renderers.resizeDiscardingContents(count);
+}
+
 namespace {
 
 constexpr uint32_t kMaxJobItems = 40;

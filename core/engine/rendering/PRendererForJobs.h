@@ -3,6 +3,7 @@
 // region the main renderer reserved for the job, sized for exactly the draws the job holds, and its
 // commands go to a render-ring slot the main renderer reserved in dispatch order: the render thread
 // runs the jobs' commands in instance order, whatever order the workers finish in.
+#include "engine/core/containers/PArray.h"
 #include "engine/rendering/PRendererBase.h"
 
 namespace Plinth::PRendering {
@@ -31,5 +32,12 @@ private:
     PSceneWideParameterSet* m_jobSceneWideSource = nullptr;
     PSceneWideParameterBuffer* m_jobSceneWideBlock = nullptr;
 };
+
+// One job renderer per worker thread, element i serving worker i, in one 16-byte-aligned block.
+using PJobRendererArray = PArray<PRendererForJobs, 16>;
+
+// Makes the array hold `count` fresh job renderers; nothing changes when it already holds that
+// many. PE_OUT_OF_MEMORY, with the array emptied, when the block cannot be had.
+PResult resizeJobRenderers(PJobRendererArray& renderers, uint32_t count);
 
 } // namespace Plinth::PRendering
