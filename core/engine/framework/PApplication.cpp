@@ -5,6 +5,7 @@
 #include "engine/core/containers/PElementRuns.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/diagnostics/PError.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PTimer.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PApplicationPlatform.h"
@@ -133,6 +134,10 @@ PResult PApplication::initialize(char** argv, int32_t argc)
                                                             PRendering::PRenderer::kCommandBytes);
         result != PE_OK)
         return result;
+    if (const uint32_t workers = PThreadPool::getWorkerThreadCount(); workers > 1) {
+        if (PResult result = PRendering::resizeJobRenderers(m_jobRenderers, workers); result != PE_OK)
+            return result;
+    }
 
     m_scratchMemory = allocateAligned(kScratchBytes, 16);
     if (!m_scratchMemory)

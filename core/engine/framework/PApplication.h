@@ -15,6 +15,7 @@
 #include "engine/rendering/PRenderer.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
 #include "engine/scene/render/PSceneRenderer.h"
+#include "engine/rendering/PRendererForJobs.h"
 
 namespace Plinth {
 class PCameraProjection;
@@ -169,6 +170,9 @@ public:
     PRendering::PRenderer& getRenderer() { return m_renderer; }
     PSceneRenderer& getSceneRenderer() { return m_sceneRenderer; }
     PSceneRenderTargets& getSceneRenderTargets() { return m_sceneRenderTargets; }
+    // One per worker thread when the engine has more than one, else empty: mesh instances are then
+    // drawn on the main thread.
+    PRendering::PJobRendererArray& getJobRenderers() { return m_jobRenderers; }
     const PString& getName() const { return m_name; }
     PResult setName(const char* name) { return m_name.set(name); }
 
@@ -213,6 +217,7 @@ protected:
     // size until the application initialises them.
     PSceneRenderer m_sceneRenderer;
     PSceneRenderTargets m_sceneRenderTargets{&m_sceneRenderer};
+    PRendering::PJobRendererArray m_jobRenderers;
     PRendering::PDeviceParameters* m_deviceParameters = nullptr;
     FrameFunction m_frameFunction = &PApplication::runFrame;
     PApplicationSettings m_settings;

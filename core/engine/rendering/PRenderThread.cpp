@@ -148,7 +148,7 @@ PResult PRenderThread::initialize()
 {
     if (m_state.load() == State::Running)
         return PE_OK;
-    PResult result = m_freeSlots.create(kSlotCount, kSlotCount);
+    PResult result = m_freeSlots.create(kSlotCount);
     if (result == PE_OK)
         result = m_frameSemaphore.create(1, 1);
     // Producers must never see a ring without its thread: whatever a failure leaves is destroyed.
@@ -217,15 +217,15 @@ PRenderRingSlot& PRenderThread::takeSlot()
 }
 
 void PRenderThread::fillSlot(PRenderRingSlot& slot, PRenderCommand* begin, PRenderCommand* end,
-                             PSemaphore* completion)
+                             PLightSemaphore* completion)
 {
     slot.m_begin = begin;
     slot.m_end = end;
     slot.m_completion = completion;
-    slot.m_ready.signal();
+    slot.m_ready.release(1);
 }
 
-PResult PRenderThread::enqueue(PRenderCommand* begin, PRenderCommand* end, PSemaphore* completion)
+PResult PRenderThread::enqueue(PRenderCommand* begin, PRenderCommand* end, PLightSemaphore* completion)
 {
     // Without a ring nothing would ever run the range: give the producer its part back at once.
     if (!m_freeSlots.isCreated()) {
@@ -239,7 +239,7 @@ PResult PRenderThread::enqueue(PRenderCommand* begin, PRenderCommand* end, PSema
 
 PRenderRingSlot* PRenderThread::reserveSlot() { return m_freeSlots.isCreated() ? &takeSlot() : nullptr; }
 
-PResult PRenderThread::fillReservedSlot(PRenderRingSlot*& slot, PSemaphore* completion, PRenderCommand* begin,
+PResult PRenderThread::fillReservedSlot(PRenderRingSlot*& slot, PLightSemaphore* completion, PRenderCommand* begin,
                                         PRenderCommand* end)
 {
     if (!slot)
@@ -280,7 +280,6 @@ bool PRenderThread::handleSlot(PRenderRingSlot& slot)
 {
     switch (m_state.load()) {
     case State::NotInitialised:
-        slot.m_ready.reset();
         PError::report(PChannel::Warning, "Render thread running without initialize() being called.\n");
         // Its producer may be waiting for the part: hand it back, though nothing ran.
         retireSlot(slot);
@@ -296,14 +295,13 @@ bool PRenderThread::handleSlot(PRenderRingSlot& slot)
 
 void PRenderThread::executeSlot(PRenderRingSlot& slot)
 {
-    slot.m_ready.reset();
     executeRange(slot.m_begin, slot.m_end);
     retireSlot(slot);
 }
 
 void PRenderThread::retireSlot(PRenderRingSlot& slot)
 {
-    PSemaphore* completion = slot.m_completion;
+    PLightSemaphore* completion = slot.m_completion;
     slot.m_begin = nullptr;
     slot.m_end = nullptr;
     slot.m_completion = nullptr;

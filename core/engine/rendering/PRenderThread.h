@@ -9,6 +9,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PEvent.h"
+#include "engine/core/threads/PLightSemaphore.h"
 #include "engine/core/threads/PSemaphore.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/rendering/PRenderCommandTable.h"
@@ -22,10 +23,10 @@ struct PRenderRingSlot {
     // Null for an empty range.
     PRenderCommand* m_begin = nullptr;
     PRenderCommand* m_end = nullptr;
-    // Manual-reset, signalled by the producer once the slot is filled.
-    PEvent m_ready;
+    // Released by the producer once the slot is filled; the thread's loop takes it.
+    PLightSemaphore m_ready;
     // Released by 1 once the range has run; null when the producer wants nothing back.
-    PSemaphore* m_completion = nullptr;
+    PLightSemaphore* m_completion = nullptr;
 };
 
 class PRenderThread : public PMemoryBase {
@@ -62,13 +63,13 @@ public:
 
     // Hands a range to the thread: waits for a free slot, takes the next slot in ring order, fills and
     // signals it. Any number of threads may enqueue at once.
-    PResult enqueue(PRenderCommand* begin, PRenderCommand* end, PSemaphore* completion);
+    PResult enqueue(PRenderCommand* begin, PRenderCommand* end, PLightSemaphore* completion);
     // Takes the next slot in ring order now and leaves it empty: the thread waits on it, in order, until
     // fillReservedSlot fills it, possibly from another thread.
     PRenderRingSlot* reserveSlot();
     // PE_INVALID_ARGUMENT when the reference holds no slot; else fills and signals it and clears the
     // reference.
-    PResult fillReservedSlot(PRenderRingSlot*& slot, PSemaphore* completion, PRenderCommand* begin,
+    PResult fillReservedSlot(PRenderRingSlot*& slot, PLightSemaphore* completion, PRenderCommand* begin,
                              PRenderCommand* end);
 
     // Events lent to threads that wait for the thread to reach a callback.
@@ -83,7 +84,7 @@ public:
     // What the thread does with a slot it woke on, by the state: runs it (executeSlot); before
     // initialisation reports it and gives it back unrun; while quitting, answers false to end the loop.
     bool handleSlot(PRenderRingSlot& slot);
-    // Resets the slot's event, executes its range, empties the slot and releases its completion.
+    // Executes the slot's range, empties the slot and releases its completion.
     void executeSlot(PRenderRingSlot& slot);
     // Executes the commands of a range in order, holding the Direct3D 11 context lock throughout.
     // Draws and dispatches make their pass binding current first; callbacks run, and the range ends,
@@ -96,7 +97,7 @@ private:
     static uint32_t threadEntry(void* argument);
     uint32_t run();
     PRenderRingSlot& takeSlot();
-    void fillSlot(PRenderRingSlot& slot, PRenderCommand* begin, PRenderCommand* end, PSemaphore* completion);
+    void fillSlot(PRenderRingSlot& slot, PRenderCommand* begin, PRenderCommand* end, PLightSemaphore* completion);
     static void retireSlot(PRenderRingSlot& slot);
     void executeCommand(const PRenderCommandTable* table, PPassSwitcher& passes, PRenderCommand& command);
     void destroyRingObjects();
@@ -109,7 +110,7 @@ private:
     // Counts every slot taken; the slot is this modulo kSlotCount. Taken atomically so that producers
     // on several threads never share a slot.
     std::atomic<uint32_t> m_writeCount = 0;
-    PSemaphore m_freeSlots;
+    PLightSemaphore m_freeSlots;
     // One frame in flight.
     PSemaphore m_frameSemaphore;
     PRenderThreadWaitEvents m_events;

@@ -72,7 +72,7 @@ PResult PRenderer::initializeCommandBuffer(void* buffer, uint32_t dataBytes, uin
         if (m_context && m_context->getDevice())
             createPlaceholderTextures();
     }
-    if (PResult result = m_partTokens.create(kPartCount, kPartCount); result != PE_OK)
+    if (PResult result = m_partTokens.create(kPartCount); result != PE_OK)
         return result;
     setPartSemaphore(&m_partTokens);
     const uint32_t data = dataBytes & ~15u;

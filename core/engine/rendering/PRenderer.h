@@ -151,7 +151,7 @@ private:
     PResult queueTarget(PRenderCommandId id, const PRenderTargetBinding* binding, uint32_t slot);
 
     PRenderTargetState m_targets;
-    PSemaphore m_partTokens;
+    PLightSemaphore m_partTokens;
     uint32_t m_frameCount = 0;
     bool m_ready = false;
 };

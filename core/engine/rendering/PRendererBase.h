@@ -9,7 +9,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/memory/PMemory.h"
-#include "engine/core/threads/PSemaphore.h"
+#include "engine/core/threads/PLightSemaphore.h"
 #include "engine/rendering/PRenderCommand.h"
 
 namespace Plinth {
@@ -88,7 +88,7 @@ public:
     // fresh part is too small.
     PResult reserveRegion(size_t bytes, uint32_t commands, void** data, PRenderCommand** commandRecords,
                           bool& newPart);
-    PSemaphore* getPartSemaphore() const { return m_partSemaphore; }
+    PLightSemaphore* getPartSemaphore() const { return m_partSemaphore; }
     // Takes over what the other renderer's draws read: scene flags, pass type, viewport, camera and
     // its matrices, lights, blending, the scene-wide source and its block (filled first, so that every
     // renderer drawing the scene reads the same one).
@@ -228,7 +228,7 @@ public:
 
 protected:
     // The token count that keeps the writer out of parts the render thread still reads; null for none.
-    void setPartSemaphore(PSemaphore* semaphore) { m_partSemaphore = semaphore; }
+    void setPartSemaphore(PLightSemaphore* semaphore) { m_partSemaphore = semaphore; }
 
     // One command without a payload.
     PResult queueCommand(PRenderCommandId id)
@@ -278,7 +278,7 @@ private:
     uint32_t m_partCount = 0;
     // The part being written, 0..m_partCount - 1.
     uint32_t m_part = 0;
-    PSemaphore* m_partSemaphore = nullptr;
+    PLightSemaphore* m_partSemaphore = nullptr;
     // The commands recorded in the current part; null when none.
     PRenderCommand* m_pendingFirst = nullptr;
     PRenderCommand* m_pendingEnd = nullptr;

@@ -29,7 +29,7 @@ void PRendererForJobs::prepare(PRendererBase& issuer)
 }
 
 void PRendererForJobs::beginJob(void* data, uint32_t dataBytes, PRenderCommand* commands, uint32_t commandCount,
-                                PRenderRingSlot* slot, PSemaphore* completion)
+                                PRenderRingSlot* slot, PLightSemaphore* completion)
 {
     initializeCommandBuffer(data, dataBytes, commands, uint32_t(commandCount * sizeof(PRenderCommand)), 1);
     m_sceneWideSource = m_jobSceneWideSource;
@@ -50,12 +50,21 @@ PResult PRendererForJobs::flushCommands()
     return result;
 }
 
+PResult resizeJobRenderers(PJobRendererArray& renderers, uint32_t count)
+{
+    if (renderers.getCount() == count)
+        return PE_OK;
+    return renderers.resizeDiscardingContents(count);
+}
+
 namespace {
 
 constexpr uint32_t kMaxJobItems = 40;
 constexpr uint32_t kMaxJobSegments = 64;
-// Jobs added between two hand-overs to the workers.
-constexpr uint32_t kJobsPerKick = 6;
+// Jobs added between two hand-overs to the workers: about one per worker. The pool keeps two
+// batches in flight, which then fill the render ring's 16 slots; a larger batch would hold slots
+// the render thread waits on while the next job waits for a slot.
+constexpr uint32_t kJobsPerKick = 8;
 
 // A piece of an instance: its segments first <= i < end.
 struct JobItem {
@@ -95,7 +104,7 @@ public:
     uint32_t m_rendererCount = 0;
     const PMaterialSelectorBase* m_selector = nullptr;
     PRenderRingSlot* m_slot = nullptr;
-    PSemaphore* m_completion = nullptr;
+    PLightSemaphore* m_completion = nullptr;
     void* m_data = nullptr;
     uint32_t m_dataBytes = 0;
     PRenderCommand* m_commands = nullptr;

@@ -3,6 +3,7 @@
 // region the main renderer reserved for the job, sized for exactly the draws the job holds, and its
 // commands go to a render-ring slot the main renderer reserved in dispatch order: the render thread
 // runs the jobs' commands in instance order, whatever order the workers finish in.
+#include "engine/core/containers/PArray.h"
 #include "engine/rendering/PRendererBase.h"
 
 namespace Plinth::PRendering {
@@ -19,17 +20,24 @@ public:
     // Records over the region as one part; flushCommands hands what was recorded to the slot with
     // the completion semaphore (null for none).
     void beginJob(void* data, uint32_t dataBytes, PRenderCommand* commands, uint32_t commandCount,
-                  PRenderRingSlot* slot, PSemaphore* completion);
+                  PRenderRingSlot* slot, PLightSemaphore* completion);
     // Fills and signals the job's slot once, then records nothing more: a region is never written
     // again after the render thread was given it. PE_INVALID_ARGUMENT when no slot is held.
     PResult flushCommands() override;
 
 private:
     PRenderRingSlot* m_slot = nullptr;
-    PSemaphore* m_completion = nullptr;
+    PLightSemaphore* m_completion = nullptr;
     // Ending a job's recording forgets the scene-wide block; every job of the range reads this one.
     PSceneWideParameterSet* m_jobSceneWideSource = nullptr;
     PSceneWideParameterBuffer* m_jobSceneWideBlock = nullptr;
 };
+
+// One job renderer per worker thread, element i serving worker i, in one 16-byte-aligned block.
+using PJobRendererArray = PArray<PRendererForJobs, 16>;
+
+// Makes the array hold `count` fresh job renderers; nothing changes when it already holds that
+// many. PE_OUT_OF_MEMORY, with the array emptied, when the block cannot be had.
+PResult resizeJobRenderers(PJobRendererArray& renderers, uint32_t count);
 
 } // namespace Plinth::PRendering

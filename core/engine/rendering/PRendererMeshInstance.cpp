@@ -63,16 +63,19 @@ private:
 };
 
 // The counters a segment's draws raise: the scene-wide block's, the segment's vertex blocks' and
-// its index block's entries in use.
+// its index block's entries in use. Gathered on the stack, as every draw has them.
 class CounterList {
 public:
     void add(int32_t* counter)
     {
         if (counter)
-            m_counters.push_back(counter);
+            m_counters[m_count++] = counter;
     }
-    void addBlockEntries(const PGeometry::PMeshSegment& segment, const PGeometry::PIndexDataBlock* indices)
+    // False when the segment has more vertex blocks than the device has input slots.
+    bool addBlockEntries(const PGeometry::PMeshSegment& segment, const PGeometry::PIndexDataBlock* indices)
     {
+        if (segment.m_vertexData.getCount() > kCapacity - 2)
+            return false;
         for (uint32_t b = 0; b < segment.m_vertexData.getCount(); ++b) {
             PGeometry::PDataBlockD3D11& block = *segment.getVertexDataBlock(b);
             if (block.m_currentBuffer < block.m_buffers.getCount())
@@ -80,15 +83,16 @@ public:
         }
         if (indices && indices->m_currentBuffer < indices->m_buffers.getCount())
             add(&const_cast<PGeometry::PIndexDataBlock*>(indices)->m_buffers[indices->m_currentBuffer].m_useCount);
+        return true;
     }
-    size_t getBytes() const { return sizeof(PRenderCounterList) + m_counters.size() * sizeof(int32_t*); }
+    size_t getBytes() const { return sizeof(PRenderCounterList) + m_count * sizeof(int32_t*); }
     // Writes the list into `place` and raises every counter by `uses`.
     PRenderCounterList* write(void* place, int32_t uses) const
     {
         auto* list = static_cast<PRenderCounterList*>(place);
-        list->m_count = m_counters.size();
+        list->m_count = m_count;
         auto** pointers = reinterpret_cast<int32_t**>(list + 1);
-        for (size_t i = 0; i < m_counters.size(); ++i) {
+        for (uint32_t i = 0; i < m_count; ++i) {
             pointers[i] = m_counters[i];
             std::atomic_ref<int32_t>(*m_counters[i]).fetch_add(uses);
         }
@@ -96,7 +100,10 @@ public:
     }
 
 private:
-    std::vector<int32_t*> m_counters;
+    // The scene-wide block, the index block and one vertex block per input slot of the device.
+    static constexpr uint32_t kCapacity = 2 + 32;
+    int32_t* m_counters[kCapacity];
+    uint32_t m_count = 0;
 };
 
 } // namespace
@@ -262,6 +269,10 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
     if (!instanceSegment)
         instanceSegment = instance.m_instanceSegment;
 
+    // One context for the instance; each segment sets what differs.
+    PDrawContext draw;
+    draw.m_meshInstance = &instance;
+    draw.m_jointMatrices = joints ? jointMatrices : nullptr;
     for (uint32_t i = firstSegment;
          i < endSegment && i < mesh.m_meshSegments.getCount() && i < instance.m_segmentContext.getCount(); ++i) {
         PGeometry::PMeshSegment& segment = mesh.m_meshSegments[i];
@@ -269,23 +280,23 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
         PMaterial* material = selector->selectMaterial(segment);
         if (!material)
             return PE_INSUFFICIENT_INFORMATION;
-        PDrawContext draw;
-        draw.m_meshInstance = &instance;
         draw.m_segment = &segment;
         draw.m_segmentIndex = i;
         draw.m_effectVariant = material->m_effectVariant;
+        draw.m_shader = nullptr;
         // A matrix index of -1 names the world slot before the joints.
         const int32_t matrixIndex =
             segment.m_matrixIndex >= 0 && segment.m_matrixIndex < int32_t(joints) ? segment.m_matrixIndex : -1;
         draw.m_worldMatrix = jointMatrices + matrixIndex;
-        draw.m_worldToObject = inverse(*draw.m_worldMatrix);
-        draw.m_jointMatrices = joints ? jointMatrices : nullptr;
         const PShader* shader = selectEffectVariantPass(*material, instance, segmentContext, draw);
         if (!shader)
             continue;
         draw.m_shader = shader;
         const uint32_t passCount = shader->m_passes.getCount();
         const uint32_t frequencies = shader->m_parameterBufferFrequenciesRequired;
+        // Only the instance and per-draw blocks read the inverse.
+        if (frequencies & (PShader::kInstanceParameters | PShader::kPerDrawParameters))
+            draw.m_worldToObject = inverse(*draw.m_worldMatrix);
 
         PDrawDataSize size;
         computeDrawDataSize(size, frequencies, material->m_parameterBuffer, *material->m_effectVariant, *shader,
@@ -312,7 +323,8 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
         CounterList counters;
         if (sources.m_blocks[PPassBinding::SceneWide])
             counters.add(&static_cast<PSceneWideParameterBuffer*>(sources.m_blocks[PPassBinding::SceneWide])->m_inFlightCount);
-        counters.addBlockEntries(segment, indices);
+        if (!counters.addBlockEntries(segment, indices))
+            return PE_OUT_OF_RANGE;
         void* counterPlace = reserveData(counters.getBytes());
         if (!counterPlace)
             return PE_OUT_OF_MEMORY;

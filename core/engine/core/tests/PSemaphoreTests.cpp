@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include "engine/core/threads/PLightSemaphore.h"
 #include "engine/core/threads/PMutex.h"
 #include "engine/core/threads/PSemaphore.h"
 #include "engine/core/threads/PThread.h"
@@ -63,24 +66,33 @@ constexpr int Producers = 3;
 constexpr int Consumers = 3;
 constexpr uint32_t ItemsPerProducer = 2000;
 
+PResult createCounting(PSemaphore& semaphore, uint32_t initial, uint32_t maximum)
+{
+    return semaphore.create(initial, maximum);
+}
+PResult createCounting(PLightSemaphore& semaphore, uint32_t initial, uint32_t) { return semaphore.create(initial); }
+
 // A bounded queue: free slots and filled slots counted by semaphores, the ring by a mutex.
+template <class Semaphore>
 struct BoundedQueue {
-    PSemaphore freeSlots;
-    PSemaphore filledSlots;
+    Semaphore freeSlots;
+    Semaphore filledSlots;
     PMutex mutex;
     uint32_t ring[Slots] = {};
     uint32_t head = 0;
     uint32_t tail = 0;
 };
 
+template <class Semaphore>
 struct Consumer {
-    BoundedQueue* queue;
+    BoundedQueue<Semaphore>* queue;
     uint64_t sum = 0;
 };
 
+template <class Semaphore>
 uint32_t produce(void* argument)
 {
-    BoundedQueue& queue = *static_cast<BoundedQueue*>(argument);
+    BoundedQueue<Semaphore>& queue = *static_cast<BoundedQueue<Semaphore>*>(argument);
     for (uint32_t item = 1; item <= ItemsPerProducer; ++item) {
         if (queue.freeSlots.wait() != PE_OK)
             return 1;
@@ -94,10 +106,11 @@ uint32_t produce(void* argument)
     return 0;
 }
 
+template <class Semaphore>
 uint32_t consume(void* argument)
 {
-    Consumer& consumer = *static_cast<Consumer*>(argument);
-    BoundedQueue& queue = *consumer.queue;
+    Consumer<Semaphore>& consumer = *static_cast<Consumer<Semaphore>*>(argument);
+    BoundedQueue<Semaphore>& queue = *consumer.queue;
     for (uint32_t i = 0; i < ItemsPerProducer * Producers / Consumers; ++i) {
         if (queue.filledSlots.wait() != PE_OK)
             return 1;
@@ -111,19 +124,19 @@ uint32_t consume(void* argument)
     return 0;
 }
 
-} // namespace
-
-TEST(PSemaphore, ProducersAndConsumersPassEveryItemOnce)
+// Every item passes once, and every slot is free again at the end.
+template <class Semaphore>
+void passItemsThroughBoundedQueue()
 {
-    BoundedQueue queue;
-    ASSERT_EQ(queue.freeSlots.create(Slots, Slots), PE_OK);
-    ASSERT_EQ(queue.filledSlots.create(0, Slots), PE_OK);
+    BoundedQueue<Semaphore> queue;
+    ASSERT_EQ(createCounting(queue.freeSlots, Slots, Slots), PE_OK);
+    ASSERT_EQ(createCounting(queue.filledSlots, 0, Slots), PE_OK);
     ASSERT_EQ(queue.mutex.initialise(), PE_OK);
-    Consumer consumers[Consumers];
+    Consumer<Semaphore> consumers[Consumers];
     PThread threads[Producers + Consumers];
     for (int i = 0; i < Producers + Consumers; ++i) {
         const bool producer = i < Producers;
-        PThread::StartInfo info(producer ? produce : consume);
+        PThread::StartInfo info(producer ? produce<Semaphore> : consume<Semaphore>);
         if (producer) {
             info.m_argument = &queue;
         } else {
@@ -138,10 +151,62 @@ TEST(PSemaphore, ProducersAndConsumersPassEveryItemOnce)
         EXPECT_EQ(exitCode, 0u);
     }
     uint64_t total = 0;
-    for (const Consumer& consumer : consumers)
+    for (const Consumer<Semaphore>& consumer : consumers)
         total += consumer.sum;
     EXPECT_EQ(total, uint64_t(Producers) * ItemsPerProducer * (ItemsPerProducer + 1) / 2);
-    // Everything handed over: all slots free again.
-    uint32_t previous = 0;
-    EXPECT_EQ(queue.freeSlots.release(1, &previous), PE_UNKNOWN_ERROR);
+    for (uint32_t i = 0; i < Slots; ++i)
+        EXPECT_EQ(queue.freeSlots.wait(), PE_OK);
+}
+
+} // namespace
+
+TEST(PSemaphore, ProducersAndConsumersPassEveryItemOnce) { passItemsThroughBoundedQueue<PSemaphore>(); }
+
+TEST(PLightSemaphore, ProducersAndConsumersPassEveryItemOnce) { passItemsThroughBoundedQueue<PLightSemaphore>(); }
+
+namespace {
+
+struct Sleeper {
+    PLightSemaphore* semaphore;
+    std::atomic<uint32_t>* woken;
+};
+
+uint32_t sleepUntilReleased(void* argument)
+{
+    const Sleeper& sleeper = *static_cast<Sleeper*>(argument);
+    const PResult result = sleeper.semaphore->wait();
+    sleeper.woken->fetch_add(1);
+    return result == PE_OK ? 0 : 1;
+}
+
+} // namespace
+
+TEST(PLightSemaphore, CountsCarryOverAndEveryWaiterIsReached)
+{
+    PLightSemaphore semaphore;
+    ASSERT_EQ(semaphore.create(2), PE_OK);
+    EXPECT_TRUE(semaphore.tryWait());
+    EXPECT_TRUE(semaphore.tryWait());
+    EXPECT_FALSE(semaphore.tryWait());
+
+    // Three waiters, spinning or asleep by the time the counts come: four counts reach all three
+    // and the one left over is kept.
+    std::atomic<uint32_t> woken{0};
+    Sleeper sleeper{&semaphore, &woken};
+    PThread threads[3];
+    for (PThread& thread : threads) {
+        PThread::StartInfo info(sleepUntilReleased);
+        info.m_argument = &sleeper;
+        ASSERT_EQ(thread.start(info), PE_OK);
+    }
+    ASSERT_EQ(semaphore.release(2), PE_OK);
+    ASSERT_EQ(semaphore.release(2), PE_OK);
+    for (PThread& thread : threads) {
+        uint32_t exitCode = 99;
+        ASSERT_EQ(thread.join(&exitCode), PE_OK);
+        EXPECT_EQ(exitCode, 0u);
+    }
+    EXPECT_EQ(woken.load(), 3u);
+    EXPECT_TRUE(semaphore.tryWait());
+    EXPECT_FALSE(semaphore.tryWait());
 }

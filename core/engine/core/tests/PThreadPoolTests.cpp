@@ -363,6 +363,29 @@ TEST(PThreadPool, IdleWorkerStealsFromABusyWorkersSlice)
     EXPECT_TRUE(others.eachRanOnce(0, 2));
 }
 
+TEST(PThreadPool, BatchCompletesWhileAWorkerWithoutAShareIsStillBusy)
+{
+    // One worker is held inside the first batch's only job; the second batch's job runs on the
+    // other, and waiting for it must not wait for the held worker to pass through that batch.
+    PThreadPoolWorkStealing pool(2, 8);
+    ASSERT_EQ(pool.initialize(), PE_OK);
+    PEvent released;
+    ASSERT_EQ(released.create(PEvent::AutoReset), PE_OK);
+    WaitingJob waiting;
+    waiting.m_released = &released;
+    JobSet later(1);
+    ASSERT_EQ(pool.addJob(&waiting), PE_OK);
+    pool.flush();
+    ASSERT_EQ(pool.addJob(&later.jobs[0]), PE_OK);
+    pool.waitForJob(&later.jobs[0]);
+    EXPECT_TRUE(later.eachRanOnce(0, 1));
+    released.signal();
+    pool.waitForJob(&waiting);
+    pool.terminate();
+    EXPECT_EQ(waiting.m_waitResult, PE_OK);
+    EXPECT_NE(waiting.m_worker, later.jobs[0].m_worker);
+}
+
 TEST_F(PThreadPoolSettings, ShutdownJoinsEveryWorkerAndTheNextStartRunsAgain)
 {
     PThreadPool::setWorkerStackSize(0x8000);

@@ -28,6 +28,11 @@ PResult PThreadPoolWorkStealing::start()
     m_openCount = 0;
     m_flushedCount = 0;
     m_done[0] = m_done[1] = true;
+    for (uint32_t parity = 0; parity < 2; ++parity) {
+        m_remaining[parity].store(0);
+        m_readers[parity].store(0);
+        m_slicesHeld[parity].store(false);
+    }
 
     m_timelines = new PProcessorProfileTimelineCpu[m_workerCount];
     if (!m_timelines)
@@ -66,8 +71,8 @@ PResult PThreadPoolWorkStealing::createSemaphores()
 {
     PResult result = PE_OK;
     for (uint32_t parity = 0; parity < 2; ++parity) {
-        const bool startCreated = m_startSemaphores[parity].create(0, m_workerCount) == PE_OK;
-        const bool doneCreated = m_doneSemaphores[parity].create(0, m_workerCount) == PE_OK;
+        const bool startCreated = m_startSemaphores[parity].create(0) == PE_OK;
+        const bool doneCreated = m_doneSemaphores[parity].create(0) == PE_OK;
         if (!startCreated || !doneCreated)
             result = PE_UNKNOWN_ERROR;
     }
@@ -97,8 +102,12 @@ void PThreadPoolWorkStealing::terminate()
         waitForGeneration(m_generation - 2);
         for (uint32_t i = 0; i < m_workerCount; ++i)
             m_workers[i].m_stop.store(true, std::memory_order_release);
-        if (m_startSemaphores[m_generation & 1].isCreated())
-            m_startSemaphores[m_generation & 1].release(m_workerCount);
+        // A worker may wait on either parity: one that had no share in the last batch need not
+        // have passed through it.
+        for (PLightSemaphore& start : m_startSemaphores) {
+            if (start.isCreated())
+                start.release(m_workerCount);
+        }
     }
     stopWorkerThreads();
     if (m_slices) {
@@ -125,8 +134,7 @@ void PThreadPoolWorkStealing::waitForGeneration(uint32_t generation)
     const uint32_t parity = generation & 1;
     if (m_done[parity])
         return;
-    for (uint32_t i = 0; i < m_workerCount; ++i)
-        m_doneSemaphores[parity].wait();
+    m_doneSemaphores[parity].wait();
     m_done[parity] = true;
 }
 
@@ -163,6 +171,11 @@ void PThreadPoolWorkStealing::flush()
     ++m_generation;
     m_openCount = 0;
 
+    // A worker still reading these slices for an earlier batch only finds them used up; it must
+    // be gone before they change.
+    m_slicesHeld[parity].store(false);
+    while (m_readers[parity].load() != 0)
+        PThread::sleep(0);
     // Equal slices, differing by at most one job; empty slices are allowed.
     PThreadPoolJob** jobs = jobArray(parity);
     Slice* slices = m_slices + size_t(parity) * m_workerCount;
@@ -170,6 +183,8 @@ void PThreadPoolWorkStealing::flush()
         slices[i].m_end = jobs + uint64_t(count) * (i + 1) / m_workerCount;
         slices[i].m_nextJob.store(jobs + uint64_t(count) * i / m_workerCount, std::memory_order_release);
     }
+    m_remaining[parity].store(count);
+    m_slicesHeld[parity].store(true);
     m_startSemaphores[parity].release(m_workerCount);
 }
 
@@ -183,15 +198,19 @@ void PThreadPoolWorkStealing::waitForJob(PThreadPoolJob* job)
 
 uint32_t PThreadPoolWorkStealing::workerThreadMain(WorkerRecord* record)
 {
-    // Batches are flushed in the same strict alternation of parities, so each worker takes
-    // exactly one start count per batch.
+    // Batches are flushed in the same strict alternation of parities, each with one start count
+    // per worker.
     for (;;) {
         for (uint32_t parity = 0; parity < 2; ++parity) {
             m_startSemaphores[parity].wait();
             if (record->m_stop.load(std::memory_order_acquire))
                 return 0;
-            runSlices(parity, *record);
-            m_doneSemaphores[parity].release(1);
+            // Counts are not tied to batches: a worker that had no share in one batch may take
+            // its count while the next is being filled, and then finds these slices used up.
+            m_readers[parity].fetch_add(1);
+            if (m_slicesHeld[parity].load())
+                runSlices(parity, *record);
+            m_readers[parity].fetch_sub(1);
         }
         if (record->m_stop.load(std::memory_order_acquire))
             return 0;
@@ -214,6 +233,8 @@ void PThreadPoolWorkStealing::runSlices(uint32_t parity, const WorkerRecord& rec
             if (!job)
                 break;
             job->execute(record.m_scratch, m_scratchSizePerWorker, record.m_index);
+            if (m_remaining[parity].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                m_doneSemaphores[parity].release(1);
             next = slice.m_nextJob.load(std::memory_order_acquire);
         }
     }

@@ -2,12 +2,12 @@
 // The job pool with worker threads. Batches alternate between two sets of buffers (by the
 // parity of their generation), so one batch can be filled while the previous two run; each
 // flushed batch is cut into one slice per worker, and a worker that has finished its own
-// slice helps with the others'.
+// slice helps with the others'. A batch is complete once its last job has run.
 #include <atomic>
 #include <cstdint>
 
 #include "engine/core/diagnostics/PProcessorProfiler.h"
-#include "engine/core/threads/PSemaphore.h"
+#include "engine/core/threads/PLightSemaphore.h"
 #include "engine/core/threads/PThreadPool.h"
 
 namespace Plinth {
@@ -51,8 +51,19 @@ private:
     void runSlices(uint32_t parity, const WorkerRecord& record);
 
     PProfiling::PProcessorProfileTimelineCpu* m_timelines = nullptr;
-    PSemaphore m_startSemaphores[2];
-    PSemaphore m_doneSemaphores[2];
+    // Light: a worker that finishes one batch while the next is being filled takes its start
+    // count, and the submitter its done count, without a system call.
+    PLightSemaphore m_startSemaphores[2];
+    // Released once per batch, by the worker that finishes its last job: a batch is complete once
+    // its jobs are, without waiting for workers that had no share in it to wake and pass through.
+    PLightSemaphore m_doneSemaphores[2];
+    // Jobs of the parity's batch not yet finished.
+    std::atomic<uint32_t> m_remaining[2] = {};
+    // Workers reading the parity's slices, and whether the slices hold a batch: a flush empties
+    // the slices' flag and waits for the readers to leave before it cuts the slices anew, so that
+    // no worker late for an earlier batch claims from slices being rewritten.
+    std::atomic<uint32_t> m_readers[2] = {};
+    std::atomic<bool> m_slicesHeld[2] = {};
     // Of the open batch, the one being filled.
     uint32_t m_generation = 0;
     uint32_t m_lastFlushedGeneration = 0;

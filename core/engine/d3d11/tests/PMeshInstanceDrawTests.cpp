@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/PUtility.h"
@@ -426,18 +426,19 @@ struct DrawLog {
     }
 };
 
-// Hands out the material once per segment: what the dispatcher measured is gone when a job draws.
+// Hands out the material on the thread that made it only: the dispatcher measures with it, and it is
+// gone when the workers draw, however their jobs interleave with the measuring.
 class WithdrawingSelector : public PMaterialSelectorBase {
 public:
     explicit WithdrawingSelector(PMaterial* material) : m_material(material) {}
     PMaterial* selectMaterial(const PGeometry::PMeshSegment&) const override
     {
-        return m_calls.fetch_add(1) % 2 == 0 ? m_material : nullptr;
+        return std::this_thread::get_id() == m_owner ? m_material : nullptr;
     }
 
 private:
     PMaterial* m_material;
-    mutable std::atomic<uint32_t> m_calls = 0;
+    std::thread::id m_owner = std::this_thread::get_id();
 };
 
 TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOneThread)
@@ -517,7 +518,7 @@ TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOne
 
     // A failure inside a job reaches the caller; every job still hands its slot over.
     const WithdrawingSelector withdrawing(firstOf<PMaterial>(loaded));
-    EXPECT_LT(run(true, false, &withdrawing, PE_INSUFFICIENT_INFORMATION).m_models.size(), kCount);
+    EXPECT_EQ(run(true, false, &withdrawing, PE_INSUFFICIENT_INFORMATION).m_models.size(), 0u);
 
     PThreadPool::getGlobalThreadPool().terminate();
     PRenderThread::instance().setCommandTable(&getD3D11CommandTable());

@@ -6,7 +6,7 @@
 
 #include "RenderThreadTestSupport.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/threads/PSemaphore.h"
+#include "engine/core/threads/PLightSemaphore.h"
 #include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PPassBindingRecord.h"
 #include "engine/rendering/PRenderThread.h"
@@ -62,8 +62,8 @@ protected:
 
 TEST_F(RenderThreadTest, RangesRunInRingOrderAcrossManyWrapsAndGiveTheirPartsBack)
 {
-    PSemaphore parts;
-    ASSERT_EQ(parts.create(0, 100), PE_OK);
+    PLightSemaphore parts;
+    ASSERT_EQ(parts.create(0), PE_OK);
     std::vector<PRenderCommand> commands;
     for (uint32_t i = 0; i < 40; ++i)
         commands.push_back(tagged(i));
@@ -85,8 +85,8 @@ TEST_F(RenderThreadTest, RangesRunInRingOrderAcrossManyWrapsAndGiveTheirPartsBac
     }
     EXPECT_EQ(executedCommands(), expected);
     for (int part = 0; part < 22; ++part)
-        ASSERT_EQ(parts.waitTimeout(0), PE_OK) << part;
-    EXPECT_EQ(parts.waitTimeout(0), PE_INVALID_ARGUMENT);
+        ASSERT_TRUE(parts.tryWait()) << part;
+    EXPECT_FALSE(parts.tryWait());
 }
 
 TEST_F(RenderThreadTest, CallbacksGetTheTablesContextAndCountersDropOncePerCommandDrawnOrNot)
@@ -205,8 +205,8 @@ TEST_F(RenderThreadTest, ProducersOnSeveralThreadsNeverShareASlot)
         for (uint32_t i = 0; i < kRanges; ++i)
             commands[p].push_back(tagged(p * 1000 + i));
     }
-    PSemaphore ran;
-    ASSERT_EQ(ran.create(0, kProducers * kRanges), PE_OK);
+    PLightSemaphore ran;
+    ASSERT_EQ(ran.create(0), PE_OK);
     PEvent start;
     ASSERT_EQ(start.create(0), PE_OK);
     std::vector<std::unique_ptr<HelperThread>> producers;
@@ -221,7 +221,7 @@ TEST_F(RenderThreadTest, ProducersOnSeveralThreadsNeverShareASlot)
     for (auto& producer : producers)
         ASSERT_TRUE(producer->finished());
     for (uint32_t i = 0; i < kProducers * kRanges; ++i)
-        ASSERT_EQ(ran.waitTimeout(kGenerousWait), PE_OK) << i;
+        ASSERT_EQ(ran.wait(), PE_OK) << i;
 
     // Every range ran once, and each producer's in its own order.
     ASSERT_EQ(executedCommands().size(), kProducers * kRanges);
@@ -420,14 +420,14 @@ TEST(RenderThreadLifecycle, OnlyARunningThreadTakesRangesAndASlotWokenEarlyGives
     const PRenderCommandTable table = makeLoggingTable();
     PRenderThread thread;
     thread.setCommandTable(&table);
-    PSemaphore part;
-    ASSERT_EQ(part.create(0, 1), PE_OK);
+    PLightSemaphore part;
+    ASSERT_EQ(part.create(0), PE_OK);
     PRenderCommand command = tagged(7);
 
     // Before initialisation flush returns at once and a range handed over is given back unrun.
     thread.flush();
     EXPECT_EQ(thread.enqueue(&command, &command + 1, &part), PE_NOT_INITIALISED);
-    EXPECT_EQ(part.waitTimeout(0), PE_OK);
+    EXPECT_TRUE(part.tryWait());
     EXPECT_EQ(thread.reserveSlot(), nullptr);
 
     // A slot the thread wakes on before the state says running is reported and handed back unrun.
@@ -438,12 +438,10 @@ TEST(RenderThreadLifecycle, OnlyARunningThreadTakesRangesAndASlotWokenEarlyGives
         slot.m_begin = &command;
         slot.m_end = &command + 1;
         slot.m_completion = &part;
-        slot.m_ready.signal();
         EXPECT_TRUE(thread.handleSlot(slot));
-        EXPECT_EQ(part.waitTimeout(0), PE_OK);
+        EXPECT_TRUE(part.tryWait());
         EXPECT_EQ(slot.m_begin, nullptr);
         EXPECT_EQ(slot.m_completion, nullptr);
-        EXPECT_EQ(slot.m_ready.waitTimeout(0), PE_INVALID_ARGUMENT);
         ASSERT_EQ(sink.m_lines.size(), 1u);
         EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
         EXPECT_EQ(sink.m_lines[0].text, "Render thread running without initialize() being called.\n");
@@ -458,13 +456,13 @@ TEST(RenderThreadLifecycle, OnlyARunningThreadTakesRangesAndASlotWokenEarlyGives
     thread.terminate();
     EXPECT_EQ(thread.getState(), PRenderThread::State::Quitting);
     EXPECT_EQ(executedCommands(), stencils({7}));
-    EXPECT_EQ(part.waitTimeout(0), PE_OK);
+    EXPECT_TRUE(part.tryWait());
 
     // Stopped: nothing is taken, and a woken slot ends the loop; it starts again on request.
     thread.terminate();
     thread.flush();
     EXPECT_EQ(thread.enqueue(&command, &command + 1, &part), PE_NOT_INITIALISED);
-    EXPECT_EQ(part.waitTimeout(0), PE_OK);
+    EXPECT_TRUE(part.tryWait());
     PRenderRingSlot slot;
     EXPECT_FALSE(thread.handleSlot(slot));
     ASSERT_EQ(thread.initialize(), PE_OK);

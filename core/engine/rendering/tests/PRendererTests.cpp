@@ -12,6 +12,7 @@
 #include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
+#include "engine/rendering/PRendererForJobs.h"
 #include "engine/rendering/PShaderProgram.h"
 #include "engine/rendering/PStructuredBuffer.h"
 
@@ -379,6 +380,21 @@ TEST_F(RendererTest, APresentWaitsUntilTheFrameBeforeWasPresented)
     EXPECT_EQ(m_renderer.getFrameCount(), 2u);
     EXPECT_EQ(executedIds(), std::vector<PRenderCommandId>(2, PRenderCommandId::Present));
     hookCalled.destroy();
+}
+
+TEST(JobRendererArray, MakesFreshAlignedRenderersOnlyForANewCount)
+{
+    PJobRendererArray renderers;
+    ASSERT_EQ(resizeJobRenderers(renderers, 3), PE_OK);
+    ASSERT_EQ(renderers.getCount(), 3u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&renderers[0]) % 16, 0u);
+    // Fresh: no job, so no slot to hand commands to.
+    EXPECT_EQ(renderers[2].flushCommands(), PE_INVALID_ARGUMENT);
+    const PRendererForJobs* block = &renderers[0];
+    ASSERT_EQ(resizeJobRenderers(renderers, 3), PE_OK);
+    EXPECT_EQ(&renderers[0], block);
+    ASSERT_EQ(resizeJobRenderers(renderers, 0), PE_OK);
+    EXPECT_EQ(renderers.getCount(), 0u);
 }
 
 TEST(ClearMaskName, NamesTheSetBitsHighestFirst)

@@ -1,0 +1,65 @@
+#include "engine/core/threads/PLightSemaphore.h"
+
+#include <immintrin.h>
+
+#include "engine/core/threads/PThread.h"
+
+namespace Plinth {
+
+namespace {
+
+// About 20 to 50 microseconds of polling: longer than the gap between two hand-overs of a busy
+// producer, short enough that an idle thread soon gives its processor back.
+constexpr uint32_t kSpins = 4096;
+// Every so often the spinner yields, so that on a machine with more ready threads than
+// processors it does not keep the thread it waits for from running.
+constexpr uint32_t kSpinsPerYield = 64;
+
+} // namespace
+
+PResult PLightSemaphore::create(uint32_t initialCount)
+{
+    m_count.store(int32_t(initialCount), std::memory_order_relaxed);
+    return m_sleepers.create(0, PSemaphore::kMaximumCount);
+}
+
+void PLightSemaphore::destroy()
+{
+    m_sleepers.destroy();
+    m_count.store(0, std::memory_order_relaxed);
+}
+
+PResult PLightSemaphore::release(uint32_t count)
+{
+    const int32_t before = m_count.fetch_add(int32_t(count), std::memory_order_acq_rel);
+    if (before >= 0)
+        return PE_OK;
+    return m_sleepers.release(uint32_t(-before) < count ? uint32_t(-before) : count);
+}
+
+bool PLightSemaphore::tryWait()
+{
+    int32_t count = m_count.load(std::memory_order_relaxed);
+    while (count > 0) {
+        if (m_count.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
+PResult PLightSemaphore::wait()
+{
+    for (uint32_t i = 1; i <= kSpins; ++i) {
+        if (tryWait())
+            return PE_OK;
+        if (i % kSpinsPerYield == 0)
+            PThread::sleep(0);
+        else
+            _mm_pause();
+    }
+    if (m_count.fetch_sub(1, std::memory_order_acq_rel) > 0)
+        return PE_OK;
+    return m_sleepers.wait();
+}
+
+} // namespace Plinth

@@ -1,0 +1,42 @@
+#pragma once
+// A counting semaphore whose count lives in this process: a release that finds no sleeper and an
+// acquisition that finds a count never leave user space. A waiter that finds no count spins a
+// little before it sleeps on a platform semaphore, which a release wakes only when someone sleeps.
+// Hand-overs between threads that keep each other busy (the job pool, the render ring) then cost
+// no system call, which on these machines is a round trip to another process.
+#include <atomic>
+#include <cstdint>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/memory/PMemory.h"
+#include "engine/core/threads/PSemaphore.h"
+
+namespace Plinth {
+
+class PLightSemaphore : public PMemoryBase {
+public:
+    PLightSemaphore() = default;
+    PLightSemaphore(const PLightSemaphore&) = delete;
+    PLightSemaphore& operator=(const PLightSemaphore&) = delete;
+
+    // PE_UNKNOWN_ERROR when the platform semaphore cannot be made.
+    PResult create(uint32_t initialCount);
+    // The count is forgotten; nobody may be waiting.
+    void destroy();
+    bool isCreated() const { return m_sleepers.isCreated(); }
+
+    // PE_UNKNOWN_ERROR when sleepers were to be woken and the platform refused.
+    PResult release(uint32_t count);
+    // Takes one count, sleeping (through the thread's hooked wait) when none comes soon.
+    // PE_INVALID_ARGUMENT when the platform wait fails.
+    PResult wait();
+    // Takes one count when there is one, without waiting.
+    bool tryWait();
+
+private:
+    // Negative: that many threads sleep or are about to.
+    std::atomic<int32_t> m_count{0};
+    PSemaphore m_sleepers;
+};
+
+} // namespace Plinth
