@@ -138,9 +138,81 @@ uint32_t PAnimationWeightsBlenderController::getPacketSize() const
     return align16(uint32_t(sizeof(float)) * m_sourceWeights.getCount()) + 16;
 }
 
-PResult PAnimationWeightsBlenderController::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t&) const
+PResult PAnimationWeightsBlenderController::writePacket(PAnimationNetworkInstance*, void* packet, void*,
+                                                        uint32_t& size) const
 {
-    return PE_UNSUPPORTED;
+    new (packet) PAnimationPacketHeader{16, 0, {0, 0}};
+    std::copy_n(m_sourceWeights.getElements(), m_sourceWeights.getCount(),
+                reinterpret_cast<float*>(static_cast<uint8_t*>(packet) + 16));
+    size = getPacketSize();
+    return PE_OK;
+}
+
+namespace {
+
+// Whether a parent of that set may take the source as an input.
+PResult checkInput(const PAnimationSet* set, const PAnimationDataSource* source)
+{
+    if (!set)
+        return PE_INSUFFICIENT_DATA;
+    if (!source)
+        return PE_NULL_POINTER;
+    return source->m_animationSet == set ? PE_OK : PE_NOT_FOUND;
+}
+
+} // namespace
+
+PResult PAnimationBlenderController::setSource(uint32_t index, PAnimationDataSource* source)
+{
+    if (const PResult result = checkInput(m_animationSet, source); result != PE_OK)
+        return result;
+    if (index >= m_sources.getCount())
+        return PE_OUT_OF_RANGE;
+    m_sources[index] = source;
+    return PE_OK;
+}
+
+namespace {
+
+// The array's resize leaves new plain values unset.
+template <class T>
+PResult resizeFilling(PArray<T>& array, uint32_t count, T fill)
+{
+    const uint32_t kept = std::min(array.getCount(), count);
+    if (const PResult result = array.resize(count); result != PE_OK)
+        return result;
+    std::fill(array.getElements() + kept, array.getElements() + count, fill);
+    return PE_OK;
+}
+
+} // namespace
+
+PResult PAnimationBlenderController::setSourceCount(uint32_t count)
+{
+    return resizeFilling<PAnimationDataSource*>(m_sources, count, nullptr);
+}
+
+PResult PAnimationWeightsBlenderController::setSourceCount(uint32_t count)
+{
+    if (const PResult result = PAnimationBlenderController::setSourceCount(count); result != PE_OK)
+        return result;
+    return resizeFilling(m_sourceWeights, count, 0.0f);
+}
+
+PResult PAnimationWeightsBlenderController::setSourceWeight(uint32_t index, float weight)
+{
+    if (index >= m_sourceWeights.getCount())
+        return PE_OUT_OF_RANGE;
+    m_sourceWeights[index] = weight;
+    return PE_OK;
+}
+
+PResult PAnimationSingleInputSource::setAnimDataSource(PAnimationDataSource* source)
+{
+    if (const PResult result = checkInput(m_animationSet, source); result != PE_OK)
+        return result;
+    m_animDataSource = source;
+    return PE_OK;
 }
 
 bool PAnimationWeightsBlenderController::isWeighted(uint32_t input) const

@@ -80,17 +80,25 @@ public:
     PAnimationHierarchyNode* getChild(uint32_t index) const override;
     bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
 
+    // PE_INSUFFICIENT_DATA without a set, PE_NULL_POINTER for no source, PE_NOT_FOUND for a source
+    // of another set, PE_OUT_OF_RANGE for an index past the inputs. The network must be bound again.
+    PResult setSource(uint32_t index, PAnimationDataSource* source);
+    // Keeps the first inputs, new ones null; PE_OUT_OF_MEMORY keeps the old inputs.
+    virtual PResult setSourceCount(uint32_t count);
+
     PArray<PAnimationDataSource*> m_sources;
 };
 
-// The blenders whose packet carries one weight per input, index for index. Their blending is not
-// evaluated yet: their packets are refused.
+// The blenders whose packet carries one weight per input, index for index.
 class PAnimationWeightsBlenderController : public PAnimationBlenderController {
 public:
     uint32_t getPacketSize() const override;
     PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
                         uint32_t& size) const override;
-    PAnimationKernel getKernel() const override { return nullptr; }
+    // Resizes the weights with the inputs, new weights 0; PE_OUT_OF_MEMORY with the inputs resized.
+    PResult setSourceCount(uint32_t count) override;
+    // PE_OUT_OF_RANGE for an index past the weights. Takes effect with the next packet.
+    PResult setSourceWeight(uint32_t index, float weight);
 
     PArray<float> m_sourceWeights;
 
@@ -106,6 +114,7 @@ public:
     static void reflectRegister();
 
     void markNeededInputs(std::span<uint8_t> needed, std::span<const uint32_t> inputIndices) const override;
+    PAnimationKernel getKernel() const override;
 };
 
 // Weighted layers over a base, input 0, which is always needed.
@@ -115,6 +124,7 @@ public:
     static void reflectRegister();
 
     void markNeededInputs(std::span<uint8_t> needed, std::span<const uint32_t> inputIndices) const override;
+    PAnimationKernel getKernel() const override;
 };
 
 // One slot a filter would block, named by the key data type and the name of its target node.
@@ -164,6 +174,10 @@ public:
     }
     bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
 
+    // PE_INSUFFICIENT_DATA without a set, PE_NULL_POINTER for no source, PE_NOT_FOUND for a source
+    // of another set. The network must be bound again.
+    PResult setAnimDataSource(PAnimationDataSource* source);
+
     PAnimationDataSource* m_animDataSource = nullptr;
 };
 
@@ -179,6 +193,11 @@ public:
     PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
                         uint32_t& size) const override;
     PAnimationKernel getKernel() const override { return nullptr; }
+
+    // Writes the network's output slots (at *outputBase) into the instance's bound targets: each
+    // target's rotation, translation and scale composed into its matrix, other values copied or
+    // handed to its method or function. PE_NULL_POINTER without an instance.
+    PResult applyOutputs(PAnimationNetworkInstance* instance, PAnimationSlot* const* outputBase) const;
 };
 
 // Passes its input through with a table of the targets' addresses in its packet. Not evaluated yet:

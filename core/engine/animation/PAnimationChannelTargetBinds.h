@@ -1,0 +1,59 @@
+#pragma once
+// The binds that resolve an animation set's targets into a network instance's records: scene nodes
+// by name under a root, a mesh instance's joints by name, and shader parameters of a parameter
+// buffer. A bind fills only records no earlier bind filled, so the first bind that resolves a
+// target wins. Binds are plain values that own nothing.
+#include "engine/animation/PAnimationNetworkInstance.h"
+
+namespace Plinth {
+namespace PScene {
+class PNode;
+}
+namespace PRendering {
+class PMeshInstance;
+class PParameterBuffer;
+}
+} // namespace Plinth
+
+namespace Plinth::PAnimation {
+
+// Scene targets whose name, up to a '#', names a node of the subtree: the node's local matrix. The
+// first node in pre-order wins; of two targets with one name only the first is bound.
+class PAnimationChannelTargetBindScene : public PAnimationChannelTargetBind {
+public:
+    explicit PAnimationChannelTargetBindScene(PScene::PNode* root) : m_root(root) {}
+    PResult apply(PAnimationNetworkInstanceTarget* records, const PAnimationChannelTarget* targets,
+                  uint32_t count) const override;
+
+    PScene::PNode* m_root;
+};
+
+// Scene targets named as a joint of the mesh: that joint's matrix of the instance's current pose;
+// the last joint of the name wins.
+class PAnimationChannelTargetBindSceneToMeshInstance : public PAnimationChannelTargetBind {
+public:
+    explicit PAnimationChannelTargetBindSceneToMeshInstance(PRendering::PMeshInstance* meshInstance)
+        : m_meshInstance(meshInstance)
+    {
+    }
+    PResult apply(PAnimationNetworkInstanceTarget* records, const PAnimationChannelTarget* targets,
+                  uint32_t count) const override;
+
+    PRendering::PMeshInstance* m_meshInstance;
+};
+
+// Shader parameter targets: the value of the parameter of that name in the buffer, or without a
+// buffer in the target's own buffer or its material's.
+class PAnimationChannelTargetBindShaderParameter : public PAnimationChannelTargetBind {
+public:
+    explicit PAnimationChannelTargetBindShaderParameter(PRendering::PParameterBuffer* buffer = nullptr)
+        : m_buffer(buffer)
+    {
+    }
+    PResult apply(PAnimationNetworkInstanceTarget* records, const PAnimationChannelTarget* targets,
+                  uint32_t count) const override;
+
+    PRendering::PParameterBuffer* m_buffer;
+};
+
+} // namespace Plinth::PAnimation
