@@ -57,14 +57,24 @@ public:
 
     bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
 
-    // Keeps the time its last window ended at; its packet is empty, and it runs even when its
-    // output is not needed, so that its events fire.
-    uint32_t getPersistentSize() const override { return 12; }
+    // Where the instance's last window ended, kept in its persistent region.
+    struct Window {
+        PAnimationNetworkInstance* m_instance;
+        float m_previousTime;
+        float m_currentTime;
+    };
+
+    // Its packet is empty, and it runs even when its output is not needed, so that its events fire.
+    uint32_t getPersistentSize() const override { return uint32_t(sizeof(Window)); }
     uint32_t getPacketSize() const override { return 0; }
     bool alwaysRuns() const override { return true; }
+    // Raises, through the instance, every event between the end of the last window and the time
+    // controller's time (inclusive; a step backwards wraps). Nothing without a time controller or
+    // a list; the time controller's refusal of its chain.
     PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
                         uint32_t& size) const override;
-    PAnimationKernel getKernel() const override { return nullptr; }
+    // Produces no slots.
+    PAnimationKernel getKernel() const override;
 
     PAnimationEventList* m_animationEventList = nullptr;
     PTimeController* m_timeController = nullptr;
@@ -148,12 +158,19 @@ public:
     PAnimationHierarchyNode* getChild(uint32_t) const override { return m_animDataSource; }
     bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
 
-    // Room for a list naming every slot of the set. The filtering is not evaluated yet: its packets
-    // are refused.
+    // Room for a list naming every slot of the set.
     uint32_t getPacketSize() const override;
     PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
                         uint32_t& size) const override;
-    PAnimationKernel getKernel() const override { return nullptr; }
+    PAnimationKernel getKernel() const override;
+
+    // The set slot of that key data type and target joins the list, which stays ascending; nothing
+    // for a slot the set lacks or one already blocked. PE_OUT_OF_MEMORY leaves the list as it was.
+    PResult blockSlot(const PAnimationSlotListIndex& slot);
+    // The set slot leaves the list; an owned list that empties frees its storage.
+    PResult unblockSlot(const PAnimationSlotListIndex& slot);
+    bool isSlotBlocked(uint32_t slotIndex) const;
+    PResult setAnimDataSource(PAnimationDataSource* source);
 
     // Set slot indices, ascending, without repeats.
     PArray<uint32_t> m_slotBlockList;
