@@ -198,6 +198,14 @@ PResult checkInput(const PAnimationSet* set, const PAnimationDataSource* source)
     return source->m_animationSet == set ? PE_OK : PE_NOT_FOUND;
 }
 
+PResult assignInput(const PAnimationSet* set, PAnimationDataSource*& input, PAnimationDataSource* source)
+{
+    const PResult result = checkInput(set, source);
+    if (result == PE_OK)
+        input = source;
+    return result;
+}
+
 } // namespace
 
 PResult PAnimationBlenderController::setSource(uint32_t index, PAnimationDataSource* source)
@@ -247,10 +255,7 @@ PResult PAnimationWeightsBlenderController::setSourceWeight(uint32_t index, floa
 
 PResult PAnimationSingleInputSource::setAnimDataSource(PAnimationDataSource* source)
 {
-    if (const PResult result = checkInput(m_animationSet, source); result != PE_OK)
-        return result;
-    m_animDataSource = source;
-    return PE_OK;
+    return assignInput(m_animationSet, m_animDataSource, source);
 }
 
 bool PAnimationWeightsBlenderController::isWeighted(uint32_t input) const
@@ -356,10 +361,7 @@ PResult PAnimationSlotFilter::unblockSlot(const PAnimationSlotListIndex& slot)
 
 PResult PAnimationSlotFilter::setAnimDataSource(PAnimationDataSource* source)
 {
-    if (const PResult result = checkInput(m_animationSet, source); result != PE_OK)
-        return result;
-    m_animDataSource = source;
-    return PE_OK;
+    return assignInput(m_animationSet, m_animDataSource, source);
 }
 
 PResult PAnimationTargetBlenderController::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t& size) const
