@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/animation/PAnimationChannelTarget.h"
+#include "engine/animation/PAnimationSet.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PMaterial.h"
@@ -168,6 +169,66 @@ PResult PAnimationChannelTargetBindShaderParameter::apply(PAnimationNetworkInsta
             bindMemory(records[t], data, std::min<uint32_t>(definition->m_bufferLoc.getSlotSize(), 16));
     }
     return PE_OK;
+}
+
+namespace {
+
+// Appends a bind of that kind for every listed object of the kind's class.
+template <class Bind, class Object>
+PResult appendBindsFor(PArray<Bind>& binds, std::span<const PTypedObject> instances)
+{
+    const PClassDescriptor& objectClass = getClassDescriptorFor<Object>();
+    for (const PTypedObject& entry : instances) {
+        if (entry.m_object && entry.m_classDescriptor && entry.m_classDescriptor->isTypeOf(objectClass) &&
+            binds.append(Bind(static_cast<Object*>(entry.m_object))) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+    }
+    return PE_OK;
+}
+
+template <class Bind>
+void listBinds(PArray<Bind>& binds, PAnimationChannelTargetBind** list, uint32_t& count)
+{
+    for (uint32_t b = 0; b < binds.getCount(); ++b)
+        list[count++] = &binds[b];
+}
+
+} // namespace
+
+PResult bindTargetsFromInstances(PAnimationNetworkInstance& instance, PAnimationTargetBlenderController* target,
+                                 const PAnimationSet& set, std::span<const PTypedObject> instances)
+{
+    PArray<PAnimationChannelTargetBindScene> scenes;
+    PArray<PAnimationChannelTargetBindSceneToMeshInstance> meshInstances;
+    PArray<PAnimationChannelTargetBindShaderParameter> parameters;
+    bool sceneBound = false;
+    bool parametersBound = false;
+    for (uint32_t t = 0; t < set.m_targets.getCount(); ++t) {
+        const PAnimationChannelTarget& channelTarget = set.m_targets[t];
+        if (channelTarget.m_type == PE_ANIMATION_TARGET_SCENE && !sceneBound &&
+            channelTarget.m_instanceObjectType == &getClassDescriptorFor<PScene::PNode>()) {
+            sceneBound = true;
+            if (appendBindsFor<PAnimationChannelTargetBindScene, PScene::PNode>(scenes, instances) != PE_OK ||
+                appendBindsFor<PAnimationChannelTargetBindSceneToMeshInstance, PRendering::PMeshInstance>(
+                    meshInstances, instances) != PE_OK)
+                return PE_OUT_OF_MEMORY;
+        } else if (channelTarget.m_type == PE_ANIMATION_TARGET_SHADER_PARAMETER && !parametersBound) {
+            parametersBound = true;
+            if (parameters.append(PAnimationChannelTargetBindShaderParameter()) != PE_OK ||
+                appendBindsFor<PAnimationChannelTargetBindShaderParameter, PRendering::PParameterBuffer>(
+                    parameters, instances) != PE_OK)
+                return PE_OUT_OF_MEMORY;
+        }
+    }
+    // Scene nodes before joints of the same name; a target's own buffer before listed buffers.
+    PArray<PAnimationChannelTargetBind*> list;
+    if (list.resize(scenes.getCount() + parameters.getCount() + meshInstances.getCount()) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    uint32_t count = 0;
+    listBinds(scenes, list.getElements(), count);
+    listBinds(parameters, list.getElements(), count);
+    listBinds(meshInstances, list.getElements(), count);
+    return instance.bindTargetBlenderController(target, list.getElements(), count);
 }
 
 } // namespace Plinth::PAnimation

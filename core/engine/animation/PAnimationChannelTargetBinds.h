@@ -3,7 +3,10 @@
 // by name under a root, a mesh instance's joints by name, and shader parameters of a parameter
 // buffer. A bind fills only records no earlier bind filled, so the first bind that resolves a
 // target wins. Binds are plain values that own nothing.
+#include <span>
+
 #include "engine/animation/PAnimationNetworkInstance.h"
+#include "engine/core/reflection/PTypedObject.h"
 
 namespace Plinth {
 namespace PScene {
@@ -55,5 +58,12 @@ public:
 
     PRendering::PParameterBuffer* m_buffer;
 };
+
+// Binds the instance to the target blender, resolving the set's targets among an entity's objects:
+// scene targets under each listed node and then among the joints of each listed mesh instance,
+// shader parameters in their own buffers and then in each listed parameter buffer.
+// PE_OUT_OF_MEMORY, with the instance as it was, when the binds cannot be listed.
+PResult bindTargetsFromInstances(PAnimationNetworkInstance& instance, PAnimationTargetBlenderController* target,
+                                 const PAnimationSet& set, std::span<const PTypedObject> instances);
 
 } // namespace Plinth::PAnimation
