@@ -14,6 +14,7 @@
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PAnimationNetworkInstance.h"
 #include "engine/animation/PAnimationNetworkInstanceQueue.h"
+#include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/animation/tests/AnimationFixtures.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
@@ -475,6 +476,95 @@ TEST_F(Network, AClipDrivesAMeshInstancesJointAndAMaterialsShaderParameter)
     const auto* value = static_cast<const float*>(buffer->getShaderParameterData(tint));
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(std::vector<float>(value, value + 4), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+}
+
+// Records the events it hears, by identifier.
+class ListeningInstance : public PAnimationNetworkInstance {
+public:
+    void onAnimationEvent(const PAnimationEvent* event, float, float) override { heard.push_back(event->m_id); }
+    std::vector<uint32_t> heard;
+};
+
+TEST_F(Network, EventsFireInOrderFrameAfterFrameAndAcrossTheLoop)
+{
+    PCluster cluster;
+    RotationClips rotations(cluster, {0.0f});
+    // A two-second loop with events at 0.25 and 1.75, under a blender input of weight 0.
+    PAnimationEventList list;
+    ASSERT_EQ(list.addEvent(PAnimationEvent(1.75f, 2)), PE_OK);
+    ASSERT_EQ(list.addEvent(PAnimationEvent(0.25f, 1)), PE_OK);
+    PTimeScaleOffsetController clock;
+    clock.m_offset = -PTimeController::getGlobalTime();
+    PTimeIntervalController loop;
+    loop.m_parent = &clock;
+    loop.m_localRange = 2.0f;
+    PAnimationEventController events;
+    events.m_animationSet = rotations.set;
+    events.m_animationEventList = &list;
+    events.m_timeController = &loop;
+    ClipSource pose(rotations.set, rotations.clips[0], 0);
+    PAnimationWeightedBlenderController blender;
+    blendEvenly(blender, rotations.set, pose.controller, events);
+    ASSERT_EQ(blender.setSourceWeight(1, 0.0f), PE_OK);
+    PAnimationTargetBlenderController target;
+    target.m_animationSet = rotations.set;
+    ASSERT_EQ(target.setAnimDataSource(&blender), PE_OK);
+    ListeningInstance instance;
+    ASSERT_EQ(instance.bindTargetBlenderController(&target, nullptr, 0), PE_OK);
+
+    PThreadPoolImmediate pool;
+    ASSERT_EQ(pool.initialize(), PE_OK);
+    PAnimationNetworkInstance* storage[8];
+    std::vector<std::vector<uint32_t>> perFrame;
+    for (uint32_t frame = 0; frame < 6; ++frame) {
+        ASSERT_EQ(PTimeController::advanceGlobalTime(0.5f), PE_OK);
+        PAnimationNetworkInstanceQueue queue(storage, 8, pool);
+        ASSERT_EQ(queue.push(&instance), PE_OK);
+        queue.finish();
+        perFrame.push_back(instance.heard);
+        instance.heard.clear();
+    }
+    // Local times 0.5, 1.0, 1.5, 0.0 (wrapped), 0.5, 1.0.
+    EXPECT_EQ(perFrame, (std::vector<std::vector<uint32_t>>{{1}, {}, {}, {2}, {1}, {}}));
+}
+
+TEST(SceneBind, NamesUpToAHashPickTheFirstNodeInPreOrderUnderTheRoot)
+{
+    // root { a { b, x }, b }, and a sibling of the root named c.
+    PNode parent;
+    PNode* root = addNode(parent, "root");
+    PNode* c = addNode(parent, "c");
+    PNode* a = addNode(*root, "a");
+    // Children are kept newest first: b is added last so that it is a's first child.
+    PNode* x = addNode(*a, "x");
+    PNode* b = addNode(*a, "b");
+    PNode* laterB = addNode(*root, "b");
+    root->removeChild(*laterB);
+    root->removeChild(*a);
+    root->addChild(*laterB);
+    root->addChild(*a);
+    const char* names[] = {"a#left", "b", "b", "#a", "c", "x", "missing"};
+    std::vector<PAnimationChannelTarget> targets(std::size(names));
+    for (uint32_t t = 0; t < targets.size(); ++t)
+        ASSERT_EQ(targets[t].setSceneTarget(&getClassDescriptorFor<PNode>(), names[t]), PE_OK);
+    std::vector<PAnimationNetworkInstanceTarget> records(targets.size());
+    // A record filled already stays as it is.
+    records[5].m_kind = PE_ANIMATION_BOUND_FUNCTION;
+    PAnimationChannelTargetBindScene bind(root);
+    ASSERT_EQ(bind.apply(records.data(), targets.data(), uint32_t(targets.size())), PE_OK);
+    const PNode* expected[] = {a, b, nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (uint32_t t = 0; t < targets.size(); ++t) {
+        SCOPED_TRACE(names[t]);
+        if (t == 5)
+            continue;
+        EXPECT_EQ(records[t].m_kind, expected[t] ? PE_ANIMATION_BOUND_MEMORY : PE_ANIMATION_BOUND_NONE);
+        EXPECT_EQ(records[t].m_address, expected[t] ? &expected[t]->m_localMatrix : nullptr);
+    }
+    EXPECT_EQ(records[5].m_kind, PE_ANIMATION_BOUND_FUNCTION);
+    EXPECT_EQ(bind.apply(nullptr, nullptr, 0), PE_OK);
+    EXPECT_EQ(bind.apply(records.data(), nullptr, 1), PE_NULL_POINTER);
+    for (PNode* node : {x, b, laterB, a, root, c})
+        delete node;
 }
 
 } // namespace
