@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationChannelTarget.h"
+#include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/maths/Vectormath.h"
+#include "engine/core/reflection/PCaller.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/maths/PVectormathReflection.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMeshInstance.h"
@@ -70,7 +79,140 @@ struct NodeKey {
     }
 };
 
+// A bind for a class serves the targets declared on it or on its ancestors.
+bool serves(const PClassDescriptor* bindClass, const PAnimationChannelTarget& target)
+{
+    return bindClass && target.m_instanceObjectType && bindClass->isTypeOf(*target.m_instanceObjectType);
+}
+
+// The member of the path's last component, in the object `container` ends at; null when a
+// component is missing, names a member of no class, or is longer than a member name may be.
+const PClassDataMember* findMemberPath(const PClassDescriptor* cls, const char* path, void*& container)
+{
+    const PClassDataMember* member = nullptr;
+    for (const char* component = path;; ++component) {
+        const char* end = std::strchr(component, '.');
+        const size_t length = end ? size_t(end - component) : std::strlen(component);
+        char name[256];
+        if (length >= sizeof(name))
+            return nullptr;
+        std::memcpy(name, component, length);
+        name[length] = 0;
+        if (member) {
+            container = member->getAddress(container);
+            cls = member->m_type ? member->m_type->asClassDescriptor() : nullptr;
+        }
+        member = cls ? cls->findDataMember(name) : nullptr;
+        if (!member || !end)
+            return member;
+        component = end;
+    }
+}
+
+// A method or function taking exactly one Vector4 by pointer, after the object's class for a method.
+bool takesOneVector4(const PClassMethod& callee, bool method)
+{
+    if (!callee.m_caller)
+        return false;
+    const PTypeWord* arguments = callee.m_caller->getArgumentTypes();
+    if (method && *arguments)
+        ++arguments;
+    return arguments[0] == makeTypeWord(&getClassDescriptorFor<Vectormath::Scalar::Aos::Vector4>(), true) &&
+           arguments[1] == 0;
+}
+
+// The method or function of that name that fits, reported when it does not.
+const PClassMethod* findCallee(const PClassDescriptor& cls, const char* name, bool method)
+{
+    const PClassMethod* callee = method ? cls.findMethodInHierarchy(name) : cls.findFunctionInHierarchy(name);
+    if (!callee || takesOneVector4(*callee, method))
+        return callee;
+    PError::report(1,
+                   method ? "Bound method %s does not take a single const Vectormath::Aos::Vector4 * parameter and is "
+                            "therefore not suitable for animation targeting\n"
+                          : "Bound function %s does not take a single const Vectormath::Aos::Vector4 * parameter and is "
+                            "therefore not suitable for animation targeting\n",
+                   name);
+    return nullptr;
+}
+
 } // namespace
+
+PResult PAnimationChannelTargetBindDataMember::apply(PAnimationNetworkInstanceTarget* records,
+                                                     const PAnimationChannelTarget* targets, uint32_t count) const
+{
+    PResult result;
+    if (!checkArrays(records, targets, count, result))
+        return result;
+    for (uint32_t t = 0; t < count; ++t) {
+        const PAnimationChannelTarget& target = targets[t];
+        PBase* object = m_object ? m_object : target.m_instanceObject;
+        const char* path = target.getTargetName();
+        if (!takes(records[t], target, PE_ANIMATION_TARGET_DATA_MEMBER) || !serves(m_class, target) || !object || !path)
+            continue;
+        void* container = object;
+        const PClassDataMember* member = findMemberPath(m_class, path, container);
+        if (!member)
+            continue;
+        const uint32_t arrayKind = member->getArrayKind();
+        void* address = nullptr;
+        uint32_t size = member->getSize(nullptr);
+        if (arrayKind == 0) {
+            address = member->getAddress(container);
+        } else if (const PClassDataMemberArray* array = member->asArray(); array && arrayKind <= 4) {
+            size = array->isPointerArray() ? uint32_t(sizeof(void*)) : array->getElementType()->getSize();
+            const uint32_t elements = array->getElementCount(container);
+            if (target.m_index >= elements) {
+                PError::report(2, "Not binding %s:%s because array index (%d) exceeds array size (%d)\n",
+                               m_class->getName(), path, int32_t(target.m_index), int32_t(elements));
+                continue;
+            }
+            address = static_cast<uint8_t*>(array->getElements(container)) + size_t(target.m_index) * size;
+        }
+        // A matrix keeps its 64 bytes, so that rotation, translation and scale compose into it.
+        if (address)
+            bindMemory(records[t], address, std::min<uint32_t>(size, size >= 64 ? 64 : 16));
+    }
+    return PE_OK;
+}
+
+PResult PAnimationChannelTargetBindMethod::apply(PAnimationNetworkInstanceTarget* records,
+                                                 const PAnimationChannelTarget* targets, uint32_t count) const
+{
+    PResult result;
+    if (!checkArrays(records, targets, count, result))
+        return result;
+    for (uint32_t t = 0; t < count; ++t) {
+        const PAnimationChannelTarget& target = targets[t];
+        if (!takes(records[t], target, PE_ANIMATION_TARGET_METHOD) || !serves(m_class, target) || !target.getTargetName())
+            continue;
+        if (const PClassMethod* method = findCallee(*m_class, target.getTargetName(), true)) {
+            records[t].m_kind = PE_ANIMATION_BOUND_METHOD;
+            records[t].m_method = method;
+            records[t].m_object = m_object ? m_object : target.m_instanceObject;
+        }
+    }
+    return PE_OK;
+}
+
+PResult PAnimationChannelTargetBindFunction::apply(PAnimationNetworkInstanceTarget* records,
+                                                   const PAnimationChannelTarget* targets, uint32_t count) const
+{
+    PResult result;
+    if (!checkArrays(records, targets, count, result))
+        return result;
+    for (uint32_t t = 0; t < count; ++t) {
+        const PAnimationChannelTarget& target = targets[t];
+        if (!takes(records[t], target, PE_ANIMATION_TARGET_FUNCTION) || !serves(m_class, target) ||
+            !target.getTargetName())
+            continue;
+        if (const PClassMethod* function = findCallee(*m_class, target.getTargetName(), false)) {
+            records[t].m_kind = PE_ANIMATION_BOUND_FUNCTION;
+            records[t].m_function = function;
+        }
+    }
+    return PE_OK;
+}
 
 PResult PAnimationChannelTargetBindScene::apply(PAnimationNetworkInstanceTarget* records,
                                                 const PAnimationChannelTarget* targets, uint32_t count) const
@@ -186,6 +328,25 @@ PResult appendBindsFor(PArray<Bind>& binds, std::span<const PTypedObject> instan
     return PE_OK;
 }
 
+// A bind of the target's class on every listed object of that class; the mesh instances' current
+// poses for a target declared on the mesh instance class.
+template <class Bind>
+PResult appendObjectBinds(PArray<Bind>& binds, const PAnimationChannelTarget& target,
+                          std::span<const PTypedObject> instances)
+{
+    const PClassDescriptor* targetClass = target.m_instanceObjectType;
+    const bool poses = targetClass == &getClassDescriptorFor<PRendering::PMeshInstance>();
+    for (const PTypedObject& entry : instances) {
+        if (!entry.m_object || !entry.m_classDescriptor || !targetClass || !entry.m_classDescriptor->isTypeOf(*targetClass))
+            continue;
+        if (poses && !static_cast<PRendering::PMeshInstance*>(entry.m_object)->m_currentPose.getElements())
+            continue;
+        if (binds.append(Bind(targetClass, entry.m_object)) != PE_OK)
+            return PE_OUT_OF_MEMORY;
+    }
+    return PE_OK;
+}
+
 template <class Bind>
 void listBinds(PArray<Bind>& binds, PAnimationChannelTargetBind** list, uint32_t& count)
 {
@@ -195,12 +356,74 @@ void listBinds(PArray<Bind>& binds, PAnimationChannelTargetBind** list, uint32_t
 
 } // namespace
 
+namespace {
+
+// The joint of that name among the mesh's names; -1 when none has it.
+int32_t findJoint(const PGeometry::PMesh& mesh, const char* name)
+{
+    for (uint32_t j = 0; j < mesh.m_matrixNames.getCount(); ++j) {
+        const char* joint = mesh.m_matrixNames[j].getText();
+        if (joint && std::strcmp(joint, name) == 0)
+            return int32_t(j);
+    }
+    return -1;
+}
+
+// The skeleton a channel already names through its targets, if any.
+const PGeometry::PMesh* skeletonOf(const PAnimationChannelTarget& target)
+{
+    if (target.m_baseObjectType == &getClassDescriptorFor<PGeometry::PMesh>() && target.m_baseObject)
+        return static_cast<const PGeometry::PMesh*>(target.m_baseObject);
+    if (target.m_instanceObjectType == &getClassDescriptorFor<PRendering::PMeshInstance>() && target.m_instanceObject)
+        return static_cast<const PRendering::PMeshInstance*>(target.m_instanceObject)->m_mesh;
+    return nullptr;
+}
+
+PResult retarget(PAnimationChannelTarget& target, PRendering::PMeshInstance& meshInstance)
+{
+    const char* name = target.getTargetName();
+    if (!name || !meshInstance.m_mesh)
+        return PE_OK;
+    if (std::strcmp(name, "m_currentPose") == 0) {
+        const PGeometry::PMesh* skeleton = skeletonOf(target);
+        if (skeleton && target.m_index < skeleton->m_defaultPose.getCount() &&
+            target.m_index < skeleton->m_matrixNames.getCount())
+            name = skeleton->m_matrixNames[target.m_index].getText();
+    }
+    const int32_t joint = name ? findJoint(*meshInstance.m_mesh, name) : -1;
+    if (joint < 0)
+        return PE_OK;
+    return target.setDataMemberTarget(&getClassDescriptorFor<PRendering::PMeshInstance>(), &meshInstance,
+                                      &getClassDescriptorFor<PGeometry::PMesh>(), meshInstance.m_mesh, "m_currentPose",
+                                      uint32_t(joint));
+}
+
+} // namespace
+
+PResult retargetToMeshInstance(PAnimationClip& clip, PRendering::PMeshInstance& meshInstance)
+{
+    for (uint32_t c = 0; c < clip.m_channels.getCount(); ++c) {
+        if (PAnimationChannel* channel = clip.m_channels[c]) {
+            if (const PResult result = retarget(*channel, meshInstance); result != PE_OK)
+                return result;
+        }
+    }
+    for (uint32_t c = 0; c < clip.m_constantChannels.getCount(); ++c) {
+        if (const PResult result = retarget(clip.m_constantChannels[c], meshInstance); result != PE_OK)
+            return result;
+    }
+    return PE_OK;
+}
+
 PResult bindTargetsFromInstances(PAnimationNetworkInstance& instance, PAnimationTargetBlenderController* target,
                                  const PAnimationSet& set, std::span<const PTypedObject> instances)
 {
     PArray<PAnimationChannelTargetBindScene> scenes;
     PArray<PAnimationChannelTargetBindSceneToMeshInstance> meshInstances;
     PArray<PAnimationChannelTargetBindShaderParameter> parameters;
+    PArray<PAnimationChannelTargetBindDataMember> members;
+    PArray<PAnimationChannelTargetBindMethod> methods;
+    PArray<PAnimationChannelTargetBindFunction> functions;
     bool sceneBound = false;
     bool parametersBound = false;
     for (uint32_t t = 0; t < set.m_targets.getCount(); ++t) {
@@ -218,15 +441,33 @@ PResult bindTargetsFromInstances(PAnimationNetworkInstance& instance, PAnimation
                 appendBindsFor<PAnimationChannelTargetBindShaderParameter, PRendering::PParameterBuffer>(
                     parameters, instances) != PE_OK)
                 return PE_OUT_OF_MEMORY;
+        } else if (channelTarget.m_type == PE_ANIMATION_TARGET_DATA_MEMBER) {
+            if (appendObjectBinds(members, channelTarget, instances) != PE_OK)
+                return PE_OUT_OF_MEMORY;
+        } else if (channelTarget.m_type == PE_ANIMATION_TARGET_METHOD) {
+            if (appendObjectBinds(methods, channelTarget, instances) != PE_OK)
+                return PE_OUT_OF_MEMORY;
+        } else if (channelTarget.m_type == PE_ANIMATION_TARGET_FUNCTION) {
+            const PClassDescriptor* cls = channelTarget.m_instanceObjectType;
+            bool known = false;
+            for (uint32_t f = 0; f < functions.getCount(); ++f)
+                known = known || functions[f].m_class == cls;
+            // A class left out for want of memory only goes unbound.
+            if (!known)
+                functions.append(PAnimationChannelTargetBindFunction(cls));
         }
     }
     // Scene nodes before joints of the same name; a target's own buffer before listed buffers.
     PArray<PAnimationChannelTargetBind*> list;
-    if (list.resize(scenes.getCount() + parameters.getCount() + meshInstances.getCount()) != PE_OK)
+    if (list.resize(scenes.getCount() + members.getCount() + parameters.getCount() + functions.getCount() +
+                    methods.getCount() + meshInstances.getCount()) != PE_OK)
         return PE_OUT_OF_MEMORY;
     uint32_t count = 0;
     listBinds(scenes, list.getElements(), count);
+    listBinds(members, list.getElements(), count);
     listBinds(parameters, list.getElements(), count);
+    listBinds(functions, list.getElements(), count);
+    listBinds(methods, list.getElements(), count);
     listBinds(meshInstances, list.getElements(), count);
     return instance.bindTargetBlenderController(target, list.getElements(), count);
 }

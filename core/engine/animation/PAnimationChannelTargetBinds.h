@@ -20,6 +20,48 @@ class PParameterBuffer;
 
 namespace Plinth::PAnimation {
 
+class PAnimationClip;
+
+// Data member targets of the class or its ancestors: the member the '.'-separated path names in the
+// bind's object (or the target's), an element of an array member by the target's index.
+class PAnimationChannelTargetBindDataMember : public PAnimationChannelTargetBind {
+public:
+    PAnimationChannelTargetBindDataMember(const PClassDescriptor* classDescriptor, PBase* object)
+        : m_class(classDescriptor), m_object(object)
+    {
+    }
+    PResult apply(PAnimationNetworkInstanceTarget* records, const PAnimationChannelTarget* targets,
+                  uint32_t count) const override;
+
+    const PClassDescriptor* m_class;
+    PBase* m_object;
+};
+
+// Method targets: the method of that name, called with the value's address on the bind's object
+// (or the target's). Only a method taking one Vector4 by pointer is bound.
+class PAnimationChannelTargetBindMethod : public PAnimationChannelTargetBind {
+public:
+    PAnimationChannelTargetBindMethod(const PClassDescriptor* classDescriptor, PBase* object)
+        : m_class(classDescriptor), m_object(object)
+    {
+    }
+    PResult apply(PAnimationNetworkInstanceTarget* records, const PAnimationChannelTarget* targets,
+                  uint32_t count) const override;
+
+    const PClassDescriptor* m_class;
+    PBase* m_object;
+};
+
+// Function targets: the class's static function of that name, taking one Vector4 by pointer.
+class PAnimationChannelTargetBindFunction : public PAnimationChannelTargetBind {
+public:
+    explicit PAnimationChannelTargetBindFunction(const PClassDescriptor* classDescriptor) : m_class(classDescriptor) {}
+    PResult apply(PAnimationNetworkInstanceTarget* records, const PAnimationChannelTarget* targets,
+                  uint32_t count) const override;
+
+    const PClassDescriptor* m_class;
+};
+
 // Scene targets whose name, up to a '#', names a node of the subtree: the node's local matrix. The
 // first node in pre-order wins; of two targets with one name only the first is bound.
 class PAnimationChannelTargetBindScene : public PAnimationChannelTargetBind {
@@ -60,10 +102,17 @@ public:
 };
 
 // Binds the instance to the target blender, resolving the set's targets among an entity's objects:
-// scene targets under each listed node and then among the joints of each listed mesh instance,
-// shader parameters in their own buffers and then in each listed parameter buffer.
+// scene targets under each listed node, then data members, shader parameters (in their own buffers,
+// then in each listed parameter buffer), static functions and methods, and last scene targets among
+// the joints of each listed mesh instance.
 // PE_OUT_OF_MEMORY, with the instance as it was, when the binds cannot be listed.
 PResult bindTargetsFromInstances(PAnimationNetworkInstance& instance, PAnimationTargetBlenderController* target,
                                  const PAnimationSet& set, std::span<const PTypedObject> instances);
+
+// Points the clip's skeleton channels, keyed then constant, at the joints of the mesh instance with
+// their names: a channel on "m_currentPose" of a skeleton first takes that skeleton's joint name.
+// Channels naming no joint of the instance's mesh stay as they are. The first refusal of a
+// channel's setter ends the walk.
+PResult retargetToMeshInstance(PAnimationClip& clip, PRendering::PMeshInstance& meshInstance);
 
 } // namespace Plinth::PAnimation
