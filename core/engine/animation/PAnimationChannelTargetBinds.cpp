@@ -176,42 +176,45 @@ PResult PAnimationChannelTargetBindDataMember::apply(PAnimationNetworkInstanceTa
     return PE_OK;
 }
 
-PResult PAnimationChannelTargetBindMethod::apply(PAnimationNetworkInstanceTarget* records,
-                                                 const PAnimationChannelTarget* targets, uint32_t count) const
+namespace {
+
+// Method targets when `object` is given (null stands for each target's own object through
+// `method`), function targets otherwise.
+PResult bindCallees(PAnimationNetworkInstanceTarget* records, const PAnimationChannelTarget* targets, uint32_t count,
+                    const PClassDescriptor* cls, bool method, PBase* object)
 {
     PResult result;
     if (!checkArrays(records, targets, count, result))
         return result;
+    const int32_t type = method ? PE_ANIMATION_TARGET_METHOD : PE_ANIMATION_TARGET_FUNCTION;
     for (uint32_t t = 0; t < count; ++t) {
         const PAnimationChannelTarget& target = targets[t];
-        if (!takes(records[t], target, PE_ANIMATION_TARGET_METHOD) || !serves(m_class, target) || !target.getTargetName())
+        if (!takes(records[t], target, type) || !serves(cls, target) || !target.getTargetName())
             continue;
-        if (const PClassMethod* method = findCallee(*m_class, target.getTargetName(), true)) {
-            records[t].m_kind = PE_ANIMATION_BOUND_METHOD;
-            records[t].m_method = method;
-            records[t].m_object = m_object ? m_object : target.m_instanceObject;
-        }
+        const PClassMethod* callee = findCallee(*cls, target.getTargetName(), method);
+        if (!callee)
+            continue;
+        PAnimationNetworkInstanceTarget& record = records[t];
+        record.m_kind = method ? PE_ANIMATION_BOUND_METHOD : PE_ANIMATION_BOUND_FUNCTION;
+        (method ? record.m_method : record.m_function) = callee;
+        if (method)
+            record.m_object = object ? object : target.m_instanceObject;
     }
     return PE_OK;
+}
+
+} // namespace
+
+PResult PAnimationChannelTargetBindMethod::apply(PAnimationNetworkInstanceTarget* records,
+                                                 const PAnimationChannelTarget* targets, uint32_t count) const
+{
+    return bindCallees(records, targets, count, m_class, true, m_object);
 }
 
 PResult PAnimationChannelTargetBindFunction::apply(PAnimationNetworkInstanceTarget* records,
                                                    const PAnimationChannelTarget* targets, uint32_t count) const
 {
-    PResult result;
-    if (!checkArrays(records, targets, count, result))
-        return result;
-    for (uint32_t t = 0; t < count; ++t) {
-        const PAnimationChannelTarget& target = targets[t];
-        if (!takes(records[t], target, PE_ANIMATION_TARGET_FUNCTION) || !serves(m_class, target) ||
-            !target.getTargetName())
-            continue;
-        if (const PClassMethod* function = findCallee(*m_class, target.getTargetName(), false)) {
-            records[t].m_kind = PE_ANIMATION_BOUND_FUNCTION;
-            records[t].m_function = function;
-        }
-    }
-    return PE_OK;
+    return bindCallees(records, targets, count, m_class, false, nullptr);
 }
 
 PResult PAnimationChannelTargetBindScene::apply(PAnimationNetworkInstanceTarget* records,

@@ -22,34 +22,34 @@ namespace Plinth::PAnimation {
 
 class PAnimationClip;
 
-// Data member targets of the class or its ancestors: the member the '.'-separated path names in the
-// bind's object (or the target's), an element of an array member by the target's index.
-class PAnimationChannelTargetBindDataMember : public PAnimationChannelTargetBind {
+// A bind on the objects of one class and its ancestors: its own object, else each target's.
+class PAnimationChannelTargetBindOnObject : public PAnimationChannelTargetBind {
 public:
-    PAnimationChannelTargetBindDataMember(const PClassDescriptor* classDescriptor, PBase* object)
+    PAnimationChannelTargetBindOnObject(const PClassDescriptor* classDescriptor, PBase* object)
         : m_class(classDescriptor), m_object(object)
     {
     }
-    PResult apply(PAnimationNetworkInstanceTarget* records, const PAnimationChannelTarget* targets,
-                  uint32_t count) const override;
 
     const PClassDescriptor* m_class;
     PBase* m_object;
 };
 
-// Method targets: the method of that name, called with the value's address on the bind's object
-// (or the target's). Only a method taking one Vector4 by pointer is bound.
-class PAnimationChannelTargetBindMethod : public PAnimationChannelTargetBind {
+// Data member targets: the member the '.'-separated path names, an element of an array member by
+// the target's index.
+class PAnimationChannelTargetBindDataMember : public PAnimationChannelTargetBindOnObject {
 public:
-    PAnimationChannelTargetBindMethod(const PClassDescriptor* classDescriptor, PBase* object)
-        : m_class(classDescriptor), m_object(object)
-    {
-    }
+    using PAnimationChannelTargetBindOnObject::PAnimationChannelTargetBindOnObject;
     PResult apply(PAnimationNetworkInstanceTarget* records, const PAnimationChannelTarget* targets,
                   uint32_t count) const override;
+};
 
-    const PClassDescriptor* m_class;
-    PBase* m_object;
+// Method targets: the method of that name, called with the value's address. Only a method taking
+// one Vector4 by pointer is bound.
+class PAnimationChannelTargetBindMethod : public PAnimationChannelTargetBindOnObject {
+public:
+    using PAnimationChannelTargetBindOnObject::PAnimationChannelTargetBindOnObject;
+    PResult apply(PAnimationNetworkInstanceTarget* records, const PAnimationChannelTarget* targets,
+                  uint32_t count) const override;
 };
 
 // Function targets: the class's static function of that name, taking one Vector4 by pointer.

@@ -9,8 +9,10 @@
 
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationNetworkInstance.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/PEngine.h"
+#include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/testsupport/ClusterBytes.h"
@@ -97,6 +99,19 @@ struct ThreeBoneSet {
     PAnimationClip* clip;
     PAnimationSet* set;
 };
+
+// What submissions need: the ring their packets come from, made once for the program, and a slot
+// element pool of 2048 slots, whose storage is answered.
+inline PAnimationSlot* prepareNetworkPools()
+{
+    alignas(16) static uint8_t ring[1 << 18];
+    static PAnimationSlot slots[2048];
+    if (!PPreprocessRingBuffer::instance().getStart()) {
+        EXPECT_EQ(PPreprocessRingBuffer::instance().initialise(ring, sizeof(ring)), PE_OK);
+    }
+    PAnimationNetworkInstance::setSlotBuffer(slots, 2048);
+    return slots;
+}
 
 // Loaded and finished as the level loader does, which runs the classes' after-load checks.
 inline PResult loadCluster(const std::string& bytes, PCluster& cluster)

@@ -7,7 +7,6 @@
 #include "engine/animation/PAnimationNetworkInstanceQueue.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/animation/tests/AnimationFixtures.h"
-#include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/scene/PInstancesComponent.h"
@@ -24,12 +23,7 @@ namespace {
 struct WalkingEntity {
     WalkingEntity()
     {
-        alignas(16) static uint8_t ring[1 << 16];
-        if (!PPreprocessRingBuffer::instance().getStart()) {
-            EXPECT_EQ(PPreprocessRingBuffer::instance().initialise(ring, sizeof(ring)), PE_OK);
-        }
-        static PAnimationSlot slots[64];
-        PAnimationNetworkInstance::setSlotBuffer(slots, 64);
+        prepareNetworkPools();
         EXPECT_EQ(pool.initialize(), PE_OK);
 
         times = createIn<PAnimationChannelTimes>(cluster);

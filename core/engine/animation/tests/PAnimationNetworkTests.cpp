@@ -17,7 +17,6 @@
 #include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/animation/tests/AnimationFixtures.h"
-#include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/geometry/PMesh.h"
@@ -33,15 +32,6 @@ using namespace Plinth::PAnimation::Testing;
 using Plinth::PScene::PNode;
 
 namespace {
-
-// The process-wide ring that submissions take their packet blocks from.
-void prepareRing()
-{
-    alignas(16) static uint8_t memory[1 << 18];
-    if (!PPreprocessRingBuffer::instance().getStart()) {
-        ASSERT_EQ(PPreprocessRingBuffer::instance().initialise(memory, sizeof(memory)), PE_OK);
-    }
-}
 
 // Keeps the jobs of its open batch, for the test to run by hand, and refuses one more than
 // `capacity`; a flush starts the batch (and forgets it: its jobs never run).
@@ -144,14 +134,13 @@ void blendEvenly(PAnimationWeightedBlenderController& blender, PAnimationSet* se
     ASSERT_EQ(blender.setSourceWeight(1, 0.5f), PE_OK);
 }
 
-PAnimationSlot s_slotPool[2048];
-
 class Network : public ::testing::Test {
 protected:
+    PAnimationSlot* m_slotPool = nullptr;
+
     void SetUp() override
     {
-        prepareRing();
-        PAnimationNetworkInstance::setSlotBuffer(s_slotPool, 2048);
+        m_slotPool = prepareNetworkPools();
     }
 };
 
@@ -329,13 +318,13 @@ TEST_F(Network, TheSlotElementPoolBoundsWhatMayBeSubmitted)
     HeldJobsPool pool;
     PAnimationNetworkInstance* storage[128];
     PAnimationNetworkInstanceQueue queue(storage, 128, pool);
-    ASSERT_EQ(PAnimationNetworkInstance::setSlotBuffer(s_slotPool, 100), PE_OK);
+    ASSERT_EQ(PAnimationNetworkInstance::setSlotBuffer(m_slotPool, 100), PE_OK);
     EXPECT_EQ(instance.submitJob(pool), PE_INSUFFICIENT_DATA);
     EXPECT_EQ(queue.push(&instance), PE_OUT_OF_MEMORY);
     EXPECT_EQ(queue.getPendingCount(), 0u);
     EXPECT_TRUE(pool.m_jobs.empty());
 
-    ASSERT_EQ(PAnimationNetworkInstance::setSlotBuffer(s_slotPool, 120), PE_OK);
+    ASSERT_EQ(PAnimationNetworkInstance::setSlotBuffer(m_slotPool, 120), PE_OK);
     EXPECT_EQ(queue.push(&instance), PE_OK);
     ASSERT_EQ(pool.m_jobs.size(), 1u);
     alignas(16) static uint8_t scratch[4096];

@@ -9,7 +9,6 @@
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/animation/tests/AnimationFixtures.h"
-#include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PMeshInstance.h"
@@ -117,12 +116,7 @@ TEST(TargetBinds, ReflectionResolvesMembersByPathAndIndexAndRefusesUnfitCallees)
 
 TEST(TargetBinds, AClipRetargetedToAMeshInstanceMovesItsJoints)
 {
-    alignas(16) static uint8_t ring[1 << 16];
-    if (!PPreprocessRingBuffer::instance().getStart()) {
-        ASSERT_EQ(PPreprocessRingBuffer::instance().initialise(ring, sizeof(ring)), PE_OK);
-    }
-    static PAnimationSlot slots[64];
-    PAnimationNetworkInstance::setSlotBuffer(slots, 64);
+    prepareNetworkPools();
     Skinned skinned({"hip", "knee"});
     Skinned previous({"root", "hip"});
 
