@@ -13,6 +13,7 @@
 
 namespace Plinth::PAnimation {
 
+// Its class is still the engine class table's: the game world and the application find it there.
 class PAnimatableComponent : public PComponent {
 public:
     PAnimatableComponent();

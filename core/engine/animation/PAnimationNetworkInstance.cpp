@@ -10,9 +10,27 @@
 #include "engine/animation/PUtilityAnimation.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/memory/PMemory.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/threads/PThreadPool.h"
 
 namespace Plinth::PAnimation {
+
+PLINTH_CLASS_DESCRIPTOR(s_instanceTargetDescriptor,
+                        PCompiledClassDescriptor<PAnimationNetworkInstanceTarget>("PAnimationNetworkInstanceTarget"));
+PLINTH_CLASS_DESCRIPTOR(s_slotArrayDescriptor, PCompiledClassDescriptor<PAnimationSlotArray>("PAnimationSlotArray"));
+
+// Their contents belong to the binds and the evaluation: no members are described.
+void PAnimationNetworkInstanceTarget::reflectRegister()
+{
+    PType::registerType(&s_instanceTargetDescriptor);
+    s_instanceTargetDescriptor.addToNamespace();
+}
+
+void PAnimationSlotArray::reflectRegister()
+{
+    PType::registerType(&s_slotArrayDescriptor);
+    s_slotArrayDescriptor.addToNamespace();
+}
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/PQWord.h"
 #include "engine/core/reflection/PBase.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/threads/PThreadPoolJob.h"
 
 namespace Plinth {
@@ -37,7 +38,11 @@ enum PAnimationBoundKind : uint32_t {
 };
 
 // Where one target of the bound set receives its values; zeroed means not bound.
-struct PAnimationNetworkInstanceTarget {
+class PAnimationNetworkInstanceTarget : public PBase {
+public:
+    PLINTH_REFLECTED_CLASS(PAnimationNetworkInstanceTarget);
+    static void reflectRegister();
+
     uint32_t m_kind = PE_ANIMATION_BOUND_NONE;
     // Memory: the destination and the bytes a value fills (64 for a node or joint matrix).
     void* m_address = nullptr;
@@ -85,6 +90,8 @@ struct PAnimationEvaluationRecord {
     uint32_t m_persistentOffset;
 };
 
+// Described to clusters and scripts by the engine's class table, not by this code: the table classes
+// derived from it need a layout the core can name.
 class PAnimationNetworkInstance : public PBase {
 public:
     // Evaluates one instance on a pool worker. Lives in an element of "ANIThreadPoolJobs".

@@ -2,8 +2,32 @@
 
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 
 namespace Plinth::PAnimation {
+
+PLINTH_CLASS_DESCRIPTOR(s_blendableSourceDescriptor,
+                        PCompiledClassDescriptor<PBlendableAnimationSource>("PBlendableAnimationSource"));
+
+void PBlendableAnimationSource::reflectRegister()
+{
+    using B = PBlendableAnimationSource;
+    PClassDescriptor& descriptor = s_blendableSourceDescriptor;
+    PType::registerType(&descriptor);
+    getClassDescriptorFor<PAnimationClip>().registerClass();
+    getClassDescriptorFor<PTimeIntervalController>().registerClass();
+    getClassDescriptorFor<PTimeScaleOffsetController>().registerClass();
+    getClassDescriptorFor<PAnimationController>().registerClass();
+    bindMember<"m_animationClip", &B::m_animationClip>(descriptor);
+    bindMember<"m_timeIntervalController", &B::m_timeIntervalController>(descriptor);
+    bindMember<"m_timeScaleOffsetController", &B::m_timeScaleOffsetController>(descriptor);
+    bindMember<"m_animationController", &B::m_animationController>(descriptor);
+    bindMember<"m_speed", &B::m_speed>(descriptor);
+    bindMember<"m_weight", &B::m_weight>(descriptor);
+    bindMember<"m_offset", &B::m_offset>(descriptor);
+    descriptor.addToNamespace();
+}
 
 PBlendableAnimationSource::PBlendableAnimationSource(const PBlendableAnimationSource& other) { *this = other; }
 

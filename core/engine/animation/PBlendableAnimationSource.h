@@ -7,8 +7,11 @@
 
 namespace Plinth::PAnimation {
 
-class PBlendableAnimationSource {
+class PBlendableAnimationSource : public PBase {
 public:
+    PLINTH_REFLECTED_CLASS(PBlendableAnimationSource);
+    static void reflectRegister();
+
     PBlendableAnimationSource() = default;
     // A copy keeps its own controllers wired as the original's are wired to theirs.
     PBlendableAnimationSource(const PBlendableAnimationSource& other);
