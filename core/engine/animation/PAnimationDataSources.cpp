@@ -372,13 +372,55 @@ PResult PAnimationTargetBlenderController::writePacket(PAnimationNetworkInstance
 
 uint32_t PAnimationSpuTargetBlenderController::getPacketSize() const
 {
-    return align16(uint32_t(sizeof(uint32_t)) * setSlotCount(m_animationSet) + 16) + 16;
+    return align16(uint32_t(sizeof(void*)) * (setSlotCount(m_animationSet) + 4)) + 16;
 }
 
-PResult PAnimationSpuTargetBlenderController::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t&) const
+namespace {
+
+// Where a slot of an unbound target would go: a zeroed block no value is ever read from.
+alignas(16) uint8_t s_unboundTarget[128];
+
+PResult passThrough(PAnimationSlotArray* destination, const PAnimationSlotArray* const* inputs, uint32_t inputCount,
+                    const void*, void*, const PAnimationChunkContext& chunk)
 {
-    return PE_UNSUPPORTED;
+    if (inputCount)
+        std::copy_n(inputs[0]->m_slots, chunk.m_slotCount, destination->m_slots);
+    return PE_OK;
 }
+
+} // namespace
+
+PResult PAnimationSpuTargetBlenderController::writePacket(PAnimationNetworkInstance* instance, void* packet, void*,
+                                                          uint32_t& size) const
+{
+    if (!instance)
+        return PE_NULL_POINTER;
+    new (packet) PAnimationPacketHeader{16, 0, {0, 0}};
+    auto* table = reinterpret_cast<const void**>(static_cast<uint8_t*>(packet) + 16);
+    const PAnimationKeyDataType* transforms[] = {&PAnimationKeyDataType::get(PAnimationKeyType::Rotation),
+                                                 &PAnimationKeyDataType::get(PAnimationKeyType::Scale),
+                                                 &PAnimationKeyDataType::get(PAnimationKeyType::Translation)};
+    std::copy_n(transforms, 3, table);
+    table += 3;
+    const uint32_t slots = setSlotCount(m_animationSet);
+    for (uint32_t i = 0; i < slots; ++i) {
+        const PAnimationSlotListIndex& slot = m_animationSet->m_slotArrayIndices[i];
+        const PAnimationNetworkInstanceTarget* record = slot.m_targetIndex < instance->m_instanceTargetNodes.getCount()
+                                                            ? &instance->m_instanceTargetNodes[slot.m_targetIndex]
+                                                            : nullptr;
+        const bool transform = std::find(std::begin(transforms), std::end(transforms), slot.m_animKeyType) !=
+                               std::end(transforms);
+        table[i] = !record                                          ? nullptr
+                   : record->m_kind == PE_ANIMATION_BOUND_NONE      ? (record->m_size < 128 ? s_unboundTarget : nullptr)
+                   : record->m_kind == PE_ANIMATION_BOUND_MEMORY && transform ? record->m_address
+                                                                              : nullptr;
+    }
+    table[slots] = nullptr;
+    size = getPacketSize();
+    return PE_OK;
+}
+
+PAnimationKernel PAnimationSpuTargetBlenderController::getKernel() const { return &passThrough; }
 
 bool PAnimationController::accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent)
 {

@@ -217,18 +217,20 @@ public:
     PResult applyOutputs(PAnimationNetworkInstance* instance, PAnimationSlot* const* outputBase) const;
 };
 
-// Passes its input through with a table of the targets' addresses in its packet. Not evaluated yet:
-// its packets are refused.
+// Passes its input through, with a table in its packet of the address each slot's value would go to
+// where its target is bound to memory; nothing reads the table.
 class PAnimationSpuTargetBlenderController : public PAnimationSingleInputSource {
 public:
     PLINTH_REFLECTED_CLASS(PAnimationSpuTargetBlenderController);
     static void reflectRegister();
 
-    // Room for one address per slot of the set and the table's end.
+    // The rotation, scale and translation key data types, one address per slot of the set and the
+    // table's end.
     uint32_t getPacketSize() const override;
+    // PE_NULL_POINTER without an instance.
     PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
                         uint32_t& size) const override;
-    PAnimationKernel getKernel() const override { return nullptr; }
+    PAnimationKernel getKernel() const override;
 };
 
 } // namespace Plinth::PAnimation

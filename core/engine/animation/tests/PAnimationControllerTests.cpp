@@ -103,8 +103,10 @@ TEST(DataSourceContract, EachKindAnswersForItsSizesInputsAndPacket)
         // An empty list: its count alone, align16(4) + 16.
         {"slot filter", filter, 0, 48, false, {1, 0, 1, 1}, PE_OK, 32, true},
         {"target blender", target, 0, 0, false, {1, 0, 1, 1}, PE_OK, 0, false},
-        // align16(4 x 5 + 16) + 16.
-        {"spu target blender", spuTarget, 0, 64, false, {1, 0, 1, 1}, PE_UNSUPPORTED, 77, false},
+        // Three key data types, 5 slots and the end, an address each, rounded to 16, and the header;
+        // the table is made for an instance.
+        {"spu target blender", spuTarget, 0, uint32_t((sizeof(void*) * 9 + 15) / 16 * 16 + 16), false, {1, 0, 1, 1},
+         PE_NULL_POINTER, 77, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -290,6 +290,35 @@ TEST_F(Network, AScratchOfOneSlotPerChunkGivesTheSameResult)
     EXPECT_EQ(network.instance.getJob(), nullptr);
 }
 
+TEST_F(Network, APassThroughBlenderKeepsThePoseAndListsWhereItsSlotsGo)
+{
+    PCluster cluster;
+    ThreeBoneNetwork network(cluster);
+    PAnimationSpuTargetBlenderController passThrough;
+    passThrough.m_animationSet = network.fixture.set;
+    ASSERT_EQ(passThrough.setAnimDataSource(&network.source->controller), PE_OK);
+    ASSERT_EQ(network.target.setAnimDataSource(&passThrough), PE_OK);
+    ASSERT_EQ(network.instance.bindTargetBlenderController(&network.target, nullptr, 0), PE_OK);
+    HeldJobsPool pool;
+    ASSERT_EQ(network.instance.submitJob(pool), PE_OK);
+    // Its table: the three transform key data types, then each slot's node matrix.
+    const PAnimationEvaluationRecord& record = network.instance.getEvaluationRecords()[1];
+    ASSERT_NE(record.m_packet, nullptr);
+    const auto* table = reinterpret_cast<const void* const*>(static_cast<const uint8_t*>(record.m_packet) + 16);
+    EXPECT_EQ(table[0], &keyType(K::Rotation));
+    EXPECT_EQ(table[2], &keyType(K::Translation));
+    const PAnimationSet& set = *network.fixture.set;
+    for (uint32_t slot = 0; slot < 5; ++slot) {
+        const uint32_t bone = set.m_slotArrayIndices[slot].m_targetIndex;
+        EXPECT_EQ(table[3 + slot], &network.skeleton.nodes[bone]->m_localMatrix) << slot;
+    }
+    EXPECT_EQ(table[8], nullptr);
+    alignas(16) static uint8_t scratch[4096];
+    ASSERT_EQ(network.instance.evaluate(scratch, sizeof(scratch)), PE_OK);
+    expectThreeBonePose(network.skeleton);
+    ASSERT_EQ(network.instance.waitForJob(), PE_OK);
+}
+
 // Forty translation targets, each a constant channel: a network of 3 slot arrays of 40 slots.
 TEST_F(Network, TheSlotElementPoolBoundsWhatMayBeSubmitted)
 {
