@@ -25,6 +25,7 @@
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PParameterBuffer.h"
 #include "engine/scene/PNode.h"
+#include "engine/testsupport/FailingAllocations.h"
 
 using namespace Plinth;
 using namespace Plinth::PAnimation;
@@ -313,6 +314,41 @@ TEST_F(Network, APassThroughBlenderKeepsThePoseAndListsWhereItsSlotsGo)
         EXPECT_EQ(table[3 + slot], &network.skeleton.nodes[bone]->m_localMatrix) << slot;
     }
     EXPECT_EQ(table[8], nullptr);
+    alignas(16) static uint8_t scratch[4096];
+    ASSERT_EQ(network.instance.evaluate(scratch, sizeof(scratch)), PE_OK);
+    expectThreeBonePose(network.skeleton);
+    ASSERT_EQ(network.instance.waitForJob(), PE_OK);
+}
+
+TEST_F(Network, ABindThatRunsOutOfMemoryLeavesNothingToSubmit)
+{
+    PCluster cluster;
+    ThreeBoneNetwork network(cluster);
+    ClipSource second(network.fixture.set, network.fixture.clip, 0.5f);
+    PAnimationWeightedBlenderController blender;
+    blendEvenly(blender, network.fixture.set, network.source->controller, second.controller);
+    ASSERT_EQ(network.target.setAnimDataSource(&blender), PE_OK);
+    HeldJobsPool pool;
+    // Every allocation of the bind in turn fails, until none has to.
+    for (int32_t allowed = 0;; ++allowed) {
+        SCOPED_TRACE(allowed);
+        PResult result;
+        int32_t refused;
+        {
+            Plinth::Testing::FailingAllocations failing(allowed);
+            result = network.instance.bindTargetBlenderController(&network.target, nullptr, 0);
+            refused = failing.getRefused();
+        }
+        if (refused == 0) {
+            ASSERT_EQ(result, PE_OK);
+            break;
+        }
+        ASSERT_EQ(result, PE_OUT_OF_MEMORY);
+        EXPECT_EQ(network.instance.getEvaluationPacket(), nullptr);
+        EXPECT_EQ(network.instance.submitJob(pool), PE_OK);
+        EXPECT_TRUE(pool.m_jobs.empty());
+    }
+    ASSERT_EQ(network.instance.submitJob(pool), PE_OK);
     alignas(16) static uint8_t scratch[4096];
     ASSERT_EQ(network.instance.evaluate(scratch, sizeof(scratch)), PE_OK);
     expectThreeBonePose(network.skeleton);
