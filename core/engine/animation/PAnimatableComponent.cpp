@@ -23,9 +23,14 @@ PResult PAnimatableComponent::wireSlot(uint32_t slot)
 
 PResult PAnimatableComponent::attachSlot(uint32_t slot)
 {
-    if (!m_animationSet)
-        return PE_OK;
     PAnimationWeightedBlenderController& blender = m_animationWeightedBlenderController;
+    // Without a set the blender is not evaluated, but its inputs still follow the slots, which a
+    // resize may have moved.
+    if (!m_animationSet) {
+        if (slot < blender.m_sources.getCount())
+            blender.m_sources[slot] = &m_animationClips[slot].m_animationController;
+        return PE_OK;
+    }
     if (!blender.m_animationSet)
         return PE_INSUFFICIENT_DATA;
     if (blender.m_animationSet != m_animationSet)

@@ -110,6 +110,13 @@ TEST(AnimatableComponent, PlaysAreRefusedWithoutASetAClipOrASlot)
     WalkingEntity walking;
     PAnimatableComponent& animatable = walking.animatable;
     PAnimationClip* walk = walking.set->getAnimationClip(0);
+    // Slots resized without a set stay the blender's inputs, wherever the resize moved them.
+    ASSERT_EQ(animatable.setMaximumClipCount(1), PE_OK);
+    ASSERT_EQ(animatable.setMaximumClipCount(4), PE_OK);
+    for (uint32_t slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(animatable.m_animationWeightedBlenderController.m_sources[slot],
+                  &animatable.m_animationClips[slot].m_animationController);
+    ASSERT_EQ(animatable.setMaximumClipCount(0), PE_OK);
     EXPECT_EQ(animatable.playLoopingByName("Walk"), PE_INSUFFICIENT_DATA);
     EXPECT_EQ(animatable.playOnce(walk), PE_INSUFFICIENT_DATA);
     PAnimationSet empty;
