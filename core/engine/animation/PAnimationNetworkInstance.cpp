@@ -54,6 +54,10 @@ SlotElementPool& slotPool()
 
 } // namespace
 
+// Jobs are made in the elements of the module's job freelist.
+static_assert(sizeof(PAnimationNetworkInstance::PANIThreadPoolJob) <= PUtilityAnimation::kJobElementSize);
+static_assert(alignof(PAnimationNetworkInstance::PANIThreadPoolJob) <= alignof(PFreelistAllocatedThreadPoolJob));
+
 void PAnimationNetworkInstance::PANIThreadPoolJob::execute(void* scratch, uint32_t scratchSize, uint32_t)
 {
     m_instance->evaluate(scratch, scratchSize);
