@@ -13,6 +13,8 @@
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/scene/PNode.h"
+#include "engine/core/maths/PVectormathReflection.h"
+#include "engine/core/reflection/PMethodBinding.h"
 #include "engine/testsupport/CapturingSink.h"
 
 using namespace Plinth;
@@ -39,6 +41,29 @@ struct Skinned {
     PGeometry::PMesh mesh;
     std::unique_ptr<PMeshInstance> instance;
 };
+
+using Vectormath::Scalar::Aos::Vector4;
+
+// Takes animated values through a method and a static function.
+struct ValueReceiver : PBase {
+    PLINTH_REFLECTED_CLASS(ValueReceiver);
+
+    void receive(const Vector4* value) { m_received.push_back(value->getX()); }
+    static void receiveShared(const Vector4* value) { s_shared.push_back(value->getW()); }
+    static void reflectRegister();
+
+    std::vector<float> m_received;
+    static inline std::vector<float> s_shared;
+};
+
+PLINTH_CLASS_DESCRIPTOR(s_receiverClass, PCompiledClassDescriptor<ValueReceiver>("AnimationValueReceiver"));
+
+void ValueReceiver::reflectRegister()
+{
+    PType::registerType(&s_receiverClass);
+    bindMethod<"receive", &ValueReceiver::receive>(s_receiverClass);
+    bindStaticFunction<"receiveShared", &ValueReceiver::receiveShared>(s_receiverClass);
+}
 
 template <class T>
 const PClassDescriptor* classOf()
@@ -163,6 +188,46 @@ TEST(TargetBinds, AClipRetargetedToAMeshInstanceMovesItsJoints)
     };
     EXPECT_EQ(translationX(0), 2.0f);
     EXPECT_EQ(translationX(1), 1.0f);
+}
+
+TEST(TargetBinds, MethodsAndFunctionsReceiveEachValueOnceAnEvaluation)
+{
+    prepareNetworkPools();
+    ValueReceiver::reflectRegister();
+    ValueReceiver receiver;
+    ValueReceiver::s_shared.clear();
+    PCluster cluster;
+    PAnimationClip* clip = createIn<PAnimationClip>(cluster);
+    ASSERT_EQ(clip->setAnimationConstantChannelCount(2), PE_OK);
+    PAnimationConstantChannel* channels = clip->m_constantChannels.getElements();
+    ASSERT_EQ(channels[0].setMethodTarget(classOf<ValueReceiver>(), nullptr, "receive", 0), PE_OK);
+    ASSERT_EQ(channels[1].setFunctionTarget(classOf<ValueReceiver>(), nullptr, "receiveShared", 0), PE_OK);
+    for (PAnimationConstantChannel* channel : {&channels[0], &channels[1]}) {
+        channel->m_keyType = &keyType(K::UserAttributeVector);
+        std::copy_n(std::initializer_list<float>{3, 0, 0, 7}.begin(), 4, channel->m_value);
+    }
+    PAnimationSet* set = createIn<PAnimationSet>(cluster);
+    ASSERT_EQ(set->appendAnimation(clip), PE_OK);
+    ASSERT_EQ(set->compile(cluster), PE_OK);
+    PAnimationController controller;
+    controller.m_animationSet = set;
+    ASSERT_EQ(controller.setAnimationClip(clip), PE_OK);
+    PAnimationTargetBlenderController target;
+    target.m_animationSet = set;
+    ASSERT_EQ(target.setAnimDataSource(&controller), PE_OK);
+    PAnimationChannelTargetBindMethod methods(classOf<ValueReceiver>(), &receiver);
+    PAnimationChannelTargetBindFunction functions(classOf<ValueReceiver>());
+    PAnimationChannelTargetBind* binds[] = {&methods, &functions};
+    PAnimationNetworkInstance instance;
+    ASSERT_EQ(instance.bindTargetBlenderController(&target, binds, 2), PE_OK);
+    PThreadPoolImmediate pool;
+    ASSERT_EQ(pool.initialize(), PE_OK);
+    for (uint32_t frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(instance.submitJob(pool), PE_OK);
+        ASSERT_EQ(instance.waitForJob(), PE_OK);
+    }
+    EXPECT_EQ(receiver.m_received, (std::vector<float>{3, 3}));
+    EXPECT_EQ(ValueReceiver::s_shared, (std::vector<float>{7, 7}));
 }
 
 } // namespace
