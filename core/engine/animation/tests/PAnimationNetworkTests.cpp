@@ -398,6 +398,32 @@ TEST_F(Network, TheSlotElementPoolBoundsWhatMayBeSubmitted)
     EXPECT_EQ(instance.getJob(), nullptr);
 }
 
+TEST_F(Network, TheQueueStartsHalfItsEntriesAtATimeAndFinishesEveryJob)
+{
+    PCluster cluster;
+    ThreeBoneNetwork network(cluster);
+    std::vector<PAnimationNetworkInstance> instances(65);
+    for (PAnimationNetworkInstance& instance : instances)
+        ASSERT_EQ(instance.bindTargetBlenderController(&network.target, nullptr, 0), PE_OK);
+    HeldJobsPool pool(2048);
+    PAnimationNetworkInstance* storage[128];
+    PAnimationNetworkInstanceQueue queue(storage, 128, pool);
+    for (uint32_t i = 0; i < 64; ++i)
+        ASSERT_EQ(queue.push(&instances[i]), PE_OK);
+    EXPECT_EQ(pool.m_flushes, 0u);
+    // The 65th push starts the first 64 before it submits.
+    ASSERT_EQ(queue.push(&instances[64]), PE_OK);
+    EXPECT_EQ(pool.m_flushes, 1u);
+    EXPECT_EQ(queue.getInFlightCount(), 64u);
+    EXPECT_EQ(queue.getPendingCount(), 1u);
+    queue.finish();
+    EXPECT_EQ(pool.m_flushes, 2u);
+    for (const PAnimationNetworkInstance& instance : instances) {
+        EXPECT_EQ(instance.getJob(), nullptr);
+        EXPECT_EQ(instance.getEvaluationPacket()->m_preprocessBlock, nullptr);
+    }
+}
+
 TEST_F(Network, AFullBatchCyclesThePushAndAShortageNoCycleRelievesIsRefused)
 {
     PCluster cluster;
