@@ -9,6 +9,7 @@
 #include "engine/animation/PAnimationClipBinding.h"
 #include "engine/animation/PAnimationClipKernel.h"
 #include "engine/animation/PAnimationEventList.h"
+#include "engine/animation/PAnimationNetworkInstance.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -128,19 +129,133 @@ PResult PAnimationController::writePacket(PAnimationNetworkInstance*, void* pack
 
 PAnimationKernel PAnimationController::getKernel() const { return &sampleClip; }
 
-PResult PAnimationEventController::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t&) const
+namespace {
+
+struct EventCall {
+    PAnimationNetworkInstance* m_instance;
+    float m_from;
+    float m_to;
+};
+
+void raiseEvent(const PAnimationEvent* event, void* user)
 {
-    return PE_UNSUPPORTED;
+    const auto& call = *static_cast<const EventCall*>(user);
+    call.m_instance->onAnimationEvent(event, call.m_from, call.m_to);
 }
+
+PResult producesNothing(PAnimationSlotArray*, const PAnimationSlotArray* const*, uint32_t, const void*, void*,
+                        const PAnimationChunkContext&)
+{
+    return PE_OK;
+}
+
+} // namespace
+
+PResult PAnimationEventController::writePacket(PAnimationNetworkInstance* instance, void*, void* persistent,
+                                               uint32_t& size) const
+{
+    size = 0;
+    if (!m_timeController || !m_animationEventList)
+        return PE_OK;
+    float time = 0.0f;
+    if (const PResult result = m_timeController->getCheckedTime(time); result != PE_OK)
+        return result;
+    auto& window = *static_cast<Window*>(persistent);
+    window.m_currentTime = time;
+    window.m_instance = instance;
+    EventCall call{instance, window.m_previousTime, time};
+    m_animationEventList->fireEvents(window.m_previousTime, time, &raiseEvent, &call);
+    window.m_previousTime = time;
+    return PE_OK;
+}
+
+PAnimationKernel PAnimationEventController::getKernel() const { return &producesNothing; }
 
 uint32_t PAnimationWeightsBlenderController::getPacketSize() const
 {
     return align16(uint32_t(sizeof(float)) * m_sourceWeights.getCount()) + 16;
 }
 
-PResult PAnimationWeightsBlenderController::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t&) const
+PResult PAnimationWeightsBlenderController::writePacket(PAnimationNetworkInstance*, void* packet, void*,
+                                                        uint32_t& size) const
 {
-    return PE_UNSUPPORTED;
+    new (packet) PAnimationPacketHeader{16, 0, {0, 0}};
+    std::copy_n(m_sourceWeights.getElements(), m_sourceWeights.getCount(),
+                reinterpret_cast<float*>(static_cast<uint8_t*>(packet) + 16));
+    size = getPacketSize();
+    return PE_OK;
+}
+
+namespace {
+
+// Whether a parent of that set may take the source as an input.
+PResult checkInput(const PAnimationSet* set, const PAnimationDataSource* source)
+{
+    if (!set)
+        return PE_INSUFFICIENT_DATA;
+    if (!source)
+        return PE_NULL_POINTER;
+    return source->m_animationSet == set ? PE_OK : PE_NOT_FOUND;
+}
+
+PResult assignInput(const PAnimationSet* set, PAnimationDataSource*& input, PAnimationDataSource* source)
+{
+    const PResult result = checkInput(set, source);
+    if (result == PE_OK)
+        input = source;
+    return result;
+}
+
+} // namespace
+
+PResult PAnimationBlenderController::setSource(uint32_t index, PAnimationDataSource* source)
+{
+    if (const PResult result = checkInput(m_animationSet, source); result != PE_OK)
+        return result;
+    if (index >= m_sources.getCount())
+        return PE_OUT_OF_RANGE;
+    m_sources[index] = source;
+    return PE_OK;
+}
+
+namespace {
+
+// The array's resize leaves new plain values unset.
+template <class T>
+PResult resizeFilling(PArray<T>& array, uint32_t count, T fill)
+{
+    const uint32_t kept = std::min(array.getCount(), count);
+    if (const PResult result = array.resize(count); result != PE_OK)
+        return result;
+    std::fill(array.getElements() + kept, array.getElements() + count, fill);
+    return PE_OK;
+}
+
+} // namespace
+
+PResult PAnimationBlenderController::setSourceCount(uint32_t count)
+{
+    return resizeFilling<PAnimationDataSource*>(m_sources, count, nullptr);
+}
+
+PResult PAnimationWeightsBlenderController::setSourceCount(uint32_t count)
+{
+    if (const PResult result = PAnimationBlenderController::setSourceCount(count); result != PE_OK)
+        return result;
+    return resizeFilling(m_sourceWeights, count, 0.0f);
+}
+
+PResult PAnimationWeightsBlenderController::setSourceWeight(uint32_t index, float weight)
+{
+    if (index >= m_sourceWeights.getCount())
+        return PE_OUT_OF_RANGE;
+    m_sourceWeights[index] = weight;
+    return PE_OK;
+}
+
+PResult PAnimationSingleInputSource::setAnimDataSource(PAnimationDataSource* source)
+{
+    return assignInput(m_animationSet, m_animDataSource, source);
 }
 
 bool PAnimationWeightsBlenderController::isWeighted(uint32_t input) const
@@ -171,9 +286,82 @@ uint32_t PAnimationSlotFilter::getPacketSize() const
     return align16(uint32_t(sizeof(uint32_t)) * setSlotCount(m_animationSet) + 4) + 16;
 }
 
-PResult PAnimationSlotFilter::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t&) const
+PResult PAnimationSlotFilter::writePacket(PAnimationNetworkInstance*, void* packet, void*, uint32_t& size) const
 {
-    return PE_UNSUPPORTED;
+    // Never more entries than the packet has room for: the list may come from a cluster.
+    const uint32_t blocked = std::min(m_slotBlockList.getCount(), setSlotCount(m_animationSet));
+    new (packet) PAnimationPacketHeader{16, 0, {0, 0}};
+    auto* words = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(packet) + 16);
+    words[0] = blocked;
+    std::copy_n(m_slotBlockList.getElements(), blocked, words + 1);
+    size = align16(uint32_t(sizeof(uint32_t)) * blocked + 4) + 16;
+    return PE_OK;
+}
+
+namespace {
+
+// Copies its input's chunk but for the blocked slots, merging the ascending list with the chunk.
+PResult filterSlots(PAnimationSlotArray* destination, const PAnimationSlotArray* const* inputs, uint32_t inputCount,
+                    const void* packet, void*, const PAnimationChunkContext& chunk)
+{
+    if (!inputCount)
+        return PE_OK;
+    const auto* words = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(packet) +
+                                                          static_cast<const PAnimationPacketHeader*>(packet)->m_payloadOffset);
+    const uint32_t* entry = words + 1;
+    const uint32_t* const end = entry + words[0];
+    while (entry != end && *entry < chunk.m_firstSlot)
+        ++entry;
+    for (uint32_t k = 0; k < chunk.m_slotCount; ++k) {
+        if (entry != end && *entry == chunk.m_firstSlot + k)
+            ++entry;
+        else
+            destination->m_slots[k] = inputs[0]->m_slots[k];
+    }
+    return PE_OK;
+}
+
+} // namespace
+
+PAnimationKernel PAnimationSlotFilter::getKernel() const { return &filterSlots; }
+
+bool PAnimationSlotFilter::isSlotBlocked(uint32_t slotIndex) const
+{
+    const uint32_t* begin = m_slotBlockList.getElements();
+    return std::find(begin, begin + m_slotBlockList.getCount(), slotIndex) != begin + m_slotBlockList.getCount();
+}
+
+PResult PAnimationSlotFilter::blockSlot(const PAnimationSlotListIndex& slot)
+{
+    const int32_t index = m_animationSet ? m_animationSet->findSlotListIndex(slot.m_animKeyType, slot.m_targetIndex) : -1;
+    if (index < 0 || isSlotBlocked(uint32_t(index)))
+        return PE_OK;
+    if (m_slotBlockList.append(uint32_t(index)) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    std::sort(m_slotBlockList.getElements(), m_slotBlockList.getElements() + m_slotBlockList.getCount());
+    return PE_OK;
+}
+
+PResult PAnimationSlotFilter::unblockSlot(const PAnimationSlotListIndex& slot)
+{
+    const int32_t index = m_animationSet ? m_animationSet->findSlotListIndex(slot.m_animKeyType, slot.m_targetIndex) : -1;
+    uint32_t* begin = m_slotBlockList.getElements();
+    const uint32_t count = m_slotBlockList.getCount();
+    uint32_t* found = std::find(begin, begin + count, uint32_t(index));
+    if (index < 0 || found == begin + count)
+        return PE_OK;
+    *found = begin[count - 1];
+    std::sort(begin, begin + count - 1);
+    if (count == 1 && !m_slotBlockList.isBorrowed())
+        m_slotBlockList.destroy();
+    else
+        m_slotBlockList.m_count = (m_slotBlockList.m_count & PArray<uint32_t>::kBorrowed) | (count - 1);
+    return PE_OK;
+}
+
+PResult PAnimationSlotFilter::setAnimDataSource(PAnimationDataSource* source)
+{
+    return assignInput(m_animationSet, m_animDataSource, source);
 }
 
 PResult PAnimationTargetBlenderController::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t& size) const
@@ -184,13 +372,55 @@ PResult PAnimationTargetBlenderController::writePacket(PAnimationNetworkInstance
 
 uint32_t PAnimationSpuTargetBlenderController::getPacketSize() const
 {
-    return align16(uint32_t(sizeof(uint32_t)) * setSlotCount(m_animationSet) + 16) + 16;
+    return align16(uint32_t(sizeof(void*)) * (setSlotCount(m_animationSet) + 4)) + 16;
 }
 
-PResult PAnimationSpuTargetBlenderController::writePacket(PAnimationNetworkInstance*, void*, void*, uint32_t&) const
+namespace {
+
+// Where a slot of an unbound target would go: a zeroed block no value is ever read from.
+alignas(16) uint8_t s_unboundTarget[128];
+
+PResult passThrough(PAnimationSlotArray* destination, const PAnimationSlotArray* const* inputs, uint32_t inputCount,
+                    const void*, void*, const PAnimationChunkContext& chunk)
 {
-    return PE_UNSUPPORTED;
+    if (inputCount)
+        std::copy_n(inputs[0]->m_slots, chunk.m_slotCount, destination->m_slots);
+    return PE_OK;
 }
+
+} // namespace
+
+PResult PAnimationSpuTargetBlenderController::writePacket(PAnimationNetworkInstance* instance, void* packet, void*,
+                                                          uint32_t& size) const
+{
+    if (!instance)
+        return PE_NULL_POINTER;
+    new (packet) PAnimationPacketHeader{16, 0, {0, 0}};
+    auto* table = reinterpret_cast<const void**>(static_cast<uint8_t*>(packet) + 16);
+    const PAnimationKeyDataType* transforms[] = {&PAnimationKeyDataType::get(PAnimationKeyType::Rotation),
+                                                 &PAnimationKeyDataType::get(PAnimationKeyType::Scale),
+                                                 &PAnimationKeyDataType::get(PAnimationKeyType::Translation)};
+    std::copy_n(transforms, 3, table);
+    table += 3;
+    const uint32_t slots = setSlotCount(m_animationSet);
+    for (uint32_t i = 0; i < slots; ++i) {
+        const PAnimationSlotListIndex& slot = m_animationSet->m_slotArrayIndices[i];
+        const PAnimationNetworkInstanceTarget* record = slot.m_targetIndex < instance->m_instanceTargetNodes.getCount()
+                                                            ? &instance->m_instanceTargetNodes[slot.m_targetIndex]
+                                                            : nullptr;
+        const bool transform = std::find(std::begin(transforms), std::end(transforms), slot.m_animKeyType) !=
+                               std::end(transforms);
+        table[i] = !record                                          ? nullptr
+                   : record->m_kind == PE_ANIMATION_BOUND_NONE      ? (record->m_size < 128 ? s_unboundTarget : nullptr)
+                   : record->m_kind == PE_ANIMATION_BOUND_MEMORY && transform ? record->m_address
+                                                                              : nullptr;
+    }
+    table[slots] = nullptr;
+    size = getPacketSize();
+    return PE_OK;
+}
+
+PAnimationKernel PAnimationSpuTargetBlenderController::getKernel() const { return &passThrough; }
 
 bool PAnimationController::accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent)
 {

@@ -57,14 +57,24 @@ public:
 
     bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
 
-    // Keeps the time its last window ended at; its packet is empty, and it runs even when its
-    // output is not needed, so that its events fire.
-    uint32_t getPersistentSize() const override { return 12; }
+    // Where the instance's last window ended, kept in its persistent region.
+    struct Window {
+        PAnimationNetworkInstance* m_instance;
+        float m_previousTime;
+        float m_currentTime;
+    };
+
+    // Its packet is empty, and it runs even when its output is not needed, so that its events fire.
+    uint32_t getPersistentSize() const override { return uint32_t(sizeof(Window)); }
     uint32_t getPacketSize() const override { return 0; }
     bool alwaysRuns() const override { return true; }
+    // Raises, through the instance, every event between the end of the last window and the time
+    // controller's time (inclusive; a step backwards wraps). Nothing without a time controller or
+    // a list; the time controller's refusal of its chain.
     PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
                         uint32_t& size) const override;
-    PAnimationKernel getKernel() const override { return nullptr; }
+    // Produces no slots.
+    PAnimationKernel getKernel() const override;
 
     PAnimationEventList* m_animationEventList = nullptr;
     PTimeController* m_timeController = nullptr;
@@ -80,17 +90,25 @@ public:
     PAnimationHierarchyNode* getChild(uint32_t index) const override;
     bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
 
+    // PE_INSUFFICIENT_DATA without a set, PE_NULL_POINTER for no source, PE_NOT_FOUND for a source
+    // of another set, PE_OUT_OF_RANGE for an index past the inputs. The network must be bound again.
+    PResult setSource(uint32_t index, PAnimationDataSource* source);
+    // Keeps the first inputs, new ones null; PE_OUT_OF_MEMORY keeps the old inputs.
+    virtual PResult setSourceCount(uint32_t count);
+
     PArray<PAnimationDataSource*> m_sources;
 };
 
-// The blenders whose packet carries one weight per input, index for index. Their blending is not
-// evaluated yet: their packets are refused.
+// The blenders whose packet carries one weight per input, index for index.
 class PAnimationWeightsBlenderController : public PAnimationBlenderController {
 public:
     uint32_t getPacketSize() const override;
     PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
                         uint32_t& size) const override;
-    PAnimationKernel getKernel() const override { return nullptr; }
+    // Resizes the weights with the inputs, new weights 0; PE_OUT_OF_MEMORY with the inputs resized.
+    PResult setSourceCount(uint32_t count) override;
+    // PE_OUT_OF_RANGE for an index past the weights. Takes effect with the next packet.
+    PResult setSourceWeight(uint32_t index, float weight);
 
     PArray<float> m_sourceWeights;
 
@@ -106,6 +124,7 @@ public:
     static void reflectRegister();
 
     void markNeededInputs(std::span<uint8_t> needed, std::span<const uint32_t> inputIndices) const override;
+    PAnimationKernel getKernel() const override;
 };
 
 // Weighted layers over a base, input 0, which is always needed.
@@ -115,6 +134,7 @@ public:
     static void reflectRegister();
 
     void markNeededInputs(std::span<uint8_t> needed, std::span<const uint32_t> inputIndices) const override;
+    PAnimationKernel getKernel() const override;
 };
 
 // One slot a filter would block, named by the key data type and the name of its target node.
@@ -138,12 +158,19 @@ public:
     PAnimationHierarchyNode* getChild(uint32_t) const override { return m_animDataSource; }
     bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
 
-    // Room for a list naming every slot of the set. The filtering is not evaluated yet: its packets
-    // are refused.
+    // Room for a list naming every slot of the set.
     uint32_t getPacketSize() const override;
     PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
                         uint32_t& size) const override;
-    PAnimationKernel getKernel() const override { return nullptr; }
+    PAnimationKernel getKernel() const override;
+
+    // The set slot of that key data type and target joins the list, which stays ascending; nothing
+    // for a slot the set lacks or one already blocked. PE_OUT_OF_MEMORY leaves the list as it was.
+    PResult blockSlot(const PAnimationSlotListIndex& slot);
+    // The set slot leaves the list; an owned list that empties frees its storage.
+    PResult unblockSlot(const PAnimationSlotListIndex& slot);
+    bool isSlotBlocked(uint32_t slotIndex) const;
+    PResult setAnimDataSource(PAnimationDataSource* source);
 
     // Set slot indices, ascending, without repeats.
     PArray<uint32_t> m_slotBlockList;
@@ -164,6 +191,10 @@ public:
     }
     bool accept(PAnimationHierarchyVisitContext& visitor, PAnimationHierarchyNode* parent) override;
 
+    // PE_INSUFFICIENT_DATA without a set, PE_NULL_POINTER for no source, PE_NOT_FOUND for a source
+    // of another set. The network must be bound again.
+    PResult setAnimDataSource(PAnimationDataSource* source);
+
     PAnimationDataSource* m_animDataSource = nullptr;
 };
 
@@ -179,20 +210,27 @@ public:
     PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
                         uint32_t& size) const override;
     PAnimationKernel getKernel() const override { return nullptr; }
+
+    // Writes the network's output slots (at *outputBase) into the instance's bound targets: each
+    // target's rotation, translation and scale composed into its matrix, other values copied or
+    // handed to its method or function. PE_NULL_POINTER without an instance.
+    PResult applyOutputs(PAnimationNetworkInstance* instance, PAnimationSlot* const* outputBase) const;
 };
 
-// Passes its input through with a table of the targets' addresses in its packet. Not evaluated yet:
-// its packets are refused.
+// Passes its input through, with a table in its packet of the address each slot's value would go to
+// where its target is bound to memory; nothing reads the table.
 class PAnimationSpuTargetBlenderController : public PAnimationSingleInputSource {
 public:
     PLINTH_REFLECTED_CLASS(PAnimationSpuTargetBlenderController);
     static void reflectRegister();
 
-    // Room for one address per slot of the set and the table's end.
+    // The rotation, scale and translation key data types, one address per slot of the set and the
+    // table's end.
     uint32_t getPacketSize() const override;
+    // PE_NULL_POINTER without an instance.
     PResult writePacket(PAnimationNetworkInstance* instance, void* packet, void* persistent,
                         uint32_t& size) const override;
-    PAnimationKernel getKernel() const override { return nullptr; }
+    PAnimationKernel getKernel() const override;
 };
 
 } // namespace Plinth::PAnimation

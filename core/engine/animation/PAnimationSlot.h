@@ -48,8 +48,15 @@ public:
 };
 
 // During an evaluation: the start of the slot array's current chunk.
-struct PAnimationSlotArray {
-    PAnimationSlot* m_slots;
+class PAnimationSlotArray : public PBase {
+public:
+    PLINTH_REFLECTED_CLASS(PAnimationSlotArray);
+    static void reflectRegister();
+
+    PAnimationSlotArray() = default;
+    PAnimationSlotArray(PAnimationSlot* slots) : m_slots(slots) {}
+
+    PAnimationSlot* m_slots = nullptr;
 };
 
 // The chunk a kernel call covers: chunk slot k is set slot m_firstSlot + k.

@@ -1,11 +1,13 @@
 #include "engine/animation/PUtilityAnimation.h"
 
+#include "engine/animation/PBlendableAnimationSource.h"
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationClipBinding.h"
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PAnimationKeyDataType.h"
+#include "engine/animation/PAnimationNetworkInstance.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/memory/PStaticConstruction.h"
@@ -47,6 +49,9 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PAnimationSlotFilter>,
     getClassDescriptorFor<PAnimationTargetBlenderController>,
     getClassDescriptorFor<PAnimationSpuTargetBlenderController>,
+    getClassDescriptorFor<PAnimationNetworkInstanceTarget>,
+    getClassDescriptorFor<PAnimationSlotArray>,
+    getClassDescriptorFor<PBlendableAnimationSource>,
 };
 
 PFreelist* s_jobFreelist = nullptr;

@@ -3,11 +3,11 @@
 // that searches each channel's keys and interpolates them the same way, per channel sampled.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "engine/animation/PAnimationClip.h"
+#include "engine/animation/bench/BenchChannels.h"
 #include "engine/animation/PAnimationClipBinding.h"
 #include "engine/animation/PAnimationClipKernel.h"
 #include "engine/animation/PAnimationKeySampling.h"
@@ -18,6 +18,7 @@
 
 using namespace Plinth;
 using namespace Plinth::PAnimation;
+using namespace Plinth::PAnimation::Bench;
 
 namespace {
 
@@ -37,31 +38,16 @@ float scatteredTime(uint32_t& state)
 struct Clips {
     Clips()
     {
-        require(m_times.setKeyCount(kKeys));
-        for (uint32_t k = 0; k < kKeys; ++k)
-            m_times.m_timeKeys[k] = float(k) * 2.0f / float(kKeys - 1);
+        fillTimes(m_times, kKeys);
         m_channels = std::make_unique<PAnimationChannel[]>(kClips * kChannels);
         m_clips = std::make_unique<PAnimationClip[]>(kClips);
         for (uint32_t c = 0; c < kClips; ++c) {
             require(m_clips[c].setAnimationChannelCount(kChannels));
             for (uint32_t i = 0; i < kChannels; ++i) {
                 PAnimationChannel& channel = m_channels[c * kChannels + i];
-                const bool rotation = i % 2 == 0;
                 channel.setSceneTarget(&getClassDescriptorFor<PBase>(), "bone");
                 channel.m_index = i / 2;
-                channel.m_interp = int32_t(rotation ? PAnimationInterpolation::Quaternion : PAnimationInterpolation::Linear);
-                require(channel.setKeyTypeAndCount(
-                    &PAnimationKeyDataType::get(rotation ? PAnimationKeyType::Rotation : PAnimationKeyType::Translation),
-                    kKeys));
-                channel.setTimes(&m_times);
-                for (uint32_t k = 0; k < kKeys; ++k) {
-                    float* key = channel.getValueKey(k);
-                    const float angle = float(k + i + c) * 0.1f;
-                    key[0] = rotation ? 0.0f : angle;
-                    key[1] = rotation ? std::sin(angle) : 1.0f;
-                    key[2] = 0.0f;
-                    key[3] = rotation ? std::cos(angle) : 0.0f;
-                }
+                fillChannel(channel, m_times, i % 2 == 0, i + c);
                 m_clips[c].setAnimationChannel(i, &channel);
             }
             require(m_set.appendAnimation(&m_clips[c]));
@@ -69,12 +55,6 @@ struct Clips {
         require(m_set.compile(m_cluster));
     }
 
-    // The fixture is built by the module's own builders, which only fail without memory.
-    static void require(PResult result)
-    {
-        if (result != PE_OK)
-            std::abort();
-    }
 
     PCluster m_cluster;
     PAnimationChannelTimes m_times;

@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "engine/animation/PAnimationChannel.h"
+#include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationNetworkInstance.h"
+#include "engine/animation/PAnimationSet.h"
 #include "engine/core/PEngine.h"
+#include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/testsupport/ClusterBytes.h"
@@ -64,6 +68,49 @@ std::vector<T*> objectsOf(const PCluster& cluster)
     for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
         objects.push_back(static_cast<T*>(static_cast<PBase*>(it.getObject())));
     return objects;
+}
+
+// Three bones: a translation bone, a rotation bone with a step translation, and a rotation-and-scale
+// bone, as one clip whose channels come in that order; the targets are of the node class given.
+struct ThreeBoneSet {
+    explicit ThreeBoneSet(PCluster& cluster, const PClassDescriptor& nodeClass = getClassDescriptorFor<PBase>())
+    {
+        times = createIn<PAnimationChannelTimes>(cluster);
+        fillTimes(*times, {0.0f, 1.0f});
+        channels = createIn<PAnimationChannel>(cluster, 5);
+        fillChannel(channels[0], K::Translation, times, {0, 0, 0, 0, 2, 4, 6, 0});
+        fillChannel(channels[1], K::Rotation, times, {0, 0, 0, 1, 0, 0, 0, -1}, Mode::Quaternion);
+        fillChannel(channels[2], K::Translation, times, {1, 1, 1, 0, 9, 9, 9, 0}, Mode::Step);
+        fillChannel(channels[3], K::Rotation, times, {0, 0, 0, 1, 0.5f, 0, 0, 0.75f}, Mode::Quaternion);
+        fillChannel(channels[4], K::Scale, times, {1, 1, 1, 2, 3, 4});
+        const char* bones[] = {"bone0", "bone1", "bone1", "bone2", "bone2"};
+        for (uint32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(channels[i].setSceneTarget(&nodeClass, bones[i]), PE_OK);
+        clip = createIn<PAnimationClip>(cluster);
+        EXPECT_EQ(clip->setAnimationChannelCount(5), PE_OK);
+        for (uint32_t i = 0; i < 5; ++i)
+            clip->setAnimationChannel(i, &channels[i]);
+        set = createIn<PAnimationSet>(cluster);
+        EXPECT_EQ(set->appendAnimation(clip), PE_OK);
+    }
+
+    PAnimationChannelTimes* times;
+    PAnimationChannel* channels;
+    PAnimationClip* clip;
+    PAnimationSet* set;
+};
+
+// What submissions need: the ring their packets come from, made once for the program, and a slot
+// element pool of 2048 slots, whose storage is answered.
+inline PAnimationSlot* prepareNetworkPools()
+{
+    alignas(16) static uint8_t ring[1 << 18];
+    static PAnimationSlot slots[2048];
+    if (!PPreprocessRingBuffer::instance().getStart()) {
+        EXPECT_EQ(PPreprocessRingBuffer::instance().initialise(ring, sizeof(ring)), PE_OK);
+    }
+    PAnimationNetworkInstance::setSlotBuffer(slots, 2048);
+    return slots;
 }
 
 // Loaded and finished as the level loader does, which runs the classes' after-load checks.

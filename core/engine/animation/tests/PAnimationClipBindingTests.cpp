@@ -276,36 +276,6 @@ TEST(ClipBindingClusters, ABindingThatDoesNotDescribeItsClipIsRefused)
     }
 }
 
-// Three bones: a translation bone, a rotation bone with a step translation, and a rotation-and-scale
-// bone, as one clip whose channels come in that order.
-struct ThreeBoneSet {
-    explicit ThreeBoneSet(PCluster& cluster)
-    {
-        times = createIn<PAnimationChannelTimes>(cluster);
-        fillTimes(*times, {0.0f, 1.0f});
-        channels = createIn<PAnimationChannel>(cluster, 5);
-        fillChannel(channels[0], K::Translation, times, {0, 0, 0, 0, 2, 4, 6, 0});
-        fillChannel(channels[1], K::Rotation, times, {0, 0, 0, 1, 0, 0, 0, -1}, Mode::Quaternion);
-        fillChannel(channels[2], K::Translation, times, {1, 1, 1, 0, 9, 9, 9, 0}, Mode::Step);
-        fillChannel(channels[3], K::Rotation, times, {0, 0, 0, 1, 0.5f, 0, 0, 0.75f}, Mode::Quaternion);
-        fillChannel(channels[4], K::Scale, times, {1, 1, 1, 2, 3, 4});
-        const char* bones[] = {"bone0", "bone1", "bone1", "bone2", "bone2"};
-        for (uint32_t i = 0; i < 5; ++i)
-            EXPECT_EQ(channels[i].setSceneTarget(&getClassDescriptorFor<PBase>(), bones[i]), PE_OK);
-        clip = createIn<PAnimationClip>(cluster);
-        EXPECT_EQ(clip->setAnimationChannelCount(5), PE_OK);
-        for (uint32_t i = 0; i < 5; ++i)
-            clip->setAnimationChannel(i, &channels[i]);
-        set = createIn<PAnimationSet>(cluster);
-        EXPECT_EQ(set->appendAnimation(clip), PE_OK);
-    }
-
-    PAnimationChannelTimes* times;
-    PAnimationChannel* channels;
-    PAnimationClip* clip;
-    PAnimationSet* set;
-};
-
 TEST(SetCompilation, SlotsAreTypeMajorWithANodeCentricReIndexAndClipsBindToThem)
 {
     std::string bytes;

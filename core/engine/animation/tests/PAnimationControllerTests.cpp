@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -84,20 +85,28 @@ TEST(DataSourceContract, EachKindAnswersForItsSizesInputsAndPacket)
         bool alwaysRuns;
         std::vector<uint8_t> needed;
         PResult written;
+        // 77 where nothing is written.
+        uint32_t size;
+        bool hasKernel;
     };
     const Case cases[] = {
         // A set without clips: persistent room for 5 slots, no packet.
-        {"clip controller without a clip", clip, 20, 0, false, {1, 0, 1, 1}, PE_NOT_INITIALISED},
-        {"event controller", events, 12, 0, true, {1, 0, 1, 1}, PE_UNSUPPORTED},
+        {"clip controller without a clip", clip, 20, 0, false, {1, 0, 1, 1}, PE_NOT_INITIALISED, 77, true},
+        // Its window: the instance and two times.
+        {"event controller", events, uint32_t(sizeof(PAnimationEventController::Window)), 0, true, {1, 0, 1, 1}, PE_OK, 0,
+         true},
         // Weights 0.5, 0 and NaN; align16(3 x 4) + 16.
-        {"weighted blender", weighted, 0, 32, false, {0, 0, 1, 1}, PE_UNSUPPORTED},
+        {"weighted blender", weighted, 0, 32, false, {0, 0, 1, 1}, PE_OK, 32, true},
         // Input 0 always; weights 0, 3 and 0.
-        {"additive blender", additive, 0, 32, false, {1, 0, 1, 0}, PE_UNSUPPORTED},
+        {"additive blender", additive, 0, 32, false, {1, 0, 1, 0}, PE_OK, 32, true},
         // align16(4 x 5 + 4) + 16.
-        {"slot filter", filter, 0, 48, false, {1, 0, 1, 1}, PE_UNSUPPORTED},
-        {"target blender", target, 0, 0, false, {1, 0, 1, 1}, PE_OK},
-        // align16(4 x 5 + 16) + 16.
-        {"spu target blender", spuTarget, 0, 64, false, {1, 0, 1, 1}, PE_UNSUPPORTED},
+        // An empty list: its count alone, align16(4) + 16.
+        {"slot filter", filter, 0, 48, false, {1, 0, 1, 1}, PE_OK, 32, true},
+        {"target blender", target, 0, 0, false, {1, 0, 1, 1}, PE_OK, 0, false},
+        // Three key data types, 5 slots and the end, an address each, rounded to 16, and the header;
+        // the table is made for an instance.
+        {"spu target blender", spuTarget, 0, uint32_t((sizeof(void*) * 9 + 15) / 16 * 16 + 16), false, {1, 0, 1, 1},
+         PE_NULL_POINTER, 77, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,11 +120,18 @@ TEST(DataSourceContract, EachKindAnswersForItsSizesInputsAndPacket)
         alignas(16) unsigned char packet[64] = {};
         uint32_t size = 77;
         EXPECT_EQ(c.source.writePacket(nullptr, packet, nullptr, size), c.written);
-        // Only the clip controller has a kernel; the target blender writes an empty packet, and
-        // the sources not yet evaluated refuse theirs.
-        EXPECT_EQ(c.source.getKernel(), &c.source == &clip ? &sampleClip : nullptr);
-        EXPECT_EQ(size, c.written == PE_OK ? 0u : 77u);
+        // The target blender writes an empty packet, and the sources not yet evaluated refuse
+        // theirs; the event controller writes none without a time controller.
+        EXPECT_EQ(c.source.getKernel() != nullptr, c.hasKernel);
+        EXPECT_EQ(size, c.size);
+        // A blender's packet: the payload at 16, then its weights as they are.
+        if (&c.source == &weighted || &c.source == &additive) {
+            EXPECT_EQ(reinterpret_cast<const uint32_t*>(packet)[0], 16u);
+            const float* expected = &c.source == &weighted ? weights[0] : weights[1];
+            EXPECT_EQ(std::memcmp(packet + 16, expected, sizeof(weights[0])), 0);
+        }
     }
+    EXPECT_EQ(clip.getKernel(), &sampleClip);
 }
 
 TEST(ClipController, SizesCoverTheLargestClipOfTheSet)

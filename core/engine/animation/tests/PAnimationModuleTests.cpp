@@ -78,6 +78,12 @@ TEST(AnimationRegistration, ClassesRegisterWithTheirParentsMembersAndScriptMetho
         {"PTimeController", "PAnimationHierarchyNode", {}, {}},
         {"PTimeIntervalController", "PTimeController", {"m_parent", "m_parentBase", "m_localBase", "m_localRange"}, {}},
         {"PTimeScaleOffsetController", "PTimeController", {"m_parent", "m_scale", "m_offset"}, {}},
+        {"PAnimationNetworkInstanceTarget", "PBase", {}, {}},
+        {"PAnimationSlotArray", "PBase", {}, {}},
+        {"PBlendableAnimationSource", "PBase",
+         {"m_animationClip", "m_timeIntervalController", "m_timeScaleOffsetController", "m_animationController",
+          "m_speed", "m_weight", "m_offset"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,7 +102,7 @@ TEST(AnimationRegistration, ClassesRegisterWithTheirParentsMembersAndScriptMetho
     EXPECT_TRUE(registered("PAnimationClipBinding")->getFlags() & PClassDescriptor::HeaderClass);
     for (const char* name : {"PArray<PAnimationChannel *>", "PArray<PAnimationConstantChannel>",
                              "PSharray<PAnimationClip *>", "PArray<PAnimationEvent>", "PArray<PAnimationDataSource *>",
-                             "PAnimationNetworkInstance"})
+                             "PAnimationNetworkInstance", "PAnimatableComponent"})
         EXPECT_NE(registered(name), nullptr) << name;
     std::vector<std::string> staticFunctions;
     for (const PClassMember* function :

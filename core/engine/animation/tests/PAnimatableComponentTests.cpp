@@ -1,0 +1,139 @@
+// The animatable component on an entity whose instances component lists a skeleton: a clip played
+// by name moves the node frame after frame, loops, changes speed, resets, plays once and holds,
+// and stops; the refusals of its play operations.
+#include <gtest/gtest.h>
+
+#include "engine/animation/PAnimatableComponent.h"
+#include "engine/animation/PAnimationNetworkInstanceQueue.h"
+#include "engine/animation/PTimeController.h"
+#include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/core/threads/PThreadPoolImmediate.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/scene/PInstancesComponent.h"
+#include "engine/scene/PNode.h"
+
+using namespace Plinth;
+using namespace Plinth::PAnimation;
+using namespace Plinth::PAnimation::Testing;
+using Plinth::PScene::PNode;
+
+namespace {
+
+// "Walk": the hip moves along x by one unit a second for two seconds.
+struct WalkingEntity {
+    WalkingEntity()
+    {
+        prepareNetworkPools();
+        EXPECT_EQ(pool.initialize(), PE_OK);
+
+        times = createIn<PAnimationChannelTimes>(cluster);
+        fillTimes(*times, {0.0f, 2.0f});
+        PAnimationChannel* channel = createIn<PAnimationChannel>(cluster);
+        fillChannel(*channel, K::Translation, times, {0, 0, 0, 0, 2, 0, 0, 0});
+        EXPECT_EQ(channel->setSceneTarget(&getClassDescriptorFor<PNode>(), "hip"), PE_OK);
+        PAnimationClip* clip = createIn<PAnimationClip>(cluster);
+        clip->setName("Walk");
+        EXPECT_EQ(clip->setAnimationChannelCount(1), PE_OK);
+        clip->setAnimationChannel(0, channel);
+        set = createIn<PAnimationSet>(cluster);
+        EXPECT_EQ(set->appendAnimation(clip), PE_OK);
+        EXPECT_EQ(set->compile(cluster), PE_OK);
+
+        root.setName("root");
+        hip.setName("hip");
+        root.addChild(hip);
+        EXPECT_EQ(instances.append(PTypedObject(&root, &getClassDescriptorFor<PNode>())), PE_OK);
+        EXPECT_EQ(entity.addComponent(instances), PE_OK);
+        EXPECT_EQ(entity.addComponent(animatable), PE_OK);
+    }
+    ~WalkingEntity() { pool.terminate(); }
+
+    // Advances the clock and evaluates the component's network; the hip's x afterwards.
+    float frame(float seconds)
+    {
+        EXPECT_EQ(PTimeController::advanceGlobalTime(seconds), PE_OK);
+        PAnimationNetworkInstance* storage[4];
+        PAnimationNetworkInstanceQueue queue(storage, 4, pool);
+        EXPECT_EQ(queue.push(&animatable.getNetworkInstance()), PE_OK);
+        queue.finish();
+        return reinterpret_cast<const float*>(&hip.m_localMatrix)[12];
+    }
+
+    PThreadPoolImmediate pool;
+    PCluster cluster;
+    PAnimationChannelTimes* times;
+    PAnimationSet* set;
+    PNode root;
+    PNode hip;
+    PEntity entity;
+    PInstancesComponent instances;
+    PAnimatableComponent animatable;
+};
+
+TEST(AnimatableComponent, PlaysAClipByNameLoopsChangesSpeedResetsAndStops)
+{
+    WalkingEntity walking;
+    PAnimatableComponent& animatable = walking.animatable;
+    ASSERT_EQ(animatable.setAnimationSet(walking.set), PE_OK);
+    // The name is found by its part when no clip has it whole.
+    ASSERT_EQ(animatable.playLoopingByName("Wal"), PE_OK);
+    EXPECT_EQ(animatable.getMaximumClipCount(), 1u);
+    EXPECT_FLOAT_EQ(animatable.getWeightForSlot(0), 1.0f);
+
+    EXPECT_NEAR(walking.frame(0.5f), 0.5f, 1e-4f);
+    animatable.setSpeed(2.0f);
+    EXPECT_NEAR(walking.frame(0.25f), 1.0f, 1e-4f);
+    // 2.2 seconds into a clip of two wraps to 0.2.
+    EXPECT_NEAR(walking.frame(0.6f), 0.2f, 1e-4f);
+    EXPECT_NEAR(animatable.getAnimationTime(), 0.2f, 1e-4f);
+    EXPECT_FALSE(animatable.hasOneShotAnimationFinished());
+    animatable.resetToStart(0.0f);
+    EXPECT_NEAR(walking.frame(0.0f), 0.0f, 1e-4f);
+
+    // Played once at the slot's speed, it holds its last key past the end and reports it finished.
+    ASSERT_EQ(animatable.playOnceByName("Walk"), PE_OK);
+    EXPECT_NEAR(walking.frame(0.75f), 1.5f, 1e-4f);
+    EXPECT_FALSE(animatable.hasOneShotAnimationFinished());
+    EXPECT_NEAR(walking.frame(0.75f), 2.0f, 1e-4f);
+    EXPECT_TRUE(animatable.hasOneShotAnimationFinished());
+
+    // Stopped, the node is left alone; the next play writes it again.
+    animatable.stop();
+    walking.hip.m_localMatrix = PMatrix4(Vectormath::Scalar::Aos::Matrix4::identity());
+    EXPECT_EQ(walking.frame(0.1f), 0.0f);
+    ASSERT_EQ(animatable.playLoopingInSlot(0, walking.set->getAnimationClip(0)), PE_OK);
+    EXPECT_NEAR(walking.frame(0.25f), 0.5f, 1e-4f);
+}
+
+TEST(AnimatableComponent, PlaysAreRefusedWithoutASetAClipOrASlot)
+{
+    WalkingEntity walking;
+    PAnimatableComponent& animatable = walking.animatable;
+    PAnimationClip* walk = walking.set->getAnimationClip(0);
+    // Slots resized without a set stay the blender's inputs, wherever the resize moved them.
+    ASSERT_EQ(animatable.setMaximumClipCount(1), PE_OK);
+    ASSERT_EQ(animatable.setMaximumClipCount(4), PE_OK);
+    for (uint32_t slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(animatable.m_animationWeightedBlenderController.m_sources[slot],
+                  &animatable.m_animationClips[slot].m_animationController);
+    ASSERT_EQ(animatable.setMaximumClipCount(0), PE_OK);
+    EXPECT_EQ(animatable.playLoopingByName("Walk"), PE_INSUFFICIENT_DATA);
+    EXPECT_EQ(animatable.playOnce(walk), PE_INSUFFICIENT_DATA);
+    PAnimationSet empty;
+    EXPECT_EQ(animatable.setAnimationSet(&empty), PE_INSUFFICIENT_INFORMATION);
+    EXPECT_EQ(animatable.getAnimationSet(), nullptr);
+
+    ASSERT_EQ(animatable.setAnimationSet(walking.set), PE_OK);
+    EXPECT_EQ(animatable.playLoopingByName("Run"), PE_NOT_FOUND);
+    EXPECT_EQ(animatable.playOnce(nullptr), PE_NULL_POINTER);
+    EXPECT_EQ(animatable.playOnceInSlot(0, walk), PE_OUT_OF_RANGE);
+    ASSERT_EQ(animatable.setMaximumClipCount(3), PE_OK);
+    EXPECT_FLOAT_EQ(animatable.getWeightForSlot(2), 1.0f);
+    EXPECT_EQ(animatable.setSpeedForSlot(3, 1.0f), PE_OUT_OF_RANGE);
+    PAnimationClip stranger;
+    EXPECT_EQ(animatable.playOnceInSlot(1, &stranger), PE_NOT_FOUND);
+    EXPECT_EQ(animatable.getAnimationClipForSlot(1), &stranger);
+    EXPECT_EQ(animatable.getAnimationTimeForSlot(7), 0.0f);
+}
+
+} // namespace
