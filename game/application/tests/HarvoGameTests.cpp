@@ -147,5 +147,23 @@ TEST(Game, AGameCfgNamingAMissingFolderFailsInitialiseAndEndsWithOne)
     EXPECT_TRUE(contains(report, "(9)\n")) << report;
 }
 
+TEST(Game, AFrameThatFailsEndsTheGameWithOneAfterTheNormalShutdown)
+{
+    GameFiles files;
+    // A runtime tree whose splash screen is there but unreadable: the first frame's update fails.
+    TemporaryFolder runtime;
+    ASSERT_TRUE(copyGameTo(runtime.path()));
+    Plinth::Testing::writeWholeFile(runtime / "game.cfg", runtime.path() + "\n");
+    createFolders(runtime / "harvo\\media");
+    Plinth::Testing::writeWholeFile(runtime / "harvo\\media\\SplashScreen.plv.qz", "not a cluster");
+    GameProcess game("-resolution=720p", files.environment(), runtime / "Harvo.exe.so");
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.waitForExit(), 1) << game.report();
+    const std::string report = game.report();
+    EXPECT_TRUE(contains(report, "App failed during animate with error: ")) << report;
+    // The close ran the normal shutdown, and nothing failed on the way.
+    EXPECT_FALSE(contains(report, "An error occurred closing the window")) << report;
+}
+
 } // namespace
 } // namespace Harvo::Testing
