@@ -128,6 +128,9 @@ TEST(Game, KeepsRunningWithoutTheLevelsItsRuntimeTreeLacksAndEndsWithZeroOnClose
     // The first frame asks for the splash screen, which the tree does not hold yet.
     ASSERT_TRUE(game.waitForReport("Loading screen harvo/media/SplashScreen.plv.qz failed to load with error "))
         << game.report();
+    // Nor the audio project: the game goes on silent.
+    ASSERT_TRUE(game.waitForReport("Audio project harvo/media/audio/harvo.fdp.qz failed to load with error "))
+        << game.report();
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
     EXPECT_FALSE(contains(game.report(), "App failed during")) << game.report();
