@@ -118,6 +118,9 @@ PResult Application::initApplication(char** argv, int32_t argc)
     parameters.mStaticClusters = {staticClusters, staticClusters ? staticCount : 0};
     parameters.mGroupSizes = {groupSizes.getElements(), groupSizes.getCount()};
     parameters.mGroups = {groups.getElements(), groups.getCount()};
+    // The start level's loading screen loads on the first frame and shares the statics only once
+    // they are in: loaded on the loading thread they would race it, both publishing the same assets.
+    parameters.mLoadStaticsNow = true;
     parameters.mInputService = &mInputService;
     parameters.mLocalUsers = &mLocalUsers;
     if (const PResult result = mWorld.initialise(parameters); result != Plinth::PE_OK)

@@ -13,9 +13,9 @@
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/rendering/PD3D11ContextLock.h"
-#include "game/application/GameClusters.h"
 #include "game/application/GraphicsOptions.h"
 #include "game/application/MatchPhysics.h"
+#include "game/application/StaticClusters.h"
 #include "game/db/InputMappings.h"
 #include "game/physics/CharacterController.h"
 
@@ -239,11 +239,11 @@ PResult Harvo::describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_
         ClusterLoadingThread::instance().requestStaticClusterLoad(audioClusters, audioPaths);
     mStaticClusterConnection = request->mCompletion.connect(&Harvo::onStaticClustersLoaded, this);
 
-    const std::span<const char* const> paths = getGameClusterPaths();
-    mGameClusters = std::make_unique<Plinth::PCluster[]>(paths.size());
+    const std::span<const char* const> paths = staticClusterPaths();
+    mStaticClusters = std::make_unique<Plinth::PCluster[]>(paths.size());
     if (counts.append(uint32_t(paths.size())) != Plinth::PE_OK || pathTables.append(paths.data()) != Plinth::PE_OK)
         return Plinth::PE_OUT_OF_MEMORY;
-    clusters = mGameClusters.get();
+    clusters = mStaticClusters.get();
     return Plinth::PE_OK;
 }
 
@@ -251,8 +251,8 @@ PResult Harvo::releaseGameResources()
 {
     mAudioCluster.deleteAllInstancesInChain();
     // None when initialise ended before the game described them.
-    for (size_t i = 0; mGameClusters && i < getGameClusterPaths().size(); ++i)
-        mGameClusters[i].deleteAllInstancesInChain();
+    for (size_t i = 0; mStaticClusters && i < staticClusterPaths().size(); ++i)
+        mStaticClusters[i].deleteAllInstancesInChain();
     return Plinth::PE_OK;
 }
 

@@ -31,6 +31,8 @@ public:
     static constexpr const char* kProductName = "DOV";
     static constexpr const char* kStartLevel = "harvo/media/FrontEnd.plv.qz";
     static constexpr const char* kSplashLevel = "harvo/media/SplashScreen.plv.qz";
+    // Loaded on its own, beside the static clusters the world loads.
+    static constexpr const char* kAudioProjectPath = "Build/D3D11/harvo/media/audio/harvo.fdp.qz";
     static constexpr uint32_t kD3D11VertexRingBytes = 67108864;
     static constexpr uint32_t kD3D11IndexRingBytes = 16777216;
 
@@ -96,8 +98,8 @@ private:
     Event::ConnectionHandle mStaticClusterConnection;
     bool mStaticClustersLoaded = false;
     Plinth::PCluster mAudioCluster;
-    // One per path of the game's list, loaded by the world.
-    std::unique_ptr<Plinth::PCluster[]> mGameClusters;
+    // One per path of the static cluster list, loaded by the world.
+    std::unique_ptr<Plinth::PCluster[]> mStaticClusters;
     SaveDataLoads mSaveDataLoads;
     Game::SaveData mSaveData;
     MusicFade mMusicFade;

@@ -240,9 +240,7 @@ PResult World::initialise(const InitialiseParameters& parameters)
     }
 
     if (parameters.mLoadStaticsNow) {
-        if (const PResult result = loadClusters(mStaticClusterNames, mStaticClusters))
-            return result;
-        mStaticsLoaded = true;
+        acceptStatics(loadClusters(mStaticClusterNames, mStaticClusters));
         return Plinth::PE_OK;
     }
     ClusterLoadingThread::StaticClusterLoadRequest* request =
@@ -487,18 +485,23 @@ PResult World::update(float timeStep_s)
     return Plinth::PE_OK;
 }
 
-void World::onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result)
+void World::acceptStatics(PResult loadResult)
 {
     // Statics that did not all load are not shared: the levels load every cluster they list
     // themselves, and the game goes on.
-    if (result->mResult != Plinth::PE_OK) {
+    if (loadResult != Plinth::PE_OK) {
         Plinth::PError::report(Plinth::PChannel::Warning,
                                "Static clusters failed to load with error %s! Levels load their own copies.\n",
-                               Plinth::PError::getErrorString(result->mResult));
+                               Plinth::PError::getErrorString(loadResult));
         mStaticClusterNames.resize(0);
         mStaticClusters.resize(0);
     }
     mStaticsLoaded = true;
+}
+
+void World::onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result)
+{
+    acceptStatics(result->mResult);
     if (mLoadingScreenReady)
         startLevelLoad();
 }

@@ -118,22 +118,23 @@ TEST(Game, AMalformedConfigIniIsReadWithItsClampsAndDefaultsAndRewritten)
     EXPECT_EQ(Plinth::Testing::fileSize(files.log), -1);
 }
 
-TEST(Game, KeepsRunningWithoutTheLevelsItsRuntimeTreeLacksAndEndsWithZeroOnClose)
+TEST(Game, KeepsRunningWithoutWhatItsRuntimeTreeLacksAndEndsWithZeroOnClose)
 {
     GameFiles files;
     GameProcess game("-resolution=720p", files.environment());
     ASSERT_TRUE(game.started());
     GameWindow window;
     ASSERT_TRUE(game.waitForWindow(window)) << game.report();
-    // The first frame asks for the splash screen, which the tree does not hold yet.
-    ASSERT_TRUE(game.waitForReport("Loading screen harvo/media/SplashScreen.plv.qz failed to load with error "))
-        << game.report();
-    // Nor the audio project: the game goes on silent.
+    // The tree holds no audio project yet: the game goes on silent.
     ASSERT_TRUE(game.waitForReport("Audio project harvo/media/audio/harvo.fdp.qz failed to load with error "))
         << game.report();
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
-    EXPECT_FALSE(contains(game.report(), "App failed during")) << game.report();
+    const std::string report = game.report();
+    EXPECT_FALSE(contains(report, "App failed during")) << report;
+    // The statics are in before the first loading screen, which shares them.
+    EXPECT_FALSE(contains(report, "Static clusters failed to load")) << report;
+    EXPECT_FALSE(contains(report, "Encountered duplicate asset")) << report;
 }
 
 TEST(Game, AGameCfgNamingAMissingFolderFailsInitialiseAndEndsWithOne)

@@ -214,7 +214,7 @@ protected:
 
     // A world whose one group of statics names these files of the fixture folder, loaded on the
     // loading thread.
-    World& initialiseWithStatics(std::initializer_list<const char*> files)
+    World& initialiseWithStatics(std::initializer_list<const char*> files, bool loadNow = false)
     {
         for (const char* file : files)
             mStaticPaths.push_back(std::string(getBuildRoot()) + inFolder(file));
@@ -227,6 +227,7 @@ protected:
         parameters.mStaticClusters = {mStatics.get(), mStaticCount};
         parameters.mGroupSizes = {&mStaticCount, 1};
         parameters.mGroups = {&mStaticGroup, 1};
+        parameters.mLoadStaticsNow = loadNow;
         return initialiseWorld(parameters);
     }
 
@@ -524,12 +525,15 @@ TEST_F(WorldTest, ALevelLoadsBehindItsLoadingScreenAndTakesOverTheClusterTheySha
     EXPECT_FALSE(freed.contains(shared));
 }
 
-TEST_F(WorldTest, StaticsThatFailToLoadAreReportedAndLevelsLoadTheirOwnCopies)
+// Loaded on the loading thread (false) or before initialise returns (true).
+class StaticLoadTest : public WorldTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StaticLoadTest, StaticsThatFailToLoadAreReportedAndLevelsLoadTheirOwnCopies)
 {
     writeFixtures();
     Plinth::Testing::CapturingSink sink;
     // The second static is not there: the load stops at it.
-    World& world = initialiseWithStatics({"Static.qz", "Missing.qz"});
+    World& world = initialiseWithStatics({"Static.qz", "Missing.qz"}, GetParam());
     connectLoadStates(world);
     deliverAll();
     EXPECT_TRUE(world.areStaticsLoaded());
@@ -548,6 +552,8 @@ TEST_F(WorldTest, StaticsThatFailToLoadAreReportedAndLevelsLoadTheirOwnCopies)
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_NE(world.getLevelClusters()[i], nullptr) << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(LoadingThreadOrNow, StaticLoadTest, ::testing::Bool());
 
 TEST_F(WorldTest, ALevelThatFailsToLoadIsReportedAndTheGameGoesOn)
 {
