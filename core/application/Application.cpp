@@ -240,8 +240,15 @@ void Application::forEachSteppingLogic(Hook hook)
     }
 }
 
+void Application::waitForPhysicsStep()
+{
+    // Nothing runs when the world never started its thread.
+    mWorld.getSchedulingThread().pause();
+}
+
 PResult Application::exitScene()
 {
+    waitForPhysicsStep();
     if (const PResult result = PApplication::exitScene(); result != Plinth::PE_OK)
         return result;
     flushRendering();
@@ -250,9 +257,6 @@ PResult Application::exitScene()
 
 PResult Application::exitApplication()
 {
-    // The last frame's physics step may still run; the loads delivered below and the world's
-    // release change the physics world. Nothing runs when the world never started its thread.
-    mWorld.getSchedulingThread().pause();
     if (const PResult result = ClusterLoadingThread::instance().shutdown(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = mWorld.terminate(); result != Plinth::PE_OK)

@@ -110,6 +110,9 @@ protected:
     // it and raises its collision events.
     Plinth::PResult startPhysicsStep(float timeStep_s);
     Plinth::PResult finishPhysicsStep();
+    // The last frame's physics step may still run at the end: what the scene and the world release
+    // must wait for it.
+    void waitForPhysicsStep();
     // The logics of the active, unpaused simulation components, in world order.
     template <class Hook>
     void forEachSteppingLogic(Hook hook);

@@ -172,6 +172,8 @@ PResult Harvo::initScene()
 
 PResult Harvo::exitScene()
 {
+    // The physics materials go below.
+    waitForPhysicsStep();
     setDitherNoise(nullptr, nullptr);
     for (Plinth::PRendering::PSamplerState* sampler :
          {&mClampSampler, &mPointClampSampler, &mAnisotropicClampSampler, &mNoiseSampler}) {
