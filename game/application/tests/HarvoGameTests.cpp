@@ -128,6 +128,7 @@ TEST(Game, KeepsRunningWithoutWhatItsRuntimeTreeLacksAndEndsWithZeroOnClose)
     // The splash screen hands over to the level named on the command line, which the tree lacks.
     ASSERT_TRUE(
         game.waitForReport("Asynchronous level load for harvo/media/NoSuchStadium.plv.qz failed with error "))
+        << game.report();
     // The tree holds no audio project yet: the game goes on silent.
     ASSERT_TRUE(game.waitForReport("Audio project harvo/media/audio/harvo.fdp.qz failed to load with error "))
         << game.report();
