@@ -10,11 +10,15 @@
 #include "engine/animation/PTimeController.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "game/GameClassRegistration.h"
 #include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
+#include "game/SimulationLogic.h"
 #include "game/SimulationTiming.h"
+#include "game/world/NodeWorldMatrices.h"
 
 using Plinth::PResult;
 
@@ -114,6 +118,9 @@ PResult Application::initApplication(char** argv, int32_t argc)
     parameters.mStaticClusters = {staticClusters, staticClusters ? staticCount : 0};
     parameters.mGroupSizes = {groupSizes.getElements(), groupSizes.getCount()};
     parameters.mGroups = {groups.getElements(), groups.getCount()};
+    // The start level's loading screen loads on the first frame and shares the statics only once
+    // they are in: loaded on the loading thread they would race it, both publishing the same assets.
+    parameters.mLoadStaticsNow = true;
     parameters.mInputService = &mInputService;
     parameters.mLocalUsers = &mLocalUsers;
     if (const PResult result = mWorld.initialise(parameters); result != Plinth::PE_OK)
@@ -154,10 +161,17 @@ PResult Application::runFrame()
         mFrameDriver.start();
     if (const PResult result = beginFrame(); result != Plinth::PE_OK)
         return result;
-    for (uint32_t step = 0; step < mFrameDriver.getStepsThisFrame(); ++step) {
+    const uint32_t steps = mFrameDriver.getStepsThisFrame();
+    for (uint32_t step = 0; step < steps; ++step) {
         mFrameDriver.setStepIndex(step);
         if (const PResult result = animate(); result != Plinth::PE_OK)
             return reportStageFailure("animate", result);
+    }
+    // The last step's physics runs while the frame renders; the next update collects it.
+    if (steps != 0) {
+        if (const PResult result = startPhysicsStep(SimulationClock::instance().getScaledTimeStep());
+            result != Plinth::PE_OK)
+            return result;
     }
     if (const PResult result = renderViewports(); result != Plinth::PE_OK)
         return result;
@@ -178,16 +192,63 @@ PResult Application::animate()
     const float step = SimulationClock::instance().getScaledTimeStep();
     if (!mAnimationFrozen)
         Plinth::PAnimation::PTimeController::advanceGlobalTime(step);
-    if (mWorld.update(step) != Plinth::PE_OK)
+    const PResult worldResult = mWorld.update(step);
+    forEachSteppingLogic([](Game::SimulationLogic& logic) { logic.preStep(); });
+    if (worldResult != Plinth::PE_OK)
         return Plinth::PE_UNKNOWN_ERROR;
+    // Finished loads are delivered before this step's physics starts: an adopted level adds its
+    // bodies to the physics world, which must not be stepping then.
     ClusterLoadingThread::instance().deliverResults();
+    // Every step but the frame's last waits for its own physics before its post-step hooks.
+    const bool ownPhysics = mFrameDriver.getStepIndex() + 1 < mFrameDriver.getStepsThisFrame();
+    if (ownPhysics) {
+        if (const PResult result = startPhysicsStep(step); result != Plinth::PE_OK)
+            return result;
+    }
     for (Game::WorldObjectIterator<TimedParam> param(getWorld()); param; param.next())
         param->update(step);
+    Game::updateNodeWorldMatrices(getWorld(), Plinth::PThreadPool::getGlobalThreadPool());
+    for (Game::WorldObjectIterator<Plinth::PGameplay::PCameraControllerComponent> controller(getWorld()); controller;
+         controller.next())
+        controller->updateNodeFromCamera();
+    if (ownPhysics) {
+        if (const PResult result = finishPhysicsStep(); result != Plinth::PE_OK)
+            return result;
+    }
+    forEachSteppingLogic([](Game::SimulationLogic& logic) { logic.postStep(); });
     return Plinth::PE_OK;
+}
+
+PResult Application::startPhysicsStep(float timeStep_s)
+{
+    Physics::SimulationSchedulingThread& thread = mWorld.getSchedulingThread();
+    thread.submit(new Physics::SimulationSchedulingThread::Job(&mWorld.getPhysicsHook(), true, 1, timeStep_s, 0));
+    return thread.kick();
+}
+
+PResult Application::finishPhysicsStep()
+{
+    return mWorld.getSchedulingThread().dispatch();
+}
+
+template <class Hook>
+void Application::forEachSteppingLogic(Hook hook)
+{
+    for (Game::WorldObjectIterator<Game::SimulationComponent> component(getWorld()); component; component.next()) {
+        if (component->isActive() && !component->isPaused() && component->getLogic())
+            hook(*component->getLogic());
+    }
+}
+
+void Application::waitForPhysicsStep()
+{
+    // Nothing runs when the world never started its thread.
+    mWorld.getSchedulingThread().pause();
 }
 
 PResult Application::exitScene()
 {
+    waitForPhysicsStep();
     if (const PResult result = PApplication::exitScene(); result != Plinth::PE_OK)
         return result;
     flushRendering();

@@ -106,6 +106,17 @@ public:
     void setAnimationFrozen(bool frozen) { mAnimationFrozen = frozen; }
 
 protected:
+    // One physics step of the world on its scheduling thread, started at once; finishing waits for
+    // it and raises its collision events.
+    Plinth::PResult startPhysicsStep(float timeStep_s);
+    Plinth::PResult finishPhysicsStep();
+    // The last frame's physics step may still run at the end: what the scene and the world release
+    // must wait for it.
+    void waitForPhysicsStep();
+    // The logics of the active, unpaused simulation components, in world order.
+    template <class Hook>
+    void forEachSteppingLogic(Hook hook);
+
     // What the world's loads and releases wait on: the render thread must not hold what goes.
     class RenderContext : public Game::WorldRenderContext {
     public:

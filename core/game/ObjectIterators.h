@@ -5,6 +5,7 @@
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PComponent.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PWorld.h"
 

@@ -27,9 +27,10 @@ public:
     // Passed on by the component only once it has initialised.
     virtual void pause() {}
     virtual void resume() {}
-    // Never called by the framework; character logics use them.
-    virtual void reservedHook1() {}
-    virtual void reservedHook2() {}
+    // Around every simulation step of the application, while the component is active, not
+    // paused: before the step's physics starts, and after it has finished.
+    virtual void preStep() {}
+    virtual void postStep() {}
     virtual void onInputSuspended() {}
     virtual void onActivating() {}
     virtual void activate() {}

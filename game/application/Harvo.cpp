@@ -4,13 +4,20 @@
 #include <cstdlib>
 
 #include "base/SimulationClock.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PLODNoiseTexture.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/physics/PPhysicsInterface.h"
+#include "engine/rendering/PD3D11ContextLock.h"
 #include "game/application/GraphicsOptions.h"
 #include "game/application/MatchPhysics.h"
+#include "game/application/StaticClusters.h"
 #include "game/db/InputMappings.h"
+#include "game/physics/CharacterController.h"
 
 namespace Vornak::Application {
 
@@ -49,6 +56,16 @@ constexpr uint32_t kFilterLinear = 1;
 constexpr uint32_t kFilterLinearMipmaps = 5;
 constexpr uint32_t kWrapRepeat = 1;
 constexpr uint32_t kWrapClamp = 2;
+constexpr uint32_t kNoiseTextureSize = 256;
+
+// What the scene-wide parameters bind for the dither noise; null pointers take them away.
+void setDitherNoise(Plinth::PRendering::PTexture2D* texture, Plinth::PRendering::PSamplerState* sampler)
+{
+    Plinth::PRendering::PD3D11ContextLock lock;
+    Plinth::PRendering::PD3D11Context& context = Plinth::PRendering::getD3D11Context();
+    context.m_ditherNoiseTexture = texture;
+    context.m_ditherSamplerState = sampler;
+}
 
 } // namespace
 
@@ -131,9 +148,15 @@ PResult Harvo::initScene()
         return result;
     if (const PResult result = dov::createPhysicsMaterials(mPhysicsMaterials); result != Plinth::PE_OK)
         return result;
+    // One distance-triggered update a frame: the character controllers' ground probes.
+    Physics::CharacterController::setGroundProbeLimit(1);
+    if (const PResult result = Plinth::PLOD::fillNoiseTexture(mNoiseTexture, kNoiseTextureSize);
+        result != Plinth::PE_OK)
+        return result;
     if (const PResult result = createSampler(mNoiseSampler, kFilterLinearMipmaps, kFilterLinear, kWrapRepeat, 1.0f);
         result != Plinth::PE_OK)
         return result;
+    setDitherNoise(&mNoiseTexture, &mNoiseSampler);
     if (const PResult result = createSampler(mClampSampler, kFilterLinearMipmaps, kFilterLinear, kWrapClamp, 1.0f);
         result != Plinth::PE_OK)
         return result;
@@ -149,9 +172,16 @@ PResult Harvo::initScene()
 
 PResult Harvo::exitScene()
 {
+    // The physics materials go below.
+    waitForPhysicsStep();
+    setDitherNoise(nullptr, nullptr);
     for (Plinth::PRendering::PSamplerState* sampler :
          {&mClampSampler, &mPointClampSampler, &mAnisotropicClampSampler, &mNoiseSampler}) {
         if (const PResult result = sampler->releasePlatformData(); result != Plinth::PE_OK)
+            return result;
+    }
+    if (mNoiseTexture.isCreated()) {
+        if (const PResult result = mNoiseTexture.releasePlatformData(); result != Plinth::PE_OK)
             return result;
     }
     mPhysicsMaterials.deleteAllInstances();
@@ -197,6 +227,45 @@ PResult Harvo::handleOptions(Vornak::CommandLine& options)
     if (physics.initialize(parameters) == Plinth::PE_OK)
         physics.m_initialised = true;
     return Plinth::PE_OK;
+}
+
+PResult Harvo::describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_t>& counts,
+                             Plinth::PArray<const char* const*>& pathTables)
+{
+    Plinth::PArray<Plinth::PCluster*> audioClusters;
+    Plinth::PSharray<Plinth::PString> audioPaths;
+    if (audioClusters.append(&mAudioCluster) != Plinth::PE_OK || audioPaths.resize(1) != Plinth::PE_OK)
+        return Plinth::PE_OUT_OF_MEMORY;
+    audioPaths[0].set(stripBuildRoot(kAudioProjectPath));
+    ClusterLoadingThread::StaticClusterLoadRequest* request =
+        ClusterLoadingThread::instance().requestStaticClusterLoad(audioClusters, audioPaths);
+    mStaticClusterConnection = request->mCompletion.connect(&Harvo::onStaticClustersLoaded, this);
+
+    const std::span<const char* const> paths = staticClusterPaths();
+    mStaticClusters = std::make_unique<Plinth::PCluster[]>(paths.size());
+    if (counts.append(uint32_t(paths.size())) != Plinth::PE_OK || pathTables.append(paths.data()) != Plinth::PE_OK)
+        return Plinth::PE_OUT_OF_MEMORY;
+    clusters = mStaticClusters.get();
+    return Plinth::PE_OK;
+}
+
+PResult Harvo::releaseGameResources()
+{
+    mAudioCluster.deleteAllInstancesInChain();
+    // None when initialise ended before the game described them.
+    for (size_t i = 0; mStaticClusters && i < staticClusterPaths().size(); ++i)
+        mStaticClusters[i].deleteAllInstancesInChain();
+    return Plinth::PE_OK;
+}
+
+// The audio interface takes the project's event banks once it exists; without the project the
+// game goes on silent.
+void Harvo::onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result)
+{
+    if (result->mResult != Plinth::PE_OK)
+        Plinth::PError::report(Plinth::PChannel::Warning, "Audio project %s failed to load with error %s!\n",
+                               stripBuildRoot(kAudioProjectPath), Plinth::PError::getErrorString(result->mResult));
+    mStaticClustersLoaded = true;
 }
 
 void Harvo::requestSaveDataLoad(uint32_t tag) { mSaveDataLoads.request(tag); }

@@ -4,12 +4,15 @@
 // save-data thread with the default input map, and runs the game's services before every
 // simulation step. One global object, built at static initialisation, lives until the process ends.
 #include <cstdint>
+#include <memory>
 
 #include "application/Application.h"
 #include "application/savedata/SaveData.h"
+#include "base/ClusterLoadingThread.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/input/PInputMap.h"
 #include "engine/rendering/PSamplerState.h"
+#include "engine/rendering/PTexture.h"
 #include "game/application/BackgroundPause.h"
 #include "game/application/MusicFade.h"
 #include "game/application/SaveDataLoads.h"
@@ -28,6 +31,8 @@ public:
     static constexpr const char* kProductName = "DOV";
     static constexpr const char* kStartLevel = "harvo/media/FrontEnd.plv.qz";
     static constexpr const char* kSplashLevel = "harvo/media/SplashScreen.plv.qz";
+    // Loaded on its own, beside the static clusters the world loads.
+    static constexpr const char* kAudioProjectPath = "Build/D3D11/harvo/media/audio/harvo.fdp.qz";
     static constexpr uint32_t kD3D11VertexRingBytes = 67108864;
     static constexpr uint32_t kD3D11IndexRingBytes = 16777216;
 
@@ -43,6 +48,11 @@ public:
     Plinth::PResult exitApplication() override;
     Plinth::PFramework::PApplicationViewport* createViewport() override;
     Plinth::PResult handleOptions(Vornak::CommandLine& options) override;
+    // Starts the audio project's load and gives the world the game's shared clusters to load.
+    Plinth::PResult describeAudio(Plinth::PCluster*& clusters, Plinth::PArray<uint32_t>& counts,
+                                  Plinth::PArray<const char* const*>& pathTables) override;
+    // Empties the audio project's cluster and the shared ones.
+    Plinth::PResult releaseGameResources() override;
     const char* getProductName() const override { return kProductName; }
     // The settings named after the product, the studio's defaults, the graphics options read from
     // "Config.ini" and written back, then the game's own keys.
@@ -58,17 +68,24 @@ public:
     Game::SaveData& getSaveData() { return mSaveData; }
     SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
     MusicFade& getMusicFade() { return mMusicFade; }
+    Plinth::PRendering::PTexture2D& getNoiseTexture() { return mNoiseTexture; }
     Plinth::PRendering::PSamplerState& getNoiseSampler() { return mNoiseSampler; }
     Plinth::PRendering::PSamplerState& getPointClampSampler() { return mPointClampSampler; }
     Plinth::PRendering::PSamplerState& getClampSampler() { return mClampSampler; }
     Plinth::PRendering::PSamplerState& getAnisotropicClampSampler() { return mAnisotropicClampSampler; }
+    // Set once the audio project's load has ended, loaded or not.
+    bool areStaticClustersLoaded() const { return mStaticClustersLoaded; }
+    Plinth::PCluster& getAudioCluster() { return mAudioCluster; }
 
 private:
     static bool onSaveDataLoaded(const Game::SaveDataResult* result, uint32_t userValue);
     // Save-data loads wait while a loading screen is up.
     void onLoadingScreenLoading(Game::World::LoadingScreenLoadingEventArgs* event);
     void onLoadingScreenUnloaded(Game::World::LoadingScreenUnloadedEventArgs* event);
+    void onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result);
 
+    // The dither noise of LOD blends, with its sampler; the scene-wide parameters bind both.
+    Plinth::PRendering::PTexture2D mNoiseTexture;
     Plinth::PRendering::PSamplerState mNoiseSampler;
     Plinth::PRendering::PSamplerState mPointClampSampler;
     Plinth::PRendering::PSamplerState mClampSampler;
@@ -78,6 +95,11 @@ private:
     BackgroundPause mBackgroundPause;
     Event::ConnectionHandle mLoadingScreenConnection;
     Event::ConnectionHandle mLoadingScreenUnloadedConnection;
+    Event::ConnectionHandle mStaticClusterConnection;
+    bool mStaticClustersLoaded = false;
+    Plinth::PCluster mAudioCluster;
+    // One per path of the static cluster list, loaded by the world.
+    std::unique_ptr<Plinth::PCluster[]> mStaticClusters;
     SaveDataLoads mSaveDataLoads;
     Game::SaveData mSaveData;
     MusicFade mMusicFade;

@@ -1,5 +1,5 @@
 // Builds one cluster of the runtime media tree from its description:
-//   BuildMediaCluster texture|mesh|level SOURCE OUTPUT
+//   BuildMediaCluster texture|mesh|effect|material|level|ballpark|ballpark-physics SOURCE OUTPUT
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +26,11 @@ struct Builder {
 constexpr Builder kBuilders[] = {
     {"texture", buildTexture},
     {"mesh", buildMesh},
+    {"effect", buildEffect},
+    {"material", buildMaterial},
     {"level", buildLevel},
+    {"ballpark", buildBallpark},
+    {"ballpark-physics", buildBallparkPhysics},
 };
 
 int fail(const std::string& message)
@@ -40,7 +44,7 @@ int fail(const std::string& message)
 int build(int argc, char** argv)
 {
     if (argc != 4)
-        return fail("usage: BuildMediaCluster texture|mesh|level SOURCE OUTPUT");
+        return fail("usage: BuildMediaCluster texture|mesh|effect|material|level|ballpark|ballpark-physics SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {
         if (entry.m_kind == argv[1])

@@ -25,8 +25,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// The node's placement: at `position`, facing `target` down its -z with +y up, as the cameras look,
-// when one is given.
+// The node's placement: at `position`, facing `target` down its -z, as the cameras look, with its +y
+// towards the world's up, +z (the ballpark frame's, in which gravity pulls down z), when one is given.
 bool readPlacement(MediaSource& source, const YAML::Node& node, Matrix4& placement)
 {
     float position[3];
@@ -39,7 +39,7 @@ bool readPlacement(MediaSource& source, const YAML::Node& node, Matrix4& placeme
         if (!source.readFloats(target, at))
             return false;
         const Vector3 back = eye - Vector3(at[0], at[1], at[2]);
-        const Vector3 side = cross(y, back);
+        const Vector3 side = cross(Vector3(0, 0, 1), back);
         // Straight up or down leaves no side to turn to.
         if (!(length(side) > 1e-4f * length(back)))
             return source.refuse(target, "the target must lie off the node's vertical line");
@@ -133,31 +133,43 @@ bool buildNode(MediaSource& source, const YAML::Node& description, MediaCluster&
 
 } // namespace
 
-bool buildLevel(MediaSource& source, MediaCluster& cluster)
+bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
 {
-    YAML::Node level, nodes;
-    if (!source.readMap(source.root(), "level", level) || !source.readSequence(level, "nodes", nodes))
-        return false;
-    const YAML::Node& fields = level;
-    if (const YAML::Node dependencies = fields["dependencies"]) {
-        if (!dependencies.IsSequence())
-            return source.refuse(dependencies, "\"dependencies\" must be a sequence");
-        PClusterDependencyList* list = cluster.create<PClusterDependencyList>();
-        if (list->m_dependencyList.resize(uint32_t(dependencies.size())) != PE_OK)
-            return source.refuse(dependencies, "out of memory");
-        for (size_t i = 0; i < dependencies.size(); ++i) {
-            if (!dependencies[i].IsScalar() || dependencies[i].Scalar().empty())
-                return source.refuse(dependencies[i], "expected a cluster path");
-            list->m_dependencyList[uint32_t(i)].set(dependencies[i].Scalar().c_str());
-            if (cluster.loadDependency(dependencies[i].Scalar()) != PE_OK)
-                return source.refuse(dependencies[i], "cannot load \"" + dependencies[i].Scalar() + "\"");
-        }
+    const YAML::Node dependencies = description["dependencies"];
+    if (!dependencies)
+        return true;
+    if (!dependencies.IsSequence())
+        return source.refuse(dependencies, "\"dependencies\" must be a sequence");
+    PClusterDependencyList* list = cluster.create<PClusterDependencyList>();
+    if (list->m_dependencyList.resize(uint32_t(dependencies.size())) != PE_OK)
+        return source.refuse(dependencies, "out of memory");
+    for (size_t i = 0; i < dependencies.size(); ++i) {
+        if (!dependencies[i].IsScalar() || dependencies[i].Scalar().empty())
+            return source.refuse(dependencies[i], "expected a cluster path");
+        list->m_dependencyList[uint32_t(i)].set(dependencies[i].Scalar().c_str());
+        if (cluster.loadDependency(dependencies[i].Scalar()) != PE_OK)
+            return source.refuse(dependencies[i], "cannot load \"" + dependencies[i].Scalar() + "\"");
     }
+    return true;
+}
+
+bool buildNodes(MediaSource& source, const YAML::Node& level, MediaCluster& cluster)
+{
+    YAML::Node nodes;
+    if (!source.readSequence(level, "nodes", nodes))
+        return false;
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (!buildNode(source, nodes[i], cluster))
             return false;
     }
     return true;
+}
+
+bool buildLevel(MediaSource& source, MediaCluster& cluster)
+{
+    YAML::Node level;
+    return source.readMap(source.root(), "level", level) && buildDependencies(source, level, cluster) &&
+           buildNodes(source, level, cluster);
 }
 
 } // namespace Vornak::Media

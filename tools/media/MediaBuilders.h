@@ -1,13 +1,26 @@
 #pragma once
 // The builders of the media tools, one per kind of description. Each fills the cluster from the
 // source's top mapping and returns false with the source's refusal ("file:line: message").
+#include <cstdint>
+#include <span>
+
+#include <yaml-cpp/yaml.h>
+
+namespace Plinth::PGeometry {
+class PMeshSegment;
+}
+namespace Plinth::PRendering {
+class PMaterial;
+}
+
 namespace Vornak::Media {
 
 class MediaCluster;
 class MediaSource;
 
 // A 2D texture drawn procedurally: its size, format, pattern and two colours; level 0 is reduced
-// into the mip chain with the engine's own reduction, stored behind the cluster.
+// into the mip chain with the engine's own reduction, stored behind the cluster; published under its
+// optional name.
 bool buildTexture(MediaSource& source, MediaCluster& cluster);
 // A mesh whose segments list their vertices (a position and texture coordinates) and triangles,
 // laid out as the Direct3D 11 back end reads them.
@@ -15,5 +28,35 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // A level: the clusters it depends on (paths relative to its folder) and its named nodes, each
 // placed by a position and an optional point it faces, holding a camera or a light.
 bool buildLevel(MediaSource& source, MediaCluster& cluster);
+// A stadium's level: the description's `level` as above, whose nodes place the ballpark generated
+// from the `ballpark` measures, published as a mesh under its `name` and drawn with its `materials`.
+bool buildBallpark(MediaSource& source, MediaCluster& cluster);
+// The stadium's collision cluster: one static body per surface identifier of the same ballpark.
+bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster);
+// An effect compiled from its HLSL source (a path relative to the description): its context
+// switches, and per pass type the vertex and pixel entry points, compiled for every context key
+// the switches can write, with the parameter blocks laid out from what the programs read. Its
+// variant is published under the effect's name.
+bool buildEffect(MediaSource& source, MediaCluster& cluster);
+// A material: the effect it draws with, by the name a dependency publishes, and the values of
+// the effect's material parameters (floats, textures by published name, samplers by filter and
+// wrap); published under its name.
+bool buildMaterial(MediaSource& source, MediaCluster& cluster);
+
+// The description's optional "dependencies" (cluster paths relative to its folder): saved as the
+// cluster's dependency list and loaded, so that what they publish can be pointed at.
+bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
+// The named nodes of a level's description.
+bool buildNodes(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
+// A material of the description's "effect" and "parameters", as a material description has them;
+// null with the refusal.
+Plinth::PRendering::PMaterial* describeMaterial(MediaSource& source, const YAML::Node& material,
+                                                MediaCluster& cluster);
+
+// One triangle-list segment drawn with material `material` from vertices of five floats (a
+// position, then texture coordinates) and 16-bit indices; false when its streams cannot be
+// described.
+bool fillMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
+                     MediaCluster& cluster, Plinth::PGeometry::PMeshSegment& segment);
 
 } // namespace Vornak::Media

@@ -51,6 +51,8 @@ public:
     void appendTextureChain(std::span<const uint8_t> bytes);
 
     const Plinth::PCluster& cluster() const { return m_cluster; }
+    // For engine functions that make their objects in a cluster themselves.
+    Plinth::PCluster& objects() { return m_cluster; }
     // The saved file; the writer's result (PE_OK, with the bytes).
     Plinth::PResult save(std::string& bytes) const;
 

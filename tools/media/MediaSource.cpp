@@ -1,6 +1,7 @@
 #include "MediaSource.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +42,20 @@ bool MediaSource::load(const std::string& path)
         return false;
     }
     return parse(path, text.str());
+}
+
+bool MediaSource::readFile(const YAML::Node& node, const std::string& path, std::string& text)
+{
+    bool read = false;
+    if (m_readFile) {
+        read = m_readFile(path, text);
+    } else {
+        std::ifstream file(std::filesystem::path(m_name).parent_path() / path, std::ios::binary);
+        std::ostringstream contents;
+        read = file && (contents << file.rdbuf());
+        text = contents.str();
+    }
+    return read || refuse(node, "cannot read \"" + path + "\"");
 }
 
 bool MediaSource::refuse(const YAML::Node& node, const std::string& message)

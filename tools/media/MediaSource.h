@@ -3,6 +3,7 @@
 // the line of the value it refuses ("file:line: message"), so a malformed source is found at once;
 // the first refusal is kept and the build step stops on it.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -20,6 +21,14 @@ public:
 
     const YAML::Node& root() const { return m_root; }
     const std::string& error() const { return m_error; }
+
+    // Reads a file by its path relative to this file's folder; false when it cannot.
+    using ReadFile = std::function<bool(const std::string& path, std::string& text)>;
+    // Replaces the reading of files from disk (for descriptions that are not files).
+    void setFileReader(ReadFile reader) { m_readFile = std::move(reader); }
+    // The text of the file the node names, relative to this file's folder; refused at the node
+    // when it cannot be read.
+    bool readFile(const YAML::Node& node, const std::string& path, std::string& text);
 
     // Keeps "name:line: message" for the node's line (the first refusal wins) and returns false.
     bool refuse(const YAML::Node& node, const std::string& message);
@@ -45,6 +54,7 @@ private:
     std::string m_name;
     YAML::Node m_root;
     std::string m_error;
+    ReadFile m_readFile;
 };
 
 } // namespace Vornak::Media

@@ -1,5 +1,7 @@
 #include "MediaBuilders.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -27,26 +29,20 @@ constexpr uint32_t kMostVertices = 65536;
 constexpr uint32_t kMostMaterials = 256;
 
 template <class T>
-std::span<const uint8_t> bytesOf(const std::vector<T>& values)
+std::span<const uint8_t> bytesOf(std::span<const T> values)
 {
     return {reinterpret_cast<const uint8_t*>(values.data()), values.size() * sizeof(T)};
 }
 
-bool fillVertices(MediaSource& source, const YAML::Node& list, MediaCluster& cluster, PDataBlockD3D11& block)
+// The vertices' block: one interleaved stream set of positions and texture coordinates.
+bool describeVertices(std::span<const float> values, MediaCluster& cluster, PDataBlockD3D11& block)
 {
-    if (list.size() == 0 || list.size() > kMostVertices)
-        return source.refuse(list, "expected 1 to " + std::to_string(kMostVertices) + " vertices");
-    std::vector<float> values(list.size() * kVertexFloats);
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!source.readFloats(list[i], std::span<float>(values.data() + i * kVertexFloats, kVertexFloats)))
-            return false;
-    }
     const PRenderDataType* position = PRenderDataType::findStaticType("Vertex");
     const PRenderDataType* coordinates = PRenderDataType::findStaticType("ST");
     if (!position || !coordinates || block.m_streams.resize(2) != PE_OK)
-        return source.refuse(list, "the vertex streams cannot be described");
+        return false;
     block.m_stride = kStride;
-    block.m_elementCount = uint32_t(list.size());
+    block.m_elementCount = uint32_t(values.size() / kVertexFloats);
     block.m_dataSize = kStride * block.m_elementCount;
     block.m_streams[0].m_renderDataType = position;
     block.m_streams[0].m_offset = 0;
@@ -60,46 +56,74 @@ bool fillVertices(MediaSource& source, const YAML::Node& list, MediaCluster& clu
     return true;
 }
 
-bool fillIndices(MediaSource& source, const YAML::Node& list, uint32_t vertices, MediaCluster& cluster,
-                 PIndexDataBlockD3D11& block)
+void describeIndices(std::span<const uint16_t> indices, MediaCluster& cluster, PIndexDataBlockD3D11& block)
+{
+    const auto [lowest, highest] = std::minmax_element(indices.begin(), indices.end());
+    block.m_type = kIndex16Type;
+    block.m_elementCount = uint32_t(indices.size());
+    block.m_dataSize = block.m_elementCount * block.getIndexSize();
+    block.m_minimumIndex = *lowest;
+    block.m_maximumIndex = *highest;
+    block.m_offsetInIndexBuffer = cluster.appendIndices(bytesOf(indices));
+}
+
+bool readVertices(MediaSource& source, const YAML::Node& list, std::vector<float>& values)
+{
+    if (list.size() == 0 || list.size() > kMostVertices)
+        return source.refuse(list, "expected 1 to " + std::to_string(kMostVertices) + " vertices");
+    values.resize(list.size() * kVertexFloats);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!source.readFloats(list[i], std::span<float>(values.data() + i * kVertexFloats, kVertexFloats)))
+            return false;
+    }
+    return true;
+}
+
+bool readIndices(MediaSource& source, const YAML::Node& list, uint32_t vertices, std::vector<uint16_t>& indices)
 {
     if (list.size() == 0 || list.size() % 3 != 0)
         return source.refuse(list, "expected whole triangles of three indices");
-    std::vector<uint16_t> indices(list.size());
-    uint32_t lowest = vertices, highest = 0;
+    indices.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         uint32_t index;
         if (!source.readUInt(list[i], 0, vertices - 1, index))
             return false;
         indices[i] = uint16_t(index);
-        lowest = std::min(lowest, index);
-        highest = std::max(highest, index);
     }
-    block.m_type = kIndex16Type;
-    block.m_elementCount = uint32_t(indices.size());
-    block.m_dataSize = block.m_elementCount * block.getIndexSize();
-    block.m_minimumIndex = lowest;
-    block.m_maximumIndex = highest;
-    block.m_offsetInIndexBuffer = cluster.appendIndices(bytesOf(indices));
     return true;
 }
 
 bool fillSegment(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, PMeshSegment& segment)
 {
     YAML::Node vertices, indices;
+    uint32_t material;
     if (!description.IsMap())
         return source.refuse(description, "a segment must be a mapping");
-    if (!source.readUInt(description, "material", 0, kMostMaterials - 1, segment.m_materialIndex) ||
+    if (!source.readUInt(description, "material", 0, kMostMaterials - 1, material) ||
         !source.readSequence(description, "vertices", vertices) || !source.readSequence(description, "indices", indices))
         return false;
-    segment.m_primitiveType = PE_PRIMITIVE_TRIANGLELIST;
-    if (segment.m_vertexData.resize(1) != PE_OK)
-        return source.refuse(description, "out of memory");
-    return fillVertices(source, vertices, cluster, segment.m_vertexData[0]) &&
-           fillIndices(source, indices, uint32_t(vertices.size()), cluster, segment.m_indexData);
+    std::vector<float> vertexValues;
+    std::vector<uint16_t> indexValues;
+    if (!readVertices(source, vertices, vertexValues) ||
+        !readIndices(source, indices, uint32_t(vertices.size()), indexValues))
+        return false;
+    if (!fillMeshSegment(material, vertexValues, indexValues, cluster, segment))
+        return source.refuse(vertices, "the vertex streams cannot be described");
+    return true;
 }
 
 } // namespace
+
+bool fillMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
+                     MediaCluster& cluster, PMeshSegment& segment)
+{
+    segment.m_materialIndex = material;
+    segment.m_primitiveType = PE_PRIMITIVE_TRIANGLELIST;
+    if (segment.m_vertexData.resize(1) != PE_OK || !describeVertices(vertices, cluster, segment.m_vertexData[0]))
+        return false;
+    describeIndices(indices, cluster, segment.m_indexData);
+    return true;
+}
 
 bool buildMesh(MediaSource& source, MediaCluster& cluster)
 {

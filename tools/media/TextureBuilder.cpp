@@ -144,6 +144,11 @@ bool buildTexture(MediaSource& source, MediaCluster& cluster)
     if (object->generateMipLevels(records[0], records.data(), levels, getReduce2D(PTexelFormat::UInt8x4)) != PE_OK)
         return source.refuse(texture, "the texture's levels cannot be reduced");
     cluster.appendTextureChain(chain);
+    // Materials point at a named texture by its name.
+    if (const YAML::Node name = fields["name"]) {
+        if (!name.IsScalar() || !cluster.publish(name.Scalar().c_str(), *object, getClassDescriptorFor<PTexture2D>()))
+            return source.refuse(name, "expected a name not taken");
+    }
     return true;
 }
 

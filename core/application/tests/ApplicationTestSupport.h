@@ -5,6 +5,7 @@
 
 #include "application/Application.h"
 #include "engine/core/PEngine.h"
+#include "engine/core/threads/PTimer.h"
 
 namespace Vornak::Application::Testing {
 
@@ -17,6 +18,44 @@ public:
     const char* getProductName() const override { return "TEST"; }
 };
 
+// Engine clocks counting microseconds that move when the test moves them and, while `mTick` is
+// set, by that much at every reading, so that a busy wait ends.
+class TestClocks final : public Plinth::PTimerSource {
+public:
+    // The engine's clocks while the object lives; the engine started at its first reading.
+    TestClocks()
+    {
+        Plinth::PTimer::setSource(this);
+        EXPECT_EQ(Plinth::PTimer::initialise(), Plinth::PE_OK);
+        Plinth::PTimer::recordEngineStartTime();
+    }
+    ~TestClocks()
+    {
+        Plinth::PTimer::terminate();
+        Plinth::PTimer::setSource(nullptr);
+    }
+    TestClocks(const TestClocks&) = delete;
+    TestClocks& operator=(const TestClocks&) = delete;
+
+    bool beginPeriod(uint32_t) override { return true; }
+    void endPeriod(uint32_t) override {}
+    void yield() override {}
+    uint32_t readMilliseconds() override { return uint32_t(mMicroseconds / 1000); }
+    bool queryFrequency(uint64_t* frequency) override
+    {
+        *frequency = 1000000;
+        return true;
+    }
+    uint64_t readCounter() override
+    {
+        mMicroseconds += mTick;
+        return mMicroseconds;
+    }
+
+    uint64_t mMicroseconds = 1000000;
+    uint64_t mTick = 0;
+};
+
 class StartedEngine : public ::testing::Environment {
 public:
     void SetUp() override
@@ -27,6 +66,8 @@ public:
         }
         ASSERT_EQ(Plinth::initialiseEngine(), Plinth::PE_OK);
     }
+    // The job pool's workers stop here, before the process tears down what they wait on.
+    void TearDown() override { Plinth::terminateEngine(); }
 };
 
 } // namespace Vornak::Application::Testing

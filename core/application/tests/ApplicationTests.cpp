@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "application/ApplicationAccess.h"
@@ -7,19 +9,31 @@
 #include "application/FlyCameraLogic.h"
 #include "application/tests/ApplicationTestSupport.h"
 #include "base/ClassVocabulary.h"
+#include "base/ClusterLoadingThread.h"
+#include "base/SimulationClock.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/framework/PWindowWin32Base.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/physics/PCameraControllerComponent.h"
+#include "engine/physics/PPhysicsInterface.h"
+#include "engine/physics/PPhysicsWorld.h"
+#include "engine/scene/PNode.h"
 #include "engine/scene/PNameComponent.h"
 #include "engine/testsupport/EngineTestHelpers.h"
+#include "game/SimulationComponent.h"
+#include "game/SimulationLogic.h"
 
 namespace Vornak::Application {
 namespace {
 
 using Plinth::PCameraPerspective;
+using Plinth::PResult;
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Vector3;
 using Plinth::PGameplay::PCameraControllerComponent;
 using Testing::TestApplication;
 
@@ -157,6 +171,140 @@ TEST_F(ApplicationCameras, SettingNoCameraReturnsToTheDefaultCamera)
     mApplication.setActiveCamera(nullptr);
     EXPECT_EQ(mApplication.getActiveCamera(), &mApplication.getDefaultCamera());
     EXPECT_EQ(mApplication.getRenderer().getCamera(), &mApplication.getDefaultCamera());
+}
+
+// What the logics of the step test saw: each hook with the physics ticks done by then.
+std::vector<std::pair<std::string, uint32_t>> gStepHooks;
+const Physics::PhysicsWorldHook* gStepPhysics = nullptr;
+
+class StepLogic : public Game::SimulationLogic {
+public:
+    PLINTH_REFLECTED_CLASS(StepLogic);
+    void preStep() override { gStepHooks.emplace_back("pre", gStepPhysics->getTickCount()); }
+    void postStep() override { gStepHooks.emplace_back("post", gStepPhysics->getTickCount()); }
+    static void reflectRegister();
+};
+
+PLINTH_CLASS_DESCRIPTOR(gStepLogicClass, Plinth::PCompiledClassDescriptor<StepLogic, Game::SimulationLogic>("StepLogic"));
+void StepLogic::reflectRegister() { Plinth::registerWithoutMembers(gStepLogicClass); }
+
+// The application's steps over a started world, on clocks the test moves.
+class ApplicationSteps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
+        physics.m_initialised = true;
+        Plinth::getClassDescriptorFor<StepLogic>().registerClass();
+        ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
+        ASSERT_EQ(mApplication.getWorld().initialiseSlots(), Plinth::PE_OK);
+        ASSERT_EQ(mApplication.getGameWorld().initialise({}), Plinth::PE_OK);
+        // The game's sub-step, so that a step of the simulation is four of the physics.
+        mApplication.getGameWorld().getPhysicsWorld()->m_SubTimeStep = 1.0f / 240.0f;
+        gStepPhysics = &mApplication.getGameWorld().getPhysicsHook();
+        gStepHooks.clear();
+    }
+    void TearDown() override
+    {
+        ClusterLoadingThread::instance().shutdown();
+        EXPECT_EQ(mApplication.getGameWorld().terminate(), Plinth::PE_OK);
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        physics.terminate();
+        physics.m_initialised = false;
+    }
+
+    // The next frame runs as many steps as this much real time asks for.
+    void frameOf(double steps)
+    {
+        mClocks.mMicroseconds += uint64_t(steps * SimulationClock::instance().getTimeStep() * 1e6);
+        mApplication.getFrameDriver().pace();
+    }
+    PResult runSteps()
+    {
+        FrameDriver& driver = mApplication.getFrameDriver();
+        for (uint32_t step = 0; step < driver.getStepsThisFrame(); ++step) {
+            driver.setStepIndex(step);
+            if (const PResult result = mApplication.animate(); result != Plinth::PE_OK)
+                return result;
+        }
+        return Plinth::PE_OK;
+    }
+
+    Testing::TestClocks mClocks;
+    TestApplication mApplication;
+    Plinth::PCluster mCluster;
+};
+
+TEST_F(ApplicationSteps, EveryStepButTheLastWaitsForItsOwnPhysicsBetweenTheLogicsHooks)
+{
+    auto& entity = *static_cast<Plinth::PEntity*>(
+        static_cast<Plinth::PBase*>(mCluster.create(1, Plinth::getClassDescriptorFor<Plinth::PEntity>())));
+    auto& simulation = *static_cast<Game::SimulationComponent*>(static_cast<Plinth::PBase*>(
+        mCluster.create(1, Plinth::getClassDescriptorFor<Game::SimulationComponent>())));
+    simulation.mLogicClassDescName.set("StepLogic");
+    ASSERT_EQ(entity.addComponent(simulation), Plinth::PE_OK);
+    mApplication.getWorld().addCluster(mCluster);
+    ASSERT_EQ(mApplication.getGameWorld().adoptCluster(mCluster, mCluster), Plinth::PE_OK);
+    ASSERT_NE(simulation.getLogic(), nullptr);
+    // An inactive component's logic is left out.
+    ASSERT_EQ(runSteps(), Plinth::PE_OK);
+    EXPECT_TRUE(gStepHooks.empty());
+
+    simulation.activateSimulation();
+    mApplication.getFrameDriver().start();
+    frameOf(1.5);
+    ASSERT_EQ(mApplication.getFrameDriver().getStepsThisFrame(), 2u);
+    ASSERT_EQ(runSteps(), Plinth::PE_OK);
+    ASSERT_EQ(gStepHooks.size(), 4u);
+    // The first step's physics ran between its hooks; the last step's is the frame's, started
+    // after the steps.
+    EXPECT_EQ(gStepHooks[0].first, "pre");
+    EXPECT_GT(gStepHooks[1].second, gStepHooks[0].second);
+    EXPECT_EQ(gStepHooks[1].first, "post");
+    EXPECT_EQ(gStepHooks[2].second, gStepHooks[1].second);
+    EXPECT_EQ(gStepHooks[3].second, gStepHooks[2].second);
+
+    // A paused component's logic is left out.
+    gStepHooks.clear();
+    simulation.setPaused(true);
+    ASSERT_EQ(runSteps(), Plinth::PE_OK);
+    EXPECT_TRUE(gStepHooks.empty());
+}
+
+TEST_F(ApplicationSteps, EachStepPlacesEveryNodeAndTheNodesThatFollowACamera)
+{
+    // More nodes than one job takes, each a child of the one before.
+    constexpr uint32_t kNodes = 250;
+    auto* nodes = static_cast<Plinth::PScene::PNode*>(static_cast<Plinth::PBase*>(
+        mCluster.create(kNodes + 1, Plinth::getClassDescriptorFor<Plinth::PScene::PNode>())));
+    auto* matrices = static_cast<Plinth::PWorldMatrix*>(static_cast<Plinth::PBase*>(
+        mCluster.create(kNodes, Plinth::getClassDescriptorFor<Plinth::PWorldMatrix>())));
+    for (uint32_t i = 0; i < kNodes; ++i) {
+        nodes[i].setLocalMatrix(Plinth::PMatrix4(Matrix4::identity().setTranslation(Vector3(1.0f, 0.0f, 0.0f))));
+        nodes[i].setLocalToWorldMatrix(&matrices[i]);
+        if (i > 0) {
+            ASSERT_TRUE(nodes[i - 1].addChild(nodes[i]));
+        }
+    }
+    // The last node rides with the camera.
+    PCameraPerspective camera;
+    auto& controller = *static_cast<PCameraControllerComponent*>(static_cast<Plinth::PBase*>(
+        mCluster.create(1, Plinth::getClassDescriptorFor<PCameraControllerComponent>())));
+    controller.m_camera = &camera;
+    controller.m_nodeToUpdate = &nodes[kNodes];
+    controller.bindCamera(nullptr);
+    controller.setPosition(Vector3(3.0f, 4.0f, 5.0f));
+    mApplication.getWorld().addCluster(mCluster);
+
+    ASSERT_EQ(runSteps(), Plinth::PE_OK);
+    for (uint32_t i = 0; i < kNodes; ++i)
+        EXPECT_FLOAT_EQ(matrices[i].getMatrix4().getTranslation().getX(), float(i + 1)) << i;
+    const Vector3 riding = nodes[kNodes].getLocalMatrix().toMatrix4().getTranslation();
+    EXPECT_FLOAT_EQ(riding.getX(), 3.0f);
+    EXPECT_FLOAT_EQ(riding.getY(), 4.0f);
+    EXPECT_FLOAT_EQ(riding.getZ(), 5.0f);
+    controller.setCamera(nullptr);
 }
 
 TEST(ApplicationAnimation, OnlyAnimatableComponentsMarkTheUpdaterDirty)

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "application/FrameDriver.h"
+#include "application/tests/ApplicationTestSupport.h"
 #include "base/SimulationClock.h"
-#include "engine/core/threads/PTimer.h"
 #include "engine/framework/PInput.h"
 #include "engine/framework/PInputDeviceKeyboard.h"
 #include "engine/framework/tests/InputPlatformStandIn.h"
@@ -19,43 +19,8 @@ namespace {
 
 using Plinth::PString;
 
-// Engine clocks counting microseconds that move when the test moves them and, while `mTick` is
-// set, by that much at every reading, so that a busy wait ends.
-class TestClocks final : public Plinth::PTimerSource {
-public:
-    bool beginPeriod(uint32_t) override { return true; }
-    void endPeriod(uint32_t) override {}
-    void yield() override {}
-    uint32_t readMilliseconds() override { return uint32_t(mMicroseconds / 1000); }
-    bool queryFrequency(uint64_t* frequency) override
-    {
-        *frequency = 1000000;
-        return true;
-    }
-    uint64_t readCounter() override
-    {
-        mMicroseconds += mTick;
-        return mMicroseconds;
-    }
-
-    uint64_t mMicroseconds = 1000000;
-    uint64_t mTick = 0;
-};
-
 class FrameDriverTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Plinth::PTimer::setSource(&mClocks);
-        ASSERT_EQ(Plinth::PTimer::initialise(), Plinth::PE_OK);
-        Plinth::PTimer::recordEngineStartTime();
-    }
-    void TearDown() override
-    {
-        Plinth::PTimer::terminate();
-        Plinth::PTimer::setSource(nullptr);
-    }
-
     // Seconds as whole microseconds of the clocks, cut so that a frame of one step takes no more.
     void advance(double seconds) { mClocks.mMicroseconds += uint64_t(seconds * 1e6); }
     double step() const { return mClock.getTimeStep(); }
@@ -72,7 +37,7 @@ protected:
         return steps;
     }
 
-    TestClocks mClocks;
+    Testing::TestClocks mClocks;
     SimulationClock mClock;
     FrameDriver mDriver{mClock};
 };

@@ -289,8 +289,11 @@ void setNestedPumps(PWindowWin32Base* object)
     PRendering::setRenderThreadWaitPump(object ? pumpOneMessage : nullptr, object);
 }
 
-void runMessageLoop(PApplication& application)
+// True when a frame failed: the loop then closed the window as for any close, but the process must
+// not report the failure as a normal end.
+bool runMessageLoop(PApplication& application)
 {
+    bool frameFailed = false;
     MSG message = {};
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     message.message = 0;
@@ -306,11 +309,15 @@ void runMessageLoop(PApplication& application)
         SteamAPI_RunCallbacks();
         if (PInput::Update() == PE_OK && !application.isExitRequested()) {
             application.getInputMapper().update();
-            if (!application.isExitRequested() && application.callFrameFunction() == PE_OK)
-                continue;
+            if (!application.isExitRequested()) {
+                if (application.callFrameFunction() == PE_OK)
+                    continue;
+                frameFailed = true;
+            }
         }
         PostMessageA(applicationWindow(), WM_CLOSE, 0, 0);
     }
+    return frameFailed;
 }
 
 } // namespace
@@ -490,11 +497,11 @@ int32_t frameworkMain()
         return 1;
     }
     setNestedPumps(&window);
-    runMessageLoop(*application);
+    const bool frameFailed = runMessageLoop(*application);
     setNestedPumps(nullptr);
     terminateEngine();
     SteamAPI_Shutdown();
-    return 0;
+    return frameFailed ? 1 : 0;
 }
 
 } // namespace Plinth::PFramework

@@ -4,6 +4,8 @@
 #include <strings.h>
 #include <vector>
 
+#include <lualib.h>
+
 #include "base/ClassVocabulary.h"
 #include "base/GameEventTranslation.h"
 #include "base/SimulationClock.h"
@@ -15,6 +17,7 @@
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/scene/PLevelLoader.h"
+#include "engine/scripting/PScriptModules.h"
 #include "engine/scripting/PScriptedComponent.h"
 #include "game/ActivateableComponent.h"
 #include "game/GameClassVocabulary.h"
@@ -40,6 +43,8 @@ using Plinth::PString;
 namespace Vornak::Game {
 
 namespace {
+
+constexpr const char* kTableLibrary = "table";
 
 // The services a world gets when the caller has none of its own.
 WorldRenderContext sNoRenderContext;
@@ -201,6 +206,11 @@ PResult World::initialise(const InitialiseParameters& parameters)
     loader.setLevelLoader(&loadLevelClusters);
     if (const PResult result = loader.start())
         return result;
+    // Level scripts may require the table library; a second world finds it registered already.
+    if (!Plinth::PScripting::findScriptModule(kTableLibrary)) {
+        if (const PResult result = Plinth::PScripting::registerScriptModule(kTableLibrary, luaopen_table))
+            return result;
+    }
 
     mInputService = parameters.mInputService;
     mLocalUsers = parameters.mLocalUsers;
@@ -230,9 +240,7 @@ PResult World::initialise(const InitialiseParameters& parameters)
     }
 
     if (parameters.mLoadStaticsNow) {
-        if (const PResult result = loadClusters(mStaticClusterNames, mStaticClusters))
-            return result;
-        mStaticsLoaded = true;
+        acceptStatics(loadClusters(mStaticClusterNames, mStaticClusters));
         return Plinth::PE_OK;
     }
     ClusterLoadingThread::StaticClusterLoadRequest* request =
@@ -477,12 +485,23 @@ PResult World::update(float timeStep_s)
     return Plinth::PE_OK;
 }
 
+void World::acceptStatics(PResult loadResult)
+{
+    // Statics that did not all load are not shared: the levels load every cluster they list
+    // themselves, and the game goes on.
+    if (loadResult != Plinth::PE_OK) {
+        Plinth::PError::report(Plinth::PChannel::Warning,
+                               "Static clusters failed to load with error %s! Levels load their own copies.\n",
+                               Plinth::PError::getErrorString(loadResult));
+        mStaticClusterNames.resize(0);
+        mStaticClusters.resize(0);
+    }
+    mStaticsLoaded = true;
+}
+
 void World::onStaticClustersLoaded(ClusterLoadingThread::StaticClusterLoadResult* result)
 {
-    // A failed static load leaves the statics out, and with them every level load.
-    if (result->mResult != Plinth::PE_OK)
-        return;
-    mStaticsLoaded = true;
+    acceptStatics(result->mResult);
     if (mLoadingScreenReady)
         startLevelLoad();
 }

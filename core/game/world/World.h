@@ -87,6 +87,7 @@ public:
         std::span<const uint32_t> mGroupSizes;
         // Each group's texts start with the build folder, which the names leave out.
         std::span<const char* const* const> mGroups;
+        // Loaded before initialise returns, so that the first loading screen shares them.
         bool mLoadStaticsNow = false;
         // Both may be null: the update then skips them.
         Input::InputService* mInputService = nullptr;
@@ -176,6 +177,8 @@ public:
 
 private:
     void destroyPhysicsWorld();
+    // The statics count as loaded either way; a failed load is reported and shares none.
+    void acceptStatics(Plinth::PResult loadResult);
 
     Plinth::PPhysics::PPhysicsWorld* mPhysicsWorld = nullptr;
     Physics::PhysicsWorldHook mPhysicsHook;

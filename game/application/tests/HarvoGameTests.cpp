@@ -118,19 +118,23 @@ TEST(Game, AMalformedConfigIniIsReadWithItsClampsAndDefaultsAndRewritten)
     EXPECT_EQ(Plinth::Testing::fileSize(files.log), -1);
 }
 
-TEST(Game, KeepsRunningWithoutTheLevelsItsRuntimeTreeLacksAndEndsWithZeroOnClose)
+TEST(Game, KeepsRunningWithoutWhatItsRuntimeTreeLacksAndEndsWithZeroOnClose)
 {
     GameFiles files;
     GameProcess game("-resolution=720p", files.environment());
     ASSERT_TRUE(game.started());
     GameWindow window;
     ASSERT_TRUE(game.waitForWindow(window)) << game.report();
-    // The first frame asks for the splash screen, which the tree does not hold yet.
-    ASSERT_TRUE(game.waitForReport("Loading screen harvo/media/SplashScreen.plv.qz failed to load with error "))
+    // The tree holds no audio project yet: the game goes on silent.
+    ASSERT_TRUE(game.waitForReport("Audio project harvo/media/audio/harvo.fdp.qz failed to load with error "))
         << game.report();
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
-    EXPECT_FALSE(contains(game.report(), "App failed during")) << game.report();
+    const std::string report = game.report();
+    EXPECT_FALSE(contains(report, "App failed during")) << report;
+    // The statics are in before the first loading screen, which shares them.
+    EXPECT_FALSE(contains(report, "Static clusters failed to load")) << report;
+    EXPECT_FALSE(contains(report, "Encountered duplicate asset")) << report;
 }
 
 TEST(Game, AGameCfgNamingAMissingFolderFailsInitialiseAndEndsWithOne)
@@ -145,6 +149,24 @@ TEST(Game, AGameCfgNamingAMissingFolderFailsInitialiseAndEndsWithOne)
     const std::string report = game.report();
     EXPECT_TRUE(contains(report, "App failed during initApplication with error: ")) << report;
     EXPECT_TRUE(contains(report, "(9)\n")) << report;
+}
+
+TEST(Game, AFrameThatFailsEndsTheGameWithOneAfterTheNormalShutdown)
+{
+    GameFiles files;
+    // A runtime tree whose splash screen is there but unreadable: the first frame's update fails.
+    TemporaryFolder runtime;
+    ASSERT_TRUE(copyGameTo(runtime.path()));
+    Plinth::Testing::writeWholeFile(runtime / "game.cfg", runtime.path() + "\n");
+    createFolders(runtime / "harvo\\media");
+    Plinth::Testing::writeWholeFile(runtime / "harvo\\media\\SplashScreen.plv.qz", "not a cluster");
+    GameProcess game("-resolution=720p", files.environment(), runtime / "Harvo.exe.so");
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.waitForExit(), 1) << game.report();
+    const std::string report = game.report();
+    EXPECT_TRUE(contains(report, "App failed during animate with error: ")) << report;
+    // The close ran the normal shutdown, and nothing failed on the way.
+    EXPECT_FALSE(contains(report, "An error occurred closing the window")) << report;
 }
 
 } // namespace

@@ -16,9 +16,23 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/d3d11/PShaderCompiler.h"
+#include "engine/rendering/PContextSwitch.h"
+#include "engine/rendering/PEffect.h"
+#include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
+#include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PParameterBuffer.h"
+#include "engine/rendering/PSamplerState.h"
+#include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/PSceneWideParameterSet.h"
+#include "engine/rendering/PShader.h"
+#include "engine/rendering/PShaderParameterCapture.h"
+#include "engine/rendering/PShaderParameterSemantic.h"
+#include "engine/rendering/PShaderPass.h"
+#include "engine/rendering/PShaderProgram.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PNode.h"
 #include "engine/rendering/PTexture.h"
@@ -44,12 +58,14 @@ public:
 using Build = bool (*)(MediaSource&, MediaCluster&);
 
 bool readFixture(const std::string& path, std::string& bytes);
+bool readSourceFixture(const std::string& path, std::string& text);
 
 // The saved cluster; empty, with the refusal in `error`, when the builder refuses the text.
 std::string build(Build builder, const std::string& text, std::string* error = nullptr)
 {
     MediaSource source;
     MediaCluster cluster;
+    source.setFileReader(readSourceFixture);
     cluster.setDependencyReader(readFixture);
     std::string bytes;
     if (source.parse("bad.yaml", text) && builder(source, cluster)) {
@@ -77,6 +93,7 @@ T* firstOf(const PCluster& cluster)
 
 const char* const kChecker = R"(
 texture:
+  name: Grass
   width: 4
   height: 4
   format: RGBA8
@@ -100,13 +117,81 @@ mesh:
       indices: [0, 2, 1, 0, 3, 2]
 )";
 
-// The clusters the tests' levels depend on, built from the descriptions above.
+// Its vertex program moves the vertex only where the camera is orthographic, so that the two
+// context variants of that switch compile differently.
+const char* const kHlsl = R"(
+cbuffer Parameters : register(b0)
+{
+    float4x4 ViewProj;
+    float4x4 Model;
+    float4 Colour;
+    float4 Tints[2];
+};
+Texture2D Image : register(t1);
+SamplerState ImageSampler : register(s2);
+struct Surface
+{
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+};
+Surface TestVertex(float3 position : POSITION, float2 uv : TEXCOORD0)
+{
+    Surface surface;
+    surface.position = mul(ViewProj, mul(Model, float4(position, 1.0)));
+#if ORTHO_CAMERA
+    surface.position.w = 1.0;
+#endif
+    surface.uv = uv;
+    return surface;
+}
+float4 TestPixel(Surface surface) : SV_Target
+{
+    return Colour * Tints[1] * Image.Sample(ImageSampler, surface.uv);
+}
+)";
+
+const char* const kEffect = R"(
+effect:
+  name: Test
+  source: Test.hlsl
+  switches: [ORTHO_CAMERA, INDICES_16BIT]
+  passes:
+    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}
+)";
+
+const char* const kMaterial = R"(
+material:
+  name: Red
+  dependencies: [effects/Test.qz, textures/Grass.qz]
+  effect: Test
+  parameters:
+    Colour: [1, 0, 0, 1]
+    Tints: [0.5, 0.5, 0.5, 1, 0.25, 0.5, 0.75, 1]
+    Image: Grass
+    ImageSampler: {filter: point, wrap: mirror}
+)";
+
+// The HLSL the tests' effects name, and a source that does not compile.
+bool readSourceFixture(const std::string& path, std::string& text)
+{
+    if (path == "Test.hlsl")
+        text = kHlsl;
+    else if (path == "Broken.hlsl")
+        text = "float4 TestVertex() : SV_Position { return undeclared; }\n";
+    else
+        return false;
+    return true;
+}
+
+// The clusters the tests' levels and materials depend on, built from the descriptions above.
 bool readFixture(const std::string& path, std::string& bytes)
 {
     if (path == "meshes/Quad.qz")
         bytes = build(buildMesh, kQuad);
     else if (path == "textures/Grass.qz")
         bytes = build(buildTexture, kChecker);
+    else if (path == "effects/Test.qz")
+        bytes = build(buildEffect, kEffect);
     else
         return false;
     return true;
@@ -209,8 +294,8 @@ level:
   dependencies: [meshes/Quad.qz, textures/Grass.qz]
   nodes:
     - name: Overview
-      position: [0, 10, 20]
-      target: [0, 10, 0]
+      position: [0, 20, 10]
+      target: [0, 0, 10]
       camera: {fov: 90, near: 0.5, far: 800}
     - name: Sun
       position: [0, 100, 0]
@@ -261,10 +346,13 @@ TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstan
     const Vectormath::Scalar::Aos::Matrix4 world = camera->getLocalToWorldMatrix()->getMatrix4();
     const Vectormath::Scalar::Aos::Point3 origin = world * Vectormath::Scalar::Aos::Point3(0, 0, 0);
     const Vectormath::Scalar::Aos::Point3 ahead = world * Vectormath::Scalar::Aos::Point3(0, 0, -1);
-    EXPECT_NEAR(origin.getY(), 10.0f, 1e-5f);
-    EXPECT_NEAR(origin.getZ(), 20.0f, 1e-5f);
-    EXPECT_NEAR(ahead.getZ(), 19.0f, 1e-5f);
-    EXPECT_NEAR(ahead.getY(), 10.0f, 1e-5f);
+    EXPECT_NEAR(origin.getY(), 20.0f, 1e-5f);
+    EXPECT_NEAR(origin.getZ(), 10.0f, 1e-5f);
+    EXPECT_NEAR(ahead.getY(), 19.0f, 1e-5f);
+    EXPECT_NEAR(ahead.getZ(), 10.0f, 1e-5f);
+    // Its up is the world's: +z.
+    const Vectormath::Scalar::Aos::Point3 above = world * Vectormath::Scalar::Aos::Point3(0, 1, 0);
+    EXPECT_NEAR(above.getZ(), 11.0f, 1e-5f);
 
     const PRendering::PLight* light = firstOf<PRendering::PLight>(loaded);
     ASSERT_NE(light, nullptr);
@@ -274,21 +362,198 @@ TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstan
     EXPECT_FLOAT_EQ(light->m_intensity, 2.0f);
 }
 
+using PRendering::PShaderParameterDefinition;
+using Location = PRendering::PShaderParameterCaptureBufferLocationTypeConstantBuffer;
+using LocationTable = PRendering::PShaderPassParameterLocationTypesConstantBuffer;
+
+const PShaderParameterDefinition* findIn(const PArray<PShaderParameterDefinition>& definitions, const std::string& name)
+{
+    for (uint32_t i = 0; i < definitions.getCount(); ++i) {
+        if (definitions[i].m_name == name.c_str())
+            return &definitions[i];
+    }
+    return nullptr;
+}
+
+// The record of the table at `place` (a constant buffer offset or a register), and the block whose
+// run holds it; null when none.
+const Location* findLocation(const LocationTable& table, uint32_t place, uint32_t& block)
+{
+    for (block = 0; block < 4; ++block) {
+        for (uint32_t i = 0; i < table.m_parameterCount[block]; ++i) {
+            const Location& location = table.m_parameterLocations[table.m_parameterStart[block] + i];
+            if (location.m_constantBufferLocation == place)
+                return &location;
+        }
+    }
+    return nullptr;
+}
+
+// Every value and resource the program declares, read back from its saved code, has a record that
+// reads its slot in the block its name belongs to.
+void expectLocationsAsDeclared(const PRendering::PShaderProgramD3D11& program, const LocationTable& values,
+                               const LocationTable& resources, const PRendering::PEffectVariant& variant,
+                               const std::vector<std::pair<std::string, uint32_t>>& blocks)
+{
+    PRendering::PShaderReflection reflection;
+    std::string error;
+    ASSERT_EQ(PRendering::reflectShader({program.m_compiledCode.getElements(), program.m_compiledCode.getCount()},
+                                        reflection, error),
+              PE_OK);
+    EXPECT_EQ(program.m_constantBufferSize, reflection.m_constantBufferSize);
+    EXPECT_EQ(program.m_globalConstantBufferIndex, reflection.m_constantBufferSlot);
+    const PArray<PShaderParameterDefinition>* lists[] = {
+        &PRendering::getSceneWideParameterSet().getDefinitions(), &variant.m_tweakableShaderParameterDefinitions,
+        &variant.m_untweakableShaderParameterDefinitions};
+    auto expectRecord = [&](const std::string& name, const LocationTable& table, uint32_t place, uint32_t size) {
+        SCOPED_TRACE(name);
+        uint32_t block = 0;
+        const Location* location = findLocation(table, place, block);
+        ASSERT_NE(location, nullptr);
+        uint32_t expectedBlock = 4;
+        for (const auto& [known, knownBlock] : blocks)
+            expectedBlock = known == name ? knownBlock : expectedBlock;
+        ASSERT_EQ(block, expectedBlock);
+        const PShaderParameterDefinition* definition = findIn(*lists[block], name);
+        ASSERT_NE(definition, nullptr);
+        EXPECT_EQ(location->m_offset, definition->m_bufferLoc.m_offset);
+        EXPECT_EQ(location->m_size, size);
+    };
+    for (const PRendering::PReflectedVariable& variable : reflection.m_variables)
+        expectRecord(variable.m_name, values, variable.m_offset, variable.m_size);
+    for (const PRendering::PReflectedResource& resource : reflection.m_resources)
+        expectRecord(resource.m_name, resources, resource.m_slot, 0);
+}
+
+TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgramsDeclare)
+{
+    const std::string bytes = build(buildEffect, kEffect);
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const PRendering::PEffect* effect = firstOf<PRendering::PEffect>(loaded);
+    const PRendering::PEffectVariant* variant = firstOf<PRendering::PEffectVariant>(loaded);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(variant, nullptr);
+    ASSERT_EQ(effect->m_effectVariants.getCount(), 1u);
+    EXPECT_EQ(effect->m_effectVariants[0], variant);
+    EXPECT_EQ(variant->m_effect, effect);
+    ASSERT_EQ(effect->m_contextSwitches.getCount(), 2u);
+    EXPECT_EQ(effect->m_contextSwitches[0], PRendering::PContextSwitch::findContextSwitch("ORTHO_CAMERA"));
+    // Both one-word keys of each switch, in the key search's order.
+    const std::vector<std::vector<uint32_t>> keys = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    ASSERT_EQ(effect->m_contextVariantSwitches.getCount(), keys.size());
+    for (uint32_t k = 0; k < keys.size(); ++k) {
+        const PSharray<uint32_t>& words = effect->m_contextVariantSwitches[k].m_packedSwitches;
+        EXPECT_EQ(std::vector<uint32_t>(words.getElements(), words.getElements() + words.getCount()), keys[k]);
+        EXPECT_EQ(effect->searchVariantKey(keys[k].data(), 2), int32_t(k));
+    }
+
+    // Scene-wide names read the scene-wide block, the model matrix the instance's, the rest the
+    // material's.
+    const std::vector<std::pair<std::string, uint32_t>> blocks = {
+        {"ViewProj", 0}, {"Model", 2}, {"Colour", 1}, {"Tints", 1}, {"Image", 1}, {"ImageSampler", 1}};
+    const auto& tweakable = variant->m_tweakableShaderParameterDefinitions;
+    ASSERT_EQ(tweakable.getCount(), 4u);
+    EXPECT_EQ(findIn(tweakable, "Tints")->m_arrayElementCount, 2u);
+    EXPECT_EQ(findIn(tweakable, "Image")->m_parameterType, PRendering::PShaderParameterSemantic::texture);
+    EXPECT_EQ(findIn(tweakable, "ImageSampler")->m_parameterType, PRendering::PShaderParameterSemantic::sampler);
+    ASSERT_EQ(variant->m_untweakableShaderParameterDefinitions.getCount(), 1u);
+    EXPECT_EQ(variant->m_untweakableShaderParameterDefinitions[0].m_parameterType,
+              PRendering::PShaderParameterSemantic::model);
+
+    ASSERT_EQ(variant->m_sceneRenderPasses.getCount(), 1u);
+    const PRendering::PSceneRenderPass& opaque = variant->m_sceneRenderPasses[0];
+    EXPECT_EQ(opaque.m_passType, PRendering::PSceneRenderPassType::find("Opaque"));
+    ASSERT_EQ(opaque.m_shaders.getCount(), keys.size());
+    std::vector<std::string> vertexCode;
+    for (uint32_t k = 0; k < keys.size(); ++k) {
+        SCOPED_TRACE(k);
+        const PRendering::PShader& shader = opaque.m_shaders[k];
+        ASSERT_EQ(shader.m_passes.getCount(), 1u);
+        const PRendering::PShaderPass& pass = shader.m_passes[0];
+        ASSERT_NE(pass.m_vertexProgram, nullptr);
+        ASSERT_NE(pass.m_fragmentProgram, nullptr);
+        expectLocationsAsDeclared(*pass.m_vertexProgram, pass.m_vertexParameterLocation,
+                                  pass.m_vertexTexParameterLocation, *variant, blocks);
+        expectLocationsAsDeclared(*pass.m_fragmentProgram, pass.m_fragmentParameterLocation,
+                                  pass.m_fragmentTexParameterLocation, *variant, blocks);
+        // The streams' records lie in the draw's block, and the input layout reads them as declared.
+        ASSERT_EQ(shader.m_streamDefinitionsForPasses.getCount(), 2u);
+        EXPECT_STREQ(shader.m_streamDefinitionsForPasses[1].m_name.getText(), "TEXCOORD0");
+        EXPECT_STREQ(shader.m_streamDefinitionsForPasses[1].m_renderType->getName(), "ST");
+        ASSERT_EQ(pass.m_streamLocations.getCount(), 2u);
+        EXPECT_EQ(pass.m_streamLocations[1].m_offset, shader.m_streamDefinitionsForPasses[1].m_bufferLoc.m_offset);
+        const auto& inputs = pass.m_vertexProgram->m_inputLayout.m_streams;
+        ASSERT_EQ(inputs.getCount(), 2u);
+        EXPECT_STREQ(inputs[0].m_semantic.getText(), "POSITION");
+        EXPECT_EQ(inputs[0].m_d3dFormat, 6u);
+        EXPECT_EQ(inputs[1].m_d3dFormat, 16u);
+        const auto& code = pass.m_vertexProgram->m_compiledCode;
+        vertexCode.emplace_back(reinterpret_cast<const char*>(code.getElements()), code.getCount());
+    }
+    // Each variant is compiled with its own key's definitions.
+    EXPECT_EQ(vertexCode[0], vertexCode[1]);
+    EXPECT_NE(vertexCode[0], vertexCode[2]);
+    EXPECT_EQ(vertexCode[2], vertexCode[3]);
+}
+
+TEST(MediaMaterialTest, AMaterialLoadsWithItsValuesTextureAndSamplerOnItsImportedEffect)
+{
+    const std::string bytes = build(buildMaterial, kMaterial);
+    PCluster effects, textures;
+    ASSERT_EQ(load(build(buildEffect, kEffect), effects), PE_OK);
+    ASSERT_EQ(load(build(buildTexture, kChecker), textures), PE_OK);
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
+    const PRendering::PMaterial* material = firstOf<PRendering::PMaterial>(loaded);
+    ASSERT_NE(material, nullptr);
+    const PRendering::PEffectVariant* variant = firstOf<PRendering::PEffectVariant>(effects);
+    EXPECT_EQ(material->m_effectVariant, variant);
+    const PRendering::PParameterBuffer& buffer = *material->m_parameterBuffer;
+    EXPECT_EQ(buffer.m_parameterBufferSize, variant->m_tweakableParameterBufferSize);
+    const auto& definitions = variant->m_tweakableShaderParameterDefinitions;
+    float colour[4], tints[8];
+    ASSERT_EQ(buffer.getParameterFloats(*findIn(definitions, "Colour"), 0, 4, colour), PE_OK);
+    EXPECT_EQ(std::vector<float>(colour, colour + 4), (std::vector<float>{1, 0, 0, 1}));
+    ASSERT_EQ(buffer.getParameterFloats(*findIn(definitions, "Tints"), 1, 4, tints + 4), PE_OK);
+    EXPECT_EQ(std::vector<float>(tints + 4, tints + 8), (std::vector<float>{0.25f, 0.5f, 0.75f, 1}));
+    const auto* image = static_cast<const PRendering::PShaderParameterCaptureBufferTexture2D*>(
+        buffer.getShaderParameterData(*findIn(definitions, "Image")));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->m_texture, firstOf<PRendering::PTexture2D>(textures));
+    const auto* sampler = static_cast<const PRendering::PShaderParameterCaptureBufferSampler*>(
+        buffer.getShaderParameterData(*findIn(definitions, "ImageSampler")));
+    ASSERT_NE(sampler, nullptr);
+    ASSERT_EQ(sampler->m_samplerState, firstOf<PRendering::PSamplerState>(loaded));
+    EXPECT_EQ(sampler->m_samplerState->m_minFilter, 0u);
+    EXPECT_EQ(sampler->m_samplerState->m_wrapT, 4u);
+}
+
 TEST(MediaBuildTest, TheSameDescriptionGivesTheSameBytes)
 {
     const std::string noise = std::string(kChecker).replace(std::string(kChecker).find("checker"), 7, "noise");
-    for (const auto& [builder, text] : {std::pair<Build, std::string>{buildTexture, noise}, {buildMesh, kQuad}, {buildLevel, kLevel}}) {
+    for (const auto& [builder, text] : {std::pair<Build, std::string>{buildTexture, noise}, {buildMesh, kQuad}, {buildEffect, kEffect},
+                                     {buildMaterial, kMaterial}, {buildLevel, kLevel}}) {
         const std::string first = build(builder, text);
         ASSERT_FALSE(first.empty());
         EXPECT_EQ(build(builder, text), first);
     }
 }
 
+// A material of the test effect setting one parameter, on its line 6.
+std::string material(const char* parameter)
+{
+    return std::string("material:\n  name: M\n  dependencies: [effects/Test.qz, textures/Grass.qz]\n  effect: Test\n"
+                       "  parameters:\n    ") +
+           parameter + "\n";
+}
+
 TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
 {
     struct Case {
         Build m_builder;
-        const char* m_text;
+        std::string m_text;
         const char* m_error;
     };
     const Case cases[] = {
@@ -321,7 +586,7 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildMesh, "mesh:\n  name: M\n  segments:\n    - material: 0\n      vertices:\n        - [0, 0, 0, 0, x]\n"
                     "      indices: [0, 0, 0]\n",
          "bad.yaml:6: expected a number"},
-        {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      target: [0, 5, 0]\n",
+        {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      target: [0, 0, 5]\n",
          "bad.yaml:5: the target must lie off the node's vertical line"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n",
          "bad.yaml:3: a node holds one camera, light or mesh"},
@@ -337,6 +602,21 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildLevel, "level:\n  dependencies: [textures/Grass.qz]\n  nodes:\n    - name: A\n"
                      "      position: [0, 0, 0]\n      mesh: Quad\n",
          "bad.yaml:6: no dependency publishes the mesh \"Quad\""},
+        {buildEffect, "effect:\n  name: E\n  source: Gone.hlsl\n  passes:\n    - {type: Opaque, vertex: V, pixel: P}\n",
+         "bad.yaml:3: cannot read \"Gone.hlsl\""},
+        {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  passes:\n    - {type: Sideways, vertex: V, pixel: P}\n",
+         "bad.yaml:5: unknown pass type \"Sideways\""},
+        {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  passes: []\n", "bad.yaml:4: an effect needs a pass"},
+        {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  switches: [ORTHO_CAMERA, NO_SUCH_SWITCH]\n"
+                      "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
+         "bad.yaml:4: unknown context switch"},
+        {buildMaterial, "material:\n  name: M\n  effect: Test\n  parameters: {}\n",
+         "bad.yaml:3: no dependency publishes the effect \"Test\""},
+        {buildMaterial, material("Shine: [1]"), "bad.yaml:6: the effect has no material parameter \"Shine\""},
+        {buildMaterial, material("Model: [1]"), "bad.yaml:6: the effect has no material parameter \"Model\""},
+        {buildMaterial, material("Colour: [1, 0]"), "bad.yaml:6: expected a sequence of 4 numbers"},
+        {buildMaterial, material("Image: Gone"), "bad.yaml:6: no dependency publishes the texture \"Gone\""},
+        {buildMaterial, material("ImageSampler: {filter: blurry, wrap: clamp}"), "bad.yaml:6: unknown filter \"blurry\""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.m_text);
@@ -346,7 +626,25 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
     }
 }
 
-// Every cut of a written texture, mesh or level cluster is refused; any changed byte is refused or loads,
+// HLSL that does not compile is refused at its pass with the compiler's own message, which names
+// the HLSL file and line in turn.
+TEST(MediaSourceTest, HlslThatDoesNotCompileIsRefusedWithTheCompilersMessage)
+{
+    for (const char* source : {"Broken.hlsl", "Test.hlsl"}) {
+        SCOPED_TRACE(source);
+        std::string error;
+        const std::string text = std::string("effect:\n  name: E\n  source: ") + source +
+                                 "\n  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: Absent}\n";
+        EXPECT_TRUE(build(buildEffect, text, &error).empty());
+        const std::string entry = source == std::string("Broken.hlsl") ? "TestVertex" : "Absent";
+        EXPECT_EQ(error.rfind("bad.yaml:5: \"" + entry + "\" does not compile: ", 0), 0u) << error;
+        if (entry == "TestVertex") {
+            EXPECT_NE(error.find("Broken.hlsl"), std::string::npos) << error;
+        }
+    }
+}
+
+// Every cut of a written texture, mesh, effect, material or level cluster is refused; any changed byte is refused or loads,
 // never crashes. Texture chains are read only by a device, which this program does not make, so
 // the texture's cuts stop before its 84 bytes of chain.
 TEST(MediaClusterCorruptionTest, DamagedClustersAreRefusedNotCrashedOn)
@@ -357,7 +655,8 @@ TEST(MediaClusterCorruptionTest, DamagedClustersAreRefusedNotCrashedOn)
         const char* m_text;
         size_t m_unreadTail;
     };
-    for (const Case& test : {Case{buildTexture, kChecker, 84}, Case{buildMesh, kQuad, 0}, Case{buildLevel, kLevel, 0}}) {
+    for (const Case& test : {Case{buildTexture, kChecker, 84}, Case{buildMesh, kQuad, 0}, Case{buildEffect, kEffect, 0},
+                             Case{buildMaterial, kMaterial, 0}, Case{buildLevel, kLevel, 0}}) {
         const std::string valid = build(test.m_builder, test.m_text);
         ASSERT_FALSE(valid.empty());
         for (size_t length = 0; length < valid.size() - test.m_unreadTail; length += 7) {

@@ -17,14 +17,13 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PEffectAssembly.h"
 #include "engine/d3d11/tests/ClusterPlatformData.h"
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/RecordingRendererTest.h"
 #include "engine/d3d11/tests/RedTestPass.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/geometry/PVertexSemanticBindings.h"
-#include "engine/rendering/PCaptureLayout.h"
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PEffect.h"
@@ -61,11 +60,6 @@ using Vectormath::Scalar::Aos::Vector4;
 
 constexpr uint32_t kWidth = D3D11TestEnvironment::kWidth;
 constexpr uint32_t kHeight = D3D11TestEnvironment::kHeight;
-constexpr uint32_t kFormatR32G32B32Float = 6;
-constexpr uint32_t kFormatR32G32Float = 16;
-constexpr uint8_t kFloat4 = 3;
-constexpr uint8_t kMatrix4 = 49;
-constexpr uint8_t kRecord = 52;
 
 constexpr const char* kVertexSource = R"(
 cbuffer Parameters : register(b0)
@@ -78,10 +72,10 @@ struct Output
     float4 position : SV_Position;
     float2 uv : TEXCOORD0;
 };
-Output main(float4 position : POSITION, float2 uv : TEXCOORD0)
+Output main(float3 position : POSITION, float2 uv : TEXCOORD0)
 {
     Output output;
-    float4 world = mul(Model, position);
+    float4 world = mul(Model, float4(position, 1.0));
     output.position = mul(ViewProj, world);
     output.uv = uv;
     return output;
@@ -123,47 +117,17 @@ Program* makeProgram(PCluster& cluster)
     return list ? new (list->m_firstObject) Program(nullptr) : nullptr;
 }
 
-PShaderParameterCaptureBufferLocationTypeConstantBuffer location(const PShaderParameterDefinition& source,
-                                                                 uint32_t destination, uint32_t size)
+void compileAndReflect(const char* source, const char* profile, PArray<unsigned char, 1>& code,
+                       PShaderReflection& reflection)
 {
-    PShaderParameterCaptureBufferLocationTypeConstantBuffer made;
-    made.m_offset = source.m_bufferLoc.m_offset;
-    made.m_constantBufferLocation = destination;
-    made.m_size = size;
-    made.m_type = 'x';
-    return made;
-}
-
-// Each row's records after the previous row's.
-void setLocations(PShaderPassParameterLocationTypesConstantBuffer& locations,
-                  const std::vector<std::vector<PShaderParameterCaptureBufferLocationTypeConstantBuffer>>& rows)
-{
-    uint32_t total = 0;
-    for (const auto& row : rows)
-        total += uint32_t(row.size());
-    ASSERT_EQ(locations.m_parameterLocations.resize(total), PE_OK);
-    uint32_t next = 0;
-    for (uint32_t r = 0; r < rows.size(); ++r) {
-        locations.m_parameterStart[r] = uint16_t(next);
-        locations.m_parameterCount[r] = uint16_t(rows[r].size());
-        for (const auto& record : rows[r])
-            locations.m_parameterLocations[next++] = record;
-    }
-}
-
-const PShaderParameterDefinition& sceneWideDefinition(const char* name)
-{
-    const PArray<PShaderParameterDefinition>& definitions = getSceneWideParameterSet().getDefinitions();
-    for (uint32_t i = 0; i < definitions.getCount(); ++i) {
-        if (definitions[i].m_name == name)
-            return definitions[i];
-    }
-    ADD_FAILURE() << name;
-    return definitions[0];
+    ASSERT_EQ(compileProgram(source, profile, code), PE_OK);
+    std::string error;
+    ASSERT_EQ(reflectShader({code.getElements(), code.getCount()}, reflection, error), PE_OK) << error;
 }
 
 // The effect draws "Opaque" with one shader of one pass in the one context variant that the key of
-// the low-resolution particle switch, off, selects.
+// the low-resolution particle switch, off, selects; its blocks and locations are assembled from
+// what the programs declare, as the media tools assemble them.
 void describeEffect(PEffectVariant& variant, PShaderVertexProgram& vertexProgram,
                     PShaderFragmentProgram& fragmentProgram)
 {
@@ -179,54 +143,19 @@ void describeEffect(PEffectVariant& variant, PShaderVertexProgram& vertexProgram
     opaque.m_passType = PSceneRenderPassType::find("Opaque");
     ASSERT_EQ(opaque.m_shaders.resize(1), PE_OK);
     PShader& shader = opaque.m_shaders[0];
-
-    // The streams' capture records lie in the per-draw block.
-    const char* semantics[] = {"POSITION", "TEXCOORD0"};
-    ASSERT_EQ(shader.m_streamDefinitionsForPasses.resize(2), PE_OK);
-    for (uint32_t i = 0; i < 2; ++i) {
-        PShaderStreamDefinition& stream = shader.m_streamDefinitionsForPasses[i];
-        ASSERT_EQ(stream.m_name.set(semantics[i]), PE_OK);
-        stream.m_renderType = findRenderDataTypeBySemantic(semantics[i]);
-        stream.m_index = uint8_t(semanticIndex(semantics[i]));
-    }
-    uint32_t end = 0;
-    ASSERT_EQ(layoutShaderStreams(16, shader.m_streamDefinitionsForPasses.getElements(), 2, end,
-                                  PClassLayoutInterface::getDefault()),
-              PE_OK);
-    shader.m_parameterBufferSize = (end + 15) & ~15u;
-
-    ASSERT_EQ(compileProgram(kVertexSource, "vs_4_0", vertexProgram.m_compiledCode), PE_OK);
-    ASSERT_EQ(compileProgram(kPixelSource, "ps_4_0", fragmentProgram.m_compiledCode), PE_OK);
-    vertexProgram.m_constantBufferSize = 128;
-    vertexProgram.m_globalConstantBufferIndex = 0;
-    fragmentProgram.m_constantBufferSize = 16;
-    fragmentProgram.m_globalConstantBufferIndex = 0;
-    ASSERT_EQ(vertexProgram.m_inputLayout.m_streams.resize(2), PE_OK);
-    const uint32_t formats[] = {kFormatR32G32B32Float, kFormatR32G32Float};
-    const char* names[] = {"POSITION", "TEXCOORD"};
-    for (uint32_t i = 0; i < 2; ++i) {
-        PStreamInputDescD3D11& input = vertexProgram.m_inputLayout.m_streams[i];
-        ASSERT_EQ(input.m_semantic.set(names[i]), PE_OK);
-        input.m_d3dFormat = formats[i];
-        input.m_inputSlot = i;
-    }
-
     ASSERT_EQ(shader.m_passes.resize(1), PE_OK);
-    PShaderPass& pass = shader.m_passes[0];
-    pass.m_vertexProgram = &vertexProgram;
-    pass.m_fragmentProgram = &fragmentProgram;
-    ASSERT_EQ(pass.m_streamLocations.resize(2), PE_OK);
-    for (uint32_t i = 0; i < 2; ++i)
-        pass.m_streamLocations[i].m_offset = shader.m_streamDefinitionsForPasses[i].m_bufferLoc.m_offset;
 
-    const PShaderParameterDefinition& colour = *findShaderParameterDefinition(variant, "Colour");
-    const PShaderParameterDefinition& image = *findShaderParameterDefinition(variant, "Image");
-    const PShaderParameterDefinition& sampler = *findShaderParameterDefinition(variant, "ImageSampler");
-    const PShaderParameterDefinition& model = *findShaderParameterDefinition(variant, "Model");
-    setLocations(pass.m_vertexParameterLocation,
-                 {{location(sceneWideDefinition("ViewProj"), 0, 64)}, {}, {location(model, 64, 64)}, {}});
-    setLocations(pass.m_fragmentParameterLocation, {{}, {location(colour, 0, 16)}, {}, {}});
-    setLocations(pass.m_fragmentTexParameterLocation, {{}, {location(image, 0, 0), location(sampler, 0, 0)}, {}, {}});
+    PShaderReflection vertex, fragment;
+    compileAndReflect(kVertexSource, "vs_4_0", vertexProgram.m_compiledCode, vertex);
+    compileAndReflect(kPixelSource, "ps_4_0", fragmentProgram.m_compiledCode, fragment);
+    PEffectParameters parameters;
+    std::string error;
+    ASSERT_EQ(parameters.add(vertex, error), PE_OK) << error;
+    ASSERT_EQ(parameters.add(fragment, error), PE_OK) << error;
+    ASSERT_EQ(parameters.writeVariant(variant), PE_OK);
+    ASSERT_EQ(parameters.writeShader(shader, vertex, error), PE_OK) << error;
+    ASSERT_EQ(assembleShaderPass(variant, shader, shader.m_passes[0], vertexProgram, vertex, fragmentProgram, fragment),
+              PE_OK);
 }
 
 class MeshInstanceDrawTest : public RecordingRendererTest {
@@ -250,8 +179,6 @@ protected:
     {
         PCluster saved;
         PEffectVariant* variant = makeVariant(saved, {});
-        describeVariant(*variant, {{"Colour", 65, kFloat4}, {"Image", 66, kRecord}, {"ImageSampler", 71, kRecord}},
-                        {{"Model", 130, kMatrix4}});
         auto* vertexProgram = makeProgram<PShaderVertexProgram>(saved);
         auto* fragmentProgram = makeProgram<PShaderFragmentProgram>(saved);
         describeEffect(*variant, *vertexProgram, *fragmentProgram);

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <lualib.h>
+
 #include "base/BatchSource.h"
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
@@ -19,6 +21,7 @@
 #include "engine/testsupport/FileTestHelpers.h"
 #include "engine/testsupport/FreedBlocks.h"
 #include "engine/physics/PPhysicsInterface.h"
+#include "engine/scripting/PScriptModules.h"
 #include "engine/testsupport/SceneTestSupport.h"
 #include "game/ActivateableComponent.h"
 #include "game/GameClassVocabulary.h"
@@ -209,6 +212,25 @@ protected:
         return *mWorld;
     }
 
+    // A world whose one group of statics names these files of the fixture folder, loaded on the
+    // loading thread.
+    World& initialiseWithStatics(std::initializer_list<const char*> files, bool loadNow = false)
+    {
+        for (const char* file : files)
+            mStaticPaths.push_back(std::string(getBuildRoot()) + inFolder(file));
+        for (const std::string& path : mStaticPaths)
+            mStaticTexts.push_back(path.c_str());
+        mStaticGroup = mStaticTexts.data();
+        mStaticCount = uint32_t(mStaticTexts.size());
+        mStatics = std::make_unique<PCluster[]>(mStaticCount);
+        World::InitialiseParameters parameters;
+        parameters.mStaticClusters = {mStatics.get(), mStaticCount};
+        parameters.mGroupSizes = {&mStaticCount, 1};
+        parameters.mGroups = {&mStaticGroup, 1};
+        parameters.mLoadStaticsNow = loadNow;
+        return initialiseWorld(parameters);
+    }
+
     // The results the loading thread has finished reach the world as the application's frame would
     // deliver them; returns once nothing is pending.
     static void deliverAll()
@@ -308,6 +330,11 @@ protected:
     }
 
     Plinth::Testing::TemporaryFolder mFolder;
+    std::vector<std::string> mStaticPaths;
+    std::vector<const char*> mStaticTexts;
+    const char* const* mStaticGroup = nullptr;
+    uint32_t mStaticCount = 0;
+    std::unique_ptr<PCluster[]> mStatics;
     Plinth::PWorld mEngineWorld;
     RecordingServices mServices;
     std::unique_ptr<World> mWorld;
@@ -452,16 +479,7 @@ TEST_F(WorldTest, TheUpdateServesItsStepsInOrderAndStopsAtTheFirstFailure)
 TEST_F(WorldTest, ALevelLoadsBehindItsLoadingScreenAndTakesOverTheClusterTheyShare)
 {
     writeFixtures();
-    const std::string staticGroup[] = {std::string(getBuildRoot()) + inFolder("Static.qz")};
-    const char* const staticTexts[] = {staticGroup[0].c_str()};
-    const char* const* groups[] = {staticTexts};
-    const uint32_t sizes[] = {1};
-    PCluster statics[1];
-    World::InitialiseParameters parameters;
-    parameters.mStaticClusters = statics;
-    parameters.mGroupSizes = sizes;
-    parameters.mGroups = groups;
-    World& world = initialiseWorld(parameters);
+    World& world = initialiseWithStatics({"Static.qz"});
     connectLoadStates(world);
     EXPECT_STREQ(world.getStaticClusterNames()[0].getText(), inFolder("Static.qz").c_str());
     EXPECT_FALSE(world.areStaticsLoaded());
@@ -506,6 +524,36 @@ TEST_F(WorldTest, ALevelLoadsBehindItsLoadingScreenAndTakesOverTheClusterTheySha
     EXPECT_EQ(world.getLoadingScreenClusters().getCount(), 0u);
     EXPECT_FALSE(freed.contains(shared));
 }
+
+// Loaded on the loading thread (false) or before initialise returns (true).
+class StaticLoadTest : public WorldTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StaticLoadTest, StaticsThatFailToLoadAreReportedAndLevelsLoadTheirOwnCopies)
+{
+    writeFixtures();
+    Plinth::Testing::CapturingSink sink;
+    // The second static is not there: the load stops at it.
+    World& world = initialiseWithStatics({"Static.qz", "Missing.qz"}, GetParam());
+    connectLoadStates(world);
+    deliverAll();
+    EXPECT_TRUE(world.areStaticsLoaded());
+    EXPECT_EQ(world.getStaticClusterNames().getCount(), 0u);
+    EXPECT_TRUE(std::any_of(sink.m_lines.begin(), sink.m_lines.end(), [](const auto& line) {
+        return line.channel == Plinth::PChannel::Warning &&
+               line.text == std::string("Static clusters failed to load with error ") +
+                                Plinth::PError::getErrorString(Plinth::PE_FILE_NOT_FOUND) +
+                                "! Levels load their own copies.\n";
+    }));
+
+    // The stadium loads every cluster it lists, the one named like a static included.
+    switchLevel(world, mFolder / "Stadium.plv");
+    EXPECT_EQ(gLog.back(), "level:up");
+    ASSERT_EQ(world.getLevelClusters().getCount(), 4u);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_NE(world.getLevelClusters()[i], nullptr) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadingThreadOrNow, StaticLoadTest, ::testing::Bool());
 
 TEST_F(WorldTest, ALevelThatFailsToLoadIsReportedAndTheGameGoesOn)
 {
@@ -552,6 +600,12 @@ TEST_F(WorldTest, ALevelThatFailsToLoadIsReportedAndTheGameGoesOn)
     gLog.clear();
     switchLevel(world, mFolder / "Stadium.plv");
     EXPECT_EQ(gLog.back(), "level:up");
+}
+
+TEST_F(WorldTest, InitialiseGivesScriptsTheTableLibrary)
+{
+    initialiseWorld();
+    EXPECT_EQ(Plinth::PScripting::findScriptModule("table"), luaopen_table);
 }
 
 TEST_F(WorldTest, OnlyLoadingScreensSayTheyAreReady)

@@ -1,0 +1,135 @@
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Ballpark.h"
+#include "MediaBuilders.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/geometry/PShape.h"
+#include "engine/physics/PPhysicsMesh.h"
+#include "engine/physics/PPhysicsModel.h"
+#include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/rendering/PMaterial.h"
+
+namespace Vornak::Media {
+
+using namespace Plinth;
+
+namespace {
+
+constexpr uint32_t kVertexFloats = 5;
+
+// The surfaces that pass `wanted`, joined into one list of vertices and triangles.
+template <class Wanted>
+std::pair<std::vector<float>, std::vector<uint16_t>> joined(const std::vector<BallparkSurface>& surfaces, Wanted wanted)
+{
+    std::pair<std::vector<float>, std::vector<uint16_t>> whole;
+    for (const BallparkSurface& surface : surfaces) {
+        if (!wanted(surface))
+            continue;
+        const auto base = uint16_t(whole.first.size() / kVertexFloats);
+        whole.first.insert(whole.first.end(), surface.m_vertices.begin(), surface.m_vertices.end());
+        for (uint16_t index : surface.m_indices)
+            whole.second.push_back(uint16_t(base + index));
+    }
+    return whole;
+}
+
+bool readDescription(MediaSource& source, std::string& name, BallparkDescription& description)
+{
+    YAML::Node ballpark;
+    return source.readMap(source.root(), "ballpark", ballpark) && source.readString(ballpark, "name", name) &&
+           readBallpark(source, ballpark, description);
+}
+
+} // namespace
+
+bool buildBallpark(MediaSource& source, MediaCluster& cluster)
+{
+    std::string name;
+    BallparkDescription description;
+    YAML::Node level, materials;
+    if (!readDescription(source, name, description) || !source.readMap(source.root(), "level", level) ||
+        !buildDependencies(source, level, cluster))
+        return false;
+    const YAML::Node& ballpark = source.root()["ballpark"];
+    if (!source.readMap(ballpark, "materials", materials))
+        return false;
+    const std::vector<BallparkSurface> surfaces = generateBallpark(description);
+
+    // One segment per drawn material, drawn with the description's material of that name (an
+    // effect of the dependencies and its parameters, the stadium's own colours among them).
+    PGeometry::PMesh* mesh = cluster.create<PGeometry::PMesh>();
+    constexpr auto kSegments = uint32_t(BallparkMaterial::Count);
+    if (mesh->m_meshSegments.resize(kSegments) != PE_OK || mesh->m_defaultMaterials.m_materials.resize(kSegments) != PE_OK)
+        return source.refuse(ballpark, "out of memory");
+    for (uint32_t material = 0; material < kSegments; ++material) {
+        YAML::Node materialDescription;
+        if (!source.readMap(materials, kBallparkMaterialNames[material], materialDescription))
+            return false;
+        PRendering::PMaterial* object = describeMaterial(source, materialDescription, cluster);
+        if (!object)
+            return false;
+        mesh->m_defaultMaterials.m_materials[material] = object;
+        const auto [vertices, indices] = joined(
+            surfaces, [material](const BallparkSurface& surface) { return uint32_t(surface.m_material) == material; });
+        if (!fillMeshSegment(material, vertices, indices, cluster, mesh->m_meshSegments[material]))
+            return source.refuse(ballpark, "the vertex streams cannot be described");
+    }
+    if (!cluster.publish(name.c_str(), *mesh, getClassDescriptorFor<PGeometry::PMesh>()))
+        return source.refuse(ballpark["name"], "the name \"" + name + "\" is taken");
+    return buildNodes(source, level, cluster);
+}
+
+bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster)
+{
+    std::string name;
+    BallparkDescription description;
+    if (!readDescription(source, name, description))
+        return false;
+    const std::vector<BallparkSurface> surfaces = generateBallpark(description);
+
+    // The identifiers in the order the surfaces first name them.
+    std::vector<int32_t> identifiers;
+    for (const BallparkSurface& surface : surfaces) {
+        if (surface.m_surfaceId != Surface::kNone && std::find(identifiers.begin(), identifiers.end(),
+                                                               surface.m_surfaceId) == identifiers.end())
+            identifiers.push_back(surface.m_surfaceId);
+    }
+    auto* model = cluster.create<PPhysics::PPhysicsModel>();
+    auto* bodies = cluster.create<PPhysics::PPhysicsRigidBody>(uint32_t(identifiers.size()));
+    auto* shapes = cluster.create<PGeometry::PShape>(uint32_t(identifiers.size()));
+    auto* meshes = cluster.create<PPhysics::PPhysicsMesh>(uint32_t(identifiers.size()));
+    for (size_t i = 0; i < identifiers.size(); ++i) {
+        const int32_t identifier = identifiers[i];
+        const auto [vertices, indices] = joined(
+            surfaces, [identifier](const BallparkSurface& surface) { return surface.m_surfaceId == identifier; });
+        // The collision shape keeps the positions alone.
+        PGeometry::PShape& shape = shapes[i];
+        const uint32_t count = uint32_t(vertices.size() / kVertexFloats);
+        if (shape.m_vertexData.resize(count * 3 * sizeof(float)) != PE_OK ||
+            shape.m_indices.resize(uint32_t(indices.size() * sizeof(uint16_t))) != PE_OK ||
+            bodies[i].m_shapes.resize(1) != PE_OK)
+            return source.refuse(source.root(), "out of memory");
+        for (uint32_t v = 0; v < count; ++v)
+            std::memcpy(shape.m_vertexData.getElements() + v * 3 * sizeof(float), &vertices[v * kVertexFloats],
+                        3 * sizeof(float));
+        std::memcpy(shape.m_indices.getElements(), indices.data(), indices.size() * sizeof(uint16_t));
+        shape.m_vertexFormat = PGeometry::PShape::kFloat3Format;
+        shape.m_vertexCount = count;
+        shape.m_indexFormat = PGeometry::PShape::kUInt16Format;
+        shape.m_indexCount = uint32_t(indices.size());
+        meshes[i].m_shape = &shape;
+        // Static bodies at the origin: the ballpark's frame is the world's.
+        bodies[i].m_shapes[0] = &meshes[i];
+        bodies[i].m_userId = identifier;
+        model->addRigidBody(bodies[i]);
+    }
+    return true;
+}
+
+} // namespace Vornak::Media

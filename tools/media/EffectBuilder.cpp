@@ -1,0 +1,245 @@
+#include "MediaBuilders.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "MediaCluster.h"
+#include "MediaSource.h"
+#include "engine/d3d11/PEffectAssembly.h"
+#include "engine/d3d11/PShaderCompiler.h"
+#include "engine/rendering/PContextSwitch.h"
+#include "engine/rendering/PEffect.h"
+#include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/PShader.h"
+#include "engine/rendering/PShaderProgram.h"
+
+namespace Vornak::Media {
+
+using namespace Plinth;
+using namespace Plinth::PRendering;
+
+namespace {
+
+constexpr const char* kVertexProfile = "vs_4_0";
+constexpr const char* kPixelProfile = "ps_4_0";
+
+using Key = std::vector<uint32_t>;
+
+// One compiled program with what it declares.
+struct Program {
+    std::vector<uint8_t> m_code;
+    PShaderReflection m_reflection;
+};
+
+// A pass type the effect draws in, with its entry points.
+struct PassSource {
+    YAML::Node m_node;
+    const PSceneRenderPassType* m_type = nullptr;
+    std::string m_vertexEntry;
+    std::string m_pixelEntry;
+};
+
+// Every context key the switches can write, one word list each, in the effect's search order.
+bool enumerateKeys(MediaSource& source, const YAML::Node& node, const PEffect& effect, std::vector<Key>& keys)
+{
+    keys = {Key()};
+    for (uint32_t s = 0; s < effect.m_contextSwitches.getCount(); ++s) {
+        PArray<PArray<uint32_t>> own;
+        if (effect.m_contextSwitches[s]->enumerateKeys(effect, own) != PE_OK)
+            return source.refuse(node, "out of memory");
+        std::vector<Key> combined;
+        for (const Key& prefix : keys) {
+            for (uint32_t k = 0; k < own.getCount(); ++k) {
+                Key key = prefix;
+                key.insert(key.end(), own[k].getElements(), own[k].getElements() + own[k].getCount());
+                combined.push_back(std::move(key));
+            }
+        }
+        keys = std::move(combined);
+    }
+    // Shorter keys first, keys of one length word by word: the order the key search expects.
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return true;
+}
+
+// The definitions the switches give a key ("-DNAME=VALUE" each).
+bool definesOf(MediaSource& source, const YAML::Node& node, const PEffect& effect, const Key& key,
+               std::vector<PShaderDefine>& defines)
+{
+    defines.clear();
+    const uint32_t* cursor = key.data();
+    for (uint32_t s = 0; s < effect.m_contextSwitches.getCount(); ++s) {
+        const PContextSwitch& contextSwitch = *effect.m_contextSwitches[s];
+        PArray<PString> texts;
+        const uint32_t* end = key.data() + key.size();
+        if (contextSwitch.writeDefines(cursor, uint32_t(end - cursor), texts) != PE_OK)
+            return source.refuse(node, "out of memory");
+        for (uint32_t t = 0; t < texts.getCount(); ++t) {
+            const std::string text = texts[t].getText() ? texts[t].getText() : "";
+            const size_t equals = text.find('=');
+            if (text.rfind("-D", 0) != 0 || equals == std::string::npos)
+                continue;
+            defines.push_back({text.substr(2, equals - 2), text.substr(equals + 1)});
+        }
+    }
+    return true;
+}
+
+bool compile(MediaSource& source, const YAML::Node& node, const std::string& hlsl, const std::string& hlslName,
+             const std::string& entry, const char* profile, const std::vector<PShaderDefine>& defines,
+             Program& program)
+{
+    std::string messages;
+    if (compileShader(hlsl, hlslName.c_str(), entry.c_str(), profile, defines, program.m_code, messages) != PE_OK)
+        return source.refuse(node, "\"" + entry + "\" does not compile: " + messages);
+    std::string error;
+    if (reflectShader(program.m_code, program.m_reflection, error) != PE_OK)
+        return source.refuse(node, "\"" + entry + "\": " + (error.empty() ? "cannot be read back" : error));
+    return true;
+}
+
+bool readPasses(MediaSource& source, const YAML::Node& effect, std::vector<PassSource>& passes)
+{
+    YAML::Node list;
+    if (!source.readSequence(effect, "passes", list))
+        return false;
+    if (list.size() == 0)
+        return source.refuse(list, "an effect needs a pass");
+    for (size_t i = 0; i < list.size(); ++i) {
+        PassSource pass;
+        pass.m_node = list[i];
+        std::string type;
+        if (!pass.m_node.IsMap())
+            return source.refuse(pass.m_node, "a pass must be a mapping");
+        if (!source.readString(pass.m_node, "type", type) || !source.readString(pass.m_node, "vertex", pass.m_vertexEntry) ||
+            !source.readString(pass.m_node, "pixel", pass.m_pixelEntry))
+            return false;
+        pass.m_type = PSceneRenderPassType::find(type.c_str());
+        if (!pass.m_type)
+            return source.refuse(std::as_const(pass.m_node)["type"], "unknown pass type \"" + type + "\"");
+        passes.push_back(std::move(pass));
+    }
+    return true;
+}
+
+bool readSwitches(MediaSource& source, const YAML::Node& effect, PEffect& object)
+{
+    const YAML::Node switches = effect["switches"];
+    if (!switches)
+        return true;
+    if (!switches.IsSequence())
+        return source.refuse(switches, "\"switches\" must be a sequence");
+    if (object.m_contextSwitches.resize(uint32_t(switches.size())) != PE_OK)
+        return source.refuse(switches, "out of memory");
+    for (size_t i = 0; i < switches.size(); ++i) {
+        const PContextSwitch* contextSwitch =
+            switches[i].IsScalar() ? PContextSwitch::findContextSwitch(switches[i].Scalar().c_str()) : nullptr;
+        if (!contextSwitch || contextSwitch->isDynamic())
+            return source.refuse(switches[i], "unknown context switch");
+        object.m_contextSwitches[uint32_t(i)] = contextSwitch;
+    }
+    return true;
+}
+
+template <class T>
+T* makeProgram(MediaCluster& cluster, const Program& program)
+{
+    T* made = cluster.construct<T>(nullptr);
+    if (made && made->m_compiledCode.resize(uint32_t(program.m_code.size())) == PE_OK)
+        std::copy(program.m_code.begin(), program.m_code.end(), made->m_compiledCode.getElements());
+    return made;
+}
+
+} // namespace
+
+bool buildEffect(MediaSource& source, MediaCluster& cluster)
+{
+    YAML::Node effect;
+    std::string name, hlslPath, hlsl;
+    std::vector<PassSource> passes;
+    if (!source.readMap(source.root(), "effect", effect) || !source.readString(effect, "name", name) ||
+        !source.readString(effect, "source", hlslPath) || !readPasses(source, effect, passes))
+        return false;
+    const YAML::Node hlslNode = std::as_const(effect)["source"];
+    if (!source.readFile(hlslNode, hlslPath, hlsl))
+        return false;
+
+    PEffect* object = cluster.create<PEffect>();
+    PEffectVariant* variant = cluster.construct<PEffectVariant>(object);
+    if (!variant || object->m_effectVariants.resize(1) != PE_OK || object->m_effectFile.set(hlslPath.c_str()) != PE_OK)
+        return source.refuse(effect, "out of memory");
+    object->m_effectVariants[0] = variant;
+    std::vector<Key> keys;
+    if (!readSwitches(source, effect, *object) || !enumerateKeys(source, effect, *object, keys))
+        return false;
+    if (object->m_contextVariantSwitches.resize(uint32_t(keys.size())) != PE_OK)
+        return source.refuse(effect, "out of memory");
+    for (uint32_t k = 0; k < keys.size(); ++k) {
+        PSharray<uint32_t>& words = object->m_contextVariantSwitches[k].m_packedSwitches;
+        if (words.resize(uint32_t(keys[k].size())) != PE_OK)
+            return source.refuse(effect, "out of memory");
+        std::copy(keys[k].begin(), keys[k].end(), words.getElements());
+    }
+
+    // Every program first: the variant's blocks hold what any of them reads.
+    const std::string hlslName = std::filesystem::path(hlslPath).filename().string();
+    std::vector<std::pair<Program, Program>> programs(passes.size() * keys.size());
+    PEffectParameters variantParameters;
+    std::vector<PEffectParameters> shaderParameters(programs.size());
+    std::vector<PShaderDefine> defines;
+    std::string error;
+    for (size_t p = 0; p < passes.size(); ++p) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const size_t index = p * keys.size() + k;
+            auto& [vertex, pixel] = programs[index];
+            if (!definesOf(source, hlslNode, *object, keys[k], defines) ||
+                !compile(source, passes[p].m_node, hlsl, hlslName, passes[p].m_vertexEntry, kVertexProfile, defines,
+                         vertex) ||
+                !compile(source, passes[p].m_node, hlsl, hlslName, passes[p].m_pixelEntry, kPixelProfile, defines,
+                         pixel))
+                return false;
+            for (const Program* program : {&vertex, &pixel}) {
+                if (variantParameters.add(program->m_reflection, error) != PE_OK ||
+                    shaderParameters[index].add(program->m_reflection, error) != PE_OK)
+                    return source.refuse(passes[p].m_node, error);
+            }
+        }
+    }
+    if (variantParameters.writeVariant(*variant) != PE_OK ||
+        variant->m_sceneRenderPasses.resize(uint32_t(passes.size())) != PE_OK)
+        return source.refuse(effect, "the parameters cannot be laid out");
+    variant->m_largestShaderPassCount = 1;
+    for (size_t p = 0; p < passes.size(); ++p) {
+        PSceneRenderPass& pass = variant->m_sceneRenderPasses[uint32_t(p)];
+        pass.m_passType = passes[p].m_type;
+        if (pass.m_shaders.resize(uint32_t(keys.size())) != PE_OK)
+            return source.refuse(passes[p].m_node, "out of memory");
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const size_t index = p * keys.size() + k;
+            const auto& [vertex, pixel] = programs[index];
+            PShader& shader = pass.m_shaders[uint32_t(k)];
+            auto* vertexProgram = makeProgram<PShaderVertexProgram>(cluster, vertex);
+            auto* fragmentProgram = makeProgram<PShaderFragmentProgram>(cluster, pixel);
+            if (!vertexProgram || !fragmentProgram || shader.m_passes.resize(1) != PE_OK)
+                return source.refuse(passes[p].m_node, "out of memory");
+            if (shaderParameters[index].writeShader(shader, vertex.m_reflection, error) != PE_OK)
+                return source.refuse(passes[p].m_node, error.empty() ? "the parameters cannot be laid out" : error);
+            if (assembleShaderPass(*variant, shader, shader.m_passes[0], *vertexProgram, vertex.m_reflection,
+                                   *fragmentProgram, pixel.m_reflection) != PE_OK)
+                return source.refuse(passes[p].m_node, "the pass cannot be assembled");
+        }
+    }
+    // Materials point at the variant by the effect's name.
+    if (!cluster.publish(name.c_str(), *variant, getClassDescriptorFor<PEffectVariant>()))
+        return source.refuse(std::as_const(effect)["name"], "the name \"" + name + "\" is taken");
+    return true;
+}
+
+} // namespace Vornak::Media

@@ -1,0 +1,437 @@
+// The generated ballparks against the field's fixed measures and the stadium spot tables, the
+// stadiums' collision clusters as the match's ball meets them, and the runtime media tree's levels
+// as the game loads them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Ballpark.h"
+#include "MediaBuilders.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PClusterDependencyList.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/physics/PPhysicsInterface.h"
+#include "engine/physics/PPhysicsMaterial.h"
+#include "engine/physics/PPhysicsModel.h"
+#include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/physics/PPhysicsWorld.h"
+#include "engine/rendering/PMeshInstance.h"
+#include "engine/scene/PCamera.h"
+#include "engine/scene/PLevelLoader.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/testsupport/CapturingSink.h"
+
+using namespace Plinth;
+using namespace Vornak::Media;
+using Vectormath::Scalar::Aos::Vector3;
+
+namespace {
+
+const std::string kSources = HARVO_MEDIA_SOURCE_DIR "/harvo/";
+const std::string kMediaTree = HARVO_MEDIA_BUILD_DIR "/harvo/media/";
+
+const char* const kStadiums[] = {"Stadium01", "Stadium02", "Stadium03", "Stadium04", "Stadium05", "Stadium07"};
+
+using Build = bool (*)(MediaSource&, MediaCluster&);
+
+// The cluster the builder writes from the description file, the dependencies read from the media
+// tree; empty, with the refusal in `error`, when refused.
+std::string buildFile(Build builder, const std::string& path, std::string* error = nullptr)
+{
+    MediaSource source;
+    MediaCluster cluster;
+    cluster.setDependencyReader([](const std::string& name, std::string& bytes) {
+        std::ifstream file(kMediaTree + name, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return bool(file);
+    });
+    std::string bytes;
+    if (source.load(path) && builder(source, cluster)) {
+        EXPECT_EQ(cluster.save(bytes), PE_OK);
+    }
+    if (error)
+        *error = source.error();
+    else
+        EXPECT_EQ(source.error(), "");
+    return bytes;
+}
+
+std::vector<BallparkSurface> generated(const std::string& stadium)
+{
+    MediaSource source;
+    BallparkDescription description;
+    EXPECT_TRUE(source.load(kSources + stadium + ".plv.yaml")) << source.error();
+    EXPECT_TRUE(readBallpark(source, source.root()["ballpark"], description)) << source.error();
+    return generateBallpark(description);
+}
+
+const BallparkSurface& surfaceNamed(const std::vector<BallparkSurface>& surfaces, const std::string& name)
+{
+    for (const BallparkSurface& surface : surfaces) {
+        if (surface.m_name == name)
+            return surface;
+    }
+    ADD_FAILURE() << "no surface " << name;
+    return surfaces.front();
+}
+
+// The field's floor at a point: the highest of the ground layers there.
+std::optional<float> fieldHeight(const std::vector<BallparkSurface>& surfaces, float x, float y)
+{
+    std::optional<float> highest;
+    for (const char* name : {"Grass", "InfieldDirt", "InfieldGrass", "Cutouts"}) {
+        if (const std::optional<float> z = heightAt(surfaceNamed(surfaces, name), x, y))
+            highest = std::max(highest.value_or(*z), *z);
+    }
+    return highest;
+}
+
+PResult load(const std::string& bytes, PCluster& cluster)
+{
+    PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    return PSerialization::PBinary::readCluster(stream, cluster);
+}
+
+template <class T>
+std::vector<T*> allOf(const PCluster& cluster)
+{
+    std::vector<T*> objects;
+    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
+        objects.push_back(static_cast<T*>(static_cast<PBase*>(it.getObject())));
+    return objects;
+}
+
+struct Place {
+    float x, y;
+};
+
+// Where characters stand in every stadium: the nine fielders' standard places, the on-deck
+// circles, the dugout entrances and the outer spots in foul territory.
+constexpr Place kFieldSpots[] = {
+    {13.04f, 13.04f},   {-1.4f, -1.4f},    {32.0f, 5.0f},       {36.5f, 21.0f},      {5.0f, 32.0f},
+    {21.0f, 36.5f},     {21.0f, 80.5f},    {67.7f, 67.7f},      {80.5f, 21.0f},      {2.953f, -16.381f},
+    {-16.337f, 2.953f}, {5.156f, -18.287f}, {25.354f, -18.295f}, {-18.281f, 5.092f}, {-18.302f, 25.258f},
+    {4.135f, -11.136f}, {32.098f, -10.060f}, {-13.463f, 28.187f}, {-9.881f, 32.584f},
+};
+
+TEST(BallparkTest, TheDiamondLiesWhereTheMatchPlacesItInEveryStadium)
+{
+    for (const char* stadium : kStadiums) {
+        SCOPED_TRACE(stadium);
+        const std::vector<BallparkSurface> surfaces = generated(stadium);
+        const BallparkSurface& chalk = surfaceNamed(surfaces, "Chalk");
+        // The bags on the three bases, home plate at the origin.
+        for (const Place base : {Place{27.432f, 0}, Place{27.432f, 27.432f}, Place{0, 27.432f}}) {
+            const std::optional<float> bag = heightAt(chalk, base.x, base.y);
+            ASSERT_TRUE(bag.has_value()) << base.x << ", " << base.y;
+            EXPECT_GT(*bag, *fieldHeight(surfaces, base.x, base.y));
+        }
+        EXPECT_TRUE(heightAt(chalk, 0.25f, 0.25f).has_value());
+        // The foul lines run from home plate along the axes to the fence.
+        EXPECT_TRUE(heightAt(chalk, 60.0f, 0.0f).has_value());
+        EXPECT_TRUE(heightAt(chalk, 0.0f, 60.0f).has_value());
+        EXPECT_FALSE(heightAt(chalk, 60.0f, 1.0f).has_value());
+        // The pitcher's spot: 18.44 m out on the diagonal, 0.245 m up on the mound, which falls
+        // away to the infield around it.
+        const float rubber = 18.44f / std::sqrt(2.0f);
+        EXPECT_NEAR(*fieldHeight(surfaces, rubber, rubber), 0.245f, 1e-4f);
+        EXPECT_LT(*fieldHeight(surfaces, rubber - 3.0f, rubber - 3.0f), 0.05f);
+        // Dirt round the bases and the mound, grass inside the base paths.
+        const BallparkSurface& infieldGrass = surfaceNamed(surfaces, "InfieldGrass");
+        EXPECT_TRUE(heightAt(infieldGrass, 8.0f, 4.0f).has_value());
+        EXPECT_FALSE(heightAt(infieldGrass, 13.0f, 0.3f).has_value());
+        EXPECT_TRUE(heightAt(surfaceNamed(surfaces, "InfieldDirt"), 13.0f, 0.3f).has_value());
+        for (const Place spot : kFieldSpots)
+            EXPECT_TRUE(fieldHeight(surfaces, spot.x, spot.y).has_value()) << spot.x << ", " << spot.y;
+    }
+}
+
+TEST(BallparkTest, TheFencesStandAtTheDescribedDistancesInsideTheBullpens)
+{
+    struct Case {
+        const char* m_stadium;
+        float m_left, m_centre, m_right;
+        // Bullpen places of the stadium's spot table, which lie behind its outfield fence.
+        std::vector<Place> m_bullpens;
+    };
+    const Case cases[] = {
+        {"Stadium01", 100, 122, 101, {{69.686f, 118.148f}, {62.479f, 118.148f}, {32.061f, 118.161f},
+                                      {39.628f, 118.161f}, {34.954f, 116.318f}, {70.412f, 116.318f}}},
+        {"Stadium02", 102, 123, 95, {}},
+        {"Stadium03", 94, 118, 102, {{30.404f, 107.780f}, {38.337f, 109.683f}}},
+        {"Stadium04", 103, 125, 103, {}},
+        {"Stadium05", 98, 116, 98, {}},
+        {"Stadium07", 101, 119, 99, {{97.180f, 79.795f}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_stadium);
+        const std::vector<BallparkSurface> surfaces = generated(test.m_stadium);
+        const BallparkSurface& grass = surfaceNamed(surfaces, "Grass");
+        const BallparkSurface& beyond = surfaceNamed(surfaces, "BeyondFence");
+        const float diagonal = 1 / std::sqrt(2.0f);
+        const std::pair<Place, float> directions[] = {
+            {{0, 1}, test.m_left}, {{diagonal, diagonal}, test.m_centre}, {{1, 0}, test.m_right}};
+        for (const auto& [direction, distance] : directions) {
+            const float inside = distance - 0.3f, outside = distance + 0.3f;
+            EXPECT_TRUE(heightAt(grass, direction.x * inside, direction.y * inside).has_value()) << distance;
+            EXPECT_FALSE(heightAt(grass, direction.x * outside, direction.y * outside).has_value()) << distance;
+            // Off the foul lines, the ground goes on behind the fence.
+            if (direction.x > 0 && direction.y > 0) {
+                EXPECT_TRUE(heightAt(beyond, direction.x * outside, direction.y * outside).has_value());
+            }
+        }
+        for (const Place bullpen : test.m_bullpens)
+            EXPECT_FALSE(heightAt(grass, bullpen.x, bullpen.y).has_value()) << bullpen.x << ", " << bullpen.y;
+    }
+}
+
+// The physics interface running, as the match has it when it loads a stadium's collision cluster.
+class BallparkPhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(physics().initialize(PPhysics::PPhysicsInterfaceParameters{}), PE_OK);
+        physics().m_initialised = true;
+    }
+    void TearDown() override
+    {
+        physics().terminate();
+        physics().m_initialised = false;
+    }
+    static PPhysics::PPhysicsInterfaceBullet& physics() { return PPhysics::PPhysicsInterfaceBullet::getInterface(); }
+
+    // The cluster's bodies given a material, as the match does by their identifiers, and their
+    // model entered in the world with `result`; null when the cluster holds not one model.
+    static PPhysics::PPhysicsModel* enter(const PCluster& cluster, PPhysics::PPhysicsMaterial& material,
+                                          PPhysics::PPhysicsWorld& world, PResult& result)
+    {
+        const std::vector<PPhysics::PPhysicsModel*> models = allOf<PPhysics::PPhysicsModel>(cluster);
+        if (models.size() != 1)
+            return nullptr;
+        for (PPhysics::PPhysicsRigidBody* body : allOf<PPhysics::PPhysicsRigidBody>(cluster))
+            body->setMaterialField(&material);
+        result = world.addRigidBody(*models[0]);
+        return models[0];
+    }
+};
+
+// The ball's logic tells surfaces apart by the identifiers their bodies carry: rays cast straight
+// down, and one at the wall, meet the body the match expects there.
+TEST_F(BallparkPhysicsTest, TheCollisionClusterHoldsTheSurfacesTheBallMeets)
+{
+    {
+        const std::string bytes = buildFile(buildBallparkPhysics, kSources + "Stadium01.plv.yaml");
+        PCluster cluster;
+        ASSERT_EQ(load(bytes, cluster), PE_OK);
+        for (const PPhysics::PPhysicsRigidBody* body : allOf<PPhysics::PPhysicsRigidBody>(cluster))
+            EXPECT_EQ(body->getMass(), 0.0f);
+        PPhysics::PPhysicsMaterial material;
+        PPhysics::PPhysicsWorld world;
+        PResult entered = PE_UNKNOWN_ERROR;
+        PPhysics::PPhysicsModel* model = enter(cluster, material, world, entered);
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(entered, PE_OK);
+        struct Ray {
+            Vector3 m_from, m_to;
+            int32_t m_surface;
+        };
+        const float rubber = 18.44f / std::sqrt(2.0f);
+        const Ray rays[] = {
+            {{rubber, rubber, 5}, {rubber, rubber, -5}, 12},   // the mound
+            {{27.0f, 2.0f, 5}, {27.0f, 2.0f, -5}, 12},        // by first base
+            {{8.0f, 8.0f, 5}, {8.0f, 8.0f, -5}, 11},          // the infield grass
+            {{60.0f, 60.0f, 5}, {60.0f, 60.0f, -5}, 11},      // centre field
+            {{10.0f, -10.0f, 5}, {10.0f, -10.0f, -5}, 11},    // foul territory
+            {{90.0f, 90.0f, 5}, {90.0f, 90.0f, -5}, 8},       // behind the centre-field fence
+            {{60.0f, 60.0f, 1}, {120.0f, 120.0f, 1}, 0},      // into the fence
+            {{60.0f, 60.0f, 10}, {120.0f, 120.0f, 10}, 31},   // over it: a home run
+            {{10.0f, -10.0f, 5}, {10.0f, -40.0f, 5}, 32},     // into the first-base stands
+        };
+        for (const Ray& ray : rays) {
+            PPhysics::PRaycastResult result;
+            ASSERT_TRUE(world.castRay(ray.m_from, ray.m_to, result, 15)) << ray.m_surface;
+            EXPECT_EQ(static_cast<PPhysics::PPhysicsRigidBody*>(result.m_collisionObject)->getUserId(), ray.m_surface);
+        }
+        world.removeModel(*model);
+    }
+}
+
+// Cuts of a stadium's level and collision cluster are refused; changed bytes are refused or load,
+// and a collision cluster that loads enters the world, never crashing either. (Every 53rd byte:
+// the files are tens of kilobytes.)
+TEST_F(BallparkPhysicsTest, DamagedStadiumClustersAreRefusedNotCrashedOn)
+{
+    Testing::SilentSink sink;
+    for (Build builder : {buildBallpark, buildBallparkPhysics}) {
+        const std::string valid = buildFile(builder, kSources + "Stadium02.plv.yaml");
+        ASSERT_FALSE(valid.empty());
+        for (size_t length = 0; length < valid.size(); length += 97) {
+            PCluster loaded;
+            EXPECT_NE(load(valid.substr(0, length), loaded), PE_OK) << "cut at " << length;
+        }
+        for (size_t at = 0; at < valid.size(); at += 53) {
+            std::string bytes = valid;
+            bytes[at] = char(uint8_t(bytes[at]) ^ 0xFF);
+            PCluster loaded;
+            if (load(bytes, loaded) != PE_OK || builder != buildBallparkPhysics)
+                continue;
+            PPhysics::PPhysicsMaterial material;
+            PPhysics::PPhysicsWorld world;
+            PResult entered = PE_OK;
+            if (PPhysics::PPhysicsModel* model = enter(loaded, material, world, entered))
+                world.removeModel(*model);
+        }
+    }
+}
+
+TEST(BallparkTest, MalformedBallparksAreRefusedWithTheirFileAndLine)
+{
+    const std::string valid = [] {
+        std::ifstream file(kSources + "Stadium01.plv.yaml");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }();
+    ASSERT_FALSE(valid.empty());
+    struct Case {
+        const char* m_from;
+        const char* m_to;
+        const char* m_error;
+        // The collision cluster reads the measures alone.
+        bool m_measure;
+    };
+    // Each a change to the first stadium's description: the refusal names the line of the change.
+    const Case cases[] = {
+        {"centre: 122", "centre: 90", ":6: expected a number from 100 to 180", true},
+        {"fence: {", "walls: {", ":5: missing \"fence\"", true},
+        {"side: 19, backstop: 18.3", "side: 25, backstop: 15",
+         ":7: the backstop must lie farther behind home plate than \"side\" divided by the square root of 2", true},
+        {"left: 100, centre: 122", "left: 160, centre: 100", ":6: the fence's three distances make no smooth curve",
+         true},
+        {"  name: Stadium01Field", "  name: [Stadium01Field]", ":5: \"name\" must be a value", true},
+        {"Image: InfieldDirtTexture", "Image: ClayTexture", ":13: no dependency publishes the texture \"ClayTexture\"",
+         false},
+        {"    stands: {effect", "    seats: {effect", ":12: missing \"stands\"", false},
+        {"    - textures/Plain.qz", "    - textures/Plaid.qz", ":22: cannot load \"textures/Plaid.qz\"", false},
+    };
+    const std::string path = testing::TempDir() + "Malformed.plv.yaml";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.m_to);
+        std::string text = valid;
+        ASSERT_NE(text.find(test.m_from), std::string::npos);
+        text.replace(text.find(test.m_from), std::string(test.m_from).size(), test.m_to);
+        std::ofstream(path, std::ios::trunc) << text;
+        std::string error;
+        EXPECT_TRUE(buildFile(buildBallpark, path, &error).empty());
+        EXPECT_EQ(error, path + test.m_error);
+        const std::string physics = buildFile(buildBallparkPhysics, path, &error);
+        EXPECT_EQ(physics.empty(), test.m_measure);
+        EXPECT_EQ(error, test.m_measure ? path + test.m_error : "");
+    }
+}
+
+TEST(BallparkTest, TheSameDescriptionGivesTheSameBytes)
+{
+    for (Build builder : {buildBallpark, buildBallparkPhysics}) {
+        const std::string first = buildFile(builder, kSources + "Stadium04.plv.yaml");
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(buildFile(builder, kSources + "Stadium04.plv.yaml"), first);
+    }
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The game's static clusters as the media build lists them, relative to the media tree.
+std::vector<std::string> staticClusters()
+{
+    std::ifstream list(HARVO_STATIC_CLUSTER_LIST);
+    std::vector<std::string> statics;
+    for (std::string line; std::getline(list, line);) {
+        EXPECT_TRUE(line.starts_with("\"Build/D3D11/harvo/media/") && line.ends_with("\",")) << line;
+        statics.push_back(line.substr(25, line.size() - 27));
+    }
+    return statics;
+}
+
+// The game's static clusters are its shared assets: every entry exists in the tree, and every
+// cluster a level lists is either a static one or the level's own collision cluster.
+TEST(MediaTreeTest, TheGamesStaticClusterListNamesWhatTheBuildMakes)
+{
+    const std::vector<std::string> statics = staticClusters();
+    ASSERT_FALSE(statics.empty());
+    for (const std::string& entry : statics)
+        EXPECT_TRUE(std::ifstream(kMediaTree + entry).good()) << entry;
+    for (const char* level : {"FrontEnd", "SplashScreen", "LockerRoom", "Stadium01", "Stadium07"}) {
+        PCluster cluster;
+        ASSERT_EQ(load(readFile(kMediaTree + level + ".plv.qz"), cluster), PE_OK) << level;
+        const std::vector<PClusterDependencyList*> lists = allOf<PClusterDependencyList>(cluster);
+        ASSERT_EQ(lists.size(), 1u);
+        for (uint32_t i = 0; i < lists[0]->m_dependencyList.getCount(); ++i) {
+            const std::string entry = lists[0]->m_dependencyList[i].getText();
+            EXPECT_TRUE(std::find(statics.begin(), statics.end(), entry) != statics.end() ||
+                        entry == std::string(level) + "_Physics_1.qz")
+                << level << ": " << entry;
+        }
+    }
+}
+
+// The levels the game asks for by name load as the game loads them: its static clusters first,
+// then each level with the clusters it lists but those. Each shows its ground through one camera;
+// a stadium has its collision cluster beside it. (The statics are read from memory: this program
+// has no device to take their textures' data.)
+TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
+{
+    std::vector<std::unique_ptr<PCluster>> statics;
+    std::vector<std::string> skipped;
+    for (const std::string& entry : staticClusters()) {
+        statics.push_back(std::make_unique<PCluster>());
+        ASSERT_EQ(load(readFile(kMediaTree + entry), *statics.back()), PE_OK) << entry;
+        ASSERT_EQ(PCluster::resolveAssetReferences(*statics.back()), PE_OK);
+        ASSERT_EQ(PCluster::finishAssetReferences(*statics.back()), PE_OK);
+        skipped.push_back(kMediaTree + entry);
+    }
+    std::vector<const char*> skip;
+    for (const std::string& path : skipped)
+        skip.push_back(path.c_str());
+
+    const char* const levels[] = {"FrontEnd",  "SplashScreen", "GameEntryLoadingScreen", "LockerRoom", "Stadium01",
+                                  "Stadium02", "Stadium03",    "Stadium04",              "Stadium05",  "Stadium07"};
+    for (const char* level : levels) {
+        SCOPED_TRACE(level);
+        PSharray<PCluster*> clusters;
+        PSharray<PString> names;
+        const std::string path = kMediaTree + level + ".plv.qz";
+        ASSERT_EQ(PLevelLoader::loadLevel(clusters, names, path.c_str(), {}, skip), PE_OK);
+        const PCluster& main = *clusters[0];
+        EXPECT_EQ(allOf<PCameraPerspective>(main).size(), 1u);
+        const std::vector<PRendering::PMeshInstance*> instances = allOf<PRendering::PMeshInstance>(main);
+        ASSERT_EQ(instances.size(), 1u);
+        ASSERT_NE(instances[0]->m_mesh, nullptr);
+        if (std::string(level).starts_with("Stadium")) {
+            EXPECT_EQ(instances[0]->m_mesh->m_meshSegments.getCount(), 5u);
+            // Every segment is drawn with its material.
+            const PGeometry::PMaterialSet& materials = instances[0]->getMaterialSet();
+            ASSERT_EQ(materials.getMaterialCount(), 5u);
+            for (uint32_t i = 0; i < 5; ++i)
+                EXPECT_NE(materials.getMaterial(i), nullptr);
+            ASSERT_EQ(names.getCount(), 2u);
+            EXPECT_TRUE(std::string(names[1].getText()).ends_with(std::string(level) + "_Physics_1.qz"));
+            EXPECT_EQ(allOf<PPhysics::PPhysicsModel>(*clusters[1]).size(), 1u);
+        }
+        for (uint32_t i = clusters.getCount(); i-- > 0;)
+            delete clusters[i];
+    }
+}
+
+} // namespace
