@@ -7,8 +7,8 @@
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
 #include "base/TimedParam.h"
+#include "engine/animation/PAnimatableComponent.h"
 #include "engine/animation/PTimeController.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/physics/PCameraControllerComponent.h"
@@ -31,7 +31,7 @@ Application* sApplication = nullptr;
 // Whether the class is the animation module's animatable component or derives from it.
 bool isAnimatable(const Plinth::PClassDescriptor& descriptor)
 {
-    const Plinth::PClassDescriptor* animatable = Plinth::PEngineClassVocabulary::findTableDescriptor("PAnimatableComponent");
+    const Plinth::PClassDescriptor* animatable = &Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>();
     for (const Plinth::PClassDescriptor* step = &descriptor; step; step = step->getParent())
         if (step == animatable)
             return true;

@@ -11,8 +11,8 @@
 #include "base/ClassVocabulary.h"
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
+#include "engine/animation/PAnimatableComponent.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
@@ -310,8 +310,7 @@ TEST_F(ApplicationSteps, EachStepPlacesEveryNodeAndTheNodesThatFollowACamera)
 TEST(ApplicationAnimation, OnlyAnimatableComponentsMarkTheUpdaterDirty)
 {
     const Plinth::PClassDescriptor* animatable =
-        Plinth::PEngineClassVocabulary::findTableDescriptor("PAnimatableComponent");
-    ASSERT_NE(animatable, nullptr);
+        &Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>();
     PCameraPerspective object;
     struct Case {
         const Plinth::PClassDescriptor* descriptor;

@@ -3,16 +3,83 @@
 #include "engine/animation/PAnimationChannelTargetBinds.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/scene/PInstancesComponent.h"
 
 namespace Plinth::PAnimation {
 
-PAnimatableComponent::PAnimatableComponent()
+PLINTH_CLASS_DESCRIPTOR(s_animatableDescriptor,
+                        PCompiledClassDescriptor<PAnimatableComponent, PComponent>("PAnimatableComponent"));
+
+PAnimatableComponent::PAnimatableComponent() { initialiseBase(s_animatableDescriptor); }
+
+void PAnimatableComponent::reflectRegister()
 {
-    if (const PClassDescriptor* descriptor = PEngineClassVocabulary::findTableDescriptor("PAnimatableComponent"))
-        initialiseBase(*descriptor);
+    using A = PAnimatableComponent;
+    PClassDescriptor& descriptor = s_animatableDescriptor;
+    PType::registerType(&descriptor);
+    getClassDescriptorFor<PComponent>().registerClass();
+    getClassDescriptorFor<PAnimationSet>().registerClass();
+    getClassDescriptorFor<PBlendableAnimationSource>().registerClass();
+    getClassDescriptorFor<PAnimationWeightedBlenderController>().registerClass();
+    getClassDescriptorFor<PAnimationTargetBlenderController>().registerClass();
+    getClassDescriptorFor<PArray<PBlendableAnimationSource>>("PArray<PBlendableAnimationSource>");
+    bindMember<"m_animationSet", &A::m_animationSet>(descriptor);
+    bindMember<"m_animationClips", &A::m_animationClips>(descriptor);
+    bindMember<"m_animationWeightedBlenderController", &A::m_animationWeightedBlenderController>(descriptor);
+    bindMember<"m_animationTargetBlenderController", &A::m_animationTargetBlenderController>(descriptor);
+    // The network instance's class has no code of its own here (the classes deriving from it are
+    // described by the class table), so the member is typed by the table's descriptor.
+    bindMember<"m_animationNetworkInstance", &A::m_animationNetworkInstance>(
+        descriptor, 0, PEngineClassVocabulary::findTableDescriptor("PAnimationNetworkInstance"));
+    bindMethod<"setSpeed", &A::setSpeed>(descriptor);
+    bindMethod<"setAnimationSet", &A::setAnimationSet>(descriptor);
+    bindMethod<"getAnimationSet", &A::getAnimationSet>(descriptor);
+    bindMethod<"playOnce", &A::playOnce>(descriptor);
+    bindMethod<"playLooping", &A::playLooping>(descriptor);
+    bindMethod<"playOnceByName", &A::playOnceByName>(descriptor);
+    bindMethod<"playLoopingByName", &A::playLoopingByName>(descriptor);
+    bindMethod<"stop", &A::stop>(descriptor);
+    bindMethod<"resetToStart", &A::resetToStart>(descriptor);
+    bindMethod<"getAnimationTime", &A::getAnimationTime>(descriptor);
+    bindMethod<"hasOneShotAnimationFinished", &A::hasOneShotAnimationFinished>(descriptor);
+    bindMethod<"getSpeedForSlot", &A::getSpeedForSlot>(descriptor);
+    bindMethod<"setSpeedForSlot", &A::setSpeedForSlot>(descriptor);
+    bindMethod<"setMaximumClipCount", &A::setMaximumClipCount>(descriptor);
+    bindMethod<"getMaximumClipCount", &A::getMaximumClipCount>(descriptor);
+    bindMethod<"getWeightForSlot", &A::getWeightForSlot>(descriptor);
+    bindMethod<"getAnimationClipForSlot", &A::getAnimationClipForSlot>(descriptor);
+    bindMethod<"playOnceInSlot", &A::playOnceInSlot>(descriptor);
+    bindMethod<"playLoopingInSlot", &A::playLoopingInSlot>(descriptor);
+    bindMethod<"playOnceByNameInSlot", &A::playOnceByNameInSlot>(descriptor);
+    bindMethod<"playLoopingByNameInSlot", &A::playLoopingByNameInSlot>(descriptor);
+    bindMethod<"setWeightForSlot", &A::setWeightForSlot>(descriptor);
+    bindMethod<"getAnimationTimeForSlot", &A::getAnimationTimeForSlot>(descriptor);
+    bindMethod<"hasOneShotAnimationFinishedInSlot", &A::hasOneShotAnimationFinishedInSlot>(descriptor);
+    descriptor.addToNamespace();
+}
+
+PResult PAnimatableComponent::reflectFixupInstance(PInstanceList& instanceList)
+{
+    if (const PResult result = PInstanceList::stampClassDescriptor(instanceList))
+        return result;
+    instanceList.forEachLiveObject([](void* object) {
+        PAnimatableComponent& component = *static_cast<PAnimatableComponent*>(static_cast<PBase*>(object));
+        if (component.m_animationSet)
+            component.bindToInstances();
+        if (component.m_animationClips.getCount() != 1)
+            return;
+        PAnimationClip* clip = component.m_animationClips[0].m_animationClip;
+        if (clip && component.prepareSingleClip(clip) == PE_OK)
+            component.playInSlot(0, clip, true);
+    });
+    return PE_OK;
 }
 
 PResult PAnimatableComponent::wireSlot(uint32_t slot)

@@ -9,13 +9,15 @@
 #include "engine/animation/PAnimationNetworkInstance.h"
 #include "engine/animation/PBlendableAnimationSource.h"
 #include "engine/core/containers/PArray.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/world/PComponent.h"
 
 namespace Plinth::PAnimation {
 
-// Its class is still the engine class table's: the game world and the application find it there.
 class PAnimatableComponent : public PComponent {
 public:
+    PLINTH_REFLECTED_CLASS(PAnimatableComponent);
+
     PAnimatableComponent();
     virtual ~PAnimatableComponent() = default;
     // The network points into the component itself.
@@ -68,6 +70,11 @@ public:
     PResult rebuild();
 
     PAnimationNetworkInstance& getNetworkInstance() { return m_animationNetworkInstance; }
+
+    // Reflection hooks. A loaded component binds to its entity's objects again; one holding a
+    // single clip starts it looping.
+    static void reflectRegister();
+    static PResult reflectFixupInstance(PInstanceList& instanceList);
 
     PAnimationSet* m_animationSet = nullptr;
     PArray<PBlendableAnimationSource> m_animationClips;

@@ -1,5 +1,6 @@
 #include "engine/animation/PUtilityAnimation.h"
 
+#include "engine/animation/PAnimatableComponent.h"
 #include "engine/animation/PBlendableAnimationSource.h"
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
@@ -12,46 +13,59 @@
 #include "engine/animation/PTimeController.h"
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 
 namespace Plinth::PAnimation {
 
 namespace {
 
-// Registered in this order, parents first.
-constexpr PClassLookup CodeClasses[] = {
-    getClassDescriptorFor<PAnimationChannelTarget>,
-    getClassDescriptorFor<PAnimationChannelBase>,
-    getClassDescriptorFor<PAnimationChannel>,
-    getClassDescriptorFor<PAnimationChannelTimes>,
-    getClassDescriptorFor<PAnimationConstantChannel>,
-    getClassDescriptorFor<PAnimationEvent>,
-    getClassDescriptorFor<PAnimationEventList>,
-    getClassDescriptorFor<PAnimationClipBinding::PAnimationClipBindingChannelMap>,
-    getClassDescriptorFor<PAnimationClipBinding::PAnimationClipBindingDataBlockCache>,
-    getClassDescriptorFor<PAnimationClipBinding>,
-    getClassDescriptorFor<PAnimationClip>,
-    getClassDescriptorFor<PAnimationSlotListIndex>,
-    getClassDescriptorFor<PAnimationSet>,
-    getClassDescriptorFor<PAnimationHierarchyNode>,
-    getClassDescriptorFor<PTimeController>,
-    getClassDescriptorFor<PTimeIntervalController>,
-    getClassDescriptorFor<PTimeScaleOffsetController>,
-    getClassDescriptorFor<PAnimationDataSource>,
-    getClassDescriptorFor<PAnimationDataSourceListEntry>,
-    getClassDescriptorFor<PAnimationController>,
-    getClassDescriptorFor<PAnimationEventController>,
-    getClassDescriptorFor<PAnimationBlenderController>,
-    getClassDescriptorFor<PAnimationWeightedBlenderController>,
-    getClassDescriptorFor<PAnimationAdditiveBlenderController>,
-    getClassDescriptorFor<PAnimationSlotFilterDeferredLoad>,
-    getClassDescriptorFor<PAnimationSlotFilter>,
-    getClassDescriptorFor<PAnimationTargetBlenderController>,
-    getClassDescriptorFor<PAnimationSpuTargetBlenderController>,
-    getClassDescriptorFor<PAnimationNetworkInstanceTarget>,
-    getClassDescriptorFor<PAnimationSlotArray>,
-    getClassDescriptorFor<PBlendableAnimationSource>,
+template <class T>
+void registerClassOf()
+{
+    getClassDescriptorFor<T>().registerClass();
+}
+
+void registerKeyDataTypeFamily() { PType::registerType(&getNamedSemanticDescriptorFor<PAnimationKeyDataType>()); }
+
+// The one class of the module that the class table describes: classes of other modules derive from it.
+void registerNetworkInstance() { PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PAnimation); }
+
+using B = PAnimationClipBinding;
+constexpr PUtilityAnimation::Registration Registrations[] = {
+    {"PBlendableAnimationSource", registerClassOf<PBlendableAnimationSource>},
+    {"PAnimatableComponent", registerClassOf<PAnimatableComponent>},
+    {"PAnimationAdditiveBlenderController", registerClassOf<PAnimationAdditiveBlenderController>},
+    {"PAnimationClipBinding", registerClassOf<PAnimationClipBinding>},
+    {"PAnimationClipBindingChannelMap", registerClassOf<B::PAnimationClipBindingChannelMap>},
+    {"PAnimationClipBindingDataBlockCache", registerClassOf<B::PAnimationClipBindingDataBlockCache>},
+    {"PAnimationBlenderController", registerClassOf<PAnimationBlenderController>},
+    {"PAnimationChannel", registerClassOf<PAnimationChannel>},
+    {"PAnimationChannelBase", registerClassOf<PAnimationChannelBase>},
+    {"PAnimationChannelTarget", registerClassOf<PAnimationChannelTarget>},
+    {"PAnimationChannelTimes", registerClassOf<PAnimationChannelTimes>},
+    {"PAnimationClip", registerClassOf<PAnimationClip>},
+    {"PAnimationConstantChannel", registerClassOf<PAnimationConstantChannel>},
+    {"PAnimationController", registerClassOf<PAnimationController>},
+    {"PAnimationDataSource", registerClassOf<PAnimationDataSource>},
+    {"PAnimationDataSourceListEntry", registerClassOf<PAnimationDataSourceListEntry>},
+    {"PAnimationEvent", registerClassOf<PAnimationEvent>},
+    {"PAnimationEventController", registerClassOf<PAnimationEventController>},
+    {"PAnimationEventList", registerClassOf<PAnimationEventList>},
+    {"PAnimationHierarchyNode", registerClassOf<PAnimationHierarchyNode>},
+    {"PAnimationKeyDataType", registerKeyDataTypeFamily},
+    {"PAnimationNetworkInstance", registerNetworkInstance},
+    {"PAnimationNetworkInstanceTarget", registerClassOf<PAnimationNetworkInstanceTarget>},
+    {"PAnimationSet", registerClassOf<PAnimationSet>},
+    {"PAnimationSlotArray", registerClassOf<PAnimationSlotArray>},
+    {"PAnimationSlotFilter", registerClassOf<PAnimationSlotFilter>},
+    {"PAnimationSlotFilterDeferredLoad", registerClassOf<PAnimationSlotFilterDeferredLoad>},
+    {"PAnimationSlotListIndex", registerClassOf<PAnimationSlotListIndex>},
+    {"PAnimationSpuTargetBlenderController", registerClassOf<PAnimationSpuTargetBlenderController>},
+    {"PAnimationTargetBlenderController", registerClassOf<PAnimationTargetBlenderController>},
+    {"PAnimationWeightedBlenderController", registerClassOf<PAnimationWeightedBlenderController>},
+    {"PTimeController", registerClassOf<PTimeController>},
+    {"PTimeIntervalController", registerClassOf<PTimeIntervalController>},
+    {"PTimeScaleOffsetController", registerClassOf<PTimeScaleOffsetController>},
 };
 
 PFreelist* s_jobFreelist = nullptr;
@@ -65,10 +79,8 @@ PUtilityAnimation::PUtilityAnimation() : PUtility("Animation", kEnginePriority) 
 
 PResult PUtilityAnimation::initialize()
 {
-    registerClasses(CodeClasses);
-    // The classes still without code are described by the class table.
-    PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PAnimation);
-    PType::registerType(&getNamedSemanticDescriptorFor<PAnimationKeyDataType>());
+    for (const Registration& registration : Registrations)
+        registration.m_register();
     if (const PResult result = PAnimationKeyDataType::registerStaticTypes(); result != PE_OK)
         return result;
     if (s_jobFreelist)
@@ -82,9 +94,12 @@ PResult PUtilityAnimation::terminate()
 {
     delete s_jobFreelist;
     s_jobFreelist = nullptr;
+    PAnimationNetworkInstance::releaseSlotBuffer();
     PAnimationKeyDataType::unregisterStaticTypes();
     return PE_OK;
 }
+
+std::span<const PUtilityAnimation::Registration> PUtilityAnimation::getRegistrations() { return Registrations; }
 
 PFreelist* PUtilityAnimation::getJobFreelist() { return s_jobFreelist; }
 

@@ -3,6 +3,7 @@
 // data types and makes the pool that network jobs are drawn from; its stop releases the pool and
 // takes the key data types out again (the classes stay registered).
 #include <cstdint>
+#include <span>
 
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/memory/PFreelist.h"
@@ -17,6 +18,13 @@ public:
     static constexpr uint32_t kJobElementSize = uint32_t(sizeof(PFreelistAllocatedThreadPoolJob) + sizeof(void*));
     static constexpr int32_t kJobsPerBlock = 128;
 
+    // One step of the start's registrations: a class, or the key data types' named-semantic family.
+    // A class's registration first registers the classes its members and parent name.
+    struct Registration {
+        const char* m_name;
+        void (*m_register)();
+    };
+
     PUtilityAnimation();
 
     // PE_DUPLICATE_NAME or PE_INSUFFICIENT_DATA from the first key data type that cannot be entered
@@ -26,6 +34,8 @@ public:
 
     // "ANIThreadPoolJobs"; null outside a start and its stop.
     static PFreelist* getJobFreelist();
+    // In the order the start runs them.
+    static std::span<const Registration> getRegistrations();
 };
 
 } // namespace Plinth::PAnimation

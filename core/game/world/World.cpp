@@ -10,6 +10,7 @@
 #include "base/GameEventTranslation.h"
 #include "base/SimulationClock.h"
 #include "base/TickSubscription.h"
+#include "engine/animation/PAnimatableComponent.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
@@ -63,7 +64,7 @@ T* orDefault(T* given, T& fallback)
 }
 
 // Classes the world hands to later modules have no code here, only a descriptor.
-const PClassDescriptor* animatableClass() { return Plinth::PEngineClassVocabulary::findTableDescriptor("PAnimatableComponent"); }
+const PClassDescriptor* animatableClass() { return &Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>(); }
 const PClassDescriptor* emitterClass() { return Plinth::PEngineClassVocabulary::findTableDescriptor("PEmitterInstance"); }
 const PClassDescriptor* audibleClass() { return GameClassVocabulary::findTableDescriptor("AudibleComponent"); }
 const PClassDescriptor* guiClass() { return GameClassVocabulary::findTableDescriptor("GuiComponent"); }

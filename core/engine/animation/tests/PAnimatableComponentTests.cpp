@@ -3,12 +3,16 @@
 // and stops; the refusals of its play operations.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/animation/PAnimatableComponent.h"
 #include "engine/animation/PAnimationNetworkInstanceQueue.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/animation/tests/AnimationFixtures.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/testsupport/ClusterBytes.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNode.h"
 
@@ -134,6 +138,69 @@ TEST(AnimatableComponent, PlaysAreRefusedWithoutASetAClipOrASlot)
     EXPECT_EQ(animatable.playOnceInSlot(1, &stranger), PE_NOT_FOUND);
     EXPECT_EQ(animatable.getAnimationClipForSlot(1), &stranger);
     EXPECT_EQ(animatable.getAnimationTimeForSlot(7), 0.0f);
+}
+
+// Advances the clock and evaluates the network of the cluster's one animatable component; the x of
+// the cluster's node named "hip" afterwards.
+float frameOfCluster(PCluster& cluster, PThreadPoolImmediate& pool, float seconds)
+{
+    EXPECT_EQ(PTimeController::advanceGlobalTime(seconds), PE_OK);
+    const std::vector<PAnimatableComponent*> components = objectsOf<PAnimatableComponent>(cluster);
+    EXPECT_EQ(components.size(), 1u);
+    PAnimationNetworkInstance* storage[4];
+    PAnimationNetworkInstanceQueue queue(storage, 4, pool);
+    EXPECT_EQ(queue.push(&components[0]->getNetworkInstance()), PE_OK);
+    queue.finish();
+    for (PNode* node : objectsOf<PNode>(cluster)) {
+        const char* name = node->getName().getText();
+        if (name && std::string(name) == "hip")
+            return reinterpret_cast<const float*>(&node->m_localMatrix)[12];
+    }
+    ADD_FAILURE() << "no hip";
+    return 0.0f;
+}
+
+TEST(AnimatableComponent, MadeInAClusterItIsSavedLoadedAndPlaysAgain)
+{
+    std::string bytes;
+    {
+        WalkingEntity walking;
+        PCluster& cluster = walking.cluster;
+        PNode* nodes = createIn<PNode>(cluster, 2);
+        nodes[0].setName("root");
+        nodes[1].setName("hip");
+        ASSERT_TRUE(nodes[0].addChild(nodes[1]));
+        PEntity& entity = *createIn<PEntity>(cluster);
+        auto& instances = *createIn<PInstancesComponent>(cluster);
+        ASSERT_EQ(instances.append(PTypedObject(&nodes[0], &getClassDescriptorFor<PNode>())), PE_OK);
+        ASSERT_EQ(entity.addComponent(instances), PE_OK);
+        // Made by its class, as a loaded or spawned component is.
+        auto& animatable = *createIn<PAnimatableComponent>(cluster);
+        EXPECT_EQ(&animatable.getComponentType(), &getClassDescriptorFor<PAnimatableComponent>());
+        ASSERT_EQ(entity.addComponent(animatable), PE_OK);
+        ASSERT_EQ(animatable.setAnimationSet(walking.set), PE_OK);
+        ASSERT_EQ(animatable.playOnceByName("Walk"), PE_OK);
+        EXPECT_NEAR(frameOfCluster(cluster, walking.pool, 0.5f), 0.5f, 1e-4f);
+        bytes = Plinth::Testing::saveToBytes(cluster);
+    }
+    PThreadPoolImmediate pool;
+    ASSERT_EQ(pool.initialize(), PE_OK);
+    prepareNetworkPools();
+    PCluster cluster;
+    ASSERT_EQ(loadCluster(bytes, cluster), PE_OK);
+    ASSERT_EQ(objectsOf<PAnimatableComponent>(cluster).size(), 1u);
+    PAnimatableComponent& animatable = *objectsOf<PAnimatableComponent>(cluster)[0];
+    EXPECT_EQ(&animatable.getComponentType(), &getClassDescriptorFor<PAnimatableComponent>());
+    ASSERT_NE(animatable.getAnimationSet(), nullptr);
+    ASSERT_EQ(animatable.getMaximumClipCount(), 1u);
+    // Its one slot held a clip: the load starts it looping from its start.
+    EXPECT_NEAR(frameOfCluster(cluster, pool, 0.25f), 0.25f, 1e-4f);
+    EXPECT_NEAR(frameOfCluster(cluster, pool, 2.0f), 0.25f, 1e-4f);
+    ASSERT_EQ(animatable.playOnceByName("Walk"), PE_OK);
+    EXPECT_NEAR(frameOfCluster(cluster, pool, 1.5f), 1.5f, 1e-4f);
+    EXPECT_NEAR(frameOfCluster(cluster, pool, 1.0f), 2.0f, 1e-4f);
+    EXPECT_TRUE(animatable.hasOneShotAnimationFinished());
+    pool.terminate();
 }
 
 } // namespace

@@ -84,6 +84,15 @@ TEST(AnimationRegistration, ClassesRegisterWithTheirParentsMembersAndScriptMetho
          {"m_animationClip", "m_timeIntervalController", "m_timeScaleOffsetController", "m_animationController",
           "m_speed", "m_weight", "m_offset"},
          {}},
+        {"PAnimatableComponent", "PComponent",
+         {"m_animationSet", "m_animationClips", "m_animationWeightedBlenderController",
+          "m_animationTargetBlenderController", "m_animationNetworkInstance"},
+         {"setSpeed", "setAnimationSet", "getAnimationSet", "playOnce", "playLooping", "playOnceByName",
+          "playLoopingByName", "stop", "resetToStart", "getAnimationTime", "hasOneShotAnimationFinished",
+          "getSpeedForSlot", "setSpeedForSlot", "setMaximumClipCount", "getMaximumClipCount", "getWeightForSlot",
+          "getAnimationClipForSlot", "playOnceInSlot", "playLoopingInSlot", "playOnceByNameInSlot",
+          "playLoopingByNameInSlot", "setWeightForSlot", "getAnimationTimeForSlot",
+          "hasOneShotAnimationFinishedInSlot"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,17 +107,41 @@ TEST(AnimationRegistration, ClassesRegisterWithTheirParentsMembersAndScriptMetho
         for (const char* method : c.methods)
             EXPECT_NE(descriptor->findMethod(method), nullptr) << method;
     }
-    // The binding is a header class; classes still without code come from the class table.
+    // The binding is a header class; the network instance comes from the class table.
     EXPECT_TRUE(registered("PAnimationClipBinding")->getFlags() & PClassDescriptor::HeaderClass);
     for (const char* name : {"PArray<PAnimationChannel *>", "PArray<PAnimationConstantChannel>",
                              "PSharray<PAnimationClip *>", "PArray<PAnimationEvent>", "PArray<PAnimationDataSource *>",
-                             "PAnimationNetworkInstance", "PAnimatableComponent"})
+                             "PArray<PBlendableAnimationSource>", "PAnimationNetworkInstance"})
         EXPECT_NE(registered(name), nullptr) << name;
     std::vector<std::string> staticFunctions;
     for (const PClassMember* function :
          PSimpleDoubleListRange<PClassMember>(registered("PTimeController")->getStaticFunctions()))
         staticFunctions.emplace_back(function->m_name);
     EXPECT_EQ(staticFunctions, std::vector<std::string>{"GetGlobalTime"});
+}
+
+TEST(AnimationRegistration, TheStartRegistersTheClassesAndTheKeyDataTypesInItsFixedOrder)
+{
+    const std::vector<std::string> order = {
+        "PBlendableAnimationSource", "PAnimatableComponent", "PAnimationAdditiveBlenderController",
+        "PAnimationClipBinding", "PAnimationClipBindingChannelMap", "PAnimationClipBindingDataBlockCache",
+        "PAnimationBlenderController", "PAnimationChannel", "PAnimationChannelBase", "PAnimationChannelTarget",
+        "PAnimationChannelTimes", "PAnimationClip", "PAnimationConstantChannel", "PAnimationController",
+        "PAnimationDataSource", "PAnimationDataSourceListEntry", "PAnimationEvent", "PAnimationEventController",
+        "PAnimationEventList", "PAnimationHierarchyNode", "PAnimationKeyDataType", "PAnimationNetworkInstance",
+        "PAnimationNetworkInstanceTarget", "PAnimationSet", "PAnimationSlotArray", "PAnimationSlotFilter",
+        "PAnimationSlotFilterDeferredLoad", "PAnimationSlotListIndex", "PAnimationSpuTargetBlenderController",
+        "PAnimationTargetBlenderController", "PAnimationWeightedBlenderController", "PTimeController",
+        "PTimeIntervalController", "PTimeScaleOffsetController"};
+    std::vector<std::string> registrations;
+    for (const PUtilityAnimation::Registration& registration : PUtilityAnimation::getRegistrations()) {
+        registrations.emplace_back(registration.m_name);
+        // Each step registers the type it is named after.
+        const PType* type = PType::findType(registration.m_name);
+        ASSERT_NE(type, nullptr) << registration.m_name;
+        EXPECT_STREQ(type->getName(), registration.m_name);
+    }
+    EXPECT_EQ(registrations, order);
 }
 
 PUtility& animationModule()

@@ -282,7 +282,7 @@ public:
         {"PModifierNetworkInstance", "PBase", Concrete, N::PDynamicGeometry, Table},
         // Animation.
         {"PBlendableAnimationSource", "PBase", Concrete, N::PAnimation, Code},
-        {"PAnimatableComponent", "PComponent", Concrete, N::PAnimation, Table},
+        {"PAnimatableComponent", "PComponent", Concrete, N::PAnimation, Code},
         {"PAnimationAdditiveBlenderController", "PAnimationBlenderController", Concrete, N::PAnimation, Code},
         {"PAnimationBlenderController", "PAnimationDataSource", Abstract, N::PAnimation, Code},
         {"PAnimationChannel", "PAnimationChannelBase", Concrete, N::PAnimation, Code},

@@ -13,6 +13,7 @@
 #include "base/BatchSource.h"
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
+#include "engine/animation/PAnimatableComponent.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
@@ -174,9 +175,10 @@ protected:
              {&getClassDescriptorFor<SimulationLogic>(), &getClassDescriptorFor<PauseableComponent>(),
               &getClassDescriptorFor<SimulationComponent>(), &getClassDescriptorFor<ActivateableComponent>(),
               &getClassDescriptorFor<InputComponent>(), &getClassDescriptorFor<DbComponent>(),
-              &getClassDescriptorFor<RecordingLogic>()})
+              &getClassDescriptorFor<RecordingLogic>(),
+              &getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>()})
             descriptor->registerClass();
-        for (const char* name : {"PAnimatableComponent", "AudibleComponent", "GuiComponent", "CharacterComponent"})
+        for (const char* name : {"AudibleComponent", "GuiComponent", "CharacterComponent"})
             const_cast<Plinth::PClassDescriptor&>(tableClass(name)).registerClass();
     }
     void SetUp() override
@@ -257,8 +259,9 @@ protected:
     }
     static PComponent& makeTable(PCluster& cluster, const char* className)
     {
-        return std::strcmp(className, "PAnimatableComponent") == 0 ? makeTable<PComponent>(cluster, className)
-                                                                   : makeTable<PauseableLayout>(cluster, className);
+        return std::strcmp(className, "PAnimatableComponent") == 0
+                   ? make<Plinth::PAnimation::PAnimatableComponent>(cluster)
+                   : makeTable<PauseableLayout>(cluster, className);
     }
     // A named entity whose simulation component hosts a recording logic.
     static PEntity& makeActor(PCluster& cluster, const char* name)
