@@ -32,9 +32,9 @@ float4 GroundPixel(Surface surface) : SV_Target
 {
     float4 colour = Colour * Image.Sample(ImageSampler, surface.uv);
 #if NUM_LIGHTS > 0
-    // The ground faces straight up, and the light's direction points at the light: the light
-    // reaches it by the direction's height.
-    colour.rgb = colour.rgb * (GlobalAmbientColor + LightColor.rgb * saturate(LightDirectionWS.y));
+    // The ground faces straight up the world's z, and the light's direction points at the light:
+    // the light reaches it by the direction's height.
+    colour.rgb = colour.rgb * (GlobalAmbientColor + LightColor.rgb * saturate(LightDirectionWS.z));
 #endif
     return colour;
 }
