@@ -51,8 +51,10 @@ uint32_t scale(uint32_t value, uint32_t now, uint32_t before) { return value * n
 
 } // namespace
 
+// The renderer records for the engine's one device context: without it no draw would see the
+// camera, the ambient light or the back buffer's size.
 PApplication::PApplication()
-    : m_renderer(nullptr), m_inputMapperPointer(&m_inputMapper), m_inputMapper(m_inputDeviceStates),
+    : m_renderer(&PRendering::getD3D11Context()), m_inputMapperPointer(&m_inputMapper), m_inputMapper(m_inputDeviceStates),
       m_debugUtils(&m_renderer)
 {
     s_current = this;

@@ -2,6 +2,7 @@
 // writes show the application's clear colour above the stands, and outfield grass and infield dirt
 // where the level's camera, as the stadium's description places it, projects them.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -144,10 +145,7 @@ std::string captureName(const std::string& folder, int32_t frame)
     return folder + name;
 }
 
-// Off until the game's frames show what the same engine calls draw in the stadium benchmark: in the
-// running game the stadium is culled and its draws recorded, yet only the clear colour reaches the
-// screen.
-TEST(FirstLight, DISABLED_AStadiumLevelShowsItsSkyGrassAndDirtWhereItsCameraPutsThem)
+TEST(FirstLight, AStadiumLevelShowsItsSkyGrassAndDirtWhereItsCameraPutsThem)
 {
     DescribedCamera described;
     ASSERT_TRUE(described.read(HARVO_MEDIA_SOURCE "/harvo/Stadium03.plv.yaml"));
@@ -161,13 +159,26 @@ TEST(FirstLight, DISABLED_AStadiumLevelShowsItsSkyGrassAndDirtWhereItsCameraPuts
     ASSERT_TRUE(game.started());
     GameWindow window;
     ASSERT_TRUE(game.waitForWindow(window)) << game.report();
-    // Capturing runs from the press of V on, every other frame; the level loads meanwhile.
-    game.sendKey(window, kKeyV, true);
+    // Capturing runs from a press of V on, every other frame; the level loads meanwhile. A press the
+    // game's input does not see yet is lost, so V is held half a second every two seconds until the
+    // first frame is written (each press the game sees toggles capturing).
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point pressed = Clock::now() - std::chrono::seconds(2);
+    bool held = false;
     std::string last = "no frame was captured";
     const bool shown = game.waitFor([&] {
         int32_t written = 0;
         while (Plinth::Testing::fileSize(captureName(folder, written)) >= 0)
             ++written;
+        const Clock::duration since = Clock::now() - pressed;
+        if (held && since >= std::chrono::milliseconds(500)) {
+            game.sendKey(window, kKeyV, false);
+            held = false;
+        } else if (!held && written == 0 && since >= std::chrono::seconds(2)) {
+            game.sendKey(window, kKeyV, true);
+            held = true;
+            pressed = Clock::now();
+        }
         // The newest file may still be being written.
         Frame frame;
         if (written < 2 || !frame.read(captureName(folder, written - 2)))
@@ -175,7 +186,8 @@ TEST(FirstLight, DISABLED_AStadiumLevelShowsItsSkyGrassAndDirtWhereItsCameraPuts
         last = checkFrame(frame, described);
         return last.empty();
     });
-    game.sendKey(window, kKeyV, false);
+    if (held)
+        game.sendKey(window, kKeyV, false);
     game.close(window);
     EXPECT_TRUE(shown) << last << "\n" << game.report();
     EXPECT_EQ(game.waitForExit(), 0) << game.report();

@@ -5,6 +5,8 @@
 
 #include "ApplicationTestSupport.h"
 #include "engine/core/threads/PTimer.h"
+#include "engine/rendering/PSceneWideParameterSet.h"
+#include "engine/rendering/tests/SceneWideTestSupport.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/SteppedClocks.h"
 
@@ -200,6 +202,20 @@ TEST_F(ApplicationTest, TheExitFlagEndsBothFrameFunctionsBeforeTheyTouchAnything
     EXPECT_FALSE(m_application.isExitRequested());
     EXPECT_EQ(m_application.getFrameFunction(), &PApplication::runFrame);
     ASSERT_EQ(m_application.terminate(), PE_OK);
+}
+
+TEST_F(ApplicationTest, TheRendererHandsItsDrawsTheCameraFromTheEngineDeviceContext)
+{
+    // The scene-wide block carries the camera's matrices and the device's ambient light to every
+    // shader; a renderer without the engine's device context has none, and draws land nowhere.
+    ASSERT_EQ(PRendering::initializeSceneWideParameters(PRendering::PSceneWideParameterSet::kDefaultCopyCount), PE_OK);
+    ASSERT_EQ(initialize(), PE_OK);
+    PCamera camera = makeSceneWideTestCamera(1.0f, 5.0f);
+    PRendering::PRenderer& renderer = m_application.getRenderer();
+    renderer.setCamera(camera);
+    EXPECT_NE(renderer.getSceneWideBlock(), nullptr);
+    EXPECT_EQ(m_application.terminate(), PE_OK);
+    PRendering::terminateSceneWideParameters();
 }
 
 // The engine clock moves only when the test moves it.
