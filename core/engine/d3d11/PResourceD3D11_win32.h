@@ -418,6 +418,34 @@ D3D11_MAP textureWriteMapType(const Desc& desc)
     return desc.Usage == D3D11_USAGE_DYNAMIC ? D3D11_MAP_WRITE_DISCARD : D3D11_MAP_WRITE;
 }
 
+// The write map of a 2D or 3D texture's entry: its levels mapped in place when the processor may write
+// them, else laid out in its processor copy (with the performance warning).
+template <class Texture, class Entry, class Mapped>
+PResult mapWrittenLevels(Texture& texture, uint32_t n, Mapped& out)
+{
+    Entry* entry;
+    if (const PResult result = findTextureEntry(texture, n, entry); result != PE_OK)
+        return result;
+    const uint32_t levels = texture.getMappedLevelCount();
+    PD3D11ContextLock lock;
+    if (texture.m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE)
+        return mapLevels(entry->m_texture, textureWriteMapType(texture.m_d3dDesc), levels, out);
+    out = {};
+    PSubresourceDataD3D11 layout[Texture::kMaxMappedLevels];
+    if (const PResult result =
+            layOutCpuCopy(texture, *entry, texture.getMipChainDataSize(levels), levels, layout, true))
+        return result;
+    using Level = std::remove_reference_t<decltype(out.m_levels[0])>;
+    for (uint32_t level = 0; level < levels; ++level) {
+        auto* data = static_cast<uint8_t*>(const_cast<void*>(layout[level].pSysMem));
+        if constexpr (requires(Level record) { record.m_slicePitch; })
+            out.m_levels[level] = {data, layout[level].SysMemPitch, layout[level].SysMemSlicePitch};
+        else
+            out.m_levels[level] = {data, layout[level].SysMemPitch};
+    }
+    return PE_OK;
+}
+
 // The write unmap of a 2D or 3D texture's entry: its mapped levels given back, or its processor copy
 // uploaded level by level; PE_NOT_INITIALISED when the entry has no copy to upload.
 template <class Texture, class Entry>

@@ -131,21 +131,7 @@ PResult PTexture2DD3D11::shareResources(PTexture2DD3D11& other, const PTextureFo
 
 PResult PTexture2DD3D11::mapWrite(uint32_t n, PMappedLevels& out)
 {
-    PTexture2DEntryD3D11* entry;
-    if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
-        return result;
-    const uint32_t levels = getMappedLevelCount();
-    PD3D11ContextLock lock;
-    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE)
-        return mapLevels(entry->m_texture, textureWriteMapType(m_d3dDesc), levels, out);
-    PSubresourceDataD3D11 layout[kMaxMappedLevels];
-    if (const PResult result = layOutCpuCopy(*this, *entry, getMipChainDataSize(levels), levels, layout, true))
-        return result;
-    out = {};
-    for (uint32_t level = 0; level < levels; ++level)
-        out.m_levels[level] = {static_cast<uint8_t*>(const_cast<void*>(layout[level].pSysMem)),
-                               layout[level].SysMemPitch};
-    return PE_OK;
+    return mapWrittenLevels<PTexture2DD3D11, PTexture2DEntryD3D11>(*this, n, out);
 }
 
 PResult PTexture2DD3D11::unmapWrite(uint32_t n)

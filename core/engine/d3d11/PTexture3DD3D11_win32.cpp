@@ -79,21 +79,7 @@ auto mapperOf(const PTexture3DD3D11& texture)
 
 PResult PTexture3DD3D11::mapWrite(uint32_t n, PMappedLevels& out)
 {
-    Entry3D* entry;
-    if (const PResult result = findTextureEntry(*this, n, entry); result != PE_OK)
-        return result;
-    const uint32_t levels = getMappedLevelCount();
-    PD3D11ContextLock lock;
-    if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE)
-        return mapLevels(entry->m_texture, textureWriteMapType(m_d3dDesc), levels, out);
-    out = {};
-    PSubresourceDataD3D11 layout[kMaxMappedLevels];
-    if (const PResult result = layOutCpuCopy(*this, *entry, getMipChainDataSize(levels), levels, layout, true))
-        return result;
-    for (uint32_t level = 0; level < levels; ++level)
-        out.m_levels[level] = {static_cast<uint8_t*>(const_cast<void*>(layout[level].pSysMem)),
-                               layout[level].SysMemPitch, layout[level].SysMemSlicePitch};
-    return PE_OK;
+    return mapWrittenLevels<PTexture3DD3D11, Entry3D>(*this, n, out);
 }
 
 PResult PTexture3DD3D11::unmapWrite(uint32_t n) { return unmapWrittenLevels<PTexture3DD3D11, Entry3D>(*this, n); }
