@@ -100,7 +100,16 @@ endfunction()
 # else refers to the units that hold them. The objects are handed to wineg++ as objects: it moves
 # archives apart from any --whole-archive option, and its import scan (winebuild) reads only the
 # members an ordinary archive link would take, so a whole-archive link leaves imports unresolved.
+# The objects are gathered once configuration ends, so that modules configured after the program,
+# and modules added to another's list later (the Direct3D back end joins rendering's), are taken too.
 function(harvo_link_modules_whole target)
+    # A deferred call reads its arguments when it runs, so they are written into it now.
+    string(JOIN " " arguments ${target} ${ARGN})
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL harvo_link_collected_modules ${arguments})")
+endfunction()
+
+function(harvo_link_collected_modules target)
     set(modules "")
     harvo_collect_modules(modules ${ARGN})
     foreach(module IN LISTS modules)
