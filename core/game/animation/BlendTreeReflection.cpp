@@ -2,6 +2,10 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTCrossfadeNode.h"
+#include "game/animation/BTIKNode.h"
+#include "game/animation/BTLinearBlendNode.h"
+#include "game/animation/BTLocomotionBlendNode.h"
+#include "game/animation/BTLookAtNode.h"
 #include "game/animation/BTNode.h"
 
 namespace Vornak::Animation {
@@ -21,6 +25,18 @@ PLINTH_CLASS_DESCRIPTOR(sBTCrossfadeNodeClass,
 PLINTH_CLASS_DESCRIPTOR(sBTSynchedCrossfadeNodeClass,
                         PCompiledClassDescriptor<BTSynchedCrossfadeNode, BTNode,
                                                  PClassDescriptorWithoutDefaultConstructor>("BTSynchedCrossfadeNode"));
+PLINTH_CLASS_DESCRIPTOR(sBTLocomotionBlendNodeClass,
+                        PCompiledClassDescriptor<BTLocomotionBlendNode, BTNode,
+                                                 PClassDescriptorWithoutDefaultConstructor>("BTLocomotionBlendNode"));
+PLINTH_CLASS_DESCRIPTOR(sBTLinearBlendNodeClass,
+                        PCompiledClassDescriptor<BTLinearBlendNode, BTNode, PClassDescriptorWithoutDefaultConstructor>(
+                            "BTLinearBlendNode"));
+PLINTH_CLASS_DESCRIPTOR(sBTIKNodeClass,
+                        PCompiledClassDescriptor<BTIKNode, BTNode, PClassDescriptorWithoutDefaultConstructor>(
+                            "BTIKNode"));
+PLINTH_CLASS_DESCRIPTOR(sBTLookAtNodeClass,
+                        PCompiledClassDescriptor<BTLookAtNode, BTIKNode, PClassDescriptorWithoutDefaultConstructor>(
+                            "BTLookAtNode"));
 PLINTH_CLASS_DESCRIPTOR(sBTBlendableClipClass, PCompiledClassDescriptor<BTBlendableClip>("BTBlendableClip"));
 
 } // namespace Vornak::Animation
