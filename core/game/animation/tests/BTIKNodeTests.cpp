@@ -213,6 +213,7 @@ TEST_F(BTIKNodeTest, TheTargetRayChoosesAndWeightsThePoses)
         Point3 origin;
         // The weight of the pose of each vertex; negative where the pose does not play.
         float weights[4];
+        float scaleX = 1.0f;
     };
     const float third = 1.0f / 3.0f;
     const Case cases[] = {
@@ -220,9 +221,12 @@ TEST_F(BTIKNodeTest, TheTargetRayChoosesAndWeightsThePoses)
         {"through the middle of triangle 0 2 3", Point3(-third, -5.0f, third), {third, -1.0f, third, third}},
         {"beside the middle of edge 1 2", Point3(2.0f, -5.0f, 0.0f), {-1.0f, 0.5f, 0.5f, -1.0f}},
         {"beside edge 0 1 near vertex 1", Point3(0.8f, -5.0f, -2.0f), {0.1f, 0.9f, -1.0f, -1.0f}},
+        // Stretched along x the ray meets the mesh at (0.9, 0, -0.5).
+        {"stretched along x", Point3(0.45f, -5.0f, -0.5f), {0.05f, 0.7f, 0.25f, -1.0f}, 2.0f},
     };
     for (const Case& c : cases) {
         SetUp();
+        mNode.setScale(c.scaleX, 1.0f, 1.0f);
         const BTBlendableClip* list = reach(c.origin, Vector3(0.0f, 1.0f, 0.0f));
         for (uint32_t v = 0; v < 4; ++v) {
             const std::optional<Contribution> contribution = contributionOf(list, mPoses[kPoseOfVertex[v]]);
