@@ -6,7 +6,12 @@
 #include "game/animation/BTLinearBlendNode.h"
 #include "game/animation/BTLocomotionBlendNode.h"
 #include "game/animation/BTLookAtNode.h"
+#include "game/animation/BTFSMNode.h"
+#include "game/animation/BTMaskNode.h"
+#include "game/animation/BTMixNode.h"
 #include "game/animation/BTNode.h"
+#include "game/animation/BTRandNode.h"
+#include "game/animation/TargetMask.h"
 
 namespace Vornak::Animation {
 
@@ -37,6 +42,18 @@ PLINTH_CLASS_DESCRIPTOR(sBTIKNodeClass,
 PLINTH_CLASS_DESCRIPTOR(sBTLookAtNodeClass,
                         PCompiledClassDescriptor<BTLookAtNode, BTIKNode, PClassDescriptorWithoutDefaultConstructor>(
                             "BTLookAtNode"));
+PLINTH_CLASS_DESCRIPTOR(sTargetMaskClass, PCompiledClassDescriptor<TargetMask>("TargetMask"));
+PLINTH_CLASS_DESCRIPTOR(sTargetMaskInstanceClass, PCompiledClassDescriptor<TargetMaskInstance>("TargetMaskInstance"));
+PLINTH_CLASS_DESCRIPTOR(sBTFSMNodeClass,
+                        PCompiledClassDescriptor<BTFSMNode, BTNode, PClassDescriptorWithoutDefaultConstructor>(
+                            "BTFSMNode"));
+PLINTH_CLASS_DESCRIPTOR(sBTMixNodeClass,
+                        PCompiledClassDescriptor<BTMixNode, BTNode, PClassDescriptorWithoutDefaultConstructor>(
+                            "BTMixNode"));
+PLINTH_CLASS_DESCRIPTOR(sBTRandNodeClass,
+                        PCompiledClassDescriptor<BTRandNode, BTNode, PClassDescriptorWithoutDefaultConstructor>(
+                            "BTRandNode"));
+PLINTH_CLASS_DESCRIPTOR(sBTMaskNodeClass, PCompiledClassDescriptor<BTMaskNode, BTNode>("BTMaskNode"));
 PLINTH_CLASS_DESCRIPTOR(sBTBlendableClipClass, PCompiledClassDescriptor<BTBlendableClip>("BTBlendableClip"));
 
 } // namespace Vornak::Animation
