@@ -12,10 +12,10 @@
 #include "game/animation/BTLocomotionBlendNode.h"
 #include "game/animation/BTLookAtNode.h"
 #include "game/animation/BTNodeFactories.h"
-#include "game/animation/tests/TestLeafNode.h"
+#include "game/animation/tests/ProbeNode.h"
 
 using namespace Vornak::Animation;
-using Vornak::Animation::Testing::TestLeafNode;
+using Vornak::Animation::Testing::ProbeNode;
 using Plinth::getClassDescriptorFor;
 using Plinth::PAnimation::PAnimationEvent;
 using Plinth::PAnimation::PAnimationEventList;
@@ -97,7 +97,7 @@ TEST_F(NodeFactoryTest, EventListsKeepTheGivenOrderWithCombinedCodes)
 
 TEST_F(NodeFactoryTest, BlendsTakeTheirChildrenOrAreAnsweredWithNull)
 {
-    TestLeafNode a, b, c;
+    ProbeNode a, b, c;
     const std::array<BTNode*, 3> three{&a, &b, &c};
     const std::array<float, 3> thresholds{0.5f, 1.0f, 2.0f};
 
@@ -126,7 +126,7 @@ TEST_F(NodeFactoryTest, PoseNodesAreSetUpAsFarAsTheyCanBe)
     struct : BTIKNode::AttachmentCallback {
         void getAttachment(int32_t, Plinth::PMatrix4x3*&) override {}
     } callback;
-    TestLeafNode a, b;
+    ProbeNode a, b;
     const std::array<BTNode*, 2> poses{&a, &b};
 
     // No mesh of that name: the node still takes its poses and callback.
@@ -153,7 +153,7 @@ TEST_F(NodeFactoryTest, PoseNodesAreSetUpAsFarAsTheyCanBe)
 TEST_F(NodeFactoryTest, AFactoryWithoutClusterReportsAndAnswersNull)
 {
     mFactory.terminate();
-    TestLeafNode a, b;
+    ProbeNode a, b;
     const std::array<BTNode*, 2> nodes{&a, &b};
     const std::array<float, 2> thresholds{1.0f, 2.0f};
     const ClipEventSpec event{0.5f, 0x20000u, 270u};
