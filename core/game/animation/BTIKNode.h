@@ -42,8 +42,9 @@ public:
     // its edges. Every segment must be a triangle list. PE_NOT_FOUND for a name that publishes no
     // mesh instance, a mesh without triangles or without either stream; PE_CORRUPT_DATA for a
     // pose index that is not a whole number naming each vertex's own child (1 to the vertex count,
-    // each once), or a triangle index past the vertices; PE_UNSUPPORTED for a segment of another
-    // kind; a failure to read a block's buffer as it is. Nothing changes on failure.
+    // each once), a triangle index past the vertices or a block whose layout does not fit its
+    // bytes; PE_UNSUPPORTED for a segment of another kind; a failure to read a block's buffer
+    // (PE_NULL_POINTER for a block without one) as it is. Nothing changes on failure.
     Plinth::PResult loadPoseMesh(const char* assetName);
     // The children become a copy of `nodes`. PE_INVALID_ARGUMENT, nothing changed, for a list
     // that is not distinct nodes (isDistinctNodeList); PE_OUT_OF_MEMORY, no poses left, when the
