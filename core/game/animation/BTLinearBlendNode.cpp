@@ -9,7 +9,7 @@ namespace Vornak::Animation {
 
 using Plinth::PResult;
 
-BTLinearBlendNode::BTLinearBlendNode() : BTNode(Plinth::getClassDescriptorFor<BTLinearBlendNode>()) {}
+BTLinearBlendNode::BTLinearBlendNode() : BTContainerNode(Plinth::getClassDescriptorFor<BTLinearBlendNode>()) {}
 
 PResult BTLinearBlendNode::setBlendNodes(const Plinth::PArray<BTNode*, 4>& nodes)
 {

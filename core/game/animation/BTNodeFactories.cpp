@@ -8,6 +8,10 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/world/PCluster.h"
 #include "game/animation/BTAnimationNode.h"
+#include "game/animation/BTFSMNode.h"
+#include "game/animation/BTMaskNode.h"
+#include "game/animation/BTMixNode.h"
+#include "game/animation/BTRandNode.h"
 #include "game/animation/BTLinearBlendNode.h"
 #include "game/animation/BTLocomotionBlendNode.h"
 #include "game/animation/BTLookAtNode.h"
@@ -29,6 +33,24 @@ Node* createNode(ClusterObjectFactory& factory, const char* failure)
     Node* node = factory.create<Node>();
     if (!node)
         reportFailure(failure);
+    return node;
+}
+
+// A container of the nodes, added in order; null entries are reported and left out.
+template <class Node>
+Node* createContainer(ClusterObjectFactory& factory, NodeList nodes, int32_t userID, const char* failure,
+                      const char* nullChild)
+{
+    Node* node = createNode<Node>(factory, failure);
+    if (!node)
+        return nullptr;
+    for (BTNode* child : nodes) {
+        if (child)
+            node->addChild(*child);
+        else
+            reportFailure(nullChild);
+    }
+    node->mUserID = userID;
     return node;
 }
 
@@ -71,6 +93,34 @@ BTAnimationNode* createBTAnimationNode(ClusterObjectFactory& factory, const char
         return nullptr;
     setUpAnimationNode(*node, clipName, looping);
     node->mEventList = eventList;
+    node->mUserID = userID;
+    return node;
+}
+
+BTFSMNode* createBTFSMNode(ClusterObjectFactory& factory, NodeList nodes, int32_t userID)
+{
+    return createContainer<BTFSMNode>(factory, nodes, userID, "Failed to allocate memory for BTFSMNode!\n",
+                                      "Attempting to add NULL child node to BTFSMNode!\n");
+}
+
+BTMixNode* createBTMixNode(ClusterObjectFactory& factory, NodeList nodes, int32_t userID)
+{
+    return createContainer<BTMixNode>(factory, nodes, userID, "Failed to allocate memory for BTMixNode!\n",
+                                      "Attempting to add NULL child node to BTMixNode!\n");
+}
+
+BTRandNode* createBTRandNode(ClusterObjectFactory& factory, NodeList nodes, int32_t userID)
+{
+    return createContainer<BTRandNode>(factory, nodes, userID, "Failed to allocate memory for BTRandNode!\n",
+                                       "Attempting to add NULL child node to BTRandNode!\n");
+}
+
+BTMaskNode* createBTMaskNode(ClusterObjectFactory& factory, BTNode* child, int32_t userID)
+{
+    auto* node = createNode<BTMaskNode>(factory, "Failed to allocate memory for BTMaskNode!\n");
+    if (!node)
+        return nullptr;
+    node->setChildNode(child);
     node->mUserID = userID;
     return node;
 }

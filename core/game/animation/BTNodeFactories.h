@@ -26,6 +26,10 @@ class ClusterObjectFactory;
 namespace Vornak::Animation {
 
 class BTAnimationNode;
+class BTFSMNode;
+class BTMaskNode;
+class BTMixNode;
+class BTRandNode;
 class BTLinearBlendNode;
 class BTLocomotionBlendNode;
 class BTLookAtNode;
@@ -42,6 +46,11 @@ struct ClipEventSpec {
 BTAnimationNode* createBTAnimationNode(ClusterObjectFactory& factory, const char* clipName, bool looping,
                                        int32_t userID = -1,
                                        Plinth::PAnimation::PAnimationEventList* eventList = nullptr);
+// The containers take the nodes in order; a null entry is reported and left out.
+BTFSMNode* createBTFSMNode(ClusterObjectFactory& factory, NodeList nodes, int32_t userID = -1);
+BTMixNode* createBTMixNode(ClusterObjectFactory& factory, NodeList nodes, int32_t userID = -1);
+BTRandNode* createBTRandNode(ClusterObjectFactory& factory, NodeList nodes, int32_t userID = -1);
+BTMaskNode* createBTMaskNode(ClusterObjectFactory& factory, BTNode* child, int32_t userID = -1);
 // A node that refuses its children (see its setter) is answered with null, which the container
 // given it reports.
 BTLinearBlendNode* createBTLinearBlendNode(ClusterObjectFactory& factory, NodeList nodes, int32_t userID = -1);

@@ -8,10 +8,14 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterTestSupport.h"
 #include "game/animation/BTAnimationNode.h"
+#include "game/animation/BTFSMNode.h"
 #include "game/animation/BTLinearBlendNode.h"
 #include "game/animation/BTLocomotionBlendNode.h"
 #include "game/animation/BTLookAtNode.h"
+#include "game/animation/BTMaskNode.h"
+#include "game/animation/BTMixNode.h"
 #include "game/animation/BTNodeFactories.h"
+#include "game/animation/BTRandNode.h"
 #include "game/animation/tests/ProbeNode.h"
 
 using namespace Vornak::Animation;
@@ -30,7 +34,9 @@ protected:
         registerAndInitialise({&getClassDescriptorFor<PAnimationEvent>(), &getClassDescriptorFor<PAnimationEventList>(),
                                &getClassDescriptorFor<BTNode>(), &getClassDescriptorFor<BTAnimationNode>(),
                                &getClassDescriptorFor<BTLinearBlendNode>(), &getClassDescriptorFor<BTLocomotionBlendNode>(),
-                               &getClassDescriptorFor<BTIKNode>(), &getClassDescriptorFor<BTLookAtNode>()});
+                               &getClassDescriptorFor<BTIKNode>(), &getClassDescriptorFor<BTLookAtNode>(),
+                               &getClassDescriptorFor<BTFSMNode>(), &getClassDescriptorFor<BTMixNode>(),
+                               &getClassDescriptorFor<BTRandNode>(), &getClassDescriptorFor<BTMaskNode>()});
         ASSERT_EQ(mFactory.setCluster(&mCluster), Plinth::PE_OK);
     }
     void TearDown() override
@@ -93,6 +99,36 @@ TEST_F(NodeFactoryTest, EventListsKeepTheGivenOrderWithCombinedCodes)
             EXPECT_EQ(list->m_events[i].m_id, 0x20000u | (263u + i));
         }
     }
+}
+
+TEST_F(NodeFactoryTest, ContainersAddTheirChildrenInOrderAndReportANullOne)
+{
+    ProbeNode a, b;
+    const std::array<BTNode*, 3> nodes{&a, nullptr, &b};
+    const auto check = [&](auto create, auto children, const char* message) {
+        SCOPED_TRACE(message);
+        Plinth::Testing::CapturingSink sink;
+        auto* node = create(mFactory, nodes, 21);
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(inCluster(node));
+        EXPECT_EQ(node->mUserID, 21);
+        const Plinth::PArray<BTNode*, 4>& array = node->*children;
+        ASSERT_EQ(array.getCount(), 2u);
+        EXPECT_EQ(array[0], &a);
+        EXPECT_EQ(array[1], &b);
+        EXPECT_EQ(b.mParent, node);
+        ASSERT_EQ(sink.m_lines.size(), 1u);
+        EXPECT_EQ(sink.m_lines[0].channel, 3);
+        EXPECT_EQ(sink.m_lines[0].text, message);
+    };
+    check(createBTFSMNode, &BTFSMNode::mAvailableStatesArray, "Attempting to add NULL child node to BTFSMNode!\n");
+    check(createBTMixNode, &BTMixNode::mAvailableNodes, "Attempting to add NULL child node to BTMixNode!\n");
+    check(createBTRandNode, &BTRandNode::mAvailableNodes, "Attempting to add NULL child node to BTRandNode!\n");
+
+    BTMaskNode* mask = createBTMaskNode(mFactory, &a, 22);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->mChildNode, &a);
+    EXPECT_EQ(mask->mUserID, 22);
 }
 
 TEST_F(NodeFactoryTest, BlendsTakeTheirChildrenOrAreAnsweredWithNull)
@@ -166,6 +202,14 @@ TEST_F(NodeFactoryTest, AFactoryWithoutClusterReportsAndAnswersNull)
          "Failed to allocate memory for BTAnimationNode\n"},
         {[](auto& f, auto, auto, auto& e) -> const void* { return createEventList(f, std::span(&e, 1)); },
          "Failed to allocate memory for PAnimation::PAnimationEventList\n"},
+        {[](auto& f, auto n, auto, auto&) -> const void* { return createBTFSMNode(f, n); },
+         "Failed to allocate memory for BTFSMNode!\n"},
+        {[](auto& f, auto n, auto, auto&) -> const void* { return createBTMixNode(f, n); },
+         "Failed to allocate memory for BTMixNode!\n"},
+        {[](auto& f, auto n, auto, auto&) -> const void* { return createBTRandNode(f, n); },
+         "Failed to allocate memory for BTRandNode!\n"},
+        {[](auto& f, auto n, auto, auto&) -> const void* { return createBTMaskNode(f, n[0]); },
+         "Failed to allocate memory for BTMaskNode!\n"},
         {[](auto& f, auto n, auto, auto&) -> const void* { return createBTLinearBlendNode(f, n); },
          "Failed to allocate memory for BTLinearBlendNode!\n"},
         {[](auto& f, auto n, auto t, auto&) -> const void* { return createBTLocomotionBlendNode(f, n, t); },
