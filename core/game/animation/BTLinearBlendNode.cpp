@@ -47,12 +47,8 @@ void BTLinearBlendNode::update(float dt, BTBlendableClip*& list)
     }
     mActiveAnimationA = a;
     mActiveAnimationB = b;
-    BTBlendableClip* listA = nullptr;
-    BTBlendableClip* listB = nullptr;
-    a->update(dt, listA);
-    b->update(dt, listB);
-    mergeClipList(list, listA);
-    mergeClipList(list, listB);
+    updateChild(*a, dt, list);
+    updateChild(*b, dt, list);
     applyOwnWeightAndRate(list);
 }
 
