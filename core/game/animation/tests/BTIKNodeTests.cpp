@@ -12,6 +12,7 @@
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
+#include "base/MathConstants.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
@@ -38,7 +39,7 @@ using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Point3;
 using Vectormath::Scalar::Aos::Vector3;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = MathConstants<float>::pi;
 constexpr float kNear = 1e-4f;
 
 // A square of four poses in the x-z plane, in two triangles (0 1 2 and 0 2 3); the first texture
@@ -362,8 +363,9 @@ protected:
 
     BTBlendableClip* look(const Vector3& target, float dt)
     {
-        mTarget.setMatrix(Matrix4(Vectormath::Scalar::Aos::Matrix3(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)),
-                                  target));
+        Matrix4 placement = Matrix4::identity();
+        placement.setTranslation(target);
+        mTarget.setMatrix(placement);
         BTBlendableClip* list = nullptr;
         mLookAt.update(dt, list);
         return list;
