@@ -48,6 +48,7 @@ PResult BTLocomotionBlendNode::setLocomotionNodes(const Plinth::PArray<BTNode*, 
     mAnimationNodes = nodes;
     if (mAnimationNodes.getCount() != count || mIntervals.resizeDiscardingContents(count) != Plinth::PE_OK) {
         mAnimationNodes.destroy();
+        mIntervals.destroy();
         return Plinth::PE_OUT_OF_MEMORY;
     }
     const float fastest = thresholds[count - 1];

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "engine/testsupport/FailingAllocations.h"
 #include "game/animation/BTLinearBlendNode.h"
 #include "game/animation/BTLocomotionBlendNode.h"
 #include "game/animation/tests/ProbeNode.h"
@@ -270,6 +271,22 @@ TEST_F(BTLocomotionBlendNodeTest, RefusesNodesAndThresholdsThatDoNotMatch)
         EXPECT_EQ(mBlend.setLocomotionNodes(c.nodes, c.thresholds), Plinth::PE_INVALID_ARGUMENT);
         EXPECT_EQ(mBlend.mAnimationNodes.getCount(), 3u);
         EXPECT_EQ(other.mParent, nullptr);
+    }
+}
+
+TEST_F(BTLocomotionBlendNodeTest, OutOfMemoryLeavesANodeThatPlaysNothing)
+{
+    updateAt(1.2f);
+    for (int32_t allowed : {0, 1}) {
+        const PArray<BTNode*, 4> nodes = nodeArray({&mLeaves[0], &mLeaves[1]});
+        const PArray<float, 4> thresholds = floatArray({1.0f, 2.0f});
+        {
+            Plinth::Testing::FailingAllocations failing(allowed);
+            EXPECT_EQ(mBlend.setLocomotionNodes(nodes, thresholds), Plinth::PE_OUT_OF_MEMORY) << allowed;
+        }
+        EXPECT_EQ(mBlend.mAnimationNodes.getCount(), 0u);
+        EXPECT_EQ(mBlend.mIntervals.getCount(), 0u);
+        EXPECT_EQ(updateAt(0.5f), nullptr);
     }
 }
 
