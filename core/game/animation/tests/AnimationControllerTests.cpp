@@ -2,8 +2,11 @@
 // controller that fires its events, the mirrored-clip fix-up, and all of them in a network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/animation/PAnimationChannelTargetBinds.h"
@@ -252,6 +255,152 @@ TEST(HybridAnimationEventController, FiresTheEventsItsClipTimePassesOnceEach)
     EXPECT_EQ(heard, expected);
     const auto* cache = static_cast<const uint8_t*>(aligned(persistent));
     EXPECT_EQ(std::count(cache, cache + keyCacheBytes, uint8_t(0xAB)), int(keyCacheBytes));
+}
+
+// Constant clips on the joint "joint": a turn about x and a translation.
+struct JointClips {
+    explicit JointClips(PCluster& cluster) : set(createIn<PAnimationSet>(cluster)) {}
+
+    PAnimationClip* add(PCluster& cluster, float degrees, const Value& translation)
+    {
+        PAnimationClip* clip = createIn<PAnimationClip>(cluster);
+        EXPECT_EQ(clip->setAnimationConstantChannelCount(2), PE_OK);
+        const float half = degrees * float(M_PI) / 360.0f;
+        const Value values[] = {{std::sin(half), 0, 0, std::cos(half)}, translation};
+        const Mode modes[] = {Mode::Quaternion, Mode::Linear};
+        const K types[] = {K::Rotation, K::Translation};
+        for (uint32_t c = 0; c < 2; ++c) {
+            PAnimationConstantChannel& channel = clip->m_constantChannels[c];
+            EXPECT_EQ(channel.setSceneTarget(&getClassDescriptorFor<PNode>(), "joint"), PE_OK);
+            channel.m_keyType = &keyType(types[c]);
+            channel.m_interp = int32_t(modes[c]);
+            std::copy_n(values[c].begin(), 4, channel.m_value);
+        }
+        EXPECT_EQ(set->appendAnimation(clip), PE_OK);
+        return clip;
+    }
+
+    PAnimationSet* set;
+};
+
+TEST(AnimationControllers, AMirroredHalfLayerOverAReferencePoseRaisesItsEventOnceAndSkipsEmptySlots)
+{
+    PCluster cluster;
+    JointClips clips(cluster);
+    PAnimationClip* reference = clips.add(cluster, 0, {1, 0, 0, 0});
+    PAnimationClip* turn = clips.add(cluster, 90, {0, 2, 0, 0});
+    ASSERT_EQ(clips.set->compile(cluster), PE_OK);
+    prepareNetworkPools();
+
+    PTimeScaleOffsetController clock;
+    clock.m_scale = 0.0f;
+    PAnimationEventList events = eventsAt({{0.0f, 7}});
+    // Slot 2 has no clip: evaluating it would refuse the submission, but its weight is 0.
+    HybridAnimationEventController controllers[3];
+    WeightedAdditiveBlenderController blender;
+    blender.m_animationSet = clips.set;
+    ASSERT_EQ(blender.setSourceCount(3), PE_OK);
+    PAnimationClip* played[] = {reference, turn, nullptr};
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+        controllers[slot].m_animationSet = clips.set;
+        if (played[slot]) {
+            ASSERT_EQ(controllers[slot].setAnimationClip(played[slot]), PE_OK);
+        }
+        controllers[slot].setTimeController(&clock);
+        ASSERT_EQ(blender.setSource(slot, &controllers[slot]), PE_OK);
+    }
+    controllers[1].setEventList(&events, 0.0f);
+    ASSERT_EQ(blender.setInputWeight(0, 1), PE_OK);
+    ASSERT_EQ(blender.setInputWeight(1, 0.5f), PE_OK);
+    ASSERT_EQ(blender.setInputMirrored(1, true), PE_OK);
+    PAnimationTargetBlenderController target;
+    target.m_animationSet = clips.set;
+    ASSERT_EQ(target.setAnimDataSource(&blender), PE_OK);
+
+    PNode root;
+    auto* joint = new PNode;
+    joint->setName("joint");
+    root.addChild(*joint);
+    std::unique_ptr<PNode> jointOwner(joint);
+    PAnimationChannelTargetBindScene bind(&root);
+    PAnimationChannelTargetBind* binds[] = {&bind};
+    ListeningInstance instance;
+    ASSERT_EQ(instance.bindTargetBlenderController(&target, binds, 1), PE_OK);
+    PThreadPoolImmediate pool;
+    ASSERT_EQ(pool.initialize(), PE_OK);
+
+    // Half of a quarter turn about x, mirrored: an eighth turn the other way; half the layer's
+    // translation added to the reference pose's.
+    const float c = kHalfRoot;
+    const float expected[16] = {1, 0, 0, 0, 0, c, -c, 0, 0, c, c, 0, 1, 1, 0, 1};
+    std::vector<std::vector<uint32_t>> heard;
+    for (uint32_t frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(instance.submitJob(pool), PE_OK);
+        ASSERT_EQ(instance.waitForJob(), PE_OK);
+        const auto* matrix = reinterpret_cast<const float*>(&joint->m_localMatrix);
+        for (uint32_t i = 0; i < 16; ++i)
+            EXPECT_NEAR(matrix[i], expected[i], 1e-5f) << "frame " << frame << " element " << i;
+        heard.push_back(instance.heard);
+        instance.heard.clear();
+    }
+    EXPECT_EQ(heard, (std::vector<std::vector<uint32_t>>{{7}, {}}));
+}
+
+// Keyed channels of one clip, each on the named node.
+PAnimationClip* clipOn(PCluster& cluster, const char* name, std::initializer_list<const char*> nodes)
+{
+    auto* times = createIn<PAnimationChannelTimes>(cluster);
+    fillTimes(*times, {0.0f, 1.0f});
+    auto* channels = createIn<PAnimationChannel>(cluster, uint32_t(nodes.size()));
+    PAnimationClip* clip = createIn<PAnimationClip>(cluster);
+    clip->setName(name);
+    EXPECT_EQ(clip->setAnimationChannelCount(uint32_t(nodes.size())), PE_OK);
+    uint32_t c = 0;
+    for (const char* node : nodes) {
+        fillChannel(channels[c], K::Translation, times, {0, 0, 0, 0, 1, 1, 1, 0});
+        EXPECT_EQ(channels[c].setSceneTarget(&getClassDescriptorFor<PNode>(), node), PE_OK);
+        clip->setAnimationChannel(c, &channels[c]);
+        ++c;
+    }
+    return clip;
+}
+
+std::vector<std::string> targetNames(const PAnimationClip& clip)
+{
+    std::vector<std::string> names;
+    for (uint32_t c = 0; c < clip.getAnimationChannelCount(); ++c)
+        names.push_back(clip.getAnimationChannel(c)->getTargetName());
+    return names;
+}
+
+TEST(SkeletalAnimationFixupMarker, MirroredTwinsDriveTheirClipsTargetsAndTheSetBindsAgain)
+{
+    PCluster cluster;
+    PAnimationSet* set = createIn<PAnimationSet>(cluster);
+    PAnimationClip* run = clipOn(cluster, "Run", {"l_arm", "l_leg"});
+    PAnimationClip* runMirrored = clipOn(cluster, "Run_m", {"r_arm", "r_leg", "spine"});
+    // Only an exact name is a twin: "Walk_mirror" merely contains "Walk_m".
+    PAnimationClip* walk = clipOn(cluster, "Walk", {"l_foot"});
+    PAnimationClip* walkMirror = clipOn(cluster, "Walk_mirror", {"r_foot"});
+    for (PAnimationClip* clip : {run, runMirrored, walk, walkMirror})
+        ASSERT_EQ(set->appendAnimation(clip), PE_OK);
+
+    SkeletalAnimationFixupMarker marker;
+    EXPECT_EQ(marker.fixup(&cluster), PE_OK);
+    EXPECT_EQ(runMirrored->m_binding, nullptr);
+
+    marker.setAnimationSet(set);
+    marker.setMirrorClipTag("_m");
+    ASSERT_EQ(marker.fixup(&cluster), PE_OK);
+    EXPECT_EQ(targetNames(*runMirrored), (std::vector<std::string>{"l_arm", "l_leg", "spine"}));
+    EXPECT_EQ(targetNames(*walkMirror), (std::vector<std::string>{"r_foot"}));
+    EXPECT_EQ(targetNames(*run), (std::vector<std::string>{"l_arm", "l_leg"}));
+    std::vector<std::string> setTargets;
+    for (uint32_t t = 0; t < set->m_targets.getCount(); ++t)
+        setTargets.push_back(set->m_targets[t].getTargetName());
+    std::sort(setTargets.begin(), setTargets.end());
+    EXPECT_EQ(setTargets, (std::vector<std::string>{"l_arm", "l_foot", "l_leg", "r_foot", "spine"}));
+    EXPECT_NE(runMirrored->m_binding, nullptr);
 }
 
 } // namespace
