@@ -18,6 +18,7 @@
 #include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
 #include "game/SimulationTiming.h"
+#include "game/animation/BlendTreeReflection.h"
 #include "game/world/NodeWorldMatrices.h"
 
 using Plinth::PResult;
@@ -74,6 +75,7 @@ PResult Application::configure()
     if (const PResult result = PApplication::configure(); result != Plinth::PE_OK)
         return result;
     Game::registerGameClasses();
+    Animation::registerAnimationClasses();
     Game::FlyCameraLogic::reflectRegister();
     // The file always holds every key after this.
     setDefaultSettings(mConfig);
