@@ -8,8 +8,21 @@
 
 namespace Vornak::Animation {
 
+namespace {
+
+// The phases of the clips the node plays now; null when it plays none.
+PlaybackPhase* playingPhases(BTNode* node)
+{
+    PlaybackPhase* list = nullptr;
+    if (node)
+        node->collectPlaybackPhases(list);
+    return list;
+}
+
+} // namespace
+
 BTCrossfadeNode::BTCrossfadeNode()
-    : BTNode(Plinth::getClassDescriptorFor<BTCrossfadeNode>()), mCrossFadeParam(&mCrossFadeValue, -FLT_MAX, FLT_MAX)
+    : BTBaseGoalNode(Plinth::getClassDescriptorFor<BTCrossfadeNode>()), mCrossFadeParam(&mCrossFadeValue, -FLT_MAX, FLT_MAX)
 {
     mUserID = -99;
 }
@@ -35,7 +48,7 @@ void BTCrossfadeNode::start(float phase)
 }
 
 BTSynchedCrossfadeNode::BTSynchedCrossfadeNode()
-    : BTNode(Plinth::getClassDescriptorFor<BTSynchedCrossfadeNode>()),
+    : BTBaseGoalNode(Plinth::getClassDescriptorFor<BTSynchedCrossfadeNode>()),
       mCrossFadeParam(&mCrossFadeAmount, -FLT_MAX, FLT_MAX)
 {
 }
@@ -66,17 +79,13 @@ void BTSynchedCrossfadeNode::update(float dt, BTBlendableClip*& list)
 
 void BTSynchedCrossfadeNode::start(float)
 {
-    PlaybackPhase* basePhases = nullptr;
-    if (mBaseNode)
-        mBaseNode->collectPlaybackPhases(basePhases);
+    const PlaybackPhase* basePhases = playingPhases(mBaseNode);
     if (!basePhases) {
         Plinth::PError::report(Plinth::PChannel::Error, "BTSynchedCrossfadeNode base clip had no active animations, "
                                                         "can not perform a synchronized crossfade\n");
         return;
     }
-    PlaybackPhase* goalPhases = nullptr;
-    if (mGoalNode)
-        mGoalNode->collectPlaybackPhases(goalPhases);
+    const PlaybackPhase* goalPhases = playingPhases(mGoalNode);
     if (!goalPhases) {
         Plinth::PError::report(Plinth::PChannel::Error, "BTSynchedCrossfadeNode goal node provided no animation "
                                                         "clips. Can not perform synchronized crossfade!\n");
