@@ -3,6 +3,7 @@
 // script arguments of the wrong kind refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/NativeCalls.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 #include "game/animation/AnimatableTarget.h"
 #include "game/animation/BTAnimationNode.h"
@@ -39,6 +41,7 @@
 #include "game/animation/StateMachine.h"
 #include "game/animation/TargetMask.h"
 #include "game/animation/WeightedAdditiveBlenderController.h"
+#include "game/animation/tests/BlendTreeFixtures.h"
 
 using namespace Vornak::Animation;
 using Plinth::getClassDescriptorFor;
@@ -319,6 +322,23 @@ TEST_F(BlendTreeReflection, MethodsAreBoundOnTheirClassesWithTheirArgumentTypes)
     const Plinth::PCaller* looping = getClassDescriptorFor<BTAnimationNode>().findMethod("setLooping")->m_caller;
     EXPECT_EQ(looping->getArgumentTypes()[1], Plinth::makeTypeWord(Plinth::getTypeFor<bool>(), false));
     EXPECT_EQ(looping->getReturnType(), 0u);
+
+    // Native calls pass the object by its PBase part; any non-zero word is true, a null object calls nothing.
+    BTAnimationNode node;
+    BTFSMNode machine;
+    void* base = reinterpret_cast<unsigned char*>(&node) + getClassDescriptorFor<BTAnimationNode>().getOffsetToBase();
+    Plinth::Testing::callNative(*looping, base, 0, nullptr, 2);
+    EXPECT_TRUE(node.mIsLooping);
+    Plinth::Testing::callNative(*looping, base, 0, nullptr, 0);
+    EXPECT_FALSE(node.mIsLooping);
+    Plinth::Testing::callNative(*looping, nullptr, 0, nullptr, 1);
+    const Plinth::PCaller* addChild = getClassDescriptorFor<BTFSMNode>().findMethod("addChild")->m_caller;
+    Plinth::Testing::callNative(*addChild,
+                                reinterpret_cast<unsigned char*>(&machine) +
+                                    getClassDescriptorFor<BTFSMNode>().getOffsetToBase(),
+                                0, nullptr, static_cast<BTNode*>(&node));
+    ASSERT_EQ(machine.mAvailableStatesArray.getCount(), 1u);
+    EXPECT_EQ(node.mParent, &machine);
 }
 
 TEST_F(BlendTreeReflection, InstancesAreBuiltInPlaceWithTheirConstructorsDefaults)
@@ -504,6 +524,29 @@ TEST_F(ScriptBuiltTree, AScriptBuildsATreeThroughTheRegisteredMethods)
     EXPECT_EQ(mWalk.mAnimationName.getText(), nullptr);
 }
 
+TEST_F(ScriptBuiltTree, ATreeAScriptBuiltPlaysItsClipsOnceBound)
+{
+    EXPECT_EQ(run(R"(
+        walk:setAnimationName("walk")
+        walk:setLooping(true)
+        jog:setAnimationName("jog")
+        mix:addChild(walk)
+        mix:addChild(jog)
+        tree:setRootNode(mix)
+    )"),
+              std::nullopt);
+    Testing::ClipLibrary clips{{"walk", 0.0f, 1.0f}, {"jog", 0.0f, 2.0f}};
+    ASSERT_NE(mTree.mRootNode, nullptr);
+    BTNode& root = *mTree.mRootNode;
+    ASSERT_EQ(root.bind(&clips.mSet, nullptr), Plinth::PE_OK);
+    root.start(0.0f);
+    BTBlendableClip* list = nullptr;
+    root.update(1.0f / 30.0f, list);
+    Names played = Testing::clipNames(list);
+    std::sort(played.begin(), played.end());
+    EXPECT_EQ(played, (Names{"jog", "walk"}));
+}
+
 TEST_F(ScriptBuiltTree, HiddenMembersAreRefusedWhileTheMasksMarkerAndMachineFlagsAreOpen)
 {
     struct Case {
@@ -554,8 +597,8 @@ TEST_F(ScriptBuiltTree, ArgumentsOfTheWrongKindAreRefusedAndANilObjectCallsNothi
          "Object obtained from script was not a Plinth Object when an object of type \"BTNode\" was required.\n"},
         {"rand:addChild(nil)",
          "Object obtained from script was not a Plinth Object when an object of type \"BTNode\" was required.\n"},
-        {"tree:setRootNode(instance)", "Object obtained from script was of type \"TargetMaskInstance\" when an object "
-                                       "of type \"BTNode\" was required.\n"},
+        {"tree:setRootNode(instance)", "Object pointer obtained from script was of type \"TargetMaskInstance\" when "
+                                       "an object of type \"BTNode\" was required.\n"},
         {"linear:setBlendNodes(walk)", "Object obtained from script was of type \"BTAnimationNode\" when an object of "
                                        "type \"PArray<BTNode *>\" was required.\n"},
         {"locomotion:setLocomotionNodes(pair, pair)", "Object obtained from script was of type \"PArray<BTNode *>\" "
