@@ -479,7 +479,7 @@ protected:
 
 TEST_F(ScriptBuiltTree, AScriptBuildsATreeThroughTheRegisteredMethods)
 {
-    ASSERT_EQ(mThresholds.append(0.0f), Plinth::PE_OK);
+    ASSERT_EQ(mThresholds.append(1.0f), Plinth::PE_OK);
     ASSERT_EQ(mThresholds.append(2.0f), Plinth::PE_OK);
     EXPECT_EQ(run(R"(
         walk:setAnimationName("walk")
@@ -517,6 +517,9 @@ TEST_F(ScriptBuiltTree, AScriptBuildsATreeThroughTheRegisteredMethods)
     EXPECT_TRUE(mTree.mSuspended);
     EXPECT_TRUE(mTree.mRequiresDeterministicUpdates);
     EXPECT_EQ(evaluate("tree.mSuspended"), 1.0);
+    // A refusal reaches the script as its code and changes nothing.
+    EXPECT_EQ(evaluate("linear:setBlendNodes(single)"), double(Plinth::PE_INVALID_ARGUMENT));
+    EXPECT_EQ(mLinear.mBlendingNodes.getCount(), 2u);
 
     EXPECT_EQ(run("walk:setLooping(nil)  jog:setLooping(false)  walk:setAnimationName(nil)"), std::nullopt);
     EXPECT_FALSE(mWalk.mIsLooping);
