@@ -159,6 +159,7 @@ protected:
         }
         Plinth::Testing::destroyWindow(s_window);
         s_window = nullptr;
+        Plinth::terminateEngine();
     }
 
     // The node on kReachPoses with four poses of one second, bound.
@@ -226,8 +227,9 @@ TEST_F(BTIKNodeTest, TheTargetRayChoosesAndWeightsThePoses)
         for (uint32_t v = 0; v < 4; ++v) {
             const std::optional<Contribution> contribution = contributionOf(list, mPoses[kPoseOfVertex[v]]);
             ASSERT_EQ(contribution.has_value(), c.weights[v] >= 0.0f) << c.what << ", vertex " << v;
-            if (contribution)
+            if (contribution) {
                 EXPECT_NEAR(contribution->mWeight01, c.weights[v], kNear) << c.what << ", vertex " << v;
+            }
         }
     }
 }
