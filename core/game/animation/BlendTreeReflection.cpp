@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
