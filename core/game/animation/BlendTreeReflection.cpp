@@ -3,6 +3,8 @@
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTCrossfadeNode.h"
 #include "game/animation/BTNode.h"
+#include "game/animation/BlendTree.h"
+#include "game/animation/StateMachine.h"
 
 namespace Vornak::Animation {
 
@@ -11,6 +13,22 @@ using Plinth::PClassDescriptorAbstract;
 using Plinth::PClassDescriptorWithoutDefaultConstructor;
 using Plinth::PCompiledClassDescriptor;
 
+PLINTH_CLASS_DESCRIPTOR(sStateMachineClass,
+                        PCompiledClassDescriptor<StateMachine, PBase, PClassDescriptorAbstract, 16>("StateMachine"));
+PLINTH_CLASS_DESCRIPTOR(sDefaultStateMachineClass,
+                        PCompiledClassDescriptor<DefaultStateMachine, StateMachine,
+                                                 PClassDescriptorWithoutDefaultConstructor>("DefaultStateMachine"));
+PLINTH_CLASS_DESCRIPTOR(sSequencedStateMachineClass,
+                        PCompiledClassDescriptor<SequencedStateMachine, StateMachine,
+                                                 PClassDescriptorWithoutDefaultConstructor>("SequencedStateMachine"));
+PLINTH_CLASS_DESCRIPTOR(sBlendTreeClass,
+                        PCompiledClassDescriptor<BlendTree, StateMachine, PClassDescriptorAbstract, 16>("BlendTree"));
+PLINTH_CLASS_DESCRIPTOR(sSkeletalBlendTreeClass,
+                        PCompiledClassDescriptor<SkeletalBlendTree, BlendTree, PClassDescriptorWithoutDefaultConstructor>(
+                            "SkeletalBlendTree"));
+PLINTH_CLASS_DESCRIPTOR(sGenericBlendTreeClass,
+                        PCompiledClassDescriptor<GenericBlendTree, BlendTree, PClassDescriptorWithoutDefaultConstructor>(
+                            "GenericBlendTree"));
 PLINTH_CLASS_DESCRIPTOR(sBTNodeClass, PCompiledClassDescriptor<BTNode, PBase, PClassDescriptorAbstract, 16>("BTNode"));
 PLINTH_CLASS_DESCRIPTOR(sBTAnimationNodeClass,
                         PCompiledClassDescriptor<BTAnimationNode, BTNode, PClassDescriptorWithoutDefaultConstructor>(
