@@ -109,6 +109,8 @@ void TimedLinearFloatParam::update(float elapsed_s)
         mEnabled = false;
 }
 
+bool TimedLinearFloatParam::isFinished() const { return isWithinEpsilon(mTimeAccumulator_s, mDuration_s); }
+
 TimedSineFloatParam::TimedSineFloatParam()
     : mParam(&sSinePlaceholder), mTimeAccumulator_s(0.0f), mPeriod_s(1.0f), mAmplitude(1.0f), mOffset(0.0f),
       mEnabled(false)

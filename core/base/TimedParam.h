@@ -60,6 +60,8 @@ public:
     // Writes the value for the new time (the end value when the duration is about 0) and stops at
     // the end of the transition.
     void update(float elapsed_s) override;
+    // The time has reached the duration (within the tolerance), whether or not it still runs.
+    bool isFinished() const;
 
     static void reflectRegister();
 

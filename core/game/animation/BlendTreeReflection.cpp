@@ -2,9 +2,14 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTCrossfadeNode.h"
+#include "game/animation/BTFSMNode.h"
+#include "game/animation/BTMaskNode.h"
+#include "game/animation/BTMixNode.h"
 #include "game/animation/BTNode.h"
 #include "game/animation/BlendTree.h"
 #include "game/animation/StateMachine.h"
+#include "game/animation/BTRandNode.h"
+#include "game/animation/TargetMask.h"
 
 namespace Vornak::Animation {
 
@@ -39,6 +44,18 @@ PLINTH_CLASS_DESCRIPTOR(sBTCrossfadeNodeClass,
 PLINTH_CLASS_DESCRIPTOR(sBTSynchedCrossfadeNodeClass,
                         PCompiledClassDescriptor<BTSynchedCrossfadeNode, BTNode,
                                                  PClassDescriptorWithoutDefaultConstructor>("BTSynchedCrossfadeNode"));
+PLINTH_CLASS_DESCRIPTOR(sTargetMaskClass, PCompiledClassDescriptor<TargetMask>("TargetMask"));
+PLINTH_CLASS_DESCRIPTOR(sTargetMaskInstanceClass, PCompiledClassDescriptor<TargetMaskInstance>("TargetMaskInstance"));
+PLINTH_CLASS_DESCRIPTOR(sBTFSMNodeClass,
+                        PCompiledClassDescriptor<BTFSMNode, BTNode, PClassDescriptorWithoutDefaultConstructor>(
+                            "BTFSMNode"));
+PLINTH_CLASS_DESCRIPTOR(sBTMixNodeClass,
+                        PCompiledClassDescriptor<BTMixNode, BTNode, PClassDescriptorWithoutDefaultConstructor>(
+                            "BTMixNode"));
+PLINTH_CLASS_DESCRIPTOR(sBTRandNodeClass,
+                        PCompiledClassDescriptor<BTRandNode, BTNode, PClassDescriptorWithoutDefaultConstructor>(
+                            "BTRandNode"));
+PLINTH_CLASS_DESCRIPTOR(sBTMaskNodeClass, PCompiledClassDescriptor<BTMaskNode, BTNode>("BTMaskNode"));
 PLINTH_CLASS_DESCRIPTOR(sBTBlendableClipClass, PCompiledClassDescriptor<BTBlendableClip>("BTBlendableClip"));
 
 } // namespace Vornak::Animation
