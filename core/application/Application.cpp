@@ -148,7 +148,8 @@ PResult Application::initScene()
 {
     if (const PResult result = PApplication::initScene(); result != Plinth::PE_OK)
         return result;
-    mAnimationUpdater.prepare(Animation::AnimationUpdater::kTableSize);
+    if (const PResult result = mAnimationUpdater.allocateEvaluationBuffer(); result != Plinth::PE_OK)
+        return result;
     if (const PResult result = addViewport(createViewport()); result != Plinth::PE_OK)
         return result;
     loadStartLevel(false);
@@ -175,6 +176,7 @@ PResult Application::runFrame()
             result != Plinth::PE_OK)
             return result;
     }
+    mAnimationUpdater.updateTimeSliced(mActiveCamera->m_viewProjectionMatrix);
     if (const PResult result = renderViewports(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = render(); result != Plinth::PE_OK)
@@ -209,6 +211,9 @@ PResult Application::animate()
     }
     for (Game::WorldObjectIterator<TimedParam> param(getWorld()); param; param.next())
         param->update(step);
+    if (const PResult result = collectAnimation(); result != Plinth::PE_OK)
+        return result;
+    mAnimationUpdater.updateDeterministic(step);
     Game::updateNodeWorldMatrices(getWorld(), Plinth::PThreadPool::getGlobalThreadPool());
     for (Game::WorldObjectIterator<Plinth::PGameplay::PCameraControllerComponent> controller(getWorld()); controller;
          controller.next())
@@ -240,6 +245,18 @@ void Application::forEachSteppingLogic(Hook hook)
         if (component->isActive() && !component->isPaused() && component->getLogic())
             hook(*component->getLogic());
     }
+}
+
+PResult Application::collectAnimation()
+{
+    if (!mAnimationUpdater.isDirty())
+        return Plinth::PE_OK;
+    Plinth::PArray<Plinth::PCluster*> clusters;
+    for (Plinth::PCluster* cluster : Plinth::PSimpleDoubleListRange<Plinth::PCluster>(getWorld().getClusters())) {
+        if (const PResult result = clusters.append(cluster); result != Plinth::PE_OK)
+            return result;
+    }
+    return mAnimationUpdater.rebuildLists({clusters.getElements(), clusters.getCount()});
 }
 
 void Application::waitForPhysicsStep()

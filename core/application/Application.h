@@ -44,7 +44,8 @@ public:
     // The temporary folder, the engine's start, the switches and "game.cfg", the log, the game's
     // options and static clusters, then the world with its database worker; installs runFrame.
     Plinth::PResult initApplication(char** argv, int32_t argc) override;
-    // The engine's, the animation updater's table, the viewport, then the start level's request.
+    // The engine's, the animation updater's evaluation buffer, the viewport, then the start level's
+    // request.
     Plinth::PResult initScene() override;
     Plinth::PResult animate() override;
     Plinth::PResult exitScene() override;
@@ -110,6 +111,9 @@ protected:
     // it and raises its collision events.
     Plinth::PResult startPhysicsStep(float timeStep_s);
     Plinth::PResult finishPhysicsStep();
+    // When the animation updater is dirty, it gathers the machines and components of the world's
+    // clusters again.
+    Plinth::PResult collectAnimation();
     // The last frame's physics step may still run at the end: what the scene and the world release
     // must wait for it.
     void waitForPhysicsStep();

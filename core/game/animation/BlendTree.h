@@ -72,19 +72,19 @@ public:
 
 protected:
     // Wires every slot and the target blender to the set and binds the network through the binds
-    // (none when rebuilt during an update), then grows the scheduler's evaluation buffer for it.
-    // PE_INSUFFICIENT_DATA for a set without clips.
-    Plinth::PResult buildNetwork(Plinth::PAnimation::PAnimationSet* set, StateMachineScheduler& scheduler,
+    // (none when rebuilt for more slots, which keeps the bound targets), then grows the scheduler's
+    // evaluation buffer for it. PE_INSUFFICIENT_DATA for a set without clips.
+    Plinth::PResult buildNetwork(Plinth::PAnimation::PAnimationSet* set, StateMachineScheduler* scheduler,
                                  Plinth::PAnimation::PAnimationChannelTargetBind* const* binds, uint32_t bindCount);
-    // The shared part of setSlotCount: fresh controllers and filters, the blender resized.
+    // The shared part of setSlotCount: fresh controllers and filters, the blender's inputs emptied
+    // and resized.
     Plinth::PResult recreateSlots(uint32_t count);
-    // Plays the record on the slot's controller: its rate changed without a jump, its clip, clock and
-    // events.
+    // Walks the root into a clip list and grows the slots when the list and one more need more;
+    // false, with nothing to play, when they cannot grow.
+    bool walk(float dt, BTBlendableClip*& list);
+    // Plays the record on the slot's controller: its rate changed without a jump, its clip, clock
+    // and events.
     void playOnSlot(BTBlendableClip& clip, uint32_t slot);
-    // Walks the root into a clip list; grows the slots when the list and the reference pose need
-    // more. The number of records is returned through `count`.
-    BTBlendableClip* walk(float dt, StateMachineScheduler& scheduler, Plinth::PAnimation::PAnimationSet* set,
-                          uint32_t& count);
 
     std::unique_ptr<WeightedSlotFilter[]> mSlotFilters;
     std::unique_ptr<HybridAnimationEventController[]> mSlotControllers;

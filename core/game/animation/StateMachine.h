@@ -11,8 +11,10 @@
 #include "engine/core/reflection/PReflectedClass.h"
 
 namespace Plinth::PAnimation {
+class PAnimationClip;
 class PAnimationController;
-}
+class PTimeScaleOffsetController;
+} // namespace Plinth::PAnimation
 
 namespace Vornak::Animation {
 
@@ -87,9 +89,15 @@ public:
     float mRemainingTime_s = 0.0f;
     float mClipLength_s = 0.0f;
     int32_t mRing[kRingSize] = {};
-    // 0 until the first clip plays.
+    // Counts every index taken; 0 until the first clip plays.
     uint32_t mRingHead = 0;
     uint32_t mQueuedCount = 0;
+
+private:
+    // The controller plays the clip `overshoot_s` into it (a clip taken late starts as late).
+    void playFrom(Plinth::PAnimation::PAnimationClip& clip, float overshoot_s);
+    // The controller's clock when it can be shifted.
+    Plinth::PAnimation::PTimeScaleOffsetController* getClock() const;
 };
 
 } // namespace Vornak::Animation

@@ -56,7 +56,7 @@ public:
     // At least `records` records, for a network that was just built.
     Plinth::PResult growEvaluationBuffer(uint32_t records);
 
-    // Takes effect with the next rebuild.
+    // Deals the slices out again at once (0 counts as 1); the next pass takes slice 0.
     void setSliceCount(uint32_t count);
     uint32_t getSliceCount() const { return mSliceCount; }
     uint32_t getCurrentSlice() const { return mCurrentSlice; }
@@ -73,16 +73,16 @@ private:
     // Calls visit(machine) for every gathered machine, in list order.
     template <class Visit>
     void forEachMachine(Visit&& visit) const;
-    void submit(Plinth::PAnimation::PAnimationNetworkInstance* instance);
+    static void submit(Plinth::PAnimation::PAnimationNetworkInstanceQueue& queue,
+                       Plinth::PAnimation::PAnimationNetworkInstance* instance);
 
     float mPendingTime_s = 0.0f;
     // Machines slotted by time slice; the animatable components gathered alongside.
     Game::SlotAssigner mLists;
     uint32_t mCurrentSlice = 0;
     uint32_t mSliceCount = 1;
-    // The job queue's ring: one batch evaluating while the next is filled.
+    // The ring of each pass's job queue: one batch evaluating while the next is filled.
     Plinth::PAnimation::PAnimationNetworkInstance* mQueueStorage[2 * kJobBatchSize] = {};
-    Plinth::PAnimation::PAnimationNetworkInstanceQueue mQueue;
 };
 
 } // namespace Vornak::Animation
