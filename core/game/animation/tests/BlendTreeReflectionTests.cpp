@@ -12,7 +12,7 @@
 
 #include "base/BaseClassRegistration.h"
 #include "base/Interval.h"
-#include "engine/animation/PUtilityAnimation.h"
+#include "engine/animation/tests/AnimationFixtures.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PCaller.h"
@@ -84,34 +84,19 @@ Names ownMembers(const PClassDescriptor& descriptor)
     return members;
 }
 
+// The engine runs for the whole program (the animation fixtures start it once), so the classes stay
+// registered from test to test: a test gets a fresh script state, and the layer's classes register
+// at the first test (a later registration adds nothing).
 class BlendTreeReflection : public Plinth::Testing::ScriptTest {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        Plinth::PType::registerCoreTypes();
-        Plinth::PInternal::registerBaseClass();
-        PClassDescriptor& text = getClassDescriptorFor<Plinth::PString>();
-        text.registerClass();
-        text.addToNamespace();
+        m_state = luaL_newstate();
+        luaL_openlibs(m_state);
         Vornak::registerBaseClasses();
-        for (const auto& registration : Plinth::PAnimation::PUtilityAnimation::getRegistrations())
-            registration.m_register();
-        mBefore = Plinth::Testing::registeredClassNames();
         ASSERT_TRUE(registerAnimationClasses());
-        Plinth::PNamespace::initialiseClasses();
     }
-
-    // The names the layer's registration added to the namespace.
-    Names addedNames() const
-    {
-        Names added;
-        for (const std::string& name : Plinth::Testing::registeredClassNames()) {
-            if (std::find(mBefore.begin(), mBefore.end(), name) == mBefore.end())
-                added.push_back(name);
-        }
-        return added;
-    }
+    void TearDown() override { lua_close(m_state); }
 
     template <class T>
     void setGlobal(const char* name, T& object)
@@ -119,8 +104,6 @@ protected:
         PObjectAccessor<T*>::Push(m_state, &object);
         lua_setglobal(m_state, name);
     }
-
-    Names mBefore;
 };
 
 TEST_F(BlendTreeReflection, RegistersTheLayerInOrderEachUnderItsParentWithItsKindOnce)
@@ -153,14 +136,10 @@ TEST_F(BlendTreeReflection, RegistersTheLayerInOrderEachUnderItsParentWithItsKin
     for (Plinth::PClassLookup lookup : getClassRegistrations())
         listed.emplace_back(lookup().getName());
     EXPECT_EQ(listed, order);
-    // The layer's classes and the containers its members name, each once; a second registration
-    // adds nothing.
-    Names added = addedNames();
-    std::sort(added.begin(), added.end());
-    Names expected = order;
-    expected.insert(expected.end(), {"PArray<BTFSMNode *>", "PArray<BTNode *>", "PArray<Interval>"});
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(added, expected);
+    // The containers its members name are registered with the classes; a second registration adds
+    // nothing.
+    for (const char* name : {"PArray<BTNode *>", "PArray<BTFSMNode *>", "PArray<Interval>", "PArray<float>"})
+        EXPECT_NE(registered(name), nullptr) << name;
     const Names before = Plinth::Testing::registeredClassNames();
     EXPECT_TRUE(registerAnimationClasses());
     EXPECT_EQ(Plinth::Testing::registeredClassNames(), before);
@@ -210,8 +189,8 @@ TEST_F(BlendTreeReflection, RegistersTheLayerInOrderEachUnderItsParentWithItsKin
         }
         EXPECT_EQ(Plinth::PType::findType(c.name), descriptor);
     }
-    // The clip record registers itself the first time the engine needs its default object.
-    EXPECT_EQ(registered("BTBlendableClip"), nullptr);
+    // The clip record, which the order leaves out, registers itself when the engine first needs its
+    // default object.
     EXPECT_NE(getClassDescriptorFor<BTBlendableClip>().getFallbackObject(), nullptr);
     EXPECT_EQ(registered("BTBlendableClip"), &getClassDescriptorFor<BTBlendableClip>());
 }
