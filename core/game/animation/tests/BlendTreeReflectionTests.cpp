@@ -19,6 +19,7 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassMethod.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/scripting/PScriptVectorValues.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/NativeCalls.h"
@@ -546,6 +547,36 @@ TEST_F(ScriptBuiltTree, ATreeAScriptBuiltPlaysItsClipsOnceBound)
     Names played = Testing::clipNames(list);
     std::sort(played.begin(), played.end());
     EXPECT_EQ(played, (Names{"jog", "walk"}));
+}
+
+// A target that keeps the last value a channel or a script gave it.
+class RecordingTarget : public AnimatableTarget {
+public:
+    void setValue(Vectormath::Scalar::Aos::Vector4* value) override { mValue = *value; }
+
+    Vectormath::Scalar::Aos::Vector4 mValue{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+TEST_F(ScriptBuiltTree, ScriptsSetATargetsValueAndTheMarkersSetAndTag)
+{
+    RecordingTarget target;
+    PObjectAccessor<AnimatableTarget*>::Push(m_state, &target);
+    lua_setglobal(m_state, "target");
+    Plinth::PScripting::pushVector4(m_state, Vectormath::Scalar::Aos::Vector4(1.0f, 2.0f, 3.0f, 4.0f));
+    lua_setglobal(m_state, "value");
+    Testing::ClipLibrary clips{{"walk", 0.0f, 1.0f}};
+    PObjectAccessor<Plinth::PAnimation::PAnimationSet*>::Push(m_state, &clips.mSet);
+    lua_setglobal(m_state, "set");
+
+    EXPECT_EQ(run("target:setValue(value)  marker:setAnimationSet(set)  marker:setMirrorClipTag('_m')"),
+              std::nullopt);
+    EXPECT_FLOAT_EQ(target.mValue.getW(), 4.0f);
+    EXPECT_FLOAT_EQ(target.mValue.getY(), 2.0f);
+    EXPECT_EQ(mMarker.mAnimationSet, &clips.mSet);
+    EXPECT_STREQ(mMarker.mMirroredClipTag.getText(), "_m");
+
+    EXPECT_EQ(run("marker:setAnimationSet(nil)"), std::nullopt);
+    EXPECT_EQ(mMarker.mAnimationSet, nullptr);
 }
 
 TEST_F(ScriptBuiltTree, HiddenMembersAreRefusedWhileTheMasksMarkerAndMachineFlagsAreOpen)
