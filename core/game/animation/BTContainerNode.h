@@ -1,7 +1,8 @@
 #pragma once
 // The tree operations that a container passes to every child in child order, whether it plays
-// now or not: states, layers, choices, the one masked child. Derived lists them with children();
-// absent children are skipped. Holds no data, so each kind keeps its members in its own order.
+// now or not: states, layers, choices, the one masked child, the two sides of a crossfade.
+// Derived lists them with children(); absent children are skipped. Holds no data, so each kind
+// keeps its members in its own order.
 #include "game/animation/BTNode.h"
 
 namespace Vornak::Animation {

@@ -22,7 +22,7 @@ PlaybackPhase* playingPhases(BTNode* node)
 } // namespace
 
 BTCrossfadeNode::BTCrossfadeNode()
-    : BTBaseGoalNode(Plinth::getClassDescriptorFor<BTCrossfadeNode>()), mCrossFadeParam(&mCrossFadeValue, -FLT_MAX, FLT_MAX)
+    : BTContainerNode(Plinth::getClassDescriptorFor<BTCrossfadeNode>()), mCrossFadeParam(&mCrossFadeValue, -FLT_MAX, FLT_MAX)
 {
     mUserID = -99;
 }
@@ -48,7 +48,7 @@ void BTCrossfadeNode::start(float phase)
 }
 
 BTSynchedCrossfadeNode::BTSynchedCrossfadeNode()
-    : BTBaseGoalNode(Plinth::getClassDescriptorFor<BTSynchedCrossfadeNode>()),
+    : BTContainerNode(Plinth::getClassDescriptorFor<BTSynchedCrossfadeNode>()),
       mCrossFadeParam(&mCrossFadeAmount, -FLT_MAX, FLT_MAX)
 {
 }

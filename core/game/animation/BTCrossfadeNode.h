@@ -6,43 +6,19 @@
 #include <array>
 
 #include "base/TweakableParam.h"
-#include "game/animation/BTNode.h"
+#include "game/animation/BTContainerNode.h"
 
 namespace Vornak::Animation {
 
-// The operations that go to the base, then the goal, shared by both crossfades; absent sides are
-// skipped. Holds no data, so that each kind keeps its members in its own order.
-template <class Derived>
-class BTBaseGoalNode : public BTNode {
-public:
-    void collectPlaybackPhases(PlaybackPhase*& list) override { collectPlaybackPhasesOf(children(), list); }
-    void collectClips(BTBlendableClip*& list) override { collectClipsOf(children(), list); }
-    void setMirrored(bool mirrored, Plinth::PCluster* cluster, Plinth::PAnimation::PAnimationSet* set) override
-    {
-        setMirroredOf(children(), mirrored, cluster, set);
-    }
-    Plinth::PResult bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster* cluster) override
-    {
-        return bindAll(children(), set, cluster);
-    }
-    BTNode* findNode(int32_t id) override { return findNodeIn(children(), id); }
-
-protected:
-    using BTNode::BTNode;
-
-private:
-    std::array<BTNode*, 2> children() const
-    {
-        const Derived& self = static_cast<const Derived&>(*this);
-        return {self.mBaseNode, self.mGoalNode};
-    }
-};
-
-class BTCrossfadeNode : public BTBaseGoalNode<BTCrossfadeNode> {
+class BTCrossfadeNode : public BTContainerNode<BTCrossfadeNode> {
 public:
     PLINTH_REFLECTED_CLASS(BTCrossfadeNode);
 
     BTCrossfadeNode();
+
+    // The base, then the goal.
+    std::array<BTNode*, 2> children() const { return {mBaseNode, mGoalNode}; }
+    void collectPlaybackPhases(PlaybackPhase*& list) override { collectPlaybackPhasesOf(children(), list); }
 
     void update(float dt, BTBlendableClip*& list) override;
     // Starts only the goal: the base fades out from where it is.
@@ -54,11 +30,15 @@ public:
     BTNode* mGoalNode = nullptr;
 };
 
-class BTSynchedCrossfadeNode : public BTBaseGoalNode<BTSynchedCrossfadeNode> {
+class BTSynchedCrossfadeNode : public BTContainerNode<BTSynchedCrossfadeNode> {
 public:
     PLINTH_REFLECTED_CLASS(BTSynchedCrossfadeNode);
 
     BTSynchedCrossfadeNode();
+
+    // The base, then the goal.
+    std::array<BTNode*, 2> children() const { return {mBaseNode, mGoalNode}; }
+    void collectPlaybackPhases(PlaybackPhase*& list) override { collectPlaybackPhasesOf(children(), list); }
 
     // Nothing without both a base and a goal.
     void update(float dt, BTBlendableClip*& list) override;

@@ -178,8 +178,15 @@ TEST(BTAnimationNodeUpdate, AClipPlayedOnceReportsItsEndOncePerStart)
     for (BTAnimationNode* node : {&once, &loop}) {
         node->mParent = &parent;
         ASSERT_EQ(node->bind(&clips.mSet, nullptr), Plinth::PE_OK);
-        node->start(0.0f);
     }
+    // Never started: nothing to report, however far the clock is.
+    advanceClock(2.0f);
+    BTBlendableClip* unstarted = nullptr;
+    once.update(2.0f, unstarted);
+    EXPECT_TRUE(parent.mNotices.empty());
+
+    once.start(0.0f);
+    loop.start(0.0f);
 
     // Each step: clock advance, then the notices the parent holds after the update.
     const struct {

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/tests/BlendTreeFixtures.h"
 #include "game/animation/tests/ProbeNode.h"
@@ -341,4 +343,84 @@ TEST(BTFSMNode, TreeOperationsVisitEveryStateButPhasesOnlyThePlayingOne)
     m.fsm.setState(1);
     m.fsm.collectPlaybackPhases(phases);
     EXPECT_EQ(phases, &m[1].mPhase);
+}
+
+namespace {
+
+// A machine of clip leaves bound to `clips`, one leaf per name.
+struct ClipMachine {
+    ClipMachine(Vornak::Animation::Testing::ClipLibrary& clips, std::vector<const char*> names, bool looping)
+        : leaves(names.size())
+    {
+        for (size_t index = 0; index < names.size(); ++index) {
+            leaves[index].setAnimationName(names[index]);
+            leaves[index].setLooping(looping);
+            fsm.addChild(leaves[index]);
+        }
+        EXPECT_EQ(fsm.bind(&clips.mSet, nullptr), Plinth::PE_OK);
+    }
+    // The clip the machine plays after one frame of the application, by name.
+    std::string frame()
+    {
+        Vornak::Animation::Testing::advanceClock(kFrame);
+        return update();
+    }
+    std::string update()
+    {
+        BTBlendableClip* list = nullptr;
+        fsm.update(kFrame, list);
+        const std::vector<std::string> names = Vornak::Animation::Testing::clipNames(list);
+        return names.size() == 1 ? names[0] : "(" + std::to_string(names.size()) + " clips)";
+    }
+    float clipTime(int32_t index) const { return leaves[index].mBlendableClip.mTimeController->getTime(); }
+
+    std::deque<BTAnimationNode> leaves;
+    BTFSMNode fsm;
+};
+
+} // namespace
+
+TEST(BTFSMNodeWithClips, AQueueOfClipsPlayedOnceLoopsAsEachEnds)
+{
+    Vornak::Animation::Testing::ClipLibrary clips{{"intro", 0.0f, 0.1f}, {"a", 0.0f, 0.1f}, {"b", 0.0f, 0.2f}};
+    ClipMachine m(clips, {"intro", "a", "b"}, false);
+    m.fsm.setState(0);
+    m.fsm.setMode(true);
+    m.fsm.queueStateByIndex(1);
+    m.fsm.queueStateByIndex(2);
+    // Each clip is in the list of the frame in which it ends; the next one plays from the frame after.
+    std::vector<std::string> runs;
+    std::vector<int32_t> lengths;
+    for (int32_t frame = 0; frame < 21; ++frame) {
+        const std::string name = m.frame();
+        if (runs.empty() || runs.back() != name) {
+            runs.push_back(name);
+            lengths.push_back(0);
+        }
+        ++lengths.back();
+    }
+    EXPECT_EQ(runs, (std::vector<std::string>{"intro", "a", "b", "a", "b"}));
+    EXPECT_EQ(lengths, (std::vector<int32_t>{3, 3, 6, 3, 6}));
+}
+
+TEST(BTFSMNodeWithClips, SynchronisedMachinesStayInPhase)
+{
+    Vornak::Animation::Testing::ClipLibrary clips{{"walk", 0.0f, 1.0f}, {"run", 0.0f, 0.5f}};
+    ClipMachine leader(clips, {"walk", "run"}, true);
+    ClipMachine follower(clips, {"walk", "run"}, true);
+    leader.fsm.synchronize(follower.fsm);
+    leader.fsm.setState(1);
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        leader.frame();
+        EXPECT_EQ(follower.update(), "run");
+        EXPECT_FLOAT_EQ(follower.clipTime(1), leader.clipTime(1));
+    }
+    // The leader fades into the walk while the follower cuts to it: both walks start together.
+    leader.fsm.setStateWithParam(0, 0.2f);
+    for (int32_t frame = 0; frame < 20; ++frame) {
+        leader.frame();
+        EXPECT_EQ(follower.update(), "walk");
+        EXPECT_FLOAT_EQ(follower.clipTime(0), leader.clipTime(0));
+    }
+    EXPECT_EQ(leader.fsm.mActiveNode, &leader.leaves[0]);
 }
