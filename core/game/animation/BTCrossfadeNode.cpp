@@ -30,13 +30,18 @@ BTCrossfadeNode::BTCrossfadeNode()
 void BTCrossfadeNode::update(float dt, BTBlendableClip*& list)
 {
     const float amount = std::clamp(mCrossFadeValue, 0.0f, 1.0f);
-    if (mBaseNode) {
-        mBaseNode->setWeight(1.0f - amount);
-        updateChild(*mBaseNode, dt, list);
+    // Read before either is evaluated: a child that finishes may redirect the crossfade (a state
+    // machine's queue turning it back), and a node evaluated twice in one walk would link its
+    // record to itself.
+    BTNode* const base = mBaseNode;
+    BTNode* const goal = mGoalNode;
+    if (base) {
+        base->setWeight(1.0f - amount);
+        updateChild(*base, dt, list);
     }
-    if (mGoalNode && mGoalNode != mBaseNode) {
-        mGoalNode->setWeight(amount);
-        updateChild(*mGoalNode, dt, list);
+    if (goal && goal != base) {
+        goal->setWeight(amount);
+        updateChild(*goal, dt, list);
     }
     applyOwnWeightAndRate(list);
 }

@@ -124,6 +124,22 @@ TEST(BTFSMNode, AThirdStateKeepsTheDominantOneAsBase)
     }
 }
 
+TEST(BTFSMNode, AStateFinishingMidCrossfadeMayTurnItBack)
+{
+    Machine m;
+    m.fsm.setState(0);
+    m.fsm.setStateWithParam(1, 1.0f);
+    m.fsm.queueStateByIndex(0, 1.0f, 0.0f, 0.5f);
+    m[0].mFinishOnUpdate = true;
+    // The outgoing state ends while the crossfade evaluates it: the queue turns the crossfade back
+    // to it. Each state is evaluated once in that walk.
+    const BTBlendableClip* list = m.update(0.25f);
+    EXPECT_EQ(lengthOf(list), 2);
+    EXPECT_EQ(m.fsm.mCrossFadeNode.mGoalNode, &m[0]);
+    EXPECT_NEAR(m.fsm.mCrossFadeNode.mCrossFadeValue, 0.75f, 1e-5f);
+    EXPECT_EQ(m[0].mStarts, 2);
+}
+
 TEST(BTFSMNode, FadingOutEndsWithNoState)
 {
     Machine m;

@@ -35,6 +35,10 @@ public:
         mClip.mMask = nullptr;
         mClip.m_next = list;
         list = &mClip;
+        if (mFinishOnUpdate) {
+            mFinishOnUpdate = false;
+            finish();
+        }
     }
     void start(float phase) override
     {
@@ -49,6 +53,8 @@ public:
 
     BTBlendableClip mClip;
     PlaybackPhase mPhase;
+    // Finishes in its next update, as a clip reaching its end does.
+    bool mFinishOnUpdate = false;
     int32_t mStarts = 0;
     int32_t mUpdates = 0;
     float mStartPhase = -1.0f;
