@@ -40,12 +40,12 @@ PResult BlendTree::recreateSlots(uint32_t count)
                                                                         : nullptr);
     if (count && (!filters || !controllers))
         return Plinth::PE_OUT_OF_MEMORY;
-    // The blender lets go of the old filters before they go.
     Plinth::PAnimation::PAnimationBlenderController& blender = *getBlender();
-    if (const PResult result = blender.setSourceCount(0); result != Plinth::PE_OK)
-        return result;
     if (const PResult result = blender.setSourceCount(count); result != Plinth::PE_OK)
         return result;
+    // The blender lets go of the old filters before they go; building the network wires the new.
+    for (uint32_t slot = 0; slot < count; ++slot)
+        blender.m_sources[slot] = nullptr;
     mSlotFilters = std::move(filters);
     mSlotControllers = std::move(controllers);
     mSlotCount = count;

@@ -11,6 +11,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BlendTree.h"
 #include "game/animation/StateMachineScheduler.h"
@@ -133,6 +134,16 @@ TEST_F(SkeletalTree, MoreClipsThanSlotsGrowThePoolAndRebuildTheNetworkBeforeSlot
 {
     bind(21);
     const uint32_t sourcesBefore = mTree.mAnimationNetwork.m_animationDataSources.getCount();
+    {
+        // Without memory for the slots the update changes nothing.
+        Plinth::Testing::FailingAllocations noMemory;
+        step(25);
+        EXPECT_GT(noMemory.getRefused(), 0);
+    }
+    EXPECT_EQ(mTree.getSlotCount(), 21u);
+    EXPECT_EQ(mTree.mBlender.m_sources.getCount(), 21u);
+    EXPECT_EQ(mTree.mAnimationNetwork.m_animationDataSources.getCount(), sourcesBefore);
+
     step(25);
     EXPECT_EQ(mTree.getSlotCount(), 26u);
     EXPECT_EQ(mTree.mBlender.m_sources.getCount(), 26u);
