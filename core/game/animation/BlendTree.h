@@ -9,6 +9,7 @@
 
 #include "base/Connection.h"
 #include "engine/animation/PAnimationDataSources.h"
+#include "engine/core/containers/PArray.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "game/animation/EventNetworkInstance.h"
 #include "game/animation/HybridAnimationEventController.h"
@@ -124,9 +125,8 @@ public:
     Plinth::PAnimation::PAnimationSet* mAnimationSet = nullptr;
     WeightedAdditiveBlenderController mBlender;
     Plinth::PRendering::PMeshInstanceBounds* mVisibility = nullptr;
-    // Per slot: bit 0 used in the previous update, bit 1 used in this one.
-    std::unique_ptr<uint8_t[]> mSlotUse;
-    uint32_t mSlotUseCapacity = 0;
+    // Per slot: bit 0 used in the previous update, bit 1 used in this one; grown by doubling from 8.
+    Plinth::PArray<uint8_t> mSlotUse;
 };
 
 // Any bound targets, through the runtime's additive blender: no reference pose, masks or mirroring.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
@@ -254,6 +255,27 @@ TEST_F(SkeletalTree, ARateChangeKeepsTheClipsTimeAndTheSchedulerSkipsItOffScreen
     EXPECT_FALSE(mTree.isReady(Matrix4::identity()));
     bounds.setFromMinMax(Vector3(-0.5f, -0.5f, 0.25f), Vector3(0.5f, 0.5f, 0.75f));
     EXPECT_TRUE(mTree.isReady(Matrix4::identity()));
+}
+
+TEST_F(SkeletalTree, TheEventsAClipCrossesReachTheTreesHandlersWhileItsJobIsPrepared)
+{
+    Plinth::PAnimation::PAnimationEventList events;
+    ASSERT_EQ(events.addEvent({0.15f, 0x20000 | 268}), PE_OK);
+    mLeaves[0].mEventList = &events;
+    bind();
+    Testing::CodeListener listener;
+    Event::ConnectionHandle connection;
+    mTree.connectAnimationEvents(connection, &Testing::CodeListener::onCode, &listener);
+    ASSERT_TRUE(connection);
+
+    for (int frame = 0; frame < 2; ++frame) {
+        step(1);
+        ASSERT_EQ(mTree.mAnimationNetwork.submitJob(), PE_OK);
+        ASSERT_EQ(mTree.mAnimationNetwork.waitForJob(), PE_OK);
+        // The clip is at 0.1 s after the first frame and at 0.2 s after the second.
+        EXPECT_EQ(listener.mCodes.size(), size_t(frame)) << frame;
+    }
+    EXPECT_EQ(listener.mCodes, (std::vector<uint32_t>{0x20000 | 268}));
 }
 
 TEST(GenericTree, ClipsTakeSlotsInListOrderAndTheOtherInputsWeighNothing)
