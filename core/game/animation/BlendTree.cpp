@@ -1,5 +1,7 @@
 #include "game/animation/BlendTree.h"
 
+#include <algorithm>
+
 #include "engine/animation/PAnimationChannelTargetBinds.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/animation/PTimeController.h"
@@ -40,12 +42,12 @@ PResult BlendTree::recreateSlots(uint32_t count)
                                                                         : nullptr);
     if (count && (!filters || !controllers))
         return Plinth::PE_OUT_OF_MEMORY;
-    // The blender lets go of the old filters before they go.
     Plinth::PAnimation::PAnimationBlenderController& blender = *getBlender();
-    if (const PResult result = blender.setSourceCount(0); result != Plinth::PE_OK)
-        return result;
     if (const PResult result = blender.setSourceCount(count); result != Plinth::PE_OK)
         return result;
+    // The blender lets go of the old filters before they go; building the network wires the new.
+    for (uint32_t slot = 0; slot < count; ++slot)
+        blender.m_sources[slot] = nullptr;
     mSlotFilters = std::move(filters);
     mSlotControllers = std::move(controllers);
     mSlotCount = count;
@@ -118,21 +120,20 @@ bool SkeletalBlendTree::isReady(const Vectormath::Scalar::Aos::Matrix4& viewProj
 
 PResult SkeletalBlendTree::setSlotCount(uint32_t count)
 {
+    // The flags first: slots without flags must never exist.
+    const uint32_t capacity = mSlotUse.getCount();
+    if (count > capacity) {
+        uint32_t grown = capacity ? capacity : 8;
+        while (grown < count)
+            grown *= 2;
+        if (mSlotUse.resize(grown) != Plinth::PE_OK)
+            return Plinth::PE_OUT_OF_MEMORY;
+        std::fill(mSlotUse.getElements() + capacity, mSlotUse.getElements() + grown, uint8_t(0));
+    }
     if (const PResult result = recreateSlots(count); result != Plinth::PE_OK)
         return result;
     for (uint32_t slot = 0; slot < count; ++slot)
         mBlender.setInputWeight(slot, 0.0f);
-    if (count > mSlotUseCapacity) {
-        uint32_t capacity = mSlotUseCapacity ? mSlotUseCapacity : 8;
-        while (capacity < count)
-            capacity *= 2;
-        std::unique_ptr<uint8_t[]> slotUse(new uint8_t[capacity]());
-        if (!slotUse)
-            return Plinth::PE_OUT_OF_MEMORY;
-        std::copy(mSlotUse.get(), mSlotUse.get() + mSlotUseCapacity, slotUse.get());
-        mSlotUse = std::move(slotUse);
-        mSlotUseCapacity = capacity;
-    }
     // A bound network must not keep the old controllers.
     return mAnimationSet ? buildNetwork(mAnimationSet, mScheduler, nullptr, 0) : Plinth::PE_OK;
 }

@@ -9,6 +9,7 @@
 
 #include "base/Connection.h"
 #include "engine/animation/PAnimationDataSources.h"
+#include "engine/core/containers/PArray.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "game/animation/EventNetworkInstance.h"
 #include "game/animation/HybridAnimationEventController.h"
@@ -43,8 +44,9 @@ public:
     ~BlendTree() override;
 
     Plinth::PAnimation::PAnimationNetworkInstance* getAnimationInterface() override { return &mAnimationNetwork; }
-    // n fresh controllers and filters (the old ones go, with their state) and n blender inputs.
-    // PE_OUT_OF_MEMORY when they cannot be had.
+    // n fresh controllers and filters (the old ones go, with their state) and n blender inputs of
+    // weight 0; a bound tree builds its network again on them. PE_OUT_OF_MEMORY when they cannot be
+    // had.
     virtual Plinth::PResult setSlotCount(uint32_t count) = 0;
     virtual Plinth::PAnimation::PAnimationBlenderController* getBlender() = 0;
 
@@ -76,8 +78,8 @@ protected:
     // evaluation buffer for it. PE_INSUFFICIENT_DATA for a set without clips.
     Plinth::PResult buildNetwork(Plinth::PAnimation::PAnimationSet* set, StateMachineScheduler* scheduler,
                                  Plinth::PAnimation::PAnimationChannelTargetBind* const* binds, uint32_t bindCount);
-    // The shared part of setSlotCount: fresh controllers and filters, the blender's inputs emptied
-    // and resized.
+    // The shared part of setSlotCount: fresh controllers and filters, and as many blender inputs,
+    // empty. Nothing changes when memory runs out.
     Plinth::PResult recreateSlots(uint32_t count);
     // Walks the root into a clip list and grows the slots when the list and one more need more;
     // false, with nothing to play, when they cannot grow.
@@ -108,8 +110,8 @@ public:
 
     // Binds the tree to the mesh instance's pose with a looping reference-pose clip of that name made
     // in the cluster, starts the root and builds the network; the tree becomes active.
-    // PE_INSUFFICIENT_DATA without a root, for a reference-pose leaf that cannot be made and for a set
-    // without clips; the nodes' and the runtime's codes unchanged.
+    // PE_INSUFFICIENT_DATA without a root, a set or a cluster, for a reference-pose leaf that cannot
+    // be made and for a set without clips; the nodes' and the runtime's codes unchanged.
     Plinth::PResult bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PRendering::PMeshInstance* meshInstance,
                          StateMachineScheduler& scheduler, Plinth::PCluster* cluster, const char* referencePoseClip,
                          Plinth::PRendering::PMeshInstanceBounds* visibility);
@@ -123,9 +125,8 @@ public:
     Plinth::PAnimation::PAnimationSet* mAnimationSet = nullptr;
     WeightedAdditiveBlenderController mBlender;
     Plinth::PRendering::PMeshInstanceBounds* mVisibility = nullptr;
-    // Per slot: bit 0 used in the previous update, bit 1 used in this one.
-    std::unique_ptr<uint8_t[]> mSlotUse;
-    uint32_t mSlotUseCapacity = 0;
+    // Per slot: bit 0 used in the previous update, bit 1 used in this one; grown by doubling from 8.
+    Plinth::PArray<uint8_t> mSlotUse;
 };
 
 // Any bound targets, through the runtime's additive blender: no reference pose, masks or mirroring.
@@ -142,8 +143,8 @@ public:
     Plinth::PAnimation::PAnimationBlenderController* getBlender() override { return &mBlender; }
 
     // Binds the root, starts it and builds the network through the binds; the tree becomes active.
-    // PE_INSUFFICIENT_DATA without a root or for a set without clips; the nodes' and the runtime's
-    // codes unchanged.
+    // PE_INSUFFICIENT_DATA without a root or a set, or for a set without clips; the nodes' and the
+    // runtime's codes unchanged.
     Plinth::PResult bind(Plinth::PAnimation::PAnimationSet* set,
                          Plinth::PAnimation::PAnimationChannelTargetBind* const* binds, uint32_t bindCount,
                          StateMachineScheduler& scheduler, Plinth::PCluster* cluster);

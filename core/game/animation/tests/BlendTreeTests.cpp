@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BlendTree.h"
 #include "game/animation/StateMachineScheduler.h"
@@ -133,6 +135,16 @@ TEST_F(SkeletalTree, MoreClipsThanSlotsGrowThePoolAndRebuildTheNetworkBeforeSlot
 {
     bind(21);
     const uint32_t sourcesBefore = mTree.mAnimationNetwork.m_animationDataSources.getCount();
+    {
+        // Without memory for the slots the update changes nothing.
+        Plinth::Testing::FailingAllocations noMemory;
+        step(25);
+        EXPECT_GT(noMemory.getRefused(), 0);
+    }
+    EXPECT_EQ(mTree.getSlotCount(), 21u);
+    EXPECT_EQ(mTree.mBlender.m_sources.getCount(), 21u);
+    EXPECT_EQ(mTree.mAnimationNetwork.m_animationDataSources.getCount(), sourcesBefore);
+
     step(25);
     EXPECT_EQ(mTree.getSlotCount(), 26u);
     EXPECT_EQ(mTree.mBlender.m_sources.getCount(), 26u);
@@ -243,6 +255,27 @@ TEST_F(SkeletalTree, ARateChangeKeepsTheClipsTimeAndTheSchedulerSkipsItOffScreen
     EXPECT_FALSE(mTree.isReady(Matrix4::identity()));
     bounds.setFromMinMax(Vector3(-0.5f, -0.5f, 0.25f), Vector3(0.5f, 0.5f, 0.75f));
     EXPECT_TRUE(mTree.isReady(Matrix4::identity()));
+}
+
+TEST_F(SkeletalTree, TheEventsAClipCrossesReachTheTreesHandlersWhileItsJobIsPrepared)
+{
+    Plinth::PAnimation::PAnimationEventList events;
+    ASSERT_EQ(events.addEvent({0.15f, 0x20000 | 268}), PE_OK);
+    mLeaves[0].mEventList = &events;
+    bind();
+    Testing::CodeListener listener;
+    Event::ConnectionHandle connection;
+    mTree.connectAnimationEvents(connection, &Testing::CodeListener::onCode, &listener);
+    ASSERT_TRUE(connection);
+
+    for (int frame = 0; frame < 2; ++frame) {
+        step(1);
+        ASSERT_EQ(mTree.mAnimationNetwork.submitJob(), PE_OK);
+        ASSERT_EQ(mTree.mAnimationNetwork.waitForJob(), PE_OK);
+        // The clip is at 0.1 s after the first frame and at 0.2 s after the second.
+        EXPECT_EQ(listener.mCodes.size(), size_t(frame)) << frame;
+    }
+    EXPECT_EQ(listener.mCodes, (std::vector<uint32_t>{0x20000 | 268}));
 }
 
 TEST(GenericTree, ClipsTakeSlotsInListOrderAndTheOtherInputsWeighNothing)

@@ -1,12 +1,14 @@
 #pragma once
 // Clips for the trees' tests, made with the runtime's own builders in a cluster: each clip moves
 // joint 0 of a mesh instance from the origin to (2, 4, 6) per second of its length, and a set holds
-// them compiled; plus a mesh instance of one joint for skeletal trees to bind to.
+// them compiled; plus a mesh instance of one joint for skeletal trees to bind to, and a listener
+// that keeps the event codes a tree raises.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
@@ -67,6 +69,11 @@ struct OneJointMesh {
     }
     Plinth::PGeometry::PMesh mesh;
     std::unique_ptr<Plinth::PRendering::PMeshInstance> instance;
+};
+
+struct CodeListener {
+    void onCode(uint32_t code) { mCodes.push_back(code); }
+    std::vector<uint32_t> mCodes;
 };
 
 } // namespace Vornak::Animation::Testing

@@ -241,12 +241,6 @@ TEST_F(Sequenced, MissingClipsAreReportedOrSkippedAndTheCurrentClipPlaysOn)
     EXPECT_EQ(mController.m_animationClip, mClips.clip("b"));
 }
 
-// Takes the codes a tree's network raises.
-struct CodeListener {
-    void onCode(uint32_t code) { mCodes.push_back(code); }
-    std::vector<uint32_t> mCodes;
-};
-
 TEST(EventNetworkInstance, ClipEventsReachConnectedHandlersAsCodesAndAreDroppedWithoutOne)
 {
     EventNetworkInstance instance;
@@ -254,10 +248,10 @@ TEST(EventNetworkInstance, ClipEventsReachConnectedHandlersAsCodesAndAreDroppedW
     instance.onAnimationEvent(&event, 0.0f, 1.0f);
     EXPECT_EQ(instance.getEventSource(), nullptr);
 
-    CodeListener listener;
+    Testing::CodeListener listener;
     Event::ImmediateSource<uint32_t>* source = instance.getOrCreateEventSource();
     ASSERT_NE(source, nullptr);
-    Event::ConnectionHandle connection = source->connect(&CodeListener::onCode, &listener);
+    Event::ConnectionHandle connection = source->connect(&Testing::CodeListener::onCode, &listener);
     instance.onAnimationEvent(&event, 0.0f, 1.0f);
     EXPECT_EQ(listener.mCodes, (std::vector<uint32_t>{0x20000 | 268}));
     EXPECT_EQ(instance.getOrCreateEventSource(), source);
