@@ -8,6 +8,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/world/PComponentClassDescriptor.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/scene/PInstancesComponent.h"
@@ -15,7 +16,7 @@
 namespace Plinth::PAnimation {
 
 PLINTH_CLASS_DESCRIPTOR(s_animatableDescriptor,
-                        PCompiledClassDescriptor<PAnimatableComponent, PComponent>("PAnimatableComponent"));
+                        PComponentClassDescriptor<PAnimatableComponent, PComponent>("PAnimatableComponent"));
 
 PAnimatableComponent::PAnimatableComponent() { initialiseBase(s_animatableDescriptor); }
 

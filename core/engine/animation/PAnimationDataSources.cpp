@@ -133,14 +133,14 @@ namespace {
 
 struct EventCall {
     PAnimationNetworkInstance* m_instance;
-    float m_from;
-    float m_to;
+    float m_previousTime;
+    float m_currentTime;
 };
 
 void raiseEvent(const PAnimationEvent* event, void* user)
 {
     const auto& call = *static_cast<const EventCall*>(user);
-    call.m_instance->onAnimationEvent(event, call.m_from, call.m_to);
+    call.m_instance->onAnimationEvent(event, call.m_previousTime, call.m_currentTime);
 }
 
 PResult producesNothing(PAnimationSlotArray*, const PAnimationSlotArray* const*, uint32_t, const void*, void*,
@@ -163,10 +163,16 @@ PResult PAnimationEventController::writePacket(PAnimationNetworkInstance* instan
     auto& window = *static_cast<Window*>(persistent);
     window.m_currentTime = time;
     window.m_instance = instance;
-    EventCall call{instance, window.m_previousTime, time};
-    m_animationEventList->fireEvents(window.m_previousTime, time, &raiseEvent, &call);
+    raiseEvents(instance, *m_animationEventList, window.m_previousTime, time, window.m_previousTime);
     window.m_previousTime = time;
     return PE_OK;
+}
+
+PResult PAnimationEventController::raiseEvents(PAnimationNetworkInstance* instance, const PAnimationEventList& list,
+                                               float from, float to, float previousTime)
+{
+    EventCall call{instance, previousTime, to};
+    return list.fireEvents(from, to, &raiseEvent, &call);
 }
 
 PAnimationKernel PAnimationEventController::getKernel() const { return &producesNothing; }
@@ -217,21 +223,6 @@ PResult PAnimationBlenderController::setSource(uint32_t index, PAnimationDataSou
     m_sources[index] = source;
     return PE_OK;
 }
-
-namespace {
-
-// The array's resize leaves new plain values unset.
-template <class T>
-PResult resizeFilling(PArray<T>& array, uint32_t count, T fill)
-{
-    const uint32_t kept = std::min(array.getCount(), count);
-    if (const PResult result = array.resize(count); result != PE_OK)
-        return result;
-    std::fill(array.getElements() + kept, array.getElements() + count, fill);
-    return PE_OK;
-}
-
-} // namespace
 
 PResult PAnimationBlenderController::setSourceCount(uint32_t count)
 {

@@ -63,6 +63,10 @@ public:
         float m_previousTime;
         float m_currentTime;
     };
+    // Raises through the instance the list's events from `from` to `to` (as the list fires them),
+    // telling it the window (previous time, current time) they were found in.
+    static PResult raiseEvents(PAnimationNetworkInstance* instance, const PAnimationEventList& list, float from,
+                               float to, float previousTime);
 
     // Its packet is empty, and it runs even when its output is not needed, so that its events fire.
     uint32_t getPersistentSize() const override { return uint32_t(sizeof(Window)); }
@@ -97,7 +101,23 @@ public:
     virtual PResult setSourceCount(uint32_t count);
 
     PArray<PAnimationDataSource*> m_sources;
+
+protected:
+    // Resizes a per-input array with its inputs: the first entries kept, new ones `fill`.
+    template <class T>
+    static PResult resizeFilling(PArray<T>& array, uint32_t count, T fill);
 };
+
+template <class T>
+PResult PAnimationBlenderController::resizeFilling(PArray<T>& array, uint32_t count, T fill)
+{
+    const uint32_t kept = count < array.getCount() ? count : array.getCount();
+    if (const PResult result = array.resize(count); result != PE_OK)
+        return result;
+    for (uint32_t i = kept; i < count; ++i)
+        array[i] = fill;
+    return PE_OK;
+}
 
 // The blenders whose packet carries one weight per input, index for index.
 class PAnimationWeightsBlenderController : public PAnimationBlenderController {

@@ -24,18 +24,6 @@ uint32_t windowOffset(uint32_t clipStateSize)
     return (clipStateSize + uint32_t(alignof(Window)) - 1) & ~(uint32_t(alignof(Window)) - 1);
 }
 
-struct EventCall {
-    PAnimationNetworkInstance* mInstance;
-    float mFrom_s;
-    float mTo_s;
-};
-
-void raiseEvent(const PAnimationEvent* event, void* user)
-{
-    const auto& call = *static_cast<const EventCall*>(user);
-    call.mInstance->onAnimationEvent(event, call.mFrom_s, call.mTo_s);
-}
-
 } // namespace
 
 void HybridAnimationEventController::setEventList(PAnimationEventList* eventList, float clipStartTime_s)
@@ -79,8 +67,7 @@ PResult HybridAnimationEventController::writePacket(PAnimationNetworkInstance* i
     if (!restart && previous_s == clipTime_s)
         return PE_OK;
     const float from_s = restart ? clipTime_s : std::nextafter(previous_s, std::numeric_limits<float>::infinity());
-    EventCall call{instance, previous_s, clipTime_s};
-    return mEventList->fireEvents(from_s, clipTime_s, &raiseEvent, &call);
+    return PAnimationEventController::raiseEvents(instance, *mEventList, from_s, clipTime_s, previous_s);
 }
 
 } // namespace Vornak::Animation

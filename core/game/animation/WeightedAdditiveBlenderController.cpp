@@ -22,16 +22,6 @@ struct InputFactors {
 // Slot word 7 of a vector value: bits 4, 5 and 6 mark the x, y and z lanes a mirror flips.
 constexpr uint32_t kMirrorLaneBit = 1u << 4;
 
-// Resizes the array to `count`, new entries `fill`.
-PResult resizeFilling(PArray<float>& array, uint32_t count, float fill)
-{
-    const uint32_t kept = std::min(array.getCount(), count);
-    if (array.resize(count) != PE_OK)
-        return PE_OUT_OF_MEMORY;
-    std::fill(array.getElements() + kept, array.getElements() + count, fill);
-    return PE_OK;
-}
-
 bool addVectors(PAnimationSlot& out, const PAnimationSlot* const* inputs, uint32_t count, const InputFactors* factors)
 {
     std::fill_n(out.m_value, 4, 0.0f);

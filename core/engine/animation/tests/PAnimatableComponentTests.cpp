@@ -3,6 +3,9 @@
 // and stops; the refusals of its play operations.
 #include <gtest/gtest.h>
 
+#include <lauxlib.h>
+#include <lua.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "engine/animation/PAnimationNetworkInstanceQueue.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/core/scripting/PScripting.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/testsupport/ClusterBytes.h"
@@ -201,6 +205,34 @@ TEST(AnimatableComponent, MadeInAClusterItIsSavedLoadedAndPlaysAgain)
     EXPECT_NEAR(frameOfCluster(cluster, pool, 1.0f), 2.0f, 1e-4f);
     EXPECT_TRUE(animatable.hasOneShotAnimationFinished());
     pool.terminate();
+}
+
+// A component class derived in code, which records its own class as every component does.
+struct Puppet : PAnimatableComponent {
+    Puppet();
+};
+
+PCompiledClassDescriptor<Puppet, PAnimatableComponent> g_puppetClass("Puppet");
+
+Puppet::Puppet() { initialiseBase(g_puppetClass); }
+
+TEST(AnimatableComponent, ScriptsSeeItAsTheClassItRecords)
+{
+    lua_State* state = luaL_newstate();
+    Puppet puppet;
+    PAnimatableComponent* pointers[] = {&puppet, nullptr};
+    const PClassDescriptor& declared = getClassDescriptorFor<PAnimatableComponent>();
+    declared.putValueToScriptContext(state, &puppet);
+    declared.putPointerToScriptContext(state, reinterpret_cast<void* const*>(&pointers[0]));
+    for (int index : {-2, -1}) {
+        const PScripting::PPlinthObjectUserData* pushed = PScripting::getPlinthObjectUserData(state, index);
+        ASSERT_NE(pushed, nullptr);
+        EXPECT_EQ(pushed->m_classDescriptor, &g_puppetClass);
+        EXPECT_EQ(pushed->m_object, static_cast<PBase*>(&puppet));
+    }
+    declared.putPointerToScriptContext(state, reinterpret_cast<void* const*>(&pointers[1]));
+    EXPECT_TRUE(lua_isnil(state, -1));
+    lua_close(state);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-// The reflection unit of typed objects, strings and components: their descriptors, built in this
+// The reflection unit of typed objects, strings and the component base: their descriptors, built in this
 // order, and their registration hooks.
 #include <lua.h>
 
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/world/PComponent.h"
+#include "engine/core/world/PComponentClassDescriptor.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
@@ -69,26 +69,11 @@ public:
     }
 };
 
-// Scripts see a component as its own, most derived class.
-class PComponentClassDescriptor : public PCompiledClassDescriptor<PComponent> {
-public:
-    using PCompiledClassDescriptor::PCompiledClassDescriptor;
-
-    void putValueToScriptContext(lua_State* state, const void* value) const override
-    {
-        PScripting::pushPlinthObjectOfOwnClass(state, static_cast<const PComponent*>(value));
-    }
-    void putPointerToScriptContext(lua_State* state, void* const* pointer) const override
-    {
-        PScripting::pushPlinthObjectOfOwnClass(state, static_cast<const PComponent*>(*pointer));
-    }
-};
-
 } // namespace
 
 PLINTH_CLASS_DESCRIPTOR(s_typedObjectDescriptor, PTypedObjectClassDescriptor("PTypedObject"));
 PLINTH_CLASS_DESCRIPTOR(s_stringDescriptor, PStringClassDescriptor("PString"));
-PLINTH_CLASS_DESCRIPTOR(s_componentDescriptor, PComponentClassDescriptor("PComponent"));
+PLINTH_CLASS_DESCRIPTOR(s_componentDescriptor, PComponentClassDescriptor<PComponent>("PComponent"));
 
 namespace {
 

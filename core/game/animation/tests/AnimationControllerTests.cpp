@@ -1,5 +1,6 @@
-// The studio's animation controllers: the weighted additive blender's kernel and packet, the clip
-// controller that fires its events, the mirrored-clip fix-up, and all of them in a network.
+// The studio's animation controllers: the weighted additive blender's and the slot filter's kernels
+// and packets, the clip controller that fires its events, the mirrored-clip fix-up, and all of
+// them in a network.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,9 @@
 #include "engine/scene/PNode.h"
 #include "game/animation/HybridAnimationEventController.h"
 #include "game/animation/SkeletalAnimationFixupMarker.h"
+#include "game/animation/TargetMask.h"
 #include "game/animation/WeightedAdditiveBlenderController.h"
+#include "game/animation/WeightedSlotFilter.h"
 
 using namespace Plinth;
 using namespace Plinth::PAnimation;
@@ -31,20 +34,22 @@ const float kHalfRoot = std::sqrt(0.5f);
 
 using Value = std::vector<float>;
 
-// A slot holding a value of that channel kind; word 7 carries the mirror flags.
+// A slot of target 7 holding a value of that channel kind; word 7 carries the mirror flags.
 PAnimationSlot slotOf(Mode kind, const Value& value, uint32_t flags = 0)
 {
     PAnimationSlot slot{};
     std::copy_n(value.begin(), 4, slot.m_value);
     slot.m_keyType = PAnimationSlot::keyTypeWord(&keyType(kind == Mode::Quaternion ? K::Rotation : K::Translation));
     slot.m_interp = uint32_t(kind);
+    slot.m_targetIndex = 7;
     slot.m_unused = flags;
     return slot;
 }
 
-// Runs the source's kernel over one slot, fed one slot per input (nullopt: the input has no value),
-// after the source wrote its packet. Nullopt when the output has no value.
-std::optional<Value> runKernel(const PAnimationDataSource& source, const std::vector<std::optional<PAnimationSlot>>& inputs)
+// Runs the source's kernel over one slot (set slot `slot`), fed one slot per input (nullopt: the
+// input has no value), after the source wrote its packet. Nullopt when the output has no value.
+std::optional<Value> runKernel(const PAnimationDataSource& source, const std::vector<std::optional<PAnimationSlot>>& inputs,
+                               uint32_t slot = 0)
 {
     alignas(16) uint8_t packet[512] = {};
     uint32_t size = 0;
@@ -62,7 +67,7 @@ std::optional<Value> runKernel(const PAnimationDataSource& source, const std::ve
     PAnimationSlot out{};
     PAnimationSlotArray destination(&out);
     const PAnimationSlotListIndex index(&keyType(K::Translation), 0, 7);
-    EXPECT_EQ(source.getKernel()(&destination, list.data(), uint32_t(list.size()), packet, nullptr, {&index, 1, 0, 1}),
+    EXPECT_EQ(source.getKernel()(&destination, list.data(), uint32_t(list.size()), packet, nullptr, {&index, 1, slot, slot + 1}),
               PE_OK);
     if (!out.m_keyType)
         return std::nullopt;
@@ -185,6 +190,75 @@ TEST(WeightedAdditiveBlender, KeepsWeightsAndSignsAcrossResizesAndMarksOnlyWeigh
     EXPECT_EQ(std::vector<uint8_t>(needed, needed + 6), (std::vector<uint8_t>{0, 0, 1, 0, 1, 0}));
 }
 
+struct FilterCase {
+    const char* name;
+    // The mask's weight of the slot at full strength; none: no mask.
+    std::optional<float> weight;
+    std::optional<PAnimationSlot> input;
+    std::optional<Value> expected;
+    uint32_t slot = 0;
+};
+
+TEST(WeightedSlotFilter, ScalesEachSlotByItsMaskWeightByChannelKind)
+{
+    const float s = kHalfRoot;
+    const float eighth[4] = {std::sin(float(M_PI) / 8), 0, 0, std::cos(float(M_PI) / 8)};
+    const FilterCase cases[] = {
+        {"no mask passes the value on", std::nullopt, slotOf(Mode::Linear, {1, 2, 3, 4}), Value{1, 2, 3, 4}},
+        {"vectors: x, y and z scaled, the fourth word kept", 0.5f, slotOf(Mode::Linear, {1, 2, 3, 4}), Value{0.5f, 1, 1.5f, 4}},
+        {"values: the same", 0.5f, slotOf(Mode::Step, {1, 2, 3, 4}), Value{0.5f, 1, 1.5f, 4}},
+        {"rotations: part of the way from the identity", 0.5f, slotOf(Mode::Quaternion, {s, 0, 0, s}),
+         Value{eighth[0], 0, 0, eighth[3]}},
+        {"rotations: along the shorter arc", 0.5f, slotOf(Mode::Quaternion, {-s, 0, 0, -s}), Value{eighth[0], 0, 0, eighth[3]}},
+        {"rotations: weight 0 is the identity", 0.0f, slotOf(Mode::Quaternion, {s, 0, 0, s}), Value{0, 0, 0, 1}},
+        {"a slot the mask has no weight for passes on", 0.5f, slotOf(Mode::Linear, {1, 2, 3, 4}), Value{1, 2, 3, 4}, 1},
+        {"no value in, none out", 0.5f, std::nullopt, std::nullopt},
+    };
+    PAnimationSet set;
+    ASSERT_EQ(set.m_slotArrayIndices.resize(2), PE_OK);
+    for (const FilterCase& c : cases) {
+        TargetMask mask;
+        ASSERT_EQ(mask.mSlotWeights.resize(1), PE_OK);
+        mask.mSlotWeights[0] = c.weight.value_or(1.0f);
+        TargetMaskInstance instance;
+        instance.mTargetMask = &mask;
+        instance.mMaskWeight = 1.0f;
+        ASSERT_EQ(instance.mOutputSlotWeights.resize(1), PE_OK);
+        WeightedSlotFilter filter;
+        filter.m_animationSet = &set;
+        filter.setMask(c.weight ? &instance : nullptr);
+        expectNear(runKernel(filter, {c.input}, c.slot), c.expected, c.name);
+    }
+}
+
+TEST(WeightedSlotFilter, RecomputesItsMasksWeightsAndTakesNoMoreThanTheSetHasSlots)
+{
+    PAnimationSet set;
+    ASSERT_EQ(set.m_slotArrayIndices.resize(2), PE_OK);
+    TargetMask mask;
+    ASSERT_EQ(mask.mSlotWeights.resize(3), PE_OK);
+    std::fill_n(mask.mSlotWeights.getElements(), 3, 0.0f);
+    TargetMaskInstance instance;
+    instance.mTargetMask = &mask;
+    instance.mMaskWeight = 0.25f;
+    ASSERT_EQ(instance.mOutputSlotWeights.resize(3), PE_OK);
+    std::fill_n(instance.mOutputSlotWeights.getElements(), 3, 1.0f);
+    WeightedSlotFilter filter;
+    filter.m_animationSet = &set;
+    filter.setMask(&instance);
+
+    // A header, the count and two weights in 32 bytes.
+    EXPECT_EQ(filter.getPacketSize(), 32u);
+    alignas(16) uint8_t packet[32];
+    uint32_t size = 0;
+    ASSERT_EQ(filter.writePacket(nullptr, packet, nullptr, size), PE_OK);
+    EXPECT_EQ(size, 32u);
+    EXPECT_EQ(reinterpret_cast<const PAnimationPacketHeader*>(packet)->m_payloadOffset, 16u);
+    EXPECT_EQ(*reinterpret_cast<const uint32_t*>(packet + 16), 2u);
+    const auto* weights = reinterpret_cast<const float*>(packet + 20);
+    EXPECT_EQ(std::vector<float>(weights, weights + 2), (std::vector<float>{0.75f, 0.75f}));
+}
+
 // Records what each event call heard.
 class ListeningInstance : public PAnimationNetworkInstance {
 public:
@@ -283,7 +357,7 @@ struct JointClips {
     PAnimationSet* set;
 };
 
-TEST(AnimationControllers, AMirroredHalfLayerOverAReferencePoseRaisesItsEventOnceAndSkipsEmptySlots)
+TEST(AnimationControllers, AMirroredHalfLayerOverAReferencePoseRaisesItsEventOnceAndSkipsSlotsOfWeightZero)
 {
     PCluster cluster;
     JointClips clips(cluster);
@@ -295,8 +369,10 @@ TEST(AnimationControllers, AMirroredHalfLayerOverAReferencePoseRaisesItsEventOnc
     PTimeScaleOffsetController clock;
     clock.m_scale = 0.0f;
     PAnimationEventList events = eventsAt({{0.0f, 7}});
-    // Slot 2 has no clip: evaluating it would refuse the submission, but its weight is 0.
+    // Each slot's controller under its filter, as a tree builds them. Slot 2 has no clip: evaluating
+    // it would refuse the submission, but its weight is 0.
     HybridAnimationEventController controllers[3];
+    WeightedSlotFilter filters[3];
     WeightedAdditiveBlenderController blender;
     blender.m_animationSet = clips.set;
     ASSERT_EQ(blender.setSourceCount(3), PE_OK);
@@ -307,7 +383,9 @@ TEST(AnimationControllers, AMirroredHalfLayerOverAReferencePoseRaisesItsEventOnc
             ASSERT_EQ(controllers[slot].setAnimationClip(played[slot]), PE_OK);
         }
         controllers[slot].setTimeController(&clock);
-        ASSERT_EQ(blender.setSource(slot, &controllers[slot]), PE_OK);
+        filters[slot].m_animationSet = clips.set;
+        ASSERT_EQ(filters[slot].setAnimDataSource(&controllers[slot]), PE_OK);
+        ASSERT_EQ(blender.setSource(slot, &filters[slot]), PE_OK);
     }
     controllers[1].setEventList(&events, 0.0f);
     ASSERT_EQ(blender.setInputWeight(0, 1), PE_OK);
