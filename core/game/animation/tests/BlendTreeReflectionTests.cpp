@@ -597,8 +597,8 @@ TEST_F(ScriptBuiltTree, HiddenMembersAreRefusedWhileTheMasksMarkerAndMachineFlag
     for (const Case& c : hidden) {
         const std::optional<std::string> error = run(c.chunk);
         ASSERT_TRUE(error.has_value()) << c.chunk;
-        EXPECT_NE(error->find(std::string("Member '") + c.member + "' from '"), std::string::npos) << *error;
-        EXPECT_NE(error->find("' is hidden"), std::string::npos) << *error;
+        const std::string expected = std::string("Member '") + c.member + "' from '" + c.owner + "' is hidden";
+        EXPECT_NE(error->find(expected), std::string::npos) << *error;
     }
 
     ASSERT_EQ(mMaskInstance.mOutputSlotWeights.resize(2), Plinth::PE_OK);
