@@ -39,7 +39,8 @@ public:
     void onChildFinished(bool flag) override;
 
     BTNode* mActiveNode = nullptr;
-    // The enabled children other than the playing one, linked through their m_next.
+    // The children the next choice is made from (the enabled ones but the playing one, which stays
+    // listed when it is the only choice), linked through their m_next.
     BTNode* mPossibleNodes = nullptr;
     Plinth::PArray<BTNode*, 4> mAvailableNodes;
     // One per child, 1 when it may be chosen; a child without a flag may.
