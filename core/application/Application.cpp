@@ -176,7 +176,8 @@ PResult Application::runFrame()
             result != Plinth::PE_OK)
             return result;
     }
-    mAnimationUpdater.updateTimeSliced(mActiveCamera->m_viewProjectionMatrix);
+    if (const PResult result = framePass(); result != Plinth::PE_OK)
+        return result;
     if (const PResult result = renderViewports(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = render(); result != Plinth::PE_OK)
@@ -257,6 +258,19 @@ PResult Application::collectAnimation()
             return result;
     }
     return mAnimationUpdater.rebuildLists({clusters.getElements(), clusters.getCount()});
+}
+
+PResult Application::framePass()
+{
+    // A frame without steps has not gathered a changed set of machines yet; until a pass has seen
+    // them, the camera does not hold them back.
+    if (mAnimationUpdater.isDirty()) {
+        mAnimationUpdater.mIgnoreReadiness = true;
+        if (const PResult result = collectAnimation(); result != Plinth::PE_OK)
+            return result;
+    }
+    mAnimationUpdater.updateTimeSliced(mActiveCamera->m_viewProjectionMatrix);
+    return Plinth::PE_OK;
 }
 
 void Application::waitForPhysicsStep()

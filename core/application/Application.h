@@ -84,6 +84,8 @@ public:
     // The frame function: the engine's opening, then as many fixed simulation steps as real time
     // asks for, the viewports and render, frame capture, the end of the frame and its pacing.
     Plinth::PResult runFrame();
+    // The frame's time-sliced animation pass under the active camera, once the frame's steps ran.
+    Plinth::PResult framePass();
 
     // Null gives the default camera back; the renderer is told at once.
     void setActiveCamera(Plinth::PCameraProjection* camera);

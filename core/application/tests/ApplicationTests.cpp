@@ -312,9 +312,10 @@ TEST_F(ApplicationSteps, EachStepPlacesEveryNodeAndTheNodesThatFollowACamera)
 class StepMachine : public Animation::StateMachine {
 public:
     using StateMachine::StateMachine;
-    bool isReady(const Matrix4&) override { return true; }
+    bool isReady(const Matrix4&) override { return mReady; }
     void update(float dt, Animation::StateMachineScheduler&) override { mSteps.push_back(dt); }
     Plinth::PAnimation::PAnimationNetworkInstance* getAnimationInterface() override { return nullptr; }
+    bool mReady = true;
     std::vector<float> mSteps;
 };
 
@@ -344,8 +345,20 @@ TEST_F(ApplicationSteps, EachStepGathersTheWorldsStateMachinesWhenDirtyAndAdvanc
     // The other waits for the frame's pass, which hands it both steps at once.
     EXPECT_TRUE(machines[1]->mSteps.empty());
     EXPECT_FLOAT_EQ(updater.getPendingTime(), 2 * step);
-    updater.updateTimeSliced(Matrix4::identity());
+    ASSERT_EQ(mApplication.framePass(), Plinth::PE_OK);
     EXPECT_EQ(machines[1]->mSteps, (std::vector<float>{2 * step}));
+
+    // A machine that came after the steps is gathered by the frame's pass, seen or not.
+    void* place = mCluster.allocateObject(gStepMachineClass, 2);
+    ASSERT_NE(place, nullptr);
+    auto* late = new (place) StepMachine(false, &updater);
+    late->mReady = false;
+    ASSERT_EQ(mApplication.framePass(), Plinth::PE_OK);
+    EXPECT_FALSE(updater.isDirty());
+    EXPECT_EQ(late->mSteps, (std::vector<float>{0.0f}));
+    // Once gathered, an unseen machine waits.
+    ASSERT_EQ(mApplication.framePass(), Plinth::PE_OK);
+    EXPECT_EQ(late->mSteps.size(), 1u);
 }
 
 TEST(ApplicationAnimation, OnlyAnimatableComponentsMarkTheUpdaterDirty)
