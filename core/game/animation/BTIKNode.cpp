@@ -153,7 +153,7 @@ bool fill(Plinth::PArray<T, A>& array, const std::vector<T>& values)
 
 BTIKNode::BTIKNode() : BTIKNode(Plinth::getClassDescriptorFor<BTIKNode>()) {}
 
-BTIKNode::BTIKNode(const Plinth::PClassDescriptor& descriptor) : BTNode(descriptor) {}
+BTIKNode::BTIKNode(const Plinth::PClassDescriptor& descriptor) : BTContainerNode(descriptor) {}
 
 PResult BTIKNode::loadPoseMesh(const char* assetName)
 {
@@ -360,7 +360,7 @@ void BTIKNode::start(float)
 
 PResult BTIKNode::bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster* cluster)
 {
-    if (const PResult result = bindAll(children(), set, cluster))
+    if (const PResult result = BTContainerNode::bind(set, cluster))
         return result;
     const uint32_t count = mPoseNodes.getCount();
     if (count != mSamplePositions.getCount())

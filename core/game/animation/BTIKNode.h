@@ -9,11 +9,11 @@
 #include "engine/core/containers/PArray.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/maths/Vectormath.h"
-#include "game/animation/BTNode.h"
+#include "game/animation/BTContainerNode.h"
 
 namespace Vornak::Animation {
 
-class BTIKNode : public BTNode {
+class BTIKNode : public BTContainerNode<BTIKNode> {
 public:
     PLINTH_REFLECTED_CLASS(BTIKNode);
 
@@ -42,8 +42,9 @@ public:
     // its edges. Every segment must be a triangle list. PE_NOT_FOUND for a name that publishes no
     // mesh instance, a mesh without triangles or without either stream; PE_CORRUPT_DATA for a
     // pose index that is not a whole number naming each vertex's own child (1 to the vertex count,
-    // each once), or a triangle index past the vertices; PE_UNSUPPORTED for a segment of another
-    // kind; a failure to read a block's buffer as it is. Nothing changes on failure.
+    // each once), a triangle index past the vertices or a block whose layout does not fit its
+    // bytes; PE_UNSUPPORTED for a segment of another kind; a failure to read a block's buffer
+    // (PE_NULL_POINTER for a block without one) as it is. Nothing changes on failure.
     Plinth::PResult loadPoseMesh(const char* assetName);
     // The children become a copy of `nodes`. PE_INVALID_ARGUMENT, nothing changed, for a list
     // that is not distinct nodes (isDistinctNodeList); PE_OUT_OF_MEMORY, no poses left, when the
@@ -67,12 +68,9 @@ public:
     // keeps the playing poses.
     virtual bool onTargetOutside() { return true; }
 
+    Children children() const { return childrenOf(mPoseNodes); }
+    // The playing poses.
     void collectPlaybackPhases(PlaybackPhase*& list) override;
-    void collectClips(BTBlendableClip*& list) override { collectClipsOf(children(), list); }
-    void setMirrored(bool mirrored, Plinth::PCluster* cluster, Plinth::PAnimation::PAnimationSet* set) override
-    {
-        setMirroredOf(children(), mirrored, cluster, set);
-    }
     void update(float dt, BTBlendableClip*& list) override;
     // Poses are chosen again on the next update.
     void start(float phase) override;
@@ -81,7 +79,6 @@ public:
     // PE_INSUFFICIENT_DATA when their count differs from the vertex count or their cycle
     // lengths differ (by more than 0.0001). Then asks the callback for the attachment.
     Plinth::PResult bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster* cluster) override;
-    BTNode* findNode(int32_t id) override { return findNodeIn(children(), id); }
 
     Vectormath::Scalar::Aos::Point3 mTargetOrigin{0.0f, 0.0f, 0.0f};
     Vectormath::Scalar::Aos::Vector3 mTargetDirection{0.0f, 1.0f, 0.0f};
@@ -115,7 +112,6 @@ private:
         Vectormath::Scalar::Aos::Point3 mPoint{0.0f, 0.0f, 0.0f};
     };
 
-    Children children() const { return {mPoseNodes.getElements(), mPoseNodes.getCount()}; }
     Vectormath::Scalar::Aos::Matrix4 getAttachment() const;
     // False when the mesh has no triangles.
     bool project(Projection& projection) const;

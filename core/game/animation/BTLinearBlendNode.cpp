@@ -9,7 +9,7 @@ namespace Vornak::Animation {
 
 using Plinth::PResult;
 
-BTLinearBlendNode::BTLinearBlendNode() : BTNode(Plinth::getClassDescriptorFor<BTLinearBlendNode>()) {}
+BTLinearBlendNode::BTLinearBlendNode() : BTContainerNode(Plinth::getClassDescriptorFor<BTLinearBlendNode>()) {}
 
 PResult BTLinearBlendNode::setBlendNodes(const Plinth::PArray<BTNode*, 4>& nodes)
 {
@@ -47,12 +47,8 @@ void BTLinearBlendNode::update(float dt, BTBlendableClip*& list)
     }
     mActiveAnimationA = a;
     mActiveAnimationB = b;
-    BTBlendableClip* listA = nullptr;
-    BTBlendableClip* listB = nullptr;
-    a->update(dt, listA);
-    b->update(dt, listB);
-    mergeClipList(list, listA);
-    mergeClipList(list, listB);
+    updateChild(*a, dt, list);
+    updateChild(*b, dt, list);
     applyOwnWeightAndRate(list);
 }
 

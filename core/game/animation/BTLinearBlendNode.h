@@ -3,11 +3,11 @@
 // around the position play, weighted by where it lies between them (catch poses ordered from one
 // side to the other).
 #include "engine/core/containers/PArray.h"
-#include "game/animation/BTNode.h"
+#include "game/animation/BTContainerNode.h"
 
 namespace Vornak::Animation {
 
-class BTLinearBlendNode : public BTNode {
+class BTLinearBlendNode : public BTContainerNode<BTLinearBlendNode> {
 public:
     PLINTH_REFLECTED_CLASS(BTLinearBlendNode);
 
@@ -19,31 +19,19 @@ public:
     // without children, when the copy cannot be had.
     Plinth::PResult setBlendNodes(const Plinth::PArray<BTNode*, 4>& nodes);
 
+    Children children() const { return childrenOf(mBlendingNodes); }
     // The children around the clamped position play, the lower one by 1 - f and the upper by f;
     // at the last child the first one plays along with weight 0. Nothing without children.
     void update(float dt, BTBlendableClip*& list) override;
     void start(float phase) override;
     // The two children of the last update.
     void collectPlaybackPhases(PlaybackPhase*& list) override;
-    void collectClips(BTBlendableClip*& list) override { collectClipsOf(children(), list); }
-    void setMirrored(bool mirrored, Plinth::PCluster* cluster, Plinth::PAnimation::PAnimationSet* set) override
-    {
-        setMirroredOf(children(), mirrored, cluster, set);
-    }
-    Plinth::PResult bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster* cluster) override
-    {
-        return bindAll(children(), set, cluster);
-    }
-    BTNode* findNode(int32_t id) override { return findNodeIn(children(), id); }
 
     Plinth::PArray<BTNode*, 4> mBlendingNodes;
     float mBlendValue = 0.0f;
     float mIntervalSize = 0.0f;
     BTNode* mActiveAnimationA = nullptr;
     BTNode* mActiveAnimationB = nullptr;
-
-private:
-    Children children() const { return {mBlendingNodes.getElements(), mBlendingNodes.getCount()}; }
 };
 
 } // namespace Vornak::Animation

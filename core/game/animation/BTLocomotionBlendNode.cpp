@@ -28,7 +28,7 @@ bool areAscendingThresholds(const Plinth::PArray<float, 4>& thresholds)
 } // namespace
 
 BTLocomotionBlendNode::BTLocomotionBlendNode()
-    : BTNode(Plinth::getClassDescriptorFor<BTLocomotionBlendNode>()), mLinearBlendParam(&mLinearBlendValue),
+    : BTContainerNode(Plinth::getClassDescriptorFor<BTLocomotionBlendNode>()), mLinearBlendParam(&mLinearBlendValue),
       mCrossFadeParam(mSynchedCrossfade.mCrossFadeParam)
 {
     mSynchedCrossfade.mParent = this;
@@ -48,6 +48,7 @@ PResult BTLocomotionBlendNode::setLocomotionNodes(const Plinth::PArray<BTNode*, 
     mAnimationNodes = nodes;
     if (mAnimationNodes.getCount() != count || mIntervals.resizeDiscardingContents(count) != Plinth::PE_OK) {
         mAnimationNodes.destroy();
+        mIntervals.destroy();
         return Plinth::PE_OUT_OF_MEMORY;
     }
     const float fastest = thresholds[count - 1];
@@ -134,7 +135,7 @@ PResult BTLocomotionBlendNode::bind(Plinth::PAnimation::PAnimationSet* set, Plin
 {
     // The crossfade has no children of its own until a pair plays.
     mSynchedCrossfade.bind(set, cluster);
-    return bindAll(children(), set, cluster);
+    return BTContainerNode::bind(set, cluster);
 }
 
 } // namespace Vornak::Animation

@@ -6,11 +6,12 @@
 #include "base/Interval.h"
 #include "base/TweakableParam.h"
 #include "engine/core/containers/PArray.h"
+#include "game/animation/BTContainerNode.h"
 #include "game/animation/BTCrossfadeNode.h"
 
 namespace Vornak::Animation {
 
-class BTLocomotionBlendNode : public BTNode {
+class BTLocomotionBlendNode : public BTContainerNode<BTLocomotionBlendNode> {
 public:
     PLINTH_REFLECTED_CLASS(BTLocomotionBlendNode);
 
@@ -28,18 +29,14 @@ public:
     // frames per second.
     static float locomotionSpeed(float frames, float distance) { return distance * 0.01f / (frames / 30.0f); }
 
+    Children children() const { return childrenOf(mAnimationNodes); }
     // A speed that no interval holds (outside (-99, 99], or not a number) changes nothing: what
     // played plays on.
     void update(float dt, BTBlendableClip*& list) override;
     void start(float phase) override;
     void collectPlaybackPhases(PlaybackPhase*& list) override;
-    void collectClips(BTBlendableClip*& list) override { collectClipsOf(children(), list); }
-    void setMirrored(bool mirrored, Plinth::PCluster* cluster, Plinth::PAnimation::PAnimationSet* set) override
-    {
-        setMirroredOf(children(), mirrored, cluster, set);
-    }
+    // Binds the embedded crossfade too.
     Plinth::PResult bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster* cluster) override;
-    BTNode* findNode(int32_t id) override { return findNodeIn(children(), id); }
 
     Plinth::PArray<BTNode*, 4> mAnimationNodes;
     Plinth::PArray<Interval, 4> mIntervals;
@@ -60,7 +57,6 @@ public:
     float mDirection = 1.0f;
 
 private:
-    Children children() const { return {mAnimationNodes.getElements(), mAnimationNodes.getCount()}; }
     // Makes the pair, or the single child, that the matching intervals name the playing node.
     void switchTo(int32_t matches, int32_t first, int32_t second);
 };

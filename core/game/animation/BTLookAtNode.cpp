@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/MathConstants.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PMeshInstance.h"
@@ -17,14 +18,14 @@ using Vectormath::Scalar::Aos::Vector3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = MathConstants<float>::pi;
 constexpr float kTolerance = 0.0001f;
 constexpr float kReleaseFade_s = 0.3f;
 // The eye in the character's frame, and how far along the gaze the target ray is aimed.
 constexpr float kEyeHeight = 2.5f;
 constexpr float kGazeReach = 20.0f;
 // How far the gaze may tilt from vertical, and turn from straight ahead (-y).
-constexpr float kLowestPitch = kPi / 4.0f;
+constexpr float kLowestPitch = MathConstants<float>::quarterPi;
 constexpr float kHighestPitch = 3.0f * kPi / 4.0f;
 constexpr float kWidestYaw = 0.7f * kPi;
 
@@ -34,8 +35,8 @@ float yawOf(const Vector3& direction) { return std::atan2(direction.getX(), -dir
 // The angle into (-pi, pi].
 float wrapAngle(float angle)
 {
-    angle = std::remainder(angle, 2.0f * kPi);
-    return angle <= -kPi ? angle + 2.0f * kPi : angle;
+    angle = std::remainder(angle, MathConstants<float>::twoPi);
+    return angle <= -kPi ? angle + MathConstants<float>::twoPi : angle;
 }
 
 // The shortest rotation taking unit vector `from` to unit vector `to`; half a turn about z when
@@ -122,7 +123,8 @@ void BTLookAtNode::aimGaze(float dt, const Matrix4& character, const Vector3& ta
         return;
     const Vector3 wanted = normalize(toTarget);
     const float w = mAimWeight;
-    const float pitchWanted = std::clamp(w * pitchOf(wanted) + (1.0f - w) * kPi / 2.0f, kLowestPitch, kHighestPitch);
+    const float pitchWanted =
+        std::clamp(w * pitchOf(wanted) + (1.0f - w) * MathConstants<float>::halfPi, kLowestPitch, kHighestPitch);
     const float pitchNow = std::clamp(pitchOf(mGazeDirection), kLowestPitch, kHighestPitch);
     const float yawWanted = std::clamp(yawOf(wanted) * w, -kWidestYaw, kWidestYaw);
     const float yawNow = std::clamp(yawOf(mGazeDirection), -kWidestYaw, kWidestYaw);

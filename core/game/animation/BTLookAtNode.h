@@ -2,6 +2,7 @@
 // Turns a character's gaze towards a moving target at limited angular speeds, reaches along the
 // gaze with the pose blend of the IK node, and keeps a rotation for the head that turns towards
 // the target within an angle limit. It fades its own weight in and out.
+#include "base/MathConstants.h"
 #include "base/TimedParam.h"
 #include "game/animation/BTIKNode.h"
 
@@ -42,7 +43,7 @@ public:
     const Plinth::PWorldMatrix* mTargetObject = nullptr;
     float mHeadTurnSpeed = 1.0f;
     float mGazeTurnSpeed = 1.0f;
-    float mMaxHeadAngle = 0.785398163f;
+    float mMaxHeadAngle = MathConstants<float>::quarterPi;
     int32_t mBoneIndices[2] = {-1, -1};
     Plinth::PRendering::PMeshInstance* mSkeleton = nullptr;
     TimedLinearFloatParam mWeightRamp;

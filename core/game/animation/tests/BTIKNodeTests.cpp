@@ -7,12 +7,12 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
+#include "base/MathConstants.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
@@ -26,7 +26,7 @@
 #include "engine/testsupport/MeshFixtures.h"
 #include "game/animation/BTIKNode.h"
 #include "game/animation/BTLookAtNode.h"
-#include "game/animation/tests/TestLeafNode.h"
+#include "game/animation/tests/ProbeNode.h"
 
 namespace Vornak::Animation::Testing {
 namespace {
@@ -39,7 +39,7 @@ using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Point3;
 using Vectormath::Scalar::Aos::Vector3;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPi = MathConstants<float>::pi;
 constexpr float kNear = 1e-4f;
 
 // A square of four poses in the x-z plane, in two triangles (0 1 2 and 0 2 3); the first texture
@@ -122,7 +122,7 @@ public:
     int32_t mAskedFor = 0;
 };
 
-PArray<BTNode*, 4> poseArray(TestLeafNode* poses, uint32_t count)
+PArray<BTNode*, 4> poseArray(ProbeNode* poses, uint32_t count)
 {
     PArray<BTNode*, 4> array(count);
     for (uint32_t i = 0; i < count; ++i)
@@ -165,6 +165,8 @@ protected:
     // The node on kReachPoses with four poses of one second, bound.
     void SetUp() override
     {
+        for (ProbeNode& pose : mPoses)
+            pose.mPhase.mClipLength_s = 1.0f;
         mNode.setAttachmentCallback(&mAttachment);
         mNode.mUserID = 7;
         ASSERT_EQ(mNode.loadPoseMesh("poses#ReachPoses"), Plinth::PE_OK);
@@ -183,7 +185,7 @@ protected:
 
     static void* s_window;
     static PoseMeshes* s_poseMeshes;
-    TestLeafNode mPoses[4];
+    ProbeNode mPoses[4];
     FixedAttachment mAttachment;
     BTIKNode mNode;
 };
@@ -213,6 +215,7 @@ TEST_F(BTIKNodeTest, TheTargetRayChoosesAndWeightsThePoses)
         Point3 origin;
         // The weight of the pose of each vertex; negative where the pose does not play.
         float weights[4];
+        float scaleX = 1.0f;
     };
     const float third = 1.0f / 3.0f;
     const Case cases[] = {
@@ -220,13 +223,16 @@ TEST_F(BTIKNodeTest, TheTargetRayChoosesAndWeightsThePoses)
         {"through the middle of triangle 0 2 3", Point3(-third, -5.0f, third), {third, -1.0f, third, third}},
         {"beside the middle of edge 1 2", Point3(2.0f, -5.0f, 0.0f), {-1.0f, 0.5f, 0.5f, -1.0f}},
         {"beside edge 0 1 near vertex 1", Point3(0.8f, -5.0f, -2.0f), {0.1f, 0.9f, -1.0f, -1.0f}},
+        // Stretched along x the ray meets the mesh at (0.9, 0, -0.5).
+        {"stretched along x", Point3(0.45f, -5.0f, -0.5f), {0.05f, 0.7f, 0.25f, -1.0f}, 2.0f},
     };
     for (const Case& c : cases) {
         SetUp();
+        mNode.setScale(c.scaleX, 1.0f, 1.0f);
         const BTBlendableClip* list = reach(c.origin, Vector3(0.0f, 1.0f, 0.0f));
         for (uint32_t v = 0; v < 4; ++v) {
-            const std::optional<Contribution> contribution = contributionOf(list, mPoses[kPoseOfVertex[v]]);
-            ASSERT_EQ(contribution.has_value(), c.weights[v] >= 0.0f) << c.what << ", vertex " << v;
+            const BTBlendableClip* contribution = recordIn(list, mPoses[kPoseOfVertex[v]]);
+            ASSERT_EQ(contribution != nullptr, c.weights[v] >= 0.0f) << c.what << ", vertex " << v;
             if (contribution) {
                 EXPECT_NEAR(contribution->mWeight01, c.weights[v], kNear) << c.what << ", vertex " << v;
             }
@@ -238,14 +244,14 @@ TEST_F(BTIKNodeTest, FollowsTheTargetAndRestartsThePosesInStep)
 {
     reach(Point3(0.5f, -5.0f, -0.5f), Vector3(0.0f, 1.0f, 0.0f));
     for (int pose : {2, 0, 3})
-        mPoses[pose].mPhase01 = 0.4f;
+        mPoses[pose].mPhase.mPhase01 = 0.4f;
     EXPECT_NEAR(mNode.getActiveClipTime(), 0.4f, kNear);
 
     const BTBlendableClip* list = reach(Point3(-0.5f, -5.0f, 0.5f), Vector3(0.0f, 1.0f, 0.0f));
-    EXPECT_TRUE(contributionOf(list, mPoses[1]));
-    EXPECT_FALSE(contributionOf(list, mPoses[0]));
+    EXPECT_TRUE(recordIn(list, mPoses[1]));
+    EXPECT_FALSE(recordIn(list, mPoses[0]));
     for (int pose : {2, 3, 1})
-        EXPECT_FLOAT_EQ(mPoses[pose].mStarts.back(), 0.4f) << pose;
+        EXPECT_FLOAT_EQ(mPoses[pose].mStartPhase, 0.4f) << pose;
 }
 
 TEST_F(BTIKNodeTest, RequiringOverlapKeepsPosesThatShareNone)
@@ -255,9 +261,9 @@ TEST_F(BTIKNodeTest, RequiringOverlapKeepsPosesThatShareNone)
     reach(Point3(2.0f, -5.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));
     const BTBlendableClip* list = reach(Point3(-2.0f, -5.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));
     EXPECT_FALSE(mNode.mReselect);
-    EXPECT_TRUE(contributionOf(list, mPoses[kPoseOfVertex[1]]));
-    EXPECT_TRUE(contributionOf(list, mPoses[kPoseOfVertex[2]]));
-    EXPECT_FALSE(contributionOf(list, mPoses[kPoseOfVertex[3]]));
+    EXPECT_TRUE(recordIn(list, mPoses[kPoseOfVertex[1]]));
+    EXPECT_TRUE(recordIn(list, mPoses[kPoseOfVertex[2]]));
+    EXPECT_FALSE(recordIn(list, mPoses[kPoseOfVertex[3]]));
 }
 
 TEST_F(BTIKNodeTest, TheTargetPointIsProjectedInTheAttachmentsFrame)
@@ -284,16 +290,19 @@ TEST_F(BTIKNodeTest, TheTargetPointIsProjectedInTheAttachmentsFrame)
 
 TEST_F(BTIKNodeTest, BindRefusesPosesThatDoNotMatchTheMesh)
 {
-    TestLeafNode poses[4] = {TestLeafNode(1.0f), TestLeafNode(1.0f), TestLeafNode(1.00005f), TestLeafNode(1.0f)};
+    ProbeNode poses[4];
+    for (ProbeNode& pose : poses)
+        pose.mPhase.mClipLength_s = 1.0f;
+    poses[2].mPhase.mClipLength_s = 1.00005f;
     BTIKNode node;
     ASSERT_EQ(node.loadPoseMesh("poses#ReachPoses"), Plinth::PE_OK);
     ASSERT_EQ(node.setPoseNodes(poseArray(poses, 3)), Plinth::PE_OK);
     EXPECT_EQ(node.bind(nullptr, nullptr), Plinth::PE_INSUFFICIENT_DATA);
     // Lengths within 0.0001 of each other pass; a longer one does not.
     ASSERT_EQ(node.setPoseNodes(poseArray(poses, 4)), Plinth::PE_OK);
-    poses[3].mLength_s = 1.5f;
+    poses[3].mPhase.mClipLength_s = 1.5f;
     EXPECT_EQ(node.bind(nullptr, nullptr), Plinth::PE_INSUFFICIENT_DATA);
-    poses[3].mLength_s = 1.0f;
+    poses[3].mPhase.mClipLength_s = 1.0f;
     poses[1].mBindResult = Plinth::PE_NOT_FOUND;
     EXPECT_EQ(node.bind(nullptr, nullptr), Plinth::PE_NOT_FOUND);
     poses[1].mBindResult = Plinth::PE_OK;
@@ -354,8 +363,9 @@ protected:
 
     BTBlendableClip* look(const Vector3& target, float dt)
     {
-        mTarget.setMatrix(Matrix4(Vectormath::Scalar::Aos::Matrix3(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)),
-                                  target));
+        Matrix4 placement = Matrix4::identity();
+        placement.setTranslation(target);
+        mTarget.setMatrix(placement);
         BTBlendableClip* list = nullptr;
         mLookAt.update(dt, list);
         return list;
@@ -452,8 +462,8 @@ TEST_F(BTLookAtNodeTest, ReachesAlongTheGazeAndFades)
     // In front of the eyes, through triangle 0 1 2 of the pose mesh.
     const BTBlendableClip* list = look(Vector3(0.5f, -10.0f, 2.0f), 0.25f);
     EXPECT_FLOAT_EQ(mLookAt.mWeight01, 0.5f);
-    EXPECT_TRUE(contributionOf(list, mPoses[kPoseOfVertex[1]]));
-    EXPECT_FALSE(contributionOf(list, mPoses[kPoseOfVertex[3]]));
+    EXPECT_TRUE(recordIn(list, mPoses[kPoseOfVertex[1]]));
+    EXPECT_FALSE(recordIn(list, mPoses[kPoseOfVertex[3]]));
     float total = 0.0f;
     for (const BTBlendableClip* record = list; record; record = record->m_next)
         total += record->mWeight01;
@@ -491,7 +501,7 @@ TEST_F(BTLookAtNodeTest, ATargetOffTheMeshReleasesTheLookAtWhenAsked)
     // Far to the side the gaze ray passes the mesh: the poses stay and the weight fades over 0.3 s.
     const BTBlendableClip* list = look(Vector3(10.0f, -10.0f, 2.5f), 0.1f);
     EXPECT_FALSE(mLookAt.mReselect);
-    EXPECT_TRUE(contributionOf(list, mPoses[kPoseOfVertex[1]]));
+    EXPECT_TRUE(recordIn(list, mPoses[kPoseOfVertex[1]]));
     look(Vector3(10.0f, -10.0f, 2.5f), 0.15f);
     EXPECT_NEAR(mLookAt.mWeight01, 0.5f, kNear);
     EXPECT_TRUE(mLookAt.mActive);

@@ -16,10 +16,10 @@
 #include "game/animation/BTMixNode.h"
 #include "game/animation/BTNodeFactories.h"
 #include "game/animation/BTRandNode.h"
-#include "game/animation/tests/TestLeafNode.h"
+#include "game/animation/tests/ProbeNode.h"
 
 using namespace Vornak::Animation;
-using Vornak::Animation::Testing::TestLeafNode;
+using Vornak::Animation::Testing::ProbeNode;
 using Plinth::getClassDescriptorFor;
 using Plinth::PAnimation::PAnimationEvent;
 using Plinth::PAnimation::PAnimationEventList;
@@ -103,7 +103,7 @@ TEST_F(NodeFactoryTest, EventListsKeepTheGivenOrderWithCombinedCodes)
 
 TEST_F(NodeFactoryTest, ContainersAddTheirChildrenInOrderAndReportANullOne)
 {
-    TestLeafNode a, b;
+    ProbeNode a, b;
     const std::array<BTNode*, 3> nodes{&a, nullptr, &b};
     const auto check = [&](auto create, auto children, const char* message) {
         SCOPED_TRACE(message);
@@ -133,7 +133,7 @@ TEST_F(NodeFactoryTest, ContainersAddTheirChildrenInOrderAndReportANullOne)
 
 TEST_F(NodeFactoryTest, BlendsTakeTheirChildrenOrAreAnsweredWithNull)
 {
-    TestLeafNode a, b, c;
+    ProbeNode a, b, c;
     const std::array<BTNode*, 3> three{&a, &b, &c};
     const std::array<float, 3> thresholds{0.5f, 1.0f, 2.0f};
 
@@ -162,7 +162,7 @@ TEST_F(NodeFactoryTest, PoseNodesAreSetUpAsFarAsTheyCanBe)
     struct : BTIKNode::AttachmentCallback {
         void getAttachment(int32_t, Plinth::PMatrix4x3*&) override {}
     } callback;
-    TestLeafNode a, b;
+    ProbeNode a, b;
     const std::array<BTNode*, 2> poses{&a, &b};
 
     // No mesh of that name: the node still takes its poses and callback.
@@ -189,7 +189,7 @@ TEST_F(NodeFactoryTest, PoseNodesAreSetUpAsFarAsTheyCanBe)
 TEST_F(NodeFactoryTest, AFactoryWithoutClusterReportsAndAnswersNull)
 {
     mFactory.terminate();
-    TestLeafNode a, b;
+    ProbeNode a, b;
     const std::array<BTNode*, 2> nodes{&a, &b};
     const std::array<float, 2> thresholds{1.0f, 2.0f};
     const ClipEventSpec event{0.5f, 0x20000u, 270u};

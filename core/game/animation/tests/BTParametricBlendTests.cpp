@@ -6,11 +6,11 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <optional>
 
+#include "engine/testsupport/FailingAllocations.h"
 #include "game/animation/BTLinearBlendNode.h"
 #include "game/animation/BTLocomotionBlendNode.h"
-#include "game/animation/tests/TestLeafNode.h"
+#include "game/animation/tests/ProbeNode.h"
 
 namespace Vornak::Animation::Testing {
 namespace {
@@ -55,7 +55,7 @@ TEST(BTLinearBlendNodeTest, TheTwoChildrenAroundTheValueBlend)
         {7.0f, {0.0f, -1.0f, 1.0f}},
     };
     for (const Case& c : cases) {
-        TestLeafNode leaves[3];
+        ProbeNode leaves[3];
         BTLinearBlendNode blend;
         ASSERT_EQ(blend.setBlendNodes(nodeArray({&leaves[0], &leaves[1], &leaves[2]})), Plinth::PE_OK);
         EXPECT_FLOAT_EQ(blend.mIntervalSize, 0.5f);
@@ -64,32 +64,33 @@ TEST(BTLinearBlendNodeTest, TheTwoChildrenAroundTheValueBlend)
         blend.mTimeScaleFactor = 2.0f;
         BTBlendableClip* list = nullptr;
         blend.update(0.1f, list);
-        uint32_t playing = 0;
+        int32_t playing = 0;
         for (int i = 0; i < 3; ++i) {
-            const std::optional<Contribution> contribution = contributionOf(list, leaves[i]);
-            ASSERT_EQ(contribution.has_value(), c.weights[i] >= 0.0f) << c.value << " child " << i;
+            const BTBlendableClip* contribution = recordIn(list, leaves[i]);
+            ASSERT_EQ(contribution != nullptr, c.weights[i] >= 0.0f) << c.value << " child " << i;
             if (!contribution)
                 continue;
             ++playing;
             EXPECT_NEAR(contribution->mWeight01, c.weights[i] * 0.5f, kNear) << c.value << " child " << i;
             EXPECT_FLOAT_EQ(contribution->mTimeScale, 2.0f);
         }
-        EXPECT_EQ(countRecords(list), playing);
+        EXPECT_EQ(lengthOf(list), playing);
     }
 }
 
 TEST(BTLinearBlendNodeTest, StartsEveryChildAndReportsThePairItPlays)
 {
-    TestLeafNode leaves[3];
+    ProbeNode leaves[3];
     BTLinearBlendNode blend;
     ASSERT_EQ(blend.setBlendNodes(nodeArray({&leaves[0], &leaves[1], &leaves[2]})), Plinth::PE_OK);
     blend.mTimeOffset_s = 0.5f;
     blend.start(0.5f);
+    for (const ProbeNode& leaf : leaves)
+        EXPECT_FLOAT_EQ(leaf.mStartPhase, 1.0f);
     blend.start(1.0f);
-    for (const TestLeafNode& leaf : leaves) {
-        ASSERT_EQ(leaf.mStarts.size(), 2u);
-        EXPECT_FLOAT_EQ(leaf.mStarts[0], 1.0f);
-        EXPECT_FLOAT_EQ(leaf.mStarts[1], 0.5f);
+    for (const ProbeNode& leaf : leaves) {
+        EXPECT_EQ(leaf.mStarts, 2);
+        EXPECT_FLOAT_EQ(leaf.mStartPhase, 0.5f);
     }
 
     blend.mBlendValue = 0.75f;
@@ -100,14 +101,14 @@ TEST(BTLinearBlendNodeTest, StartsEveryChildAndReportsThePairItPlays)
     PlaybackPhase* phases = nullptr;
     blend.collectPlaybackPhases(phases);
     ASSERT_NE(phases, nullptr);
-    EXPECT_EQ(phases, &leaves[2].mPlaybackPhase);
-    EXPECT_EQ(phases->m_next, &leaves[1].mPlaybackPhase);
+    EXPECT_EQ(phases, &leaves[2].mPhase);
+    EXPECT_EQ(phases->m_next, &leaves[1].mPhase);
     EXPECT_EQ(phases->m_next->m_next, nullptr);
 }
 
 TEST(BTLinearBlendNodeTest, RefusesListsThatCannotBlend)
 {
-    TestLeafNode a, b;
+    ProbeNode a, b;
     BTLinearBlendNode blend;
     // Without children the blend adds nothing.
     BTBlendableClip* list = nullptr;
@@ -129,6 +130,9 @@ class BTLocomotionBlendNodeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        const float lengths[3] = {1.0f, 0.5f, 0.25f};
+        for (int i = 0; i < 3; ++i)
+            mLeaves[i].mPhase.mClipLength_s = lengths[i];
         ASSERT_EQ(mBlend.setLocomotionNodes(nodeArray({&mLeaves[0], &mLeaves[1], &mLeaves[2]}),
                                             floatArray({BTLocomotionBlendNode::locomotionSpeed(30, 130),
                                                         BTLocomotionBlendNode::locomotionSpeed(25, 200),
@@ -144,7 +148,7 @@ protected:
         return list;
     }
 
-    TestLeafNode mLeaves[3] = {TestLeafNode(1.0f), TestLeafNode(0.5f), TestLeafNode(0.25f)};
+    ProbeNode mLeaves[3];
     BTLocomotionBlendNode mBlend;
 };
 
@@ -185,8 +189,8 @@ TEST_F(BTLocomotionBlendNodeTest, SpeedChoosesTheMotionsTheirWeightsAndRates)
         SetUp();
         const BTBlendableClip* list = updateAt(c.speed);
         for (int i = 0; i < 3; ++i) {
-            const std::optional<Contribution> contribution = contributionOf(list, mLeaves[i]);
-            ASSERT_EQ(contribution.has_value(), c.weights[i] >= 0.0f) << c.speed << " child " << i;
+            const BTBlendableClip* contribution = recordIn(list, mLeaves[i]);
+            ASSERT_EQ(contribution != nullptr, c.weights[i] >= 0.0f) << c.speed << " child " << i;
             if (!contribution)
                 continue;
             EXPECT_NEAR(contribution->mWeight01, c.weights[i], kNear) << c.speed << " child " << i;
@@ -199,7 +203,7 @@ TEST_F(BTLocomotionBlendNodeTest, TheCrossfadeFollowsTheSpeedFromPairToPairAndBa
 {
     // Walking alone, half-way through the cycle.
     updateAt(0.1f);
-    mLeaves[0].mPhase01 = 0.5f;
+    mLeaves[0].mPhase.mPhase01 = 0.5f;
     EXPECT_EQ(mBlend.mActiveNode, &mLeaves[0]);
 
     // Speeding up: walk is the crossfade's base, jog joins in step with it.
@@ -209,15 +213,15 @@ TEST_F(BTLocomotionBlendNodeTest, TheCrossfadeFollowsTheSpeedFromPairToPairAndBa
     EXPECT_EQ(mBlend.mSynchedCrossfade.mBaseNode, &mLeaves[0]);
     EXPECT_EQ(mBlend.mSynchedCrossfade.mGoalNode, &mLeaves[1]);
     EXPECT_FLOAT_EQ(mBlend.mDirection, 1.0f);
-    EXPECT_FLOAT_EQ(mLeaves[1].mStarts.back(), 0.5f);
-    EXPECT_NEAR(contributionOf(list, mLeaves[1])->mWeight01, 0.25f, kNear);
+    EXPECT_FLOAT_EQ(mLeaves[1].mStartPhase, 0.5f);
+    EXPECT_NEAR(recordIn(list, mLeaves[1])->mWeight01, 0.25f, kNear);
 
     // Within one update the speed moves to the next pair: the crossfade is made again for it.
     list = updateAt(0.5f);
     EXPECT_EQ(mBlend.mSynchedCrossfade.mBaseNode, &mLeaves[1]);
     EXPECT_EQ(mBlend.mSynchedCrossfade.mGoalNode, &mLeaves[2]);
-    EXPECT_NEAR(contributionOf(list, mLeaves[2])->mWeight01, (0.5f - kJog) / (1.0f - kJog), kNear);
-    EXPECT_FALSE(contributionOf(list, mLeaves[0]));
+    EXPECT_NEAR(recordIn(list, mLeaves[2])->mWeight01, (0.5f - kJog) / (1.0f - kJog), kNear);
+    EXPECT_FALSE(recordIn(list, mLeaves[0]));
 
     // Slowing down again: jog becomes the base and walk the goal, and the weights stay where the
     // speed puts them.
@@ -225,14 +229,14 @@ TEST_F(BTLocomotionBlendNodeTest, TheCrossfadeFollowsTheSpeedFromPairToPairAndBa
     EXPECT_FLOAT_EQ(mBlend.mDirection, 0.0f);
     EXPECT_EQ(mBlend.mSynchedCrossfade.mBaseNode, &mLeaves[1]);
     EXPECT_EQ(mBlend.mSynchedCrossfade.mGoalNode, &mLeaves[0]);
-    EXPECT_NEAR(contributionOf(list, mLeaves[0])->mWeight01, 0.75f, kNear);
-    EXPECT_NEAR(contributionOf(list, mLeaves[1])->mWeight01, 0.25f, kNear);
+    EXPECT_NEAR(recordIn(list, mLeaves[0])->mWeight01, 0.75f, kNear);
+    EXPECT_NEAR(recordIn(list, mLeaves[1])->mWeight01, 0.25f, kNear);
 
     // A single motion again takes up the phase of the pair's first motion.
-    mLeaves[0].mPhase01 = 0.3f;
+    mLeaves[0].mPhase.mPhase01 = 0.3f;
     updateAt(0.1f);
     EXPECT_EQ(mBlend.mActiveNode, &mLeaves[0]);
-    EXPECT_FLOAT_EQ(mLeaves[0].mStarts.back(), 0.3f);
+    EXPECT_FLOAT_EQ(mLeaves[0].mStartPhase, 0.3f);
 }
 
 TEST_F(BTLocomotionBlendNodeTest, ASpeedNoIntervalHoldsKeepsWhatPlays)
@@ -241,14 +245,14 @@ TEST_F(BTLocomotionBlendNodeTest, ASpeedNoIntervalHoldsKeepsWhatPlays)
     for (float speed : {150.0f, -99.0f, std::numeric_limits<float>::quiet_NaN()}) {
         const BTBlendableClip* list = updateAt(speed);
         EXPECT_EQ(mBlend.mActiveNode, &mLeaves[2]) << speed;
-        ASSERT_TRUE(contributionOf(list, mLeaves[2])) << speed;
-        EXPECT_FLOAT_EQ(contributionOf(list, mLeaves[2])->mTimeScale, 1.2f) << speed;
+        ASSERT_TRUE(recordIn(list, mLeaves[2])) << speed;
+        EXPECT_FLOAT_EQ(recordIn(list, mLeaves[2])->mTimeScale, 1.2f) << speed;
     }
 }
 
 TEST_F(BTLocomotionBlendNodeTest, RefusesNodesAndThresholdsThatDoNotMatch)
 {
-    TestLeafNode other;
+    ProbeNode other;
     struct Case {
         PArray<BTNode*, 4> nodes;
         PArray<float, 4> thresholds;
@@ -267,6 +271,22 @@ TEST_F(BTLocomotionBlendNodeTest, RefusesNodesAndThresholdsThatDoNotMatch)
         EXPECT_EQ(mBlend.setLocomotionNodes(c.nodes, c.thresholds), Plinth::PE_INVALID_ARGUMENT);
         EXPECT_EQ(mBlend.mAnimationNodes.getCount(), 3u);
         EXPECT_EQ(other.mParent, nullptr);
+    }
+}
+
+TEST_F(BTLocomotionBlendNodeTest, OutOfMemoryLeavesANodeThatPlaysNothing)
+{
+    updateAt(1.2f);
+    for (int32_t allowed : {0, 1}) {
+        const PArray<BTNode*, 4> nodes = nodeArray({&mLeaves[0], &mLeaves[1]});
+        const PArray<float, 4> thresholds = floatArray({1.0f, 2.0f});
+        {
+            Plinth::Testing::FailingAllocations failing(allowed);
+            EXPECT_EQ(mBlend.setLocomotionNodes(nodes, thresholds), Plinth::PE_OUT_OF_MEMORY) << allowed;
+        }
+        EXPECT_EQ(mBlend.mAnimationNodes.getCount(), 0u);
+        EXPECT_EQ(mBlend.mIntervals.getCount(), 0u);
+        EXPECT_EQ(updateAt(0.5f), nullptr);
     }
 }
 

@@ -70,14 +70,21 @@ inline BTBlendableClip* updated(BTNode& node, float dt)
     return list;
 }
 
-// The weight of `probe`'s record in a walk's list; -1 when it is not there.
-inline float weightIn(const BTBlendableClip* list, const ProbeNode& probe)
+// `probe`'s record in a walk's list; null when it is not there.
+inline const BTBlendableClip* recordIn(const BTBlendableClip* list, const ProbeNode& probe)
 {
     for (; list; list = list->m_next) {
         if (list == &probe.mClip)
-            return list->mWeight01;
+            return list;
     }
-    return -1.0f;
+    return nullptr;
+}
+
+// The weight of `probe`'s record in a walk's list; -1 when it is not there.
+inline float weightIn(const BTBlendableClip* list, const ProbeNode& probe)
+{
+    const BTBlendableClip* record = recordIn(list, probe);
+    return record ? record->mWeight01 : -1.0f;
 }
 
 inline int32_t lengthOf(const BTBlendableClip* list)
