@@ -97,10 +97,11 @@ protected:
     }
     uint32_t slotOf(int leaf) const { return mLeaves[leaf].mBlendableClip.mSlot; }
 
+    // Trees made in the cluster tell the scheduler when they go.
+    StateMachineScheduler mScheduler;
     Plinth::PCluster mCluster;
     MovingClipSet mClips{mCluster, treeClips()};
     OneJointMesh mMesh;
-    StateMachineScheduler mScheduler;
     BTAnimationNode mLeaves[26];
     EveryChildNode mRoot;
     SkeletalBlendTree mTree{true, &mScheduler};
@@ -255,6 +256,30 @@ TEST_F(SkeletalTree, ARateChangeKeepsTheClipsTimeAndTheSchedulerSkipsItOffScreen
     EXPECT_FALSE(mTree.isReady(Matrix4::identity()));
     bounds.setFromMinMax(Vector3(-0.5f, -0.5f, 0.25f), Vector3(0.5f, 0.5f, 0.75f));
     EXPECT_TRUE(mTree.isReady(Matrix4::identity()));
+}
+
+TEST_F(SkeletalTree, TheSchedulerEvaluatesTheTreesOfTheClustersOnceTheyAreUpdated)
+{
+    void* place = mCluster.allocateObject(Plinth::getClassDescriptorFor<SkeletalBlendTree>(), 1);
+    ASSERT_NE(place, nullptr);
+    auto& tree = *new (place) SkeletalBlendTree(true, &mScheduler);
+    tree.setRootNode(&mRoot);
+    ASSERT_EQ(tree.setSlotCount(4), PE_OK);
+    ASSERT_EQ(tree.bind(mClips.set, mMesh.instance.get(), mScheduler, &mCluster, "ref", nullptr), PE_OK);
+    Plinth::PCluster* const clusters[] = {&mCluster};
+    ASSERT_EQ(mScheduler.rebuildLists(clusters), PE_OK);
+    ASSERT_EQ(mScheduler.getStateMachines().getTotal(), 1u);
+
+    mRoot.mPlaying = 1;
+    ASSERT_EQ(PTimeController::advanceGlobalTime(0.25f), PE_OK);
+    mScheduler.updateDeterministic(0.25f);
+    // Both clips move the joint by (2, 4, 6) per second: c0 added onto the reference pose.
+    const float time = tree.mReferencePose->mBlendableClip.mTimeController->getTime() +
+                       mLeaves[0].mBlendableClip.mTimeController->getTime();
+    const Vector3 moved = mMesh.instance->m_currentPose[0].toMatrix4().getTranslation();
+    EXPECT_NEAR(moved.getX(), 2.0f * time, 1e-4f);
+    EXPECT_NEAR(moved.getY(), 4.0f * time, 1e-4f);
+    EXPECT_NEAR(moved.getZ(), 6.0f * time, 1e-4f);
 }
 
 TEST_F(SkeletalTree, TheEventsAClipCrossesReachTheTreesHandlersWhileItsJobIsPrepared)
