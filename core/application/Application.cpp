@@ -18,6 +18,7 @@
 #include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
 #include "game/SimulationTiming.h"
+#include "game/animation/BlendTreeReflection.h"
 #include "game/world/NodeWorldMatrices.h"
 
 using Plinth::PResult;
@@ -74,6 +75,7 @@ PResult Application::configure()
     if (const PResult result = PApplication::configure(); result != Plinth::PE_OK)
         return result;
     Game::registerGameClasses();
+    Animation::registerAnimationClasses();
     Game::FlyCameraLogic::reflectRegister();
     // The file always holds every key after this.
     setDefaultSettings(mConfig);
@@ -146,7 +148,8 @@ PResult Application::initScene()
 {
     if (const PResult result = PApplication::initScene(); result != Plinth::PE_OK)
         return result;
-    mAnimationUpdater.prepare(Animation::AnimationUpdater::kTableSize);
+    if (const PResult result = mAnimationUpdater.allocateEvaluationBuffer(); result != Plinth::PE_OK)
+        return result;
     if (const PResult result = addViewport(createViewport()); result != Plinth::PE_OK)
         return result;
     loadStartLevel(false);
@@ -173,6 +176,8 @@ PResult Application::runFrame()
             result != Plinth::PE_OK)
             return result;
     }
+    if (const PResult result = framePass(); result != Plinth::PE_OK)
+        return result;
     if (const PResult result = renderViewports(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = render(); result != Plinth::PE_OK)
@@ -207,6 +212,9 @@ PResult Application::animate()
     }
     for (Game::WorldObjectIterator<TimedParam> param(getWorld()); param; param.next())
         param->update(step);
+    if (const PResult result = collectAnimation(); result != Plinth::PE_OK)
+        return result;
+    mAnimationUpdater.updateDeterministic(step);
     Game::updateNodeWorldMatrices(getWorld(), Plinth::PThreadPool::getGlobalThreadPool());
     for (Game::WorldObjectIterator<Plinth::PGameplay::PCameraControllerComponent> controller(getWorld()); controller;
          controller.next())
@@ -238,6 +246,31 @@ void Application::forEachSteppingLogic(Hook hook)
         if (component->isActive() && !component->isPaused() && component->getLogic())
             hook(*component->getLogic());
     }
+}
+
+PResult Application::collectAnimation()
+{
+    if (!mAnimationUpdater.isDirty())
+        return Plinth::PE_OK;
+    Plinth::PArray<Plinth::PCluster*> clusters;
+    for (Plinth::PCluster* cluster : Plinth::PSimpleDoubleListRange<Plinth::PCluster>(getWorld().getClusters())) {
+        if (const PResult result = clusters.append(cluster); result != Plinth::PE_OK)
+            return result;
+    }
+    return mAnimationUpdater.rebuildLists({clusters.getElements(), clusters.getCount()});
+}
+
+PResult Application::framePass()
+{
+    // A frame without steps has not gathered a changed set of machines yet; until a pass has seen
+    // them, the camera does not hold them back.
+    if (mAnimationUpdater.isDirty()) {
+        mAnimationUpdater.mIgnoreReadiness = true;
+        if (const PResult result = collectAnimation(); result != Plinth::PE_OK)
+            return result;
+    }
+    mAnimationUpdater.updateTimeSliced(mActiveCamera->m_viewProjectionMatrix);
+    return Plinth::PE_OK;
 }
 
 void Application::waitForPhysicsStep()

@@ -44,7 +44,8 @@ public:
     // The temporary folder, the engine's start, the switches and "game.cfg", the log, the game's
     // options and static clusters, then the world with its database worker; installs runFrame.
     Plinth::PResult initApplication(char** argv, int32_t argc) override;
-    // The engine's, the animation updater's table, the viewport, then the start level's request.
+    // The engine's, the animation updater's evaluation buffer, the viewport, then the start level's
+    // request.
     Plinth::PResult initScene() override;
     Plinth::PResult animate() override;
     Plinth::PResult exitScene() override;
@@ -83,6 +84,8 @@ public:
     // The frame function: the engine's opening, then as many fixed simulation steps as real time
     // asks for, the viewports and render, frame capture, the end of the frame and its pacing.
     Plinth::PResult runFrame();
+    // The frame's time-sliced animation pass under the active camera, once the frame's steps ran.
+    Plinth::PResult framePass();
 
     // Null gives the default camera back; the renderer is told at once.
     void setActiveCamera(Plinth::PCameraProjection* camera);
@@ -110,6 +113,9 @@ protected:
     // it and raises its collision events.
     Plinth::PResult startPhysicsStep(float timeStep_s);
     Plinth::PResult finishPhysicsStep();
+    // When the animation updater is dirty, it gathers the machines and components of the world's
+    // clusters again.
+    Plinth::PResult collectAnimation();
     // The last frame's physics step may still run at the end: what the scene and the world release
     // must wait for it.
     void waitForPhysicsStep();

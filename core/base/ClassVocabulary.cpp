@@ -3,13 +3,11 @@
 #include "base/ClassVocabulary.h"
 
 #include "base/BaseClassRegistration.h"
-#include "base/ClusterFixupMarker.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "base/RawDataBlock.h"
 #include "base/TweakableParam.h"
-#include "engine/animation/PAnimationDataSources.h"
 #include "engine/framework/PApplication.h"
 
 namespace Vornak {
@@ -39,32 +37,6 @@ constexpr LayerClass LayerClasses[] = {
     // The game framework's class that no framework class derives from; the rest are in its own
     // vocabulary.
     {"World", "PBase", Abstract, N::Game, Table},
-    // Blend-tree animation.
-    {"AnimatableTarget", "PBase", Abstract, N::Animation, Table},
-    {"BTNode", "PBase", Abstract, N::Animation, Table},
-    {"BTAnimationNode", "BTNode", NoDefault, N::Animation, Table},
-    {"BTBlendableClip", "PBase", Concrete, N::Animation, Table},
-    {"BTCrossfadeNode", "BTNode", NoDefault, N::Animation, Table},
-    {"BTFSMNode", "BTNode", NoDefault, N::Animation, Table},
-    {"BTIKNode", "BTNode", NoDefault, N::Animation, Table},
-    {"BTLinearBlendNode", "BTNode", NoDefault, N::Animation, Table},
-    {"BTLocomotionBlendNode", "BTNode", NoDefault, N::Animation, Table},
-    {"BTLookAtNode", "BTIKNode", NoDefault, N::Animation, Table},
-    {"BTMaskNode", "BTNode", Concrete, N::Animation, Table},
-    {"BTMixNode", "BTNode", NoDefault, N::Animation, Table},
-    {"BTRandNode", "BTNode", NoDefault, N::Animation, Table},
-    {"BTSynchedCrossfadeNode", "BTNode", NoDefault, N::Animation, Table},
-    {"StateMachine", "PBase", Abstract, N::Animation, Table},
-    {"BlendTree", "StateMachine", Abstract, N::Animation, Table},
-    {"DefaultStateMachine", "StateMachine", NoDefault, N::Animation, Table},
-    {"SequencedStateMachine", "StateMachine", NoDefault, N::Animation, Table},
-    {"GenericBlendTree", "BlendTree", NoDefault, N::Animation, Table},
-    {"SkeletalBlendTree", "BlendTree", NoDefault, N::Animation, Table},
-    {"EventNetworkInstance", "PAnimationNetworkInstance", Concrete, N::Animation, Table},
-    {"SkeletalAnimationFixupMarker", "ClusterFixupMarker", Concrete, N::Animation, Table},
-    {"TargetMask", "PBase", Concrete, N::Animation, Table},
-    {"TargetMaskInstance", "PBase", Concrete, N::Animation, Table},
-    {"WeightedAdditiveBlenderController", "PAnimationBlenderController", Concrete, N::Animation, Table},
     // Audio; the physics glue's classes are in the game framework's vocabulary.
     {"AudioBank", "PBase", NoDefault, N::Audio, Table},
     // The GUI layer.
@@ -132,10 +104,6 @@ constexpr Plinth::PVocabularyLayoutClass LayoutClasses[] = {
     // PBase adds no bytes to any class.
     {"PBase", &getClassDescriptorFor<Plinth::PBase>, 0, 1},
     {"RawDataBlock", &getClassDescriptorFor<RawDataBlock>, sizeof(RawDataBlock), alignof(RawDataBlock)},
-    // The marker's descriptor keeps the wider stored alignment.
-    {"ClusterFixupMarker", &getClassDescriptorFor<ClusterFixupMarker>, sizeof(ClusterFixupMarker), 16},
-    {"PAnimationBlenderController", &getClassDescriptorFor<Plinth::PAnimation::PAnimationBlenderController>,
-     sizeof(Plinth::PAnimation::PAnimationBlenderController), 16},
     {"PApplication", &getClassDescriptorFor<Plinth::PFramework::PApplication>, sizeof(Plinth::PFramework::PApplication),
      alignof(Plinth::PFramework::PApplication)},
 };

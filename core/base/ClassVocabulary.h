@@ -2,7 +2,8 @@
 // The studio layer's class vocabulary: every reflected class of the layer with the name it is
 // registered under, its reflected parent (a class of the layer or of the engine), its descriptor kind
 // and its namespace, in construction order. The engine base's own classes are described next to
-// their code; every other class is described from this table until it has code of its own.
+// their code; every other class is described from this table until it has code of its own. The
+// blend-tree animation classes are not listed: their own module describes and registers them.
 #include <cstdint>
 #include <span>
 
@@ -14,7 +15,6 @@ namespace Vornak {
 enum class ClassNamespace : uint8_t {
     Vornak,
     Game,
-    Animation,
     Gui,
     Graphics,
     GraphicsPostProcessing,

@@ -26,6 +26,7 @@ Plinth::PResult SlotAssigner::rebuild(std::span<Plinth::PCluster* const> cluster
                 return result;
         }
     }
+    mNextSlot = 0;
     assignSlots();
     mDirty = false;
     return Plinth::PE_OK;

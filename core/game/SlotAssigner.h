@@ -29,7 +29,7 @@ public:
     void markDirty() { mDirty = true; }
     bool isDirty() const { return mDirty; }
     // When dirty: refills both lists from the clusters in order (null ones skipped) and assigns
-    // the slots. The first failure is returned at once and leaves the assigner dirty.
+    // the slots from the first on. The first failure is returned at once and leaves the assigner dirty.
     Plinth::PResult rebuild(std::span<Plinth::PCluster* const> clusters);
     // Gives every gathered object without a fixed slot the counter's next number, wrapping at
     // the slot count; a new count restarts the counter.

@@ -25,6 +25,7 @@
 #include "engine/scene/PNameComponent.h"
 #include "engine/testsupport/EngineTestHelpers.h"
 #include "game/SimulationComponent.h"
+#include "game/animation/StateMachine.h"
 #include "game/SimulationLogic.h"
 
 namespace Vornak::Application {
@@ -305,6 +306,59 @@ TEST_F(ApplicationSteps, EachStepPlacesEveryNodeAndTheNodesThatFollowACamera)
     EXPECT_FLOAT_EQ(riding.getY(), 4.0f);
     EXPECT_FLOAT_EQ(riding.getZ(), 5.0f);
     controller.setCamera(nullptr);
+}
+
+// Keeps the steps the animation updater gives it.
+class StepMachine : public Animation::StateMachine {
+public:
+    using StateMachine::StateMachine;
+    bool isReady(const Matrix4&) override { return mReady; }
+    void update(float dt, Animation::StateMachineScheduler&) override { mSteps.push_back(dt); }
+    Plinth::PAnimation::PAnimationNetworkInstance* getAnimationInterface() override { return nullptr; }
+    bool mReady = true;
+    std::vector<float> mSteps;
+};
+
+Plinth::PCompiledClassDescriptor<StepMachine, Animation::StateMachine, Plinth::PClassDescriptorWithoutDefaultConstructor>
+    gStepMachineClass("ApplicationStepMachine");
+
+TEST_F(ApplicationSteps, EachStepGathersTheWorldsStateMachinesWhenDirtyAndAdvancesTheDeterministicOnes)
+{
+    Animation::AnimationUpdater& updater = mApplication.getAnimationUpdater();
+    StepMachine* machines[2];
+    for (bool deterministic : {true, false}) {
+        void* place = mCluster.allocateObject(gStepMachineClass, 2);
+        ASSERT_NE(place, nullptr);
+        machines[deterministic ? 0 : 1] = new (place) StepMachine(deterministic, &updater);
+    }
+    mApplication.getWorld().addCluster(mCluster);
+    ASSERT_TRUE(updater.isDirty());
+
+    mApplication.getFrameDriver().start();
+    frameOf(1.5);
+    ASSERT_EQ(mApplication.getFrameDriver().getStepsThisFrame(), 2u);
+    ASSERT_EQ(runSteps(), Plinth::PE_OK);
+    EXPECT_FALSE(updater.isDirty());
+    EXPECT_EQ(updater.getStateMachines().getTotal(), 2u);
+    const float step = SimulationClock::instance().getScaledTimeStep();
+    EXPECT_EQ(machines[0]->mSteps, (std::vector<float>{step, step}));
+    // The other waits for the frame's pass, which hands it both steps at once.
+    EXPECT_TRUE(machines[1]->mSteps.empty());
+    EXPECT_FLOAT_EQ(updater.getPendingTime(), 2 * step);
+    ASSERT_EQ(mApplication.framePass(), Plinth::PE_OK);
+    EXPECT_EQ(machines[1]->mSteps, (std::vector<float>{2 * step}));
+
+    // A machine that came after the steps is gathered by the frame's pass, seen or not.
+    void* place = mCluster.allocateObject(gStepMachineClass, 2);
+    ASSERT_NE(place, nullptr);
+    auto* late = new (place) StepMachine(false, &updater);
+    late->mReady = false;
+    ASSERT_EQ(mApplication.framePass(), Plinth::PE_OK);
+    EXPECT_FALSE(updater.isDirty());
+    EXPECT_EQ(late->mSteps, (std::vector<float>{0.0f}));
+    // Once gathered, an unseen machine waits.
+    ASSERT_EQ(mApplication.framePass(), Plinth::PE_OK);
+    EXPECT_EQ(late->mSteps.size(), 1u);
 }
 
 TEST(ApplicationAnimation, OnlyAnimatableComponentsMarkTheUpdaterDirty)

@@ -9,7 +9,6 @@
 #include "base/BaseClassRegistration.h"
 #include "base/ClassVocabulary.h"
 #include "engine/framework/PApplication.h"
-#include "base/ClusterFixupMarker.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -62,13 +61,6 @@ TEST(ClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
         {"TimedBoolParam", "TimedParam", Kind::WithoutDefaultConstructor, N::Vornak, Source::Code},
         {"ClusterFixupMarker", "PBase", Kind::Abstract, N::Vornak, Source::Code},
         {"World", "PBase", Kind::Abstract, N::Game, Source::Table},
-        {"BTLookAtNode", "BTIKNode", Kind::WithoutDefaultConstructor, N::Animation, Source::Table},
-        {"SkeletalBlendTree", "BlendTree", Kind::WithoutDefaultConstructor, N::Animation, Source::Table},
-        {"BlendTree", "StateMachine", Kind::Abstract, N::Animation, Source::Table},
-        {"SkeletalAnimationFixupMarker", "ClusterFixupMarker", Kind::Concrete, N::Animation, Source::Table},
-        {"WeightedAdditiveBlenderController", "PAnimationBlenderController", Kind::Concrete, N::Animation,
-         Source::Table},
-        {"EventNetworkInstance", "PAnimationNetworkInstance", Kind::Concrete, N::Animation, Source::Table},
         {"Font", "RawDataBlock", Kind::WithoutDefaultConstructor, N::Gui, Source::Table},
         {"Layout", "RawDataBlock", Kind::Concrete, N::Gui, Source::Table},
         {"GuiDynamicMeshInstance", "PDynamicMeshInstance", Kind::WithoutDefaultConstructor, N::Gui, Source::Table},
@@ -110,17 +102,17 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         ++perKind[layerClass.m_kind];
         withCode += layerClass.m_source == Source::Code;
     }
-    EXPECT_EQ(names.size(), 93u);
+    EXPECT_EQ(names.size(), 68u);
     EXPECT_EQ(withCode, 13);
     const std::map<N, int> expectedPerNamespace = {
-        {N::Vornak, 13},     {N::Game, 1},       {N::Animation, 25},   {N::Gui, 15},
+        {N::Vornak, 13},     {N::Game, 1},       {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
         {N::Audio, 1},       {N::Application, 1}, {N::ApplicationNetwork, 1},
         {N::Dov, 1},         {N::DovBaseballCrowdStadium, 1},
     };
     EXPECT_EQ(perNamespace, expectedPerNamespace);
     const std::map<Kind, int> expectedPerKind = {
-        {Kind::Abstract, 13}, {Kind::Concrete, 48}, {Kind::WithoutDefaultConstructor, 32}};
+        {Kind::Abstract, 9}, {Kind::Concrete, 41}, {Kind::WithoutDefaultConstructor, 18}};
     EXPECT_EQ(perKind, expectedPerKind);
 }
 
@@ -135,8 +127,7 @@ TEST(ClassVocabulary, EveryParentIsALayerOrEngineClass)
             engineParents.insert(layerClass.m_parent);
     }
     EXPECT_EQ(engineParents, (std::set<std::string>{"PBase", "PDynamicMesh", "PDynamicMeshInstance",
-                                                     "PPostEffectBase", "PAnimationNetworkInstance",
-                                                     "PAnimationBlenderController", "PApplication"}));
+                                                     "PPostEffectBase", "PApplication"}));
 }
 
 TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnlyTheirKindBits)
@@ -166,7 +157,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 80u);
+    EXPECT_EQ(built, 55u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Font")->getParent(),
               &Plinth::getClassDescriptorFor<RawDataBlock>());
@@ -182,10 +173,8 @@ TEST(ClassVocabulary, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)
     };
     const Case cases[] = {
         {"Scheme", sizeof(RawDataBlock), alignof(RawDataBlock)},
-        {"SkeletalAnimationFixupMarker", sizeof(ClusterFixupMarker),
-         Plinth::getClassDescriptorFor<ClusterFixupMarker>().getAlignment()},
         // Chains that reach PBase through table classes only, engine ones included, have no bytes.
-        {"GenericBlendTree", 0, 1},
+        {"VfxRibbonTrailEmissionSemanticDual", 0, 1},
         {"BillboardDynamicMeshInstance", 0, 1},
         {"Application", sizeof(Plinth::PFramework::PApplication),
          Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>().getAlignment()},
@@ -228,10 +217,9 @@ TEST_F(LayerClassRegistration, AfterRegistrationAndEngineStartEveryClassIsFoundU
 
     // The numbering puts each class under its ancestors, across the layers.
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
-    EXPECT_TRUE(global.getClassDescriptor("BTLookAtNode")->isTypeOf(*global.getClassDescriptor("BTNode")));
+    EXPECT_TRUE(global.getClassDescriptor("VfxRibbonTrailEmissionSemanticDual")
+                    ->isTypeOf(*global.getClassDescriptor("VfxRibbonTrailEmissionSemantic")));
     EXPECT_TRUE(global.getClassDescriptor("Imageset")->isTypeOf(*global.getClassDescriptor("RawDataBlock")));
-    EXPECT_TRUE(global.getClassDescriptor("SkeletalAnimationFixupMarker")
-                    ->isTypeOf(Plinth::getClassDescriptorFor<ClusterFixupMarker>()));
     EXPECT_FALSE(global.getClassDescriptor("Seat")->isTypeOf(*global.getClassDescriptor("BaseballCrowdStadium")));
     Plinth::terminateEngine();
 }
@@ -278,6 +266,6 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
             EXPECT_STREQ(descriptor->getName(), "PArray<PUInt8>");
         }
     }
-    EXPECT_EQ(listed, 93u);
+    EXPECT_EQ(listed, 68u);
     EXPECT_NE(Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor("Point3Param"), nullptr);
 }

@@ -11,7 +11,6 @@ namespace Vornak::Animation {
 class AnimatableTarget : public Plinth::PBase {
 public:
     PLINTH_REFLECTED_CLASS(AnimatableTarget);
-    static void reflectRegister();
 
     virtual void setValue(Vectormath::Scalar::Aos::Vector4* value) = 0;
 };

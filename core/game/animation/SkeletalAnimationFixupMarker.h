@@ -14,7 +14,6 @@ namespace Vornak::Animation {
 class SkeletalAnimationFixupMarker : public ClusterFixupMarker {
 public:
     PLINTH_REFLECTED_CLASS(SkeletalAnimationFixupMarker);
-    static void reflectRegister();
 
     void setAnimationSet(Plinth::PAnimation::PAnimationSet* animationSet) { mAnimationSet = animationSet; }
     // A null text empties the tag.

@@ -13,7 +13,6 @@ namespace Vornak::Animation {
 class WeightedAdditiveBlenderController : public Plinth::PAnimation::PAnimationBlenderController {
 public:
     PLINTH_REFLECTED_CLASS(WeightedAdditiveBlenderController);
-    static void reflectRegister();
 
     // Resizes the inputs, then the weights and signs, keeping what there was; new inputs get weight
     // 0 and sign +1. PE_OUT_OF_MEMORY when an array cannot grow.

@@ -125,6 +125,13 @@ TEST_F(SlotAssignerTest, ObjectsWithoutAFixedSlotTakeTheSlotsInTurn)
     EXPECT_EQ(three[0].mSlot, 0);
     EXPECT_EQ(three[1].mSlot, 1);
     EXPECT_EQ(three[2].mSlot, 0);
+
+    // A dirty rebuild deals the slots out from the first again, whatever the counter reached.
+    assigner.markDirty();
+    ASSERT_EQ(assigner.rebuild(clusters), PE_OK);
+    EXPECT_EQ(three[0].mSlot, 0);
+    EXPECT_EQ(three[1].mSlot, 1);
+    EXPECT_EQ(three[2].mSlot, 0);
 }
 
 } // namespace
