@@ -4,8 +4,6 @@
 #include "engine/rendering/PRendererForJobs.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PThreadPoolJob.h"
@@ -73,9 +71,13 @@ struct JobItem {
     uint32_t m_endSegment;
 };
 
-class PRendererThreadPoolJob : public PThreadPoolJob {
+// Jobs come from a pool the dispatching thread keeps: a frame of thousands of instances takes
+// hundreds of them.
+class PRendererThreadPoolJob : public PFreelistAllocatedThreadPoolJob {
 public:
-    PRendererThreadPoolJob() : PThreadPoolJob("PRendererThreadPoolJob") {}
+    PRendererThreadPoolJob() : PFreelistAllocatedThreadPoolJob("PRendererThreadPoolJob") {}
+
+    static constexpr const char* kPoolName = "PRendererThreadPoolJob";
 
     void execute(void*, uint32_t, uint32_t workerIndex) override
     {
@@ -113,38 +115,59 @@ public:
     JobItem m_items[kMaxJobItems] = {};
     uint32_t m_itemCount = 0;
     PResult m_result = PE_OK;
+    // The next job of the same range, in dispatch order.
+    PRendererThreadPoolJob* m_next = nullptr;
 };
 
 // What drawing one segment takes from a renderer's areas: the commands of its shader's passes and
 // its parameter blocks, dynamic vertex data and counter list; nothing for a segment that draws
-// nothing.
-void measureSegment(const PRenderer& renderer, PMeshInstance& instance, uint32_t index,
-                    const PMaterialSelectorBase& selector, uint32_t& bytes, uint32_t& commands)
-{
-    bytes = 0;
-    commands = 0;
-    PGeometry::PMeshSegment& segment = instance.getMesh().m_meshSegments[index];
-    const PMaterial* material = selector.selectMaterial(segment);
-    if (!material)
-        return;
-    PDrawContext draw;
-    draw.m_meshInstance = &instance;
-    draw.m_segment = &segment;
-    draw.m_segmentIndex = index;
-    draw.m_effectVariant = material->m_effectVariant;
-    const PShader* shader = renderer.selectEffectVariantPass(*material, instance, instance.m_segmentContext[index], draw);
-    if (!shader)
-        return;
-    PDrawDataSize size;
-    PRendererBase::computeDrawDataSize(size, shader->m_parameterBufferFrequenciesRequired, material->m_parameterBuffer,
-                                       *material->m_effectVariant, *shader, instance.m_dynamicMeshInstance);
-    // The counter list: the scene-wide block, each vertex block and the index block. Every data block
-    // takes a whole number of 16 bytes.
-    const uint32_t counters =
-        uint32_t(sizeof(PRenderCounterList) + sizeof(int32_t*) * (segment.m_vertexData.getCount() + 2));
-    bytes = size.m_totalBytes + ((size.m_dynamicStreamBytes + 15) & ~15u) + ((counters + 15) & ~15u);
-    commands = shader->m_passes.getCount();
-}
+// nothing. The last answer is kept, since neighbouring segments mostly share material and shader.
+class SegmentMeasure {
+public:
+    void measure(const PRenderer& renderer, PMeshInstance& instance, uint32_t index,
+                 const PMaterialSelectorBase& selector, uint32_t& bytes, uint32_t& commands)
+    {
+        bytes = 0;
+        commands = 0;
+        PGeometry::PMeshSegment& segment = instance.getMesh().m_meshSegments[index];
+        const PMaterial* material = selector.selectMaterial(segment);
+        if (!material)
+            return;
+        PDrawContext draw;
+        draw.m_meshInstance = &instance;
+        draw.m_segment = &segment;
+        draw.m_segmentIndex = index;
+        draw.m_effectVariant = material->m_effectVariant;
+        const PShader* shader =
+            renderer.selectEffectVariantPass(*material, instance, instance.m_segmentContext[index], draw);
+        if (!shader)
+            return;
+        const uint32_t vertexBlocks = segment.m_vertexData.getCount();
+        if (material != m_material || shader != m_shader || vertexBlocks != m_vertexBlocks ||
+            instance.m_dynamicMeshInstance) {
+            PDrawDataSize size;
+            PRendererBase::computeDrawDataSize(size, shader->m_parameterBufferFrequenciesRequired,
+                                               material->m_parameterBuffer, *material->m_effectVariant, *shader,
+                                               instance.m_dynamicMeshInstance);
+            // The counter list: the scene-wide block, each vertex block and the index block. Every data
+            // block takes a whole number of 16 bytes.
+            const uint32_t counters = uint32_t(sizeof(PRenderCounterList) + sizeof(int32_t*) * (vertexBlocks + 2));
+            m_bytes = size.m_totalBytes + ((size.m_dynamicStreamBytes + 15) & ~15u) + ((counters + 15) & ~15u);
+            // A dynamic instance's size depends on the instance: never kept.
+            m_material = instance.m_dynamicMeshInstance ? nullptr : material;
+            m_shader = shader;
+            m_vertexBlocks = vertexBlocks;
+        }
+        bytes = m_bytes;
+        commands = shader->m_passes.getCount();
+    }
+
+private:
+    const PMaterial* m_material = nullptr;
+    const PShader* m_shader = nullptr;
+    uint32_t m_vertexBlocks = 0;
+    uint32_t m_bytes = 0;
+};
 
 } // namespace
 
@@ -188,13 +211,23 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
     for (uint32_t i = 0; i < jobRendererCount; ++i)
         jobRenderers[i].prepare(*this);
     PThreadPool& pool = PThreadPool::getGlobalThreadPool();
-    std::vector<std::unique_ptr<PRendererThreadPoolJob>> jobs;
+    PRendererThreadPoolJob* jobs = nullptr;
+    PRendererThreadPoolJob** jobsTail = &jobs;
+    PRendererThreadPoolJob* job = nullptr;
+    SegmentMeasure measure;
     PResult last = PE_OK;
     uint32_t sinceKick = 0;
     size_t k = 0;
     uint32_t resume = 0;
     while (k < count) {
-        auto job = std::make_unique<PRendererThreadPoolJob>();
+        // A job that took nothing is filled again.
+        if (!job)
+            job = PFreelistJobPool<PRendererThreadPoolJob>::create();
+        if (!job) {
+            last = PE_OUT_OF_MEMORY;
+            break;
+        }
+        job->m_itemCount = 0;
         uint32_t bytes = 0;
         uint32_t commands = 0;
         uint32_t segments = 0;
@@ -216,7 +249,7 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
             for (; stop < segmentCount && segments < kMaxJobSegments; ++stop) {
                 uint32_t segmentBytes = 0;
                 uint32_t segmentCommands = 0;
-                measureSegment(*this, *instance, stop, chosen, segmentBytes, segmentCommands);
+                measure.measure(*this, *instance, stop, chosen, segmentBytes, segmentCommands);
                 if (bytes + segmentBytes > getDataPartSize() || commands + segmentCommands > getCommandPartSize())
                     break;
                 bytes += segmentBytes;
@@ -264,20 +297,26 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
         job->m_commands = records;
         job->m_commandCount = commands;
         job->m_frameNumber = m_frameCount;
-        pool.addJobAndFlush(job.get());
-        jobs.push_back(std::move(job));
+        pool.addJobAndFlush(job);
+        *jobsTail = job;
+        jobsTail = &job->m_next;
+        job = nullptr;
         if (++sinceKick == kJobsPerKick) {
             pool.flush();
             sinceKick = 0;
         }
     }
-    if (jobs.empty())
+    if (job)
+        PFreelistJobPool<PRendererThreadPoolJob>::destroy(job);
+    if (!jobs)
         return last;
     pool.flush();
-    for (const auto& job : jobs) {
-        pool.waitForJob(job.get());
-        if (job->m_result != PE_OK)
-            last = job->m_result;
+    while (PRendererThreadPoolJob* done = jobs) {
+        pool.waitForJob(done);
+        if (done->m_result != PE_OK)
+            last = done->m_result;
+        jobs = done->m_next;
+        PFreelistJobPool<PRendererThreadPoolJob>::destroy(done);
     }
     return last;
 }
