@@ -133,13 +133,12 @@ public:
         const PMaterial* material = selector.selectMaterial(segment);
         if (!material)
             return;
-        PDrawContext draw;
-        draw.m_meshInstance = &instance;
-        draw.m_segment = &segment;
-        draw.m_segmentIndex = index;
-        draw.m_effectVariant = material->m_effectVariant;
+        m_draw.m_meshInstance = &instance;
+        m_draw.m_segment = &segment;
+        m_draw.m_segmentIndex = index;
+        m_draw.m_effectVariant = material->m_effectVariant;
         const PShader* shader =
-            renderer.selectEffectVariantPass(*material, instance, instance.m_segmentContext[index], draw);
+            renderer.selectEffectVariantPass(*material, instance, instance.m_segmentContext[index], m_draw);
         if (!shader)
             return;
         const uint32_t vertexBlocks = segment.m_vertexData.getCount();
@@ -163,6 +162,8 @@ public:
     }
 
 private:
+    // One context for every segment measured; each sets what differs.
+    PDrawContext m_draw;
     const PMaterial* m_material = nullptr;
     const PShader* m_shader = nullptr;
     uint32_t m_vertexBlocks = 0;
