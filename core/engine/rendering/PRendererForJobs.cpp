@@ -170,6 +170,46 @@ private:
     uint32_t m_bytes = 0;
 };
 
+// Instances a measuring job takes.
+constexpr uint32_t kInstancesPerMeasure = 256;
+
+// Measures the single-segment instances of a stretch of a range on a worker, so that the
+// dispatcher cuts jobs from the measures without reading the instances.
+class PMeasureInstancesJob : public PFreelistAllocatedThreadPoolJob {
+public:
+    PMeasureInstancesJob() : PFreelistAllocatedThreadPoolJob("PMeasureInstancesJob") {}
+
+    static constexpr const char* kPoolName = "PMeasureInstancesJob";
+
+    void execute(void*, uint32_t, uint32_t) override
+    {
+        SegmentMeasure measure;
+        for (size_t k = m_first; k < m_end; ++k) {
+            PInstanceMeasure& out = m_measures[k];
+            PMeshInstance* instance = m_reverse ? m_instances[m_count - 1 - k] : m_instances[k];
+            if (!instance || instance->getMesh().m_meshSegments.getCount() != 1 ||
+                instance->m_segmentContext.getCount() == 0)
+                continue;
+            const PMaterialSelectorMaterialSet ownSet(instance->m_materialSet);
+            uint32_t bytes = 0;
+            uint32_t commands = 0;
+            measure.measure(*m_renderer, *instance, 0, m_selector ? *m_selector : ownSet, bytes, commands);
+            out = {bytes, uint16_t(commands), 1, uint8_t(instance->m_skinningFrame != int32_t(m_frameNumber))};
+        }
+    }
+
+    const PRenderer* m_renderer = nullptr;
+    const PMaterialSelectorBase* m_selector = nullptr;
+    PMeshInstance* const* m_instances = nullptr;
+    size_t m_count = 0;
+    bool m_reverse = false;
+    size_t m_first = 0;
+    size_t m_end = 0;
+    PInstanceMeasure* m_measures = nullptr;
+    uint32_t m_frameNumber = 0;
+    PMeasureInstancesJob* m_next = nullptr;
+};
+
 } // namespace
 
 PResult PRenderer::renderMeshInstances(PMeshInstance* const* first, PMeshInstance* const* end,
@@ -212,6 +252,41 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
     for (uint32_t i = 0; i < jobRendererCount; ++i)
         jobRenderers[i].prepare(*this);
     PThreadPool& pool = PThreadPool::getGlobalThreadPool();
+
+    // The instances are measured side by side first; those left unmeasured (several segments, or
+    // no room for the measures) are measured below as they are cut.
+    PInstanceMeasure* measures = nullptr;
+    if (count <= UINT32_MAX &&
+        (m_instanceMeasures.getCount() >= count || m_instanceMeasures.resize(uint32_t(count)) == PE_OK)) {
+        measures = m_instanceMeasures.getElements();
+        std::fill_n(measures, count, PInstanceMeasure{});
+        PMeasureInstancesJob* measuring = nullptr;
+        for (size_t from = 0; from < count; from += kInstancesPerMeasure) {
+            PMeasureInstancesJob* job = PFreelistJobPool<PMeasureInstancesJob>::create();
+            if (!job)
+                break;
+            job->m_renderer = this;
+            job->m_selector = selector;
+            job->m_instances = first;
+            job->m_count = count;
+            job->m_reverse = reverse;
+            job->m_first = from;
+            job->m_end = std::min(count, from + kInstancesPerMeasure);
+            job->m_measures = measures;
+            job->m_frameNumber = m_frameCount;
+            job->m_next = measuring;
+            measuring = job;
+            pool.addJobAndFlush(job);
+        }
+        if (measuring)
+            pool.flush();
+        while (PMeasureInstancesJob* done = measuring) {
+            pool.waitForJob(done);
+            measuring = done->m_next;
+            PFreelistJobPool<PMeasureInstancesJob>::destroy(done);
+        }
+    }
+
     PRendererThreadPoolJob* jobs = nullptr;
     PRendererThreadPoolJob** jobsTail = &jobs;
     PRendererThreadPoolJob* job = nullptr;
@@ -238,19 +313,22 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
                 ++k;
                 continue;
             }
-            const PMaterialSelectorMaterialSet ownSet(instance->m_materialSet);
+            const PInstanceMeasure* measured = measures && measures[k].m_measured ? &measures[k] : nullptr;
+            const PMaterialSelectorMaterialSet ownSet(measured ? nullptr : instance->m_materialSet);
             const PMaterialSelectorBase& chosen = selector ? *selector : ownSet;
             // Bone buffers are refreshed here, once, before any job can read them.
-            if (resume == 0)
+            if (resume == 0 && (!measured || measured->m_stale))
                 if (const PResult result = instance->updateSkinningForFrame(*this, m_frameCount, nullptr); result != PE_OK)
                     last = result;
             const uint32_t segmentCount =
-                std::min(instance->getMesh().m_meshSegments.getCount(), instance->m_segmentContext.getCount());
+                measured ? 1
+                         : std::min(instance->getMesh().m_meshSegments.getCount(), instance->m_segmentContext.getCount());
             uint32_t stop = resume;
             for (; stop < segmentCount && segments < kMaxJobSegments; ++stop) {
-                uint32_t segmentBytes = 0;
-                uint32_t segmentCommands = 0;
-                measure.measure(*this, *instance, stop, chosen, segmentBytes, segmentCommands);
+                uint32_t segmentBytes = measured ? measured->m_bytes : 0;
+                uint32_t segmentCommands = measured ? measured->m_commands : 0;
+                if (!measured)
+                    measure.measure(*this, *instance, stop, chosen, segmentBytes, segmentCommands);
                 if (bytes + segmentBytes > getDataPartSize() || commands + segmentCommands > getCommandPartSize())
                     break;
                 bytes += segmentBytes;
