@@ -87,15 +87,13 @@ void PCheckVisibleBoundsJobCommon::collect(const PMeshInstanceBounds& bounds, co
 namespace {
 
 // The depth as an unsigned key in the same order, both zeros equal and a NaN beyond the infinity
-// of its sign, then the written order: a strict total order, which the sort needs whatever the
-// data.
-uint64_t sortKey(const PVisibleEntry& entry)
+// of its sign: a strict total order, which sorting and merging need whatever the data.
+uint32_t depthKey(float depth)
 {
     uint32_t bits = 0;
-    const float depth = entry.m_depth + 0.0f;
+    depth += 0.0f;
     std::memcpy(&bits, &depth, sizeof bits);
-    bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
-    return uint64_t(bits) << 32 | entry.m_order;
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
 
 } // namespace
@@ -103,8 +101,11 @@ uint64_t sortKey(const PVisibleEntry& entry)
 void PCheckVisibleBoundsJobCommon::sortResults()
 {
     // In place: jobs run side by side, and a sort that takes memory would have them queue for it.
-    std::sort(m_resultsBegin, m_resultsEnd,
-              [](const PVisibleEntry& a, const PVisibleEntry& b) { return sortKey(a) < sortKey(b); });
+    std::sort(m_resultsBegin, m_resultsEnd, [](const PVisibleEntry& a, const PVisibleEntry& b) {
+        const uint32_t keyA = depthKey(a.m_depth);
+        const uint32_t keyB = depthKey(b.m_depth);
+        return keyA < keyB || (keyA == keyB && a.m_order < b.m_order);
+    });
 }
 
 namespace PInternal {
@@ -317,9 +318,9 @@ public:
 private:
     static bool before(const PCheckVisibleBoundsJobCommon& a, const PCheckVisibleBoundsJobCommon& b)
     {
-        const float depthA = a.m_resultsBegin->m_depth;
-        const float depthB = b.m_resultsBegin->m_depth;
-        return depthA < depthB || (!(depthB < depthA) && a.m_mergeOrder < b.m_mergeOrder);
+        const uint32_t keyA = depthKey(a.m_resultsBegin->m_depth);
+        const uint32_t keyB = depthKey(b.m_resultsBegin->m_depth);
+        return keyA < keyB || (keyA == keyB && a.m_mergeOrder < b.m_mergeOrder);
     }
 
     PMeshInstance** m_end;

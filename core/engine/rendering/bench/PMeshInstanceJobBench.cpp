@@ -55,7 +55,7 @@ namespace {
 
 constexpr uint32_t InstanceCount = 10000;
 constexpr uint32_t Workers = 8;
-constexpr uint32_t Repetitions = 10;
+constexpr uint32_t Repetitions = 30;
 constexpr uint32_t RingBytes = 4u << 20;
 // The type codes of a four-float colour and a 4x4 matrix.
 constexpr uint8_t Vector4Parameter = 65;
