@@ -12,6 +12,41 @@
 
 namespace Plinth::PRendering {
 
+// Raises a job renderer holds back until it hands its commands to the render thread, which lowers
+// none of them before then: workers recording side by side would otherwise contend for the shared
+// counters (the scene-wide block's, a mesh's blocks') draw after draw. Kept per distinct counter;
+// when full, what is held is raised early, which is always safe.
+class PHeldCounterRaises {
+public:
+    void add(int32_t* counter, int32_t uses)
+    {
+        for (uint32_t i = 0; i < m_count; ++i) {
+            if (m_counters[i] == counter) {
+                m_uses[i] += uses;
+                return;
+            }
+        }
+        if (m_count == kCapacity)
+            raise();
+        m_counters[m_count] = counter;
+        m_uses[m_count++] = uses;
+    }
+    void raise()
+    {
+        for (uint32_t i = 0; i < m_count; ++i)
+            std::atomic_ref<int32_t>(*m_counters[i]).fetch_add(m_uses[i]);
+        m_count = 0;
+    }
+    // For commands that never reach the render thread.
+    void forget() { m_count = 0; }
+
+private:
+    static constexpr uint32_t kCapacity = 16;
+    int32_t* m_counters[kCapacity];
+    int32_t m_uses[kCapacity];
+    uint32_t m_count = 0;
+};
+
 class PRenderCounterListBuilder {
 public:
     void add(int32_t* counter)
@@ -34,15 +69,19 @@ public:
         return true;
     }
     size_t getBytes() const { return sizeof(PRenderCounterList) + m_count * sizeof(int32_t*); }
-    // Writes the list into `place` and raises every counter by `uses`.
-    PRenderCounterList* write(void* place, int32_t uses) const
+    // Writes the list into `place` and raises every counter by `uses`, or has `held` hold the
+    // raises.
+    PRenderCounterList* write(void* place, int32_t uses, PHeldCounterRaises* held) const
     {
         auto* list = static_cast<PRenderCounterList*>(place);
         list->m_count = m_count;
         auto** pointers = reinterpret_cast<int32_t**>(list + 1);
         for (uint32_t i = 0; i < m_count; ++i) {
             pointers[i] = m_counters[i];
-            std::atomic_ref<int32_t>(*m_counters[i]).fetch_add(uses);
+            if (held)
+                held->add(m_counters[i], uses);
+            else
+                std::atomic_ref<int32_t>(*m_counters[i]).fetch_add(uses);
         }
         return list;
     }

@@ -215,7 +215,7 @@ PResult PRenderer::queueDispatches(PEffectVariant& variant, PParameterBuffer& pa
         std::memcpy(copy, static_cast<const void*>(&parameters), copyBytes);
         binding.m_parameters[PPassBinding::Material] = static_cast<PParameterBufferBase*>(copy);
     }
-    PRenderCounterList* list = counters.write(reserveData(counters.getBytes()), int32_t(passCount));
+    PRenderCounterList* list = counters.write(reserveData(counters.getBytes()), int32_t(passCount), nullptr);
     for (uint32_t i = 0; i < passes.getCount(); ++i) {
         PShaderPass& pass = passes[i];
         if (!pass.m_computeProgram)

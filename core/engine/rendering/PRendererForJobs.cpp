@@ -38,8 +38,12 @@ void PRendererForJobs::beginJob(void* data, uint32_t dataBytes, PRenderCommand* 
 
 PResult PRendererForJobs::flushCommands()
 {
-    if (!m_slot)
+    if (!m_slot) {
+        // What is recorded now never runs.
+        m_heldRaises.forget();
         return PE_INVALID_ARGUMENT;
+    }
+    m_heldRaises.raise();
     const PResult result =
         PRenderThread::instance().fillReservedSlot(m_slot, m_completion, const_cast<PRenderCommand*>(getPendingFirst()),
                                                    const_cast<PRenderCommand*>(getPendingEnd()));

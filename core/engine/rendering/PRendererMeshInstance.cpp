@@ -284,7 +284,7 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
         void* counterPlace = reserveData(counters.getBytes());
         if (!counterPlace)
             return PE_OUT_OF_MEMORY;
-        PRenderCounterList* list = counters.write(counterPlace, int32_t(passCount));
+        PRenderCounterList* list = counters.write(counterPlace, int32_t(passCount), getHeldCounterRaises());
 
         for (uint32_t j = 0; j < passCount; ++j) {
             PRenderCommand* command = nullptr;

@@ -43,6 +43,7 @@
 #include "engine/rendering/PRendererForJobs.h"
 #include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PSceneRenderPass.h"
+#include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCapture.h"
@@ -520,6 +521,11 @@ TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOne
     // A failure inside a job reaches the caller; every job still hands its slot over.
     const WithdrawingSelector withdrawing(firstOf<PMaterial>(loaded), kCount);
     EXPECT_EQ(run(true, false, &withdrawing, PE_INSUFFICIENT_INFORMATION).m_models.size(), 0u);
+
+    // Once the render thread ran everything, no scene-wide copy is held by any draw.
+    const PSceneWideParameterSet& sceneWide = getSceneWideParameterSet();
+    for (uint32_t i = 0; i < sceneWide.getCopyCount(); ++i)
+        EXPECT_EQ(std::atomic_ref<int32_t>(sceneWide.getCopy(i)->m_inFlightCount).load(), 0) << i;
 
     PThreadPool::getGlobalThreadPool().terminate();
     PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
