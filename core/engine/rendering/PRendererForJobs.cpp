@@ -4,6 +4,7 @@
 #include "engine/rendering/PRendererForJobs.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PThreadPoolJob.h"
@@ -198,7 +199,9 @@ public:
             uint32_t bytes = 0;
             uint32_t commands = 0;
             measure.measure(*m_renderer, *instance, 0, m_selector ? *m_selector : ownSet, bytes, commands);
-            out = {bytes, uint16_t(commands), 1, uint8_t(instance->m_skinningFrame != int32_t(m_frameNumber))};
+            // A count the record cannot hold is left to the dispatcher.
+            if (commands <= UINT16_MAX)
+                out = {bytes, uint16_t(commands), 1, uint8_t(instance->m_skinningFrame != int32_t(m_frameNumber))};
         }
     }
 
