@@ -377,7 +377,14 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
         job->m_rendererCount = jobRendererCount;
         job->m_selector = selector;
         job->m_completion = newPart ? getPartSemaphore() : nullptr;
-        job->m_slot = PRenderThread::instance().reserveSlot();
+        job->m_slot = PRenderThread::instance().tryReserveSlot();
+        if (!job->m_slot) {
+            // The ring is full: the jobs not yet handed over go to the workers before the wait, so
+            // that they record while the render thread catches up.
+            pool.flush();
+            sinceKick = 0;
+            job->m_slot = PRenderThread::instance().reserveSlot();
+        }
         job->m_data = data;
         job->m_dataBytes = bytes;
         job->m_commands = records;
