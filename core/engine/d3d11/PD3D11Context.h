@@ -20,6 +20,7 @@
 #include "engine/rendering/PTexture.h"
 
 namespace Plinth::PGeometry {
+class PDataBlockD3D11;
 class PIndexDataBlockD3D11;
 }
 
@@ -267,6 +268,16 @@ public:
     // Copies what was written into the CPU ring's slot to its buffers; PE_UNKNOWN_ERROR when a
     // buffer cannot be mapped (the index buffer is then not uploaded).
     PResult uploadRingSlot(uint32_t slot);
+    // Places one dynamic-mesh draw's blocks in the current slot of the CPU-written ring (kCpuRing)
+    // or the GPU-written one (kGpuRing): each block with bytes takes the next stretch of the
+    // slot's buffer, its size rounded up to 16, in the current entry. A placed entry holds a
+    // reference of its own to the ring's buffer, so releasing the block never releases the ring's.
+    // PE_OUT_OF_MEMORY when the draw does not fit what is left of the slot, PE_OUT_OF_RANGE for a
+    // block without a current entry, PE_INVALID_ARGUMENT for another ring; nothing changes then.
+    static constexpr uint32_t kCpuRing = 0;
+    static constexpr uint32_t kGpuRing = 1;
+    PResult placeDataBlocks(uint32_t ring, PGeometry::PDataBlockD3D11* const* blocks, uint32_t count,
+                            PGeometry::PIndexDataBlockD3D11* indices);
     // Line or point elements in batches of 4096, with the scratch pass state, in the colour, through
     // the transform (identity for null); element k takes entry indices[k] when indices are given.
     // PE_INVALID_ARGUMENT for a primitive type that cannot be drawn; PE_UNKNOWN_ERROR when a batch's

@@ -7,6 +7,7 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11DebugDraw.h"
 #include "engine/d3d11/PShaderCompiler.h"
+#include "engine/geometry/PDataBlock.h"
 
 // Windows headers last: their min and max macros would break the standard ones.
 #include <d3d11.h>
@@ -269,6 +270,95 @@ void PD3D11Context::releaseRings()
         releaseObject(m_gpuRing.m_vertexBuffers[slot]);
         releaseObject(m_gpuRing.m_indexBuffers[slot]);
     }
+}
+
+namespace {
+
+// What a block placed in the GPU-written ring has for processor data: not null, since its bytes
+// are placed, but no address either, since the GPU writes them.
+const void* const kWrittenOnTheGpu = reinterpret_cast<const void*>(uintptr_t(1));
+
+uint32_t roundUp16(uint32_t bytes) { return (bytes + 15) & ~15u; }
+
+// Points the entry at a ring buffer through a reference of its own, which the block's release
+// gives back; the buffer it had, and its view, are let go.
+template <class Entry>
+void holdRingBuffer(Entry& entry, ID3D11Buffer* buffer)
+{
+    if (entry.m_buffer == buffer)
+        return;
+    if (buffer)
+        buffer->AddRef();
+    releaseObject(entry.m_view);
+    releaseObject(entry.m_buffer);
+    entry.m_buffer = buffer;
+}
+
+// Places one block at `offset` of the slot's buffer. `copy` is the slot's processor copy (null in
+// the GPU-written ring); `view` the slot's unordered view (null in the CPU-written ring).
+template <class Block>
+void placeBlock(Block& block, uint32_t& offset, ID3D11Buffer* buffer, uint8_t* copy, bool gpu)
+{
+    auto& entry = block.m_buffers[block.m_currentBuffer];
+    holdRingBuffer(entry, buffer);
+    if (buffer)
+        block.m_state |= PGeometry::kBound;
+    const void* data = gpu ? kWrittenOnTheGpu : copy ? copy + offset : nullptr;
+    block.m_cpuData = data;
+    block.m_dataFlags = data ? 0 : PGeometry::kDataNotPlaced;
+    offset += roundUp16(block.m_dataSize);
+}
+
+} // namespace
+
+PResult PD3D11Context::placeDataBlocks(uint32_t ring, PGeometry::PDataBlockD3D11* const* blocks, uint32_t count,
+                                       PGeometry::PIndexDataBlockD3D11* indices)
+{
+    if (ring != kCpuRing && ring != kGpuRing)
+        return PE_INVALID_ARGUMENT;
+    PD3D11DynamicRing& target = ring == kCpuRing ? static_cast<PD3D11DynamicRing&>(m_cpuRing) : m_gpuRing;
+    const bool gpu = ring == kGpuRing;
+    const uint32_t slot = m_ringSlot;
+    uint64_t vertexBytes = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!blocks[i] || blocks[i]->m_currentBuffer >= blocks[i]->m_buffers.getCount())
+            return PE_OUT_OF_RANGE;
+        vertexBytes += roundUp16(blocks[i]->m_dataSize);
+    }
+    if (indices && indices->m_currentBuffer >= indices->m_buffers.getCount())
+        return PE_OUT_OF_RANGE;
+    const uint32_t indexBytes = indices ? roundUp16(indices->m_dataSize) : 0;
+    if (target.m_vertexBytesWritten[slot] + vertexBytes > target.m_vertexBufferBytes ||
+        uint64_t(target.m_indexBytesWritten[slot]) + indexBytes > target.m_indexBufferBytes)
+        return PE_OUT_OF_MEMORY;
+
+    uint32_t vertexOffset = target.m_vertexBytesWritten[slot];
+    for (uint32_t i = 0; i < count; ++i) {
+        PGeometry::PDataBlockD3D11& block = *blocks[i];
+        if (block.m_dataSize) {
+            block.m_offsetInVertexBuffer = vertexOffset;
+            placeBlock(block, vertexOffset, target.m_vertexBuffers[slot], gpu ? nullptr : m_cpuRing.m_vertexCopies[slot],
+                       gpu);
+        }
+        if (gpu) {
+            // Compute work writes every block of the draw through the slot's view, an empty one through none.
+            block.m_buffers[block.m_currentBuffer].m_sharedView = block.m_dataSize ? m_gpuRing.m_vertexViews[slot] : nullptr;
+            block.m_state |= PGeometry::kBound;
+        }
+    }
+    uint32_t indexOffset = target.m_indexBytesWritten[slot];
+    if (indices && indexBytes) {
+        indices->m_offsetInIndexBuffer = indexOffset;
+        indices->m_dataSize = indexBytes;
+        placeBlock(*indices, indexOffset, target.m_indexBuffers[slot], gpu ? nullptr : m_cpuRing.m_indexCopies[slot], gpu);
+    }
+    if (indices && gpu) {
+        indices->m_buffers[indices->m_currentBuffer].m_sharedView = indexBytes ? m_gpuRing.m_indexViews[slot] : nullptr;
+        indices->m_state |= PGeometry::kBound;
+    }
+    target.m_vertexBytesWritten[slot] = vertexOffset;
+    target.m_indexBytesWritten[slot] = indexOffset;
+    return PE_OK;
 }
 
 PResult PD3D11Context::drawDebug(uint32_t primitiveType, const float (*positions)[4], const float (*second)[4],

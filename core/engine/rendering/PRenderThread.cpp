@@ -213,8 +213,10 @@ void PRenderThread::flush()
 PRenderRingSlot& PRenderThread::takeSlot()
 {
     m_freeSlots.wait();
-    return m_slots[m_writeCount.fetch_add(1) % kSlotCount];
+    return nextSlot();
 }
+
+PRenderRingSlot& PRenderThread::nextSlot() { return m_slots[m_writeCount.fetch_add(1) % kSlotCount]; }
 
 void PRenderThread::fillSlot(PRenderRingSlot& slot, PRenderCommand* begin, PRenderCommand* end,
                              PLightSemaphore* completion)
@@ -238,6 +240,11 @@ PResult PRenderThread::enqueue(PRenderCommand* begin, PRenderCommand* end, PLigh
 }
 
 PRenderRingSlot* PRenderThread::reserveSlot() { return m_freeSlots.isCreated() ? &takeSlot() : nullptr; }
+
+PRenderRingSlot* PRenderThread::tryReserveSlot()
+{
+    return m_freeSlots.isCreated() && m_freeSlots.tryWait() ? &nextSlot() : nullptr;
+}
 
 PResult PRenderThread::fillReservedSlot(PRenderRingSlot*& slot, PLightSemaphore* completion, PRenderCommand* begin,
                                         PRenderCommand* end)

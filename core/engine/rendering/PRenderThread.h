@@ -67,6 +67,8 @@ public:
     // Takes the next slot in ring order now and leaves it empty: the thread waits on it, in order, until
     // fillReservedSlot fills it, possibly from another thread.
     PRenderRingSlot* reserveSlot();
+    // The same when a slot is free now; null otherwise, without waiting.
+    PRenderRingSlot* tryReserveSlot();
     // PE_INVALID_ARGUMENT when the reference holds no slot; else fills and signals it and clears the
     // reference.
     PResult fillReservedSlot(PRenderRingSlot*& slot, PLightSemaphore* completion, PRenderCommand* begin,
@@ -97,6 +99,8 @@ private:
     static uint32_t threadEntry(void* argument);
     uint32_t run();
     PRenderRingSlot& takeSlot();
+    // The slot at the write index, which moves on; its free count was taken.
+    PRenderRingSlot& nextSlot();
     void fillSlot(PRenderRingSlot& slot, PRenderCommand* begin, PRenderCommand* end, PLightSemaphore* completion);
     static void retireSlot(PRenderRingSlot& slot);
     void executeCommand(const PRenderCommandTable* table, PPassSwitcher& passes, PRenderCommand& command);

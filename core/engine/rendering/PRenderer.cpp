@@ -11,7 +11,9 @@
 #include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PParameterBuffer.h"
+#include "engine/rendering/PRenderCounterListBuilder.h"
 #include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PStructuredBuffer.h"
@@ -191,21 +193,29 @@ PResult PRenderer::queueDispatches(PEffectVariant& variant, PParameterBuffer& pa
         passCount += passes[i].m_computeProgram != nullptr;
     if (passCount == 0)
         return PE_OK;
-    const bool readsMaterial = (shader->m_parameterBufferFrequenciesRequired & PShader::kMaterialParameters) != 0;
-    const size_t copyBytes = readsMaterial ? parameters.m_parameterBufferSize : 0;
-    // The copy and every command go into one part, so the commands never outlive the copy's part.
-    if (!hasRoomFor(copyBytes, passCount)) {
+    const uint32_t frequencies = shader->m_parameterBufferFrequenciesRequired;
+    const size_t copyBytes = (frequencies & PShader::kMaterialParameters) ? parameters.m_parameterBufferSize : 0;
+    PSceneWideParameterBuffer* sceneWide = (frequencies & PShader::kSceneWideParameters) ? getSceneWideBlock() : nullptr;
+    PRenderCounterListBuilder counters;
+    if (sceneWide)
+        counters.add(&sceneWide->m_inFlightCount);
+    // The copy, the counter list and every command go into one part, so the commands never outlive
+    // what they read.
+    const size_t dataBytes = roundUp16(copyBytes) + roundUp16(counters.getBytes());
+    if (!hasRoomFor(dataBytes, passCount)) {
         flushCommands();
-        if (!hasRoomFor(copyBytes, passCount))
+        if (!hasRoomFor(dataBytes, passCount))
             return PE_OUT_OF_MEMORY;
     }
     PPassBinding binding{};
     binding.m_effectVariant = &variant;
+    binding.m_parameters[PPassBinding::SceneWide] = sceneWide;
     if (copyBytes) {
         void* copy = reserveData(copyBytes);
         std::memcpy(copy, static_cast<const void*>(&parameters), copyBytes);
         binding.m_parameters[PPassBinding::Material] = static_cast<PParameterBufferBase*>(copy);
     }
+    PRenderCounterList* list = counters.write(reserveData(counters.getBytes()), int32_t(passCount), nullptr);
     for (uint32_t i = 0; i < passes.getCount(); ++i) {
         PShaderPass& pass = passes[i];
         if (!pass.m_computeProgram)
@@ -216,6 +226,7 @@ PResult PRenderer::queueDispatches(PEffectVariant& variant, PParameterBuffer& pa
         *record = command;
         binding.m_pass = &pass;
         record->m_dispatch.m_compute.m_binding = binding;
+        record->m_dispatch.m_compute.m_counters = list;
         if (command.m_id == PRenderCommandId::DispatchIndirect)
             record->m_dispatchIndirect.m_arguments->addPendingUses(1);
     }

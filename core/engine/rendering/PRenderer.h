@@ -2,6 +2,7 @@
 // The main thread's renderer: records into one block cut into 16 parts, paced by its own part tokens,
 // and brackets scenes and frames. A frame's present waits until the render thread has presented the
 // frame before, so the main thread runs at most one frame ahead of the screen.
+#include "engine/core/containers/PArray.h"
 #include "engine/rendering/PRenderTargetState.h"
 #include "engine/rendering/PRendererBase.h"
 
@@ -27,6 +28,17 @@ class PShader;
 struct PRenderBatchContext {
     PRendererForJobs* m_jobRenderers = nullptr;
     uint32_t m_jobRendererCount = 0;
+};
+
+// What drawing one instance of a single segment takes from a renderer's areas, measured on the
+// job pool ahead of the job path's dispatch.
+struct PInstanceMeasure {
+    uint32_t m_bytes;
+    uint16_t m_commands;
+    // 1 when the instance has one segment and was measured.
+    uint8_t m_measured;
+    // 1 when its bone buffers wait for this frame's refresh.
+    uint8_t m_stale;
 };
 
 class PRenderer : public PRendererBase {
@@ -152,6 +164,8 @@ private:
 
     PRenderTargetState m_targets;
     PLightSemaphore m_partTokens;
+    // The job path's measures of the instances of a range, one per instance; kept between ranges.
+    PArray<PInstanceMeasure> m_instanceMeasures;
     uint32_t m_frameCount = 0;
     bool m_ready = false;
 };

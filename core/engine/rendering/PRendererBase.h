@@ -23,6 +23,7 @@ class PMeshSegment;
 namespace Plinth::PRendering {
 
 class PDynamicMeshInstance;
+class PHeldCounterRaises;
 class PEffectVariant;
 class PLight;
 class PMaterial;
@@ -249,6 +250,8 @@ protected:
 
     // A marker command whose text is kept in the record when it fits, else in the data area.
     PResult queueMarker(PRenderCommandId id, const char* text);
+    // Where the raises of recorded draws' counters wait for the hand-over; null: raised at once.
+    virtual PHeldCounterRaises* getHeldCounterRaises() { return nullptr; }
 
     uint32_t m_sceneFlags = 0;
     PD3D11Context* m_context;

@@ -4,8 +4,7 @@
 #include "engine/rendering/PRendererForJobs.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
+#include <cstdint>
 
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PThreadPoolJob.h"
@@ -40,8 +39,12 @@ void PRendererForJobs::beginJob(void* data, uint32_t dataBytes, PRenderCommand* 
 
 PResult PRendererForJobs::flushCommands()
 {
-    if (!m_slot)
+    if (!m_slot) {
+        // What is recorded now never runs.
+        m_heldRaises.forget();
         return PE_INVALID_ARGUMENT;
+    }
+    m_heldRaises.raise();
     const PResult result =
         PRenderThread::instance().fillReservedSlot(m_slot, m_completion, const_cast<PRenderCommand*>(getPendingFirst()),
                                                    const_cast<PRenderCommand*>(getPendingEnd()));
@@ -73,9 +76,13 @@ struct JobItem {
     uint32_t m_endSegment;
 };
 
-class PRendererThreadPoolJob : public PThreadPoolJob {
+// Jobs come from a pool the dispatching thread keeps: a frame of thousands of instances takes
+// hundreds of them.
+class PRendererThreadPoolJob : public PFreelistAllocatedThreadPoolJob {
 public:
-    PRendererThreadPoolJob() : PThreadPoolJob("PRendererThreadPoolJob") {}
+    PRendererThreadPoolJob() : PFreelistAllocatedThreadPoolJob("PRendererThreadPoolJob") {}
+
+    static constexpr const char* kPoolName = "PRendererThreadPoolJob";
 
     void execute(void*, uint32_t, uint32_t workerIndex) override
     {
@@ -113,38 +120,102 @@ public:
     JobItem m_items[kMaxJobItems] = {};
     uint32_t m_itemCount = 0;
     PResult m_result = PE_OK;
+    // The next job of the same range, in dispatch order.
+    PRendererThreadPoolJob* m_next = nullptr;
 };
 
 // What drawing one segment takes from a renderer's areas: the commands of its shader's passes and
 // its parameter blocks, dynamic vertex data and counter list; nothing for a segment that draws
-// nothing.
-void measureSegment(const PRenderer& renderer, PMeshInstance& instance, uint32_t index,
-                    const PMaterialSelectorBase& selector, uint32_t& bytes, uint32_t& commands)
-{
-    bytes = 0;
-    commands = 0;
-    PGeometry::PMeshSegment& segment = instance.getMesh().m_meshSegments[index];
-    const PMaterial* material = selector.selectMaterial(segment);
-    if (!material)
-        return;
-    PDrawContext draw;
-    draw.m_meshInstance = &instance;
-    draw.m_segment = &segment;
-    draw.m_segmentIndex = index;
-    draw.m_effectVariant = material->m_effectVariant;
-    const PShader* shader = renderer.selectEffectVariantPass(*material, instance, instance.m_segmentContext[index], draw);
-    if (!shader)
-        return;
-    PDrawDataSize size;
-    PRendererBase::computeDrawDataSize(size, shader->m_parameterBufferFrequenciesRequired, material->m_parameterBuffer,
-                                       *material->m_effectVariant, *shader, instance.m_dynamicMeshInstance);
-    // The counter list: the scene-wide block, each vertex block and the index block. Every data block
-    // takes a whole number of 16 bytes.
-    const uint32_t counters =
-        uint32_t(sizeof(PRenderCounterList) + sizeof(int32_t*) * (segment.m_vertexData.getCount() + 2));
-    bytes = size.m_totalBytes + ((size.m_dynamicStreamBytes + 15) & ~15u) + ((counters + 15) & ~15u);
-    commands = shader->m_passes.getCount();
-}
+// nothing. The last answer is kept, since neighbouring segments mostly share material and shader.
+class SegmentMeasure {
+public:
+    void measure(const PRenderer& renderer, PMeshInstance& instance, uint32_t index,
+                 const PMaterialSelectorBase& selector, uint32_t& bytes, uint32_t& commands)
+    {
+        bytes = 0;
+        commands = 0;
+        PGeometry::PMeshSegment& segment = instance.getMesh().m_meshSegments[index];
+        const PMaterial* material = selector.selectMaterial(segment);
+        if (!material)
+            return;
+        m_draw.m_meshInstance = &instance;
+        m_draw.m_segment = &segment;
+        m_draw.m_segmentIndex = index;
+        m_draw.m_effectVariant = material->m_effectVariant;
+        const PShader* shader =
+            renderer.selectEffectVariantPass(*material, instance, instance.m_segmentContext[index], m_draw);
+        if (!shader)
+            return;
+        const uint32_t vertexBlocks = segment.m_vertexData.getCount();
+        if (material != m_material || shader != m_shader || vertexBlocks != m_vertexBlocks ||
+            instance.m_dynamicMeshInstance) {
+            PDrawDataSize size;
+            PRendererBase::computeDrawDataSize(size, shader->m_parameterBufferFrequenciesRequired,
+                                               material->m_parameterBuffer, *material->m_effectVariant, *shader,
+                                               instance.m_dynamicMeshInstance);
+            // The counter list: the scene-wide block, each vertex block and the index block. Every data
+            // block takes a whole number of 16 bytes.
+            const uint32_t counters = uint32_t(sizeof(PRenderCounterList) + sizeof(int32_t*) * (vertexBlocks + 2));
+            m_bytes = size.m_totalBytes + ((size.m_dynamicStreamBytes + 15) & ~15u) + ((counters + 15) & ~15u);
+            // A dynamic instance's size depends on the instance: never kept.
+            m_material = instance.m_dynamicMeshInstance ? nullptr : material;
+            m_shader = shader;
+            m_vertexBlocks = vertexBlocks;
+        }
+        bytes = m_bytes;
+        commands = shader->m_passes.getCount();
+    }
+
+private:
+    // One context for every segment measured; each sets what differs.
+    PDrawContext m_draw;
+    const PMaterial* m_material = nullptr;
+    const PShader* m_shader = nullptr;
+    uint32_t m_vertexBlocks = 0;
+    uint32_t m_bytes = 0;
+};
+
+// Instances a measuring job takes.
+constexpr uint32_t kInstancesPerMeasure = 256;
+
+// Measures the single-segment instances of a stretch of a range on a worker, so that the
+// dispatcher cuts jobs from the measures without reading the instances.
+class PMeasureInstancesJob : public PFreelistAllocatedThreadPoolJob {
+public:
+    PMeasureInstancesJob() : PFreelistAllocatedThreadPoolJob("PMeasureInstancesJob") {}
+
+    static constexpr const char* kPoolName = "PMeasureInstancesJob";
+
+    void execute(void*, uint32_t, uint32_t) override
+    {
+        SegmentMeasure measure;
+        for (size_t k = m_first; k < m_end; ++k) {
+            PInstanceMeasure& out = m_measures[k];
+            PMeshInstance* instance = m_reverse ? m_instances[m_count - 1 - k] : m_instances[k];
+            if (!instance || instance->getMesh().m_meshSegments.getCount() != 1 ||
+                instance->m_segmentContext.getCount() == 0)
+                continue;
+            const PMaterialSelectorMaterialSet ownSet(instance->m_materialSet);
+            uint32_t bytes = 0;
+            uint32_t commands = 0;
+            measure.measure(*m_renderer, *instance, 0, m_selector ? *m_selector : ownSet, bytes, commands);
+            // A count the record cannot hold is left to the dispatcher.
+            if (commands <= UINT16_MAX)
+                out = {bytes, uint16_t(commands), 1, uint8_t(instance->m_skinningFrame != int32_t(m_frameNumber))};
+        }
+    }
+
+    const PRenderer* m_renderer = nullptr;
+    const PMaterialSelectorBase* m_selector = nullptr;
+    PMeshInstance* const* m_instances = nullptr;
+    size_t m_count = 0;
+    bool m_reverse = false;
+    size_t m_first = 0;
+    size_t m_end = 0;
+    PInstanceMeasure* m_measures = nullptr;
+    uint32_t m_frameNumber = 0;
+    PMeasureInstancesJob* m_next = nullptr;
+};
 
 } // namespace
 
@@ -188,13 +259,58 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
     for (uint32_t i = 0; i < jobRendererCount; ++i)
         jobRenderers[i].prepare(*this);
     PThreadPool& pool = PThreadPool::getGlobalThreadPool();
-    std::vector<std::unique_ptr<PRendererThreadPoolJob>> jobs;
+
+    // The instances are measured side by side first; those left unmeasured (several segments, or
+    // no room for the measures) are measured below as they are cut.
+    PInstanceMeasure* measures = nullptr;
+    if (count <= UINT32_MAX &&
+        (m_instanceMeasures.getCount() >= count || m_instanceMeasures.resize(uint32_t(count)) == PE_OK)) {
+        measures = m_instanceMeasures.getElements();
+        std::fill_n(measures, count, PInstanceMeasure{});
+        PMeasureInstancesJob* measuring = nullptr;
+        for (size_t from = 0; from < count; from += kInstancesPerMeasure) {
+            PMeasureInstancesJob* job = PFreelistJobPool<PMeasureInstancesJob>::create();
+            if (!job)
+                break;
+            job->m_renderer = this;
+            job->m_selector = selector;
+            job->m_instances = first;
+            job->m_count = count;
+            job->m_reverse = reverse;
+            job->m_first = from;
+            job->m_end = std::min(count, from + kInstancesPerMeasure);
+            job->m_measures = measures;
+            job->m_frameNumber = m_frameCount;
+            job->m_next = measuring;
+            measuring = job;
+            pool.addJobAndFlush(job);
+        }
+        if (measuring)
+            pool.flush();
+        while (PMeasureInstancesJob* done = measuring) {
+            pool.waitForJob(done);
+            measuring = done->m_next;
+            PFreelistJobPool<PMeasureInstancesJob>::destroy(done);
+        }
+    }
+
+    PRendererThreadPoolJob* jobs = nullptr;
+    PRendererThreadPoolJob** jobsTail = &jobs;
+    PRendererThreadPoolJob* job = nullptr;
+    SegmentMeasure measure;
     PResult last = PE_OK;
     uint32_t sinceKick = 0;
     size_t k = 0;
     uint32_t resume = 0;
     while (k < count) {
-        auto job = std::make_unique<PRendererThreadPoolJob>();
+        // A job that took nothing is filled again.
+        if (!job)
+            job = PFreelistJobPool<PRendererThreadPoolJob>::create();
+        if (!job) {
+            last = PE_OUT_OF_MEMORY;
+            break;
+        }
+        job->m_itemCount = 0;
         uint32_t bytes = 0;
         uint32_t commands = 0;
         uint32_t segments = 0;
@@ -204,19 +320,22 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
                 ++k;
                 continue;
             }
-            const PMaterialSelectorMaterialSet ownSet(instance->m_materialSet);
+            const PInstanceMeasure* measured = measures && measures[k].m_measured ? &measures[k] : nullptr;
+            const PMaterialSelectorMaterialSet ownSet(measured ? nullptr : instance->m_materialSet);
             const PMaterialSelectorBase& chosen = selector ? *selector : ownSet;
             // Bone buffers are refreshed here, once, before any job can read them.
-            if (resume == 0)
+            if (resume == 0 && (!measured || measured->m_stale))
                 if (const PResult result = instance->updateSkinningForFrame(*this, m_frameCount, nullptr); result != PE_OK)
                     last = result;
             const uint32_t segmentCount =
-                std::min(instance->getMesh().m_meshSegments.getCount(), instance->m_segmentContext.getCount());
+                measured ? 1
+                         : std::min(instance->getMesh().m_meshSegments.getCount(), instance->m_segmentContext.getCount());
             uint32_t stop = resume;
             for (; stop < segmentCount && segments < kMaxJobSegments; ++stop) {
-                uint32_t segmentBytes = 0;
-                uint32_t segmentCommands = 0;
-                measureSegment(*this, *instance, stop, chosen, segmentBytes, segmentCommands);
+                uint32_t segmentBytes = measured ? measured->m_bytes : 0;
+                uint32_t segmentCommands = measured ? measured->m_commands : 0;
+                if (!measured)
+                    measure.measure(*this, *instance, stop, chosen, segmentBytes, segmentCommands);
                 if (bytes + segmentBytes > getDataPartSize() || commands + segmentCommands > getCommandPartSize())
                     break;
                 bytes += segmentBytes;
@@ -258,26 +377,39 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
         job->m_rendererCount = jobRendererCount;
         job->m_selector = selector;
         job->m_completion = newPart ? getPartSemaphore() : nullptr;
-        job->m_slot = PRenderThread::instance().reserveSlot();
+        job->m_slot = PRenderThread::instance().tryReserveSlot();
+        if (!job->m_slot) {
+            // The ring is full: the jobs not yet handed over go to the workers before the wait, so
+            // that they record while the render thread catches up.
+            pool.flush();
+            sinceKick = 0;
+            job->m_slot = PRenderThread::instance().reserveSlot();
+        }
         job->m_data = data;
         job->m_dataBytes = bytes;
         job->m_commands = records;
         job->m_commandCount = commands;
         job->m_frameNumber = m_frameCount;
-        pool.addJobAndFlush(job.get());
-        jobs.push_back(std::move(job));
+        pool.addJobAndFlush(job);
+        *jobsTail = job;
+        jobsTail = &job->m_next;
+        job = nullptr;
         if (++sinceKick == kJobsPerKick) {
             pool.flush();
             sinceKick = 0;
         }
     }
-    if (jobs.empty())
+    if (job)
+        PFreelistJobPool<PRendererThreadPoolJob>::destroy(job);
+    if (!jobs)
         return last;
     pool.flush();
-    for (const auto& job : jobs) {
-        pool.waitForJob(job.get());
-        if (job->m_result != PE_OK)
-            last = job->m_result;
+    while (PRendererThreadPoolJob* done = jobs) {
+        pool.waitForJob(done);
+        if (done->m_result != PE_OK)
+            last = done->m_result;
+        jobs = done->m_next;
+        PFreelistJobPool<PRendererThreadPoolJob>::destroy(done);
     }
     return last;
 }

@@ -4,6 +4,7 @@
 // commands go to a render-ring slot the main renderer reserved in dispatch order: the render thread
 // runs the jobs' commands in instance order, whatever order the workers finish in.
 #include "engine/core/containers/PArray.h"
+#include "engine/rendering/PRenderCounterListBuilder.h"
 #include "engine/rendering/PRendererBase.h"
 
 namespace Plinth::PRendering {
@@ -25,7 +26,11 @@ public:
     // again after the render thread was given it. PE_INVALID_ARGUMENT when no slot is held.
     PResult flushCommands() override;
 
+protected:
+    PHeldCounterRaises* getHeldCounterRaises() override { return &m_heldRaises; }
+
 private:
+    PHeldCounterRaises m_heldRaises;
     PRenderRingSlot* m_slot = nullptr;
     PLightSemaphore* m_completion = nullptr;
     // Ending a job's recording forgets the scene-wide block; every job of the range reads this one.

@@ -2,7 +2,6 @@
 // variant in the current pass type, the parameter blocks and vertex streams of the draw, the
 // in-flight counters of what the draw reads and one command per shader pass.
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <optional>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "engine/rendering/PMaterialSelector.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/PRenderCounterListBuilder.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PShader.h"
@@ -60,50 +60,6 @@ private:
     Matrix4 m_stack[kStackMatrices];
     std::vector<Matrix4> m_heap;
     Matrix4* m_matrices = m_stack;
-};
-
-// The counters a segment's draws raise: the scene-wide block's, the segment's vertex blocks' and
-// its index block's entries in use. Gathered on the stack, as every draw has them.
-class CounterList {
-public:
-    void add(int32_t* counter)
-    {
-        if (counter)
-            m_counters[m_count++] = counter;
-    }
-    // False when the segment has more vertex blocks than the device has input slots.
-    bool addBlockEntries(const PGeometry::PMeshSegment& segment, const PGeometry::PIndexDataBlock* indices)
-    {
-        if (segment.m_vertexData.getCount() > kCapacity - 2)
-            return false;
-        for (uint32_t b = 0; b < segment.m_vertexData.getCount(); ++b) {
-            PGeometry::PDataBlockD3D11& block = *segment.getVertexDataBlock(b);
-            if (block.m_currentBuffer < block.m_buffers.getCount())
-                add(&block.m_buffers[block.m_currentBuffer].m_useCount);
-        }
-        if (indices && indices->m_currentBuffer < indices->m_buffers.getCount())
-            add(&const_cast<PGeometry::PIndexDataBlock*>(indices)->m_buffers[indices->m_currentBuffer].m_useCount);
-        return true;
-    }
-    size_t getBytes() const { return sizeof(PRenderCounterList) + m_count * sizeof(int32_t*); }
-    // Writes the list into `place` and raises every counter by `uses`.
-    PRenderCounterList* write(void* place, int32_t uses) const
-    {
-        auto* list = static_cast<PRenderCounterList*>(place);
-        list->m_count = m_count;
-        auto** pointers = reinterpret_cast<int32_t**>(list + 1);
-        for (uint32_t i = 0; i < m_count; ++i) {
-            pointers[i] = m_counters[i];
-            std::atomic_ref<int32_t>(*m_counters[i]).fetch_add(uses);
-        }
-        return list;
-    }
-
-private:
-    // The scene-wide block, the index block and one vertex block per input slot of the device.
-    static constexpr uint32_t kCapacity = 2 + 32;
-    int32_t* m_counters[kCapacity];
-    uint32_t m_count = 0;
 };
 
 } // namespace
@@ -320,7 +276,7 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
         // Every index block the engine makes is the final class, which adds nothing.
         auto* indices = segment.m_indexData.m_elementCount ? static_cast<PGeometry::PIndexDataBlock*>(&segment.m_indexData)
                                                            : nullptr;
-        CounterList counters;
+        PRenderCounterListBuilder counters;
         if (sources.m_blocks[PPassBinding::SceneWide])
             counters.add(&static_cast<PSceneWideParameterBuffer*>(sources.m_blocks[PPassBinding::SceneWide])->m_inFlightCount);
         if (!counters.addBlockEntries(segment, indices))
@@ -328,7 +284,7 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
         void* counterPlace = reserveData(counters.getBytes());
         if (!counterPlace)
             return PE_OUT_OF_MEMORY;
-        PRenderCounterList* list = counters.write(counterPlace, int32_t(passCount));
+        PRenderCounterList* list = counters.write(counterPlace, int32_t(passCount), getHeldCounterRaises());
 
         for (uint32_t j = 0; j < passCount; ++j) {
             PRenderCommand* command = nullptr;

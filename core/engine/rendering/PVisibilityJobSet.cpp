@@ -1,6 +1,8 @@
 #include "engine/rendering/PVisibilityJobSet.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "engine/core/containers/PPreprocessRingBuffer.h"
@@ -77,13 +79,33 @@ void PCheckVisibleBoundsJobCommon::collect(const PMeshInstanceBounds& bounds, co
                        Vector3(bounds.m_size[0], bounds.m_size[1], bounds.m_size[2]),
                        PWorldMatrix::expand(bounds.m_worldMatrix)))
         return;
-    *m_resultsEnd++ = PVisibleEntry{bounds.m_meshInstance, planeDistance(m_depthPlane, centre)};
+    *m_resultsEnd = PVisibleEntry{bounds.m_meshInstance, planeDistance(m_depthPlane, centre),
+                                  uint32_t(m_resultsEnd - m_resultsBegin)};
+    ++m_resultsEnd;
 }
+
+namespace {
+
+// The depth as an unsigned key in the same order, both zeros equal and a NaN beyond the infinity
+// of its sign: a strict total order, which sorting and merging need whatever the data.
+uint32_t depthKey(float depth)
+{
+    uint32_t bits = 0;
+    depth += 0.0f;
+    std::memcpy(&bits, &depth, sizeof bits);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+} // namespace
 
 void PCheckVisibleBoundsJobCommon::sortResults()
 {
-    std::stable_sort(m_resultsBegin, m_resultsEnd,
-                     [](const PVisibleEntry& a, const PVisibleEntry& b) { return a.m_depth < b.m_depth; });
+    // In place: jobs run side by side, and a sort that takes memory would have them queue for it.
+    std::sort(m_resultsBegin, m_resultsEnd, [](const PVisibleEntry& a, const PVisibleEntry& b) {
+        const uint32_t keyA = depthKey(a.m_depth);
+        const uint32_t keyB = depthKey(b.m_depth);
+        return keyA < keyB || (keyA == keyB && a.m_order < b.m_order);
+    });
 }
 
 namespace PInternal {
@@ -262,23 +284,88 @@ uint32_t PVisibilityJobSet::waitForJobs()
     return total;
 }
 
+namespace {
+
+// The jobs still being merged, as a binary heap by their current entry: the nearest first, the
+// earlier job first on equal depths. It lives in the destination's last slots, element i at
+// end[-1 - i]: every job in it still holds an entry not yet written, so the merge never writes
+// over it.
+class MergeHeap {
+public:
+    explicit MergeHeap(PMeshInstance** end) : m_end(end) {}
+
+    PCheckVisibleBoundsJobCommon* at(uint32_t i) const
+    {
+        return reinterpret_cast<PCheckVisibleBoundsJobCommon*>(m_end[-1 - ptrdiff_t(i)]);
+    }
+    void set(uint32_t i, PCheckVisibleBoundsJobCommon* job) { m_end[-1 - ptrdiff_t(i)] = reinterpret_cast<PMeshInstance*>(job); }
+
+    // Moves element i down until neither child of the first `count` comes before it.
+    void siftDown(uint32_t i, uint32_t count)
+    {
+        PCheckVisibleBoundsJobCommon* job = at(i);
+        for (uint32_t child = 2 * i + 1; child < count; child = 2 * i + 1) {
+            if (child + 1 < count && before(*at(child + 1), *at(child)))
+                ++child;
+            if (!before(*at(child), *job))
+                break;
+            set(i, at(child));
+            i = child;
+        }
+        set(i, job);
+    }
+
+private:
+    static bool before(const PCheckVisibleBoundsJobCommon& a, const PCheckVisibleBoundsJobCommon& b)
+    {
+        const uint32_t keyA = depthKey(a.m_resultsBegin->m_depth);
+        const uint32_t keyB = depthKey(b.m_resultsBegin->m_depth);
+        return keyA < keyB || (keyA == keyB && a.m_mergeOrder < b.m_mergeOrder);
+    }
+
+    PMeshInstance** m_end;
+};
+
+} // namespace
+
 PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
 {
-    PMeshInstance** out = destination;
-    while (m_jobs) {
-        PCheckVisibleBoundsJobCommon** bestLink = &m_jobs;
-        for (PCheckVisibleBoundsJobCommon** link = &m_jobs; *link; link = &(*link)->m_next) {
-            if ((*link)->m_resultsBegin->m_depth < (*bestLink)->m_resultsBegin->m_depth)
-                bestLink = link;
+    // Jobs with nothing left drop out; the others are numbered in list order.
+    uint32_t jobCount = 0;
+    size_t total = 0;
+    for (PCheckVisibleBoundsJobCommon** link = &m_jobs; PCheckVisibleBoundsJobCommon* job = *link;) {
+        if (job->getResultCount() == 0) {
+            *link = job->m_next;
+            job->destroy();
+            continue;
         }
-        PCheckVisibleBoundsJobCommon* best = *bestLink;
-        *out++ = best->m_resultsBegin->m_meshInstance;
-        if (++best->m_resultsBegin == best->m_resultsEnd) {
-            *bestLink = best->m_next;
-            best->destroy();
-        }
+        job->m_mergeOrder = jobCount++;
+        total += job->getResultCount();
+        link = &job->m_next;
     }
+    MergeHeap heap(destination + total);
+    uint32_t live = 0;
+    for (PCheckVisibleBoundsJobCommon* job = m_jobs; job; job = job->m_next)
+        heap.set(live++, job);
+    m_jobs = nullptr;
     m_jobTail = &m_jobs;
+    for (uint32_t i = live / 2; i-- > 0;)
+        heap.siftDown(i, live);
+
+    PMeshInstance** out = destination;
+    while (live > 0) {
+        PCheckVisibleBoundsJobCommon* best = heap.at(0);
+        PMeshInstance* instance = best->m_resultsBegin->m_meshInstance;
+        if (++best->m_resultsBegin == best->m_resultsEnd) {
+            best->destroy();
+            if (--live > 0)
+                heap.set(0, heap.at(live));
+        }
+        if (live > 0)
+            heap.siftDown(0, live);
+        // Only now: the slot may have held the heap's last element.
+        *out++ = instance;
+    }
     releaseResultBlocks();
     return out == destination ? nullptr : out;
 }

@@ -28,6 +28,8 @@ struct PRenderBatchContext;
 struct PVisibleEntry {
     PMeshInstance* m_meshInstance;
     float m_depth;
+    // The entry's place in its job's slice as written: equal depths keep that order.
+    uint32_t m_order;
 };
 
 // Four planes by component: x, y and z coefficients, then the constants. A point p lies behind
@@ -101,6 +103,8 @@ public:
     PVisibleEntry* m_resultsBegin = nullptr;
     const POccluderSet* m_occluders = nullptr;
     PCheckVisibleBoundsJobCommon* m_next = nullptr;
+    // The job's place in the set's list while the set merges: ties go to the earlier job.
+    uint32_t m_mergeOrder = 0;
     // False for a job whose slice was filled on the owning thread: nothing to wait for.
     bool m_submitted = false;
 };

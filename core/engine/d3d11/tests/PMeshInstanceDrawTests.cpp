@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/PUtility.h"
@@ -43,6 +43,7 @@
 #include "engine/rendering/PRendererForJobs.h"
 #include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PSceneRenderPass.h"
+#include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCapture.h"
@@ -426,19 +427,20 @@ struct DrawLog {
     }
 };
 
-// Hands out the material on the thread that made it only: the dispatcher measures with it, and it is
-// gone when the workers draw, however their jobs interleave with the measuring.
+// Hands out the material for its first `answers` calls only: the instances are measured with it
+// before any job records, and it is gone when the jobs draw.
 class WithdrawingSelector : public PMaterialSelectorBase {
 public:
-    explicit WithdrawingSelector(PMaterial* material) : m_material(material) {}
+    WithdrawingSelector(PMaterial* material, uint32_t answers) : m_material(material), m_answers(answers) {}
     PMaterial* selectMaterial(const PGeometry::PMeshSegment&) const override
     {
-        return std::this_thread::get_id() == m_owner ? m_material : nullptr;
+        return m_calls.fetch_add(1) < m_answers ? m_material : nullptr;
     }
 
 private:
     PMaterial* m_material;
-    std::thread::id m_owner = std::this_thread::get_id();
+    uint32_t m_answers;
+    mutable std::atomic<uint32_t> m_calls = 0;
 };
 
 TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOneThread)
@@ -517,8 +519,13 @@ TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOne
     EXPECT_EQ(reverse.m_pixels, run(false, true, nullptr, PE_OK).m_pixels);
 
     // A failure inside a job reaches the caller; every job still hands its slot over.
-    const WithdrawingSelector withdrawing(firstOf<PMaterial>(loaded));
+    const WithdrawingSelector withdrawing(firstOf<PMaterial>(loaded), kCount);
     EXPECT_EQ(run(true, false, &withdrawing, PE_INSUFFICIENT_INFORMATION).m_models.size(), 0u);
+
+    // Once the render thread ran everything, no scene-wide copy is held by any draw.
+    const PSceneWideParameterSet& sceneWide = getSceneWideParameterSet();
+    for (uint32_t i = 0; i < sceneWide.getCopyCount(); ++i)
+        EXPECT_EQ(std::atomic_ref<int32_t>(sceneWide.getCopy(i)->m_inFlightCount).load(), 0) << i;
 
     PThreadPool::getGlobalThreadPool().terminate();
     PRenderThread::instance().setCommandTable(&getD3D11CommandTable());

@@ -14,6 +14,7 @@
 #include "engine/d3d11/tests/D3D11TestCalls.h"
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/PipelineTestCalls.h"
+#include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PPassBindingRecord.h"
@@ -430,6 +431,69 @@ TEST(PD3D11DynamicRing, TheDeviceMadeBothRingsWithAlignedCopiesAndUploadsWritten
     context.m_cpuRing.m_indexBytesWritten[5] = context.m_cpuRing.m_indexBufferBytes;
     EXPECT_EQ(context.uploadRingSlot(5), PE_OK);
     EXPECT_EQ(context.uploadRingSlot(kTransientBufferCount), PE_OUT_OF_RANGE);
+    EXPECT_EQ(context.selectRingSlot(0), PE_OK);
+}
+
+TEST(PD3D11DynamicRing, DrawBlocksArePlacedBehindWhatTheSlotHoldsAndKeepTheRingsBuffersAlive)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    ASSERT_EQ(context.selectRingSlot(5), PE_OK);
+    context.m_cpuRing.m_vertexBytesWritten[5] = 16;
+    PGeometry::PDataBlock first;
+    PGeometry::PDataBlock empty;
+    PGeometry::PDataBlock second;
+    PGeometry::PIndexDataBlock indices;
+    first.m_dataSize = 20;
+    second.m_dataSize = 32;
+    indices.m_dataSize = 6;
+    PGeometry::PDataBlockD3D11* blocks[] = {&first, &empty, &second};
+    void* vertexBuffer = context.m_cpuRing.m_vertexBuffers[5];
+    const uint32_t references = countReferences(vertexBuffer);
+
+    ASSERT_EQ(context.placeDataBlocks(PD3D11Context::kCpuRing, blocks, 3, &indices), PE_OK);
+    EXPECT_EQ(first.m_offsetInVertexBuffer, 16u);
+    EXPECT_EQ(second.m_offsetInVertexBuffer, 48u);
+    EXPECT_EQ(first.m_cpuData, context.m_cpuRing.m_vertexCopies[5] + 16);
+    EXPECT_EQ(second.m_cpuData, context.m_cpuRing.m_vertexCopies[5] + 48);
+    EXPECT_EQ(first.m_buffers[0].m_buffer, vertexBuffer);
+    EXPECT_TRUE(first.isBound() && second.isBound() && indices.isBound());
+    EXPECT_FALSE(empty.isBound());
+    EXPECT_EQ(first.m_dataFlags, 0);
+    EXPECT_EQ(indices.m_buffers[0].m_buffer, context.m_cpuRing.m_indexBuffers[5]);
+    EXPECT_EQ(indices.m_dataSize, 16u);
+    EXPECT_EQ(context.m_cpuRing.m_vertexBytesWritten[5], 80u);
+    EXPECT_EQ(context.m_cpuRing.m_indexBytesWritten[5], 16u);
+    EXPECT_EQ(countReferences(vertexBuffer), references + 2);
+
+    // A draw that does not fit what is left changes nothing; neither does another ring.
+    second.m_dataSize = context.m_cpuRing.m_vertexBufferBytes;
+    EXPECT_EQ(context.placeDataBlocks(PD3D11Context::kCpuRing, blocks, 3, nullptr), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(context.placeDataBlocks(2, blocks, 3, nullptr), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(context.m_cpuRing.m_vertexBytesWritten[5], 80u);
+    EXPECT_EQ(first.m_offsetInVertexBuffer, 16u);
+
+    // Releasing the blocks gives back their references only.
+    EXPECT_EQ(first.unbind(), PE_OK);
+    EXPECT_EQ(second.unbind(), PE_OK);
+    EXPECT_EQ(indices.unbind(), PE_OK);
+    EXPECT_EQ(countReferences(vertexBuffer), references);
+
+    // In the GPU-written ring the data has no processor address, and compute work writes every
+    // block with bytes through the slot's view.
+    second.m_dataSize = 32;
+    ASSERT_EQ(context.placeDataBlocks(PD3D11Context::kGpuRing, blocks, 3, &indices), PE_OK);
+    EXPECT_NE(first.m_cpuData, nullptr);
+    EXPECT_NE(first.m_cpuData, static_cast<const void*>(context.m_cpuRing.m_vertexCopies[5]));
+    EXPECT_EQ(first.m_buffers[0].m_buffer, context.m_gpuRing.m_vertexBuffers[5]);
+    EXPECT_EQ(first.m_buffers[0].m_sharedView, context.m_gpuRing.m_vertexViews[5]);
+    EXPECT_EQ(empty.m_buffers[0].m_sharedView, nullptr);
+    EXPECT_TRUE(empty.isBound());
+    EXPECT_EQ(indices.m_buffers[0].m_sharedView, context.m_gpuRing.m_indexViews[5]);
+    EXPECT_EQ(context.m_gpuRing.m_vertexBytesWritten[5], 64u);
+    for (PGeometry::PDataBlockD3D11* block : blocks)
+        EXPECT_EQ(block->unbind(), PE_OK);
+    EXPECT_EQ(indices.unbind(), PE_OK);
     EXPECT_EQ(context.selectRingSlot(0), PE_OK);
 }
 

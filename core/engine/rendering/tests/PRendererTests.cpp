@@ -7,14 +7,18 @@
 #include <vector>
 
 #include "RenderThreadTestSupport.h"
+#include "engine/d3d11/PD3D11Context.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PRendererForJobs.h"
+#include "engine/rendering/PSceneWideParameterBuffer.h"
+#include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShaderProgram.h"
 #include "engine/rendering/PStructuredBuffer.h"
+#include "engine/scene/PCamera.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -312,6 +316,41 @@ TEST_F(DispatchTest, EachComputePassQueuesOneCommandReadingACopyOfTheParametersT
                                                            PRenderCommandId::DispatchIndirect,
                                                            PRenderCommandId::DispatchIndirect}));
     EXPECT_EQ(arguments.getPendingUseCount(), 0);
+}
+
+TEST_F(DispatchTest, DispatchesReadingTheSceneWideBlockHoldItUntilTheRenderThreadRanThem)
+{
+    ASSERT_EQ(initializeSceneWideParameters(2), PE_OK);
+    PD3D11Context context;
+    PRenderer renderer(&context);
+    std::vector<uint8_t> block(PRenderer::kDataBytes + PRenderer::kCommandBytes);
+    ASSERT_EQ(renderer.initializeCommandBuffer(block.data(), PRenderer::kDataBytes, PRenderer::kCommandBytes), PE_OK);
+    PCamera camera;
+    renderer.setCamera(camera);
+    renderer.setCurrentPassType(PSceneRenderPassType::findOrCreate("Opaque"));
+    m_variant.m_sceneRenderPasses[0].m_shaders[0].m_parameterBufferFrequenciesRequired = PShader::kSceneWideParameters;
+
+    ASSERT_EQ(renderer.dispatch(m_variant, *m_buffer, 1, 1, 1), PE_OK);
+    PSceneWideParameterBuffer* sceneWide = renderer.getSceneWideBlock();
+    ASSERT_NE(sceneWide, nullptr);
+    const PRenderCommand* commands = renderer.getPendingFirst();
+    ASSERT_EQ(renderer.getPendingEnd() - commands, 2);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const PPassBinding& binding = commands[i].m_dispatch.m_compute.m_binding;
+        EXPECT_EQ(binding.m_parameters[PPassBinding::SceneWide], sceneWide);
+        EXPECT_EQ(binding.m_parameters[PPassBinding::Material], nullptr);
+        ASSERT_NE(commands[i].m_dispatch.m_compute.m_counters, nullptr);
+        const auto counters = commands[i].m_dispatch.m_compute.m_counters->getCounters();
+        EXPECT_EQ(std::vector<int32_t*>(counters.begin(), counters.end()),
+                  std::vector<int32_t*>{&sceneWide->m_inFlightCount});
+    }
+    EXPECT_EQ(std::atomic_ref<int32_t>(sceneWide->m_inFlightCount).load(), 2);
+
+    ASSERT_EQ(renderer.flushCommands(), PE_OK);
+    flushRenderThread();
+    EXPECT_EQ(std::atomic_ref<int32_t>(sceneWide->m_inFlightCount).load(), 0);
+    renderer.finishRecording();
+    terminateSceneWideParameters();
 }
 
 TEST_F(RendererTest, TheWriterRunsAtMostSixteenPartsAheadOfTheRenderThread)

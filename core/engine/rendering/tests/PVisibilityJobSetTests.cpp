@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -188,6 +189,48 @@ TEST_F(VisibilityJobSetTest, CulledAndSortedResultsEqualTheBruteForceOnRandomBox
         EXPECT_EQ(set.gatherSorted(gathered.data()), gathered.data() + count);
         EXPECT_EQ(gathered, expected) << "mode " << mode;
         EXPECT_EQ(set.getFirstJob(), nullptr);
+    }
+}
+
+TEST_F(VisibilityJobSetTest, NaNDepthsFromABrokenPlacementLoseNoInstanceAndFollowTheOthersInOrder)
+{
+    // Every third record sits under a placement whose translation is NaN: it passes the clip test
+    // with a NaN depth. The others lie at depths 20 down to 1 and back, across three jobs.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    PWorldMatrix broken(Matrix4::identity().setTranslation(Vector3(nan, 0, 0)));
+    std::vector<PMeshInstanceBounds> records;
+    for (uint32_t i = 0; i < 250; ++i) {
+        const float x = 4.0f + float((i * 7) % 20);
+        records.push_back(box(Vector3(x - 0.5f, -0.5f, -0.5f), Vector3(1, 1, 1), Testing::instanceToken(i),
+                              i % 3 == 0 ? &broken : nullptr));
+    }
+    PCamera camera = Testing::makeVisibilityCamera();
+    PVisibilityJobSet set(camera, 1, pool());
+    ASSERT_EQ(set.addBounds(records.data(), 250, sizeof(PMeshInstanceBounds)), PE_OK);
+    ASSERT_EQ(set.waitForJobs(), 250u);
+    std::vector<PMeshInstance*> gathered(250);
+    EXPECT_EQ(set.gatherSorted(gathered.data()), gathered.data() + 250);
+
+    std::vector<PMeshInstance*> everyOne;
+    for (const PMeshInstanceBounds& record : records)
+        everyOne.push_back(record.m_meshInstance);
+    std::vector<PMeshInstance*> sorted = gathered;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(everyOne.begin(), everyOne.end());
+    EXPECT_EQ(sorted, everyOne);
+    // The finite depths come first, in order; the NaNs after them.
+    float previous = -1.0f;
+    bool finite = true;
+    for (PMeshInstance* instance : gathered) {
+        const PMeshInstanceBounds& record = records[size_t(reinterpret_cast<unsigned char*>(instance) -
+                                                           reinterpret_cast<unsigned char*>(Testing::instanceToken(0)))];
+        if (record.m_worldMatrix) {
+            finite = false;
+            continue;
+        }
+        EXPECT_TRUE(finite);
+        EXPECT_LE(previous, record.m_min[0]);
+        previous = record.m_min[0];
     }
 }
 
