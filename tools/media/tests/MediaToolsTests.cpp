@@ -628,8 +628,8 @@ TEST(MediaMeshTest, AMeshAndItsInstancesDrawWithTheMaterialsItsDependenciesPubli
                                                 "materials/Red.qz, meshes/RedQuad.qz, meshes/Quad.qz]\n  nodes:\n"
                                                 "    - {name: A, position: [0, 0, 0], mesh: RedQuad,\n"
                                                 "       bounds: [[-1, -1, 0], [1, 1, 0]]}\n"
-                                                "    - {name: B, position: [0, 0, 0], mesh: Quad, materials: [Red, Red],\n"
-                                                "       bounds: [[-1, -1, 0], [1, 1, 0]]}\n");
+                                                "    - {name: B, position: [0, 0, 0], mesh: Quad,\n"
+                                                "       materials: [Red, Red], bounds: [[-1, -1, 0], [1, 1, 0]]}\n");
     // Loaded only after every build: a loaded cluster's names are taken for the builds.
     std::string bytes[4];
     ASSERT_TRUE(readFixture("effects/Test.qz", bytes[0]) && readFixture("textures/Grass.qz", bytes[1]) &&

@@ -239,23 +239,6 @@ protected:
         PSerialization::PUtilitySerialization::instance().terminate();
     }
 
-    // The instance moves the quad to -0.5..0.5; the camera's projection halves its height and
-    // shifts it right by a quarter of the target, so that it covers columns 24 to 55 and rows 24 to
-    // 39 from the bottom, its texels' edges on pixel edges. The renderer draws opaque through it.
-    void viewQuad(PMeshInstance& instance, PWorldMatrix& world, PCamera& camera)
-    {
-        const Vector4 x(1, 0, 0, 0);
-        const Vector4 y(0, 1, 0, 0);
-        const Vector4 z(0, 0, 1, 0);
-        world.setMatrix(Matrix4(x, y, z, Vector4(-0.5f, -0.5f, 0.0f, 1.0f)));
-        instance.m_localToWorldMatrix = &world;
-        camera.m_projectionMatrix = Matrix4(x, y * 0.5f, z, Vector4(0.25f, 0.0f, 0.0f, 1.0f));
-        camera.m_viewProjectionMatrix = camera.m_projectionMatrix;
-        m_renderer.setCamera(camera);
-        m_renderer.setSceneWideSource(&getSceneWideParameterSet());
-        m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
-    }
-
     // The asset's cluster with its vertex and texture data. Its effect's variants are chosen by the
     // low-resolution particle switch, or with `lit` by one directional light or none.
     std::string writeAsset(bool lit = false)
@@ -322,10 +305,21 @@ TEST_F(MeshInstanceDrawTest, ALoadedMeshInstanceIsDrawnInItsMaterialsColourTimes
     PGeometry::PMesh* mesh = firstOf<PGeometry::PMesh>(loaded);
     ASSERT_NE(mesh, nullptr);
 
+    // The instance moves the quad to -0.5..0.5; the camera's projection halves its height and
+    // shifts it right by a quarter of the target, so that it covers columns 24 to 55 and rows 24 to
+    // 39 from the bottom, its texels' edges on pixel edges.
     PMeshInstance instance(*mesh);
-    PWorldMatrix world;
+    const Vector4 x(1, 0, 0, 0);
+    const Vector4 y(0, 1, 0, 0);
+    const Vector4 z(0, 0, 1, 0);
+    PWorldMatrix world(Matrix4(x, y, z, Vector4(-0.5f, -0.5f, 0.0f, 1.0f)));
+    instance.m_localToWorldMatrix = &world;
     PCamera camera;
-    viewQuad(instance, world, camera);
+    camera.m_projectionMatrix = Matrix4(x, y * 0.5f, z, Vector4(0.25f, 0.0f, 0.0f, 1.0f));
+    camera.m_viewProjectionMatrix = camera.m_projectionMatrix;
+    m_renderer.setCamera(camera);
+    m_renderer.setSceneWideSource(&getSceneWideParameterSet());
+    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
 
     // Outside a scene nothing is drawn.
     EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, 0), PE_ALREADY_SET);
@@ -335,33 +329,19 @@ TEST_F(MeshInstanceDrawTest, ALoadedMeshInstanceIsDrawnInItsMaterialsColourTimes
         EXPECT_EQ(m_renderer.renderMeshInstance(instance, &none, nullptr, 0), PE_INSUFFICIENT_INFORMATION);
         EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
     });
-
     expectQuad(pixels, true);
-}
 
-TEST_F(MeshInstanceDrawTest, AfterStateChangedBehindTheBackEndResettingItsBindingsDrawsTheSameFrame)
-{
-    const std::string bytes = writeAsset();
-    PCluster loaded;
-    ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
-    PGeometry::PMesh* mesh = firstOf<PGeometry::PMesh>(loaded);
-    ASSERT_NE(mesh, nullptr);
-    PMeshInstance instance(*mesh);
-    PWorldMatrix world;
-    PCamera camera;
-    viewQuad(instance, world, camera);
-    const auto draw = [&] {
-        EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
-    };
-    expectQuad(drawFrame(draw), true);
-
-    // The back end binds only what differs from its records, which no longer describe the device.
+    // The back end binds only what differs from its records: once state changed behind it, the
+    // same frame needs the records reset.
     {
         PD3D11ContextLock lock;
         clearDeviceStateBehindTheBackEnd();
         getD3D11Context().resetBindings();
     }
-    expectQuad(drawFrame(draw), true);
+    expectQuad(drawFrame([&] {
+        EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
+    }),
+               true);
 }
 
 TEST_F(MeshInstanceDrawTest, ALightPicksTheLitContextVariantWhichTakesTheLightsColour)
