@@ -12,6 +12,7 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
+#include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/rendering/PMeshInstance.h"
@@ -167,6 +168,14 @@ bool buildMeshInstance(MediaSource& source, const YAML::Node& node, MediaCluster
     PRendering::PMeshInstanceBounds* bounds = cluster.create<PRendering::PMeshInstanceBounds>();
     if (!instance || !bounds)
         return source.refuse(name, "out of memory");
+    if (const YAML::Node materials = node["materials"]) {
+        auto* set = cluster.create<PGeometry::PMaterialSet>();
+        if (!set)
+            return source.refuse(materials, "out of memory");
+        if (!readMaterialSet(source, materials, *mesh, *set))
+            return false;
+        instance->m_materialSet = set;
+    }
     instance->m_localToWorldMatrix = placement;
     bounds->setFromMinMax(minimum, maximum);
     bounds->m_worldMatrix = placement;
@@ -214,9 +223,15 @@ bool buildDependencies(MediaSource& source, const YAML::Node& description, Media
     for (size_t i = 0; i < dependencies.size(); ++i) {
         if (!dependencies[i].IsScalar() || dependencies[i].Scalar().empty())
             return source.refuse(dependencies[i], "expected a cluster path");
-        list->m_dependencyList[uint32_t(i)].set(dependencies[i].Scalar().c_str());
-        if (cluster.loadDependency(dependencies[i].Scalar()) != PE_OK)
-            return source.refuse(dependencies[i], "cannot load \"" + dependencies[i].Scalar() + "\"");
+        const std::string& path = dependencies[i].Scalar();
+        list->m_dependencyList[uint32_t(i)].set(path.c_str());
+        std::string missingImport;
+        const PResult result = cluster.loadDependency(path, missingImport);
+        if (result == PE_INSUFFICIENT_INFORMATION)
+            return source.refuse(dependencies[i], "\"" + path + "\" imports \"" + missingImport +
+                                                      "\", which no dependency listed before it publishes");
+        if (result != PE_OK)
+            return source.refuse(dependencies[i], "cannot load \"" + path + "\"");
     }
     return true;
 }

@@ -7,8 +7,10 @@
 #include <yaml-cpp/yaml.h>
 
 namespace Plinth::PGeometry {
+class PMaterialSet;
+class PMesh;
 class PMeshSegment;
-}
+} // namespace Plinth::PGeometry
 namespace Plinth::PRendering {
 class PMaterial;
 }
@@ -27,7 +29,8 @@ bool buildTexture(MediaSource& source, MediaCluster& cluster);
 // default (by the names its dependencies publish).
 bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // A level: the clusters it depends on (paths relative to its folder) and its named nodes, each
-// placed by a position and an optional point it faces, holding a camera or a light.
+// placed by a position and an optional point it faces, holding a camera, a light or an instance of
+// a mesh, drawn with the mesh's default materials or the node's own "materials".
 bool buildLevel(MediaSource& source, MediaCluster& cluster);
 // A stadium's level: the description's `level` as above, whose nodes place the ballpark generated
 // from the `ballpark` measures, published as a mesh under its `name` and drawn with its `materials`.
@@ -53,6 +56,12 @@ bool buildNodes(MediaSource& source, const YAML::Node& level, MediaCluster& clus
 // null with the refusal.
 Plinth::PRendering::PMaterial* describeMaterial(MediaSource& source, const YAML::Node& material,
                                                 MediaCluster& cluster);
+
+// The sequence of material names (published by the dependencies) that the mesh's segments count
+// into, filled into `set`; false with the refusal when a name is not a material or a segment's
+// index lies beyond the list.
+bool readMaterialSet(MediaSource& source, const YAML::Node& materials, const Plinth::PGeometry::PMesh& mesh,
+                     Plinth::PGeometry::PMaterialSet& set);
 
 // One triangle-list segment drawn with material `material` from vertices of five floats (a
 // position, then texture coordinates) and 16-bit indices; false when its streams cannot be

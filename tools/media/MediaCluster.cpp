@@ -49,6 +49,26 @@ private:
     uint32_t m_largestChain;
 };
 
+// False, with the import's name, when the cluster waits for an asset that no loaded cluster
+// publishes in the class it wants, which would leave it the class's fallback.
+bool findMissingImport(const PCluster& cluster, std::string& missingImport)
+{
+    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PAssetReferenceImport>()); it.getObject();
+         it.next()) {
+        const auto* import = static_cast<const PAssetReferenceImport*>(static_cast<PBase*>(it.getObject()));
+        if (!import->m_slotChain)
+            continue;
+        const char* id = import->m_id.getText();
+        const PAssetReference* reference = PAssetReference::find(id);
+        if (!reference || !reference->m_assetType || !import->m_targetAssetType ||
+            !reference->m_assetType->isTypeOf(*import->m_targetAssetType)) {
+            missingImport = id ? id : "";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool MediaCluster::publish(const char* name, PBase& object, const PClassDescriptor& objectClass)
@@ -57,7 +77,7 @@ bool MediaCluster::publish(const char* name, PBase& object, const PClassDescript
            PAssetReference::create(name, &object, objectClass, m_cluster) != nullptr;
 }
 
-PResult MediaCluster::loadDependency(const std::string& path)
+PResult MediaCluster::loadDependency(const std::string& path, std::string& missingImport)
 {
     std::string bytes;
     if (!m_readDependency || !m_readDependency(path, bytes))
@@ -65,6 +85,8 @@ PResult MediaCluster::loadDependency(const std::string& path)
     auto dependency = std::make_unique<PCluster>();
     PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
     PResult result = PBinary::readCluster(stream, *dependency);
+    if (result == PE_OK && !findMissingImport(*dependency, missingImport))
+        result = PE_INSUFFICIENT_INFORMATION;
     if (result == PE_OK)
         result = PCluster::resolveAssetReferences(*dependency);
     if (result == PE_OK)

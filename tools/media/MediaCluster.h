@@ -40,9 +40,11 @@ public:
     using ReadFile = std::function<bool(const std::string& path, std::string& bytes)>;
     void setDependencyReader(ReadFile reader) { m_readDependency = std::move(reader); }
     // Loads a cluster this one depends on, so that what it publishes can be pointed at and is
-    // saved as imports; PE_NOT_FOUND without a reader or file, else the result of reading and
-    // completing the cluster.
-    Plinth::PResult loadDependency(const std::string& path);
+    // saved as imports; PE_NOT_FOUND without a reader or file. The game loads a list of
+    // dependencies in its order, each finding its imports among those before it, so a cluster
+    // importing what no cluster loaded before it publishes is PE_INSUFFICIENT_INFORMATION, with the
+    // import's name in `missingImport`. Else the result of reading and completing the cluster.
+    Plinth::PResult loadDependency(const std::string& path, std::string& missingImport);
 
     // Each returns the appended bytes' offset in their block.
     uint32_t appendIndices(std::span<const uint8_t> bytes) { return append(m_indices, bytes); }

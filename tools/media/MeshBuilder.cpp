@@ -114,30 +114,11 @@ bool fillSegment(MediaSource& source, const YAML::Node& description, MediaCluste
     return true;
 }
 
-// The materials the segments draw with by default, by the names their dependencies publish; a
-// segment's material index counts into them.
+// The materials the segments draw with by default, by the names their dependencies publish.
 bool readMaterials(MediaSource& source, const YAML::Node& mesh, PMesh& object)
 {
     const YAML::Node materials = mesh["materials"];
-    if (!materials)
-        return true;
-    if (!materials.IsSequence())
-        return source.refuse(materials, "\"materials\" must be a sequence");
-    if (object.m_defaultMaterials.m_materials.resize(uint32_t(materials.size())) != PE_OK)
-        return source.refuse(materials, "out of memory");
-    for (size_t i = 0; i < materials.size(); ++i) {
-        const PAssetReference* reference =
-            materials[i].IsScalar() ? PAssetReference::find(materials[i].Scalar().c_str()) : nullptr;
-        if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PRendering::PMaterial>()))
-            return source.refuse(materials[i], "no dependency publishes the material");
-        auto* material = static_cast<PRendering::PMaterial*>(reference->getAsset().m_object);
-        object.m_defaultMaterials.setMaterial(uint32_t(i), material);
-    }
-    for (uint32_t s = 0; s < object.m_meshSegments.getCount(); ++s) {
-        if (object.m_meshSegments[s].m_materialIndex >= materials.size())
-            return source.refuse(materials, "segment " + std::to_string(s) + "'s material is not listed");
-    }
-    return true;
+    return !materials || readMaterialSet(source, materials, object, object.m_defaultMaterials);
 }
 
 } // namespace
@@ -150,6 +131,26 @@ bool fillMeshSegment(uint32_t material, std::span<const float> vertices, std::sp
     if (segment.m_vertexData.resize(1) != PE_OK || !describeVertices(vertices, cluster, segment.m_vertexData[0]))
         return false;
     describeIndices(indices, cluster, segment.m_indexData);
+    return true;
+}
+
+bool readMaterialSet(MediaSource& source, const YAML::Node& materials, const PMesh& mesh, PMaterialSet& set)
+{
+    if (!materials.IsSequence())
+        return source.refuse(materials, "\"materials\" must be a sequence");
+    if (set.m_materials.resize(uint32_t(materials.size())) != PE_OK)
+        return source.refuse(materials, "out of memory");
+    for (size_t i = 0; i < materials.size(); ++i) {
+        const PAssetReference* reference =
+            materials[i].IsScalar() ? PAssetReference::find(materials[i].Scalar().c_str()) : nullptr;
+        if (!reference || !reference->getAssetType().isTypeOf(getClassDescriptorFor<PRendering::PMaterial>()))
+            return source.refuse(materials[i], "no dependency publishes the material");
+        set.setMaterial(uint32_t(i), static_cast<PRendering::PMaterial*>(reference->getAsset().m_object));
+    }
+    for (uint32_t s = 0; s < mesh.m_meshSegments.getCount(); ++s) {
+        if (mesh.m_meshSegments[s].m_materialIndex >= materials.size())
+            return source.refuse(materials, "segment " + std::to_string(s) + "'s material is not listed");
+    }
     return true;
 }
 

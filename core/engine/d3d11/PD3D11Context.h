@@ -125,6 +125,11 @@ public:
     // Releases the renderer's scene-wide set, then every device object, the device last; each
     // pointer released is left null.
     void releaseDevice();
+    // Puts the immediate context's state back to its defaults and clears the records of what is
+    // bound, which then describe it again. The back end sets only what differs from its records, so
+    // whoever binds state on the immediate context behind it (under the context lock) calls this
+    // before the back end draws again.
+    void resetBindings();
 
     // False without a swap chain or when presenting fails.
     bool present();

@@ -3,6 +3,8 @@
 #include <d3d11.h>
 #include <dxgi.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/diagnostics/PChannel.h"
@@ -332,7 +334,7 @@ void PD3D11Context::releaseDevice()
     terminateSceneWideParameters();
     if (m_immediateContext) {
         m_immediateContext->OMSetRenderTargets(0, nullptr, nullptr);
-        m_immediateContext->ClearState();
+        resetBindings();
         m_immediateContext->Flush();
     }
     releaseDebugDrawResources();
@@ -352,6 +354,18 @@ void PD3D11Context::releaseDevice()
     }
     releaseObject(m_immediateContext);
     releaseObject(m_device);
+}
+
+void PD3D11Context::resetBindings()
+{
+    if (m_immediateContext)
+        m_immediateContext->ClearState();
+    m_bindingCache = {};
+    std::fill(std::begin(m_boundRenderTargetViews), std::end(m_boundRenderTargetViews), nullptr);
+    std::fill(std::begin(m_boundPixelUnorderedViews), std::end(m_boundPixelUnorderedViews), nullptr);
+    m_boundDepthStencilView = nullptr;
+    m_boundRenderTargetCount = 0;
+    m_boundPixelUnorderedViewCount = 0;
 }
 
 } // namespace Plinth::PRendering

@@ -159,6 +159,20 @@ bool collectDraws(const std::vector<PMeshInstance*>& instances, const PCamera& c
     return !draws.empty();
 }
 
+// Whether two read-back frames show the same picture; rounding may part them at a few edges, so more
+// than one differing channel value in 10,000 is another picture.
+bool samePicture(const std::vector<uint8_t>& engineImage, const std::vector<uint8_t>& other, const char* otherName)
+{
+    uint32_t differing = 0;
+    for (size_t i = 0; i < engineImage.size(); ++i)
+        differing += std::abs(int(engineImage[i]) - int(other[i])) > 2 ? 1 : 0;
+    const bool same = uint64_t(differing) * 10000 <= engineImage.size();
+    if (!same)
+        fprintf(stderr, "The engine's frame and %s differ in %u of %zu channel values\n", otherName, differing,
+                engineImage.size());
+    return same;
+}
+
 int measure(PRenderer& renderer, PWorld& world)
 {
     PCameraPerspective* camera = firstOf<PCameraPerspective>(world);
@@ -199,13 +213,7 @@ int measure(PRenderer& renderer, PWorld& world)
         }
         Harvo::Bench::drawDirectFrame(draws, kClear, directImage.data());
     }
-    uint32_t differing = 0;
-    for (size_t i = 0; i < engineImage.size(); ++i)
-        differing += std::abs(int(engineImage[i]) - int(directImage[i])) > 2 ? 1 : 0;
-    // Rounding may part the two at a few edges; more than one value in 10,000 is another picture.
-    const bool same = uint64_t(differing) * 10000 <= engineImage.size();
-    if (!same)
-        fprintf(stderr, "The two frames differ in %u of %zu channel values\n", differing, engineImage.size());
+    bool same = samePicture(engineImage, directImage, "the direct program's");
 
     const double direct = PBench::bestOf(
         kRepetitions,
@@ -215,6 +223,17 @@ int measure(PRenderer& renderer, PWorld& world)
             waitForDeviceIdle();
         },
         idle);
+    // The direct program's state is still bound: once the engine is told, its frame is the same.
+    {
+        PD3D11ContextLock lock;
+        getD3D11Context().resetBindings();
+    }
+    std::vector<uint8_t> againImage(kWidth * kHeight * 3);
+    if (engine.draw(&againImage) != PE_OK) {
+        fprintf(stderr, "The engine's frame after the direct program's failed\n");
+        same = false;
+    }
+    same = samePicture(engineImage, againImage, "the engine's after the direct program's") && same;
     char title[160];
     snprintf(title, sizeof title, "Stadium frame: %s, %zu draws at %u x %u", kLevel, draws.size(), kWidth, kHeight);
     PBench::printTitle(title);
@@ -294,12 +313,14 @@ int main()
         fprintf(stderr, "The engine could not start\n");
         return 1;
     }
+    // The engine is shut down here, not by its exit handler: under Wine that runs after the process
+    // has left the server, and closing the engine's handles there faults.
     void* window = Testing::createHiddenWindow(kWidth, kHeight);
-    if (!window) {
+    const int status = window ? run(window) : 1;
+    if (!window)
         fprintf(stderr, "The window could not be made\n");
-        return 1;
-    }
-    const int status = run(window);
-    Testing::destroyWindow(window);
+    else
+        Testing::destroyWindow(window);
+    terminateEngine();
     return status;
 }

@@ -15,6 +15,7 @@
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
+#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PWorldMatrix.h"
@@ -24,6 +25,8 @@
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsWorld.h"
+#include "engine/rendering/PEffectVariant.h"
+#include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PLevelLoader.h"
@@ -406,6 +409,8 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
     for (const std::string& path : skipped)
         skip.push_back(path.c_str());
 
+    const PAssetReference* ground = PAssetReference::find("Ground");
+    ASSERT_NE(ground, nullptr);
     const char* const levels[] = {"FrontEnd",  "SplashScreen", "GameEntryLoadingScreen", "LockerRoom", "Stadium01",
                                   "Stadium02", "Stadium03",    "Stadium04",              "Stadium05",  "Stadium07"};
     for (const char* level : levels) {
@@ -420,11 +425,15 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
         const std::vector<PRendering::PMeshInstance*> instances = allOf<PRendering::PMeshInstance>(main);
         ASSERT_EQ(instances.size(), 1u);
         ASSERT_NE(instances[0]->m_mesh, nullptr);
-        // Every segment is drawn with a material.
+        // Every segment is drawn with a material of the ground effect that the statics publish, not a
+        // stand-in for one that was missing when the level was built.
         const PGeometry::PMaterialSet& materials = instances[0]->getMaterialSet();
         const auto& segments = instances[0]->m_mesh->m_meshSegments;
-        for (uint32_t i = 0; i < segments.getCount(); ++i)
-            EXPECT_NE(materials.getMaterial(segments[i].m_materialIndex), nullptr) << i;
+        for (uint32_t i = 0; i < segments.getCount(); ++i) {
+            const PRendering::PMaterial* material = materials.getMaterial(segments[i].m_materialIndex);
+            ASSERT_NE(material, nullptr) << i;
+            EXPECT_EQ(static_cast<const PBase*>(material->m_effectVariant), ground->getAsset().m_object) << i;
+        }
         if (std::string(level).starts_with("Stadium")) {
             // The broadcast view: from behind home plate, the diamond's centre in its field of view.
             const Vectormath::Scalar::Aos::Matrix4 view = cameras[0]->getLocalToWorldMatrix()->getMatrix4();

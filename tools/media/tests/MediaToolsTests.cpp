@@ -623,30 +623,40 @@ TEST(MediaMaterialTest, AMaterialLoadsWithItsValuesTextureAndSamplerOnItsImporte
 TEST(MediaMeshTest, AMeshAndItsInstancesDrawWithTheMaterialsItsDependenciesPublish)
 {
     const std::string mesh = build(buildMesh, kRedQuad);
+    // The second node draws a mesh without default materials in those it lists.
     const std::string level = build(buildLevel, "level:\n  dependencies: [effects/Test.qz, textures/Grass.qz, "
-                                                "materials/Red.qz, meshes/RedQuad.qz]\n  nodes:\n"
+                                                "materials/Red.qz, meshes/RedQuad.qz, meshes/Quad.qz]\n  nodes:\n"
                                                 "    - {name: A, position: [0, 0, 0], mesh: RedQuad,\n"
-                                                "       bounds: [[-1, -1, 0], [1, 1, 0]]}\n");
+                                                "       bounds: [[-1, -1, 0], [1, 1, 0]]}\n"
+                                                "    - {name: B, position: [0, 0, 0], mesh: Quad,\n"
+                                                "       materials: [Red, Red], bounds: [[-1, -1, 0], [1, 1, 0]]}\n");
     // Loaded only after every build: a loaded cluster's names are taken for the builds.
-    std::string bytes[3];
+    std::string bytes[4];
     ASSERT_TRUE(readFixture("effects/Test.qz", bytes[0]) && readFixture("textures/Grass.qz", bytes[1]) &&
-                readFixture("materials/Red.qz", bytes[2]));
-    PCluster effects, textures, materials, meshes, levels;
+                readFixture("materials/Red.qz", bytes[2]) && readFixture("meshes/Quad.qz", bytes[3]));
+    PCluster effects, textures, materials, meshes, quads, levels;
     ASSERT_EQ(load(bytes[0], effects), PE_OK);
     ASSERT_EQ(load(bytes[1], textures), PE_OK);
     ASSERT_EQ(load(bytes[2], materials), PE_OK);
     ASSERT_EQ(PCluster::resolveAssetReferences(materials), PE_OK);
     ASSERT_EQ(load(mesh, meshes), PE_OK);
     ASSERT_EQ(PCluster::resolveAssetReferences(meshes), PE_OK);
+    ASSERT_EQ(load(bytes[3], quads), PE_OK);
     ASSERT_EQ(load(level, levels), PE_OK);
     ASSERT_EQ(PCluster::resolveAssetReferences(levels), PE_OK);
     PRendering::PMaterial* red = firstOf<PRendering::PMaterial>(materials);
     const PGeometry::PMesh* loaded = firstOf<PGeometry::PMesh>(meshes);
     ASSERT_EQ(loaded->m_defaultMaterials.getMaterialCount(), 1u);
     EXPECT_EQ(loaded->m_defaultMaterials.getMaterial(0), red);
-    const PRendering::PMeshInstance* instance = firstOf<PRendering::PMeshInstance>(levels);
-    ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->getMaterialSet().getMaterial(0), red);
+    PCluster::ObjectIteratorBase instances(levels, getClassDescriptorFor<PRendering::PMeshInstance>());
+    std::vector<const PRendering::PMeshInstance*> drawn;
+    for (; instances.getObject(); instances.next())
+        drawn.push_back(static_cast<const PRendering::PMeshInstance*>(static_cast<PBase*>(instances.getObject())));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0]->getMaterialSet().getMaterial(0), red);
+    EXPECT_EQ(drawn[1]->m_mesh, firstOf<PGeometry::PMesh>(quads));
+    ASSERT_EQ(drawn[1]->getMaterialSet().getMaterialCount(), 2u);
+    EXPECT_EQ(drawn[1]->getMaterialSet().getMaterial(1), red);
 }
 
 TEST(MediaBuildTest, TheSameDescriptionGivesTheSameBytes)
@@ -718,6 +728,12 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
          "bad.yaml:2: expected a cluster path"},
         {buildLevel, "level:\n  dependencies: [textures/Grass.qz, meshes/Gone.qz]\n  nodes: []\n",
          "bad.yaml:2: cannot load \"meshes/Gone.qz\""},
+        {buildLevel, "level:\n  dependencies: [textures/Grass.qz, meshes/RedQuad.qz]\n  nodes: []\n",
+         "bad.yaml:2: \"meshes/RedQuad.qz\" imports \"Red\", which no dependency listed before it publishes"},
+        {buildLevel, "level:\n  dependencies: [effects/Test.qz, textures/Grass.qz, materials/Red.qz, meshes/Quad.qz]\n"
+                     "  nodes:\n    - name: A\n      position: [0, 0, 0]\n      mesh: Quad\n      materials: [Red]\n"
+                     "      bounds: [[-1, -1, 0], [1, 1, 0]]\n",
+         "bad.yaml:7: segment 0's material is not listed"},
         {buildLevel, "level:\n  dependencies: [textures/Grass.qz]\n  nodes:\n    - name: A\n"
                      "      position: [0, 0, 0]\n      mesh: Quad\n",
          "bad.yaml:6: no dependency publishes the mesh \"Quad\""},

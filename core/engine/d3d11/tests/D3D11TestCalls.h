@@ -16,6 +16,9 @@ PResult clearBackBuffer(const float (&colour)[4]);
 // Clears the colour target bound in slot 0 and the bound depth target (to 1); PE_UNKNOWN_ERROR when
 // either is missing.
 PResult clearBoundTargets(const float (&colour)[4]);
+// Clears the immediate context's state behind the back end, as a program drawing on it itself
+// leaves it changed.
+void clearDeviceStateBehindTheBackEnd();
 // Writes a rectangle of red, green, blue, alpha texels (rows top to bottom) into buffer 0.
 PResult writeBackBufferTexels(uint32_t x, uint32_t y, uint32_t width, uint32_t height, const uint8_t* texels);
 

@@ -69,6 +69,8 @@ PResult clearBoundTargets(const float (&colour)[4])
     return PE_OK;
 }
 
+void clearDeviceStateBehindTheBackEnd() { getD3D11Context().getImmediateContext()->ClearState(); }
+
 PResult writeBackBufferTexels(uint32_t x, uint32_t y, uint32_t width, uint32_t height, const uint8_t* texels)
 {
     PComReference<ID3D11Texture2D> buffer;

@@ -24,6 +24,7 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PEffectAssembly.h"
 #include "engine/d3d11/tests/ClusterPlatformData.h"
+#include "engine/d3d11/tests/D3D11TestCalls.h"
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/RecordingRendererTest.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
@@ -329,8 +330,19 @@ TEST_F(MeshInstanceDrawTest, ALoadedMeshInstanceIsDrawnInItsMaterialsColourTimes
         EXPECT_EQ(m_renderer.renderMeshInstance(instance, &none, nullptr, 0), PE_INSUFFICIENT_INFORMATION);
         EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
     });
-
     expectQuad(pixels, true);
+
+    // The back end binds only what differs from its records: once state changed behind it, the
+    // same frame needs the records reset.
+    {
+        PD3D11ContextLock lock;
+        clearDeviceStateBehindTheBackEnd();
+        getD3D11Context().resetBindings();
+    }
+    expectQuad(drawFrame([&] {
+        EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
+    }),
+               true);
 }
 
 TEST_F(MeshInstanceDrawTest, ALightPicksTheLitContextVariantWhichTakesTheLightsColour)
