@@ -13,7 +13,7 @@
 #include "MediaCluster.h"
 #include "MediaSource.h"
 #include "base/MathConstants.h"
-#include "engine/core/PEngine.h"
+#include "engine/animation/tests/AnimationFixtures.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
@@ -132,9 +132,10 @@ PArray<BTNode*, 4> poseArray(ProbeNode* poses, uint32_t count)
 
 class BTIKNodeTest : public ::testing::Test {
 protected:
+    // The engine is the program's (the animation fixtures start it once); the device is this
+    // suite's.
     static void SetUpTestSuite()
     {
-        ASSERT_EQ(Plinth::initialiseEngine(), Plinth::PE_OK);
         s_window = Plinth::Testing::createHiddenWindow(64, 64);
         ASSERT_NE(s_window, nullptr);
         {
@@ -159,7 +160,6 @@ protected:
         }
         Plinth::Testing::destroyWindow(s_window);
         s_window = nullptr;
-        Plinth::terminateEngine();
     }
 
     // The node on kReachPoses with four poses of one second, bound.

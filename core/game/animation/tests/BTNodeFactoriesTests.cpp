@@ -14,6 +14,7 @@
 #include "game/animation/BTLookAtNode.h"
 #include "game/animation/BTMaskNode.h"
 #include "game/animation/BTMixNode.h"
+#include "game/animation/BlendTreeReflection.h"
 #include "game/animation/BTNodeFactories.h"
 #include "game/animation/BTRandNode.h"
 #include "game/animation/tests/ProbeNode.h"
@@ -26,24 +27,19 @@ using Plinth::PAnimation::PAnimationEventList;
 
 namespace {
 
-class NodeFactoryTest : public Plinth::Testing::ReflectionTest {
+// The program's engine runs from the first test to the last, and later tests save and load clusters
+// of its classes: the layer's classes join its namespace here rather than replacing it.
+class NodeFactoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ReflectionTest::SetUp();
-        registerAndInitialise({&getClassDescriptorFor<PAnimationEvent>(), &getClassDescriptorFor<PAnimationEventList>(),
-                               &getClassDescriptorFor<BTNode>(), &getClassDescriptorFor<BTAnimationNode>(),
-                               &getClassDescriptorFor<BTLinearBlendNode>(), &getClassDescriptorFor<BTLocomotionBlendNode>(),
-                               &getClassDescriptorFor<BTIKNode>(), &getClassDescriptorFor<BTLookAtNode>(),
-                               &getClassDescriptorFor<BTFSMNode>(), &getClassDescriptorFor<BTMixNode>(),
-                               &getClassDescriptorFor<BTRandNode>(), &getClassDescriptorFor<BTMaskNode>()});
+        ASSERT_TRUE(registerAnimationClasses());
         ASSERT_EQ(mFactory.setCluster(&mCluster), Plinth::PE_OK);
     }
     void TearDown() override
     {
         mFactory.terminate();
         mCluster.deleteAllInstances();
-        ReflectionTest::TearDown();
     }
 
     bool inCluster(const void* object) const
