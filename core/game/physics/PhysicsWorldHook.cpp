@@ -78,7 +78,10 @@ PResult PhysicsWorldHook::simulate(float timeStep_s)
 {
     if (!mWorld)
         return PE_NOT_INITIALISED;
-    return mWorld->step(timeStep_s, mWorld->m_SubTimeStep);
+    const PResult result = mWorld->stepWithoutTargets(timeStep_s, mWorld->m_SubTimeStep);
+    if (result == PE_OK && timeStep_s != 0.0f)
+        mTargetsPending = true;
+    return result;
 }
 
 PResult PhysicsWorldHook::dispatchCollisions()
@@ -88,6 +91,10 @@ PResult PhysicsWorldHook::dispatchCollisions()
     if (mWorld->m_stepPending == 1) {
         if (const PResult result = mWorld->waitForPendingStep())
             return result;
+        mTargetsPending = true;
+    }
+    if (mTargetsPending) {
+        mTargetsPending = false;
         mWorld->updateTargets();
     }
     for (uint32_t i = 0; i < mRecordCount;) {
