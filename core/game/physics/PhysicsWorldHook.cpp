@@ -44,6 +44,8 @@ PResult PhysicsWorldHook::detach()
 {
     if (!mWorld)
         return PE_NOT_INITIALISED;
+    // A world that leaves moves no node any more: its scene may be on its way out already.
+    mTargetsPending = false;
     dispatchCollisions();
     releaseRecords();
     mWorld->m_contactCallback = nullptr;

@@ -32,8 +32,8 @@ public:
     // Installs the hook's contact and pre-tick callbacks on the world. PE_ALREADY_SET when a world
     // is attached, PE_NOT_INITIALISED when the world has no Bullet world yet.
     Plinth::PResult attach(Plinth::PPhysics::PPhysicsWorld& world);
-    // Dispatches what is recorded, then takes the callbacks off the world. PE_NOT_INITIALISED
-    // without a world.
+    // Dispatches what is recorded, without moving the targets, then takes the callbacks off the
+    // world. PE_NOT_INITIALISED without a world.
     Plinth::PResult detach();
     // The controller is stepped at the start of every sub-step from now on, before those added
     // earlier; it leaves the list when it is destroyed.

@@ -230,6 +230,15 @@ TEST_F(PhysicsWorldHookTest, ScheduledStepsLeaveTheSceneAloneUntilTheMainThreadD
     ASSERT_EQ(thread.dispatch(), PE_OK);
     EXPECT_FLOAT_EQ(node.getLocalMatrix().toMatrix4().getTranslation().getY(), positionOf(ball).getY());
     EXPECT_FLOAT_EQ(nodeWorld.getMatrix4().getTranslation().getY(), positionOf(ball).getY());
+
+    // A world detached after a step leaves the node where the last dispatch put it.
+    const float dispatched = nodeWorld.getMatrix4().getTranslation().getY();
+    thread.submit(new SimulationSchedulingThread::Job(&mHook, true, 1, kFrame_s, 0));
+    ASSERT_EQ(thread.resume(), PE_OK);
+    ASSERT_EQ(thread.pause(), PE_OK);
+    ASSERT_EQ(mHook.detach(), PE_OK);
+    EXPECT_LT(positionOf(ball).getY(), dispatched);
+    EXPECT_EQ(nodeWorld.getMatrix4().getTranslation().getY(), dispatched);
     ASSERT_EQ(thread.stop(), PE_OK);
     ball.setTargetNode(nullptr, nullptr);
 }
