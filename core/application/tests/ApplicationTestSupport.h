@@ -16,6 +16,8 @@ public:
     {
     }
     const char* getProductName() const override { return "TEST"; }
+    // The frame's last physics step, which runFrame starts before it renders.
+    using Application::startPhysicsStep;
 };
 
 // Engine clocks counting microseconds that move when the test moves them and, while `mTick` is

@@ -20,6 +20,10 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/physics/PPhysicsInterface.h"
+#include "engine/physics/PPhysicsMaterial.h"
+#include "engine/physics/PPhysicsModel.h"
+#include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/physics/PPhysicsShape.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/scene/PNode.h"
 #include "engine/scene/PNameComponent.h"
@@ -174,16 +178,32 @@ TEST_F(ApplicationCameras, SettingNoCameraReturnsToTheDefaultCamera)
     EXPECT_EQ(mApplication.getRenderer().getCamera(), &mApplication.getDefaultCamera());
 }
 
-// What the logics of the step test saw: each hook with the physics ticks done by then.
+// What the logics of the step tests saw: each hook with the physics ticks done by then, and the
+// heights of a falling ball's node and of its Bullet body when there is a ball.
 std::vector<std::pair<std::string, uint32_t>> gStepHooks;
 const Physics::PhysicsWorldHook* gStepPhysics = nullptr;
+struct BallSeen {
+    float node;
+    float body;
+};
+std::vector<BallSeen> gBallSeen;
+const Plinth::PPhysics::PPhysicsRigidBody* gBall = nullptr;
 
 class StepLogic : public Game::SimulationLogic {
 public:
     PLINTH_REFLECTED_CLASS(StepLogic);
-    void preStep() override { gStepHooks.emplace_back("pre", gStepPhysics->getTickCount()); }
-    void postStep() override { gStepHooks.emplace_back("post", gStepPhysics->getTickCount()); }
+    void preStep() override { record("pre"); }
+    void postStep() override { record("post"); }
     static void reflectRegister();
+
+private:
+    static void record(const char* hook)
+    {
+        gStepHooks.emplace_back(hook, gStepPhysics->getTickCount());
+        if (gBall)
+            gBallSeen.push_back({gBall->m_targetNode->getLocalMatrix().toMatrix4().getTranslation().getY(),
+                                 gBall->getBulletTransform().getTranslation().getY()});
+    }
 };
 
 PLINTH_CLASS_DESCRIPTOR(gStepLogicClass, Plinth::PCompiledClassDescriptor<StepLogic, Game::SimulationLogic>("StepLogic"));
@@ -205,9 +225,12 @@ protected:
         mApplication.getGameWorld().getPhysicsWorld()->m_SubTimeStep = 1.0f / 240.0f;
         gStepPhysics = &mApplication.getGameWorld().getPhysicsHook();
         gStepHooks.clear();
+        gBallSeen.clear();
+        gBall = nullptr;
     }
     void TearDown() override
     {
+        gBall = nullptr;
         ClusterLoadingThread::instance().shutdown();
         EXPECT_EQ(mApplication.getGameWorld().terminate(), Plinth::PE_OK);
         Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
@@ -232,6 +255,20 @@ protected:
         return Plinth::PE_OK;
     }
 
+    // An entity whose simulation component runs StepLogic, adopted by the game world.
+    Game::SimulationComponent& addStepLogic()
+    {
+        auto& entity = *static_cast<Plinth::PEntity*>(
+            static_cast<Plinth::PBase*>(mCluster.create(1, Plinth::getClassDescriptorFor<Plinth::PEntity>())));
+        auto& simulation = *static_cast<Game::SimulationComponent*>(static_cast<Plinth::PBase*>(
+            mCluster.create(1, Plinth::getClassDescriptorFor<Game::SimulationComponent>())));
+        simulation.mLogicClassDescName.set("StepLogic");
+        EXPECT_EQ(entity.addComponent(simulation), Plinth::PE_OK);
+        mApplication.getWorld().addCluster(mCluster);
+        EXPECT_EQ(mApplication.getGameWorld().adoptCluster(mCluster, mCluster), Plinth::PE_OK);
+        return simulation;
+    }
+
     Testing::TestClocks mClocks;
     TestApplication mApplication;
     Plinth::PCluster mCluster;
@@ -239,14 +276,7 @@ protected:
 
 TEST_F(ApplicationSteps, EveryStepButTheLastWaitsForItsOwnPhysicsBetweenTheLogicsHooks)
 {
-    auto& entity = *static_cast<Plinth::PEntity*>(
-        static_cast<Plinth::PBase*>(mCluster.create(1, Plinth::getClassDescriptorFor<Plinth::PEntity>())));
-    auto& simulation = *static_cast<Game::SimulationComponent*>(static_cast<Plinth::PBase*>(
-        mCluster.create(1, Plinth::getClassDescriptorFor<Game::SimulationComponent>())));
-    simulation.mLogicClassDescName.set("StepLogic");
-    ASSERT_EQ(entity.addComponent(simulation), Plinth::PE_OK);
-    mApplication.getWorld().addCluster(mCluster);
-    ASSERT_EQ(mApplication.getGameWorld().adoptCluster(mCluster, mCluster), Plinth::PE_OK);
+    Game::SimulationComponent& simulation = addStepLogic();
     ASSERT_NE(simulation.getLogic(), nullptr);
     // An inactive component's logic is left out.
     ASSERT_EQ(runSteps(), Plinth::PE_OK);
@@ -271,6 +301,57 @@ TEST_F(ApplicationSteps, EveryStepButTheLastWaitsForItsOwnPhysicsBetweenTheLogic
     simulation.setPaused(true);
     ASSERT_EQ(runSteps(), Plinth::PE_OK);
     EXPECT_TRUE(gStepHooks.empty());
+}
+
+TEST_F(ApplicationSteps, PhysicsMovesTheNodesItDrivesWhenTheMainThreadWaitsForItsStep)
+{
+    using namespace Plinth::PPhysics;
+    PPhysicsSphere shape;
+    shape.m_radius = 0.5f;
+    PPhysicsMaterial material;
+    PPhysicsRigidBody ball;
+    ball.m_shapes.resize(1);
+    ball.m_shapes[0] = &shape;
+    ball.m_material = &material;
+    ball.m_mass = 1.0f;
+    ball.m_initialPosition = Vector3(0.0f, 10.0f, 0.0f);
+    ball.setRigidBodyType(PE_RIGIDBODYTYPE_DYNAMIC);
+    Plinth::PScene::PNode node;
+    Matrix4 placed = Matrix4::identity();
+    placed.setTranslation(Vector3(0.0f, 10.0f, 0.0f));
+    node.setMatricesForWorldMatrix(Plinth::PMatrix4(placed));
+    ball.setTargetNode(&node, nullptr);
+    PPhysicsModel model;
+    model.addRigidBody(ball);
+    PPhysicsWorld& physics = *mApplication.getGameWorld().getPhysicsWorld();
+    ASSERT_EQ(physics.addRigidBody(model), Plinth::PE_OK);
+    gBall = &ball;
+    addStepLogic().activateSimulation();
+    mApplication.getFrameDriver().start();
+    frameOf(1.5);
+    ASSERT_EQ(mApplication.getFrameDriver().getStepsThisFrame(), 2u);
+    ASSERT_EQ(runSteps(), Plinth::PE_OK);
+
+    // Every hook of the frame finds the node where the body is: the first step's physics moved it
+    // when the step was waited for, before the post-step hooks.
+    ASSERT_EQ(gBallSeen.size(), 4u);
+    EXPECT_LT(gBallSeen[1].body, 10.0f);
+    for (const BallSeen& seen : gBallSeen)
+        EXPECT_FLOAT_EQ(seen.node, seen.body);
+    // The frame's last step overlaps rendering: finished but not yet waited for by the frame, it
+    // has left the node alone.
+    ASSERT_EQ(mApplication.startPhysicsStep(SimulationClock::instance().getScaledTimeStep()), Plinth::PE_OK);
+    ASSERT_EQ(mApplication.getGameWorld().getSchedulingThread().pause(), Plinth::PE_OK);
+    EXPECT_LT(ball.getBulletTransform().getTranslation().getY(), gBallSeen[3].body);
+    EXPECT_EQ(node.getLocalMatrix().toMatrix4().getTranslation().getY(), gBallSeen[3].node);
+
+    // The next frame's update waits for it and moves the node before any logic runs.
+    frameOf(1.0);
+    ASSERT_GE(mApplication.getFrameDriver().getStepsThisFrame(), 1u);
+    ASSERT_EQ(runSteps(), Plinth::PE_OK);
+    EXPECT_LT(gBallSeen[4].node, gBallSeen[3].node);
+    EXPECT_FLOAT_EQ(gBallSeen[4].node, gBallSeen[4].body);
+    physics.removeModel(model);
 }
 
 TEST_F(ApplicationSteps, EachStepPlacesEveryNodeAndTheNodesThatFollowACamera)

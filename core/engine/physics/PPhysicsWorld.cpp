@@ -173,6 +173,15 @@ PResult PPhysicsWorldBullet::step(float timeStep, float fixedSubStep)
 {
     if (timeStep == 0.0f)
         return PE_OK;
+    if (const PResult result = stepWithoutTargets(timeStep, fixedSubStep))
+        return result;
+    return updateTargets();
+}
+
+PResult PPhysicsWorldBullet::stepWithoutTargets(float timeStep, float fixedSubStep)
+{
+    if (timeStep == 0.0f)
+        return PE_OK;
     if (fixedSubStep == 0.0f)
         fixedSubStep = m_SubTimeStep;
     waitForPendingStep();
@@ -182,9 +191,7 @@ PResult PPhysicsWorldBullet::step(float timeStep, float fixedSubStep)
         m_stepPending = previous;
         return result;
     }
-    if (const PResult result = waitForPendingStep())
-        return result;
-    return updateTargets();
+    return waitForPendingStep();
 }
 
 PResult PPhysicsWorldBullet::addRigidBody(PPhysicsModel& model)

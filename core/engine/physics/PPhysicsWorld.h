@@ -89,6 +89,9 @@ public:
     // The caller side of a whole step: request, wait, copy to the targets, with the pending-flag
     // protocol. A time step of 0 requests nothing; a fixed sub-step of 0 takes m_SubTimeStep.
     PResult step(float timeStep, float fixedSubStep);
+    // step without the copy: for a caller off the thread that owns the scene, which copies to the
+    // targets (updateTargets) once it has waited for that caller.
+    PResult stepWithoutTargets(float timeStep, float fixedSubStep);
 
     PResult addRigidBody(PPhysicsModel& model);
     PResult addRigidBodiesFromCluster(const PCluster& cluster);

@@ -44,6 +44,8 @@ PResult PhysicsWorldHook::detach()
 {
     if (!mWorld)
         return PE_NOT_INITIALISED;
+    // A world that leaves moves no node any more: its scene may be on its way out already.
+    mTargetsPending = false;
     dispatchCollisions();
     releaseRecords();
     mWorld->m_contactCallback = nullptr;
@@ -78,7 +80,10 @@ PResult PhysicsWorldHook::simulate(float timeStep_s)
 {
     if (!mWorld)
         return PE_NOT_INITIALISED;
-    return mWorld->step(timeStep_s, mWorld->m_SubTimeStep);
+    const PResult result = mWorld->stepWithoutTargets(timeStep_s, mWorld->m_SubTimeStep);
+    if (result == PE_OK && timeStep_s != 0.0f)
+        mTargetsPending = true;
+    return result;
 }
 
 PResult PhysicsWorldHook::dispatchCollisions()
@@ -88,6 +93,10 @@ PResult PhysicsWorldHook::dispatchCollisions()
     if (mWorld->m_stepPending == 1) {
         if (const PResult result = mWorld->waitForPendingStep())
             return result;
+        mTargetsPending = true;
+    }
+    if (mTargetsPending) {
+        mTargetsPending = false;
         mWorld->updateTargets();
     }
     for (uint32_t i = 0; i < mRecordCount;) {

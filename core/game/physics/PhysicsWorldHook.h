@@ -1,8 +1,9 @@
 #pragma once
 // The game world's member on its physics world: it steps the world, counts Bullet's internal
 // sub-steps (raising the tick source at the start of each), keeps the table of touching pairs the
-// engine reports on the stepping thread, and raises their began and ended events on the main
-// thread when the finished steps are dispatched.
+// engine reports on the stepping thread, and, when the finished steps are dispatched on the main
+// thread, moves the bodies' scene targets and raises the pairs' began and ended events there.
+// The scene is the main thread's: rendering and the node-matrix jobs read it while a step runs.
 #include <cstdint>
 
 #include "base/ImmediateSource.h"
@@ -31,19 +32,21 @@ public:
     // Installs the hook's contact and pre-tick callbacks on the world. PE_ALREADY_SET when a world
     // is attached, PE_NOT_INITIALISED when the world has no Bullet world yet.
     Plinth::PResult attach(Plinth::PPhysics::PPhysicsWorld& world);
-    // Dispatches what is recorded, then takes the callbacks off the world. PE_NOT_INITIALISED
-    // without a world.
+    // Dispatches what is recorded, without moving the targets, then takes the callbacks off the
+    // world. PE_NOT_INITIALISED without a world.
     Plinth::PResult detach();
     // The controller is stepped at the start of every sub-step from now on, before those added
     // earlier; it leaves the list when it is destroyed.
     void addController(CharacterController& controller);
     void removeController(CharacterController& controller);
-    // One step of `timeStep_s` with the world's fixed sub-step, finished before it returns.
-    // PE_NOT_INITIALISED without a world; nothing for a time step of 0.
+    // One step of `timeStep_s` with the world's fixed sub-step, finished before it returns; the
+    // bodies' targets are left for the next dispatchCollisions. PE_NOT_INITIALISED without a
+    // world; nothing for a time step of 0.
     Plinth::PResult simulate(float timeStep_s);
     // The scheduling thread's step (worker thread).
     virtual void stepWorld(float timeStep_s) { simulate(timeStep_s); }
-    // Main thread: finishes a step in flight, raises began for the pairs new since the last
+    // Main thread: finishes a step in flight, moves the targets of awake bodies and characters
+    // when a step finished since the last dispatch, raises began for the pairs new since the last
     // dispatch and ended for the pairs not seen in the last sub-step (dropping those), then the
     // step-done source. PE_NOT_INITIALISED without a world.
     virtual Plinth::PResult dispatchCollisions();
@@ -70,6 +73,8 @@ private:
     uint32_t mRecordCapacity = 0;
     uint32_t mTickCount = 0;
     uint32_t mLastDispatchedTick = 0;
+    // Set by the stepping thread, taken by the dispatch after it has waited for that thread.
+    bool mTargetsPending = false;
     Plinth::PPhysics::PPhysicsWorld* mWorld = nullptr;
     CharacterController* mControllers = nullptr;
     Event::ImmediateSource<float> mTickSource;

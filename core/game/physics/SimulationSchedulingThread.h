@@ -57,8 +57,9 @@ public:
     Plinth::PResult start();
     // Takes the job over and answers its id; while disabled the job is destroyed and 0 comes back.
     uint32_t submit(Job* job);
-    // Main thread, first in every frame: waits for the round in flight, raises the collision
-    // events of the jobs it ran, then the completion of each finished job, and destroys those.
+    // Main thread, first in every frame: waits for the round in flight, moves the scene targets
+    // and raises the collision events of the jobs it ran, then the completion of each finished
+    // job, and destroys those.
     // PE_NOT_INITIALISED when the worker is not running.
     Plinth::PResult dispatch();
     // dispatch, then wakes the worker for one round; PE_OK and nothing else while disabled.

@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/scene/PNode.h"
 #include "engine/testsupport/PhysicsTestSupport.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyFunctions.h"
+#include "game/physics/SimulationSchedulingThread.h"
 
 using namespace Plinth;
 using namespace Plinth::PPhysics;
 using Vornak::Physics::CollisionRecord;
 using Vornak::Physics::PhysicsWorldHook;
 using Vornak::Physics::RigidBodyMetadata;
+using Vornak::Physics::SimulationSchedulingThread;
 using Vectormath::Scalar::Aos::Vector3;
 
 namespace {
@@ -194,6 +198,49 @@ TEST_F(PhysicsWorldHookTest, OperationsNeedOneAttachedWorld)
     ASSERT_EQ(m_world.step(kFrame_s, kFrame_s), PE_OK);
     EXPECT_EQ(mHook.getTickCount(), 0u);
     EXPECT_EQ(m_world.m_contactCallback, nullptr);
+}
+
+TEST_F(PhysicsWorldHookTest, ScheduledStepsLeaveTheSceneAloneUntilTheMainThreadDispatchesThem)
+{
+    PPhysicsRigidBody& ball = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_DYNAMIC, Vector3(0.0f, 10.0f, 0.0f));
+    PScene::PNode node;
+    PWorldMatrix nodeWorld;
+    node.setLocalToWorldMatrix(&nodeWorld);
+    Vectormath::Scalar::Aos::Matrix4 placed = Vectormath::Scalar::Aos::Matrix4::identity();
+    placed.setTranslation(Vector3(0.0f, 10.0f, 0.0f));
+    node.setMatricesForWorldMatrix(PMatrix4(placed));
+    ball.setTargetNode(&node, nullptr);
+    ASSERT_EQ(enterModel(), PE_OK);
+    ASSERT_EQ(mHook.attach(m_world), PE_OK);
+    SimulationSchedulingThread thread;
+    ASSERT_EQ(thread.start(), PE_OK);
+
+    // Two rounds without a dispatch between them: the node waits for the dispatch all along.
+    for (int round = 0; round < 2; ++round) {
+        thread.submit(new SimulationSchedulingThread::Job(&mHook, true, 3, kFrame_s, 0));
+        ASSERT_EQ(thread.resume(), PE_OK);
+        // The round is over but not dispatched: the ball fell, while what rendering reads stayed.
+        ASSERT_EQ(thread.pause(), PE_OK);
+        EXPECT_LT(positionOf(ball).getY(), 10.0f);
+        EXPECT_EQ(node.getLocalMatrix().toMatrix4().getTranslation().getY(), 10.0f);
+        EXPECT_EQ(nodeWorld.getMatrix4().getTranslation().getY(), 10.0f);
+    }
+
+    // The dispatch, on this thread, moves both of the node's matrices to the ball's pose.
+    ASSERT_EQ(thread.dispatch(), PE_OK);
+    EXPECT_FLOAT_EQ(node.getLocalMatrix().toMatrix4().getTranslation().getY(), positionOf(ball).getY());
+    EXPECT_FLOAT_EQ(nodeWorld.getMatrix4().getTranslation().getY(), positionOf(ball).getY());
+
+    // A world detached after a step leaves the node where the last dispatch put it.
+    const float dispatched = nodeWorld.getMatrix4().getTranslation().getY();
+    thread.submit(new SimulationSchedulingThread::Job(&mHook, true, 1, kFrame_s, 0));
+    ASSERT_EQ(thread.resume(), PE_OK);
+    ASSERT_EQ(thread.pause(), PE_OK);
+    ASSERT_EQ(mHook.detach(), PE_OK);
+    EXPECT_LT(positionOf(ball).getY(), dispatched);
+    EXPECT_EQ(nodeWorld.getMatrix4().getTranslation().getY(), dispatched);
+    ASSERT_EQ(thread.stop(), PE_OK);
+    ball.setTargetNode(nullptr, nullptr);
 }
 
 TEST_F(PhysicsWorldHookTest, PushesOnABodyRespectItsFactorsAndItRestsWhenBothSpeedsAreSmall)
