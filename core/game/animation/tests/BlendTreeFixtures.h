@@ -16,7 +16,7 @@
 
 namespace Vornak::Animation::Testing {
 
-struct ClipSpec {
+struct ClipShape {
     const char* mName;
     float mStart_s;
     float mEnd_s;
@@ -26,17 +26,17 @@ struct ClipSpec {
 // A set of clips by name; a clip's key-time range is its constant range.
 class ClipLibrary {
 public:
-    ClipLibrary(std::initializer_list<ClipSpec> clips)
+    ClipLibrary(std::initializer_list<ClipShape> clips)
     {
-        for (const ClipSpec& spec : clips)
-            add(spec);
+        for (const ClipShape& shape : clips)
+            add(shape);
     }
-    Plinth::PAnimation::PAnimationClip& add(const ClipSpec& spec)
+    Plinth::PAnimation::PAnimationClip& add(const ClipShape& shape)
     {
         Plinth::PAnimation::PAnimationClip& clip = mClips.emplace_back();
-        clip.setName(spec.mName);
-        EXPECT_EQ(clip.setConstantChannelTimeRange(spec.mStart_s, spec.mEnd_s), Plinth::PE_OK);
-        clip.m_isRebased = spec.mRebased;
+        clip.setName(shape.mName);
+        EXPECT_EQ(clip.setConstantChannelTimeRange(shape.mStart_s, shape.mEnd_s), Plinth::PE_OK);
+        clip.m_isRebased = shape.mRebased;
         EXPECT_EQ(mSet.appendAnimation(&clip), Plinth::PE_OK);
         return clip;
     }

@@ -33,18 +33,18 @@ struct MovingClipSet {
     {
         using namespace Plinth::PAnimation;
         set = createIn<PAnimationSet>(cluster);
-        for (const MovingClip& spec : clips) {
+        for (const MovingClip& moving : clips) {
             auto* times = createIn<PAnimationChannelTimes>(cluster);
-            Plinth::PAnimation::Testing::fillTimes(*times, {0.0f, spec.mLength_s});
+            Plinth::PAnimation::Testing::fillTimes(*times, {0.0f, moving.mLength_s});
             auto* channel = createIn<PAnimationChannel>(cluster);
-            const float end = 2.0f * spec.mLength_s;
+            const float end = 2.0f * moving.mLength_s;
             Plinth::PAnimation::Testing::fillChannel(*channel, PAnimationKeyType::Translation, times,
                                  {0, 0, 0, 0, end, 2 * end, 3 * end, 0});
             EXPECT_EQ(channel->setDataMemberTarget(&Plinth::getClassDescriptorFor<Plinth::PRendering::PMeshInstance>(),
                                                    nullptr, "m_currentPose", 0),
                       Plinth::PE_OK);
             auto* clip = createIn<PAnimationClip>(cluster);
-            clip->setName(spec.mName.c_str());
+            clip->setName(moving.mName.c_str());
             EXPECT_EQ(clip->setAnimationChannelCount(1), Plinth::PE_OK);
             clip->setAnimationChannel(0, channel);
             EXPECT_EQ(set->appendAnimation(clip), Plinth::PE_OK);
