@@ -315,12 +315,16 @@ public:
         set(i, job);
     }
 
+    // Keys the job by its current entry, keeping its place in the list.
+    static void setMergeKey(PCheckVisibleBoundsJobCommon& job, uint32_t order)
+    {
+        job.m_mergeKey = uint64_t(depthKey(job.m_resultsBegin->m_depth)) << 32 | order;
+    }
+
 private:
     static bool before(const PCheckVisibleBoundsJobCommon& a, const PCheckVisibleBoundsJobCommon& b)
     {
-        const uint32_t keyA = depthKey(a.m_resultsBegin->m_depth);
-        const uint32_t keyB = depthKey(b.m_resultsBegin->m_depth);
-        return keyA < keyB || (keyA == keyB && a.m_mergeOrder < b.m_mergeOrder);
+        return a.m_mergeKey < b.m_mergeKey;
     }
 
     PMeshInstance** m_end;
@@ -339,7 +343,7 @@ PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
             job->destroy();
             continue;
         }
-        job->m_mergeOrder = jobCount++;
+        MergeHeap::setMergeKey(*job, jobCount++);
         total += job->getResultCount();
         link = &job->m_next;
     }
@@ -360,6 +364,8 @@ PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
             best->destroy();
             if (--live > 0)
                 heap.set(0, heap.at(live));
+        } else {
+            MergeHeap::setMergeKey(*best, uint32_t(best->m_mergeKey));
         }
         if (live > 0)
             heap.siftDown(0, live);

@@ -103,8 +103,9 @@ public:
     PVisibleEntry* m_resultsBegin = nullptr;
     const POccluderSet* m_occluders = nullptr;
     PCheckVisibleBoundsJobCommon* m_next = nullptr;
-    // The job's place in the set's list while the set merges: ties go to the earlier job.
-    uint32_t m_mergeOrder = 0;
+    // While the set merges: the depth key of the job's current entry above the job's place in the
+    // set's list, so that one comparison orders two jobs and ties go to the earlier job.
+    uint64_t m_mergeKey = 0;
     // False for a job whose slice was filled on the owning thread: nothing to wait for.
     bool m_submitted = false;
 };

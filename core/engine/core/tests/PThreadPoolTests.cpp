@@ -386,6 +386,32 @@ TEST(PThreadPool, BatchCompletesWhileAWorkerWithoutAShareIsStillBusy)
     EXPECT_NE(waiting.m_worker, later.jobs[0].m_worker);
 }
 
+TEST(PThreadPool, LaterBatchesRunWhileAnEarlierOneIsHeld)
+{
+    // The first batch's only job holds a worker; every batch after it, up to the one that would
+    // reuse the held batch's buffers, is filled, run and waited for on the other worker. The
+    // held job's wait ends by its guard only if one of these fills waited for the held batch.
+    PThreadPoolWorkStealing pool(2, 8);
+    ASSERT_EQ(pool.initialize(), PE_OK);
+    PEvent released;
+    ASSERT_EQ(released.create(PEvent::AutoReset), PE_OK);
+    WaitingJob waiting;
+    waiting.m_released = &released;
+    ASSERT_EQ(pool.addJob(&waiting), PE_OK);
+    pool.flush();
+    JobSet later(PThreadPoolWorkStealing::BatchSets - 1);
+    for (RecordingJob& job : later.jobs) {
+        ASSERT_EQ(pool.addJob(&job), PE_OK);
+        pool.waitForJob(&job);
+    }
+    EXPECT_TRUE(later.eachRanOnce(0, later.jobs.size()));
+    released.signal();
+    pool.waitForJob(&waiting);
+    pool.terminate();
+    EXPECT_EQ(waiting.m_waitResult, PE_OK);
+    EXPECT_EQ(later.jobs.back().getGeneration(), PThreadPoolWorkStealing::BatchSets - 1);
+}
+
 TEST_F(PThreadPoolSettings, ShutdownJoinsEveryWorkerAndTheNextStartRunsAgain)
 {
     PThreadPool::setWorkerStackSize(0x8000);
@@ -397,7 +423,7 @@ TEST_F(PThreadPoolSettings, ShutdownJoinsEveryWorkerAndTheNextStartRunsAgain)
         EXPECT_EQ(recorder.m_announcements[i].name, "PlinthEngineWorkerThread" + std::to_string(i));
     EXPECT_EQ(pool.m_stackSize, 0x8000u);
 
-    // An odd number of batches leaves the other parity next; a restart must not care.
+    // Three batches leave a set other than the first next; a restart must not care.
     JobSet first(8 * 2 + 1);
     EXPECT_EQ(submitAll(pool, first), 2u);
     pool.flush();

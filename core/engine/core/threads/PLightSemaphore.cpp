@@ -8,9 +8,11 @@ namespace Plinth {
 
 namespace {
 
-// About 20 to 50 microseconds of polling: longer than the gap between two hand-overs of a busy
-// producer, short enough that an idle thread soon gives its processor back.
-constexpr uint32_t kSpins = 4096;
+// About half a millisecond of polling: longer than the gaps inside a frame's work (the main thread
+// merging the visible lists between two batches of jobs takes a few hundred microseconds), so
+// that waiting threads are still polling when the next hand-over comes, since waking a sleeper
+// costs far more here; short enough that an idle thread soon gives its processor back.
+constexpr uint32_t kSpins = 16384;
 // Every so often the spinner yields, so that on a machine with more ready threads than
 // processors it does not keep the thread it waits for from running.
 constexpr uint32_t kSpinsPerYield = 64;

@@ -22,16 +22,16 @@ PResult PThreadPoolWorkStealing::initialize()
 
 PResult PThreadPoolWorkStealing::start()
 {
-    // New workers wait on parity 0 first, so a restarted pool counts its batches from 0 again.
+    // New workers wait on set 0 first, so a restarted pool counts its batches from 0 again.
     m_generation = 0;
     m_lastFlushedGeneration = 0;
     m_openCount = 0;
     m_flushedCount = 0;
-    m_done[0] = m_done[1] = true;
-    for (uint32_t parity = 0; parity < 2; ++parity) {
-        m_remaining[parity].store(0);
-        m_readers[parity].store(0);
-        m_slicesHeld[parity].store(false);
+    for (uint32_t set = 0; set < BatchSets; ++set) {
+        m_done[set] = true;
+        m_remaining[set].store(0);
+        m_readers[set].store(0);
+        m_slicesHeld[set].store(false);
     }
 
     m_timelines = new PProcessorProfileTimelineCpu[m_workerCount];
@@ -48,10 +48,10 @@ PResult PThreadPoolWorkStealing::start()
     }
 
     // Aligned by hand: the engine's array allocation only promises 16 bytes.
-    m_slices = static_cast<Slice*>(allocateAligned(sizeof(Slice) * 2 * size_t(m_workerCount), alignof(Slice)));
+    m_slices = static_cast<Slice*>(allocateAligned(sizeof(Slice) * BatchSets * size_t(m_workerCount), alignof(Slice)));
     if (!m_slices)
         return PE_OUT_OF_MEMORY;
-    for (uint32_t i = 0; i < 2 * m_workerCount; ++i)
+    for (uint32_t i = 0; i < BatchSets * m_workerCount; ++i)
         new (&m_slices[i]) Slice{&m_timelines[i % m_workerCount]};
 
     // Workers waiting on a semaphore that does not exist would run batches that were never
@@ -60,9 +60,11 @@ PResult PThreadPoolWorkStealing::start()
     if (result != PE_OK)
         return result;
 
-    m_jobArray1 = allocateJobArray();
-    if (!m_jobArray1)
-        return PE_OUT_OF_MEMORY;
+    for (PThreadPoolJob**& jobs : m_jobArrays) {
+        jobs = allocateJobArray();
+        if (!jobs)
+            return PE_OUT_OF_MEMORY;
+    }
 
     return startWorkerThreads(getWorkerScratchSize(), getWorkerStackSize());
 }
@@ -70,9 +72,9 @@ PResult PThreadPoolWorkStealing::start()
 PResult PThreadPoolWorkStealing::createSemaphores()
 {
     PResult result = PE_OK;
-    for (uint32_t parity = 0; parity < 2; ++parity) {
-        const bool startCreated = m_startSemaphores[parity].create(0) == PE_OK;
-        const bool doneCreated = m_doneSemaphores[parity].create(0) == PE_OK;
+    for (uint32_t set = 0; set < BatchSets; ++set) {
+        const bool startCreated = m_startSemaphores[set].create(0) == PE_OK;
+        const bool doneCreated = m_doneSemaphores[set].create(0) == PE_OK;
         if (!startCreated || !doneCreated)
             result = PE_UNKNOWN_ERROR;
     }
@@ -81,9 +83,9 @@ PResult PThreadPoolWorkStealing::createSemaphores()
 
 void PThreadPoolWorkStealing::destroySemaphores()
 {
-    for (uint32_t parity = 0; parity < 2; ++parity) {
-        m_startSemaphores[parity].destroy();
-        m_doneSemaphores[parity].destroy();
+    for (uint32_t set = 0; set < BatchSets; ++set) {
+        m_startSemaphores[set].destroy();
+        m_doneSemaphores[set].destroy();
     }
 }
 
@@ -97,13 +99,13 @@ void PThreadPoolWorkStealing::terminate()
     }
     if (m_slices && m_workers) {
         // A worker that sees its stop flag leaves without running its batch, so the batches
-        // in flight finish first; every worker then waits on the open batch's parity.
-        waitForGeneration(m_generation - 1);
-        waitForGeneration(m_generation - 2);
+        // in flight finish first.
+        for (uint32_t back = 1; back <= BatchSets; ++back)
+            waitForGeneration(m_generation - back);
         for (uint32_t i = 0; i < m_workerCount; ++i)
             m_workers[i].m_stop.store(true, std::memory_order_release);
-        // A worker may wait on either parity: one that had no share in the last batch need not
-        // have passed through it.
+        // A worker may wait on any set: one that had no share in the last batches need not have
+        // passed through them.
         for (PLightSemaphore& start : m_startSemaphores) {
             if (start.isCreated())
                 start.release(m_workerCount);
@@ -112,40 +114,42 @@ void PThreadPoolWorkStealing::terminate()
     stopWorkerThreads();
     if (m_slices) {
         destroySemaphores();
-        deallocate(m_jobArray1);
-        m_jobArray1 = nullptr;
+        for (PThreadPoolJob**& jobs : m_jobArrays) {
+            deallocate(jobs);
+            jobs = nullptr;
+        }
         freeSlices();
     }
 }
 
 void PThreadPoolWorkStealing::freeSlices()
 {
-    for (uint32_t i = 0; i < 2 * m_workerCount; ++i)
+    for (uint32_t i = 0; i < BatchSets * m_workerCount; ++i)
         m_slices[i].~Slice();
     deallocate(m_slices);
     m_slices = nullptr;
 }
 
-// Batches more than two generations old are complete: their buffers have been reused since.
+// Batches more than BatchSets generations old are complete: their buffers have been reused since.
 void PThreadPoolWorkStealing::waitForGeneration(uint32_t generation)
 {
-    if (m_generation - generation > 2)
+    if (m_generation - generation > BatchSets)
         return;
-    const uint32_t parity = generation & 1;
-    if (m_done[parity])
+    const uint32_t set = setOf(generation);
+    if (m_done[set])
         return;
-    m_doneSemaphores[parity].wait();
-    m_done[parity] = true;
+    m_doneSemaphores[set].wait();
+    m_done[set] = true;
 }
 
 PResult PThreadPoolWorkStealing::addJob(PThreadPoolJob* job)
 {
-    // The open batch reuses the buffers of the batch two generations back.
-    waitForGeneration(m_generation - 2);
+    // The open batch reuses the buffers of the batch BatchSets generations back.
+    waitForGeneration(m_generation - BatchSets);
     job->m_generation = m_generation;
     if (m_openCount >= m_batchCapacity)
         return PE_RESOURCE_UNAVAILABLE;
-    jobArray(m_generation & 1)[m_openCount++] = job;
+    jobArray(setOf(m_generation))[m_openCount++] = job;
     return PE_OK;
 }
 
@@ -164,28 +168,28 @@ void PThreadPoolWorkStealing::flush()
     const uint32_t count = m_openCount;
     if (count == 0)
         return;
-    const uint32_t parity = m_generation & 1;
+    const uint32_t set = setOf(m_generation);
     m_lastFlushedGeneration = m_generation;
     m_flushedCount = count;
-    m_done[parity] = false;
+    m_done[set] = false;
     ++m_generation;
     m_openCount = 0;
 
     // A worker still reading these slices for an earlier batch only finds them used up; it must
     // be gone before they change.
-    m_slicesHeld[parity].store(false);
-    while (m_readers[parity].load() != 0)
+    m_slicesHeld[set].store(false);
+    while (m_readers[set].load() != 0)
         PThread::sleep(0);
     // Equal slices, differing by at most one job; empty slices are allowed.
-    PThreadPoolJob** jobs = jobArray(parity);
-    Slice* slices = m_slices + size_t(parity) * m_workerCount;
+    PThreadPoolJob** jobs = jobArray(set);
+    Slice* slices = m_slices + size_t(set) * m_workerCount;
     for (uint32_t i = 0; i < m_workerCount; ++i) {
         slices[i].m_end = jobs + uint64_t(count) * (i + 1) / m_workerCount;
         slices[i].m_nextJob.store(jobs + uint64_t(count) * i / m_workerCount, std::memory_order_release);
     }
-    m_remaining[parity].store(count);
-    m_slicesHeld[parity].store(true);
-    m_startSemaphores[parity].release(m_workerCount);
+    m_remaining[set].store(count);
+    m_slicesHeld[set].store(true);
+    m_startSemaphores[set].release(m_workerCount);
 }
 
 void PThreadPoolWorkStealing::waitForJob(PThreadPoolJob* job)
@@ -198,19 +202,19 @@ void PThreadPoolWorkStealing::waitForJob(PThreadPoolJob* job)
 
 uint32_t PThreadPoolWorkStealing::workerThreadMain(WorkerRecord* record)
 {
-    // Batches are flushed in the same strict alternation of parities, each with one start count
-    // per worker.
+    // Batches are flushed in the same strict rotation of sets, each with one start count per
+    // worker.
     for (;;) {
-        for (uint32_t parity = 0; parity < 2; ++parity) {
-            m_startSemaphores[parity].wait();
+        for (uint32_t set = 0; set < BatchSets; ++set) {
+            m_startSemaphores[set].wait();
             if (record->m_stop.load(std::memory_order_acquire))
                 return 0;
             // Counts are not tied to batches: a worker that had no share in one batch may take
             // its count while the next is being filled, and then finds these slices used up.
-            m_readers[parity].fetch_add(1);
-            if (m_slicesHeld[parity].load())
-                runSlices(parity, *record);
-            m_readers[parity].fetch_sub(1);
+            m_readers[set].fetch_add(1);
+            if (m_slicesHeld[set].load())
+                runSlices(set, *record);
+            m_readers[set].fetch_sub(1);
         }
         if (record->m_stop.load(std::memory_order_acquire))
             return 0;
@@ -218,9 +222,9 @@ uint32_t PThreadPoolWorkStealing::workerThreadMain(WorkerRecord* record)
 }
 
 // Own slice first, then the others' in rotation, so every job runs exactly once.
-void PThreadPoolWorkStealing::runSlices(uint32_t parity, const WorkerRecord& record)
+void PThreadPoolWorkStealing::runSlices(uint32_t set, const WorkerRecord& record)
 {
-    Slice* slices = m_slices + size_t(parity) * m_workerCount;
+    Slice* slices = m_slices + size_t(set) * m_workerCount;
     uint32_t index = record.m_index;
     for (uint32_t j = 0; j < m_workerCount; ++j, index = index + 1 == m_workerCount ? 0 : index + 1) {
         Slice& slice = slices[index];
@@ -233,8 +237,8 @@ void PThreadPoolWorkStealing::runSlices(uint32_t parity, const WorkerRecord& rec
             if (!job)
                 break;
             job->execute(record.m_scratch, m_scratchSizePerWorker, record.m_index);
-            if (m_remaining[parity].fetch_sub(1, std::memory_order_acq_rel) == 1)
-                m_doneSemaphores[parity].release(1);
+            if (m_remaining[set].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                m_doneSemaphores[set].release(1);
             next = slice.m_nextJob.load(std::memory_order_acquire);
         }
     }

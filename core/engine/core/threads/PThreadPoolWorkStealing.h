@@ -1,8 +1,9 @@
 #pragma once
-// The job pool with worker threads. Batches alternate between two sets of buffers (by the
-// parity of their generation), so one batch can be filled while the previous two run; each
-// flushed batch is cut into one slice per worker, and a worker that has finished its own
-// slice helps with the others'. A batch is complete once its last job has run.
+// The job pool with worker threads. Batches take turns over eight sets of buffers (by their
+// generation modulo eight), so a batch can be filled while the previous seven run: a submitter
+// that hands over small batches one after another does not wait for the slowest job of the
+// batch before last. Each flushed batch is cut into one slice per worker, and a worker that has
+// finished its own slice helps with the others'. A batch is complete once its last job has run.
 #include <atomic>
 #include <cstdint>
 
@@ -15,6 +16,7 @@ namespace Plinth {
 class PThreadPoolWorkStealing : public PThreadPool {
 public:
     static constexpr uint32_t TimelineCapacity = 8192;
+    static constexpr uint32_t BatchSets = 8;
 
     PThreadPoolWorkStealing(uint32_t workerCount, uint32_t batchCapacity) : PThreadPool(workerCount, batchCapacity) {}
     ~PThreadPoolWorkStealing() override;
@@ -47,32 +49,34 @@ private:
     void destroySemaphores();
     void waitForGeneration(uint32_t generation);
     void appendToOpenBatch(PThreadPoolJob* job);
-    PThreadPoolJob** jobArray(uint32_t parity) const { return parity ? m_jobArray1 : m_jobArray0; }
-    void runSlices(uint32_t parity, const WorkerRecord& record);
+    static uint32_t setOf(uint32_t generation) { return generation % BatchSets; }
+    PThreadPoolJob** jobArray(uint32_t set) const { return set ? m_jobArrays[set - 1] : m_jobArray0; }
+    void runSlices(uint32_t set, const WorkerRecord& record);
 
     PProfiling::PProcessorProfileTimelineCpu* m_timelines = nullptr;
     // Light: a worker that finishes one batch while the next is being filled takes its start
     // count, and the submitter its done count, without a system call.
-    PLightSemaphore m_startSemaphores[2];
+    PLightSemaphore m_startSemaphores[BatchSets];
     // Released once per batch, by the worker that finishes its last job: a batch is complete once
     // its jobs are, without waiting for workers that had no share in it to wake and pass through.
-    PLightSemaphore m_doneSemaphores[2];
-    // Jobs of the parity's batch not yet finished.
-    std::atomic<uint32_t> m_remaining[2] = {};
-    // Workers reading the parity's slices, and whether the slices hold a batch: a flush empties
+    PLightSemaphore m_doneSemaphores[BatchSets];
+    // Jobs of the set's batch not yet finished.
+    std::atomic<uint32_t> m_remaining[BatchSets] = {};
+    // Workers reading the set's slices, and whether the slices hold a batch: a flush empties
     // the slices' flag and waits for the readers to leave before it cuts the slices anew, so that
     // no worker late for an earlier batch claims from slices being rewritten.
-    std::atomic<uint32_t> m_readers[2] = {};
-    std::atomic<bool> m_slicesHeld[2] = {};
+    std::atomic<uint32_t> m_readers[BatchSets] = {};
+    std::atomic<bool> m_slicesHeld[BatchSets] = {};
     // Of the open batch, the one being filled.
     uint32_t m_generation = 0;
     uint32_t m_lastFlushedGeneration = 0;
-    PThreadPoolJob** m_jobArray1 = nullptr;
+    // The job arrays of sets 1 and up; set 0 uses the base's.
+    PThreadPoolJob** m_jobArrays[BatchSets - 1] = {};
     uint32_t m_openCount = 0;
     uint32_t m_flushedCount = 0;
-    // Set once the last batch of the parity has been waited for.
-    bool m_done[2] = {true, true};
-    // Two sets of one slice per worker, set 1 after set 0.
+    // Set once the last batch of the set has been waited for.
+    bool m_done[BatchSets] = {};
+    // One slice per worker for each set, set after set.
     Slice* m_slices = nullptr;
 };
 
