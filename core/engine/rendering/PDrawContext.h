@@ -32,8 +32,18 @@ struct PDrawContext {
     const PShader* m_shader = nullptr;
     // The segment's world matrix; null when the draw has none.
     const Vectormath::Scalar::Aos::Matrix4* m_worldMatrix = nullptr;
-    // The inverse of the world matrix.
-    Vectormath::Scalar::Aos::Matrix4 m_worldToObject = Vectormath::Scalar::Aos::Matrix4::identity();
+    // The inverse of the world matrix. The draw step only marks it stale when it moves the world
+    // matrix: it is worked out on first use, since most shaders read none of it.
+    const Vectormath::Scalar::Aos::Matrix4& getWorldToObject() const
+    {
+        if (m_worldToObjectStale) {
+            m_worldToObject = m_worldMatrix ? inverse(*m_worldMatrix) : Vectormath::Scalar::Aos::Matrix4::identity();
+            m_worldToObjectStale = false;
+        }
+        return m_worldToObject;
+    }
+    mutable Vectormath::Scalar::Aos::Matrix4 m_worldToObject = Vectormath::Scalar::Aos::Matrix4::identity();
+    mutable bool m_worldToObjectStale = false;
     // The world matrix of every joint of the instance's mesh, in joint order; the skinning
     // matrices index it. Null for a mesh without joints.
     const Vectormath::Scalar::Aos::Matrix4* m_jointMatrices = nullptr;

@@ -250,9 +250,7 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
         draw.m_shader = shader;
         const uint32_t passCount = shader->m_passes.getCount();
         const uint32_t frequencies = shader->m_parameterBufferFrequenciesRequired;
-        // Only the instance and per-draw blocks read the inverse.
-        if (frequencies & (PShader::kInstanceParameters | PShader::kPerDrawParameters))
-            draw.m_worldToObject = inverse(*draw.m_worldMatrix);
+        draw.m_worldToObjectStale = true;
 
         PDrawDataSize size;
         computeDrawDataSize(size, frequencies, material->m_parameterBuffer, *material->m_effectVariant, *shader,

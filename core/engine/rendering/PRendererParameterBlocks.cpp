@@ -319,9 +319,9 @@ PParameterBufferBase* PRendererBase::buildPassParameterBuffer(const PDrawContext
             case S::lightCosOuterConeAngle: value.setSplat(std::cos(light->m_outerConeAngle + kConeAngleMargin)); break;
             case S::lightSpotAngles: value.setVector(spotAnglesOf(*light)); break;
             case S::lightDirectionOS:
-                value.setVector(normalizeDirection(transformDirection(draw.m_worldToObject, axis)));
+                value.setVector(normalizeDirection(transformDirection(draw.getWorldToObject(), axis)));
                 break;
-            case S::lightPositionOS: value.setVector(transformPoint(draw.m_worldToObject, position)); break;
+            case S::lightPositionOS: value.setVector(transformPoint(draw.getWorldToObject(), position)); break;
             case S::lightDirectionWS: value.setVector(normalizeDirection(axis)); break;
             case S::lightPositionWS: value.setVector(Vector4(position[0], position[1], position[2], 1.0f)); break;
             case S::lightDirectionCS:
@@ -382,7 +382,6 @@ PParameterBufferBase* PRendererBase::buildInstanceParameterBuffer(const PDrawCon
     if (!block)
         return nullptr;
 
-    const Matrix4& objectFromWorld = draw.m_worldToObject;
     const Matrix4 world = draw.m_worldMatrix ? *draw.m_worldMatrix : Matrix4::identity();
     const Matrix4 viewProjection = m_camera->m_viewProjectionMatrix;
     const PMeshInstance& instance = *draw.m_meshInstance;
@@ -392,19 +391,19 @@ PParameterBufferBase* PRendererBase::buildInstanceParameterBuffer(const PDrawCon
         const PShaderParameterDefinition& definition = definitions[i];
         SlotValue value;
         switch (definition.m_parameterType) {
-        case S::eyeDirectionOS: value.setVector(objectFromWorld * m_cameraMatrix.getCol(2)); break;
-        case S::eyePositionOS: value.setVector(objectFromWorld * m_cameraMatrix.getCol(3)); break;
+        case S::eyeDirectionOS: value.setVector(draw.getWorldToObject() * m_cameraMatrix.getCol(2)); break;
+        case S::eyePositionOS: value.setVector(draw.getWorldToObject() * m_cameraMatrix.getCol(3)); break;
         case S::model:
             if (draw.m_worldMatrix)
                 value.setMatrix(world);
             break;
         case S::modelview: value.setMatrix(m_viewMatrix * world); break;
         case S::modelviewproj: value.setMatrix(viewProjection * world); break;
-        case S::modeli: value.setMatrix(objectFromWorld); break;
-        case S::modelviewi: value.setMatrix(objectFromWorld * m_cameraMatrix); break;
+        case S::modeli: value.setMatrix(draw.getWorldToObject()); break;
+        case S::modelviewi: value.setMatrix(draw.getWorldToObject() * m_cameraMatrix); break;
         case S::modelviewproji: value.setMatrix(inverse(viewProjection * world)); break;
-        case S::modelit: value.setMatrix(transpose(objectFromWorld)); break;
-        case S::modelviewit: value.setMatrix(transpose(objectFromWorld * m_cameraMatrix)); break;
+        case S::modelit: value.setMatrix(transpose(draw.getWorldToObject())); break;
+        case S::modelviewit: value.setMatrix(transpose(draw.getWorldToObject() * m_cameraMatrix)); break;
         case S::modelt: value.setMatrix(transpose(world)); break;
         case S::modelviewt: value.setMatrix(transpose(m_viewMatrix * world)); break;
         case S::boneCount: {

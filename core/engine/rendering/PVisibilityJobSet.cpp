@@ -315,6 +315,29 @@ public:
         set(i, job);
     }
 
+    // Puts `job` in place of the top: walks the nearer children down to a leaf without comparing
+    // against `job`, then moves `job` up from there. A replaced top mostly belongs low in the
+    // heap, so this takes about half the comparisons of a plain sift, and the walk down has no
+    // branch to mispredict.
+    void replaceTop(PCheckVisibleBoundsJobCommon* job, uint32_t count)
+    {
+        uint32_t hole = 0;
+        for (uint32_t child = 1; child < count; child = 2 * hole + 1) {
+            if (child + 1 < count)
+                child += uint32_t(before(*at(child + 1), *at(child)));
+            set(hole, at(child));
+            hole = child;
+        }
+        while (hole > 0) {
+            const uint32_t parent = (hole - 1) / 2;
+            if (!before(*job, *at(parent)))
+                break;
+            set(hole, at(parent));
+            hole = parent;
+        }
+        set(hole, job);
+    }
+
     // Keys the job by its current entry, keeping its place in the list.
     static void setMergeKey(PCheckVisibleBoundsJobCommon& job, uint32_t order)
     {
@@ -363,12 +386,14 @@ PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
         if (++best->m_resultsBegin == best->m_resultsEnd) {
             best->destroy();
             if (--live > 0)
-                heap.set(0, heap.at(live));
+                heap.replaceTop(heap.at(live), live);
         } else {
+            // The entries were written on other processors: fetching a few ahead hides most of
+            // the wait for them.
+            __builtin_prefetch(best->m_resultsBegin + 4);
             MergeHeap::setMergeKey(*best, uint32_t(best->m_mergeKey));
+            heap.replaceTop(best, live);
         }
-        if (live > 0)
-            heap.siftDown(0, live);
         // Only now: the slot may have held the heap's last element.
         *out++ = instance;
     }
