@@ -6,6 +6,7 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
@@ -17,8 +18,15 @@ namespace Plinth::PGeometry {
 
 PLINTH_CLASS_DESCRIPTOR(s_dynamicSegmentDescDescriptor,
                         PCompiledClassDescriptor<PDynamicSegmentDesc>("PDynamicSegmentDesc"));
-PLINTH_CLASS_DESCRIPTOR(s_dynamicMeshDescriptor,
-                        PCompiledClassDescriptor<PDynamicMesh, PBase, PClassDescriptorAbstract, 16>("PDynamicMesh"));
+
+// The classes that derive from the mesh base and have no code yet are described by the engine's
+// class table, which builds their parent's descriptor too, before any module's code can: the base
+// answers with the table's. That descriptor has no bytes of its own (its layout is PBase's), so the
+// base's fields cannot be entered as its members.
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PDynamicMesh>)
+{
+    return *PEngineClassVocabulary::findTableDescriptor("PDynamicMesh");
+}
 
 namespace {
 
@@ -65,14 +73,9 @@ void PDynamicSegmentDesc::reflectRegister()
 
 void PDynamicMesh::reflectRegister()
 {
-    PClassDescriptor& descriptor = s_dynamicMeshDescriptor;
-    PType::registerType(&descriptor);
+    // The array types of the fields, under the names the loaders know them by.
     getClassDescriptorFor<PArray<PVertexStream>>("PArray<PVertexStream>");
     getClassDescriptorFor<PArray<PDynamicSegmentDesc>>("PArray<PDynamicSegmentDesc>");
-    bindMember<"m_dynamicStreams", &PDynamicMesh::m_dynamicStreams>(descriptor, kHidden);
-    bindMember<"m_segments", &PDynamicMesh::m_segments>(descriptor, kHidden);
-    bindMember<"m_mesh", &PDynamicMesh::m_mesh>(descriptor, kHidden);
-    descriptor.addToNamespace();
 }
 
 PDynamicMesh::~PDynamicMesh() = default;
