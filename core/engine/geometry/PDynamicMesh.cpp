@@ -211,7 +211,7 @@ uint32_t PDynamicMesh::layOutSegmentBlocks(std::span<const PRenderDataType* cons
 uint32_t PDynamicMesh::getDrawBlockBytes(uint32_t segment) const
 {
     const uint64_t bytes = uint64_t(countZeroEntriesInSegmentRange(segment)) * sizeof(PDataBlock) +
-                           (getSegmentStreams(segment) && m_segments[segment].m_indexCount ? sizeof(PIndexDataBlock) : 0);
+                           (!getSegmentStreamRange(segment).empty() && m_segments[segment].m_indexCount ? sizeof(PIndexDataBlock) : 0);
     return uint32_t((bytes + 15) & ~uint64_t(15));
 }
 

@@ -115,7 +115,7 @@ uint32_t bindDynamicStreams(PParameterBufferBase& block, const PStreamDraw& draw
     *blocks = nullptr;
     *indices = nullptr;
     const uint32_t segment = draw.m_segmentIndex;
-    if (!mesh || !mesh->getSegmentStreams(segment))
+    if (!mesh || mesh->getSegmentStreamRange(segment).empty())
         return 0;
     const PArray<PShaderStreamDefinition>& definitions = draw.m_shader->m_streamDefinitionsForPasses;
     const uint32_t count = std::min(definitions.getCount(), kMaxDefinitions);
