@@ -15,6 +15,7 @@
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/PipelineTestCalls.h"
 #include "engine/geometry/PDataBlock.h"
+#include "engine/geometry/PDynamicMesh.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PPassBindingRecord.h"
@@ -26,6 +27,7 @@
 #include "engine/rendering/PTextureFormatBase.h"
 #include "engine/scene/PCamera.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/DynamicMeshFixtures.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -494,6 +496,55 @@ TEST(PD3D11DynamicRing, DrawBlocksArePlacedBehindWhatTheSlotHoldsAndKeepTheRings
     for (PGeometry::PDataBlockD3D11* block : blocks)
         EXPECT_EQ(block->unbind(), PE_OK);
     EXPECT_EQ(indices.unbind(), PE_OK);
+    EXPECT_EQ(context.selectRingSlot(0), PE_OK);
+}
+
+// A dynamic segment of positions and per-instance transforms, with 16-bit indices, prepared into the
+// CPU-written ring: its blocks borrow the ring's buffers, and the instance count is what the update
+// wrote into the per-instance block.
+TEST(PD3D11DynamicRing, APreparedSegmentIsPlacedInTheRingBeforeItsUpdateFillsIt)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    ASSERT_EQ(context.selectRingSlot(3), PE_OK);
+    PGeometry::Testing::RecordingDynamicMesh mesh;
+    mesh.setSegments({{{{"Vertex", 0, 2}, {"InstanceTransform0", 0, 3}}, 4, -6}});
+    mesh.m_writtenElements = 7;
+    alignas(PGeometry::PDataBlock) unsigned char storage[2 * sizeof(PGeometry::PDataBlock)];
+    auto* laidOut = reinterpret_cast<PGeometry::PDataBlock*>(storage);
+    PGeometry::PDataBlock* needed[2];
+    const PGeometry::PRenderDataType* types[] = {PGeometry::Testing::renderDataType("Vertex"),
+                                                 PGeometry::Testing::renderDataType("InstanceTransform0")};
+    ASSERT_EQ(mesh.layOutSegmentBlocks(types, 0, laidOut, needed), 2u);
+    PArray<PGeometry::PDataBlock> blocks;
+    ASSERT_EQ(blocks.setBorrowedStorage(laidOut, 2), PE_OK);
+    PGeometry::PIndexDataBlock indices;
+    indices.setMemoryType(PGeometry::kTransientMemoryType);
+    indices.m_type = 12;
+    indices.m_elementCount = 6;
+    indices.setData(nullptr, 12);
+    void* vertexBuffer = context.m_cpuRing.m_vertexBuffers[3];
+    void* indexBuffer = context.m_cpuRing.m_indexBuffers[3];
+    const uint32_t references = countReferences(vertexBuffer);
+    const uint32_t indexReferences = countReferences(indexBuffer);
+
+    PThreadPoolJob* job = nullptr;
+    uint32_t instances = 0;
+    ASSERT_EQ(mesh.prepareSegment(context, nullptr, job, instances, 0, nullptr, blocks, &indices), PE_OK);
+    EXPECT_EQ(job, nullptr);
+    EXPECT_EQ(mesh.m_updatedBlocks, (std::vector<PGeometry::PDataBlock*>{&laidOut[0], &laidOut[1]}));
+    EXPECT_EQ(mesh.m_updatedIndices, &indices);
+    EXPECT_EQ(laidOut[0].m_cpuData, context.m_cpuRing.m_vertexCopies[3]);
+    EXPECT_EQ(laidOut[1].m_cpuData, context.m_cpuRing.m_vertexCopies[3] + 48);
+    EXPECT_EQ(laidOut[1].m_buffers[0].m_buffer, vertexBuffer);
+    EXPECT_EQ(indices.m_cpuData, context.m_cpuRing.m_indexCopies[3]);
+    EXPECT_FALSE(mesh.hasPendingGeometry(0, laidOut, &indices));
+    EXPECT_EQ(instances, 7u);
+    EXPECT_EQ(countReferences(vertexBuffer), references) << "transient blocks are never released";
+    // Unbinding one lets the borrowed buffer go without releasing it.
+    EXPECT_EQ(indices.unbind(), PE_OK);
+    EXPECT_EQ(indices.m_buffers[0].m_buffer, nullptr);
+    EXPECT_EQ(countReferences(indexBuffer), indexReferences);
     EXPECT_EQ(context.selectRingSlot(0), PE_OK);
 }
 
