@@ -16,9 +16,11 @@
 #include "engine/d3d11/tests/PipelineTestCalls.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PDynamicMesh.h"
+#include "engine/geometry/PMeshSegment.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PPassBindingRecord.h"
+#include "engine/rendering/PRenderCommand.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PShaderPass.h"
@@ -546,6 +548,41 @@ TEST(PD3D11DynamicRing, APreparedSegmentIsPlacedInTheRingBeforeItsUpdateFillsIt)
     EXPECT_EQ(indices.m_buffers[0].m_buffer, nullptr);
     EXPECT_EQ(countReferences(indexBuffer), indexReferences);
     EXPECT_EQ(context.selectRingSlot(0), PE_OK);
+}
+
+// Without an index block a segment draws the first non-zero element count of its blocks.
+TEST(PD3D11DynamicRing, ASegmentWithoutIndicesDrawsTheFirstNonZeroElementCount)
+{
+    struct Draw {
+        PGeometry::Testing::RecordingDynamicMesh m_mesh;
+        PGeometry::PMeshSegment m_segment;
+        PDrawPayload m_payload = {};
+        PArray<PGeometry::PDataBlock> m_blocks;
+        uint32_t m_instances = 0;
+        bool m_drawn = false;
+    } draw;
+    PD3D11ContextLock lock;
+    draw.m_segment.m_primitiveType = PGeometry::PE_PRIMITIVE_POINTLIST;
+    draw.m_payload.m_binding.m_segment = &draw.m_segment;
+    ASSERT_EQ(draw.m_blocks.resize(3), PE_OK);
+    draw.m_blocks[2].m_elementCount = 40;
+    auto run = [](void* argument) {
+        Draw& d = *static_cast<Draw*>(argument);
+        d.m_drawn = d.m_instances ? d.m_mesh.drawSegmentInstanced(getD3D11Context(), nullptr, 1, d.m_payload, d.m_blocks,
+                                                                  nullptr, 0, d.m_instances)
+                                  : d.m_mesh.drawSegment(getD3D11Context(), nullptr, 1, d.m_payload, d.m_blocks,
+                                                         nullptr, 0);
+    };
+    const int64_t vertices = countAssembledVertices(run, &draw);
+    if (vertices < 0)
+        GTEST_SKIP() << "the device does not count assembled vertices";
+    EXPECT_EQ(vertices, 40);
+    EXPECT_TRUE(draw.m_drawn);
+    draw.m_instances = 3;
+    EXPECT_EQ(countAssembledVertices(run, &draw), 120);
+    draw.m_blocks[2].m_elementCount = 0;
+    EXPECT_EQ(countAssembledVertices(run, &draw), 0);
+    EXPECT_TRUE(draw.m_drawn) << "nothing to draw is no failure";
 }
 
 TEST(PD3D11DebugDraw, TheConstantsRemapDepthAfterTheTransform)
