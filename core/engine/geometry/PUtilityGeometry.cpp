@@ -6,6 +6,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/geometry/PDataBlock.h"
+#include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/geometry/PShape.h"
 
@@ -34,6 +35,7 @@ constexpr PClassLookup CodeClasses[] = {
     getClassDescriptorFor<PMeshSegmentD3D11>,
     getClassDescriptorFor<PMeshSegment>,
     getClassDescriptorFor<PVertexStream>,
+    getClassDescriptorFor<PDynamicSegmentDesc>,
 };
 
 // Built at the module's place in the engine's utility list.
@@ -46,9 +48,11 @@ PUtilityGeometry::PUtilityGeometry() : PUtility("Geometry", kEnginePriority) {}
 PResult PUtilityGeometry::initialize()
 {
     registerClasses(CodeClasses);
-    // The dynamic mesh base and its segment description are still described by the class table.
-    PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PGeometry);
     PType::registerType(&getNamedSemanticDescriptorFor<PRenderDataType>());
+    // The dynamic mesh base's descriptor is the class table's, which also describes the classes that
+    // derive from it and have no code yet.
+    PDynamicMesh::reflectRegister();
+    PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PGeometry);
     // A type already entered stays as it is.
     PRenderDataType::registerStaticTypes();
     return PE_OK;

@@ -124,7 +124,7 @@ public:
         {"PDataBlockBase", "PBase", Concrete, N::PGeometry, Code},
         {"PDataBlock", "PDataBlockD3D11", Concrete, N::PGeometry, Code},
         {"PDynamicDataBlock", "PBase", Concrete, N::PGeometry, Code},
-        {"PDynamicSegmentDesc", "PBase", Concrete, N::PGeometry, Table},
+        {"PDynamicSegmentDesc", "PBase", Concrete, N::PGeometry, Code},
         {"PDynamicMesh", "PBase", Abstract, N::PGeometry, Table},
         {"PIndexDataBlockBase", "PBase", Concrete, N::PGeometry, Code},
         {"PIndexDataBlock", "PIndexDataBlockD3D11", Concrete, N::PGeometry, Code},

@@ -83,6 +83,9 @@ TEST(GeometryRegistration, MembersKeepTheirOrderAndScriptAttributes)
           "m_matrixParents", "m_defaultMaterials"},
          {Hidden, Hidden, Hidden, Hidden, Hidden, Hidden, Hidden}},
         {"PMaterialSet", {"m_materials"}, {Hidden}},
+        {"PDynamicSegmentDesc",
+         {"m_startStreamIndex", "m_streamCount", "m_elementCount", "m_indexCount"},
+         {Hidden, Hidden, Hidden, Hidden}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.className);
