@@ -152,10 +152,12 @@ public:
             PDrawDataSize size;
             PRendererBase::computeDrawDataSize(size, shader->m_parameterBufferFrequenciesRequired,
                                                material->m_parameterBuffer, *material->m_effectVariant, *shader,
-                                               instance.m_dynamicMeshInstance);
-            // The counter list: the scene-wide block, each vertex block and the index block. Every data
-            // block takes a whole number of 16 bytes.
-            const uint32_t counters = uint32_t(sizeof(PRenderCounterList) + sizeof(int32_t*) * (vertexBlocks + 2));
+                                               instance.m_dynamicMeshInstance, &m_draw);
+            // The counter list: the scene-wide block, each vertex block, the index block, and a
+            // dynamic mesh instance with its mesh. Every data block takes a whole number of 16 bytes.
+            const uint32_t dynamicCounters = instance.m_dynamicMeshInstance ? 2 : 0;
+            const uint32_t counters =
+                uint32_t(sizeof(PRenderCounterList) + sizeof(int32_t*) * (vertexBlocks + 2 + dynamicCounters));
             m_bytes = size.m_totalBytes + ((size.m_dynamicStreamBytes + 15) & ~15u) + ((counters + 15) & ~15u);
             // A dynamic instance's size depends on the instance: never kept.
             m_material = instance.m_dynamicMeshInstance ? nullptr : material;
