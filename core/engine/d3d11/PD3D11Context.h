@@ -277,7 +277,8 @@ public:
     // Places one dynamic-mesh draw's blocks in the current slot of the CPU-written ring (kCpuRing)
     // or the GPU-written one (kGpuRing): each block with bytes takes the next stretch of the
     // slot's buffer, its size rounded up to 16, in the current entry. A placed entry holds a
-    // reference of its own to the ring's buffer, so releasing the block never releases the ring's.
+    // reference of its own to the ring's buffer, so releasing the block never releases the ring's;
+    // a transient block (kTransientMemoryType), never released, borrows it.
     // PE_OUT_OF_MEMORY when the draw does not fit what is left of the slot, PE_OUT_OF_RANGE for a
     // block without a current entry, PE_INVALID_ARGUMENT for another ring; nothing changes then.
     static constexpr uint32_t kCpuRing = 0;

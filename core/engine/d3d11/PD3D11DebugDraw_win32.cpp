@@ -302,7 +302,10 @@ template <class Block>
 void placeBlock(Block& block, uint32_t& offset, ID3D11Buffer* buffer, uint8_t* copy, bool gpu)
 {
     auto& entry = block.m_buffers[block.m_currentBuffer];
-    holdRingBuffer(entry, buffer);
+    if (block.m_memoryType == PGeometry::kTransientMemoryType)
+        entry.m_buffer = buffer;
+    else
+        holdRingBuffer(entry, buffer);
     if (buffer)
         block.m_state |= PGeometry::kBound;
     const void* data = gpu ? kWrittenOnTheGpu : copy ? copy + offset : nullptr;

@@ -133,9 +133,12 @@ PResult unbindBuffers(Block& block)
     PD3D11ContextLock lock;
     for (uint32_t i = 0; i < block.m_buffers.getCount(); ++i) {
         auto& entry = block.m_buffers[i];
-        // The shared view is lent by the renderer and stays.
+        // The shared view is lent by the renderer and stays, as does a transient block's buffer.
         releaseObject(entry.m_view);
-        releaseObject(entry.m_buffer);
+        if (block.m_memoryType == kTransientMemoryType)
+            entry.m_buffer = nullptr;
+        else
+            releaseObject(entry.m_buffer);
         releaseObject(entry.m_stagingBuffer);
     }
     block.m_state &= ~kBound;

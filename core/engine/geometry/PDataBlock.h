@@ -21,8 +21,12 @@ class PInstanceList;
 
 namespace Plinth::PGeometry {
 
-// Memory type of a block loaded or built normally (2 marks a dynamic mesh's transient blocks).
+// Memory type of a block loaded or built normally.
 constexpr uint8_t kDefaultMemoryType = 3;
+// Memory type of the blocks a dynamic mesh's draw lays out: they live in the recording renderer's
+// data area and are never destroyed, so they borrow the dynamic ring's buffer they are placed in
+// instead of holding a reference that nothing would give back.
+constexpr uint8_t kTransientMemoryType = 2;
 // The index element code of 32-bit indices; every other code is drawn as 16-bit.
 constexpr uint8_t kIndex32Type = 8;
 

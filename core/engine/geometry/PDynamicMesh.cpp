@@ -173,22 +173,16 @@ PResult PDynamicMesh::initialiseFromMesh(const PMesh& mesh, const PVertexStream*
 
 uint32_t PDynamicMesh::countZeroEntriesInSegmentRange(uint32_t segment) const
 {
-    const PVertexStream* streams = getSegmentStreams(segment);
-    if (!streams)
-        return 0;
-    const uint32_t count = std::min(m_segments[segment].m_streamCount,
-                                    m_dynamicStreams.getCount() - m_segments[segment].m_startStreamIndex);
-    return uint32_t(std::count_if(streams, streams + count, [](const PVertexStream& s) { return s.m_offset == 0; }));
+    const std::span<PVertexStream> streams = getSegmentStreamRange(segment);
+    return uint32_t(std::count_if(streams.begin(), streams.end(), [](const PVertexStream& s) { return s.m_offset == 0; }));
 }
 
 uint32_t PDynamicMesh::layOutSegmentBlocks(std::span<const PRenderDataType* const> needed, uint32_t segment,
                                            PDataBlock* storage, PDataBlock** blocks) const
 {
-    PVertexStream* streams = const_cast<PVertexStream*>(getSegmentStreams(segment));
-    if (!streams)
-        return 0;
-    const PDynamicSegmentDesc& desc = m_segments[segment];
-    const uint32_t count = std::min(desc.m_streamCount, m_dynamicStreams.getCount() - desc.m_startStreamIndex);
+    const std::span<PVertexStream> range = getSegmentStreamRange(segment);
+    PVertexStream* streams = range.data();
+    const uint32_t count = uint32_t(range.size());
     uint32_t runs = 0;
     for (uint32_t first = 0; first < count;) {
         uint32_t end = first + 1;
@@ -203,15 +197,22 @@ uint32_t PDynamicMesh::layOutSegmentBlocks(std::span<const PRenderDataType* cons
         if (isNeeded) {
             const PVertexStream& last = streams[end - 1];
             block->m_stride = last.m_offset + getRenderDataTypeSize(last.m_type);
-            block->m_elementCount = desc.m_elementCount;
+            block->m_elementCount = m_segments[segment].m_elementCount;
             // A size past 32 bits saturates, so that it can never be placed.
-            block->setData(nullptr, uint32_t(std::min<uint64_t>(uint64_t(block->m_stride) * desc.m_elementCount,
+            block->setData(nullptr, uint32_t(std::min<uint64_t>(uint64_t(block->m_stride) * block->m_elementCount,
                                                                 UINT32_MAX)));
         }
         blocks[runs++] = isNeeded ? block : nullptr;
         first = end;
     }
     return runs;
+}
+
+uint32_t PDynamicMesh::getDrawBlockBytes(uint32_t segment) const
+{
+    const uint64_t bytes = uint64_t(countZeroEntriesInSegmentRange(segment)) * sizeof(PDataBlock) +
+                           (!getSegmentStreamRange(segment).empty() && m_segments[segment].m_indexCount ? sizeof(PIndexDataBlock) : 0);
+    return uint32_t((bytes + 15) & ~uint64_t(15));
 }
 
 bool PDynamicMesh::hasPendingGeometry(uint32_t segment, const PDataBlock* blocks, const PIndexDataBlock* indices) const
@@ -242,6 +243,15 @@ const PVertexStream* PDynamicMesh::getSegmentStreams(uint32_t segment) const
     if (segment >= m_segments.getCount() || m_segments[segment].m_startStreamIndex >= m_dynamicStreams.getCount())
         return nullptr;
     return &m_dynamicStreams[m_segments[segment].m_startStreamIndex];
+}
+
+std::span<PVertexStream> PDynamicMesh::getSegmentStreamRange(uint32_t segment) const
+{
+    const PVertexStream* first = getSegmentStreams(segment);
+    if (!first)
+        return {};
+    const PDynamicSegmentDesc& desc = m_segments[segment];
+    return {const_cast<PVertexStream*>(first), std::min(desc.m_streamCount, m_dynamicStreams.getCount() - desc.m_startStreamIndex)};
 }
 
 // ---- Render thread ---------------------------------------------------------------------------------

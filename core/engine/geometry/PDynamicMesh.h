@@ -29,10 +29,6 @@ namespace Plinth::PGeometry {
 class PMesh;
 class PRenderDataType;
 
-// Memory type of the blocks a dynamic mesh's draw lays out: they live in the recording renderer's
-// data area, are never released one by one and borrow the ring's buffer they are placed in.
-constexpr uint8_t kTransientMemoryType = 2;
-
 // Pending marks of a captured dynamic draw. The draw's geometry is pending while any of its laid-out
 // blocks (the first countZeroEntriesInSegmentRange entries of the draw's captured stream entries,
 // a PDataBlock array), or its index block when the segment has an index count, has bytes
@@ -141,6 +137,9 @@ public:
     // other a null pointer. Returns the number of runs.
     uint32_t layOutSegmentBlocks(std::span<const PRenderDataType* const> needed, uint32_t segment,
                                  PDataBlock* storage, PDataBlock** blocks) const;
+    // The bytes a captured draw of the segment keeps its laid-out blocks and, when the segment has
+    // indices, its index block in, whole 16-byte units.
+    uint32_t getDrawBlockBytes(uint32_t segment) const;
     // True while a captured draw of the segment still waits for its geometry (see the pending
     // marks above); `blocks` holds the draw's countZeroEntriesInSegmentRange laid-out blocks.
     bool hasPendingGeometry(uint32_t segment, const PDataBlock* blocks, const PIndexDataBlock* indices) const;
@@ -153,6 +152,8 @@ public:
     int32_t getSegmentIndexCount(uint32_t segment) const { return m_segments[segment].m_indexCount; }
     // Null when the segment's start is not below the stream count.
     const PVertexStream* getSegmentStreams(uint32_t segment) const;
+    // The segment's streams that lie inside m_dynamicStreams; empty for none.
+    std::span<PVertexStream> getSegmentStreamRange(uint32_t segment) const;
 
     PMesh* m_mesh = nullptr;
     PArray<PVertexStream> m_dynamicStreams;

@@ -54,7 +54,8 @@ struct PParameterSources {
 };
 
 // The ring space one segment draw takes: every block the shader reads (the cached scene-wide one
-// aside), the dynamic stream records and the resource list of in-flight counters.
+// aside), a dynamic mesh instance's vertex data and the resource list of in-flight counters, all in
+// the total; and, beside it, the laid-out blocks a dynamic mesh's draw keeps in its per-draw block.
 struct PDrawDataSize {
     uint32_t m_totalBytes = 0;
     uint32_t m_dynamicStreamBytes = 0;

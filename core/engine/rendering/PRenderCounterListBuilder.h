@@ -57,7 +57,7 @@ public:
     // False when the segment has more vertex blocks than the device has input slots.
     bool addBlockEntries(const PGeometry::PMeshSegment& segment, const PGeometry::PIndexDataBlock* indices)
     {
-        if (segment.m_vertexData.getCount() > kCapacity - 2)
+        if (segment.m_vertexData.getCount() > kCapacity - 4)
             return false;
         for (uint32_t b = 0; b < segment.m_vertexData.getCount(); ++b) {
             PGeometry::PDataBlockD3D11& block = *segment.getVertexDataBlock(b);
@@ -87,8 +87,9 @@ public:
     }
 
 private:
-    // The scene-wide block, the index block and one vertex block per input slot of the device.
-    static constexpr uint32_t kCapacity = 2 + 32;
+    // The scene-wide block, the index block, one vertex block per input slot of the device, and a
+    // dynamic mesh with its instance.
+    static constexpr uint32_t kCapacity = 4 + 32;
     int32_t* m_counters[kCapacity];
     uint32_t m_count = 0;
 };

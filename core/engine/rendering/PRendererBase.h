@@ -181,10 +181,12 @@ public:
     PResult gatherParameterSources(PParameterSources& sources, uint32_t frequencyMask, const PParameterBuffer* material,
                                    const PDrawContext& draw, const PMeshSegmentContext& lights,
                                    uint32_t& instanceCount, PDynamicMeshInstance* dynamicMeshInstance);
-    // The ring space a draw of the shader with these blocks takes (PDrawDataSize).
+    // The ring space a draw of the shader with these blocks takes (PDrawDataSize). A dynamic mesh
+    // instance's parts depend on the draw: they are counted only when it is given.
     static void computeDrawDataSize(PDrawDataSize& size, uint32_t frequencyMask, const PParameterBuffer* material,
                                     const PEffectVariant& variant, const PShader& shader,
-                                    const PDynamicMeshInstance* dynamicMeshInstance);
+                                    const PDynamicMeshInstance* dynamicMeshInstance,
+                                    const PDrawContext* draw = nullptr);
 
     // Queues the draws of each segment of the instance in the current pass type, one per pass of
     // the shader its material's variant has for the segment's context variant; a segment without

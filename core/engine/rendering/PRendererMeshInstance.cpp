@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PDrawContext.h"
+#include "engine/rendering/PDynamicMeshInstance.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PMaterial.h"
@@ -161,8 +163,15 @@ PResult PMeshInstance::validateMaterialStreams(const PGeometry::PMaterialSet* se
         const PEffectVariant* variant = material ? material->m_effectVariant : nullptr;
         if (!variant)
             continue;
-        // Dynamic mesh instances keep no streams of their own yet: the segments feed every stream.
         const PStreamDraw draw{&segment, m_instanceSegment, nullptr, nullptr, ""};
+        // The dynamic mesh's streams for the segment feed a stream as well as the segment's own.
+        const PGeometry::PDynamicMesh* dynamicMesh = m_dynamicMeshInstance ? m_dynamicMeshInstance->m_dynamicMesh : nullptr;
+        const std::span<PGeometry::PVertexStream> dynamicStreams =
+            dynamicMesh ? dynamicMesh->getSegmentStreamRange(i) : std::span<PGeometry::PVertexStream>();
+        auto isDynamic = [dynamicStreams](const PGeometry::PRenderDataType* type) {
+            return std::any_of(dynamicStreams.begin(), dynamicStreams.end(),
+                               [type](const PGeometry::PVertexStream& stream) { return stream.m_renderDataType == type; });
+        };
         for (uint32_t p = 0; p < variant->m_sceneRenderPasses.getCount(); ++p) {
             const PArray<PShader>& shaders = variant->m_sceneRenderPasses[p].m_shaders;
             for (uint32_t s = 0; s < shaders.getCount(); ++s) {
@@ -172,7 +181,7 @@ PResult PMeshInstance::validateMaterialStreams(const PGeometry::PMaterialSet* se
                     if (type && type->isPerInstance() && !m_instanceSegment)
                         continue;
                     PGeometry::PDataBlock* block = nullptr;
-                    if (!type || !findDefaultStream(draw, *type, &block))
+                    if (!type || (!isDynamic(type) && !findDefaultStream(draw, *type, &block)))
                         result = PE_INSUFFICIENT_INFORMATION;
                 }
             }
@@ -254,33 +263,45 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
         if (frequencies & (PShader::kInstanceParameters | PShader::kPerDrawParameters))
             draw.m_worldToObject = inverse(*draw.m_worldMatrix);
 
+        PDynamicMeshInstance* dynamicInstance = instance.m_dynamicMeshInstance;
+        PGeometry::PDynamicMesh* dynamicMesh = dynamicInstance ? dynamicInstance->m_dynamicMesh : nullptr;
         PDrawDataSize size;
         computeDrawDataSize(size, frequencies, material->m_parameterBuffer, *material->m_effectVariant, *shader,
-                            instance.m_dynamicMeshInstance);
-        if (!hasRoomFor(size.m_totalBytes, passCount))
+                            dynamicInstance, &draw);
+        if (!hasRoomFor(size.m_totalBytes + size.m_dynamicStreamBytes, passCount))
             flushCommands();
 
         PParameterSources sources;
         uint32_t instanceCount = 0;
         if (const PResult result = gatherParameterSources(sources, frequencies, material->m_parameterBuffer, draw,
-                                                          segmentContext, instanceCount, instance.m_dynamicMeshInstance);
+                                                          segmentContext, instanceCount, dynamicInstance);
             result != PE_OK)
             return result;
+        PGeometry::PDataBlock* dynamicBlocks = nullptr;
+        PGeometry::PIndexDataBlock* dynamicIndices = nullptr;
         if (PParameterBufferBase* perDraw = sources.m_blocks[PPassBinding::PerDraw]) {
             const PEffect* effect = material->m_effectVariant->m_effect;
             const char* effectName = effect && effect->m_effectFile.getText() ? effect->m_effectFile.getText() : "";
-            const PStreamDraw streams{&segment, instanceSegment, &segmentContext, shader, effectName};
-            if (const PResult result = bindVertexStreams(*perDraw, streams, instanceCount, 0); result != PE_OK)
+            const PStreamDraw streams{&segment, instanceSegment, &segmentContext, shader, effectName, i};
+            const uint32_t bound =
+                bindDynamicStreams(*perDraw, streams, instanceCount, dynamicMesh, &dynamicBlocks, &dynamicIndices);
+            if (const PResult result = bindVertexStreams(*perDraw, streams, instanceCount, bound); result != PE_OK)
                 return result;
         }
         // Every index block the engine makes is the final class, which adds nothing.
-        auto* indices = segment.m_indexData.m_elementCount ? static_cast<PGeometry::PIndexDataBlock*>(&segment.m_indexData)
-                                                           : nullptr;
+        auto* indices = dynamicIndices                      ? dynamicIndices
+                        : segment.m_indexData.m_elementCount ? static_cast<PGeometry::PIndexDataBlock*>(&segment.m_indexData)
+                                                             : nullptr;
         PRenderCounterListBuilder counters;
         if (sources.m_blocks[PPassBinding::SceneWide])
             counters.add(&static_cast<PSceneWideParameterBuffer*>(sources.m_blocks[PPassBinding::SceneWide])->m_inFlightCount);
         if (!counters.addBlockEntries(segment, indices))
             return PE_OUT_OF_RANGE;
+        if (dynamicInstance) {
+            counters.add(&dynamicInstance->m_inFlightCount);
+            if (dynamicMesh)
+                counters.add(&dynamicMesh->m_inFlightCount);
+        }
         void* counterPlace = reserveData(counters.getBytes());
         if (!counterPlace)
             return PE_OUT_OF_MEMORY;
@@ -293,7 +314,9 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
                 return result;
             PDrawPayload& payload = command->m_draw;
             payload = {};
-            payload.m_dynamicMeshInstance = instance.m_dynamicMeshInstance;
+            payload.m_dynamicMeshInstance = dynamicInstance;
+            payload.m_dynamicMesh = dynamicMesh;
+            payload.m_streamEntries = dynamicBlocks;
             payload.m_dynamicVertexData = sources.m_dynamicVertexData;
             payload.m_binding.m_effectVariant = material->m_effectVariant;
             payload.m_binding.m_pass = &const_cast<PShader*>(shader)->m_passes[j];

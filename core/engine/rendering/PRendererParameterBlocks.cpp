@@ -11,6 +11,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PDefaultTextureSet.h"
 #include "engine/rendering/PDrawContext.h"
@@ -26,6 +27,7 @@
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShadowCaster.h"
 #include "engine/rendering/PStructuredBuffer.h"
+#include "engine/rendering/PVertexStreamResolution.h"
 #include "engine/scene/PCamera.h"
 
 namespace Plinth::PRendering {
@@ -38,6 +40,14 @@ namespace {
 
 // The data type of a 3x4 matrix: x, y, z of the four columns.
 constexpr uint8_t kMatrix3x4 = 48;
+
+// What the per-draw block of a dynamic mesh's draw takes beyond its values for the laid-out blocks.
+uint32_t dynamicBlockBytes(const PDynamicMeshInstance* instance, const PDrawContext& draw)
+{
+    if (!instance || !instance->m_dynamicMesh || !draw.m_shader)
+        return 0;
+    return getDynamicBlockExtraBytes(*instance->m_dynamicMesh, draw.m_segmentIndex, draw.m_shader->m_parameterBufferSize);
+}
 constexpr uint8_t kMatrix4x4 = 49;
 constexpr float kConeAngleMargin = 0.000001f;
 constexpr float kNoFalloffRange = std::numeric_limits<float>::max();
@@ -639,13 +649,17 @@ PResult PRendererBase::gatherParameterSources(PParameterSources& sources, uint32
     if (frequencyMask & PShader::kInstanceParameters)
         sources.m_blocks[PPassBinding::Instance] = buildInstanceParameterBuffer(draw);
     if (frequencyMask & PShader::kPerDrawParameters)
-        sources.m_blocks[PPassBinding::PerDraw] = buildPassParameterBuffer(draw, lights, 0);
+        sources.m_blocks[PPassBinding::PerDraw] =
+            buildPassParameterBuffer(draw, lights, dynamicBlockBytes(dynamicMeshInstance, draw));
     if (dynamicMeshInstance) {
         if (const uint32_t bytes = dynamicMeshInstance->getVertexDataSize(draw)) {
-            sources.m_dynamicVertexData = reserveData(bytes);
-            if (!sources.m_dynamicVertexData)
+            auto* data = static_cast<PGeometry::PDynamicInstanceData*>(
+                reserveData(sizeof(PGeometry::PDynamicInstanceData) + size_t(bytes)));
+            if (!data)
                 return PE_OUT_OF_MEMORY;
-            dynamicMeshInstance->fillVertexData(sources.m_dynamicVertexData, draw);
+            *data = {1, bytes, {}};
+            dynamicMeshInstance->fillVertexData(data->getVertexData(), draw);
+            sources.m_dynamicVertexData = data;
         }
     }
     return PE_OK;
@@ -653,15 +667,23 @@ PResult PRendererBase::gatherParameterSources(PParameterSources& sources, uint32
 
 void PRendererBase::computeDrawDataSize(PDrawDataSize& size, uint32_t frequencyMask, const PParameterBuffer* material,
                                         const PEffectVariant& variant, const PShader& shader,
-                                        const PDynamicMeshInstance* dynamicMeshInstance)
+                                        const PDynamicMeshInstance* dynamicMeshInstance, const PDrawContext* draw)
 {
     size = PDrawDataSize();
+    // A dynamic mesh's draw keeps its laid-out blocks in the per-draw block, and the instance's
+    // vertex data after a record of its own.
+    if (dynamicMeshInstance && draw) {
+        if ((frequencyMask & PShader::kPerDrawParameters) && dynamicMeshInstance->m_dynamicMesh)
+            size.m_dynamicStreamBytes = dynamicMeshInstance->m_dynamicMesh->getDrawBlockBytes(draw->m_segmentIndex);
+        if (const uint32_t bytes = dynamicMeshInstance->getVertexDataSize(*draw))
+            size.m_totalBytes += uint32_t(roundUp16(sizeof(PGeometry::PDynamicInstanceData) + size_t(bytes)));
+    }
     if ((frequencyMask & PShader::kMaterialParameters) && material)
         size.m_totalBytes += uint32_t(roundUp16(material->m_parameterBufferSize));
     if (frequencyMask & PShader::kInstanceParameters)
         size.m_totalBytes += variant.m_untweakableParameterBufferSize;
     if (frequencyMask & PShader::kPerDrawParameters)
-        size.m_totalBytes += shader.m_parameterBufferSize;
+        size.m_totalBytes += uint32_t(roundUp16(shader.m_parameterBufferSize));
     // The scene-wide block is filled once per camera and adds nothing here.
     uint32_t counters = countResourceParameters(shader.m_parameterDefinitionsForPasses) +
                         shader.m_streamDefinitionsForPasses.getCount() + 2;

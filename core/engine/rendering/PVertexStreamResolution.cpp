@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMeshSegment.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PParameterBuffer.h"
@@ -79,7 +81,79 @@ void writeRecord(PParameterBufferBase& block, const PShaderStreamDefinition& def
     record->m_bufferIndex = data.m_currentBuffer;
 }
 
+constexpr uint32_t roundUp16(uint32_t bytes) { return (bytes + 15) & ~15u; }
+
+// The index block of a dynamic segment: `count` 32-bit indices, -`count` 16-bit ones for a negative
+// count; its bytes are placed with the rest of the draw's geometry.
+PGeometry::PIndexDataBlock* constructIndexBlock(void* place, int32_t count)
+{
+    constexpr uint8_t kIndex16Type = 12;
+    const uint64_t elements = count < 0 ? uint64_t(-int64_t(count)) : uint64_t(count);
+    auto* indices = new (place) PGeometry::PIndexDataBlock();
+    indices->m_elementCount = uint32_t(elements);
+    indices->m_type = count > 0 ? PGeometry::kIndex32Type : kIndex16Type;
+    indices->setMemoryType(PGeometry::kTransientMemoryType);
+    // A size past 32 bits saturates, so that it can never be placed.
+    indices->setData(nullptr, uint32_t(std::min<uint64_t>(elements * (count > 0 ? 4 : 2), UINT32_MAX)));
+    return indices;
+}
+
 } // namespace
+
+uint32_t getDynamicBlockOffset(uint32_t parameterBufferSize) { return roundUp16(parameterBufferSize); }
+
+uint32_t getDynamicBlockExtraBytes(const PGeometry::PDynamicMesh& mesh, uint32_t segment, uint32_t parameterBufferSize)
+{
+    const uint32_t bytes = mesh.getDrawBlockBytes(segment);
+    return bytes ? getDynamicBlockOffset(parameterBufferSize) - parameterBufferSize + bytes : 0;
+}
+
+uint32_t bindDynamicStreams(PParameterBufferBase& block, const PStreamDraw& draw, uint32_t& instanceCount,
+                            const PGeometry::PDynamicMesh* mesh, PGeometry::PDataBlock** blocks,
+                            PGeometry::PIndexDataBlock** indices)
+{
+    *blocks = nullptr;
+    *indices = nullptr;
+    const uint32_t segment = draw.m_segmentIndex;
+    if (!mesh || mesh->getSegmentStreamRange(segment).empty())
+        return 0;
+    const PArray<PShaderStreamDefinition>& definitions = draw.m_shader->m_streamDefinitionsForPasses;
+    const uint32_t count = std::min(definitions.getCount(), kMaxDefinitions);
+    const PGeometry::PRenderDataType* needed[kMaxDefinitions];
+    for (uint32_t i = 0; i < count; ++i)
+        needed[i] = definitions[i].m_renderType;
+
+    auto* storage = reinterpret_cast<PGeometry::PDataBlock*>(reinterpret_cast<uint8_t*>(&block) +
+                                                             getDynamicBlockOffset(block.m_parameterBufferSize));
+    PGeometry::PDataBlock* laidOut[kMaxDefinitions];
+    const uint32_t runs = mesh->countZeroEntriesInSegmentRange(segment);
+    if (runs > kMaxDefinitions)
+        return 0;
+    mesh->layOutSegmentBlocks(std::span(needed, count), segment, storage, laidOut);
+    *blocks = storage;
+
+    uint32_t mask = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const PGeometry::PRenderDataType* type = needed[i];
+        if (!type)
+            continue;
+        for (uint32_t b = 0; b < runs && !((mask >> i) & 1); ++b) {
+            const PArray<PGeometry::PVertexStream>& streams = storage[b].m_streams;
+            for (uint32_t s = 0; s < streams.getCount(); ++s) {
+                if (streams[s].m_renderDataType != type)
+                    continue;
+                writeRecord(block, definitions[i], storage[b], streams[s]);
+                mask |= 1u << i;
+                if (type->isPerInstance())
+                    instanceCount = UINT32_MAX;
+                break;
+            }
+        }
+    }
+    if (const int32_t indexCount = mesh->getSegmentIndexCount(segment))
+        *indices = constructIndexBlock(storage + runs, indexCount);
+    return mask;
+}
 
 const PGeometry::PVertexStream* findDefaultStream(const PStreamDraw& draw, const PGeometry::PRenderDataType& type,
                                                   PGeometry::PDataBlock** block)

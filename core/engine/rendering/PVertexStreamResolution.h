@@ -9,6 +9,8 @@
 
 namespace Plinth::PGeometry {
 class PDataBlock;
+class PDynamicMesh;
+class PIndexDataBlock;
 class PMeshSegment;
 class PRenderDataType;
 class PVertexStream;
@@ -29,7 +31,23 @@ struct PStreamDraw {
     // Its stream definitions are resolved.
     const PShader* m_shader = nullptr;
     const char* m_shaderName = "";
+    uint32_t m_segmentIndex = 0;
 };
+
+// Where a draw of a dynamic mesh keeps its laid-out blocks in its per-draw block: after the values,
+// on a 16-byte boundary. `extraBytes` is what the per-draw block takes beyond its values for them.
+uint32_t getDynamicBlockOffset(uint32_t parameterBufferSize);
+uint32_t getDynamicBlockExtraBytes(const PGeometry::PDynamicMesh& mesh, uint32_t segment, uint32_t parameterBufferSize);
+
+// The dynamic streams of a draw of `mesh` (null: none): lays the segment's blocks out in `block`
+// after its values (room for getDynamicBlockExtraBytes), writes the capture record of every stream
+// definition one of them feeds (bit i of the answer for definition i) and, when the segment has an
+// index count, constructs its index block after them. A per-instance stream sets `instanceCount` to
+// UINT32_MAX: the draw is instanced, with the count its geometry gives. `blocks` receives the first
+// laid-out block, `indices` the index block (both null when there are none).
+uint32_t bindDynamicStreams(PParameterBufferBase& block, const PStreamDraw& draw, uint32_t& instanceCount,
+                            const PGeometry::PDynamicMesh* mesh, PGeometry::PDataBlock** blocks,
+                            PGeometry::PIndexDataBlock** indices);
 
 // The stream that feeds a stream of `type` unless a binding says otherwise: the first of its type
 // in the segment, or in the instance segment for a per-instance type when the draw has one; null

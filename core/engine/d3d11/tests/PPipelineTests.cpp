@@ -15,9 +15,12 @@
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/PipelineTestCalls.h"
 #include "engine/geometry/PDataBlock.h"
+#include "engine/geometry/PDynamicMesh.h"
+#include "engine/geometry/PMeshSegment.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PPassBindingRecord.h"
+#include "engine/rendering/PRenderCommand.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PShaderPass.h"
@@ -26,6 +29,7 @@
 #include "engine/rendering/PTextureFormatBase.h"
 #include "engine/scene/PCamera.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/DynamicMeshFixtures.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -495,6 +499,90 @@ TEST(PD3D11DynamicRing, DrawBlocksArePlacedBehindWhatTheSlotHoldsAndKeepTheRings
         EXPECT_EQ(block->unbind(), PE_OK);
     EXPECT_EQ(indices.unbind(), PE_OK);
     EXPECT_EQ(context.selectRingSlot(0), PE_OK);
+}
+
+// A dynamic segment of positions and per-instance transforms, with 16-bit indices, prepared into the
+// CPU-written ring: its blocks borrow the ring's buffers, and the instance count is what the update
+// wrote into the per-instance block.
+TEST(PD3D11DynamicRing, APreparedSegmentIsPlacedInTheRingBeforeItsUpdateFillsIt)
+{
+    PD3D11ContextLock lock;
+    PD3D11Context& context = getD3D11Context();
+    ASSERT_EQ(context.selectRingSlot(3), PE_OK);
+    PGeometry::Testing::RecordingDynamicMesh mesh;
+    mesh.setSegments({{{{"Vertex", 0, 2}, {"InstanceTransform0", 0, 3}}, 4, -6}});
+    mesh.m_writtenElements = 7;
+    alignas(PGeometry::PDataBlock) unsigned char storage[2 * sizeof(PGeometry::PDataBlock)];
+    auto* laidOut = reinterpret_cast<PGeometry::PDataBlock*>(storage);
+    PGeometry::PDataBlock* needed[2];
+    const PGeometry::PRenderDataType* types[] = {PGeometry::Testing::renderDataType("Vertex"),
+                                                 PGeometry::Testing::renderDataType("InstanceTransform0")};
+    ASSERT_EQ(mesh.layOutSegmentBlocks(types, 0, laidOut, needed), 2u);
+    PArray<PGeometry::PDataBlock> blocks;
+    ASSERT_EQ(blocks.setBorrowedStorage(laidOut, 2), PE_OK);
+    PGeometry::PIndexDataBlock indices;
+    indices.setMemoryType(PGeometry::kTransientMemoryType);
+    indices.m_type = 12;
+    indices.m_elementCount = 6;
+    indices.setData(nullptr, 12);
+    void* vertexBuffer = context.m_cpuRing.m_vertexBuffers[3];
+    void* indexBuffer = context.m_cpuRing.m_indexBuffers[3];
+    const uint32_t references = countReferences(vertexBuffer);
+    const uint32_t indexReferences = countReferences(indexBuffer);
+
+    PThreadPoolJob* job = nullptr;
+    uint32_t instances = 0;
+    ASSERT_EQ(mesh.prepareSegment(context, nullptr, job, instances, 0, nullptr, blocks, &indices), PE_OK);
+    EXPECT_EQ(job, nullptr);
+    EXPECT_EQ(mesh.m_updatedBlocks, (std::vector<PGeometry::PDataBlock*>{&laidOut[0], &laidOut[1]}));
+    EXPECT_EQ(mesh.m_updatedIndices, &indices);
+    EXPECT_EQ(laidOut[0].m_cpuData, context.m_cpuRing.m_vertexCopies[3]);
+    EXPECT_EQ(laidOut[1].m_cpuData, context.m_cpuRing.m_vertexCopies[3] + 48);
+    EXPECT_EQ(laidOut[1].m_buffers[0].m_buffer, vertexBuffer);
+    EXPECT_EQ(indices.m_cpuData, context.m_cpuRing.m_indexCopies[3]);
+    EXPECT_FALSE(mesh.hasPendingGeometry(0, laidOut, &indices));
+    EXPECT_EQ(instances, 7u);
+    EXPECT_EQ(countReferences(vertexBuffer), references) << "transient blocks are never released";
+    // Unbinding one lets the borrowed buffer go without releasing it.
+    EXPECT_EQ(indices.unbind(), PE_OK);
+    EXPECT_EQ(indices.m_buffers[0].m_buffer, nullptr);
+    EXPECT_EQ(countReferences(indexBuffer), indexReferences);
+    EXPECT_EQ(context.selectRingSlot(0), PE_OK);
+}
+
+// Without an index block a segment draws the first non-zero element count of its blocks.
+TEST(PD3D11DynamicRing, ASegmentWithoutIndicesDrawsTheFirstNonZeroElementCount)
+{
+    struct Draw {
+        PGeometry::Testing::RecordingDynamicMesh m_mesh;
+        PGeometry::PMeshSegment m_segment;
+        PDrawPayload m_payload = {};
+        PArray<PGeometry::PDataBlock> m_blocks;
+        uint32_t m_instances = 0;
+        bool m_drawn = false;
+    } draw;
+    PD3D11ContextLock lock;
+    draw.m_segment.m_primitiveType = PGeometry::PE_PRIMITIVE_POINTLIST;
+    draw.m_payload.m_binding.m_segment = &draw.m_segment;
+    ASSERT_EQ(draw.m_blocks.resize(3), PE_OK);
+    draw.m_blocks[2].m_elementCount = 40;
+    auto run = [](void* argument) {
+        Draw& d = *static_cast<Draw*>(argument);
+        d.m_drawn = d.m_instances ? d.m_mesh.drawSegmentInstanced(getD3D11Context(), nullptr, 1, d.m_payload, d.m_blocks,
+                                                                  nullptr, 0, d.m_instances)
+                                  : d.m_mesh.drawSegment(getD3D11Context(), nullptr, 1, d.m_payload, d.m_blocks,
+                                                         nullptr, 0);
+    };
+    const int64_t vertices = countAssembledVertices(run, &draw);
+    if (vertices < 0)
+        GTEST_SKIP() << "the device does not count assembled vertices";
+    EXPECT_EQ(vertices, 40);
+    EXPECT_TRUE(draw.m_drawn);
+    draw.m_instances = 3;
+    EXPECT_EQ(countAssembledVertices(run, &draw), 120);
+    draw.m_blocks[2].m_elementCount = 0;
+    EXPECT_EQ(countAssembledVertices(run, &draw), 0);
+    EXPECT_TRUE(draw.m_drawn) << "nothing to draw is no failure";
 }
 
 TEST(PD3D11DebugDraw, TheConstantsRemapDepthAfterTheTransform)

@@ -32,6 +32,10 @@ void* getBoundRasterizerState();
 void addReference(void* object);
 void releaseReference(void* object);
 
+// The vertices the input assembler read while `draw` ran, counted by a pipeline statistics query;
+// -1 when the device does not count them.
+int64_t countAssembledVertices(void (*draw)(void* argument), void* argument);
+
 // Binds the swap chain's buffer 0 as the only target, with a viewport over the whole of it and no
 // depth buffer.
 PResult bindBackBuffer();

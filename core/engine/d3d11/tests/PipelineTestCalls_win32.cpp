@@ -87,4 +87,27 @@ PResult bindBackBuffer()
     return PE_OK;
 }
 
+int64_t countAssembledVertices(void (*draw)(void* argument), void* argument)
+{
+    PRendering::PD3D11Context& context = getD3D11Context();
+    const D3D11_QUERY_DESC description = {D3D11_QUERY_PIPELINE_STATISTICS, 0};
+    ID3D11Query* query = nullptr;
+    if (FAILED(context.getDevice()->CreateQuery(&description, &query)))
+        return -1;
+    ID3D11DeviceContext* immediate = context.getImmediateContext();
+    immediate->Begin(query);
+    draw(argument);
+    immediate->End(query);
+    D3D11_QUERY_DATA_PIPELINE_STATISTICS statistics = {};
+    HRESULT result = S_FALSE;
+    // A second at most: a device that never answers does not hang the test.
+    for (uint32_t tries = 0; tries < 1000 && result == S_FALSE; ++tries) {
+        result = immediate->GetData(query, &statistics, sizeof statistics, 0);
+        if (result == S_FALSE)
+            Sleep(1);
+    }
+    query->Release();
+    return result == S_OK ? int64_t(statistics.IAVertices) : -1;
+}
+
 } // namespace Plinth::Testing

@@ -14,6 +14,7 @@
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PDefaultTextureSet.h"
 #include "engine/rendering/PDrawContext.h"
+#include "engine/rendering/PDynamicMeshInstance.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
@@ -24,8 +25,10 @@
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShadowCaster.h"
 #include "engine/rendering/PStructuredBuffer.h"
+#include "engine/rendering/PVertexStreamResolution.h"
 #include "engine/scene/PCamera.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/DynamicMeshFixtures.h"
 #include "RenderingTestSupport.h"
 
 namespace Plinth::Testing {
@@ -609,6 +612,73 @@ TEST_F(MaterialBlockTest, TheShadersFrequencyBitsChooseTheBlocksAndTheirSpace)
     EXPECT_EQ(size.m_totalBytes, ((m_material->m_parameterBufferSize + 15) & ~15u) + 64 + 96 + list);
     PRendererBase::computeDrawDataSize(size, PShader::kSceneWideParameters, nullptr, m_variant, m_shader, nullptr);
     EXPECT_EQ(size.m_totalBytes, size.m_resourceListBytes);
+}
+
+// ---- dynamic mesh draws
+
+// An instance whose draws carry 40 bytes of its own.
+class FortyByteInstance : public PDynamicMeshInstance {
+public:
+    using PDynamicMeshInstance::PDynamicMeshInstance;
+    uint32_t getVertexDataSize(const PDrawContext&) const override { return 40; }
+    uint32_t fillVertexData(void* destination, const PDrawContext&) const override
+    {
+        memset(destination, 0x5A, 40);
+        return 0;
+    }
+};
+
+// What a dynamic draw's capture takes of the data area is what the size computation measured: the
+// per-draw block with the laid-out blocks after its values, and the instance's data.
+TEST_F(MaterialBlockTest, ADynamicDrawTakesWhatItsSizeCounts)
+{
+    usePassDefinitions({definition(S::shadowMapSplit0, kNoData, 16, 24)}, 88);
+    ASSERT_EQ(m_shader.m_streamDefinitionsForPasses.resize(1), PE_OK);
+    m_shader.m_streamDefinitionsForPasses[0].m_renderType = PGeometry::Testing::renderDataType("Color");
+    m_shader.m_streamDefinitionsForPasses[0].m_bufferLoc.m_offset = 48;
+    PGeometry::Testing::RecordingDynamicMesh mesh;
+    mesh.setSegments({{{{"Vertex", 0, 2}}}, {{{"Vertex", 0, 2}, {"Normal", 12, 2}, {"Color", 0, 19}}, 6, -300}});
+    FortyByteInstance instance(&mesh);
+    m_draw.m_segmentIndex = 1;
+    const uint32_t frequencies = PShader::kPerDrawParameters | PShader::kMaterialParameters;
+
+    PDrawDataSize size;
+    PRendererBase::computeDrawDataSize(size, frequencies, m_material, m_variant, m_shader, &instance, &m_draw);
+    EXPECT_EQ(size.m_dynamicStreamBytes,
+              (2 * sizeof(PGeometry::PDataBlock) + sizeof(PGeometry::PIndexDataBlock) + 15) & ~size_t(15));
+    // Everything but the counter list, which the draw writes after its capture.
+    const auto* before = static_cast<uint8_t*>(m_renderer.reserveData(16));
+    PParameterSources sources;
+    uint32_t instanceCount = 0;
+    ASSERT_EQ(m_renderer.gatherParameterSources(sources, frequencies, m_material, m_draw, m_lights, instanceCount, &instance),
+              PE_OK);
+    const auto* after = static_cast<uint8_t*>(m_renderer.reserveData(16));
+    EXPECT_EQ(uint32_t(after - before - 16), size.m_totalBytes - size.m_resourceListBytes + size.m_dynamicStreamBytes);
+
+    const auto* data = static_cast<const PGeometry::PDynamicInstanceData*>(sources.m_dynamicVertexData);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->m_pending, 1u);
+    EXPECT_EQ(data->m_size, 40u);
+    EXPECT_EQ(at<uint8_t>(data->getVertexData(), 39), 0x5A);
+
+    // The laid-out blocks and the index block lie inside the per-draw block.
+    PParameterBufferBase& perDraw = *sources.m_blocks[PPassBinding::PerDraw];
+    PGeometry::PDataBlock* blocks = nullptr;
+    PGeometry::PIndexDataBlock* indices = nullptr;
+    const PStreamDraw streams{nullptr, nullptr, nullptr, &m_shader, "", 1};
+    EXPECT_EQ(bindDynamicStreams(perDraw, streams, instanceCount, &mesh, &blocks, &indices), 1u);
+    const auto* start = reinterpret_cast<const uint8_t*>(&perDraw);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(blocks), start + 96);
+    ASSERT_NE(indices, nullptr);
+    EXPECT_LE(reinterpret_cast<const uint8_t*>(indices + 1), start + 96 + size.m_dynamicStreamBytes);
+    EXPECT_LE(start + 96 + size.m_dynamicStreamBytes, static_cast<const uint8_t*>(sources.m_dynamicVertexData));
+
+    // Without the draw, or on a segment without streams, nothing dynamic is counted.
+    PRendererBase::computeDrawDataSize(size, frequencies, m_material, m_variant, m_shader, &instance);
+    EXPECT_EQ(size.m_dynamicStreamBytes, 0u);
+    m_draw.m_segmentIndex = 2;
+    PRendererBase::computeDrawDataSize(size, frequencies, m_material, m_variant, m_shader, &instance, &m_draw);
+    EXPECT_EQ(size.m_dynamicStreamBytes, 0u);
 }
 
 } // namespace

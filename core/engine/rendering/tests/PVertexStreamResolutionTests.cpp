@@ -9,12 +9,14 @@
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PVertexStreamResolution.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/DynamicMeshFixtures.h"
 #include "engine/testsupport/MeshFixtures.h"
 
 namespace Plinth::Testing {
 namespace {
 
 using namespace PRendering;
+using PGeometry::Testing::DynamicSegment;
 using PGeometry::Testing::fillBlock;
 using PGeometry::Testing::renderDataType;
 
@@ -139,6 +141,90 @@ TEST_F(VertexStreamResolution, AStreamNothingFeedsStopsTheResolution)
     describeStreams(m_shader, {{"UNKNOWN", nullptr, 0}});
     EXPECT_EQ(resolve(instanceCount), PE_NOT_FOUND);
     EXPECT_EQ(sink.m_lines.size(), 1u);
+}
+
+// ---- Dynamic streams
+
+// A per-draw block with the room a dynamic draw lays its blocks out in after the values.
+struct DynamicStreamBlock : StreamBlock {
+    alignas(16) uint8_t m_room[4 * sizeof(PGeometry::PDataBlock) + sizeof(PGeometry::PIndexDataBlock)] = {};
+
+    PGeometry::PDataBlock* laidOut() { return reinterpret_cast<PGeometry::PDataBlock*>(m_room); }
+};
+
+// Segment 0 of the dynamic mesh interleaves positions and normals in one block and carries
+// per-instance data in another.
+class DynamicStreamResolution : public VertexStreamResolution {
+protected:
+    void SetUp() override
+    {
+        VertexStreamResolution::SetUp();
+        m_dynamic.setSegments({{{{"Vertex", 0, 2}, {"Normal", 12, 2}, {"InstanceUserData0", 0, 3}}, 6}});
+    }
+
+    uint32_t bindDynamic(uint32_t& instanceCount)
+    {
+        const PStreamDraw draw{&m_segment, nullptr, &m_context, &m_shader, "opaque", 0};
+        return bindDynamicStreams(m_dynamicBlock, draw, instanceCount, &m_dynamic, &m_blocks, &m_indices);
+    }
+    const PShaderParameterCaptureBufferStream& record(uint32_t i) const { return m_dynamicBlock.record(definition(i)); }
+
+    PGeometry::Testing::RecordingDynamicMesh m_dynamic;
+    DynamicStreamBlock m_dynamicBlock;
+    PGeometry::PDataBlock* m_blocks = nullptr;
+    PGeometry::PIndexDataBlock* m_indices = nullptr;
+};
+
+TEST_F(DynamicStreamResolution, TheDynamicMeshFeedsItsStreamsAndTheSegmentTheRest)
+{
+    describeStreams(m_shader, {{"INSTANCE", "InstanceUserData0", 0}, {"TEXCOORD0", "ST", 0}, {"NORMAL", "Normal", 0}});
+    uint32_t instanceCount = 0;
+    EXPECT_EQ(bindDynamic(instanceCount), 0b101u);
+    EXPECT_EQ(instanceCount, UINT32_MAX) << "instanced, with the count the geometry gives";
+    ASSERT_EQ(m_blocks, m_dynamicBlock.laidOut());
+    EXPECT_EQ(m_indices, nullptr);
+    EXPECT_EQ(record(0).m_dataBlock, &m_blocks[1]);
+    EXPECT_EQ(record(0).m_vertexStream, &m_dynamic.m_dynamicStreams[2]);
+    EXPECT_EQ(record(2).m_dataBlock, &m_blocks[0]);
+    EXPECT_EQ(record(2).m_vertexStream, &m_dynamic.m_dynamicStreams[1]);
+    EXPECT_EQ(record(2).m_bufferIndex, 0u);
+    EXPECT_EQ(m_blocks[0].m_dataSize, 24u * 6u);
+
+    // The bound definitions keep their dynamic records; the segment feeds the others.
+    const PStreamDraw draw{&m_segment, nullptr, &m_context, &m_shader, "opaque", 0};
+    ASSERT_EQ(bindVertexStreams(m_dynamicBlock, draw, instanceCount, 0b101u), PE_OK);
+    EXPECT_EQ(record(0).m_dataBlock, &m_blocks[1]);
+    EXPECT_EQ(record(1).m_dataBlock, m_segment.getVertexDataBlock(0));
+
+    // A segment the mesh has no streams for binds nothing.
+    m_dynamic.m_segments[0].m_streamCount = 0;
+    m_dynamic.m_segments[0].m_indexCount = 30;
+    EXPECT_EQ(bindDynamic(instanceCount), 0u);
+    EXPECT_EQ(m_blocks, nullptr);
+    EXPECT_EQ(m_indices, nullptr);
+}
+
+TEST_F(DynamicStreamResolution, TheIndexCountsSignGivesTheIndexSize)
+{
+    describeStreams(m_shader, {{"POSITION", "Vertex", 0}});
+    struct Case {
+        int32_t m_count;
+        uint8_t m_type;
+        uint32_t m_elements;
+        uint32_t m_bytes;
+    };
+    for (const Case& c : {Case{-300, 12, 300, 600}, Case{300, 8, 300, 1200}}) {
+        m_dynamic.m_segments[0].m_indexCount = c.m_count;
+        uint32_t instanceCount = 0;
+        bindDynamic(instanceCount);
+        ASSERT_NE(m_indices, nullptr) << c.m_count;
+        EXPECT_EQ(static_cast<void*>(m_indices), static_cast<void*>(m_blocks + 2)) << "after the laid-out blocks";
+        EXPECT_EQ(m_indices->m_type, c.m_type);
+        EXPECT_EQ(m_indices->m_elementCount, c.m_elements);
+        EXPECT_EQ(m_indices->m_dataSize, c.m_bytes);
+        EXPECT_EQ(m_indices->m_dataFlags, PGeometry::kDataNotPlaced) << "pending until placed";
+        EXPECT_TRUE(m_dynamic.hasPendingGeometry(0, m_blocks, m_indices));
+    }
 }
 
 } // namespace
