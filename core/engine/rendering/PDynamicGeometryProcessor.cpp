@@ -15,11 +15,17 @@ bool isDynamicDraw(const PRenderCommand& command)
            command.m_draw.m_dynamicMesh;
 }
 
+// Recorded for the render thread, which marks it used.
+PGeometry::PDynamicInstanceData* getInstanceData(const PDrawPayload& draw)
+{
+    return static_cast<PGeometry::PDynamicInstanceData*>(const_cast<void*>(draw.m_dynamicVertexData));
+}
+
 // Whatever a dynamic draw still has to generate, its instance's data is not needed any more.
 void releaseInstanceData(const PDrawPayload& draw)
 {
-    if (draw.m_dynamicVertexData)
-        static_cast<PGeometry::PDynamicInstanceData*>(const_cast<void*>(draw.m_dynamicVertexData))->clearPending();
+    if (PGeometry::PDynamicInstanceData* instanceData = getInstanceData(draw))
+        instanceData->clearPending();
 }
 
 } // namespace
@@ -83,11 +89,9 @@ PRenderCommand* PDynamicGeometryContext::processDynamicGeometry(PD3D11Context& d
         PThreadPoolJob* job = nullptr;
         // Left as recorded unless the job reports a count of its own.
         uint32_t instanceCount = draw.m_instanceCount;
-        const PResult result =
-            draw.m_dynamicMesh->prepareSegment(device, drawState, job, instanceCount, draw.m_segmentIndex,
-                                               static_cast<PGeometry::PDynamicInstanceData*>(
-                                                   const_cast<void*>(draw.m_dynamicVertexData)),
-                                               blocks, getDynamicIndices(draw));
+        const PResult result = draw.m_dynamicMesh->prepareSegment(device, drawState, job, instanceCount,
+                                                                  draw.m_segmentIndex, getInstanceData(draw), blocks,
+                                                                  getDynamicIndices(draw));
         // A job is waited for whatever its draw's fate: it writes into this context's part.
         if (job)
             m_jobs[m_jobCount++] = {draw.m_dynamicMesh, job};

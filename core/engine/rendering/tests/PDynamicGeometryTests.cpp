@@ -73,8 +73,9 @@ public:
 
     PDynamicMeshInstance* createInstance() override { return nullptr; }
     PResult prepareSegment(PD3D11Context& context, const void* drawState, PThreadPoolJob*& workItem,
-                           uint32_t& instanceCount, uint32_t segmentIndex, PGeometry::PDynamicInstanceData* instanceData,
-                           PArray<PGeometry::PDataBlock>& blocks, PGeometry::PIndexDataBlock* indices) override
+                           uint32_t& instanceCount, uint32_t segmentIndex,
+                           PGeometry::PDynamicInstanceData* instanceData, PArray<PGeometry::PDataBlock>& blocks,
+                           PGeometry::PIndexDataBlock* indices) override
     {
         const PResult result = PDynamicMesh::prepareSegment(context, drawState, workItem, instanceCount, segmentIndex,
                                                             instanceData, blocks, indices);
