@@ -28,8 +28,10 @@
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/RecordingRendererTest.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
+#include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PContextSwitch.h"
+#include "engine/rendering/PDynamicMeshInstance.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
@@ -54,6 +56,7 @@
 #include "engine/rendering/PTextureFormatBase.h"
 #include "engine/rendering/tests/MaterialTestSupport.h"
 #include "engine/rendering/tests/RenderClusterTestSupport.h"
+#include "engine/testsupport/DynamicMeshFixtures.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
@@ -438,6 +441,87 @@ struct DrawLog {
         s_draw(context, command);
     }
 };
+
+// What the render thread finds in the draw of a dynamic mesh instance; the draw itself is left out.
+struct DynamicDrawLog {
+    static inline std::vector<PDrawPayload> s_draws;
+    static inline std::vector<int32_t> s_meshCounts;
+    static inline std::vector<std::vector<int32_t*>> s_counters;
+
+    static void draw(PD3D11Context*, PRenderCommand& command)
+    {
+        s_draws.push_back(command.m_draw);
+        s_meshCounts.push_back(command.m_draw.m_dynamicMesh ? command.m_draw.m_dynamicMesh->m_inFlightCount : -1);
+        const auto counters = command.m_draw.m_counters->getCounters();
+        s_counters.emplace_back(counters.begin(), counters.end());
+    }
+};
+
+class EightByteInstance : public PDynamicMeshInstance {
+public:
+    using PDynamicMeshInstance::PDynamicMeshInstance;
+    uint32_t getVertexDataSize(const PDrawContext&) const override { return 8; }
+    uint32_t fillVertexData(void* destination, const PDrawContext&) const override
+    {
+        std::memset(destination, 0x3C, 8);
+        return 0;
+    }
+};
+
+// A dynamic mesh instance on the quad: its mesh generates the positions and 16-bit indices, the
+// segment keeps feeding the texture coordinates. Each draw command carries the laid-out blocks, the
+// index block, the instance's data with its pending mark, and counters of the mesh and instance.
+TEST_F(MeshInstanceDrawTest, ADynamicMeshInstancesDrawCarriesItsCapturedGeometry)
+{
+    const std::string bytes = writeAsset();
+    PCluster loaded;
+    ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
+    PGeometry::PMesh* mesh = firstOf<PGeometry::PMesh>(loaded);
+    ASSERT_NE(mesh, nullptr);
+    PGeometry::Testing::RecordingDynamicMesh dynamic;
+    dynamic.setSegments({{{{"Vertex", 0, 2}}, 4, -6}});
+    EightByteInstance dynamicInstance(&dynamic);
+    PMeshInstance instance(*mesh);
+    instance.m_dynamicMeshInstance = &dynamicInstance;
+    PWorldMatrix world(Matrix4::identity());
+    instance.m_localToWorldMatrix = &world;
+    PCamera camera;
+    m_renderer.setCamera(camera);
+    m_renderer.setSceneWideSource(&getSceneWideParameterSet());
+    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+
+    PRenderCommandTable table = getD3D11CommandTable();
+    table.set(PRenderCommandId::Draw, &DynamicDrawLog::draw);
+    PRenderThread::instance().setCommandTable(&table);
+    DynamicDrawLog::s_draws.clear();
+    drawFrame([&] { EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, 0), PE_OK); });
+    PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
+
+    ASSERT_EQ(DynamicDrawLog::s_draws.size(), 1u);
+    const PDrawPayload& draw = DynamicDrawLog::s_draws[0];
+    EXPECT_EQ(draw.m_dynamicMeshInstance, &dynamicInstance);
+    EXPECT_EQ(draw.m_dynamicMesh, &dynamic);
+    const auto* blocks = static_cast<const PGeometry::PDataBlock*>(draw.m_streamEntries);
+    ASSERT_NE(blocks, nullptr);
+    EXPECT_EQ(blocks[0].m_streams.getElements(), &dynamic.m_dynamicStreams[0]);
+    EXPECT_EQ(blocks[0].m_dataSize, 48u);
+    ASSERT_NE(draw.m_indexData, nullptr);
+    EXPECT_EQ(static_cast<const void*>(draw.m_indexData), static_cast<const void*>(blocks + 1));
+    EXPECT_EQ(draw.m_indexData->m_elementCount, 6u);
+    EXPECT_TRUE(dynamic.hasPendingGeometry(0, blocks, draw.m_indexData)) << "nothing prepared it";
+    const auto* data = static_cast<const PGeometry::PDynamicInstanceData*>(draw.m_dynamicVertexData);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->m_pending, 1u);
+    EXPECT_EQ(data->m_size, 8u);
+    EXPECT_EQ(static_cast<const uint8_t*>(data->getVertexData())[7], 0x3C);
+    // Raised by the recording while queued, lowered once executed.
+    const std::vector<int32_t*>& counters = DynamicDrawLog::s_counters[0];
+    EXPECT_NE(std::find(counters.begin(), counters.end(), &dynamicInstance.m_inFlightCount), counters.end());
+    EXPECT_NE(std::find(counters.begin(), counters.end(), &dynamic.m_inFlightCount), counters.end());
+    EXPECT_EQ(DynamicDrawLog::s_meshCounts[0], 1);
+    EXPECT_EQ(dynamic.m_inFlightCount, 0);
+    EXPECT_EQ(dynamicInstance.m_inFlightCount, 0);
+}
 
 // Hands out the material for its first `answers` calls only: the instances are measured with it
 // before any job records, and it is gone when the jobs draw.

@@ -12,12 +12,14 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/rendering/PDynamicMeshInstance.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PStructuredBuffer.h"
+#include "engine/testsupport/DynamicMeshFixtures.h"
 #include "engine/testsupport/MeshFixtures.h"
 #include "RenderingTestSupport.h"
 
@@ -517,6 +519,16 @@ TEST_F(MeshInstanceTest, MaterialStreamsAreCheckedAgainstEverySegment)
     set.m_materials[0] = set.m_materials[1] = &perInstance;
     PMeshInstance instance(m_mesh);
     instance.m_instanceSegment = &instances;
+    EXPECT_EQ(instance.validateMaterialStreams(&set), PE_INSUFFICIENT_INFORMATION);
+
+    // A dynamic mesh's streams for a segment feed it as well: segment 1 gets texture coordinates.
+    PGeometry::Testing::RecordingDynamicMesh dynamic;
+    dynamic.setSegments({{{{"Color", 0, 19}}}, {{{"Vertex", 0, 2}, {"ST", 12, 1}}}});
+    PDynamicMeshInstance dynamicInstance(&dynamic);
+    set.m_materials[0] = set.m_materials[1] = &coordinates;
+    instance.m_dynamicMeshInstance = &dynamicInstance;
+    EXPECT_EQ(instance.validateMaterialStreams(&set), PE_OK);
+    dynamic.m_segments[1].m_streamCount = 1;
     EXPECT_EQ(instance.validateMaterialStreams(&set), PE_INSUFFICIENT_INFORMATION);
     for (PGeometry::PMeshSegment* segment : {&m_mesh.m_meshSegments[0], &m_mesh.m_meshSegments[1], &instances})
         segment->m_vertexData.destroy();
