@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/geometry/PDynamicMesh.h"
+#include "engine/rendering/PDynamicGeometryProcessor.h"
 #include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMeshSegment.h"
@@ -38,13 +40,34 @@ void bindSegmentBlocks(PD3D11Context& context, const PShaderPass& pass, const PG
     context.m_bindingCache.setInputLayout(immediate, vertexProgram ? vertexProgram->m_inputLayout.m_inputLayout : nullptr);
 }
 
+// A dynamic mesh draws its generated blocks itself; their streams came with the per-draw row.
+void drawDynamicSegment(PD3D11Context& context, const PRenderCommand& command, uint32_t instanceCount)
+{
+    const PDrawPayload& draw = command.m_draw;
+    PArray<PGeometry::PDataBlock> blocks;
+    viewDynamicBlocks(draw, blocks);
+    const PGeometry::PIndexDataBlock* indices = getDynamicIndices(draw);
+    const uint32_t indexEntry = indices ? indices->m_currentBuffer : 0;
+    const auto commandWord = static_cast<uint32_t>(command.m_id);
+    if (instanceCount)
+        draw.m_dynamicMesh->drawSegmentInstanced(context, nullptr, commandWord, draw, blocks, indices, indexEntry,
+                                                 instanceCount);
+    else
+        draw.m_dynamicMesh->drawSegment(context, nullptr, commandWord, draw, blocks, indices, indexEntry);
+}
+
 // One segment drawn with the pass, parameters and streams the executor made current, then its
 // indices or its vertices.
-void drawSegment(PD3D11Context& context, const PDrawPayload& draw, uint32_t instanceCount)
+void drawSegment(PD3D11Context& context, const PRenderCommand& command, uint32_t instanceCount)
 {
+    const PDrawPayload& draw = command.m_draw;
     const PShaderPass* pass = draw.m_binding.m_pass;
     if (!pass || !draw.m_binding.m_segment)
         return;
+    if (draw.m_dynamicMesh) {
+        drawDynamicSegment(context, command, instanceCount);
+        return;
+    }
     const PGeometry::PMeshSegment& segment = *draw.m_binding.m_segment;
     if (!draw.m_binding.m_parameters[PPassBinding::PerDraw])
         bindSegmentBlocks(context, *pass, segment);
@@ -84,12 +107,12 @@ PRenderCommandTable buildTable()
     table.m_passOperations.m_unbindRow = &PShaderPassD3D11::unbindResources;
     table.m_passOperations.m_applyPrograms = &PShaderPassD3D11::applyPrograms;
     table.set(Id::Draw, [](PD3D11Context* context, PRenderCommand& command) {
-        drawSegment(*context, command.m_draw, 0);
+        drawSegment(*context, command, 0);
     });
     table.set(Id::DrawInstanced, [](PD3D11Context* context, PRenderCommand& command) {
         // An instanced draw of no instances draws nothing.
         if (command.m_draw.m_instanceCount)
-            drawSegment(*context, command.m_draw, command.m_draw.m_instanceCount);
+            drawSegment(*context, command, command.m_draw.m_instanceCount);
     });
     table.set(Id::Dispatch, [](PD3D11Context* context, PRenderCommand& command) {
         const PDispatchPayload& dispatch = command.m_dispatch;

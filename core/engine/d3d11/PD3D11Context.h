@@ -271,7 +271,8 @@ public:
     // Makes the slot current and empties both rings' pair of that slot; PE_OUT_OF_RANGE past 15.
     PResult selectRingSlot(uint32_t slot);
     // Copies what was written into the CPU ring's slot to its buffers; PE_UNKNOWN_ERROR when a
-    // buffer cannot be mapped (the index buffer is then not uploaded).
+    // buffer cannot be mapped (the index buffer is then not uploaded), PE_NOT_INITIALISED without a
+    // device.
     PResult uploadRingSlot(uint32_t slot);
     // Places one dynamic-mesh draw's blocks in the current slot of the CPU-written ring (kCpuRing)
     // or the GPU-written one (kGpuRing): each block with bytes takes the next stretch of the

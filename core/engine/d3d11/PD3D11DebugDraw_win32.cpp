@@ -249,6 +249,8 @@ PResult PD3D11Context::uploadRingSlot(uint32_t slot)
 {
     if (slot >= kTransientBufferCount)
         return PE_OUT_OF_RANGE;
+    if (!m_immediateContext)
+        return PE_NOT_INITIALISED;
     PD3D11CpuRing& ring = m_cpuRing;
     if (!upload(*m_immediateContext, ring.m_vertexBuffers[slot], ring.m_vertexCopies[slot],
                 ring.m_vertexBytesWritten[slot]) ||

@@ -5,6 +5,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PDynamicGeometryProcessor.h"
 #include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/rendering/PPassBindingRecord.h"
 #include "engine/rendering/PShaderPass.h"
@@ -27,6 +28,15 @@ WaitHook& waitHook()
 void signalEvent(const PRenderCallbackRecord& record) { static_cast<PEvent*>(record.m_argument)->signal(); }
 
 const PPassOperations kNoPassOperations;
+
+// Drawn or not, a command no longer reads what it counted.
+void dropCounters(const PRenderCounterList* counters)
+{
+    if (!counters)
+        return;
+    for (int32_t* counter : counters->getCounters())
+        std::atomic_ref<int32_t>(*counter).fetch_sub(1);
+}
 
 } // namespace
 
@@ -73,6 +83,8 @@ public:
         bindPrograms(*m_current);
         bindRows(*m_current, nullptr);
     }
+
+    const PPassBindingRecord& getRecord() const { return m_record; }
 
     void unbind()
     {
@@ -320,9 +332,21 @@ PResult PRenderThread::executeRange(PRenderCommand* begin, PRenderCommand* end)
 {
     PD3D11ContextLock lock;
     const PRenderCommandTable* table = m_table.load();
-    PPassSwitcher passes(table ? table->m_passOperations : kNoPassOperations, table ? table->m_context : nullptr);
-    for (PRenderCommand* command = begin; command != end; ++command)
-        executeCommand(table, passes, *command);
+    PD3D11Context* context = table ? table->m_context : nullptr;
+    PPassSwitcher passes(table ? table->m_passOperations : kNoPassOperations, context);
+    // Each run of commands has its dynamic geometry prepared while the run before it executes.
+    PDynamicGeometryProcessor geometry(context, &passes.getRecord(), m_dynamicGeometryContextIndex);
+    PRenderCommand* prepared = begin;
+    PDynamicGeometryContext* previous = geometry.prepareNextContext(&prepared, end);
+    PRenderCommand* command = begin;
+    while (command != end) {
+        PDynamicGeometryContext* next = geometry.prepareNextContext(&prepared, end);
+        PRenderCommand* stop = previous ? geometry.finishContext(*previous) : end;
+        for (; command != stop; ++command)
+            executeCommand(table, passes, *command);
+        previous = next;
+    }
+    m_dynamicGeometryContextIndex = geometry.getCurrentIndex();
     passes.unbind();
     return PE_OK;
 }
@@ -344,8 +368,13 @@ void PRenderThread::executeCommand(const PRenderCommandTable* table, PPassSwitch
     switch (command.m_id) {
     case PRenderCommandId::Draw:
     case PRenderCommandId::DrawInstanced:
-        passes.makeCurrent(command.m_draw.m_binding);
         counters = command.m_draw.m_counters;
+        // A draw whose geometry could not be generated has nothing to draw.
+        if (hasPendingDynamicGeometry(command)) {
+            dropCounters(counters);
+            return;
+        }
+        passes.makeCurrent(command.m_draw.m_binding);
         break;
     case PRenderCommandId::Dispatch:
     case PRenderCommandId::DispatchIndirect: {
@@ -378,11 +407,7 @@ void PRenderThread::executeCommand(const PRenderCommandTable* table, PPassSwitch
     default:
         break;
     }
-    // Drawn or not, the command no longer reads what it counted.
-    if (counters) {
-        for (int32_t* counter : counters->getCounters())
-            std::atomic_ref<int32_t>(*counter).fetch_sub(1);
-    }
+    dropCounters(counters);
 }
 
 void flushRenderThread() { PRenderThread::instance().flush(); }

@@ -90,7 +90,8 @@ public:
     void executeSlot(PRenderRingSlot& slot);
     // Executes the commands of a range in order, holding the Direct3D 11 context lock throughout.
     // Draws and dispatches make their pass binding current first; callbacks run, and the range ends,
-    // with none bound.
+    // with none bound. The dynamic geometry of each run of draws is prepared while the run before it
+    // executes; a draw whose geometry is still pending is skipped.
     PResult executeRange(PRenderCommand* begin, PRenderCommand* end);
 
     State getState() const { return m_state.load(); }
@@ -123,6 +124,8 @@ private:
     // so the binding it replaces is still intact while the two are compared.
     PPassBinding m_dispatchBindings[2] = {};
     uint32_t m_dispatchToggle = 0;
+    // The dynamic-geometry context the next range prepares in first.
+    uint32_t m_dynamicGeometryContextIndex = 0;
 };
 
 // Returns once the render thread has run everything handed to it before.

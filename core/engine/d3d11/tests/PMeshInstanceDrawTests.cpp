@@ -470,7 +470,8 @@ public:
 
 // A dynamic mesh instance on the quad: its mesh generates the positions and 16-bit indices, the
 // segment keeps feeding the texture coordinates. Each draw command carries the laid-out blocks, the
-// index block, the instance's data with its pending mark, and counters of the mesh and instance.
+// index block, the instance's data with its pending mark, and counters of the mesh and instance; the
+// render thread prepares the geometry before it draws.
 TEST_F(MeshInstanceDrawTest, ADynamicMeshInstancesDrawCarriesItsCapturedGeometry)
 {
     const std::string bytes = writeAsset();
@@ -508,10 +509,12 @@ TEST_F(MeshInstanceDrawTest, ADynamicMeshInstancesDrawCarriesItsCapturedGeometry
     ASSERT_NE(draw.m_indexData, nullptr);
     EXPECT_EQ(static_cast<const void*>(draw.m_indexData), static_cast<const void*>(blocks + 1));
     EXPECT_EQ(draw.m_indexData->m_elementCount, 6u);
-    EXPECT_TRUE(dynamic.hasPendingGeometry(0, blocks, draw.m_indexData)) << "nothing prepared it";
+    // The render thread had the mesh generate the geometry once, before the draw ran.
+    EXPECT_FALSE(dynamic.hasPendingGeometry(0, blocks, draw.m_indexData));
+    EXPECT_EQ(dynamic.m_updates, 1u);
     const auto* data = static_cast<const PGeometry::PDynamicInstanceData*>(draw.m_dynamicVertexData);
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->m_pending, 1u);
+    EXPECT_EQ(data->m_pending, 0u);
     EXPECT_EQ(data->m_size, 8u);
     EXPECT_EQ(static_cast<const uint8_t*>(data->getVertexData())[7], 0x3C);
     // Raised by the recording while queued, lowered once executed.
