@@ -109,8 +109,13 @@ PRenderCommand* PDynamicGeometryContext::processDynamicGeometry(PD3D11Context& d
                                                   "Make the process buffer bigger to render it.\n");
             continue;
         }
-        if (command->m_id == PRenderCommandId::DrawInstanced)
-            draw.m_instanceCount = instanceCount;
+        // The draw's other passes follow it on the same blocks, which are no longer pending when
+        // they come: they draw as many instances.
+        for (PRenderCommand* pass = command;
+             pass != last && pass->m_id == PRenderCommandId::DrawInstanced && draw.m_streamEntries &&
+             pass->m_draw.m_streamEntries == draw.m_streamEntries;
+             ++pass)
+            pass->m_draw.m_instanceCount = instanceCount;
     }
     m_resume = last;
     return m_resume;

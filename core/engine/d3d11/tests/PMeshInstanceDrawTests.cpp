@@ -524,6 +524,25 @@ TEST_F(MeshInstanceDrawTest, ADynamicMeshInstancesDrawCarriesItsCapturedGeometry
     EXPECT_EQ(DynamicDrawLog::s_meshCounts[0], 1);
     EXPECT_EQ(dynamic.m_inFlightCount, 0);
     EXPECT_EQ(dynamicInstance.m_inFlightCount, 0);
+
+    // A render job's areas are cut for the draw exactly as it is captured, vertex data, laid-out
+    // blocks and counters included.
+    constexpr uint32_t kWorkers = 3;
+    PThreadPool::setWorkerThreadCount(kWorkers);
+    ASSERT_EQ(PThreadPool::getGlobalThreadPool().initialize(), PE_OK);
+    std::vector<PRendererForJobs> jobRenderers(kWorkers);
+    PMeshInstance* const list[] = {&instance};
+    PRenderThread::instance().setCommandTable(&table);
+    DynamicDrawLog::s_draws.clear();
+    drawFrame([&] {
+        EXPECT_EQ(m_renderer.renderMeshInstances(list, list + 1, jobRenderers.data(), kWorkers, nullptr), PE_OK);
+    });
+    PThreadPool::getGlobalThreadPool().terminate();
+    PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
+    ASSERT_EQ(DynamicDrawLog::s_draws.size(), 1u);
+    EXPECT_EQ(DynamicDrawLog::s_draws[0].m_dynamicMesh, &dynamic);
+    EXPECT_EQ(dynamic.m_updates, 2u);
+    EXPECT_EQ(dynamic.m_inFlightCount, 0);
 }
 
 // Hands out the material for its first `answers` calls only: the instances are measured with it

@@ -244,6 +244,21 @@ TEST_F(DynamicGeometryTest, FortyPendingDrawsSplitThirtyTwoAndEightAndEachRunWai
     EXPECT_EQ(events(), (std::vector<Event>{{'c', 7}, {'d', 0}}));
 }
 
+TEST_F(DynamicGeometryTest, TheLaterPassesOfAnInstancedDrawTakeTheCountItsJobReported)
+{
+    // Two passes of one draw on the same blocks, recorded with the per-instance placeholder, then
+    // another draw's single pass.
+    makeDraws({kDrawBytes, kDrawBytes, kDrawBytes});
+    m_commands[1].m_draw.m_streamEntries = m_commands[0].m_draw.m_streamEntries;
+    m_commands[1].m_draw.m_dynamicVertexData = m_commands[0].m_draw.m_dynamicVertexData;
+    for (PRenderCommand& command : m_commands)
+        command.m_draw.m_instanceCount = UINT32_MAX;
+    execute();
+    for (const PRenderCommand& command : m_commands)
+        EXPECT_EQ(command.m_draw.m_instanceCount, kPreparedInstances);
+    EXPECT_EQ(events(), (std::vector<Event>{{'c', 0}, {'c', 2}, {'d', 0}, {'d', 1}, {'d', 2}}));
+}
+
 // A draw whose data fits no part is reported and skipped where it opens a context, and the walk goes
 // on in that context; a draw that only misses the room left in a part is retried in the next one.
 TEST_F(DynamicGeometryTest, ADrawThatFitsNoPartIsReportedOnceAndSkippedWhileTheDrawsAfterItArePrepared)
