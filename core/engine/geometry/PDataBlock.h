@@ -29,6 +29,8 @@ constexpr uint8_t kDefaultMemoryType = 3;
 constexpr uint8_t kTransientMemoryType = 2;
 // The index element code of 32-bit indices; every other code is drawn as 16-bit.
 constexpr uint8_t kIndex32Type = 8;
+// The index element code the engine gives 16-bit indices.
+constexpr uint8_t kIndex16Type = 12;
 
 // m_state bit: the block's Direct3D 11 buffers exist.
 constexpr uint32_t kBound = 0x1;

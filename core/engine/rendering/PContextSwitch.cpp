@@ -257,8 +257,6 @@ uint32_t lightCode(uint32_t lightTypeIndex, uint32_t shadowIndex) { return shado
 
 // Bones a skinned segment may have for the shaders' palette.
 constexpr uint32_t kMaxSkinnedBones = 80;
-// Element type of 16-bit indices.
-constexpr uint8_t kIndex16Type = 12;
 
 uint32_t switchWord(PContextSwitchKind kind, const PEffect& effect, const PContextKeyInputs& inputs, uint8_t value)
 {
@@ -278,7 +276,7 @@ uint32_t switchWord(PContextSwitchKind kind, const PEffect& effect, const PConte
     case PContextSwitchKind::ShaderOrthoCamera:
         return draw && draw->m_camera && draw->m_camera->m_projectionMatrix.getElem(3, 3) >= 0.01f;
     case PContextSwitchKind::Shader16BitIndices:
-        return segment && segment->m_indexData.m_type == kIndex16Type;
+        return segment && segment->m_indexData.m_type == PGeometry::kIndex16Type;
     case PContextSwitchKind::ShaderSkinned:
         if (!instance || instance->m_currentPose.getCount() == 0)
             return 0;

@@ -50,17 +50,25 @@ PGeometry::PIndexDataBlock* getDynamicIndices(const PDrawPayload& draw)
     return draw.m_indexData;
 }
 
+namespace {
+
+// The pending test on a dynamic draw's blocks and indices, as the walk has viewed them already.
+bool isPending(const PDrawPayload& draw, const PArray<PGeometry::PDataBlock>& blocks,
+               const PGeometry::PIndexDataBlock* indices)
+{
+    return (blocks.getCount() || indices) &&
+           draw.m_dynamicMesh->hasPendingGeometry(draw.m_segmentIndex, blocks.getElements(), indices);
+}
+
+} // namespace
+
 bool hasPendingDynamicGeometry(const PRenderCommand& command)
 {
     if (!isDynamicDraw(command))
         return false;
-    const PDrawPayload& draw = command.m_draw;
     PArray<PGeometry::PDataBlock> blocks;
-    viewDynamicBlocks(draw, blocks);
-    PGeometry::PIndexDataBlock* indices = getDynamicIndices(draw);
-    if (blocks.getCount() == 0 && !indices)
-        return false;
-    return draw.m_dynamicMesh->hasPendingGeometry(draw.m_segmentIndex, blocks.getElements(), indices);
+    viewDynamicBlocks(command.m_draw, blocks);
+    return isPending(command.m_draw, blocks, getDynamicIndices(command.m_draw));
 }
 
 PRenderCommand* PDynamicGeometryContext::processDynamicGeometry(PD3D11Context& device, const void* drawState,
@@ -70,7 +78,10 @@ PRenderCommand* PDynamicGeometryContext::processDynamicGeometry(PD3D11Context& d
         if (!isDynamicDraw(*command))
             continue;
         PDrawPayload& draw = command->m_draw;
-        if (!hasPendingDynamicGeometry(*command)) {
+        PArray<PGeometry::PDataBlock> blocks;
+        viewDynamicBlocks(draw, blocks);
+        PGeometry::PIndexDataBlock* indices = getDynamicIndices(draw);
+        if (!isPending(draw, blocks, indices)) {
             releaseInstanceData(draw);
             continue;
         }
@@ -84,14 +95,12 @@ PRenderCommand* PDynamicGeometryContext::processDynamicGeometry(PD3D11Context& d
             return m_resume;
         }
 
-        PArray<PGeometry::PDataBlock> blocks;
-        viewDynamicBlocks(draw, blocks);
         PThreadPoolJob* job = nullptr;
         // Left as recorded unless the job reports a count of its own.
         uint32_t instanceCount = draw.m_instanceCount;
         const PResult result = draw.m_dynamicMesh->prepareSegment(device, drawState, job, instanceCount,
                                                                   draw.m_segmentIndex, getInstanceData(draw), blocks,
-                                                                  getDynamicIndices(draw));
+                                                                  indices);
         // A job is waited for whatever its draw's fate: it writes into this context's part.
         if (job)
             m_jobs[m_jobCount++] = {draw.m_dynamicMesh, job};

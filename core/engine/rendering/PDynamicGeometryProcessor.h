@@ -47,7 +47,9 @@ public:
     // The part has been opened for the current batch.
     uint8_t m_started = 0;
     PRenderCommand* m_resume = nullptr;
-    PDynamicGeometryJob m_jobs[kMaxJobs] = {};
+    // Only the first m_jobCount are set: the contexts are made for every executed range, so the
+    // rest is left unwritten.
+    PDynamicGeometryJob m_jobs[kMaxJobs];
     uint32_t m_jobCount = 0;
 };
 

@@ -158,7 +158,7 @@ public:
             const uint32_t dynamicCounters = instance.m_dynamicMeshInstance ? 2 : 0;
             const uint32_t counters =
                 uint32_t(sizeof(PRenderCounterList) + sizeof(int32_t*) * (vertexBlocks + 2 + dynamicCounters));
-            m_bytes = size.m_totalBytes + ((size.m_dynamicStreamBytes + 15) & ~15u) + ((counters + 15) & ~15u);
+            m_bytes = size.m_totalBytes + uint32_t(roundUp16(size.m_dynamicStreamBytes) + roundUp16(counters));
             // A dynamic instance's size depends on the instance: never kept.
             m_material = instance.m_dynamicMeshInstance ? nullptr : material;
             m_shader = shader;

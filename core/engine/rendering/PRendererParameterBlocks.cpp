@@ -40,6 +40,9 @@ namespace {
 
 // The data type of a 3x4 matrix: x, y, z of the four columns.
 constexpr uint8_t kMatrix3x4 = 48;
+constexpr uint8_t kMatrix4x4 = 49;
+constexpr float kConeAngleMargin = 0.000001f;
+constexpr float kNoFalloffRange = std::numeric_limits<float>::max();
 
 // What the per-draw block of a dynamic mesh's draw takes beyond its values for the laid-out blocks.
 uint32_t dynamicBlockBytes(const PDynamicMeshInstance* instance, const PDrawContext& draw)
@@ -48,9 +51,6 @@ uint32_t dynamicBlockBytes(const PDynamicMeshInstance* instance, const PDrawCont
         return 0;
     return getDynamicBlockExtraBytes(*instance->m_dynamicMesh, draw.m_segmentIndex, draw.m_shader->m_parameterBufferSize);
 }
-constexpr uint8_t kMatrix4x4 = 49;
-constexpr float kConeAngleMargin = 0.000001f;
-constexpr float kNoFalloffRange = std::numeric_limits<float>::max();
 
 // The value of one slot: up to a 4x4 matrix or a capture record.
 struct SlotValue {

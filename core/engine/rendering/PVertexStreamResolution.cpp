@@ -10,6 +10,7 @@
 #include "engine/geometry/PMeshSegment.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PParameterBuffer.h"
+#include "engine/rendering/PRendererBase.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 
@@ -81,17 +82,14 @@ void writeRecord(PParameterBufferBase& block, const PShaderStreamDefinition& def
     record->m_bufferIndex = data.m_currentBuffer;
 }
 
-constexpr uint32_t roundUp16(uint32_t bytes) { return (bytes + 15) & ~15u; }
-
 // The index block of a dynamic segment: `count` 32-bit indices, -`count` 16-bit ones for a negative
 // count; its bytes are placed with the rest of the draw's geometry.
 PGeometry::PIndexDataBlock* constructIndexBlock(void* place, int32_t count)
 {
-    constexpr uint8_t kIndex16Type = 12;
     const uint64_t elements = count < 0 ? uint64_t(-int64_t(count)) : uint64_t(count);
     auto* indices = new (place) PGeometry::PIndexDataBlock();
     indices->m_elementCount = uint32_t(elements);
-    indices->m_type = count > 0 ? PGeometry::kIndex32Type : kIndex16Type;
+    indices->m_type = count > 0 ? PGeometry::kIndex32Type : PGeometry::kIndex16Type;
     indices->setMemoryType(PGeometry::kTransientMemoryType);
     // A size past 32 bits saturates, so that it can never be placed.
     indices->setData(nullptr, uint32_t(std::min<uint64_t>(elements * (count > 0 ? 4 : 2), UINT32_MAX)));
@@ -100,7 +98,7 @@ PGeometry::PIndexDataBlock* constructIndexBlock(void* place, int32_t count)
 
 } // namespace
 
-uint32_t getDynamicBlockOffset(uint32_t parameterBufferSize) { return roundUp16(parameterBufferSize); }
+uint32_t getDynamicBlockOffset(uint32_t parameterBufferSize) { return uint32_t(roundUp16(parameterBufferSize)); }
 
 uint32_t getDynamicBlockExtraBytes(const PGeometry::PDynamicMesh& mesh, uint32_t segment, uint32_t parameterBufferSize)
 {
