@@ -130,9 +130,9 @@ public:
 private:
     struct Written {
         std::string path;
-        int file;
-        size_t size;
-        size_t flushed;
+        int file = -1;
+        size_t size = 0;
+        size_t flushed = 0;
     };
     struct Rename {
         std::string from;
@@ -154,7 +154,8 @@ private:
                 return written;
         }
         ADD_FAILURE() << "no file " << file << " is open";
-        std::_Exit(1);
+        static Written sNone;
+        return sNone;
     }
 
     Cut mCut;
