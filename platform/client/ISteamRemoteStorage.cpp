@@ -56,18 +56,16 @@ bool ISteamRemoteStorage::FileWrite(const char* fileName, const void* data, int3
     std::error_code error;
     std::filesystem::create_directories(mFolder, error);
     const std::string temporary = path + ".writing";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
+    const int file = mFiles->create(temporary);
+    if (file < 0)
         return false;
-    bool written = std::fwrite(data, 1, size_t(size), file) == size_t(size);
-    written = std::fclose(file) == 0 && written;
-    if (written)
-        std::filesystem::rename(temporary, path, error);
-    if (!written || error) {
-        std::filesystem::remove(temporary, error);
+    bool written = mFiles->write(file, data, size_t(size)) && mFiles->flush(file);
+    written = mFiles->close(file) && written;
+    if (!written || !mFiles->rename(temporary, path)) {
+        mFiles->remove(temporary);
         return false;
     }
-    return true;
+    return mFiles->flushFolder(mFolder.empty() ? "." : mFolder);
 }
 
 ISteamRemoteStorage* SteamRemoteStorage()

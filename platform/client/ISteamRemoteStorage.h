@@ -1,10 +1,13 @@
 #pragma once
 // The platform client's remote storage as the game calls it, standing in for the client: the
-// remote files are the files of one local folder. A write goes to a temporary file first and
-// replaces the remote file by a rename, so a process that dies while writing leaves the previous
-// file whole.
+// remote files are the files of one local folder. A write goes to a temporary file, which is on
+// the disk before a rename puts it in place of the remote file, and the folder is on the disk
+// before the write counts as done: a process that dies or a machine that loses power while
+// writing leaves the previous file or the new one whole.
 #include <cstdint>
 #include <string>
+
+#include "platform/client/RemoteStorageFiles.h"
 
 class ISteamRemoteStorage {
 public:
@@ -20,12 +23,18 @@ public:
     // in the working folder unless set. Set before the storage is used from other threads.
     void setFolder(const char* hostFolder) { mFolder = hostFolder ? hostFolder : ""; }
     const std::string& getFolder() const { return mFolder; }
+    // The file calls a write makes; null puts the real ones back. Set before the storage is used
+    // from other threads.
+    void setFiles(RemoteStorageFiles* files) { mFiles = files ? files : &sRealFiles; }
 
 private:
     // Empty for a name that is no plain file name: remote files never leave the folder.
     std::string pathOf(const char* fileName) const;
 
+    static inline RemoteStorageFiles sRealFiles;
+
     std::string mFolder = "remotestorage";
+    RemoteStorageFiles* mFiles = &sRealFiles;
 };
 
 // The one remote storage of the process.

@@ -22,23 +22,30 @@ constexpr const char* kIncomingSuffix = ".incoming";
 
 } // namespace
 
-PResult SaveDataJobWin32::setUp(uint32_t tag, const char* remoteFileName, const char* localPath)
+PResult SaveDataJobWin32::setUp(uint32_t tag, const char* remoteFileName, const char* localPath,
+                                const char* templatePath)
 {
     mResult.mTag = tag;
-    const PResult expanded = Plinth::PSerialization::expandEnvironmentPath(localPath, mLocalPath);
-    return expanded != Plinth::PE_OK ? expanded : mRemoteFileName.set(remoteFileName);
+    PResult result = Plinth::PSerialization::expandEnvironmentPath(localPath, mLocalPath);
+    if (result == Plinth::PE_OK)
+        result = mRemoteFileName.set(remoteFileName);
+    return result != Plinth::PE_OK ? result : mTemplatePath.set(templatePath);
+}
+
+bool SaveDataJobWin32::passesCheck(const char* hostPath) const
+{
+    Plinth::PString hostTemplate;
+    return SaveDataFiles::hostPathOf(mTemplatePath.getText(), hostTemplate) == Plinth::PE_OK &&
+           checkDatabaseFile(hostPath, hostTemplate.getText()) == Plinth::PE_OK;
 }
 
 PResult LoadJobWin32::setUp(const LoadRequest& request)
 {
-    const PResult result = SaveDataJobWin32::setUp(request.mTag, request.mRemoteFileName, request.mLocalPath);
-    if (result != Plinth::PE_OK)
-        return result;
     mCurrentVersion = request.mCurrentVersion;
     mUpgradeChain = request.mUpgradeChain;
     mCallback = request.mCallback;
     mUserValue = request.mUserValue;
-    return mTemplatePath.set(request.mTemplatePath);
+    return SaveDataJobWin32::setUp(request.mTag, request.mRemoteFileName, request.mLocalPath, request.mTemplatePath);
 }
 
 bool LoadJobWin32::run()
@@ -110,10 +117,8 @@ bool LoadJobWin32::download(const char* remoteFileName, const char* path)
 
 bool LoadJobWin32::isPlayable(const char* hostPath) const
 {
-    Plinth::PString hostTemplate;
     return DbUpdate::upgradeFile(hostPath, mUpgradeChain, int32_t(mCurrentVersion)) == Plinth::PE_OK &&
-           SaveDataFiles::hostPathOf(mTemplatePath.getText(), hostTemplate) == Plinth::PE_OK &&
-           checkDatabaseFile(hostPath, hostTemplate.getText()) == Plinth::PE_OK;
+           passesCheck(hostPath);
 }
 
 uint32_t LoadJobWin32::putInPlace(const char* incoming, const char* hostLocal) const
@@ -136,33 +141,46 @@ PResult SaveJobWin32::setUp(const SaveRequest& request)
     mVersion = request.mVersion;
     mCallback = request.mCallback;
     mUserValue = request.mUserValue;
-    return SaveDataJobWin32::setUp(request.mTag, request.mRemoteFileName, request.mLocalPath);
+    return SaveDataJobWin32::setUp(request.mTag, request.mRemoteFileName, request.mLocalPath, request.mTemplatePath);
 }
 
 bool SaveJobWin32::run()
 {
     Plinth::PSerialization::PByteArray bytes;
-    {
-        Plinth::PSerialization::PStreamReaderFile stream(getLocalPath());
-        if (!stream.isOpen()) {
-            Plinth::PError::report(Plinth::PChannel::Error, "SAVEDATA: error 0x%08x: Unable to open file '%s'.\n",
-                                   SaveDataFiles::lastSystemError(), getLocalPath());
-            mResult.mStatus = SaveDataResult::kSaveFailed;
-            return false;
-        }
-        if (Plinth::PSerialization::readWholeStream(stream, bytes, false) != Plinth::PE_OK) {
-            mResult.mStatus = SaveDataResult::kSaveFailed;
-            return false;
-        }
-    }
+    if (!readWorkingCopy(bytes))
+        return fail();
     ISteamRemoteStorage* remote = mOwner.getRemoteStorage();
     if (!remote || !remote->FileWrite(mRemoteFileName.getText(), bytes.getElements(), int32_t(bytes.getCount()))) {
         Plinth::PError::report(Plinth::PChannel::Error, "SAVEDATA: Unable to copy file to cloud.\n");
-        mResult.mStatus = SaveDataResult::kSaveFailed;
-        return false;
+        return fail();
     }
     mResult.mStatus = SaveDataResult::kSucceeded;
     return true;
+}
+
+bool SaveJobWin32::readWorkingCopy(Plinth::PSerialization::PByteArray& bytes)
+{
+    Plinth::PSerialization::PStreamReaderFile stream(getLocalPath());
+    if (!stream.isOpen()) {
+        Plinth::PError::report(Plinth::PChannel::Error, "SAVEDATA: error 0x%08x: Unable to open file '%s'.\n",
+                               SaveDataFiles::lastSystemError(), getLocalPath());
+        return false;
+    }
+    // A damaged copy would replace the last good one in remote storage, so it stays where it is.
+    Plinth::PString hostLocal;
+    if (SaveDataFiles::hostPathOf(getLocalPath(), hostLocal) != Plinth::PE_OK ||
+        !passesCheck(hostLocal.getText())) {
+        Plinth::PError::report(Plinth::PChannel::Error, "SAVEDATA: File '%s' is damaged; not copied to cloud.\n",
+                               getLocalPath());
+        return false;
+    }
+    return Plinth::PSerialization::readWholeStream(stream, bytes, false) == Plinth::PE_OK;
+}
+
+bool SaveJobWin32::fail()
+{
+    mResult.mStatus = SaveDataResult::kSaveFailed;
+    return false;
 }
 
 bool SaveJobWin32::notify() { return mCallback ? mCallback(&mResult, mUserValue) : false; }

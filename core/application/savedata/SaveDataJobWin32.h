@@ -2,12 +2,14 @@
 // The two jobs that move the save database between remote storage and its working copy, run one
 // at a time on the save-data thread: the load puts a usable working copy in place (downloaded, or
 // the template when there is nothing to download) and upgrades its schema; the save copies the
-// working copy to remote storage. The requester learns the outcome on the main thread.
+// working copy to remote storage once it passes the check a load makes. The requester learns the
+// outcome on the main thread.
 #include <cstdint>
 
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/memory/PMemory.h"
+#include "engine/serialization/PByteArray.h"
 
 namespace Vornak::Game {
 
@@ -48,6 +50,8 @@ struct SaveRequest {
     uint32_t mVersion = 0;
     SaveDataCallback mCallback = nullptr;
     uint32_t mUserValue = 0;
+    // The database whose tables the working copy must have to be uploaded (the load's template).
+    const char* mTemplatePath = nullptr;
 };
 
 class SaveDataJobWin32 : public Plinth::PMemoryBase {
@@ -66,12 +70,17 @@ public:
 
 protected:
     SaveDataJobWin32() = default;
-    // Expands the local path and copies the remote name; the engine's code when either fails.
-    Plinth::PResult setUp(uint32_t tag, const char* remoteFileName, const char* localPath);
+    // Expands the local path and copies the remote name and the template path; the engine's code
+    // when any of it fails.
+    Plinth::PResult setUp(uint32_t tag, const char* remoteFileName, const char* localPath, const char* templatePath);
+    // Whether the game may work on the database at the host path: its quick check is clean and it
+    // has the template's tables and columns.
+    bool passesCheck(const char* hostPath) const;
 
     SaveDataResult mResult;
     Plinth::PString mLocalPath;
     Plinth::PString mRemoteFileName;
+    Plinth::PString mTemplatePath;
 };
 
 class LoadJobWin32 : public SaveDataJobWin32 {
@@ -93,7 +102,6 @@ private:
     uint32_t putInPlace(const char* incoming, const char* hostLocal) const;
     bool fail();
 
-    Plinth::PString mTemplatePath;
     uint32_t mCurrentVersion = 0;
     const DbUpdate* mUpgradeChain = nullptr;
     SaveDataCallback mCallback = nullptr;
@@ -110,6 +118,10 @@ public:
     bool notify() override;
 
 private:
+    // The working copy's bytes once it passed the check; false when it cannot be read or is damaged.
+    bool readWorkingCopy(Plinth::PSerialization::PByteArray& bytes);
+    bool fail();
+
     // Carried for the requester; the job does not use it.
     uint32_t mVersion = 0;
     SaveDataCallback mCallback = nullptr;

@@ -78,6 +78,7 @@ struct SaveDataFolder {
         request.mVersion = 29;
         request.mCallback = &recordNotification;
         request.mUserValue = tag + 100;
+        request.mTemplatePath = templatePath.c_str();
         return request;
     }
 

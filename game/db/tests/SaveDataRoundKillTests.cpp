@@ -187,6 +187,7 @@ struct Round {
         request.mRemoteFileName = "savedata.sav";
         request.mLocalPath = localPath.c_str();
         request.mCallback = &recordNotification;
+        request.mTemplatePath = templatePath.c_str();
         return request;
     }
 

@@ -26,6 +26,51 @@ int32_t versionOf(const std::string& hostPath)
     return version;
 }
 
+// A save of the current version made at the scratch path, once the statements ran on it.
+std::string saveChangedBy(const std::string& scratch, const char* sql)
+{
+    Vornak::dov::db::Testing::makeSaveOfVersion(scratch, 29);
+    DbConnection connection;
+    EXPECT_EQ(connection.open(scratch.c_str()), Plinth::PE_OK);
+    EXPECT_EQ(connection.exec(sql), Plinth::PE_OK);
+    connection.close();
+    return fileBytes(scratch);
+}
+
+struct DamagedSave {
+    const char* what;
+    std::string bytes;
+};
+
+// Files that no check lets the game play on or upload: torn, foreign, or without a table or column
+// the game needs.
+std::vector<DamagedSave> damagedSaves(const std::string& scratch)
+{
+    Vornak::dov::db::Testing::makeSaveOfVersion(scratch, 29);
+    const std::string good = fileBytes(scratch);
+    const auto damaged = [&](size_t page) {
+        std::string bytes = good;
+        bytes.replace(page * 4096, 4096, 4096, '\x5a');
+        return bytes;
+    };
+    std::string random(64 * 1024, '\0');
+    uint32_t state = 12345;
+    for (char& byte : random) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return {
+        {"empty", ""},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"random", random},
+        {"damaged page", damaged(good.size() / 4096 / 2)},
+        {"damaged header page", damaged(0)},
+        {"table missing", saveChangedBy(scratch, "DROP TABLE input_mappings;")},
+        {"season table missing", saveChangedBy(scratch, "PRAGMA foreign_keys = OFF; DROP TABLE seasons;")},
+        {"column missing", saveChangedBy(scratch, "ALTER TABLE seasons DROP COLUMN fieldingEgo;")},
+    };
+}
+
 class SaveDataTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -109,44 +154,17 @@ TEST_F(SaveDataTest, ADownloadedSaveIsUpgradedFromItsVersionWithTheRemoteCopyUnt
 TEST_F(SaveDataTest, ASaveTheGameCannotPlayOnIsRefusedAndTouchesNeitherCopy)
 {
     const std::string made = mFolder.folder / "made.sqlite";
-    Vornak::dov::db::Testing::makeSaveOfVersion(made, 29);
-    const std::string good = fileBytes(made);
-    const auto changed = [&](const char* sql) {
-        Vornak::dov::db::Testing::makeSaveOfVersion(made, 29);
-        DbConnection connection;
-        EXPECT_EQ(connection.open(made.c_str()), Plinth::PE_OK);
-        EXPECT_EQ(connection.exec(sql), Plinth::PE_OK);
-        connection.close();
-        return fileBytes(made);
-    };
-    const auto damaged = [&](size_t page) {
-        std::string bytes = good;
-        bytes.replace(page * 4096, 4096, 4096, '\x5a');
-        return bytes;
-    };
-    std::string random(64 * 1024, '\0');
-    uint32_t state = 12345;
-    for (char& byte : random) {
-        state = state * 1664525u + 1013904223u;
-        byte = char(state >> 24);
-    }
     struct Case {
         const char* what;
         std::string remote;
         std::vector<std::string> reports;
     };
-    const Case cases[] = {
-        {"too new", changed("PRAGMA user_version = 30;"), {"Unknown save data version.\n"}},
-        {"too old", changed("PRAGMA user_version = 25;"), {}},
-        {"empty", "", {}},
-        {"truncated", good.substr(0, good.size() / 2), {}},
-        {"random", random, {}},
-        {"damaged page", damaged(good.size() / 4096 / 2), {}},
-        {"damaged header page", damaged(0), {}},
-        {"table missing", changed("DROP TABLE input_mappings;"), {}},
-        {"season table missing", changed("PRAGMA foreign_keys = OFF; DROP TABLE seasons;"), {}},
-        {"column missing", changed("ALTER TABLE seasons DROP COLUMN fieldingEgo;"), {}},
+    std::vector<Case> cases = {
+        {"too new", saveChangedBy(made, "PRAGMA user_version = 30;"), {"Unknown save data version.\n"}},
+        {"too old", saveChangedBy(made, "PRAGMA user_version = 25;"), {}},
     };
+    for (const DamagedSave& save : damagedSaves(made))
+        cases.push_back({save.what, save.bytes, {}});
     const std::string working = "the working copy before the load";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +250,7 @@ TEST_F(SaveDataTest, FailedLoadsAndSavesReportTheirCauseAndTheirStatus)
     // Saving a working copy that is not there.
     run({}, {mFolder.saveRequest(2)});
     // Remote storage that cannot store: a file stands where its folder should be.
-    writeFileBytes(mFolder.hostLocalPath, "working copy");
+    writeFileBytes(mFolder.hostLocalPath, fileBytes(HARVO_TEMPLATE_DATABASE));
     writeFileBytes(mFolder.remoteFolder, "in the way");
     run({}, {mFolder.saveRequest(3)});
 
@@ -256,6 +274,29 @@ TEST_F(SaveDataTest, FailedLoadsAndSavesReportTheirCauseAndTheirStatus)
                                         mFolder.localPath + "'.\n"),
               std::string::npos)
         << sink.m_lines[0].text;
+}
+
+// A working copy that fails the load's check is never uploaded: the remote copy stays the last good
+// one, and the working copy stays as it is.
+TEST_F(SaveDataTest, ADamagedWorkingCopyIsNeverUploaded)
+{
+    const std::string lastGood = fileBytes(HARVO_TEMPLATE_DATABASE);
+    for (const DamagedSave& save : damagedSaves(mFolder.folder / "made.sqlite")) {
+        SCOPED_TRACE(save.what);
+        writeFileBytes(mFolder.remoteFile, lastGood);
+        writeFileBytes(mFolder.hostLocalPath, save.bytes);
+        gNotifications.clear();
+        Plinth::Testing::CapturingSink sink;
+        run({}, {mFolder.saveRequest(5)});
+        EXPECT_EQ(gNotifications, (std::vector<Notification>{{105, 2, 5, ""}}));
+        // The check may log what the database library found before the save's own line.
+        ASSERT_FALSE(sink.m_lines.empty());
+        EXPECT_EQ(sink.m_lines.back().channel, 3);
+        EXPECT_EQ(sink.m_lines.back().text,
+                  "SAVEDATA: File '" + mFolder.localPath + "' is damaged; not copied to cloud.\n");
+        EXPECT_EQ(fileBytes(mFolder.remoteFile), lastGood);
+        EXPECT_EQ(fileBytes(mFolder.hostLocalPath), save.bytes);
+    }
 }
 
 TEST_F(SaveDataTest, ARequestWhosePathCannotBeExpandedIsNotQueued)
