@@ -2,7 +2,8 @@
 // The user's graphics settings ("Config.ini"): ordered key and value texts, keys unique ignoring
 // case, kept in a folder of the user's local application data named after the settings. The
 // application fills the defaults, loads the file over them and saves it back at once, so the file
-// always holds every key; the game reads and writes its own keys through the same object.
+// always holds every key, and only the keys it knows once it has described them; the game reads and
+// writes its own keys through the same object.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -74,8 +75,8 @@ public:
 
     // Once settings are known, the lines of a file that is read are checked against them: a line
     // of another key is dropped and a bad value replaced by what it reads as, each reported on the
-    // warning channel with the file's name and the line's number. A key described again takes the
-    // new description.
+    // warning channel with the file's name and the line's number; blank lines are passed over. A key
+    // described again takes the new description.
     void addSettings(std::span<const Setting> settings);
     const Setting* findSetting(const char* key) const;
 
