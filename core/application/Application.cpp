@@ -100,6 +100,8 @@ PResult Application::initApplication(char** argv, int32_t argc)
         if (const PResult result = openLog(mLogSink, mAppDataFolder.getText(), level); result != Plinth::PE_OK)
             return result;
     }
+    // Once the log is open, so that it keeps them too.
+    reportUnknownArguments(mOptions);
 
     if (const PResult result = handleOptions(mOptions); result != Plinth::PE_OK)
         return result;

@@ -38,11 +38,12 @@ public:
     Application(const Plinth::PClassDescriptor* descriptor, const char* startLevel, const char* loadingLevel);
     ~Application() override;
 
-    // Registers the application's classes; the settings file is read and written back at once, and
-    // its values go to the engine's settings.
+    // Registers the application's classes; the settings file is read and written back at once (its
+    // lines that are no known setting or hold a bad value reported), and its values go to the
+    // engine's settings.
     Plinth::PResult configure() override;
-    // The temporary folder, the engine's start, the switches and "game.cfg", the log, the game's
-    // options and static clusters, then the world with its database worker; installs runFrame.
+    // The temporary folder, the engine's start, the switches and "game.cfg", the log, the report of
+    // arguments nothing reads, the game's options and static clusters, then the world with its database worker; installs runFrame.
     Plinth::PResult initApplication(char** argv, int32_t argc) override;
     // The engine's, the animation updater's evaluation buffer, the viewport, then the start level's
     // request.

@@ -8,6 +8,7 @@
 #include "application/ApplicationFolders.h"
 #include "application/ApplicationSystem.h"
 #include "engine/core/containers/PStringBuilder.h"
+#include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/framework/PApplication.h"
 #include "engine/serialization/PFileSystem.h"
@@ -22,30 +23,51 @@ namespace {
 
 constexpr uint32_t kTokenCapacity = 259;
 
+using Kind = Config::Setting::Kind;
+
+constexpr Config::Setting kWidth{"resx", Kind::Number, 640, 5012};
+constexpr Config::Setting kHeight{"resy", Kind::Number, 480, 2880};
+constexpr Config::Setting kFullscreen{"fullscreen", Kind::Switch, 0, 0};
+constexpr Config::Setting kFullscreenWindowed{"fullscreenWindowed", Kind::Switch, 0, 0};
+constexpr Config::Setting kVsync{"vsync", Kind::Switch, 0, 0};
+constexpr Config::Setting kAnisotropy{"anisotropy", Kind::Number, 0, 16};
+constexpr Config::Setting kMultisampling{"msaa", Kind::Number, 0, 16};
+constexpr Config::Setting kGraphicsSettings[] = {kWidth,  kHeight,     kFullscreen,   kFullscreenWindowed,
+                                                 kVsync, kAnisotropy, kMultisampling};
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-// The next blank-separated word of the line into `token`; false when it does not fit, which ends
-// the line with the word left empty.
-bool scanToken(const char*& cursor, const char* end, PString& token)
+// The next blank-separated word of the line.
+std::string_view scanWord(const char*& cursor, const char* end)
 {
     while (cursor < end && isBlank(*cursor))
         ++cursor;
     const char* start = cursor;
     while (cursor < end && !isBlank(*cursor))
         ++cursor;
-    const size_t length = size_t(cursor - start);
-    if (length > kTokenCapacity)
-        return false;
-    char word[kTokenCapacity + 1];
-    memcpy(word, start, length);
-    word[length] = '\0';
-    token.set(word);
-    return true;
+    return {start, size_t(cursor - start)};
 }
 
-int32_t readClamped(const Config& config, const char* key, int32_t low, int32_t high)
+bool fits(std::string_view word) { return word.size() <= kTokenCapacity; }
+
+// A word as its buffer holds it: empty when it does not fit.
+std::string bufferedWord(std::string_view word) { return fits(word) ? std::string(word) : std::string(); }
+
+// A word of the file as a report shows it: its start, with anything but printable ASCII as "?".
+std::string printable(std::string_view word)
 {
-    return int32_t(std::clamp(std::trunc(readNumber(config.getValue(key))), double(low), double(high)));
+    constexpr size_t kShown = 40;
+    std::string shown;
+    for (const char c : word.substr(0, kShown))
+        shown += c >= 0x20 && c < 0x7f ? c : '?';
+    if (word.size() > kShown)
+        shown += "...";
+    return shown;
+}
+
+int32_t readSetting(const Config& config, const Config::Setting& setting)
+{
+    return int32_t(setting.read(config.getValue(setting.mKey)));
 }
 
 // Keys compare ignoring the case of ASCII letters.
@@ -57,8 +79,6 @@ std::string lowerCase(const char* key)
             c = char(c - 'A' + 'a');
     return lower;
 }
-
-uint8_t readSwitch(const Config& config, const char* key) { return readNumber(config.getValue(key)) != 0.0 ? 1 : 0; }
 
 } // namespace
 
@@ -135,21 +155,88 @@ void Config::getPath(const char* fileName, PString& out) const
     Plinth::PSerialization::assignFromBuilder(path, out);
 }
 
-void Config::readText(const char* text, uint32_t byteCount)
+bool Config::Setting::accepts(const char* value) const
+{
+    char* end = nullptr;
+    const double number = strtod(value, &end);
+    if (end == value || !std::isfinite(number) || !(end[0] == '\0' || (end[0] == 'x' && end[1] == '\0')))
+        return false;
+    return mKind == Kind::Switch || (number >= mLow && number <= mHigh);
+}
+
+double Config::Setting::read(const char* value) const
+{
+    const double number = readNumber(value);
+    if (mKind == Kind::Switch)
+        return number != 0.0 ? 1.0 : 0.0;
+    return std::clamp(std::trunc(number), mLow, mHigh);
+}
+
+void Config::Setting::getFallback(const char* value, PString& out) const
+{
+    PString::format(out, "%d", int32_t(read(value)));
+}
+
+void Config::addSettings(std::span<const Setting> settings)
+{
+    for (const Setting& setting : settings) {
+        if (const Setting* known = findSetting(setting.mKey))
+            mSettings[size_t(known - mSettings.data())] = setting;
+        else
+            mSettings.push_back(setting);
+    }
+}
+
+const Config::Setting* Config::findSetting(const char* key) const
+{
+    const std::string lower = lowerCase(key);
+    for (const Setting& setting : mSettings) {
+        if (lowerCase(setting.mKey) == lower)
+            return &setting;
+    }
+    return nullptr;
+}
+
+void Config::readText(const char* text, uint32_t byteCount, const char* source)
 {
     const char* cursor = text;
     const char* const end = text + byteCount;
-    while (cursor < end) {
+    for (uint32_t line = 1; cursor < end; ++line) {
         const char* lineEnd = static_cast<const char*>(memchr(cursor, '\n', size_t(end - cursor)));
         if (!lineEnd)
             lineEnd = end;
-        PString key;
-        PString value;
-        if (scanToken(cursor, lineEnd, key))
-            scanToken(cursor, lineEnd, value);
-        setValue(key.getText(), value.getText());
+        const std::string_view key = scanWord(cursor, lineEnd);
+        // A word too long for its buffer ends the line.
+        const std::string_view value = fits(key) ? scanWord(cursor, lineEnd) : std::string_view();
+        if (mSettings.empty())
+            setValue(bufferedWord(key).c_str(), bufferedWord(value).c_str());
+        else
+            readSettingLine(key, value, source, line);
         cursor = lineEnd + 1;
     }
+}
+
+void Config::readSettingLine(std::string_view key, std::string_view value, const char* source, uint32_t line)
+{
+    // A blank line holds nothing to read.
+    if (key.empty())
+        return;
+    const Setting* setting = fits(key) ? findSetting(std::string(key).c_str()) : nullptr;
+    if (!setting) {
+        Plinth::PError::report(Plinth::PChannel::Warning, "%s, line %u: \"%s\" is not a setting; the line is ignored\n",
+                               source, line, printable(key).c_str());
+        return;
+    }
+    const std::string buffered = bufferedWord(value);
+    if (setting->accepts(buffered.c_str())) {
+        setValue(setting->mKey, buffered.c_str());
+        return;
+    }
+    PString fallback;
+    setting->getFallback(buffered.c_str(), fallback);
+    Plinth::PError::report(Plinth::PChannel::Warning, "%s, line %u: %s \"%s\" is not valid; using %s\n", source, line,
+                           setting->mKey, printable(value).c_str(), fallback.getText());
+    setValue(setting->mKey, fallback.getText());
 }
 
 void Config::writeText(PString& out) const
@@ -175,7 +262,7 @@ Plinth::PResult Config::load(const char* fileName)
     uint32_t byteCount = 0;
     uint8_t* bytes = Plinth::PSerialization::readWholeStream(file, byteCount, false);
     if (bytes) {
-        readText(reinterpret_cast<const char*>(bytes), byteCount);
+        readText(reinterpret_cast<const char*>(bytes), byteCount, path.getText());
         Plinth::freeBytes(bytes);
     }
     return Plinth::PE_OK;
@@ -204,6 +291,7 @@ void setDefaultGraphicsSettings(Config& config, void* window)
         Plinth::PError::report(1, "Failed to get monitor\n");
         width = height = 0;
     }
+    config.addSettings(kGraphicsSettings);
     config.setInt("resx", width);
     config.setInt("resy", height);
     config.setInt("fullscreen", 1);
@@ -215,13 +303,13 @@ void setDefaultGraphicsSettings(Config& config, void* window)
 
 void applyGraphicsSettings(const Config& config, Plinth::PFramework::PApplicationSettings& settings)
 {
-    settings.m_width = readClamped(config, "resx", 640, 5012);
-    settings.m_height = readClamped(config, "resy", 480, 2880);
-    settings.m_vsync = readSwitch(config, "vsync");
-    settings.m_msaaSamples = readClamped(config, "msaa", 0, 16);
-    settings.m_anisotropyLevel = readClamped(config, "anisotropy", 0, 16);
-    settings.m_fullscreen = readSwitch(config, "fullscreen");
-    settings.m_fullscreenWindowed = readSwitch(config, "fullscreenWindowed");
+    settings.m_width = readSetting(config, kWidth);
+    settings.m_height = readSetting(config, kHeight);
+    settings.m_vsync = uint8_t(readSetting(config, kVsync));
+    settings.m_msaaSamples = readSetting(config, kMultisampling);
+    settings.m_anisotropyLevel = readSetting(config, kAnisotropy);
+    settings.m_fullscreen = uint8_t(readSetting(config, kFullscreen));
+    settings.m_fullscreenWindowed = uint8_t(readSetting(config, kFullscreenWindowed));
 }
 
 } // namespace Vornak::Application

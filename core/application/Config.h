@@ -2,10 +2,14 @@
 // The user's graphics settings ("Config.ini"): ordered key and value texts, keys unique ignoring
 // case, kept in a folder of the user's local application data named after the settings. The
 // application fills the defaults, loads the file over them and saves it back at once, so the file
-// always holds every key; the game reads and writes its own keys through the same object.
+// always holds every key, and only the keys it knows once it has described them; the game reads and
+// writes its own keys through the same object.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/Vector.h"
 #include "engine/core/containers/PString.h"
@@ -22,6 +26,23 @@ public:
     struct Pair {
         Plinth::PString mKey;
         Plinth::PString mValue;
+    };
+
+    // A key the application knows and the values it takes: a number inside [mLow, mHigh] (a trailing
+    // "x", as in "4x", is allowed), or a switch, any number (0 is off).
+    struct Setting {
+        enum class Kind : uint8_t { Number, Switch };
+        const char* mKey;
+        Kind mKind;
+        double mLow;
+        double mHigh;
+
+        bool accepts(const char* value) const;
+        // What the value reads as: a number truncated and clamped (text that is no number as 0), or
+        // 1 or 0 for a switch.
+        double read(const char* value) const;
+        // The value read, in decimal.
+        void getFallback(const char* value, Plinth::PString& out) const;
     };
 
     static constexpr const char* kFileName = "Config.ini";
@@ -52,27 +73,38 @@ public:
     // Creates the folders and writes every pair as a line; failures are not reported. Always 0.
     Plinth::PResult save(const char* fileName);
 
+    // Once settings are known, the lines of a file that is read are checked against them: a line
+    // of another key is dropped and a bad value replaced by what it reads as, each reported on the
+    // warning channel with the file's name and the line's number; blank lines are passed over. A key
+    // described again takes the new description.
+    void addSettings(std::span<const Setting> settings);
+    const Setting* findSetting(const char* key) const;
+
     // Each line is "key value": the first two blank-separated words of at most 259 characters
     // (a longer word reads as empty and ends the line); a line of one word gives an empty value.
-    void readText(const char* text, uint32_t byteCount);
+    // `source` names the text in reports.
+    void readText(const char* text, uint32_t byteCount, const char* source);
     void writeText(Plinth::PString& out) const;
 
 private:
     Pair* find(const char* key);
     const Pair* find(const char* key) const;
+    // A line of a file read while settings are known.
+    void readSettingLine(std::string_view key, std::string_view value, const char* source, uint32_t line);
 
     Plinth::PString mName;
     Vector<Pair> mPairs;
     // Each key in lower case with its pair's index, so that a file of many keys reads in linear time.
     std::unordered_map<std::string, uint32_t> mIndex;
+    std::vector<Setting> mSettings;
 };
 
 // A setting's text as a number: text that is no number reads as 0, "nan" included.
 double readNumber(const char* text);
 
-// The studio's defaults, in this order: "resx" and "resy" (the size of the monitor holding
-// `window`, the primary monitor for none; 0 x 0 with a warning when it cannot be read),
-// "fullscreen" 1, "fullscreenWindowed" 1, "vsync" 1, "anisotropy" 16, "msaa" 4.
+// The studio's settings and their defaults, in this order: "resx" and "resy" (the size of the
+// monitor holding `window`, the primary monitor for none; 0 x 0 with a warning when it cannot be
+// read), "fullscreen" 1, "fullscreenWindowed" 1, "vsync" 1, "anisotropy" 16, "msaa" 4.
 void setDefaultGraphicsSettings(Config& config, void* window);
 
 // Copies the graphics values into the engine's settings: numbers are read as doubles (text that

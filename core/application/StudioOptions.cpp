@@ -4,6 +4,9 @@
 
 #include "application/ApplicationSystem.h"
 #include "engine/core/containers/PStringBuilder.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/framework/PCommandLine.h"
 #include "engine/serialization/PFileSystem.h"
 #include "engine/serialization/PPath.h"
 #include "engine/serialization/PStreamFile.h"
@@ -11,6 +14,34 @@
 namespace Vornak::Application {
 
 using Plinth::PString;
+
+namespace {
+
+struct Switch {
+    const char* mName;
+    // The next argument is the switch's when it is a value word.
+    bool mTakesValue;
+};
+
+// Every switch read after the dash: the application's own, the fly camera's pad and the save-data
+// job's reset.
+constexpr Switch kSwitches[] = {
+    {"log", true},       {"profileui", true}, {"level", true},        {"drawsettings", false}, {"timemanip", false},
+    {"clear", false},    {"videocapture", true}, {"campad", true},   {"resetSaveData", false},
+};
+
+const Switch* findSwitch(const char* argument)
+{
+    if (!argument || argument[0] != '-' || argument[1] == '\0')
+        return nullptr;
+    for (const Switch& entry : kSwitches) {
+        if (strcmp(argument + 1, entry.mName) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void StudioOptions::read(const CommandLine& options)
 {
@@ -20,6 +51,26 @@ void StudioOptions::read(const CommandLine& options)
     mHasStartLevel = options.getStringOption("level", mStartLevel);
     mTimeManipulation = options.hasOption("timemanip");
     mVideoCapture = options.getStringOption("videocapture", mCaptureFolder);
+}
+
+void reportUnknownArguments(const CommandLine& options)
+{
+    bool valueAllowed = false;
+    for (uint32_t index = 1; index < options.getCount(); ++index) {
+        const char* argument = options[index].getText() ? options[index].getText() : "";
+        const bool isSwitchValue = valueAllowed && options.isValue(index);
+        valueAllowed = false;
+        if (Plinth::PFramework::isCommandLineOption(argument))
+            continue;
+        if (const Switch* known = findSwitch(argument)) {
+            valueAllowed = known->mTakesValue;
+            continue;
+        }
+        if (!isSwitchValue)
+            Plinth::PError::report(Plinth::PChannel::Warning,
+                                   "Ignoring the command-line argument \"%s\": it is not an option of the game\n",
+                                   argument);
+    }
 }
 
 bool getLogLevel(const CommandLine& options, int32_t& level)

@@ -28,6 +28,11 @@ struct StudioOptions {
     void read(const CommandLine& options);
 };
 
+// Reports on the warning channel, once each, the arguments after the program's path that neither
+// the engine's options nor the switches the studio and the game read take up: a switch of another
+// name, or a word that is no value of the switch before it.
+void reportUnknownArguments(const CommandLine& options);
+
 // With the switch "log": true, and its level (0 without a value, or for a value that is no number).
 bool getLogLevel(const CommandLine& options, int32_t& level);
 

@@ -52,6 +52,13 @@ PResult createSampler(Plinth::PRendering::PSamplerState& sampler, uint32_t minFi
     return sampler.createPlatformData();
 }
 
+// The game's own keys of "Config.ini", beside the studio's.
+constexpr Config::Setting kGameSettings[] = {
+    {"shadowres", Config::Setting::Kind::Number, 256, 4096},
+    {"kbmouseseparate", Config::Setting::Kind::Switch, 0, 0},
+    {"pausewheninbackground", Config::Setting::Kind::Switch, 0, 0},
+};
+
 constexpr uint32_t kFilterPoint = 0;
 constexpr uint32_t kFilterLinear = 1;
 constexpr uint32_t kFilterLinearMipmaps = 5;
@@ -116,6 +123,7 @@ void Harvo::setDefaultSettings(Config& config)
 {
     config.setName(kTitle);
     Application::setDefaultSettings(config);
+    config.addSettings(kGameSettings);
     GraphicsOptions& options = getGraphicsOptions();
     options.load(config);
     options.save(config);

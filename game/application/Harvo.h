@@ -55,8 +55,9 @@ public:
     // Empties the audio project's cluster and the shared ones.
     Plinth::PResult releaseGameResources() override;
     const char* getProductName() const override { return kProductName; }
-    // The settings named after the product, the studio's defaults, the graphics options read from
-    // "Config.ini" and written back, then the game's own keys.
+    // The settings named after the product, the studio's defaults, the game's own keys described
+    // beside the studio's, the graphics options read from "Config.ini" and written back, then the
+    // game's own defaults.
     void setDefaultSettings(Config& config) override;
 
     // The world asks for the save database; a tag already waiting adds nothing.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "engine/scene/PNameComponent.h"
 #include "engine/testsupport/EngineTestHelpers.h"
 #include "game/SimulationComponent.h"
+#include "game/animation/BTNode.h"
 #include "game/animation/StateMachine.h"
 #include "game/SimulationLogic.h"
 
@@ -82,6 +84,90 @@ TEST(ApplicationReflection, ConfigureRegistersTheAbstractApplicationAndTheFlyCam
     EXPECT_EQ(members, (std::vector<std::string>{"MAX_MOVE_UNITS_PER_SECOND", "MAX_ROTATION_DEGREES_PER_SECOND",
                                                  "FOV_RADIANS_PER_SECOND", "NEAR_CLIP_UNITS_PER_SECOND",
                                                  "PITCH_SCALE"}));
+}
+
+TEST(ApplicationReflection, AfterConfigureAndTheEngineStartEveryStudioClassIsRegisteredByNameWithItsKind)
+{
+    enum Kind { Abstract, Concrete, NoDefault };
+    struct LayerClass {
+        const char* name;
+        Kind kind;
+    };
+    // By namespace: Vornak, Game, Animation, Gui, Graphics, Graphics::PostProcessing, Physics, Audio,
+    // Application, Application::Network, dov, dov::BaseballCrowdStadium.
+    const LayerClass classes[] = {
+        {"ClusterFixupMarker", Abstract}, {"TimedParam", Abstract}, {"ClassDescriptorCollection", Concrete},
+        {"Interval", Concrete}, {"RawDataBlock", Concrete}, {"TimedLinearFloatParam", Concrete},
+        {"TimedSineFloatParam", Concrete}, {"BoolParam", NoDefault}, {"FloatParam", NoDefault},
+        {"Point3Param", NoDefault}, {"Ray3Param", NoDefault}, {"TimedBoolParam", NoDefault},
+        {"Vector3Param", NoDefault},
+
+        {"PauseableComponent", Abstract}, {"SimulationLogic", Abstract}, {"World", Abstract},
+        {"ActivateableComponent", Concrete}, {"AnimationComponent", Concrete}, {"AudibleComponent", Concrete},
+        {"DbComponent", Concrete}, {"FlyCameraLogic", Concrete}, {"GuiComponent", Concrete},
+        {"InputComponent", Concrete}, {"SimulationComponent", Concrete}, {"CharacterComponent", NoDefault},
+
+        {"AnimatableTarget", Abstract}, {"BTNode", Abstract}, {"BlendTree", Abstract}, {"StateMachine", Abstract},
+        {"BTBlendableClip", Concrete}, {"BTMaskNode", Concrete}, {"EventNetworkInstance", Concrete},
+        {"SkeletalAnimationFixupMarker", Concrete}, {"TargetMask", Concrete}, {"TargetMaskInstance", Concrete},
+        {"WeightedAdditiveBlenderController", Concrete}, {"BTAnimationNode", NoDefault},
+        {"BTCrossfadeNode", NoDefault}, {"BTFSMNode", NoDefault}, {"BTIKNode", NoDefault},
+        {"BTLinearBlendNode", NoDefault}, {"BTLocomotionBlendNode", NoDefault}, {"BTLookAtNode", NoDefault},
+        {"BTMixNode", NoDefault}, {"BTRandNode", NoDefault}, {"BTSynchedCrossfadeNode", NoDefault},
+        {"DefaultStateMachine", NoDefault}, {"GenericBlendTree", NoDefault}, {"SequencedStateMachine", NoDefault},
+        {"SkeletalBlendTree", NoDefault},
+
+        {"AnimationLibrary", Concrete}, {"AnimationStory", Concrete}, {"AnimationStoryEntry", Concrete},
+        {"AnimationStoryInstanceSet", Concrete}, {"GuiDynamicMesh", Concrete}, {"Layout", Concrete},
+        {"LayoutCollection", Concrete}, {"ShaderEffect", Concrete}, {"Animation", NoDefault},
+        {"AnimationStoryInstance", NoDefault}, {"Font", NoDefault}, {"GuiDynamicMeshInstance", NoDefault},
+        {"Imageset", NoDefault}, {"Scheme", NoDefault}, {"Window", NoDefault},
+
+        {"UserRenderable", Abstract}, {"VfxEmitter", Abstract}, {"VfxRibbonTrailEmissionSemantic", Abstract},
+        {"VfxRibbonTrailTesselationSemantic", Abstract}, {"VfxRibbonTrailUpdateSemantic", Abstract},
+        {"Billboard", Concrete}, {"BillboardDynamicMesh", Concrete}, {"ColorMap", Concrete},
+        {"ColorRgba", Concrete}, {"CompoundDynamicMesh", Concrete}, {"IndexedMaterialSet", Concrete},
+        {"SphericalHarmonics", Concrete}, {"VfxEmitterInstance", Concrete},
+        {"VfxEmitterInstanceParticles", Concrete}, {"VfxEmitterInstanceRibbonTrail", Concrete},
+        {"VfxEmitterParticles", Concrete}, {"VfxEmitterRibbonTrail", Concrete}, {"VfxPool", Concrete},
+        {"VfxRibbonTrail", Concrete}, {"VfxRibbonTrailDynamicMesh", Concrete},
+        {"VfxRibbonTrailEmissionSemanticDefault", Concrete}, {"VfxRibbonTrailEmissionSemanticDual", Concrete},
+        {"VfxRibbonTrailTesselationSemanticBeam", Concrete}, {"VfxRibbonTrailTesselationSemanticSlash", Concrete},
+        {"VfxRibbonTrailUpdateSemanticFade", Concrete}, {"VfxTemplate", Concrete},
+        {"BillboardDynamicMeshInstance", NoDefault}, {"CompoundDynamicMeshInstance", NoDefault},
+        {"VfxInstance", NoDefault}, {"VfxRibbonTrailDynamicMeshInstance", NoDefault},
+
+        {"ColorCorrection", Concrete}, {"ColorCorrectionBase", Concrete}, {"ColorCorrectionFXAA", Concrete},
+        {"ColorCorrectionFXAABase", Concrete},
+
+        {"CharacterController", NoDefault}, {"RigidBodyMetadata", NoDefault},
+
+        {"AudioBank", NoDefault},
+
+        {"Application", Abstract},
+
+        {"SteamTUSData", Concrete},
+
+        {"BaseballCrowdStadium", Concrete},
+
+        {"Seat", Concrete},
+    };
+    // The clip record registers itself on its first use, as a blend tree's first walk makes it.
+    ASSERT_NE(Plinth::getClassDescriptorFor<Animation::BTBlendableClip>().getFallbackObject(), nullptr);
+    std::set<std::string> names;
+    for (const LayerClass& layerClass : classes) {
+        SCOPED_TRACE(layerClass.name);
+        EXPECT_TRUE(names.insert(layerClass.name).second) << "listed twice";
+        const Plinth::PClassDescriptor* descriptor =
+            Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor(layerClass.name);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_TRUE(descriptor->hasFlags(Plinth::PClassDescriptor::Registered));
+        EXPECT_EQ(Plinth::PType::findType(layerClass.name), descriptor);
+        const uint32_t flags = descriptor->getFlags();
+        EXPECT_EQ((flags & Plinth::PClassDescriptor::Abstract) != 0, layerClass.kind == Abstract);
+        EXPECT_EQ((flags & Plinth::PClassDescriptor::NoDefaultConstructor) != 0, layerClass.kind == NoDefault);
+    }
+    EXPECT_EQ(names.size(), 106u);
 }
 
 TEST(DeviceInputPlatform, CapturingSetsTheWindowsCursorClipAndWithoutAWindowNothingCentres)

@@ -112,7 +112,7 @@ TEST(Config, ReadingAFileOverTheDefaultsAndWritingItBack)
         Config config;
         config.setValue("resx", "1920");
         config.setValue("resy", "1080");
-        config.readText(c.file, uint32_t(strlen(c.file)));
+        config.readText(c.file, uint32_t(strlen(c.file)), Config::kFileName);
         EXPECT_EQ(pairsOf(config), c.pairs) << c.name;
         EXPECT_EQ(textOf(config), c.written) << c.name;
     }
@@ -126,7 +126,7 @@ TEST(Config, AWordTooLongForItsBufferIsEmptyAndEndsTheLine)
     Config config;
     config.setValue("resx", "1920");
     for (const std::string& line : {longValue, longKey, fits})
-        config.readText(line.data(), uint32_t(line.size()));
+        config.readText(line.data(), uint32_t(line.size()), Config::kFileName);
     EXPECT_EQ(pairsOf(config), (Pairs{{"resx", ""}, {"", ""}, {std::string(259, 'k'), "5"}}));
 }
 
@@ -138,10 +138,84 @@ TEST(Config, AFileOfManyKeysIsReadWhole)
         file += "Key" + std::to_string(index) + " " + std::to_string(index) + "\n";
     file += "KEY17 again\n";
     Config config;
-    config.readText(file.data(), uint32_t(file.size()));
+    config.readText(file.data(), uint32_t(file.size()), Config::kFileName);
     ASSERT_EQ(config.getCount(), keyCount);
     EXPECT_STREQ(config.getValue("key17"), "again");
     EXPECT_STREQ(config.getPair(keyCount - 1).mKey.getText(), "Key199999");
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string file;
+    // Each reported on the warning channel after "Config.ini, line ".
+    std::vector<std::string> warnings;
+    const char* written;
+};
+
+const std::string kDefaultText = "resx 1920\nresy 1080\nfullscreen 1\nfullscreenWindowed 1\nvsync 1\nanisotropy 16\n"
+                                 "msaa 4\n";
+
+const DamagedCase kDamagedCases[] = {
+    {"a word where a number goes reads as 0, clamped", "resx abc\n", {"1: resx \"abc\" is not valid; using 640"},
+     "resx 640\nresy 1080\nfullscreen 1\nfullscreenWindowed 1\nvsync 1\nanisotropy 16\nmsaa 4\n"},
+    {"numbers out of range are clamped", "msaa 99\nresy -7\nresx 1e12\nanisotropy inf\n",
+     {"1: msaa \"99\" is not valid; using 16", "2: resy \"-7\" is not valid; using 480",
+      "3: resx \"1e12\" is not valid; using 5012", "4: anisotropy \"inf\" is not valid; using 16"},
+     "resx 5012\nresy 480\nfullscreen 1\nfullscreenWindowed 1\nvsync 1\nanisotropy 16\nmsaa 16\n"},
+    {"other keys and blank lines go, a switch without its number is off",
+     "MSAA 2\n\nextra x y\nvsync\n  \t\r\nshadowres 2048\n",
+     {"3: \"extra\" is not a setting; the line is ignored", "4: vsync \"\" is not valid; using 0",
+      "6: \"shadowres\" is not a setting; the line is ignored"},
+     "resx 1920\nresy 1080\nfullscreen 1\nfullscreenWindowed 1\nvsync 0\nanisotropy 16\nmsaa 2\n"},
+    {"good values in any case of key stay as they are", "ResY 720\r\nanisotropy 4x\nvsync 0.5\nmsaa 3.9\nfullscreen -1\n",
+     {}, "resx 1920\nresy 720\nfullscreen -1\nfullscreenWindowed 1\nvsync 0.5\nanisotropy 4x\nmsaa 3.9\n"},
+    {"a switch that is no number is off, nan is no number", "fullscreenWindowed yes\nresx nan\n",
+     {"1: fullscreenWindowed \"yes\" is not valid; using 0", "2: resx \"nan\" is not valid; using 640"},
+     "resx 640\nresy 1080\nfullscreen 1\nfullscreenWindowed 0\nvsync 1\nanisotropy 16\nmsaa 4\n"},
+    {"bytes that are no text are shown as question marks, long words cut",
+     std::string("\x01\xfe\x7f 3\n") + "resy " + std::string(300, '7') + "\n" + std::string(300, 'k') + " 1\n",
+     {"1: \"???\" is not a setting; the line is ignored",
+      "2: resy \"" + std::string(40, '7') + "...\" is not valid; using 480",
+      "3: \"" + std::string(40, 'k') + "...\" is not a setting; the line is ignored"},
+     "resx 1920\nresy 480\nfullscreen 1\nfullscreenWindowed 1\nvsync 1\nanisotropy 16\nmsaa 4\n"},
+};
+
+TEST(Config, ADamagedFileIsReportedLineByLineAndKeepsOnlyKnownSettingsWithGoodValues)
+{
+    for (const DamagedCase& c : kDamagedCases) {
+        Config config = defaults();
+        Plinth::Testing::CapturingSink sink;
+        config.readText(c.file.data(), uint32_t(c.file.size()), Config::kFileName);
+        std::vector<std::string> warnings;
+        for (const Plinth::Testing::ReportedLine& line : sink.m_lines) {
+            EXPECT_EQ(line.channel, 1) << c.name;
+            warnings.push_back(line.text);
+        }
+        std::vector<std::string> expected;
+        for (const std::string& warning : c.warnings)
+            expected.push_back("Config.ini, line " + warning + "\n");
+        EXPECT_EQ(warnings, expected) << c.name;
+        EXPECT_EQ(textOf(config), c.written) << c.name;
+    }
+}
+
+TEST(Config, SettingsDescribedAgainTakeTheNewRangeAndOtherKeysJoin)
+{
+    Config config = defaults();
+    const Config::Setting wider[] = {{"MSAA", Config::Setting::Kind::Number, 0, 64},
+                                     {"shadowres", Config::Setting::Kind::Number, 256, 4096}};
+    config.addSettings(wider);
+    ASSERT_NE(config.findSetting("msaa"), nullptr);
+    EXPECT_EQ(config.findSetting("msaa")->mHigh, 64);
+    EXPECT_EQ(config.findSetting("nothing"), nullptr);
+    Plinth::Testing::CapturingSink sink;
+    const std::string file = "msaa 32\nShadowRes 100\n";
+    config.readText(file.data(), uint32_t(file.size()), "settings");
+    ASSERT_EQ(sink.m_lines.size(), 1u);
+    EXPECT_EQ(sink.m_lines[0].text, "settings, line 2: shadowres \"100\" is not valid; using 256\n");
+    // A known key read before it has a pair takes the spelling of its description.
+    EXPECT_EQ(textOf(config), "resx 1920\nresy 1080\nfullscreen 1\nfullscreenWindowed 1\nvsync 1\nanisotropy 16\n"
+                              "msaa 32\nshadowres 256\n");
 }
 
 struct ClampCase {
@@ -246,13 +320,34 @@ TEST_F(ConfigFileTest, TheFirstRunWritesEveryDefaultInOrder)
     EXPECT_EQ(mSink.m_lines[1].text, "Saving Config File to " + path + "\n");
 }
 
-TEST_F(ConfigFileTest, AMalformedFileIsReadOverTheDefaultsAndRewrittenWhole)
+TEST_F(ConfigFileTest, AFileOfRandomBytesIsReportedByPathAndLineAndRewrittenWithTheDefaults)
 {
-    Plinth::Testing::writeWholeFile(mPath.getText(), "MSAA 2\n\nextra x y\nvsync\nresx 9999\n");
+    // The same bytes every run.
+    std::string bytes;
+    uint32_t state = 12345;
+    for (int i = 0; i < 300; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes += char(state >> 24);
+    }
+    Plinth::Testing::writeWholeFile(mPath.getText(), bytes);
     mConfig.load(Config::kFileName);
     mConfig.save(Config::kFileName);
-    EXPECT_EQ(Plinth::Testing::readWholeFile(mPath.getText()),
-              "resx 9999\nresy 1080\nfullscreen 1\nfullscreenWindowed 1\nvsync \nanisotropy 16\nmsaa 2\n \nextra x\n");
+    EXPECT_EQ(Plinth::Testing::readWholeFile(mPath.getText()), kDefaultText);
+
+    const std::string prefix = std::string(mPath.getText()) + ", line ";
+    uint32_t lastLine = 0;
+    size_t warnings = 0;
+    for (const Plinth::Testing::ReportedLine& line : mSink.m_lines) {
+        if (line.channel != 1)
+            continue;
+        ++warnings;
+        ASSERT_EQ(line.text.compare(0, prefix.size(), prefix), 0) << line.text;
+        const uint32_t number = uint32_t(std::stoul(line.text.substr(prefix.size())));
+        EXPECT_GT(number, lastLine) << "one report per line: " << line.text;
+        lastLine = number;
+        EXPECT_NE(line.text.find(" is not a setting; the line is ignored\n"), std::string::npos) << line.text;
+    }
+    EXPECT_GT(warnings, 0u);
     // A shorter rewrite leaves nothing of the longer file behind.
     Config shorter;
     shorter.setName("VornakConfigTests");

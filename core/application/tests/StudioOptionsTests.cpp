@@ -6,6 +6,7 @@
 #include "application/ApplicationSystem.h"
 #include "application/StudioOptions.h"
 #include "engine/serialization/PPath.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/EngineTestHelpers.h"
 #include "engine/testsupport/FileTestHelpers.h"
 
@@ -70,6 +71,51 @@ TEST(StudioOptions, SwitchesTakeTheirValueFromTheNextArgumentUnlessItIsAnOption)
         EXPECT_EQ(read.mTimeManipulation, c.timeManipulation) << line;
         EXPECT_EQ(read.mVideoCapture, c.captureFolder != nullptr) << line;
         EXPECT_EQ(textOf(read.mCaptureFolder), c.captureFolder ? c.captureFolder : "") << line;
+    }
+}
+
+struct UnknownCase {
+    std::vector<const char*> arguments;
+    std::vector<std::string> reported;
+};
+
+const UnknownCase kUnknownCases[] = {
+    {{"-bogus"}, {"-bogus"}},
+    {{"--resolution=720p"}, {"--resolution=720p"}},
+    // The engine's options, the studio's switches with their values, and the game's.
+    {{"-resolution=720p", "/fullscreen", "-msaa=4", "-vsync=0", "-log", "3", "-level", "harvo/media/x.plv.qz",
+      "-campad", "1", "-resetSaveData", "-timemanip", "-drawsettings", "-clear", "-profileui", "-videocapture",
+      "clips"},
+     {}},
+    // The engine reports a resolution it does not know itself.
+    {{"-resolution=4k"}, {}},
+    // A switch without a value leaves the next word to nobody.
+    {{"-timemanip", "1", "-level", "-", "fullscreen"}, {"1", "fullscreen"}},
+    {{"-log", "-bogus", "5", "-Log", "--log", "-"}, {"-bogus", "5", "-Log", "--log", "-"}},
+};
+
+TEST(StudioOptions, EveryArgumentThatNothingReadsIsReportedOnceAsAWarning)
+{
+    for (const UnknownCase& c : kUnknownCases) {
+        std::vector<const char*> arguments = {"Z:\\game\\Harvo.exe"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLine options(int32_t(arguments.size()), arguments.data());
+        std::string line;
+        for (const char* argument : c.arguments)
+            line += std::string(argument) + " ";
+
+        Plinth::Testing::CapturingSink sink;
+        reportUnknownArguments(options);
+        std::vector<std::string> reported;
+        for (const Plinth::Testing::ReportedLine& report : sink.m_lines) {
+            EXPECT_EQ(report.channel, 1) << line;
+            reported.push_back(report.text);
+        }
+        std::vector<std::string> expected;
+        for (const std::string& argument : c.reported)
+            expected.push_back("Ignoring the command-line argument \"" + argument +
+                               "\": it is not an option of the game\n");
+        EXPECT_EQ(reported, expected) << line;
     }
 }
 

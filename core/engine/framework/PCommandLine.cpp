@@ -33,11 +33,37 @@ const Resolution* findResolution(const char* name)
     return nullptr;
 }
 
-// The value after the prefix, or null when the name does not start with it.
-const char* valueAfter(const char* name, const char* prefix)
+enum class Option : uint8_t { None, Help, Script, Log, Input, TimeStep, Resolution, Msaa, Vsync, Host, Fullscreen };
+
+// A prefix name ends in "=" and takes the rest of the argument as its value; the others match whole.
+struct OptionName {
+    const char* name;
+    Option option;
+};
+
+// In the order they are tried.
+constexpr OptionName kOptionNames[] = {
+    {"h", Option::Help},           {"help", Option::Help},         {"?", Option::Help},
+    {"script=", Option::Script},   {"log=", Option::Log},          {"input=", Option::Input},
+    {"timestep=", Option::TimeStep}, {"resolution=", Option::Resolution}, {"msaa=", Option::Msaa},
+    {"vsync=", Option::Vsync},     {"host=", Option::Host},        {"fullscreen", Option::Fullscreen},
+};
+
+// The option the argument names, with `value` the text after a prefix's "=".
+Option matchOption(const char* argument, const char*& value)
 {
-    const size_t length = std::strlen(prefix);
-    return std::strncmp(name, prefix, length) == 0 ? name + length : nullptr;
+    if (!argument || (argument[0] != '-' && argument[0] != '/'))
+        return Option::None;
+    const char* name = argument + 1;
+    for (const OptionName& entry : kOptionNames) {
+        const size_t length = std::strlen(entry.name);
+        const bool prefix = entry.name[length - 1] == '=';
+        if (prefix ? std::strncmp(name, entry.name, length) == 0 : std::strcmp(name, entry.name) == 0) {
+            value = name + (prefix ? length : 0);
+            return entry.option;
+        }
+    }
+    return Option::None;
 }
 
 void applyResolution(const char* value, PApplicationSettings& settings)
@@ -71,26 +97,38 @@ PCommandLineOptions& getCommandLineOptions()
     return options;
 }
 
+bool isCommandLineOption(const char* argument)
+{
+    const char* value = nullptr;
+    return matchOption(argument, value) != Option::None;
+}
+
 void parseCommandLineArgument(const char* argument, PApplicationSettings& settings)
 {
-    if (!argument || (argument[0] != '-' && argument[0] != '/'))
-        return;
-    const char* name = argument + 1;
     PCommandLineOptions& options = getCommandLineOptions();
     const char* value = nullptr;
-    if (std::strcmp(name, "h") == 0 || std::strcmp(name, "help") == 0 || std::strcmp(name, "?") == 0) {
+    switch (matchOption(argument, value)) {
+    case Option::None:
+        break;
+    case Option::Help:
         options.m_helpRequested = 1;
-    } else if ((value = valueAfter(name, "script="))) {
+        break;
+    case Option::Script:
         options.m_scriptPath = value;
-    } else if ((value = valueAfter(name, "log="))) {
+        break;
+    case Option::Log:
         options.m_logPath = value;
-    } else if ((value = valueAfter(name, "input="))) {
+        break;
+    case Option::Input:
         options.m_inputPath = value;
-    } else if ((value = valueAfter(name, "timestep="))) {
+        break;
+    case Option::TimeStep:
         options.m_fixedTimeStep = static_cast<float>(std::atof(value));
-    } else if ((value = valueAfter(name, "resolution="))) {
+        break;
+    case Option::Resolution:
         applyResolution(value, settings);
-    } else if ((value = valueAfter(name, "msaa="))) {
+        break;
+    case Option::Msaa: {
         const int32_t samples = std::atoi(value);
         if (samples != settings.m_msaaSamples)
             PError::report(PChannel::Information,
@@ -98,18 +136,24 @@ void parseCommandLineArgument(const char* argument, PApplicationSettings& settin
                            "line argument\n",
                            settings.m_msaaSamples, samples);
         settings.m_msaaSamples = samples;
-    } else if ((value = valueAfter(name, "vsync="))) {
+        break;
+    }
+    case Option::Vsync: {
         const uint8_t vsync = std::atoi(value) != 1 ? 1 : 0;
         if (vsync != settings.m_vsync)
             PError::report(PChannel::Information,
                            "V sync has been toggled due to the \"vsync\" command line argument (now %s)\n",
                            vsync ? "ON" : "OFF");
         settings.m_vsync = vsync;
-    } else if ((value = valueAfter(name, "host="))) {
+        break;
+    }
+    case Option::Host:
         // Pointer-sized: a handle never fits an int on this platform.
         options.m_hostWindow = static_cast<uintptr_t>(std::strtoull(value, nullptr, 10));
-    } else if (std::strcmp(name, "fullscreen") == 0) {
+        break;
+    case Option::Fullscreen:
         settings.m_fullscreen = 1;
+        break;
     }
 }
 

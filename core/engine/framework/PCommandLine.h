@@ -26,6 +26,8 @@ PCommandLineOptions& getCommandLineOptions();
 // Every argument in order (argv[0] too: a program path never starts like an option); PE_OK.
 PResult parseCommandLine(int32_t argc, char** argv, PApplicationSettings& settings);
 void parseCommandLineArgument(const char* argument, PApplicationSettings& settings);
+// Whether the parse above acts on the argument (a help request included).
+bool isCommandLineOption(const char* argument);
 
 // The usage text's program name: what follows the last "/" or "\\" of argv[0].
 const char* getProgramName(const char* path);

@@ -19,13 +19,17 @@ void DbComponent::reflectRegister()
     descriptor.addToNamespace();
 }
 
-DbComponent::DbComponent()
-{
-    initialiseBase(sDbComponentClass);
-    mQueryConnections.setNotificationSink(this);
-}
+// Nothing here may depend on where the object lives: the class's default object is made by
+// construction, and that is checked by building two and comparing them.
+DbComponent::DbComponent() { initialiseBase(sDbComponentClass); }
 
 DbComponent::~DbComponent() { detach(); }
+
+void DbComponent::setDatabaseThread(DatabaseThread* thread)
+{
+    mDatabaseThread = thread;
+    mQueryConnections.setNotificationSink(this);
+}
 
 void DbComponent::adopt(Event::ConnectionHandle connection)
 {

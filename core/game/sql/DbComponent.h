@@ -19,8 +19,9 @@ public:
     DbComponent(const DbComponent&) = delete;
     DbComponent& operator=(const DbComponent&) = delete;
 
-    // Given by the world when it wires the entity; queries issued before that are refused.
-    void setDatabaseThread(DatabaseThread* thread) { mDatabaseThread = thread; }
+    // Given by the world when it wires the entity, which also links the component to its query
+    // connections' deliveries; queries issued before that are refused.
+    void setDatabaseThread(DatabaseThread* thread);
     DatabaseThread* getDatabaseThread() const { return mDatabaseThread; }
 
     // Runs the query on the database thread and calls `answer` on `owner` on the main thread, in

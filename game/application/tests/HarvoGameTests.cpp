@@ -99,22 +99,48 @@ TEST(Game, RunsWindowedAtTheOptionsSizeWithItsLogAndRewritesConfigIniWithEveryKe
     EXPECT_GE(Plinth::Testing::fileSize(files.log), 0) << game.report();
 }
 
-TEST(Game, AMalformedConfigIniIsReadWithItsClampsAndDefaultsAndRewritten)
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(Game, ReportsEachBadSwitchAndSettingsLineOnceStartsOnTheFallbacksAndRewritesOnlyKnownKeys)
 {
     GameFiles files;
     Plinth::Testing::writeWholeFile(files.config, "ResX 99999\nmsaa lots\n\ncolour blue\nanisotropy 3\n"
-                                                  "fullscreen 0\nfullscreenWindowed 0\n");
-    GameProcess game("-resolution=720p", files.environment());
+                                                  "fullscreen 0\nfullscreenWindowed 0\nkbmouseseparate\n");
+    GameProcess game("-resolution=720p -bogus --resolution=1080p", files.environment());
     ASSERT_TRUE(game.started());
     GameWindow window;
     ASSERT_TRUE(game.waitForWindow(window)) << game.report();
+    // The engine's own option took effect; the misspelt one changed nothing.
+    EXPECT_EQ(window.clientWidth, 1280);
+    EXPECT_EQ(window.clientHeight, 720);
     game.close(window);
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
-    // The empty line is a pair of an empty key and value, kept like the unknown key in the order
-    // first seen; the game's own keys follow.
+    const std::string report = game.report();
+    const std::string warnings[] = {
+        files.config + ", line 1: resx \"99999\" is not valid; using 5012\n",
+        files.config + ", line 2: msaa \"lots\" is not valid; using 0\n",
+        files.config + ", line 4: \"colour\" is not a setting; the line is ignored\n",
+        files.config + ", line 8: kbmouseseparate \"\" is not valid; using 0\n",
+        "Ignoring the command-line argument \"-bogus\": it is not an option of the game\n",
+        "Ignoring the command-line argument \"--resolution=1080p\": it is not an option of the game\n",
+    };
+    for (const std::string& warning : warnings)
+        EXPECT_EQ(occurrences(report, warning), 1u) << warning << report;
+    EXPECT_EQ(occurrences(report, ", line "), std::size(warnings) - 2) << report;
+    EXPECT_EQ(occurrences(report, "Ignoring the command-line argument"), 2u) << report;
+    // Every start builds the classes' default objects; none depends on where it lives.
+    EXPECT_FALSE(contains(report, "position dependant")) << report;
+    // The monitor's size stands for the clamped width, whose height matches no listed size; the
+    // blank line and the unknown key are gone, the game's own keys follow.
     EXPECT_EQ(Plinth::Testing::readWholeFile(files.config),
-              screenSizeLines() + "fullscreen 0\nfullscreenWindowed 0\nvsync 1\nanisotropy 2\nmsaa 0\n \n"
-                                  "colour blue\nshadowres 4096\nkbmouseseparate 0\npausewheninbackground 1\n");
+              screenSizeLines() + "fullscreen 0\nfullscreenWindowed 0\nvsync 1\nanisotropy 2\nmsaa 0\n"
+                                  "kbmouseseparate 0\nshadowres 4096\npausewheninbackground 1\n");
     EXPECT_EQ(Plinth::Testing::fileSize(files.log), -1);
 }
 

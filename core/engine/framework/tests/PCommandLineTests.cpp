@@ -150,6 +150,23 @@ TEST(CommandLine, OptionsSetSettingsValuesAndLogLines)
     getCommandLineOptions() = {};
 }
 
+TEST(CommandLine, AnArgumentIsAnOptionExactlyWhenTheParseActsOnIt)
+{
+    const struct {
+        const char* argument;
+        bool option;
+    } cases[] = {
+        {"-h", true},          {"/?", true},           {"-help", true},           {"-script=", true},
+        {"/log=x", true},      {"-input=in.log", true}, {"-timestep=fast", true},  {"-resolution=4k", true},
+        {"-msaa=", true},      {"-vsync=0", true},     {"-host=1", true},         {"/fullscreen", true},
+        {"-HELP", false},      {"--help", false},      {"-fullscreen=1", false},  {"--resolution=720p", false},
+        {"-resolution", false}, {"-msaa", false},      {"-bogus", false},         {"help", false},
+        {"-", false},          {"", false},            {nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isCommandLineOption(c.argument), c.option) << (c.argument ? c.argument : "(null)");
+}
+
 TEST(CommandLine, PathOptionsPointIntoTheArguments)
 {
     char argument[] = "-script=a.txt";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/testsupport/DbTestSupport.h"
@@ -132,4 +135,19 @@ TEST_F(DbComponentTest, AComponentWithoutADatabaseThreadRefusesQueriesAndCountsN
     const Plinth::PClassDescriptor& descriptor = Plinth::getClassDescriptorFor<DbComponent>();
     EXPECT_NE(descriptor.findMethod("activate"), nullptr);
     EXPECT_NE(descriptor.findMethod("deactivate"), nullptr);
+}
+
+TEST(DbComponentConstruction, BuildsTheSameBytesWhereverItLivesSoItsDefaultObjectIsAConstructedOne)
+{
+    // As the default object is checked: two objects built over the same filler bytes.
+    alignas(DbComponent) unsigned char first[sizeof(DbComponent)];
+    alignas(DbComponent) unsigned char second[sizeof(DbComponent)];
+    std::memset(first, 0xA5, sizeof first);
+    std::memset(second, 0xA5, sizeof second);
+    DbComponent* a = new (first) DbComponent;
+    DbComponent* b = new (second) DbComponent;
+    EXPECT_EQ(std::memcmp(first, second, sizeof first), 0);
+    a->~DbComponent();
+    b->~DbComponent();
+    EXPECT_FALSE(Plinth::getClassDescriptorFor<DbComponent>().hasFlags(Plinth::PClassDescriptor::NoDefaultConstructor));
 }
