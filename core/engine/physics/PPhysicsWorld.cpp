@@ -97,6 +97,8 @@ PResult PPhysicsWorldBullet::destroyBulletWorld()
     m_raycastCapacity = 0;
     m_pendingRaycasts = 0;
     m_processedRaycasts = 0;
+    // Without a Bullet world there are no poses left to hand back.
+    m_resultsPending = false;
     return PE_OK;
 }
 
@@ -159,7 +161,27 @@ PResult PPhysicsWorldBullet::waitForPendingStep()
     if (m_stepPending != 1)
         return PE_OK;
     m_stepPending = 0;
-    return PPhysicsInterfaceBullet::getInterface().waitForStep();
+    const PResult result = PPhysicsInterfaceBullet::getInterface().waitForStep();
+    if (result == PE_OK)
+        m_resultsPending = true;
+    return result;
+}
+
+PResult PPhysicsWorldBullet::dispatchResults()
+{
+    if (const PResult result = waitForPendingStep())
+        return result;
+    if (!m_resultsPending)
+        return PE_OK;
+    m_resultsPending = false;
+    return updateTargets();
+}
+
+PResult PPhysicsWorldBullet::discardResults()
+{
+    const PResult result = waitForPendingStep();
+    m_resultsPending = false;
+    return result;
 }
 
 bool PPhysicsWorldBullet::clearPendingStep(int32_t value)
@@ -170,15 +192,6 @@ bool PPhysicsWorldBullet::clearPendingStep(int32_t value)
 }
 
 PResult PPhysicsWorldBullet::step(float timeStep, float fixedSubStep)
-{
-    if (timeStep == 0.0f)
-        return PE_OK;
-    if (const PResult result = stepWithoutTargets(timeStep, fixedSubStep))
-        return result;
-    return updateTargets();
-}
-
-PResult PPhysicsWorldBullet::stepWithoutTargets(float timeStep, float fixedSubStep)
 {
     if (timeStep == 0.0f)
         return PE_OK;

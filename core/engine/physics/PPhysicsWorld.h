@@ -80,18 +80,31 @@ public:
     PResult destroyBulletWorld();
     btDiscreteDynamicsWorld* getDynamicsWorld() const { return m_dynamicsWorld; }
 
+    // Stepping and handing the results back. A world is stepped on a stepping thread (the game's
+    // scheduling thread, or the owner of the scene itself), while rendering and the node-matrix jobs
+    // read the scene; so nothing a step does writes a target node or target world matrix. The poses
+    // stay in Bullet (bodies' transforms, characters' display matrices) until the thread that owns
+    // the scene (the main thread) dispatches them with dispatchResults, after it has waited for the
+    // stepping thread; from then until the next dispatch every target holds one whole pose, that of
+    // the last step finished before the dispatch.
+
     // Poses the kinematic bodies from their targets and hands this world to the physics thread.
     PResult beginStep(float timeStep, float fixedSubStep);
-    // After the wait: writes the poses of awake dynamic bodies and of the characters to their targets.
+    // Writes the poses of awake dynamic bodies and of the characters to their targets: the copy
+    // dispatchResults makes, on the thread that owns the scene only.
     PResult updateTargets();
+    // Waits for a step this world handed to the physics thread; its results then wait for the dispatch.
     PResult waitForPendingStep();
     bool clearPendingStep(int32_t value);
-    // The caller side of a whole step: request, wait, copy to the targets, with the pending-flag
-    // protocol. A time step of 0 requests nothing; a fixed sub-step of 0 takes m_SubTimeStep.
+    // The stepping thread's whole step: request and wait, with the pending-flag protocol; the scene
+    // is left alone. A time step of 0 requests nothing; a fixed sub-step of 0 takes m_SubTimeStep.
     PResult step(float timeStep, float fixedSubStep);
-    // step without the copy: for a caller off the thread that owns the scene, which copies to the
-    // targets (updateTargets) once it has waited for that caller.
-    PResult stepWithoutTargets(float timeStep, float fixedSubStep);
+    // Main thread, once the stepping thread is known to be idle: finishes a step in flight and, when a
+    // step finished since the last dispatch, writes the targets (updateTargets). Nothing otherwise,
+    // so targets moved by their owner stay where it put them.
+    PResult dispatchResults();
+    // As dispatchResults, without writing: for a world whose scene is going away.
+    PResult discardResults();
 
     PResult addRigidBody(PPhysicsModel& model);
     PResult addRigidBodiesFromCluster(const PCluster& cluster);
@@ -150,6 +163,10 @@ public:
 private:
     static void onInternalTick(btDynamicsWorld* world, float timeStep);
     void releaseShapecastCopies(uint32_t count);
+
+    // Set by the thread that waited for a step, taken by the dispatch; the game's scheduling
+    // semaphores order the two when they are different threads.
+    bool m_resultsPending = false;
 };
 
 class PPhysicsWorld : public PPhysicsWorldBullet {

@@ -92,8 +92,10 @@ PResult PhysicsWorldTest::enterModel()
 
 void PhysicsWorldTest::stepFrames(int count)
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         ASSERT_EQ(m_world.step(1.0f / 60.0f, 1.0f / 60.0f), PE_OK);
+        ASSERT_EQ(m_world.dispatchResults(), PE_OK);
+    }
 }
 
 Vectormath::Scalar::Aos::Vector3 PhysicsWorldTest::positionOf(const PPhysicsRigidBody& body)

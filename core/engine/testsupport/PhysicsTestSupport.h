@@ -32,7 +32,8 @@ protected:
     PPhysics::PPhysicsShape& ground();
     // Enters the model in the world (again) after bodies were added.
     PResult enterModel();
-    // `count` steps of 1/60 s with the same fixed sub-step, on the physics thread.
+    // `count` frames: a step of 1/60 s with the same fixed sub-step on the physics thread, then
+    // its results dispatched to the targets.
     void stepFrames(int count);
     static Vector3 positionOf(const PPhysics::PPhysicsRigidBody& body);
 

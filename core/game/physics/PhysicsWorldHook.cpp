@@ -45,7 +45,7 @@ PResult PhysicsWorldHook::detach()
     if (!mWorld)
         return PE_NOT_INITIALISED;
     // A world that leaves moves no node any more: its scene may be on its way out already.
-    mTargetsPending = false;
+    mWorld->discardResults();
     dispatchCollisions();
     releaseRecords();
     mWorld->m_contactCallback = nullptr;
@@ -80,25 +80,15 @@ PResult PhysicsWorldHook::simulate(float timeStep_s)
 {
     if (!mWorld)
         return PE_NOT_INITIALISED;
-    const PResult result = mWorld->stepWithoutTargets(timeStep_s, mWorld->m_SubTimeStep);
-    if (result == PE_OK && timeStep_s != 0.0f)
-        mTargetsPending = true;
-    return result;
+    return mWorld->step(timeStep_s, mWorld->m_SubTimeStep);
 }
 
 PResult PhysicsWorldHook::dispatchCollisions()
 {
     if (!mWorld)
         return PE_NOT_INITIALISED;
-    if (mWorld->m_stepPending == 1) {
-        if (const PResult result = mWorld->waitForPendingStep())
-            return result;
-        mTargetsPending = true;
-    }
-    if (mTargetsPending) {
-        mTargetsPending = false;
-        mWorld->updateTargets();
-    }
+    if (const PResult result = mWorld->dispatchResults())
+        return result;
     for (uint32_t i = 0; i < mRecordCount;) {
         const CollisionRecord& record = mRecords[i];
         if (record.firstTick > mLastDispatchedTick) {

@@ -73,8 +73,6 @@ private:
     uint32_t mRecordCapacity = 0;
     uint32_t mTickCount = 0;
     uint32_t mLastDispatchedTick = 0;
-    // Set by the stepping thread, taken by the dispatch after it has waited for that thread.
-    bool mTargetsPending = false;
     Plinth::PPhysics::PPhysicsWorld* mWorld = nullptr;
     CharacterController* mControllers = nullptr;
     Event::ImmediateSource<float> mTickSource;

@@ -87,7 +87,11 @@ int main()
         const double bullet = PBench::bestOf(kRepetitions, [&] {
             stack.m_world.getDynamicsWorld()->stepSimulation(kStep, 1, kStep);
         });
-        const double engine = PBench::bestOf(kRepetitions, [&] { stack.m_world.step(kStep, kStep); });
+        // The frame's whole share: the step and its results handed to the targets.
+        const double engine = PBench::bestOf(kRepetitions, [&] {
+            stack.m_world.step(kStep, kStep);
+            stack.m_world.dispatchResults();
+        });
         PBench::printFigure("world step on the physics thread", engine, "Bullet's stepSimulation", bullet,
                             PBench::PRatio::MultipleOfTime);
     }

@@ -36,7 +36,7 @@ protected:
     {
         for (int i = 0; i < frames; ++i) {
             ASSERT_EQ(m_character.stepController(1.0f / 60.0f), PE_OK);
-            ASSERT_EQ(m_world.step(1.0f / 60.0f, 1.0f / 60.0f), PE_OK);
+            stepFrames(1);
         }
     }
     Vector3 feet() const { return m_character.getGhostPosition() - Vector3(0.0f, kCentreAboveFeet, 0.0f); }
@@ -142,6 +142,7 @@ TEST_F(CharacterTest, ACharacterWhoseBulletObjectsCannotBeMadeAnswers13AndStaysU
     EXPECT_EQ(m_character.stepController(1.0f / 60.0f), PE_NOT_INITIALISED);
     EXPECT_EQ(m_character.warpToTarget(), PE_OK);
     EXPECT_EQ(m_world.step(1.0f / 60.0f, 1.0f / 60.0f), PE_OK);
+    EXPECT_EQ(m_world.dispatchResults(), PE_OK);
     // A later attempt with memory to spare builds it.
     m_world.removeCharacterController(m_character);
     EXPECT_EQ(m_world.addCharacterController(m_character), PE_OK);

@@ -364,7 +364,7 @@ TEST_F(CollisionScriptTest, ACharacterWalkingIntoAWallCallsItsHandlerWithTheWalk
     walker.m_forward = 1.0f;
     for (int frame = 0; frame < 60; ++frame) {
         ASSERT_EQ(walker.stepController(1.0f / 60.0f), PE_OK);
-        ASSERT_EQ(m_world.step(1.0f / 60.0f, 1.0f / 60.0f), PE_OK);
+        stepFrames(1);
         ASSERT_EQ(m_scheduler.update(), PE_OK);
     }
     m_world.removeCharacterController(walker);

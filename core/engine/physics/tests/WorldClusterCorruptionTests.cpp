@@ -226,6 +226,7 @@ void playOneFrame(const PSharray<PCluster*>& clusters)
     for (uint32_t i = 0; i < clusters.getCount(); ++i)
         physics.addRigidBodiesFromCluster(*clusters[i]);
     physics.step(1.0f / 60.0f, 1.0f / 60.0f);
+    physics.dispatchResults();
     physics.removeAllModels();
 
     PScripting::PScheduler scheduler;
