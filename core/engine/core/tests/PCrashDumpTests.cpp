@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <lauxlib.h>
-#include <lua.h>
-
 #include <regex>
 #include <string>
 
@@ -119,19 +116,37 @@ uint32_t faultingEntryWithCleanup(void*)
     return 0;
 }
 
-int faultFromScript(lua_State*)
-{
-    faultWithAccessViolation();
-    return 0;
-}
+// The answer that the C++ personality routine gave Wine's dispatcher before it was kept away from
+// it: 3, a collided unwind, after which the dispatcher faults itself.
+extern "C" int collidingFrameHandler() { return 3; }
 
-// The script runs under a protected call, whose frames come from the script library.
-uint32_t scriptEntry(void*)
+// A frame whose unwind data names that handler, above a fault.
+extern "C" void faultBeneathAFrameTheDispatcherCannotPass();
+asm(R"(
+    .text
+    .globl faultBeneathAFrameTheDispatcherCannotPass
+    .type faultBeneathAFrameTheDispatcherCannotPass, @function
+faultBeneathAFrameTheDispatcherCannotPass:
+    .cfi_startproc
+    .cfi_personality 0x9b, collidingFrameHandlerSlot
+    subq $8, %rsp
+    .cfi_def_cfa_offset 16
+    call _ZN6Plinth7Testing24faultWithAccessViolationEv@PLT
+    addq $8, %rsp
+    .cfi_def_cfa_offset 8
+    ret
+    .cfi_endproc
+    .size faultBeneathAFrameTheDispatcherCannotPass, .-faultBeneathAFrameTheDispatcherCannotPass
+    .section .data.rel.local,"aw"
+    .align 8
+collidingFrameHandlerSlot:
+    .quad collidingFrameHandler
+    .text
+)");
+
+uint32_t faultingEntryBeneathACollidingFrame(void*)
 {
-    lua_State* state = luaL_newstate();
-    lua_register(state, "fault", faultFromScript);
-    luaL_dostring(state, "fault()");
-    lua_close(state);
+    faultBeneathAFrameTheDispatcherCannotPass();
     return 0;
 }
 
@@ -169,7 +184,10 @@ TEST_F(CrashChild, DISABLED_FaultInAThreadTheEngineDidNotStart)
     runOnPlatformThread(faultWithAccessViolation);
 }
 
-TEST_F(CrashChild, DISABLED_FaultInANativeFunctionAScriptCalls) { runEngineThread(scriptEntry); }
+TEST_F(CrashChild, DISABLED_FaultBeneathAFrameTheDispatcherCannotPass)
+{
+    runEngineThread(faultingEntryBeneathACollidingFrame);
+}
 
 TEST(PCrashDump, AFaultOnAnyThreadLeavesTraceAndDumpAndEndsTheProcessWithItsCode)
 {
@@ -180,7 +198,7 @@ TEST(PCrashDump, AFaultOnAnyThreadLeavesTraceAndDumpAndEndsTheProcessWithItsCode
             deleteFile(dump);
     };
     for (const char* child : {"FaultInAnEngineThread", "FaultBeneathAFrameWithCleanups",
-                              "FaultInAThreadTheEngineDidNotStart", "FaultInANativeFunctionAScriptCalls"}) {
+                              "FaultInAThreadTheEngineDidNotStart", "FaultBeneathAFrameTheDispatcherCannotPass"}) {
         SCOPED_TRACE(child);
         removeLeftovers();
         const uint32_t exitCode =
