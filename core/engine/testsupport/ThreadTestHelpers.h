@@ -50,5 +50,7 @@ std::vector<std::string> crashDumpsNextToThisProgram();
 int32_t dumpWithTheContextOfThisFunction(const char* fileName);
 // Raises an access violation on the calling thread.
 void faultWithAccessViolation();
+// Runs the function on a thread that the platform starts, not the engine, and waits for its end.
+void runOnPlatformThread(void (*function)());
 
 } // namespace Plinth::Testing

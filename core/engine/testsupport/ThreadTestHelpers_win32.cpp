@@ -25,6 +25,12 @@ LONG CALLBACK recordThreadName(EXCEPTION_POINTERS* pointers)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+DWORD WINAPI runPlatformThreadFunction(void* function)
+{
+    reinterpret_cast<void (*)()>(function)();
+    return 0;
+}
+
 uint32_t takeAndKeep(void* mutex)
 {
     WaitForSingleObject(mutex, INFINITE);
@@ -159,6 +165,15 @@ void faultWithAccessViolation()
 {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
+}
+
+void runOnPlatformThread(void (*function)())
+{
+    HANDLE thread = CreateThread(nullptr, 0, runPlatformThreadFunction, reinterpret_cast<void*>(function), 0, nullptr);
+    if (!thread)
+        return;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
 }
 
 } // namespace Plinth::Testing

@@ -442,26 +442,41 @@ PResult World::loadLoadingScreen()
                                                                path.getText(), levelNames, staticNames)) {
         // A screen that is not there yet is expected while the game grows: the level that is up stays
         // and the game goes on.
-        if (result != Plinth::PE_FILE_NOT_FOUND)
+        if (result != Plinth::PE_FILE_NOT_FOUND) {
+            PLINTH_REPORT_ERROR("Loading screen %s failed to load with error %s", path.getText(),
+                                Plinth::PError::getErrorString(result));
             return Plinth::PE_FILE_NOT_FOUND;
+        }
         Plinth::PError::report(Plinth::PChannel::Warning, "Loading screen %s failed to load with error %s!\n",
                                path.getText(), Plinth::PError::getErrorString(result));
         return Plinth::PE_OK;
     }
     // Clusters the level holds already change owner instead of loading twice.
     if (const PResult result = transferSharedClusters(mLevelClusterNames, mLevelClusters, mLoadingScreenClusterNames,
-                                                      mLoadingScreenClusters))
+                                                      mLoadingScreenClusters)) {
+        PLINTH_REPORT_ERROR("Loading screen %s could not share the level's clusters with error %s", path.getText(),
+                            Plinth::PError::getErrorString(result));
         return result;
-    if (mLoadingScreenClusters.getCount() == 0 || !mLoadingScreenClusters[0])
+    }
+    if (mLoadingScreenClusters.getCount() == 0 || !mLoadingScreenClusters[0]) {
+        PLINTH_REPORT_ERROR("Loading screen %s has no contents", path.getText());
         return Plinth::PE_CORRUPT_DATA;
+    }
     mLoadingScreenWorld.addCluster(*mLoadingScreenClusters[0]);
-    return adoptCluster(*mLoadingScreenClusters[0], *mLoadingScreenClusters[0]);
+    if (const PResult result = adoptCluster(*mLoadingScreenClusters[0], *mLoadingScreenClusters[0])) {
+        PLINTH_REPORT_ERROR("Loading screen %s could not join the world with error %s", path.getText(),
+                            Plinth::PError::getErrorString(result));
+        return result;
+    }
+    return Plinth::PE_OK;
 }
 
 PResult World::update(float timeStep_s)
 {
-    if (const PResult result = mSchedulingThread.dispatch())
+    if (const PResult result = mSchedulingThread.dispatch()) {
+        PLINTH_REPORT_ERROR("Physics results could not be dispatched with error %s", Plinth::PError::getErrorString(result));
         return result;
+    }
     Physics::CharacterController::resetGroundProbeCount();
     if (const PResult result = loadLoadingScreen())
         return result;
@@ -588,8 +603,11 @@ PResult World::releaseLoadingScreen()
     if (mLoadingScreenClusters.getCount() > 0) {
         PCluster* first = mLoadingScreenClusters[0];
         if (first) {
-            if (const PResult result = releaseClusters({&first, 1}, nullptr, false))
+            if (const PResult result = releaseClusters({&first, 1}, nullptr, false)) {
+                PLINTH_REPORT_ERROR("Loading screen could not be released with error %s",
+                                    Plinth::PError::getErrorString(result));
                 return result;
+            }
         }
         LoadingScreenUnloadedEventArgs unloaded{mLoadingScreenClusters.getCount()};
         mLoadingScreenUnloaded.raise(&unloaded);

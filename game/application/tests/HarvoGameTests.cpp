@@ -194,7 +194,11 @@ TEST(Game, AFrameThatFailsEndsTheGameWithOneAfterTheNormalShutdown)
     ASSERT_TRUE(game.started());
     EXPECT_EQ(game.waitForExit(), 1) << game.report();
     const std::string report = game.report();
-    EXPECT_TRUE(contains(report, "App failed during animate with error: ")) << report;
+    // The report quotes the failure that ended the frame.
+    const size_t failed = report.find("App failed during animate with error: \"");
+    ASSERT_NE(failed, std::string::npos) << report;
+    const std::string failure = report.substr(failed, report.find('\n', failed) - failed);
+    EXPECT_TRUE(contains(failure, "Loading screen harvo/media/SplashScreen.plv.qz failed to load with error ")) << report;
     // The close ran the normal shutdown, and nothing failed on the way.
     EXPECT_FALSE(contains(report, "An error occurred closing the window")) << report;
 }

@@ -42,5 +42,8 @@ public:
 };
 
 #define PLINTH_SET_ERROR_LOCATION() ::Plinth::PError::setErrorLocation(__FILE__, __LINE__, __func__)
+// A failure's own report: the calling site's location, then the text in the last-error text,
+// which the stage that the failure ends quotes.
+#define PLINTH_REPORT_ERROR(...) (PLINTH_SET_ERROR_LOCATION(), ::Plinth::PError::reportWithLocation(__VA_ARGS__))
 
 } // namespace Plinth

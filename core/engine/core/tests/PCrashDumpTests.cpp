@@ -101,22 +101,95 @@ uint32_t faultingEntry(void*)
     return 0;
 }
 
+// The string's destructor gives this frame a cleanup, and so a personality routine in its unwind
+// data.
+__attribute__((noinline)) void faultHoldingAString()
+{
+    const std::string held = pathNextToThisProgram(ChildReportSuffix);
+    faultWithAccessViolation();
+    PError::report(PChannel::Error, "%s\n", held.c_str());
+}
+
+uint32_t faultingEntryWithCleanup(void*)
+{
+    faultHoldingAString();
+    return 0;
+}
+
+// The answer that the C++ personality routine gave Wine's dispatcher before it was kept away from
+// it: 3, a collided unwind, after which the dispatcher faults itself.
+extern "C" int collidingFrameHandler() { return 3; }
+
+// A frame whose unwind data names that handler, above a fault.
+extern "C" void faultBeneathAFrameTheDispatcherCannotPass();
+asm(R"(
+    .text
+    .globl faultBeneathAFrameTheDispatcherCannotPass
+    .type faultBeneathAFrameTheDispatcherCannotPass, @function
+faultBeneathAFrameTheDispatcherCannotPass:
+    .cfi_startproc
+    .cfi_personality 0x9b, collidingFrameHandlerSlot
+    subq $8, %rsp
+    .cfi_def_cfa_offset 16
+    call _ZN6Plinth7Testing24faultWithAccessViolationEv@PLT
+    addq $8, %rsp
+    .cfi_def_cfa_offset 8
+    ret
+    .cfi_endproc
+    .size faultBeneathAFrameTheDispatcherCannotPass, .-faultBeneathAFrameTheDispatcherCannotPass
+    .section .data.rel.local,"aw"
+    .align 8
+collidingFrameHandlerSlot:
+    .quad collidingFrameHandler
+    .text
+)");
+
+uint32_t faultingEntryBeneathACollidingFrame(void*)
+{
+    faultBeneathAFrameTheDispatcherCannotPass();
+    return 0;
+}
+
+uint32_t idleEntry(void*) { return 0; }
+
+void runEngineThread(PThread::EntryFunction entry)
+{
+    PThread thread;
+    ASSERT_EQ(thread.start(PThread::StartInfo(entry)), PE_OK);
+    thread.join(nullptr);
+}
+
 constexpr uint32_t AccessViolation = 0xC0000005;
+
+// The child's reports go to the file, and nothing may follow the fault.
+class CrashChild : public testing::Test {
+protected:
+    void SetUp() override { PTTYCallback::setTTYCallback(&m_sink); }
+    void TearDown() override { PError::report(PChannel::Error, "the process outlived the fault\n"); }
+
+    FileSink m_sink;
+};
 
 } // namespace
 
-// Run only as the child of the test below: the process ends inside it.
-TEST(PCrashDumpChild, DISABLED_FaultInAnEngineThread)
+// Run only as children of the test below: the process ends inside each.
+TEST_F(CrashChild, DISABLED_FaultInAnEngineThread) { runEngineThread(faultingEntry); }
+
+TEST_F(CrashChild, DISABLED_FaultBeneathAFrameWithCleanups) { runEngineThread(faultingEntryWithCleanup); }
+
+TEST_F(CrashChild, DISABLED_FaultInAThreadTheEngineDidNotStart)
 {
-    FileSink sink;
-    PTTYCallback::setTTYCallback(&sink);
-    PThread thread;
-    ASSERT_EQ(thread.start(PThread::StartInfo(faultingEntry)), PE_OK);
-    thread.join(nullptr);
-    PError::report(PChannel::Error, "the process outlived the fault\n");
+    // The engine's threads have started, as in any program that runs the engine.
+    runEngineThread(idleEntry);
+    runOnPlatformThread(faultWithAccessViolation);
 }
 
-TEST(PCrashDump, FaultInAnEngineThreadLeavesTraceAndDumpAndEndsTheProcess)
+TEST_F(CrashChild, DISABLED_FaultBeneathAFrameTheDispatcherCannotPass)
+{
+    runEngineThread(faultingEntryBeneathACollidingFrame);
+}
+
+TEST(PCrashDump, AFaultOnAnyThreadLeavesTraceAndDumpAndEndsTheProcessWithItsCode)
 {
     const std::string reports = pathNextToThisProgram(ChildReportSuffix);
     auto removeLeftovers = [&] {
@@ -124,21 +197,25 @@ TEST(PCrashDump, FaultInAnEngineThreadLeavesTraceAndDumpAndEndsTheProcess)
         for (const std::string& dump : crashDumpsNextToThisProgram())
             deleteFile(dump);
     };
-    removeLeftovers();
-    const uint32_t exitCode =
-        runThisProgram("--gtest_also_run_disabled_tests --gtest_filter=PCrashDumpChild.DISABLED_FaultInAnEngineThread");
-    const std::string text = readWholeFile(reports);
-    const std::vector<std::string> dumps = crashDumpsNextToThisProgram();
-    const int64_t dumpSize = dumps.empty() ? -1 : fileSize(dumps[0]);
-    removeLeftovers();
+    for (const char* child : {"FaultInAnEngineThread", "FaultBeneathAFrameWithCleanups",
+                              "FaultInAThreadTheEngineDidNotStart", "FaultBeneathAFrameTheDispatcherCannotPass"}) {
+        SCOPED_TRACE(child);
+        removeLeftovers();
+        const uint32_t exitCode =
+            runThisProgram(std::string("--gtest_also_run_disabled_tests --gtest_filter=CrashChild.DISABLED_") + child);
+        const std::string text = readWholeFile(reports);
+        const std::vector<std::string> dumps = crashDumpsNextToThisProgram();
+        const int64_t dumpSize = dumps.empty() ? -1 : fileSize(dumps[0]);
+        removeLeftovers();
 
-    EXPECT_EQ(exitCode, AccessViolation);
-    ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_GT(dumpSize, 0);
-    // The faulting function heads the trace; the dump's message ends the reports.
-    const std::string firstLine = text.substr(0, text.find('\n'));
-    EXPECT_NE(firstLine.find("faultWithAccessViolation"), std::string::npos) << text;
-    const std::string saved = "Minidump file saved to " + dumps[0] + "\n";
-    EXPECT_TRUE(text.size() >= saved.size() && text.compare(text.size() - saved.size(), saved.size(), saved) == 0)
-        << text;
+        EXPECT_EQ(exitCode, AccessViolation) << text;
+        ASSERT_EQ(dumps.size(), 1u) << text;
+        EXPECT_GT(dumpSize, 0);
+        // The faulting function heads the trace; the dump's message ends the reports.
+        const std::string firstLine = text.substr(0, text.find('\n'));
+        EXPECT_NE(firstLine.find("faultWithAccessViolation"), std::string::npos) << text;
+        const std::string saved = "Minidump file saved to " + dumps[0] + "\n";
+        EXPECT_TRUE(text.size() >= saved.size() && text.compare(text.size() - saved.size(), saved.size(), saved) == 0)
+            << text;
+    }
 }

@@ -18,17 +18,29 @@ volatile LONG g_hookedThread = 0;
 PThread::WaitCallback g_waitCallback = nullptr;
 void* g_waitArgument = nullptr;
 
-// Platform thread-local slot, non-null while an engine thread's crashes are ours to report.
-// (Not thread_local: g++ does not keep the registers of WINAPI functions across its TLS calls.)
+// What a thread's crash is to the engine, kept in a platform thread-local slot (not thread_local:
+// g++ does not keep the registers of WINAPI functions across its TLS calls). Unguarded threads are
+// those the engine did not start, and engine threads under a debugger.
+enum class CrashGuard : uintptr_t { Unguarded, Guarded, Reporting };
 DWORD g_guardSlot = TLS_OUT_OF_INDEXES;
+// The fatal exception that the dispatcher is working on for the thread, while it does.
+DWORD g_faultRecordSlot = TLS_OUT_OF_INDEXES;
+DWORD g_faultContextSlot = TLS_OUT_OF_INDEXES;
 LPTOP_LEVEL_EXCEPTION_FILTER g_previousFilter = nullptr;
+// Where the exception dispatcher's code lies.
+uintptr_t g_dispatcherStart = 0;
+uintptr_t g_dispatcherEnd = 0;
 
-bool isGuardedEngineThread() { return g_guardSlot != TLS_OUT_OF_INDEXES && TlsGetValue(g_guardSlot); }
+CrashGuard crashGuard()
+{
+    return g_guardSlot == TLS_OUT_OF_INDEXES ? CrashGuard::Unguarded
+                                             : static_cast<CrashGuard>(reinterpret_cast<uintptr_t>(TlsGetValue(g_guardSlot)));
+}
 
-void setGuardedEngineThread(bool guarded)
+void setCrashGuard(CrashGuard guard)
 {
     if (g_guardSlot != TLS_OUT_OF_INDEXES)
-        TlsSetValue(g_guardSlot, guarded ? &g_guardSlot : nullptr);
+        TlsSetValue(g_guardSlot, reinterpret_cast<void*>(static_cast<uintptr_t>(guard)));
 }
 
 LONG CALLBACK continueAfterThreadName(EXCEPTION_POINTERS* pointers)
@@ -49,24 +61,98 @@ void announceThreadName(DWORD threadId, const char* name)
     RemoveVectoredExceptionHandler(guard);
 }
 
-// An exception that nothing handled reaches this filter at the top of its thread. Engine
-// threads leave their trace and dump and end the process; other threads go on to whatever
-// filter was there before.
+// Leaves the trace and dump of the exception and ends the process with its code. A fault while
+// reporting ends the process at once.
+[[noreturn]] void reportCrashAndEndProcess(EXCEPTION_POINTERS* pointers)
+{
+    const DWORD code = pointers->ExceptionRecord->ExceptionCode;
+    if (crashGuard() != CrashGuard::Reporting) {
+        setCrashGuard(CrashGuard::Reporting);
+        writeCrashDump(pointers);
+    }
+    TerminateProcess(GetCurrentProcess(), code);
+    for (;;)
+        Sleep(INFINITE);
+}
+
+// An exception that nothing handled reaches this filter at the top of its thread. Engine threads
+// leave their trace and dump and end the process. Other threads go to whatever filter was there
+// before; when it does not handle the exception either, they end the process the same way, since
+// the platform's default would wait for a debugger to take over. With a debugger attached, the
+// debugger has it.
 LONG WINAPI engineThreadExceptionFilter(EXCEPTION_POINTERS* pointers)
 {
-    if (!isGuardedEngineThread())
-        return g_previousFilter ? g_previousFilter(pointers) : EXCEPTION_CONTINUE_SEARCH;
-    // A fault while dumping must not come back here.
-    setGuardedEngineThread(false);
-    writeCrashDump(pointers);
-    TerminateProcess(GetCurrentProcess(), pointers->ExceptionRecord->ExceptionCode);
-    return EXCEPTION_EXECUTE_HANDLER;
+    if (crashGuard() == CrashGuard::Unguarded) {
+        const LONG previous = g_previousFilter ? g_previousFilter(pointers) : EXCEPTION_CONTINUE_SEARCH;
+        if (previous != EXCEPTION_CONTINUE_SEARCH || IsDebuggerPresent())
+            return previous;
+    }
+    reportCrashAndEndProcess(pointers);
+}
+
+bool isFatal(DWORD code)
+{
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_NONCONTINUABLE_EXCEPTION:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_STACK_OVERFLOW:
+    case STATUS_INVALID_DISPOSITION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Seen first for every exception. A fatal one is remembered for its thread while the dispatcher
+// looks for a handler. When the dispatcher itself faults during that search (unwind data of a
+// frame that it cannot walk, which makes it fault again until the stack is gone), the remembered
+// exception can no longer reach any handler or filter: it is reported and the process ends with
+// its code.
+LONG CALLBACK endProcessWhenDispatchFails(EXCEPTION_POINTERS* pointers)
+{
+    const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
+    if (!isFatal(record->ExceptionCode) || IsDebuggerPresent())
+        return EXCEPTION_CONTINUE_SEARCH;
+    auto* earlier = static_cast<EXCEPTION_RECORD*>(TlsGetValue(g_faultRecordSlot));
+    const auto address = reinterpret_cast<uintptr_t>(record->ExceptionAddress);
+    // The earlier exception is still being dispatched when its record lies above this one on the
+    // stack and still holds a fatal code.
+    if (earlier && earlier > record && isFatal(earlier->ExceptionCode) && address >= g_dispatcherStart &&
+        address < g_dispatcherEnd) {
+        EXCEPTION_POINTERS failed = {earlier, static_cast<CONTEXT*>(TlsGetValue(g_faultContextSlot))};
+        reportCrashAndEndProcess(&failed);
+    }
+    TlsSetValue(g_faultRecordSlot, pointers->ExceptionRecord);
+    TlsSetValue(g_faultContextSlot, pointers->ContextRecord);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void findDispatcher()
+{
+    const auto* image = reinterpret_cast<const BYTE*>(GetModuleHandleA("ntdll.dll"));
+    if (!image)
+        return;
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+    g_dispatcherStart = reinterpret_cast<uintptr_t>(image);
+    g_dispatcherEnd = g_dispatcherStart + nt->OptionalHeader.SizeOfImage;
 }
 
 void installEngineThreadExceptionFilter()
 {
     [[maybe_unused]] static const bool installed = [] {
         g_guardSlot = TlsAlloc();
+        g_faultRecordSlot = TlsAlloc();
+        g_faultContextSlot = TlsAlloc();
+        findDispatcher();
+        if (g_faultRecordSlot != TLS_OUT_OF_INDEXES && g_faultContextSlot != TLS_OUT_OF_INDEXES)
+            AddVectoredExceptionHandler(1, endProcessWhenDispatchFails);
         g_previousFilter = SetUnhandledExceptionFilter(engineThreadExceptionFilter);
         return true;
     }();
@@ -81,7 +167,7 @@ struct PThreadTrampoline {
         const PThread::EntryFunction entry = thread->m_entry;
         void* const argument = thread->m_argument;
         // With a debugger attached the debugger sees the exception first, unguarded.
-        setGuardedEngineThread(!IsDebuggerPresent());
+        setCrashGuard(IsDebuggerPresent() ? CrashGuard::Unguarded : CrashGuard::Guarded);
         return entry(argument);
     }
 };

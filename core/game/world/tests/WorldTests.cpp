@@ -442,6 +442,11 @@ TEST_F(WorldTest, TheUpdateServesItsStepsInOrderAndStopsAtTheFirstFailure)
     gLog.clear();
     EXPECT_EQ(world.update(SimulationClock::kDefaultTimeStep_s), Plinth::PE_FILE_NOT_FOUND);
     EXPECT_EQ(gLog, (CallLog{"render:finish", "screen:loading"}));
+    // The failure names its cause for the stage it ends.
+    const std::string lastError = Plinth::PError::getLastErrorText();
+    EXPECT_NE(lastError.find("loadLoadingScreen: Loading screen " + mFolder / "Broken.plv" + " failed to load with error "),
+              std::string::npos)
+        << lastError;
 
     // The scheduling thread's finished job is collected first; the paused umpire's timers wait;
     // the events the ticks posted reach their listener at the end of the same update. Timers
