@@ -172,6 +172,36 @@ void misplacedTree(const MisplacedChild& c, PNode* n)
         c.misplace(n);
 }
 
+// The bytes of a saved cluster of `count` nodes that `link` ties together. The links are cleared
+// before the cluster goes, so that its destruction follows none of them.
+template <class Link>
+std::string savedNodes(int count, Link link)
+{
+    PCluster cluster;
+    auto* n = static_cast<PNode*>(static_cast<PBase*>(cluster.create(count, getClassDescriptorFor<PNode>())));
+    link(n);
+    const std::string bytes = saveToBytes(cluster);
+    for (int i = 0; i < count; ++i)
+        n[i].m_parent = n[i].m_firstChild = n[i].m_next = nullptr;
+    return bytes;
+}
+
+// Loads the bytes and finishes the cluster as a level's clusters are; the finishing pass's result.
+PResult loadAndFinish(const std::string& bytes, PCluster& loaded)
+{
+    const PResult result = loadFromBytes(bytes, loaded);
+    if (result != PE_OK)
+        return result;
+    PCluster::resolveAssetReferences(loaded);
+    return PCluster::finishAssetReferences(loaded);
+}
+
+PNode* firstNodeOf(const PCluster& cluster)
+{
+    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PNode>());
+    return static_cast<PNode*>(static_cast<PBase*>(it.getObject()));
+}
+
 TEST_F(PNodeTest, MisplacedChildrenAreRefusedAndTheTreeStaysAsItWas)
 {
     for (const MisplacedChild& c : kMisplacedChildren) {
@@ -208,26 +238,17 @@ TEST_F(PNodeTest, ClustersWhoseLinksMisplaceAChildAreRefused)
 {
     for (const MisplacedChild& c : kMisplacedChildren) {
         SCOPED_TRACE(c.name);
-        std::string bytes;
-        {
-            PCluster cluster;
-            auto* n = static_cast<PNode*>(static_cast<PBase*>(cluster.create(kNodeCount, getClassDescriptorFor<PNode>())));
+        const std::string bytes = savedNodes(kNodeCount, [&c](PNode* n) {
             misplacedTree(c, n);
             PNode& parent = n[c.parent];
             PNode& child = n[c.child];
             child.m_parent = &parent;
             child.m_next = parent.m_firstChild;
             parent.m_firstChild = &child;
-            bytes = saveToBytes(cluster);
-            for (int i = 0; i < kNodeCount; ++i)
-                n[i].m_parent = n[i].m_firstChild = n[i].m_next = nullptr;
-        }
+        });
         PCluster loaded;
-        ASSERT_EQ(loadFromBytes(bytes, loaded), PE_OK);
-        PCluster::resolveAssetReferences(loaded);
-        EXPECT_EQ(PCluster::finishAssetReferences(loaded), PE_CORRUPT_DATA);
-        PCluster::ObjectIteratorBase it(loaded, getClassDescriptorFor<PNode>());
-        const auto* n = static_cast<const PNode*>(static_cast<const PBase*>(it.getObject()));
+        EXPECT_EQ(loadAndFinish(bytes, loaded), PE_CORRUPT_DATA);
+        const PNode* n = firstNodeOf(loaded);
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(linksOf(n), std::vector<int>(3 * kNodeCount, -1)) << "every node is left a lone root";
     }
@@ -237,19 +258,13 @@ TEST_F(PNodeTest, ClustersWhoseLinksMisplaceAChildAreRefused)
 // destroyed: a node whose parent's list closes a cycle without it must not hold the destruction up.
 TEST_F(PNodeTest, AnUnfinishedClusterIsDestroyedWhateverItsLinks)
 {
-    std::string bytes;
-    {
-        PCluster cluster;
-        auto* n = static_cast<PNode*>(static_cast<PBase*>(cluster.create(3, getClassDescriptorFor<PNode>())));
-        // n[0] names n[2] as its parent, destroyed first; n[2] lists only n[1], which lists itself.
+    // n[0], destroyed first, names n[2] as its parent; n[2] lists only n[1], which lists itself.
+    const std::string bytes = savedNodes(3, [](PNode* n) {
         n[0].m_parent = &n[2];
         n[2].m_firstChild = &n[1];
         n[1].m_parent = &n[2];
         n[1].m_next = &n[1];
-        bytes = saveToBytes(cluster);
-        for (int i = 0; i < 3; ++i)
-            n[i].m_parent = n[i].m_firstChild = n[i].m_next = nullptr;
-    }
+    });
     auto loaded = std::make_unique<PCluster>();
     ASSERT_EQ(loadFromBytes(bytes, *loaded), PE_OK);
     loaded.reset();
@@ -316,24 +331,15 @@ TEST_F(PNodeTest, LoadedTreesAreRefusedWhenBroken)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string bytes;
-        {
-            PCluster cluster;
-            auto* nodes = static_cast<PNode*>(static_cast<PBase*>(cluster.create(4, getClassDescriptorFor<PNode>())));
+        const std::string bytes = savedNodes(4, [&c](PNode* nodes) {
             ASSERT_EQ(nodes[0].addChild(nodes[1]), PE_OK);
             ASSERT_EQ(nodes[0].addChild(nodes[2]), PE_OK);
             ASSERT_EQ(nodes[1].addChild(nodes[3]), PE_OK);
             c.breakTree(nodes);
-            bytes = saveToBytes(cluster);
-            for (int i = 0; i < 4; ++i)
-                nodes[i].m_parent = nodes[i].m_firstChild = nodes[i].m_next = nullptr;
-        }
+        });
         PCluster loaded;
-        ASSERT_EQ(loadFromBytes(bytes, loaded), PE_OK);
-        PCluster::resolveAssetReferences(loaded);
-        EXPECT_EQ(PCluster::finishAssetReferences(loaded), c.expected);
-        PCluster::ObjectIteratorBase it(loaded, getClassDescriptorFor<PNode>());
-        auto* nodes = static_cast<PNode*>(static_cast<PBase*>(it.getObject()));
+        EXPECT_EQ(loadAndFinish(bytes, loaded), c.expected);
+        PNode* nodes = firstNodeOf(loaded);
         ASSERT_NE(nodes, nullptr);
         const bool whole = c.expected == PE_OK;
         EXPECT_EQ(nodes[3].getParent(), whole ? &nodes[1] : nullptr);
