@@ -452,7 +452,7 @@ TEST_F(ApplicationSteps, EachStepPlacesEveryNodeAndTheNodesThatFollowACamera)
         nodes[i].setLocalMatrix(Plinth::PMatrix4(Matrix4::identity().setTranslation(Vector3(1.0f, 0.0f, 0.0f))));
         nodes[i].setLocalToWorldMatrix(&matrices[i]);
         if (i > 0) {
-            ASSERT_TRUE(nodes[i - 1].addChild(nodes[i]));
+            ASSERT_EQ(nodes[i - 1].addChild(nodes[i]), Plinth::PE_OK);
         }
     }
     // The last node rides with the camera.

@@ -12,6 +12,7 @@
 #include "base/Vector.h"
 
 using namespace Plinth;
+using Plinth::Testing::DirtyAllocations;
 using Plinth::Testing::FailingAllocations;
 using Plinth::Testing::FreedBlocks;
 
@@ -38,7 +39,7 @@ struct Tracked {
 
 // The element kinds the containers must handle alike: each makes the element for an index, reads
 // the index back, and tells whether an element is what default construction leaves (plain values
-// are left as the storage had them, so any value passes).
+// are left as the storage had them, so any value passes; a resize zeroes them, see isGrown).
 struct TrivialKind {
     using Element = uint32_t;
     static Element make(int i) { return 100u + uint32_t(i); }
@@ -97,6 +98,14 @@ protected:
         for (uint32_t i = 0; i < count; ++i)
             indices.push_back(Kind::read(container[i]));
         return indices;
+    }
+    // What a resize leaves in a new element: plain values zero, whatever the block held before.
+    static bool isGrown(const Element& element)
+    {
+        if constexpr (std::is_same_v<Kind, TrivialKind>)
+            return element == 0u;
+        else
+            return Kind::isDefault(element);
     }
     static std::vector<int> upTo(int count)
     {
@@ -181,10 +190,13 @@ TYPED_TEST(ContainerTest, ResizingKeepsLeadingElementsAndDefaultsTheTail)
     ASSERT_EQ(array.resize(3), PE_OK);
     EXPECT_EQ(array.getElements(), block) << "the present count costs nothing";
 
-    ASSERT_EQ(array.resize(5), PE_OK);
+    {
+        DirtyAllocations reused;
+        ASSERT_EQ(array.resize(5), PE_OK);
+    }
     EXPECT_EQ(this->contents(array, 3), this->upTo(3));
-    EXPECT_TRUE(TypeParam::isDefault(array[3]));
-    EXPECT_TRUE(TypeParam::isDefault(array[4]));
+    EXPECT_TRUE(this->isGrown(array[3]));
+    EXPECT_TRUE(this->isGrown(array[4]));
     Tracked::sDestroyed.clear();
     ASSERT_EQ(array.resize(2), PE_OK);
     EXPECT_EQ(this->contents(array, 2), this->upTo(2));
@@ -287,10 +299,13 @@ TYPED_TEST(ContainerTest, SharedArraysHoldOneElementInPlaceAndMoreInABlock)
         EXPECT_EQ(array.m_count, 1u);
     }
 
-    ASSERT_EQ(array.resize(3), PE_OK);
+    {
+        DirtyAllocations reused;
+        ASSERT_EQ(array.resize(3), PE_OK);
+    }
     EXPECT_NE(static_cast<void*>(&array[0]), array.m_u);
     EXPECT_EQ(TypeParam::read(array[0]), 0);
-    EXPECT_TRUE(TypeParam::isDefault(array[1]));
+    EXPECT_TRUE(this->isGrown(array[1]));
     array[2] = TypeParam::make(2);
     auto* const block = array.getElements();
     {

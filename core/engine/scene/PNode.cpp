@@ -25,6 +25,11 @@ bool hasName(const PNode& node, const char* name)
     return text && *text && strcmp(text, name) == 0;
 }
 
+const PNode* nextSibling(const PNode* node)
+{
+    return node->m_next;
+}
+
 // Whether the chain from `first` along `link` ends; the slow cursor meets the fast one on a cycle.
 template <class Link>
 bool chainEnds(const PNode* first, Link link)
@@ -43,7 +48,7 @@ bool chainEnds(const PNode* first, Link link)
 // of them.
 bool isChildList(const PNode& owner, const PNode* wanted)
 {
-    if (!chainEnds(owner.m_firstChild, [](const PNode* node) { return node->m_next; }))
+    if (!chainEnds(owner.m_firstChild, nextSibling))
         return false;
     bool found = !wanted;
     for (const PNode* child = owner.m_firstChild; child; child = child->m_next) {
@@ -80,23 +85,28 @@ PNode::~PNode()
     }
 }
 
-bool PNode::addChild(PNode& child)
+PResult PNode::addChild(PNode& child)
 {
     for (const PNode* ancestor = this; ancestor; ancestor = ancestor->m_parent) {
         if (ancestor == &child)
-            return false;
+            return PE_INVALID_ARGUMENT;
     }
+    if (child.m_parent ? !isChildList(*child.m_parent, &child) : child.m_next != nullptr)
+        return PE_ALREADY_SET;
     if (child.m_parent)
         child.m_parent->removeChild(child);
     child.m_parent = this;
     child.m_next = m_firstChild;
     m_firstChild = &child;
-    return true;
+    return PE_OK;
 }
 
 void PNode::removeChild(PNode& child)
 {
     if (child.m_parent != this)
+        return;
+    child.m_parent = nullptr;
+    if (!chainEnds(m_firstChild, nextSibling))
         return;
     for (PNode** link = &m_firstChild; *link; link = &(*link)->m_next) {
         if (*link == &child) {
@@ -105,7 +115,6 @@ void PNode::removeChild(PNode& child)
             break;
         }
     }
-    child.m_parent = nullptr;
 }
 
 Matrix4 PNode::computeWorldTransform() const

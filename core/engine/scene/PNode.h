@@ -42,11 +42,14 @@ public:
     void setName(const char* name) { m_name.set(name); }
     const PString& getName() const { return m_name; }
 
-    // Moves the child to the head of this node's children, from wherever it was. A node cannot
-    // become a child of itself or of its own descendant: that would close a cycle, and the walks
-    // below would never end. Answers whether the child was added.
-    bool addChild(PNode& child);
-    // Nothing unless this node is the child's parent; the child becomes a root.
+    // Moves the child to the head of this node's children, from its parent's list if it has one.
+    // Refused with the tree unchanged: this node itself or one of its ancestors
+    // (PE_INVALID_ARGUMENT), which would close a cycle that the walks below never leave; a child
+    // still linked in a list other than its parent's (PE_ALREADY_SET), as the one sibling link
+    // would join the two lists.
+    PResult addChild(PNode& child);
+    // Nothing unless this node is the child's parent; the child becomes a root. A child list that
+    // closes a cycle (a loaded tree that was never checked) is left as it is.
     void removeChild(PNode& child);
 
     // The local matrices multiplied from the root down to this node.

@@ -1,12 +1,14 @@
 #include "engine/testsupport/FailingAllocations.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
 bool sArmed = false;
 int32_t sAllowed = 0;
 int32_t sRefused = 0;
+int sDirtyByte = -1;
 
 } // namespace
 
@@ -22,7 +24,10 @@ extern "C" void* __wrap__ZN6Plinth15allocateAlignedEmm(size_t size, size_t align
         }
         --sAllowed;
     }
-    return __real__ZN6Plinth15allocateAlignedEmm(size, alignment);
+    void* block = __real__ZN6Plinth15allocateAlignedEmm(size, alignment);
+    if (block && sDirtyByte >= 0)
+        memset(block, sDirtyByte, size);
+    return block;
 }
 
 namespace Plinth::Testing {
@@ -37,5 +42,9 @@ FailingAllocations::FailingAllocations(int32_t allowed)
 FailingAllocations::~FailingAllocations() { sArmed = false; }
 
 int32_t FailingAllocations::getRefused() const { return sRefused; }
+
+DirtyAllocations::DirtyAllocations(uint8_t byte) { sDirtyByte = byte; }
+
+DirtyAllocations::~DirtyAllocations() { sDirtyByte = -1; }
 
 } // namespace Plinth::Testing

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the engine allocator run dry for a while, so that tests can reach the paths taken
-// when memory is exhausted. Every test program wraps Plinth::allocateAligned at link time
-// (the support library asks for it).
+// when memory is exhausted, or hand out blocks full of a stale byte, as a reused block would be.
+// Every test program wraps Plinth::allocateAligned at link time (the support library asks for it).
 #include <cstdint>
 
 namespace Plinth::Testing {
@@ -17,6 +17,15 @@ public:
 
     // Allocations refused so far.
     int32_t getRefused() const;
+};
+
+// Every block the engine allocator hands out is filled with `byte` until the object goes away.
+class DirtyAllocations {
+public:
+    explicit DirtyAllocations(uint8_t byte = 0xCD);
+    ~DirtyAllocations();
+    DirtyAllocations(const DirtyAllocations&) = delete;
+    DirtyAllocations& operator=(const DirtyAllocations&) = delete;
 };
 
 } // namespace Plinth::Testing

@@ -173,7 +173,7 @@ TEST(AnimatableComponent, MadeInAClusterItIsSavedLoadedAndPlaysAgain)
         PNode* nodes = createIn<PNode>(cluster, 2);
         nodes[0].setName("root");
         nodes[1].setName("hip");
-        ASSERT_TRUE(nodes[0].addChild(nodes[1]));
+        ASSERT_EQ(nodes[0].addChild(nodes[1]), PE_OK);
         PEntity& entity = *createIn<PEntity>(cluster);
         auto& instances = *createIn<PInstancesComponent>(cluster);
         ASSERT_EQ(instances.append(PTypedObject(&nodes[0], &getClassDescriptorFor<PNode>())), PE_OK);

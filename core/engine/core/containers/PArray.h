@@ -42,7 +42,8 @@ public:
     void destroy();
     // Nothing happens when `count` equals the whole count word (so a borrowed array always gets
     // an owned copy); otherwise the first min(count, old count) elements are copied into a new
-    // block and the rest default-constructed. PE_OUT_OF_MEMORY leaves the array as it was.
+    // block and the rest are new: plain values zero, classes default-constructed. PE_OUT_OF_MEMORY
+    // leaves the array as it was.
     PResult resizeAligned(uint32_t count, uint32_t alignment);
     // As resizeAligned with every element new: plain values zero, classes default-constructed.
     PResult resizeDiscardingContentsAligned(uint32_t count, uint32_t alignment);

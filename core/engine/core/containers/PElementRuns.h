@@ -89,14 +89,15 @@ T* allocateArrayCopy(uint32_t count, const T* source, uint32_t alignment = align
     return block;
 }
 
-// The first `kept` elements copied from the source, the rest default-constructed.
+// The first `kept` elements copied from the source, the rest new: plain values zero (a grown
+// array never shows what the storage held before), classes default-constructed.
 template <class T>
 T* allocateArrayGrow(uint32_t count, const T* source, uint32_t kept, uint32_t alignment = alignof(T))
 {
     T* block = allocateArrayBlock<T>(count, alignment);
     if (block) {
         copyConstructArray(block, source, kept);
-        constructArray(block + kept, count - kept);
+        constructArrayZeroed(block + kept, count - kept);
     }
     return block;
 }

@@ -109,7 +109,7 @@ TEST_F(CameraControllerTest, ScriptsPlaceTheCameraAndTheNodeToUpdateFollowsIt)
     m_controller.setCamera(&m_camera);
     PScene::PNode parent, node;
     parent.setLocalMatrix(PMatrix4(placedAt(Vector3(0.0f, 5.0f, 0.0f))));
-    ASSERT_TRUE(parent.addChild(node));
+    ASSERT_EQ(parent.addChild(node), PE_OK);
     m_controller.m_nodeToUpdate = &node;
     run("controller:setPosition(Vector(1, 2, 3)); controller:lookAt(Vector(1, 2, -7)); controller:moveForward(2)");
     m_controller.updateNodeFromCamera();

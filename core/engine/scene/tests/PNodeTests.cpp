@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include <lauxlib.h>
+#include <lua.h>
 
 #include "engine/core/reflection/PTypedObject.h"
+#include "engine/core/scripting/PScriptAccessors.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/testsupport/ClusterBytes.h"
@@ -64,8 +70,8 @@ TEST_F(PNodeTest, WorldMatricesFollowTheLocalChain)
     root.setLocalMatrix(PMatrix4(quarterTurnAt(10, 0, 0)));
     middle.setLocalMatrix(PMatrix4(translation(1, 0, 0)));
     leaf.setLocalMatrix(PMatrix4(translation(0, 2, 0)));
-    ASSERT_TRUE(root.addChild(middle));
-    ASSERT_TRUE(middle.addChild(leaf));
+    ASSERT_EQ(root.addChild(middle), PE_OK);
+    ASSERT_EQ(middle.addChild(leaf), PE_OK);
     leaf.setLocalToWorldMatrix(&leafWorld);
     root.setLocalToWorldMatrix(&rootWorld);
     // Nothing is computed until asked.
@@ -88,24 +94,19 @@ TEST_F(PNodeTest, WorldMatricesFollowTheLocalChain)
     expectMatrix(leafWorld.getMatrix4(), quarterTurnAt(3, 4, 5));
 }
 
-TEST_F(PNodeTest, TheTreeRefusesCyclesAndKeepsChildrenNewestFirst)
+TEST_F(PNodeTest, ChildrenComeNewestFirstAndMoveBetweenParents)
 {
     PNode root, a, b, grandchild;
-    ASSERT_TRUE(root.addChild(a));
-    ASSERT_TRUE(root.addChild(b));
-    ASSERT_TRUE(a.addChild(grandchild));
+    ASSERT_EQ(root.addChild(a), PE_OK);
+    ASSERT_EQ(root.addChild(b), PE_OK);
+    ASSERT_EQ(a.addChild(grandchild), PE_OK);
     EXPECT_EQ(root.getFirstChild(), &b);
     EXPECT_EQ(b.getNextSibling(), &a);
-    // An ancestor, or the node itself, never becomes a child.
-    EXPECT_FALSE(grandchild.addChild(root));
-    EXPECT_FALSE(a.addChild(a));
-    EXPECT_EQ(root.getParent(), nullptr);
-    EXPECT_EQ(a.getParent(), &root);
     // Adding a present child moves it to the head; adding elsewhere moves it across.
-    ASSERT_TRUE(root.addChild(a));
+    ASSERT_EQ(root.addChild(a), PE_OK);
     EXPECT_EQ(root.getFirstChild(), &a);
     EXPECT_EQ(a.getNextSibling(), &b);
-    ASSERT_TRUE(b.addChild(a));
+    ASSERT_EQ(b.addChild(a), PE_OK);
     EXPECT_EQ(root.getFirstChild(), &b);
     EXPECT_EQ(b.getNextSibling(), nullptr);
     // Removing through a node that is not the parent changes nothing.
@@ -114,8 +115,8 @@ TEST_F(PNodeTest, TheTreeRefusesCyclesAndKeepsChildrenNewestFirst)
     {
         PNode parent;
         PNode* first = &grandchild;
-        ASSERT_TRUE(parent.addChild(*first));
-        ASSERT_TRUE(parent.addChild(root));
+        ASSERT_EQ(parent.addChild(*first), PE_OK);
+        ASSERT_EQ(parent.addChild(root), PE_OK);
     }
     // A destroyed parent leaves its children as roots.
     EXPECT_EQ(grandchild.getParent(), nullptr);
@@ -123,6 +124,150 @@ TEST_F(PNodeTest, TheTreeRefusesCyclesAndKeepsChildrenNewestFirst)
     EXPECT_EQ(root.getParent(), nullptr);
     EXPECT_EQ(root.getNextSibling(), nullptr);
     EXPECT_EQ(a.getFirstChild(), nullptr);
+}
+
+// The tree root > (a > (c, d), b): children come newest first, so root lists b, a and a lists c, d.
+enum { kRoot, kA, kB, kC, kD, kNodeCount };
+
+void buildTree(PNode* n)
+{
+    ASSERT_EQ(n[kRoot].addChild(n[kA]), PE_OK);
+    ASSERT_EQ(n[kRoot].addChild(n[kB]), PE_OK);
+    ASSERT_EQ(n[kA].addChild(n[kD]), PE_OK);
+    ASSERT_EQ(n[kA].addChild(n[kC]), PE_OK);
+}
+
+// Every link of the tree's nodes, as indices (-1 for null, 99 for a node outside the tree).
+std::vector<int> linksOf(const PNode* n)
+{
+    const auto index = [n](const PNode* node) { return !node ? -1 : node >= n && node < n + kNodeCount ? int(node - n) : 99; };
+    std::vector<int> links;
+    for (int i = 0; i < kNodeCount; ++i)
+        links.insert(links.end(), {index(n[i].m_parent), index(n[i].m_firstChild), index(n[i].m_next)});
+    return links;
+}
+
+// Children that adding would tie into a cycle or into a second list. `misplace` (optional) breaks
+// the tree before the add; the saved cluster of each case holds the links that an add without
+// checks would make.
+struct MisplacedChild {
+    const char* name;
+    void (*misplace)(PNode* nodes);
+    int parent;
+    int child;
+    PResult expected;
+};
+const MisplacedChild kMisplacedChildren[] = {
+    {"the node itself", nullptr, kA, kA, PE_INVALID_ARGUMENT},
+    {"an ancestor", nullptr, kC, kRoot, PE_INVALID_ARGUMENT},
+    {"listed by a, naming b", [](PNode* n) { n[kC].m_parent = &n[kB]; }, kRoot, kC, PE_ALREADY_SET},
+    {"listed by a, naming no parent", [](PNode* n) { n[kC].m_parent = nullptr; }, kB, kC, PE_ALREADY_SET},
+};
+
+// The tree of a case, ready for the add.
+void misplacedTree(const MisplacedChild& c, PNode* n)
+{
+    buildTree(n);
+    if (c.misplace)
+        c.misplace(n);
+}
+
+// The bytes of a saved cluster of `count` nodes that `link` ties together. The links are cleared
+// before the cluster goes, so that its destruction follows none of them.
+template <class Link>
+std::string savedNodes(int count, Link link)
+{
+    PCluster cluster;
+    auto* n = static_cast<PNode*>(static_cast<PBase*>(cluster.create(count, getClassDescriptorFor<PNode>())));
+    link(n);
+    const std::string bytes = saveToBytes(cluster);
+    for (int i = 0; i < count; ++i)
+        n[i].m_parent = n[i].m_firstChild = n[i].m_next = nullptr;
+    return bytes;
+}
+
+// Loads the bytes and finishes the cluster as a level's clusters are; the finishing pass's result.
+PResult loadAndFinish(const std::string& bytes, PCluster& loaded)
+{
+    const PResult result = loadFromBytes(bytes, loaded);
+    if (result != PE_OK)
+        return result;
+    PCluster::resolveAssetReferences(loaded);
+    return PCluster::finishAssetReferences(loaded);
+}
+
+PNode* firstNodeOf(const PCluster& cluster)
+{
+    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PNode>());
+    return static_cast<PNode*>(static_cast<PBase*>(it.getObject()));
+}
+
+TEST_F(PNodeTest, MisplacedChildrenAreRefusedAndTheTreeStaysAsItWas)
+{
+    for (const MisplacedChild& c : kMisplacedChildren) {
+        SCOPED_TRACE(c.name);
+        PNode n[kNodeCount];
+        misplacedTree(c, n);
+        const std::vector<int> before = linksOf(n);
+        EXPECT_EQ(n[c.parent].addChild(n[c.child]), c.expected);
+        EXPECT_EQ(linksOf(n), before);
+    }
+}
+
+TEST_F(PNodeTest, MisplacedChildrenAreRefusedToScripts)
+{
+    lua_State* state = luaL_newstate();
+    for (const MisplacedChild& c : kMisplacedChildren) {
+        SCOPED_TRACE(c.name);
+        PNode n[kNodeCount];
+        misplacedTree(c, n);
+        const std::vector<int> before = linksOf(n);
+        PScripting::PScriptAccessors::pushObject(state, &n[c.parent], getClassDescriptorFor<PNode>());
+        lua_setglobal(state, "parent");
+        PScripting::PScriptAccessors::pushObject(state, &n[c.child], getClassDescriptorFor<PNode>());
+        lua_setglobal(state, "child");
+        ASSERT_EQ(luaL_dostring(state, "return parent:addChild(child)"), LUA_OK) << lua_tostring(state, -1);
+        EXPECT_EQ(PResult(lua_tointegerx(state, -1, nullptr)), c.expected);
+        lua_settop(state, 0);
+        EXPECT_EQ(linksOf(n), before);
+    }
+    lua_close(state);
+}
+
+TEST_F(PNodeTest, ClustersWhoseLinksMisplaceAChildAreRefused)
+{
+    for (const MisplacedChild& c : kMisplacedChildren) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = savedNodes(kNodeCount, [&c](PNode* n) {
+            misplacedTree(c, n);
+            PNode& parent = n[c.parent];
+            PNode& child = n[c.child];
+            child.m_parent = &parent;
+            child.m_next = parent.m_firstChild;
+            parent.m_firstChild = &child;
+        });
+        PCluster loaded;
+        EXPECT_EQ(loadAndFinish(bytes, loaded), PE_CORRUPT_DATA);
+        const PNode* n = firstNodeOf(loaded);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(linksOf(n), std::vector<int>(3 * kNodeCount, -1)) << "every node is left a lone root";
+    }
+}
+
+// A cluster that is never finished (a load abandoned on an earlier cluster's failure) is still
+// destroyed: a node whose parent's list closes a cycle without it must not hold the destruction up.
+TEST_F(PNodeTest, AnUnfinishedClusterIsDestroyedWhateverItsLinks)
+{
+    // n[0], destroyed first, names n[2] as its parent; n[2] lists only n[1], which lists itself.
+    const std::string bytes = savedNodes(3, [](PNode* n) {
+        n[0].m_parent = &n[2];
+        n[2].m_firstChild = &n[1];
+        n[1].m_parent = &n[2];
+        n[1].m_next = &n[1];
+    });
+    auto loaded = std::make_unique<PCluster>();
+    ASSERT_EQ(loadFromBytes(bytes, *loaded), PE_OK);
+    loaded.reset();
 }
 
 TEST_F(PNodeTest, TheLastNodeInPreOrderWinsANameSearch)
@@ -136,17 +281,17 @@ TEST_F(PNodeTest, TheLastNodeInPreOrderWinsANameSearch)
     z.setName("door");
     empty.setName("");
     outside.setName("door");
-    ASSERT_TRUE(start.addChild(x));
-    ASSERT_TRUE(x.addChild(y));
-    ASSERT_TRUE(start.addChild(z));
-    ASSERT_TRUE(start.addChild(unnamed));
-    ASSERT_TRUE(start.addChild(empty));
+    ASSERT_EQ(start.addChild(x), PE_OK);
+    ASSERT_EQ(x.addChild(y), PE_OK);
+    ASSERT_EQ(start.addChild(z), PE_OK);
+    ASSERT_EQ(start.addChild(unnamed), PE_OK);
+    ASSERT_EQ(start.addChild(empty), PE_OK);
     // Pre-order from start: start, empty, unnamed, z, x, y.
     EXPECT_EQ(start.findChildNodeWithName("door"), &y);
     // The start node's siblings are never visited.
     PNode parent;
-    ASSERT_TRUE(parent.addChild(z));
-    ASSERT_TRUE(parent.addChild(outside));
+    ASSERT_EQ(parent.addChild(z), PE_OK);
+    ASSERT_EQ(parent.addChild(outside), PE_OK);
     EXPECT_EQ(z.findChildNodeWithName("door"), &z);
     EXPECT_EQ(start.findChildNodeWithName("Door"), nullptr);
     EXPECT_EQ(start.findChildNodeWithName(""), nullptr);
@@ -186,24 +331,15 @@ TEST_F(PNodeTest, LoadedTreesAreRefusedWhenBroken)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string bytes;
-        {
-            PCluster cluster;
-            auto* nodes = static_cast<PNode*>(static_cast<PBase*>(cluster.create(4, getClassDescriptorFor<PNode>())));
-            ASSERT_TRUE(nodes[0].addChild(nodes[1]));
-            ASSERT_TRUE(nodes[0].addChild(nodes[2]));
-            ASSERT_TRUE(nodes[1].addChild(nodes[3]));
+        const std::string bytes = savedNodes(4, [&c](PNode* nodes) {
+            ASSERT_EQ(nodes[0].addChild(nodes[1]), PE_OK);
+            ASSERT_EQ(nodes[0].addChild(nodes[2]), PE_OK);
+            ASSERT_EQ(nodes[1].addChild(nodes[3]), PE_OK);
             c.breakTree(nodes);
-            bytes = saveToBytes(cluster);
-            for (int i = 0; i < 4; ++i)
-                nodes[i].m_parent = nodes[i].m_firstChild = nodes[i].m_next = nullptr;
-        }
+        });
         PCluster loaded;
-        ASSERT_EQ(loadFromBytes(bytes, loaded), PE_OK);
-        PCluster::resolveAssetReferences(loaded);
-        EXPECT_EQ(PCluster::finishAssetReferences(loaded), c.expected);
-        PCluster::ObjectIteratorBase it(loaded, getClassDescriptorFor<PNode>());
-        auto* nodes = static_cast<PNode*>(static_cast<PBase*>(it.getObject()));
+        EXPECT_EQ(loadAndFinish(bytes, loaded), c.expected);
+        PNode* nodes = firstNodeOf(loaded);
         ASSERT_NE(nodes, nullptr);
         const bool whole = c.expected == PE_OK;
         EXPECT_EQ(nodes[3].getParent(), whole ? &nodes[1] : nullptr);

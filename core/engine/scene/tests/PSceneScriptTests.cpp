@@ -71,11 +71,11 @@ TEST_F(PSceneScriptTest, ScriptsBuildAndWalkANodeTree)
     setGlobal("batter", &batter, getClassDescriptorFor<PNode>());
     setGlobal("bat", &bat, getClassDescriptorFor<PNode>());
     expectRuns("root:setName('field') batter:setName('batter') bat:setName('bat')\n"
-               "ok = root:addChild(batter) and batter:addChild(bat)\n"
+               "ok = root:addChild(batter) == 0 and batter:addChild(bat) == 0\n"
                "cycle = bat:addChild(root)\n"
                "found = root:findChildNodeWithName('bat')");
     EXPECT_EQ(evaluate("ok"), 1.0);
-    EXPECT_EQ(evaluate("cycle"), 0.0); // an ancestor cannot become a child
+    EXPECT_EQ(evaluate("cycle"), double(PE_INVALID_ARGUMENT)); // an ancestor cannot become a child
     EXPECT_EQ(bat.getParent(), &batter);
     EXPECT_EQ(batter.getParent(), &root);
     EXPECT_EQ(root.getParent(), nullptr);
