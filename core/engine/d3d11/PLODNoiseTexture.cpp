@@ -32,12 +32,6 @@ PResult fillNoiseTexture(PRendering::PTexture2D& texture, uint32_t size)
 
     texture.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
     texture.updateMipCount();
-    const bool resized = texture.m_width != size || texture.m_height != size || texture.m_format != format ||
-                         texture.m_mipmapCount != 0;
-    if (resized && texture.isCreated()) {
-        if (const PResult result = texture.releasePlatformData(); result != PE_OK)
-            return result;
-    }
     if (const PResult result = texture.setDimensions(size, size, format, 0); result != PE_OK)
         return result;
     texture.m_textureFlags |= PTextureCommonBase::kCpuUpdate;

@@ -12,10 +12,8 @@ class PTexture2D;
 namespace Plinth::PLOD {
 
 // Makes `texture` size x size texels of "ARGB8" (else "RGBA8"; PE_NOT_FOUND with neither), one
-// level, rewritten from the processor, and fills it through its write cycle. A texture already on
-// the device at another size or format is released first, so that the fill never outruns its
-// memory. Failures of the texture operations are answered unchanged; after the resize the texture
-// keeps its new size.
+// level, rewritten from the processor, and fills it through its write cycle. Failures of the texture
+// operations are answered unchanged; after the resize the texture keeps its new size.
 PResult fillNoiseTexture(PRendering::PTexture2D& texture, uint32_t size);
 
 } // namespace Plinth::PLOD

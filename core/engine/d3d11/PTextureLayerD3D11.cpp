@@ -54,6 +54,26 @@ uint64_t PTextureCubeMapD3D11::layOutInitialData(const void* data, uint32_t mipL
     return total;
 }
 
+PResult PTexture2DD3D11::setDimensions(uint32_t width, uint32_t height, const PTextureFormatBase* format,
+                                       uint32_t mipCount)
+{
+    const bool resized = !hasDimensions(width, height, format, mipCount);
+    return remakeAfterResize(resized, PTexture2DBase::setDimensions(width, height, format, mipCount));
+}
+
+PResult PTexture3DD3D11::setDimensions(uint32_t width, uint32_t height, uint32_t depth,
+                                       const PTextureFormatBase* format, uint32_t mipCount)
+{
+    const bool resized = !hasDimensions(width, height, depth, format, mipCount);
+    return remakeAfterResize(resized, PTexture3DBase::setDimensions(width, height, depth, format, mipCount));
+}
+
+PResult PTextureCubeMapD3D11::setDimensions(uint32_t size, const PTextureFormatBase* format, uint32_t mipCount)
+{
+    const bool resized = !hasDimensions(size, format, mipCount);
+    return remakeAfterResize(resized, PTextureCubeMapBase::setDimensions(size, format, mipCount));
+}
+
 template <class Texture, class Base, class Entry, class Desc>
 PTextureLayerD3D11<Texture, Base, Entry, Desc>::~PTextureLayerD3D11()
 {
@@ -176,6 +196,17 @@ PResult PTextureLayerD3D11<Texture, Base, Entry, Desc>::releasePlatformData()
     }
     static_cast<Texture*>(this)->releaseEntries();
     return PE_OK;
+}
+
+template <class Texture, class Base, class Entry, class Desc>
+PResult PTextureLayerD3D11<Texture, Base, Entry, Desc>::remakeAfterResize(bool resized, PResult result)
+{
+    // Entry 0 holds a texture whenever objects exist, also for one made without the created state.
+    if (result != PE_OK || !resized || !m_platformEntries[0].m_texture)
+        return result;
+    if (const PResult released = releasePlatformData(); released != PE_OK)
+        return released;
+    return recreate();
 }
 
 template <class Texture, class Base, class Entry, class Desc>

@@ -149,7 +149,7 @@ PResult PTexture2DBase::setDimensions(uint32_t width, uint32_t height, const PTe
 {
     if (!mipCountFits(std::max(width, height), mipCount))
         return PE_OUT_OF_RANGE;
-    if (width == m_width && height == m_height && format == m_format && mipCount == m_mipmapCount)
+    if (hasDimensions(width, height, format, mipCount))
         return PE_OK;
     m_format = format;
     m_width = width;
@@ -157,6 +157,12 @@ PResult PTexture2DBase::setDimensions(uint32_t width, uint32_t height, const PTe
     m_mipmapCount = mipCount;
     updateMipCount();
     return PE_OK;
+}
+
+bool PTexture2DBase::hasDimensions(uint32_t width, uint32_t height, const PTextureFormatBase* format,
+                                   uint32_t mipCount) const
+{
+    return width == m_width && height == m_height && format == m_format && mipCount == m_mipmapCount;
 }
 
 void PTexture2DBase::updateMipCount() { updateMipCountFor(std::max(m_width, m_height)); }
@@ -215,8 +221,7 @@ PResult PTexture3DBase::setDimensions(uint32_t width, uint32_t height, uint32_t 
 {
     if (!mipCountFits(std::max(width, height), mipCount))
         return PE_OUT_OF_RANGE;
-    if (width == m_width && height == m_height && depth == m_depth && format == m_format &&
-        mipCount == m_mipmapCount)
+    if (hasDimensions(width, height, depth, format, mipCount))
         return PE_OK;
     m_format = format;
     m_width = width;
@@ -225,6 +230,13 @@ PResult PTexture3DBase::setDimensions(uint32_t width, uint32_t height, uint32_t 
     m_mipmapCount = mipCount;
     updateMipCount();
     return PE_OK;
+}
+
+bool PTexture3DBase::hasDimensions(uint32_t width, uint32_t height, uint32_t depth, const PTextureFormatBase* format,
+                                   uint32_t mipCount) const
+{
+    return width == m_width && height == m_height && depth == m_depth && format == m_format &&
+           mipCount == m_mipmapCount;
 }
 
 void PTexture3DBase::updateMipCount() { updateMipCountFor(std::max({m_width, m_height, m_depth})); }
@@ -291,13 +303,18 @@ PResult PTextureCubeMapBase::setDimensions(uint32_t size, const PTextureFormatBa
 {
     if (!mipCountFits(size, mipCount))
         return PE_OUT_OF_RANGE;
-    if (size == m_size && format == m_format && mipCount == m_mipmapCount)
+    if (hasDimensions(size, format, mipCount))
         return PE_OK;
     m_format = format;
     m_size = size;
     m_mipmapCount = mipCount;
     updateMipCount();
     return PE_OK;
+}
+
+bool PTextureCubeMapBase::hasDimensions(uint32_t size, const PTextureFormatBase* format, uint32_t mipCount) const
+{
+    return size == m_size && format == m_format && mipCount == m_mipmapCount;
 }
 
 void PTextureCubeMapBase::updateMipCount() { updateMipCountFor(m_size); }

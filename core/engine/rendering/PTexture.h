@@ -104,6 +104,8 @@ public:
     // PE_OUT_OF_RANGE when a mip count is given and the larger side is below 2^count; equal
     // values change nothing.
     PResult setDimensions(uint32_t width, uint32_t height, const PTextureFormatBase* format, uint32_t mipCount);
+    // True when setDimensions with these values would change nothing.
+    bool hasDimensions(uint32_t width, uint32_t height, const PTextureFormatBase* format, uint32_t mipCount) const;
     void updateMipCount();
     PResult setRenderTarget(PRenderTargetBase* renderTarget);
 
@@ -137,6 +139,8 @@ public:
     // largest of the three.
     PResult setDimensions(uint32_t width, uint32_t height, uint32_t depth, const PTextureFormatBase* format,
                           uint32_t mipCount);
+    bool hasDimensions(uint32_t width, uint32_t height, uint32_t depth, const PTextureFormatBase* format,
+                       uint32_t mipCount) const;
     void updateMipCount();
     PResult setRenderTarget(PRenderTargetBase* renderTarget);
 
@@ -165,6 +169,7 @@ public:
     };
 
     PResult setDimensions(uint32_t size, const PTextureFormatBase* format, uint32_t mipCount);
+    bool hasDimensions(uint32_t size, const PTextureFormatBase* format, uint32_t mipCount) const;
     void updateMipCount();
     PResult setRenderTarget(PRenderTargetBase* renderTarget);
 
@@ -318,6 +323,11 @@ public:
     uint8_t m_created = 0;
 
 protected:
+    // Answers `result` of a base setDimensions; when that changed the dimensions of a texture whose
+    // objects exist, first releases them and makes them again at the new size, so that no map or
+    // copy outruns them (the error of either step instead).
+    PResult remakeAfterResize(bool resized, PResult result);
+
     // What the 2D and 3D layers' creations start from.
     struct PCreation {
         ID3D11Device* m_device;
@@ -346,6 +356,8 @@ public:
 
     static constexpr bool kUnorderedViewFromFlags = true;
 
+    // As the description's; a texture whose objects exist makes them again at the new size.
+    PResult setDimensions(uint32_t width, uint32_t height, const PTextureFormatBase* format, uint32_t mipCount);
     PResult createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
                                bool cpuWritable);
     PResult createShaderViews();
@@ -397,6 +409,8 @@ public:
 
     static constexpr bool kUnorderedViewFromFlags = true;
 
+    PResult setDimensions(uint32_t width, uint32_t height, uint32_t depth, const PTextureFormatBase* format,
+                          uint32_t mipCount);
     PResult createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
                                bool cpuWritable);
     PResult createShaderViews();
@@ -432,6 +446,7 @@ public:
     // Cube maps are never made with an unordered view of their own accord.
     static constexpr bool kUnorderedViewFromFlags = false;
 
+    PResult setDimensions(uint32_t size, const PTextureFormatBase* format, uint32_t mipCount);
     // Also PE_INVALID_ARGUMENT for a multisampled cube map.
     PResult createPlatformData(const void* initialData, bool withShaderView, bool withUnorderedView,
                                bool cpuWritable);

@@ -1,7 +1,8 @@
 #pragma once
 // Reflection tests share the global namespace: each test starts and ends with it empty and not
-// initialised, and registers the classes it needs itself. The global namespace, the class of PBase
-// and the names of the registered classes are at hand.
+// initialised, and registers the classes it needs itself; what the program had registered before
+// comes back after the test. The global namespace, the class of PBase and the names of the
+// registered classes are at hand.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -26,6 +27,21 @@ inline std::vector<std::string> registeredClassNames()
     return names;
 }
 
+// The global namespace's classes, its state and numbering as they were when it was made, put back
+// when it goes, so that a test that empties the registry leaves it to the next as it found it.
+class ClassRegistrySnapshot {
+public:
+    ClassRegistrySnapshot();
+    ~ClassRegistrySnapshot();
+    ClassRegistrySnapshot(const ClassRegistrySnapshot&) = delete;
+    ClassRegistrySnapshot& operator=(const ClassRegistrySnapshot&) = delete;
+
+private:
+    std::vector<PClassDescriptor*> m_classes;
+    PNamespace::State m_state;
+    bool m_numbered;
+};
+
 class ReflectionTest : public ::testing::Test {
 protected:
     void SetUp() override { PNamespace::terminateClasses(); }
@@ -39,6 +55,10 @@ protected:
             descriptor->registerClass();
         PNamespace::initialiseClasses();
     }
+
+private:
+    // Put back after the derived fixtures' own members are gone.
+    ClassRegistrySnapshot m_savedRegistry;
 };
 
 } // namespace Plinth::Testing

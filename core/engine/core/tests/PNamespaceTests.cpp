@@ -177,6 +177,32 @@ TEST_F(PNamespaceTest, HierarchyNumberingGivesEachSubtreeAContiguousRange)
     }
 }
 
+// What a reflection test found, a registry of its own in between leaves unchanged: the classes in
+// their order, registered, initialised and numbered as before, without a warning about late classes.
+TEST_F(PNamespaceTest, ARegistrySnapshotPutsBackWhatItFound)
+{
+    registerAndInitialise({&g_alphaClass, &g_otherClass, &g_alphaChildClass});
+    ASSERT_EQ(PNamespace::computeHierarchyIndices(), PE_OK);
+    const std::vector<const PClassDescriptor*> before = classList(*globalNamespace());
+    const int32_t otherNumber = g_otherClass.getHierarchyIndex();
+    CapturingSink sink;
+    {
+        Plinth::Testing::ClassRegistrySnapshot saved;
+        PNamespace::terminateClasses();
+        PInternal::registerBaseClass();
+        g_otherClass.registerClass();
+        ASSERT_EQ(PNamespace::computeHierarchyIndices(), PE_OK);
+        ASSERT_NE(g_otherClass.getHierarchyIndex(), otherNumber);
+    }
+    EXPECT_EQ(classList(*globalNamespace()), before);
+    EXPECT_EQ(globalNamespace()->getState(), PNamespace::Initialised);
+    for (const PClassDescriptor* descriptor : before)
+        EXPECT_TRUE(descriptor->hasFlags(PClassDescriptor::Registered)) << descriptor->getName();
+    EXPECT_EQ(g_otherClass.getHierarchyIndex(), otherNumber);
+    EXPECT_EQ(PNamespace::getClassCount(), before.size());
+    EXPECT_TRUE(sink.m_lines.empty());
+}
+
 TEST_F(PNamespaceTest, InitialisationComputesOffsetsAndBuildsImagesThenWarnsAboutLateClasses)
 {
     g_alphaChildClass.registerClass();

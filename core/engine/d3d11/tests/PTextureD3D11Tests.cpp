@@ -312,6 +312,132 @@ TEST_F(TextureD3D11Test, ThreeEntriesAreWrittenInTurnAndEachBecomesTheOneInUse)
     EXPECT_EQ(texture.mapWrite(3, past), PE_OUT_OF_RANGE);
 }
 
+// Maps the next entry of a w x h RGBA8 texture of `levels` levels, writes every level whole and
+// checks that the device holds exactly those bytes.
+void writeAndReadBack(PTexture2D& texture, uint32_t w, uint32_t h, uint32_t levels, uint8_t seed)
+{
+    PTexture2D::PMappedLevels mapped;
+    ASSERT_EQ(texture.mapNextBuffer(mapped), PE_OK);
+    std::vector<std::vector<uint8_t>> written;
+    for (uint32_t level = 0; level < levels; ++level)
+        written.push_back(writeLevel(mapped.m_levels[level], w >> level, h >> level, uint8_t(seed + level)));
+    ASSERT_EQ(texture.commitNextBuffer(), PE_OK);
+    for (uint32_t level = 0; level < levels; ++level) {
+        std::vector<uint8_t> read;
+        ASSERT_EQ(readSubresource(texture.m_platformEntries[texture.m_bufferIndex].m_texture, level,
+                                  (w >> level) * 4, h >> level, read),
+                  PE_OK);
+        EXPECT_EQ(read, written[level]) << level;
+    }
+}
+
+// Each entry is written once at the old size, so that processor copies exist when the size changes.
+TEST_F(TextureD3D11Test, AResizedTextureMakesItsObjectsAgainAtTheNewSize)
+{
+    const struct {
+        const char* name;
+        uint32_t fromWidth, fromHeight, toWidth, toHeight, mipCount, entries;
+    } cases[] = {
+        {"bigger, mapped in place", 4, 4, 16, 8, 0, 1},
+        {"smaller, two entries", 16, 8, 4, 2, 0, 2},
+        {"bigger, through the processor copy", 4, 4, 16, 16, 1, 1},
+        {"smaller, through the processor copy", 16, 16, 8, 4, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PTexture2D texture;
+        texture.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+        ASSERT_EQ(texture.setDimensions(c.fromWidth, c.fromHeight, format("RGBA8"), c.mipCount), PE_OK);
+        ASSERT_EQ(texture.setBufferCount(c.entries), PE_OK);
+        CapturingSink sink;
+        for (uint32_t i = 0; i < c.entries; ++i)
+            writeAndReadBack(texture, c.fromWidth, c.fromHeight, c.mipCount + 1, 1);
+
+        ASSERT_EQ(texture.setDimensions(c.toWidth, c.toHeight, format("RGBA8"), c.mipCount), PE_OK);
+        EXPECT_TRUE(texture.isCreated());
+        EXPECT_EQ(texture.getEntryCount(), c.entries);
+        EXPECT_EQ(texture.m_d3dDesc.Width, c.toWidth);
+        EXPECT_EQ(texture.m_d3dDesc.Height, c.toHeight);
+        EXPECT_EQ(texture.m_d3dDesc.MipLevels, c.mipCount + 1);
+        for (uint32_t i = 0; i < c.entries; ++i) {
+            EXPECT_NE(texture.m_platformEntries[i].m_shaderView, nullptr) << i;
+            writeAndReadBack(texture, c.toWidth, c.toHeight, c.mipCount + 1, uint8_t(40 + i));
+        }
+    }
+}
+
+TEST_F(TextureD3D11Test, ResizedVolumesAndCubeMapsMakeTheirObjectsAgain)
+{
+    PTexture3D volume;
+    volume.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(volume.setDimensions(2, 2, 2, format("RGBA8"), 0), PE_OK);
+    ASSERT_EQ(volume.ensureCreated(), PE_OK);
+    ASSERT_EQ(volume.setDimensions(8, 4, 4, format("RGBA8"), 0), PE_OK);
+    EXPECT_TRUE(volume.isCreated());
+    EXPECT_EQ(volume.m_d3dDesc.Width, 8u);
+    EXPECT_EQ(volume.m_d3dDesc.Depth, 4u);
+    PTexture3D::PMappedLevels slices;
+    ASSERT_EQ(volume.mapNextBuffer(slices), PE_OK);
+    const std::vector<uint8_t> volumeBytes = pattern(8 * 4 * 4 * 4, 21);
+    for (uint32_t z = 0; z < 4; ++z)
+        copyRows(slices.m_levels[0].m_data + z * slices.m_levels[0].m_slicePitch, slices.m_levels[0].m_rowPitch,
+                 volumeBytes.data() + z * 128, 32, 32, 4);
+    ASSERT_EQ(volume.commitNextBuffer(), PE_OK);
+    std::vector<uint8_t> read;
+    ASSERT_EQ(readSubresource(volume.m_platformEntries[0].m_texture, 0, 32, 4, 4, read), PE_OK);
+    EXPECT_EQ(read, volumeBytes);
+
+    PTextureCubeMap cube;
+    cube.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(cube.setDimensions(2, format("RGBA8"), 0), PE_OK);
+    CapturingSink sink;
+    PTextureCubeMap::PMappedLevels faces;
+    // Mapped once at the old size, so that its processor copy exists.
+    ASSERT_EQ(cube.mapNextBuffer(faces), PE_OK);
+    ASSERT_EQ(cube.commitNextBuffer(), PE_OK);
+    ASSERT_EQ(cube.setDimensions(8, format("RGBA8"), 0), PE_OK);
+    EXPECT_TRUE(cube.isCreated());
+    EXPECT_EQ(cube.m_d3dDesc.Width, 8u);
+    ASSERT_EQ(cube.mapNextBuffer(faces), PE_OK);
+    const std::vector<uint8_t> cubeBytes = pattern(6 * 8 * 8 * 4, 33);
+    for (uint32_t face = 0; face < 6; ++face)
+        copyRows(faces.m_levels[0].m_faces[face], faces.m_levels[0].m_rowPitch, cubeBytes.data() + face * 256, 32,
+                 32, 8);
+    ASSERT_EQ(cube.commitNextBuffer(), PE_OK);
+    for (uint32_t face = 0; face < 6; ++face) {
+        ASSERT_EQ(readSubresource(cube.m_platformEntries[0].m_texture, face, 32, 8, read), PE_OK);
+        EXPECT_EQ(read, slice(cubeBytes, face * 256, 256)) << face;
+    }
+}
+
+// What was written stays wherever the objects are kept.
+TEST_F(TextureD3D11Test, OnlyAChangeOfAnExistingTexturesDimensionsMakesItsObjectsAgain)
+{
+    PTexture2D texture;
+    texture.m_textureFlags &= ~PTextureCommonBase::kFullMipChain;
+    ASSERT_EQ(texture.setDimensions(4, 4, format("RGBA8"), 0), PE_OK);
+    ASSERT_EQ(texture.ensureCreated(), PE_OK);
+    writeAndReadBack(texture, 4, 4, 1, 7);
+    std::vector<uint8_t> before;
+    ASSERT_EQ(readSubresource(texture.m_platformEntries[0].m_texture, 0, 16, 4, before), PE_OK);
+    const struct {
+        const char* name;
+        uint32_t mipCount;
+        PResult result;
+    } kept[] = {{"the same dimensions", 0, PE_OK}, {"a refused mip count", 3, PE_OUT_OF_RANGE}};
+    for (const auto& c : kept) {
+        EXPECT_EQ(texture.setDimensions(4, 4, format("RGBA8"), c.mipCount), c.result) << c.name;
+        std::vector<uint8_t> read;
+        ASSERT_EQ(readSubresource(texture.m_platformEntries[0].m_texture, 0, 16, 4, read), PE_OK) << c.name;
+        EXPECT_EQ(read, before) << c.name;
+    }
+    // A texture without objects only takes the new values.
+    PTexture2D uncreated;
+    ASSERT_EQ(uncreated.setDimensions(8, 8, format("RGBA8"), 0), PE_OK);
+    EXPECT_FALSE(uncreated.isCreated());
+    EXPECT_EQ(uncreated.m_platformEntries[0].m_texture, nullptr);
+}
+
 TEST_F(TextureD3D11Test, MappingNeedsAFormatAndMapsOnlyLevelZeroOfADeviceMadeChain)
 {
     PTexture2D unknown;

@@ -84,9 +84,10 @@ struct WindowedApplication {
         getWindowState() = {};
     }
 
-    // Back to the state after creation, the window kept.
+    // Back to the state after creation, the window kept (and shown again if a test minimised it).
     void reset()
     {
+        restoreWindow(handle);
         discardMessages();
         getWindowState() = {};
         getWindowState().m_window = handle;

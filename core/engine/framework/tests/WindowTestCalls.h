@@ -34,6 +34,8 @@ bool isWindow(void* window);
 std::string getWindowTitle(void* window);
 std::string getWindowClassName(void* window);
 void getClientSize(void* window, int32_t& width, int32_t& height);
+// Shows a minimised window at its former size again.
+void restoreWindow(void* window);
 void* getWindowUserData(void* window);
 void destroyWindow(void* window);
 

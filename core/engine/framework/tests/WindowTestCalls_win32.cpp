@@ -96,6 +96,8 @@ void getClientSize(void* window, int32_t& width, int32_t& height)
     height = client.bottom - client.top;
 }
 
+void restoreWindow(void* window) { ShowWindow(static_cast<HWND>(window), SW_RESTORE); }
+
 void* getWindowUserData(void* window)
 {
     return reinterpret_cast<void*>(GetWindowLongPtrA(static_cast<HWND>(window), GWLP_USERDATA));

@@ -8,6 +8,7 @@
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PEnumDescriptor.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PComponent.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PShape.h"
 #include "engine/physics/PPhysicsCharacterCamera.h"
@@ -45,7 +46,7 @@ void registerPhysicsReflection()
     for (PClassDescriptor* descriptor :
          {&getClassDescriptorFor<PTypedObject>(), &getClassDescriptorFor<PScripting::PScript>(),
           &getClassDescriptorFor<PScripting::PScheduler>(), &getClassDescriptorFor<PScripting::PScriptCallbackHandler>(),
-          &getClassDescriptorFor<PWorldMatrix>(),
+          &getClassDescriptorFor<PWorldMatrix>(), &getClassDescriptorFor<PComponent>(),
           &getClassDescriptorFor<PScene::PNode>(), &getClassDescriptorFor<PGeometry::PShape>()})
         descriptor->registerClass();
     ASSERT_EQ(PUtilityPhysics::instance().initialize(), PE_OK);
@@ -372,7 +373,7 @@ TEST_F(CollisionScriptTest, ACharacterWalkingIntoAWallCallsItsHandlerWithTheWalk
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines)
         EXPECT_EQ(line, "walker at 3 hit 7 at 3");
-    EXPECT_TRUE(printed(PChannel::Warning).empty());
+    EXPECT_EQ(printed(PChannel::Warning), std::vector<std::string>{});
 }
 
 // The queued call owns a copy of the record; nothing is queued without a script, a scheduler or a
