@@ -128,7 +128,7 @@ public:
     // joint's matrix of the current pose; nothing without a record, skeleton matrices or joint bounds.
     PResult computeBoundsFromSkeleton();
     // Checks `set` (null: the instance's own) against the segments: PE_OUT_OF_RANGE for a segment
-    // whose material index is past the set, PE_INSUFFICIENT_INFORMATION for a vertex stream that a
+    // whose material index is past the set (every segment when there is no set), PE_INSUFFICIENT_INFORMATION for a vertex stream that a
     // shader of the material reads and neither the segment nor the dynamic instance holds
     // (per-instance streams count only with an instance segment); the last finding wins.
     PResult validateMaterialStreams(const PGeometry::PMaterialSet* set) const;
