@@ -20,6 +20,7 @@
 namespace Plinth {
 
 class PCluster;
+class PInstanceList;
 class PWorldMatrix;
 
 namespace PGeometry {
@@ -178,6 +179,8 @@ public:
     static void reflectRegister();
     // Built on the fallback mesh; null when there is none.
     static PMeshInstance* reflectConstruct(void* place);
+    // Every instance is made for a mesh: a loaded one without is refused with PE_CORRUPT_DATA.
+    static PResult reflectFixupInstance(PInstanceList& instanceList);
 
     PGeometry::PMesh* m_mesh;
     PWorldMatrix* m_localToWorldMatrix = nullptr;
