@@ -144,9 +144,10 @@ PResult PAnimationClipBinding::refreshPointers(const PAnimationClip& clip)
         DataBlockCache& cache = caches[p];
         const PAnimationChannel* channel =
             cache.m_sourceChannelIndex < m_channelCount ? clip.m_channels[cache.m_sourceChannelIndex] : nullptr;
-        // The channel's own load check has bounded its keys by its values and times.
+        // The channel's own load check has bounded its keys by its values and times; the kernel
+        // reads the cache's keys through the times it names here, so they must hold them too.
         if (!channel || !channel->m_times || cache.getWidth() != channel->getFloatsPerKey() ||
-            cache.getKeyCount() > channel->m_keyCount)
+            cache.getKeyCount() > channel->m_keyCount || cache.getKeyCount() > channel->m_times->m_timeKeys.getCount())
             return PE_CORRUPT_DATA;
         cache.m_times = channel->m_times->getTimes();
         cache.m_values = channel->m_valueKeys.getElements();

@@ -15,6 +15,7 @@
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
@@ -375,6 +376,13 @@ PMeshInstance* PMeshInstance::reflectConstruct(void* place)
 {
     auto* mesh = fallbackOf<PGeometry::PMesh>(getClassDescriptorFor<PGeometry::PMesh>());
     return mesh ? new (place) PMeshInstance(*mesh) : nullptr;
+}
+
+PResult PMeshInstance::reflectFixupInstance(PInstanceList& instanceList)
+{
+    return instanceList.forEachLiveObject([](void* object) {
+        return static_cast<PMeshInstance*>(static_cast<PBase*>(object))->m_mesh ? PE_OK : PE_CORRUPT_DATA;
+    });
 }
 
 void PMeshInstance::reflectRegister()

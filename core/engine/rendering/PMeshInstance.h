@@ -20,6 +20,7 @@
 namespace Plinth {
 
 class PCluster;
+class PInstanceList;
 class PWorldMatrix;
 
 namespace PGeometry {
@@ -128,7 +129,7 @@ public:
     // joint's matrix of the current pose; nothing without a record, skeleton matrices or joint bounds.
     PResult computeBoundsFromSkeleton();
     // Checks `set` (null: the instance's own) against the segments: PE_OUT_OF_RANGE for a segment
-    // whose material index is past the set, PE_INSUFFICIENT_INFORMATION for a vertex stream that a
+    // whose material index is past the set (every segment when there is no set), PE_INSUFFICIENT_INFORMATION for a vertex stream that a
     // shader of the material reads and neither the segment nor the dynamic instance holds
     // (per-instance streams count only with an instance segment); the last finding wins.
     PResult validateMaterialStreams(const PGeometry::PMaterialSet* set) const;
@@ -178,6 +179,8 @@ public:
     static void reflectRegister();
     // Built on the fallback mesh; null when there is none.
     static PMeshInstance* reflectConstruct(void* place);
+    // Every instance is made for a mesh: a loaded one without is refused with PE_CORRUPT_DATA.
+    static PResult reflectFixupInstance(PInstanceList& instanceList);
 
     PGeometry::PMesh* m_mesh;
     PWorldMatrix* m_localToWorldMatrix = nullptr;

@@ -350,7 +350,10 @@ PResult PParameterBuffer::reflectFixupInstance(PInstanceList& instanceList)
     return instanceList.forEachLiveObject([storage, &cluster](void* object) -> PResult {
         auto& buffer = *static_cast<PParameterBuffer*>(static_cast<PBase*>(object));
         const PEffectVariant* variant = buffer.m_effectVariant;
+        // A size the file did not give (its member name or flags damaged) keeps the fallback
+        // variant's, which lays out other slots than the buffer's own variant.
         if (buffer.m_parameterBufferSize > storage || !variant ||
+            buffer.m_parameterBufferSize != variant->m_tweakableParameterBufferSize ||
             !keepsSlotsBehindHeader(*variant, buffer.m_parameterBufferSize))
             return PE_CORRUPT_DATA;
         buffer.m_tweakableShaderParameterDefinitions.borrow(variant->m_tweakableShaderParameterDefinitions);

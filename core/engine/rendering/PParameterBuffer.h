@@ -88,8 +88,8 @@ public:
     // Built for the fallback effect variant; null without one.
     static PParameterBuffer* reflectConstruct(void* place);
     // After loading, each buffer borrows its variant's definitions again. A buffer without a
-    // variant, whose size passes its own block, or in which one of its variant's slots would
-    // overlap the header is refused with PE_CORRUPT_DATA.
+    // variant, whose size passes its own block or is not its variant's, or in which one of its
+    // variant's slots would overlap the header is refused with PE_CORRUPT_DATA.
     static PResult reflectFixupInstance(PInstanceList& instanceList);
     // Reports each valid slot to the visitor: a resource's capture record, or the numbers of a
     // plain value, where the slot holds all of it. The visitor that destroys children is told

@@ -151,11 +151,13 @@ PResult PMeshInstance::validateMaterialStreams(const PGeometry::PMaterialSet* se
 {
     if (!set)
         set = m_materialSet;
+    // An instance loaded without a set has no material for any segment, as the draw path finds.
+    const uint32_t materialCount = set ? set->getMaterialCount() : 0;
     PResult result = PE_OK;
     const PArray<PGeometry::PMeshSegment>& segments = m_mesh->m_meshSegments;
     for (uint32_t i = 0; i < segments.getCount(); ++i) {
         const PGeometry::PMeshSegment& segment = segments[i];
-        if (segment.m_materialIndex >= set->getMaterialCount()) {
+        if (segment.m_materialIndex >= materialCount) {
             result = PE_OUT_OF_RANGE;
             continue;
         }

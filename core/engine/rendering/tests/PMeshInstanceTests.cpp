@@ -512,6 +512,12 @@ TEST_F(MeshInstanceTest, MaterialStreamsAreCheckedAgainstEverySegment)
         instance.m_materialSet = &set;
         EXPECT_EQ(instance.validateMaterialStreams(nullptr), c.result);
     }
+    // An instance loaded without a set of its own has no material for its segments.
+    {
+        PMeshInstance instance(m_mesh);
+        instance.m_materialSet = nullptr;
+        EXPECT_EQ(instance.validateMaterialStreams(nullptr), PE_OUT_OF_RANGE);
+    }
     // Per-instance data read while the instance segment holds other data.
     fillBlock(instances.m_vertexData[0], 16, 2, {{"InstanceUserData0", 0, 3}});
     PGeometry::PMaterialSet set;
