@@ -17,6 +17,18 @@ using Plinth::PString;
 
 std::string textOf(const PString& text) { return text.getText() ? text.getText() : ""; }
 
+// A case's arguments behind the program's name, and as one line for the failure messages.
+struct ProgramArguments {
+    explicit ProgramArguments(const std::vector<const char*>& given)
+    {
+        all.insert(all.end(), given.begin(), given.end());
+        for (const char* argument : given)
+            line += std::string(argument) + " ";
+    }
+    std::vector<const char*> all = {"Z:\\game\\Harvo.exe"};
+    std::string line;
+};
+
 struct OptionsCase {
     std::vector<const char*> arguments;
     // -1: no log.
@@ -49,12 +61,9 @@ const OptionsCase kOptionCases[] = {
 TEST(StudioOptions, SwitchesTakeTheirValueFromTheNextArgumentUnlessItIsAnOption)
 {
     for (const OptionsCase& c : kOptionCases) {
-        std::vector<const char*> arguments = {"Z:\\game\\Harvo.exe"};
-        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const CommandLine options(int32_t(arguments.size()), arguments.data());
-        std::string line;
-        for (const char* argument : c.arguments)
-            line += std::string(argument) + " ";
+        const ProgramArguments arguments(c.arguments);
+        const CommandLine options(int32_t(arguments.all.size()), arguments.all.data());
+        const std::string& line = arguments.line;
 
         int32_t level = -1;
         EXPECT_EQ(getLogLevel(options, level), c.logLevel >= 0) << line;
@@ -97,12 +106,9 @@ const UnknownCase kUnknownCases[] = {
 TEST(StudioOptions, EveryArgumentThatNothingReadsIsReportedOnceAsAWarning)
 {
     for (const UnknownCase& c : kUnknownCases) {
-        std::vector<const char*> arguments = {"Z:\\game\\Harvo.exe"};
-        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const CommandLine options(int32_t(arguments.size()), arguments.data());
-        std::string line;
-        for (const char* argument : c.arguments)
-            line += std::string(argument) + " ";
+        const ProgramArguments arguments(c.arguments);
+        const CommandLine options(int32_t(arguments.all.size()), arguments.all.data());
+        const std::string& line = arguments.line;
 
         Plinth::Testing::CapturingSink sink;
         reportUnknownArguments(options);

@@ -13,6 +13,7 @@
 #include "application/savedata/SaveData.h"
 #include "game/testsupport/DbTestSupport.h"
 #include "platform/client/ISteamRemoteStorage.h"
+#include "platform/client/RemoteStorageFiles.h"
 
 namespace Vornak::Game::Testing {
 
@@ -80,6 +81,22 @@ struct SaveDataFolder {
         request.mUserValue = tag + 100;
         request.mTemplatePath = templatePath.c_str();
         return request;
+    }
+
+    // One save of the working copy, from queueing to its notification, with remote storage making
+    // its file calls through `files`.
+    void saveThrough(RemoteStorageFiles& files) const
+    {
+        struct FilesInPlace {
+            explicit FilesInPlace(RemoteStorageFiles& files) { SteamRemoteStorage()->setFiles(&files); }
+            ~FilesInPlace() { SteamRemoteStorage()->setFiles(nullptr); }
+        } inPlace(files);
+        gNotifications.clear();
+        SaveData service(Vornak::CommandLine(), nullptr);
+        ASSERT_EQ(service.startThread(), Plinth::PE_OK);
+        ASSERT_EQ(service.queueSave(saveRequest(1)), Plinth::PE_OK);
+        ASSERT_EQ(service.stopThread(nullptr), Plinth::PE_OK);
+        service.update();
     }
 
     DatabaseFolder folder;

@@ -261,16 +261,7 @@ TEST(SaveDataKill, APowerCutDuringASaveLeavesTheRemoteCopyWholeOldOrNew)
             writeFileBytes(folder.remoteFile, saves.oldContent);
             writeFileBytes(folder.hostLocalPath, saves.newContent);
             CuttingFiles files(cut, cutAt);
-            SteamRemoteStorage()->setFiles(&files);
-            gNotifications.clear();
-            {
-                SaveData service(Vornak::CommandLine(), nullptr);
-                ASSERT_EQ(service.startThread(), Plinth::PE_OK);
-                ASSERT_EQ(service.queueSave(folder.saveRequest(1)), Plinth::PE_OK);
-                ASSERT_EQ(service.stopThread(nullptr), Plinth::PE_OK);
-                service.update();
-            }
-            SteamRemoteStorage()->setFiles(nullptr);
+            folder.saveThrough(files);
             const bool finished = files.isPowered();
             if (finished)
                 files.cut(kAfterNotification);

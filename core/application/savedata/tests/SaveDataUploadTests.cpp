@@ -66,17 +66,8 @@ TEST(SaveDataUpload, AFailedFileCallFailsTheSaveAndLeavesTheRemoteCopyWhole)
         writeFileBytes(folder.remoteFile, oldContent);
         writeFileBytes(folder.hostLocalPath, newContent);
         FailingFiles files(c.failing);
-        SteamRemoteStorage()->setFiles(&files);
-        gNotifications.clear();
         Plinth::Testing::CapturingSink sink;
-        {
-            SaveData service(Vornak::CommandLine(), nullptr);
-            ASSERT_EQ(service.startThread(), Plinth::PE_OK);
-            ASSERT_EQ(service.queueSave(folder.saveRequest(1)), Plinth::PE_OK);
-            ASSERT_EQ(service.stopThread(nullptr), Plinth::PE_OK);
-            service.update();
-        }
-        SteamRemoteStorage()->setFiles(nullptr);
+        folder.saveThrough(files);
 
         EXPECT_EQ(gNotifications, (std::vector<Notification>{{101, 2, 1, ""}}));
         ASSERT_EQ(sink.m_lines.size(), 1u);
