@@ -119,8 +119,8 @@ std::string writeAnimatedSkeleton()
     const char* names[] = {"root", "hip", "knee"};
     for (uint32_t i = 0; i < 3; ++i)
         nodes[i].setName(names[i]);
-    EXPECT_TRUE(nodes[0].addChild(nodes[1]));
-    EXPECT_TRUE(nodes[1].addChild(nodes[2]));
+    EXPECT_EQ(nodes[0].addChild(nodes[1]), PE_OK);
+    EXPECT_EQ(nodes[1].addChild(nodes[2]), PE_OK);
     auto* entity = createIn<PEntity>(cluster);
     auto* instances = createIn<PInstancesComponent>(cluster);
     EXPECT_EQ(instances->append(PTypedObject(&nodes[0], &getClassDescriptorFor<PScene::PNode>())), PE_OK);
