@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "application/ApplicationFolders.h"
 #include "application/Config.h"
 #include "engine/framework/PApplication.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -295,6 +296,8 @@ protected:
         mConfig = defaults();
         mConfig.setName("VornakConfigTests");
         mConfig.getPath(Config::kFileName, mPath);
+        // A fresh prefix has no settings folder yet: the tests write their files into it themselves.
+        ASSERT_EQ(createFolders(mPath.getText()), Plinth::PE_OK);
         Plinth::Testing::deleteFile(mPath.getText());
     }
     void TearDown() override { Plinth::Testing::deleteFile(mPath.getText()); }
