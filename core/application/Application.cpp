@@ -9,7 +9,7 @@
 #include "base/TimedParam.h"
 #include "engine/animation/PAnimatableComponent.h"
 #include "engine/animation/PTimeController.h"
-#include "engine/core/diagnostics/PError.h"
+#include "engine/core/diagnostics/PFailedStep.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/physics/PCameraControllerComponent.h"
@@ -234,19 +234,15 @@ PResult Application::startPhysicsStep(float timeStep_s)
 {
     Physics::SimulationSchedulingThread& thread = mWorld.getSchedulingThread();
     thread.submit(new Physics::SimulationSchedulingThread::Job(&mWorld.getPhysicsHook(), true, 1, timeStep_s, 0));
-    if (const PResult result = thread.kick(); result != Plinth::PE_OK) {
-        PLINTH_REPORT_ERROR("Physics step could not start with error %s", Plinth::PError::getErrorString(result));
-        return result;
-    }
+    if (const PResult result = thread.kick(); result != Plinth::PE_OK)
+        return PLINTH_FAILED_STEP(result, "Physics step could not start");
     return Plinth::PE_OK;
 }
 
 PResult Application::finishPhysicsStep()
 {
-    if (const PResult result = mWorld.getSchedulingThread().dispatch(); result != Plinth::PE_OK) {
-        PLINTH_REPORT_ERROR("Physics step could not finish with error %s", Plinth::PError::getErrorString(result));
-        return result;
-    }
+    if (const PResult result = mWorld.getSchedulingThread().dispatch(); result != Plinth::PE_OK)
+        return PLINTH_FAILED_STEP(result, "Physics step could not finish");
     return Plinth::PE_OK;
 }
 
@@ -265,17 +261,12 @@ PResult Application::collectAnimation()
         return Plinth::PE_OK;
     Plinth::PArray<Plinth::PCluster*> clusters;
     for (Plinth::PCluster* cluster : Plinth::PSimpleDoubleListRange<Plinth::PCluster>(getWorld().getClusters())) {
-        if (const PResult result = clusters.append(cluster); result != Plinth::PE_OK) {
-            PLINTH_REPORT_ERROR("Animated clusters could not be listed with error %s",
-                                Plinth::PError::getErrorString(result));
-            return result;
-        }
+        if (const PResult result = clusters.append(cluster); result != Plinth::PE_OK)
+            return PLINTH_FAILED_STEP(result, "Animated clusters could not be listed");
     }
     if (const PResult result = mAnimationUpdater.rebuildLists({clusters.getElements(), clusters.getCount()});
-        result != Plinth::PE_OK) {
-        PLINTH_REPORT_ERROR("Animation lists could not be rebuilt with error %s", Plinth::PError::getErrorString(result));
-        return result;
-    }
+        result != Plinth::PE_OK)
+        return PLINTH_FAILED_STEP(result, "Animation lists could not be rebuilt");
     return Plinth::PE_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/animation/PAnimatableComponent.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "engine/core/diagnostics/PFailedStep.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/physics/PPhysicsModel.h"
@@ -443,8 +444,7 @@ PResult World::loadLoadingScreen()
         // A screen that is not there yet is expected while the game grows: the level that is up stays
         // and the game goes on.
         if (result != Plinth::PE_FILE_NOT_FOUND) {
-            PLINTH_REPORT_ERROR("Loading screen %s failed to load with error %s", path.getText(),
-                                Plinth::PError::getErrorString(result));
+            PLINTH_FAILED_STEP(result, "Loading screen %s failed to load", path.getText());
             return Plinth::PE_FILE_NOT_FOUND;
         }
         Plinth::PError::report(Plinth::PChannel::Warning, "Loading screen %s failed to load with error %s!\n",
@@ -453,30 +453,22 @@ PResult World::loadLoadingScreen()
     }
     // Clusters the level holds already change owner instead of loading twice.
     if (const PResult result = transferSharedClusters(mLevelClusterNames, mLevelClusters, mLoadingScreenClusterNames,
-                                                      mLoadingScreenClusters)) {
-        PLINTH_REPORT_ERROR("Loading screen %s could not share the level's clusters with error %s", path.getText(),
-                            Plinth::PError::getErrorString(result));
-        return result;
-    }
+                                                      mLoadingScreenClusters))
+        return PLINTH_FAILED_STEP(result, "Loading screen %s could not share the level's clusters", path.getText());
     if (mLoadingScreenClusters.getCount() == 0 || !mLoadingScreenClusters[0]) {
         PLINTH_REPORT_ERROR("Loading screen %s has no contents", path.getText());
         return Plinth::PE_CORRUPT_DATA;
     }
     mLoadingScreenWorld.addCluster(*mLoadingScreenClusters[0]);
-    if (const PResult result = adoptCluster(*mLoadingScreenClusters[0], *mLoadingScreenClusters[0])) {
-        PLINTH_REPORT_ERROR("Loading screen %s could not join the world with error %s", path.getText(),
-                            Plinth::PError::getErrorString(result));
-        return result;
-    }
+    if (const PResult result = adoptCluster(*mLoadingScreenClusters[0], *mLoadingScreenClusters[0]))
+        return PLINTH_FAILED_STEP(result, "Loading screen %s could not join the world", path.getText());
     return Plinth::PE_OK;
 }
 
 PResult World::update(float timeStep_s)
 {
-    if (const PResult result = mSchedulingThread.dispatch()) {
-        PLINTH_REPORT_ERROR("Physics results could not be dispatched with error %s", Plinth::PError::getErrorString(result));
-        return result;
-    }
+    if (const PResult result = mSchedulingThread.dispatch())
+        return PLINTH_FAILED_STEP(result, "Physics results could not be dispatched");
     Physics::CharacterController::resetGroundProbeCount();
     if (const PResult result = loadLoadingScreen())
         return result;
@@ -603,11 +595,8 @@ PResult World::releaseLoadingScreen()
     if (mLoadingScreenClusters.getCount() > 0) {
         PCluster* first = mLoadingScreenClusters[0];
         if (first) {
-            if (const PResult result = releaseClusters({&first, 1}, nullptr, false)) {
-                PLINTH_REPORT_ERROR("Loading screen could not be released with error %s",
-                                    Plinth::PError::getErrorString(result));
-                return result;
-            }
+            if (const PResult result = releaseClusters({&first, 1}, nullptr, false))
+                return PLINTH_FAILED_STEP(result, "Loading screen could not be released");
         }
         LoadingScreenUnloadedEventArgs unloaded{mLoadingScreenClusters.getCount()};
         mLoadingScreenUnloaded.raise(&unloaded);
