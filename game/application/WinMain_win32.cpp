@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "engine/core/diagnostics/PCrashDump.h"
-#include "engine/framework/PWindowWin32Base.h"
+#include "engine/framework/PFrameworkMain.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/containers/PElementRuns.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
+#include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PTimer.h"
@@ -12,6 +13,7 @@
 #include "engine/framework/PCommandLine.h"
 #include "engine/framework/PApplicationScript.h"
 #include "engine/framework/PApplicationViewport.h"
+#include "engine/framework/PScreenshot.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/serialization/PStreamFile.h"
@@ -75,6 +77,12 @@ PApplication::~PApplication()
 }
 
 PApplication* PApplication::getCurrent() { return s_current; }
+
+PTypedObject PApplication::GetApplicationForScript()
+{
+    PApplication* application = getCurrent();
+    return application ? PTypedObject(application, &getClassDescriptorFor<PApplication>()) : PTypedObject();
+}
 
 PResult PApplication::initApplication(char**, int32_t) { return PE_OK; }
 PResult PApplication::initScene() { return PE_OK; }
@@ -350,6 +358,16 @@ PResult PApplication::terminate()
     if (PResult result = getApplicationPlatform().m_terminateInput(); result != PE_OK)
         return reportFailure("PInput::Terminate()", result);
     return PE_OK;
+}
+
+PResult PApplication::screenshot(const char* fileName)
+{
+    PError::report(PChannel::Information, "PApplication::screenshot: %s \n", fileName ? fileName : "(null)");
+    if (!fileName)
+        return PE_NULL_POINTER;
+    // The back buffer then holds the last frame recorded.
+    finishFrame();
+    return writeBackBufferBitmap(fileName);
 }
 
 PResult PApplication::addViewport(PApplicationViewport* viewport)

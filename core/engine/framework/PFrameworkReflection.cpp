@@ -51,12 +51,6 @@ PResult PApplication::configure()
     return PE_OK;
 }
 
-PTypedObject PApplication::GetApplicationForScript()
-{
-    PApplication* application = getCurrent();
-    return application ? PTypedObject(application, &s_applicationDescriptor) : PTypedObject();
-}
-
 void PApplication::reflectRegister()
 {
     using Self = PApplication;

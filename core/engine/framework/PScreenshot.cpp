@@ -6,7 +6,6 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/memory/PMemory.h"
-#include "engine/framework/PApplication.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/serialization/PStreamFile.h"
@@ -87,16 +86,6 @@ PResult writeBackBufferBitmap(const char* fileName)
     }
     deallocate(buffer);
     return result;
-}
-
-PResult PApplication::screenshot(const char* fileName)
-{
-    PError::report(PChannel::Information, "PApplication::screenshot: %s \n", fileName ? fileName : "(null)");
-    if (!fileName)
-        return PE_NULL_POINTER;
-    // The back buffer then holds the last frame recorded.
-    finishFrame();
-    return writeBackBufferBitmap(fileName);
 }
 
 } // namespace Plinth::PFramework

@@ -1,8 +1,7 @@
 #pragma once
-// The application's one top-level window and the entry that runs it: start-up of the platform
-// client, the engine, the window and the application, the message loop that runs a frame whenever
-// no message is pending, and the shutdown. The Windows file implements it; this surface stays
-// portable, with window handles carried as plain pointers.
+// The application's one top-level window: its creation, display mode and message handling, and the
+// nested pumps the engine runs while the main thread waits. The Windows file implements it; this
+// surface stays portable, with window handles carried as plain pointers.
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
@@ -84,10 +83,5 @@ void setCursorClipFlag(int32_t which, bool value);
 // every pending message but the quit message, or at most one.
 void pumpAllMessages(void* window);
 void pumpOneMessage(void* window);
-// The platform client's warning hook: the text goes to the debugger output.
-void forwardPlatformWarning(int32_t severity, const char* text);
-
-// The process entry behind WinMain; answers the exit code.
-int32_t frameworkMain();
 
 } // namespace Plinth::PFramework

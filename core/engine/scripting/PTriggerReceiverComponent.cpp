@@ -51,6 +51,24 @@ void notifyReceiver(PTrigger& trigger, PQuarryComponent* quarry, PTriggerReceive
                            handler.resolveState());
 }
 
+// Installed at static construction: the triggers' module registers its classes, reflecting every
+// trigger's receiver array with this module's receiver class, before this module starts.
+class PScriptTriggerReceivers final : public PTriggerReceiverInterface {
+public:
+    PScriptTriggerReceivers() { setTriggerReceiverInterface(this); }
+    ~PScriptTriggerReceivers() override { setTriggerReceiverInterface(nullptr); }
+
+    PClassDescriptor& getReceiverClass() const override { return s_receiverDescriptor; }
+    // Every receiver component is this module's.
+    void notify(PTriggerReceiver& receiver, PTrigger& trigger, PQuarryComponent* quarry, bool entry,
+                PScripting::PScheduler* scheduler) const override
+    {
+        notifyReceiver(trigger, quarry, static_cast<PTriggerReceiverComponent&>(receiver), entry, scheduler);
+    }
+};
+
+PScriptTriggerReceivers s_triggerReceivers;
+
 } // namespace
 
 PTriggerReceiverComponent::PTriggerReceiverComponent() { initialiseBase(s_receiverDescriptor); }
@@ -78,19 +96,6 @@ void PTriggerReceiverTypeCallbackData::reflectRegister()
     bindMember<"m_quarryComponent", &Self::m_quarryComponent>(descriptor);
     bindMember<"m_entryCount", &Self::m_entryCount>(descriptor);
     descriptor.addToNamespace();
-}
-
-void processTriggerQuarry(PTrigger& trigger, PQuarryComponent* quarry, const PQuarryBounds& bounds,
-                          PScripting::PScheduler* scheduler)
-{
-    if (!trigger.m_localToWorldMatrix || !trigger.m_enabled)
-        return;
-    const PTriggerTransition transition = trigger.classifyQuarry(bounds);
-    if (transition != PTriggerTransition::Entry && transition != PTriggerTransition::Exit)
-        return;
-    for (uint32_t i = 0; i < trigger.m_triggerReceivers.getCount(); ++i)
-        if (PTriggerReceiverComponent* receiver = trigger.m_triggerReceivers[i])
-            notifyReceiver(trigger, quarry, *receiver, transition == PTriggerTransition::Entry, scheduler);
 }
 
 } // namespace Plinth::PGameplay

@@ -1,27 +1,27 @@
 #pragma once
 // The components a trigger notifies: each counts the entries not yet matched by exits and names a
-// script handler for entries and one for exits. processTriggerQuarry tests one quarry against a
-// trigger and, on an entry or an exit, queues every receiver's handler on a scheduler with a
-// callback data object naming the receiver, the trigger, the quarry and the count.
+// script handler for entries and one for exits. This module installs itself as the triggers'
+// receiver interface: on an entry or an exit a receiver counts it and queues its handler on the
+// trigger's caller's scheduler, with a callback data object naming the receiver, the trigger, the
+// quarry and the count. Receivers count the event even when their handler cannot be queued
+// (reported).
 #include <cstdint>
 
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/reflection/PTypedObject.h"
-#include "engine/core/world/PComponent.h"
+#include "engine/scene/gameplay/PTriggerReceiver.h"
 #include "engine/scripting/PScriptCallbackHandler.h"
 
 namespace Plinth::PScripting {
-class PScheduler;
 class PScript;
 } // namespace Plinth::PScripting
 
 namespace Plinth::PGameplay {
 
-class PQuarryBounds;
 class PQuarryComponent;
 class PTrigger;
 
-class PTriggerReceiverComponent : public PComponent {
+class PTriggerReceiverComponent : public PTriggerReceiver {
 public:
     PLINTH_REFLECTED_CLASS(PTriggerReceiverComponent);
 
@@ -65,10 +65,5 @@ public:
     PQuarryComponent* m_quarryComponent;
     uint32_t m_entryCount;
 };
-
-// Nothing for a disabled trigger or one without a matrix, or a quarry that neither entered nor
-// left. Receivers count the event even when their handler cannot be queued (reported).
-void processTriggerQuarry(PTrigger& trigger, PQuarryComponent* quarry, const PQuarryBounds& bounds,
-                          PScripting::PScheduler* scheduler);
 
 } // namespace Plinth::PGameplay

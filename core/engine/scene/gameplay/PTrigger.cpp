@@ -9,16 +9,13 @@
 #include "engine/core/vocabulary/PTriggerType.h"
 #include "engine/scene/gameplay/POrientedBox.h"
 #include "engine/scene/gameplay/PQuarryComponent.h"
+#include "engine/scene/gameplay/PTriggerReceiver.h"
 
 namespace Plinth::PGameplay {
 
 using Vectormath::Scalar::Aos::Vector3;
 
 PLINTH_CLASS_DESCRIPTOR(s_triggerDescriptor, PCompiledClassDescriptor<PTrigger>("PTrigger"));
-
-// The receiver's code and descriptor live in the scripting module, which builds on this one; a
-// program that links the scene without it names a stand-in of its own.
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTriggerReceiverComponent>);
 
 PTrigger::PTrigger() : PTrigger(PTriggerType::findByName("UnsetTrigger")) {}
 
@@ -39,6 +36,19 @@ PTriggerTransition PTrigger::classifyQuarry(const PQuarryBounds& quarry) const
     return PTriggerTransition(overlappedBefore | overlapsNow);
 }
 
+void PTrigger::processQuarry(PQuarryComponent* quarry, const PQuarryBounds& bounds, PScripting::PScheduler* scheduler)
+{
+    const PTriggerReceiverInterface* receivers = getTriggerReceiverInterface();
+    if (!receivers || !m_localToWorldMatrix || !m_enabled)
+        return;
+    const PTriggerTransition transition = classifyQuarry(bounds);
+    if (transition != PTriggerTransition::Entry && transition != PTriggerTransition::Exit)
+        return;
+    for (uint32_t i = 0; i < m_triggerReceivers.getCount(); ++i)
+        if (PTriggerReceiver* receiver = m_triggerReceivers[i])
+            receivers->notify(*receiver, *this, quarry, transition == PTriggerTransition::Entry, scheduler);
+}
+
 void PTrigger::reflectRegister()
 {
     PClassDescriptor& descriptor = s_triggerDescriptor;
@@ -47,7 +57,7 @@ void PTrigger::reflectRegister()
     bindMember<"m_localToWorldMatrix", &PTrigger::m_localToWorldMatrix>(descriptor);
     bindMember<"m_previousLocalToWorldMatrix", &PTrigger::m_previousLocalToWorldMatrix>(descriptor);
     // Named at every registration, so that a restarted engine lists the array class again.
-    getClassDescriptorFor<PSharray<PTriggerReceiverComponent*>>("PSharray<PTriggerReceiverComponent *>");
+    getClassDescriptorFor<PSharray<PTriggerReceiver*>>("PSharray<PTriggerReceiverComponent *>");
     bindMember<"m_triggerReceivers", &PTrigger::m_triggerReceivers>(descriptor);
     bindMember<"m_enabled", &PTrigger::m_enabled>(descriptor);
     bindMethod<"isTriggerType", &PTrigger::isTriggerType>(descriptor);

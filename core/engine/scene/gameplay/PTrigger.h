@@ -1,8 +1,8 @@
 #pragma once
 // A trigger volume: the cube of edge 1 around its origin, carried by a world matrix, with a type
 // label. It compares itself with a quarry at the previous test and now, and tells whether the
-// quarry stayed outside, entered, left or stayed inside. Not a swept test: passing right through
-// between two tests goes unseen.
+// quarry stayed outside, entered, left or stayed inside, and on an entry or an exit tells its
+// receivers. Not a swept test: passing right through between two tests goes unseen.
 #include <cstdint>
 
 #include "engine/core/containers/PSharray.h"
@@ -10,10 +10,15 @@
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/world/PWorldMatrix.h"
 
+namespace Plinth::PScripting {
+class PScheduler;
+}
+
 namespace Plinth::PGameplay {
 
 class PQuarryBounds;
-class PTriggerReceiverComponent;
+class PQuarryComponent;
+class PTriggerReceiver;
 class PTriggerType;
 
 // Bit 0: overlapping now; bit 1: overlapping at the previous test.
@@ -40,11 +45,15 @@ public:
 
     // Needs m_localToWorldMatrix set.
     PTriggerTransition classifyQuarry(const PQuarryBounds& quarry) const;
+    // On an entry or an exit of the quarry, every listed receiver in order (null entries skipped)
+    // is told through the installed receiver interface, with the caller's scheduler (may be null).
+    // Nothing for a disabled trigger or one without a matrix.
+    void processQuarry(PQuarryComponent* quarry, const PQuarryBounds& bounds, PScripting::PScheduler* scheduler);
 
     static void reflectRegister();
 
     PTriggerType* m_type;
-    PSharray<PTriggerReceiverComponent*> m_triggerReceivers;
+    PSharray<PTriggerReceiver*> m_triggerReceivers;
     const PWorldMatrix* m_localToWorldMatrix = nullptr;
     PWorldMatrix m_previousLocalToWorldMatrix;
     bool m_enabled = true;

@@ -26,10 +26,6 @@ using namespace Plinth;
 using namespace Plinth::PGameplay;
 using namespace Plinth::Testing;
 
-// This program's stand-in for the scripting library's receiver (TriggerReceiverStandIn.cpp).
-namespace Plinth::PGameplay {
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PTriggerReceiverComponent>);
-}
 using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
@@ -66,10 +62,6 @@ protected:
         PClassDescriptor& vector = getClassDescriptorFor<Vector3>();
         vector.registerClass();
         vector.addToNamespace();
-        // Registered by the scripting library in the game; this program has a stand-in of it.
-        PClassDescriptor& receiver = getClassDescriptorFor<PTriggerReceiverComponent>();
-        receiver.registerClass();
-        receiver.addToNamespace();
         ASSERT_EQ(module("Gameplay").initialize(), PE_OK);
         ASSERT_EQ(module("Hierarchy").initialize(), PE_OK);
     }
@@ -149,22 +141,24 @@ TEST_F(PGameplayModuleTest, TheModulesRegisterTheirClassesFromTheirCodeWithTheir
         ASSERT_NE(PEngineClassVocabulary::findTableDescriptor(name), nullptr) << name;
         EXPECT_EQ(registered(name), PEngineClassVocabulary::findTableDescriptor(name)) << name;
     }
-    for (const char* name :
-         {"PTimerComponent", "PScriptableComponent", "PScriptedComponent", "PCameraControllerComponent"})
+    for (const char* name : {"PTriggerReceiverComponent", "PTimerComponent", "PScriptableComponent",
+                             "PScriptedComponent", "PCameraControllerComponent"})
         EXPECT_EQ(registered(name), nullptr) << name;
     // Named semantics enter the type registry only.
     EXPECT_EQ(PType::findType("PTriggerType"), &getNamedSemanticDescriptorFor<PTriggerType>());
     EXPECT_EQ(PType::findType("PLocatorShapeType"), &getNamedSemanticDescriptorFor<PLocatorShapeType>());
     EXPECT_EQ(registered("PTriggerType"), nullptr);
 
-    // The receivers are held through a shared array whose elements point at receiver components.
+    // The receivers are held through a shared array of pointers; without the module that defines
+    // the receiver components, its elements are plain components.
     const PClassDataMember* receivers = getClassDescriptorFor<PTrigger>().findDataMember("m_triggerReceivers");
     ASSERT_NE(receivers, nullptr);
     EXPECT_STREQ(receivers->m_type->getName(), "PSharray<PTriggerReceiverComponent *>");
     const PClassDataMember* slots = static_cast<const PClassDescriptor*>(receivers->m_type)->findDataMember("m_u");
     ASSERT_NE(slots, nullptr);
     ASSERT_NE(slots->asArray(), nullptr);
-    EXPECT_EQ(slots->asArray()->getElementType(), registered("PTriggerReceiverComponent"));
+    EXPECT_EQ(slots->asArray()->getElementType(), registered("PComponent"));
+    EXPECT_EQ(receivers->asArray()->getElementType(), registered("PComponent"));
     EXPECT_TRUE(slots->m_flags & P);
     const PClassDataMember* children = getClassDescriptorFor<PHierarchy::POctreeChildren>().findDataMember("m_children");
     EXPECT_EQ(children->getFixedCount(), 8u);

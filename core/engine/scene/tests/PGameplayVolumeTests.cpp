@@ -11,6 +11,7 @@
 #include "engine/scene/gameplay/PLocator.h"
 #include "engine/scene/gameplay/PQuarryComponent.h"
 #include "engine/scene/gameplay/PTrigger.h"
+#include "engine/scene/gameplay/PTriggerReceiver.h"
 #include "engine/scene/PVisionTracker.h"
 
 using namespace Plinth;
@@ -116,6 +117,78 @@ TEST(PTrigger, TypeNamesCompareExactlyWhileTheFamilyFindsThemIgnoringCase)
     copy = PTrigger(copy);
     EXPECT_TRUE(copy.isTriggerType("pitch"));
     PTriggerType::releaseDynamicTypes();
+}
+
+namespace {
+
+// Installed for one test in place of the receivers' module: notes what the trigger tells.
+class NotingReceivers final : public PTriggerReceiverInterface {
+public:
+    struct Call {
+        const PTriggerReceiver* receiver;
+        const PTrigger* trigger;
+        const PQuarryComponent* quarry;
+        bool entry;
+        bool operator==(const Call&) const = default;
+    };
+
+    NotingReceivers() { setTriggerReceiverInterface(this); }
+    ~NotingReceivers() override { setTriggerReceiverInterface(nullptr); }
+
+    PClassDescriptor& getReceiverClass() const override { return getClassDescriptorFor<PComponent>(); }
+    void notify(PTriggerReceiver& receiver, PTrigger& trigger, PQuarryComponent* quarry, bool entry,
+                PScripting::PScheduler*) const override
+    {
+        m_calls.push_back({&receiver, &trigger, quarry, entry});
+    }
+
+    mutable std::vector<Call> m_calls;
+};
+
+} // namespace
+
+TEST(PTrigger, ProcessingAQuarryTellsEveryListedReceiverOfAnEntryOrAnExit)
+{
+    const PWorldMatrix origin = placedAt(Vector3(0, 0, 0));
+    const Vector3 far(5, 0, 0), in(0, 0, 0);
+    PTriggerReceiver first, second;
+    const struct {
+        const char* what;
+        Vector3 before;
+        Vector3 now;
+        bool enabled;
+        bool placed;
+        int told; // 1 entry, -1 exit, 0 nobody
+    } cases[] = {
+        {"enters", far, in, true, true, 1},
+        {"leaves", in, far, true, true, -1},
+        {"stays inside", in, in, true, true, 0},
+        {"stays outside", far, far, true, true, 0},
+        {"enters a disabled trigger", far, in, false, true, 0},
+        {"enters a trigger without a matrix", far, in, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NotingReceivers receivers;
+        PTrigger trigger;
+        trigger.m_localToWorldMatrix = c.placed ? &origin : nullptr;
+        trigger.m_enabled = c.enabled;
+        ASSERT_EQ(trigger.m_triggerReceivers.resize(3), PE_OK);
+        trigger.m_triggerReceivers[0] = &second;
+        trigger.m_triggerReceivers[1] = nullptr;
+        trigger.m_triggerReceivers[2] = &first;
+        PQuarryComponent quarry;
+        quarry.m_previousLocalToWorldMatrix = placedAt(c.before);
+        PWorldMatrix current = placedAt(c.now);
+        PEntity entity;
+        entity.setWorldMatrix(&current);
+        ASSERT_EQ(entity.addComponent(quarry), PE_OK);
+        trigger.processQuarry(&quarry, PQuarryBounds(quarry), nullptr);
+        std::vector<NotingReceivers::Call> expected;
+        if (c.told)
+            expected = {{&second, &trigger, &quarry, c.told > 0}, {&first, &trigger, &quarry, c.told > 0}};
+        EXPECT_EQ(receivers.m_calls, expected);
+    }
 }
 
 TEST(PLocator, StartsUnnamedAsACrossAndNamesShapesExactly)

@@ -11,6 +11,7 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/reflection/PMemberBinding.h"
@@ -838,6 +839,20 @@ PWorldMatrix placedAt(float x)
     return PWorldMatrix(Vectormath::Scalar::Aos::Matrix4(basis, Vectormath::Scalar::Aos::Vector3(x, 0, 0)));
 }
 
+// Triggers come from a module below this one: their receiver arrays hold this module's receivers.
+TEST_F(SchedulerTest, TriggersReflectTheirReceiversAsReceiverComponents)
+{
+    PClassDescriptor& triggerClass = getClassDescriptorFor<PGameplay::PTrigger>();
+    triggerClass.registerClass();
+    const PClassDescriptor* receiverClass = &getClassDescriptorFor<PGameplay::PTriggerReceiverComponent>();
+    const PClassDataMember* receivers = triggerClass.findDataMember("m_triggerReceivers");
+    ASSERT_NE(receivers, nullptr);
+    EXPECT_EQ(receivers->asArray()->getElementType(), receiverClass);
+    const PClassDataMember* slots = static_cast<const PClassDescriptor*>(receivers->m_type)->findDataMember("m_u");
+    ASSERT_NE(slots, nullptr);
+    EXPECT_EQ(slots->asArray()->getElementType(), receiverClass);
+}
+
 TEST_F(SchedulerTest, TriggerReceiversQueueTheirHandlersOnEntryAndExit)
 {
     ASSERT_EQ(m_scheduler.initialiseContexts(kContextSize, 1, 4096), PE_OK);
@@ -861,8 +876,8 @@ TEST_F(SchedulerTest, TriggerReceiversQueueTheirHandlersOnEntryAndExit)
     entity.setWorldMatrix(&current);
     ASSERT_EQ(entity.addComponent(quarry), PE_OK);
     const PGameplay::PQuarryBounds entering(quarry);
-    PGameplay::processTriggerQuarry(trigger, &quarry, entering, &m_scheduler);
-    PGameplay::processTriggerQuarry(trigger, &quarry, entering, &m_scheduler);
+    trigger.processQuarry(&quarry, entering, &m_scheduler);
+    trigger.processQuarry(&quarry, entering, &m_scheduler);
     EXPECT_EQ(receiver.m_entryCount, 2u);
     updates(1);
     EXPECT_EQ(printed(), (std::vector<std::string>{"enter 2", "enter 1"}));
@@ -870,25 +885,25 @@ TEST_F(SchedulerTest, TriggerReceiversQueueTheirHandlersOnEntryAndExit)
     quarry.m_previousLocalToWorldMatrix = origin;
     current = far;
     const PGameplay::PQuarryBounds leaving(quarry);
-    PGameplay::processTriggerQuarry(trigger, &quarry, leaving, &m_scheduler);
+    trigger.processQuarry(&quarry, leaving, &m_scheduler);
     updates(1);
     EXPECT_EQ(printed(), std::vector<std::string>{"exit 1"});
 
     // Staying inside, or a disabled trigger, changes nothing.
     current = origin;
     const PGameplay::PQuarryBounds staying(quarry);
-    PGameplay::processTriggerQuarry(trigger, &quarry, staying, &m_scheduler);
+    trigger.processQuarry(&quarry, staying, &m_scheduler);
     trigger.m_enabled = false;
-    PGameplay::processTriggerQuarry(trigger, &quarry, leaving, &m_scheduler);
+    trigger.processQuarry(&quarry, leaving, &m_scheduler);
     EXPECT_EQ(receiver.m_entryCount, 1u);
     trigger.m_enabled = true;
 
     // Handlers that cannot be queued are reported; the count changes all the same.
-    PGameplay::processTriggerQuarry(trigger, &quarry, leaving, nullptr);
+    trigger.processQuarry(&quarry, leaving, nullptr);
     receiver.m_exitHandler.m_entryPoint.set("");
-    PGameplay::processTriggerQuarry(trigger, &quarry, leaving, &m_scheduler);
+    trigger.processQuarry(&quarry, leaving, &m_scheduler);
     receiver.m_exitHandler.m_entryPoint.set("OnExit");
-    PGameplay::processTriggerQuarry(trigger, &quarry, leaving, &m_scheduler);
+    trigger.processQuarry(&quarry, leaving, &m_scheduler);
     EXPECT_EQ(receiver.m_entryCount, 0u);
     EXPECT_EQ(linesOn(PChannel::Warning),
               (std::vector<std::string>{"Can't run specified script because no script scheduler was supplied.  "
