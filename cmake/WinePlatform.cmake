@@ -132,6 +132,8 @@ function(harvo_test_program name)
     if(ASAN_FLAGS)
         target_link_libraries(${name} PRIVATE asan)
     endif()
+    # Only test programs compile their folder's tests/ (TestFolders.cmake).
+    set_target_properties(${name} PROPERTIES HARVO_TEST_PROGRAM ON)
     add_test(NAME ${name} COMMAND ${CMAKE_BINARY_DIR}/wine-run --test $<TARGET_FILE:${name}>.so)
     # A program that hangs fails in bounded time instead of holding the whole run.
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800)

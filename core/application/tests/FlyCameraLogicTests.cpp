@@ -15,7 +15,7 @@
 #include "game/ActivateableComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/input/InputComponent.h"
-#include "game/input/tests/InputTestWorld.h"
+#include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::Game {
 namespace {

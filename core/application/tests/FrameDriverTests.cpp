@@ -9,9 +9,9 @@
 #include "base/SimulationClock.h"
 #include "engine/framework/PInput.h"
 #include "engine/framework/PInputDeviceKeyboard.h"
-#include "engine/framework/tests/InputPlatformStandIn.h"
 #include "engine/input/PInputMapper.h"
 #include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/InputPlatformStandIn.h"
 #include "engine/testsupport/InputTestSupport.h"
 
 namespace Vornak::Application {

@@ -1,9 +1,12 @@
 #pragma once
-// A skinned mesh of two segments built the way the asset pipeline fills one, for any test program
-// that writes meshes into clusters.
+// Meshes built the way the asset pipeline fills them, for any test program that writes meshes into
+// clusters: a skinned mesh of two segments, and a triangle list with its vertex and index bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <span>
+#include <string>
 
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/geometry/PMesh.h"
@@ -94,6 +97,30 @@ inline void fillTwoSegmentMesh(PMesh& mesh)
     ASSERT_EQ(rigid.m_vertexData.resize(1), PE_OK);
     fillBlock(rigid.m_vertexData[0], 16, 4, {{"Vertex", 0, 2}, {"Color", 12, 27}});
     fillIndices(rigid.m_indexData, 8, 6);
+}
+
+// The index and vertex bytes that a cluster carries behind its objects, which its blocks point into.
+struct MeshBytes {
+    std::string m_indices;
+    std::string m_vertices;
+};
+
+// One triangle-list segment over `vertices`, five floats each (position x, y, z, then texture
+// coordinates s, t), and 16-bit `indices`, its blocks at the start of `bytes`, which receive the data.
+inline void fillTriangleListMesh(PMesh& mesh, std::span<const float> vertices, std::span<const uint16_t> indices,
+                                 MeshBytes& bytes)
+{
+    constexpr uint32_t kFloatsPerVertex = 5;
+    ASSERT_EQ(mesh.m_meshSegments.resize(1), PE_OK);
+    PMeshSegment& segment = mesh.m_meshSegments[0];
+    segment.m_primitiveType = PE_PRIMITIVE_TRIANGLELIST;
+    ASSERT_EQ(segment.m_vertexData.resize(1), PE_OK);
+    fillBlock(segment.m_vertexData[0], kFloatsPerVertex * sizeof(float), uint32_t(vertices.size() / kFloatsPerVertex),
+              {{"Vertex", 0, 2}, {"ST", 12, 1}});
+    fillIndices(segment.m_indexData, 12, uint32_t(indices.size()));
+    segment.m_indexData.m_maximumIndex = *std::max_element(indices.begin(), indices.end());
+    bytes.m_vertices.assign(reinterpret_cast<const char*>(vertices.data()), vertices.size_bytes());
+    bytes.m_indices.assign(reinterpret_cast<const char*>(indices.data()), indices.size_bytes());
 }
 
 } // namespace Plinth::PGeometry::Testing

@@ -21,7 +21,7 @@
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/bench/PDrawBenchCalls.h"
-#include "engine/d3d11/tests/D3D11TestCalls.h"
+#include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PMaterial.h"

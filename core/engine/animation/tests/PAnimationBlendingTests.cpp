@@ -11,7 +11,7 @@
 #include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PAnimationNetworkInstance.h"
 #include "engine/animation/PTimeController.h"
-#include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/testsupport/AnimationFixtures.h"
 
 using namespace Plinth;
 using namespace Plinth::PAnimation;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/animation/PAnimationChannel.h"
-#include "engine/animation/tests/AnimationFixtures.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PMaterial.h"
+#include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FailingAllocations.h"
 

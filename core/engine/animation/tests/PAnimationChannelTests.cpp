@@ -7,7 +7,7 @@
 
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationKeySampling.h"
-#include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/testsupport/AnimationFixtures.h"
 
 using namespace Plinth;
 using namespace Plinth::PAnimation;

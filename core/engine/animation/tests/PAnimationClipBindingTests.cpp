@@ -14,7 +14,7 @@
 #include "engine/animation/PAnimationClipBinding.h"
 #include "engine/animation/PAnimationClipKernel.h"
 #include "engine/animation/PAnimationSet.h"
-#include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FailingAllocations.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/animation/PAnimationClipBinding.h"
 #include "engine/animation/PAnimationClipKernel.h"
-#include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/testsupport/AnimationFixtures.h"
 
 using namespace Plinth;
 using namespace Plinth::PAnimation;

@@ -6,7 +6,7 @@
 
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"
-#include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/testsupport/AnimationFixtures.h"
 
 using namespace Plinth;
 using namespace Plinth::PAnimation;

@@ -7,7 +7,7 @@
 
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PTimeController.h"
-#include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/testsupport/AnimationFixtures.h"
 
 using namespace Plinth;
 using namespace Plinth::PAnimation;

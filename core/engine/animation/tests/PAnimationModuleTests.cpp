@@ -9,7 +9,7 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/animation/PUtilityAnimation.h"
-#include "engine/animation/tests/AnimationFixtures.h"
+#include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/FailingAllocations.h"
 
 using namespace Plinth;

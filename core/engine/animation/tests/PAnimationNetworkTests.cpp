@@ -16,7 +16,6 @@
 #include "engine/animation/PAnimationNetworkInstanceQueue.h"
 #include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PTimeController.h"
-#include "engine/animation/tests/AnimationFixtures.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/geometry/PMesh.h"
@@ -25,6 +24,7 @@
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PParameterBuffer.h"
 #include "engine/scene/PNode.h"
+#include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/FailingAllocations.h"
 
 using namespace Plinth;

@@ -8,13 +8,13 @@
 #include "engine/animation/PAnimationChannelTargetBinds.h"
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PTimeController.h"
-#include "engine/animation/tests/AnimationFixtures.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/scene/PNode.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PMethodBinding.h"
+#include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/CapturingSink.h"
 
 using namespace Plinth;

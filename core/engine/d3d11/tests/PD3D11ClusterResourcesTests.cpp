@@ -8,19 +8,16 @@
 #include "engine/core/PUtility.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/d3d11/tests/ClusterPlatformData.h"
-#include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
+#include "engine/d3d11/testsupport/ClusterPlatformData.h"
+#include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
-#include "engine/serialization/PClusterHeader.h"
-#include "engine/serialization/PClusterReader.h"
-#include "engine/serialization/PClusterWriter.h"
-#include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
+#include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/MeshFixtures.h"
 
 namespace Plinth::Testing {
@@ -68,7 +65,7 @@ protected:
     // block and a sampler, saved with the data and loaded again.
     PResult saveAndLoad(PCluster& loaded, uint32_t vertexOffset, const std::string& texels)
     {
-        std::string bytes(1 << 20, '\0');
+        std::string bytes;
         {
             PCluster saved;
             PTexture2D* texture = make<PTexture2D>(saved);
@@ -81,12 +78,9 @@ protected:
             PGeometry::Testing::fillIndices(*indices, 8, 2);
             make<PSamplerState>(saved);
             PlatformDataWriter writer(pattern(8, 'a'), pattern(20, 'A'), texels, 16);
-            PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
-            EXPECT_EQ(PBinary::writeCluster(saved, stream, {}, writer), PE_OK);
-            bytes.resize(stream.getPosition());
+            bytes = saveToBytes(saved, writer);
         }
-        PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-        return PBinary::readCluster(stream, loaded);
+        return loadFromBytes(bytes, loaded);
     }
 
     PD3D11ContextLock m_lock;

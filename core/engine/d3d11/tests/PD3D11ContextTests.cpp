@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/tests/D3D11TestCalls.h"
-#include "engine/d3d11/tests/D3D11TestEnvironment.h"
+#include "engine/d3d11/testsupport/D3D11TestCalls.h"
+#include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/testsupport/CapturingSink.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
+#include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/testsupport/CapturingSink.h"

@@ -13,7 +13,7 @@
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PStructuredBuffer.h"
-#include "engine/rendering/tests/SceneWideTestSupport.h"
+#include "engine/testsupport/SceneWideTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {

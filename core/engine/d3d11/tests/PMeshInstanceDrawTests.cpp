@@ -23,11 +23,11 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PEffectAssembly.h"
-#include "engine/d3d11/tests/ClusterPlatformData.h"
-#include "engine/d3d11/tests/D3D11TestCalls.h"
-#include "engine/d3d11/tests/D3D11TestEnvironment.h"
 #include "engine/d3d11/tests/RecordingRendererTest.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
+#include "engine/d3d11/testsupport/ClusterPlatformData.h"
+#include "engine/d3d11/testsupport/D3D11TestCalls.h"
+#include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PContextSwitch.h"
@@ -54,19 +54,18 @@
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
-#include "engine/rendering/tests/MaterialTestSupport.h"
-#include "engine/rendering/tests/RenderClusterTestSupport.h"
 #include "engine/testsupport/DynamicMeshFixtures.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
 #include "engine/scene/render/PSceneRenderer.h"
-#include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/MaterialTestSupport.h"
 #include "engine/testsupport/MeshFixtures.h"
+#include "engine/testsupport/RenderClusterTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -293,11 +292,7 @@ protected:
         const std::string vertices(reinterpret_cast<const char*>(kQuad), sizeof(kQuad));
         const std::string texels(reinterpret_cast<const char*>(kTexels), sizeof(kTexels));
         PlatformDataWriter writer("", vertices, texels, uint32_t(texels.size()));
-        std::string bytes(1 << 20, '\0');
-        PSerialization::PStreamWriterMemory stream(bytes.data(), uint32_t(bytes.size()));
-        EXPECT_EQ(PSerialization::PBinary::writeCluster(saved, stream, {}, writer), PE_OK);
-        bytes.resize(stream.getPosition());
-        return bytes;
+        return saveToBytes(saved, writer);
     }
 };
 

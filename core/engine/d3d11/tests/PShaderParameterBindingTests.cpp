@@ -5,8 +5,8 @@
 
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PShaderParameterBinding.h"
-#include "engine/d3d11/tests/D3D11TestEnvironment.h"
-#include "engine/d3d11/tests/RedTestPass.h"
+#include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
+#include "engine/d3d11/testsupport/RedTestPass.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/PConstantBuffer.h"
 #include "engine/rendering/PD3D11ContextLock.h"

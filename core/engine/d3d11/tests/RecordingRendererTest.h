@@ -7,7 +7,7 @@
 
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/tests/D3D11TestEnvironment.h"
+#include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
 

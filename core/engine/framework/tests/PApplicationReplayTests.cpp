@@ -3,12 +3,12 @@
 #include <string>
 
 #include "ApplicationTestSupport.h"
-#include "InputPlatformStandIn.h"
 #include "engine/framework/PApplicationScript.h"
 #include "engine/framework/PInput.h"
 #include "engine/input/PInputMap.h"
 #include "engine/input/PInputSource.h"
 #include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/InputPlatformStandIn.h"
 #include "engine/testsupport/InputTestSupport.h"
 
 namespace Plinth::Testing {

@@ -6,8 +6,8 @@
 #include "ApplicationTestSupport.h"
 #include "engine/core/threads/PTimer.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
-#include "engine/rendering/tests/SceneWideTestSupport.h"
 #include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/SceneWideTestSupport.h"
 #include "engine/testsupport/SteppedClocks.h"
 
 namespace Plinth::Testing {

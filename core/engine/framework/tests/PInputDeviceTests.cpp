@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "InputPlatformStandIn.h"
 #include "engine/core/threads/PTimer.h"
 #include "engine/framework/PInput.h"
 #include "engine/framework/PInputDeviceKeyboard.h"
@@ -11,6 +10,7 @@
 #include "engine/framework/PInputDevicePad.h"
 #include "engine/input/PInputDeviceStates.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/InputPlatformStandIn.h"
 #include "engine/testsupport/SteppedClocks.h"
 
 namespace Plinth::PFramework {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "InputPlatformStandIn.h"
 #include "engine/framework/PInput.h"
 #include "engine/framework/PInputDevicePad.h"
 #include "engine/framework/PWindowWin32Base.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/InputPlatformStandIn.h"
 
 namespace Plinth::PFramework {
 namespace {

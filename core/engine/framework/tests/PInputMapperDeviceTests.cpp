@@ -3,7 +3,6 @@
 #include <span>
 #include <utility>
 
-#include "InputPlatformStandIn.h"
 #include "engine/framework/PInput.h"
 #include "engine/framework/PInputDeviceMouse.h"
 #include "engine/framework/PInputDevicePad.h"
@@ -12,6 +11,7 @@
 #include "engine/input/PInputMapper.h"
 #include "engine/input/PInputSource.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/InputPlatformStandIn.h"
 #include "engine/testsupport/InputTestSupport.h"
 
 namespace Plinth::PFramework {

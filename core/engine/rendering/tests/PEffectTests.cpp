@@ -24,8 +24,8 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/ClusterFile.h"
-#include "MaterialTestSupport.h"
-#include "RenderClusterTestSupport.h"
+#include "engine/testsupport/MaterialTestSupport.h"
+#include "engine/testsupport/RenderClusterTestSupport.h"
 #include "RenderingEngineTest.h"
 
 using namespace Plinth;

@@ -16,14 +16,14 @@
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShaderParameterCapture.h"
-#include "engine/rendering/tests/MaterialTestSupport.h"
-#include "engine/rendering/tests/RenderClusterTestSupport.h"
 #include "engine/rendering/tests/RenderingEngineTest.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/ClusterFile.h"
 #include "engine/testsupport/ClusterTestSupport.h"
+#include "engine/testsupport/MaterialTestSupport.h"
 #include "engine/testsupport/NativeCalls.h"
+#include "engine/testsupport/RenderClusterTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

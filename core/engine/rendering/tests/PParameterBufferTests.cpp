@@ -13,8 +13,8 @@
 #include "engine/rendering/MaterialParameterList.h"
 #include "engine/rendering/PMaterial.h"
 #include "engine/rendering/PShaderParameterCapture.h"
-#include "engine/rendering/tests/MaterialTestSupport.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/MaterialTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

@@ -9,6 +9,7 @@
 
 #include "engine/geometry/PMesh.h"
 #include "engine/geometry/PVertexSemanticBindings.h"
+#include "engine/testsupport/MaterialTestSupport.h"
 #include "engine/testsupport/MeshFixtures.h"
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PEffect.h"
@@ -17,9 +18,8 @@
 #include "engine/rendering/PSceneRenderPass.h"
 #include "engine/rendering/PSceneRenderPassType.h"
 #include "engine/rendering/PShader.h"
-#include "engine/rendering/tests/MaterialTestSupport.h"
-#include "engine/rendering/tests/RenderClusterTestSupport.h"
 #include "engine/rendering/tests/RenderingEngineTest.h"
+#include "engine/testsupport/RenderClusterTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

@@ -6,7 +6,7 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PSceneWideContext.h"
 #include "engine/scene/PCamera.h"
-#include "SceneWideTestSupport.h"
+#include "engine/testsupport/SceneWideTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

@@ -13,7 +13,7 @@
 #include "engine/rendering/PTexture.h"
 #include "engine/scene/PCamera.h"
 #include "engine/testsupport/FailingAllocations.h"
-#include "SceneWideTestSupport.h"
+#include "engine/testsupport/SceneWideTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

@@ -12,9 +12,9 @@
 #include "engine/rendering/PShaderPass.h"
 #include "engine/rendering/PShaderProgram.h"
 #include "engine/rendering/PStreamInputLayoutD3D11.h"
-#include "engine/rendering/tests/RenderClusterTestSupport.h"
 #include "engine/rendering/tests/RenderingEngineTest.h"
 #include "engine/rendering/tests/RenderingTestSupport.h"
+#include "engine/testsupport/RenderClusterTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

@@ -9,7 +9,7 @@
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
-#include "RenderClusterTestSupport.h"
+#include "engine/testsupport/RenderClusterTestSupport.h"
 #include "RenderingTestSupport.h"
 
 namespace Plinth::Testing {

@@ -1,27 +1,27 @@
-// The pose-space IK and look-at nodes on a pose mesh made with the media tools and loaded as the
-// game loads it (its vertices in Direct3D buffers, read back through the processor's access), on
-// mesh instances published as assets: which poses a target ray blends and how, what bind and
-// loading refuse, and how the look-at turns its gaze and head within their limits and fades.
+// The pose-space IK and look-at nodes on a pose mesh built with the mesh fixtures, saved with its
+// Direct3D data and loaded as the game loads it (its vertices in Direct3D buffers, read back through
+// the processor's access), on mesh instances published as assets: which poses a target ray blends
+// and how, what bind and loading refuse, and how the look-at turns its gaze and head within their
+// limits and fades.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 
-#include "MediaBuilders.h"
-#include "MediaCluster.h"
-#include "MediaSource.h"
 #include "base/MathConstants.h"
-#include "engine/animation/tests/AnimationFixtures.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/tests/D3D11TestCalls.h"
+#include "engine/d3d11/testsupport/ClusterPlatformData.h"
+#include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PMeshInstance.h"
+#include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/MeshFixtures.h"
 #include "game/animation/BTIKNode.h"
@@ -33,6 +33,7 @@ namespace {
 
 using Plinth::PArray;
 using Plinth::PCluster;
+using Plinth::PGeometry::PMesh;
 using Plinth::PResult;
 using Plinth::PRendering::PMeshInstance;
 using Vectormath::Scalar::Aos::Matrix4;
@@ -42,32 +43,23 @@ using Vectormath::Scalar::Aos::Vector3;
 constexpr float kPi = MathConstants<float>::pi;
 constexpr float kNear = 1e-4f;
 
-// A square of four poses in the x-z plane, in two triangles (0 1 2 and 0 2 3); the first texture
-// coordinate names each vertex's pose, out of the children's order.
-const char* const kReachPoses = R"(
-mesh:
-  name: ReachPoses
-  segments:
-    - material: 0
-      vertices:
-        - [-1, 0, -1, 3, 0]
-        - [1, 0, -1, 1, 0]
-        - [1, 0, 1, 4, 0]
-        - [-1, 0, 1, 2, 0]
-      indices: [0, 1, 2, 0, 2, 3]
-)";
+// A square of four poses in the x-z plane, in two triangles (0 1 2 and 0 2 3); each vertex is a
+// position and two texture coordinates, the first of which names the vertex's pose, out of the
+// children's order.
+constexpr float kReachPoses[] = {
+    -1, 0, -1, 3, 0,
+    1, 0, -1, 1, 0,
+    1, 0, 1, 4, 0,
+    -1, 0, 1, 2, 0,
+};
+constexpr uint16_t kReachPoseTriangles[] = {0, 1, 2, 0, 2, 3};
 // Two vertices name the same pose.
-const char* const kTwicePosed = R"(
-mesh:
-  name: TwicePosed
-  segments:
-    - material: 0
-      vertices:
-        - [-1, 0, -1, 1, 0]
-        - [1, 0, -1, 1, 0]
-        - [1, 0, 1, 2, 0]
-      indices: [0, 1, 2]
-)";
+constexpr float kTwicePosed[] = {
+    -1, 0, -1, 1, 0,
+    1, 0, -1, 1, 0,
+    1, 0, 1, 2, 0,
+};
+constexpr uint16_t kTwicePosedTriangles[] = {0, 1, 2};
 
 // The child of each vertex of kReachPoses, by the mesh's pose indices.
 constexpr int kPoseOfVertex[4] = {2, 0, 3, 1};
@@ -78,29 +70,35 @@ class PoseMeshes {
 public:
     PoseMeshes()
     {
-        load(kReachPoses, "poses#ReachPoses");
-        load(kTwicePosed, "poses#TwicePosed");
+        load("ReachPoses", kReachPoses, kReachPoseTriangles);
+        load("TwicePosed", kTwicePosed, kTwicePosedTriangles);
     }
 
 private:
-    void load(const char* text, const char* instanceName)
+    // The mesh is published by its name, as the asset pipeline publishes meshes for levels to place.
+    void load(const std::string& name, std::span<const float> vertices, std::span<const uint16_t> triangles)
     {
         std::string bytes;
         {
-            Media::MediaSource source;
-            Media::MediaCluster built;
-            ASSERT_TRUE(source.parse("poses.yaml", text) && Media::buildMesh(source, built)) << source.error();
-            ASSERT_EQ(built.save(bytes), Plinth::PE_OK);
+            PCluster built;
+            auto* mesh = Plinth::PAnimation::Testing::createIn<PMesh>(built);
+            Plinth::PGeometry::Testing::MeshBytes data;
+            Plinth::PGeometry::Testing::fillTriangleListMesh(*mesh, vertices, triangles, data);
+            ASSERT_NE(Plinth::PAssetReference::create(name.c_str(), mesh, Plinth::getClassDescriptorFor<PMesh>(), built),
+                      nullptr);
+            Plinth::Testing::PlatformDataWriter writer(data.m_indices, data.m_vertices, "", 0);
+            bytes = Plinth::Testing::saveToBytes(built, writer);
+            ASSERT_FALSE(bytes.empty());
         }
         auto& cluster = *mClusters.emplace_back(std::make_unique<PCluster>());
         ASSERT_EQ(Plinth::Testing::loadFromBytes(bytes, cluster), Plinth::PE_OK);
         ASSERT_EQ(PCluster::resolveAssetReferences(cluster), Plinth::PE_OK);
         ASSERT_EQ(PCluster::finishAssetReferences(cluster), Plinth::PE_OK);
-        PCluster::ObjectIteratorBase it(cluster, Plinth::getClassDescriptorFor<Plinth::PGeometry::PMesh>());
-        auto* mesh = static_cast<Plinth::PGeometry::PMesh*>(static_cast<Plinth::PBase*>(it.getObject()));
+        PCluster::ObjectIteratorBase it(cluster, Plinth::getClassDescriptorFor<PMesh>());
+        auto* mesh = static_cast<PMesh*>(static_cast<Plinth::PBase*>(it.getObject()));
         ASSERT_NE(mesh, nullptr);
         auto& instance = *mInstances.emplace_back(std::make_unique<PMeshInstance>(*mesh));
-        ASSERT_NE(Plinth::PAssetReference::create(instanceName, &instance,
+        ASSERT_NE(Plinth::PAssetReference::create(("poses#" + name).c_str(), &instance,
                                                   Plinth::getClassDescriptorFor<PMeshInstance>(), cluster),
                   nullptr);
     }
@@ -317,7 +315,7 @@ TEST_F(BTIKNodeTest, BindRefusesPosesThatDoNotMatchTheMesh)
 TEST_F(BTIKNodeTest, LoadingRefusesWhatIsNotAUsablePoseMesh)
 {
     // A mesh built in code has no buffers to read.
-    Plinth::PGeometry::PMesh mesh;
+    PMesh mesh;
     Plinth::PGeometry::Testing::fillTwoSegmentMesh(mesh);
     PMeshInstance unloaded(mesh);
     PCluster cluster;
@@ -372,7 +370,7 @@ protected:
     }
 
     // The skeleton: joints "root", "spine" and "head".
-    Plinth::PGeometry::PMesh mSkeletonMesh;
+    PMesh mSkeletonMesh;
     std::unique_ptr<PMeshInstance> mSkeleton;
     Plinth::PWorldMatrix mPlacement;
     Plinth::PWorldMatrix mTarget;

@@ -12,7 +12,6 @@
 
 #include "base/BaseClassRegistration.h"
 #include "base/Interval.h"
-#include "engine/animation/tests/AnimationFixtures.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PCaller.h"
@@ -21,6 +20,7 @@
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/scripting/PScriptVectorValues.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/NativeCalls.h"
 #include "engine/testsupport/ScriptTestSupport.h"

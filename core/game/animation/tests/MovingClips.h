@@ -13,9 +13,9 @@
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"
-#include "engine/animation/tests/AnimationFixtures.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PMeshInstance.h"
+#include "engine/testsupport/AnimationFixtures.h"
 
 namespace Vornak::Animation::Testing {
 

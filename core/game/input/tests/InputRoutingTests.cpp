@@ -7,7 +7,7 @@
 #include "engine/input/PInputSource.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/input/InputBinding.h"
-#include "game/input/tests/InputTestWorld.h"
+#include "game/testsupport/InputTestWorld.h"
 
 using namespace Vornak;
 using namespace Vornak::Input;

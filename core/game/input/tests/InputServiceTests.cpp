@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/maths/PRandomGenerator.h"
-#include "game/input/tests/InputTestWorld.h"
+#include "game/testsupport/InputTestWorld.h"
 
 using namespace Vornak;
 using namespace Vornak::Input;

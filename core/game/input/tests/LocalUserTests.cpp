@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/input/NameProvider.h"
-#include "game/input/tests/InputTestWorld.h"
+#include "game/testsupport/InputTestWorld.h"
 #include "platform/client/ISteamFriends.h"
 
 using namespace Vornak;

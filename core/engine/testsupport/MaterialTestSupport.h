@@ -13,7 +13,7 @@
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PParameterBuffer.h"
-#include "engine/rendering/tests/RenderClusterTestSupport.h"
+#include "engine/testsupport/RenderClusterTestSupport.h"
 
 namespace Plinth::Testing {
 

@@ -1,4 +1,4 @@
-#include "engine/d3d11/tests/RedTestPass.h"
+#include "engine/d3d11/testsupport/RedTestPass.h"
 
 #include <cstring>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "engine/d3d11/tests/D3D11TestEnvironment.h"
+#include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 
 #include "engine/core/diagnostics/PMessageBox.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PType.h"
-#include "engine/d3d11/tests/D3D11TestCalls.h"
+#include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PUtilityRendering.h"
 
@@ -17,9 +17,6 @@ namespace {
 void* g_window = nullptr;
 
 void keepBox(const char* caption, const char* text) { ScopedD3D11Seams::boxes().emplace_back(caption, text); }
-
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new D3D11TestEnvironment);
 
 } // namespace
 

@@ -4,7 +4,7 @@
 
 #include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/tests/D3D11TestCalls.h"
+#include "engine/d3d11/testsupport/D3D11TestCalls.h"
 
 namespace Plinth::Testing {
 

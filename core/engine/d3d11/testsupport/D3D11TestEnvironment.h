@@ -25,6 +25,10 @@ public:
     static void* window();
 };
 
+// One device for the whole program, whichever test files include this: registered here rather than
+// beside the environment's code, which a program takes from the support library only when it uses it.
+inline ::testing::Environment* const g_d3d11Environment = ::testing::AddGlobalTestEnvironment(new D3D11TestEnvironment);
+
 // Replaces the back end's platform answers for one test and restores them after; the boxes that
 // device failures would show are kept instead (caption, text).
 class ScopedD3D11Seams {
