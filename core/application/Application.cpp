@@ -1,9 +1,9 @@
 #include "application/Application.h"
 
 #include "application/ApplicationFolders.h"
+#include "application/ClassVocabulary.h"
 #include "application/FlyCameraLogic.h"
 #include "application/StudioOptions.h"
-#include "base/ClassVocabulary.h"
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
 #include "base/TimedParam.h"
@@ -75,6 +75,7 @@ PResult Application::configure()
 {
     if (const PResult result = PApplication::configure(); result != Plinth::PE_OK)
         return result;
+    registerLayerClasses();
     Game::registerGameClasses();
     Animation::registerAnimationClasses();
     Game::FlyCameraLogic::reflectRegister();

@@ -8,9 +8,4 @@ namespace Vornak {
 // when the last of them is in its namespace.
 bool registerBaseClasses();
 
-// Registers every reflected class of the layer: the classes above, Point3Param, the raw data block,
-// then the classes its class vocabulary describes (ClassVocabulary). True when each of them is in
-// its namespace under its name.
-bool registerLayerClasses();
-
 } // namespace Vornak

@@ -1,11 +1,10 @@
 #pragma once
-// The graphics layer's static objects: the spherical-harmonics evaluation factors and the render
-// pass of the colour correction.
+// The graphics layer's constants: the spherical-harmonics evaluation factors. Its render pass is
+// the application shell's (LayerRenderPasses.h), above the renderer.
 #include <array>
 #include <cmath>
 
 #include "base/MathConstants.h"
-#include "engine/rendering/PSceneRenderPassType.h"
 
 namespace Vornak::Graphics {
 
@@ -28,8 +27,5 @@ inline constexpr std::array<float, 9> kSphericalHarmonicsFactors = {
     -1.0925485f * sphericalHarmonicsWindow(0.75f),
     0.54627424f * sphericalHarmonicsWindow(0.75f),
 };
-
-// "RenderColorCorrection".
-extern Plinth::PRendering::PSceneRenderPassType ColorCorrectionPass;
 
 } // namespace Vornak::Graphics

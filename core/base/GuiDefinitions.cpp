@@ -49,6 +49,4 @@ CEGUI::PropertyDefinition<CEGUI::String>& getWindowProperty(WindowProperty prope
     return sWindowProperties[size_t(property)];
 }
 
-Plinth::PRendering::PSceneRenderPassType GuiWindowPass("GuiWindow");
-
 } // namespace Vornak::Gui

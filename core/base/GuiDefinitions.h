@@ -1,14 +1,13 @@
 #pragma once
-// The GUI layer's static objects: the renderer's identification, the properties the layer gives its
-// windows, and the render pass in which windows are drawn.
+// The GUI layer's static objects: the renderer's identification and the properties the layer gives
+// its windows. The render pass in which windows are drawn is the application shell's
+// (LayerRenderPasses.h), above the renderer.
 #include <cstdint>
 
 #include <CEGUI/String.h>
 // The property templates act on windows: the window class comes first.
 #include <CEGUI/Window.h>
 #include <CEGUI/falagard/PropertyDefinition.h>
-
-#include "engine/rendering/PSceneRenderPassType.h"
 
 namespace Vornak::Gui {
 
@@ -25,8 +24,5 @@ enum class WindowProperty : uint8_t {
     ZOrder,
 };
 CEGUI::PropertyDefinition<CEGUI::String>& getWindowProperty(WindowProperty property);
-
-// "GuiWindow".
-extern Plinth::PRendering::PSceneRenderPassType GuiWindowPass;
 
 } // namespace Vornak::Gui

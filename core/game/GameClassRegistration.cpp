@@ -1,6 +1,5 @@
 #include "game/GameClassRegistration.h"
 
-#include "base/BaseClassRegistration.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "game/ActivateableComponent.h"
@@ -35,7 +34,6 @@ constexpr Plinth::PClassLookup CodeClasses[] = {
 
 bool registerGameClasses()
 {
-    const bool layerRegistered = registerLayerClasses();
     Plinth::registerClasses(CodeClasses);
     GameClassVocabulary::registerTableClasses();
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
@@ -45,7 +43,7 @@ bool registerGameClasses()
         if (!registered || (table && registered != table))
             return false;
     }
-    return layerRegistered;
+    return true;
 }
 
 } // namespace Vornak::Game

@@ -4,9 +4,9 @@
 
 namespace Vornak::Game {
 
-// Registers the studio layer's classes (registerLayerClasses), then the framework's, the classes
-// with code before those its class vocabulary describes (GameClassVocabulary). True when each of
-// them is in its namespace under its name.
+// Registers the framework's classes, the classes with code before those its class vocabulary
+// describes (GameClassVocabulary); the application registers the studio layer's first. True when
+// each of them is in its namespace under its name.
 bool registerGameClasses();
 
 } // namespace Vornak::Game

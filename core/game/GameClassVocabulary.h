@@ -1,10 +1,10 @@
 #pragma once
 // The game framework's part of the studio layer's class vocabulary: its classes with code and the
 // classes derived from them that have no code yet, described from their rows as the layer's own
-// table does for the rest.
+// table (ClassVocabulary, in the application shell) does for the rest.
 #include <span>
 
-#include "base/ClassVocabulary.h"
+#include "base/LayerClass.h"
 
 namespace Vornak::Game {
 

@@ -4,8 +4,8 @@
 // the texts into the "LoadingScreen" layout's windows waits for the GUI layer.
 #include <cstdint>
 
+#include "base/GlobalRandomState.h"
 #include "engine/core/containers/PArray.h"
-#include "game/match/GlobalRandomState.h"
 
 namespace Vornak::dov {
 

@@ -1,6 +1,6 @@
 #include "game/season/NumericHelpers.h"
 
-#include "game/match/GlobalRandomState.h"
+#include "base/GlobalRandomState.h"
 
 namespace Vornak::dov {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/match/GlobalRandomState.h"
 #include "game/season/SeasonSchedule.h"
 #include "game/season/Standings.h"
 #include "game/sql/DbQuery.h"

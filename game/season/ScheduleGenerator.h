@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
+#include "base/GlobalRandomState.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/match/GlobalRandomState.h"
 
 namespace Vornak::dov {
 

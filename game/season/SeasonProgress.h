@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "events/GameEvents.h"
-#include "game/match/GlobalRandomState.h"
 #include "game/season/MatchTeam.h"
 #include "game/season/PlayoffTournament.h"
 #include "game/season/SeasonGameSetup.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/match/GlobalRandomState.h"
+#include "base/GlobalRandomState.h"
 #include "game/season/SeasonDatabaseLogic.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/season/SeasonProgress.h"

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/match/GlobalRandomState.h"
 #include "game/season/PlayoffTournament.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonSchedule.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "game/match/GlobalRandomState.h"
 #include "game/season/Lineup.h"
 #include "game/season/PerformanceStatistics.h"
 #include "game/season/SeasonSchedule.h"

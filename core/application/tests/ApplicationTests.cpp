@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "application/ApplicationAccess.h"
+#include "application/ClassVocabulary.h"
 #include "application/DeviceInputPlatform.h"
 #include "application/FlyCameraLogic.h"
 #include "application/tests/ApplicationTestSupport.h"
-#include "base/ClassVocabulary.h"
 #include "base/ClusterLoadingThread.h"
 #include "base/SimulationClock.h"
 #include "engine/animation/PAnimatableComponent.h"

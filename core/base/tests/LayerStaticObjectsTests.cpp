@@ -8,7 +8,6 @@
 #include "base/MathConstants.h"
 
 using namespace Vornak;
-using Plinth::PRendering::PSceneRenderPassType;
 
 namespace {
 
@@ -112,22 +111,5 @@ TEST(GuiDefinitions, RendererNameAndWindowProperties)
         EXPECT_FALSE(definition.isRedrawOnWrite());
         EXPECT_FALSE(definition.isLayoutOnWrite());
         EXPECT_TRUE(definition.getEventFiredOnWrite().empty());
-    }
-}
-
-TEST(LayerRenderPassTypes, AreListedByNameWithValueZero)
-{
-    struct Case {
-        const char* name;
-        const PSceneRenderPassType* passType;
-    };
-    const Case cases[] = {
-        {"GuiWindow", &Gui::GuiWindowPass},
-        {"RenderColorCorrection", &Graphics::ColorCorrectionPass},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(PSceneRenderPassType::findByName(c.name), c.passType) << c.name;
-        EXPECT_STREQ(c.passType->getName(), c.name);
-        EXPECT_FALSE(c.passType->isDynamic()) << c.name;
     }
 }

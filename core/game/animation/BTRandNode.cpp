@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/GlobalRandomState.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/animation/BTNodeList.h"
-#include "game/match/GlobalRandomState.h"
 
 namespace Vornak::Animation {
 
@@ -53,8 +53,8 @@ void BTRandNode::start(float phase)
     const uint32_t candidates = countListed(mPossibleNodes);
     if (!candidates)
         return;
-    dov::RandomState& random = dov::getGlobalRandomState();
-    uint32_t pick = candidates == 1 ? 0 : dov::randomUint32(random) % candidates;
+    RandomState& random = getGlobalRandomState();
+    uint32_t pick = candidates == 1 ? 0 : randomUint32(random) % candidates;
     BTNode* chosen = mPossibleNodes;
     while (pick--)
         chosen = chosen->m_next;
@@ -67,7 +67,7 @@ void BTRandNode::start(float phase)
     chosen->start(childStartPhase(phase));
     if (mMaxForceFinishTime_s > 0.0f) {
         const float delay_s =
-            dov::randomFloat01(random) * (mMaxForceFinishTime_s - mMinForceFinishTime_s) + mMinForceFinishTime_s;
+            randomFloat01(random) * (mMaxForceFinishTime_s - mMinForceFinishTime_s) + mMinForceFinishTime_s;
         mForceFinishParam.set(delay_s, true);
         mForceFinishParam.start();
     }

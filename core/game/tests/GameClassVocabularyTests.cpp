@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "base/ClassVocabulary.h"
 #include "engine/core/PEngine.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
@@ -27,7 +26,6 @@ TEST_F(GameClassRegistration, TheFrameworkClassesAreRegisteredOnceWithTheirCodeO
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
     for (const LayerClass& frameworkClass : GameClassVocabulary::getClasses()) {
         SCOPED_TRACE(frameworkClass.m_name);
-        EXPECT_EQ(ClassVocabulary::findClass(frameworkClass.m_name), nullptr) << "one row per class";
         const PClassDescriptor* descriptor = global.getClassDescriptor(frameworkClass.m_name);
         ASSERT_NE(descriptor, nullptr);
         EXPECT_TRUE(descriptor->hasFlags(PClassDescriptor::Registered));

@@ -6,7 +6,6 @@
 
 #include <lualib.h>
 
-#include "base/ClassVocabulary.h"
 #include "base/GameEventTranslation.h"
 #include "base/SimulationClock.h"
 #include "base/TickSubscription.h"

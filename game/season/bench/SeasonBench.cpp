@@ -16,6 +16,7 @@
 #include "game/sql/DbConnection.h"
 
 using namespace Vornak::dov;
+using Vornak::RandomState;
 namespace PBench = Plinth::PBench;
 
 namespace {

@@ -6,13 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "game/match/GlobalRandomState.h"
+#include "base/GlobalRandomState.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/Stadiums.h"
 #include "game/season/tests/SeasonFixtures.h"
 #include "game/testing/SaveFixtures.h"
 
 using namespace Vornak::dov;
+using Vornak::RandomState;
 using Vornak::Game::Testing::answerOf;
 using Vornak::dov::Testing::SeasonSave;
 using Vornak::dov::Testing::shortSeasonOf;

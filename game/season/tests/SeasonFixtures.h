@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/match/GlobalRandomState.h"
+#include "base/GlobalRandomState.h"
 #include "game/season/ScheduleGenerator.h"
 #include "game/season/SeasonRecords.h"
 #include "game/testing/SaveFixtures.h"

@@ -11,6 +11,7 @@
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;
+using Vornak::RandomState;
 using Vornak::Game::DbQuery;
 using Vornak::Game::Testing::answerOf;
 using Vornak::dov::Testing::SeasonSave;

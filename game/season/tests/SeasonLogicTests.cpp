@@ -17,6 +17,7 @@
 #include "game/testsupport/QueryingEntities.h"
 
 using namespace Vornak::dov;
+using Vornak::RandomState;
 using Vornak::Game::DbConnection;
 using Vornak::Game::DbQuery;
 using Vornak::Game::Testing::Answer;

@@ -10,6 +10,7 @@
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;
+using Vornak::RandomState;
 using Vornak::dov::db::Testing::FreshSave;
 
 namespace {

@@ -14,6 +14,7 @@
 #include "game/season/tests/SeasonFixtures.h"
 
 using namespace Vornak::dov;
+using Vornak::RandomState;
 using Vornak::Game::DbQuery;
 using Vornak::Game::DbQueryResult;
 using Vornak::dov::Testing::SeasonSave;

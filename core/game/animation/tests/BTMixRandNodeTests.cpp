@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/GlobalRandomState.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/animation/BTMixNode.h"
 #include "game/animation/BTRandNode.h"
 #include "game/animation/tests/BlendTreeFixtures.h"
 #include "game/animation/tests/ProbeNode.h"
-#include "game/match/GlobalRandomState.h"
 
 using namespace Vornak::Animation;
 using Vornak::Animation::Testing::FinishProbe;
@@ -45,8 +45,8 @@ struct Children {
 
 class BTRandNodeTest : public ::testing::Test {
 protected:
-    void SetUp() override { Vornak::dov::resetGlobalRandomState(); }
-    void TearDown() override { Vornak::dov::resetGlobalRandomState(); }
+    void SetUp() override { Vornak::resetGlobalRandomState(); }
+    void TearDown() override { Vornak::resetGlobalRandomState(); }
 
     Children<BTRandNode> rand;
 };
@@ -121,7 +121,7 @@ TEST_F(BTRandNodeTest, ChoicesFollowTheSharedCounterAndNeverRepeat)
         played.push_back(rand.playing());
     }
     EXPECT_EQ(played, (std::vector<int32_t>{2, 0, 2, 1, 2, 1}));
-    EXPECT_EQ(Vornak::dov::getGlobalRandomState().mCounter, 6u);
+    EXPECT_EQ(Vornak::getGlobalRandomState().mCounter, 6u);
 }
 
 TEST_F(BTRandNodeTest, OneEnabledChildPlaysAlwaysWithoutADraw)
@@ -133,7 +133,7 @@ TEST_F(BTRandNodeTest, OneEnabledChildPlaysAlwaysWithoutADraw)
         EXPECT_EQ(rand.playing(), 1);
     }
     EXPECT_EQ(rand.probes[1].mStarts, 3);
-    EXPECT_EQ(Vornak::dov::getGlobalRandomState().mCounter, 0u);
+    EXPECT_EQ(Vornak::getGlobalRandomState().mCounter, 0u);
 }
 
 TEST_F(BTRandNodeTest, ADisabledPlayingChildPlaysOnButIsNoCandidate)
@@ -165,7 +165,7 @@ TEST_F(BTRandNodeTest, ARandomPlayTimeEndsTheChoice)
     EXPECT_EQ(rand.parent.mNotices, std::vector<bool>{true});
     // Looping chose again (draw 4) and drew a new delay (draw 5).
     EXPECT_EQ(rand.playing(), 1);
-    EXPECT_EQ(Vornak::dov::getGlobalRandomState().mCounter, 5u);
+    EXPECT_EQ(Vornak::getGlobalRandomState().mCounter, 5u);
 }
 
 TEST_F(BTRandNodeTest, AChildsEndReachesTheParentAsTrue)

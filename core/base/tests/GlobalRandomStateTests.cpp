@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "game/match/GlobalRandomState.h"
+#include "base/GlobalRandomState.h"
 
-using namespace Vornak::dov;
+using namespace Vornak;
 
 namespace {
 

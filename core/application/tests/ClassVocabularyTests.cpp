@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "base/BaseClassRegistration.h"
-#include "base/ClassVocabulary.h"
-#include "engine/framework/PApplication.h"
+#include "application/ClassVocabulary.h"
+#include "base/RawDataBlock.h"
 #include "engine/core/PEngine.h"
+#include "engine/core/PUtility.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/core/PUtility.h"
-#include "base/RawDataBlock.h"
+#include "engine/framework/PApplication.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
+#include "game/GameClassVocabulary.h"
 
 using namespace Vornak;
 using Plinth::PClassDescriptor;
@@ -98,6 +98,7 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
     for (const LayerClass& layerClass : ClassVocabulary::getClasses()) {
         EXPECT_TRUE(names.insert(layerClass.m_name).second) << layerClass.m_name;
         EXPECT_EQ(PEngineClassVocabulary::findClass(layerClass.m_name), nullptr) << layerClass.m_name;
+        EXPECT_EQ(Game::GameClassVocabulary::findClass(layerClass.m_name), nullptr) << layerClass.m_name;
         ++perNamespace[layerClass.m_namespace];
         ++perKind[layerClass.m_kind];
         withCode += layerClass.m_source == Source::Code;

@@ -1,8 +1,8 @@
-#include "game/match/GlobalRandomState.h"
+#include "base/GlobalRandomState.h"
 
 #include <bit>
 
-namespace Vornak::dov {
+namespace Vornak {
 
 namespace {
 
@@ -34,4 +34,4 @@ float randomSigned(RandomState& state)
     return float(2.0 * (double(randomUint32(state)) / kLargestHash) - 1.0);
 }
 
-} // namespace Vornak::dov
+} // namespace Vornak

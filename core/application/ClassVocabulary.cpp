@@ -1,13 +1,13 @@
 // The studio layer's class vocabulary, the descriptors of its table-described classes, and the
 // registration of the whole layer.
-#include "base/ClassVocabulary.h"
+#include "application/ClassVocabulary.h"
 
 #include "base/BaseClassRegistration.h"
+#include "base/RawDataBlock.h"
+#include "base/TweakableParam.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "base/RawDataBlock.h"
-#include "base/TweakableParam.h"
 #include "engine/framework/PApplication.h"
 
 namespace Vornak {

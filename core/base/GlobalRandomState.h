@@ -1,10 +1,10 @@
 #pragma once
-// The game's one process-wide random state: a counter that every draw advances by one and then
-// hashes. Schedules, simulated games and the players all draw from it in a fixed order, so two
-// runs from the same counter value take the same decisions.
+// The one process-wide random state: a counter that every draw advances by one and then hashes.
+// Schedules, simulated games, the players and the random blend-tree node all draw from it in a
+// fixed order, so two runs from the same counter value take the same decisions.
 #include <cstdint>
 
-namespace Vornak::dov {
+namespace Vornak {
 
 struct RandomState {
     uint32_t mCounter = 0;
@@ -25,4 +25,4 @@ float randomFloat01(RandomState& state);
 // 2r - 1 of the next value, in [-1, 1].
 float randomSigned(RandomState& state);
 
-} // namespace Vornak::dov
+} // namespace Vornak

@@ -1,7 +1,0 @@
-#include "base/GraphicsDefinitions.h"
-
-namespace Vornak::Graphics {
-
-Plinth::PRendering::PSceneRenderPassType ColorCorrectionPass("RenderColorCorrection");
-
-} // namespace Vornak::Graphics
