@@ -15,11 +15,11 @@
 #include "engine/core/threads/PThread.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PCommandLine.h"
 #include "engine/framework/PCrashHandler.h"
 #include "engine/framework/PInput.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderThread.h"
 #include "platform/client/ISteamClient.h"
 

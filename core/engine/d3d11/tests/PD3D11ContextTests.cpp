@@ -6,7 +6,7 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/tests/D3D11TestCalls.h"
 #include "engine/d3d11/tests/D3D11TestEnvironment.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {
