@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PD3D11PassOperations.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/rendering/PDynamicGeometryProcessor.h"
 #include "engine/rendering/PIndirectArgsBuffer.h"
@@ -40,7 +41,8 @@ void bindSegmentBlocks(PD3D11Context& context, const PShaderPass& pass, const PG
     context.m_bindingCache.setInputLayout(immediate, vertexProgram ? vertexProgram->m_inputLayout.m_inputLayout : nullptr);
 }
 
-// A dynamic mesh draws its generated blocks itself; their streams came with the per-draw row.
+// A dynamic mesh draws its generated blocks itself; their streams came with the per-draw row. The
+// draw has a segment.
 void drawDynamicSegment(PD3D11Context& context, const PRenderCommand& command, uint32_t instanceCount)
 {
     const PDrawPayload& draw = command.m_draw;
@@ -49,11 +51,13 @@ void drawDynamicSegment(PD3D11Context& context, const PRenderCommand& command, u
     const PGeometry::PIndexDataBlock* indices = getDynamicIndices(draw);
     const uint32_t indexEntry = indices ? indices->m_currentBuffer : 0;
     const auto commandWord = static_cast<uint32_t>(command.m_id);
+    const uint32_t primitiveType = draw.m_binding.m_segment->m_primitiveType;
     if (instanceCount)
-        draw.m_dynamicMesh->drawSegmentInstanced(context, nullptr, commandWord, draw, blocks, indices, indexEntry,
-                                                 instanceCount);
+        draw.m_dynamicMesh->drawSegmentInstanced(context, nullptr, commandWord, draw, primitiveType, blocks, indices,
+                                                 indexEntry, instanceCount);
     else
-        draw.m_dynamicMesh->drawSegment(context, nullptr, commandWord, draw, blocks, indices, indexEntry);
+        draw.m_dynamicMesh->drawSegment(context, nullptr, commandWord, draw, primitiveType, blocks, indices,
+                                        indexEntry);
 }
 
 // One segment drawn with the pass, parameters and streams the executor made current, then its
@@ -95,137 +99,147 @@ PRenderCommandTable buildTable()
     table.m_context = &getD3D11Context();
     table.m_passOperations.m_applyState = [](PPassBindingRecord& record, PShaderPass& pass) { pass.bindState(record); };
     table.m_passOperations.m_bindPrograms = [](PPassBindingRecord& record, PShaderPass& pass) {
-        pass.bindPrograms(record);
+        bindPassPrograms(record, pass);
     };
-    table.m_passOperations.m_unbindPrograms = &PShaderPassD3D11::unbindPrograms;
+    table.m_passOperations.m_unbindPrograms = &unbindPassPrograms;
     table.m_passOperations.m_bindRow = [](PPassBindingRecord& record, const PPassBinding& binding, uint32_t row) {
-        PShaderPassD3D11::applyUniforms(record, binding, row);
-        PShaderPassD3D11::bindResources(record, binding, row);
+        applyPassUniforms(record, binding, row);
+        bindPassResources(record, binding, row);
         if (row == PPassBinding::PerDraw)
-            PShaderPassD3D11::bindVertexStreams(record, binding);
+            bindPassVertexStreams(record, binding);
     };
-    table.m_passOperations.m_unbindRow = &PShaderPassD3D11::unbindResources;
-    table.m_passOperations.m_applyPrograms = &PShaderPassD3D11::applyPrograms;
-    table.set(Id::Draw, [](PD3D11Context* context, PRenderCommand& command) {
-        drawSegment(*context, command, 0);
+    table.m_passOperations.m_unbindRow = &unbindPassResources;
+    table.m_passOperations.m_applyPrograms = &applyPassPrograms;
+    table.set(Id::Draw, [](PRenderContext* context, PRenderCommand& command) {
+        drawSegment(asD3D11Context(context), command, 0);
     });
-    table.set(Id::DrawInstanced, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::DrawInstanced, [](PRenderContext* context, PRenderCommand& command) {
         // An instanced draw of no instances draws nothing.
         if (command.m_draw.m_instanceCount)
-            drawSegment(*context, command, command.m_draw.m_instanceCount);
+            drawSegment(asD3D11Context(context), command, command.m_draw.m_instanceCount);
     });
-    table.set(Id::Dispatch, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::Dispatch, [](PRenderContext* context, PRenderCommand& command) {
         const PDispatchPayload& dispatch = command.m_dispatch;
         if (dispatch.m_compute.m_binding.m_pass)
-            context->dispatch(dispatch.m_x, dispatch.m_y, dispatch.m_z);
+            asD3D11Context(context).dispatch(dispatch.m_x, dispatch.m_y, dispatch.m_z);
     });
-    table.set(Id::DispatchIndirect, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::DispatchIndirect, [](PRenderContext* context, PRenderCommand& command) {
         const PDispatchIndirectPayload& dispatch = command.m_dispatchIndirect;
         if (dispatch.m_compute.m_binding.m_pass && dispatch.m_arguments)
-            context->dispatchIndirect(*dispatch.m_arguments);
+            asD3D11Context(context).dispatchIndirect(*dispatch.m_arguments);
     });
-    table.set(Id::SetViewport, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::SetViewport, [](PRenderContext* context, PRenderCommand& command) {
         const PRectPayload& rect = command.m_rect;
-        context->setViewport(signedWord(rect.m_x), signedWord(rect.m_y), signedWord(rect.m_width),
-                             signedWord(rect.m_height));
+        asD3D11Context(context).setViewport(signedWord(rect.m_x), signedWord(rect.m_y), signedWord(rect.m_width),
+                                            signedWord(rect.m_height));
     });
-    table.set(Id::SetScissorRect, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::SetScissorRect, [](PRenderContext* context, PRenderCommand& command) {
         const PRectPayload& rect = command.m_rect;
-        context->setScissorRect(signedWord(rect.m_x), signedWord(rect.m_y), signedWord(rect.m_width),
-                                signedWord(rect.m_height));
+        asD3D11Context(context).setScissorRect(signedWord(rect.m_x), signedWord(rect.m_y), signedWord(rect.m_width),
+                                               signedWord(rect.m_height));
     });
-    table.set(Id::SetClearColor, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::SetClearColor, [](PRenderContext* context, PRenderCommand& command) {
         const PColorPayload& color = command.m_color;
-        context->setClearColour(color.m_red, color.m_green, color.m_blue, color.m_alpha);
+        asD3D11Context(context).setClearColour(color.m_red, color.m_green, color.m_blue, color.m_alpha);
     });
-    table.set(Id::SetClearColorPacked, [](PD3D11Context* context, PRenderCommand& command) {
-        context->setClearColourPacked(command.m_value.m_value);
+    table.set(Id::SetClearColorPacked, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setClearColourPacked(command.m_value.m_value);
     });
-    table.set(Id::SetClearColorPacked64, [](PD3D11Context* context, PRenderCommand& command) {
-        context->setClearColourBytes(uint64_t{command.m_color64.m_high} << 32 | command.m_color64.m_low);
+    table.set(Id::SetClearColorPacked64, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setClearColourBytes(uint64_t{command.m_color64.m_high} << 32 | command.m_color64.m_low);
     });
-    table.set(Id::SetClearDepth,
-              [](PD3D11Context* context, PRenderCommand& command) { context->setClearDepth(command.m_scalar.m_value); });
-    table.set(Id::SetClearStencil,
-              [](PD3D11Context* context, PRenderCommand& command) { context->setClearStencil(command.m_value.m_value); });
-    table.set(Id::SetRenderTarget, [](PD3D11Context* context, PRenderCommand& command) {
-        context->setColorTarget(command.m_target.m_binding, command.m_target.m_slot);
+    table.set(Id::SetClearDepth, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setClearDepth(command.m_scalar.m_value);
     });
-    table.set(Id::SetDepthRenderTarget, [](PD3D11Context* context, PRenderCommand& command) {
-        context->setDepthTarget(command.m_target.m_binding);
+    table.set(Id::SetClearStencil, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setClearStencil(command.m_value.m_value);
     });
-    table.set(Id::ReadBackBuffer, [](PD3D11Context* context, PRenderCommand& command) {
-        context->readBackBuffer(static_cast<uint8_t*>(command.m_readBack.m_destination));
+    table.set(Id::SetRenderTarget, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setColorTarget(command.m_target.m_binding, command.m_target.m_slot);
     });
-    table.set(Id::StretchBlit, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::SetDepthRenderTarget, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setDepthTarget(command.m_target.m_binding);
+    });
+    table.set(Id::ReadBackBuffer, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).readBackBuffer(static_cast<uint8_t*>(command.m_readBack.m_destination));
+    });
+    table.set(Id::StretchBlit, [](PRenderContext* context, PRenderCommand& command) {
         // The other mode has no meaning on this back end.
         const PBlitPayload& blit = command.m_blit;
         if (blit.m_mode == 0)
-            context->stretchBlit(*blit.m_destination, *blit.m_source, blit.m_flag != 0);
+            asD3D11Context(context).stretchBlit(*blit.m_destination, *blit.m_source, blit.m_flag != 0);
     });
-    table.set(Id::ClearStructuredBuffer, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::ClearStructuredBuffer, [](PRenderContext* context, PRenderCommand& command) {
         const PStructuredBufferPayload& clear = command.m_structuredBuffer;
         if (clear.m_buffer)
-            context->clearStructuredBuffer(*clear.m_buffer, clear.m_value, clear.m_entry);
+            asD3D11Context(context).clearStructuredBuffer(*clear.m_buffer, clear.m_value, clear.m_entry);
     });
-    table.set(Id::SetStructuredBufferCounter, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::SetStructuredBufferCounter, [](PRenderContext* context, PRenderCommand& command) {
         const PStructuredBufferPayload& counter = command.m_structuredBuffer;
         if (counter.m_buffer)
-            context->setStructuredBufferCounter(*counter.m_buffer, counter.m_value, counter.m_entry);
+            asD3D11Context(context).setStructuredBufferCounter(*counter.m_buffer, counter.m_value, counter.m_entry);
     });
-    table.set(Id::CopyStructureCount, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::CopyStructureCount, [](PRenderContext* context, PRenderCommand& command) {
         const PCopyStructureCountPayload& copy = command.m_copyStructureCount;
         if (copy.m_destination && copy.m_source)
-            context->copyStructureCount(*copy.m_destination, *copy.m_source);
+            asD3D11Context(context).copyStructureCount(*copy.m_destination, *copy.m_source);
     });
-    table.set(Id::CommitStructuredBuffer, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::CommitStructuredBuffer, [](PRenderContext* context, PRenderCommand& command) {
         const PStructuredBufferPayload& upload = command.m_structuredBuffer;
         if (upload.m_buffer)
-            context->uploadStructuredBuffer(*upload.m_buffer, upload.m_entry);
+            asD3D11Context(context).uploadStructuredBuffer(*upload.m_buffer, upload.m_entry);
     });
-    table.set(Id::BeginScene, [](PD3D11Context* context, PRenderCommand& command) {
-        context->bindRenderTargets(command.m_clearFlags.m_flags);
+    table.set(Id::BeginScene, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).bindRenderTargets(command.m_clearFlags.m_flags);
     });
-    table.set(Id::Clear,
-              [](PD3D11Context* context, PRenderCommand& command) { context->clear(command.m_clearFlags.m_flags); });
-    table.set(Id::EndScene, [](PD3D11Context* context, PRenderCommand&) { context->resolveRenderTargets(); });
-    table.set(Id::Present, [](PD3D11Context* context, PRenderCommand&) { context->present(); });
-    table.set(Id::SetBlendFunction, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::Clear, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).clear(command.m_clearFlags.m_flags);
+    });
+    table.set(Id::EndScene, [](PRenderContext* context, PRenderCommand&) {
+        asD3D11Context(context).resolveRenderTargets();
+    });
+    table.set(Id::Present, [](PRenderContext* context, PRenderCommand&) { asD3D11Context(context).present(); });
+    table.set(Id::SetBlendFunction, [](PRenderContext* context, PRenderCommand& command) {
         const PBlendFunctionPayload& blend = command.m_blendFunction;
-        context->setBlendFunc(blend.m_enable, blend.m_source, blend.m_destination);
+        asD3D11Context(context).setBlendFunc(blend.m_enable, blend.m_source, blend.m_destination);
     });
-    table.set(Id::SetBlendFunctionSeparate, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::SetBlendFunctionSeparate, [](PRenderContext* context, PRenderCommand& command) {
         const PBlendFunctionPayload& blend = command.m_blendFunction;
-        context->setBlendFuncSeparate(blend.m_enable, blend.m_source, blend.m_destination, blend.m_alphaSource,
-                                      blend.m_alphaDestination);
+        asD3D11Context(context).setBlendFuncSeparate(blend.m_enable, blend.m_source, blend.m_destination,
+                                                     blend.m_alphaSource, blend.m_alphaDestination);
     });
-    table.set(Id::SetBlendOperation, [](PD3D11Context* context, PRenderCommand& command) {
-        context->setBlendOp(command.m_blendOperation.m_color, command.m_blendOperation.m_alpha);
+    table.set(Id::SetBlendOperation, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setBlendOp(command.m_blendOperation.m_color, command.m_blendOperation.m_alpha);
     });
-    table.set(Id::SetDepthTest, [](PD3D11Context* context, PRenderCommand& command) {
-        context->setDepthTest(command.m_enableFunction.m_enable, command.m_enableFunction.m_function);
+    table.set(Id::SetDepthTest, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setDepthTest(command.m_enableFunction.m_enable, command.m_enableFunction.m_function);
     });
-    table.set(Id::SetDepthWrite, [](PD3D11Context* context, PRenderCommand& command) {
-        context->setDepthWrite(command.m_enableFunction.m_enable);
+    table.set(Id::SetDepthWrite, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setDepthWrite(command.m_enableFunction.m_enable);
     });
-    table.set(Id::SetCullMode,
-              [](PD3D11Context* context, PRenderCommand& command) { context->setCullMode(command.m_value.m_value); });
-    table.set(Id::SetFillMode,
-              [](PD3D11Context* context, PRenderCommand& command) { context->setFillMode(command.m_value.m_value); });
-    table.set(Id::SetColorWriteMask, [](PD3D11Context* context, PRenderCommand& command) {
+    table.set(Id::SetCullMode, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setCullMode(command.m_value.m_value);
+    });
+    table.set(Id::SetFillMode, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setFillMode(command.m_value.m_value);
+    });
+    table.set(Id::SetColorWriteMask, [](PRenderContext* context, PRenderCommand& command) {
         const PColorWriteMaskPayload& mask = command.m_colorWriteMask;
-        context->setColourWriteMask(mask.m_red, mask.m_green, mask.m_blue, mask.m_alpha);
+        asD3D11Context(context).setColourWriteMask(mask.m_red, mask.m_green, mask.m_blue, mask.m_alpha);
     });
-    table.set(Id::SetStencil, [](PD3D11Context* context, PRenderCommand& command) {
-        context->setStencil(command.m_stencil.m_enable, command.m_stencil.m_front, command.m_stencil.m_back);
+    table.set(Id::SetStencil, [](PRenderContext* context, PRenderCommand& command) {
+        const PStencilPayload& stencil = command.m_stencil;
+        asD3D11Context(context).setStencil(stencil.m_enable, stencil.m_front, stencil.m_back);
     });
-    table.set(Id::SetDebugMarker, [](PD3D11Context* context, PRenderCommand& command) {
-        context->setDebugMarker(command.m_marker.m_text);
+    table.set(Id::SetDebugMarker, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).setDebugMarker(command.m_marker.m_text);
     });
-    table.set(Id::PushDebugMarker, [](PD3D11Context* context, PRenderCommand& command) {
-        context->pushDebugMarker(command.m_marker.m_text);
+    table.set(Id::PushDebugMarker, [](PRenderContext* context, PRenderCommand& command) {
+        asD3D11Context(context).pushDebugMarker(command.m_marker.m_text);
     });
-    table.set(Id::PopDebugMarker, [](PD3D11Context* context, PRenderCommand&) { context->popDebugMarker(); });
+    table.set(Id::PopDebugMarker, [](PRenderContext* context, PRenderCommand&) {
+        asD3D11Context(context).popDebugMarker();
+    });
     return table;
 }
 

@@ -22,8 +22,15 @@ const PD3D11WaitPump& getD3D11WaitPump() { return g_waitPump; }
 
 PD3D11Context& getD3D11Context()
 {
-    static PD3D11Context context;
-    return context;
+    // The process-wide context is the device rendering and geometry make their objects on, from
+    // when it is built until it is destroyed at exit.
+    struct PInstalledContext {
+        PInstalledContext() { setRenderDevice(&m_context); }
+        ~PInstalledContext() { setRenderDevice(nullptr); }
+        PD3D11Context m_context;
+    };
+    static PInstalledContext installed;
+    return installed.m_context;
 }
 
 PD3D11Context::PD3D11Context() : m_backBufferTarget(m_backBufferTexture), m_depthTarget(m_depthTexture)
@@ -36,6 +43,11 @@ PD3D11Context::PD3D11Context() : m_backBufferTarget(m_backBufferTexture), m_dept
         m_defaultSamplerState.m_wrapT = 2;
         m_defaultSamplerState.m_wrapR = 2;
     }
+}
+
+bool PD3D11Context::isWireframe() const
+{
+    return m_scratchPassState.m_rasterDesc.FillMode == PD3D11RasterizerDesc::kFillWireframe;
 }
 
 PResult PD3D11Context::initialize(const PDeviceParameters* parameters)

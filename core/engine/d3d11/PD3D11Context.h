@@ -13,6 +13,7 @@
 #include "engine/d3d11/PD3D11DebugDraw.h"
 #include "engine/d3d11/PD3D11DrawClear.h"
 #include "engine/rendering/PRenderCommand.h"
+#include "engine/rendering/PRenderContext.h"
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PRenderTargetState.h"
 #include "engine/rendering/PSamplerState.h"
@@ -99,7 +100,7 @@ struct PD3D11WaitPump {
 void setD3D11WaitPump(void (*callback)(void* data), void* data);
 const PD3D11WaitPump& getD3D11WaitPump();
 
-class PD3D11Context : public PSceneWideDeviceState {
+class PD3D11Context final : public PSceneWideDeviceState, public PRenderContext {
 public:
     static constexpr uint32_t kFeatureLevel11_0 = 0xb000;
     static constexpr uint32_t kFeatureLevel9_1 = 0x9100;
@@ -141,14 +142,14 @@ public:
     void setVSync(uint8_t vsync) { m_vsync = vsync; }
     // The swap chain's size and the row bytes of a 24-bit copy.
     PResult getBackBufferSize(uint32_t& width, uint32_t& height, uint32_t& rowBytes) const;
-    uint32_t getMaxAnisotropy() const { return m_maxAnisotropy; }
+    uint32_t getMaxAnisotropy() const override { return m_maxAnisotropy; }
     // The back buffer as rows of red, green and blue bytes, bottom row first; PE_NULL_POINTER
     // without a buffer, PE_NOT_INITIALISED without a swap chain, PE_UNKNOWN_ERROR when a Direct3D
     // step fails (the buffer is then untouched).
     PResult readBackBuffer(uint8_t* buffer);
     // The largest power of two not above the request (rounded up to one) that the format supports
     // with at least one quality level, down to 1; 0 for a request of 0 or when none is supported.
-    uint32_t getSupportedSampleCount(uint32_t dxgiFormat, uint32_t requested) const;
+    uint32_t getSupportedSampleCount(uint32_t dxgiFormat, uint32_t requested) const override;
 
     // Copies the source binding's image into the destination's (a null target is the back buffer):
     // a resource copy when both are alike and no draw is forced, else the source drawn as a quad
@@ -203,14 +204,16 @@ public:
     // False at the first target that cannot be resolved.
     bool resolveRenderTargets();
     // False for a primitive type that cannot be drawn; nothing to do for a count of 0.
-    bool draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount);
-    bool drawInstanced(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount, uint32_t instanceCount);
+    bool draw(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount) override;
+    bool drawInstanced(uint32_t primitiveType, uint32_t firstVertex, uint32_t vertexCount,
+                       uint32_t instanceCount) override;
     // From the block's buffer entry (none bound when it has no buffer), 32-bit or 16-bit indices by
     // the block's type.
     bool drawIndexed(uint32_t primitiveType, uint32_t indexCount, const PGeometry::PIndexDataBlockD3D11& indices,
-                     uint32_t entry);
+                     uint32_t entry) override;
     bool drawIndexedInstanced(uint32_t primitiveType, uint32_t indexCount,
-                              const PGeometry::PIndexDataBlockD3D11& indices, uint32_t entry, uint32_t instanceCount);
+                              const PGeometry::PIndexDataBlockD3D11& indices, uint32_t entry,
+                              uint32_t instanceCount) override;
     PResult dispatch(uint32_t x, uint32_t y, uint32_t z);
     // Finishes the buffer's pending argument update first, so the dispatch reads what was last
     // written; PE_INVALID_ARGUMENT when the buffer has no argument buffer.
@@ -269,11 +272,11 @@ public:
     PResult createGpuRing(ID3D11Device* device, uint32_t totalVertexBytes, uint32_t totalIndexBytes);
     void releaseRings();
     // Makes the slot current and empties both rings' pair of that slot; PE_OUT_OF_RANGE past 15.
-    PResult selectRingSlot(uint32_t slot);
+    PResult selectRingSlot(uint32_t slot) override;
     // Copies what was written into the CPU ring's slot to its buffers; PE_UNKNOWN_ERROR when a
     // buffer cannot be mapped (the index buffer is then not uploaded), PE_NOT_INITIALISED without a
     // device.
-    PResult uploadRingSlot(uint32_t slot);
+    PResult uploadRingSlot(uint32_t slot) override;
     // Places one dynamic-mesh draw's blocks in the current slot of the CPU-written ring (kCpuRing)
     // or the GPU-written one (kGpuRing): each block with bytes takes the next stretch of the
     // slot's buffer, its size rounded up to 16, in the current entry. A placed entry holds a
@@ -281,17 +284,15 @@ public:
     // a transient block (kTransientMemoryType), never released, borrows it.
     // PE_OUT_OF_MEMORY when the draw does not fit what is left of the slot, PE_OUT_OF_RANGE for a
     // block without a current entry, PE_INVALID_ARGUMENT for another ring; nothing changes then.
-    static constexpr uint32_t kCpuRing = 0;
-    static constexpr uint32_t kGpuRing = 1;
     PResult placeDataBlocks(uint32_t ring, PGeometry::PDataBlockD3D11* const* blocks, uint32_t count,
-                            PGeometry::PIndexDataBlockD3D11* indices);
+                            PGeometry::PIndexDataBlockD3D11* indices) override;
     // Line or point elements in batches of 4096, with the scratch pass state, in the colour, through
     // the transform (identity for null); element k takes entry indices[k] when indices are given.
     // PE_INVALID_ARGUMENT for a primitive type that cannot be drawn; PE_UNKNOWN_ERROR when a batch's
     // buffer could not be written (that batch is left out).
     PResult drawDebugLines(uint32_t primitiveType, const float (*first)[4], const float (*second)[4],
                            const uint32_t* indices, uint32_t count, const PMatrix4* transform,
-                           const float (&colour)[4])
+                           const float (&colour)[4]) override
     {
         return drawDebug(primitiveType, first, second, indices, count, transform, colour);
     }
@@ -301,8 +302,14 @@ public:
         return drawDebug(primitiveType, positions, nullptr, indices, count, transform, colour);
     }
 
-    ID3D11Device* getDevice() const { return m_device; }
-    ID3D11DeviceContext* getImmediateContext() const { return m_immediateContext; }
+    ID3D11Device* getDevice() const override { return m_device; }
+    ID3D11DeviceContext* getImmediateContext() const override { return m_immediateContext; }
+    uint32_t getFeatureLevel() const override { return m_featureLevel; }
+    uint32_t getBackBufferWidth() const override { return m_backBufferSurface.m_width; }
+    uint32_t getBackBufferHeight() const override { return m_backBufferSurface.m_height; }
+    // The fill mode the render-state commands set.
+    bool isWireframe() const override;
+    const PSceneWideDeviceState& getSceneWideState() const override { return *this; }
     IDXGISwapChain* getSwapChain() const { return m_swapChain; }
 
     struct PModeFlags {
@@ -394,7 +401,10 @@ private:
     void setMainSurfaces(uint32_t width, uint32_t height);
 };
 
-// The process-wide context, built on first use.
+// The process-wide context, built on first use, and installed as the render device while it lives.
 PD3D11Context& getD3D11Context();
+
+// This back end's context behind the interface it hands the render thread and its records.
+inline PD3D11Context& asD3D11Context(PRenderContext* context) { return static_cast<PD3D11Context&>(*context); }
 
 } // namespace Plinth::PRendering

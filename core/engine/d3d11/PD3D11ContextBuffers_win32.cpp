@@ -1,6 +1,7 @@
 // The render thread's commands on structured buffers: clears, counters, counter copies and
 // uploads of the processor copy.
-#include "engine/d3d11/PResourceD3D11_win32.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/rendering/PResourceD3D11_win32.h"
 #include "engine/rendering/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "engine/core/text/PWideText_win32.h"
-#include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PResourceD3D11_win32.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PComReference_win32.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/rendering/PResourceD3D11_win32.h"
 
 namespace Plinth::PRendering {
 

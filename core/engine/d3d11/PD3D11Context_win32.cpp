@@ -11,9 +11,9 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/diagnostics/PMessageBox.h"
 #include "engine/core/text/PWideText_win32.h"
-#include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11ObjectName_win32.h"
+#include "engine/device/PComReference_win32.h"
+#include "engine/device/PD3D11ObjectName_win32.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PTextureFormatBase.h"
 

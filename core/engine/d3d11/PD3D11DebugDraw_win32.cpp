@@ -11,8 +11,8 @@
 
 // Windows headers last: their min and max macros would break the standard ones.
 #include <d3d11.h>
-#include "engine/d3d11/PComReference_win32.h"
-#include "engine/d3d11/PD3D11ObjectName_win32.h"
+#include "engine/device/PComReference_win32.h"
+#include "engine/device/PD3D11ObjectName_win32.h"
 
 namespace Plinth::PRendering {
 

@@ -6,8 +6,8 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
-#include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PShaderCompiler.h"
+#include "engine/device/PComReference_win32.h"
 
 namespace Plinth::PRendering {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The steps of shader parameter binding that read captured rows: a row's bytes, the location
 // records of one row, uniforms copied into a program's constant-buffer copy and captured resources
-// turned into a stage's pending slots. The pass's binding operations (PShaderPassD3D11) call them.
+// turned into a stage's pending slots. The pass operations (PD3D11PassOperations.h) call them.
 #include <cstdint>
 #include <span>
 
@@ -26,10 +26,10 @@ PParameterRow getParameterRow(const PPassBinding& binding, uint32_t row);
 std::span<const PShaderParameterCaptureBufferLocationTypeConstantBuffer> getRowLocations(
     const PShaderPassParameterLocationTypesConstantBuffer& locations, uint32_t row);
 
-// See PShaderPassD3D11::applyUniforms.
+// See applyPassUniforms.
 void copyUniforms(PShaderProgramD3D11& program, const PParameterRow& row,
                   const PShaderPassParameterLocationTypesConstantBuffer& locations, uint32_t rowIndex);
-// See PShaderPassD3D11::bindResources and unbindResources.
+// See bindPassResources and unbindPassResources.
 void bindStageResources(PShaderProgramD3D11& program, const PParameterRow& row,
                         const PShaderPassParameterLocationTypesConstantBuffer& locations, uint32_t rowIndex,
                         PD3D11StageBindings& stage, bool unbinding);

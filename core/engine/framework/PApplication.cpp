@@ -9,12 +9,12 @@
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PTimer.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/framework/PApplicationPlatform.h"
 #include "engine/framework/PCommandLine.h"
 #include "engine/framework/PApplicationScript.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/framework/PScreenshot.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/serialization/PStreamFile.h"
 

@@ -10,9 +10,11 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PInput.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/rendering/PRenderThread.h"
+#include "platform/client/ISteamClient.h"
 
 namespace Plinth::PFramework {
 

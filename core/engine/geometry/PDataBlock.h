@@ -1,7 +1,7 @@
 #pragma once
 // The vertex and index data blocks that mesh segments draw from: the platform-independent part of
-// each (its layout), the Direct3D 11 part (its buffer entries, which the back end fills and
-// releases) and the final class. A CPU-only vertex block serves geometry built every frame.
+// each (its layout), the Direct3D 11 part (its buffer entries, made on the installed render device
+// and released with the block) and the final class. A CPU-only vertex block serves geometry built every frame.
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"

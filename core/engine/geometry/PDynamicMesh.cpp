@@ -10,9 +10,7 @@
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
-#include "engine/d3d11/PD3D11Context.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/PRenderCommand.h"
 
 namespace Plinth::PGeometry {
 
@@ -256,7 +254,7 @@ std::span<PVertexStream> PDynamicMesh::getSegmentStreamRange(uint32_t segment) c
 
 // ---- Render thread ---------------------------------------------------------------------------------
 
-PResult PDynamicMesh::prepareSegment(PRendering::PD3D11Context& context, const void*, PThreadPoolJob*& workItem,
+PResult PDynamicMesh::prepareSegment(PDynamicGeometryDevice& context, const void*, PThreadPoolJob*& workItem,
                                      uint32_t& instanceCount, uint32_t segmentIndex,
                                      PDynamicInstanceData* instanceData, PArray<PDataBlock>& blocks,
                                      PIndexDataBlock* indices)
@@ -270,7 +268,7 @@ PResult PDynamicMesh::prepareSegment(PRendering::PD3D11Context& context, const v
         PDataBlockD3D11* placed[kMaxSegmentBlocks];
         for (uint32_t i = 0; i < count; ++i)
             placed[i] = &blocks[i];
-        if (const PResult result = context.placeDataBlocks(PRendering::PD3D11Context::kCpuRing, placed, count, indices);
+        if (const PResult result = context.placeDataBlocks(PDynamicGeometryDevice::kCpuRing, placed, count, indices);
             result != PE_OK)
             return result;
     }
@@ -303,31 +301,27 @@ uint32_t drawnElements(const PArray<PDataBlock>& blocks, const PIndexDataBlock* 
     return 0;
 }
 
-uint32_t primitiveTypeOf(const PRendering::PDrawPayload& draw)
-{
-    return draw.m_binding.m_segment ? draw.m_binding.m_segment->m_primitiveType : uint32_t(PE_PRIMITIVE_NONE);
-}
-
 } // namespace
 
-bool PDynamicMesh::drawSegment(PRendering::PD3D11Context& context, PRendering::PRendererBase*, uint32_t,
-                               const PRendering::PDrawPayload& draw, const PArray<PDataBlock>& blocks,
-                               const PIndexDataBlock* indices, uint32_t indexEntry)
+bool PDynamicMesh::drawSegment(PDynamicGeometryDevice& context, PRendering::PRendererBase*, uint32_t,
+                               const PRendering::PDrawPayload&, uint32_t primitiveType,
+                               const PArray<PDataBlock>& blocks, const PIndexDataBlock* indices, uint32_t indexEntry)
 {
     const uint32_t elements = drawnElements(blocks, indices);
     if (indices)
-        return context.drawIndexed(primitiveTypeOf(draw), elements, *indices, indexEntry);
-    return context.draw(primitiveTypeOf(draw), 0, elements);
+        return context.drawIndexed(primitiveType, elements, *indices, indexEntry);
+    return context.draw(primitiveType, 0, elements);
 }
 
-bool PDynamicMesh::drawSegmentInstanced(PRendering::PD3D11Context& context, PRendering::PRendererBase*, uint32_t,
-                                        const PRendering::PDrawPayload& draw, const PArray<PDataBlock>& blocks,
-                                        const PIndexDataBlock* indices, uint32_t indexEntry, uint32_t instanceCount)
+bool PDynamicMesh::drawSegmentInstanced(PDynamicGeometryDevice& context, PRendering::PRendererBase*, uint32_t,
+                                        const PRendering::PDrawPayload&, uint32_t primitiveType,
+                                        const PArray<PDataBlock>& blocks, const PIndexDataBlock* indices,
+                                        uint32_t indexEntry, uint32_t instanceCount)
 {
     const uint32_t elements = drawnElements(blocks, indices);
     if (indices)
-        return context.drawIndexedInstanced(primitiveTypeOf(draw), elements, *indices, indexEntry, instanceCount);
-    return context.drawInstanced(primitiveTypeOf(draw), 0, elements, instanceCount);
+        return context.drawIndexedInstanced(primitiveType, elements, *indices, indexEntry, instanceCount);
+    return context.drawInstanced(primitiveType, 0, elements, instanceCount);
 }
 
 } // namespace Plinth::PGeometry

@@ -11,6 +11,7 @@
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/geometry/PDataBlock.h"
+#include "engine/geometry/PDynamicGeometryDevice.h"
 #include "engine/geometry/PVertexStream.h"
 
 namespace Plinth {
@@ -18,7 +19,6 @@ class PThreadPoolJob;
 }
 
 namespace Plinth::PRendering {
-class PD3D11Context;
 class PDynamicMeshInstance;
 class PRendererBase;
 struct PDrawPayload;
@@ -89,21 +89,21 @@ public:
     // them. `workItem` receives what updateSegment returned; `instanceCount` the element count of
     // the first placed per-instance block, and is left alone without one. `drawState` is for
     // derived classes.
-    virtual PResult prepareSegment(PRendering::PD3D11Context& context, const void* drawState,
+    virtual PResult prepareSegment(PDynamicGeometryDevice& context, const void* drawState,
                                    PThreadPoolJob*& workItem, uint32_t& instanceCount, uint32_t segmentIndex,
                                    PDynamicInstanceData* instanceData, PArray<PDataBlock>& blocks,
                                    PIndexDataBlock* indices);
-    // Draws the segment's prepared blocks with the primitive type of the draw's segment: indexed when
-    // there is an index block (its element count, from buffer entry `indexEntry`), else the first
-    // non-zero element count of the blocks. False when the context cannot draw. `renderer` and
-    // `commandWord` are for derived classes.
-    virtual bool drawSegment(PRendering::PD3D11Context& context, PRendering::PRendererBase* renderer,
-                             uint32_t commandWord, const PRendering::PDrawPayload& draw,
+    // Draws the segment's prepared blocks with `primitiveType`, that of the draw's segment: indexed
+    // when there is an index block (its element count, from buffer entry `indexEntry`), else the
+    // first non-zero element count of the blocks. False when the context cannot draw. `renderer`,
+    // `commandWord` and `draw` are for derived classes.
+    virtual bool drawSegment(PDynamicGeometryDevice& context, PRendering::PRendererBase* renderer,
+                             uint32_t commandWord, const PRendering::PDrawPayload& draw, uint32_t primitiveType,
                              const PArray<PDataBlock>& blocks, const PIndexDataBlock* indices, uint32_t indexEntry);
-    virtual bool drawSegmentInstanced(PRendering::PD3D11Context& context, PRendering::PRendererBase* renderer,
+    virtual bool drawSegmentInstanced(PDynamicGeometryDevice& context, PRendering::PRendererBase* renderer,
                                       uint32_t commandWord, const PRendering::PDrawPayload& draw,
-                                      const PArray<PDataBlock>& blocks, const PIndexDataBlock* indices,
-                                      uint32_t indexEntry, uint32_t instanceCount);
+                                      uint32_t primitiveType, const PArray<PDataBlock>& blocks,
+                                      const PIndexDataBlock* indices, uint32_t indexEntry, uint32_t instanceCount);
     // Writes the segment's elements into each non-null block's m_cpuData (one pointer per run,
     // null for a block the draw does not need or of no bytes), sets each block's m_elementCount and
     // fills the index block; clears the instance data's pending mark once written. Null when the

@@ -2,8 +2,8 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/d3d11/PD3D11Context.h"
 #include "engine/geometry/PDynamicMesh.h"
+#include "engine/rendering/PRenderContext.h"
 
 namespace Plinth::PRendering {
 
@@ -71,7 +71,7 @@ bool hasPendingDynamicGeometry(const PRenderCommand& command)
     return isPending(command.m_draw, blocks, getDynamicIndices(command.m_draw));
 }
 
-PRenderCommand* PDynamicGeometryContext::processDynamicGeometry(PD3D11Context& device, const void* drawState,
+PRenderCommand* PDynamicGeometryContext::processDynamicGeometry(PRenderContext& device, const void* drawState,
                                                                 PRenderCommand* first, PRenderCommand* last)
 {
     for (PRenderCommand* command = first; command != last; ++command) {
@@ -130,7 +130,7 @@ PRenderCommand* PDynamicGeometryContext::processDynamicGeometry(PD3D11Context& d
     return m_resume;
 }
 
-PRenderCommand* PDynamicGeometryContext::finishContext(PD3D11Context& device)
+PRenderCommand* PDynamicGeometryContext::finishContext(PRenderContext& device)
 {
     if (m_started) {
         for (uint32_t i = 0; i < m_jobCount; ++i)
@@ -144,7 +144,7 @@ PRenderCommand* PDynamicGeometryContext::finishContext(PD3D11Context& device)
     return resume;
 }
 
-PDynamicGeometryProcessor::PDynamicGeometryProcessor(PD3D11Context* device, const void* drawState,
+PDynamicGeometryProcessor::PDynamicGeometryProcessor(PRenderContext* device, const void* drawState,
                                                      uint32_t currentIndex)
     : m_device(device), m_drawState(drawState), m_currentIndex(currentIndex % kContextCount)
 {

@@ -37,11 +37,11 @@ public:
     // list is full, and answers where it stopped (last when it covered everything). The command that
     // stops it is retried by the next context; a draw whose job fits no part at all is reported and
     // left pending, so that it is skipped.
-    PRenderCommand* processDynamicGeometry(PD3D11Context& device, const void* drawState, PRenderCommand* first,
+    PRenderCommand* processDynamicGeometry(PRenderContext& device, const void* drawState, PRenderCommand* first,
                                            PRenderCommand* last);
     // Waits for the context's jobs and hands its part to the device, when it was started; answers
     // where its walk stopped, which it forgets.
-    PRenderCommand* finishContext(PD3D11Context& device);
+    PRenderCommand* finishContext(PRenderContext& device);
 
     uint8_t m_index = 0;
     // The part has been opened for the current batch.
@@ -60,7 +60,7 @@ public:
     static constexpr uint32_t kContextCount = 16;
 
     // Without a device nothing is prepared, and pending draws stay pending.
-    PDynamicGeometryProcessor(PD3D11Context* device, const void* drawState, uint32_t currentIndex);
+    PDynamicGeometryProcessor(PRenderContext* device, const void* drawState, uint32_t currentIndex);
     PDynamicGeometryProcessor(const PDynamicGeometryProcessor&) = delete;
     PDynamicGeometryProcessor& operator=(const PDynamicGeometryProcessor&) = delete;
 
@@ -74,7 +74,7 @@ public:
     uint32_t getCurrentIndex() const { return m_currentIndex; }
 
 private:
-    PD3D11Context* m_device;
+    PRenderContext* m_device;
     const void* m_drawState;
     PDynamicGeometryContext m_contexts[kContextCount];
     uint32_t m_currentIndex;

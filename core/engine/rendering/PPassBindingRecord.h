@@ -9,7 +9,7 @@ class PMeshSegment;
 
 namespace Plinth::PRendering {
 
-class PD3D11Context;
+class PRenderContext;
 class PEffectVariant;
 class PShaderComputeProgram;
 class PShaderFragmentProgram;
@@ -18,9 +18,9 @@ class PShaderPassD3D11;
 class PShaderVertexProgram;
 
 struct PPassBindingRecord {
-    explicit PPassBindingRecord(PD3D11Context* context) : m_context(context) {}
+    explicit PPassBindingRecord(PRenderContext* context) : m_context(context) {}
 
-    PD3D11Context* m_context;
+    PRenderContext* m_context;
     const PEffectVariant* m_effectVariant = nullptr;
     const PShaderPassD3D11* m_pass = nullptr;
     const PGeometry::PMeshSegment* m_meshSegment = nullptr;

@@ -14,7 +14,7 @@ class PMeshSegment;
 
 namespace Plinth::PRendering {
 
-class PD3D11Context;
+class PRenderContext;
 class PDynamicMeshInstance;
 class PEffectVariant;
 class PIndirectArgsBuffer;
@@ -88,7 +88,7 @@ struct PRenderCounterList {
 
 // What a queued callback is called with: the device context and the argument it was queued with.
 struct PRenderCallbackRecord {
-    PD3D11Context* m_context;
+    PRenderContext* m_context;
     void* m_argument;
 };
 using PRenderCallback = void (*)(const PRenderCallbackRecord& record);

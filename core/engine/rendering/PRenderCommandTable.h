@@ -10,7 +10,7 @@ namespace Plinth::PRendering {
 struct PPassBindingRecord;
 
 // A handler may rewrite its command (a dynamic geometry job writes an instanced draw's count).
-using PRenderCommandHandler = void (*)(PD3D11Context* context, PRenderCommand& command);
+using PRenderCommandHandler = void (*)(PRenderContext* context, PRenderCommand& command);
 
 // The back end's side of switching passes; a null operation does nothing.
 struct PPassOperations {
@@ -30,7 +30,7 @@ struct PPassOperations {
 
 struct PRenderCommandTable {
     // Handed to every handler and to queued callbacks.
-    PD3D11Context* m_context = nullptr;
+    PRenderContext* m_context = nullptr;
     PRenderCommandHandler m_handlers[kRenderCommandIdCount + 1] = {};
     PPassOperations m_passOperations;
 

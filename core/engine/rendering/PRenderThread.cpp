@@ -4,7 +4,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/rendering/PDynamicGeometryProcessor.h"
 #include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/rendering/PPassBindingRecord.h"
@@ -45,7 +45,7 @@ void dropCounters(const PRenderCounterList* counters)
 // range's own commands or the render thread's dispatch records, which outlive the range's execution.
 class PPassSwitcher {
 public:
-    PPassSwitcher(const PPassOperations& operations, PD3D11Context* context)
+    PPassSwitcher(const PPassOperations& operations, PRenderContext* context)
         : m_operations(operations), m_record(context)
     {
     }
@@ -332,7 +332,7 @@ PResult PRenderThread::executeRange(PRenderCommand* begin, PRenderCommand* end)
 {
     PD3D11ContextLock lock;
     const PRenderCommandTable* table = m_table.load();
-    PD3D11Context* context = table ? table->m_context : nullptr;
+    PRenderContext* context = table ? table->m_context : nullptr;
     PPassSwitcher passes(table ? table->m_passOperations : kNoPassOperations, context);
     // Each run of commands has its dynamic geometry prepared while the run before it executes.
     PDynamicGeometryProcessor geometry(context, &passes.getRecord(), m_dynamicGeometryContextIndex);
@@ -356,7 +356,7 @@ void PRenderThread::executeCommand(const PRenderCommandTable* table, PPassSwitch
     const auto id = static_cast<uint32_t>(command.m_id);
     if (id == 0 || id > kRenderCommandIdCount)
         return;
-    PD3D11Context* context = table ? table->m_context : nullptr;
+    PRenderContext* context = table ? table->m_context : nullptr;
     if (command.m_id == PRenderCommandId::Callback) {
         // A callback may use the context freely: nothing of a pass stays bound under it.
         passes.unbind();

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <new>
 
-#include "engine/d3d11/PD3D11Context.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PDefaultTextureSet.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PParameterBuffer.h"
+#include "engine/rendering/PRenderContext.h"
 #include "engine/rendering/PRenderCounterListBuilder.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PSceneWideParameterBuffer.h"

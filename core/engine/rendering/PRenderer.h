@@ -55,7 +55,7 @@ public:
     // Bit of a structured buffer's flags that allows clearing it.
     static constexpr uint32_t kStructuredBufferClearable = 8;
 
-    explicit PRenderer(PD3D11Context* context) : PRendererBase(context) {}
+    explicit PRenderer(PRenderContext* context) : PRendererBase(context) {}
     ~PRenderer() override;
 
     // Records into one 16-byte-aligned block: dataBytes (rounded down to 16) of data, then the commands.

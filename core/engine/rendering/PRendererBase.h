@@ -49,7 +49,7 @@ public:
     // Bit of the scene flags.
     static constexpr uint32_t kSceneOpen = 1;
 
-    explicit PRendererBase(PD3D11Context* context) : m_context(context) {}
+    explicit PRendererBase(PRenderContext* context) : m_context(context) {}
     virtual ~PRendererBase() = default;
     PRendererBase(const PRendererBase&) = delete;
     PRendererBase& operator=(const PRendererBase&) = delete;
@@ -256,7 +256,7 @@ protected:
     virtual PHeldCounterRaises* getHeldCounterRaises() { return nullptr; }
 
     uint32_t m_sceneFlags = 0;
-    PD3D11Context* m_context;
+    PRenderContext* m_context;
     // x, y, width, height.
     uint32_t m_viewport[4] = {};
     const PSceneRenderPassType* m_passType = nullptr;

@@ -10,7 +10,6 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/d3d11/PD3D11Context.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PDefaultTextureSet.h"
@@ -20,6 +19,7 @@
 #include "engine/rendering/PLight.h"
 #include "engine/rendering/PLightType.h"
 #include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/PRenderContext.h"
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PRendererBase.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
@@ -630,7 +630,8 @@ PSceneWideParameterBuffer* PRendererBase::getSceneWideBlock()
 {
     if (!m_sceneWideBlock && m_sceneWideSource && m_camera && m_context)
         m_sceneWideBlock =
-            m_sceneWideSource->fillSceneWideParameters(*m_camera, *m_context, m_viewport[2], m_viewport[3]);
+            m_sceneWideSource->fillSceneWideParameters(*m_camera, m_context->getSceneWideState(), m_viewport[2],
+                                                       m_viewport[3]);
     return m_sceneWideBlock;
 }
 

@@ -2,8 +2,8 @@
 #include <new>
 
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11PlatformHooks.h"
+#include "engine/rendering/PD3D11PlatformHooks.h"
+#include "engine/rendering/PRenderContext.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/scene/PCamera.h"
@@ -210,8 +210,8 @@ void PRenderer::useBackBufferSize()
     if (!m_context)
         return;
     m_viewport[0] = m_viewport[1] = 0;
-    m_viewport[2] = m_context->m_backBufferSurface.m_width;
-    m_viewport[3] = m_context->m_backBufferSurface.m_height;
+    m_viewport[2] = m_context->getBackBufferWidth();
+    m_viewport[3] = m_context->getBackBufferHeight();
 }
 
 PResult PRenderer::useTargetSize(const PRenderTarget& target)

@@ -1,6 +1,6 @@
 #pragma once
 // How a texture is sampled: filters, wrap modes, mip bias and range, anisotropy, border colour and
-// comparison. The values take their meaning from the Direct3D 11 back end, which translates them
+// comparison. The values take their meaning from Direct3D 11: the Windows half translates them
 // when it creates the sampler object; from then on (kCreated) every setter is refused until the
 // object is released.
 #include <cstdint>

@@ -11,7 +11,6 @@
 
 namespace Plinth::PRendering {
 
-struct PPassBinding;
 struct PPassBindingRecord;
 class PShaderVertexProgram;
 class PShaderFragmentProgram;
@@ -47,33 +46,9 @@ public:
     ~PShaderPassD3D11();
 
     // Creates the state objects still missing and binds them on the record's context;
-    // PE_UNKNOWN_ERROR when creation fails.
+    // PE_UNKNOWN_ERROR when creation fails. (The back end binds the pass's programs and parameter
+    // rows.)
     PResult bindState(const PPassBindingRecord& binding);
-    // Records the pass and its programs in the record and binds each stage's shader (null for a
-    // stage the pass does not use), making the programs' device objects first; their errors are
-    // returned. A shader already bound is not set again.
-    PResult bindPrograms(PPassBindingRecord& binding) const;
-    // Unbinds every stage's shader and forgets the programs the record holds.
-    static void unbindPrograms(PPassBindingRecord& binding);
-
-    // Parameter binding on the render thread, for the programs the record holds, from row `row`
-    // (PPassBinding::Row) of the binding's captured parameters. Nothing without a pass or row data.
-    // Uniforms go into each program's constant-buffer copy: plain bytes, or matrix runs transposed
-    // (code '0': 4x3 elements as 3 rows of 4, code '1': 4x4), a run ending at an element whose first
-    // word is all ones. Every copy stays inside the copy and the row.
-    static void applyUniforms(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row);
-    // Captured textures, samplers and buffers become each stage's pending slots, writable ones the
-    // program's unordered views; missing objects bind null, and an unknown capture type or a
-    // constant buffer past slot 7 is reported and skipped.
-    static void bindResources(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row);
-    // The same slots emptied: samplers fall back to the context's default one.
-    static void unbindResources(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row);
-    // The vertex program's streams from the per-draw row, with its input layout. False, with every
-    // vertex-buffer slot emptied, when a stream's block has no buffers.
-    static bool bindVertexStreams(PPassBindingRecord& record, const PPassBinding& binding);
-    // Uploads each program's own constant buffer, sets its shader, binds the pixel or compute
-    // unordered views and commits each stage's pending slots.
-    static void applyPrograms(PPassBindingRecord& record, const PPassBinding& binding);
 
     static void reflectRegister();
 

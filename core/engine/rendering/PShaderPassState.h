@@ -15,7 +15,7 @@ struct ID3D11RasterizerState;
 
 namespace Plinth::PRendering {
 
-class PD3D11Context;
+class PRenderContext;
 
 struct PD3D11RasterizerDesc {
     PLINTH_REFLECTED_CLASS(PD3D11RasterizerDesc);
@@ -107,8 +107,8 @@ public:
     // keeping those made before.
     PResult createStates();
     // Binds the state objects that exist on the context's immediate context; the wireframe
-    // rasterizer when the context's scratch state asks for wireframe and this state has one.
-    PResult apply(const PD3D11Context& context) const;
+    // rasterizer when the context draws in wireframe and this state has one.
+    PResult apply(const PRenderContext& context) const;
     // Releases the rasterizer, wireframe rasterizer, blend and depth-stencil objects, in that order.
     void releaseStates();
 

@@ -189,7 +189,7 @@ public:
 };
 
 // D3D11_TEXTURE2D_DESC and D3D11_TEXTURE3D_DESC field for field, so that portable code can read
-// what the device made; the back end checks the layouts against the Direct3D ones.
+// what the device made; the Windows half checks the layouts against the Direct3D ones.
 struct PTexture2DDescD3D11 {
     uint32_t Width;
     uint32_t Height;

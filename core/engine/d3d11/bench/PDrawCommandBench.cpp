@@ -14,11 +14,12 @@
 #include "engine/core/reflection/PType.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PD3D11PassOperations.h"
 #include "engine/d3d11/bench/PDrawBenchCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/d3d11/testsupport/RedTestPass.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PPassBindingRecord.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/rendering/PRenderer.h"
@@ -108,7 +109,7 @@ void timeFrames(PRenderer& renderer, DrawScene& scene)
             // Bound once, as the render thread does for draws of one pass.
             PPassBindingRecord binding(&getD3D11Context());
             scene.m_pass.bindState(binding);
-            scene.m_pass.bindPrograms(binding);
+            bindPassPrograms(binding, scene.m_pass);
             PRenderCommand command{};
             command.m_id = PRenderCommandId::Draw;
             command.m_draw.m_binding.m_pass = &scene.m_pass;

@@ -6,7 +6,8 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PRenderDevice.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {
@@ -70,6 +71,21 @@ TEST(PD3D11ContextDevice, NestedLocksOnOneThreadDoNotBlock)
     EXPECT_TRUE(outer.isHeld());
     EXPECT_TRUE(inner.isHeld());
     EXPECT_EQ(PD3D11ContextLock::getMutex().getLockCount(), 2);
+}
+
+// Rendering and geometry make their objects on the process-wide context's device; a context built
+// for a test, and gone again, never takes its place.
+TEST(PD3D11ContextDevice, OnlyTheProcessWideContextIsTheRenderDevice)
+{
+    PD3D11ContextLock lock;
+    const PRenderDevice& processWide = getD3D11Context();
+    {
+        const PD3D11Context local;
+        EXPECT_EQ(&getRenderDevice(), &processWide);
+    }
+    EXPECT_EQ(&getRenderDevice(), &processWide);
+    EXPECT_NE(getRenderDevice().getDevice(), nullptr);
+    EXPECT_EQ(getRenderDevice().getFeatureLevel(), 0xb000u);
 }
 
 // The first adapter is reported, and its first output's modes are listed.

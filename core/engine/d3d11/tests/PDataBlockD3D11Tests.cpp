@@ -5,8 +5,8 @@
 
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PDataBlock.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {

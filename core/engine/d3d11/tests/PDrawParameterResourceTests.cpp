@@ -8,7 +8,7 @@
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShaderParameterCapture.h"

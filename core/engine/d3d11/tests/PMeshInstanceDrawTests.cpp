@@ -28,11 +28,11 @@
 #include "engine/d3d11/testsupport/ClusterPlatformData.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/PContextSwitch.h"
 #include "engine/rendering/PDynamicMeshInstance.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PEffect.h"
 #include "engine/rendering/PEffectVariant.h"
 #include "engine/rendering/PLight.h"
@@ -426,7 +426,7 @@ struct DrawLog {
     static inline PRenderCommandHandler s_draw = nullptr;
     static inline std::vector<std::array<float, 16>> s_models;
 
-    static void draw(PD3D11Context* context, PRenderCommand& command)
+    static void draw(PRenderContext* context, PRenderCommand& command)
     {
         const PParameterBufferBase* block = command.m_draw.m_binding.m_parameters[PPassBinding::Instance];
         std::array<float, 16> model{};
@@ -443,7 +443,7 @@ struct DynamicDrawLog {
     static inline std::vector<int32_t> s_meshCounts;
     static inline std::vector<std::vector<int32_t*>> s_counters;
 
-    static void draw(PD3D11Context*, PRenderCommand& command)
+    static void draw(PRenderContext*, PRenderCommand& command)
     {
         s_draws.push_back(command.m_draw);
         s_meshCounts.push_back(command.m_draw.m_dynamicMesh ? command.m_draw.m_dynamicMesh->m_inFlightCount : -1);
@@ -888,7 +888,7 @@ struct FillModeLog {
     static inline std::vector<uint32_t> s_modes;
     static inline PRenderCommandHandler s_handler = nullptr;
 
-    static void setFillMode(PD3D11Context* context, PRenderCommand& command)
+    static void setFillMode(PRenderContext* context, PRenderCommand& command)
     {
         s_modes.push_back(command.m_value.m_value);
         s_handler(context, command);

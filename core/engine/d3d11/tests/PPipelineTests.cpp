@@ -10,14 +10,15 @@
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11DebugDraw.h"
+#include "engine/d3d11/PD3D11PassOperations.h"
 #include "engine/d3d11/PShaderCompiler.h"
 #include "engine/d3d11/tests/PipelineTestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PPassBindingRecord.h"
 #include "engine/rendering/PRenderCommand.h"
@@ -345,7 +346,7 @@ TEST(PShaderPassD3D11, BindingProgramsRecordsThemAndSetsEachStagesShader)
     pass.m_vertexProgram = &vertex;
     pass.m_fragmentProgram = &fragment;
     PPassBindingRecord binding(&context);
-    ASSERT_EQ(pass.bindPrograms(binding), PE_OK);
+    ASSERT_EQ(bindPassPrograms(binding, pass), PE_OK);
     EXPECT_EQ(binding.m_programsPass, &pass);
     EXPECT_EQ(binding.m_vertexProgram, &vertex);
     EXPECT_EQ(binding.m_fragmentProgram, &fragment);
@@ -363,12 +364,12 @@ TEST(PShaderPassD3D11, BindingProgramsRecordsThemAndSetsEachStagesShader)
     PShaderFragmentProgram refused(nullptr);
     ASSERT_EQ(refused.m_compiledCode.resize(16), PE_OK);
     pass.m_fragmentProgram = &refused;
-    EXPECT_EQ(pass.bindPrograms(binding), PE_UNKNOWN_ERROR);
+    EXPECT_EQ(bindPassPrograms(binding, pass), PE_UNKNOWN_ERROR);
     EXPECT_EQ(binding.m_fragmentProgram, &refused);
     // Nothing stays bound that the programs' destruction would release.
     pass.m_fragmentProgram = nullptr;
     pass.m_vertexProgram = nullptr;
-    EXPECT_EQ(pass.bindPrograms(binding), PE_OK);
+    EXPECT_EQ(bindPassPrograms(binding, pass), PE_OK);
     EXPECT_EQ(context.m_bindingCache.m_vertexShader, nullptr);
     EXPECT_EQ(context.m_bindingCache.m_pixelShader, nullptr);
 }
@@ -568,10 +569,12 @@ TEST(PD3D11DynamicRing, ASegmentWithoutIndicesDrawsTheFirstNonZeroElementCount)
     draw.m_blocks[2].m_elementCount = 40;
     auto run = [](void* argument) {
         Draw& d = *static_cast<Draw*>(argument);
-        d.m_drawn = d.m_instances ? d.m_mesh.drawSegmentInstanced(getD3D11Context(), nullptr, 1, d.m_payload, d.m_blocks,
+        const uint32_t type = d.m_segment.m_primitiveType;
+        PD3D11Context& context = getD3D11Context();
+        d.m_drawn = d.m_instances ? d.m_mesh.drawSegmentInstanced(context, nullptr, 1, d.m_payload, type, d.m_blocks,
                                                                   nullptr, 0, d.m_instances)
-                                  : d.m_mesh.drawSegment(getD3D11Context(), nullptr, 1, d.m_payload, d.m_blocks,
-                                                         nullptr, 0);
+                                  : d.m_mesh.drawSegment(context, nullptr, 1, d.m_payload, type, d.m_blocks, nullptr,
+                                                         0);
     };
     const int64_t vertices = countAssembledVertices(run, &draw);
     if (vertices < 0)

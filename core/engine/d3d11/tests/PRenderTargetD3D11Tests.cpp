@@ -5,7 +5,7 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PD3D11PassOperations.h"
 #include "engine/d3d11/PShaderParameterBinding.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/d3d11/testsupport/RedTestPass.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/PConstantBuffer.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PPassBindingRecord.h"
 #include "engine/rendering/PRenderCommand.h"
@@ -249,7 +250,7 @@ TEST(PShaderParameterBinding, ADrawWhoseStreamHasNoBuffersLeavesNoEarlierVertexB
     ASSERT_EQ(bound.createPlatformData(nullptr), PE_OK);
     ASSERT_TRUE(bound.isBound());
     PPassBindingRecord record(&context);
-    ASSERT_EQ(pass.bindPrograms(record), PE_OK);
+    ASSERT_EQ(bindPassPrograms(record, pass), PE_OK);
 
     TestRow row;
     auto* stream = new (row.m_bytes) PShaderParameterCaptureBufferStream;
@@ -260,15 +261,15 @@ TEST(PShaderParameterBinding, ADrawWhoseStreamHasNoBuffersLeavesNoEarlierVertexB
 
     stream->m_dataBlock = &bound;
     stream->m_vertexStream = &bound.m_streams[0];
-    EXPECT_TRUE(PShaderPassD3D11::bindVertexStreams(record, binding));
+    EXPECT_TRUE(bindPassVertexStreams(record, binding));
     EXPECT_EQ(context.m_bindingCache.m_vertexBufferSlotCount, 1u);
     EXPECT_EQ(context.m_bindingCache.m_inputLayout, vertexProgram.m_inputLayout.m_inputLayout);
 
     stream->m_dataBlock = &unbound;
     stream->m_vertexStream = &unbound.m_streams[0];
-    EXPECT_FALSE(PShaderPassD3D11::bindVertexStreams(record, binding));
+    EXPECT_FALSE(bindPassVertexStreams(record, binding));
     EXPECT_EQ(context.m_bindingCache.m_vertexBufferSlotCount, 0u);
-    PShaderPassD3D11::unbindPrograms(record);
+    unbindPassPrograms(record);
 }
 
 } // namespace

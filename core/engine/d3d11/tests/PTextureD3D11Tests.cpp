@@ -7,7 +7,7 @@
 #include "engine/d3d11/PLODNoiseTexture.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PTexture.h"

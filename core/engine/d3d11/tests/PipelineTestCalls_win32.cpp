@@ -6,7 +6,7 @@
 
 // Windows headers last: their min and max macros would break the standard ones.
 #include <d3d11.h>
-#include "engine/d3d11/PComReference_win32.h"
+#include "engine/device/PComReference_win32.h"
 
 namespace Plinth::Testing {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
+#include "engine/device/PComReference_win32.h"
 
 namespace Plinth::Testing {
 

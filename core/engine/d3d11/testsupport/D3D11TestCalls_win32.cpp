@@ -2,9 +2,9 @@
 
 #include <d3d11.h>
 
-#include "engine/d3d11/PComReference_win32.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
+#include "engine/device/PComReference_win32.h"
 
 namespace Plinth::Testing {
 

@@ -5,7 +5,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PType.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/rendering/PUtilityRendering.h"
 
 namespace Plinth::Testing {

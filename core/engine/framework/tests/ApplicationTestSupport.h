@@ -10,11 +10,11 @@
 
 #include "engine/core/diagnostics/PError.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PApplicationPlatform.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/framework/PCommandLine.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderThread.h"
 #include "engine/testsupport/CapturingSink.h"
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PWindowWin32Base.h"
 #include "engine/framework/tests/WindowTestCalls.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 
 namespace Plinth::PFramework {
 namespace {

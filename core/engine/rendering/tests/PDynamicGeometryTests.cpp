@@ -72,7 +72,7 @@ public:
     }
 
     PDynamicMeshInstance* createInstance() override { return nullptr; }
-    PResult prepareSegment(PD3D11Context& context, const void* drawState, PThreadPoolJob*& workItem,
+    PResult prepareSegment(PGeometry::PDynamicGeometryDevice& context, const void* drawState, PThreadPoolJob*& workItem,
                            uint32_t& instanceCount, uint32_t segmentIndex,
                            PGeometry::PDynamicInstanceData* instanceData, PArray<PGeometry::PDataBlock>& blocks,
                            PGeometry::PIndexDataBlock* indices) override
@@ -100,15 +100,15 @@ public:
     {
         events().push_back({'c', uint32_t(reinterpret_cast<uintptr_t>(workItem) - 1)});
     }
-    bool drawSegment(PD3D11Context&, PRendererBase*, uint32_t, const PDrawPayload&,
+    bool drawSegment(PGeometry::PDynamicGeometryDevice&, PRendererBase*, uint32_t, const PDrawPayload&, uint32_t,
                      const PArray<PGeometry::PDataBlock>& blocks, const PGeometry::PIndexDataBlock* indices,
                      uint32_t indexEntry) override
     {
         m_drawn = {0, blocks.getElements(), blocks.getCount(), indices, indexEntry};
         return true;
     }
-    bool drawSegmentInstanced(PD3D11Context&, PRendererBase*, uint32_t, const PDrawPayload&,
-                              const PArray<PGeometry::PDataBlock>& blocks, const PGeometry::PIndexDataBlock* indices,
+    bool drawSegmentInstanced(PGeometry::PDynamicGeometryDevice&, PRendererBase*, uint32_t, const PDrawPayload&,
+                              uint32_t, const PArray<PGeometry::PDataBlock>& blocks, const PGeometry::PIndexDataBlock* indices,
                               uint32_t indexEntry, uint32_t instanceCount) override
     {
         m_drawn = {instanceCount, blocks.getElements(), blocks.getCount(), indices, indexEntry};
@@ -130,7 +130,7 @@ public:
 
 std::vector<PRenderCommand>* g_commands = nullptr;
 
-void logDraw(PD3D11Context*, PRenderCommand& command)
+void logDraw(PRenderContext*, PRenderCommand& command)
 {
     events().push_back({'d', uint32_t(&command - g_commands->data())});
 }

@@ -91,10 +91,10 @@ TEST_F(RenderThreadTest, RangesRunInRingOrderAcrossManyWrapsAndGiveTheirPartsBac
 
 TEST_F(RenderThreadTest, CallbacksGetTheTablesContextAndCountersDropOncePerCommandDrawnOrNot)
 {
-    auto* context = reinterpret_cast<PD3D11Context*>(0x1230);
+    auto* context = reinterpret_cast<PRenderContext*>(0x1230);
     m_table.m_context = context;
     struct Seen {
-        PD3D11Context* m_context = nullptr;
+        PRenderContext* m_context = nullptr;
         void* m_argument = nullptr;
     } seen;
     const PRenderCallback record = [](const PRenderCallbackRecord& r) {
@@ -255,19 +255,19 @@ PRenderCommandTable makePassLoggingTable()
         passEvents().push_back({"state", &pass});
     };
     table.m_passOperations.m_unbindPrograms = [](PPassBindingRecord&) { passEvents().push_back({"unbind", nullptr}); };
-    table.set(PRenderCommandId::Draw, [](PD3D11Context*, PRenderCommand& command) {
+    table.set(PRenderCommandId::Draw, [](PRenderContext*, PRenderCommand& command) {
         passEvents().push_back({"draw", command.m_draw.m_binding.m_pass});
     });
-    table.set(PRenderCommandId::Dispatch, [](PD3D11Context*, PRenderCommand& command) {
+    table.set(PRenderCommandId::Dispatch, [](PRenderContext*, PRenderCommand& command) {
         passEvents().push_back({"dispatch", command.m_dispatch.m_compute.m_binding.m_pass});
     });
     table.set(PRenderCommandId::BeginScene,
-              [](PD3D11Context*, PRenderCommand&) { passEvents().push_back({"scene", nullptr}); });
-    table.set(PRenderCommandId::Clear, [](PD3D11Context*, PRenderCommand&) { passEvents().push_back({"clear", nullptr}); });
+              [](PRenderContext*, PRenderCommand&) { passEvents().push_back({"scene", nullptr}); });
+    table.set(PRenderCommandId::Clear, [](PRenderContext*, PRenderCommand&) { passEvents().push_back({"clear", nullptr}); });
     table.set(PRenderCommandId::StretchBlit,
-              [](PD3D11Context*, PRenderCommand&) { passEvents().push_back({"blit", nullptr}); });
+              [](PRenderContext*, PRenderCommand&) { passEvents().push_back({"blit", nullptr}); });
     table.set(PRenderCommandId::SetCullMode,
-              [](PD3D11Context*, PRenderCommand&) { passEvents().push_back({"cull", nullptr}); });
+              [](PRenderContext*, PRenderCommand&) { passEvents().push_back({"cull", nullptr}); });
     return table;
 }
 
@@ -377,8 +377,8 @@ TEST_F(RenderThreadTestBase, ParameterRowsAreBoundWhereTheyChangeAndClearedWhenT
     table.m_passOperations.m_applyPrograms = [](PPassBindingRecord&, const PPassBinding&) {
         rowEvents().push_back("apply");
     };
-    table.set(PRenderCommandId::Draw, [](PD3D11Context*, PRenderCommand&) { rowEvents().push_back("draw"); });
-    table.set(PRenderCommandId::Clear, [](PD3D11Context*, PRenderCommand&) { rowEvents().push_back("clear"); });
+    table.set(PRenderCommandId::Draw, [](PRenderContext*, PRenderCommand&) { rowEvents().push_back("draw"); });
+    table.set(PRenderCommandId::Clear, [](PRenderContext*, PRenderCommand&) { rowEvents().push_back("clear"); });
 
     // Scene-wide x, material y, no instance block, and the per-draw block given.
     PShaderPass a;

@@ -10,7 +10,7 @@
 
 #include "engine/core/threads/PEvent.h"
 #include "engine/core/threads/PThread.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/rendering/PRenderCommandTable.h"
 
 namespace Plinth::Testing {
@@ -32,7 +32,7 @@ inline std::vector<ExecutedCommand>& executedCommands()
     return commands;
 }
 
-inline void logCommand(PRendering::PD3D11Context*, PRendering::PRenderCommand& command)
+inline void logCommand(PRendering::PRenderContext*, PRendering::PRenderCommand& command)
 {
     executedCommands().push_back({command.m_id, command.m_value.m_value});
 }

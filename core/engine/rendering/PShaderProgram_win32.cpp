@@ -1,11 +1,11 @@
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PRenderDevice.h"
 #include "engine/rendering/PShaderProgram.h"
 
 // Windows headers last: their min and max macros would break the standard ones.
 #include <d3d11.h>
-#include "engine/d3d11/PComReference_win32.h"
-#include "engine/d3d11/PD3D11ObjectName_win32.h"
+#include "engine/device/PComReference_win32.h"
+#include "engine/device/PD3D11ObjectName_win32.h"
 
 namespace Plinth::PRendering {
 
@@ -16,11 +16,11 @@ PResult PShaderProgramD3D11::createShaderAndBuffer(Shader*& shader, const char* 
 {
     if (!shader) {
         PD3D11ContextLock lock;
-        const PD3D11Context& context = getD3D11Context();
+        const PRenderDevice& context = getRenderDevice();
         ID3D11Device* device = context.getDevice();
         if (!device)
             return PE_OK;
-        if (checkProfile(context.m_featureLevel, stageName)) {
+        if (checkProfile(context.getFeatureLevel(), stageName)) {
             if (FAILED(create(*device, m_compiledCode.getElements(), m_compiledCode.getCount(), &shader)) || !shader) {
                 shader = nullptr;
                 return PE_UNKNOWN_ERROR;
@@ -35,7 +35,7 @@ PResult PShaderProgramD3D11::createConstantBuffer()
     if (m_constantBuffer || m_constantBufferSize == 0)
         return PE_OK;
     PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
+    ID3D11Device* device = getRenderDevice().getDevice();
     if (!device)
         return PE_NOT_INITIALISED;
     D3D11_BUFFER_DESC description = {};
@@ -63,7 +63,7 @@ PResult PShaderVertexProgramD3D11::createPlatformData()
         m_shader, "vertex", [](ID3D11Device& device, const void* code, SIZE_T size, ID3D11VertexShader** shader) {
             return device.CreateVertexShader(code, size, nullptr, shader);
         });
-    if (result != PE_OK || !getD3D11Context().getDevice())
+    if (result != PE_OK || !getRenderDevice().getDevice())
         return result;
     return m_inputLayout.createInputLayout(*this);
 }
@@ -143,7 +143,7 @@ PResult PStreamInputLayoutD3D11::createInputLayout(const PShaderVertexProgramD3D
                            element.m_perInstance ? 1u : 0u};
     }
     PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
+    ID3D11Device* device = getRenderDevice().getDevice();
     if (!device)
         return PE_NOT_INITIALISED;
     if (FAILED(device->CreateInputLayout(descriptions, count, program.m_compiledCode.getElements(),

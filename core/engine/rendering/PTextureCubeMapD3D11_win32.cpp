@@ -1,10 +1,10 @@
 // Direct3D 11 objects of cube maps: one six-face array texture per entry, its views, the processor's
 // write maps through a copy, and their release.
-#include "engine/d3d11/PComReference_win32.h"
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PResourceD3D11_win32.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PComReference_win32.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PRenderDevice.h"
 #include "engine/rendering/PRenderTarget.h"
+#include "engine/rendering/PResourceD3D11_win32.h"
 
 namespace Plinth::PRendering {
 
@@ -18,7 +18,7 @@ PResult PTextureCubeMapD3D11::createPlatformData(const void* initialData, bool w
         return PE_INVALID_ARGUMENT;
     {
         PD3D11ContextLock lock;
-        ID3D11Device* device = getD3D11Context().getDevice();
+        ID3D11Device* device = getRenderDevice().getDevice();
         if (!device)
             return PE_UNSUPPORTED;
 
@@ -98,7 +98,7 @@ PResult PTextureCubeMapD3D11::unmapWrite(uint32_t n)
     PSubresourceDataD3D11 layout[kFaceCount * kMaxMappedLevels];
     layOutInitialData(entry->m_cpuCopy, levels, layout);
     PD3D11ContextLock lock;
-    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    ID3D11DeviceContext* immediate = getRenderDevice().getImmediateContext();
     for (uint32_t face = 0; face < kFaceCount; ++face) {
         for (uint32_t level = 0; level < levels; ++level) {
             const PSubresourceDataD3D11& data = layout[face * levels + level];

@@ -1,8 +1,8 @@
 #pragma once
 // The scoped lock on the process-wide Direct3D 11 context: every thread that touches the device or
 // the immediate context holds it, the render thread for a whole command range. It is recursive,
-// so nested guards on one thread do not block; the outermost one builds the context object on first
-// use. The rendering module's start makes its mutex ready and its stop closes it.
+// so nested guards on one thread do not block. The rendering module's start makes its mutex ready
+// and its stop closes it.
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/threads/PMutex.h"
 

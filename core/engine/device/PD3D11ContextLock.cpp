@@ -1,15 +1,8 @@
-#include "engine/rendering/PD3D11ContextLock.h"
-
-#include "engine/d3d11/PD3D11Context.h"
+#include "engine/device/PD3D11ContextLock.h"
 
 namespace Plinth::PRendering {
 
-PD3D11ContextLock::PD3D11ContextLock() : m_held(getMutex().lockRecursive() == PE_OK)
-{
-    // The outermost lock builds the context, so no thread meets it half-built.
-    if (m_held && getMutex().getLockCount() == 1)
-        getD3D11Context();
-}
+PD3D11ContextLock::PD3D11ContextLock() : m_held(getMutex().lockRecursive() == PE_OK) {}
 
 PD3D11ContextLock::~PD3D11ContextLock()
 {

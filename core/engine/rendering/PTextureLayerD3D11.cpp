@@ -2,8 +2,8 @@
 // the Direct3D calls themselves are in each layer's Windows file.
 #include <algorithm>
 
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PEntryWait.h"
+#include "engine/device/PEntryWait.h"
+#include "engine/device/PRenderDevice.h"
 #include "engine/rendering/PRenderTarget.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
@@ -125,7 +125,7 @@ PResult PTextureLayerD3D11<Texture, Base, Entry, Desc>::beginCreation(const void
     const bool isTarget = this->m_textureFlags & PTextureCommonBase::kHasRenderTarget;
     if (cpuWritable && isTarget)
         return PE_INVALID_ARGUMENT;
-    if (!(out.m_device = getD3D11Context().getDevice()))
+    if (!(out.m_device = getRenderDevice().getDevice()))
         return PE_UNSUPPORTED;
     out.m_mipLevels = getMipLevelsToCreate();
     if (out.m_mipLevels > kMaxMipLevels)

@@ -1,7 +1,7 @@
 #pragma once
 // Hooks that the renderer, the render thread and the engine's debugging displays call on every
-// platform and that this back end answers with a fixed result: none touches the device or takes
-// the context lock.
+// platform and that Direct3D 11 answers with a fixed result: none touches the device or takes the
+// context lock.
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"

@@ -1,14 +1,15 @@
 #include <cstddef>
 
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PRenderDevice.h"
+#include "engine/rendering/PRenderContext.h"
 #include "engine/rendering/PShaderPassState.h"
 
 // Windows headers last: their min and max macros would break the standard ones.
 #include <d3d11.h>
-#include "engine/d3d11/PComReference_win32.h"
-#include "engine/d3d11/PD3D11Mirror_win32.h"
-#include "engine/d3d11/PD3D11ObjectName_win32.h"
+#include "engine/device/PComReference_win32.h"
+#include "engine/device/PD3D11Mirror_win32.h"
+#include "engine/device/PD3D11ObjectName_win32.h"
 
 namespace Plinth::PRendering {
 
@@ -114,7 +115,7 @@ PShaderPassStateD3D11& PShaderPassStateD3D11::operator=(const PShaderPassStateD3
 
 PResult PShaderPassStateD3D11::createStates()
 {
-    ID3D11Device* device = getD3D11Context().getDevice();
+    ID3D11Device* device = getRenderDevice().getDevice();
     if (!device)
         return PE_NOT_INITIALISED;
     const auto* rasterDesc = reinterpret_cast<const D3D11_RASTERIZER_DESC*>(&m_rasterDesc);
@@ -140,12 +141,11 @@ PResult PShaderPassStateD3D11::createStates()
     });
 }
 
-PResult PShaderPassStateD3D11::apply(const PD3D11Context& context) const
+PResult PShaderPassStateD3D11::apply(const PRenderContext& context) const
 {
     ID3D11DeviceContext* immediate = context.getImmediateContext();
     if (m_rasterState) {
-        const bool wireframe = context.m_scratchPassState.m_rasterDesc.FillMode == PD3D11RasterizerDesc::kFillWireframe;
-        immediate->RSSetState(wireframe && m_wireframeRasterState ? m_wireframeRasterState : m_rasterState);
+        immediate->RSSetState(context.isWireframe() && m_wireframeRasterState ? m_wireframeRasterState : m_rasterState);
     }
     if (m_blendState) {
         static constexpr float kBlendFactor[4] = {};

@@ -7,7 +7,7 @@
 
 namespace Plinth::PRendering {
 
-// Makes the back end the one the cluster reader hands its platform data to.
+// Makes these the resources the cluster reader hands its platform data to.
 void installD3D11ClusterResources();
 
 } // namespace Plinth::PRendering

@@ -1,11 +1,11 @@
-#include "engine/d3d11/PD3D11ClusterResources.h"
+#include "engine/rendering/PD3D11ClusterResources.h"
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/d3d11/PD3D11Context.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PRenderDevice.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PSamplerState.h"
 #include "engine/rendering/PShaderPass.h"
 #include "engine/rendering/PShaderProgram.h"
@@ -80,7 +80,7 @@ public:
     {
         PD3D11ContextLock lock;
         // Without a device the objects are made on first use, from nothing of the file.
-        if (!getD3D11Context().getDevice())
+        if (!getRenderDevice().getDevice())
             return PE_OK;
         const auto index = [indexData](PIndexDataBlockD3D11& block) {
             return createBlock(block, indexData, &PIndexDataBlockD3D11::m_offsetInIndexBuffer);
@@ -117,7 +117,7 @@ public:
     PResult createDeviceObjects(PCluster& cluster) override
     {
         PD3D11ContextLock lock;
-        if (!getD3D11Context().getDevice())
+        if (!getRenderDevice().getDevice())
             return PE_OK;
         PResult result = forEach<PSamplerState>(cluster, [](PSamplerState& sampler) { return sampler.createPlatformData(); });
         // Pass states are made through the passes that hold them, which release them.

@@ -1,4 +1,4 @@
-#include "engine/d3d11/PD3D11PlatformHooks.h"
+#include "engine/rendering/PD3D11PlatformHooks.h"
 
 namespace Plinth::PRendering {
 

@@ -1,4 +1,5 @@
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PD3D11PassOperations.h"
 #include "engine/d3d11/PShaderParameterBinding.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/PParameterBuffer.h"
@@ -69,7 +70,7 @@ void bindRowResources(PPassBindingRecord& record, const PPassBinding& binding, u
     for (const StageProgram& stage : stages) {
         if (stage.m_program)
             bindStageResources(*stage.m_program, data, *stage.m_resources, row,
-                               record.m_context->m_bindingCache.getStage(stage.m_stage), unbinding);
+                               asD3D11Context(record.m_context).m_bindingCache.getStage(stage.m_stage), unbinding);
     }
 }
 
@@ -132,7 +133,7 @@ void bindPixelUnorderedViews(PD3D11Context& context, const PShaderProgramD3D11& 
 
 } // namespace
 
-void PShaderPassD3D11::applyUniforms(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row)
+void applyPassUniforms(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row)
 {
     const PParameterRow data = getParameterRow(binding, row);
     StageProgram stages[kD3D11StageCount];
@@ -143,22 +144,22 @@ void PShaderPassD3D11::applyUniforms(PPassBindingRecord& record, const PPassBind
     }
 }
 
-void PShaderPassD3D11::bindResources(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row)
+void bindPassResources(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row)
 {
     bindRowResources(record, binding, row, false);
 }
 
-void PShaderPassD3D11::unbindResources(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row)
+void unbindPassResources(PPassBindingRecord& record, const PPassBinding& binding, uint32_t row)
 {
     bindRowResources(record, binding, row, true);
 }
 
-bool PShaderPassD3D11::bindVertexStreams(PPassBindingRecord& record, const PPassBinding& binding)
+bool bindPassVertexStreams(PPassBindingRecord& record, const PPassBinding& binding)
 {
     PShaderVertexProgram* program = record.m_vertexProgram;
     if (!program)
         return true;
-    PD3D11Context& context = *record.m_context;
+    PD3D11Context& context = asD3D11Context(record.m_context);
     ID3D11DeviceContext& immediate = *context.getImmediateContext();
     PD3D11BindingCache& cache = context.m_bindingCache;
     ID3D11InputLayout* layout = program->m_inputLayout.m_inputLayout;
@@ -199,9 +200,9 @@ bool PShaderPassD3D11::bindVertexStreams(PPassBindingRecord& record, const PPass
     return true;
 }
 
-void PShaderPassD3D11::applyPrograms(PPassBindingRecord& record, const PPassBinding&)
+void applyPassPrograms(PPassBindingRecord& record, const PPassBinding&)
 {
-    PD3D11Context& context = *record.m_context;
+    PD3D11Context& context = asD3D11Context(record.m_context);
     ID3D11DeviceContext& immediate = *context.getImmediateContext();
     PD3D11BindingCache& cache = context.m_bindingCache;
     if (PShaderVertexProgram* program = record.m_vertexProgram) {
@@ -236,35 +237,36 @@ void PShaderPassD3D11::applyPrograms(PPassBindingRecord& record, const PPassBind
     }
 }
 
-PResult PShaderPassD3D11::bindPrograms(PPassBindingRecord& binding) const
+PResult bindPassPrograms(PPassBindingRecord& binding, const PShaderPassD3D11& pass)
 {
-    binding.m_programsPass = this;
-    binding.m_vertexProgram = m_vertexProgram;
-    binding.m_fragmentProgram = m_fragmentProgram;
-    binding.m_geometryProgram = m_geometryProgram;
-    binding.m_computeProgram = m_computeProgram;
-    PD3D11Context& context = *binding.m_context;
+    binding.m_programsPass = &pass;
+    binding.m_vertexProgram = pass.m_vertexProgram;
+    binding.m_fragmentProgram = pass.m_fragmentProgram;
+    binding.m_geometryProgram = pass.m_geometryProgram;
+    binding.m_computeProgram = pass.m_computeProgram;
+    PD3D11Context& context = asD3D11Context(binding.m_context);
     ID3D11DeviceContext& immediate = *context.getImmediateContext();
     PD3D11BindingCache& cache = context.m_bindingCache;
-    PResult result = bindStage(m_vertexProgram, immediate, cache, &PD3D11BindingCache::setVertexShader);
+    PResult result = bindStage(pass.m_vertexProgram, immediate, cache, &PD3D11BindingCache::setVertexShader);
     if (result == PE_OK)
-        result = bindStage(m_geometryProgram, immediate, cache, &PD3D11BindingCache::setGeometryShader);
+        result = bindStage(pass.m_geometryProgram, immediate, cache, &PD3D11BindingCache::setGeometryShader);
     if (result == PE_OK)
-        result = bindStage(m_fragmentProgram, immediate, cache, &PD3D11BindingCache::setPixelShader);
+        result = bindStage(pass.m_fragmentProgram, immediate, cache, &PD3D11BindingCache::setPixelShader);
     if (result == PE_OK)
-        result = bindStage(m_computeProgram, immediate, cache, &PD3D11BindingCache::setComputeShader);
+        result = bindStage(pass.m_computeProgram, immediate, cache, &PD3D11BindingCache::setComputeShader);
     return result;
 }
 
-void PShaderPassD3D11::unbindPrograms(PPassBindingRecord& binding)
+void unbindPassPrograms(PPassBindingRecord& binding)
 {
     binding.m_programsPass = nullptr;
     binding.m_vertexProgram = nullptr;
     binding.m_fragmentProgram = nullptr;
     binding.m_geometryProgram = nullptr;
     binding.m_computeProgram = nullptr;
-    ID3D11DeviceContext& immediate = *binding.m_context->getImmediateContext();
-    PD3D11BindingCache& cache = binding.m_context->m_bindingCache;
+    PD3D11Context& context = asD3D11Context(binding.m_context);
+    ID3D11DeviceContext& immediate = *context.getImmediateContext();
+    PD3D11BindingCache& cache = context.m_bindingCache;
     cache.setVertexShader(immediate, nullptr);
     cache.setGeometryShader(immediate, nullptr);
     cache.setPixelShader(immediate, nullptr);

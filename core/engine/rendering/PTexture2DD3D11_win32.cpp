@@ -1,10 +1,10 @@
 // Direct3D 11 objects of 2D textures: the textures of each entry (with a separate multisampled
 // texture for targets that resolve), their views, and their release.
-#include "engine/d3d11/PComReference_win32.h"
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PResourceD3D11_win32.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PComReference_win32.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PRenderDevice.h"
 #include "engine/rendering/PRenderTarget.h"
+#include "engine/rendering/PResourceD3D11_win32.h"
 
 namespace Plinth::PRendering {
 
@@ -16,7 +16,7 @@ PResult PTexture2DD3D11::createPlatformData(const void* initialData, bool withSh
         PCreation creation;
         if (const PResult result = beginCreation(initialData, withUnorderedView, cpuWritable, creation))
             return result;
-        PD3D11Context& context = getD3D11Context();
+        const PRenderDevice& context = getRenderDevice();
         ID3D11Device* device = creation.m_device;
 
         D3D11_TEXTURE2D_DESC desc = {};
@@ -154,12 +154,12 @@ PResult PTexture2DD3D11::mapRead(uint32_t n, PMappedLevels& out)
         desc.Usage = D3D11_USAGE_STAGING;
         desc.BindFlags = 0;
         desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
-        ID3D11Device* device = getD3D11Context().getDevice();
+        ID3D11Device* device = getRenderDevice().getDevice();
         if (!device || FAILED(device->CreateTexture2D(&desc, nullptr, &entry->m_stagingTexture)) ||
             !entry->m_stagingTexture)
             return PE_UNKNOWN_ERROR;
     }
-    getD3D11Context().getImmediateContext()->CopyResource(entry->m_stagingTexture, entry->m_texture);
+    getRenderDevice().getImmediateContext()->CopyResource(entry->m_stagingTexture, entry->m_texture);
     return mapLevels(entry->m_stagingTexture, D3D11_MAP_READ, levels, out);
 }
 

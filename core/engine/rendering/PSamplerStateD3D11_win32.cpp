@@ -2,9 +2,9 @@
 // and at destruction.
 #include <cstring>
 
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PResourceD3D11_win32.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PRenderDevice.h"
+#include "engine/rendering/PResourceD3D11_win32.h"
 #include "engine/rendering/PSamplerState.h"
 
 namespace Plinth::PRendering {
@@ -21,7 +21,7 @@ PResult PSamplerStateD3D11::createPlatformData()
         return PE_OK;
     {
         PD3D11ContextLock lock;
-        PD3D11Context& context = getD3D11Context();
+        const PRenderDevice& context = getRenderDevice();
         ID3D11Device* device = context.getDevice();
         if (!device)
             return PE_OK;

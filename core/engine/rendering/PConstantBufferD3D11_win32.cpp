@@ -2,8 +2,8 @@
 // shadow copy, and release.
 #include <cstring>
 
-#include "engine/d3d11/PResourceD3D11_win32.h"
 #include "engine/rendering/PConstantBuffer.h"
+#include "engine/rendering/PResourceD3D11_win32.h"
 
 namespace Plinth::PRendering {
 
@@ -12,7 +12,7 @@ PResult PConstantBufferD3D11::createPlatformData(uint32_t size, const void* init
     // Direct3D takes constant buffers in whole 16-byte registers.
     m_size = (size + 15) & ~15u;
     PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
+    ID3D11Device* device = getRenderDevice().getDevice();
     if (!device)
         return PE_UNKNOWN_ERROR;
     D3D11_BUFFER_DESC desc = {};
@@ -45,7 +45,7 @@ PResult PConstantBufferD3D11::uploadEntry(uint32_t n)
     if (!entry.m_pending)
         return PE_OK;
     PD3D11ContextLock lock;
-    ID3D11DeviceContext* context = getD3D11Context().getImmediateContext();
+    ID3D11DeviceContext* context = getRenderDevice().getImmediateContext();
     const D3D11_MAP type = m_d3dDesc.Usage == D3D11_USAGE_DYNAMIC ? D3D11_MAP_WRITE_DISCARD : D3D11_MAP_WRITE;
     D3D11_MAPPED_SUBRESOURCE mapped = {};
     if (!context || !entry.m_buffer || FAILED(context->Map(entry.m_buffer, 0, type, 0, &mapped)))

@@ -1,7 +1,7 @@
 // Direct3D 11 objects of indirect-argument buffers: the buffer indirect commands read, the buffer
 // compute work writes with its raw unordered view, and the copy from one to the other.
-#include "engine/d3d11/PResourceD3D11_win32.h"
 #include "engine/rendering/PIndirectArgsBuffer.h"
+#include "engine/rendering/PResourceD3D11_win32.h"
 
 namespace Plinth::PRendering {
 
@@ -10,7 +10,7 @@ PResult PIndirectArgsBufferD3D11::createPlatformData(uint32_t kind, const void* 
     m_argumentKind = kind;
     const uint32_t count = getValueCount(kind);
     PD3D11ContextLock lock;
-    PD3D11Context& context = getD3D11Context();
+    const PRenderDevice& context = getRenderDevice();
     ID3D11Device* device = context.getDevice();
     if (!device)
         return PE_UNKNOWN_ERROR;
@@ -58,7 +58,7 @@ ID3D11Buffer* PIndirectArgsBufferD3D11::getArgsBuffer()
 {
     if (m_dirty) {
         PD3D11ContextLock lock;
-        if (ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext()) {
+        if (ID3D11DeviceContext* immediate = getRenderDevice().getImmediateContext()) {
             immediate->CopyResource(m_argsBuffer, m_writeBuffer);
             m_dirty = 0;
         }

@@ -7,21 +7,22 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/d3d11/PComReference_win32.h"
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PEntryWait.h"
-#include "engine/d3d11/PResourceD3D11_win32.h"
+#include "engine/device/PComReference_win32.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PD3D11Mapping_win32.h"
+#include "engine/device/PD3D11ObjectName_win32.h"
+#include "engine/device/PEntryWait.h"
+#include "engine/device/PRenderDevice.h"
 #include "engine/geometry/PDataBlock.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 
 namespace Plinth::PGeometry {
 
 using PRendering::ensureStagingBuffer;
-using PRendering::getD3D11Context;
+using PRendering::getRenderDevice;
 using PRendering::mapResource;
-using PRendering::setObjectName;
 using PRendering::PD3D11ContextLock;
 using PRendering::releaseObject;
+using PRendering::setObjectName;
 using PRendering::writeMapType;
 
 namespace {
@@ -59,14 +60,14 @@ struct BlockTraits<PIndexDataBlockD3D11> {
     static uint32_t getDynamicSize(const PIndexDataBlockD3D11& block) { return block.m_dataSize; }
 };
 
-ID3D11DeviceContext* getImmediateContext() { return getD3D11Context().getImmediateContext(); }
+ID3D11DeviceContext* getImmediateContext() { return getRenderDevice().getImmediateContext(); }
 
 template <class Block>
 PResult createImmutableBuffers(Block& block, const void* clusterData)
 {
     using Traits = BlockTraits<Block>;
     PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
+    ID3D11Device* device = getRenderDevice().getDevice();
     if (!device || block.m_dataSize == 0)
         return PE_OK;
     D3D11_BUFFER_DESC desc = {};
@@ -101,7 +102,7 @@ PResult bindDynamicBuffers(Block& block)
         return PE_OK;
     }
     PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
+    ID3D11Device* device = getRenderDevice().getDevice();
     D3D11_BUFFER_DESC desc = {};
     desc.ByteWidth = Traits::getDynamicSize(block);
     desc.Usage = D3D11_USAGE_DYNAMIC;

@@ -13,12 +13,13 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/memory/PMemory.h"
-#include "engine/d3d11/PComReference_win32.h"
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11Mirror_win32.h"
-#include "engine/d3d11/PD3D11ObjectName_win32.h"
+#include "engine/device/PComReference_win32.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PD3D11Mapping_win32.h"
+#include "engine/device/PD3D11Mirror_win32.h"
+#include "engine/device/PD3D11ObjectName_win32.h"
+#include "engine/device/PRenderDevice.h"
 #include "engine/rendering/PBufferDescD3D11.h"
-#include "engine/rendering/PD3D11ContextLock.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
 
@@ -85,7 +86,7 @@ PResult createTextureViews(Texture& texture, uint32_t bindFlag, View* Entry::*vi
     if (!(texture.m_d3dDesc.BindFlags & bindFlag))
         return PE_OK;
     PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
+    ID3D11Device* device = getRenderDevice().getDevice();
     if (!device)
         return PE_UNSUPPORTED;
     Desc desc = {};
@@ -191,46 +192,6 @@ PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemPitch);
 PLINTH_SAME_FIELD(PSubresourceDataD3D11, D3D11_SUBRESOURCE_DATA, SysMemSlicePitch);
 #undef PLINTH_SAME_FIELD
 
-// Maps subresource 0 of a buffer on the immediate context; PE_UNKNOWN_ERROR for a refused or
-// empty map (given back at once).
-inline PResult mapResource(ID3D11Buffer* buffer, D3D11_MAP type, void** out)
-{
-    D3D11_MAPPED_SUBRESOURCE mapped = {};
-    ID3D11DeviceContext* context = getD3D11Context().getImmediateContext();
-    if (!context || FAILED(context->Map(buffer, 0, type, 0, &mapped)))
-        return PE_UNKNOWN_ERROR;
-    if (!mapped.pData) {
-        context->Unmap(buffer, 0);
-        return PE_UNKNOWN_ERROR;
-    }
-    *out = mapped.pData;
-    return PE_OK;
-}
-
-// A plain write of a dynamic buffer discards its old contents.
-inline D3D11_MAP writeMapType(const D3D11_BUFFER_DESC& desc)
-{
-    return desc.Usage == D3D11_USAGE_DYNAMIC ? D3D11_MAP_WRITE_DISCARD : D3D11_MAP_WRITE;
-}
-
-// The entry's staging buffer, made on first need from the buffer's own description and kept until
-// the owner releases its objects.
-template <class Entry>
-PResult ensureStagingBuffer(Entry& entry, const D3D11_BUFFER_DESC& bufferDesc)
-{
-    if (entry.m_stagingBuffer)
-        return PE_OK;
-    ID3D11Device* device = getD3D11Context().getDevice();
-    D3D11_BUFFER_DESC desc = bufferDesc;
-    desc.Usage = D3D11_USAGE_STAGING;
-    desc.BindFlags = 0;
-    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
-    desc.MiscFlags = 0;
-    if (!device || FAILED(device->CreateBuffer(&desc, nullptr, &entry.m_stagingBuffer)) || !entry.m_stagingBuffer)
-        return PE_UNKNOWN_ERROR;
-    return PE_OK;
-}
-
 // What a write map of a texture without processor write access reports.
 constexpr const char* kTextureCopyWarning =
     "Performance warning: mapping texture that was not created with D3D11_CPU_ACCESS_WRITE flag specified - main "
@@ -264,7 +225,7 @@ struct PSubresourceRun {
 inline PResult mapSubresources(ID3D11Resource* resource, D3D11_MAP type, const PSubresourceRun& run,
                                D3D11_MAPPED_SUBRESOURCE* out)
 {
-    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    ID3D11DeviceContext* immediate = getRenderDevice().getImmediateContext();
     for (uint32_t i = 0; i < run.size(); ++i) {
         out[i] = {};
         const bool failed = FAILED(immediate->Map(resource, run.at(i), type, 0, &out[i]));
@@ -308,7 +269,7 @@ PResult mapLevels(ID3D11Resource* resource, D3D11_MAP type, uint32_t levels, Map
 
 inline void unmapSubresources(ID3D11Resource* resource, const PSubresourceRun& run)
 {
-    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    ID3D11DeviceContext* immediate = getRenderDevice().getImmediateContext();
     for (uint32_t i = 0; i < run.size(); ++i)
         immediate->Unmap(resource, run.at(i));
 }
@@ -464,7 +425,7 @@ PResult unmapWrittenLevels(Texture& texture, uint32_t n)
         return PE_NOT_INITIALISED;
     PSubresourceDataD3D11 layout[Texture::kMaxMappedLevels];
     texture.layOutInitialData(entry->m_cpuCopy, levels, layout);
-    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    ID3D11DeviceContext* immediate = getRenderDevice().getImmediateContext();
     for (uint32_t level = 0; level < levels; ++level)
         immediate->UpdateSubresource(entry->m_texture, level, nullptr, layout[level].pSysMem,
                                      layout[level].SysMemPitch, layout[level].SysMemSlicePitch);

@@ -1,5 +1,5 @@
 #pragma once
-// Debug names of the back end's Direct3D objects, as debugging tools show them. For Windows files only.
+// Debug names of the engine's Direct3D objects, as debugging tools show them. For Windows files only.
 #include <cstring>
 
 #include <d3d11.h>

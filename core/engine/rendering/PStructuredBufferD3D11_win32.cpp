@@ -3,7 +3,7 @@
 // buffer where the buffer must stay writable by shaders, the processor's maps, and release.
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/d3d11/PResourceD3D11_win32.h"
+#include "engine/rendering/PResourceD3D11_win32.h"
 #include "engine/rendering/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {
@@ -42,7 +42,7 @@ PResult PStructuredBufferD3D11::createBuffers(uint32_t count, uint32_t size, uin
     const bool raw = flags & kRaw;
     {
         PD3D11ContextLock lock;
-        ID3D11Device* device = getD3D11Context().getDevice();
+        ID3D11Device* device = getRenderDevice().getDevice();
         if (!device)
             return PE_UNKNOWN_ERROR;
         D3D11_BUFFER_DESC desc = {};
@@ -72,7 +72,7 @@ PResult PStructuredBufferD3D11::createBuffers(uint32_t count, uint32_t size, uin
 PResult PStructuredBufferD3D11::fillThroughStaging(const void* initialData)
 {
     PD3D11ContextLock lock;
-    PD3D11Context& context = getD3D11Context();
+    const PRenderDevice& context = getRenderDevice();
     ID3D11Device* device = context.getDevice();
     ID3D11DeviceContext* immediate = context.getImmediateContext();
     D3D11_BUFFER_DESC desc;
@@ -100,7 +100,7 @@ PResult createViews(PStructuredBufferD3D11& buffer, uint32_t bindFlag, View* PSt
     if (!(buffer.m_d3dDesc.BindFlags & bindFlag))
         return PE_OK;
     PD3D11ContextLock lock;
-    ID3D11Device* device = getD3D11Context().getDevice();
+    ID3D11Device* device = getRenderDevice().getDevice();
     if (!device)
         return PE_UNKNOWN_ERROR;
     for (uint32_t i = 0; i < buffer.getEntryCount(); ++i) {
@@ -186,7 +186,7 @@ PResult PStructuredBufferD3D11::unmapWrite(uint32_t n)
     if (const PResult result = findEntry(*this, n, entry); result != PE_OK)
         return result;
     PD3D11ContextLock lock;
-    ID3D11DeviceContext* immediate = getD3D11Context().getImmediateContext();
+    ID3D11DeviceContext* immediate = getRenderDevice().getImmediateContext();
     if (m_d3dDesc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE) {
         immediate->Unmap(entry->m_buffer, 0);
         return PE_OK;
@@ -210,7 +210,7 @@ PResult PStructuredBufferD3D11::mapRead(uint32_t n, void** out)
         return mapResource(entry->m_buffer, D3D11_MAP_READ, out);
     if (const PResult result = ensureStagingBuffer(*entry, desc); result != PE_OK)
         return result;
-    getD3D11Context().getImmediateContext()->CopyResource(entry->m_stagingBuffer, entry->m_buffer);
+    getRenderDevice().getImmediateContext()->CopyResource(entry->m_stagingBuffer, entry->m_buffer);
     return mapResource(entry->m_stagingBuffer, D3D11_MAP_READ, out);
 }
 
@@ -223,7 +223,7 @@ PResult PStructuredBufferD3D11::unmapRead(uint32_t n)
     if (!mapped)
         return PE_NOT_INITIALISED;
     PD3D11ContextLock lock;
-    getD3D11Context().getImmediateContext()->Unmap(mapped, 0);
+    getRenderDevice().getImmediateContext()->Unmap(mapped, 0);
     return PE_OK;
 }
 

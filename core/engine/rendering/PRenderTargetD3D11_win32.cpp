@@ -1,10 +1,10 @@
 // Direct3D 11 views of render targets, made over entry 0 of the target's texture: one view over
 // the whole target, and for cube targets one view per face.
-#include "engine/d3d11/PComReference_win32.h"
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PResourceD3D11_win32.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PComReference_win32.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PRenderDevice.h"
 #include "engine/rendering/PRenderTarget.h"
+#include "engine/rendering/PResourceD3D11_win32.h"
 
 namespace Plinth::PRendering {
 
@@ -120,7 +120,7 @@ PResult PRenderTargetD3D11::createViews()
             resource = entry.m_multisampledTexture;
         if (!resource)
             return PE_OK;
-        ID3D11Device* device = getD3D11Context().getDevice();
+        ID3D11Device* device = getRenderDevice().getDevice();
         if (!device)
             return PE_UNSUPPORTED;
         // The dimension follows the samples the resource has: a request the device could not meet
@@ -142,7 +142,7 @@ PResult PRenderTargetD3D11::createViews()
         ID3D11Texture3D* resource = volume.m_platformEntries[0].m_texture;
         if (m_colourView || !resource)
             return PE_OK;
-        ID3D11Device* device = getD3D11Context().getDevice();
+        ID3D11Device* device = getRenderDevice().getDevice();
         if (!device)
             return PE_UNSUPPORTED;
         D3D11_RENDER_TARGET_VIEW_DESC desc = {};
@@ -155,7 +155,7 @@ PResult PRenderTargetD3D11::createViews()
         auto& cube = static_cast<PTextureCubeMapD3D11&>(*texture);
         if (const PResult result = prepareTexture(cube); result != PE_OK)
             return result;
-        ID3D11Device* device = getD3D11Context().getDevice();
+        ID3D11Device* device = getRenderDevice().getDevice();
         if (!device)
             return PE_UNSUPPORTED;
         ID3D11Texture2D* resource = cube.m_platformEntries[0].m_texture;

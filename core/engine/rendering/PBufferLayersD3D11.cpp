@@ -5,7 +5,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/d3d11/PEntryWait.h"
+#include "engine/device/PEntryWait.h"
 #include "engine/rendering/PConstantBuffer.h"
 #include "engine/rendering/PIndirectArgsBuffer.h"
 #include "engine/rendering/PRendererBase.h"

@@ -1,9 +1,9 @@
 // Direct3D 11 objects of 3D textures: one volume texture per entry, its views, the processor's write
 // maps, and their release.
-#include "engine/d3d11/PComReference_win32.h"
-#include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PResourceD3D11_win32.h"
-#include "engine/rendering/PD3D11ContextLock.h"
+#include "engine/device/PComReference_win32.h"
+#include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PRenderDevice.h"
+#include "engine/rendering/PResourceD3D11_win32.h"
 
 namespace Plinth::PRendering {
 
