@@ -418,7 +418,7 @@ void Application::onWorldLoadStateChanged(bool loaded)
 void Application::setActiveCamera(Plinth::PCameraProjection* camera)
 {
     mActiveCamera = camera ? camera : &mDefaultCamera;
-    getRenderer().setCamera(*mActiveCamera);
+    getRenderer().setCamera(mActiveCamera->fillViewRecord());
 }
 
 } // namespace Vornak::Application

@@ -211,7 +211,7 @@ PResult HarvoViewport::render()
     camera->m_aspect = float(m_width) / float(m_height);
     camera->updateProjection();
     Plinth::prepareCameraView(*camera);
-    m_renderer->setCamera(*camera);
+    m_renderer->setCamera(camera->fillViewRecord());
 
     // Shadow casting needs the shadow renderers; until then the map only stays clear.
     if (!displayFlag(kDrawShadowMeshes)) {

@@ -238,7 +238,7 @@ TEST_F(ApplicationCameras, ALoadedLevelsFirstMainCameraTakesOverOnlyFromTheDefau
 {
     raiseLoadState(true);
     EXPECT_EQ(mApplication.getActiveCamera(), &mCameras[1]);
-    EXPECT_EQ(mApplication.getRenderer().getCamera(), &mCameras[1]);
+    EXPECT_EQ(mApplication.getRenderer().getCamera(), &mCameras[1].getViewRecord());
     EXPECT_TRUE(mApplication.getAnimationUpdater().isDirty());
     // Every controller took control of its camera.
     for (uint32_t i = 0; i < 3; ++i)
@@ -252,16 +252,16 @@ TEST_F(ApplicationCameras, ALoadedLevelsFirstMainCameraTakesOverOnlyFromTheDefau
     // The loading screen always brings the default camera back.
     raiseLoadState(false);
     EXPECT_EQ(mApplication.getActiveCamera(), &mApplication.getDefaultCamera());
-    EXPECT_EQ(mApplication.getRenderer().getCamera(), &mApplication.getDefaultCamera());
+    EXPECT_EQ(mApplication.getRenderer().getCamera(), &mApplication.getDefaultCamera().getViewRecord());
 }
 
 TEST_F(ApplicationCameras, SettingNoCameraReturnsToTheDefaultCamera)
 {
     mApplication.setActiveCamera(&mCameras[2]);
-    EXPECT_EQ(mApplication.getRenderer().getCamera(), &mCameras[2]);
+    EXPECT_EQ(mApplication.getRenderer().getCamera(), &mCameras[2].getViewRecord());
     mApplication.setActiveCamera(nullptr);
     EXPECT_EQ(mApplication.getActiveCamera(), &mApplication.getDefaultCamera());
-    EXPECT_EQ(mApplication.getRenderer().getCamera(), &mApplication.getDefaultCamera());
+    EXPECT_EQ(mApplication.getRenderer().getCamera(), &mApplication.getDefaultCamera().getViewRecord());
 }
 
 // What the logics of the step tests saw: each hook with the physics ticks done by then, and the

@@ -15,8 +15,8 @@
 #include "engine/rendering/PMeshInstance.h"
 #include "engine/rendering/PRendererBase.h"
 #include "engine/rendering/PShadowCaster.h"
-#include "engine/scene/PCamera.h"
 #include "engine/rendering/PShadowCasterType.h"
+#include "engine/rendering/PViewRecord.h"
 
 namespace Plinth {
 

@@ -7,10 +7,6 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/rendering/PParameterBuffer.h"
 
-namespace Plinth {
-class PCamera;
-}
-
 namespace Plinth::PGeometry {
 class PMeshSegment;
 }
@@ -20,10 +16,11 @@ namespace Plinth::PRendering {
 class PEffectVariant;
 class PMeshInstance;
 class PShader;
+struct PViewRecord;
 
 struct PDrawContext {
     // The camera the draw is seen through; null for none.
-    const PCamera* m_camera = nullptr;
+    const PViewRecord* m_camera = nullptr;
     PMeshInstance* m_meshInstance = nullptr;
     // Null when the draw has no segment.
     const PGeometry::PMeshSegment* m_segment = nullptr;

@@ -17,7 +17,7 @@
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShader.h"
 #include "engine/rendering/PStructuredBuffer.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 
 namespace Plinth::PRendering {
 
@@ -158,7 +158,7 @@ PResult PRenderer::copyStructureCount(PStructuredBuffer& destination, PStructure
                         {&source, &destination});
 }
 
-PResult PRenderer::drawBoundsDebug(const PMeshInstanceBounds& bounds, const PCamera& camera)
+PResult PRenderer::drawBoundsDebug(const PMeshInstanceBounds& bounds, const PViewRecord& camera)
 {
     void* data = nullptr;
     if (PResult result = queueCallbackWithData(&drawBounds, sizeof(BoundsDebugData), &data); result != PE_OK)

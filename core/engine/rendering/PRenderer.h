@@ -23,6 +23,7 @@ struct PDrawContext;
 class PParameterBuffer;
 class PRendererForJobs;
 class PShader;
+struct PViewRecord;
 
 // The job renderers a batch of mesh-instance draws may be cut across; none: drawn on the caller.
 struct PRenderBatchContext {
@@ -104,7 +105,7 @@ public:
     // Draws the bounds' box on the render thread as twelve debug lines through the camera's
     // view-projection: red for a mesh instance's bounds, else green. The bounds must stay until the
     // command has run.
-    PResult drawBoundsDebug(const PMeshInstanceBounds& bounds, const PCamera& camera);
+    PResult drawBoundsDebug(const PMeshInstanceBounds& bounds, const PViewRecord& camera);
 
     // Draws the instances of [first, end) in order, nearest first for a visible list (Reverse: last to
     // first), each with the selector (null: the instance's own set). With one job renderer per worker
@@ -121,9 +122,9 @@ public:
     // The mesh instances of the cluster (or of every cluster of the world) that the camera can see,
     // culled on the job pool and drawn in depth order: nearest first for a sort flag of 0 or more,
     // farthest first below 0. The first failure to queue the culling, else the draw's result.
-    PResult renderVisibleInCluster(const PCluster& cluster, const PCamera& camera, const PRenderBatchContext& batch,
+    PResult renderVisibleInCluster(const PCluster& cluster, const PViewRecord& camera, const PRenderBatchContext& batch,
                                    int32_t sortFlag, const PMaterialSelectorBase* selector);
-    PResult renderVisibleInWorld(const PWorld& world, const PCamera& camera, const PRenderBatchContext& batch,
+    PResult renderVisibleInWorld(const PWorld& world, const PViewRecord& camera, const PRenderBatchContext& batch,
                                  int32_t sortFlag, const PMaterialSelectorBase* selector);
 
     uint32_t getFrameCount() const { return m_frameCount; }

@@ -12,10 +12,6 @@
 #include "engine/core/threads/PLightSemaphore.h"
 #include "engine/rendering/PRenderCommand.h"
 
-namespace Plinth {
-class PCamera;
-}
-
 namespace Plinth::PGeometry {
 class PMeshSegment;
 }
@@ -40,6 +36,7 @@ class PShader;
 struct PDrawContext;
 struct PDrawDataSize;
 struct PParameterSources;
+struct PViewRecord;
 
 // Blocks in a renderer's data area start on 16-byte boundaries; sizes reserved there round up to them.
 constexpr size_t roundUp16(size_t bytes) { return (bytes + 15) & ~size_t(15); }
@@ -145,10 +142,11 @@ public:
     // Uploads the entry's processor copy on the render thread.
     PResult commitStructuredBuffer(PStructuredBuffer& buffer, uint32_t entry);
 
-    // Takes the camera's world transform (the inverse of its own view matrix when it points at no
-    // world matrix) as the camera matrix and its inverse as the view matrix; queues nothing.
-    void setCamera(PCamera& camera);
-    PCamera* getCamera() const { return m_camera; }
+    // Takes the camera's world transform (the inverse of its own view matrix when it has no world
+    // matrix) as the camera matrix and its inverse as the view matrix; queues nothing. The renderer
+    // keeps the record's address and reads it at later draws: it must live, and stay current, that long.
+    void setCamera(const PViewRecord& camera);
+    const PViewRecord* getCamera() const { return m_camera; }
     const Vectormath::Scalar::Aos::Matrix4& getCameraMatrix() const { return m_cameraMatrix; }
     const Vectormath::Scalar::Aos::Matrix4& getViewMatrix() const { return m_viewMatrix; }
 
@@ -260,7 +258,7 @@ protected:
     // x, y, width, height.
     uint32_t m_viewport[4] = {};
     const PSceneRenderPassType* m_passType = nullptr;
-    PCamera* m_camera = nullptr;
+    const PViewRecord* m_camera = nullptr;
     Vectormath::Scalar::Aos::Matrix4 m_cameraMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
     Vectormath::Scalar::Aos::Matrix4 m_viewMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
     const PLight* const* m_lights = nullptr;

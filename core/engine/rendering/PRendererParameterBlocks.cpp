@@ -28,7 +28,7 @@
 #include "engine/rendering/PShadowCaster.h"
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PVertexStreamResolution.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 
 namespace Plinth::PRendering {
 

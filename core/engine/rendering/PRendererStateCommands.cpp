@@ -1,12 +1,11 @@
 #include <cstring>
 #include <new>
 
-#include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PD3D11PlatformHooks.h"
 #include "engine/rendering/PRenderContext.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PStructuredBuffer.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 
 namespace Plinth::PRendering {
 namespace {
@@ -194,12 +193,12 @@ PResult PRendererBase::commitStructuredBuffer(PStructuredBuffer& buffer, uint32_
                         {&buffer, 0, entry});
 }
 
-void PRendererBase::setCamera(PCamera& camera)
+void PRendererBase::setCamera(const PViewRecord& camera)
 {
     m_camera = &camera;
     m_sceneWideBlock = nullptr;
-    if (camera.m_localToWorldMatrix)
-        m_cameraMatrix = camera.m_localToWorldMatrix->getMatrix4();
+    if (camera.m_hasWorldMatrix)
+        m_cameraMatrix = camera.m_worldMatrix.toMatrix4();
     else
         inverseAffineMatrix4(m_cameraMatrix, camera.m_viewMatrix.toMatrix4());
     inverseAffineMatrix4(m_viewMatrix, m_cameraMatrix);

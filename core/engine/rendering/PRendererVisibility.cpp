@@ -5,7 +5,7 @@
 
 namespace Plinth::PRendering {
 
-PResult PRenderer::renderVisibleInCluster(const PCluster& cluster, const PCamera& camera,
+PResult PRenderer::renderVisibleInCluster(const PCluster& cluster, const PViewRecord& camera,
                                           const PRenderBatchContext& batch, int32_t sortFlag,
                                           const PMaterialSelectorBase* selector)
 {
@@ -16,8 +16,9 @@ PResult PRenderer::renderVisibleInCluster(const PCluster& cluster, const PCamera
     return set.renderVisible(*this, batch, selector);
 }
 
-PResult PRenderer::renderVisibleInWorld(const PWorld& world, const PCamera& camera, const PRenderBatchContext& batch,
-                                        int32_t sortFlag, const PMaterialSelectorBase* selector)
+PResult PRenderer::renderVisibleInWorld(const PWorld& world, const PViewRecord& camera,
+                                        const PRenderBatchContext& batch, int32_t sortFlag,
+                                        const PMaterialSelectorBase* selector)
 {
     PVisibilityJobSet set(camera, sortFlag);
     // Without the reserved area every run takes a block of its own, which draws the same.

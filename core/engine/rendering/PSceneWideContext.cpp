@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "engine/core/world/PWorldMatrix.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 
 namespace Plinth::PRendering {
 
@@ -26,7 +25,7 @@ Matrix4 PSceneWideContext::getViewInverse() const
     return inverseAffineMatrix4(inverse, getView());
 }
 
-void buildSceneWideContext(PSceneWideContext& out, const PCamera& camera, const PSceneWideDeviceState& device,
+void buildSceneWideContext(PSceneWideContext& out, const PViewRecord& camera, const PSceneWideDeviceState& device,
                            uint32_t viewportWidth, uint32_t viewportHeight)
 {
     // Cleared whole first: the comparison reads every word.
@@ -34,8 +33,7 @@ void buildSceneWideContext(PSceneWideContext& out, const PCamera& camera, const 
     out.m_projection = PMatrix4(camera.m_projectionMatrix);
     out.m_viewProjection = PMatrix4(camera.m_projectionMatrix * camera.m_viewMatrix.toMatrix4());
     out.m_view = camera.m_viewMatrix;
-    out.m_cameraWorld =
-        camera.m_localToWorldMatrix ? camera.m_localToWorldMatrix->getMatrix() : PMatrix4x3::identity();
+    out.m_cameraWorld = camera.m_worldMatrix;
     out.m_nearPlane = camera.m_nearPlane;
     out.m_farPlane = camera.m_farPlane;
     out.m_viewportWidth = float(viewportWidth);

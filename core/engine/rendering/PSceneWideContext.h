@@ -6,15 +6,12 @@
 
 #include "engine/core/maths/PMatrix.h"
 
-namespace Plinth {
-class PCamera;
-}
-
 namespace Plinth::PRendering {
 
 class PSamplerState;
 class PStructuredBuffer;
 class PTexture2D;
+struct PViewRecord;
 
 // What the scene-wide values read of the device context.
 struct PSceneWideDeviceState {
@@ -79,8 +76,8 @@ struct PSceneWideConstantBlock {
 };
 static_assert(sizeof(PSceneWideConstantBlock) == 324);
 
-// Fills every word of `out` from the camera, the device context and the viewport size.
-void buildSceneWideContext(PSceneWideContext& out, const PCamera& camera, const PSceneWideDeviceState& device,
+// Fills every word of `out` from the camera's view, the device context and the viewport size.
+void buildSceneWideContext(PSceneWideContext& out, const PViewRecord& camera, const PSceneWideDeviceState& device,
                            uint32_t viewportWidth, uint32_t viewportHeight);
 // The constant buffer's contents for a context and the screen size.
 void buildSceneWideConstantBlock(PSceneWideConstantBlock& out, const PSceneWideContext& context,

@@ -200,7 +200,7 @@ void PSceneWideParameterSet::terminate()
     m_constantBuffers.destroy();
 }
 
-PSceneWideParameterBuffer* PSceneWideParameterSet::fillSceneWideParameters(const PCamera& camera,
+PSceneWideParameterBuffer* PSceneWideParameterSet::fillSceneWideParameters(const PViewRecord& camera,
                                                                            const PSceneWideDeviceState& device,
                                                                            uint32_t viewportWidth,
                                                                            uint32_t viewportHeight)

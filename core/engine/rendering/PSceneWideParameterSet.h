@@ -12,11 +12,9 @@
 #include "engine/rendering/PSceneWideParameterBuffer.h"
 #include "engine/rendering/PShaderParameterDefinition.h"
 
-namespace Plinth {
-class PCamera;
-}
-
 namespace Plinth::PRendering {
+
+struct PViewRecord;
 
 // One row of the scene-wide parameter table.
 struct PSceneWideParameter {
@@ -49,7 +47,7 @@ public:
     // render thread is done with it, with the copy's constant buffer moved on to a device buffer
     // holding the new block (kept as it was when the buffer cannot be mapped). The set must have
     // been initialised with at least one copy.
-    PSceneWideParameterBuffer* fillSceneWideParameters(const PCamera& camera, const PSceneWideDeviceState& device,
+    PSceneWideParameterBuffer* fillSceneWideParameters(const PViewRecord& camera, const PSceneWideDeviceState& device,
                                                        uint32_t viewportWidth, uint32_t viewportHeight);
 
     const PArray<PShaderParameterDefinition>& getDefinitions() const { return m_definitions; }

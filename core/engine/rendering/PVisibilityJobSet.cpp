@@ -11,7 +11,6 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PRenderer.h"
-#include "engine/scene/PCamera.h"
 
 namespace Plinth::PRendering {
 
@@ -126,8 +125,8 @@ void PCheckVisibleBoundsJob::execute(void*, uint32_t, uint32_t)
 
 } // namespace PInternal
 
-PVisibilityJobSet::PVisibilityJobSet(const PCamera& camera, int32_t mode, PThreadPool& pool)
-    : m_camera(camera), m_viewProjection(&camera.m_viewProjectionMatrix), m_pool(pool)
+PVisibilityJobSet::PVisibilityJobSet(const PViewRecord& camera, int32_t mode, PThreadPool& pool)
+    : m_camera(camera), m_viewProjection(&m_camera.m_viewProjectionMatrix), m_pool(pool)
 {
     const Matrix4 view = camera.m_viewMatrix.toMatrix4();
     const Vector4 viewZ(view.getElem(0, 2), view.getElem(1, 2), view.getElem(2, 2), view.getElem(3, 2));

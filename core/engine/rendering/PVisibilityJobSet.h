@@ -9,9 +9,9 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PThreadPoolJob.h"
+#include "engine/rendering/PViewRecord.h"
 
 namespace Plinth {
-class PCamera;
 class PCluster;
 class PPreprocessRingBufferBlock;
 class PWorld;
@@ -135,7 +135,7 @@ public:
 
     // The depth plane is the camera's view-space z, negated for a mode of 0 or more so that
     // nearer instances come first. Jobs go to `pool`, the engine's global one by default.
-    PVisibilityJobSet(const PCamera& camera, int32_t mode, PThreadPool& pool = PThreadPool::getGlobalThreadPool());
+    PVisibilityJobSet(const PViewRecord& camera, int32_t mode, PThreadPool& pool = PThreadPool::getGlobalThreadPool());
     // Waits for outstanding jobs and gives everything back (reset).
     ~PVisibilityJobSet();
     PVisibilityJobSet(const PVisibilityJobSet&) = delete;
@@ -174,7 +174,7 @@ public:
 
     const Vectormath::Scalar::Aos::Vector4& getDepthPlane() const { return m_depthPlane; }
     const PCheckVisibleBoundsJobCommon* getFirstJob() const { return m_jobs; }
-    const PCamera& getCamera() const { return m_camera; }
+    const PViewRecord& getCamera() const { return m_camera; }
 
 protected:
     // A slice of `count` entries from the reserved storage when it has room, else from a new
@@ -184,7 +184,8 @@ protected:
     void submitJob(PCheckVisibleBoundsJobCommon& job);
     void releaseResultBlocks();
 
-    const PCamera& m_camera;
+    // A copy: the set culls for the camera as it was when the set was made.
+    const PViewRecord m_camera;
     const Vectormath::Scalar::Aos::Matrix4* m_viewProjection;
     Vectormath::Scalar::Aos::Vector4 m_depthPlane;
     const POccluderSet* m_occluders = nullptr;

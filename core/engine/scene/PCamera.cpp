@@ -43,6 +43,18 @@ float halfAngleTangent(float angle)
 
 PCamera::PCamera() : m_viewMatrix(identity()), m_projectionMatrix(identity()), m_viewProjectionMatrix(identity()) {}
 
+const PRendering::PViewRecord& PCamera::fillViewRecord()
+{
+    m_viewRecord = {.m_viewMatrix = m_viewMatrix,
+                    .m_projectionMatrix = m_projectionMatrix,
+                    .m_viewProjectionMatrix = m_viewProjectionMatrix,
+                    .m_worldMatrix = m_localToWorldMatrix ? m_localToWorldMatrix->getMatrix() : PMatrix4x3::identity(),
+                    .m_hasWorldMatrix = m_localToWorldMatrix != nullptr,
+                    .m_nearPlane = m_nearPlane,
+                    .m_farPlane = m_farPlane};
+    return m_viewRecord;
+}
+
 void PCamera::reflectRegister()
 {
     PClassDescriptor& descriptor = s_cameraDescriptor;

@@ -6,6 +6,7 @@
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
+#include "engine/rendering/PViewRecord.h"
 
 namespace Plinth {
 
@@ -20,6 +21,12 @@ public:
 
     PWorldMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
 
+    // Copies the matrices, the world matrix's placement and the depth range into the camera's own
+    // view record and answers it. Rendering reads that record, not the camera, until the next fill:
+    // whoever hands the camera to rendering fills it then, after the camera last moved.
+    const PRendering::PViewRecord& fillViewRecord();
+    const PRendering::PViewRecord& getViewRecord() const { return m_viewRecord; }
+
     static void reflectRegister();
 
     PMatrix4x3 m_viewMatrix;
@@ -28,6 +35,9 @@ public:
     PWorldMatrix* m_localToWorldMatrix = nullptr;
     float m_nearPlane = 0.1f;
     float m_farPlane = 10000.0f;
+
+private:
+    PRendering::PViewRecord m_viewRecord;
 };
 
 class alignas(16) PCameraProjection : public PCamera {

@@ -2,15 +2,15 @@
 // The scene-wide tests' camera: its view translates by (1, 2, 3) and its projection scales x, y and
 // z by 2, 3 and 4, so every derived matrix has easy, exact elements.
 #include "engine/core/maths/PMatrix.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 
 namespace Plinth::Testing {
 
-inline PCamera makeSceneWideTestCamera(float nearPlane, float farPlane)
+inline PRendering::PViewRecord makeSceneWideTestCamera(float nearPlane, float farPlane)
 {
     using Vectormath::Scalar::Aos::Matrix4;
     using Vectormath::Scalar::Aos::Vector4;
-    PCamera camera;
+    PRendering::PViewRecord camera;
     camera.m_viewMatrix = PMatrix4x3::identity();
     camera.m_viewMatrix.setTranslation(Vectormath::Scalar::Aos::Vector3(1.0f, 2.0f, 3.0f));
     camera.m_projectionMatrix = Matrix4(Vector4(2.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 3.0f, 0.0f, 0.0f),

@@ -14,7 +14,7 @@
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 
 namespace Plinth::Testing {
 
@@ -27,14 +27,14 @@ inline PRendering::PMeshInstance* instanceToken(uint32_t index)
 
 // Looks along world +x from x = 3: view (x, y, z) = (z, y, 3 - x), so the depth of a point is
 // x - 3. A right angle of view, near 1 and far 33, in a clip volume of -w..w on every axis.
-inline PCamera makeVisibilityCamera()
+inline PRendering::PViewRecord makeVisibilityCamera()
 {
     using Vectormath::Scalar::Aos::Matrix4;
     using Vectormath::Scalar::Aos::Vector4;
     const Matrix4 view(Vector4(0, 0, -1, 0), Vector4(0, 1, 0, 0), Vector4(1, 0, 0, 0), Vector4(0, 0, 3, 1));
     const Matrix4 projection(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, -1.0625f, -1),
                              Vector4(0, 0, -2.0625f, 0));
-    PCamera camera;
+    PRendering::PViewRecord camera;
     camera.m_viewMatrix = PMatrix4x3(view);
     camera.m_projectionMatrix = projection;
     camera.m_viewProjectionMatrix = projection * view;
@@ -86,7 +86,8 @@ inline PRendering::PMeshInstanceBounds randomBounds(std::mt19937& random, uint32
 // The instances a set must find, in its order: boxes not wholly beyond one clip plane, ordered
 // by the depth of their centres, equal depths in record order.
 inline std::vector<PRendering::PMeshInstance*> bruteForceVisible(
-    const std::vector<const PRendering::PMeshInstanceBounds*>& records, const PCamera& camera, int32_t mode)
+    const std::vector<const PRendering::PMeshInstanceBounds*>& records, const PRendering::PViewRecord& camera,
+    int32_t mode)
 {
     using namespace Vectormath::Scalar::Aos;
     struct Hit {

@@ -82,7 +82,7 @@ struct EngineFrame {
     {
         PSceneRenderView view(targets, camera, renderer, settings, 0.0f);
         PResult result = view.update(world);
-        renderer.setCamera(camera);
+        renderer.setCamera(camera.fillViewRecord());
         renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
         for (const PResult step : {result, renderer.setViewport(0, 0, kWidth, kHeight),
                                    renderer.setClearColor(kClear[0], kClear[1], kClear[2], kClear[3]),

@@ -33,7 +33,7 @@ TEST(SceneWideConstantBuffer, AFillWritesTheBlockIntoTheNextDeviceBufferAndNames
 {
     PSceneWideParameterSet set;
     ASSERT_EQ(set.initialize(2), PE_OK);
-    const PCamera camera = makeSceneWideTestCamera(0.5f, 100.0f);
+    const PViewRecord camera = makeSceneWideTestCamera(0.5f, 100.0f);
     PSceneWideDeviceState device;
     device.m_screenWidth = 640;
     device.m_screenHeight = 480;

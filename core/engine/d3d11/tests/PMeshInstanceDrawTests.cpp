@@ -313,7 +313,7 @@ TEST_F(MeshInstanceDrawTest, ALoadedMeshInstanceIsDrawnInItsMaterialsColourTimes
     const Vector4 z(0, 0, 1, 0);
     PWorldMatrix world(Matrix4(x, y, z, Vector4(-0.5f, -0.5f, 0.0f, 1.0f)));
     instance.m_localToWorldMatrix = &world;
-    PCamera camera;
+    PViewRecord camera;
     camera.m_projectionMatrix = Matrix4(x, y * 0.5f, z, Vector4(0.25f, 0.0f, 0.0f, 1.0f));
     camera.m_viewProjectionMatrix = camera.m_projectionMatrix;
     m_renderer.setCamera(camera);
@@ -350,7 +350,7 @@ TEST_F(MeshInstanceDrawTest, ALightPicksTheLitContextVariantWhichTakesTheLightsC
     ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
     PWorldMatrix world(Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0),
                                Vector4(-0.5f, -0.5f, 0.0f, 1.0f)));
-    PCamera camera;
+    PViewRecord camera;
     camera.m_projectionMatrix = Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 0.5f, 0, 0), Vector4(0, 0, 1, 0),
                                         Vector4(0.25f, 0.0f, 0.0f, 1.0f));
     camera.m_viewProjectionMatrix = camera.m_projectionMatrix;
@@ -481,7 +481,7 @@ TEST_F(MeshInstanceDrawTest, ADynamicMeshInstancesDrawCarriesItsCapturedGeometry
     instance.m_dynamicMeshInstance = &dynamicInstance;
     PWorldMatrix world(Matrix4::identity());
     instance.m_localToWorldMatrix = &world;
-    PCamera camera;
+    const PViewRecord camera;
     m_renderer.setCamera(camera);
     m_renderer.setSceneWideSource(&getSceneWideParameterSet());
     m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
@@ -580,7 +580,7 @@ TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOne
         instances.back()->m_localToWorldMatrix = &worlds.back();
         list.push_back(instances.back().get());
     }
-    PCamera camera;
+    const PViewRecord camera;
     m_renderer.setCamera(camera);
     m_renderer.setSceneWideSource(&getSceneWideParameterSet());
     m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
@@ -931,7 +931,8 @@ TEST_F(SceneRendererTest, CulledDrawsOfAClusterAWorldAndAnOctreeFollowTheSortFla
         records.push_back(std::make_unique<PHierarchy::POctreeData>(&m_bounds[i]));
         ASSERT_EQ(octree.insert(*records.back()), PE_OK);
     }
-    m_renderer.setCamera(m_camera);
+    const PViewRecord& view = m_camera.fillViewRecord();
+    m_renderer.setCamera(view);
     m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
     const PRenderBatchContext batch;
     // The depth plane is the camera's view z, negated for a flag of 0 or more.
@@ -942,9 +943,9 @@ TEST_F(SceneRendererTest, CulledDrawsOfAClusterAWorldAndAnOctreeFollowTheSortFla
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_sortFlag);
         const std::function<PResult()> draws[] = {
-            [&] { return m_renderer.renderVisibleInCluster(m_scene, m_camera, batch, c.m_sortFlag, nullptr); },
-            [&] { return m_renderer.renderVisibleInWorld(m_world, m_camera, batch, c.m_sortFlag, nullptr); },
-            [&] { return octree.renderVisible(m_renderer, m_camera, c.m_sortFlag, batch, nullptr); },
+            [&] { return m_renderer.renderVisibleInCluster(m_scene, view, batch, c.m_sortFlag, nullptr); },
+            [&] { return m_renderer.renderVisibleInWorld(m_world, view, batch, c.m_sortFlag, nullptr); },
+            [&] { return octree.renderVisible(m_renderer, view, c.m_sortFlag, batch, nullptr); },
         };
         for (const auto& draw : draws) {
             DrawLog::s_models.clear();

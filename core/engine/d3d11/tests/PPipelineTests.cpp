@@ -28,7 +28,7 @@
 #include "engine/rendering/PShaderProgram.h"
 #include "engine/rendering/PTexture.h"
 #include "engine/rendering/PTextureFormatBase.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/DynamicMeshFixtures.h"
 
@@ -679,8 +679,7 @@ TEST(PD3D11DebugDraw, RecordedBoundsAreDrawnAsTheEdgesOfTheirBoxesInTheirOwnersC
     // Through an identity camera: a mesh instance's box from columns 6 to 46 and rows 20 to 40, moved
     // four columns right by its world matrix, and a box of no instance from columns 20 to 40, rows 25
     // to 35. The boxes are flat, so their depth edges are points and draw nothing.
-    PCamera camera;
-    camera.m_viewProjectionMatrix = Vectormath::Scalar::Aos::Matrix4::identity();
+    PViewRecord camera;
     using Vectormath::Scalar::Aos::Vector4;
     const PWorldMatrix moved(Vectormath::Scalar::Aos::Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0),
                                                               Vector4(0, 0, 1, 0), Vector4(4.0f / 32.0f, 0, 0, 1)));

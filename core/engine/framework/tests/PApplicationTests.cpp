@@ -210,7 +210,7 @@ TEST_F(ApplicationTest, TheRendererHandsItsDrawsTheCameraFromTheEngineDeviceCont
     // shader; a renderer without the engine's device context has none, and draws land nowhere.
     ASSERT_EQ(PRendering::initializeSceneWideParameters(PRendering::PSceneWideParameterSet::kDefaultCopyCount), PE_OK);
     ASSERT_EQ(initialize(), PE_OK);
-    PCamera camera = makeSceneWideTestCamera(1.0f, 5.0f);
+    const PRendering::PViewRecord camera = makeSceneWideTestCamera(1.0f, 5.0f);
     PRendering::PRenderer& renderer = m_application.getRenderer();
     renderer.setCamera(camera);
     EXPECT_NE(renderer.getSceneWideBlock(), nullptr);

@@ -42,7 +42,6 @@
 #include "engine/rendering/PShaderParameterSemantic.h"
 #include "engine/rendering/PUtilityRendering.h"
 #include "engine/rendering/PVisibilityJobSet.h"
-#include "engine/scene/PCamera.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
@@ -84,12 +83,11 @@ uint16_t layOut(PArray<PShaderParameterDefinition>& definitions, const char* nam
 }
 
 // At the origin looking along -z with a right angle of view, near 1 and far 1000.
-PCamera makeCamera()
+PViewRecord makeCamera()
 {
     const Matrix4 projection(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, -1.002f, -1),
                              Vector4(0, 0, -2.002f, 0));
-    PCamera camera;
-    camera.m_viewMatrix = PMatrix4x3(Matrix4::identity());
+    PViewRecord camera;
     camera.m_projectionMatrix = projection;
     camera.m_viewProjectionMatrix = projection;
     return camera;
@@ -155,7 +153,7 @@ int measure(PThreadPool& onePool)
     PRenderer renderer(nullptr);
     if (renderer.initializeCommandBuffer(block.data(), PRenderer::kDataBytes, PRenderer::kCommandBytes) != PE_OK)
         return 1;
-    PCamera camera = makeCamera();
+    const PViewRecord camera = makeCamera();
     renderer.setCamera(camera);
     renderer.setCurrentPassType(opaque.m_passType);
     std::vector<PRendererForJobs> jobRenderers(Workers);

@@ -18,7 +18,7 @@
 #include "engine/rendering/PRendererBase.h"
 #include "engine/rendering/PShadowCaster.h"
 #include "engine/rendering/PShadowCasterType.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 #include "engine/testsupport/NamedSemanticTestSupport.h"
 
 using namespace Plinth;
@@ -452,7 +452,7 @@ protected:
 
     PGeometry::PMesh m_mesh;
     PMeshInstance* m_instance = nullptr;
-    PCamera m_camera;
+    PViewRecord m_camera;
     PEffect m_effect;
     PRendererBase m_renderer{nullptr};
     PDrawContext m_draw;

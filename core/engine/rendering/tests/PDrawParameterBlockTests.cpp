@@ -26,7 +26,7 @@
 #include "engine/rendering/PShadowCaster.h"
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PVertexStreamResolution.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/DynamicMeshFixtures.h"
 #include "RenderingTestSupport.h"
@@ -142,7 +142,7 @@ protected:
     std::vector<uint8_t> m_block;
     uint8_t* m_data = nullptr;
     PRendererBase m_renderer{nullptr};
-    PCamera m_camera;
+    PViewRecord m_camera;
     Matrix4 m_world;
     PEffectVariant m_variant{nullptr};
     PShader m_shader;

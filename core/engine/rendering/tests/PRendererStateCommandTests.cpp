@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/rendering/PRenderer.h"
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PTexture.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 #include "RenderingTestSupport.h"
 
 namespace Plinth::Testing {
@@ -323,16 +322,15 @@ TEST_F(RendererStateCommandTest, ACameraGivesTheCameraAndViewMatrices)
     };
 
     // Placed by a world matrix, which is taken as it stands; else by the inverse of its view matrix.
-    PCamera placed;
-    PWorldMatrix world(placement);
-    placed.m_localToWorldMatrix = &world;
-    placed.m_viewMatrix = PMatrix4x3(Matrix4::identity());
+    PViewRecord placed;
+    placed.m_worldMatrix = PMatrix4x3(placement);
+    placed.m_hasWorldMatrix = true;
     m_renderer.setCamera(placed);
     EXPECT_EQ(m_renderer.getCamera(), &placed);
-    near(m_renderer.getCameraMatrix(), world.getMatrix4());
+    near(m_renderer.getCameraMatrix(), placement);
     near(m_renderer.getViewMatrix(), view);
 
-    PCamera viewing;
+    PViewRecord viewing;
     viewing.m_viewMatrix = PMatrix4x3(view);
     m_renderer.setCamera(viewing);
     near(m_renderer.getCameraMatrix(), placement);

@@ -18,7 +18,7 @@
 #include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PShaderProgram.h"
 #include "engine/rendering/PStructuredBuffer.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 
 namespace Plinth::Testing {
 namespace {
@@ -325,7 +325,7 @@ TEST_F(DispatchTest, DispatchesReadingTheSceneWideBlockHoldItUntilTheRenderThrea
     PRenderer renderer(&context);
     std::vector<uint8_t> block(PRenderer::kDataBytes + PRenderer::kCommandBytes);
     ASSERT_EQ(renderer.initializeCommandBuffer(block.data(), PRenderer::kDataBytes, PRenderer::kCommandBytes), PE_OK);
-    PCamera camera;
+    const PViewRecord camera;
     renderer.setCamera(camera);
     renderer.setCurrentPassType(PSceneRenderPassType::findOrCreate("Opaque"));
     m_variant.m_sceneRenderPasses[0].m_shaders[0].m_parameterBufferFrequenciesRequired = PShader::kSceneWideParameters;

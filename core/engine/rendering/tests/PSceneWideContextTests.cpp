@@ -3,9 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PSceneWideContext.h"
-#include "engine/scene/PCamera.h"
+#include "engine/rendering/PViewRecord.h"
 #include "engine/testsupport/SceneWideTestSupport.h"
 
 using namespace Plinth;
@@ -70,7 +69,7 @@ TEST(SceneWideContext, ConstantBlockKeepsTheShadersLayout)
     });
 }
 
-PCamera makeCamera() { return Testing::makeSceneWideTestCamera(0.5f, 100.0f); }
+PViewRecord makeCamera() { return Testing::makeSceneWideTestCamera(0.5f, 100.0f); }
 
 PSceneWideDeviceState makeDevice()
 {
@@ -82,7 +81,7 @@ PSceneWideDeviceState makeDevice()
     return device;
 }
 
-PSceneWideContext build(const PCamera& camera, const PSceneWideDeviceState& device, uint8_t garbage)
+PSceneWideContext build(const PViewRecord& camera, const PSceneWideDeviceState& device, uint8_t garbage)
 {
     PSceneWideContext context;
     memset(&context, garbage, sizeof context);
@@ -92,7 +91,7 @@ PSceneWideContext build(const PCamera& camera, const PSceneWideDeviceState& devi
 
 TEST(SceneWideContext, BuildTakesCameraDeviceAndViewportAndSetsEveryWord)
 {
-    const PCamera camera = makeCamera();
+    const PViewRecord camera = makeCamera();
     const PSceneWideDeviceState device = makeDevice();
     const PSceneWideContext context = build(camera, device, 0xAB);
 
@@ -118,26 +117,11 @@ TEST(SceneWideContext, BuildTakesCameraDeviceAndViewportAndSetsEveryWord)
     EXPECT_FALSE(build(camera, later, 0) == context);
 }
 
-TEST(SceneWideContext, CameraWorldIsTheWorldMatrixOrTheIdentity)
-{
-    PCamera camera = makeCamera();
-    const PSceneWideContext withoutWorld = build(camera, makeDevice(), 0xAB);
-    const PMatrix4x3 identity = PMatrix4x3::identity();
-    EXPECT_EQ(memcmp(&withoutWorld.m_cameraWorld, &identity, sizeof identity), 0);
-
-    PWorldMatrix world;
-    world.m_matrix.setTranslation(Vector3(5.0f, 6.0f, 7.0f));
-    camera.m_localToWorldMatrix = &world;
-    const PSceneWideContext withWorld = build(camera, makeDevice(), 0xAB);
-    EXPECT_EQ(memcmp(&withWorld.m_cameraWorld, &world.m_matrix, sizeof world.m_matrix), 0);
-}
-
 TEST(SceneWideContext, ConstantBlockHoldsTransposedMatricesAndDerivedValues)
 {
-    PCamera camera = makeCamera();
-    PWorldMatrix world;
-    world.m_matrix.setTranslation(Vector3(5.0f, 6.0f, 7.0f));
-    camera.m_localToWorldMatrix = &world;
+    PViewRecord camera = makeCamera();
+    camera.m_worldMatrix.setTranslation(Vector3(5.0f, 6.0f, 7.0f));
+    camera.m_hasWorldMatrix = true;
     const PSceneWideContext context = build(camera, makeDevice(), 0);
 
     PSceneWideConstantBlock block;

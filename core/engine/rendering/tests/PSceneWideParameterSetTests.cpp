@@ -11,7 +11,6 @@
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PStructuredBuffer.h"
 #include "engine/rendering/PTexture.h"
-#include "engine/scene/PCamera.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/SceneWideTestSupport.h"
 
@@ -107,7 +106,7 @@ protected:
     }
 
     PSceneWideParameterSet m_set;
-    PCamera m_camera = Testing::makeSceneWideTestCamera(1.0f, 5.0f);
+    PViewRecord m_camera = Testing::makeSceneWideTestCamera(1.0f, 5.0f);
     PSceneWideDeviceState m_device;
 };
 
@@ -244,7 +243,7 @@ TEST_F(SceneWideParameterSetTest, ResourceSlotsHoldRecordsOfTheDeviceAndTheCopy)
 
 struct InFlightFill {
     PSceneWideParameterSet* set;
-    PCamera* camera;
+    PViewRecord* camera;
     PSceneWideDeviceState* device;
     PSceneWideParameterBuffer* result = nullptr;
     std::atomic<bool> done{false};

@@ -13,7 +13,6 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
 #include "engine/rendering/PVisibilityJobSet.h"
-#include "engine/scene/PCamera.h"
 #include "engine/testsupport/VisibilityTestSupport.h"
 
 using namespace Plinth;
@@ -130,7 +129,7 @@ class VisibilityJobSetTest : public VisibilityFixture {};
 TEST_F(VisibilityJobSetTest, RunOf250MakesJobsOf100And100And50WithConsecutiveSlices)
 {
     std::vector<PMeshInstanceBounds> records(250, box(Vector3(23, -0.5f, -0.5f), Vector3(1, 1, 1)));
-    PCamera camera = Testing::makeVisibilityCamera();
+    const PViewRecord camera = Testing::makeVisibilityCamera();
     PVisibilityJobSet set(camera, 1, pool());
     ASSERT_EQ(set.addBounds(records.data(), 250, sizeof(PMeshInstanceBounds)), PE_OK);
 
@@ -171,7 +170,7 @@ TEST_F(VisibilityJobSetTest, CulledAndSortedResultsEqualTheBruteForceOnRandomBox
             if (random() % 11 == 0)
                 objects[i].m_bounds.m_meshInstance = nullptr;
         }
-        PCamera camera = Testing::makeVisibilityCamera();
+        const PViewRecord camera = Testing::makeVisibilityCamera();
         std::vector<const PMeshInstanceBounds*> ordered;
         for (const Object& object : objects)
             ordered.push_back(&object.m_bounds);
@@ -204,7 +203,7 @@ TEST_F(VisibilityJobSetTest, NaNDepthsFromABrokenPlacementLoseNoInstanceAndFollo
         records.push_back(box(Vector3(x - 0.5f, -0.5f, -0.5f), Vector3(1, 1, 1), Testing::instanceToken(i),
                               i % 3 == 0 ? &broken : nullptr));
     }
-    PCamera camera = Testing::makeVisibilityCamera();
+    const PViewRecord camera = Testing::makeVisibilityCamera();
     PVisibilityJobSet set(camera, 1, pool());
     ASSERT_EQ(set.addBounds(records.data(), 250, sizeof(PMeshInstanceBounds)), PE_OK);
     ASSERT_EQ(set.waitForJobs(), 250u);
@@ -237,7 +236,7 @@ TEST_F(VisibilityJobSetTest, NaNDepthsFromABrokenPlacementLoseNoInstanceAndFollo
 TEST_F(VisibilityJobSetTest, ReservedStorageServesRunsWhileItLasts)
 {
     std::vector<PMeshInstanceBounds> records(30, box(Vector3(23, -0.5f, -0.5f), Vector3(1, 1, 1)));
-    PCamera camera = Testing::makeVisibilityCamera();
+    const PViewRecord camera = Testing::makeVisibilityCamera();
     PVisibilityJobSet set(camera, 1, pool());
     ASSERT_EQ(set.reserveResults(25), PE_OK);
     ASSERT_EQ(set.addBounds(&records[0], 10, sizeof(PMeshInstanceBounds)), PE_OK);
@@ -258,7 +257,7 @@ TEST_F(VisibilityJobSetTest, ReservedStorageServesRunsWhileItLasts)
 TEST_F(VisibilityJobSetTest, StorageTheRingCannotGiveIsRefusedAndNothingIsQueued)
 {
     PMeshInstanceBounds record = box(Vector3(23, -0.5f, -0.5f), Vector3(1, 1, 1));
-    PCamera camera = Testing::makeVisibilityCamera();
+    const PViewRecord camera = Testing::makeVisibilityCamera();
     PVisibilityJobSet set(camera, 1, pool());
     EXPECT_EQ(set.reserveResults(kRingBytes), PE_OUT_OF_MEMORY);
     EXPECT_EQ(set.addBounds(&record, 0x20000000u, 0), PE_OUT_OF_MEMORY);
@@ -273,7 +272,7 @@ TEST_F(VisibilityJobSetTest, PassWithNothingVisibleDeletesEveryJob)
     // Behind the camera, or named by no instance.
     std::vector<PMeshInstanceBounds> records(150, box(Vector3(-17, -0.5f, -0.5f), Vector3(1, 1, 1)));
     records[3] = box(Vector3(23, -0.5f, -0.5f), Vector3(1, 1, 1), nullptr);
-    PCamera camera = Testing::makeVisibilityCamera();
+    const PViewRecord camera = Testing::makeVisibilityCamera();
     PVisibilityJobSet set(camera, 1, pool());
     ASSERT_EQ(set.addBounds(records.data(), 150, sizeof(PMeshInstanceBounds)), PE_OK);
     EXPECT_EQ(set.waitForJobs(), 0u);
@@ -296,7 +295,7 @@ TEST_F(VisibilityJobSetTest, OccludedBoxesAreDroppedByTheJobs)
         box(Vector3(8, -0.5f, -0.5f), Vector3(1, 1, 1), Testing::instanceToken(2)),
         box(Vector3(20, 0.5f, -0.5f), Vector3(1, 1, 1), Testing::instanceToken(3)),
     };
-    PCamera camera = Testing::makeVisibilityCamera();
+    const PViewRecord camera = Testing::makeVisibilityCamera();
     PVisibilityJobSet set(camera, 1, pool());
     set.setOccluders(&occluders);
     ASSERT_EQ(set.addBounds(records.data(), 3, sizeof(PMeshInstanceBounds)), PE_OK);

@@ -14,7 +14,6 @@
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
-#include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
 
@@ -22,6 +21,7 @@ using namespace Plinth;
 using namespace Plinth::PHierarchy;
 using Plinth::PRendering::PMeshInstance;
 using Plinth::PRendering::PMeshInstanceBounds;
+using Plinth::PRendering::PViewRecord;
 using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
@@ -44,12 +44,12 @@ PUtility* findUtility(const char* name)
 }
 
 // At x = 3 looking along +x with a right angle of view, near 1 and far 1000.
-PCamera makeCamera()
+PViewRecord makeCamera()
 {
     const Matrix4 view(Vector4(0, 0, -1, 0), Vector4(0, 1, 0, 0), Vector4(1, 0, 0, 0), Vector4(0, 0, 3, 1));
     const Matrix4 projection(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, -1.002f, -1),
                              Vector4(0, 0, -2.002f, 0));
-    PCamera camera;
+    PViewRecord camera;
     camera.m_viewMatrix = PMatrix4x3(view);
     camera.m_projectionMatrix = projection;
     camera.m_viewProjectionMatrix = projection * view;
@@ -57,7 +57,7 @@ PCamera makeCamera()
 }
 
 // One pass: cull, wait, gather; answers the number of visible instances.
-uint32_t runPass(const PCamera& camera, PThreadPool& pool, const POctree& root, std::vector<PMeshInstance*>& out)
+uint32_t runPass(const PViewRecord& camera, PThreadPool& pool, const POctree& root, std::vector<PMeshInstance*>& out)
 {
     POctreeVisibilityJobSet set(camera, 1, pool);
     set.reserveResults(root.getTotalObjectCount());
@@ -98,7 +98,7 @@ int main()
         records.push_back(std::make_unique<POctreeData>(&bounds[i]));
         root.insert(*records.back());
     }
-    const PCamera camera = makeCamera();
+    const PViewRecord camera = makeCamera();
     std::vector<PMeshInstance*> out(kBoundsCount);
 
     double seconds[2] = {};

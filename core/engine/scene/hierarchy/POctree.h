@@ -13,15 +13,12 @@
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/scene/hierarchy/PFrustumPlanes.h"
 
-namespace Plinth {
-class PCamera;
-}
-
 namespace Plinth::PRendering {
 class PCheckVisibleBoundsJobCommon;
 class PMaterialSelectorBase;
 class PRenderer;
 struct PRenderBatchContext;
+struct PViewRecord;
 } // namespace Plinth::PRendering
 
 namespace Plinth::PHierarchy {
@@ -106,7 +103,7 @@ public:
     // Culls this tree for the camera on the job pool and draws what is visible in depth order (the
     // visibility set's `mode`). PE_OUT_OF_MEMORY when the culling cannot be queued; else the draw's
     // result.
-    PResult renderVisible(PRendering::PRenderer& renderer, const PCamera& camera, int32_t mode,
+    PResult renderVisible(PRendering::PRenderer& renderer, const PRendering::PViewRecord& camera, int32_t mode,
                           const PRendering::PRenderBatchContext& batch,
                           const PRendering::PMaterialSelectorBase* selector) const;
 

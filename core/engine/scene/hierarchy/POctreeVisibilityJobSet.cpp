@@ -5,7 +5,6 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
-#include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"
 
@@ -102,7 +101,7 @@ void PMergeOctreeNodesJob::execute(void*, uint32_t, uint32_t)
 
 } // namespace PInternal
 
-POctreeVisibilityJobSet::POctreeVisibilityJobSet(const PCamera& camera, int32_t mode, PThreadPool& pool)
+POctreeVisibilityJobSet::POctreeVisibilityJobSet(const PRendering::PViewRecord& camera, int32_t mode, PThreadPool& pool)
     : PVisibilityJobSet(camera, mode, pool)
 {
     // Once for the pass: jobs of one octree read them while the next octree is added.
@@ -190,7 +189,7 @@ PResult POctreeVisibilityJobSet::beginFromCluster(const PCluster& cluster)
     return m_octreeMode ? addOctreeWorlds(it) : addClusterBounds(cluster);
 }
 
-PResult POctree::renderVisible(PRendering::PRenderer& renderer, const PCamera& camera, int32_t mode,
+PResult POctree::renderVisible(PRendering::PRenderer& renderer, const PRendering::PViewRecord& camera, int32_t mode,
                                const PRendering::PRenderBatchContext& batch,
                                const PRendering::PMaterialSelectorBase* selector) const
 {

@@ -53,7 +53,7 @@ public:
 
 class POctreeVisibilityJobSet : public PRendering::PVisibilityJobSet {
 public:
-    POctreeVisibilityJobSet(const PCamera& camera, int32_t mode,
+    POctreeVisibilityJobSet(const PRendering::PViewRecord& camera, int32_t mode,
                             PThreadPool& pool = PThreadPool::getGlobalThreadPool());
 
     // The octrees of the world's POctreeWorld objects (static, then dynamic, of each) when

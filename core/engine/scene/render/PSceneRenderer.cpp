@@ -309,7 +309,7 @@ PResult PSceneRenderer::render(PSceneRenderView& view, PWorld& world)
     }
     uint32_t viewport[4];
     renderer.getViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    renderer.setCamera(view.getCamera());
+    renderer.setCamera(view.getCamera().fillViewRecord());
 
     renderShadows(view, world);
     if (stages & PSceneRenderView::kStageEmissiveCapture) {
@@ -368,7 +368,7 @@ PResult PSceneRenderView::update(PWorld& world)
     // their modules, and with the occluders the focus point that keeps them from hiding it.
 
     // The set takes its planes from the camera when made, so each frame makes its own.
-    PHierarchy::POctreeVisibilityJobSet set(m_camera, kNearestFirst, m_pool);
+    PHierarchy::POctreeVisibilityJobSet set(m_camera.fillViewRecord(), kNearestFirst, m_pool);
     // Without the reserved area every run takes a block of its own, which culls the same.
     set.reserveResults(world.getInstanceCount("PMeshInstanceBounds"));
     const PResult queued = set.beginFromWorld(world, (m_options & kOptionUseOctree) != 0);

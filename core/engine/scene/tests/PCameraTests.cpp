@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
@@ -113,6 +114,43 @@ TEST_F(PCameraTest, TheCameraViewIsTheInverseOfItsPlacement)
         EXPECT_NEAR(clip.getY() / clip.getW(), c.y, 1e-5f);
         EXPECT_NEAR(clip.getW(), c.w, 1e-5f);
     }
+}
+
+TEST_F(PCameraTest, TheViewRecordHoldsTheCameraAsItWasAtItsLastFill)
+{
+    const auto same = [](const auto& a, const auto& b) { return memcmp(&a, &b, sizeof a) == 0; };
+    PWorldMatrix placement(Matrix4::identity().setTranslation(Vector3(5, 2, 0)));
+    PCameraPerspective camera;
+    camera.m_localToWorldMatrix = &placement;
+    camera.setNearPlane(0.5f);
+    camera.setFarPlane(80.0f);
+    prepareCameraView(camera);
+    // Copied as the camera holds it, not worked out again from the view and the projection.
+    camera.m_viewProjectionMatrix = Matrix4(Vector4(2, 0, 0, 0), Vector4(0, 3, 0, 0), Vector4(0, 0, 4, 0),
+                                            Vector4(0, 0, 0, 1));
+
+    const PRendering::PViewRecord& record = camera.fillViewRecord();
+    EXPECT_EQ(&record, &camera.getViewRecord());
+    EXPECT_TRUE(same(record.m_viewMatrix, camera.m_viewMatrix));
+    EXPECT_TRUE(same(record.m_projectionMatrix, camera.m_projectionMatrix));
+    EXPECT_TRUE(same(record.m_viewProjectionMatrix, camera.m_viewProjectionMatrix));
+    EXPECT_TRUE(same(record.m_worldMatrix, placement.m_matrix));
+    EXPECT_TRUE(record.m_hasWorldMatrix);
+    EXPECT_EQ(record.m_nearPlane, 0.5f);
+    EXPECT_EQ(record.m_farPlane, 80.0f);
+
+    // A moved placement reaches whoever holds the record at the next fill, in the same place.
+    const PMatrix4x3 before = placement.m_matrix;
+    placement.setMatrix(Matrix4::identity().setTranslation(Vector3(-1, 0, 7)));
+    EXPECT_TRUE(same(record.m_worldMatrix, before));
+    EXPECT_EQ(&camera.fillViewRecord(), &record);
+    EXPECT_TRUE(same(record.m_worldMatrix, placement.m_matrix));
+
+    // Without a world matrix the placement is the identity.
+    camera.m_localToWorldMatrix = nullptr;
+    camera.fillViewRecord();
+    EXPECT_FALSE(record.m_hasWorldMatrix);
+    EXPECT_TRUE(same(record.m_worldMatrix, PMatrix4x3::identity()));
 }
 
 TEST_F(PCameraTest, AnOrthographicProjectionMapsItsVolumeOntoClipSpace)

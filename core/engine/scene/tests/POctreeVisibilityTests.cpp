@@ -15,7 +15,6 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/PMeshInstanceBounds.h"
-#include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
@@ -28,6 +27,7 @@ using namespace Plinth::PHierarchy;
 using Plinth::PRendering::PCheckVisibleBoundsJobCommon;
 using Plinth::PRendering::PMeshInstance;
 using Plinth::PRendering::PMeshInstanceBounds;
+using Plinth::PRendering::PViewRecord;
 using Vectormath::Scalar::Aos::Vector3;
 
 namespace {
@@ -114,7 +114,7 @@ void cullRandomOctree(Testing::VisibilityFixture& fixture, bool points, Compare 
             scene.add(bounds);
         }
         ASSERT_NE(scene.m_root.getChildren(), nullptr);
-        PCamera camera = Testing::makeVisibilityCamera();
+        const PViewRecord camera = Testing::makeVisibilityCamera();
         const std::vector<PMeshInstance*> expected = Testing::bruteForceVisible(scene.bounds(), camera, mode);
         ASSERT_GT(expected.size(), 200u);
 
@@ -174,7 +174,7 @@ TEST_F(POctreeVisibilityTest, RandomBoxesLoseNothingTheBruteForceFinds)
 
 TEST_F(POctreeVisibilityTest, LeafRootIsCulledOnTheCallingThread)
 {
-    PCamera camera = Testing::makeVisibilityCamera();
+    const PViewRecord camera = Testing::makeVisibilityCamera();
     // Wholly inside the view: the records come without box tests, sorted here.
     OctreeScene inside(Vector3(15, 0, 0), 2.0f, 100);
     inside.add(cube(Vector3(16, 0, 0), 0.5f, 1));
@@ -210,7 +210,7 @@ TEST_F(POctreeVisibilityTest, EqualDepthsComeInTheOrderOfTheirJobs)
 {
     // Equal depths in children 2 (y above the centre) and 0, and in a second octree: children in
     // order, then the octrees in the order they were added.
-    PCamera camera = Testing::makeVisibilityCamera();
+    const PViewRecord camera = Testing::makeVisibilityCamera();
     OctreeScene first(Vector3(20, 0, 0), 8.0f, 1);
     first.add(cube(Vector3(19.5f, 2, 0), 1.0f, 1));
     first.add(cube(Vector3(19.5f, -3, 0), 1.0f, 2));
@@ -234,7 +234,7 @@ TEST_F(POctreeVisibilityTest, ClusterWithoutOctreesCullsItsBoundsRunByRun)
         first[i] = cube(Vector3(10.0f + float(5 - i), 0, 0), 0.5f, i);
     ASSERT_EQ(cluster.deleteObjectFromInstanceList(&first[2]), PE_OK);
 
-    PCamera camera = Testing::makeVisibilityCamera();
+    const PViewRecord camera = Testing::makeVisibilityCamera();
     POctreeVisibilityJobSet set(camera, 1, pool());
     ASSERT_EQ(set.beginFromCluster(cluster), PE_OK);
     EXPECT_FALSE(set.isOctreeMode());
@@ -283,7 +283,7 @@ TEST_F(POctreeWorldVisibilityTest, WorldGoesThroughOctreesOnlyWhenTheFirstHoldsR
     ASSERT_EQ(world.initialiseSlots(), PE_OK);
     world.addCluster(cluster);
 
-    PCamera camera = Testing::makeVisibilityCamera();
+    const PViewRecord camera = Testing::makeVisibilityCamera();
     const std::vector<PMeshInstance*> all = {Testing::instanceToken(0), Testing::instanceToken(1),
                                              Testing::instanceToken(2)};
     auto pass = [&](bool useOctree, bool octreeMode, const std::vector<PMeshInstance*>& visible) {
