@@ -77,7 +77,7 @@ PResult Application::configure()
         return result;
     Game::registerGameClasses();
     Animation::registerAnimationClasses();
-    Game::FlyCameraLogic::reflectRegister();
+    Plinth::getClassDescriptorFor<Game::FlyCameraLogic>().registerClass();
     // The file always holds every key after this.
     setDefaultSettings(mConfig);
     mConfig.load(Config::kFileName);

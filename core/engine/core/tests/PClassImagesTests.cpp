@@ -69,25 +69,19 @@ PCompiledClassDescriptor<ImagePlacedSelfReference, PBase, PClassDescriptorWithou
 
 void ImagePart::reflectRegister()
 {
-    PType::registerType(&g_partClass);
     bindMember<"m_value", &ImagePart::m_value>(g_partClass);
-    g_partClass.addToNamespace();
 }
 
 void ImageGizmo::reflectRegister()
 {
-    PType::registerType(&g_gizmoClass);
     bindMember<"m_count", &ImageGizmo::m_count>(g_gizmoClass);
     bindMember<"m_scale", &ImageGizmo::m_scale>(g_gizmoClass);
     bindMember<"m_part", &ImageGizmo::m_part>(g_gizmoClass, 0, &g_partClass);
-    g_gizmoClass.addToNamespace();
 }
 
 void ImageFixture::reflectRegister()
 {
-    PType::registerType(&g_fixtureClass);
     bindMember<"m_extra", &ImageFixture::m_extra>(g_fixtureClass);
-    g_fixtureClass.addToNamespace();
 }
 
 // Classes described by a descriptor the test owns: registered by hand, offsets computed.
@@ -133,9 +127,7 @@ PCompiledClassDescriptor<ImageVirtualRecord> g_virtualRecordClass("ImageVirtualR
 
 void ImageVirtualRecord::reflectRegister()
 {
-    PType::registerType(&g_virtualRecordClass);
     bindMember<"m_value", &ImageVirtualRecord::m_value>(g_virtualRecordClass);
-    g_virtualRecordClass.addToNamespace();
 }
 
 int32_t readInt(const unsigned char* image, const PClassDescriptor& descriptor, const char* member)

@@ -67,9 +67,7 @@ protected:
         vector.registerClass();
         vector.addToNamespace();
         // Registered by the scripting library in the game; this program has a stand-in of it.
-        PClassDescriptor& receiver = getClassDescriptorFor<PTriggerReceiverComponent>();
-        receiver.registerClass();
-        receiver.addToNamespace();
+        getClassDescriptorFor<PTriggerReceiverComponent>().registerClass();
         ASSERT_EQ(module("Gameplay").initialize(), PE_OK);
         ASSERT_EQ(module("Hierarchy").initialize(), PE_OK);
     }
