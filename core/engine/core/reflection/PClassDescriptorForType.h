@@ -2,9 +2,10 @@
 // The descriptor kinds of compiled classes, one template per kind, instantiated once per class
 // through PCompiledClassDescriptor.
 // A class T supplies its hooks as static functions; a class that declares none inherits its
-// parent's:
-//   static void reflectRegister();                      the class's own registration: its members,
-//                                                       methods and functions (see runRegisterHook)
+// parent's, and the root's are PBase's:
+//   static void reflectRegister();                      the class's own registration body: its
+//                                                       members, methods and functions (see
+//                                                       runRegisterHook; PBase's: registerBaseClass)
 //   static int32_t reflectScriptIndex(T*, lua_State*, const char*);   custom script members (-1)
 //   static PResult reflectFixupInstance(PInstanceList&);              after loading (PE_OK)
 //   static T* reflectConstruct(void* place);   construction for classes without default
@@ -61,15 +62,18 @@ namespace PInternal {
 
 void registerBaseClass();
 
-// Every registration brackets the class's own body: the class enters the type registry before its
+// A registration brackets the class's own body: the class enters the type registry before its
 // members and methods are added, and its namespace after them, which marks it registered.
 template <class T>
 void runRegisterHook(PClassDescriptor& descriptor)
 {
-    PType::registerType(&descriptor);
-    if constexpr (requires { T::reflectRegister(); })
+    if constexpr (requires { T::reflectRegister(); }) {
+        PType::registerType(&descriptor);
         T::reflectRegister();
-    descriptor.addToNamespace();
+        descriptor.addToNamespace();
+    } else {
+        registerBaseClass();
+    }
 }
 
 template <class T>

@@ -106,11 +106,10 @@ struct ImageTaker : PBase {
     int32_t m_unreflected = 2;
 };
 
-// Registers itself through a hook that reaches the descriptor the test made.
+// Registered through the descriptor the test makes.
 struct ImageLazy : PBase {
     int32_t m_value = 3;
-    static inline PClassDescriptor* s_descriptor = nullptr;
-    static void reflectRegister() { s_descriptor->addToNamespace(); }
+    static void reflectRegister() {}
 };
 
 struct ImageVirtual : PMemoryBase {
@@ -245,12 +244,14 @@ TEST_F(PClassImagesTest, ImageGettersRegisterTheClassFirst)
 {
     LocalClass<ImageLazy> lazy("ImageLazy");
     lazy.removeFlags(PClassDescriptor::Registered);
-    ImageLazy::s_descriptor = &lazy;
     const unsigned char* image = lazy.getDefaultBuffer();
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(lazy.hasFlags(PClassDescriptor::Registered | PClassDescriptor::ImagesBuilt));
+    EXPECT_EQ(PType::findType("ImageLazy"), &lazy);
     EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor("ImageLazy"), &lazy);
     EXPECT_EQ(reinterpret_cast<const ImageLazy*>(image)->m_value, 3);
+    // The class made here leaves the type registry with the test.
+    PTypeRegistry::get().remove(lazy);
 }
 
 TEST_F(PClassImagesTest, TakeMemberBytesCopiesOnlyMemberBytes)

@@ -81,7 +81,7 @@ void registerClasses()
     bindMember<"m_leaf", &BenchNode::m_leaf>(g_nodeClass, 0, &g_leafClass);
     addValues<BenchNode>(g_nodeClass);
     for (PClassDescriptor* descriptor : std::initializer_list<PClassDescriptor*>{&g_linkClass, &g_leafClass, &g_nodeClass})
-        descriptor->registerClass();
+        registerWithoutMembers(*descriptor);
 }
 
 template <class T>

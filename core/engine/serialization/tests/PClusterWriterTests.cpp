@@ -351,7 +351,7 @@ PCompiledClassDescriptor<SaveFloatReference> g_floatReferenceClass("SaveFloatRef
 TEST_F(PClusterWriterTest, APointerToAValueWithoutAStoredFormRefusesTheSave)
 {
     bindMember<"m_value", &SaveFloatReference::m_value>(g_floatReferenceClass);
-    g_floatReferenceClass.registerClass();
+    registerWithoutMembers(g_floatReferenceClass);
     float target = 1.0f;
     PCluster cluster;
     static_cast<SaveFloatReference*>(cluster.create(1, g_floatReferenceClass))->m_value = &target;

@@ -65,7 +65,7 @@ void registerFollowingClasses()
     bindMember<"m_entity", &QuarryStandIn::m_entity>(g_quarry, 0, &g_entity);
     bindMember<"m_previousLocalToWorldMatrix", &QuarryStandIn::m_previousLocalToWorldMatrix>(g_quarry, 0, &g_matrix);
     for (PClassDescriptor* descriptor : std::initializer_list<PClassDescriptor*>{&g_matrix, &g_trigger, &g_entity, &g_quarry})
-        descriptor->registerClass();
+        registerWithoutMembers(*descriptor);
 }
 
 // Every rewritten leaf is the gathered one with its value doubled.
@@ -345,7 +345,7 @@ TEST_F(PInstanceListConvertTest, WhatAnAddedListPointsAtIsGatheredAfterTheConver
 TEST_F(PInstanceListConvertTest, OnlyListsOfPhysicsClassesKeepThePhysicsEngine)
 {
     for (PClassDescriptor* physics : {static_cast<PClassDescriptor*>(&g_physicsWorld), static_cast<PClassDescriptor*>(&g_physicsChild)})
-        physics->registerClass();
+        registerWithoutMembers(*physics);
     struct Case {
         PClassDescriptor* stored;
         uint32_t physicsEngine;
