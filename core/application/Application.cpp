@@ -78,7 +78,7 @@ PResult Application::configure()
     registerLayerClasses();
     Game::registerGameClasses();
     Animation::registerAnimationClasses();
-    Game::FlyCameraLogic::reflectRegister();
+    Plinth::getClassDescriptorFor<Game::FlyCameraLogic>().registerClass();
     // The file always holds every key after this.
     setDefaultSettings(mConfig);
     mConfig.load(Config::kFileName);

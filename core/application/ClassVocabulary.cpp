@@ -15,6 +15,7 @@ namespace Vornak {
 namespace {
 
 using Plinth::getClassDescriptorFor;
+using Plinth::registration;
 using N = ClassNamespace;
 using namespace LayerClassColumns;
 
@@ -129,10 +130,10 @@ bool registerLayerClasses()
     // The GUI layer's registration enters the raw data block before the classes derived from it;
     // the studio's application derives from the engine application, whose class is otherwise entered
     // only by an application's configure.
-    constexpr Plinth::PClassLookup LayerCodeClasses[] = {
-        getClassDescriptorFor<Point3Param>,
-        getClassDescriptorFor<RawDataBlock>,
-        getClassDescriptorFor<Plinth::PFramework::PApplication>,
+    constexpr Plinth::PClassRegistration LayerCodeClasses[] = {
+        registration<Point3Param>,
+        registration<RawDataBlock>,
+        registration<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);
     ClassVocabulary::registerTableClasses();

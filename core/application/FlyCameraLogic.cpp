@@ -29,13 +29,11 @@ PLINTH_CLASS_DESCRIPTOR(sFlyCameraLogicClass,
 void FlyCameraLogic::reflectRegister()
 {
     Plinth::PClassDescriptor& descriptor = sFlyCameraLogicClass;
-    Plinth::PType::registerType(&descriptor);
     Plinth::bindMember<"MAX_MOVE_UNITS_PER_SECOND", &FlyCameraLogic::mMaxMoveSpeed>(descriptor);
     Plinth::bindMember<"MAX_ROTATION_DEGREES_PER_SECOND", &FlyCameraLogic::mMaxRotationSpeed>(descriptor);
     Plinth::bindMember<"FOV_RADIANS_PER_SECOND", &FlyCameraLogic::mFieldOfViewSpeed>(descriptor);
     Plinth::bindMember<"NEAR_CLIP_UNITS_PER_SECOND", &FlyCameraLogic::mNearClipSpeed>(descriptor);
     Plinth::bindMember<"PITCH_SCALE", &FlyCameraLogic::mPitchScale>(descriptor);
-    descriptor.addToNamespace();
 }
 
 namespace {

@@ -63,110 +63,94 @@ PLINTH_CLASS_DESCRIPTOR(sClassDescriptorCollectionClass,
 
 void BoolParam::reflectRegister()
 {
-    PType::registerType(&sBoolParamClass);
     bindMember<"mValue", &BoolParam::mValue>(sBoolParamClass);
-    sBoolParamClass.addToNamespace();
 }
 
 void FloatParam::reflectRegister()
 {
-    PType::registerType(&sFloatParamClass);
     bindMember<"mValue", &FloatParam::mValue>(sFloatParamClass);
     bindMember<"mMinBounds", &FloatParam::mMinBounds>(sFloatParamClass);
     bindMember<"mMaxBounds", &FloatParam::mMaxBounds>(sFloatParamClass);
-    sFloatParamClass.addToNamespace();
 }
 
-void Point3Param::reflectRegister() { registerWithoutMembers(sPoint3ParamClass); }
+void Point3Param::reflectRegister() {}
 
-void Ray3Param::reflectRegister() { registerWithoutMembers(sRay3ParamClass); }
+void Ray3Param::reflectRegister() {}
 
-void Vector3Param::reflectRegister() { registerWithoutMembers(sVector3ParamClass); }
+void Vector3Param::reflectRegister() {}
 
 void Interval::reflectRegister()
 {
-    PType::registerType(&sIntervalClass);
     bindMember<"mStart", &Interval::mStart>(sIntervalClass);
     bindMember<"mEnd", &Interval::mEnd>(sIntervalClass);
-    sIntervalClass.addToNamespace();
 }
 
-void TimedParam::reflectRegister() { registerWithoutMembers(sTimedParamClass); }
+void TimedParam::reflectRegister() {}
 
 void TimedBoolParam::reflectRegister()
 {
     auto& owner = sTimedBoolParamClass;
-    PType::registerType(&owner);
     bindMember<"mTargetValue", &TimedBoolParam::mTargetValue>(owner);
     bindMember<"mParam", &TimedBoolParam::mParam>(owner);
     bindMember<"mTimeAccumulator_s", &TimedBoolParam::mTimeAccumulator_s>(owner);
     bindMember<"mDuration_s", &TimedBoolParam::mDuration_s>(owner);
     bindMember<"mEnabled", &TimedBoolParam::mEnabled>(owner);
-    owner.addToNamespace();
 }
 
 void TimedLinearFloatParam::reflectRegister()
 {
     auto& owner = sTimedLinearFloatParamClass;
-    PType::registerType(&owner);
     bindMember<"mStartingValue", &TimedLinearFloatParam::mStartingValue>(owner);
     bindMember<"mInterval", &TimedLinearFloatParam::mInterval>(owner);
     bindMember<"mParam", &TimedLinearFloatParam::mParam>(owner);
     bindMember<"mTimeAccumulator_s", &TimedLinearFloatParam::mTimeAccumulator_s>(owner);
     bindMember<"mDuration_s", &TimedLinearFloatParam::mDuration_s>(owner);
     bindMember<"mEnabled", &TimedLinearFloatParam::mEnabled>(owner);
-    owner.addToNamespace();
 }
 
 void TimedSineFloatParam::reflectRegister()
 {
     auto& owner = sTimedSineFloatParamClass;
-    PType::registerType(&owner);
     bindMember<"mParam", &TimedSineFloatParam::mParam>(owner);
     bindMember<"mTimeAccumulator_s", &TimedSineFloatParam::mTimeAccumulator_s>(owner);
     bindMember<"mPeriod_s", &TimedSineFloatParam::mPeriod_s>(owner);
     bindMember<"mAmplitude", &TimedSineFloatParam::mAmplitude>(owner);
     bindMember<"mOffset", &TimedSineFloatParam::mOffset>(owner);
     bindMember<"mEnabled", &TimedSineFloatParam::mEnabled>(owner);
-    owner.addToNamespace();
 }
 
 void RawDataBlock::reflectRegister()
 {
     auto& owner = sRawDataBlockClass;
-    PType::registerType(&owner);
     // The first registration to name the byte-array container names it.
     Plinth::getClassDescriptorFor<Plinth::PArray<unsigned char>>("PArray<PUInt8>");
     bindMember<"mData", &RawDataBlock::mData>(owner);
-    owner.addToNamespace();
 }
 
-void ClusterFixupMarker::reflectRegister() { registerWithoutMembers(sClusterFixupMarkerClass); }
+void ClusterFixupMarker::reflectRegister() {}
 
 void ClassDescriptorCollection::reflectRegister()
 {
     auto& owner = sClassDescriptorCollectionClass;
-    PType::registerType(&owner);
     [[maybe_unused]] static const bool bound =
         (Plinth::bindMethod<"addCD", &ClassDescriptorCollection::addCD>(owner), true);
-    owner.addToNamespace();
 }
 
 bool registerBaseClasses()
 {
     // Registered in this order, parents first; Point3Param is not among the classes this layer registers.
-    constexpr Plinth::PClassLookup CodeClasses[] = {
-        Plinth::getClassDescriptorFor<BoolParam>,
-        Plinth::getClassDescriptorFor<FloatParam>,
-        Plinth::getClassDescriptorFor<Vector3Param>,
-        Plinth::getClassDescriptorFor<Ray3Param>,
-        Plinth::getClassDescriptorFor<TimedParam>,
-        Plinth::getClassDescriptorFor<TimedBoolParam>,
-        Plinth::getClassDescriptorFor<TimedLinearFloatParam>,
-        Plinth::getClassDescriptorFor<TimedSineFloatParam>,
-        Plinth::getClassDescriptorFor<Interval>,
-        Plinth::getClassDescriptorFor<ClusterFixupMarker>,
-        Plinth::getClassDescriptorFor<ClassDescriptorCollection>,
+    constexpr Plinth::PClassRegistration CodeClasses[] = {
+        Plinth::registration<BoolParam>,
+        Plinth::registration<FloatParam>,
+        Plinth::registration<Vector3Param>,
+        Plinth::registration<Ray3Param>,
+        Plinth::registration<TimedParam>,
+        Plinth::registration<TimedBoolParam>,
+        Plinth::registration<TimedLinearFloatParam>,
+        Plinth::registration<TimedSineFloatParam>,
+        Plinth::registration<Interval>,
+        Plinth::registration<ClusterFixupMarker>,
+        Plinth::registration<ClassDescriptorCollection>,
     };
     Plinth::registerClasses(CodeClasses);
     const Plinth::PClassDescriptor& last = sClassDescriptorCollectionClass;

@@ -20,12 +20,10 @@ PLINTH_CLASS_DESCRIPTOR(sActivateableComponentClass,
 void ActivateableComponent::reflectRegister()
 {
     Plinth::PClassDescriptor& descriptor = sActivateableComponentClass;
-    Plinth::PType::registerType(&descriptor);
     Plinth::bindMember<"mActiveOnAdd", &ActivateableComponent::mActiveOnAdd>(descriptor);
     Plinth::bindMethod<"activate", &ActivateableComponent::activate>(descriptor);
     Plinth::bindMethod<"deactivate", &ActivateableComponent::deactivate>(descriptor);
     Plinth::bindMethod<"toggleActive", &ActivateableComponent::toggleActive>(descriptor);
-    descriptor.addToNamespace();
 }
 
 ActivateableComponent::ActivateableComponent() { initialiseBase(sActivateableComponentClass); }

@@ -16,18 +16,18 @@ namespace Vornak::Game {
 
 namespace {
 
-using Plinth::getClassDescriptorFor;
+using Plinth::registration;
 
 // Registered in this order, parents first.
-constexpr Plinth::PClassLookup CodeClasses[] = {
-    getClassDescriptorFor<ActivateableComponent>,
-    getClassDescriptorFor<PauseableComponent>,
-    getClassDescriptorFor<SimulationComponent>,
-    getClassDescriptorFor<SimulationLogic>,
-    getClassDescriptorFor<Physics::CharacterController>,
-    getClassDescriptorFor<Physics::RigidBodyMetadata>,
-    getClassDescriptorFor<DbComponent>,
-    getClassDescriptorFor<InputComponent>,
+constexpr Plinth::PClassRegistration CodeClasses[] = {
+    registration<ActivateableComponent>,
+    registration<PauseableComponent>,
+    registration<SimulationComponent>,
+    registration<SimulationLogic>,
+    registration<Physics::CharacterController>,
+    registration<Physics::RigidBodyMetadata>,
+    registration<DbComponent>,
+    registration<InputComponent>,
 };
 
 } // namespace

@@ -21,9 +21,7 @@ PLINTH_CLASS_DESCRIPTOR(sSimulationComponentClass,
 void SimulationComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = sSimulationComponentClass;
-    Plinth::PType::registerType(&descriptor);
     Plinth::bindMember<"mLogicClassDescName", &SimulationComponent::mLogicClassDescName>(descriptor);
-    descriptor.addToNamespace();
 }
 
 SimulationComponent::SimulationComponent() { initialiseBase(sSimulationComponentClass); }

@@ -4,7 +4,7 @@ namespace Vornak::dov {
 
 PLINTH_CLASS_DESCRIPTOR(sLineupSaveLogicClass, SeasonLogicClassDescriptor<LineupSaveLogic>("LineupSaveLogic"));
 
-void LineupSaveLogic::reflectRegister() { registerWithoutMembers(sLineupSaveLogicClass); }
+void LineupSaveLogic::reflectRegister() {}
 
 void LineupSaveLogic::save(const Lineup& lineup, bool includeRotation)
 {

@@ -10,13 +10,13 @@ namespace Vornak::dov {
 
 namespace {
 
-using Plinth::getClassDescriptorFor;
+using Plinth::registration;
 
 // Registered in this order.
-constexpr Plinth::PClassLookup LogicClasses[] = {
-    getClassDescriptorFor<SeasonProgressLogic>,
-    getClassDescriptorFor<SeasonResultsLogic>,
-    getClassDescriptorFor<LineupSaveLogic>,
+constexpr Plinth::PClassRegistration LogicClasses[] = {
+    registration<SeasonProgressLogic>,
+    registration<SeasonResultsLogic>,
+    registration<LineupSaveLogic>,
 };
 
 } // namespace
@@ -25,9 +25,9 @@ bool registerSeasonClasses()
 {
     Plinth::registerClasses(LogicClasses);
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
-    for (Plinth::PClassLookup logicClass : LogicClasses) {
-        const Plinth::PClassDescriptor& descriptor = logicClass();
-        if (global.getClassDescriptor(descriptor.getName()) != &descriptor)
+    for (const Plinth::PClassRegistration& row : LogicClasses) {
+        const Plinth::PType& type = row.getType();
+        if (global.getClassDescriptor(type.getName()) != &type)
             return false;
     }
     return true;

@@ -9,7 +9,7 @@ using LoadRead = SeasonProgress::LoadRead;
 PLINTH_CLASS_DESCRIPTOR(sSeasonProgressLogicClass,
                         SeasonLogicClassDescriptor<SeasonProgressLogic>("SeasonProgressLogic"));
 
-void SeasonProgressLogic::reflectRegister() { registerWithoutMembers(sSeasonProgressLogicClass); }
+void SeasonProgressLogic::reflectRegister() {}
 
 void SeasonProgressLogic::openSeason(int32_t seasonID, const MatchTeamRef& holder)
 {

@@ -293,7 +293,7 @@ private:
 };
 
 PLINTH_CLASS_DESCRIPTOR(gStepLogicClass, Plinth::PCompiledClassDescriptor<StepLogic, Game::SimulationLogic>("StepLogic"));
-void StepLogic::reflectRegister() { Plinth::registerWithoutMembers(gStepLogicClass); }
+void StepLogic::reflectRegister() {}
 
 // The application's steps over a started world, on clocks the test moves.
 class ApplicationSteps : public ::testing::Test {

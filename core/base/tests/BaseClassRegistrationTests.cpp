@@ -43,11 +43,7 @@ struct TestMarker : ClusterFixupMarker {
 
 Plinth::PCompiledClassDescriptor<TestMarker, ClusterFixupMarker> sTestMarkerClass("TestMarker");
 
-void TestMarker::reflectRegister()
-{
-    Plinth::PType::registerType(&sTestMarkerClass);
-    sTestMarkerClass.addToNamespace();
-}
+void TestMarker::reflectRegister() {}
 
 class BaseClassRegistrationTest : public Plinth::Testing::ScriptTest {
 protected:

@@ -60,11 +60,7 @@ struct LoadProbe : ClusterFixupMarker {
 
 Plinth::PCompiledClassDescriptor<LoadProbe, ClusterFixupMarker> sLoadProbeClass("LoadProbe");
 
-void LoadProbe::reflectRegister()
-{
-    Plinth::PType::registerType(&sLoadProbeClass);
-    sLoadProbeClass.addToNamespace();
-}
+void LoadProbe::reflectRegister() {}
 
 // Records every delivery with the thread it ran on.
 struct ResultLog {

@@ -24,7 +24,6 @@ void PAnimatableComponent::reflectRegister()
 {
     using A = PAnimatableComponent;
     PClassDescriptor& descriptor = s_animatableDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PComponent>().registerClass();
     getClassDescriptorFor<PAnimationSet>().registerClass();
     getClassDescriptorFor<PBlendableAnimationSource>().registerClass();
@@ -63,7 +62,6 @@ void PAnimatableComponent::reflectRegister()
     bindMethod<"setWeightForSlot", &A::setWeightForSlot>(descriptor);
     bindMethod<"getAnimationTimeForSlot", &A::getAnimationTimeForSlot>(descriptor);
     bindMethod<"hasOneShotAnimationFinishedInSlot", &A::hasOneShotAnimationFinishedInSlot>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PResult PAnimatableComponent::reflectFixupInstance(PInstanceList& instanceList)

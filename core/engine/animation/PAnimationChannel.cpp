@@ -195,43 +195,35 @@ PResult PAnimationChannel::reflectFixupInstance(PInstanceList& instanceList)
 void PAnimationChannelBase::reflectRegister()
 {
     PClassDescriptor& descriptor = s_channelBaseDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PAnimationChannelTarget>().registerClass();
     bindMember<"m_keyType", &PAnimationChannelBase::m_keyType>(descriptor);
     bindMember<"m_interp", &PAnimationChannelBase::m_interp>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PAnimationChannelTimes::reflectRegister()
 {
     PClassDescriptor& descriptor = s_channelTimesDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PArray<float>>("PArray<float>");
     bindMember<"m_timeKeys", &PAnimationChannelTimes::m_timeKeys>(descriptor);
     bindMember<"m_keyCount", &PAnimationChannelTimes::m_keyCount>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PAnimationChannel::reflectRegister()
 {
     PClassDescriptor& descriptor = s_channelDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PAnimationChannelBase>().registerClass();
     getClassDescriptorFor<PAnimationChannelTimes>().registerClass();
     getClassDescriptorFor<PArray<float>>("PArray<float>");
     bindMember<"m_times", &PAnimationChannel::m_times>(descriptor);
     bindMember<"m_valueKeys", &PAnimationChannel::m_valueKeys>(descriptor);
     bindMember<"m_keyCount", &PAnimationChannel::m_keyCount>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PAnimationConstantChannel::reflectRegister()
 {
     PClassDescriptor& descriptor = s_constantChannelDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PAnimationChannelBase>().registerClass();
     bindMember<"m_value", &PAnimationConstantChannel::m_value>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PAnimation

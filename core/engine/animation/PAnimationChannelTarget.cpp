@@ -140,7 +140,6 @@ PResult PAnimationChannelTarget::setShaderParameterTarget(PRendering::PEffectVar
 void PAnimationChannelTarget::reflectRegister()
 {
     PClassDescriptor& descriptor = s_channelTargetDescriptor;
-    PType::registerType(&descriptor);
     using T = PAnimationChannelTarget;
     bindMember<"m_instanceObjectType", &T::m_instanceObjectType>(descriptor);
     bindMember<"m_instanceObject", &T::m_instanceObject>(descriptor);
@@ -153,7 +152,6 @@ void PAnimationChannelTarget::reflectRegister()
     bindMethod<"getTargetBaseObjectType", &T::getTargetBaseObjectType>(descriptor);
     bindMethod<"getTargetName", &T::getTargetName>(descriptor);
     bindMethod<"getTargetIndex", &T::getTargetIndex>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PAnimation

@@ -202,7 +202,6 @@ float PAnimationClip::getDuration() const
 void PAnimationClip::reflectRegister()
 {
     PClassDescriptor& descriptor = s_clipDescriptor;
-    PType::registerType(&descriptor);
     using C = PAnimationClip;
     getClassDescriptorFor<PAnimationChannel>().registerClass();
     getClassDescriptorFor<PAnimationConstantChannel>().registerClass();
@@ -226,7 +225,6 @@ void PAnimationClip::reflectRegister()
     bindMethod<"getAnimationConstantChannel", &C::getAnimationConstantChannel>(descriptor);
     bindMethod<"removeAnimationChannel", &C::removeAnimationChannel>(descriptor);
     bindMethod<"removeAnimationConstantChannel", &C::removeAnimationConstantChannel>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PAnimation

@@ -158,25 +158,20 @@ PResult PAnimationClipBinding::refreshPointers(const PAnimationClip& clip)
 void PAnimationClipBinding::PAnimationClipBindingChannelMap::reflectRegister()
 {
     PClassDescriptor& descriptor = s_channelMapDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_destSlotArrayIndex", &ChannelMap::m_destSlotArrayIndex>(descriptor);
     bindMember<"m_interp", &ChannelMap::m_interp>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PAnimationClipBinding::PAnimationClipBindingDataBlockCache::reflectRegister()
 {
     PClassDescriptor& descriptor = s_dataBlockCacheDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_sourceChannelIndex", &DataBlockCache::m_sourceChannelIndex>(descriptor);
     bindMember<"m_valueWidthAndKeyCount", &DataBlockCache::m_valueWidthAndKeyCount>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PAnimationClipBinding::reflectRegister()
 {
     PClassDescriptor& descriptor = s_bindingDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<ChannelMap>().registerClass();
     getClassDescriptorFor<DataBlockCache>().registerClass();
     using B = PAnimationClipBinding;
@@ -184,7 +179,6 @@ void PAnimationClipBinding::reflectRegister()
     bindMember<"m_channelCount", &B::m_channelCount>(descriptor);
     bindMember<"m_constantChannelCount", &B::m_constantChannelCount>(descriptor);
     bindMember<"m_interpCountLength", &B::m_interpCountLength>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PAnimation

@@ -445,14 +445,12 @@ bool PAnimationSingleInputSource::accept(PAnimationHierarchyVisitContext& visito
 
 namespace {
 
-// Registers the type and its parent; the caller binds the members and enters the namespace.
+// Registers the parent ahead of the class whose members the caller binds.
 template <class T, class Parent>
 PClassDescriptor& beginRegistration()
 {
-    PClassDescriptor& descriptor = getClassDescriptorFor<T>();
-    PType::registerType(&descriptor);
     getClassDescriptorFor<Parent>().registerClass();
-    return descriptor;
+    return getClassDescriptorFor<T>();
 }
 
 } // namespace
@@ -465,7 +463,6 @@ void PAnimationController::reflectRegister()
     getClassDescriptorFor<PTimeController>().registerClass();
     bindMember<"m_animationClip", &C::m_animationClip>(descriptor);
     bindMember<"m_timeController", &C::m_timeController>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PAnimationEventController::reflectRegister()
@@ -476,7 +473,6 @@ void PAnimationEventController::reflectRegister()
     getClassDescriptorFor<PTimeController>().registerClass();
     bindMember<"m_animationEventList", &C::m_animationEventList>(descriptor);
     bindMember<"m_timeController", &C::m_timeController>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PAnimationBlenderController::reflectRegister()
@@ -485,7 +481,6 @@ void PAnimationBlenderController::reflectRegister()
     PClassDescriptor& descriptor = beginRegistration<C, PAnimationDataSource>();
     getClassDescriptorFor<PArray<PAnimationDataSource*>>("PArray<PAnimationDataSource *>");
     bindMember<"m_sources", &C::m_sources>(descriptor);
-    descriptor.addToNamespace();
 }
 
 namespace {
@@ -496,7 +491,6 @@ void registerWeightsBlender()
     PClassDescriptor& descriptor = beginRegistration<C, PAnimationBlenderController>();
     getClassDescriptorFor<PArray<float>>("PArray<float>");
     bindMember<"m_sourceWeights", &C::m_sourceWeights, C>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace
@@ -515,10 +509,8 @@ void PAnimationSlotFilterDeferredLoad::reflectRegister()
 {
     using D = PAnimationSlotFilterDeferredLoad;
     PClassDescriptor& descriptor = s_deferredLoadDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_keyType", &D::m_keyType>(descriptor);
     bindMember<"m_nodeName", &D::m_nodeName>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PAnimationSlotFilter::reflectRegister()
@@ -531,7 +523,6 @@ void PAnimationSlotFilter::reflectRegister()
     bindMember<"m_slotBlockList", &C::m_slotBlockList>(descriptor);
     bindMember<"m_animDataSource", &C::m_animDataSource>(descriptor);
     bindMember<"m_deferredLoad", &C::m_deferredLoad>(descriptor);
-    descriptor.addToNamespace();
 }
 
 namespace {
@@ -541,7 +532,6 @@ void registerSingleInputSource()
 {
     PClassDescriptor& descriptor = beginRegistration<C, PAnimationDataSource>();
     bindMember<"m_animDataSource", &C::m_animDataSource, C>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace

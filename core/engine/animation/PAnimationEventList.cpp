@@ -60,20 +60,16 @@ PResult PAnimationEventList::setEvent(uint32_t index, const PAnimationEvent& eve
 void PAnimationEvent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_eventDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_time", &PAnimationEvent::m_time>(descriptor);
     bindMember<"m_id", &PAnimationEvent::m_id>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PAnimationEventList::reflectRegister()
 {
     PClassDescriptor& descriptor = s_eventListDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PAnimationEvent>().registerClass();
     getClassDescriptorFor<PArray<PAnimationEvent>>("PArray<PAnimationEvent>");
     bindMember<"m_events", &PAnimationEventList::m_events>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PAnimation

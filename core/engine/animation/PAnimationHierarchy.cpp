@@ -82,28 +82,20 @@ bool PAnimationHierarchyDetectLoops::enter(PAnimationHierarchyNode& node)
     return !onPath;
 }
 
-void PAnimationHierarchyNode::reflectRegister()
-{
-    PClassDescriptor& descriptor = s_hierarchyNodeDescriptor;
-    PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
+void PAnimationHierarchyNode::reflectRegister() {}
 
 void PAnimationDataSource::reflectRegister()
 {
     PClassDescriptor& descriptor = s_dataSourceDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PAnimationHierarchyNode>().registerClass();
     getClassDescriptorFor<PAnimationSet>().registerClass();
     bindMember<"m_animationSet", &PAnimationDataSource::m_animationSet>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PAnimationDataSourceListEntry::reflectRegister()
 {
     using E = PAnimationDataSourceListEntry;
     PClassDescriptor& descriptor = s_listEntryDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PAnimationDataSource>().registerClass();
     bindMember<"m_dataSource", &E::m_dataSource>(descriptor);
     bindMember<"m_inputCount", &E::m_inputCount>(descriptor);
@@ -111,7 +103,6 @@ void PAnimationDataSourceListEntry::reflectRegister()
     bindMember<"m_destSlotArray", &E::m_destSlotArray>(descriptor);
     bindMember<"m_persistentBufferOffset", &E::m_persistentBufferOffset>(descriptor);
     bindMember<"m_preprocessBufferOffset", &E::m_preprocessBufferOffset>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PAnimation

@@ -20,17 +20,9 @@ PLINTH_CLASS_DESCRIPTOR(s_instanceTargetDescriptor,
 PLINTH_CLASS_DESCRIPTOR(s_slotArrayDescriptor, PCompiledClassDescriptor<PAnimationSlotArray>("PAnimationSlotArray"));
 
 // Their contents belong to the binds and the evaluation: no members are described.
-void PAnimationNetworkInstanceTarget::reflectRegister()
-{
-    PType::registerType(&s_instanceTargetDescriptor);
-    s_instanceTargetDescriptor.addToNamespace();
-}
+void PAnimationNetworkInstanceTarget::reflectRegister() {}
 
-void PAnimationSlotArray::reflectRegister()
-{
-    PType::registerType(&s_slotArrayDescriptor);
-    s_slotArrayDescriptor.addToNamespace();
-}
+void PAnimationSlotArray::reflectRegister() {}
 
 namespace {
 

@@ -369,19 +369,16 @@ int32_t PAnimationSet::findSlotListIndex(const PAnimationKeyDataType* keyType, u
 void PAnimationSlotListIndex::reflectRegister()
 {
     PClassDescriptor& descriptor = s_slotListIndexDescriptor;
-    PType::registerType(&descriptor);
     using S = PAnimationSlotListIndex;
     bindMember<"m_animKeyType", &S::m_animKeyType>(descriptor);
     bindMember<"m_interp", &S::m_interp>(descriptor);
     bindMember<"m_targetIndex", &S::m_targetIndex>(descriptor);
     bindMember<"m_nodeCentricReIndex", &S::m_nodeCentricReIndex>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PAnimationSet::reflectRegister()
 {
     PClassDescriptor& descriptor = s_setDescriptor;
-    PType::registerType(&descriptor);
     using S = PAnimationSet;
     getClassDescriptorFor<PAnimationClip>().registerClass();
     getClassDescriptorFor<PAnimationChannelTarget>().registerClass();
@@ -396,7 +393,6 @@ void PAnimationSet::reflectRegister()
     bindMethod<"compile", &S::compile>(descriptor);
     bindMethod<"getAnimationClip", &S::getAnimationClip>(descriptor);
     bindMethod<"getAnimationClipCount", &S::getAnimationClipCount>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PAnimation

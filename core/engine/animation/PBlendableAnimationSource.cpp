@@ -14,7 +14,6 @@ void PBlendableAnimationSource::reflectRegister()
 {
     using B = PBlendableAnimationSource;
     PClassDescriptor& descriptor = s_blendableSourceDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PAnimationClip>().registerClass();
     getClassDescriptorFor<PTimeIntervalController>().registerClass();
     getClassDescriptorFor<PTimeScaleOffsetController>().registerClass();
@@ -26,7 +25,6 @@ void PBlendableAnimationSource::reflectRegister()
     bindMember<"m_speed", &B::m_speed>(descriptor);
     bindMember<"m_weight", &B::m_weight>(descriptor);
     bindMember<"m_offset", &B::m_offset>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PBlendableAnimationSource::PBlendableAnimationSource(const PBlendableAnimationSource& other) { *this = other; }

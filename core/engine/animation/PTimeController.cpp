@@ -98,35 +98,29 @@ void PTimeScaleOffsetController::setScale(float scale)
 void PTimeController::reflectRegister()
 {
     PClassDescriptor& descriptor = s_timeControllerDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PAnimationHierarchyNode>().registerClass();
     bindStaticFunction<"GetGlobalTime", &PTimeController::getGlobalTime>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PTimeIntervalController::reflectRegister()
 {
     PClassDescriptor& descriptor = s_intervalDescriptor;
-    PType::registerType(&descriptor);
     using C = PTimeIntervalController;
     getClassDescriptorFor<PTimeController>().registerClass();
     bindMember<"m_parent", &C::m_parent>(descriptor);
     bindMember<"m_parentBase", &C::m_parentBase>(descriptor);
     bindMember<"m_localBase", &C::m_localBase>(descriptor);
     bindMember<"m_localRange", &C::m_localRange>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PTimeScaleOffsetController::reflectRegister()
 {
     PClassDescriptor& descriptor = s_scaleOffsetDescriptor;
-    PType::registerType(&descriptor);
     using C = PTimeScaleOffsetController;
     getClassDescriptorFor<PTimeController>().registerClass();
     bindMember<"m_parent", &C::m_parent>(descriptor);
     bindMember<"m_scale", &C::m_scale>(descriptor);
     bindMember<"m_offset", &C::m_offset>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PAnimation

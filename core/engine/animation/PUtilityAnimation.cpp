@@ -12,60 +12,48 @@
 #include "engine/animation/PAnimationSet.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/memory/PStaticConstruction.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
 
 namespace Plinth::PAnimation {
 
 namespace {
 
-template <class T>
-void registerClassOf()
-{
-    getClassDescriptorFor<T>().registerClass();
-}
-
-void registerKeyDataTypeFamily() { PType::registerType(&getNamedSemanticDescriptorFor<PAnimationKeyDataType>()); }
-
-// The one class of the module that the class table describes: classes of other modules derive from it.
-void registerNetworkInstance() { PEngineClassVocabulary::registerNamespaceClasses(PEngineNamespace::PAnimation); }
-
 using B = PAnimationClipBinding;
-constexpr PUtilityAnimation::Registration Registrations[] = {
-    {"PBlendableAnimationSource", registerClassOf<PBlendableAnimationSource>},
-    {"PAnimatableComponent", registerClassOf<PAnimatableComponent>},
-    {"PAnimationAdditiveBlenderController", registerClassOf<PAnimationAdditiveBlenderController>},
-    {"PAnimationClipBinding", registerClassOf<PAnimationClipBinding>},
-    {"PAnimationClipBindingChannelMap", registerClassOf<B::PAnimationClipBindingChannelMap>},
-    {"PAnimationClipBindingDataBlockCache", registerClassOf<B::PAnimationClipBindingDataBlockCache>},
-    {"PAnimationBlenderController", registerClassOf<PAnimationBlenderController>},
-    {"PAnimationChannel", registerClassOf<PAnimationChannel>},
-    {"PAnimationChannelBase", registerClassOf<PAnimationChannelBase>},
-    {"PAnimationChannelTarget", registerClassOf<PAnimationChannelTarget>},
-    {"PAnimationChannelTimes", registerClassOf<PAnimationChannelTimes>},
-    {"PAnimationClip", registerClassOf<PAnimationClip>},
-    {"PAnimationConstantChannel", registerClassOf<PAnimationConstantChannel>},
-    {"PAnimationController", registerClassOf<PAnimationController>},
-    {"PAnimationDataSource", registerClassOf<PAnimationDataSource>},
-    {"PAnimationDataSourceListEntry", registerClassOf<PAnimationDataSourceListEntry>},
-    {"PAnimationEvent", registerClassOf<PAnimationEvent>},
-    {"PAnimationEventController", registerClassOf<PAnimationEventController>},
-    {"PAnimationEventList", registerClassOf<PAnimationEventList>},
-    {"PAnimationHierarchyNode", registerClassOf<PAnimationHierarchyNode>},
-    {"PAnimationKeyDataType", registerKeyDataTypeFamily},
-    {"PAnimationNetworkInstance", registerNetworkInstance},
-    {"PAnimationNetworkInstanceTarget", registerClassOf<PAnimationNetworkInstanceTarget>},
-    {"PAnimationSet", registerClassOf<PAnimationSet>},
-    {"PAnimationSlotArray", registerClassOf<PAnimationSlotArray>},
-    {"PAnimationSlotFilter", registerClassOf<PAnimationSlotFilter>},
-    {"PAnimationSlotFilterDeferredLoad", registerClassOf<PAnimationSlotFilterDeferredLoad>},
-    {"PAnimationSlotListIndex", registerClassOf<PAnimationSlotListIndex>},
-    {"PAnimationSpuTargetBlenderController", registerClassOf<PAnimationSpuTargetBlenderController>},
-    {"PAnimationTargetBlenderController", registerClassOf<PAnimationTargetBlenderController>},
-    {"PAnimationWeightedBlenderController", registerClassOf<PAnimationWeightedBlenderController>},
-    {"PTimeController", registerClassOf<PTimeController>},
-    {"PTimeIntervalController", registerClassOf<PTimeIntervalController>},
-    {"PTimeScaleOffsetController", registerClassOf<PTimeScaleOffsetController>},
+constexpr PClassRegistration Registrations[] = {
+    registration<PBlendableAnimationSource>,
+    registration<PAnimatableComponent>,
+    registration<PAnimationAdditiveBlenderController>,
+    registration<PAnimationClipBinding>,
+    registration<B::PAnimationClipBindingChannelMap>,
+    registration<B::PAnimationClipBindingDataBlockCache>,
+    registration<PAnimationBlenderController>,
+    registration<PAnimationChannel>,
+    registration<PAnimationChannelBase>,
+    registration<PAnimationChannelTarget>,
+    registration<PAnimationChannelTimes>,
+    registration<PAnimationClip>,
+    registration<PAnimationConstantChannel>,
+    registration<PAnimationController>,
+    registration<PAnimationDataSource>,
+    registration<PAnimationDataSourceListEntry>,
+    registration<PAnimationEvent>,
+    registration<PAnimationEventController>,
+    registration<PAnimationEventList>,
+    registration<PAnimationHierarchyNode>,
+    registration<PAnimationKeyDataType>,
+    // The one class of the module that the class table describes: classes of other modules derive from it.
+    tableRegistration<"PAnimationNetworkInstance">,
+    registration<PAnimationNetworkInstanceTarget>,
+    registration<PAnimationSet>,
+    registration<PAnimationSlotArray>,
+    registration<PAnimationSlotFilter>,
+    registration<PAnimationSlotFilterDeferredLoad>,
+    registration<PAnimationSlotListIndex>,
+    registration<PAnimationSpuTargetBlenderController>,
+    registration<PAnimationTargetBlenderController>,
+    registration<PAnimationWeightedBlenderController>,
+    registration<PTimeController>,
+    registration<PTimeIntervalController>,
+    registration<PTimeScaleOffsetController>,
 };
 
 PFreelist* s_jobFreelist = nullptr;
@@ -79,8 +67,7 @@ PUtilityAnimation::PUtilityAnimation() : PUtility("Animation", kEnginePriority) 
 
 PResult PUtilityAnimation::initialize()
 {
-    for (const Registration& registration : Registrations)
-        registration.m_register();
+    registerClasses(Registrations);
     if (const PResult result = PAnimationKeyDataType::registerStaticTypes(); result != PE_OK)
         return result;
     if (s_jobFreelist)
@@ -99,7 +86,7 @@ PResult PUtilityAnimation::terminate()
     return PE_OK;
 }
 
-std::span<const PUtilityAnimation::Registration> PUtilityAnimation::getRegistrations() { return Registrations; }
+std::span<const PClassRegistration> PUtilityAnimation::getRegistrations() { return Registrations; }
 
 PFreelist* PUtilityAnimation::getJobFreelist() { return s_jobFreelist; }
 

@@ -9,6 +9,7 @@
 #include "engine/core/memory/PFreelist.h"
 #include "engine/core/threads/PThreadPoolJob.h"
 #include "engine/core/PUtility.h"
+#include "engine/core/reflection/PClassRegistration.h"
 
 namespace Plinth::PAnimation {
 
@@ -17,13 +18,6 @@ public:
     // A network job: a pool job and the network instance it evaluates.
     static constexpr uint32_t kJobElementSize = uint32_t(sizeof(PFreelistAllocatedThreadPoolJob) + sizeof(void*));
     static constexpr int32_t kJobsPerBlock = 128;
-
-    // One step of the start's registrations: a class, or the key data types' named-semantic family.
-    // A class's registration first registers the classes its members and parent name.
-    struct Registration {
-        const char* m_name;
-        void (*m_register)();
-    };
 
     PUtilityAnimation();
 
@@ -34,8 +28,9 @@ public:
 
     // "ANIThreadPoolJobs"; null outside a start and its stop.
     static PFreelist* getJobFreelist();
-    // In the order the start runs them.
-    static std::span<const Registration> getRegistrations();
+    // The start's registrations in order: the classes and the key data types' named-semantic family.
+    // A class's registration first registers the classes its members and parent name.
+    static std::span<const PClassRegistration> getRegistrations();
 };
 
 } // namespace Plinth::PAnimation

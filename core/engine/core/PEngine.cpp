@@ -40,26 +40,26 @@ constexpr uint32_t kWorkerStackSize = 0x8000;
 constexpr uint32_t kJobsPerBatch = 2048;
 
 // The core classes, each described by its own code; registered in this order, after PBase.
-constexpr PClassLookup CoreClasses[] = {
-    getClassDescriptorFor<PNamespace>,
-    getClassDescriptorFor<PClassMember>,
-    getClassDescriptorFor<PClassDataMemberDynamic>,
-    getClassDescriptorFor<PClassDescriptor>,
-    getClassDescriptorFor<PClassDescriptorDynamic>,
-    getClassDescriptorFor<PCluster>,
-    getClassDescriptorFor<PWorld>,
-    getClassDescriptorFor<PEntity>,
-    getClassDescriptorFor<PComponent>,
-    getClassDescriptorFor<PWorldMatrix>,
-    getClassDescriptorFor<PString>,
-    getClassDescriptorFor<PAssetReference>,
-    getClassDescriptorFor<PAssetReferenceImport>,
-    getClassDescriptorFor<PTypedObject>,
-    getClassDescriptorFor<PClusterDependencyList>,
-    getClassDescriptorFor<PRandom::PRandomGenerator>,
+constexpr PClassRegistration CoreClasses[] = {
+    registration<PNamespace>,
+    registration<PClassMember>,
+    registration<PClassDataMemberDynamic>,
+    registration<PClassDescriptor>,
+    registration<PClassDescriptorDynamic>,
+    registration<PCluster>,
+    registration<PWorld>,
+    registration<PEntity>,
+    registration<PComponent>,
+    registration<PWorldMatrix>,
+    registration<PString>,
+    registration<PAssetReference>,
+    registration<PAssetReferenceImport>,
+    registration<PTypedObject>,
+    registration<PClusterDependencyList>,
+    registration<PRandom::PRandomGenerator>,
     // The cloning classes have no module of their own either.
-    getClassDescriptorFor<PCloning::PCloneHistoryBase>,
-    getClassDescriptorFor<PCloning::PCloneHistory>,
+    registration<PCloning::PCloneHistoryBase>,
+    registration<PCloning::PCloneHistory>,
 };
 
 // The other namespaces whose classes no module registers.

@@ -36,11 +36,11 @@ PLINTH_CLASS_DESCRIPTOR(s_inputMapperDescriptor, PCompiledClassDescriptor<PInput
 
 namespace {
 
-constexpr PClassLookup FrameworkClasses[] = {
-    getClassDescriptorFor<PApplication>,
-    getClassDescriptorFor<PApplicationViewport>,
-    getClassDescriptorFor<PDebugUtils>,
-    getClassDescriptorFor<PInputMapper>,
+constexpr PClassRegistration FrameworkClasses[] = {
+    registration<PApplication>,
+    registration<PApplicationViewport>,
+    registration<PDebugUtils>,
+    registration<PInputMapper>,
 };
 
 } // namespace
@@ -55,7 +55,6 @@ void PApplication::reflectRegister()
 {
     using Self = PApplication;
     PClassDescriptor& descriptor = s_applicationDescriptor;
-    PType::registerType(&descriptor);
     bindStaticFunction<"GetApplicationForScript", &Self::GetApplicationForScript>(descriptor);
     bindMethod<"getWidth", &Self::getWidth>(descriptor);
     bindMethod<"getHeight", &Self::getHeight>(descriptor);
@@ -68,41 +67,34 @@ void PApplication::reflectRegister()
     bindMethod<"getViewportCount", &Self::getViewportCount>(descriptor);
     bindMethod<"getViewport", &Self::getViewport>(descriptor);
     bindMethod<"getDebugUtils", &Self::getDebugUtils>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PApplicationViewport::reflectRegister()
 {
     using Self = PApplicationViewport;
     PClassDescriptor& descriptor = s_viewportDescriptor;
-    PType::registerType(&descriptor);
     bindMethod<"getAspect", &Self::getAspect>(descriptor);
     bindMethod<"getWidth", &Self::getWidth>(descriptor);
     bindMethod<"getHeight", &Self::getHeight>(descriptor);
     bindMethod<"getX", &Self::getX>(descriptor);
     bindMethod<"getY", &Self::getY>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PDebugUtils::reflectRegister()
 {
     using Self = PDebugUtils;
     PClassDescriptor& descriptor = s_debugUtilsDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_autoClear", &Self::m_autoClear>(descriptor);
     bindMethod<"drawLine", &Self::drawLine>(descriptor);
     bindMethod<"clear", &Self::clear>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PInputMapper::reflectRegister()
 {
     using Self = PInputMapper;
     PClassDescriptor& descriptor = s_inputMapperDescriptor;
-    PType::registerType(&descriptor);
     bindMethod<"getMouseX", &Self::getMouseX>(descriptor);
     bindMethod<"getMouseY", &Self::getMouseY>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PFramework

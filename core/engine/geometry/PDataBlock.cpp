@@ -76,60 +76,50 @@ PResult PDynamicDataBlock::reflectFixupInstance(PInstanceList& instanceList)
 void PDataBlockBase::reflectRegister()
 {
     PClassDescriptor& descriptor = s_dataBlockBaseDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PArray<PVertexStream>>("PArray<PVertexStream>");
     bindMember<"m_memoryType", &PDataBlockBase::m_memoryType>(descriptor, kReadOnly);
     bindMember<"m_stride", &PDataBlockBase::m_stride>(descriptor, kReadOnly);
     bindMember<"m_elementCount", &PDataBlockBase::m_elementCount>(descriptor, kReadOnly);
     bindMember<"m_streams", &PDataBlockBase::m_streams>(descriptor, kReadOnly);
-    descriptor.addToNamespace();
 }
 
 void PDataBlockD3D11::reflectRegister()
 {
     PClassDescriptor& descriptor = s_dataBlockD3D11Descriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PSharray<PDataBlockBufferD3D11>>("PSharray<PDataBlockBufferD3D11>");
     bindMember<"m_buffers", &PDataBlockD3D11::m_buffers>(descriptor);
     bindMember<"m_dataSize", &PDataBlockD3D11::m_dataSize>(descriptor);
     bindMember<"m_offsetInVertexBuffer", &PDataBlockD3D11::m_offsetInVertexBuffer>(descriptor, kHidden);
-    descriptor.addToNamespace();
 }
 
 void PIndexDataBlockBase::reflectRegister()
 {
     PClassDescriptor& descriptor = s_indexDataBlockBaseDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_memoryType", &PIndexDataBlockBase::m_memoryType>(descriptor, kReadOnly);
     bindMember<"m_elementCount", &PIndexDataBlockBase::m_elementCount>(descriptor, kReadOnly);
     bindMember<"m_type", &PIndexDataBlockBase::m_type>(descriptor, kReadOnly);
     bindMember<"m_minimumIndex", &PIndexDataBlockBase::m_minimumIndex>(descriptor, kReadOnly);
     bindMember<"m_maximumIndex", &PIndexDataBlockBase::m_maximumIndex>(descriptor, kReadOnly);
-    descriptor.addToNamespace();
 }
 
 void PIndexDataBlockD3D11::reflectRegister()
 {
     PClassDescriptor& descriptor = s_indexDataBlockD3D11Descriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PSharray<PIndexDataBlockBufferD3D11>>("PSharray<PIndexDataBlockBufferD3D11>");
     bindMember<"m_buffers", &PIndexDataBlockD3D11::m_buffers>(descriptor);
     bindMember<"m_dataSize", &PIndexDataBlockD3D11::m_dataSize>(descriptor);
     bindMember<"m_offsetInIndexBuffer", &PIndexDataBlockD3D11::m_offsetInIndexBuffer>(descriptor, kHidden);
-    descriptor.addToNamespace();
 }
 
 void PDynamicDataBlock::reflectRegister()
 {
     PClassDescriptor& descriptor = s_dynamicDataBlockDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PArray<PVertexStream>>("PArray<PVertexStream>");
     getClassDescriptorFor<PArray<uint8_t>>("PArray<PUInt8>");
     bindMember<"m_stride", &PDynamicDataBlock::m_stride>(descriptor, kReadOnly);
     bindMember<"m_elementCount", &PDynamicDataBlock::m_elementCount>(descriptor, kReadOnly);
     bindMember<"m_streams", &PDynamicDataBlock::m_streams>(descriptor, kReadOnly);
     bindMember<"m_data", &PDynamicDataBlock::m_data>(descriptor, kReadOnly);
-    descriptor.addToNamespace();
 }
 
 PResult PDataBlockBase::setLayout(uint32_t stride, uint32_t elementCount, uint32_t streamCount)
@@ -146,12 +136,12 @@ PResult PDynamicDataBlock::setDataSize(uint32_t size)
     return m_data.resizeDiscardingContents(size);
 }
 
-void PDataBlockBufferD3D11::reflectRegister() { registerWithoutMembers(s_dataBlockBufferDescriptor); }
+void PDataBlockBufferD3D11::reflectRegister() {}
 
-void PIndexDataBlockBufferD3D11::reflectRegister() { registerWithoutMembers(s_indexDataBlockBufferDescriptor); }
+void PIndexDataBlockBufferD3D11::reflectRegister() {}
 
-void PDataBlock::reflectRegister() { registerWithoutMembers(s_dataBlockDescriptor); }
+void PDataBlock::reflectRegister() {}
 
-void PIndexDataBlock::reflectRegister() { registerWithoutMembers(s_indexDataBlockDescriptor); }
+void PIndexDataBlock::reflectRegister() {}
 
 } // namespace Plinth::PGeometry

@@ -61,12 +61,10 @@ bool isPending(uint32_t dataSize, uint8_t dataFlags) { return dataSize && (dataF
 void PDynamicSegmentDesc::reflectRegister()
 {
     PClassDescriptor& descriptor = s_dynamicSegmentDescDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_startStreamIndex", &PDynamicSegmentDesc::m_startStreamIndex>(descriptor, kHidden);
     bindMember<"m_streamCount", &PDynamicSegmentDesc::m_streamCount>(descriptor, kHidden);
     bindMember<"m_elementCount", &PDynamicSegmentDesc::m_elementCount>(descriptor, kHidden);
     bindMember<"m_indexCount", &PDynamicSegmentDesc::m_indexCount>(descriptor, kHidden);
-    descriptor.addToNamespace();
 }
 
 void PDynamicMesh::reflectRegister()

@@ -52,13 +52,11 @@ PRendering::PMaterial* PMaterialSet::getMaterial(uint32_t index) const
 void PMaterialSet::reflectRegister()
 {
     PClassDescriptor& descriptor = s_materialSetDescriptor;
-    PType::registerType(&descriptor);
     // Stored sets name the material class, which the rendering module may not have registered.
     materialClass()->registerClass();
     getClassDescriptorFor<PSharray<PRendering::PMaterial*>>("PSharray<PMaterial *>");
     bindMember<"m_materials", &PMaterialSet::m_materials>(descriptor, PClassDataMember::HiddenFromScripts);
     bindMethod<"getMaterialCount", &PMaterialSet::getMaterialCount>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PGeometry

@@ -79,18 +79,15 @@ PResult PMesh::reflectFixupInstance(PInstanceList& instanceList) { return checkL
 void PSkeletonJointBounds::reflectRegister()
 {
     PClassDescriptor& descriptor = s_skeletonJointBoundsDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_min", &PSkeletonJointBounds::m_min>(descriptor, kHidden);
     bindMember<"m_size", &PSkeletonJointBounds::m_size>(descriptor, kHidden);
     bindMember<"m_hierarchyMatrixIndex", &PSkeletonJointBounds::m_hierarchyMatrixIndex>(descriptor, kHidden);
     bindMember<"m_pad", &PSkeletonJointBounds::m_pad>(descriptor, kHidden);
-    descriptor.addToNamespace();
 }
 
 void PMesh::reflectRegister()
 {
     PClassDescriptor& descriptor = s_meshDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PArray<PMeshSegment>>("PArray<PMeshSegment>");
     getClassDescriptorFor<PArray<PMatrix4>>("PArray<PMatrix4>");
     getClassDescriptorFor<PArray<PSkeletonJointBounds>>("PArray<PSkeletonJointBounds>");
@@ -104,7 +101,6 @@ void PMesh::reflectRegister()
     bindMember<"m_matrixParents", &PMesh::m_matrixParents>(descriptor, kHidden);
     bindMember<"m_defaultMaterials", &PMesh::m_defaultMaterials>(descriptor, kHidden);
     bindMethod<"findMatrix", &PMesh::findMatrix>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PGeometry

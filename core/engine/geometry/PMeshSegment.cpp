@@ -55,34 +55,28 @@ PResult PMeshSegmentD3D11::reflectFixupInstance(PInstanceList& instanceList)
 void PSkinBoneRemap::reflectRegister()
 {
     PClassDescriptor& descriptor = s_skinBoneRemapDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_hierarchyMatrixIndex", &PSkinBoneRemap::m_hierarchyMatrixIndex>(descriptor, kReadOnly);
     bindMember<"m_skeletonMatrixIndex", &PSkinBoneRemap::m_skeletonMatrixIndex>(descriptor, kReadOnly);
-    descriptor.addToNamespace();
 }
 
 void PMeshSegmentBase::reflectRegister()
 {
     PClassDescriptor& descriptor = s_meshSegmentBaseDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PArray<PSkinBoneRemap, 2>>("PArray<PSkinBoneRemap>");
     bindMember<"m_materialIndex", &PMeshSegmentBase::m_materialIndex>(descriptor, kReadOnly);
     bindMember<"m_matrixIndex", &PMeshSegmentBase::m_matrixIndex>(descriptor, kReadOnly);
     bindMember<"m_skinBones", &PMeshSegmentBase::m_skinBones>(descriptor, kReadOnly);
     bindMember<"m_primitiveType", &PMeshSegmentBase::m_primitiveType>(descriptor, kReadOnly);
-    descriptor.addToNamespace();
 }
 
 void PMeshSegmentD3D11::reflectRegister()
 {
     PClassDescriptor& descriptor = s_meshSegmentD3D11Descriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PArray<PDataBlockD3D11>>("PArray<PDataBlockD3D11>");
     bindMember<"m_vertexData", &PMeshSegmentD3D11::m_vertexData>(descriptor, kReadOnly);
     bindMember<"m_indexData", &PMeshSegmentD3D11::m_indexData>(descriptor, kReadOnly);
-    descriptor.addToNamespace();
 }
 
-void PMeshSegment::reflectRegister() { registerWithoutMembers(s_meshSegmentDescriptor); }
+void PMeshSegment::reflectRegister() {}
 
 } // namespace Plinth::PGeometry

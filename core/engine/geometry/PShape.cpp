@@ -107,7 +107,6 @@ PResult PShape::setVertices(const void* source, uint32_t count, uint8_t format)
 void PShape::reflectRegister()
 {
     PClassDescriptor& descriptor = s_shapeDescriptor;
-    PType::registerType(&descriptor);
     constexpr uint32_t hidden = PClassDataMember::HiddenFromScripts;
     // The array class is named here, at every registration.
     getClassDescriptorFor<PArray<uint8_t, 4>>("PArray<PUInt8,4>");
@@ -117,7 +116,6 @@ void PShape::reflectRegister()
     bindMember<"m_vertexData", &PShape::m_vertexData>(descriptor, hidden);
     bindMember<"m_vertexFormat", &PShape::m_vertexFormat>(descriptor, hidden);
     bindMember<"m_vertexCount", &PShape::m_vertexCount>(descriptor, hidden);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PGeometry

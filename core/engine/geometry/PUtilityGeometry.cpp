@@ -15,27 +15,28 @@ namespace Plinth::PGeometry {
 namespace {
 
 // Registered in this order, parents first; the Direct3D 11 layer classes stand between their
-// bases and the final classes.
-constexpr PClassLookup CodeClasses[] = {
-    getClassDescriptorFor<PDataBlockBase>,
-    getClassDescriptorFor<PIndexDataBlockBase>,
-    getClassDescriptorFor<PDataBlockBufferD3D11>,
-    getClassDescriptorFor<PDataBlockD3D11>,
-    getClassDescriptorFor<PDataBlock>,
-    getClassDescriptorFor<PIndexDataBlockBufferD3D11>,
-    getClassDescriptorFor<PIndexDataBlockD3D11>,
-    getClassDescriptorFor<PIndexDataBlock>,
-    getClassDescriptorFor<PDynamicDataBlock>,
-    getClassDescriptorFor<PMaterialSet>,
-    getClassDescriptorFor<PShape>,
-    getClassDescriptorFor<PSkeletonJointBounds>,
-    getClassDescriptorFor<PMesh>,
-    getClassDescriptorFor<PSkinBoneRemap>,
-    getClassDescriptorFor<PMeshSegmentBase>,
-    getClassDescriptorFor<PMeshSegmentD3D11>,
-    getClassDescriptorFor<PMeshSegment>,
-    getClassDescriptorFor<PVertexStream>,
-    getClassDescriptorFor<PDynamicSegmentDesc>,
+// bases and the final classes. The render data types' named semantic comes last.
+constexpr PClassRegistration CodeClasses[] = {
+    registration<PDataBlockBase>,
+    registration<PIndexDataBlockBase>,
+    registration<PDataBlockBufferD3D11>,
+    registration<PDataBlockD3D11>,
+    registration<PDataBlock>,
+    registration<PIndexDataBlockBufferD3D11>,
+    registration<PIndexDataBlockD3D11>,
+    registration<PIndexDataBlock>,
+    registration<PDynamicDataBlock>,
+    registration<PMaterialSet>,
+    registration<PShape>,
+    registration<PSkeletonJointBounds>,
+    registration<PMesh>,
+    registration<PSkinBoneRemap>,
+    registration<PMeshSegmentBase>,
+    registration<PMeshSegmentD3D11>,
+    registration<PMeshSegment>,
+    registration<PVertexStream>,
+    registration<PDynamicSegmentDesc>,
+    registration<PRenderDataType>,
 };
 
 // Built at the module's place in the engine's utility list.
@@ -48,7 +49,6 @@ PUtilityGeometry::PUtilityGeometry() : PUtility("Geometry", kEnginePriority) {}
 PResult PUtilityGeometry::initialize()
 {
     registerClasses(CodeClasses);
-    PType::registerType(&getNamedSemanticDescriptorFor<PRenderDataType>());
     // The dynamic mesh base's descriptor is the class table's, which also describes the classes that
     // derive from it and have no code yet.
     PDynamicMesh::reflectRegister();

@@ -11,13 +11,11 @@ PLINTH_CLASS_DESCRIPTOR(s_vertexStreamDescriptor, PCompiledClassDescriptor<PVert
 void PVertexStream::reflectRegister()
 {
     PClassDescriptor& descriptor = s_vertexStreamDescriptor;
-    PType::registerType(&descriptor);
     constexpr uint32_t readOnly = PClassDataMember::ReadOnlyForScripts;
     bindMember<"m_type", &PVertexStream::m_type>(descriptor, readOnly);
     bindMember<"m_offset", &PVertexStream::m_offset>(descriptor, readOnly);
     bindMember<"m_renderDataType", &PVertexStream::m_renderDataType>(descriptor, readOnly);
     bindMember<"m_streamSet", &PVertexStream::m_streamSet>(descriptor, readOnly);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PGeometry

@@ -142,7 +142,6 @@ void PInputAction::normaliseInputSources()
 void PInputAction::reflectRegister()
 {
     PClassDescriptor& descriptor = s_actionDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_name", &PInputAction::m_name>(descriptor);
     getClassDescriptorFor<SourceArray>("PArray<PInputSource *>");
     bindMember<"m_inputSources", &PInputAction::m_inputSources>(descriptor);
@@ -150,7 +149,6 @@ void PInputAction::reflectRegister()
     inputAt.registerAsMethod();
     static PClassMethodWithCaller<InputTypeCaller> inputType(&descriptor, "getInputType");
     inputType.registerAsMethod();
-    descriptor.addToNamespace();
 }
 
 PInputSource* normaliseInputSource(PInputSource* source)

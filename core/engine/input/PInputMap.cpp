@@ -131,10 +131,8 @@ void PInputMap::release()
 void PInputMap::reflectRegister()
 {
     PClassDescriptor& descriptor = s_mapDescriptor;
-    PType::registerType(&descriptor);
     getClassDescriptorFor<ActionArray>("PArray<PInputAction *>");
     bindMember<"m_inputActions", &PInputMap::m_inputActions>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PInputs

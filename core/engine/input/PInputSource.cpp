@@ -128,12 +128,10 @@ PInputSource* createInputSource(PInputSourceKind kind) { return Factories[size_t
 void PInputSource::reflectRegister()
 {
     PClassDescriptor& descriptor = s_sourceDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_typeSemantic", &PInputSource::m_typeSemantic>(descriptor);
     bindMember<"m_id", &PInputSource::m_id>(descriptor);
     bindMember<"m_invert", &PInputSource::m_invert>(descriptor);
     bindMember<"m_scale", &PInputSource::m_scale>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PInputSourceKey::PInputSourceKey(PInputKeySemantic* positive, PInputKeySemantic* negative, uint32_t id, bool invert,
@@ -154,10 +152,8 @@ void PInputSourceKey::resolve()
 void PInputSourceKey::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PInputSourceKey>();
-    PType::registerType(&descriptor);
     bindMember<"m_positiveKeySemantic", &PInputSourceKey::m_positiveKeySemantic>(descriptor);
     bindMember<"m_negativeKeySemantic", &PInputSourceKey::m_negativeKeySemantic>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PInputSourceJoypadButton::PInputSourceJoypadButton(PInputJoypadButtonSemantic* positive,
@@ -179,10 +175,8 @@ void PInputSourceJoypadButton::resolve()
 void PInputSourceJoypadButton::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PInputSourceJoypadButton>();
-    PType::registerType(&descriptor);
     bindMember<"m_positiveButtonSemantic", &PInputSourceJoypadButton::m_positiveButtonSemantic>(descriptor);
     bindMember<"m_negativeButtonSemantic", &PInputSourceJoypadButton::m_negativeButtonSemantic>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PInputSourceJoypadAxis::PInputSourceJoypadAxis(PInputAxisSemantic* axis, uint32_t id, bool invert, float scale)
@@ -196,9 +190,7 @@ void PInputSourceJoypadAxis::resolve() { m_axis = channelOf(m_joypadAxisSemantic
 void PInputSourceJoypadAxis::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PInputSourceJoypadAxis>();
-    PType::registerType(&descriptor);
     bindMember<"m_joypadAxisSemantic", &PInputSourceJoypadAxis::m_joypadAxisSemantic>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PInputSourceMouseButton::PInputSourceMouseButton(PInputMouseButtonSemantic* button, uint32_t id, bool invert,
@@ -217,9 +209,7 @@ void PInputSourceMouseButton::resolve()
 void PInputSourceMouseButton::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PInputSourceMouseButton>();
-    PType::registerType(&descriptor);
     bindMember<"m_mouseButtonSemantic", &PInputSourceMouseButton::m_mouseButtonSemantic>(descriptor);
-    descriptor.addToNamespace();
 }
 
 template <PInputSourceKind K>
@@ -245,10 +235,8 @@ template <PInputSourceKind K>
 void PInputSourceMouseDelta<K>::reflectRegister()
 {
     PClassDescriptor& descriptor = getInputSourceDescriptor(K);
-    PType::registerType(&descriptor);
     bindMember<"m_modifierButtonSemantic", &PInputSourceMouseDelta::m_modifierButtonSemantic>(descriptor);
     bindMember<"m_modifierKeySemantic", &PInputSourceMouseDelta::m_modifierKeySemantic>(descriptor);
-    descriptor.addToNamespace();
 }
 
 template class PInputSourceMouseDelta<Kind::MouseDeltaX>;

@@ -210,12 +210,7 @@ PClassDescriptor& getStaticClassDescriptor(PClassTag<PInputSourceReading<Kind>>)
 
 // Channelless kinds have no members of their own to register.
 template <PInputSourceKind Kind>
-void PInputSourceReading<Kind>::reflectRegister()
-{
-    PClassDescriptor& descriptor = getInputSourceDescriptor(Kind);
-    PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
+void PInputSourceReading<Kind>::reflectRegister() {}
 
 // A blank source of the kind (id 0, not inverted, scale 1, resolved); null when memory runs out.
 PInputSource* createInputSource(PInputSourceKind kind);

@@ -14,47 +14,47 @@ namespace {
 
 // Registered in this order: the parent first, then the source kinds in the engine's order, then the
 // actions and maps that hold them.
-constexpr PClassLookup CodeClasses[] = {
-    getClassDescriptorFor<PInputSource>,
-    getClassDescriptorFor<PInputSourceKey>,
-    getClassDescriptorFor<PInputSourceJoypadButton>,
-    getClassDescriptorFor<PInputSourceJoypadAxis>,
-    getClassDescriptorFor<PInputSourceMouseButton>,
-    getClassDescriptorFor<PInputSourceMouseDeltaX>,
-    getClassDescriptorFor<PInputSourceMouseDeltaY>,
-    getClassDescriptorFor<PInputSourceMouseDeltaWheel>,
-    getClassDescriptorFor<PInputSourceTouchRotate>,
-    getClassDescriptorFor<PInputSourceTouchPinch>,
-    getClassDescriptorFor<PInputSourceTouchTwoFingerDragX>,
-    getClassDescriptorFor<PInputSourceTouchTwoFingerDragY>,
-    getClassDescriptorFor<PInputSourceTouchDragX>,
-    getClassDescriptorFor<PInputSourceTouchDragY>,
-    getClassDescriptorFor<PInputSourceMotionQuatX>,
-    getClassDescriptorFor<PInputSourceMotionQuatY>,
-    getClassDescriptorFor<PInputSourceMotionQuatZ>,
-    getClassDescriptorFor<PInputSourceMotionQuatW>,
-    getClassDescriptorFor<PInputSourceMotionAngularVelocityX>,
-    getClassDescriptorFor<PInputSourceMotionAngularVelocityY>,
-    getClassDescriptorFor<PInputSourceMotionAngularVelocityZ>,
-    getClassDescriptorFor<PInputSourceMotionLinearAccelerationX>,
-    getClassDescriptorFor<PInputSourceMotionLinearAccelerationY>,
-    getClassDescriptorFor<PInputSourceMotionLinearAccelerationZ>,
-    getClassDescriptorFor<PInputSourceVisionTrackerX>,
-    getClassDescriptorFor<PInputSourceVisionTrackerY>,
-    getClassDescriptorFor<PInputSourceVisionTrackerZ>,
-    getClassDescriptorFor<PInputAction>,
-    getClassDescriptorFor<PInputMap>,
+constexpr PClassRegistration CodeClasses[] = {
+    registration<PInputSource>,
+    registration<PInputSourceKey>,
+    registration<PInputSourceJoypadButton>,
+    registration<PInputSourceJoypadAxis>,
+    registration<PInputSourceMouseButton>,
+    registration<PInputSourceMouseDeltaX>,
+    registration<PInputSourceMouseDeltaY>,
+    registration<PInputSourceMouseDeltaWheel>,
+    registration<PInputSourceTouchRotate>,
+    registration<PInputSourceTouchPinch>,
+    registration<PInputSourceTouchTwoFingerDragX>,
+    registration<PInputSourceTouchTwoFingerDragY>,
+    registration<PInputSourceTouchDragX>,
+    registration<PInputSourceTouchDragY>,
+    registration<PInputSourceMotionQuatX>,
+    registration<PInputSourceMotionQuatY>,
+    registration<PInputSourceMotionQuatZ>,
+    registration<PInputSourceMotionQuatW>,
+    registration<PInputSourceMotionAngularVelocityX>,
+    registration<PInputSourceMotionAngularVelocityY>,
+    registration<PInputSourceMotionAngularVelocityZ>,
+    registration<PInputSourceMotionLinearAccelerationX>,
+    registration<PInputSourceMotionLinearAccelerationY>,
+    registration<PInputSourceMotionLinearAccelerationZ>,
+    registration<PInputSourceVisionTrackerX>,
+    registration<PInputSourceVisionTrackerY>,
+    registration<PInputSourceVisionTrackerZ>,
+    registration<PInputAction>,
+    registration<PInputMap>,
 };
 static_assert(std::size(CodeClasses) == 1 + kInputSourceKindCount + 2, "every source kind is registered");
 
 // The named semantics the input classes' members hold; they only enter the type registry.
-constexpr PNamedSemanticDescriptor& (*Semantics[])() = {
-    getNamedSemanticDescriptorFor<PInputAxisSemantic>,
-    getNamedSemanticDescriptorFor<PInputChannelSemantic>,
-    getNamedSemanticDescriptorFor<PInputJoypadButtonSemantic>,
-    getNamedSemanticDescriptorFor<PInputKeySemantic>,
-    getNamedSemanticDescriptorFor<PInputMouseButtonSemantic>,
-    getNamedSemanticDescriptorFor<PInputTypeSemantic>,
+constexpr PClassRegistration Semantics[] = {
+    registration<PInputAxisSemantic>,
+    registration<PInputChannelSemantic>,
+    registration<PInputJoypadButtonSemantic>,
+    registration<PInputKeySemantic>,
+    registration<PInputMouseButtonSemantic>,
+    registration<PInputTypeSemantic>,
 };
 
 PUtilityInputs s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Inputs))]];
@@ -68,8 +68,7 @@ PUtilityInputs& PUtilityInputs::instance() { return s_utility; }
 PResult PUtilityInputs::initialize()
 {
     registerClasses(CodeClasses);
-    for (PNamedSemanticDescriptor& (*semantic)() : Semantics)
-        PType::registerType(&semantic());
+    registerClasses(Semantics);
     return PE_OK;
 }
 

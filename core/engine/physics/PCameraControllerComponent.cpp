@@ -21,7 +21,6 @@ void PCameraControllerComponent::reflectRegister()
 {
     using Self = PCameraControllerComponent;
     PClassDescriptor& descriptor = s_cameraControllerDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_camera", &Self::m_camera>(descriptor);
     bindMember<"m_isMainCamera", &Self::m_isMainCamera>(descriptor);
     bindMember<"m_isFollowCamera", &Self::m_isFollowCamera>(descriptor);
@@ -37,7 +36,6 @@ void PCameraControllerComponent::reflectRegister()
     bindMethod<"movePerpendicular", &Self::movePerpendicular>(descriptor);
     bindMethod<"rotate", &Self::rotate>(descriptor);
     bindMethod<"updateFromFollowTarget", &Self::updateFromFollowTarget>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PCameraControllerComponent::PCameraControllerComponent() : PScriptedComponent(s_cameraControllerDescriptor) {}

@@ -85,17 +85,11 @@ namespace {
 
 constexpr uint32_t kHidden = PClassDataMember::HiddenFromScripts;
 
-// A class that registers nothing of its own: it joins the type registry and its namespace.
-void registerBare(PClassDescriptor& descriptor)
-{
-    PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
-
 } // namespace
 
+// Classes that register nothing of their own: the registration hook alone enters them.
 #define PLINTH_DEFINE_BARE_REGISTRATION(Class) \
-    void Class::reflectRegister() { registerBare(s_##Class); }
+    void Class::reflectRegister() {}
 PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsShapeBullet)
 PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsShape)
 PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsBoxBullet)
@@ -122,7 +116,6 @@ PLINTH_DEFINE_BARE_REGISTRATION(PPhysicsCharacterController)
 void PPhysicsShapeBase::reflectRegister()
 {
     PClassDescriptor& d = s_PPhysicsShapeBase;
-    PType::registerType(&d);
     bindMember<"m_hollow", &PPhysicsShapeBase::m_hollow>(d, kHidden);
     bindMember<"m_mass", &PPhysicsShapeBase::m_mass>(d, kHidden);
     bindMember<"m_density", &PPhysicsShapeBase::m_density>(d, kHidden);
@@ -130,35 +123,26 @@ void PPhysicsShapeBase::reflectRegister()
     bindMember<"m_transform", &PPhysicsShapeBase::m_transform>(d, kHidden);
     bindMember<"m_scale", &PPhysicsShapeBase::m_scale>(d, kHidden);
     bindMember<"m_type", &PPhysicsShapeBase::m_type>(d, kHidden);
-    d.addToNamespace();
 }
 
 void PPhysicsBoxBase::reflectRegister()
 {
-    PType::registerType(&s_PPhysicsBoxBase);
     bindMember<"m_halfExtents", &PPhysicsBoxBase::m_halfExtents>(s_PPhysicsBoxBase, kHidden);
-    s_PPhysicsBoxBase.addToNamespace();
 }
 
 void PPhysicsSphereBase::reflectRegister()
 {
-    PType::registerType(&s_PPhysicsSphereBase);
     bindMember<"m_radius", &PPhysicsSphereBase::m_radius>(s_PPhysicsSphereBase, kHidden);
-    s_PPhysicsSphereBase.addToNamespace();
 }
 
 void PPhysicsPlaneBase::reflectRegister()
 {
-    PType::registerType(&s_PPhysicsPlaneBase);
     bindMember<"m_equationCoefficient", &PPhysicsPlaneBase::m_equationCoefficient>(s_PPhysicsPlaneBase, kHidden);
-    s_PPhysicsPlaneBase.addToNamespace();
 }
 
 void PPhysicsMeshBase::reflectRegister()
 {
-    PType::registerType(&s_PPhysicsMeshBase);
     bindMember<"m_shape", &PPhysicsMeshBase::m_shape>(s_PPhysicsMeshBase, kHidden);
-    s_PPhysicsMeshBase.addToNamespace();
 }
 
 namespace {
@@ -167,21 +151,17 @@ namespace {
 template <class Owner>
 void registerCylinderMembers(PClassDescriptor& d)
 {
-    PType::registerType(&d);
     bindMember<"m_radiusArray", &PPhysicsCylinderBase::m_radiusArray, Owner>(d, kHidden);
     bindMember<"m_height", &PPhysicsCylinderBase::m_height, Owner>(d, kHidden);
-    d.addToNamespace();
 }
 
 // The tapered cylinder's three members, registered again by the tapered capsule.
 template <class Owner>
 void registerTaperedMembers(PClassDescriptor& d)
 {
-    PType::registerType(&d);
     bindMember<"m_upperRadiusArray", &PPhysicsTaperedCylinder::m_upperRadiusArray, Owner>(d, kHidden);
     bindMember<"m_lowerRadiusArray", &PPhysicsTaperedCylinder::m_lowerRadiusArray, Owner>(d, kHidden);
     bindMember<"m_height", &PPhysicsTaperedCylinder::m_height, Owner>(d, kHidden);
-    d.addToNamespace();
 }
 
 } // namespace
@@ -197,28 +177,23 @@ void PPhysicsTaperedCapsule::reflectRegister() { registerTaperedMembers<PPhysics
 void PPhysicsMaterial::reflectRegister()
 {
     PClassDescriptor& d = s_PPhysicsMaterial;
-    PType::registerType(&d);
     bindMember<"m_dynamicFriction", &PPhysicsMaterial::m_dynamicFriction>(d, kHidden);
     bindMember<"m_staticFriction", &PPhysicsMaterial::m_staticFriction>(d, kHidden);
     bindMember<"m_restitution", &PPhysicsMaterial::m_restitution>(d, kHidden);
-    d.addToNamespace();
 }
 
 void PPhysicsModel::reflectRegister()
 {
     PClassDescriptor& d = s_PPhysicsModel;
-    PType::registerType(&d);
     bindMember<"m_rigidBodies", &PPhysicsModel::m_rigidBodies>(d, kHidden);
     bindMember<"m_next", &PPhysicsModel::m_next>(d, kHidden);
     bindMember<"m_world", &PPhysicsModel::m_world>(d, kHidden);
-    d.addToNamespace();
 }
 
 void PPhysicsRigidBodyBase::reflectRegister()
 {
     using B = PPhysicsRigidBodyBase;
     PClassDescriptor& d = s_PPhysicsRigidBodyBase;
-    PType::registerType(&d);
     bindMember<"m_mass", &B::m_mass>(d, kHidden);
     bindMember<"m_rigidBodyType", &B::m_rigidBodyType>(d, kHidden);
     bindMember<"m_massFrameTransform", &B::m_massFrameTransform>(d, kHidden);
@@ -230,8 +205,7 @@ void PPhysicsRigidBodyBase::reflectRegister()
     bindMember<"m_targetNode", &B::m_targetNode>(d, kHidden);
     bindMember<"m_targetWorldMatrix", &B::m_targetWorldMatrix>(d, kHidden);
     bindMember<"m_material", &B::m_material>(d, kHidden);
-    // Built and named on first use; entered again after the class registry was emptied.
-    getClassDescriptorFor<PSharray<PPhysicsShape*>>("PSharray<PPhysicsShape *>").addToNamespace();
+    getClassDescriptorFor<PSharray<PPhysicsShape*>>("PSharray<PPhysicsShape *>");
     bindMember<"m_shapes", &B::m_shapes>(d, kHidden);
     bindMember<"m_scale", &B::m_scale>(d, kHidden);
     bindMember<"m_linearDamping", &B::m_linearDamping>(d, kHidden);
@@ -252,14 +226,12 @@ void PPhysicsRigidBodyBase::reflectRegister()
     bindMethod<"getTargetWorldMatrix", &B::getTargetWorldMatrix>(d);
     bindMethod<"getUserId", &B::getUserId>(d);
     bindMethod<"setMaterial", &B::setMaterialField>(d);
-    d.addToNamespace();
 }
 
 void PPhysicsRigidBody::reflectRegister()
 {
     using B = PPhysicsRigidBodyBullet;
     PClassDescriptor& d = s_PPhysicsRigidBody;
-    PType::registerType(&d);
     bindMethod<"enable", &B::enable>(d);
     bindMethod<"disable", &B::disable>(d);
     bindMethod<"reset", &B::reset>(d);
@@ -272,14 +244,12 @@ void PPhysicsRigidBody::reflectRegister()
     bindMethod<"getLinearVelocity", &B::getLinearVelocity>(d);
     bindMethod<"getAngularVelocity", &B::getAngularVelocity>(d);
     bindMethod<"getTargetWorldMatrix", &PPhysicsRigidBodyBase::getTargetWorldMatrix>(d);
-    d.addToNamespace();
 }
 
 void PPhysicsWorldBase::reflectRegister()
 {
     using W = PPhysicsWorldBase;
     PClassDescriptor& d = s_PPhysicsWorldBase;
-    PType::registerType(&d);
     bindMember<"m_models", &W::m_models>(d, kHidden);
     bindMember<"m_gravity", &W::m_gravity>(d, kHidden);
     bindMember<"m_SubTimeStep", &W::m_SubTimeStep>(d, kHidden);
@@ -287,14 +257,12 @@ void PPhysicsWorldBase::reflectRegister()
     bindMember<"m_worldMax", &W::m_worldMax>(d, kHidden);
     bindMember<"m_characterControllers", &W::m_characterControllers>(d, kHidden);
     bindMember<"m_kinematicRigidBodies", &W::m_kinematicRigidBodies>(d, kHidden);
-    d.addToNamespace();
 }
 
 void PPhysicsWorld::reflectRegister()
 {
     using W = PPhysicsWorld;
     PClassDescriptor& d = s_PPhysicsWorld;
-    PType::registerType(&d);
     bindMethod<"castRayFromScript", &W::castRayFromScript>(d);
     bindMethod<"castSphereFromScript", &W::castSphereFromScript>(d);
     bindMethod<"castSphereFromScriptWithCollisionGroup", &W::castSphereFromScriptWithCollisionGroup>(d);
@@ -303,7 +271,6 @@ void PPhysicsWorld::reflectRegister()
     bindMethod<"getAsyncRaycastResultFromScript", &W::getAsyncRaycastResultFromScript>(d);
     bindMethod<"addSphereShapecastFromScriptWithCollisionGroup", &W::addSphereShapecastFromScriptWithCollisionGroup>(d);
     bindMethod<"getAsyncSphereShapecastResultFromScript", &W::getAsyncSphereShapecastResultFromScript>(d);
-    d.addToNamespace();
 }
 
 PResult PPhysicsWorld::reflectFixupInstance(PInstanceList& instanceList)
@@ -316,7 +283,6 @@ void PPhysicsCharacterControllerBase::reflectRegister()
 {
     using C = PPhysicsCharacterControllerBase;
     PClassDescriptor& d = s_PPhysicsCharacterControllerBase;
-    PType::registerType(&d);
     bindMember<"m_gravity", &C::m_gravity>(d, kHidden);
     bindMember<"m_targetNode", &C::m_targetNode>(d, kHidden);
     bindMember<"m_targetWorldMatrix", &C::m_targetWorldMatrix>(d, kHidden);
@@ -339,14 +305,12 @@ void PPhysicsCharacterControllerBase::reflectRegister()
     bindMember<"m_scriptHandler", &C::m_scriptHandler>(d, kHidden);
     bindMethod<"getVelocity", &C::getVelocity>(d);
     bindMethod<"getIsOnGround", &C::getIsOnGround>(d);
-    d.addToNamespace();
 }
 
 void PPhysicsCharacterCamera::reflectRegister()
 {
     using C = PPhysicsCharacterCamera;
     PClassDescriptor& d = s_PPhysicsCharacterCamera;
-    PType::registerType(&d);
     bindMember<"m_collisionRadius", &C::m_collisionRadius>(d);
     bindMember<"m_targetDistance", &C::m_targetDistance>(d);
     bindMember<"m_targetHeight", &C::m_targetHeight>(d);
@@ -359,28 +323,23 @@ void PPhysicsCharacterCamera::reflectRegister()
     bindMethod<"getCameraPosition", &C::getCameraPosition>(d);
     bindMethod<"getCameraTarget", &C::getCameraTarget>(d);
     bindMethod<"getCameraDirection", &C::getCameraDirection>(d);
-    d.addToNamespace();
 }
 
 void PRaycastResult::reflectRegister()
 {
     PClassDescriptor& d = s_PRaycastResult;
-    PType::registerType(&d);
     bindMember<"m_contactPoint", &PRaycastResult::m_contactPoint>(d, kHidden);
     bindMember<"m_contactNormal", &PRaycastResult::m_contactNormal>(d, kHidden);
     bindMember<"m_collisionObject", &PRaycastResult::m_collisionObject>(d, kHidden);
     bindMember<"m_collisionObjectClassDescriptor", &PRaycastResult::m_collisionObjectClassDescriptor>(d, kHidden);
-    d.addToNamespace();
 }
 
 void PPhysicsCallbackData::reflectRegister()
 {
     PClassDescriptor& d = s_PPhysicsCallbackData;
-    PType::registerType(&d);
     bindMember<"m_collisionObjectA", &PPhysicsCallbackData::m_collisionObjectA>(d);
     bindMember<"m_collisionObjectB", &PPhysicsCallbackData::m_collisionObjectB>(d);
     bindMember<"m_amount", &PPhysicsCallbackData::m_amount>(d);
-    d.addToNamespace();
 }
 
 } // namespace Plinth::PPhysics

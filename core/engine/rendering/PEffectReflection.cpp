@@ -63,10 +63,8 @@ constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
 void PNodeContext::reflectRegister()
 {
     PClassDescriptor& d = s_nodeContextDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PSharray<uint32_t>>("PSharray<PUInt32>");
     bindMember<"m_packedSwitches", &PNodeContext::m_packedSwitches>(d);
-    d.addToNamespace();
 }
 
 void PEffect::reflectRegister()
@@ -76,7 +74,6 @@ void PEffect::reflectRegister()
     PType::registerType(&getNamedSemanticDescriptorFor<PLightType>());
     PType::registerType(&getNamedSemanticDescriptorFor<PShadowCasterType>());
     PType::registerType(&getNamedSemanticDescriptorFor<PContextSwitch>());
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PEffectVariant*>>("PArray<PEffectVariant *>");
     getClassDescriptorFor<PArray<const PLightType*>>("PArray<PLightType *>");
     getClassDescriptorFor<PArray<const PShadowCasterType*>>("PArray<PShadowCasterType *>");
@@ -94,16 +91,13 @@ void PEffect::reflectRegister()
     bindMember<"m_contextVariantSwitches", &PEffect::m_contextVariantSwitches>(d);
     bindMember<"m_maxLightCount", &PEffect::m_maxLightCount>(d);
     bindMember<"m_numSupportedShaderLODLevels", &PEffect::m_numSupportedShaderLODLevels>(d);
-    d.addToNamespace();
 }
 
 void PMaterialSwitch::reflectRegister()
 {
     PClassDescriptor& d = s_materialSwitchDescriptor;
-    PType::registerType(&d);
     bindMember<"m_name", &PMaterialSwitch::m_name>(d);
     bindMember<"m_value", &PMaterialSwitch::m_value>(d);
-    d.addToNamespace();
 }
 
 PEffectVariant* PEffectVariant::reflectConstruct(void* place)
@@ -116,7 +110,6 @@ void PEffectVariant::reflectRegister()
 {
     using V = PEffectVariant;
     PClassDescriptor& d = s_effectVariantDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PMaterialSwitch>>("PArray<PMaterialSwitch>");
     getClassDescriptorFor<PArray<PSceneRenderPass>>("PArray<PSceneRenderPass>");
     getClassDescriptorFor<PArray<PSceneRenderPass*>>("PArray<PSceneRenderPass *>");
@@ -130,7 +123,6 @@ void PEffectVariant::reflectRegister()
     bindMember<"m_untweakableShaderParameterDefinitions", &V::m_untweakableShaderParameterDefinitions>(d);
     bindMember<"m_tweakableParameterBufferSize", &V::m_tweakableParameterBufferSize>(d);
     bindMember<"m_untweakableParameterBufferSize", &V::m_untweakableParameterBufferSize>(d);
-    d.addToNamespace();
 }
 
 void PSceneRenderPass::reflectRegister()
@@ -138,7 +130,6 @@ void PSceneRenderPass::reflectRegister()
     using P = PSceneRenderPass;
     PClassDescriptor& d = s_sceneRenderPassDescriptor;
     PType::registerType(&getNamedSemanticDescriptorFor<PSceneRenderPassType>());
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PShader>>("PArray<PShader>");
     getClassDescriptorFor<PArray<PShaderPassInfo>>("PArray<PShaderPassInfo>");
     getClassDescriptorFor<PArray<PContextVariantFoldingTable>>("PArray<PContextVariantFoldingTable>");
@@ -149,14 +140,12 @@ void PSceneRenderPass::reflectRegister()
     bindMember<"m_variantsFoldingTable", &P::m_variantsFoldingTable>(d);
     bindMember<"m_platforms", &P::m_platforms>(d);
     bindMember<"m_platformsAreInclude", &P::m_platformsAreInclude>(d);
-    d.addToNamespace();
 }
 
 void PShaderPassInfo::reflectRegister()
 {
     using I = PShaderPassInfo;
     PClassDescriptor& d = s_shaderPassInfoDescriptor;
-    PType::registerType(&d);
     bindMember<"m_vertexEntryPoint", &I::m_vertexEntryPoint>(d);
     bindMember<"m_vertexProfile", &I::m_vertexProfile>(d);
     bindMember<"m_fragmentEntryPoint", &I::m_fragmentEntryPoint>(d);
@@ -165,27 +154,23 @@ void PShaderPassInfo::reflectRegister()
     bindMember<"m_geometryProfile", &I::m_geometryProfile>(d);
     bindMember<"m_computeEntryPoint", &I::m_computeEntryPoint>(d);
     bindMember<"m_computeProfile", &I::m_computeProfile>(d);
-    d.addToNamespace();
 }
 
 void PContextVariantFoldingTable::reflectRegister()
 {
     using F = PContextVariantFoldingTable;
     PClassDescriptor& d = s_foldingTableDescriptor;
-    PType::registerType(&d);
     bindMember<"m_contextVariantIndex", &F::m_contextVariantIndex>(d);
     bindMember<"m_contextVariantVpIndex", &F::m_contextVariantVpIndex>(d);
     bindMember<"m_contextVariantFpIndex", &F::m_contextVariantFpIndex>(d);
     bindMember<"m_contextVariantGsIndex", &F::m_contextVariantGsIndex>(d);
     bindMember<"m_contextVariantCsIndex", &F::m_contextVariantCsIndex>(d);
-    d.addToNamespace();
 }
 
 void PShaderPassBase::reflectRegister()
 {
     using B = PShaderPassBase;
     PClassDescriptor& d = s_shaderPassBaseDescriptor;
-    PType::registerType(&d);
     bindMember<"m_vertexProgram", &B::m_vertexProgram>(d, kReadOnly);
     bindMember<"m_fragmentProgram", &B::m_fragmentProgram>(d, kReadOnly);
     bindMember<"m_geometryProgram", &B::m_geometryProgram>(d, kReadOnly);
@@ -193,14 +178,12 @@ void PShaderPassBase::reflectRegister()
     getClassDescriptorFor<PArray<PShaderParameterCaptureBufferLocation, 2>>(
         "PArray<PShaderParameterCaptureBufferLocation>");
     bindMember<"m_streamLocations", &B::m_streamLocations>(d);
-    d.addToNamespace();
 }
 
 void PShaderPassD3D11::reflectRegister()
 {
     using P = PShaderPassD3D11;
     PClassDescriptor& d = s_shaderPassD3D11Descriptor;
-    PType::registerType(&d);
     bindMember<"m_state", &P::m_state>(d);
     bindMember<"m_vertexParameterLocation", &P::m_vertexParameterLocation>(d);
     bindMember<"m_fragmentParameterLocation", &P::m_fragmentParameterLocation>(d);
@@ -210,16 +193,14 @@ void PShaderPassD3D11::reflectRegister()
     bindMember<"m_fragmentTexParameterLocation", &P::m_fragmentTexParameterLocation>(d);
     bindMember<"m_geometryTexParameterLocation", &P::m_geometryTexParameterLocation>(d);
     bindMember<"m_computeTexParameterLocation", &P::m_computeTexParameterLocation>(d);
-    d.addToNamespace();
 }
 
-void PShaderPass::reflectRegister() { registerWithoutMembers(s_shaderPassDescriptor); }
+void PShaderPass::reflectRegister() {}
 
 void PShader::reflectRegister()
 {
     using S = PShader;
     PClassDescriptor& d = s_shaderDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PShaderParameterDefinition>>("PArray<PShaderParameterDefinition>");
     getClassDescriptorFor<PArray<PShaderStreamDefinition>>("PArray<PShaderStreamDefinition>");
     getClassDescriptorFor<PArray<PShaderPass>>("PArray<PShaderPass>");
@@ -228,21 +209,18 @@ void PShader::reflectRegister()
     bindMember<"m_streamDefinitionsForPasses", &S::m_streamDefinitionsForPasses>(d);
     bindMember<"m_parameterBufferSize", &S::m_parameterBufferSize>(d);
     bindMember<"m_parameterBufferFrequenciesRequired", &S::m_parameterBufferFrequenciesRequired>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterDefinition::reflectRegister()
 {
     using P = PShaderParameterDefinition;
     PClassDescriptor& d = s_parameterDefinitionDescriptor;
-    PType::registerType(&d);
     bindMember<"m_name", &P::m_name>(d);
     bindMember<"m_parameterType", &P::m_parameterType>(d);
     bindMember<"m_dataType", &P::m_dataType>(d);
     bindMember<"m_arrayElementCount", &P::m_arrayElementCount>(d);
     bindMember<"m_bufferLoc", &P::m_bufferLoc>(d);
     bindMember<"m_constantBufferLocation", &P::m_constantBufferLocation>(d);
-    d.addToNamespace();
 }
 
 void PShaderStreamDefinition::reflectRegister()
@@ -250,14 +228,12 @@ void PShaderStreamDefinition::reflectRegister()
     using S = PShaderStreamDefinition;
     PClassDescriptor& d = s_streamDefinitionDescriptor;
     PType::registerType(&getNamedSemanticDescriptorFor<PGeometry::PRenderDataType>());
-    PType::registerType(&d);
     bindMember<"m_name", &S::m_name>(d, kReadOnly);
     bindMember<"m_dataType", &S::m_dataType>(d, kReadOnly);
     bindMember<"m_renderType", &S::m_renderType>(d, kReadOnly);
     bindMember<"m_bufferLoc", &S::m_bufferLoc>(d, kReadOnly);
     bindMember<"m_nameHash", &S::m_nameHash>(d, kReadOnly);
     bindMember<"m_index", &S::m_index>(d, kReadOnly);
-    d.addToNamespace();
 }
 
 const PSceneRenderPass* PEffectVariant::getSceneRenderPass(const PSceneRenderPassType* passType) const
@@ -310,30 +286,24 @@ void PShaderPassParameterLocationTypesBase::reflectRegister()
 {
     using B = PShaderPassParameterLocationTypesBase;
     PClassDescriptor& d = s_locationTypesBaseDescriptor;
-    PType::registerType(&d);
     bindMember<"m_parameterStart", &B::m_parameterStart>(d);
     bindMember<"m_parameterCount", &B::m_parameterCount>(d);
-    d.addToNamespace();
 }
 
 void PShaderPassParameterLocationTypes::reflectRegister()
 {
     PClassDescriptor& d = s_locationTypesDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PShaderParameterCaptureBufferLocationType, 2>>(
         "PArray<PShaderParameterCaptureBufferLocationType>");
     bindMember<"m_parameterLocations", &PShaderPassParameterLocationTypes::m_parameterLocations>(d);
-    d.addToNamespace();
 }
 
 void PShaderPassParameterLocationTypesConstantBuffer::reflectRegister()
 {
     PClassDescriptor& d = s_locationTypesConstantBufferDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PShaderParameterCaptureBufferLocationTypeConstantBuffer>>(
         "PArray<PShaderParameterCaptureBufferLocationTypeConstantBuffer>");
     bindMember<"m_parameterLocations", &PShaderPassParameterLocationTypesConstantBuffer::m_parameterLocations>(d);
-    d.addToNamespace();
 }
 
 PShaderSource* PShaderSource::reflectConstruct(void* place)
@@ -345,25 +315,21 @@ PShaderSource* PShaderSource::reflectConstruct(void* place)
 void PShaderSource::reflectRegister()
 {
     PClassDescriptor& d = s_shaderSourceDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PString>>("PArray<PString>");
     bindMember<"m_code", &PShaderSource::m_code>(d, kReadOnly);
     bindMember<"m_entry", &PShaderSource::m_entry>(d, kReadOnly);
     bindMember<"m_compileOptions", &PShaderSource::m_compileOptions>(d);
     bindMember<"m_profile", &PShaderSource::m_profile>(d, kReadOnly);
-    d.addToNamespace();
 }
 
 void PShaderProgramParamsAndStreams::reflectRegister()
 {
     using P = PShaderProgramParamsAndStreams;
     PClassDescriptor& d = s_paramsAndStreamsDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PShaderStreamDefinition>>("PArray<PShaderStreamDefinition>");
     getClassDescriptorFor<PArray<PShaderParameterDefinition>>("PArray<PShaderParameterDefinition>");
     bindMember<"m_streamDefinitions", &P::m_streamDefinitions>(d);
     bindMember<"m_parameterDefinitions", &P::m_parameterDefinitions>(d);
-    d.addToNamespace();
 }
 
 PSceneRenderPass::PSceneRenderPass() : m_passType(PSceneRenderPassType::findByName("NULL")) {}

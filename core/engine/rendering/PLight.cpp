@@ -84,7 +84,6 @@ PCombinedLightCoefficients PLight::computeCombinedLightCoefficients() const
 void PLight::reflectRegister()
 {
     PClassDescriptor& d = s_lightDescriptor;
-    PType::registerType(&d);
     constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
     bindMember<"m_color", &PLight::m_color>(d, kReadOnly);
     bindMember<"m_localToWorldMatrix", &PLight::m_localToWorldMatrix>(d, kReadOnly);
@@ -107,7 +106,6 @@ void PLight::reflectRegister()
                &PLight::setConeAnglesFromFalloffAndPenumbraFromAnimation>(d);
     bindMethod<"setScatteringIntensity", &PLight::setScatteringIntensity>(d);
     bindMethod<"setLocalToWorldMatrix", &PLight::setLocalToWorldMatrix>(d);
-    d.addToNamespace();
 }
 
 } // namespace Plinth::PRendering

@@ -43,7 +43,6 @@ void PMaterial::setParameterMatrix4(const char* name, const Vectormath::Scalar::
 void PMaterial::reflectRegister()
 {
     PClassDescriptor& d = s_materialDescriptor;
-    PType::registerType(&d);
     bindMember<"m_effectVariant", &PMaterial::m_effectVariant>(d);
     bindMember<"m_parameterBuffer", &PMaterial::m_parameterBuffer>(d);
     bindMember<"m_remapFrom", &PMaterial::m_remapFrom>(d);
@@ -55,7 +54,6 @@ void PMaterial::reflectRegister()
     bindMethod<"setParameterVector3", &PMaterial::setParameterVector3>(d);
     bindMethod<"setParameterVector4", &PMaterial::setParameterVector4>(d);
     bindMethod<"setParameterMatrix4", &PMaterial::setParameterMatrix4>(d);
-    d.addToNamespace();
 }
 
 PMaterial* PMaterial::reflectConstruct(void* place)

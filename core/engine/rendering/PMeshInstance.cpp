@@ -79,23 +79,19 @@ PResult PMeshInstanceSegmentStreamBinding::set(const char* name, const PGeometry
 void PMeshInstanceSegmentStreamBinding::reflectRegister()
 {
     PClassDescriptor& d = s_streamBindingDescriptor;
-    PType::registerType(&d);
     bindMember<"m_renderDataType", &PMeshInstanceSegmentStreamBinding::m_renderDataType>(d, kHidden);
     bindMember<"m_name", &PMeshInstanceSegmentStreamBinding::m_name>(d, kHidden);
     bindMember<"m_nameHash", &PMeshInstanceSegmentStreamBinding::m_nameHash>(d, kHidden);
     bindMember<"m_index", &PMeshInstanceSegmentStreamBinding::m_index>(d, kHidden);
     bindMember<"m_inputSet", &PMeshInstanceSegmentStreamBinding::m_inputSet>(d, kHidden);
-    d.addToNamespace();
 }
 
 void PMeshInstanceSegmentContext::reflectRegister()
 {
     PClassDescriptor& d = s_segmentContextDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PSharray<const PMeshInstanceSegmentStreamBinding*>>(
         "PSharray<PMeshInstanceSegmentStreamBinding *>");
     bindMember<"m_streamBindings", &PMeshInstanceSegmentContext::m_streamBindings>(d);
-    d.addToNamespace();
 }
 
 PMeshInstance::PMeshInstance(PGeometry::PMesh& mesh) : m_mesh(&mesh), m_materialSet(&mesh.m_defaultMaterials)
@@ -388,7 +384,6 @@ PResult PMeshInstance::reflectFixupInstance(PInstanceList& instanceList)
 void PMeshInstance::reflectRegister()
 {
     PClassDescriptor& d = s_meshInstanceDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PMatrix4>>("PArray<PMatrix4>");
     getClassDescriptorFor<PArray<PMeshInstanceSegmentContext>>("PArray<PMeshInstanceSegmentContext>");
     bindMember<"m_mesh", &PMeshInstance::m_mesh>(d, kHidden);
@@ -411,7 +406,6 @@ void PMeshInstance::reflectRegister()
     bindMethod<"getMaterialSet", &PMeshInstance::getMaterialSet>(d);
     bindMethod<"getPoseTransform", &PMeshInstance::getPoseTransform>(d);
     bindMethod<"setPoseTransform", &PMeshInstance::setPoseTransform>(d);
-    d.addToNamespace();
 }
 
 PMeshInstanceAttachPoint::PMeshInstanceAttachPoint(PWorldMatrix* destination, PMeshInstance* source)
@@ -435,11 +429,9 @@ PResult PMeshInstanceAttachPoint::update()
 void PMeshInstanceAttachPoint::reflectRegister()
 {
     PClassDescriptor& d = s_attachPointDescriptor;
-    PType::registerType(&d);
     bindMember<"m_destination", &PMeshInstanceAttachPoint::m_destination>(d);
     bindMember<"m_source", &PMeshInstanceAttachPoint::m_source>(d);
     bindMember<"m_sourceMatrixIndex", &PMeshInstanceAttachPoint::m_sourceMatrixIndex>(d);
-    d.addToNamespace();
 }
 
 } // namespace Plinth::PRendering

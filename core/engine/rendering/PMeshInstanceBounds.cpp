@@ -100,12 +100,10 @@ void PMeshInstanceBounds::setFromMeshInstance(PMeshInstance& instance)
 void PMeshInstanceBounds::reflectRegister()
 {
     PClassDescriptor& d = s_boundsDescriptor;
-    PType::registerType(&d);
     bindMember<"m_meshInstance", &PMeshInstanceBounds::m_meshInstance>(d);
     bindMember<"m_worldMatrix", &PMeshInstanceBounds::m_worldMatrix>(d);
     bindMember<"m_min", &PMeshInstanceBounds::m_min>(d);
     bindMember<"m_size", &PMeshInstanceBounds::m_size>(d);
-    d.addToNamespace();
 }
 
 } // namespace Plinth::PRendering

@@ -209,10 +209,8 @@ PResult settleLoadedRecords(PParameterBuffer& buffer, const PCluster& cluster)
 void PParameterBufferBase::reflectRegister()
 {
     PClassDescriptor& d = s_baseDescriptor;
-    PType::registerType(&d);
     bindMember<"m_parameterBufferSize", &PParameterBufferBase::m_parameterBufferSize>(d);
     d.addFlags(PClassDescriptor::SerializeUnpacked);
-    d.addToNamespace();
 }
 
 void* PParameterBufferBase::getShaderParameterData(const PShaderParameterDefinition& definition) const
@@ -330,11 +328,9 @@ Vectormath::Scalar::Aos::Vector4 PParameterBuffer::getParameterVector4(const cha
 void PParameterBuffer::reflectRegister()
 {
     PClassDescriptor& d = s_bufferDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PShaderParameterDefinition>>("PArray<PShaderParameterDefinition>");
     bindMember<"m_effectVariant", &PParameterBuffer::m_effectVariant>(d);
     bindMember<"m_tweakableShaderParameterDefinitions", &PParameterBuffer::m_tweakableShaderParameterDefinitions>(d);
-    d.addToNamespace();
 }
 
 PParameterBuffer* PParameterBuffer::reflectConstruct(void* place)

@@ -55,17 +55,11 @@ namespace {
 
 constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
 
-// A class that registers nothing of its own: it joins the type registry and its namespace.
-void registerBare(PClassDescriptor& descriptor)
-{
-    PType::registerType(&descriptor);
-    descriptor.addToNamespace();
-}
-
 } // namespace
 
+// Classes that register nothing of their own: the registration hook alone enters them.
 #define PLINTH_DEFINE_BARE_REGISTRATION(Class) \
-    void Class::reflectRegister() { registerBare(s_##Class); }
+    void Class::reflectRegister() {}
 PLINTH_DEFINE_BARE_REGISTRATION(PConstantBufferD3D11)
 PLINTH_DEFINE_BARE_REGISTRATION(PConstantBuffer)
 PLINTH_DEFINE_BARE_REGISTRATION(PTexture2DD3D11)
@@ -88,57 +82,46 @@ PLINTH_DEFINE_BARE_REGISTRATION(PIndirectArgsBuffer)
 void PConstantBufferBase::reflectRegister()
 {
     PClassDescriptor& d = s_PConstantBufferBase;
-    PType::registerType(&d);
     bindMember<"m_size", &PConstantBufferBase::m_size>(d, kReadOnly);
-    d.addToNamespace();
 }
 
 void PTextureCommonBase::reflectRegister()
 {
     using T = PTextureCommonBase;
     PClassDescriptor& d = s_PTextureCommonBase;
-    PType::registerType(&d);
     bindMember<"m_format", &T::m_format>(d, kReadOnly);
     bindMember<"m_memoryType", &T::m_memoryType>(d, kReadOnly);
     bindMember<"m_mipmapCount", &T::m_mipmapCount>(d, kReadOnly);
     bindMember<"m_maxMipLevel", &T::m_maxMipLevel>(d, kReadOnly);
     bindMember<"m_textureFlags", &T::m_textureFlags>(d, kReadOnly);
     bindMethod<"getFormatName", &T::getFormatName>(d);
-    d.addToNamespace();
 }
 
 void PTexture2DBase::reflectRegister()
 {
     PClassDescriptor& d = s_PTexture2DBase;
-    PType::registerType(&d);
     bindMember<"m_width", &PTexture2DBase::m_width>(d, kReadOnly);
     bindMember<"m_height", &PTexture2DBase::m_height>(d, kReadOnly);
-    d.addToNamespace();
 }
 
 void PTexture3DBase::reflectRegister()
 {
     PClassDescriptor& d = s_PTexture3DBase;
-    PType::registerType(&d);
     bindMember<"m_width", &PTexture3DBase::m_width>(d, kReadOnly);
     bindMember<"m_height", &PTexture3DBase::m_height>(d, kReadOnly);
     bindMember<"m_depth", &PTexture3DBase::m_depth>(d, kReadOnly);
-    d.addToNamespace();
 }
 
 void PTextureCubeMapBase::reflectRegister()
 {
     PClassDescriptor& d = s_PTextureCubeMapBase;
-    PType::registerType(&d);
     bindMember<"m_size", &PTextureCubeMapBase::m_size>(d, kReadOnly);
-    d.addToNamespace();
 }
 
 void PSamplerStateBase::reflectRegister()
 {
     using T = PSamplerStateBase;
     PClassDescriptor& d = s_PSamplerStateBase;
-    PType::registerType(&d);
     bindMember<"m_minFilter", &T::m_minFilter>(d, kReadOnly);
     bindMember<"m_magFilter", &T::m_magFilter>(d, kReadOnly);
     bindMember<"m_wrapS", &T::m_wrapS>(d, kReadOnly);
@@ -161,27 +144,22 @@ void PSamplerStateBase::reflectRegister()
     bindMethod<"setBaseLevel", &T::setBaseLevel>(d);
     bindMethod<"setMaxLevel", &T::setMaxLevel>(d);
     bindMethod<"setEnableCompare", &T::setEnableCompare>(d);
-    d.addToNamespace();
 }
 
 void PRenderTargetBase::reflectRegister()
 {
     PClassDescriptor& d = s_PRenderTargetBase;
-    PType::registerType(&d);
     bindMember<"m_msaaType", &PRenderTargetBase::m_msaaType>(d, kReadOnly);
     bindMember<"m_renderTargetFlags", &PRenderTargetBase::m_renderTargetFlags>(d, kReadOnly);
-    d.addToNamespace();
 }
 
 void PStructuredBufferBase::reflectRegister()
 {
     using T = PStructuredBufferBase;
     PClassDescriptor& d = s_PStructuredBufferBase;
-    PType::registerType(&d);
     bindMember<"m_elementCount", &T::m_elementCount>(d, kReadOnly);
     bindMember<"m_elementSize", &T::m_elementSize>(d, kReadOnly);
     bindMember<"m_flags", &T::m_flags>(d, kReadOnly);
-    d.addToNamespace();
 }
 
 } // namespace Plinth::PRendering

@@ -10,9 +10,7 @@ PLINTH_CLASS_DESCRIPTOR(s_sceneWideDescriptor, PCompiledClassDescriptor<PSceneWi
 // Stored inside header classes, which the cluster writer requires to be marked unpacked.
 void PSceneWideParameterBuffer::reflectRegister()
 {
-    PType::registerType(&s_sceneWideDescriptor);
     s_sceneWideDescriptor.addFlags(PClassDescriptor::SerializeUnpacked);
-    s_sceneWideDescriptor.addToNamespace();
 }
 
 } // namespace Plinth::PRendering

@@ -60,11 +60,9 @@ PLINTH_CLASS_DESCRIPTOR(s_streamDescriptor, PCompiledClassDescriptor<PShaderPara
 void Base::reflectRegister()
 {
     PClassDescriptor& d = s_baseDescriptor;
-    PType::registerType(&d);
     bindMember<"m_parameterType", &Base::m_parameterType>(d);
     bindMember<"m_textureBufferIndex", &Base::m_textureBufferIndex>(d);
     bindMember<"m_samplerState", &Base::m_samplerState>(d);
-    d.addToNamespace();
 }
 
 Base* Base::reflectConstruct(void* place) { return new (place) Base(255); }
@@ -72,123 +70,95 @@ Base* Base::reflectConstruct(void* place) { return new (place) Base(255); }
 void PShaderParameterCaptureBufferTexture2D::reflectRegister()
 {
     PClassDescriptor& d = s_texture2DDescriptor;
-    PType::registerType(&d);
     bindMember<"m_texture", &PShaderParameterCaptureBufferTexture2D::m_texture>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferTexture3D::reflectRegister()
 {
     PClassDescriptor& d = s_texture3DDescriptor;
-    PType::registerType(&d);
     bindMember<"m_texture", &PShaderParameterCaptureBufferTexture3D::m_texture>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferTextureCubeMap::reflectRegister()
 {
     PClassDescriptor& d = s_cubeMapDescriptor;
-    PType::registerType(&d);
     bindMember<"m_texture", &PShaderParameterCaptureBufferTextureCubeMap::m_texture>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferSampler::reflectRegister()
 {
     PClassDescriptor& d = s_samplerDescriptor;
-    PType::registerType(&d);
     bindMember<"m_unusedPointer", &PShaderParameterCaptureBufferSampler::m_unusedPointer>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferStructuredBuffer::reflectRegister()
 {
     using R = PShaderParameterCaptureBufferStructuredBuffer;
     PClassDescriptor& d = s_structuredDescriptor;
-    PType::registerType(&d);
     bindMember<"m_structuredBuffer", &R::m_structuredBuffer>(d);
     bindMember<"m_dataBlock", &R::m_dataBlock>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferRWStructuredBuffer::reflectRegister()
 {
     using R = PShaderParameterCaptureBufferRWStructuredBuffer;
     PClassDescriptor& d = s_rwStructuredDescriptor;
-    PType::registerType(&d);
     bindMember<"m_rwStructuredBuffer", &R::m_rwStructuredBuffer>(d);
     bindMember<"m_rwDataBlock", &R::m_rwDataBlock>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferByteAddressBuffer::reflectRegister()
 {
     using R = PShaderParameterCaptureBufferByteAddressBuffer;
     PClassDescriptor& d = s_byteAddressDescriptor;
-    PType::registerType(&d);
     bindMember<"m_structuredBuffer", &R::m_structuredBuffer>(d);
     bindMember<"m_dataBlock", &R::m_dataBlock>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferRWByteAddressBuffer::reflectRegister()
 {
     using R = PShaderParameterCaptureBufferRWByteAddressBuffer;
     PClassDescriptor& d = s_rwByteAddressDescriptor;
-    PType::registerType(&d);
     bindMember<"m_rwStructuredBuffer", &R::m_rwStructuredBuffer>(d);
     bindMember<"m_rwDataBlock", &R::m_rwDataBlock>(d);
     bindMember<"m_rwIndirectArgsBuffer", &R::m_rwIndirectArgsBuffer>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureConstantBuffer::reflectRegister()
 {
     PClassDescriptor& d = s_constantBufferDescriptor;
-    PType::registerType(&d);
     bindMember<"m_constantBuffer", &PShaderParameterCaptureConstantBuffer::m_constantBuffer>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferDataBlock::reflectRegister()
 {
     PClassDescriptor& d = s_dataBlockDescriptor;
-    PType::registerType(&d);
     bindMember<"m_dataBlock", &PShaderParameterCaptureBufferDataBlock::m_dataBlock>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferIndexDataBlock::reflectRegister()
 {
     PClassDescriptor& d = s_indexDataBlockDescriptor;
-    PType::registerType(&d);
     bindMember<"m_indexDataBlock", &PShaderParameterCaptureBufferIndexDataBlock::m_indexDataBlock>(
         d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferRWTexture2D::reflectRegister()
 {
     PClassDescriptor& d = s_rwTexture2DDescriptor;
-    PType::registerType(&d);
     bindMember<"m_texture", &PShaderParameterCaptureBufferRWTexture2D::m_texture>(d);
-    d.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferRWTexture3D::reflectRegister()
 {
     PClassDescriptor& d = s_rwTexture3DDescriptor;
-    PType::registerType(&d);
     bindMember<"m_texture", &PShaderParameterCaptureBufferRWTexture3D::m_texture>(d);
-    d.addToNamespace();
 }
 
 // Stored inside parameter buffers, which the cluster writer requires to be marked unpacked.
 void PShaderParameterCaptureBufferStream::reflectRegister()
 {
-    PType::registerType(&s_streamDescriptor);
     s_streamDescriptor.addFlags(PClassDescriptor::SerializeUnpacked);
-    s_streamDescriptor.addToNamespace();
 }
 
 PClassDescriptor* getCaptureRecordClass(PCaptureRecordKind kind)

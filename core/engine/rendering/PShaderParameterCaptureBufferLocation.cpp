@@ -23,34 +23,26 @@ PLINTH_CLASS_DESCRIPTOR(s_locationConstantBufferDescriptor,
 
 void PShaderParameterCaptureBufferLocation::reflectRegister()
 {
-    PType::registerType(&s_locationDescriptor);
     bindMember<"m_offset", &PShaderParameterCaptureBufferLocation::m_offset>(s_locationDescriptor);
-    s_locationDescriptor.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferLocationSize::reflectRegister()
 {
-    PType::registerType(&s_locationSizeDescriptor);
     bindMember<"m_size", &PShaderParameterCaptureBufferLocationSize::m_size>(s_locationSizeDescriptor);
-    s_locationSizeDescriptor.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferLocationType::reflectRegister()
 {
-    PType::registerType(&s_locationTypeDescriptor);
     bindMember<"m_type", &PShaderParameterCaptureBufferLocationType::m_type>(s_locationTypeDescriptor);
-    s_locationTypeDescriptor.addToNamespace();
 }
 
 void PShaderParameterCaptureBufferLocationTypeConstantBuffer::reflectRegister()
 {
     using L = PShaderParameterCaptureBufferLocationTypeConstantBuffer;
     PClassDescriptor& d = s_locationConstantBufferDescriptor;
-    PType::registerType(&d);
     bindMember<"m_constantBufferLocation", &L::m_constantBufferLocation>(d);
     bindMember<"m_size", &L::m_size>(d);
     bindMember<"m_type", &L::m_type>(d);
-    d.addToNamespace();
 }
 
 } // namespace Plinth::PRendering

@@ -162,21 +162,17 @@ PShaderPassStateD3D11::PShaderPassStateD3D11()
 void PShaderPassStateBase::reflectRegister()
 {
     PClassDescriptor& d = s_passStateBaseDescriptor;
-    PType::registerType(&d);
     bindMember<"m_importantState", &PShaderPassStateBase::m_importantState>(d, PClassDataMember::ReadOnlyForScripts);
-    d.addToNamespace();
 }
 
 void PShaderPassStateD3D11::reflectRegister()
 {
     using S = PShaderPassStateD3D11;
     PClassDescriptor& d = s_passStateDescriptor;
-    PType::registerType(&d);
     bindMember<"m_rasterDesc", &S::m_rasterDesc>(d);
     bindMember<"m_depthDesc", &S::m_depthDesc>(d);
     bindMember<"m_blendDesc", &S::m_blendDesc>(d);
     bindMember<"m_stencilRef", &S::m_stencilRef>(d);
-    d.addToNamespace();
 }
 
 } // namespace Plinth::PRendering

@@ -67,44 +67,38 @@ void PShaderProgramD3D11::reflectRegister()
 {
     using P = PShaderProgramD3D11;
     PClassDescriptor& d = s_programDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<uint8_t>>("PArray<PUInt8>");
     bindMember<"m_compiledCode", &P::m_compiledCode>(d);
     bindMember<"m_constantBufferSize", &P::m_constantBufferSize>(d);
     bindMember<"m_globalConstantBufferIndex", &P::m_globalConstantBufferIndex>(d);
     bindMember<"m_shaderProfile", &P::m_shaderProfile>(d);
-    d.addToNamespace();
 }
 
 void PShaderVertexProgramD3D11::reflectRegister()
 {
     PClassDescriptor& d = s_vertexProgramD3D11Descriptor;
-    PType::registerType(&d);
     bindMember<"m_inputLayout", &PShaderVertexProgramD3D11::m_inputLayout>(d);
-    d.addToNamespace();
 }
 
-void PShaderFragmentProgramD3D11::reflectRegister() { registerWithoutMembers(s_fragmentProgramD3D11Descriptor); }
+void PShaderFragmentProgramD3D11::reflectRegister() {}
 
-void PShaderGeometryProgramD3D11::reflectRegister() { registerWithoutMembers(s_geometryProgramD3D11Descriptor); }
+void PShaderGeometryProgramD3D11::reflectRegister() {}
 
 void PShaderComputeProgramD3D11::reflectRegister()
 {
     using C = PShaderComputeProgramD3D11;
     PClassDescriptor& d = s_computeProgramD3D11Descriptor;
-    PType::registerType(&d);
     bindMember<"m_dimX", &C::m_dimX>(d);
     bindMember<"m_dimY", &C::m_dimY>(d);
     bindMember<"m_dimZ", &C::m_dimZ>(d);
-    d.addToNamespace();
 }
 
-void PShaderVertexProgram::reflectRegister() { registerWithoutMembers(s_vertexProgramDescriptor); }
+void PShaderVertexProgram::reflectRegister() {}
 
-void PShaderFragmentProgram::reflectRegister() { registerWithoutMembers(s_fragmentProgramDescriptor); }
+void PShaderFragmentProgram::reflectRegister() {}
 
-void PShaderGeometryProgram::reflectRegister() { registerWithoutMembers(s_geometryProgramDescriptor); }
+void PShaderGeometryProgram::reflectRegister() {}
 
-void PShaderComputeProgram::reflectRegister() { registerWithoutMembers(s_computeProgramDescriptor); }
+void PShaderComputeProgram::reflectRegister() {}
 
 } // namespace Plinth::PRendering

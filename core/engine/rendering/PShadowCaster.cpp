@@ -36,9 +36,7 @@ PShadowCaster::PShadowSplit::PShadowSplit()
 
 void PShadowCaster::PShadowSplit::reflectRegister()
 {
-    PType::registerType(&s_splitDescriptor);
     bindMember<"m_farPlane", &PShadowSplit::m_farPlane>(s_splitDescriptor);
-    s_splitDescriptor.addToNamespace();
 }
 
 PShadowCaster::PShadowCaster() : m_shadowCasterType(PShadowCasterType::findByName("NoShadow")) {}
@@ -56,13 +54,11 @@ bool PShadowCaster::isSupportedCombination(const PLightType& lightType, const PS
 void PShadowCaster::reflectRegister()
 {
     PClassDescriptor& d = s_casterDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PShadowSplit>>("PArray<PShadowSplit>");
     bindMember<"m_splits", &PShadowCaster::m_splits>(d, PClassDataMember::ReadOnlyForScripts);
     bindMember<"m_shadowCasterType", &PShadowCaster::m_shadowCasterType>(d);
     bindMember<"m_zbias", &PShadowCaster::m_zbias>(d);
     bindMember<"m_light", &PShadowCaster::m_light>(d);
-    d.addToNamespace();
 }
 
 } // namespace Plinth::PRendering

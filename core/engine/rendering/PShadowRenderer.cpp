@@ -8,8 +8,8 @@ PLINTH_CLASS_DESCRIPTOR(s_shadowRendererDescriptor, PCompiledClassDescriptor<PSh
 PLINTH_CLASS_DESCRIPTOR(s_forwardShadowRendererDescriptor,
                         PCompiledClassDescriptor<PForwardShadowRenderer, PShadowRenderer>("PForwardShadowRenderer"));
 
-void PShadowRenderer::reflectRegister() { registerWithoutMembers(s_shadowRendererDescriptor); }
+void PShadowRenderer::reflectRegister() {}
 
-void PForwardShadowRenderer::reflectRegister() { registerWithoutMembers(s_forwardShadowRendererDescriptor); }
+void PForwardShadowRenderer::reflectRegister() {}
 
 } // namespace Plinth::PRendering

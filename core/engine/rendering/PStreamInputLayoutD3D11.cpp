@@ -30,22 +30,18 @@ PResult PStreamInputLayoutD3D11::buildElements(std::span<PInputElement, kMaxElem
 void PStreamInputDescD3D11::reflectRegister()
 {
     PClassDescriptor& d = s_streamInputDescDescriptor;
-    PType::registerType(&d);
     bindMember<"m_semantic", &PStreamInputDescD3D11::m_semantic>(d);
     bindMember<"m_renderType", &PStreamInputDescD3D11::m_renderType>(d, PClassDataMember::ReadOnlyForScripts);
     bindMember<"m_semanticIndex", &PStreamInputDescD3D11::m_semanticIndex>(d);
     bindMember<"m_d3dFormat", &PStreamInputDescD3D11::m_d3dFormat>(d);
     bindMember<"m_inputSlot", &PStreamInputDescD3D11::m_inputSlot>(d);
-    d.addToNamespace();
 }
 
 void PStreamInputLayoutD3D11::reflectRegister()
 {
     PClassDescriptor& d = s_streamInputLayoutDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PStreamInputDescD3D11, 4>>("PArray<PStreamInputDescD3D11>");
     bindMember<"m_streams", &PStreamInputLayoutD3D11::m_streams>(d);
-    d.addToNamespace();
 }
 
 } // namespace Plinth::PRendering

@@ -58,7 +58,6 @@ const PRendering::PViewRecord& PCamera::fillViewRecord()
 void PCamera::reflectRegister()
 {
     PClassDescriptor& descriptor = s_cameraDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_viewMatrix", &PCamera::m_viewMatrix>(descriptor, kReadOnly);
     bindMember<"m_projectionMatrix", &PCamera::m_projectionMatrix>(descriptor, kReadOnly);
     bindMember<"m_viewProjectionMatrix", &PCamera::m_viewProjectionMatrix>(descriptor, kReadOnly);
@@ -66,7 +65,6 @@ void PCamera::reflectRegister()
     bindMember<"m_nearPlane", &PCamera::m_nearPlane>(descriptor, kReadOnly);
     bindMember<"m_farPlane", &PCamera::m_farPlane>(descriptor, kReadOnly);
     bindMethod<"getLocalToWorldMatrix", &PCamera::getLocalToWorldMatrix>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PCameraProjection::setNearPlane(float distance)
@@ -84,11 +82,9 @@ void PCameraProjection::setFarPlane(float distance)
 void PCameraProjection::reflectRegister()
 {
     PClassDescriptor& descriptor = s_projectionDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_aspect", &PCameraProjection::m_aspect>(descriptor, kReadOnly);
     bindMethod<"setNearPlane", &PCameraProjection::setNearPlane>(descriptor);
     bindMethod<"setFarPlane", &PCameraProjection::setFarPlane>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PCameraPerspective::PCameraPerspective() { updateProjection(); }
@@ -131,9 +127,7 @@ float PCameraPerspective::horizontalFovFromVertical(float angle, float aspect)
 void PCameraPerspective::reflectRegister()
 {
     PClassDescriptor& descriptor = s_perspectiveDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_FOV", &PCameraPerspective::m_FOV>(descriptor, kReadOnly);
-    descriptor.addToNamespace();
 }
 
 PCameraOrthographic::PCameraOrthographic() { updateProjection(); }
@@ -177,10 +171,8 @@ Matrix4 PCameraOrthographic::getScaledProjectionMatrix(float a, float b) const
 void PCameraOrthographic::reflectRegister()
 {
     PClassDescriptor& descriptor = s_orthographicDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_height", &PCameraOrthographic::m_height>(descriptor);
     bindMethod<"setOrthoAttributesFromAnimation", &PCameraOrthographic::setOrthoAttributesFromAnimation>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth

@@ -17,14 +17,12 @@ const PClassDescriptor& PInstancesComponent::getInstancesClass() { return s_inst
 void PInstancesComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_instancesDescriptor;
-    PType::registerType(&descriptor);
     bindMethod<"getInstances", &PInstancesComponent::getInstances>(descriptor);
     bindMethod<"getInstance", &PInstancesComponent::getInstance>(descriptor);
     bindMethod<"getInstanceCount", &PInstancesComponent::getInstanceCount>(descriptor);
     bindMethod<"getInstanceOfType", &PInstancesComponent::getInstanceOfType>(descriptor);
     getClassDescriptorFor<PArray<PTypedObject>>("PArray<PTypedObject>");
     bindMember<"m_instances", &PInstancesComponent::m_instances>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PInstancesComponent::PInstancesComponent() { initialiseBase(getInstancesClass()); }

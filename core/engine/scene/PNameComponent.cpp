@@ -86,10 +86,8 @@ PResult PNameComponent::reflectFixupInstance(PInstanceList& instanceList)
 void PNameComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_nameDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_name", &PNameComponent::m_name>(descriptor);
     bindStaticFunction<"FindFirstWithName", &PNameComponent::FindFirstWithName>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth

@@ -193,7 +193,6 @@ PResult PNode::reflectFixupInstance(PInstanceList& instanceList)
 void PNode::reflectRegister()
 {
     PClassDescriptor& descriptor = s_nodeDescriptor;
-    PType::registerType(&descriptor);
     bindMethod<"getParent", &PNode::getParent>(descriptor);
     bindMethod<"getFirstChild", &PNode::getFirstChild>(descriptor);
     bindMethod<"getNextSibling", &PNode::getNextSibling>(descriptor);
@@ -215,7 +214,6 @@ void PNode::reflectRegister()
     bindMember<"m_worldMatrix", &PNode::m_worldMatrix>(descriptor, kReadOnly);
     bindMember<"m_localMatrix", &PNode::m_localMatrix>(descriptor, kReadOnly);
     bindMember<"m_name", &PNode::m_name>(descriptor, kReadOnly);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PScene

@@ -12,14 +12,14 @@ namespace Plinth::PScene {
 namespace {
 
 // Registered in this order, parents first.
-constexpr PClassLookup CodeClasses[] = {
-    getClassDescriptorFor<PCamera>,
-    getClassDescriptorFor<PCameraProjection>,
-    getClassDescriptorFor<PCameraPerspective>,
-    getClassDescriptorFor<PCameraOrthographic>,
-    getClassDescriptorFor<PInstancesComponent>,
-    getClassDescriptorFor<PNameComponent>,
-    getClassDescriptorFor<PNode>,
+constexpr PClassRegistration CodeClasses[] = {
+    registration<PCamera>,
+    registration<PCameraProjection>,
+    registration<PCameraPerspective>,
+    registration<PCameraOrthographic>,
+    registration<PInstancesComponent>,
+    registration<PNameComponent>,
+    registration<PNode>,
 };
 
 // Built at the module's place in the engine's utility list.

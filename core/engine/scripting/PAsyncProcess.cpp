@@ -61,9 +61,7 @@ PTypedObject PAsyncProcessHeader::getAsyncResult()
 void PAsyncProcessHeader::reflectRegister()
 {
     PClassDescriptor& descriptor = s_headerDescriptor;
-    PType::registerType(&descriptor);
     bindMethod<"getAsyncResult", &PAsyncProcessHeader::getAsyncResult>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PAsyncProcessBatch::~PAsyncProcessBatch()

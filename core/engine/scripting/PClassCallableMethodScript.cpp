@@ -266,11 +266,9 @@ void PClassCallableMethodScript::reflectRegister()
 {
     using Self = PClassCallableMethodScript;
     PClassDescriptor& descriptor = s_methodDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_script", &Self::m_script>(descriptor);
     bindMember<"m_nameAsString", &Self::m_nameAsString>(descriptor);
     bindMember<"m_entryPoint", &Self::m_entryPoint>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PClassCallableMethodScript* createScriptMethod(PCluster& cluster, PClassDescriptor& owner, const char* name,

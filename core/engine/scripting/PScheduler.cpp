@@ -470,14 +470,12 @@ PResult PScheduler::initialiseContexts(uint32_t memorySize, uint32_t count, uint
 void PScheduler::reflectRegister()
 {
     PClassDescriptor& descriptor = s_schedulerDescriptor;
-    PType::registerType(&descriptor);
     using AddFromScript = PResult (PScheduler::*)(const PScript&, PTypedObject, const char*, uint32_t);
     bindMethod<"addScript", static_cast<AddFromScript>(&PScheduler::addScript)>(descriptor);
     using RemoveFromScript = PResult (PScheduler::*)(const PScript&, PBase&, const char*);
     bindMethod<"removeScript", static_cast<RemoveFromScript>(&PScheduler::removeScript)>(descriptor);
     bindStaticFunction<"GetCurrentScheduler", &PScheduler::getCurrentScheduler>(descriptor);
     bindStaticFunction<"GetCurrentScript", &PScheduler::getCurrentScript>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PScripting

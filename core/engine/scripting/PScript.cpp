@@ -81,7 +81,6 @@ uint64_t PScript::computeChunkDigest() const
 void PScript::reflectRegister()
 {
     PClassDescriptor& descriptor = s_scriptDescriptor;
-    PType::registerType(&descriptor);
     constexpr uint32_t hidden = PClassDataMember::HiddenFromScripts;
     // The array classes are named here, at every registration.
     getClassDescriptorFor<PArray<uint8_t>>("PArray<PUInt8>");
@@ -96,7 +95,6 @@ void PScript::reflectRegister()
     bindMember<"m_isPersistent", &PScript::m_isPersistent>(descriptor, hidden);
     bindMember<"m_executionInterval", &PScript::m_executionInterval>(descriptor, hidden);
     bindMember<"m_chunkDigest", &PScript::m_chunkDigest>(descriptor, hidden, getTypeFor<unsigned long long>());
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PScripting

@@ -72,10 +72,8 @@ bool PScriptCallbackHandler::hasCallableEntryPoint(const PScript& script) const
 void PScriptCallbackHandler::reflectRegister()
 {
     PClassDescriptor& descriptor = s_handlerDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_entryPoint", &PScriptCallbackHandler::m_entryPoint>(descriptor);
     bindMember<"m_handler", &PScriptCallbackHandler::m_handler>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PScripting

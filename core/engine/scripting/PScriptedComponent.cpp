@@ -61,17 +61,14 @@ void PScriptableComponent::reflectRegister()
 {
     using Self = PScriptableComponent;
     PClassDescriptor& descriptor = s_scriptableDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_script", &Self::m_script>(descriptor);
     bindMember<"m_entryPoint", &Self::m_entryPoint>(descriptor);
-    descriptor.addToNamespace();
 }
 
 void PScriptedComponent::reflectRegister()
 {
     using Self = PScriptedComponent;
     PClassDescriptor& descriptor = s_scriptedDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_onLoadEntryPoint", &Self::m_onLoadEntryPoint>(descriptor);
     bindMember<"m_onUnloadEntryPoint", &Self::m_onUnloadEntryPoint>(descriptor);
     bindMember<"m_executionInterval", &Self::m_executionInterval>(descriptor);
@@ -80,7 +77,6 @@ void PScriptedComponent::reflectRegister()
     bindMethod<"resumeScript", &Self::resumeScript>(descriptor);
     bindMethod<"getIsRunning", &Self::getIsRunning>(descriptor);
     bindMethod<"getIsPersistent", &Self::getIsPersistent>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PScriptableComponent::PScriptableComponent(const PClassDescriptor& componentType) { initialiseBase(componentType); }

@@ -15,12 +15,10 @@ PLINTH_CLASS_DESCRIPTOR(s_timerDescriptor,
 void PTimerComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_timerDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_timeOut", &PTimerComponent::m_timeOut>(descriptor);
     bindMethod<"reset", &PTimerComponent::reset>(descriptor);
     bindMethod<"cancel", &PTimerComponent::cancel>(descriptor);
     bindMethod<"setContextFromScriptableComponent", &PTimerComponent::setContextFromScriptableComponent>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PTimerComponent::PTimerComponent() : PScriptableComponent(s_timerDescriptor) {}

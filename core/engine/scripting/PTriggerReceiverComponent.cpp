@@ -79,23 +79,19 @@ void PTriggerReceiverComponent::reflectRegister()
     using Self = PTriggerReceiverComponent;
     constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
     PClassDescriptor& descriptor = s_receiverDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_script", &Self::m_script>(descriptor, kReadOnly);
     bindMember<"m_entryHandler", &Self::m_entryHandler>(descriptor, kReadOnly);
     bindMember<"m_exitHandler", &Self::m_exitHandler>(descriptor, kReadOnly);
-    descriptor.addToNamespace();
 }
 
 void PTriggerReceiverTypeCallbackData::reflectRegister()
 {
     using Self = PTriggerReceiverTypeCallbackData;
     PClassDescriptor& descriptor = s_callbackDataDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_triggerReceiverComponent", &Self::m_triggerReceiverComponent>(descriptor);
     bindMember<"m_trigger", &Self::m_trigger>(descriptor);
     bindMember<"m_quarryComponent", &Self::m_quarryComponent>(descriptor);
     bindMember<"m_entryCount", &Self::m_entryCount>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PGameplay

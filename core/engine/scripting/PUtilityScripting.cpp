@@ -27,17 +27,17 @@ constexpr PScriptModule StandardModules[] = {
 
 // Registered in this order, parents first: a class's layout is worked out from its parent's, in
 // the order of the namespace's list.
-constexpr PClassLookup CodeClasses[] = {
-    getClassDescriptorFor<PScript>,
-    getClassDescriptorFor<PScheduler>,
-    getClassDescriptorFor<PScriptCallbackHandler>,
-    getClassDescriptorFor<PAsyncProcessHeader>,
-    getClassDescriptorFor<PClassCallableMethodScript>,
-    getClassDescriptorFor<PGameplay::PScriptableComponent>,
-    getClassDescriptorFor<PGameplay::PScriptedComponent>,
-    getClassDescriptorFor<PGameplay::PTimerComponent>,
-    getClassDescriptorFor<PGameplay::PTriggerReceiverComponent>,
-    getClassDescriptorFor<PGameplay::PTriggerReceiverTypeCallbackData>,
+constexpr PClassRegistration CodeClasses[] = {
+    registration<PScript>,
+    registration<PScheduler>,
+    registration<PScriptCallbackHandler>,
+    registration<PAsyncProcessHeader>,
+    registration<PClassCallableMethodScript>,
+    registration<PGameplay::PScriptableComponent>,
+    registration<PGameplay::PScriptedComponent>,
+    registration<PGameplay::PTimerComponent>,
+    registration<PGameplay::PTriggerReceiverComponent>,
+    registration<PGameplay::PTriggerReceiverTypeCallbackData>,
 };
 
 // Built at the module's place in the engine's utility list.

@@ -70,11 +70,10 @@ constexpr WordMember<PInstanceListHeader> ListHeaderMembers[] = {
     {"m_pointerArrayFixupCount", &PInstanceListHeader::m_pointerArrayFixupCount},
 };
 
-// Enters the class in the type registry, its "PUInt32" members once, and its namespace.
+// Adds the class's "PUInt32" members, once.
 template <class Record, size_t N>
 void registerWordClass(PClassDescriptor& descriptor, const WordMember<Record> (&members)[N], uint32_t flags)
 {
-    PType::registerType(&descriptor);
     alignas(PClassDataMember) static unsigned char storage[N][sizeof(PClassDataMember)];
     static bool built = false;
     if (!built) {
@@ -83,7 +82,6 @@ void registerWordClass(PClassDescriptor& descriptor, const WordMember<Record> (&
                                               memberOffsetOf(members[i].m_member), flags);
         built = true;
     }
-    descriptor.addToNamespace();
 }
 
 } // namespace
@@ -106,11 +104,7 @@ void PClusterHeaderBase::reflectRegister()
 
 void PClusterHeaderD3D11::reflectRegister() { registerWordClass(s_headerD3D11Descriptor, HeaderD3D11Members, 0); }
 
-void PClusterHeader::reflectRegister()
-{
-    PType::registerType(&s_headerDescriptor);
-    s_headerDescriptor.addToNamespace();
-}
+void PClusterHeader::reflectRegister() {}
 
 void PInstanceListHeader::reflectRegister()
 {

@@ -15,11 +15,11 @@ namespace {
 std::atomic<bool> s_initialised{false};
 
 // Registered in this order, parents first.
-constexpr PClassLookup CodeClasses[] = {
-    getClassDescriptorFor<PBinary::PClusterHeaderBase>,
-    getClassDescriptorFor<PBinary::PClusterHeaderD3D11>,
-    getClassDescriptorFor<PBinary::PClusterHeader>,
-    getClassDescriptorFor<PBinary::PInternal::PInstanceListHeader>,
+constexpr PClassRegistration CodeClasses[] = {
+    registration<PBinary::PClusterHeaderBase>,
+    registration<PBinary::PClusterHeaderD3D11>,
+    registration<PBinary::PClusterHeader>,
+    registration<PBinary::PInternal::PInstanceListHeader>,
 };
 
 // Built at the module's place in the engine's utility list.

@@ -374,46 +374,46 @@ PLINTH_CLASS_DESCRIPTOR(sBlendableClipClass,
 
 namespace {
 
-using Plinth::getClassDescriptorFor;
+using Plinth::registration;
 
-constexpr Plinth::PClassLookup Registrations[] = {
-    getClassDescriptorFor<AnimatableTarget>,
-    getClassDescriptorFor<TargetMask>,
-    getClassDescriptorFor<TargetMaskInstance>,
-    getClassDescriptorFor<StateMachine>,
-    getClassDescriptorFor<DefaultStateMachine>,
-    getClassDescriptorFor<SequencedStateMachine>,
-    getClassDescriptorFor<BlendTree>,
-    getClassDescriptorFor<SkeletalBlendTree>,
-    getClassDescriptorFor<GenericBlendTree>,
-    getClassDescriptorFor<BTNode>,
-    getClassDescriptorFor<BTFSMNode>,
-    getClassDescriptorFor<BTMixNode>,
-    getClassDescriptorFor<BTRandNode>,
-    getClassDescriptorFor<BTAnimationNode>,
-    getClassDescriptorFor<BTCrossfadeNode>,
-    getClassDescriptorFor<BTSynchedCrossfadeNode>,
-    getClassDescriptorFor<BTLocomotionBlendNode>,
-    getClassDescriptorFor<BTLinearBlendNode>,
-    getClassDescriptorFor<BTIKNode>,
-    getClassDescriptorFor<BTLookAtNode>,
-    getClassDescriptorFor<BTMaskNode>,
-    getClassDescriptorFor<WeightedAdditiveBlenderController>,
-    getClassDescriptorFor<EventNetworkInstance>,
-    getClassDescriptorFor<SkeletalAnimationFixupMarker>,
+constexpr Plinth::PClassRegistration Registrations[] = {
+    registration<AnimatableTarget>,
+    registration<TargetMask>,
+    registration<TargetMaskInstance>,
+    registration<StateMachine>,
+    registration<DefaultStateMachine>,
+    registration<SequencedStateMachine>,
+    registration<BlendTree>,
+    registration<SkeletalBlendTree>,
+    registration<GenericBlendTree>,
+    registration<BTNode>,
+    registration<BTFSMNode>,
+    registration<BTMixNode>,
+    registration<BTRandNode>,
+    registration<BTAnimationNode>,
+    registration<BTCrossfadeNode>,
+    registration<BTSynchedCrossfadeNode>,
+    registration<BTLocomotionBlendNode>,
+    registration<BTLinearBlendNode>,
+    registration<BTIKNode>,
+    registration<BTLookAtNode>,
+    registration<BTMaskNode>,
+    registration<WeightedAdditiveBlenderController>,
+    registration<EventNetworkInstance>,
+    registration<SkeletalAnimationFixupMarker>,
 };
 
 } // namespace
 
-std::span<const Plinth::PClassLookup> getClassRegistrations() { return Registrations; }
+std::span<const Plinth::PClassRegistration> getClassRegistrations() { return Registrations; }
 
 bool registerAnimationClasses()
 {
     Plinth::registerClasses(Registrations);
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
-    for (Plinth::PClassLookup lookup : Registrations) {
-        const PClassDescriptor& descriptor = lookup();
-        if (global.getClassDescriptor(descriptor.getName()) != &descriptor)
+    for (const Plinth::PClassRegistration& row : Registrations) {
+        const Plinth::PType& type = row.getType();
+        if (global.getClassDescriptor(type.getName()) != &type)
             return false;
     }
     return true;

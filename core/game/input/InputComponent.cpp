@@ -10,11 +10,7 @@ namespace Vornak::Game {
 PLINTH_CLASS_DESCRIPTOR(sInputComponentClass,
                         ComponentClassDescriptor<InputComponent, PauseableComponent>("InputComponent"));
 
-void InputComponent::reflectRegister()
-{
-    Plinth::PType::registerType(&sInputComponentClass);
-    sInputComponentClass.addToNamespace();
-}
+void InputComponent::reflectRegister() {}
 
 InputComponent::InputComponent() { initialiseBase(sInputComponentClass); }
 

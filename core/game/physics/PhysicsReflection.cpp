@@ -15,8 +15,8 @@ PLINTH_CLASS_DESCRIPTOR(sRigidBodyMetadataClass,
                                                          Plinth::PClassDescriptorWithoutDefaultConstructor>(
                             "RigidBodyMetadata"));
 
-void CharacterController::reflectRegister() { registerWithoutMembers(sCharacterControllerClass); }
-void RigidBodyMetadata::reflectRegister() { registerWithoutMembers(sRigidBodyMetadataClass); }
+void CharacterController::reflectRegister() {}
+void RigidBodyMetadata::reflectRegister() {}
 
 CharacterController* CharacterController::reflectConstruct(void* place) { return new (place) CharacterController(); }
 RigidBodyMetadata* RigidBodyMetadata::reflectConstruct(void* place) { return new (place) RigidBodyMetadata(); }

@@ -13,10 +13,8 @@ PLINTH_CLASS_DESCRIPTOR(sDbComponentClass, ComponentClassDescriptor<DbComponent,
 void DbComponent::reflectRegister()
 {
     Plinth::PClassDescriptor& descriptor = sDbComponentClass;
-    Plinth::PType::registerType(&descriptor);
     Plinth::bindMethod<"activate", &DbComponent::activate>(descriptor);
     Plinth::bindMethod<"deactivate", &DbComponent::deactivate>(descriptor);
-    descriptor.addToNamespace();
 }
 
 // Nothing here may depend on where the object lives: the class's default object is made by

@@ -44,7 +44,7 @@ public:
 
 PLINTH_CLASS_DESCRIPTOR(gActivationLogicClass,
                         Plinth::PCompiledClassDescriptor<ActivationLogic, SimulationLogic>("ActivationLogic"));
-void ActivationLogic::reflectRegister() { Plinth::registerWithoutMembers(gActivationLogicClass); }
+void ActivationLogic::reflectRegister() {}
 
 // An entity with a simulation component hosting the recording logic and an activateable
 // component, wired as the world wires it.

@@ -28,7 +28,7 @@ public:
 
 PLINTH_CLASS_DESCRIPTOR(gCountingLogicClass,
                         Plinth::PCompiledClassDescriptor<CountingLogic, SimulationLogic>("CountingLogic"));
-void CountingLogic::reflectRegister() { Plinth::registerWithoutMembers(gCountingLogicClass); }
+void CountingLogic::reflectRegister() {}
 
 template <class T, class Iterator>
 std::vector<T*> visit(Iterator iterator)

@@ -80,7 +80,7 @@ public:
 
 PLINTH_CLASS_DESCRIPTOR(gPitchWatchingLogicClass,
                         Plinth::PCompiledClassDescriptor<PitchWatchingLogic, SimulationLogic>("PitchWatchingLogic"));
-void PitchWatchingLogic::reflectRegister() { Plinth::registerWithoutMembers(gPitchWatchingLogicClass); }
+void PitchWatchingLogic::reflectRegister() {}
 
 class EventRoutingTest : public Vornak::Game::Testing::FrameworkTest {
 protected:

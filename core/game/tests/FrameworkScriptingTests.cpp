@@ -26,7 +26,7 @@ public:
 
 PLINTH_CLASS_DESCRIPTOR(gScriptedLogicClass,
                         Plinth::PCompiledClassDescriptor<ScriptedLogic, SimulationLogic>("ScriptedLogic"));
-void ScriptedLogic::reflectRegister() { Plinth::registerWithoutMembers(gScriptedLogicClass); }
+void ScriptedLogic::reflectRegister() {}
 
 class FrameworkScripting : public Plinth::Testing::ScriptTest {
 protected:
@@ -35,9 +35,7 @@ protected:
         ScriptTest::SetUp();
         Plinth::PType::registerCoreTypes();
         Plinth::PInternal::registerBaseClass();
-        Plinth::PClassDescriptor& text = getClassDescriptorFor<Plinth::PString>();
-        text.registerClass();
-        text.addToNamespace();
+        getClassDescriptorFor<Plinth::PString>().registerClass();
         registerAndInitialise({&getClassDescriptorFor<Plinth::PComponent>(), &getClassDescriptorFor<SimulationLogic>(),
                                &getClassDescriptorFor<PauseableComponent>(),
                                &getClassDescriptorFor<SimulationComponent>(),

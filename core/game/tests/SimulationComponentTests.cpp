@@ -57,8 +57,8 @@ PLINTH_CLASS_DESCRIPTOR(gRecordingLogicClass,
 PLINTH_CLASS_DESCRIPTOR(gNotALogicClass, Plinth::PCompiledClassDescriptor<NotALogic>("NotALogic"));
 
 // Own hooks: an inherited one would register the parent instead.
-void RecordingLogic::reflectRegister() { Plinth::registerWithoutMembers(gRecordingLogicClass); }
-void NotALogic::reflectRegister() { Plinth::registerWithoutMembers(gNotALogicClass); }
+void RecordingLogic::reflectRegister() {}
+void NotALogic::reflectRegister() {}
 
 // Records each notification it is given.
 struct Observer {

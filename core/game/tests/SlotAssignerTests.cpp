@@ -39,9 +39,9 @@ public:
 PLINTH_CLASS_DESCRIPTOR(gSlicedClass, Plinth::PCompiledClassDescriptor<Sliced>("Sliced"));
 Plinth::PCompiledClassDescriptor<FixedSliced, Sliced> gFixedSlicedClass("FixedSliced");
 Plinth::PCompiledClassDescriptor<Companion> gCompanionClass("Companion");
-void Sliced::reflectRegister() { Plinth::registerWithoutMembers(gSlicedClass); }
-void FixedSliced::reflectRegister() { Plinth::registerWithoutMembers(gFixedSlicedClass); }
-void Companion::reflectRegister() { Plinth::registerWithoutMembers(gCompanionClass); }
+void Sliced::reflectRegister() {}
+void FixedSliced::reflectRegister() {}
+void Companion::reflectRegister() {}
 
 const SlotAssigner::SlotAccess kSlicedAccess = {
     [](const Plinth::PBase& object) { return static_cast<const Sliced&>(object).mFixed; },

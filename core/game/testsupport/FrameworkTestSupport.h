@@ -32,9 +32,7 @@ protected:
         SimulationClock::instance().resetTimeScales();
         Plinth::PType::registerCoreTypes();
         Plinth::PInternal::registerBaseClass();
-        Plinth::PClassDescriptor& text = Plinth::getClassDescriptorFor<Plinth::PString>();
-        text.registerClass();
-        text.addToNamespace();
+        Plinth::getClassDescriptorFor<Plinth::PString>().registerClass();
     }
     void TearDown() override
     {

@@ -56,7 +56,7 @@ inline Plinth::PClassDescriptor& getStaticClassDescriptor(Plinth::PClassTag<Quer
 {
     return gQueryingLogicClass;
 }
-inline void QueryingLogic::reflectRegister() { registerWithoutMembers(gQueryingLogicClass); }
+inline void QueryingLogic::reflectRegister() {}
 
 struct QueryingEntity {
     QueryingLogic& logic() const { return *static_cast<QueryingLogic*>(simulation.getLogic()); }

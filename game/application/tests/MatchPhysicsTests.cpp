@@ -45,7 +45,7 @@ TEST(MatchPhysicsWorld, OnlyTheMatchsGroupPairsCollideBothWaysUnderItsGravitySte
 
 class MatchPhysicsMaterials : public Plinth::Testing::SceneTest {
 protected:
-    void registerModuleClasses() override { PPhysicsMaterial::reflectRegister(); }
+    void registerModuleClasses() override { Plinth::getClassDescriptorFor<PPhysicsMaterial>().registerClass(); }
 
     static const PPhysicsMaterial* find(const char* name)
     {

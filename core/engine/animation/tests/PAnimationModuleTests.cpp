@@ -134,12 +134,11 @@ TEST(AnimationRegistration, TheStartRegistersTheClassesAndTheKeyDataTypesInItsFi
         "PAnimationTargetBlenderController", "PAnimationWeightedBlenderController", "PTimeController",
         "PTimeIntervalController", "PTimeScaleOffsetController"};
     std::vector<std::string> registrations;
-    for (const PUtilityAnimation::Registration& registration : PUtilityAnimation::getRegistrations()) {
-        registrations.emplace_back(registration.m_name);
-        // Each step registers the type it is named after.
-        const PType* type = PType::findType(registration.m_name);
-        ASSERT_NE(type, nullptr) << registration.m_name;
-        EXPECT_STREQ(type->getName(), registration.m_name);
+    for (const PClassRegistration& registration : PUtilityAnimation::getRegistrations()) {
+        const PType& type = registration.getType();
+        registrations.emplace_back(type.getName());
+        // Each step's type is the one registered under its name.
+        EXPECT_EQ(PType::findType(type.getName()), &type) << type.getName();
     }
     EXPECT_EQ(registrations, order);
 }

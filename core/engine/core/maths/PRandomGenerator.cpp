@@ -38,9 +38,7 @@ void PRandomGenerator::resetDrawCount(uint32_t drawCount) { g_drawCount.store(dr
 
 void PRandomGenerator::reflectRegister()
 {
-    PType::registerType(&s_randomGeneratorDescriptor);
     bindStaticFunction<"GenerateRandomFloat01", &PRandomGenerator::generateRandomFloat01>(s_randomGeneratorDescriptor);
-    s_randomGeneratorDescriptor.addToNamespace();
 }
 
 } // namespace Plinth::PRandom

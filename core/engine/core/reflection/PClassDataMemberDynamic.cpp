@@ -33,12 +33,10 @@ void PClassDataMemberDynamic::reflectRegister()
 {
     using Self = PClassDataMemberDynamic;
     PClassDescriptor& descriptor = getClassDescriptorFor<Self>();
-    PType::registerType(&descriptor);
     bindMember<"m_type", &Self::m_type, Self>(descriptor);
     // The stored layout keeps the offset unsigned.
     bindMember<"m_offset", &Self::m_offset, Self>(descriptor, 0, getTypeFor<unsigned int>());
     bindMember<"m_nameAsString", &Self::m_nameAsString>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PClassDataMemberDynamic* PClassDataMemberDynamic::reflectConstruct(void* place)

@@ -230,7 +230,7 @@ int32_t memberOffsetOf(M T::*member)
     return int32_t(reinterpret_cast<unsigned char*>(&(object->*member)) - probe);
 }
 
-// A class without reflected members of its own only enters the type registry and its namespace.
+// Enters the class in the type registry and its namespace without running its registration body.
 inline void registerWithoutMembers(PClassDescriptor& descriptor)
 {
     PType::registerType(&descriptor);

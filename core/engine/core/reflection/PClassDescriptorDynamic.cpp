@@ -401,7 +401,6 @@ void PClassDescriptorDynamic::reflectRegister()
 {
     using Self = PClassDescriptorDynamic;
     PClassDescriptor& descriptor = getClassDescriptorFor<Self>();
-    PType::registerType(&descriptor);
     getClassDescriptorFor<Storage>("PArray<PUInt8>");
     bindMember<"m_size", &Self::m_size, Self>(descriptor);
     bindMember<"m_parent", &Self::m_parent, Self>(descriptor);
@@ -414,7 +413,6 @@ void PClassDescriptorDynamic::reflectRegister()
     bindMember<"m_defaultBufferStorage", &Self::m_defaultBufferStorage>(descriptor);
     bindMember<"m_validationBufferStorage", &Self::m_validationBufferStorage>(descriptor);
     bindMember<"m_writeMaskBufferStorage", &Self::m_writeMaskBufferStorage>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PClassDescriptorDynamic* PCluster::createDynamicClass(const char* name, const PClassDescriptor* parent)

@@ -3,7 +3,9 @@
 // through PCompiledClassDescriptor.
 // A class T supplies its hooks as static functions; a class that declares none inherits its
 // parent's, and the root's are PBase's:
-//   static void reflectRegister();                      registration (PBase's: see registerBaseClass)
+//   static void reflectRegister();                      the class's own registration body: its
+//                                                       members, methods and functions (see
+//                                                       runRegisterHook; PBase's: registerBaseClass)
 //   static int32_t reflectScriptIndex(T*, lua_State*, const char*);   custom script members (-1)
 //   static PResult reflectFixupInstance(PInstanceList&);              after loading (PE_OK)
 //   static T* reflectConstruct(void* place);   construction for classes without default
@@ -60,13 +62,18 @@ namespace PInternal {
 
 void registerBaseClass();
 
+// A registration brackets the class's own body: the class enters the type registry before its
+// members and methods are added, and its namespace after them, which marks it registered.
 template <class T>
-void runRegisterHook()
+void runRegisterHook(PClassDescriptor& descriptor)
 {
-    if constexpr (requires { T::reflectRegister(); })
+    if constexpr (requires { T::reflectRegister(); }) {
+        PType::registerType(&descriptor);
         T::reflectRegister();
-    else
+        descriptor.addToNamespace();
+    } else {
         registerBaseClass();
+    }
 }
 
 template <class T>
@@ -164,7 +171,7 @@ public:
         this->setWriteMaskBuffer(Images::s_bytes + 2 * Images::kImageSize);
     }
 
-    void registerClass() override { PInternal::runRegisterHook<T>(); }
+    void registerClass() override { PInternal::runRegisterHook<T>(*this); }
     // A value of an abstract class cannot be read: reported, and the script value stays.
     void getValueFromScriptContext(lua_State*, void*) const override
     {

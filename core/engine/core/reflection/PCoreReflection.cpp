@@ -89,26 +89,20 @@ void PInternal::registerBaseClass()
 
 void PClassDescriptor::reflectRegister()
 {
-    PType::registerType(&s_classDescriptorDescriptor);
     s_classDescriptorDescriptor.setUserFixupFunctions(writeClassName, resolveClassName);
     bindMethod<"isTypeOf", &PClassDescriptor::isTypeOf>(s_classDescriptorDescriptor);
-    s_classDescriptorDescriptor.addToNamespace();
 }
 
 void PClassMember::reflectRegister()
 {
-    PType::registerType(&s_classMemberDescriptor);
     bindMember<"m_flags", &PClassMember::m_flags>(s_classMemberDescriptor);
     bindMember<"m_classDescriptor", &PClassMember::m_classDescriptor>(s_classMemberDescriptor);
-    s_classMemberDescriptor.addToNamespace();
 }
 
 void PNamespace::reflectRegister()
 {
-    PType::registerType(&s_namespaceDescriptor);
     bindStaticFunction<"GetGlobalNamespace", &PNamespace::GetGlobalNamespace>(s_namespaceDescriptor);
     bindMethod<"getClassDescriptor", &PNamespace::getClassDescriptor>(s_namespaceDescriptor);
-    s_namespaceDescriptor.addToNamespace();
 }
 
 } // namespace Plinth

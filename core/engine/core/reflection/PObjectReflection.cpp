@@ -87,15 +87,12 @@ PTypedObject* PTypedObject::reflectConstruct(void* place) { return new (place) P
 
 void PTypedObject::reflectRegister()
 {
-    PType::registerType(&s_typedObjectDescriptor);
     bindMember<"m_object", &PTypedObject::m_object>(s_typedObjectDescriptor, kReadOnly);
     bindMember<"m_classDescriptor", &PTypedObject::m_classDescriptor>(s_typedObjectDescriptor, kReadOnly);
-    s_typedObjectDescriptor.addToNamespace();
 }
 
 void PString::reflectRegister()
 {
-    PType::registerType(&s_stringDescriptor);
     // Owned text is allocated with alignment 2, keeping bit 0 for the borrowed mark.
     static PClassDataMemberArrayDynamic<PString> buffer(&s_stringDescriptor, getTypeFor<char>(), "m_buffer",
                                                         memberOffsetOf(&PString::m_text), 2,
@@ -103,18 +100,15 @@ void PString::reflectRegister()
                                                         &PString::getElementCount, &PString::setElementsFromReflection);
     buffer.setElementsGetter(&PString::getElementsFromReflection);
     bindMethod<"c_str", &PString::getText>(s_stringDescriptor);
-    s_stringDescriptor.addToNamespace();
 }
 
 void PComponent::reflectRegister()
 {
-    PType::registerType(&s_componentDescriptor);
     bindMember<"m_entity", &PComponent::m_entity>(s_componentDescriptor, kReadOnly);
     bindMember<"m_next", &PComponent::m_next, PComponent>(s_componentDescriptor, kReadOnly);
     bindMember<"m_componentType", &PComponent::m_componentType>(s_componentDescriptor, kReadOnly);
     bindMethod<"getEntity", &PComponent::getEntity>(s_componentDescriptor);
     bindMethod<"getComponentType", &PComponent::getComponentType>(s_componentDescriptor);
-    s_componentDescriptor.addToNamespace();
 }
 
 } // namespace Plinth

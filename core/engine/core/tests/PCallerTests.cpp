@@ -89,7 +89,6 @@ using Counter = CallerCounter;
 
 void CallerCounter::reflectRegister()
 {
-    PType::registerType(&g_counterClass);
     bindMember<"m_value", &Counter::m_value>(g_counterClass);
     bindMember<"m_touches", &Counter::m_touches>(g_counterClass);
     bindMethod<"subtract", &Counter::subtract>(g_counterClass);
@@ -111,14 +110,11 @@ void CallerCounter::reflectRegister()
     bindMethod<"lowWordPlus", &Counter::lowWordPlus>(g_counterClass);
     bindStaticFunction<"Twice", &Counter::Twice>(g_counterClass);
     bindStaticFunction<"Shared", &Counter::Shared>(g_counterClass);
-    g_counterClass.addToNamespace();
 }
 
 void CallerChild::reflectRegister()
 {
-    PType::registerType(&g_childClass);
     bindMethod<"describe", &CallerChild::describe>(g_childClass);
-    g_childClass.addToNamespace();
 }
 
 PTypeWord wordOf(const PType* type, bool byPointer = false) { return makeTypeWord(type, byPointer); }

@@ -58,18 +58,14 @@ PCompiledClassDescriptor<DynamicNoDefault, PBase, PClassDescriptorWithoutDefault
 
 void DynamicParent::reflectRegister()
 {
-    PType::registerType(&g_parentClass);
     bindMember<"m_a", &DynamicParent::m_a>(g_parentClass);
-    g_parentClass.addToNamespace();
 }
 void DynamicPart::reflectRegister()
 {
-    PType::registerType(&g_partClass);
     bindMember<"m_value", &DynamicPart::m_value>(g_partClass);
-    g_partClass.addToNamespace();
 }
-void DynamicAbstract::reflectRegister() { registerWithoutMembers(g_abstractClass); }
-void DynamicNoDefault::reflectRegister() { registerWithoutMembers(g_noDefaultClass); }
+void DynamicAbstract::reflectRegister() {}
+void DynamicNoDefault::reflectRegister() {}
 
 // A stored layout of 4-byte pointers in which a string is one pointer word.
 class StoredLayout : public PClassLayoutInterface {

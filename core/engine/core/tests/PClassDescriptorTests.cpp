@@ -49,17 +49,13 @@ PCompiledClassDescriptor<DescSquare, DescShape> g_squareClass("DescSquare");
 
 void DescShape::reflectRegister()
 {
-    PType::registerType(&g_shapeClass);
     bindMember<"m_sides", &DescShape::m_sides>(g_shapeClass);
     bindMember<"m_area", &DescShape::m_area>(g_shapeClass);
-    g_shapeClass.addToNamespace();
 }
 
 void DescSquare::reflectRegister()
 {
-    PType::registerType(&g_squareClass);
     bindMember<"m_edge", &DescSquare::m_edge>(g_squareClass);
-    g_squareClass.addToNamespace();
 }
 
 // Bindings and a member of the same name in a parent and its child; only the lookup test uses them.
@@ -104,7 +100,6 @@ RelabelledBindings& relabelledBindings()
 
 void DescLabelled::reflectRegister()
 {
-    PType::registerType(&g_labelledClass);
     bindMember<"m_label", &DescLabelled::m_label>(g_labelledClass);
     bindMember<"m_parentOnly", &DescLabelled::m_parentOnly>(g_labelledClass);
     LabelledBindings& bindings = labelledBindings();
@@ -112,18 +107,15 @@ void DescLabelled::reflectRegister()
     g_labelledClass.addMethod(bindings.area);
     g_labelledClass.addStaticFunction(bindings.make);
     g_labelledClass.addStaticData(bindings.count);
-    g_labelledClass.addToNamespace();
 }
 
 void DescRelabelled::reflectRegister()
 {
-    PType::registerType(&g_relabelledClass);
     bindMember<"m_label", &DescRelabelled::m_ownLabel>(g_relabelledClass);
     RelabelledBindings& bindings = relabelledBindings();
     g_relabelledClass.addMethod(bindings.describe);
     g_relabelledClass.addMethod(bindings.describeAgain);
     g_relabelledClass.addStaticFunction(bindings.make);
-    g_relabelledClass.addToNamespace();
 }
 
 // Kinds without default constructor.
@@ -206,15 +198,12 @@ PCompiledClassDescriptor<DescRecord> g_recordClass("DescRecord");
 
 void DescPoint::reflectRegister()
 {
-    PType::registerType(&g_pointClass);
     bindMember<"m_x", &DescPoint::m_x>(g_pointClass);
     bindMember<"m_y", &DescPoint::m_y>(g_pointClass);
-    g_pointClass.addToNamespace();
 }
 
 void DescRecord::reflectRegister()
 {
-    PType::registerType(&g_recordClass);
     bindMember<"m_kind", &DescRecord::m_kind>(g_recordClass);
     bindMember<"m_fixed", &DescRecord::m_fixed>(g_recordClass);
     // The engine arrays are named where the members are made.
@@ -224,7 +213,6 @@ void DescRecord::reflectRegister()
     bindMember<"m_value", &DescRecord::m_value>(g_recordClass);
     bindMember<"m_origin", &DescRecord::m_origin>(g_recordClass, 0, &g_pointClass);
     bindMember<"m_link", &DescRecord::m_link>(g_recordClass, 0, &g_recordClass);
-    g_recordClass.addToNamespace();
 }
 
 void* baseOf(const PClassDescriptor& descriptor, void* object)

@@ -69,25 +69,19 @@ PCompiledClassDescriptor<ImagePlacedSelfReference, PBase, PClassDescriptorWithou
 
 void ImagePart::reflectRegister()
 {
-    PType::registerType(&g_partClass);
     bindMember<"m_value", &ImagePart::m_value>(g_partClass);
-    g_partClass.addToNamespace();
 }
 
 void ImageGizmo::reflectRegister()
 {
-    PType::registerType(&g_gizmoClass);
     bindMember<"m_count", &ImageGizmo::m_count>(g_gizmoClass);
     bindMember<"m_scale", &ImageGizmo::m_scale>(g_gizmoClass);
     bindMember<"m_part", &ImageGizmo::m_part>(g_gizmoClass, 0, &g_partClass);
-    g_gizmoClass.addToNamespace();
 }
 
 void ImageFixture::reflectRegister()
 {
-    PType::registerType(&g_fixtureClass);
     bindMember<"m_extra", &ImageFixture::m_extra>(g_fixtureClass);
-    g_fixtureClass.addToNamespace();
 }
 
 // Classes described by a descriptor the test owns: registered by hand, offsets computed.
@@ -112,11 +106,10 @@ struct ImageTaker : PBase {
     int32_t m_unreflected = 2;
 };
 
-// Registers itself through a hook that reaches the descriptor the test made.
+// Registered through the descriptor the test makes.
 struct ImageLazy : PBase {
     int32_t m_value = 3;
-    static inline PClassDescriptor* s_descriptor = nullptr;
-    static void reflectRegister() { s_descriptor->addToNamespace(); }
+    static void reflectRegister() {}
 };
 
 struct ImageVirtual : PMemoryBase {
@@ -133,9 +126,7 @@ PCompiledClassDescriptor<ImageVirtualRecord> g_virtualRecordClass("ImageVirtualR
 
 void ImageVirtualRecord::reflectRegister()
 {
-    PType::registerType(&g_virtualRecordClass);
     bindMember<"m_value", &ImageVirtualRecord::m_value>(g_virtualRecordClass);
-    g_virtualRecordClass.addToNamespace();
 }
 
 int32_t readInt(const unsigned char* image, const PClassDescriptor& descriptor, const char* member)
@@ -253,12 +244,14 @@ TEST_F(PClassImagesTest, ImageGettersRegisterTheClassFirst)
 {
     LocalClass<ImageLazy> lazy("ImageLazy");
     lazy.removeFlags(PClassDescriptor::Registered);
-    ImageLazy::s_descriptor = &lazy;
     const unsigned char* image = lazy.getDefaultBuffer();
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(lazy.hasFlags(PClassDescriptor::Registered | PClassDescriptor::ImagesBuilt));
+    EXPECT_EQ(PType::findType("ImageLazy"), &lazy);
     EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor("ImageLazy"), &lazy);
     EXPECT_EQ(reinterpret_cast<const ImageLazy*>(image)->m_value, 3);
+    // The class made here leaves the type registry with the test.
+    PTypeRegistry::get().remove(lazy);
 }
 
 TEST_F(PClassImagesTest, TakeMemberBytesCopiesOnlyMemberBytes)

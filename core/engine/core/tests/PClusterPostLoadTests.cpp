@@ -60,10 +60,10 @@ PCompiledClassDescriptor<PostLoadDerived, PostLoadTarget> g_derivedClass("PostLo
 PCompiledClassDescriptor<PostLoadOther> g_otherClass("PostLoadOther");
 PCompiledClassDescriptor<PostLoadRecorder> g_recorderClass("PostLoadRecorder");
 
-void PostLoadTarget::reflectRegister() { registerWithoutMembers(g_targetClass); }
-void PostLoadDerived::reflectRegister() { registerWithoutMembers(g_derivedClass); }
-void PostLoadOther::reflectRegister() { registerWithoutMembers(g_otherClass); }
-void PostLoadRecorder::reflectRegister() { registerWithoutMembers(g_recorderClass); }
+void PostLoadTarget::reflectRegister() {}
+void PostLoadDerived::reflectRegister() {}
+void PostLoadOther::reflectRegister() {}
+void PostLoadRecorder::reflectRegister() {}
 
 PClassDescriptor& referenceClass() { return getClassDescriptorFor<PAssetReference>(); }
 PClassDescriptor& importClass() { return getClassDescriptorFor<PAssetReferenceImport>(); }

@@ -100,19 +100,17 @@ PClassDescriptorWithoutDefaultConstructor<ClusterDescribing> g_describingClasses
 
 void ClusterWide::reflectRegister()
 {
-    PType::registerType(&g_wideClass);
     bindMember<"m_a", &ClusterWide::m_a>(g_wideClass);
-    g_wideClass.addToNamespace();
 }
 
-void ClusterWideChild::reflectRegister() { registerWithoutMembers(g_wideChildClass); }
-void ClusterVirtual::reflectRegister() { registerWithoutMembers(g_virtualClass); }
-void ClusterAligned::reflectRegister() { registerWithoutMembers(g_alignedClass); }
-void ClusterTiny::reflectRegister() { registerWithoutMembers(g_tinyClass); }
-void ClusterNoDefault::reflectRegister() { registerWithoutMembers(g_noDefaultClass); }
-void ClusterAbstract::reflectRegister() { registerWithoutMembers(g_abstractClass); }
-void ClusterHeader::reflectRegister() { registerWithoutMembers(g_headerClass); }
-void ClusterOwned::reflectRegister() { registerWithoutMembers(g_ownedClass); }
+void ClusterWideChild::reflectRegister() {}
+void ClusterVirtual::reflectRegister() {}
+void ClusterAligned::reflectRegister() {}
+void ClusterTiny::reflectRegister() {}
+void ClusterNoDefault::reflectRegister() {}
+void ClusterAbstract::reflectRegister() {}
+void ClusterHeader::reflectRegister() {}
+void ClusterOwned::reflectRegister() {}
 
 class PClusterTest : public ReflectionTest {
 protected:

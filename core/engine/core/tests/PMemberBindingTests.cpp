@@ -49,7 +49,6 @@ constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
 
 void BoundMembers::reflectRegister()
 {
-    PType::registerType(&g_boundClass);
     getClassDescriptorFor<PArray<uint8_t>>("PArray<PUInt8>");
     getClassDescriptorFor<PSharray<PString>>("PSharray<PString>");
     getClassDescriptorFor<PArray<uint8_t, 4>>("PArray<PUInt8,4>");
@@ -65,14 +64,11 @@ void BoundMembers::reflectRegister()
     bindMember<"m_names", &BoundMembers::m_names>(g_boundClass);
     bindMember<"m_alignedBytes", &BoundMembers::m_alignedBytes>(g_boundClass);
     bindMember<"m_stored", &BoundMembers::m_stored>(g_boundClass, 0, getTypeFor<float>());
-    g_boundClass.addToNamespace();
 }
 
 void OtherOwner::reflectRegister()
 {
-    PType::registerType(&g_otherClass);
     bindMember<"m_height", &OtherOwner::m_height, OtherOwner>(g_otherClass);
-    g_otherClass.addToNamespace();
 }
 
 class PMemberBindingTest : public ReflectionTest {};

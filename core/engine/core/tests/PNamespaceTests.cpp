@@ -56,30 +56,18 @@ PClassDescriptorConcrete<NsImpostor> g_impostorClass(globalNamespace(), "NsAlpha
 
 void NsAlpha::reflectRegister()
 {
-    PType::registerType(&g_alphaClass);
     bindMember<"m_level", &NsAlpha::m_level>(g_alphaClass);
     g_alphaClass.addFlags(PClassDescriptor::SerializeUnpacked);
-    g_alphaClass.addToNamespace();
 }
 
 void NsAlphaChild::reflectRegister()
 {
-    PType::registerType(&g_alphaChildClass);
     bindMember<"m_weight", &NsAlphaChild::m_weight>(g_alphaChildClass);
-    g_alphaChildClass.addToNamespace();
 }
 
-void NsOther::reflectRegister()
-{
-    PType::registerType(&g_otherClass);
-    g_otherClass.addToNamespace();
-}
+void NsOther::reflectRegister() {}
 
-void NsImpostor::reflectRegister()
-{
-    PType::registerType(&g_impostorClass);
-    g_impostorClass.addToNamespace();
-}
+void NsImpostor::reflectRegister() {}
 
 struct NsNode : PBase {};
 

@@ -42,16 +42,12 @@ Wheel::Wheel() { initialiseBase(g_wheelClass); }
 
 void Nameplate::reflectRegister()
 {
-    PType::registerType(&g_nameplateClass);
     bindMember<"m_name", &Nameplate::m_name>(g_nameplateClass);
-    g_nameplateClass.addToNamespace();
 }
 
 void Wheel::reflectRegister()
 {
-    PType::registerType(&g_wheelClass);
     bindMember<"m_radius", &Wheel::m_radius>(g_wheelClass);
-    g_wheelClass.addToNamespace();
 }
 
 class PObjectReflectionTest : public ScriptTest {

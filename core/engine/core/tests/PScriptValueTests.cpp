@@ -95,15 +95,12 @@ PCompiledClassDescriptor<ScriptHandle, PBase, PClassDescriptorWithoutDefaultCons
 
 void ScriptPoint::reflectRegister()
 {
-    PType::registerType(&g_pointClass);
     bindMember<"m_x", &ScriptPoint::m_x>(g_pointClass);
     bindMember<"m_y", &ScriptPoint::m_y>(g_pointClass);
-    g_pointClass.addToNamespace();
 }
 
 void ScriptShape::reflectRegister()
 {
-    PType::registerType(&g_shapeClass);
     bindMember<"m_sides", &ScriptShape::m_sides>(g_shapeClass);
     bindMember<"m_area", &ScriptShape::m_area>(g_shapeClass);
     bindMember<"m_secret", &ScriptShape::m_secret>(g_shapeClass, PClassDataMember::HiddenFromScripts);
@@ -114,7 +111,6 @@ void ScriptShape::reflectRegister()
     bindMember<"m_links", &ScriptShape::m_links>(g_shapeClass);
     static PClassStaticData limit(&g_shapeClass, "s_limit", 0, getTypeFor<int>(), &ScriptShape::s_limit);
     g_shapeClass.addStaticData(limit);
-    g_shapeClass.addToNamespace();
 }
 
 int32_t ScriptShape::reflectScriptIndex(ScriptShape* shape, lua_State* state, const char* name)
@@ -138,23 +134,15 @@ int32_t ScriptShape::reflectScriptIndex(ScriptShape* shape, lua_State* state, co
 
 void ScriptSquare::reflectRegister()
 {
-    PType::registerType(&g_squareClass);
     bindMember<"m_edge", &ScriptSquare::m_edge>(g_squareClass);
-    g_squareClass.addToNamespace();
 }
 
 void ScriptOther::reflectRegister()
 {
-    PType::registerType(&g_otherClass);
     bindMember<"m_value", &ScriptOther::m_value>(g_otherClass);
-    g_otherClass.addToNamespace();
 }
 
-void ScriptUnbound::reflectRegister()
-{
-    PType::registerType(&g_unboundClass);
-    g_unboundClass.addToNamespace();
-}
+void ScriptUnbound::reflectRegister() {}
 
 PBase s_unclassed;
 

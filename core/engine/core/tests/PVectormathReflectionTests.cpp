@@ -43,10 +43,8 @@ PLINTH_CLASS_DESCRIPTOR(g_bodyClass, PCompiledClassDescriptor<Body>("VectormathB
 
 void Body::reflectRegister()
 {
-    PType::registerType(&g_bodyClass);
     bindMember<"m_position", &Body::m_position>(g_bodyClass);
     bindMember<"m_target", &Body::m_target>(g_bodyClass);
-    g_bodyClass.addToNamespace();
 }
 
 class VectormathScriptTest : public ScriptTest {

@@ -49,11 +49,11 @@ PCompiledClassDescriptor<WorldGrandChild, WorldChild> g_grandChildClass("WorldGr
 PCompiledClassDescriptor<WorldOther> g_otherClass("WorldOther");
 PCompiledClassDescriptor<WorldLate, WorldChild> g_lateClass("WorldLate");
 
-void WorldRoot::reflectRegister() { registerWithoutMembers(g_rootClass); }
-void WorldChild::reflectRegister() { registerWithoutMembers(g_childClass); }
-void WorldGrandChild::reflectRegister() { registerWithoutMembers(g_grandChildClass); }
-void WorldOther::reflectRegister() { registerWithoutMembers(g_otherClass); }
-void WorldLate::reflectRegister() { registerWithoutMembers(g_lateClass); }
+void WorldRoot::reflectRegister() {}
+void WorldChild::reflectRegister() {}
+void WorldGrandChild::reflectRegister() {}
+void WorldOther::reflectRegister() {}
+void WorldLate::reflectRegister() {}
 
 class PWorldTest : public ReflectionTest {
 protected:

@@ -291,7 +291,6 @@ PResult PAssetReference::reflectFixupInstance(PInstanceList& instanceList)
 
 void PAssetReference::reflectRegister()
 {
-    PType::registerType(&s_assetReferenceDescriptor);
     bindMember<"m_id", &PAssetReference::m_id>(s_assetReferenceDescriptor, kReadOnly);
     // The asset is kept untyped; its type comes per object from the asset type.
     static PAssetTypeOfReference assetType(bindMember<"m_asset", &PAssetReference::m_asset>(
@@ -303,7 +302,6 @@ void PAssetReference::reflectRegister()
     bindStaticFunction<"GetAssetReferenceByAsset", &PAssetReference::GetAssetReferenceByAsset>(s_assetReferenceDescriptor);
     PCluster::setOwnerRecordingClass(&s_assetReferenceDescriptor, memberOffsetOf(&PAssetReference::m_owner) -
                                                                       parentOffsetOf<PAssetReference, PBase>());
-    s_assetReferenceDescriptor.addToNamespace();
 }
 
 PAssetReferenceImport::PAssetReferenceImport()
@@ -352,11 +350,9 @@ PResult PAssetReferenceImport::resolve()
 
 void PAssetReferenceImport::reflectRegister()
 {
-    PType::registerType(&s_assetReferenceImportDescriptor);
     bindMember<"m_id", &PAssetReferenceImport::m_id>(s_assetReferenceImportDescriptor, kReadOnly);
     bindMember<"m_targetAssetType", &PAssetReferenceImport::m_targetAssetType>(s_assetReferenceImportDescriptor,
                                                                                kReadOnly);
-    s_assetReferenceImportDescriptor.addToNamespace();
 }
 
 } // namespace Plinth

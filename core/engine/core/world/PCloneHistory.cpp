@@ -56,16 +56,8 @@ PBase* PCloneHistory::findSource(PBase* copy)
     return recorded ? recorded->m_value : nullptr;
 }
 
-void PCloneHistoryBase::reflectRegister()
-{
-    PType::registerType(&s_cloneHistoryBaseDescriptor);
-    s_cloneHistoryBaseDescriptor.addToNamespace();
-}
+void PCloneHistoryBase::reflectRegister() {}
 
-void PCloneHistory::reflectRegister()
-{
-    PType::registerType(&s_cloneHistoryDescriptor);
-    s_cloneHistoryDescriptor.addToNamespace();
-}
+void PCloneHistory::reflectRegister() {}
 
 } // namespace Plinth::PCloning

@@ -49,13 +49,11 @@ void recordOwner(PInstanceList& list, PCluster& owner)
 void PCluster::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PCluster>();
-    PType::registerType(&descriptor);
     using PTypedObjectCreate = PTypedObject (PCluster::*)(const PClassDescriptor&);
     bindMethod<"create", static_cast<PTypedObjectCreate>(&PCluster::create)>(descriptor);
     bindMethod<"deleteObject", &PCluster::deleteObject>(descriptor);
     bindMethod<"deleteInstancesOfType", &PCluster::deleteInstancesOfType>(descriptor);
     bindMethod<"absorb", &PCluster::absorb>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PCluster::PCluster()

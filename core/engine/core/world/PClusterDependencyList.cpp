@@ -23,11 +23,9 @@ const PString* PClusterDependencyList::findDependency(const char* name) const
 void PClusterDependencyList::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PClusterDependencyList>();
-    PType::registerType(&descriptor);
     getClassDescriptorFor<PSharray<PString>>("PSharray<PString>");
     bindMember<"m_dependencyList", &PClusterDependencyList::m_dependencyList>(descriptor,
                                                                              PClassDataMember::HiddenFromScripts);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth

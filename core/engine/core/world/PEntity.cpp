@@ -197,7 +197,6 @@ int32_t PEntity::reflectScriptIndex(PEntity* entity, lua_State* state, const cha
 void PEntity::reflectRegister()
 {
     PClassDescriptor& descriptor = s_entityDescriptor;
-    PType::registerType(&descriptor);
     bindMethod<"getComponent", &PEntity::getComponent>(descriptor);
     constexpr uint32_t HiddenPointer = PClassDataMember::IsPointer | PClassDataMember::HiddenFromScripts;
     bindMember<"m_firstComponent", &PEntity::m_firstComponent>(descriptor, HiddenPointer);
@@ -208,7 +207,6 @@ void PEntity::reflectRegister()
     bindMethod<"removeComponent", &PEntity::removeComponent>(descriptor);
     bindStaticFunction<"FindEntityForWorldMatrix", &PEntity::FindEntityForWorldMatrix>(descriptor);
     bindStaticFunction<"FindEntityForObject", &PEntity::FindEntityForObject>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth

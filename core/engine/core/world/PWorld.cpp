@@ -38,9 +38,7 @@ PWorld* PWorld::reflectConstruct(void* place) { return new (place) PWorld(); }
 void PWorld::reflectRegister()
 {
     PClassDescriptor& descriptor = getClassDescriptorFor<PWorld>();
-    PType::registerType(&descriptor);
     bindMethod<"getInstanceCount", &PWorld::getInstanceCount>(descriptor);
-    descriptor.addToNamespace();
 }
 
 int32_t PWorld::reflectScriptIndex(PWorld* world, lua_State* state, const char* name)

@@ -37,13 +37,11 @@ void PWorldMatrix::lookAtWorldMatrix(const PWorldMatrix& target)
 void PWorldMatrix::reflectRegister()
 {
     PClassDescriptor& descriptor = s_worldMatrixDescriptor;
-    PType::registerType(&descriptor);
     bindMethod<"getMatrix", &PWorldMatrix::getMatrix>(descriptor);
     bindMethod<"setMatrix", static_cast<void (PWorldMatrix::*)(const PMatrix4&)>(&PWorldMatrix::setMatrix)>(descriptor);
     bindMethod<"setMatrix4x3", &PWorldMatrix::setMatrix4x3>(descriptor);
     bindMember<"m_matrix", &PWorldMatrix::m_matrix>(descriptor, PClassDataMember::ReadOnlyForScripts);
     bindMethod<"lookAtWorldMatrix", &PWorldMatrix::lookAtWorldMatrix>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth

@@ -394,9 +394,9 @@ PLINTH_CLASS_DESCRIPTOR(s_instanceClass,
                         PCompiledClassDescriptor<FallbackInstance, PBase, PClassDescriptorWithoutDefaultConstructor>(
                             "FallbackInstance"));
 
-void FallbackMesh::reflectRegister() { registerWithoutMembers(s_meshClass); }
-void FallbackEffect::reflectRegister() { registerWithoutMembers(s_effectClass); }
-void FallbackInstance::reflectRegister() { registerWithoutMembers(s_instanceClass); }
+void FallbackMesh::reflectRegister() {}
+void FallbackEffect::reflectRegister() {}
+void FallbackInstance::reflectRegister() {}
 
 class FallbackConstruction : public Testing::ReflectionTest {
 protected:

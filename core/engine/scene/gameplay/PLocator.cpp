@@ -20,7 +20,6 @@ const char* PLocator::getName() const
 void PLocator::reflectRegister()
 {
     PClassDescriptor& descriptor = s_locatorDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_localToWorldMatrix", &PLocator::m_localToWorldMatrix>(descriptor);
     bindMember<"m_name", &PLocator::m_name>(descriptor);
     bindMember<"m_shapeType", &PLocator::m_shapeType>(descriptor);
@@ -28,7 +27,6 @@ void PLocator::reflectRegister()
     bindMethod<"setLocalToWorldMatrix", &PLocator::setLocalToWorldMatrix>(descriptor);
     bindMethod<"getName", &PLocator::getName>(descriptor);
     bindMethod<"setName", &PLocator::setName>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PGameplay

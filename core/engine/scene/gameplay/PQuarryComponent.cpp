@@ -29,11 +29,9 @@ PQuarryComponent::PQuarryComponent() : m_min(0.0f, 0.0f, 0.0f), m_size(0.0f, 0.0
 void PQuarryComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_quarryDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_previousLocalToWorldMatrix", &PQuarryComponent::m_previousLocalToWorldMatrix>(descriptor);
     bindMember<"m_min", &PQuarryComponent::m_min>(descriptor);
     bindMember<"m_size", &PQuarryComponent::m_size>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PQuarryBounds::PQuarryBounds(PQuarryComponent& quarry)

@@ -403,7 +403,6 @@ void PSpline::buildWorldRibbon(PArray<Vector4>& vertices, PArray<uint32_t>& indi
 void PSpline::reflectRegister()
 {
     PClassDescriptor& descriptor = s_splineDescriptor;
-    PType::registerType(&descriptor);
     constexpr uint32_t kReadOnly = PClassDataMember::ReadOnlyForScripts;
     getClassDescriptorFor<PArray<Vector3>>("PArray<Vector3>");
     bindMember<"m_controlPoints", &PSpline::m_controlPoints>(descriptor, kReadOnly);
@@ -420,7 +419,6 @@ void PSpline::reflectRegister()
     bindMethod<"getSplinePointAndRotation", &PSpline::getSplinePointAndRotation>(descriptor);
     bindMethod<"getSplinePoint", &PSpline::getSplinePoint>(descriptor);
     bindMethod<"getLocalToWorldMatrix", &PSpline::getLocalToWorldMatrix>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PGameplay

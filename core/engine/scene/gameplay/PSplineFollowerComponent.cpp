@@ -21,12 +21,10 @@ PSplineFollowerComponent::PSplineFollowerComponent() { initialiseBase(s_follower
 void PSplineFollowerComponent::reflectRegister()
 {
     PClassDescriptor& descriptor = s_followerDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_spline", &PSplineFollowerComponent::m_spline>(descriptor);
     bindMember<"m_speed", &PSplineFollowerComponent::m_speed>(descriptor);
     bindMember<"m_distanceTravelled", &PSplineFollowerComponent::m_distanceTravelled>(descriptor);
     bindMember<"m_autoUpdate", &PSplineFollowerComponent::m_autoUpdate>(descriptor);
-    descriptor.addToNamespace();
 }
 
 PSplineFollowerComponent::~PSplineFollowerComponent() { m_spline = nullptr; }

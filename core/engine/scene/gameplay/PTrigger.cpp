@@ -52,7 +52,6 @@ void PTrigger::processQuarry(PQuarryComponent* quarry, const PQuarryBounds& boun
 void PTrigger::reflectRegister()
 {
     PClassDescriptor& descriptor = s_triggerDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_type", &PTrigger::m_type>(descriptor);
     bindMember<"m_localToWorldMatrix", &PTrigger::m_localToWorldMatrix>(descriptor);
     bindMember<"m_previousLocalToWorldMatrix", &PTrigger::m_previousLocalToWorldMatrix>(descriptor);
@@ -64,7 +63,6 @@ void PTrigger::reflectRegister()
     bindMethod<"getEnabled", &PTrigger::getEnabled>(descriptor);
     bindMethod<"setEnabled", &PTrigger::setEnabled>(descriptor);
     bindMethod<"getLocalToWorldMatrix", &PTrigger::getLocalToWorldMatrix>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PGameplay

@@ -1,10 +1,7 @@
 #include "engine/scene/gameplay/PUtilityGameplay.h"
 
-#include <iterator>
-
 #include "engine/core/memory/PStaticConstruction.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
 #include "engine/core/vocabulary/PTriggerType.h"
 #include "engine/scene/gameplay/PLocator.h"
@@ -17,43 +14,21 @@ namespace Plinth::PGameplay {
 
 namespace {
 
-using DescriptorFunction = PClassDescriptor& (*)();
-
-// One step of the start: a class, or a named semantic that only enters the type registry.
-struct Step {
-    const char* m_name;
-    DescriptorFunction m_ownCode; // null: registered by another library, or from the class table
-    PNamedSemanticDescriptor& (*m_semantic)() = nullptr;
+// The start's registrations in order: the module's classes and the named semantics their members
+// hold. Its components with code elsewhere are registered by their own libraries.
+constexpr PClassRegistration Classes[] = {
+    registration<PLocator>,
+    registration<PLocatorShapeType>,
+    tableRegistration<"PSpawner">,
+    registration<PSpline>,
+    registration<PSplineFollowerComponent>,
+    registration<PTrigger>,
+    registration<PTriggerType>,
+    registration<PQuarryComponent>,
+    tableRegistration<"PAttachableComponent">,
 };
-
-constexpr Step Steps[] = {
-    {"PLocator", getClassDescriptorFor<PLocator>},
-    {"PLocatorShapeType", nullptr, getNamedSemanticDescriptorFor<PLocatorShapeType>},
-    {"PSpawner", nullptr},
-    {"PSpline", getClassDescriptorFor<PSpline>},
-    {"PSplineFollowerComponent", getClassDescriptorFor<PSplineFollowerComponent>},
-    {"PTrigger", getClassDescriptorFor<PTrigger>},
-    {"PTriggerType", nullptr, getNamedSemanticDescriptorFor<PTriggerType>},
-    {"PTriggerReceiverComponent", nullptr},
-    {"PQuarryComponent", getClassDescriptorFor<PQuarryComponent>},
-    {"PTriggerReceiverTypeCallbackData", nullptr},
-    {"PTimerComponent", nullptr},
-    {"PScriptableComponent", nullptr},
-    {"PScriptedComponent", nullptr},
-    {"PCameraControllerComponent", nullptr},
-    {"PAttachableComponent", nullptr},
-};
-constexpr size_t kStepCount = std::size(Steps);
 
 PUtilityGameplay s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]];
-
-PClassDescriptor* descriptorOf(size_t step)
-{
-    if (Steps[step].m_ownCode)
-        return &Steps[step].m_ownCode();
-    // None for a class with code elsewhere: its own library registers it.
-    return PEngineClassVocabulary::findTableDescriptor(Steps[step].m_name);
-}
 
 } // namespace
 
@@ -61,12 +36,7 @@ PUtilityGameplay::PUtilityGameplay() : PUtility("Gameplay", kEnginePriority) {}
 
 PResult PUtilityGameplay::initialize()
 {
-    for (size_t step = 0; step < kStepCount; ++step) {
-        if (Steps[step].m_semantic)
-            PType::registerType(&Steps[step].m_semantic());
-        else if (PClassDescriptor* descriptor = descriptorOf(step))
-            descriptor->registerClass();
-    }
+    registerClasses(Classes);
     return PE_OK;
 }
 

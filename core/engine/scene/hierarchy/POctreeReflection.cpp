@@ -35,7 +35,6 @@ constexpr uint32_t kHidden = PClassDataMember::HiddenFromScripts;
 void POctree::reflectRegister()
 {
     PClassDescriptor& d = s_octreeDescriptor;
-    PType::registerType(&d);
     bindMember<"m_center", &POctree::m_center>(d, kHidden);
     bindMember<"m_halfSize", &POctree::m_halfSize>(d, kHidden);
     bindMember<"m_maxRadius", &POctree::m_maxRadius>(d, kHidden);
@@ -47,7 +46,6 @@ void POctree::reflectRegister()
     bindMember<"m_octreeChildren", &POctree::m_octreeChildren>(d, kHidden);
     bindMember<"m_octreeData", &POctree::m_octreeData>(d, kHidden);
     bindMember<"m_parent", &POctree::m_parent>(d, kHidden);
-    d.addToNamespace();
 }
 
 POctree* POctree::reflectConstruct(void* place) { return new (place) POctree(); }
@@ -55,9 +53,7 @@ POctree* POctree::reflectConstruct(void* place) { return new (place) POctree(); 
 void POctreeChildren::reflectRegister()
 {
     PClassDescriptor& d = s_childrenDescriptor;
-    PType::registerType(&d);
     bindMember<"m_children", &POctreeChildren::m_children>(d, kHidden);
-    d.addToNamespace();
 }
 
 POctreeChildren* POctreeChildren::reflectConstruct(void* place) { return new (place) POctreeChildren(false); }
@@ -65,13 +61,11 @@ POctreeChildren* POctreeChildren::reflectConstruct(void* place) { return new (pl
 void POctreeData::reflectRegister()
 {
     PClassDescriptor& d = s_dataDescriptor;
-    PType::registerType(&d);
     bindMember<"m_octree", &POctreeData::m_octree>(d, kHidden);
     bindMember<"m_cachedPosition", &POctreeData::m_cachedPosition>(d, kHidden);
     bindMember<"m_bounds", &POctreeData::m_bounds>(d, kHidden);
     bindMember<"m_prev", &POctreeData::m_prev>(d, kHidden);
     bindMember<"m_next", &POctreeData::m_next>(d, kHidden);
-    d.addToNamespace();
 }
 
 POctreeData* POctreeData::reflectConstruct(void* place)
@@ -84,14 +78,12 @@ POctreeData* POctreeData::reflectConstruct(void* place)
 void POctreeWorld::reflectRegister()
 {
     PClassDescriptor& d = s_worldDescriptor;
-    PType::registerType(&d);
     bindMember<"m_center", &POctreeWorld::m_center>(d);
     bindMember<"m_halfSize", &POctreeWorld::m_halfSize>(d);
     bindMember<"m_objectsPerLevel", &POctreeWorld::m_objectsPerLevel>(d);
     bindMember<"m_maxLevel", &POctreeWorld::m_maxLevel>(d);
     bindMember<"m_octree", &POctreeWorld::m_octree>(d, kHidden);
     bindMember<"m_dynamicOctree", &POctreeWorld::m_dynamicOctree>(d, kHidden);
-    d.addToNamespace();
 }
 
 POctreeWorld* POctreeWorld::reflectConstruct(void* place) { return new (place) POctreeWorld(); }

@@ -15,12 +15,12 @@ using Vectormath::Scalar::Aos::Vector4;
 namespace {
 
 // Registered in this order, parents first; the bounds that octree records hold come first.
-constexpr PClassLookup CodeClasses[] = {
-    getClassDescriptorFor<PRendering::PMeshInstanceBounds>,
-    getClassDescriptorFor<POctreeData>,
-    getClassDescriptorFor<POctree>,
-    getClassDescriptorFor<POctreeWorld>,
-    getClassDescriptorFor<POctreeChildren>,
+constexpr PClassRegistration CodeClasses[] = {
+    registration<PRendering::PMeshInstanceBounds>,
+    registration<POctreeData>,
+    registration<POctree>,
+    registration<POctreeWorld>,
+    registration<POctreeChildren>,
 };
 
 PFreelist* s_octreeChildren = nullptr;

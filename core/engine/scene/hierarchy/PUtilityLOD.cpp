@@ -5,6 +5,7 @@
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
@@ -32,6 +33,14 @@ bool s_viewCountLocked = false;
 
 PUtilityLOD s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::LOD))]];
 
+// The named semantics the classes' members hold, then the classes.
+constexpr PClassRegistration Classes[] = {
+    registration<PLODMetricType>,
+    registration<PLODBlendType>,
+    registration<PLODLevel>,
+    registration<PLODGroup>,
+};
+
 // Hands each object of the list, in list order, `s_viewCount` entries of the list's extra storage.
 template <class T, class Element, class Reset>
 PResult placeViewStorage(PInstanceList& instanceList, PSharray<Element> T::*array, Reset reset)
@@ -56,29 +65,23 @@ PUtilityLOD::PUtilityLOD() : PUtility("LOD", kEnginePriority) {}
 
 PResult PUtilityLOD::initialize()
 {
-    PType::registerType(&getNamedSemanticDescriptorFor<PLODMetricType>());
-    PType::registerType(&getNamedSemanticDescriptorFor<PLODBlendType>());
-    s_levelDescriptor.registerClass();
-    s_groupDescriptor.registerClass();
+    registerClasses(Classes);
     return PE_OK;
 }
 
 void PLODLevel::reflectRegister()
 {
     PClassDescriptor& d = s_levelDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PSharray<PRendering::PMeshInstance*>>("PSharray<PMeshInstance *>");
     bindMember<"m_lodGroup", &PLODLevel::m_lodGroup>(d);
     bindMember<"m_meshInstances", &PLODLevel::m_meshInstances>(d);
     bindMember<"m_minimumThreshold", &PLODLevel::m_minimumThreshold>(d);
     bindMember<"m_maximumThreshold", &PLODLevel::m_maximumThreshold>(d);
-    d.addToNamespace();
 }
 
 void PLODGroup::reflectRegister()
 {
     PClassDescriptor& d = s_groupDescriptor;
-    PType::registerType(&d);
     getClassDescriptorFor<PArray<PLODLevel>>("PArray<PLODLevel>");
     bindMember<"m_levels", &PLODGroup::m_levels>(d);
     bindMember<"m_minBounds", &PLODGroup::m_minBounds>(d);
@@ -90,7 +93,6 @@ void PLODGroup::reflectRegister()
     bindMember<"m_isEnabled", &PLODGroup::m_isEnabled>(d);
     bindMethod<"setIsEnabled", &PLODGroup::setIsEnabled>(d);
     bindMethod<"getLocalToWorldMatrix", &PLODGroup::getLocalToWorldMatrix>(d);
-    d.addToNamespace();
 }
 
 PResult PLODLevel::fixupViewStorage(PInstanceList& instanceList)

@@ -12,11 +12,9 @@ PLINTH_CLASS_DESCRIPTOR(s_settingsDescriptor, PCompiledClassDescriptor<PGameSett
 void PGameSettings::reflectRegister()
 {
     PClassDescriptor& descriptor = s_settingsDescriptor;
-    PType::registerType(&descriptor);
     bindMember<"m_inputMap", &PGameSettings::m_inputMap>(descriptor);
     getClassDescriptorFor<InputMapArray>("PArray<PInputMap *>");
     bindMember<"m_inputMaps", &PGameSettings::m_inputMaps>(descriptor);
-    descriptor.addToNamespace();
 }
 
 } // namespace Plinth::PGame

@@ -8,8 +8,8 @@ namespace Plinth::PGame {
 
 namespace {
 
-constexpr PClassLookup CodeClasses[] = {
-    getClassDescriptorFor<PGameSettings>,
+constexpr PClassRegistration CodeClasses[] = {
+    registration<PGameSettings>,
 };
 
 // Built at the module's place in the engine's utility list.

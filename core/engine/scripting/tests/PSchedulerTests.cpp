@@ -57,9 +57,7 @@ PLINTH_CLASS_DESCRIPTOR(g_targetClass, PCompiledClassDescriptor<ScriptTarget>("S
 
 void ScriptTarget::reflectRegister()
 {
-    PType::registerType(&g_targetClass);
     bindMember<"m_hits", &ScriptTarget::m_hits>(g_targetClass);
-    g_targetClass.addToNamespace();
 }
 
 constexpr const char* kScriptText = R"lua(

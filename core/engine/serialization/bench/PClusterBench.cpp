@@ -69,13 +69,10 @@ void addValues(PClassDescriptor& owner)
     bindMember<"m_value", &T::m_value>(owner);
     bindMember<"m_weight", &T::m_weight>(owner);
     bindMember<"m_tag", &T::m_tag>(owner, 0, getTypeFor<unsigned long long>());
-    owner.addToNamespace();
 }
 
 void registerClasses()
 {
-    for (PClassDescriptor* descriptor : std::initializer_list<PClassDescriptor*>{&g_linkClass, &g_leafClass, &g_nodeClass})
-        PType::registerType(descriptor);
     bindMember<"m_next", &BenchLink::m_next>(g_linkClass, 0, &g_linkClass);
     bindMember<"m_other", &BenchLink::m_other>(g_linkClass, 0, &g_linkClass);
     addValues<BenchLink>(g_linkClass);
@@ -83,6 +80,8 @@ void registerClasses()
     bindMember<"m_next", &BenchNode::m_next>(g_nodeClass, 0, &g_nodeClass);
     bindMember<"m_leaf", &BenchNode::m_leaf>(g_nodeClass, 0, &g_leafClass);
     addValues<BenchNode>(g_nodeClass);
+    for (PClassDescriptor* descriptor : std::initializer_list<PClassDescriptor*>{&g_linkClass, &g_leafClass, &g_nodeClass})
+        registerWithoutMembers(*descriptor);
 }
 
 template <class T>

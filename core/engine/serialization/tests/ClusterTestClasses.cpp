@@ -70,20 +70,18 @@ PCompiledClassDescriptor<SharedHooks> g_sharedClass("SaveShared");
 
 // Members are made once; later registrations only rejoin the namespace.
 template <class Build>
-void registerOnce(PClassDescriptor& descriptor, bool& built, Build build)
+void registerOnce(bool& built, Build build)
 {
-    PType::registerType(&descriptor);
     if (!built) {
         build();
         built = true;
     }
-    descriptor.addToNamespace();
 }
 
 void registerLeaf()
 {
     static bool built = false;
-    registerOnce(g_leafClass, built, [] {
+    registerOnce(built, [] {
         bindMember<"m_value", &SaveLeaf::m_value>(g_leafClass);
         bindMember<"m_weight", &SaveLeaf::m_weight>(g_leafClass);
     });
@@ -92,7 +90,7 @@ void registerLeaf()
 void registerValues()
 {
     static bool built = false;
-    registerOnce(g_valuesClass, built, [] {
+    registerOnce(built, [] {
         using V = SaveValues;
         bindMember<"m_char", &V::m_char>(g_valuesClass);
         bindMember<"m_byte", &V::m_byte>(g_valuesClass);
@@ -123,7 +121,7 @@ PClassDescriptor& shortsClass() { return getClassDescriptorFor<PSharray<uint16_t
 void registerNode()
 {
     static bool built = false;
-    registerOnce(g_nodeClass, built, [] {
+    registerOnce(built, [] {
         using N = SaveNode;
         bindMember<"m_leaf", &N::m_leaf>(g_nodeClass);
         bindMember<"m_next", &N::m_next>(g_nodeClass, 0, &g_nodeClass);
@@ -143,7 +141,7 @@ void registerNode()
 void registerTagged()
 {
     static bool built = false;
-    registerOnce(g_taggedClass, built, [] {
+    registerOnce(built, [] {
         bindMember<"m_value", &SaveTagged::m_value>(g_taggedClass);
         bindMember<"m_self", &SaveTagged::m_self>(g_taggedClass, 0, &g_taggedClass);
     });
@@ -152,7 +150,7 @@ void registerTagged()
 void registerLinked()
 {
     static bool built = false;
-    registerOnce(g_linkedClass, built, [] {
+    registerOnce(built, [] {
         using L = SaveLinked;
         bindMember<"m_next", &L::m_next>(g_linkedClass, 0, &g_linkedClass);
         bindMember<"m_leaf", &L::m_leaf>(g_linkedClass);
@@ -163,7 +161,7 @@ void registerLinked()
 void registerPacketItem()
 {
     static bool built = false;
-    registerOnce(g_packetItemClass, built, [] {
+    registerOnce(built, [] {
         using I = SavePacketItem;
         bindMember<"m_id", &I::m_id>(g_packetItemClass);
         bindMember<"m_weight", &I::m_weight>(g_packetItemClass);
@@ -175,7 +173,7 @@ void registerPacketItem()
 void registerPacket()
 {
     static bool built = false;
-    registerOnce(g_packetClass, built, [] {
+    registerOnce(built, [] {
         using P = SavePacket;
         bindMember<"m_itemCount", &P::m_itemCount>(g_packetClass);
         bindMember<"m_valueCount", &P::m_valueCount>(g_packetClass);
@@ -190,7 +188,7 @@ PClassDescriptor& linksClass() { return getClassDescriptorFor<PSharray<SaveLeaf*
 void registerShared()
 {
     static bool built = false;
-    registerOnce(g_sharedClass, built, [] {
+    registerOnce(built, [] {
         bindMember<"m_ids", &SaveShared::m_ids>(g_sharedClass, 0, &idsClass());
         bindMember<"m_names", &SaveShared::m_names>(g_sharedClass, 0, &namesClass());
         bindMember<"m_links", &SaveShared::m_links>(g_sharedClass, 0, &linksClass());

@@ -49,8 +49,7 @@ PClassDescriptorHeader<LinkPacket> g_linkPacketClass(&PNamespace::GetGlobalNames
 void registerLinkPacket()
 {
     bindMember<"m_linkCount", &LinkPacket::m_linkCount>(g_linkPacketClass);
-    PType::registerType(&g_linkPacketClass);
-    g_linkPacketClass.addToNamespace();
+    registerWithoutMembers(g_linkPacketClass);
 }
 
 // A compiled class whose pointer is declared as a class the test names, such as another cluster's
@@ -67,8 +66,7 @@ PeerHolder* addPeerHolder(ImportedClassCluster& sample)
 {
     // Every sample makes its class anew.
     bindMember<"m_peer", &PeerHolder::m_peer>(g_peerHolderClass, 0, sample.m_class).m_type = sample.m_class;
-    PType::registerType(&g_peerHolderClass);
-    g_peerHolderClass.addToNamespace();
+    registerWithoutMembers(g_peerHolderClass);
     auto* holder = static_cast<PeerHolder*>(sample.m_cluster.create(1, g_peerHolderClass));
     holder->m_peer = reinterpret_cast<uint8_t*>(sample.m_published) - sample.m_class->getOffsetToBase();
     return holder;

@@ -47,27 +47,23 @@ PCompiledClassDescriptor<ShapeAfter> g_after("SaveShape");
 void ShapeBefore::reflectRegister()
 {
     using S = ShapeBefore;
-    PType::registerType(&g_before);
     bindMember<"m_count", &S::m_count>(g_before);
     bindMember<"m_radius", &S::m_radius>(g_before);
     bindMember<"m_removed", &S::m_removed>(g_before);
     bindMember<"m_kept", &S::m_kept>(g_before);
     bindMember<"m_inner", &S::m_inner>(g_before);
     bindMember<"m_corners", &S::m_corners>(g_before);
-    g_before.addToNamespace();
 }
 
 void ShapeAfter::reflectRegister()
 {
     using S = ShapeAfter;
-    PType::registerType(&g_after);
     bindMember<"m_kept", &S::m_kept>(g_after);
     bindMember<"m_added", &S::m_added>(g_after);
     bindMember<"m_count", &S::m_count>(g_after);
     bindMember<"m_radius", &S::m_radius>(g_after);
     bindMember<"m_inner", &S::m_inner>(g_after);
     bindMember<"m_corners", &S::m_corners>(g_after);
-    g_after.addToNamespace();
 }
 
 // A class with a pointer and an engine array, whose layout depends on the pointer size.
@@ -83,12 +79,10 @@ PCompiledClassDescriptor<SaveLink> g_link("SaveLink");
 
 void SaveLink::reflectRegister()
 {
-    PType::registerType(&g_link);
     bindMember<"m_id", &SaveLink::m_id>(g_link);
     bindMember<"m_next", &SaveLink::m_next>(g_link, 0, &g_link);
     bindMember<"m_weight", &SaveLink::m_weight>(g_link);
     bindMember<"m_values", &SaveLink::m_values>(g_link, 0, &getClassDescriptorFor<PArray<int32_t>>("PArray<PInt32>"));
-    g_link.addToNamespace();
 }
 
 class PClusterConversionTest : public ClusterTest {

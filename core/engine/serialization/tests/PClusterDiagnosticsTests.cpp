@@ -46,22 +46,18 @@ PCompiledClassDescriptor<LayoutOuter> g_outer("LayoutOuter");
 void LayoutInner::reflectRegister()
 {
     using S = LayoutInner;
-    PType::registerType(&g_inner);
     bindMember<"m_tag", &S::m_tag>(g_inner);
     bindMember<"m_value", &S::m_value>(g_inner);
-    g_inner.addToNamespace();
 }
 
 void LayoutOuter::reflectRegister()
 {
     using S = LayoutOuter;
-    PType::registerType(&g_outer);
     bindMember<"m_flag", &S::m_flag>(g_outer);
     bindMember<"m_weight", &S::m_weight>(g_outer);
     bindMember<"m_count", &S::m_count>(g_outer);
     bindMember<"m_inner", &S::m_inner>(g_outer, 0, &g_inner);
     bindMember<"m_tail", &S::m_tail>(g_outer);
-    g_outer.addToNamespace();
 }
 
 // Where each member of a class ends up, in a table of expectations.

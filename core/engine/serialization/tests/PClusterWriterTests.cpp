@@ -350,9 +350,8 @@ PCompiledClassDescriptor<SaveFloatReference> g_floatReferenceClass("SaveFloatRef
 
 TEST_F(PClusterWriterTest, APointerToAValueWithoutAStoredFormRefusesTheSave)
 {
-    PType::registerType(&g_floatReferenceClass);
     bindMember<"m_value", &SaveFloatReference::m_value>(g_floatReferenceClass);
-    g_floatReferenceClass.addToNamespace();
+    registerWithoutMembers(g_floatReferenceClass);
     float target = 1.0f;
     PCluster cluster;
     static_cast<SaveFloatReference*>(cluster.create(1, g_floatReferenceClass))->m_value = &target;

@@ -63,22 +63,17 @@ PCompiledClassDescriptor<WalkHolder> g_holderClass("WalkHolder");
 
 void WalkLeaf::reflectRegister()
 {
-    PType::registerType(&g_leafClass);
     bindMember<"m_value", &WalkLeaf::m_value>(g_leafClass);
-    g_leafClass.addToNamespace();
 }
 
 void WalkBase::reflectRegister()
 {
-    PType::registerType(&g_baseClass);
     bindMember<"m_baseValue", &WalkBase::m_baseValue>(g_baseClass);
-    g_baseClass.addToNamespace();
 }
 
 void WalkNode::reflectRegister()
 {
     using Dynamic = PClassDataMemberArrayDynamic<WalkNode>;
-    PType::registerType(&g_nodeClass);
     bindMember<"m_plain", &WalkNode::m_plain>(g_nodeClass);
     bindMember<"m_single", &WalkNode::m_single>(g_nodeClass, 0, &g_leafClass);
     bindMember<"m_trio", &WalkNode::m_trio>(g_nodeClass, 0, &g_leafClass);
@@ -92,14 +87,11 @@ void WalkNode::reflectRegister()
     static Dynamic links(&g_nodeClass, &g_leafClass, "m_links", memberOffsetOf(&WalkNode::m_links), 16,
                          PClassDataMember::IsPointer, &WalkNode::linkCount, nullptr);
     bindMember<"m_pointer", &WalkNode::m_pointer>(g_nodeClass, 0, &g_leafClass);
-    g_nodeClass.addToNamespace();
 }
 
 void WalkHolder::reflectRegister()
 {
-    PType::registerType(&g_holderClass);
     bindMember<"m_node", &WalkHolder::m_node>(g_holderClass, 0, &g_nodeClass);
-    g_holderClass.addToNamespace();
 }
 
 class PHeaderClassMemberWalkTest : public ReflectionTest {

@@ -134,7 +134,6 @@ PCompiledClassDescriptor<Crate, PBase, PClassDescriptorHeader> g_crateClass("Vis
 
 void PacketItem::reflectRegister()
 {
-    PType::registerType(&g_itemClass);
     bindMember<"m_id", &PacketItem::m_id>(g_itemClass);
     bindMember<"m_weight", &PacketItem::m_weight>(g_itemClass);
     bindMember<"m_tagCount", &PacketItem::m_tagCount>(g_itemClass);
@@ -143,44 +142,31 @@ void PacketItem::reflectRegister()
                                                          &PacketItem::tagCount, nullptr);
     bindMember<"m_next", &PacketItem::m_next>(g_itemClass, 0, &g_itemClass);
     g_itemClass.addFlags(PClassDescriptor::SerializeUnpacked);
-    g_itemClass.addToNamespace();
 }
 
 void LooseItem::reflectRegister()
 {
-    PType::registerType(&g_looseItemClass);
     bindMember<"m_value", &LooseItem::m_value>(g_looseItemClass);
-    g_looseItemClass.addToNamespace();
 }
 
 void Packet::reflectRegister()
 {
-    PType::registerType(&g_packetClass);
     bindMember<"m_itemCount", &Packet::m_itemCount>(g_packetClass);
     bindMember<"m_valueCount", &Packet::m_valueCount>(g_packetClass);
     bindMember<"m_linkCount", &Packet::m_linkCount>(g_packetClass);
     g_packetClass.addFlags(PClassDescriptor::SerializeUnpacked);
-    g_packetClass.addToNamespace();
 }
 
 void PackedPacket::reflectRegister()
 {
-    PType::registerType(&g_packedPacketClass);
     g_packedPacketClass.addFlags(kChildrenPacked);
-    g_packedPacketClass.addToNamespace();
 }
 
-void LoosePacket::reflectRegister()
-{
-    PType::registerType(&g_loosePacketClass);
-    g_loosePacketClass.addToNamespace();
-}
+void LoosePacket::reflectRegister() {}
 
 void Crate::reflectRegister()
 {
-    PType::registerType(&g_crateClass);
     bindMember<"m_packetCount", &Crate::m_packetCount>(g_crateClass);
-    g_crateClass.addToNamespace();
 }
 
 class PHeaderClassVisitorsTest : public ReflectionTest {

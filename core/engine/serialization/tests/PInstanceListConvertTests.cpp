@@ -64,10 +64,8 @@ void registerFollowingClasses()
     bindMember<"m_worldMatrix", &EntityStandIn::m_worldMatrix>(g_entity, 0, &g_matrix);
     bindMember<"m_entity", &QuarryStandIn::m_entity>(g_quarry, 0, &g_entity);
     bindMember<"m_previousLocalToWorldMatrix", &QuarryStandIn::m_previousLocalToWorldMatrix>(g_quarry, 0, &g_matrix);
-    for (PClassDescriptor* descriptor : std::initializer_list<PClassDescriptor*>{&g_matrix, &g_trigger, &g_entity, &g_quarry}) {
-        PType::registerType(descriptor);
-        descriptor->addToNamespace();
-    }
+    for (PClassDescriptor* descriptor : std::initializer_list<PClassDescriptor*>{&g_matrix, &g_trigger, &g_entity, &g_quarry})
+        registerWithoutMembers(*descriptor);
 }
 
 // Every rewritten leaf is the gathered one with its value doubled.
@@ -346,10 +344,8 @@ TEST_F(PInstanceListConvertTest, WhatAnAddedListPointsAtIsGatheredAfterTheConver
 
 TEST_F(PInstanceListConvertTest, OnlyListsOfPhysicsClassesKeepThePhysicsEngine)
 {
-    for (PClassDescriptor* physics : {static_cast<PClassDescriptor*>(&g_physicsWorld), static_cast<PClassDescriptor*>(&g_physicsChild)}) {
-        PType::registerType(physics);
-        physics->addToNamespace();
-    }
+    for (PClassDescriptor* physics : {static_cast<PClassDescriptor*>(&g_physicsWorld), static_cast<PClassDescriptor*>(&g_physicsChild)})
+        registerWithoutMembers(*physics);
     struct Case {
         PClassDescriptor* stored;
         uint32_t physicsEngine;

@@ -34,11 +34,9 @@ PCompiledClassDescriptor<BindingHooks> g_bindingClass("SaveBinding");
 
 void registerBinding()
 {
-    PType::registerType(&g_bindingClass);
     bindMember<"m_key", &SaveBinding::m_key>(g_bindingClass);
     bindMember<"m_spare", &SaveBinding::m_spare>(g_bindingClass);
     bindMember<"m_trigger", &SaveBinding::m_trigger>(g_bindingClass);
-    g_bindingClass.addToNamespace();
 }
 
 class PNamedSemanticClusterTest : public ClusterTest {

@@ -55,12 +55,10 @@ PCompiledClassDescriptor<MixedHeader> g_mixedHeaderClass("RecordMixedHeader");
 
 void MixedHeader::reflectRegister()
 {
-    PType::registerType(&g_mixedHeaderClass);
     bindMember<"m_marker", &MixedHeader::m_marker>(g_mixedHeaderClass, 8);
     bindMember<"m_kind", &MixedHeader::m_kind>(g_mixedHeaderClass, 8);
     bindMember<"m_flags", &MixedHeader::m_flags>(g_mixedHeaderClass, 8);
     bindMember<"m_size", &MixedHeader::m_size>(g_mixedHeaderClass, 8);
-    g_mixedHeaderClass.addToNamespace();
 }
 
 class PRecordTransferTest : public ReflectionTest {

@@ -134,8 +134,8 @@ TEST_F(BlendTreeReflection, RegistersTheLayerInOrderEachUnderItsParentWithItsKin
                          "EventNetworkInstance",
                          "SkeletalAnimationFixupMarker"};
     Names listed;
-    for (Plinth::PClassLookup lookup : getClassRegistrations())
-        listed.emplace_back(lookup().getName());
+    for (const Plinth::PClassRegistration& row : getClassRegistrations())
+        listed.emplace_back(row.getType().getName());
     EXPECT_EQ(listed, order);
     // The containers its members name are registered with the classes; a second registration adds
     // nothing.
@@ -370,8 +370,8 @@ TEST_F(BlendTreeReflection, InstancesAreBuiltInPlaceWithTheirConstructorsDefault
     }
 
     // The other classes that can be made are built and torn down by the class's own code.
-    for (Plinth::PClassLookup lookup : getClassRegistrations()) {
-        const PClassDescriptor& descriptor = lookup();
+    for (const Plinth::PClassRegistration& row : getClassRegistrations()) {
+        const PClassDescriptor& descriptor = row.m_class();
         SCOPED_TRACE(descriptor.getName());
         void* storage = ::operator new(descriptor.getSize() ? descriptor.getSize() : 1, std::align_val_t(16));
         const bool abstract = descriptor.hasFlags(PClassDescriptor::Abstract);

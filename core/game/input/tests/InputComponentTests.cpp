@@ -23,7 +23,7 @@ public:
 
 PLINTH_CLASS_DESCRIPTOR(gInputLosingLogicClass,
                         Plinth::PCompiledClassDescriptor<InputLosingLogic, SimulationLogic>("InputLosingLogic"));
-void InputLosingLogic::reflectRegister() { Plinth::registerWithoutMembers(gInputLosingLogicClass); }
+void InputLosingLogic::reflectRegister() {}
 
 class InputComponentOnAnEntity : public Testing::FrameworkTest {
 protected:

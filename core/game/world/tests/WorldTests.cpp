@@ -110,7 +110,7 @@ public:
 
 PLINTH_CLASS_DESCRIPTOR(gRecordingLogicClass,
                         Plinth::PCompiledClassDescriptor<RecordingLogic, SimulationLogic>("RecordingLogic"));
-void RecordingLogic::reflectRegister() { Plinth::registerWithoutMembers(gRecordingLogicClass); }
+void RecordingLogic::reflectRegister() {}
 
 // Every service the world reaches, recording what it is asked.
 struct RecordingServices : WorldRenderContext,
