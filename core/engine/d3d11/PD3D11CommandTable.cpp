@@ -36,9 +36,9 @@ void bindSegmentBlocks(PD3D11Context& context, const PShaderPass& pass, const PG
         offsets[slot] = block.m_offsetInVertexBuffer;
     }
     ID3D11DeviceContext& immediate = *context.getImmediateContext();
-    context.m_bindingCache.setVertexBuffers(immediate, blockCount, buffers, strides, offsets);
+    context.getBindingCache().setVertexBuffers(immediate, blockCount, buffers, strides, offsets);
     const PShaderVertexProgram* vertexProgram = pass.m_vertexProgram;
-    context.m_bindingCache.setInputLayout(immediate, vertexProgram ? vertexProgram->m_inputLayout.m_inputLayout : nullptr);
+    context.getBindingCache().setInputLayout(immediate, vertexProgram ? vertexProgram->m_inputLayout.m_inputLayout : nullptr);
 }
 
 // A dynamic mesh draws its generated blocks itself; their streams came with the per-draw row. The
@@ -130,35 +130,35 @@ PRenderCommandTable buildTable()
     });
     table.set(Id::SetViewport, [](PRenderContext* context, PRenderCommand& command) {
         const PRectPayload& rect = command.m_rect;
-        asD3D11Context(context).setViewport(signedWord(rect.m_x), signedWord(rect.m_y), signedWord(rect.m_width),
+        asD3D11Context(context).getTargets().setViewport(signedWord(rect.m_x), signedWord(rect.m_y), signedWord(rect.m_width),
                                             signedWord(rect.m_height));
     });
     table.set(Id::SetScissorRect, [](PRenderContext* context, PRenderCommand& command) {
         const PRectPayload& rect = command.m_rect;
-        asD3D11Context(context).setScissorRect(signedWord(rect.m_x), signedWord(rect.m_y), signedWord(rect.m_width),
+        asD3D11Context(context).getTargets().setScissorRect(signedWord(rect.m_x), signedWord(rect.m_y), signedWord(rect.m_width),
                                                signedWord(rect.m_height));
     });
     table.set(Id::SetClearColor, [](PRenderContext* context, PRenderCommand& command) {
         const PColorPayload& color = command.m_color;
-        asD3D11Context(context).setClearColour(color.m_red, color.m_green, color.m_blue, color.m_alpha);
+        asD3D11Context(context).getTargets().setClearColour(color.m_red, color.m_green, color.m_blue, color.m_alpha);
     });
     table.set(Id::SetClearColorPacked, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).setClearColourPacked(command.m_value.m_value);
+        asD3D11Context(context).getTargets().setClearColourPacked(command.m_value.m_value);
     });
     table.set(Id::SetClearColorPacked64, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).setClearColourBytes(uint64_t{command.m_color64.m_high} << 32 | command.m_color64.m_low);
+        asD3D11Context(context).getTargets().setClearColourBytes(uint64_t{command.m_color64.m_high} << 32 | command.m_color64.m_low);
     });
     table.set(Id::SetClearDepth, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).setClearDepth(command.m_scalar.m_value);
+        asD3D11Context(context).getTargets().setClearDepth(command.m_scalar.m_value);
     });
     table.set(Id::SetClearStencil, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).setClearStencil(command.m_value.m_value);
+        asD3D11Context(context).getTargets().setClearStencil(command.m_value.m_value);
     });
     table.set(Id::SetRenderTarget, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).setColorTarget(command.m_target.m_binding, command.m_target.m_slot);
+        asD3D11Context(context).getTargets().setColorTarget(command.m_target.m_binding, command.m_target.m_slot);
     });
     table.set(Id::SetDepthRenderTarget, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).setDepthTarget(command.m_target.m_binding);
+        asD3D11Context(context).getTargets().setDepthTarget(command.m_target.m_binding);
     });
     table.set(Id::ReadBackBuffer, [](PRenderContext* context, PRenderCommand& command) {
         asD3D11Context(context).readBackBuffer(static_cast<uint8_t*>(command.m_readBack.m_destination));
@@ -190,46 +190,46 @@ PRenderCommandTable buildTable()
             asD3D11Context(context).uploadStructuredBuffer(*upload.m_buffer, upload.m_entry);
     });
     table.set(Id::BeginScene, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).bindRenderTargets(command.m_clearFlags.m_flags);
+        asD3D11Context(context).getTargets().bindRenderTargets(command.m_clearFlags.m_flags);
     });
     table.set(Id::Clear, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).clear(command.m_clearFlags.m_flags);
+        asD3D11Context(context).getTargets().clear(command.m_clearFlags.m_flags);
     });
     table.set(Id::EndScene, [](PRenderContext* context, PRenderCommand&) {
-        asD3D11Context(context).resolveRenderTargets();
+        asD3D11Context(context).getTargets().resolveRenderTargets();
     });
     table.set(Id::Present, [](PRenderContext* context, PRenderCommand&) { asD3D11Context(context).present(); });
     table.set(Id::SetBlendFunction, [](PRenderContext* context, PRenderCommand& command) {
         const PBlendFunctionPayload& blend = command.m_blendFunction;
-        asD3D11Context(context).setBlendFunc(blend.m_enable, blend.m_source, blend.m_destination);
+        asD3D11Context(context).getRenderState().setBlendFunc(blend.m_enable, blend.m_source, blend.m_destination);
     });
     table.set(Id::SetBlendFunctionSeparate, [](PRenderContext* context, PRenderCommand& command) {
         const PBlendFunctionPayload& blend = command.m_blendFunction;
-        asD3D11Context(context).setBlendFuncSeparate(blend.m_enable, blend.m_source, blend.m_destination,
+        asD3D11Context(context).getRenderState().setBlendFuncSeparate(blend.m_enable, blend.m_source, blend.m_destination,
                                                      blend.m_alphaSource, blend.m_alphaDestination);
     });
     table.set(Id::SetBlendOperation, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).setBlendOp(command.m_blendOperation.m_color, command.m_blendOperation.m_alpha);
+        asD3D11Context(context).getRenderState().setBlendOp(command.m_blendOperation.m_color, command.m_blendOperation.m_alpha);
     });
     table.set(Id::SetDepthTest, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).setDepthTest(command.m_enableFunction.m_enable, command.m_enableFunction.m_function);
+        asD3D11Context(context).getRenderState().setDepthTest(command.m_enableFunction.m_enable, command.m_enableFunction.m_function);
     });
     table.set(Id::SetDepthWrite, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).setDepthWrite(command.m_enableFunction.m_enable);
+        asD3D11Context(context).getRenderState().setDepthWrite(command.m_enableFunction.m_enable);
     });
     table.set(Id::SetCullMode, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).setCullMode(command.m_value.m_value);
+        asD3D11Context(context).getRenderState().setCullMode(command.m_value.m_value);
     });
     table.set(Id::SetFillMode, [](PRenderContext* context, PRenderCommand& command) {
-        asD3D11Context(context).setFillMode(command.m_value.m_value);
+        asD3D11Context(context).getRenderState().setFillMode(command.m_value.m_value);
     });
     table.set(Id::SetColorWriteMask, [](PRenderContext* context, PRenderCommand& command) {
         const PColorWriteMaskPayload& mask = command.m_colorWriteMask;
-        asD3D11Context(context).setColourWriteMask(mask.m_red, mask.m_green, mask.m_blue, mask.m_alpha);
+        asD3D11Context(context).getRenderState().setColourWriteMask(mask.m_red, mask.m_green, mask.m_blue, mask.m_alpha);
     });
     table.set(Id::SetStencil, [](PRenderContext* context, PRenderCommand& command) {
         const PStencilPayload& stencil = command.m_stencil;
-        asD3D11Context(context).setStencil(stencil.m_enable, stencil.m_front, stencil.m_back);
+        asD3D11Context(context).getRenderState().setStencil(stencil.m_enable, stencil.m_front, stencil.m_back);
     });
     table.set(Id::SetDebugMarker, [](PRenderContext* context, PRenderCommand& command) {
         asD3D11Context(context).setDebugMarker(command.m_marker.m_text);

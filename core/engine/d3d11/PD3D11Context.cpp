@@ -4,12 +4,6 @@
 
 namespace Plinth::PRendering {
 
-PD3D11Seams& getD3D11Seams()
-{
-    static PD3D11Seams seams;
-    return seams;
-}
-
 namespace {
 
 PD3D11WaitPump g_waitPump;
@@ -33,75 +27,84 @@ PD3D11Context& getD3D11Context()
     return installed.m_context;
 }
 
-PD3D11Context::PD3D11Context() : m_backBufferTarget(m_backBufferTexture), m_depthTarget(m_depthTexture)
-{
-    // Point sampling with clamped addressing, unless the object already exists.
-    if (!m_defaultSamplerState.isCreated()) {
-        m_defaultSamplerState.m_minFilter = 0;
-        m_defaultSamplerState.m_magFilter = 0;
-        m_defaultSamplerState.m_wrapS = 2;
-        m_defaultSamplerState.m_wrapT = 2;
-        m_defaultSamplerState.m_wrapR = 2;
-    }
-}
-
-bool PD3D11Context::isWireframe() const
-{
-    return m_scratchPassState.m_rasterDesc.FillMode == PD3D11RasterizerDesc::kFillWireframe;
-}
+PD3D11Context::PD3D11Context() = default;
 
 PResult PD3D11Context::initialize(const PDeviceParameters* parameters)
 {
     if (!parameters)
         return PE_NULL_POINTER;
-    static constexpr float kStartClearColour[4] = {0.1f, 0.1f, 0.8f, 0.5f};
-    std::copy(std::begin(kStartClearColour), std::end(kStartClearColour), m_clearColour);
-    m_maxAnisotropy = parameters->m_anisotropy;
+    m_targets.setClearColour(0.1f, 0.1f, 0.8f, 0.5f);
+    m_display.setMaxAnisotropy(parameters->m_anisotropy);
     return createDevice(parameters->m_width, parameters->m_height, parameters->m_sampleCount, parameters->m_vsync,
                         parameters->m_window);
 }
 
 PResult PD3D11Context::initialize(const PDeviceParameters* parameters, const uint32_t (&ringBytes)[4])
 {
-    std::copy(std::begin(ringBytes), std::end(ringBytes), m_requestedRingBytes);
+    m_rings.setRequestedBytes(ringBytes);
     const PResult result = initialize(parameters);
     if (result == PE_OK)
-        m_modeFlags.m_initialised = 1;
+        m_initialised = true;
     return result;
 }
 
 PResult PD3D11Context::initialize(const PDeviceParameters* parameters, uint32_t vertexBytes, uint32_t indexBytes)
 {
     uint32_t ringBytes[4] = {};
-    const size_t pair = m_modeFlags.m_ringSizesInFirstPair ? 0 : 2;
+    const size_t pair = m_rings.areSizesInFirstPair() ? 0 : 2;
     ringBytes[pair] = vertexBytes;
     ringBytes[pair + 1] = indexBytes;
     return initialize(parameters, ringBytes);
 }
 
-uint32_t PD3D11Context::getRingVertexBytes() const { return std::max(m_requestedRingBytes[0], m_requestedRingBytes[2]); }
-
-uint32_t PD3D11Context::getRingIndexBytes() const { return std::max(m_requestedRingBytes[1], m_requestedRingBytes[3]); }
-
-uint32_t PD3D11Context::clampSampleCount(uint32_t requested) { return std::clamp(requested, 1u, kMaxSampleCount); }
-
-PRefreshRate PD3D11Context::findRefreshRate(std::span<const PDisplayMode> modes, uint32_t desktopWidth,
-                                            uint32_t desktopHeight)
+void PD3D11Context::releaseInitialised()
 {
-    PRefreshRate rate;
-    for (const PDisplayMode& mode : modes) {
-        if (mode.m_width == desktopWidth && mode.m_height == desktopHeight)
-            rate = {mode.m_refreshNumerator, mode.m_refreshDenominator};
-    }
-    return rate;
+    if (!m_initialised)
+        return;
+    releaseDevice();
+    m_initialised = false;
 }
 
-void PD3D11Context::setMainSurfaces(uint32_t width, uint32_t height)
+PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sampleCount, uint8_t vsync,
+                                    void* window)
 {
-    m_targetWidth = width;
-    m_targetHeight = height;
-    m_backBufferSurface = {width, height, "RGBA8"};
-    m_depthSurface = {width, height, "DEPTH24S8"};
+    PResult status = m_display.create(width, height, sampleCount, window);
+    if (status != PE_OK)
+        return status;
+    m_targets.setTargetSize(width, height);
+    m_targets.setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
+    ID3D11Device& device = *m_display.getDevice();
+    status = m_debugDraw.create(device);
+    if (status != PE_OK)
+        return status;
+    status = m_targets.createDrawClear(device);
+    if (status != PE_OK)
+        return status;
+    m_display.setVSync(vsync);
+    status = m_rings.create(device);
+    if (status != PE_OK)
+        return status;
+    status = m_display.createIndirectArgsBuffer();
+    if (status != PE_OK)
+        return status;
+    m_display.bindMainTargets();
+    return m_display.getDefaultSamplerState().createPlatformData();
+}
+
+PResult PD3D11Context::resize(uint32_t width, uint32_t height)
+{
+    bool resized = false;
+    bool wasFullscreen = false;
+    if (const PResult status = m_display.resizeBuffers(width, height, resized, wasFullscreen);
+        status != PE_OK || !resized)
+        return status;
+    m_targets.setTargetSize(width, height);
+    m_targets.setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
+    m_display.bindMainTargets();
+    // Coming back to full screen is the display's business: the new size stands either way.
+    if (wasFullscreen)
+        m_display.setFullscreen(true);
+    return PE_OK;
 }
 
 } // namespace Plinth::PRendering

@@ -2,37 +2,10 @@
 
 #include <cstring>
 
-#include "engine/d3d11/PD3D11Context.h"
-
 namespace Plinth::PRendering {
 
-namespace {
-
-constexpr uint32_t kDefaultRingVertexBytes = 65536;
-constexpr uint32_t kDefaultRingIndexBytes = 16384;
-constexpr uint32_t kIndexBufferSlack = 16;
-
-} // namespace
-
-void PD3D11DynamicRing::setBufferSizes(uint32_t totalVertexBytes, uint32_t totalIndexBytes)
-{
-    m_vertexBufferBytes = totalVertexBytes ? totalVertexBytes / kTransientBufferCount : kDefaultRingVertexBytes;
-    m_indexBufferBytes =
-        (totalIndexBytes ? totalIndexBytes / kTransientBufferCount : kDefaultRingIndexBytes) + kIndexBufferSlack;
-}
-
-PResult PD3D11Context::selectRingSlot(uint32_t slot)
-{
-    if (slot >= kTransientBufferCount)
-        return PE_OUT_OF_RANGE;
-    m_ringSlot = slot;
-    m_cpuRing.m_vertexBytesWritten[slot] = m_cpuRing.m_indexBytesWritten[slot] = 0;
-    m_gpuRing.m_vertexBytesWritten[slot] = m_gpuRing.m_indexBytesWritten[slot] = 0;
-    return PE_OK;
-}
-
 void makeDebugDrawConstants(const PMatrix4* transform, const float (&colour)[4],
-                            float (&constants)[PD3D11DebugDrawResources::kConstantBytes / sizeof(float)])
+                            float (&constants)[PD3D11DebugDraw::kConstantBytes / sizeof(float)])
 {
     static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float* m = transform ? transform->m_elements : kIdentity;
@@ -53,7 +26,7 @@ void writeDebugRecords(uint8_t* records, const float (*positions)[4], const floa
 {
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t entry = indices ? indices[first + k] : first + k;
-        uint8_t* record = records + size_t(k) * PD3D11DebugDrawResources::kRecordBytes;
+        uint8_t* record = records + size_t(k) * PD3D11DebugDraw::kRecordBytes;
         std::memcpy(record, positions[entry], sizeof positions[entry]);
         if (second)
             std::memcpy(record + sizeof positions[entry], second[entry], sizeof second[entry]);

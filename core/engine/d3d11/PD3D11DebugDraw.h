@@ -1,19 +1,19 @@
 #pragma once
-// The context's transient GPU buffers, reused in cycles of 16 so that the CPU never writes a buffer
-// the GPU may still read: the vertex buffers and shaders of immediate debug drawing of points and
-// lines, and the two rings of dynamic vertex and index buffers the render thread uploads generated
-// geometry into. The pieces of debug drawing that need no device are here too.
+// Immediate debug drawing of points, lines and textured quads: its vertex buffers, reused in cycles
+// of 16 so that the CPU never writes a buffer the GPU may still read, and its shaders. The pieces of
+// debug drawing that need no device are here too.
 #include <cstdint>
 
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/rendering/PShaderPassState.h"
 
 struct ID3D11Buffer;
+struct ID3D11Device;
 struct ID3D11InputLayout;
 struct ID3D11PixelShader;
 struct ID3D11SamplerState;
 struct ID3D11ShaderResourceView;
-struct ID3D11UnorderedAccessView;
 struct ID3D11VertexShader;
 
 namespace Plinth::PRendering {
@@ -27,7 +27,13 @@ enum class PDebugTextureClass : uint32_t {
     CubeMap,
 };
 
-struct PD3D11DebugDrawResources {
+class PD3D11Context;
+class PSamplerState;
+class PTexture2DD3D11;
+class PTextureCubeMapD3D11;
+
+class PD3D11DebugDraw {
+public:
     // One record per point or line vertex: position, then two texture coordinates (4 + 4 + 3 floats).
     static constexpr uint32_t kRecordBytes = 48;
     static constexpr uint32_t kBatchRecords = 4096;
@@ -35,8 +41,50 @@ struct PD3D11DebugDrawResources {
     // A 4x4 matrix and a colour.
     static constexpr uint32_t kConstantBytes = 80;
 
+    // Draws on the context's immediate context, through its binding cache, with the render state
+    // its state commands set.
+    explicit PD3D11DebugDraw(PD3D11Context& context) : m_context(context) {}
+    PD3D11DebugDraw(const PD3D11DebugDraw&) = delete;
+    PD3D11DebugDraw& operator=(const PD3D11DebugDraw&) = delete;
+
+    // Creates what is missing; PE_UNKNOWN_ERROR when a shader does not compile or Direct3D refuses
+    // an object, PE_INVALID_ARGUMENT when the constant buffer is refused.
+    PResult create(ID3D11Device& device);
+    void release();
+
+    // Line or point elements in batches of 4096, with the state commands' render state, in the
+    // colour, through the transform (identity for null); element k takes entry indices[k] when
+    // indices are given, `second` is the line's other end. PE_INVALID_ARGUMENT for a primitive type
+    // that cannot be drawn; PE_UNKNOWN_ERROR when a batch's buffer could not be written (that batch
+    // is left out).
+    PResult drawElements(uint32_t primitiveType, const float (*positions)[4], const float (*second)[4],
+                         const uint32_t* indices, uint32_t count, const PMatrix4* transform,
+                         const float (&colour)[4]);
+    // The texture's entry 0 drawn over the rectangle (0..1 across the viewport, v upwards) with
+    // the current render state, no depth test, in white, through the sampler (the context's default
+    // one for null). PE_UNKNOWN_ERROR when the vertices cannot be written.
+    PResult drawTexturedQuad(const PTexture2DD3D11& texture, float uMin, float vMin, float uMax, float vMax,
+                             PSamplerState* sampler);
+    // The cube map's six faces drawn as the quad would be, in a grid of three columns and two rows:
+    // -X, +Z, +X along the top and -Z, +Y, -Y along the bottom, each face upright as the cube map
+    // stores it.
+    PResult drawCubeMapCross(const PTextureCubeMapD3D11& cubeMap, float uMin, float vMin, float uMax, float vMax,
+                             PSamplerState* sampler);
+
+    // The vertex buffer the next batch writes.
+    uint32_t getNextBuffer() const { return m_nextBuffer; }
+
+private:
     enum PixelShader : uint32_t { kPlain, kSampled2D, kSampledCube, kPixelShaderCount };
 
+    // Vertices of clip x and y, then a texture coordinate, drawn as a triangle list in white with
+    // the texture through the sampler (the default one for null) over the current render state,
+    // without depth test. At most one batch of vertices.
+    PResult drawTextured(ID3D11ShaderResourceView* view, PDebugTextureClass textureClass, PSamplerState* sampler,
+                         const float (*vertices)[5], uint32_t count);
+    void drawBatch(ID3D11Buffer* buffer, uint32_t topology, uint32_t count);
+
+    PD3D11Context& m_context;
     ID3D11Buffer* m_vertexBuffers[kTransientBufferCount] = {};
     uint32_t m_nextBuffer = 0;
     ID3D11InputLayout* m_inputLayout = nullptr;
@@ -50,37 +98,10 @@ struct PD3D11DebugDrawResources {
     PShaderPassStateD3D11 m_passState;
 };
 
-// The buffers of one ring and what was written into each slot's pair this frame.
-struct PD3D11DynamicRing {
-    ID3D11Buffer* m_vertexBuffers[kTransientBufferCount] = {};
-    ID3D11Buffer* m_indexBuffers[kTransientBufferCount] = {};
-    uint32_t m_vertexBytesWritten[kTransientBufferCount] = {};
-    uint32_t m_indexBytesWritten[kTransientBufferCount] = {};
-    uint32_t m_vertexBufferBytes = 0;
-    uint32_t m_indexBufferBytes = 0;
-
-    // A sixteenth of each total: 64 KiB of vertices and 16 KiB of indices for a total of 0; index
-    // buffers have 16 bytes more.
-    void setBufferSizes(uint32_t totalVertexBytes, uint32_t totalIndexBytes);
-};
-
-// Filled on the CPU and uploaded per slot.
-struct PD3D11CpuRing : PD3D11DynamicRing {
-    // 16-byte aligned; the index copies are 4 bytes longer than their buffers.
-    uint8_t* m_vertexCopies[kTransientBufferCount] = {};
-    uint8_t* m_indexCopies[kTransientBufferCount] = {};
-};
-
-// Filled by the GPU through raw views.
-struct PD3D11GpuRing : PD3D11DynamicRing {
-    ID3D11UnorderedAccessView* m_vertexViews[kTransientBufferCount] = {};
-    ID3D11UnorderedAccessView* m_indexViews[kTransientBufferCount] = {};
-};
-
 // The debug constant block: the transform (identity for null), followed by the remap of depth
 // from -1..1 to 0..1, then the colour.
 void makeDebugDrawConstants(const PMatrix4* transform, const float (&colour)[4],
-                            float (&constants)[PD3D11DebugDrawResources::kConstantBytes / sizeof(float)]);
+                            float (&constants)[PD3D11DebugDraw::kConstantBytes / sizeof(float)]);
 
 // Writes `count` records from element `first` on: element k takes entry indices[k] of the arrays
 // (entry k without indices), `positions` at offset 0 and, when given, `second` at offset 16. The

@@ -2,17 +2,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/memory/PMemory.h"
 #include "engine/d3d11/PD3D11CommandValues.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11DebugDraw.h"
 #include "engine/d3d11/PShaderCompiler.h"
-#include "engine/geometry/PDataBlock.h"
 
 // Windows headers last: their min and max macros would break the standard ones.
 #include <d3d11.h>
+#include "engine/d3d11/PD3D11Buffers_win32.h"
 #include "engine/device/PComReference_win32.h"
 #include "engine/device/PD3D11ObjectName_win32.h"
+#include "engine/rendering/PResourceD3D11_win32.h"
 
 namespace Plinth::PRendering {
 
@@ -45,7 +45,7 @@ DebugVertex main(float4 position : POSITION, float4 texcoord0 : TEXCOORD0, float
 }
 )";
 
-constexpr const char* kDebugDrawPixelShaders[PD3D11DebugDrawResources::kPixelShaderCount] = {
+constexpr const char* kDebugDrawPixelShaders[] = {
     R"(
 float4 main(DebugVertex input) : SV_Target
 {
@@ -75,94 +75,32 @@ PResult compileDebugShader(const char* body, const char* name, const char* profi
     return compileShader(std::string(kDebugDrawCommon) + body, name, "main", profile, bytecode);
 }
 
-// A buffer of the description when the slot is still empty, named; false when the device refuses.
-bool createBuffer(ID3D11Device& device, const D3D11_BUFFER_DESC& description, const char* name, ID3D11Buffer*& buffer)
-{
-    if (buffer)
-        return true;
-    if (FAILED(device.CreateBuffer(&description, nullptr, &buffer)) || !buffer) {
-        buffer = nullptr;
-        return false;
-    }
-    return setObjectName(buffer, name);
-}
-
-D3D11_BUFFER_DESC describeBuffer(uint32_t bytes, D3D11_USAGE usage, uint32_t bindFlags, uint32_t cpuAccess,
-                                 uint32_t miscFlags)
-{
-    D3D11_BUFFER_DESC description = {};
-    description.ByteWidth = bytes;
-    description.Usage = usage;
-    description.BindFlags = bindFlags;
-    description.CPUAccessFlags = cpuAccess;
-    description.MiscFlags = miscFlags;
-    return description;
-}
-
-bool createRawView(ID3D11Device& device, ID3D11Buffer* buffer, uint32_t bytes, ID3D11UnorderedAccessView*& view)
-{
-    if (view)
-        return true;
-    D3D11_UNORDERED_ACCESS_VIEW_DESC description = {};
-    description.Format = DXGI_FORMAT_R32_TYPELESS;
-    description.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
-    description.Buffer.FirstElement = 0;
-    description.Buffer.NumElements = bytes / 4;
-    description.Buffer.Flags = D3D11_BUFFER_UAV_FLAG_RAW;
-    if (FAILED(device.CreateUnorderedAccessView(buffer, &description, &view)) || !view) {
-        view = nullptr;
-        return false;
-    }
-    return setObjectName(view, "DynamicRingView");
-}
-
-// Copies `bytes` from the CPU copy into the buffer, discarding what it held.
-bool upload(ID3D11DeviceContext& immediate, ID3D11Buffer* buffer, const uint8_t* copy, uint32_t bytes)
-{
-    if (bytes == 0)
-        return true;
-    D3D11_MAPPED_SUBRESOURCE mapped = {};
-    if (FAILED(immediate.Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)) || !mapped.pData)
-        return false;
-    std::memcpy(mapped.pData, copy, bytes);
-    immediate.Unmap(buffer, 0);
-    return true;
-}
-
-void freeAligned(uint8_t*& block)
-{
-    deallocate(block);
-    block = nullptr;
-}
-
 } // namespace
 
-PResult PD3D11Context::createDebugDrawResources()
+PResult PD3D11DebugDraw::create(ID3D11Device& device)
 {
-    ID3D11Device& device = *m_device;
-    PD3D11DebugDrawResources& draw = m_debugDraw;
-    const D3D11_BUFFER_DESC vertexBuffer = describeBuffer(PD3D11DebugDrawResources::kBufferBytes, D3D11_USAGE_DYNAMIC,
+    const D3D11_BUFFER_DESC vertexBuffer = describeBuffer(kBufferBytes, D3D11_USAGE_DYNAMIC,
                                                           D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0);
-    for (ID3D11Buffer*& buffer : draw.m_vertexBuffers) {
+    for (ID3D11Buffer*& buffer : m_vertexBuffers) {
         if (!createBuffer(device, vertexBuffer, "DebugDrawVertexBuffer", buffer))
             return PE_UNKNOWN_ERROR;
     }
-    draw.m_nextBuffer = 0;
+    m_nextBuffer = 0;
 
     std::vector<uint8_t> vertexCode;
     if (compileDebugShader(kDebugDrawVertexShader, "DebugDrawVertexShader", "vs_4_0", vertexCode) != PE_OK)
         return PE_UNKNOWN_ERROR;
-    if (!draw.m_vertexShader &&
-        (FAILED(device.CreateVertexShader(vertexCode.data(), vertexCode.size(), nullptr, &draw.m_vertexShader)) ||
-         !setObjectName(draw.m_vertexShader, "DebugDrawVertexShader")))
+    if (!m_vertexShader &&
+        (FAILED(device.CreateVertexShader(vertexCode.data(), vertexCode.size(), nullptr, &m_vertexShader)) ||
+         !setObjectName(m_vertexShader, "DebugDrawVertexShader")))
         return PE_UNKNOWN_ERROR;
-    for (uint32_t i = 0; i < PD3D11DebugDrawResources::kPixelShaderCount; ++i) {
-        if (draw.m_pixelShaders[i])
+    for (uint32_t i = 0; i < kPixelShaderCount; ++i) {
+        if (m_pixelShaders[i])
             continue;
         std::vector<uint8_t> pixelCode;
         if (compileDebugShader(kDebugDrawPixelShaders[i], "DebugDrawPixelShader", "ps_4_0", pixelCode) != PE_OK ||
-            FAILED(device.CreatePixelShader(pixelCode.data(), pixelCode.size(), nullptr, &draw.m_pixelShaders[i])) ||
-            !setObjectName(draw.m_pixelShaders[i], "DebugDrawPixelShader"))
+            FAILED(device.CreatePixelShader(pixelCode.data(), pixelCode.size(), nullptr, &m_pixelShaders[i])) ||
+            !setObjectName(m_pixelShaders[i], "DebugDrawPixelShader"))
             return PE_UNKNOWN_ERROR;
     }
 
@@ -172,229 +110,61 @@ PResult PD3D11Context::createDebugDrawResources()
         {"TEXCOORD", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
         {"TEXCOORD", 1, DXGI_FORMAT_R32G32B32_FLOAT, 2, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
     };
-    if (!draw.m_inputLayout && (FAILED(device.CreateInputLayout(kElements, std::size(kElements), vertexCode.data(),
-                                                                vertexCode.size(), &draw.m_inputLayout)) ||
-                                !setObjectName(draw.m_inputLayout, "DebugDrawInputLayout")))
+    if (!m_inputLayout && (FAILED(device.CreateInputLayout(kElements, std::size(kElements), vertexCode.data(),
+                                                                vertexCode.size(), &m_inputLayout)) ||
+                                !setObjectName(m_inputLayout, "DebugDrawInputLayout")))
         return PE_UNKNOWN_ERROR;
 
-    if (draw.m_constantBuffer)
+    if (m_constantBuffer)
         return PE_OK;
-    const D3D11_BUFFER_DESC constants = describeBuffer(PD3D11DebugDrawResources::kConstantBytes, D3D11_USAGE_DEFAULT,
+    const D3D11_BUFFER_DESC constants = describeBuffer(kConstantBytes, D3D11_USAGE_DEFAULT,
                                                        D3D11_BIND_CONSTANT_BUFFER, 0, 0);
-    if (FAILED(device.CreateBuffer(&constants, nullptr, &draw.m_constantBuffer)) || !draw.m_constantBuffer) {
-        draw.m_constantBuffer = nullptr;
+    if (FAILED(device.CreateBuffer(&constants, nullptr, &m_constantBuffer)) || !m_constantBuffer) {
+        m_constantBuffer = nullptr;
         return PE_INVALID_ARGUMENT;
     }
-    return setObjectName(draw.m_constantBuffer, "DebugDrawConstantBuffer") ? PE_OK : PE_UNKNOWN_ERROR;
+    return setObjectName(m_constantBuffer, "DebugDrawConstantBuffer") ? PE_OK : PE_UNKNOWN_ERROR;
 }
 
-void PD3D11Context::releaseDebugDrawResources()
+void PD3D11DebugDraw::release()
 {
-    PD3D11DebugDrawResources& draw = m_debugDraw;
-    draw.m_passState.releaseStates();
-    for (ID3D11Buffer*& buffer : draw.m_vertexBuffers)
+    m_passState.releaseStates();
+    for (ID3D11Buffer*& buffer : m_vertexBuffers)
         releaseObject(buffer);
-    releaseObject(draw.m_vertexShader);
-    for (ID3D11PixelShader*& shader : draw.m_pixelShaders)
+    releaseObject(m_vertexShader);
+    for (ID3D11PixelShader*& shader : m_pixelShaders)
         releaseObject(shader);
-    releaseObject(draw.m_inputLayout);
-    releaseObject(draw.m_constantBuffer);
+    releaseObject(m_inputLayout);
+    releaseObject(m_constantBuffer);
 }
 
-PResult PD3D11Context::createCpuRing(ID3D11Device* device, uint32_t totalVertexBytes, uint32_t totalIndexBytes)
+PResult PD3D11DebugDraw::drawElements(uint32_t primitiveType, const float (*positions)[4], const float (*second)[4],
+                                      const uint32_t* indices, uint32_t count, const PMatrix4* matrix,
+                                      const float (&colour)[4])
 {
-    PD3D11CpuRing& ring = m_cpuRing;
-    ring.setBufferSizes(totalVertexBytes, totalIndexBytes);
-    const D3D11_BUFFER_DESC vertices = describeBuffer(ring.m_vertexBufferBytes, D3D11_USAGE_DYNAMIC,
-                                                      D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0);
-    const D3D11_BUFFER_DESC indices = describeBuffer(ring.m_indexBufferBytes, D3D11_USAGE_DYNAMIC,
-                                                     D3D11_BIND_INDEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0);
-    for (uint32_t slot = 0; slot < kTransientBufferCount; ++slot) {
-        if (!createBuffer(*device, vertices, "CpuRingVertexBuffer", ring.m_vertexBuffers[slot]) ||
-            !createBuffer(*device, indices, "CpuRingIndexBuffer", ring.m_indexBuffers[slot]))
-            return PE_UNKNOWN_ERROR;
-    }
-    for (uint32_t slot = 0; slot < kTransientBufferCount; ++slot) {
-        if (!ring.m_vertexCopies[slot])
-            ring.m_vertexCopies[slot] = static_cast<uint8_t*>(newAligned16(ring.m_vertexBufferBytes));
-        if (!ring.m_indexCopies[slot])
-            ring.m_indexCopies[slot] = static_cast<uint8_t*>(newAligned16(ring.m_indexBufferBytes + 4));
-        if (!ring.m_vertexCopies[slot] || !ring.m_indexCopies[slot])
-            return PE_UNKNOWN_ERROR;
-    }
-    return PE_OK;
-}
-
-PResult PD3D11Context::createGpuRing(ID3D11Device* device, uint32_t totalVertexBytes, uint32_t totalIndexBytes)
-{
-    PD3D11GpuRing& ring = m_gpuRing;
-    ring.setBufferSizes(totalVertexBytes, totalIndexBytes);
-    const D3D11_BUFFER_DESC vertices =
-        describeBuffer(ring.m_vertexBufferBytes, D3D11_USAGE_DEFAULT, D3D11_BIND_VERTEX_BUFFER | D3D11_BIND_UNORDERED_ACCESS,
-                       0, D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS);
-    const D3D11_BUFFER_DESC indices =
-        describeBuffer(ring.m_indexBufferBytes, D3D11_USAGE_DEFAULT, D3D11_BIND_INDEX_BUFFER | D3D11_BIND_UNORDERED_ACCESS,
-                       0, D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS);
-    for (uint32_t slot = 0; slot < kTransientBufferCount; ++slot) {
-        if (!createBuffer(*device, vertices, "GpuRingVertexBuffer", ring.m_vertexBuffers[slot]) ||
-            !createBuffer(*device, indices, "GpuRingIndexBuffer", ring.m_indexBuffers[slot]) ||
-            !createRawView(*device, ring.m_vertexBuffers[slot], ring.m_vertexBufferBytes, ring.m_vertexViews[slot]) ||
-            !createRawView(*device, ring.m_indexBuffers[slot], ring.m_indexBufferBytes, ring.m_indexViews[slot]))
-            return PE_UNKNOWN_ERROR;
-    }
-    return PE_OK;
-}
-
-PResult PD3D11Context::uploadRingSlot(uint32_t slot)
-{
-    if (slot >= kTransientBufferCount)
-        return PE_OUT_OF_RANGE;
-    if (!m_immediateContext)
-        return PE_NOT_INITIALISED;
-    PD3D11CpuRing& ring = m_cpuRing;
-    if (!upload(*m_immediateContext, ring.m_vertexBuffers[slot], ring.m_vertexCopies[slot],
-                ring.m_vertexBytesWritten[slot]) ||
-        !upload(*m_immediateContext, ring.m_indexBuffers[slot], ring.m_indexCopies[slot],
-                ring.m_indexBytesWritten[slot]))
-        return PE_UNKNOWN_ERROR;
-    return PE_OK;
-}
-
-void PD3D11Context::releaseRings()
-{
-    for (uint32_t slot = 0; slot < kTransientBufferCount; ++slot) {
-        releaseObject(m_cpuRing.m_vertexBuffers[slot]);
-        releaseObject(m_cpuRing.m_indexBuffers[slot]);
-        freeAligned(m_cpuRing.m_vertexCopies[slot]);
-        freeAligned(m_cpuRing.m_indexCopies[slot]);
-        releaseObject(m_gpuRing.m_vertexViews[slot]);
-        releaseObject(m_gpuRing.m_indexViews[slot]);
-        releaseObject(m_gpuRing.m_vertexBuffers[slot]);
-        releaseObject(m_gpuRing.m_indexBuffers[slot]);
-    }
-}
-
-namespace {
-
-// What a block placed in the GPU-written ring has for processor data: not null, since its bytes
-// are placed, but no address either, since the GPU writes them.
-const void* const kWrittenOnTheGpu = reinterpret_cast<const void*>(uintptr_t(1));
-
-uint32_t roundUp16(uint32_t bytes) { return (bytes + 15) & ~15u; }
-
-// Points the entry at a ring buffer through a reference of its own, which the block's release
-// gives back; the buffer it had, and its view, are let go.
-template <class Entry>
-void holdRingBuffer(Entry& entry, ID3D11Buffer* buffer)
-{
-    if (entry.m_buffer == buffer)
-        return;
-    if (buffer)
-        buffer->AddRef();
-    releaseObject(entry.m_view);
-    releaseObject(entry.m_buffer);
-    entry.m_buffer = buffer;
-}
-
-// Places one block at `offset` of the slot's buffer. `copy` is the slot's processor copy (null in
-// the GPU-written ring); `view` the slot's unordered view (null in the CPU-written ring).
-template <class Block>
-void placeBlock(Block& block, uint32_t& offset, ID3D11Buffer* buffer, uint8_t* copy, bool gpu)
-{
-    auto& entry = block.m_buffers[block.m_currentBuffer];
-    if (block.m_memoryType == PGeometry::kTransientMemoryType)
-        entry.m_buffer = buffer;
-    else
-        holdRingBuffer(entry, buffer);
-    if (buffer)
-        block.m_state |= PGeometry::kBound;
-    const void* data = gpu ? kWrittenOnTheGpu : copy ? copy + offset : nullptr;
-    block.m_cpuData = data;
-    block.m_dataFlags = data ? 0 : PGeometry::kDataNotPlaced;
-    offset += roundUp16(block.m_dataSize);
-}
-
-} // namespace
-
-PResult PD3D11Context::placeDataBlocks(uint32_t ring, PGeometry::PDataBlockD3D11* const* blocks, uint32_t count,
-                                       PGeometry::PIndexDataBlockD3D11* indices)
-{
-    if (ring != kCpuRing && ring != kGpuRing)
-        return PE_INVALID_ARGUMENT;
-    PD3D11DynamicRing& target = ring == kCpuRing ? static_cast<PD3D11DynamicRing&>(m_cpuRing) : m_gpuRing;
-    const bool gpu = ring == kGpuRing;
-    const uint32_t slot = m_ringSlot;
-    uint64_t vertexBytes = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!blocks[i] || blocks[i]->m_currentBuffer >= blocks[i]->m_buffers.getCount())
-            return PE_OUT_OF_RANGE;
-        vertexBytes += roundUp16(blocks[i]->m_dataSize);
-    }
-    if (indices && indices->m_currentBuffer >= indices->m_buffers.getCount())
-        return PE_OUT_OF_RANGE;
-    const uint32_t indexBytes = indices ? roundUp16(indices->m_dataSize) : 0;
-    if (target.m_vertexBytesWritten[slot] + vertexBytes > target.m_vertexBufferBytes ||
-        uint64_t(target.m_indexBytesWritten[slot]) + indexBytes > target.m_indexBufferBytes)
-        return PE_OUT_OF_MEMORY;
-
-    uint32_t vertexOffset = target.m_vertexBytesWritten[slot];
-    for (uint32_t i = 0; i < count; ++i) {
-        PGeometry::PDataBlockD3D11& block = *blocks[i];
-        if (block.m_dataSize) {
-            block.m_offsetInVertexBuffer = vertexOffset;
-            placeBlock(block, vertexOffset, target.m_vertexBuffers[slot], gpu ? nullptr : m_cpuRing.m_vertexCopies[slot],
-                       gpu);
-        }
-        if (gpu) {
-            // Compute work writes every block of the draw through the slot's view, an empty one through none.
-            block.m_buffers[block.m_currentBuffer].m_sharedView = block.m_dataSize ? m_gpuRing.m_vertexViews[slot] : nullptr;
-            block.m_state |= PGeometry::kBound;
-        }
-    }
-    uint32_t indexOffset = target.m_indexBytesWritten[slot];
-    if (indices && indexBytes) {
-        indices->m_offsetInIndexBuffer = indexOffset;
-        indices->m_dataSize = indexBytes;
-        placeBlock(*indices, indexOffset, target.m_indexBuffers[slot], gpu ? nullptr : m_cpuRing.m_indexCopies[slot], gpu);
-    }
-    if (indices && gpu) {
-        indices->m_buffers[indices->m_currentBuffer].m_sharedView = indexBytes ? m_gpuRing.m_indexViews[slot] : nullptr;
-        indices->m_state |= PGeometry::kBound;
-    }
-    target.m_vertexBytesWritten[slot] = vertexOffset;
-    target.m_indexBytesWritten[slot] = indexOffset;
-    return PE_OK;
-}
-
-PResult PD3D11Context::drawDebug(uint32_t primitiveType, const float (*positions)[4], const float (*second)[4],
-                                 const uint32_t* indices, uint32_t count, const PMatrix4* matrix,
-                                 const float (&colour)[4])
-{
-    PD3D11DebugDrawResources& draw = m_debugDraw;
-    ID3D11DeviceContext& immediate = *m_immediateContext;
-    float constants[PD3D11DebugDrawResources::kConstantBytes / sizeof(float)];
+    ID3D11DeviceContext& immediate = *m_context.getImmediateContext();
+    float constants[kConstantBytes / sizeof(float)];
     makeDebugDrawConstants(matrix, colour, constants);
-    immediate.UpdateSubresource(draw.m_constantBuffer, 0, nullptr, constants, 0, 0);
+    immediate.UpdateSubresource(m_constantBuffer, 0, nullptr, constants, 0, 0);
 
     // Debug drawing takes whatever render state the render-state commands last set.
-    draw.m_passState.releaseStates();
-    draw.m_passState = m_scratchPassState;
-    if (const PResult result = draw.m_passState.createStates(); result != PE_OK)
+    m_passState.releaseStates();
+    m_passState = m_context.getRenderState().getPassState();
+    if (const PResult result = m_passState.createStates(); result != PE_OK)
         return result;
-    draw.m_texture = nullptr;
-    draw.m_textureClass = PDebugTextureClass::Texture2D;
-    draw.m_sampler = nullptr;
+    m_texture = nullptr;
+    m_textureClass = PDebugTextureClass::Texture2D;
+    m_sampler = nullptr;
     if (count == 0)
         return PE_OK;
     const uint32_t topology = toD3D11Topology(primitiveType);
     if (!topology)
         return PE_INVALID_ARGUMENT;
 
-    constexpr uint32_t kBatchRecords = PD3D11DebugDrawResources::kBatchRecords;
     PResult result = PE_OK;
     for (uint32_t first = 0; first < count; first += kBatchRecords) {
         const uint32_t batch = count - first < kBatchRecords ? count - first : kBatchRecords;
-        ID3D11Buffer* buffer = draw.m_vertexBuffers[draw.m_nextBuffer];
+        ID3D11Buffer* buffer = m_vertexBuffers[m_nextBuffer];
         D3D11_MAPPED_SUBRESOURCE mapped = {};
         // A batch whose buffer cannot be written is left out; the others still draw.
         if (FAILED(immediate.Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)) || !mapped.pData) {
@@ -403,40 +173,132 @@ PResult PD3D11Context::drawDebug(uint32_t primitiveType, const float (*positions
         }
         writeDebugRecords(static_cast<uint8_t*>(mapped.pData), positions, second, indices, first, batch);
         immediate.Unmap(buffer, 0);
-        draw.m_nextBuffer = (draw.m_nextBuffer + 1) % kTransientBufferCount;
-        drawDebugBatch(buffer, topology, batch);
+        m_nextBuffer = (m_nextBuffer + 1) % kTransientBufferCount;
+        drawBatch(buffer, topology, batch);
     }
     return result;
 }
 
-void PD3D11Context::drawDebugBatch(ID3D11Buffer* buffer, uint32_t topology, uint32_t count)
+void PD3D11DebugDraw::drawBatch(ID3D11Buffer* buffer, uint32_t topology, uint32_t count)
 {
-    PD3D11DebugDrawResources& draw = m_debugDraw;
-    ID3D11DeviceContext& immediate = *m_immediateContext;
-    draw.m_passState.apply(*this);
-    m_bindingCache.setComputeShader(immediate, nullptr);
-    m_bindingCache.setGeometryShader(immediate, nullptr);
-    m_bindingCache.setInputLayout(immediate, draw.m_inputLayout);
-    m_bindingCache.setVertexShader(immediate, draw.m_vertexShader);
-    PD3D11DebugDrawResources::PixelShader pixelShader = PD3D11DebugDrawResources::kPlain;
-    if (draw.m_texture && draw.m_textureClass == PDebugTextureClass::Texture2D)
-        pixelShader = PD3D11DebugDrawResources::kSampled2D;
-    else if (draw.m_texture && draw.m_textureClass == PDebugTextureClass::CubeMap)
-        pixelShader = PD3D11DebugDrawResources::kSampledCube;
-    m_bindingCache.setPixelShader(immediate, draw.m_pixelShaders[pixelShader]);
-    m_bindingCache.setVertexConstantBuffer(immediate, draw.m_constantBuffer);
-    m_bindingCache.setPixelConstantBuffer(immediate, draw.m_constantBuffer);
-    m_bindingCache.setPixelView(immediate, draw.m_texture);
-    m_bindingCache.setPixelSampler(immediate, draw.m_sampler);
+    ID3D11DeviceContext& immediate = *m_context.getImmediateContext();
+    PD3D11BindingCache& cache = m_context.getBindingCache();
+    m_passState.apply(m_context);
+    cache.setComputeShader(immediate, nullptr);
+    cache.setGeometryShader(immediate, nullptr);
+    cache.setInputLayout(immediate, m_inputLayout);
+    cache.setVertexShader(immediate, m_vertexShader);
+    PixelShader pixelShader = kPlain;
+    if (m_texture && m_textureClass == PDebugTextureClass::Texture2D)
+        pixelShader = kSampled2D;
+    else if (m_texture && m_textureClass == PDebugTextureClass::CubeMap)
+        pixelShader = kSampledCube;
+    cache.setPixelShader(immediate, m_pixelShaders[pixelShader]);
+    cache.setVertexConstantBuffer(immediate, m_constantBuffer);
+    cache.setPixelConstantBuffer(immediate, m_constantBuffer);
+    cache.setPixelView(immediate, m_texture);
+    cache.setPixelSampler(immediate, m_sampler);
     // The record's three streams are bound as three slots over the one buffer.
     ID3D11Buffer* const buffers[3] = {buffer, buffer, buffer};
-    static constexpr uint32_t kStrides[3] = {PD3D11DebugDrawResources::kRecordBytes,
-                                             PD3D11DebugDrawResources::kRecordBytes,
-                                             PD3D11DebugDrawResources::kRecordBytes};
+    static constexpr uint32_t kStrides[3] = {kRecordBytes,
+                                             kRecordBytes,
+                                             kRecordBytes};
     static constexpr uint32_t kOffsets[3] = {0, 16, 32};
-    m_bindingCache.setVertexBuffers(immediate, 3, buffers, kStrides, kOffsets);
-    m_bindingCache.setTopology(immediate, topology);
+    cache.setVertexBuffers(immediate, 3, buffers, kStrides, kOffsets);
+    cache.setTopology(immediate, topology);
     immediate.Draw(count, 0);
+}
+
+PResult PD3D11DebugDraw::drawTexturedQuad(const PTexture2DD3D11& texture, float uMin, float vMin, float uMax, float vMax,
+                                        PSamplerState* sampler)
+{
+    const float x0 = 2.0f * uMin - 1.0f;
+    const float x1 = 2.0f * uMax - 1.0f;
+    const float y0 = 2.0f * vMin - 1.0f;
+    const float y1 = 2.0f * vMax - 1.0f;
+    // What is drawn into is stored top row first; a loaded texture bottom row first.
+    const bool drawnInto = texture.m_textureFlags & PTextureCommonBase::kHasRenderTarget;
+    const float top = drawnInto ? 0.0f : 1.0f;
+    const float bottom = drawnInto ? 1.0f : 0.0f;
+    const float vertices[6][5] = {{x0, y1, 0.0f, top, 1.0f},    {x0, y0, 0.0f, bottom, 1.0f},
+                                  {x1, y1, 1.0f, top, 1.0f},    {x1, y1, 1.0f, top, 1.0f},
+                                  {x0, y0, 0.0f, bottom, 1.0f}, {x1, y0, 1.0f, bottom, 1.0f}};
+    const PTexture2DEntryD3D11* entry = texture.getEntry(0);
+    return drawTextured(entry ? entry->m_shaderView : nullptr, PDebugTextureClass::Texture2D, sampler, vertices, 6);
+}
+
+PResult PD3D11DebugDraw::drawCubeMapCross(const PTextureCubeMapD3D11& cubeMap, float uMin, float vMin, float uMax,
+                                        float vMax, PSamplerState* sampler)
+{
+    enum Face : uint32_t { PositiveX, NegativeX, PositiveY, NegativeY, PositiveZ, NegativeZ };
+    // By row from the top, then by column.
+    static constexpr Face kCells[2][3] = {{NegativeX, PositiveZ, PositiveX}, {NegativeZ, PositiveY, NegativeY}};
+    // The direction that reaches a face at (s, t), both -1 to 1, s to the right and t down the face
+    // as it is stored.
+    const auto direction = [](Face face, float s, float t, float* out) {
+        const float directions[6][3] = {{1, -t, -s}, {-1, -t, s}, {s, 1, t}, {s, -1, -t}, {s, -t, 1}, {-s, -t, -1}};
+        std::memcpy(out, directions[face], sizeof directions[face]);
+    };
+    const float x0 = 2.0f * uMin - 1.0f;
+    const float width = 2.0f * (uMax - uMin);
+    const float y1 = 2.0f * vMax - 1.0f;
+    const float height = 2.0f * (vMax - vMin);
+    // Each cell's two triangles take its corners in the quad's order.
+    static constexpr float kCorners[6][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    float vertices[36][5];
+    float(*vertex)[5] = vertices;
+    for (uint32_t row = 0; row < 2; ++row) {
+        for (uint32_t column = 0; column < 3; ++column) {
+            for (const auto& corner : kCorners) {
+                (*vertex)[0] = x0 + width * (column + (corner[0] + 1) / 2) / 3;
+                (*vertex)[1] = y1 - height * (row + (corner[1] + 1) / 2) / 2;
+                direction(kCells[row][column], corner[0], corner[1], *vertex + 2);
+                ++vertex;
+            }
+        }
+    }
+    const PTextureEntryD3D11<ID3D11Texture2D>* entry = cubeMap.getEntry(0);
+    return drawTextured(entry ? entry->m_shaderView : nullptr, PDebugTextureClass::CubeMap, sampler, vertices, 36);
+}
+
+PResult PD3D11DebugDraw::drawTextured(ID3D11ShaderResourceView* view, PDebugTextureClass textureClass,
+                                    PSamplerState* sampler, const float (*vertices)[5], uint32_t count)
+{
+    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float constants[kConstantBytes / sizeof(float)];
+    makeDebugDrawConstants(nullptr, kWhite, constants);
+    m_context.getImmediateContext()->UpdateSubresource(m_constantBuffer, 0, nullptr, constants, 0, 0);
+
+    // The quad covers whatever is drawn: the current render state without depth testing.
+    m_passState.releaseStates();
+    m_passState = m_context.getRenderState().getPassState();
+    m_passState.m_depthDesc.DepthEnable = FALSE;
+    m_passState.m_depthDesc.DepthFunc = D3D11_COMPARISON_LESS;
+    if (const PResult result = m_passState.createStates(); result != PE_OK)
+        return result;
+
+    // Sampler objects are made on first use.
+    PSamplerState& samplerState = sampler ? *sampler : m_context.getDisplay().getDefaultSamplerState();
+    samplerState.createPlatformData();
+    m_texture = view;
+    m_textureClass = textureClass;
+    m_sampler = samplerState.m_samplerState;
+
+    ID3D11Buffer* buffer = m_vertexBuffers[m_nextBuffer];
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    if (FAILED(m_context.getImmediateContext()->Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)) || !mapped.pData)
+        return PE_UNKNOWN_ERROR;
+    for (uint32_t v = 0; v < count; ++v) {
+        auto* record = reinterpret_cast<float*>(static_cast<uint8_t*>(mapped.pData) +
+                                                v * kRecordBytes);
+        const float values[11] = {vertices[v][0], vertices[v][1], 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                  vertices[v][2], vertices[v][3], vertices[v][4]};
+        memcpy(record, values, sizeof values);
+    }
+    m_context.getImmediateContext()->Unmap(buffer, 0);
+    m_nextBuffer = (m_nextBuffer + 1) % kTransientBufferCount;
+    drawBatch(buffer, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST, count);
+    return PE_OK;
 }
 
 } // namespace Plinth::PRendering

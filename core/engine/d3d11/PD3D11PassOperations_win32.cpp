@@ -4,6 +4,7 @@
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/PParameterBuffer.h"
 #include "engine/rendering/PPassBindingRecord.h"
+#include "engine/rendering/PRenderCommand.h"
 #include "engine/rendering/PShaderParameterCapture.h"
 #include "engine/rendering/PShaderPass.h"
 #include "engine/rendering/PShaderProgram.h"
@@ -70,21 +71,21 @@ void bindRowResources(PPassBindingRecord& record, const PPassBinding& binding, u
     for (const StageProgram& stage : stages) {
         if (stage.m_program)
             bindStageResources(*stage.m_program, data, *stage.m_resources, row,
-                               asD3D11Context(record.m_context).m_bindingCache.getStage(stage.m_stage), unbinding);
+                               asD3D11Context(record.m_context).getBindingCache().getStage(stage.m_stage), unbinding);
     }
 }
 
 // Compute programs bind 8 unordered views from feature level 11_0, one below it.
 uint32_t computeViewCount(const PD3D11Context& context)
 {
-    return context.m_featureLevel >= PD3D11Context::kFeatureLevel11_0 ? 8 : 1;
+    return context.getFeatureLevel() >= PD3D11Display::kFeatureLevel11_0 ? 8 : 1;
 }
 
 // The program's own constant buffer, written from its copy, goes into its pending slot.
 void uploadProgramBuffer(PD3D11Context& context, PShaderProgramD3D11& program, PD3D11Stage stage)
 {
     const uint32_t slot = program.m_globalConstantBufferIndex;
-    auto& constantBuffers = context.m_bindingCache.getStage(stage).m_constantBuffers;
+    auto& constantBuffers = context.getBindingCache().getStage(stage).m_constantBuffers;
     if (slot >= constantBuffers.kSlotCount)
         return;
     if (program.m_constantBuffer) {
@@ -97,7 +98,7 @@ void uploadProgramBuffer(PD3D11Context& context, PShaderProgramD3D11& program, P
 
 void unbindComputeViews(PD3D11Context& context)
 {
-    PD3D11BindingCache& cache = context.m_bindingCache;
+    PD3D11BindingCache& cache = context.getBindingCache();
     if (!cache.m_computeUnorderedViewsBound)
         return;
     ID3D11UnorderedAccessView* none[PShaderProgramD3D11::kUnorderedViewCount] = {};
@@ -111,23 +112,23 @@ void unbindComputeViews(PD3D11Context& context)
 // 11_0 and none below; nothing is called when they are those bound already.
 void bindPixelUnorderedViews(PD3D11Context& context, const PShaderProgramD3D11& program)
 {
-    constexpr uint32_t kSlots = PD3D11Context::kColourSlotCount;
-    const uint32_t first = context.m_boundRenderTargetCount;
-    const uint32_t end = context.m_featureLevel >= PD3D11Context::kFeatureLevel11_0 ? kSlots : 0;
+    constexpr uint32_t kSlots = PD3D11TargetBinding::kColourSlotCount;
+    PD3D11TargetBinding& targets = context.getTargets();
+    const uint32_t first = targets.getBoundRenderTargetCount();
+    const uint32_t end = context.getFeatureLevel() >= PD3D11Display::kFeatureLevel11_0 ? kSlots : 0;
     ID3D11UnorderedAccessView* views[kSlots] = {};
     for (uint32_t i = first; i < end; ++i)
         views[i] = program.m_unorderedViews[i];
-    if (end == context.m_boundPixelUnorderedViewCount &&
-        std::equal(std::begin(views), std::end(views), std::begin(context.m_boundPixelUnorderedViews)))
+    if (end == targets.getBoundPixelUnorderedViewCount() &&
+        std::equal(std::begin(views), std::end(views), targets.getBoundPixelUnorderedViews()))
         return;
-    std::copy(std::begin(views), std::end(views), std::begin(context.m_boundPixelUnorderedViews));
-    context.m_boundPixelUnorderedViewCount = end;
+    targets.setBoundPixelUnorderedViews(views, end);
     if (end <= first)
         return;
     UINT counts[kSlots];
     std::fill(std::begin(counts), std::end(counts), UINT(-1));
     context.getImmediateContext()->OMSetRenderTargetsAndUnorderedAccessViews(
-        first, first ? context.m_boundRenderTargetViews : nullptr, context.m_boundDepthStencilView, first,
+        first, first ? targets.getBoundRenderTargetViews() : nullptr, targets.getBoundDepthStencilView(), first,
         end - first, views + first, counts);
 }
 
@@ -161,7 +162,7 @@ bool bindPassVertexStreams(PPassBindingRecord& record, const PPassBinding& bindi
         return true;
     PD3D11Context& context = asD3D11Context(record.m_context);
     ID3D11DeviceContext& immediate = *context.getImmediateContext();
-    PD3D11BindingCache& cache = context.m_bindingCache;
+    PD3D11BindingCache& cache = context.getBindingCache();
     ID3D11InputLayout* layout = program->m_inputLayout.m_inputLayout;
     if (!layout) {
         cache.setVertexBuffers(immediate, 0, nullptr, nullptr, nullptr);
@@ -204,7 +205,7 @@ void applyPassPrograms(PPassBindingRecord& record, const PPassBinding&)
 {
     PD3D11Context& context = asD3D11Context(record.m_context);
     ID3D11DeviceContext& immediate = *context.getImmediateContext();
-    PD3D11BindingCache& cache = context.m_bindingCache;
+    PD3D11BindingCache& cache = context.getBindingCache();
     if (PShaderVertexProgram* program = record.m_vertexProgram) {
         uploadProgramBuffer(context, *program, PD3D11Stage::Vertex);
         cache.setVertexShader(immediate, program->m_shader);
@@ -231,7 +232,7 @@ void applyPassPrograms(PPassBindingRecord& record, const PPassBinding&)
         std::fill(std::begin(counts), std::end(counts), UINT(-1));
         immediate.CSSetUnorderedAccessViews(0, computeViewCount(context), program->m_unorderedViews, counts);
         cache.m_computeUnorderedViewsBound = true;
-        context.m_boundPixelUnorderedViewCount = 0;
+        context.getTargets().setBoundPixelUnorderedViewCount(0);
         cache.setComputeShader(immediate, program->m_shader);
         cache.commitStage(immediate, PD3D11Stage::Compute);
     }
@@ -246,7 +247,7 @@ PResult bindPassPrograms(PPassBindingRecord& binding, const PShaderPassD3D11& pa
     binding.m_computeProgram = pass.m_computeProgram;
     PD3D11Context& context = asD3D11Context(binding.m_context);
     ID3D11DeviceContext& immediate = *context.getImmediateContext();
-    PD3D11BindingCache& cache = context.m_bindingCache;
+    PD3D11BindingCache& cache = context.getBindingCache();
     PResult result = bindStage(pass.m_vertexProgram, immediate, cache, &PD3D11BindingCache::setVertexShader);
     if (result == PE_OK)
         result = bindStage(pass.m_geometryProgram, immediate, cache, &PD3D11BindingCache::setGeometryShader);
@@ -266,7 +267,7 @@ void unbindPassPrograms(PPassBindingRecord& binding)
     binding.m_computeProgram = nullptr;
     PD3D11Context& context = asD3D11Context(binding.m_context);
     ID3D11DeviceContext& immediate = *context.getImmediateContext();
-    PD3D11BindingCache& cache = context.m_bindingCache;
+    PD3D11BindingCache& cache = context.getBindingCache();
     cache.setVertexShader(immediate, nullptr);
     cache.setGeometryShader(immediate, nullptr);
     cache.setPixelShader(immediate, nullptr);

@@ -111,7 +111,7 @@ Binding resolve(const PParameterRow& row, uint32_t offset, bool unbinding)
         return view(record && record->m_texture ? shaderViewOf(record->m_texture->getEntry(entry)) : nullptr);
     }
     case 71: {
-        ID3D11SamplerState* sampler = unbinding ? getD3D11Context().m_defaultSamplerState.m_samplerState
+        ID3D11SamplerState* sampler = unbinding ? getD3D11Context().getDisplay().getDefaultSamplerState().m_samplerState
                                                 : (base->m_samplerState ? base->m_samplerState->m_samplerState : nullptr);
         return {Kind::Sampler, sampler};
     }

@@ -19,11 +19,7 @@ PResult initializeDevice(const PRendering::PDeviceParameters* parameters, uint32
 
 void releaseDevice()
 {
-    PRendering::PD3D11Context& context = PRendering::getD3D11Context();
-    if (!context.m_modeFlags.m_initialised)
-        return;
-    context.releaseDevice();
-    context.m_modeFlags.m_initialised = 0;
+    PRendering::getD3D11Context().releaseInitialised();
 }
 
 PResult getDeviceSize(uint32_t& width, uint32_t& height)

@@ -61,13 +61,13 @@ void drawDirectFrame(const std::vector<DirectDraw>& draws, const float (&clear)[
 {
     Plinth::PRendering::PD3D11Context& context = Plinth::PRendering::getD3D11Context();
     ID3D11DeviceContext* immediate = context.getImmediateContext();
-    ID3D11RenderTargetView* colour = context.m_backBufferTarget.m_colourView;
-    ID3D11DepthStencilView* depth = context.m_depthTarget.m_depthView;
+    ID3D11RenderTargetView* colour = context.getDisplay().getBackBufferTarget().m_colourView;
+    ID3D11DepthStencilView* depth = context.getDisplay().getDepthTarget().m_depthView;
     immediate->OMSetRenderTargets(1, &colour, depth);
     immediate->ClearRenderTargetView(colour, clear);
     immediate->ClearDepthStencilView(depth, D3D11_CLEAR_DEPTH, 1.0f, 0);
-    const D3D11_VIEWPORT viewport = {0, 0, float(context.m_backBufferSurface.m_width),
-                                     float(context.m_backBufferSurface.m_height), 0, 1};
+    const D3D11_VIEWPORT viewport = {0, 0, float(context.getBackBufferWidth()),
+                                     float(context.getBackBufferHeight()), 0, 1};
     immediate->RSSetViewports(1, &viewport);
     immediate->RSSetState(g_objects.rasterizer);
     immediate->OMSetDepthStencilState(g_objects.depth, 0);

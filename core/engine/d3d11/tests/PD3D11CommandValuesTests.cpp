@@ -5,6 +5,7 @@
 #include "engine/d3d11/PD3D11CommandValues.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11DrawClear.h"
+#include "engine/rendering/PRenderCommand.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {
@@ -35,11 +36,11 @@ TEST(PD3D11CommandValues, PackedClearColoursUnpackRedGreenBlueAlpha)
               (std::vector<float>{1 * 0.003921569f, 2 * 0.003921569f, 3 * 0.003921569f}));
 
     PD3D11Context context;
-    context.setClearColourBytes(0xffffffff80ff0000ull);
-    EXPECT_EQ(context.m_clearColour[0], 1.0f);
-    EXPECT_NEAR(context.m_clearColour[3], 0.50196f, 1e-5f);
-    context.setClearStencil(0x1ab);
-    EXPECT_EQ(context.m_clearStencil, 0xabu);
+    context.getTargets().setClearColourBytes(0xffffffff80ff0000ull);
+    EXPECT_EQ(context.getTargets().getClearColour()[0], 1.0f);
+    EXPECT_NEAR(context.getTargets().getClearColour()[3], 0.50196f, 1e-5f);
+    context.getTargets().setClearStencil(0x1ab);
+    EXPECT_EQ(context.getTargets().getClearStencil(), 0xabu);
 }
 
 TEST(PD3D11CommandValues, EngineStateCodesMapToDirect3D)
@@ -72,52 +73,57 @@ TEST(PD3D11CommandValues, PrimitiveTypesMapToTopologiesAndAFanIsReportedOnce)
 
 TEST(PD3D11CommandValues, RenderStateCommandsEditTheScratchPassState)
 {
-    PD3D11Context context;
-    const PShaderPassStateD3D11& state = context.m_scratchPassState;
+    PD3D11RenderState commands;
+    const PShaderPassStateD3D11& state = commands.getPassState();
     const PD3D11RenderTargetBlendDesc& target = state.m_blendDesc.RenderTarget[0];
 
-    EXPECT_EQ(context.setBlendFunc(1, 6, 7), PE_OK);
+    EXPECT_EQ(commands.setBlendFunc(1, 6, 7), PE_OK);
     EXPECT_EQ((std::vector<int32_t>{state.m_blendDesc.IndependentBlendEnable, target.BlendEnable, target.SrcBlend,
                                     target.DestBlend, target.SrcBlendAlpha, target.DestBlendAlpha}),
               (std::vector<int32_t>{0, 1, 5, 6, 5, 6}));
-    EXPECT_EQ(context.setBlendFuncSeparate(0, 1, 0, 8, 14), PE_OK);
+    EXPECT_EQ(commands.setBlendFuncSeparate(0, 1, 0, 8, 14), PE_OK);
     EXPECT_EQ((std::vector<int32_t>{target.BlendEnable, target.SrcBlend, target.DestBlend, target.SrcBlendAlpha,
                                     target.DestBlendAlpha}),
               (std::vector<int32_t>{0, 2, 1, 7, 11}));
-    EXPECT_EQ(context.setBlendOp(2, 9), PE_OK);
+    EXPECT_EQ(commands.setBlendOp(2, 9), PE_OK);
     EXPECT_EQ(target.BlendOp, 3);
     EXPECT_EQ(target.BlendOpAlpha, 1);
-    EXPECT_EQ(context.setColourWriteMask(1, 0, 1, 1), PE_OK);
+    EXPECT_EQ(commands.setColourWriteMask(1, 0, 1, 1), PE_OK);
     EXPECT_EQ(target.RenderTargetWriteMask, 1 | 4 | 8);
 
-    context.m_scratchPassState.m_rasterDesc.FrontCounterClockwise = 1;
-    EXPECT_EQ(context.setCullMode(2), PE_OK);
+    // Front faces become clockwise whatever the state held; a mode past 2 keeps the cull mode.
+    PShaderPassStateD3D11 counterClockwise = state;
+    counterClockwise.m_rasterDesc.FrontCounterClockwise = 1;
+    commands = PD3D11RenderState(counterClockwise);
+    EXPECT_EQ(commands.setCullMode(2), PE_OK);
     EXPECT_EQ(state.m_rasterDesc.CullMode, 3);
     EXPECT_EQ(state.m_rasterDesc.FrontCounterClockwise, 0);
-    context.m_scratchPassState.m_rasterDesc.FrontCounterClockwise = 1;
-    EXPECT_EQ(context.setCullMode(3), PE_OK);
+    counterClockwise = state;
+    counterClockwise.m_rasterDesc.FrontCounterClockwise = 1;
+    commands = PD3D11RenderState(counterClockwise);
+    EXPECT_EQ(commands.setCullMode(3), PE_OK);
     EXPECT_EQ(state.m_rasterDesc.CullMode, 3);
     EXPECT_EQ(state.m_rasterDesc.FrontCounterClockwise, 0);
-    EXPECT_EQ(context.setCullMode(0), PE_OK);
+    EXPECT_EQ(commands.setCullMode(0), PE_OK);
     EXPECT_EQ(state.m_rasterDesc.CullMode, 1);
 
-    EXPECT_EQ(context.setFillMode(1), PE_OK);
+    EXPECT_EQ(commands.setFillMode(1), PE_OK);
     EXPECT_EQ(state.m_rasterDesc.FillMode, 2);
-    EXPECT_EQ(context.setFillMode(7), PE_OK);
+    EXPECT_EQ(commands.setFillMode(7), PE_OK);
     EXPECT_EQ(state.m_rasterDesc.FillMode, 3);
 
-    EXPECT_EQ(context.setDepthTest(0, 2), PE_OK);
+    EXPECT_EQ(commands.setDepthTest(0, 2), PE_OK);
     EXPECT_EQ(state.m_depthDesc.DepthEnable, 0);
     EXPECT_EQ(state.m_depthDesc.DepthFunc, 4);
-    EXPECT_EQ(context.setDepthWrite(0), PE_OK);
+    EXPECT_EQ(commands.setDepthWrite(0), PE_OK);
     EXPECT_EQ(state.m_depthDesc.DepthWriteMask, 0);
-    EXPECT_EQ(context.setDepthWrite(5), PE_OK);
+    EXPECT_EQ(commands.setDepthWrite(5), PE_OK);
     EXPECT_EQ(state.m_depthDesc.DepthWriteMask, 1);
 
     // References and the back face's masks have no place in the description.
     const PStencilFace front{3, 77, 0x10f, 1, 2, 5, 0x1f0};
     const PStencilFace back{7, 99, 0x33, 7, 6, 9, 0x44};
-    EXPECT_EQ(context.setStencil(1, front, back), PE_OK);
+    EXPECT_EQ(commands.setStencil(1, front, back), PE_OK);
     const PD3D11DepthStencilDesc& depth = state.m_depthDesc;
     EXPECT_EQ((std::vector<int32_t>{depth.StencilEnable, depth.StencilReadMask, depth.StencilWriteMask}),
               (std::vector<int32_t>{1, 0x0f, 0xf0}));
@@ -136,24 +142,24 @@ TEST(PD3D11CommandValues, TargetRequestsAreKeptForTheNextBind)
     PTexture2D texture;
     PRenderTarget target(texture);
     const PRenderTargetBinding binding(&target, 2);
-    EXPECT_EQ(context.setColourTargetBinding(&binding, 8), PE_INVALID_ARGUMENT);
-    EXPECT_EQ(context.setColourTargetBinding(&binding, 7), PE_OK);
-    EXPECT_EQ(context.m_colourTargets[7].m_target, &target);
+    EXPECT_EQ(context.getTargets().setColourTargetBinding(&binding, 8), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(context.getTargets().setColourTargetBinding(&binding, 7), PE_OK);
+    EXPECT_EQ(context.getTargets().getColourTargetBinding(7).m_target, &target);
 
-    context.setColorTarget(&binding, 1);
-    context.setColorTarget(&binding, 5);
-    context.setDepthTarget(&binding);
+    context.getTargets().setColorTarget(&binding, 1);
+    context.getTargets().setColorTarget(&binding, 5);
+    context.getTargets().setDepthTarget(&binding);
     // The request table has the renderer's four slots; the bind's table has eight.
-    EXPECT_EQ(context.m_requestedTargets.m_colourSlotMask, 2);
-    EXPECT_EQ(context.m_colourTargets[5].m_target, &target);
-    EXPECT_EQ(context.m_colourTargets[1].m_surface, 2u);
-    EXPECT_EQ(context.m_depthTargetBinding.m_target, &target);
-    context.setColorTarget(nullptr, 1);
-    context.setDepthTarget(nullptr);
-    EXPECT_EQ(context.m_requestedTargets.m_colourSlotMask, 0);
-    EXPECT_EQ(context.m_requestedTargets.m_depthPresent, 0);
-    EXPECT_EQ(context.m_colourTargets[1].m_target, nullptr);
-    EXPECT_EQ(context.m_depthTargetBinding.m_target, nullptr);
+    EXPECT_EQ(context.getTargets().getRequestedTargets().m_colourSlotMask, 2);
+    EXPECT_EQ(context.getTargets().getColourTargetBinding(5).m_target, &target);
+    EXPECT_EQ(context.getTargets().getColourTargetBinding(1).m_surface, 2u);
+    EXPECT_EQ(context.getTargets().getDepthTargetBinding().m_target, &target);
+    context.getTargets().setColorTarget(nullptr, 1);
+    context.getTargets().setDepthTarget(nullptr);
+    EXPECT_EQ(context.getTargets().getRequestedTargets().m_colourSlotMask, 0);
+    EXPECT_EQ(context.getTargets().getRequestedTargets().m_depthPresent, 0);
+    EXPECT_EQ(context.getTargets().getColourTargetBinding(1).m_target, nullptr);
+    EXPECT_EQ(context.getTargets().getDepthTargetBinding().m_target, nullptr);
 }
 
 TEST(PD3D11CommandValues, ClearStatesWriteColourAndDepthByTheirFlags)

@@ -25,8 +25,8 @@ TEST(PD3D11ContextDevice, IsMadeAtFeatureLevel11WithItsSwapChain)
     EXPECT_NE(context.getDevice(), nullptr);
     EXPECT_NE(context.getImmediateContext(), nullptr);
     EXPECT_NE(context.getSwapChain(), nullptr);
-    EXPECT_EQ(context.m_featureLevel, 0xb000u);
-    EXPECT_EQ(context.m_modeFlags.m_initialised, 1);
+    EXPECT_EQ(context.getFeatureLevel(), 0xb000u);
+    EXPECT_EQ(context.isInitialised(), 1);
     uint32_t width = 0, height = 0, rowBytes = 0;
     EXPECT_EQ(context.getBackBufferSize(width, height, rowBytes), PE_OK);
     EXPECT_EQ(width, kWidth);
@@ -123,20 +123,20 @@ void expectMainSurfaces(const PD3D11Context& context, uint32_t width, uint32_t h
     context.getBackBufferSize(bufferWidth, bufferHeight, rowBytes);
     EXPECT_EQ(bufferWidth, width);
     EXPECT_EQ(bufferHeight, height);
-    EXPECT_EQ(context.m_backBufferTexture.m_width, width);
-    EXPECT_EQ(context.m_backBufferTexture.m_height, height);
-    EXPECT_STREQ(context.m_backBufferTexture.getFormatName(), "RGBA8");
-    EXPECT_EQ(context.m_depthTexture.m_width, width);
-    EXPECT_EQ(context.m_depthTexture.m_height, height);
-    EXPECT_STREQ(context.m_depthTexture.getFormatName(), "DEPTH24S8");
-    EXPECT_EQ(context.m_depthTexture.m_mipmapCount, 0u);
-    EXPECT_EQ(context.m_backBufferSurface.m_width, width);
-    EXPECT_EQ(context.m_backBufferSurface.m_height, height);
-    EXPECT_STREQ(context.m_backBufferSurface.m_format, "RGBA8");
-    EXPECT_EQ(context.m_depthSurface.m_width, width);
-    EXPECT_STREQ(context.m_depthSurface.m_format, "DEPTH24S8");
-    EXPECT_EQ(context.m_targetWidth, width);
-    EXPECT_EQ(context.m_targetHeight, height);
+    EXPECT_EQ(context.getDisplay().getBackBufferTexture().m_width, width);
+    EXPECT_EQ(context.getDisplay().getBackBufferTexture().m_height, height);
+    EXPECT_STREQ(context.getDisplay().getBackBufferTexture().getFormatName(), "RGBA8");
+    EXPECT_EQ(context.getDisplay().getDepthTexture().m_width, width);
+    EXPECT_EQ(context.getDisplay().getDepthTexture().m_height, height);
+    EXPECT_STREQ(context.getDisplay().getDepthTexture().getFormatName(), "DEPTH24S8");
+    EXPECT_EQ(context.getDisplay().getDepthTexture().m_mipmapCount, 0u);
+    EXPECT_EQ(context.getDisplay().getBackBufferSurface().m_width, width);
+    EXPECT_EQ(context.getDisplay().getBackBufferSurface().m_height, height);
+    EXPECT_STREQ(context.getDisplay().getBackBufferSurface().m_format, "RGBA8");
+    EXPECT_EQ(context.getDisplay().getDepthSurface().m_width, width);
+    EXPECT_STREQ(context.getDisplay().getDepthSurface().m_format, "DEPTH24S8");
+    EXPECT_EQ(context.getTargets().getTargetWidth(), width);
+    EXPECT_EQ(context.getTargets().getTargetHeight(), height);
 }
 
 TEST(PD3D11ContextDevice, MainTargetsTakeTheSwapChainsSizeAndSampling)
@@ -144,14 +144,14 @@ TEST(PD3D11ContextDevice, MainTargetsTakeTheSwapChainsSizeAndSampling)
     PD3D11ContextLock lock;
     const PD3D11Context& context = getD3D11Context();
     expectMainSurfaces(context, kWidth, kHeight);
-    for (const PRenderTarget* target : {&context.m_backBufferTarget, &context.m_depthTarget}) {
+    for (const PRenderTarget* target : {&context.getDisplay().getBackBufferTarget(), &context.getDisplay().getDepthTarget()}) {
         EXPECT_EQ(target->m_msaaType, 0);
         EXPECT_EQ(target->m_renderTargetFlags & PRenderTargetBase::kResolveMultisampled, 0);
     }
-    EXPECT_NE(context.m_backBufferTarget.m_colourView, nullptr);
-    EXPECT_NE(context.m_depthTarget.m_depthView, nullptr);
-    EXPECT_TRUE(context.m_defaultSamplerState.isCreated());
-    EXPECT_NE(context.m_indirectArgsBuffer, nullptr);
+    EXPECT_NE(context.getDisplay().getBackBufferTarget().m_colourView, nullptr);
+    EXPECT_NE(context.getDisplay().getDepthTarget().m_depthView, nullptr);
+    EXPECT_TRUE(context.getDisplay().getDefaultSamplerState().isCreated());
+    EXPECT_NE(context.getDisplay().getIndirectArgsBuffer(), nullptr);
     EXPECT_TRUE(getD3D11Context().present());
 }
 
@@ -230,7 +230,7 @@ TEST(PD3D11ContextFailures, RefusedDeviceShowsItsBox)
         EXPECT_EQ(ScopedD3D11Seams::boxes()[0].second, c.text);
         EXPECT_EQ(context.getDevice(), nullptr);
         EXPECT_EQ(context.getSwapChain(), nullptr);
-        EXPECT_EQ(context.m_modeFlags.m_initialised, 0);
+        EXPECT_EQ(context.isInitialised(), 0);
         EXPECT_EQ(context.present(), false);
         EXPECT_EQ(context.resize(10, 10), PE_NOT_INITIALISED);
         EXPECT_EQ(context.setFullscreen(true), PE_NOT_INITIALISED);
@@ -243,28 +243,28 @@ TEST(PD3D11ContextFailures, InitialiseWithoutParametersChangesNothing)
 {
     PD3D11Context context;
     EXPECT_EQ(context.initialize(nullptr), PE_NULL_POINTER);
-    EXPECT_EQ(context.m_clearColour[2], 0.0f);
-    EXPECT_EQ(context.m_maxAnisotropy, 16u);
+    EXPECT_EQ(context.getTargets().getClearColour()[2], 0.0f);
+    EXPECT_EQ(context.getMaxAnisotropy(), 16u);
     const uint32_t ringBytes[4] = {1, 2, 3, 4};
     EXPECT_EQ(context.initialize(nullptr, ringBytes), PE_NULL_POINTER);
-    EXPECT_EQ(context.m_modeFlags.m_initialised, 0);
+    EXPECT_EQ(context.isInitialised(), 0);
 }
 
 TEST(PD3D11ContextSettings, ConstructionGivesTheDefaults)
 {
     const PD3D11Context context;
-    EXPECT_EQ(context.m_maxAnisotropy, 16u);
-    EXPECT_EQ(context.m_clearDepth, 1.0f);
-    EXPECT_EQ(context.m_refreshRate, 60.0f);
-    EXPECT_EQ(context.getRingVertexBytes(), 1048576u);
-    EXPECT_EQ(context.getRingIndexBytes(), 262144u);
-    EXPECT_EQ(context.m_defaultSamplerState.m_minFilter, 0);
-    EXPECT_EQ(context.m_defaultSamplerState.m_magFilter, 0);
-    EXPECT_EQ(context.m_defaultSamplerState.m_wrapS, 2);
-    EXPECT_EQ(context.m_defaultSamplerState.m_wrapT, 2);
-    EXPECT_EQ(context.m_defaultSamplerState.m_wrapR, 2);
-    EXPECT_EQ(context.m_backBufferTarget.getTexture(), &context.m_backBufferTexture);
-    EXPECT_EQ(context.m_depthTarget.getTexture(), &context.m_depthTexture);
+    EXPECT_EQ(context.getMaxAnisotropy(), 16u);
+    EXPECT_EQ(context.getTargets().getClearDepth(), 1.0f);
+    EXPECT_EQ(context.getDisplay().getRefreshRate(), 60.0f);
+    EXPECT_EQ(context.getRings().getVertexBytes(), 1048576u);
+    EXPECT_EQ(context.getRings().getIndexBytes(), 262144u);
+    EXPECT_EQ(context.getDisplay().getDefaultSamplerState().m_minFilter, 0);
+    EXPECT_EQ(context.getDisplay().getDefaultSamplerState().m_magFilter, 0);
+    EXPECT_EQ(context.getDisplay().getDefaultSamplerState().m_wrapS, 2);
+    EXPECT_EQ(context.getDisplay().getDefaultSamplerState().m_wrapT, 2);
+    EXPECT_EQ(context.getDisplay().getDefaultSamplerState().m_wrapR, 2);
+    EXPECT_EQ(context.getDisplay().getBackBufferTarget().getTexture(), &context.getDisplay().getBackBufferTexture());
+    EXPECT_EQ(context.getDisplay().getDepthTarget().getTexture(), &context.getDisplay().getDepthTexture());
 }
 
 // The one-pair entry fills the pair its mode byte names and zeroes the other; the rings take the
@@ -280,30 +280,32 @@ TEST(PD3D11ContextSettings, RingSizesFollowTheModeByte)
         ScopedD3D11Seams seams;
         seams.seams().m_refusedFeatureLevel = 0xa000;
         PD3D11Context context;
-        context.m_modeFlags.m_ringSizesInFirstPair = c.firstPair;
+        context.getRings().setSizesInFirstPair(c.firstPair);
         PDeviceParameters parameters;
         parameters.m_anisotropy = 4;
         EXPECT_EQ(context.initialize(&parameters, 4096, 512), PE_UNKNOWN_ERROR);
-        EXPECT_EQ(std::vector<uint32_t>(context.m_requestedRingBytes, context.m_requestedRingBytes + 4),
+        EXPECT_EQ(std::vector<uint32_t>(std::begin(context.getRings().getRequestedBytes()),
+                                        std::end(context.getRings().getRequestedBytes())),
                   std::vector<uint32_t>(c.expected, c.expected + 4));
-        EXPECT_EQ(context.getRingVertexBytes(), 4096u);
-        EXPECT_EQ(context.getRingIndexBytes(), 512u);
+        EXPECT_EQ(context.getRings().getVertexBytes(), 4096u);
+        EXPECT_EQ(context.getRings().getIndexBytes(), 512u);
         EXPECT_EQ(context.getMaxAnisotropy(), 4u);
-        EXPECT_EQ(std::vector<float>(context.m_clearColour, context.m_clearColour + 4),
+        EXPECT_EQ(std::vector<float>(std::begin(context.getTargets().getClearColour()),
+                                     std::end(context.getTargets().getClearColour())),
                   (std::vector<float>{0.1f, 0.1f, 0.8f, 0.5f}));
     }
     PD3D11Context context;
     const uint32_t ringBytes[4] = {10, 700, 20, 300};
-    std::copy(ringBytes, ringBytes + 4, context.m_requestedRingBytes);
-    EXPECT_EQ(context.getRingVertexBytes(), 20u);
-    EXPECT_EQ(context.getRingIndexBytes(), 700u);
+    context.getRings().setRequestedBytes(ringBytes);
+    EXPECT_EQ(context.getRings().getVertexBytes(), 20u);
+    EXPECT_EQ(context.getRings().getIndexBytes(), 700u);
 }
 
 TEST(PD3D11ContextSettings, SampleCountIsClampedToOneToSixteen)
 {
     const std::pair<uint32_t, uint32_t> cases[] = {{0, 1}, {1, 1}, {4, 4}, {16, 16}, {17, 16}, {32, 16}, {~0u, 16}};
     for (const auto& [requested, clamped] : cases)
-        EXPECT_EQ(PD3D11Context::clampSampleCount(requested), clamped) << requested;
+        EXPECT_EQ(PD3D11Display::clampSampleCount(requested), clamped) << requested;
 }
 
 // The last mode of the desktop's size gives the refresh rate; without one, 60 Hz.
@@ -319,11 +321,11 @@ TEST(PD3D11ContextSettings, RefreshRateIsTheLastModeOfTheDesktopSize)
     };
     const Case cases[] = {{1920, 1080, 144, 1}, {1920, 1200, 75, 1}, {800, 600, 72, 1}, {1024, 768, 60, 1}};
     for (const Case& c : cases) {
-        const PRefreshRate rate = PD3D11Context::findRefreshRate(modes, c.width, c.height);
+        const PRefreshRate rate = PD3D11Display::findRefreshRate(modes, c.width, c.height);
         EXPECT_EQ(rate.m_numerator, c.numerator) << c.width;
         EXPECT_EQ(rate.m_denominator, c.denominator) << c.width;
     }
-    const PRefreshRate none = PD3D11Context::findRefreshRate({}, 1920, 1080);
+    const PRefreshRate none = PD3D11Display::findRefreshRate({}, 1920, 1080);
     EXPECT_EQ(none.m_numerator, 60u);
     EXPECT_EQ(none.m_denominator, 1u);
 }

@@ -43,10 +43,10 @@ class D3D11RenderCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (uint32_t slot = 0; slot < PD3D11Context::kColourSlotCount; ++slot)
-            m_context.setColourTargetBinding(nullptr, slot);
-        m_context.setDepthTargetBinding(nullptr);
-        m_context.setViewport(0, 0, kWidth, kHeight);
+        for (uint32_t slot = 0; slot < PD3D11TargetBinding::kColourSlotCount; ++slot)
+            m_context.getTargets().setColourTargetBinding(nullptr, slot);
+        m_context.getTargets().setDepthTargetBinding(nullptr);
+        m_context.getTargets().setViewport(0, 0, kWidth, kHeight);
     }
 
     // A target over a new texture of the format; the test keeps both.
@@ -73,7 +73,7 @@ protected:
     void request(PRenderTarget& target, uint32_t slot)
     {
         const PRenderTargetBinding binding(&target, 0);
-        m_context.setColorTarget(&binding, slot);
+        m_context.getTargets().setColorTarget(&binding, slot);
     }
 
     PD3D11ContextLock m_lock;
@@ -84,15 +84,15 @@ protected:
 
 TEST_F(D3D11RenderCommandTest, AViewportSmallerThanTheTargetClearsByDrawingInsideIt)
 {
-    m_context.setClearColour(0.0f, 0.0f, 1.0f, 1.0f);
-    ASSERT_TRUE(m_context.bindRenderTargets(PRenderer::kClearColor | PRenderer::kClearDepth));
-    EXPECT_EQ(m_context.m_targetWidth, kWidth);
-    EXPECT_EQ(m_context.m_targetHeight, kHeight);
+    m_context.getTargets().setClearColour(0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(m_context.getTargets().bindRenderTargets(PRenderer::kClearColor | PRenderer::kClearDepth));
+    EXPECT_EQ(m_context.getTargets().getTargetWidth(), kWidth);
+    EXPECT_EQ(m_context.getTargets().getTargetHeight(), kHeight);
 
     // Rows count from the bottom: the viewport covers rows 4 to 11 from the bottom.
-    m_context.setViewport(8, 4, 16, 8);
-    m_context.setClearColourPacked(0xffff0000u);
-    ASSERT_TRUE(m_context.clear(PRenderer::kClearColor));
+    m_context.getTargets().setViewport(8, 4, 16, 8);
+    m_context.getTargets().setClearColourPacked(0xffff0000u);
+    ASSERT_TRUE(m_context.getTargets().clear(PRenderer::kClearColor));
     const BackBufferPixels pixels(m_context);
     const Rgb red = {255, 0, 0};
     const Rgb blue = {0, 0, 255};
@@ -104,14 +104,14 @@ TEST_F(D3D11RenderCommandTest, AViewportSmallerThanTheTargetClearsByDrawingInsid
 
 TEST_F(D3D11RenderCommandTest, BindingNoTargetsKeepsTheCachedViewportOnTheBackBuffer)
 {
-    m_context.setViewport(0, 0, 32, 16);
-    m_context.setClearColourPacked(0xff00ff00u);
+    m_context.getTargets().setViewport(0, 0, 32, 16);
+    m_context.getTargets().setClearColourPacked(0xff00ff00u);
     // The viewport does not cover the back buffer, so even the bind's clear draws.
-    ASSERT_TRUE(m_context.bindRenderTargets(PRenderer::kClearColor));
-    EXPECT_EQ(m_context.m_boundRenderTargetCount, 1u);
-    EXPECT_EQ(m_context.m_boundRenderTargetViews[0], m_context.m_backBufferTarget.m_colourView);
-    EXPECT_EQ(m_context.m_boundDepthStencilView, m_context.m_depthTarget.m_depthView);
-    EXPECT_EQ(m_context.m_viewport[2], 32);
+    ASSERT_TRUE(m_context.getTargets().bindRenderTargets(PRenderer::kClearColor));
+    EXPECT_EQ(m_context.getTargets().getBoundRenderTargetCount(), 1u);
+    EXPECT_EQ(m_context.getTargets().getBoundRenderTargetViews()[0], m_context.getDisplay().getBackBufferTarget().m_colourView);
+    EXPECT_EQ(m_context.getTargets().getBoundDepthStencilView(), m_context.getDisplay().getDepthTarget().m_depthView);
+    EXPECT_EQ(m_context.getTargets().getViewport()[2], 32);
     const BackBufferPixels pixels(m_context);
     EXPECT_EQ(pixels.at(31, 15), (Rgb{0, 255, 0}));
     EXPECT_NE(pixels.at(32, 15), (Rgb{0, 255, 0}));
@@ -120,22 +120,22 @@ TEST_F(D3D11RenderCommandTest, BindingNoTargetsKeepsTheCachedViewportOnTheBackBu
 
 TEST_F(D3D11RenderCommandTest, AStencilClearLeavesItsStateWritingStencil)
 {
-    ASSERT_TRUE(m_context.bindRenderTargets(0));
+    ASSERT_TRUE(m_context.getTargets().bindRenderTargets(0));
     const float colour[4] = {};
     constexpr uint32_t kFlags = PRenderer::kClearDepth | PRenderer::kClearStencil;
-    ASSERT_EQ(m_context.drawClear(kFlags, colour, 1.0f, 0x33, 0), PE_OK);
-    const PShaderPassStateD3D11& state = m_context.m_drawClear.m_passStates[kFlags & 7];
+    ASSERT_EQ(m_context.getTargets().drawClear(kFlags, colour, 1.0f, 0x33, 0), PE_OK);
+    const PShaderPassStateD3D11& state = m_context.getTargets().getDrawClear().m_passStates[kFlags & 7];
     EXPECT_EQ(state.m_depthDesc.StencilEnable, 1);
     EXPECT_EQ(state.m_depthDesc.FrontFace.StencilPassOp, 3);
     EXPECT_EQ(state.m_stencilRef, 0x33);
     EXPECT_NE(state.m_depthStencilState, nullptr);
     // No flags, nothing to do.
-    EXPECT_EQ(m_context.drawClear(0, colour, 1.0f, 0, 0), PE_OK);
+    EXPECT_EQ(m_context.getTargets().drawClear(0, colour, 1.0f, 0, 0), PE_OK);
 }
 
 TEST_F(D3D11RenderCommandTest, DrawsRefuseUnknownPrimitivesAndSkipEmptyCounts)
 {
-    ASSERT_TRUE(m_context.bindRenderTargets(0));
+    ASSERT_TRUE(m_context.getTargets().bindRenderTargets(0));
     EXPECT_FALSE(m_context.draw(6, 0, 3));
     EXPECT_FALSE(m_context.drawInstanced(9, 0, 3, 1));
     EXPECT_TRUE(m_context.draw(6, 0, 0));
@@ -146,15 +146,15 @@ TEST_F(D3D11RenderCommandTest, TargetsThatCannotBeBoundTogetherAreRefused)
 {
     request(target(16, 16, "RGBA8"), 0);
     request(target(8, 16, "RGBA8"), 1);
-    EXPECT_FALSE(m_context.bindRenderTargets(0));
-    m_context.setColorTarget(nullptr, 1);
+    EXPECT_FALSE(m_context.getTargets().bindRenderTargets(0));
+    m_context.getTargets().setColorTarget(nullptr, 1);
     request(target(16, 16, "RGBA8", 4), 1);
-    EXPECT_FALSE(m_context.bindRenderTargets(0));
+    EXPECT_FALSE(m_context.getTargets().bindRenderTargets(0));
     // A depth format cannot take colour.
-    m_context.setColorTarget(nullptr, 1);
+    m_context.getTargets().setColorTarget(nullptr, 1);
     request(target(16, 16, "DEPTH24S8"), 0);
-    EXPECT_FALSE(m_context.bindRenderTargets(0));
-    m_context.setColorTarget(nullptr, 0);
+    EXPECT_FALSE(m_context.getTargets().bindRenderTargets(0));
+    m_context.getTargets().setColorTarget(nullptr, 0);
 }
 
 TEST_F(D3D11RenderCommandTest, AClearByDrawingWritesEveryBoundTargetInsideTheViewport)
@@ -163,17 +163,17 @@ TEST_F(D3D11RenderCommandTest, AClearByDrawingWritesEveryBoundTargetInsideTheVie
     PRenderTarget& second = target(16, 16, "RGBA8");
     request(first, 0);
     request(second, 2);
-    m_context.setViewport(0, 0, 16, 16);
-    m_context.setClearColourPacked(0xff0000ffu);
-    ASSERT_TRUE(m_context.bindRenderTargets(PRenderer::kClearColor));
-    EXPECT_EQ(m_context.m_boundRenderTargetCount, 3u);
-    EXPECT_EQ(m_context.m_boundRenderTargetViews[1], nullptr);
-    EXPECT_EQ(m_context.m_targetHeight, 16u);
+    m_context.getTargets().setViewport(0, 0, 16, 16);
+    m_context.getTargets().setClearColourPacked(0xff0000ffu);
+    ASSERT_TRUE(m_context.getTargets().bindRenderTargets(PRenderer::kClearColor));
+    EXPECT_EQ(m_context.getTargets().getBoundRenderTargetCount(), 3u);
+    EXPECT_EQ(m_context.getTargets().getBoundRenderTargetViews()[1], nullptr);
+    EXPECT_EQ(m_context.getTargets().getTargetHeight(), 16u);
 
     // The bottom four rows of the left half, from the bottom: texture rows 12 to 15.
-    m_context.setViewport(0, 0, 8, 4);
-    m_context.setClearColourPacked(0xff00ff00u);
-    ASSERT_TRUE(m_context.clear(PRenderer::kClearColor));
+    m_context.getTargets().setViewport(0, 0, 8, 4);
+    m_context.getTargets().setClearColourPacked(0xff00ff00u);
+    ASSERT_TRUE(m_context.getTargets().clear(PRenderer::kClearColor));
     for (PRenderTarget* drawn : {&first, &second}) {
         const std::vector<uint8_t> read = texels(*drawn);
         for (uint32_t row = 0; row < 16; ++row) {
@@ -186,21 +186,21 @@ TEST_F(D3D11RenderCommandTest, AClearByDrawingWritesEveryBoundTargetInsideTheVie
         }
     }
     for (uint32_t slot : {0u, 2u})
-        m_context.setColorTarget(nullptr, slot);
+        m_context.getTargets().setColorTarget(nullptr, slot);
 }
 
 TEST_F(D3D11RenderCommandTest, EndingAMultisampledTargetsUseResolvesIt)
 {
     PRenderTarget& multisampled = target(8, 8, "RGBA8", 4);
     request(multisampled, 0);
-    m_context.setViewport(0, 0, 8, 8);
-    m_context.setClearColourPacked(0xffff8000u);
-    ASSERT_TRUE(m_context.bindRenderTargets(PRenderer::kClearColor));
-    ASSERT_TRUE(m_context.resolveRenderTargets());
+    m_context.getTargets().setViewport(0, 0, 8, 8);
+    m_context.getTargets().setClearColourPacked(0xffff8000u);
+    ASSERT_TRUE(m_context.getTargets().bindRenderTargets(PRenderer::kClearColor));
+    ASSERT_TRUE(m_context.getTargets().resolveRenderTargets());
     const std::vector<uint8_t> read = texels(multisampled);
     EXPECT_EQ((Rgb{read[0], read[1], read[2]}), (Rgb{255, 128, 0}));
     EXPECT_EQ((Rgb{read[252], read[253], read[254]}), (Rgb{255, 128, 0}));
-    m_context.setColorTarget(nullptr, 0);
+    m_context.getTargets().setColorTarget(nullptr, 0);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/device/PD3D11ContextLock.h"
+#include "engine/device/PRenderDevice.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMeshSegment.h"
@@ -126,10 +127,10 @@ TEST(PShaderPassStateD3D11, CreationMakesOnlyWhatIsMissing)
     PShaderPassStateD3D11 state;
     makeDistinct(state, 1);
     // Without a device nothing is made, and nothing is taken for made.
-    ID3D11Device* const device = context.m_device;
-    context.m_device = nullptr;
+    PD3D11Context withoutDevice;
+    setRenderDevice(&withoutDevice);
     EXPECT_EQ(state.createStates(), PE_NOT_INITIALISED);
-    context.m_device = device;
+    setRenderDevice(&context);
     EXPECT_EQ(state.m_rasterState, nullptr);
     EXPECT_EQ(state.m_blendState, nullptr);
 
@@ -202,8 +203,8 @@ TEST(PShaderPassStateD3D11, TheScratchStateSwitchesPassesToWireframeWhereTheyHav
     };
     EXPECT_EQ(bound(), pass.m_state.m_rasterState);
 
-    const int32_t fillMode = context.m_scratchPassState.m_rasterDesc.FillMode;
-    context.m_scratchPassState.m_rasterDesc.FillMode = PD3D11RasterizerDesc::kFillWireframe;
+    const bool wasWireframe = context.isWireframe();
+    context.getRenderState().setFillMode(1);
     EXPECT_EQ(pass.bindState(binding), PE_OK);
     EXPECT_EQ(bound(), pass.m_state.m_wireframeRasterState);
     // Without a wireframe object the solid state stays.
@@ -212,7 +213,7 @@ TEST(PShaderPassStateD3D11, TheScratchStateSwitchesPassesToWireframeWhereTheyHav
     EXPECT_EQ(pass.m_state.apply(context), PE_OK);
     EXPECT_EQ(bound(), pass.m_state.m_rasterState);
     pass.m_state.m_wireframeRasterState = wireframe;
-    context.m_scratchPassState.m_rasterDesc.FillMode = fillMode;
+    context.getRenderState().setFillMode(wasWireframe ? 1 : 0);
 }
 
 // ---- programs
@@ -309,9 +310,8 @@ TEST(PShaderProgramD3D11, RefusedCodeMakesNothingAndIsTriedAgain)
 
 TEST(PShaderProgramD3D11, AProfileTheDeviceCannotRunIsReportedAndLeavesTheShaderOut)
 {
-    PD3D11Context& context = getD3D11Context();
-    const uint32_t featureLevel = context.m_featureLevel;
-    context.m_featureLevel = kFeatureLevel10_1;
+    ScopedD3D11Seams seams;
+    seams.seams().m_reportedFeatureLevel = kFeatureLevel10_1;
     PShaderVertexProgram vertex(nullptr);
     fillProgram(vertex, kVertexSource, "vs_4_0", "vs50");
     describeStreams(vertex.m_inputLayout);
@@ -321,7 +321,6 @@ TEST(PShaderProgramD3D11, AProfileTheDeviceCannotRunIsReportedAndLeavesTheShader
     CapturingSink sink;
     EXPECT_EQ(vertex.createPlatformData(), PE_OK);
     EXPECT_EQ(fragment.createPlatformData(), PE_OK);
-    context.m_featureLevel = featureLevel;
     ASSERT_EQ(sink.m_lines.size(), 2u);
     EXPECT_EQ(sink.m_lines[0].channel, PChannel::Warning);
     EXPECT_EQ(sink.m_lines[0].text, "Unable to compile vertex shader - profile not supported.\n");
@@ -355,10 +354,10 @@ TEST(PShaderPassD3D11, BindingProgramsRecordsThemAndSetsEachStagesShader)
     // The programs' objects were made on the way.
     ASSERT_NE(vertex.m_shader, nullptr);
     ASSERT_NE(vertex.m_inputLayout.m_inputLayout, nullptr);
-    EXPECT_EQ(context.m_bindingCache.m_vertexShader, vertex.m_shader);
-    EXPECT_EQ(context.m_bindingCache.m_pixelShader, fragment.m_shader);
-    EXPECT_EQ(context.m_bindingCache.m_geometryShader, nullptr);
-    EXPECT_EQ(context.m_bindingCache.m_computeShader, nullptr);
+    EXPECT_EQ(context.getBindingCache().m_vertexShader, vertex.m_shader);
+    EXPECT_EQ(context.getBindingCache().m_pixelShader, fragment.m_shader);
+    EXPECT_EQ(context.getBindingCache().m_geometryShader, nullptr);
+    EXPECT_EQ(context.getBindingCache().m_computeShader, nullptr);
 
     // A program the device refuses stops the binding with its error.
     PShaderFragmentProgram refused(nullptr);
@@ -370,8 +369,8 @@ TEST(PShaderPassD3D11, BindingProgramsRecordsThemAndSetsEachStagesShader)
     pass.m_fragmentProgram = nullptr;
     pass.m_vertexProgram = nullptr;
     EXPECT_EQ(bindPassPrograms(binding, pass), PE_OK);
-    EXPECT_EQ(context.m_bindingCache.m_vertexShader, nullptr);
-    EXPECT_EQ(context.m_bindingCache.m_pixelShader, nullptr);
+    EXPECT_EQ(context.getBindingCache().m_vertexShader, nullptr);
+    EXPECT_EQ(context.getBindingCache().m_pixelShader, nullptr);
 }
 
 // ---- rings and debug drawing
@@ -398,21 +397,21 @@ TEST(PD3D11DynamicRing, SelectingASlotClearsOnlyItsCounts)
 {
     PD3D11Context& context = getD3D11Context();
     for (uint32_t slot = 0; slot < kTransientBufferCount; ++slot) {
-        context.m_cpuRing.m_vertexBytesWritten[slot] = context.m_gpuRing.m_vertexBytesWritten[slot] = 16;
-        context.m_cpuRing.m_indexBytesWritten[slot] = context.m_gpuRing.m_indexBytesWritten[slot] = 4;
+        context.getRings().getCpuRing().m_vertexBytesWritten[slot] = context.getRings().getGpuRing().m_vertexBytesWritten[slot] = 16;
+        context.getRings().getCpuRing().m_indexBytesWritten[slot] = context.getRings().getGpuRing().m_indexBytesWritten[slot] = 4;
     }
     EXPECT_EQ(context.selectRingSlot(3), PE_OK);
-    EXPECT_EQ(context.m_ringSlot, 3u);
+    EXPECT_EQ(context.getRings().getSlot(), 3u);
     for (uint32_t slot = 0; slot < kTransientBufferCount; ++slot) {
         const uint32_t vertexBytes = slot == 3 ? 0 : 16;
         const uint32_t indexBytes = slot == 3 ? 0 : 4;
-        EXPECT_EQ(context.m_cpuRing.m_vertexBytesWritten[slot], vertexBytes) << slot;
-        EXPECT_EQ(context.m_gpuRing.m_vertexBytesWritten[slot], vertexBytes) << slot;
-        EXPECT_EQ(context.m_cpuRing.m_indexBytesWritten[slot], indexBytes) << slot;
-        EXPECT_EQ(context.m_gpuRing.m_indexBytesWritten[slot], indexBytes) << slot;
+        EXPECT_EQ(context.getRings().getCpuRing().m_vertexBytesWritten[slot], vertexBytes) << slot;
+        EXPECT_EQ(context.getRings().getGpuRing().m_vertexBytesWritten[slot], vertexBytes) << slot;
+        EXPECT_EQ(context.getRings().getCpuRing().m_indexBytesWritten[slot], indexBytes) << slot;
+        EXPECT_EQ(context.getRings().getGpuRing().m_indexBytesWritten[slot], indexBytes) << slot;
     }
     EXPECT_EQ(context.selectRingSlot(kTransientBufferCount), PE_OUT_OF_RANGE);
-    EXPECT_EQ(context.m_ringSlot, 3u);
+    EXPECT_EQ(context.getRings().getSlot(), 3u);
     EXPECT_EQ(context.selectRingSlot(0), PE_OK);
 }
 
@@ -422,18 +421,18 @@ TEST(PD3D11DynamicRing, TheDeviceMadeBothRingsWithAlignedCopiesAndUploadsWritten
     PD3D11Context& context = getD3D11Context();
     for (uint32_t slot = 0; slot < kTransientBufferCount; ++slot) {
         SCOPED_TRACE(slot);
-        ASSERT_NE(context.m_cpuRing.m_vertexBuffers[slot], nullptr);
-        ASSERT_NE(context.m_cpuRing.m_indexBuffers[slot], nullptr);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(context.m_cpuRing.m_vertexCopies[slot]) % 16, 0u);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(context.m_cpuRing.m_indexCopies[slot]) % 16, 0u);
-        EXPECT_NE(context.m_gpuRing.m_vertexViews[slot], nullptr);
-        EXPECT_NE(context.m_gpuRing.m_indexViews[slot], nullptr);
+        ASSERT_NE(context.getRings().getCpuRing().m_vertexBuffers[slot], nullptr);
+        ASSERT_NE(context.getRings().getCpuRing().m_indexBuffers[slot], nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(context.getRings().getCpuRing().m_vertexCopies[slot]) % 16, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(context.getRings().getCpuRing().m_indexCopies[slot]) % 16, 0u);
+        EXPECT_NE(context.getRings().getGpuRing().m_vertexViews[slot], nullptr);
+        EXPECT_NE(context.getRings().getGpuRing().m_indexViews[slot], nullptr);
     }
-    EXPECT_EQ(context.m_cpuRing.m_vertexBufferBytes, context.getRingVertexBytes() / kTransientBufferCount);
+    EXPECT_EQ(context.getRings().getCpuRing().m_vertexBufferBytes, context.getRings().getVertexBytes() / kTransientBufferCount);
     ASSERT_EQ(context.selectRingSlot(5), PE_OK);
-    std::memset(context.m_cpuRing.m_vertexCopies[5], 0x11, 64);
-    context.m_cpuRing.m_vertexBytesWritten[5] = 64;
-    context.m_cpuRing.m_indexBytesWritten[5] = context.m_cpuRing.m_indexBufferBytes;
+    std::memset(context.getRings().getCpuRing().m_vertexCopies[5], 0x11, 64);
+    context.getRings().getCpuRing().m_vertexBytesWritten[5] = 64;
+    context.getRings().getCpuRing().m_indexBytesWritten[5] = context.getRings().getCpuRing().m_indexBufferBytes;
     EXPECT_EQ(context.uploadRingSlot(5), PE_OK);
     EXPECT_EQ(context.uploadRingSlot(kTransientBufferCount), PE_OUT_OF_RANGE);
     EXPECT_EQ(context.selectRingSlot(0), PE_OK);
@@ -444,7 +443,7 @@ TEST(PD3D11DynamicRing, DrawBlocksArePlacedBehindWhatTheSlotHoldsAndKeepTheRings
     PD3D11ContextLock lock;
     PD3D11Context& context = getD3D11Context();
     ASSERT_EQ(context.selectRingSlot(5), PE_OK);
-    context.m_cpuRing.m_vertexBytesWritten[5] = 16;
+    context.getRings().getCpuRing().m_vertexBytesWritten[5] = 16;
     PGeometry::PDataBlock first;
     PGeometry::PDataBlock empty;
     PGeometry::PDataBlock second;
@@ -453,29 +452,29 @@ TEST(PD3D11DynamicRing, DrawBlocksArePlacedBehindWhatTheSlotHoldsAndKeepTheRings
     second.m_dataSize = 32;
     indices.m_dataSize = 6;
     PGeometry::PDataBlockD3D11* blocks[] = {&first, &empty, &second};
-    void* vertexBuffer = context.m_cpuRing.m_vertexBuffers[5];
+    void* vertexBuffer = context.getRings().getCpuRing().m_vertexBuffers[5];
     const uint32_t references = countReferences(vertexBuffer);
 
     ASSERT_EQ(context.placeDataBlocks(PD3D11Context::kCpuRing, blocks, 3, &indices), PE_OK);
     EXPECT_EQ(first.m_offsetInVertexBuffer, 16u);
     EXPECT_EQ(second.m_offsetInVertexBuffer, 48u);
-    EXPECT_EQ(first.m_cpuData, context.m_cpuRing.m_vertexCopies[5] + 16);
-    EXPECT_EQ(second.m_cpuData, context.m_cpuRing.m_vertexCopies[5] + 48);
+    EXPECT_EQ(first.m_cpuData, context.getRings().getCpuRing().m_vertexCopies[5] + 16);
+    EXPECT_EQ(second.m_cpuData, context.getRings().getCpuRing().m_vertexCopies[5] + 48);
     EXPECT_EQ(first.m_buffers[0].m_buffer, vertexBuffer);
     EXPECT_TRUE(first.isBound() && second.isBound() && indices.isBound());
     EXPECT_FALSE(empty.isBound());
     EXPECT_EQ(first.m_dataFlags, 0);
-    EXPECT_EQ(indices.m_buffers[0].m_buffer, context.m_cpuRing.m_indexBuffers[5]);
+    EXPECT_EQ(indices.m_buffers[0].m_buffer, context.getRings().getCpuRing().m_indexBuffers[5]);
     EXPECT_EQ(indices.m_dataSize, 16u);
-    EXPECT_EQ(context.m_cpuRing.m_vertexBytesWritten[5], 80u);
-    EXPECT_EQ(context.m_cpuRing.m_indexBytesWritten[5], 16u);
+    EXPECT_EQ(context.getRings().getCpuRing().m_vertexBytesWritten[5], 80u);
+    EXPECT_EQ(context.getRings().getCpuRing().m_indexBytesWritten[5], 16u);
     EXPECT_EQ(countReferences(vertexBuffer), references + 2);
 
     // A draw that does not fit what is left changes nothing; neither does another ring.
-    second.m_dataSize = context.m_cpuRing.m_vertexBufferBytes;
+    second.m_dataSize = context.getRings().getCpuRing().m_vertexBufferBytes;
     EXPECT_EQ(context.placeDataBlocks(PD3D11Context::kCpuRing, blocks, 3, nullptr), PE_OUT_OF_MEMORY);
     EXPECT_EQ(context.placeDataBlocks(2, blocks, 3, nullptr), PE_INVALID_ARGUMENT);
-    EXPECT_EQ(context.m_cpuRing.m_vertexBytesWritten[5], 80u);
+    EXPECT_EQ(context.getRings().getCpuRing().m_vertexBytesWritten[5], 80u);
     EXPECT_EQ(first.m_offsetInVertexBuffer, 16u);
 
     // Releasing the blocks gives back their references only.
@@ -489,13 +488,13 @@ TEST(PD3D11DynamicRing, DrawBlocksArePlacedBehindWhatTheSlotHoldsAndKeepTheRings
     second.m_dataSize = 32;
     ASSERT_EQ(context.placeDataBlocks(PD3D11Context::kGpuRing, blocks, 3, &indices), PE_OK);
     EXPECT_NE(first.m_cpuData, nullptr);
-    EXPECT_NE(first.m_cpuData, static_cast<const void*>(context.m_cpuRing.m_vertexCopies[5]));
-    EXPECT_EQ(first.m_buffers[0].m_buffer, context.m_gpuRing.m_vertexBuffers[5]);
-    EXPECT_EQ(first.m_buffers[0].m_sharedView, context.m_gpuRing.m_vertexViews[5]);
+    EXPECT_NE(first.m_cpuData, static_cast<const void*>(context.getRings().getCpuRing().m_vertexCopies[5]));
+    EXPECT_EQ(first.m_buffers[0].m_buffer, context.getRings().getGpuRing().m_vertexBuffers[5]);
+    EXPECT_EQ(first.m_buffers[0].m_sharedView, context.getRings().getGpuRing().m_vertexViews[5]);
     EXPECT_EQ(empty.m_buffers[0].m_sharedView, nullptr);
     EXPECT_TRUE(empty.isBound());
-    EXPECT_EQ(indices.m_buffers[0].m_sharedView, context.m_gpuRing.m_indexViews[5]);
-    EXPECT_EQ(context.m_gpuRing.m_vertexBytesWritten[5], 64u);
+    EXPECT_EQ(indices.m_buffers[0].m_sharedView, context.getRings().getGpuRing().m_indexViews[5]);
+    EXPECT_EQ(context.getRings().getGpuRing().m_vertexBytesWritten[5], 64u);
     for (PGeometry::PDataBlockD3D11* block : blocks)
         EXPECT_EQ(block->unbind(), PE_OK);
     EXPECT_EQ(indices.unbind(), PE_OK);
@@ -526,8 +525,8 @@ TEST(PD3D11DynamicRing, APreparedSegmentIsPlacedInTheRingBeforeItsUpdateFillsIt)
     indices.m_type = 12;
     indices.m_elementCount = 6;
     indices.setData(nullptr, 12);
-    void* vertexBuffer = context.m_cpuRing.m_vertexBuffers[3];
-    void* indexBuffer = context.m_cpuRing.m_indexBuffers[3];
+    void* vertexBuffer = context.getRings().getCpuRing().m_vertexBuffers[3];
+    void* indexBuffer = context.getRings().getCpuRing().m_indexBuffers[3];
     const uint32_t references = countReferences(vertexBuffer);
     const uint32_t indexReferences = countReferences(indexBuffer);
 
@@ -537,10 +536,10 @@ TEST(PD3D11DynamicRing, APreparedSegmentIsPlacedInTheRingBeforeItsUpdateFillsIt)
     EXPECT_EQ(job, nullptr);
     EXPECT_EQ(mesh.m_updatedBlocks, (std::vector<PGeometry::PDataBlock*>{&laidOut[0], &laidOut[1]}));
     EXPECT_EQ(mesh.m_updatedIndices, &indices);
-    EXPECT_EQ(laidOut[0].m_cpuData, context.m_cpuRing.m_vertexCopies[3]);
-    EXPECT_EQ(laidOut[1].m_cpuData, context.m_cpuRing.m_vertexCopies[3] + 48);
+    EXPECT_EQ(laidOut[0].m_cpuData, context.getRings().getCpuRing().m_vertexCopies[3]);
+    EXPECT_EQ(laidOut[1].m_cpuData, context.getRings().getCpuRing().m_vertexCopies[3] + 48);
     EXPECT_EQ(laidOut[1].m_buffers[0].m_buffer, vertexBuffer);
-    EXPECT_EQ(indices.m_cpuData, context.m_cpuRing.m_indexCopies[3]);
+    EXPECT_EQ(indices.m_cpuData, context.getRings().getCpuRing().m_indexCopies[3]);
     EXPECT_FALSE(mesh.hasPendingGeometry(0, laidOut, &indices));
     EXPECT_EQ(instances, 7u);
     EXPECT_EQ(countReferences(vertexBuffer), references) << "transient blocks are never released";
@@ -740,7 +739,7 @@ TEST(PD3D11DebugDraw, ACubeMapCrossShowsEachFaceInItsCell)
     ASSERT_EQ(cube.createPlatformData(texels, true, false, false), PE_OK);
     ASSERT_EQ(bindBackBuffer(), PE_OK);
     ASSERT_EQ(clearBackBuffer({0, 0, 0, 1}), PE_OK);
-    ASSERT_EQ(context.drawCubeMapCross(cube, 0.0f, 0.0f, 1.0f, 1.0f, nullptr), PE_OK);
+    ASSERT_EQ(context.getDebugDraw().drawCubeMapCross(cube, 0.0f, 0.0f, 1.0f, 1.0f, nullptr), PE_OK);
 
     std::vector<uint8_t> pixels(D3D11TestEnvironment::kWidth * D3D11TestEnvironment::kHeight * 3);
     ASSERT_EQ(context.readBackBuffer(pixels.data()), PE_OK);
@@ -763,16 +762,16 @@ TEST(PD3D11DebugDraw, LongDrawsGoInBatchesThroughConsecutiveBuffers)
     for (size_t i = 3; i < coordinates.size(); i += 4)
         coordinates[i] = 1.0f;
     const auto* points = reinterpret_cast<const float(*)[4]>(coordinates.data());
-    const uint32_t next = context.m_debugDraw.m_nextBuffer;
+    const uint32_t next = context.getDebugDraw().getNextBuffer();
     EXPECT_EQ(context.drawDebugPoints(0, points, nullptr, 5000, nullptr, {1, 1, 1, 1}), PE_OK);
-    EXPECT_EQ(context.m_debugDraw.m_nextBuffer, (next + 2) % kTransientBufferCount);
+    EXPECT_EQ(context.getDebugDraw().getNextBuffer(), (next + 2) % kTransientBufferCount);
     for (uint32_t draw = 0; draw < kTransientBufferCount - 2; ++draw)
         EXPECT_EQ(context.drawDebugPoints(0, points, nullptr, 1, nullptr, {1, 1, 1, 1}), PE_OK);
-    EXPECT_EQ(context.m_debugDraw.m_nextBuffer, next);
+    EXPECT_EQ(context.getDebugDraw().getNextBuffer(), next);
     // Nothing to draw, or nothing drawable, leaves the buffers as they were.
     EXPECT_EQ(context.drawDebugPoints(0, points, nullptr, 0, nullptr, {1, 1, 1, 1}), PE_OK);
     EXPECT_EQ(context.drawDebugPoints(9, points, nullptr, 1, nullptr, {1, 1, 1, 1}), PE_INVALID_ARGUMENT);
-    EXPECT_EQ(context.m_debugDraw.m_nextBuffer, next);
+    EXPECT_EQ(context.getDebugDraw().getNextBuffer(), next);
 }
 
 } // namespace PipelineTests

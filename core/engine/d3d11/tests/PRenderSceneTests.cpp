@@ -41,8 +41,8 @@ TEST_F(RenderSceneTest, StartingTheRendererTakesTheBackBufferSizeAndMakesThePlac
     m_renderer.getViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     EXPECT_EQ(viewport[0], 0u);
     EXPECT_EQ(viewport[1], 0u);
-    EXPECT_EQ(viewport[2], getD3D11Context().m_backBufferSurface.m_width);
-    EXPECT_EQ(viewport[3], getD3D11Context().m_backBufferSurface.m_height);
+    EXPECT_EQ(viewport[2], getD3D11Context().getDisplay().getBackBufferSurface().m_width);
+    EXPECT_EQ(viewport[3], getD3D11Context().getDisplay().getBackBufferSurface().m_height);
 
     PDefaultTextureSet& set = getDefaultTextureSet();
     EXPECT_TRUE(set.m_texture2D.isCreated());

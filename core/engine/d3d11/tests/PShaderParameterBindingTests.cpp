@@ -224,7 +224,7 @@ TEST(PShaderParameterBinding, ResourcesBecomeTheStagesPendingSlotsAndUnbindingEm
 
     bindStageResources(program, data, locations, PPassBinding::Material, stage, true);
     EXPECT_EQ(stage.m_views.m_pending[3], nullptr);
-    EXPECT_EQ(stage.m_samplers.m_pending[2], getD3D11Context().m_defaultSamplerState.m_samplerState);
+    EXPECT_EQ(stage.m_samplers.m_pending[2], getD3D11Context().getDisplay().getDefaultSamplerState().m_samplerState);
     EXPECT_EQ(stage.m_constantBuffers.m_pending[1], nullptr);
     image.getEntry(0)->m_shaderView = nullptr;
     samplerState.m_samplerState = nullptr;
@@ -262,13 +262,13 @@ TEST(PShaderParameterBinding, ADrawWhoseStreamHasNoBuffersLeavesNoEarlierVertexB
     stream->m_dataBlock = &bound;
     stream->m_vertexStream = &bound.m_streams[0];
     EXPECT_TRUE(bindPassVertexStreams(record, binding));
-    EXPECT_EQ(context.m_bindingCache.m_vertexBufferSlotCount, 1u);
-    EXPECT_EQ(context.m_bindingCache.m_inputLayout, vertexProgram.m_inputLayout.m_inputLayout);
+    EXPECT_EQ(context.getBindingCache().m_vertexBufferSlotCount, 1u);
+    EXPECT_EQ(context.getBindingCache().m_inputLayout, vertexProgram.m_inputLayout.m_inputLayout);
 
     stream->m_dataBlock = &unbound;
     stream->m_vertexStream = &unbound.m_streams[0];
     EXPECT_FALSE(bindPassVertexStreams(record, binding));
-    EXPECT_EQ(context.m_bindingCache.m_vertexBufferSlotCount, 0u);
+    EXPECT_EQ(context.getBindingCache().m_vertexBufferSlotCount, 0u);
     unbindPassPrograms(record);
 }
 

@@ -51,7 +51,7 @@ void D3D11TestEnvironment::TearDown()
         EXPECT_EQ(context.getDevice(), nullptr);
         EXPECT_EQ(context.getImmediateContext(), nullptr);
         EXPECT_EQ(context.getSwapChain(), nullptr);
-        EXPECT_EQ(context.m_indirectArgsBuffer, nullptr);
+        EXPECT_EQ(context.getDisplay().getIndirectArgsBuffer(), nullptr);
     }
     destroyWindow(g_window);
     g_window = nullptr;

@@ -143,7 +143,7 @@ protected:
     {
         RenderThreadTestBase::SetUp();
         events().clear();
-        PD3D11CpuRing& ring = getD3D11Context().m_cpuRing;
+        PD3D11CpuRing& ring = getD3D11Context().getRings().getCpuRing();
         m_savedRing = ring;
         ring.m_vertexBufferBytes = kPartBytes;
         ring.m_indexBufferBytes = kPartBytes;
@@ -159,7 +159,7 @@ protected:
     }
     void TearDown() override
     {
-        getD3D11Context().m_cpuRing = m_savedRing;
+        getD3D11Context().getRings().getCpuRing() = m_savedRing;
         g_commands = nullptr;
         RenderThreadTestBase::TearDown();
     }
@@ -329,15 +329,15 @@ TEST_F(DynamicGeometryTest, ARunWithoutPendingGeometryStartsNoContext)
     m_commands.back().m_id = PRenderCommandId::SetClearStencil;
     PD3D11Context& context = getD3D11Context();
     ASSERT_EQ(context.selectRingSlot(0), PE_OK);
-    context.m_cpuRing.m_vertexBytesWritten[5] = 48;
+    context.getRings().getCpuRing().m_vertexBytesWritten[5] = 48;
 
     PDynamicGeometryProcessor processor(&context, nullptr, 5);
     PRenderCommand* cursor = m_commands.data();
     EXPECT_EQ(processor.prepareNextContext(&cursor, m_commands.data() + m_commands.size()), nullptr);
     EXPECT_EQ(cursor, m_commands.data() + m_commands.size());
     EXPECT_EQ(processor.getCurrentIndex(), 5u);
-    EXPECT_EQ(context.m_ringSlot, 0u);
-    EXPECT_EQ(context.m_cpuRing.m_vertexBytesWritten[5], 48u);
+    EXPECT_EQ(context.getRings().getSlot(), 0u);
+    EXPECT_EQ(context.getRings().getCpuRing().m_vertexBytesWritten[5], 48u);
     // The prepared draw's instance data is not needed any more; the other draw's is no concern here.
     EXPECT_EQ(m_draws[0].m_instanceData.m_pending, 0u);
     EXPECT_EQ(m_draws[1].m_instanceData.m_pending, 1u);

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         RenderingClassTest::SetUp();
-        m_context.m_backBufferSurface = {1280, 720, "RGBA8"};
+        m_context.getDisplay().setMainSurfaces(1280, 720);
         m_renderer.PRendererBase::initializeCommandBuffer(m_block.data(), kDataBytes, m_block.data() + kDataBytes,
                                                           kCommandBytes, 1);
     }

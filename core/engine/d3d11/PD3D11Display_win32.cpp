@@ -11,10 +11,10 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/diagnostics/PMessageBox.h"
 #include "engine/core/text/PWideText_win32.h"
-#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/PD3D11Display.h"
+#include "engine/d3d11/PD3D11Seams.h"
 #include "engine/device/PComReference_win32.h"
 #include "engine/device/PD3D11ObjectName_win32.h"
-#include "engine/rendering/PSceneWideParameterSet.h"
 #include "engine/rendering/PTextureFormatBase.h"
 
 namespace Plinth::PRendering {
@@ -73,7 +73,7 @@ PResult enumerateDisplayModes(uint32_t& adapterIndex, std::vector<PDisplayMode>&
     return PE_OK;
 }
 
-void PD3D11Context::showDeviceFailure(uint32_t obtainedFeatureLevel) const
+void PD3D11Display::showDeviceFailure(uint32_t obtainedFeatureLevel) const
 {
     const char* text = obtainedFeatureLevel >= kFeatureLevel11_0
                            ? "Unable to create DirectX device.\n"
@@ -81,8 +81,7 @@ void PD3D11Context::showDeviceFailure(uint32_t obtainedFeatureLevel) const
     PMessageBox::show("DirectX Error", text);
 }
 
-PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sampleCount, uint8_t vsync,
-                                    void* window)
+PResult PD3D11Display::create(uint32_t width, uint32_t height, uint32_t sampleCount, void* window)
 {
     const uint32_t samples = clampSampleCount(sampleCount);
     uint32_t adapterIndex = 0;
@@ -140,40 +139,29 @@ PResult PD3D11Context::createDevice(uint32_t width, uint32_t height, uint32_t sa
         target->m_msaaType = static_cast<uint8_t>(samples == 1 ? 0 : samples);
         target->m_renderTargetFlags &= ~PRenderTargetBase::kResolveMultisampled;
     }
-    PResult status = wrapMainTargets(width, height, PE_UNKNOWN_ERROR);
+    const PResult status = wrapMainTargets(width, height, PE_UNKNOWN_ERROR);
     if (status != PE_OK)
         return status;
     setMainSurfaces(width, height);
-    setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
-    status = createDebugDrawResources();
-    if (status != PE_OK)
-        return status;
-    status = m_drawClear.create(*m_device);
-    if (status != PE_OK)
-        return status;
-    m_vsync = vsync;
-    status = createCpuRing(m_device, getRingVertexBytes(), getRingIndexBytes());
-    if (status != PE_OK)
-        return status;
-    status = createGpuRing(m_device, getRingVertexBytes(), getRingIndexBytes());
-    if (status != PE_OK)
-        return status;
-
-    if (m_featureLevel >= kFeatureLevel11_0) {
-        D3D11_BUFFER_DESC arguments = {};
-        arguments.ByteWidth = 16;
-        arguments.Usage = D3D11_USAGE_DEFAULT;
-        arguments.MiscFlags = D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS;
-        arguments.StructureByteStride = 4;
-        if (FAILED(m_device->CreateBuffer(&arguments, nullptr, &m_indirectArgsBuffer)))
-            return PE_UNKNOWN_ERROR;
-        setObjectName(m_indirectArgsBuffer, "IndirectArgsBuffer");
-    }
-    bindMainTargets();
-    return m_defaultSamplerState.createPlatformData();
+    return PE_OK;
 }
 
-PResult PD3D11Context::wrapMainTargets(uint32_t width, uint32_t height, PResult withoutBuffer)
+PResult PD3D11Display::createIndirectArgsBuffer()
+{
+    if (m_featureLevel < kFeatureLevel11_0)
+        return PE_OK;
+    D3D11_BUFFER_DESC arguments = {};
+    arguments.ByteWidth = 16;
+    arguments.Usage = D3D11_USAGE_DEFAULT;
+    arguments.MiscFlags = D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS;
+    arguments.StructureByteStride = 4;
+    if (FAILED(m_device->CreateBuffer(&arguments, nullptr, &m_indirectArgsBuffer)))
+        return PE_UNKNOWN_ERROR;
+    setObjectName(m_indirectArgsBuffer, "IndirectArgsBuffer");
+    return PE_OK;
+}
+
+PResult PD3D11Display::wrapMainTargets(uint32_t width, uint32_t height, PResult withoutBuffer)
 {
     ID3D11Texture2D* buffer = nullptr;
     if (FAILED(m_swapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&buffer))) || !buffer)
@@ -194,7 +182,7 @@ PResult PD3D11Context::wrapMainTargets(uint32_t width, uint32_t height, PResult 
     return m_depthTarget.createViews();
 }
 
-PResult PD3D11Context::releaseMainTargetViews()
+PResult PD3D11Display::releaseMainTargetViews()
 {
     for (PRenderTarget* target : {&m_backBufferTarget, &m_depthTarget}) {
         if (target->hasViews()) {
@@ -205,24 +193,24 @@ PResult PD3D11Context::releaseMainTargetViews()
     return PE_OK;
 }
 
-void PD3D11Context::bindMainTargets()
+void PD3D11Display::bindMainTargets()
 {
     m_immediateContext->OMSetRenderTargets(1, &m_backBufferTarget.m_colourView, m_depthTarget.m_depthView);
 }
 
-bool PD3D11Context::present()
+bool PD3D11Display::present()
 {
     return m_swapChain && SUCCEEDED(m_swapChain->Present(m_vsync ? 1 : 0, 0));
 }
 
-PResult PD3D11Context::setFullscreen(bool fullscreen)
+PResult PD3D11Display::setFullscreen(bool fullscreen)
 {
     if (!m_swapChain)
         return PE_NOT_INITIALISED;
     return FAILED(m_swapChain->SetFullscreenState(fullscreen, nullptr)) ? PE_UNKNOWN_ERROR : PE_OK;
 }
 
-PResult PD3D11Context::getBackBufferSize(uint32_t& width, uint32_t& height, uint32_t& rowBytes) const
+PResult PD3D11Display::getBackBufferSize(uint32_t& width, uint32_t& height, uint32_t& rowBytes) const
 {
     width = m_swapChainDesc.m_width;
     height = m_swapChainDesc.m_height;
@@ -230,8 +218,10 @@ PResult PD3D11Context::getBackBufferSize(uint32_t& width, uint32_t& height, uint
     return PE_OK;
 }
 
-PResult PD3D11Context::resize(uint32_t width, uint32_t height)
+PResult PD3D11Display::resizeBuffers(uint32_t& width, uint32_t& height, bool& resized, bool& wasFullscreen)
 {
+    resized = false;
+    wasFullscreen = false;
     if (!m_swapChain)
         return PE_NOT_INITIALISED;
     if (width == m_swapChainDesc.m_width && height == m_swapChainDesc.m_height)
@@ -241,33 +231,28 @@ PResult PD3D11Context::resize(uint32_t width, uint32_t height)
         fullscreen = FALSE;
     if (fullscreen)
         m_swapChain->SetFullscreenState(FALSE, nullptr);
+    wasFullscreen = fullscreen;
     m_immediateContext->OMSetRenderTargets(0, nullptr, nullptr);
     if (const PResult status = releaseMainTargetViews(); status != PE_OK)
         return status;
 
     // The buffers can only change size once nothing refers to them; a refused resize leaves the old
     // ones, which are wrapped again at the old size, so that the views bound again are new ones.
-    const bool resized = SUCCEEDED(m_swapChain->ResizeBuffers(m_swapChainDesc.m_bufferCount, width, height,
-                                                              static_cast<DXGI_FORMAT>(m_swapChainDesc.m_format), 0));
-    if (!resized) {
+    if (FAILED(m_swapChain->ResizeBuffers(m_swapChainDesc.m_bufferCount, width, height,
+                                          static_cast<DXGI_FORMAT>(m_swapChainDesc.m_format), 0))) {
         width = m_swapChainDesc.m_width;
         height = m_swapChainDesc.m_height;
     }
-    const PResult status = wrapMainTargets(width, height, PE_NOT_INITIALISED);
-    if (status != PE_OK)
+    if (const PResult status = wrapMainTargets(width, height, PE_NOT_INITIALISED); status != PE_OK)
         return status;
     setMainSurfaces(width, height);
-    setViewport(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
     m_swapChainDesc.m_width = width;
     m_swapChainDesc.m_height = height;
-    bindMainTargets();
-    // Coming back to full screen is the display's business: the new size stands either way.
-    if (fullscreen)
-        setFullscreen(true);
+    resized = true;
     return PE_OK;
 }
 
-PResult PD3D11Context::readBackBuffer(uint8_t* buffer)
+PResult PD3D11Display::readBackBuffer(uint8_t* buffer)
 {
     if (!buffer)
         return PE_NULL_POINTER;
@@ -309,7 +294,7 @@ PResult PD3D11Context::readBackBuffer(uint8_t* buffer)
     return PE_OK;
 }
 
-uint32_t PD3D11Context::getSupportedSampleCount(uint32_t dxgiFormat, uint32_t requested) const
+uint32_t PD3D11Display::getSupportedSampleCount(uint32_t dxgiFormat, uint32_t requested) const
 {
     if (requested == 0)
         return 0;
@@ -329,20 +314,10 @@ uint32_t PD3D11Context::getSupportedSampleCount(uint32_t dxgiFormat, uint32_t re
     return 0;
 }
 
-void PD3D11Context::releaseDevice()
+void PD3D11Display::release()
 {
-    terminateSceneWideParameters();
-    if (m_immediateContext) {
-        m_immediateContext->OMSetRenderTargets(0, nullptr, nullptr);
-        resetBindings();
-        m_immediateContext->Flush();
-    }
-    releaseDebugDrawResources();
-    m_drawClear.release();
     releaseMainTargetViews();
-    m_scratchPassState.releaseStates();
     m_defaultSamplerState.releasePlatformData();
-    releaseRings();
     releaseObject(m_indirectArgsBuffer);
     if (m_swapChain) {
         m_swapChain->SetFullscreenState(FALSE, nullptr);
@@ -354,18 +329,6 @@ void PD3D11Context::releaseDevice()
     }
     releaseObject(m_immediateContext);
     releaseObject(m_device);
-}
-
-void PD3D11Context::resetBindings()
-{
-    if (m_immediateContext)
-        m_immediateContext->ClearState();
-    m_bindingCache = {};
-    std::fill(std::begin(m_boundRenderTargetViews), std::end(m_boundRenderTargetViews), nullptr);
-    std::fill(std::begin(m_boundPixelUnorderedViews), std::end(m_boundPixelUnorderedViews), nullptr);
-    m_boundDepthStencilView = nullptr;
-    m_boundRenderTargetCount = 0;
-    m_boundPixelUnorderedViewCount = 0;
 }
 
 } // namespace Plinth::PRendering
