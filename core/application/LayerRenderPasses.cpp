@@ -1,6 +1,6 @@
 #include "application/LayerRenderPasses.h"
 
-#include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/effects/PSceneRenderPassType.h"
 
 // Built in this order and before the renderer's own passes: the numbering, newest first, gives
 // them the last two ids.

@@ -8,7 +8,7 @@
 #include "application/Viewport.h"
 #include "engine/core/containers/PArray.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/rendering/PShadowRenderer.h"
+#include "engine/rendering/renderer/PShadowRenderer.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
 #include "engine/scene/render/PSceneRenderer.h"
 

@@ -13,7 +13,7 @@
 #include "engine/physics/PPhysicsMesh.h"
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
-#include "engine/rendering/PMaterial.h"
+#include "engine/rendering/materials/PMaterial.h"
 
 namespace Vornak::Media {
 

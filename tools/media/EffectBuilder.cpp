@@ -9,13 +9,13 @@
 #include "MediaSource.h"
 #include "engine/d3d11/PEffectAssembly.h"
 #include "engine/d3d11/PShaderCompiler.h"
-#include "engine/rendering/PContextSwitch.h"
-#include "engine/rendering/PEffect.h"
-#include "engine/rendering/PEffectVariant.h"
-#include "engine/rendering/PLightType.h"
-#include "engine/rendering/PSceneRenderPassType.h"
-#include "engine/rendering/PShader.h"
-#include "engine/rendering/PShaderProgram.h"
+#include "engine/rendering/effects/PContextSwitch.h"
+#include "engine/rendering/effects/PEffect.h"
+#include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/instances/PLightType.h"
+#include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "engine/rendering/effects/PShader.h"
+#include "engine/rendering/effects/PShaderProgram.h"
 
 namespace Vornak::Media {
 

@@ -8,13 +8,13 @@
 #include "MediaSource.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PAssetReference.h"
-#include "engine/rendering/PEffectVariant.h"
-#include "engine/rendering/PMaterial.h"
-#include "engine/rendering/PParameterBuffer.h"
-#include "engine/rendering/PSamplerState.h"
-#include "engine/rendering/PShaderParameterCapture.h"
-#include "engine/rendering/PShaderParameterSemantic.h"
-#include "engine/rendering/PTexture.h"
+#include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/resources/PSamplerState.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/effects/PShaderParameterSemantic.h"
+#include "engine/rendering/resources/PTexture.h"
 
 namespace Vornak::Media {
 

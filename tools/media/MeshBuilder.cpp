@@ -10,7 +10,7 @@
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/PMaterial.h"
+#include "engine/rendering/materials/PMaterial.h"
 
 namespace Vornak::Media {
 

@@ -8,10 +8,10 @@
 
 #include "MediaCluster.h"
 #include "MediaSource.h"
-#include "engine/rendering/PDXTCompressor.h"
-#include "engine/rendering/PTexelUtilities.h"
-#include "engine/rendering/PTexture.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/resources/PDXTCompressor.h"
+#include "engine/rendering/resources/PTexelUtilities.h"
+#include "engine/rendering/resources/PTexture.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Vornak::Media {
 

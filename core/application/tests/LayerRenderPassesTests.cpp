@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "application/LayerRenderPasses.h"
-#include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/effects/PSceneRenderPassType.h"
 
 using namespace Vornak;
 using Plinth::PRendering::PSceneRenderPassType;

@@ -7,8 +7,8 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"
-#include "engine/rendering/PEffectVariant.h"
-#include "engine/rendering/PMaterial.h"
+#include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/materials/PMaterial.h"
 
 namespace Plinth::PAnimation {
 

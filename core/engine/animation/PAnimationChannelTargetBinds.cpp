@@ -16,9 +16,9 @@
 #include "engine/core/reflection/PClassMethod.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/PMaterial.h"
-#include "engine/rendering/PMeshInstance.h"
-#include "engine/rendering/PParameterBuffer.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/scene/PNode.h"
 
 namespace Plinth::PAnimation {

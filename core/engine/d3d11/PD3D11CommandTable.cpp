@@ -5,14 +5,14 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11PassOperations.h"
 #include "engine/geometry/PDynamicMesh.h"
-#include "engine/rendering/PDynamicGeometryProcessor.h"
-#include "engine/rendering/PIndirectArgsBuffer.h"
+#include "engine/rendering/renderer/PDynamicGeometryProcessor.h"
+#include "engine/rendering/resources/PIndirectArgsBuffer.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/PPassBindingRecord.h"
-#include "engine/rendering/PShaderPass.h"
-#include "engine/rendering/PShaderProgram.h"
-#include "engine/rendering/PStructuredBuffer.h"
+#include "engine/rendering/renderer/PPassBindingRecord.h"
+#include "engine/rendering/effects/PShaderPass.h"
+#include "engine/rendering/effects/PShaderProgram.h"
+#include "engine/rendering/resources/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {
 namespace {

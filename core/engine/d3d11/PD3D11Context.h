@@ -14,9 +14,9 @@
 #include "engine/d3d11/PD3D11DynamicRings.h"
 #include "engine/d3d11/PD3D11RenderState.h"
 #include "engine/d3d11/PD3D11TargetBinding.h"
-#include "engine/rendering/PRenderContext.h"
-#include "engine/rendering/PRenderTarget.h"
-#include "engine/rendering/PSceneWideContext.h"
+#include "engine/rendering/renderer/PRenderContext.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/rendering/materials/PSceneWideContext.h"
 
 namespace Plinth::PGeometry {
 class PDataBlockD3D11;

@@ -7,8 +7,8 @@
 #include "engine/d3d11/PD3D11CommandValues.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/geometry/PDataBlock.h"
-#include "engine/rendering/PIndirectArgsBuffer.h"
-#include "engine/rendering/PSceneWideParameterSet.h"
+#include "engine/rendering/resources/PIndirectArgsBuffer.h"
+#include "engine/rendering/materials/PSceneWideParameterSet.h"
 
 namespace Plinth::PRendering {
 

@@ -6,7 +6,7 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/device/PComReference_win32.h"
 #include "engine/device/PD3D11ContextLock.h"
-#include "engine/rendering/PResourceD3D11_win32.h"
+#include "engine/rendering/resources/PResourceD3D11_win32.h"
 
 namespace Plinth::PRendering {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/PMatrix.h"
-#include "engine/rendering/PShaderPassState.h"
+#include "engine/rendering/effects/PShaderPassState.h"
 
 struct ID3D11Buffer;
 struct ID3D11Device;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "engine/rendering/PRenderTarget.h"
-#include "engine/rendering/PSamplerState.h"
-#include "engine/rendering/PTexture.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/rendering/resources/PSamplerState.h"
+#include "engine/rendering/resources/PTexture.h"
 
 struct ID3D11Buffer;
 struct ID3D11Device;

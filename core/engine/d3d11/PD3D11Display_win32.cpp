@@ -15,7 +15,7 @@
 #include "engine/d3d11/PD3D11Seams.h"
 #include "engine/device/PComReference_win32.h"
 #include "engine/device/PD3D11ObjectName_win32.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth::PRendering {
 

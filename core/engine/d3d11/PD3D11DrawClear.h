@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "engine/rendering/PShaderPassState.h"
+#include "engine/rendering/effects/PShaderPassState.h"
 
 struct ID3D11Buffer;
 struct ID3D11Device;

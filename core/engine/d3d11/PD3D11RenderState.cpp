@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/d3d11/PD3D11CommandValues.h"
-#include "engine/rendering/PRenderCommand.h"
+#include "engine/rendering/renderer/PRenderCommand.h"
 
 namespace Plinth::PRendering {
 namespace {

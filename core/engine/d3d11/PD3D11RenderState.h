@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "engine/rendering/PShaderPassState.h"
+#include "engine/rendering/effects/PShaderPassState.h"
 
 namespace Plinth::PRendering {
 

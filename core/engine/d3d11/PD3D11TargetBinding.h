@@ -6,8 +6,8 @@
 
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/d3d11/PD3D11DrawClear.h"
-#include "engine/rendering/PRenderTarget.h"
-#include "engine/rendering/PRenderTargetState.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/rendering/resources/PRenderTargetState.h"
 
 struct ID3D11Device;
 struct ID3D11DepthStencilView;

@@ -7,8 +7,8 @@
 #include "engine/d3d11/PD3D11CommandValues.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11TargetBinding.h"
-#include "engine/rendering/PRenderer.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth::PRendering {
 

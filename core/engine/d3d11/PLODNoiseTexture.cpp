@@ -1,7 +1,7 @@
 #include "engine/d3d11/PLODNoiseTexture.h"
 
-#include "engine/rendering/PTexture.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/resources/PTexture.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth::PLOD {
 

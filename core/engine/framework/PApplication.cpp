@@ -15,7 +15,7 @@
 #include "engine/framework/PApplicationScript.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/framework/PScreenshot.h"
-#include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/serialization/PStreamFile.h"
 
 namespace Plinth::PFramework {

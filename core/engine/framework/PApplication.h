@@ -12,10 +12,10 @@
 #include "engine/framework/PDebugUtils.h"
 #include "engine/input/PInputDeviceStates.h"
 #include "engine/input/PInputMapper.h"
-#include "engine/rendering/PRenderer.h"
+#include "engine/rendering/renderer/PRenderer.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
 #include "engine/scene/render/PSceneRenderer.h"
-#include "engine/rendering/PRendererForJobs.h"
+#include "engine/rendering/renderer/PRendererForJobs.h"
 
 namespace Plinth {
 class PCameraProjection;

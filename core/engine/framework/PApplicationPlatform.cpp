@@ -3,7 +3,7 @@
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PInput.h"
-#include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 
 namespace Plinth::PFramework {
 

@@ -17,7 +17,7 @@
 #include "engine/framework/PCrashHandler.h"
 #include "engine/framework/PInput.h"
 #include "engine/framework/PWindowWin32Base.h"
-#include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 #include "platform/client/ISteamClient.h"
 
 namespace Plinth::PFramework {

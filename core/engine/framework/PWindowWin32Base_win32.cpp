@@ -13,7 +13,7 @@
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PInput.h"
-#include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 #include "platform/client/ISteamClient.h"
 
 namespace Plinth::PFramework {

@@ -6,7 +6,7 @@
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/PViewRecord.h"
+#include "engine/rendering/renderer/PViewRecord.h"
 
 namespace Plinth {
 

@@ -9,10 +9,10 @@
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
-#include "engine/rendering/PCaptureLayout.h"
-#include "engine/rendering/PEffect.h"
-#include "engine/rendering/PEffectVariant.h"
-#include "engine/rendering/PParameterBuffer.h"
+#include "engine/rendering/materials/PCaptureLayout.h"
+#include "engine/rendering/effects/PEffect.h"
+#include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
 
 namespace Plinth::Testing {

@@ -2,7 +2,7 @@
 // The scene-wide tests' camera: its view translates by (1, 2, 3) and its projection scales x, y and
 // z by 2, 3 and 4, so every derived matrix has easy, exact elements.
 #include "engine/core/maths/PMatrix.h"
-#include "engine/rendering/PViewRecord.h"
+#include "engine/rendering/renderer/PViewRecord.h"
 
 namespace Plinth::Testing {
 

@@ -13,8 +13,8 @@
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/rendering/PMeshInstanceBounds.h"
-#include "engine/rendering/PViewRecord.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/renderer/PViewRecord.h"
 
 namespace Plinth::Testing {
 

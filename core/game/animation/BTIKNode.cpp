@@ -13,7 +13,7 @@
 #include "engine/core/world/PAssetReference.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/geometry/PVertexElementConversion.h"
-#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "game/animation/BTNodeArrays.h"
 
 namespace Vornak::Animation {

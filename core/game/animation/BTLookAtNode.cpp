@@ -6,7 +6,7 @@
 #include "base/MathConstants.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 
 namespace Vornak::Animation {
 

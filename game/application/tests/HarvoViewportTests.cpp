@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "application/Config.h"
-#include "engine/rendering/PRenderTarget.h"
+#include "engine/rendering/resources/PRenderTarget.h"
 #include "game/application/Harvo.h"
 #include "game/application/HarvoViewport.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/animation/PAnimationChannel.h"
-#include "engine/rendering/PEffectVariant.h"
-#include "engine/rendering/PMaterial.h"
+#include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FailingAllocations.h"

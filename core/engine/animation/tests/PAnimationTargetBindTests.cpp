@@ -10,7 +10,7 @@
 #include "engine/animation/PTimeController.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/scene/PNode.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PMethodBinding.h"

@@ -20,11 +20,11 @@
 #include "engine/d3d11/testsupport/RedTestPass.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/PPassBindingRecord.h"
-#include "engine/rendering/PRenderThread.h"
-#include "engine/rendering/PRenderer.h"
-#include "engine/rendering/PShaderPass.h"
-#include "engine/rendering/PShaderProgram.h"
+#include "engine/rendering/renderer/PPassBindingRecord.h"
+#include "engine/rendering/renderer/PRenderThread.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/effects/PShaderPass.h"
+#include "engine/rendering/effects/PShaderProgram.h"
 #include "engine/rendering/PUtilityRendering.h"
 
 using namespace Plinth;

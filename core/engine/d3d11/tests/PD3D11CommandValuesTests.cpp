@@ -5,7 +5,7 @@
 #include "engine/d3d11/PD3D11CommandValues.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11DrawClear.h"
-#include "engine/rendering/PRenderCommand.h"
+#include "engine/rendering/renderer/PRenderCommand.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {

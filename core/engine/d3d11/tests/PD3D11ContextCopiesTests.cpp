@@ -6,9 +6,9 @@
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/device/PD3D11ContextLock.h"
-#include "engine/rendering/PRenderTarget.h"
-#include "engine/rendering/PTexture.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/rendering/resources/PTexture.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth::Testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/maths/PMatrix.h"
-#include "engine/rendering/PD3D11PlatformHooks.h"
+#include "engine/rendering/renderer/PD3D11PlatformHooks.h"
 
 namespace Plinth::Testing {
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/device/PD3D11ContextLock.h"
-#include "engine/rendering/PRenderer.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth::Testing {
 namespace {

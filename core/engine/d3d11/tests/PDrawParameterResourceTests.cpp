@@ -9,10 +9,10 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/device/PD3D11ContextLock.h"
-#include "engine/rendering/PMeshInstance.h"
-#include "engine/rendering/PSceneWideParameterSet.h"
-#include "engine/rendering/PShaderParameterCapture.h"
-#include "engine/rendering/PStructuredBuffer.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PSceneWideParameterSet.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/resources/PStructuredBuffer.h"
 #include "engine/testsupport/SceneWideTestSupport.h"
 
 namespace Plinth::Testing {

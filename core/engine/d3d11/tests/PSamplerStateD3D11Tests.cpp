@@ -6,7 +6,7 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/device/PD3D11ContextLock.h"
-#include "engine/rendering/PSamplerState.h"
+#include "engine/rendering/resources/PSamplerState.h"
 
 namespace Plinth::Testing {
 namespace {

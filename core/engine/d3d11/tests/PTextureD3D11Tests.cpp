@@ -8,10 +8,10 @@
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/device/PD3D11ContextLock.h"
-#include "engine/rendering/PRenderTarget.h"
-#include "engine/rendering/PStructuredBuffer.h"
-#include "engine/rendering/PTexture.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/rendering/resources/PStructuredBuffer.h"
+#include "engine/rendering/resources/PTexture.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/rendering/PTexture.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/resources/PTexture.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth::Testing {
 namespace {

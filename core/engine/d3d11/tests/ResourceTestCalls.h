@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "engine/rendering/PSamplerState.h"
-#include "engine/rendering/PTexture.h"
+#include "engine/rendering/resources/PSamplerState.h"
+#include "engine/rendering/resources/PTexture.h"
 
 struct ID3D11Buffer;
 struct ID3D11DepthStencilView;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/d3d11/PShaderCompiler.h"
-#include "engine/rendering/PShaderPass.h"
-#include "engine/rendering/PShaderProgram.h"
+#include "engine/rendering/effects/PShaderPass.h"
+#include "engine/rendering/effects/PShaderProgram.h"
 
 namespace Plinth::Testing {
 

@@ -15,7 +15,7 @@
 #include "engine/framework/PApplicationPlatform.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/framework/PCommandLine.h"
-#include "engine/rendering/PRenderThread.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {

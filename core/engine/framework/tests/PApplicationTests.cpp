@@ -5,7 +5,7 @@
 
 #include "ApplicationTestSupport.h"
 #include "engine/core/threads/PTimer.h"
-#include "engine/rendering/PSceneWideParameterSet.h"
+#include "engine/rendering/materials/PSceneWideParameterSet.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/SceneWideTestSupport.h"
 #include "engine/testsupport/SteppedClocks.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/rendering/PDXTCompressor.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/resources/PDXTCompressor.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth::Testing {
 namespace {

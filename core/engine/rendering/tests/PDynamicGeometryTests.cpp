@@ -10,9 +10,9 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/PDynamicGeometryProcessor.h"
-#include "engine/rendering/PRenderThread.h"
-#include "engine/rendering/PShaderPass.h"
+#include "engine/rendering/renderer/PDynamicGeometryProcessor.h"
+#include "engine/rendering/renderer/PRenderThread.h"
+#include "engine/rendering/effects/PShaderPass.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {

@@ -8,8 +8,8 @@
 
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/rendering/PLight.h"
-#include "engine/rendering/PLightType.h"
+#include "engine/rendering/instances/PLight.h"
+#include "engine/rendering/instances/PLightType.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

@@ -4,8 +4,8 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/rendering/PTexture.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/resources/PTexture.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth::Testing {
 namespace {

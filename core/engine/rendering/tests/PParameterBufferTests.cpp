@@ -10,9 +10,9 @@
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/reflection/PIChildClassVisitor.h"
 #include "engine/core/reflection/PTypeDefault.h"
-#include "engine/rendering/MaterialParameterList.h"
-#include "engine/rendering/PMaterial.h"
-#include "engine/rendering/PShaderParameterCapture.h"
+#include "engine/rendering/materials/MaterialParameterList.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/MaterialTestSupport.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/rendering/PRenderTargetState.h"
-#include "engine/rendering/PTexture.h"
+#include "engine/rendering/resources/PRenderTargetState.h"
+#include "engine/rendering/resources/PTexture.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "RenderingTestSupport.h"
 

@@ -7,10 +7,10 @@
 #include "RenderThreadTestSupport.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/threads/PLightSemaphore.h"
-#include "engine/rendering/PParameterBuffer.h"
-#include "engine/rendering/PPassBindingRecord.h"
-#include "engine/rendering/PRenderThread.h"
-#include "engine/rendering/PShaderPass.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/renderer/PPassBindingRecord.h"
+#include "engine/rendering/renderer/PRenderThread.h"
+#include "engine/rendering/effects/PShaderPass.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {

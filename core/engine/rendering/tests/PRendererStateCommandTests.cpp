@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/rendering/PRenderer.h"
-#include "engine/rendering/PStructuredBuffer.h"
-#include "engine/rendering/PTexture.h"
-#include "engine/rendering/PViewRecord.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/resources/PStructuredBuffer.h"
+#include "engine/rendering/resources/PTexture.h"
+#include "engine/rendering/renderer/PViewRecord.h"
 #include "RenderingTestSupport.h"
 
 namespace Plinth::Testing {

@@ -8,17 +8,17 @@
 
 #include "RenderThreadTestSupport.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/rendering/PEffectVariant.h"
-#include "engine/rendering/PIndirectArgsBuffer.h"
-#include "engine/rendering/PParameterBuffer.h"
-#include "engine/rendering/PRenderThread.h"
-#include "engine/rendering/PRenderer.h"
-#include "engine/rendering/PRendererForJobs.h"
-#include "engine/rendering/PSceneWideParameterBuffer.h"
-#include "engine/rendering/PSceneWideParameterSet.h"
-#include "engine/rendering/PShaderProgram.h"
-#include "engine/rendering/PStructuredBuffer.h"
-#include "engine/rendering/PViewRecord.h"
+#include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/resources/PIndirectArgsBuffer.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/renderer/PRenderThread.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/renderer/PRendererForJobs.h"
+#include "engine/rendering/materials/PSceneWideParameterBuffer.h"
+#include "engine/rendering/materials/PSceneWideParameterSet.h"
+#include "engine/rendering/effects/PShaderProgram.h"
+#include "engine/rendering/resources/PStructuredBuffer.h"
+#include "engine/rendering/renderer/PViewRecord.h"
 
 namespace Plinth::Testing {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/rendering/PLightType.h"
-#include "engine/rendering/PShadowCasterType.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/instances/PLightType.h"
+#include "engine/rendering/instances/PShadowCasterType.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/testsupport/NamedSemanticTestSupport.h"
 
 using namespace Plinth;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/reflection/PClassDescriptor.h"
-#include "engine/rendering/PEffectVariant.h"
-#include "engine/rendering/PSceneRenderPassType.h"
+#include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/testsupport/NamedSemanticTestSupport.h"
 #include "RenderingEngineTest.h"
 

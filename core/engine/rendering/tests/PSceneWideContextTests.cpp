@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/rendering/PSceneWideContext.h"
-#include "engine/rendering/PViewRecord.h"
+#include "engine/rendering/materials/PSceneWideContext.h"
+#include "engine/rendering/renderer/PViewRecord.h"
 #include "engine/testsupport/SceneWideTestSupport.h"
 
 using namespace Plinth;

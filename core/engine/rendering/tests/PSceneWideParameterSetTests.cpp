@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/threads/PThread.h"
-#include "engine/rendering/PSceneWideParameterSet.h"
-#include "engine/rendering/PShaderParameterCapture.h"
-#include "engine/rendering/PStructuredBuffer.h"
-#include "engine/rendering/PTexture.h"
+#include "engine/rendering/materials/PSceneWideParameterSet.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/resources/PStructuredBuffer.h"
+#include "engine/rendering/resources/PTexture.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/SceneWideTestSupport.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/core/reflection/PClassLayoutInterface.h"
-#include "engine/rendering/PCaptureLayout.h"
-#include "engine/rendering/PShaderParameterCapture.h"
-#include "engine/rendering/PShaderParameterDefinition.h"
-#include "engine/rendering/PShaderParameterType.h"
-#include "engine/rendering/PShaderStreamDefinition.h"
+#include "engine/rendering/materials/PCaptureLayout.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
+#include "engine/rendering/effects/PShaderParameterType.h"
+#include "engine/rendering/effects/PShaderStreamDefinition.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

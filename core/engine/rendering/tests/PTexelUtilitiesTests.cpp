@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/rendering/PTexelUtilities.h"
+#include "engine/rendering/resources/PTexelUtilities.h"
 
 namespace Plinth::Testing {
 namespace {

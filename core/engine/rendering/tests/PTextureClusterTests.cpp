@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/world/PCluster.h"
-#include "engine/rendering/PTexture.h"
+#include "engine/rendering/resources/PTexture.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"

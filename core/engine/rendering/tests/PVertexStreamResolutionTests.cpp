@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/PMeshInstance.h"
-#include "engine/rendering/PParameterBuffer.h"
-#include "engine/rendering/PShader.h"
-#include "engine/rendering/PShaderParameterCapture.h"
-#include "engine/rendering/PVertexStreamResolution.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/effects/PShader.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/renderer/PVertexStreamResolution.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/DynamicMeshFixtures.h"
 #include "engine/testsupport/MeshFixtures.h"

@@ -11,8 +11,8 @@
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/rendering/PMeshInstanceBounds.h"
-#include "engine/rendering/PVisibilityJobSet.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/renderer/PVisibilityJobSet.h"
 #include "engine/testsupport/VisibilityTestSupport.h"
 
 using namespace Plinth;

@@ -11,7 +11,7 @@
 #include "engine/core/threads/PEvent.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/device/PD3D11ContextLock.h"
-#include "engine/rendering/PRenderCommandTable.h"
+#include "engine/rendering/renderer/PRenderCommandTable.h"
 
 namespace Plinth::Testing {
 

@@ -3,7 +3,7 @@
 // start the rendering module (its classes, the Direct3D 11 classes and the texture formats), then stop it and leave the namespace
 // empty again.
 #include "engine/core/reflection/PType.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/rendering/PUtilityRendering.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 

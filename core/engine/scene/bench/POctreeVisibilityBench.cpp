@@ -13,7 +13,7 @@
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
 

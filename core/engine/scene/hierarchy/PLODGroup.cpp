@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/rendering/PMeshInstance.h"
-#include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/PLODMetrics.h"
 

@@ -1,6 +1,6 @@
 #include "engine/scene/hierarchy/POctreeData.h"
 
-#include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 
 namespace Plinth::PHierarchy {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/maths/PMatrix.h"
-#include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
-#include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"
 

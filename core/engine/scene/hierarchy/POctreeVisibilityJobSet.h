@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"
-#include "engine/rendering/PVisibilityJobSet.h"
+#include "engine/rendering/renderer/PVisibilityJobSet.h"
 #include "engine/scene/hierarchy/POctree.h"
 
 namespace Plinth {

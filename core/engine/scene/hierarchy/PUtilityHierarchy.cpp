@@ -2,7 +2,7 @@
 
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassRegistration.h"
-#include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"

@@ -12,7 +12,7 @@
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 
 namespace Plinth::PLOD {

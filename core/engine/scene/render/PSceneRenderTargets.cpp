@@ -1,11 +1,11 @@
 #include "engine/scene/render/PSceneRenderTargets.h"
 
-#include "engine/rendering/PEffectVariant.h"
-#include "engine/rendering/PMaterial.h"
-#include "engine/rendering/PParameterBuffer.h"
-#include "engine/rendering/PRenderer.h"
-#include "engine/rendering/PShaderParameterCapture.h"
-#include "engine/rendering/PTextureFormatBase.h"
+#include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth {
 

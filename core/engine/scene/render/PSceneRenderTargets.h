@@ -7,9 +7,9 @@
 
 #include "engine/core/containers/PArray.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "engine/rendering/PRenderTarget.h"
-#include "engine/rendering/PSamplerState.h"
-#include "engine/rendering/PTexture.h"
+#include "engine/rendering/resources/PRenderTarget.h"
+#include "engine/rendering/resources/PSamplerState.h"
+#include "engine/rendering/resources/PTexture.h"
 
 namespace Plinth::PRendering {
 class PMaterial;

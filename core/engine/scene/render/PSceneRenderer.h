@@ -15,7 +15,7 @@
 #include "engine/core/containers/PArray.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/threads/PThreadPool.h"
-#include "engine/rendering/PRenderer.h"
+#include "engine/rendering/renderer/PRenderer.h"
 
 namespace Plinth::PRendering {
 class PMaterialSelectorBase;

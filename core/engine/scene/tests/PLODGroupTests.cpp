@@ -5,8 +5,8 @@
 
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/PMeshInstance.h"
-#include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 

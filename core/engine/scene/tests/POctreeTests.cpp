@@ -11,7 +11,7 @@
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/hierarchy/PUtilityHierarchy.h"
-#include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"

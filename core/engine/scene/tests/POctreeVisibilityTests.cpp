@@ -14,7 +14,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"

@@ -20,7 +20,7 @@
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/MeshFixtures.h"

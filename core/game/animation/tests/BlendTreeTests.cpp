@@ -10,7 +10,7 @@
 #include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/rendering/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "game/animation/BTAnimationNode.h"

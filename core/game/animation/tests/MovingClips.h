@@ -14,7 +14,7 @@
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/PMeshInstance.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/testsupport/AnimationFixtures.h"
 
 namespace Vornak::Animation::Testing {

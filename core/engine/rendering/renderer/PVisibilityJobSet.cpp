@@ -1,0 +1,454 @@
+#include "engine/rendering/renderer/PVisibilityJobSet.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#include "engine/core/containers/PPreprocessRingBuffer.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/renderer/PRenderer.h"
+
+namespace Plinth::PRendering {
+
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Point3;
+using Vectormath::Scalar::Aos::Vector3;
+using Vectormath::Scalar::Aos::Vector4;
+
+uint32_t planeSetOutsideMask(const PPlaneSet& set, const Vector3& point)
+{
+    uint32_t mask = 0;
+    for (uint32_t i = 0; i < 4; ++i) {
+        const float s = ((set.m_x[i] * point.getX() + set.m_y[i] * point.getY()) + set.m_z[i] * point.getZ()) - set.m_d[i];
+        if (s < 0.0f)
+            mask |= 1u << (8 * i);
+    }
+    return mask;
+}
+
+int32_t classifyBoxAgainstPlaneSets(const PPlaneSet* first, const PPlaneSet* end, const PPlaneSet& final,
+                                    const Vector3& corner, const Vector3& size, const Matrix4& matrix)
+{
+    Vector3 corners[8];
+    getBoxCornersUnder(corners, corner, size, matrix);
+    const PPlaneSet* set = first;
+    do {
+        for (const Vector3& point : corners) {
+            if (planeSetOutsideMask(*set, point) != 0)
+                return -1;
+        }
+    } while (++set < end);
+    for (const Vector3& point : corners) {
+        if (planeSetOutsideMask(final, point) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+bool isNotOccluded(const POccluderSet& occluders, const Vector3& origin, const Vector3& extent, const Matrix4& world)
+{
+    for (const POccluder& occluder : occluders.m_occluders) {
+        if (occluder.m_silhouetteBlockCount == 0)
+            break;
+        const PPlaneSet* blocks = occluder.m_silhouetteBlocks;
+        if (classifyBoxAgainstPlaneSets(blocks, blocks + occluder.m_silhouetteBlockCount, occluder.m_cap, origin, extent,
+                                        world) == 0)
+            return false;
+    }
+    return true;
+}
+
+float planeDistance(const Vector4& plane, const Vector3& point)
+{
+    return plane.getW() + ((plane.getX() * point.getX() + plane.getY() * point.getY()) + plane.getZ() * point.getZ());
+}
+
+void PCheckVisibleBoundsJobCommon::collect(const PMeshInstanceBounds& bounds, const Vector3& centre, bool testView)
+{
+    if (!bounds.m_meshInstance)
+        return;
+    if (testView && m_viewProjection && !bounds.isVisible(*m_viewProjection))
+        return;
+    if (m_occluders &&
+        !isNotOccluded(*m_occluders, Vector3(bounds.m_min[0], bounds.m_min[1], bounds.m_min[2]),
+                       Vector3(bounds.m_size[0], bounds.m_size[1], bounds.m_size[2]),
+                       PWorldMatrix::expand(bounds.m_worldMatrix)))
+        return;
+    *m_resultsEnd = PVisibleEntry{bounds.m_meshInstance, planeDistance(m_depthPlane, centre),
+                                  uint32_t(m_resultsEnd - m_resultsBegin)};
+    ++m_resultsEnd;
+}
+
+namespace {
+
+// The depth as an unsigned key in the same order, both zeros equal and a NaN beyond the infinity
+// of its sign: a strict total order, which sorting and merging need whatever the data.
+uint32_t depthKey(float depth)
+{
+    uint32_t bits = 0;
+    depth += 0.0f;
+    std::memcpy(&bits, &depth, sizeof bits);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+} // namespace
+
+void PCheckVisibleBoundsJobCommon::sortResults()
+{
+    // In place: jobs run side by side, and a sort that takes memory would have them queue for it.
+    std::sort(m_resultsBegin, m_resultsEnd, [](const PVisibleEntry& a, const PVisibleEntry& b) {
+        const uint32_t keyA = depthKey(a.m_depth);
+        const uint32_t keyB = depthKey(b.m_depth);
+        return keyA < keyB || (keyA == keyB && a.m_order < b.m_order);
+    });
+}
+
+namespace PInternal {
+
+void PCheckVisibleBoundsJob::execute(void*, uint32_t, uint32_t)
+{
+    m_resultsEnd = m_resultsBegin;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_first);
+    for (uint32_t i = 0; i < m_count; ++i, bytes += m_stride) {
+        const auto& bounds = *reinterpret_cast<const PMeshInstanceBounds*>(bytes);
+        const Point3 localCentre(bounds.m_min[0] + 0.5f * bounds.m_size[0], bounds.m_min[1] + 0.5f * bounds.m_size[1],
+                                 bounds.m_min[2] + 0.5f * bounds.m_size[2]);
+        const Vector3 centre = Vector3(bounds.m_worldMatrix ? bounds.m_worldMatrix->getMatrix4() * localCentre : localCentre);
+        collect(bounds, centre, true);
+    }
+    sortResults();
+}
+
+} // namespace PInternal
+
+PVisibilityJobSet::PVisibilityJobSet(const PViewRecord& camera, int32_t mode, PThreadPool& pool)
+    : m_camera(camera), m_viewProjection(&m_camera.m_viewProjectionMatrix), m_pool(pool)
+{
+    const Matrix4 view = camera.m_viewMatrix.toMatrix4();
+    const Vector4 viewZ(view.getElem(0, 2), view.getElem(1, 2), view.getElem(2, 2), view.getElem(3, 2));
+    m_depthPlane = mode >= 0 ? -viewZ : viewZ;
+}
+
+PVisibilityJobSet::~PVisibilityJobSet()
+{
+    reset();
+}
+
+PVisibilityJobSet::ResultBlockNode* PVisibilityJobSet::takeResultBlock(uint32_t count)
+{
+    const uint64_t size = sizeof(ResultBlockNode) + uint64_t(count) * sizeof(PVisibleEntry);
+    PPreprocessRingBufferBlock* block = size <= UINT32_MAX ? PPreprocessRingBuffer::instance().allocate(uint32_t(size)) : nullptr;
+    if (!block)
+        return nullptr;
+    auto* node = new (block->getData()) ResultBlockNode{nullptr, block};
+    *m_resultBlocksTail = node;
+    m_resultBlocksTail = &node->m_next;
+    return node;
+}
+
+PResult PVisibilityJobSet::reserveResults(uint32_t count)
+{
+    ResultBlockNode* node = takeResultBlock(count);
+    if (!node)
+        return PE_OUT_OF_MEMORY;
+    m_reservedCursor = reinterpret_cast<PVisibleEntry*>(node + 1);
+    m_reservedCount = count;
+    return PE_OK;
+}
+
+bool PVisibilityJobSet::takeResults(uint32_t count, PVisibleEntry*& entries)
+{
+    if (m_reservedCursor && count <= m_reservedCount) {
+        entries = m_reservedCursor;
+        m_reservedCursor += count;
+        m_reservedCount -= count;
+        return true;
+    }
+    ResultBlockNode* node = takeResultBlock(count);
+    entries = node ? reinterpret_cast<PVisibleEntry*>(node + 1) : nullptr;
+    return node != nullptr;
+}
+
+void PVisibilityJobSet::appendJob(PCheckVisibleBoundsJobCommon& job)
+{
+    *m_jobTail = &job;
+    m_jobTail = &job.m_next;
+}
+
+void PVisibilityJobSet::submitJob(PCheckVisibleBoundsJobCommon& job)
+{
+    job.m_submitted = true;
+    // Flushes only a full batch; waiting flushes the rest.
+    m_pool.addJobAndFlush(&job);
+    appendJob(job);
+}
+
+PResult PVisibilityJobSet::addBounds(const PMeshInstanceBounds* first, uint32_t count, uint32_t stride)
+{
+    if (count == 0)
+        return PE_OK;
+    PVisibleEntry* entries = nullptr;
+    if (!takeResults(count, entries))
+        return PE_OUT_OF_MEMORY;
+    const auto* record = reinterpret_cast<const unsigned char*>(first);
+    for (uint32_t remaining = count; remaining > 0;) {
+        PInternal::PCheckVisibleBoundsJob* job = PFreelistJobPool<PInternal::PCheckVisibleBoundsJob>::create();
+        if (!job)
+            return PE_OUT_OF_MEMORY;
+        const uint32_t blockCount = std::min(remaining, kRecordsPerJob);
+        job->m_viewProjection = m_viewProjection;
+        job->m_depthPlane = m_depthPlane;
+        job->m_occluders = m_occluders;
+        job->m_first = reinterpret_cast<const PMeshInstanceBounds*>(record);
+        job->m_count = blockCount;
+        job->m_stride = stride;
+        job->m_resultsBegin = entries;
+        job->m_resultsEnd = entries;
+        submitJob(*job);
+        record += size_t(blockCount) * stride;
+        entries += blockCount;
+        remaining -= blockCount;
+    }
+    return PE_OK;
+}
+
+namespace {
+
+// Calls add(first, count, stride) for each run of live objects that follow each other in one list.
+template <class Iterator, class Add>
+PResult forEachRun(Iterator& it, Add add)
+{
+    const unsigned char* first = nullptr;
+    const unsigned char* last = nullptr;
+    const PInstanceList* list = nullptr;
+    uint32_t count = 0;
+    uint32_t stride = 0;
+    for (; it.getObject(); it.next()) {
+        const auto* object = static_cast<const unsigned char*>(it.getObject());
+        if (count > 0 && it.getInstanceList() == list && object == last + stride) {
+            last = object;
+            ++count;
+            continue;
+        }
+        if (count > 0) {
+            if (const PResult result = add(first, count, stride); result != PE_OK)
+                return result;
+        }
+        list = it.getInstanceList();
+        stride = list->getClassSize();
+        first = last = object;
+        count = 1;
+    }
+    return count > 0 ? add(first, count, stride) : PE_OK;
+}
+
+} // namespace
+
+PResult PVisibilityJobSet::addClusterBounds(const PCluster& cluster)
+{
+    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PMeshInstanceBounds>());
+    return forEachRun(it, [this](const unsigned char* first, uint32_t count, uint32_t stride) {
+        return addBounds(static_cast<const PMeshInstanceBounds*>(reinterpret_cast<const PBase*>(first)), count, stride);
+    });
+}
+
+PResult PVisibilityJobSet::addWorldBounds(const PWorld& world)
+{
+    PWorld::ObjectIterator it(world, getClassDescriptorFor<PMeshInstanceBounds>());
+    return forEachRun(it, [this](const unsigned char* first, uint32_t count, uint32_t stride) {
+        return addBounds(static_cast<const PMeshInstanceBounds*>(reinterpret_cast<const PBase*>(first)), count, stride);
+    });
+}
+
+uint32_t PVisibilityJobSet::waitForJobs()
+{
+    uint32_t total = 0;
+    PCheckVisibleBoundsJobCommon** link = &m_jobs;
+    while (PCheckVisibleBoundsJobCommon* job = *link) {
+        if (job->m_submitted)
+            m_pool.waitForJob(job);
+        if (job->getResultCount() == 0) {
+            *link = job->m_next;
+            job->destroy();
+            continue;
+        }
+        total += job->getResultCount();
+        link = &job->m_next;
+    }
+    m_jobTail = link;
+    return total;
+}
+
+namespace {
+
+// The jobs still being merged, as a binary heap by their current entry: the nearest first, the
+// earlier job first on equal depths. It lives in the destination's last slots, element i at
+// end[-1 - i]: every job in it still holds an entry not yet written, so the merge never writes
+// over it.
+class MergeHeap {
+public:
+    explicit MergeHeap(PMeshInstance** end) : m_end(end) {}
+
+    PCheckVisibleBoundsJobCommon* at(uint32_t i) const
+    {
+        return reinterpret_cast<PCheckVisibleBoundsJobCommon*>(m_end[-1 - ptrdiff_t(i)]);
+    }
+    void set(uint32_t i, PCheckVisibleBoundsJobCommon* job) { m_end[-1 - ptrdiff_t(i)] = reinterpret_cast<PMeshInstance*>(job); }
+
+    // Moves element i down until neither child of the first `count` comes before it.
+    void siftDown(uint32_t i, uint32_t count)
+    {
+        PCheckVisibleBoundsJobCommon* job = at(i);
+        for (uint32_t child = 2 * i + 1; child < count; child = 2 * i + 1) {
+            if (child + 1 < count && before(*at(child + 1), *at(child)))
+                ++child;
+            if (!before(*at(child), *job))
+                break;
+            set(i, at(child));
+            i = child;
+        }
+        set(i, job);
+    }
+
+    // Puts `job` in place of the top: walks the nearer children down to a leaf without comparing
+    // against `job`, then moves `job` up from there. A replaced top mostly belongs low in the
+    // heap, so this takes about half the comparisons of a plain sift, and the walk down has no
+    // branch to mispredict.
+    void replaceTop(PCheckVisibleBoundsJobCommon* job, uint32_t count)
+    {
+        uint32_t hole = 0;
+        for (uint32_t child = 1; child < count; child = 2 * hole + 1) {
+            if (child + 1 < count)
+                child += uint32_t(before(*at(child + 1), *at(child)));
+            set(hole, at(child));
+            hole = child;
+        }
+        while (hole > 0) {
+            const uint32_t parent = (hole - 1) / 2;
+            if (!before(*job, *at(parent)))
+                break;
+            set(hole, at(parent));
+            hole = parent;
+        }
+        set(hole, job);
+    }
+
+    // Keys the job by its current entry, keeping its place in the list.
+    static void setMergeKey(PCheckVisibleBoundsJobCommon& job, uint32_t order)
+    {
+        job.m_mergeKey = uint64_t(depthKey(job.m_resultsBegin->m_depth)) << 32 | order;
+    }
+
+private:
+    static bool before(const PCheckVisibleBoundsJobCommon& a, const PCheckVisibleBoundsJobCommon& b)
+    {
+        return a.m_mergeKey < b.m_mergeKey;
+    }
+
+    PMeshInstance** m_end;
+};
+
+} // namespace
+
+PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
+{
+    // Jobs with nothing left drop out; the others are numbered in list order.
+    uint32_t jobCount = 0;
+    size_t total = 0;
+    for (PCheckVisibleBoundsJobCommon** link = &m_jobs; PCheckVisibleBoundsJobCommon* job = *link;) {
+        if (job->getResultCount() == 0) {
+            *link = job->m_next;
+            job->destroy();
+            continue;
+        }
+        MergeHeap::setMergeKey(*job, jobCount++);
+        total += job->getResultCount();
+        link = &job->m_next;
+    }
+    MergeHeap heap(destination + total);
+    uint32_t live = 0;
+    for (PCheckVisibleBoundsJobCommon* job = m_jobs; job; job = job->m_next)
+        heap.set(live++, job);
+    m_jobs = nullptr;
+    m_jobTail = &m_jobs;
+    for (uint32_t i = live / 2; i-- > 0;)
+        heap.siftDown(i, live);
+
+    PMeshInstance** out = destination;
+    while (live > 0) {
+        PCheckVisibleBoundsJobCommon* best = heap.at(0);
+        PMeshInstance* instance = best->m_resultsBegin->m_meshInstance;
+        if (++best->m_resultsBegin == best->m_resultsEnd) {
+            best->destroy();
+            if (--live > 0)
+                heap.replaceTop(heap.at(live), live);
+        } else {
+            // The entries were written on other processors: fetching a few ahead hides most of
+            // the wait for them.
+            __builtin_prefetch(best->m_resultsBegin + 4);
+            MergeHeap::setMergeKey(*best, uint32_t(best->m_mergeKey));
+            heap.replaceTop(best, live);
+        }
+        // Only now: the slot may have held the heap's last element.
+        *out++ = instance;
+    }
+    releaseResultBlocks();
+    return out == destination ? nullptr : out;
+}
+
+PResult PVisibilityJobSet::renderVisible(PRenderer& renderer, const PRenderBatchContext& batch,
+                                         const PMaterialSelectorBase* selector)
+{
+    const uint64_t count = waitForJobs();
+    if (count == 0) {
+        releaseResultBlocks();
+        return PE_OK;
+    }
+    const uint64_t size = count * sizeof(PMeshInstance*);
+    PPreprocessRingBufferBlock* block =
+        size <= UINT32_MAX ? PPreprocessRingBuffer::instance().allocate(uint32_t(size)) : nullptr;
+    if (!block) {
+        reset();
+        return PE_OUT_OF_MEMORY;
+    }
+    auto** first = static_cast<PMeshInstance**>(block->getData());
+    PMeshInstance** end = gatherSorted(first);
+    const PResult result =
+        renderer.renderMeshInstances(first, end, batch.m_jobRenderers, batch.m_jobRendererCount, selector);
+    block->release();
+    return result;
+}
+
+void PVisibilityJobSet::cancelJobs()
+{
+    while (PCheckVisibleBoundsJobCommon* job = m_jobs) {
+        if (job->m_submitted)
+            m_pool.waitForJob(job);
+        m_jobs = job->m_next;
+        job->destroy();
+    }
+    m_jobTail = &m_jobs;
+}
+
+void PVisibilityJobSet::releaseResultBlocks()
+{
+    while (ResultBlockNode* node = m_resultBlocks) {
+        m_resultBlocks = node->m_next;
+        node->m_block->release();
+    }
+    m_resultBlocksTail = &m_resultBlocks;
+    m_reservedCursor = nullptr;
+    m_reservedCount = 0;
+}
+
+void PVisibilityJobSet::reset()
+{
+    cancelJobs();
+    releaseResultBlocks();
+}
+
+} // namespace Plinth::PRendering

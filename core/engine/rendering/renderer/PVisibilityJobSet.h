@@ -1,0 +1,211 @@
+#pragma once
+// Finds which mesh instances one camera can see and the order to draw them in: bounds records
+// are cut into blocks of at most 100, each block is culled on the job pool into its own slice of
+// (instance, depth) entries sorted by depth, and the slices are merged on the owning thread.
+// A set lives for one pass on the stack of the thread that owns it; only the jobs run elsewhere.
+#include <cstdint>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/maths/Vectormath.h"
+#include "engine/core/threads/PThreadPool.h"
+#include "engine/core/threads/PThreadPoolJob.h"
+#include "engine/rendering/renderer/PViewRecord.h"
+
+namespace Plinth {
+class PCluster;
+class PPreprocessRingBufferBlock;
+class PWorld;
+} // namespace Plinth
+
+namespace Plinth::PRendering {
+
+class PMaterialSelectorBase;
+class PMeshInstance;
+class PMeshInstanceBounds;
+class PRenderer;
+struct PRenderBatchContext;
+
+struct PVisibleEntry {
+    PMeshInstance* m_meshInstance;
+    float m_depth;
+    // The entry's place in its job's slice as written: equal depths keep that order.
+    uint32_t m_order;
+};
+
+// Four planes by component: x, y and z coefficients, then the constants. A point p lies behind
+// plane i when x[i] p.x + y[i] p.y + z[i] p.z - d[i] < 0.
+struct PPlaneSet {
+    float m_x[4];
+    float m_y[4];
+    float m_z[4];
+    float m_d[4];
+};
+
+// Byte i is 1 when the point lies behind plane i (a NaN distance counts as in front).
+uint32_t planeSetOutsideMask(const PPlaneSet& set, const Vectormath::Scalar::Aos::Vector3& point);
+// The box corner + (0 or size) per axis under `matrix`: -1 as soon as a corner lies behind a plane
+// of a set of [first, end) (the first set is always tested); else 1 when a corner lies in front of
+// every plane of `final`, 0 when every corner lies behind one of them.
+int32_t classifyBoxAgainstPlaneSets(const PPlaneSet* first, const PPlaneSet* end, const PPlaneSet& final,
+                                    const Vectormath::Scalar::Aos::Vector3& corner,
+                                    const Vectormath::Scalar::Aos::Vector3& size,
+                                    const Vectormath::Scalar::Aos::Matrix4& matrix);
+
+// The occluders of a frame: each hides what lies inside all of its silhouette planes and behind
+// its cap. The first occluder without silhouette blocks ends the set.
+struct POccluder {
+    const PPlaneSet* m_silhouetteBlocks = nullptr;
+    uint32_t m_silhouetteBlockCount = 0;
+    PPlaneSet m_cap;
+};
+
+struct POccluderSet {
+    static constexpr uint32_t kMaxOccluders = 4;
+    POccluder m_occluders[kMaxOccluders];
+};
+
+// False when one occluder of the set hides the whole box (origin + 0 or extent per axis, under
+// `world`).
+bool isNotOccluded(const POccluderSet& occluders, const Vectormath::Scalar::Aos::Vector3& origin,
+                   const Vectormath::Scalar::Aos::Vector3& extent, const Vectormath::Scalar::Aos::Matrix4& world);
+
+// d + ((a x + b y) + c z), summed in that order: the depth of a visible entry, the same on every
+// path for the same point.
+float planeDistance(const Vectormath::Scalar::Aos::Vector4& plane, const Vectormath::Scalar::Aos::Vector3& point);
+
+// What every culling job shares: the set's view data, its slice of entries and its place in the
+// set's job list. A job lives in an element of its class's pool and goes back there on destroy.
+// Jobs of one pool block run side by side and move their cursors at every entry: a cache line
+// each keeps them from slowing one another.
+class alignas(64) PCheckVisibleBoundsJobCommon : public PFreelistAllocatedThreadPoolJob {
+public:
+    using PFreelistAllocatedThreadPoolJob::PFreelistAllocatedThreadPoolJob;
+
+    // Runs the destructor and gives the element back to the job's pool.
+    virtual void destroy() = 0;
+
+    // Appends an entry at `centre`'s depth for a record that names an instance and passes the box
+    // test (with `testView` and a view-projection) and the occluder test (with occluders).
+    void collect(const PMeshInstanceBounds& bounds, const Vectormath::Scalar::Aos::Vector3& centre, bool testView);
+    // Orders the slice by ascending depth; equal depths keep their order.
+    void sortResults();
+
+    uint32_t getResultCount() const { return uint32_t(m_resultsEnd - m_resultsBegin); }
+    const PVisibleEntry* getResultsBegin() const { return m_resultsBegin; }
+    const PVisibleEntry* getResultsEnd() const { return m_resultsEnd; }
+    PCheckVisibleBoundsJobCommon* getNext() const { return m_next; }
+
+    // Null lets every box pass the view test.
+    const Vectormath::Scalar::Aos::Matrix4* m_viewProjection = nullptr;
+    Vectormath::Scalar::Aos::Vector4 m_depthPlane;
+    PVisibleEntry* m_resultsEnd = nullptr;
+    // The read cursor while the set merges.
+    PVisibleEntry* m_resultsBegin = nullptr;
+    const POccluderSet* m_occluders = nullptr;
+    PCheckVisibleBoundsJobCommon* m_next = nullptr;
+    // While the set merges: the depth key of the job's current entry above the job's place in the
+    // set's list, so that one comparison orders two jobs and ties go to the earlier job.
+    uint64_t m_mergeKey = 0;
+    // False for a job whose slice was filled on the owning thread: nothing to wait for.
+    bool m_submitted = false;
+};
+
+namespace PInternal {
+
+// Culls one block of at most 100 bounds records.
+class PCheckVisibleBoundsJob : public PCheckVisibleBoundsJobCommon {
+public:
+    PCheckVisibleBoundsJob() : PCheckVisibleBoundsJobCommon("PCheckVisibleBoundsJob") {}
+
+    static constexpr const char* kPoolName = "PCheckVisibleBoundsJob";
+
+    void execute(void* scratch, uint32_t scratchSize, uint32_t workerIndex) override;
+    void destroy() override { PFreelistJobPool<PCheckVisibleBoundsJob>::destroy(this); }
+
+    const PMeshInstanceBounds* m_first = nullptr;
+    uint32_t m_count = 0;
+    uint32_t m_stride = 0;
+};
+
+} // namespace PInternal
+
+class PVisibilityJobSet {
+public:
+    static constexpr uint32_t kRecordsPerJob = 100;
+
+    // The depth plane is the camera's view-space z, negated for a mode of 0 or more so that
+    // nearer instances come first. Jobs go to `pool`, the engine's global one by default.
+    PVisibilityJobSet(const PViewRecord& camera, int32_t mode, PThreadPool& pool = PThreadPool::getGlobalThreadPool());
+    // Waits for outstanding jobs and gives everything back (reset).
+    ~PVisibilityJobSet();
+    PVisibilityJobSet(const PVisibilityJobSet&) = delete;
+    PVisibilityJobSet& operator=(const PVisibilityJobSet&) = delete;
+
+    // Takes storage for `count` entries in advance, which later runs use while it lasts.
+    // PE_OUT_OF_MEMORY when the ring has no block; the set is then unchanged.
+    PResult reserveResults(uint32_t count);
+    // The jobs of later runs skip what these occluders hide; they must not change until the jobs
+    // have been waited for.
+    void setOccluders(const POccluderSet* occluders) { m_occluders = occluders; }
+
+    // Queues one job per 100 records of the run (the last takes the rest), `stride` bytes apart.
+    // PE_OUT_OF_MEMORY when the run has no result storage (nothing is queued) or the job pool
+    // cannot grow (the jobs already queued stay).
+    PResult addBounds(const PMeshInstanceBounds* first, uint32_t count, uint32_t stride);
+    // addBounds for every run of consecutive live PMeshInstanceBounds objects (and objects of its
+    // subclasses) of the cluster's lists, or of every cluster of the world; the first failure ends it.
+    PResult addClusterBounds(const PCluster& cluster);
+    PResult addWorldBounds(const PWorld& world);
+
+    // Waits for every job, drops those that found nothing and answers the number of entries.
+    uint32_t waitForJobs();
+    // After waitForJobs: writes the visible instances in ascending depth from `destination`
+    // (room for the count waitForJobs gave) and answers the end, or null when nothing was written.
+    // Ties between jobs go to the earlier job. Every job and result block is given back.
+    PMeshInstance** gatherSorted(PMeshInstance** destination);
+
+    // Waits for the jobs and draws what they found in depth order with the renderer's batch drawing
+    // (PE_OUT_OF_MEMORY when the sorted list has no room in the ring; nothing drawn), then gives
+    // the jobs and results back. The draw's result otherwise.
+    PResult renderVisible(PRenderer& renderer, const PRenderBatchContext& batch, const PMaterialSelectorBase* selector);
+
+    void cancelJobs();
+    void reset();
+
+    const Vectormath::Scalar::Aos::Vector4& getDepthPlane() const { return m_depthPlane; }
+    const PCheckVisibleBoundsJobCommon* getFirstJob() const { return m_jobs; }
+    const PViewRecord& getCamera() const { return m_camera; }
+
+protected:
+    // A slice of `count` entries from the reserved storage when it has room, else from a new
+    // ring block; false when the ring gives nothing.
+    bool takeResults(uint32_t count, PVisibleEntry*& entries);
+    void appendJob(PCheckVisibleBoundsJobCommon& job);
+    void submitJob(PCheckVisibleBoundsJobCommon& job);
+    void releaseResultBlocks();
+
+    // A copy: the set culls for the camera as it was when the set was made.
+    const PViewRecord m_camera;
+    const Vectormath::Scalar::Aos::Matrix4* m_viewProjection;
+    Vectormath::Scalar::Aos::Vector4 m_depthPlane;
+    const POccluderSet* m_occluders = nullptr;
+    PThreadPool& m_pool;
+
+private:
+    // At the start of every ring block of results.
+    struct ResultBlockNode {
+        ResultBlockNode* m_next;
+        PPreprocessRingBufferBlock* m_block;
+    };
+
+    ResultBlockNode* takeResultBlock(uint32_t count);
+
+    PCheckVisibleBoundsJobCommon* m_jobs = nullptr;
+    PCheckVisibleBoundsJobCommon** m_jobTail = &m_jobs;
+    ResultBlockNode* m_resultBlocks = nullptr;
+    ResultBlockNode** m_resultBlocksTail = &m_resultBlocks;
+    PVisibleEntry* m_reservedCursor = nullptr;
+    uint32_t m_reservedCount = 0;
+};
+
+} // namespace Plinth::PRendering

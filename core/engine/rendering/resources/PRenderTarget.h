@@ -1,0 +1,124 @@
+#pragma once
+// A render target draws into one texture. Constructing it attaches it to the texture (which then
+// links back to it unless another target of its own kind holds the link), destroying it detaches
+// it, and a texture destroyed first detaches its target. A binding names a target for one of the
+// renderer's render-target slots.
+#include <cstdint>
+
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/reflection/PBase.h"
+#include "engine/rendering/resources/PTexture.h"
+
+struct ID3D11DepthStencilView;
+struct ID3D11RenderTargetView;
+
+namespace Plinth {
+class PCluster;
+}
+
+namespace Plinth::PRendering {
+
+class PRenderTargetBase : public PBase {
+public:
+    PLINTH_REFLECTED_CLASS(PRenderTargetBase);
+
+    // Bit of m_renderTargetFlags: keep a multisampled texture and resolve it into the texture.
+    static constexpr int32_t kResolveMultisampled = 0x1;
+
+    ~PRenderTargetBase();
+    PRenderTargetBase(const PRenderTargetBase&) = delete;
+    PRenderTargetBase& operator=(const PRenderTargetBase&) = delete;
+
+    // When the texture links to this target: clears its render-target flag and link, forgets the
+    // texture and answers the link setter's result; otherwise PE_OK and nothing changes.
+    PResult detachFromTexture();
+
+    PTextureCommonBase* getTexture() const { return m_texture; }
+    PTextureKind getKind() const { return m_kind; }
+    // The texture's width and height, a cube map's edge for both; PE_NOT_INITIALISED, writing
+    // nothing, without a texture.
+    PResult getSize(uint32_t& width, uint32_t& height) const;
+
+    static void reflectRegister();
+
+    uint8_t m_msaaType = 0;
+    int32_t m_renderTargetFlags = kResolveMultisampled;
+
+protected:
+    // Every target is made as the platform's layer, which owns its views.
+    explicit PRenderTargetBase(PTexture2DBase& texture);
+    explicit PRenderTargetBase(PTexture3DBase& texture);
+    explicit PRenderTargetBase(PTextureCubeMapBase& texture);
+
+private:
+    PRenderTargetBase(PTextureCommonBase& texture, PTextureKind kind);
+
+    PTextureCommonBase* m_texture;
+    PTextureKind m_kind;
+};
+
+// The Direct3D 11 layer: the views the target draws through, made on demand over entry 0 of its
+// texture. Destroying the target releases its views.
+class PRenderTargetD3D11 : public PRenderTargetBase {
+public:
+    PLINTH_REFLECTED_CLASS(PRenderTargetD3D11);
+
+    explicit PRenderTargetD3D11(PTexture2D& texture) : PRenderTargetBase(texture) {}
+    explicit PRenderTargetD3D11(PTexture3D& texture) : PRenderTargetBase(texture) {}
+    explicit PRenderTargetD3D11(PTextureCubeMap& texture) : PRenderTargetBase(texture) {}
+    ~PRenderTargetD3D11();
+
+    // The views the texture's kind and format call for, creating the texture first when needed.
+    // PE_INSUFFICIENT_INFORMATION for the "UNKNOWN" format; PE_UNKNOWN_ERROR when Direct3D refuses,
+    // and for a depth format on a 3D texture.
+    PResult createViews();
+    PResult ensureViews();
+    bool hasViews() const { return m_colourView || m_depthView; }
+    // Releases every view; a 2D target also releases its texture's objects, so that both are
+    // rebuilt at the next use.
+    PResult releaseViews();
+
+    static void reflectRegister();
+
+    // Over the whole target (all slices or faces).
+    ID3D11RenderTargetView* m_colourView = nullptr;
+    ID3D11DepthStencilView* m_depthView = nullptr;
+    // One per face of a cube target.
+    PSharray<ID3D11RenderTargetView*> m_faceColourViews;
+    PSharray<ID3D11DepthStencilView*> m_faceDepthViews;
+};
+
+class PRenderTarget : public PRenderTargetD3D11 {
+public:
+    PLINTH_REFLECTED_CLASS(PRenderTarget);
+
+    explicit PRenderTarget(PTexture2D& texture) : PRenderTargetD3D11(texture) {}
+    explicit PRenderTarget(PTexture3D& texture) : PRenderTargetD3D11(texture) {}
+    explicit PRenderTarget(PTextureCubeMap& texture) : PRenderTargetD3D11(texture) {}
+
+    // The class builds its objects for the fallback 2D texture; null without one.
+    static PRenderTarget* reflectConstruct(void* place);
+    static void reflectRegister();
+};
+
+// One render target for one render-target slot; the renderer's setter copies the first three words.
+struct PRenderTargetBinding {
+    PRenderTargetBinding() = default;
+    PRenderTargetBinding(PRenderTarget* target, uint32_t surface) : m_target(target), m_surface(surface) {}
+    PRenderTargetBinding(PRenderTarget* target, uint32_t second, uint32_t surface)
+        : m_target(target), m_second(second), m_surface(surface)
+    {
+    }
+
+    PRenderTarget* m_target = nullptr;
+    uint32_t m_second = 0;
+    // The face or slice drawn into.
+    uint32_t m_surface = 0;
+    uint32_t m_fourth = 0;
+};
+
+// A square "DEPTH24" texture of that size with memory type 0 and no mip levels, and a render target
+// over it, both made in the cluster; null when either cannot be made (a texture made stays).
+PRenderTarget* createSquareDepthRenderTarget(PCluster& cluster, uint32_t size);
+
+} // namespace Plinth::PRendering
