@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/animation/PAnimationKeySampling.h"
+#include "engine/animation/PAnimationKeySampling_local.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"

@@ -6,7 +6,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
-#include "engine/animation/PAnimationClipBinding.h"
+#include "engine/animation/PAnimationClipBinding_local.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
 

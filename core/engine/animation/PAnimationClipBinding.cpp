@@ -1,4 +1,4 @@
-#include "engine/animation/PAnimationClipBinding.h"
+#include "engine/animation/PAnimationClipBinding_local.h"
 
 #include <algorithm>
 

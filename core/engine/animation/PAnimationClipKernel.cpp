@@ -1,10 +1,10 @@
-#include "engine/animation/PAnimationClipKernel.h"
+#include "engine/animation/PAnimationClipKernel_local.h"
 
 #include <algorithm>
 
 #include "engine/animation/PAnimationChannel.h"
-#include "engine/animation/PAnimationClipBinding.h"
-#include "engine/animation/PAnimationKeySampling.h"
+#include "engine/animation/PAnimationClipBinding_local.h"
+#include "engine/animation/PAnimationKeySampling_local.h"
 
 namespace Plinth::PAnimation {
 

@@ -6,8 +6,8 @@
 
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
-#include "engine/animation/PAnimationClipBinding.h"
-#include "engine/animation/PAnimationClipKernel.h"
+#include "engine/animation/PAnimationClipBinding_local.h"
+#include "engine/animation/PAnimationClipKernel_local.h"
 #include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PAnimationNetworkInstance.h"
 #include "engine/animation/PAnimationSet.h"

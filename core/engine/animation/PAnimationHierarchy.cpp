@@ -1,4 +1,4 @@
-#include "engine/animation/PAnimationHierarchy.h"
+#include "engine/animation/PAnimationHierarchy_local.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/animation/PAnimationKeySampling.h"
+#include "engine/animation/PAnimationKeySampling_local.h"
 
 #include <cmath>
 

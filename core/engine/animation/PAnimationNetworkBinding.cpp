@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/animation/PAnimationNetworkInstance.h"
-#include "engine/animation/PNetworkOptimizeBufferAllocator.h"
+#include "engine/animation/PNetworkOptimizeBufferAllocator_local.h"
 
 namespace Plinth::PAnimation {
 

@@ -7,7 +7,7 @@
 
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PAnimationSet.h"
-#include "engine/animation/PUtilityAnimation.h"
+#include "engine/animation/PUtilityAnimation_local.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "engine/animation/PAnimationClip.h"
-#include "engine/animation/PAnimationClipBinding.h"
+#include "engine/animation/PAnimationClipBinding_local.h"
 #include "engine/core/containers/PRedBlackTree.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"

@@ -1,10 +1,10 @@
-#include "engine/animation/PUtilityAnimation.h"
+#include "engine/animation/PUtilityAnimation_local.h"
 
 #include "engine/animation/PAnimatableComponent.h"
-#include "engine/animation/PBlendableAnimationSource.h"
+#include "engine/animation/PBlendableAnimationSource_local.h"
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
-#include "engine/animation/PAnimationClipBinding.h"
+#include "engine/animation/PAnimationClipBinding_local.h"
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PAnimationEventList.h"
 #include "engine/animation/PAnimationKeyDataType.h"

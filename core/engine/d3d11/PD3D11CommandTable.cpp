@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11PassOperations.h"
+#include "engine/d3d11/PD3D11PassOperations_local.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/rendering/renderer/PDynamicGeometryProcessor.h"
 #include "engine/rendering/resources/PIndirectArgsBuffer.h"

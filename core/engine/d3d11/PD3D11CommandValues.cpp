@@ -1,4 +1,4 @@
-#include "engine/d3d11/PD3D11CommandValues.h"
+#include "engine/d3d11/PD3D11CommandValues_local.h"
 
 #include "engine/core/diagnostics/PError.h"
 

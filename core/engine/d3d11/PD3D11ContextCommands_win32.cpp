@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/d3d11/PD3D11CommandValues.h"
+#include "engine/d3d11/PD3D11CommandValues_local.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/resources/PIndirectArgsBuffer.h"

@@ -1,6 +1,6 @@
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11PassOperations.h"
-#include "engine/d3d11/PShaderParameterBinding.h"
+#include "engine/d3d11/PD3D11PassOperations_local.h"
+#include "engine/d3d11/PShaderParameterBinding_local.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/renderer/PPassBindingRecord.h"

@@ -1,9 +1,9 @@
-#include "engine/d3d11/PD3D11RenderState.h"
+#include "engine/d3d11/PD3D11RenderState_local.h"
 
 #include <initializer_list>
 #include <utility>
 
-#include "engine/d3d11/PD3D11CommandValues.h"
+#include "engine/d3d11/PD3D11CommandValues_local.h"
 #include "engine/rendering/renderer/PRenderCommand.h"
 
 namespace Plinth::PRendering {

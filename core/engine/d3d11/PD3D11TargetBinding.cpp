@@ -1,8 +1,8 @@
-#include "engine/d3d11/PD3D11TargetBinding.h"
+#include "engine/d3d11/PD3D11TargetBinding_local.h"
 
 #include <algorithm>
 
-#include "engine/d3d11/PD3D11CommandValues.h"
+#include "engine/d3d11/PD3D11CommandValues_local.h"
 
 namespace Plinth::PRendering {
 

@@ -7,7 +7,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PShaderParameterBinding.h"
+#include "engine/d3d11/PShaderParameterBinding_local.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/resources/PConstantBuffer.h"
 #include "engine/rendering/resources/PIndirectArgsBuffer.h"

@@ -4,10 +4,10 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/framework/PApplication.h"
-#include "engine/framework/PApplicationScript.h"
+#include "engine/framework/PApplicationScript_local.h"
 #include "engine/framework/PCommandLine.h"
 #include "engine/framework/PInputDeviceKeyboard.h"
-#include "engine/framework/PInputLog.h"
+#include "engine/framework/PInputLog_local.h"
 #include "engine/serialization/PStreamFile.h"
 
 namespace Plinth::PFramework {

@@ -1,4 +1,4 @@
-#include "engine/framework/PApplicationScript.h"
+#include "engine/framework/PApplicationScript_local.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/framework/PCrashHandler.h"
+#include "engine/framework/PCrashHandler_local.h"
 
 #include <windows.h>
 

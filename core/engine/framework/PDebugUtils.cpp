@@ -1,4 +1,4 @@
-#include "engine/framework/PDebugUtils.h"
+#include "engine/framework/PDebugUtils_local.h"
 
 namespace Plinth::PFramework {
 

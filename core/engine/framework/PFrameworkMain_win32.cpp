@@ -14,7 +14,7 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PCommandLine.h"
-#include "engine/framework/PCrashHandler.h"
+#include "engine/framework/PCrashHandler_local.h"
 #include "engine/framework/PInput.h"
 #include "engine/framework/PWindowWin32Base.h"
 #include "engine/rendering/renderer/PRenderThread.h"

@@ -9,7 +9,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/threads/PTimer.h"
 #include "engine/framework/PInputDeviceKeyboard.h"
-#include "engine/framework/PInputDeviceMouse.h"
+#include "engine/framework/PInputDeviceMouse_local.h"
 #include "engine/framework/PInputDevicePad.h"
 #include "engine/framework/PWindowWin32Base.h"
 

@@ -1,4 +1,4 @@
-#include "engine/framework/PInputDeviceMouse.h"
+#include "engine/framework/PInputDeviceMouse_local.h"
 
 #include "engine/framework/PInput.h"
 #include "engine/framework/PWindowWin32Base.h"

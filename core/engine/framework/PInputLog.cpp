@@ -1,4 +1,4 @@
-#include "engine/framework/PInputLog.h"
+#include "engine/framework/PInputLog_local.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include "engine/framework/PInput.h"
 #include "engine/framework/PInputDeviceKeyboard.h"
-#include "engine/framework/PInputDeviceMouse.h"
+#include "engine/framework/PInputDeviceMouse_local.h"
 #include "engine/framework/PInputDevicePad.h"
 #include "engine/input/PInputMapper.h"
 

@@ -1,4 +1,4 @@
-#include "engine/framework/PScreenshot.h"
+#include "engine/framework/PScreenshot_local.h"
 
 #include <cstring>
 #include <utility>

@@ -8,9 +8,9 @@
 
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/bench/BenchChannels.h"
-#include "engine/animation/PAnimationClipBinding.h"
-#include "engine/animation/PAnimationClipKernel.h"
-#include "engine/animation/PAnimationKeySampling.h"
+#include "engine/animation/PAnimationClipBinding_local.h"
+#include "engine/animation/PAnimationClipKernel_local.h"
+#include "engine/animation/PAnimationKeySampling_local.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/bench/PBenchmark.h"
 #include "engine/core/PEngine.h"

@@ -11,7 +11,7 @@
 #include "engine/animation/PAnimationChannelTargetBinds.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationDataSources.h"
-#include "engine/animation/PAnimationKeySampling.h"
+#include "engine/animation/PAnimationKeySampling_local.h"
 #include "engine/animation/PAnimationNetworkInstance.h"
 #include "engine/animation/PAnimationNetworkInstanceQueue.h"
 #include "engine/animation/PAnimationSet.h"

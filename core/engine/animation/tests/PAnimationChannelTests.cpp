@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/animation/PAnimationChannel.h"
-#include "engine/animation/PAnimationKeySampling.h"
+#include "engine/animation/PAnimationKeySampling_local.h"
 #include "engine/testsupport/AnimationFixtures.h"
 
 using namespace Plinth;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/animation/PAnimationClip.h"
-#include "engine/animation/PAnimationClipBinding.h"
-#include "engine/animation/PAnimationClipKernel.h"
+#include "engine/animation/PAnimationClipBinding_local.h"
+#include "engine/animation/PAnimationClipKernel_local.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/CapturingSink.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/animation/PAnimationClipBinding.h"
-#include "engine/animation/PAnimationClipKernel.h"
+#include "engine/animation/PAnimationClipBinding_local.h"
+#include "engine/animation/PAnimationClipKernel_local.h"
 #include "engine/testsupport/AnimationFixtures.h"
 
 using namespace Plinth;

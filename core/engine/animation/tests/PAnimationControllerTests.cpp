@@ -13,8 +13,8 @@
 
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
-#include "engine/animation/PAnimationClipBinding.h"
-#include "engine/animation/PAnimationClipKernel.h"
+#include "engine/animation/PAnimationClipBinding_local.h"
+#include "engine/animation/PAnimationClipKernel_local.h"
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/animation/PTimeController.h"

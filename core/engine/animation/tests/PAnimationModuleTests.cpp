@@ -8,7 +8,7 @@
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/animation/PUtilityAnimation.h"
+#include "engine/animation/PUtilityAnimation_local.h"
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/FailingAllocations.h"
 

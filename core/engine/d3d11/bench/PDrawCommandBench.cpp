@@ -14,7 +14,7 @@
 #include "engine/core/reflection/PType.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11PassOperations.h"
+#include "engine/d3d11/PD3D11PassOperations_local.h"
 #include "engine/d3d11/bench/PDrawBenchCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/d3d11/testsupport/RedTestPass.h"

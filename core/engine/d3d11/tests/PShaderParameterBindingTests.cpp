@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11PassOperations.h"
-#include "engine/d3d11/PShaderParameterBinding.h"
+#include "engine/d3d11/PD3D11PassOperations_local.h"
+#include "engine/d3d11/PShaderParameterBinding_local.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/d3d11/testsupport/RedTestPass.h"
 #include "engine/device/PD3D11ContextLock.h"

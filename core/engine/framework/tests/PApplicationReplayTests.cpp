@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ApplicationTestSupport.h"
-#include "engine/framework/PApplicationScript.h"
+#include "engine/framework/PApplicationScript_local.h"
 #include "engine/framework/PInput.h"
 #include "engine/input/PInputMap.h"
 #include "engine/input/PInputSource.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/framework/PApplicationScript.h"
+#include "engine/framework/PApplicationScript_local.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FileTestHelpers.h"
 

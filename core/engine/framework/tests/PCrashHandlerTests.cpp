@@ -6,7 +6,7 @@
 
 #include "CrashTestCalls.h"
 #include "engine/core/diagnostics/PMessageBox.h"
-#include "engine/framework/PCrashHandler.h"
+#include "engine/framework/PCrashHandler_local.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FileTestHelpers.h"
 #include "engine/testsupport/ThreadTestHelpers.h"

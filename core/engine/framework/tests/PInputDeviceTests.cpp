@@ -6,7 +6,7 @@
 #include "engine/core/threads/PTimer.h"
 #include "engine/framework/PInput.h"
 #include "engine/framework/PInputDeviceKeyboard.h"
-#include "engine/framework/PInputDeviceMouse.h"
+#include "engine/framework/PInputDeviceMouse_local.h"
 #include "engine/framework/PInputDevicePad.h"
 #include "engine/input/PInputDeviceStates.h"
 #include "engine/testsupport/CapturingSink.h"

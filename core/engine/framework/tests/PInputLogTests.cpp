@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/framework/PInputLog.h"
+#include "engine/framework/PInputLog_local.h"
 #include "engine/input/PInputMap.h"
 #include "engine/input/PInputSource.h"
 #include "engine/serialization/PStreamMemory.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/framework/PInput.h"
-#include "engine/framework/PInputDeviceMouse.h"
+#include "engine/framework/PInputDeviceMouse_local.h"
 #include "engine/framework/PInputDevicePad.h"
 #include "engine/input/PInputAction.h"
 #include "engine/input/PInputMap.h"

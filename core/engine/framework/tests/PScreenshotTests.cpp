@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/framework/PApplication.h"
-#include "engine/framework/PScreenshot.h"
+#include "engine/framework/PScreenshot_local.h"
 
 using namespace Plinth;
 using namespace Plinth::PFramework;

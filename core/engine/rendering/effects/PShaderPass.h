@@ -5,8 +5,8 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation.h"
-#include "engine/rendering/effects/PShaderPassParameterLocationTypes.h"
+#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation_local.h"
+#include "engine/rendering/effects/PShaderPassParameterLocationTypes_local.h"
 #include "engine/rendering/effects/PShaderPassState.h"
 
 namespace Plinth::PRendering {

@@ -9,7 +9,7 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PLightType.h"
-#include "engine/rendering/instances/PShadowCaster.h"
+#include "engine/rendering/instances/PShadowCaster_local.h"
 
 namespace Plinth::PRendering {
 

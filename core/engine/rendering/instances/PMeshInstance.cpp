@@ -20,7 +20,7 @@
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/effects/PShader.h"
-#include "engine/rendering/effects/PShaderStreamDefinition.h"
+#include "engine/rendering/effects/PShaderStreamDefinition_local.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {

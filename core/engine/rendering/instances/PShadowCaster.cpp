@@ -1,4 +1,4 @@
-#include "engine/rendering/instances/PShadowCaster.h"
+#include "engine/rendering/instances/PShadowCaster_local.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/rendering/materials/MaterialParameterList.h"
+#include "engine/rendering/materials/MaterialParameterList_local.h"
 
 #include "engine/rendering/materials/PParameterBuffer.h"
 

@@ -6,8 +6,8 @@
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
-#include "engine/rendering/effects/PShaderParameterDefinition.h"
-#include "engine/rendering/effects/PShaderStreamDefinition.h"
+#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
+#include "engine/rendering/effects/PShaderStreamDefinition_local.h"
 
 namespace Plinth::PRendering {
 

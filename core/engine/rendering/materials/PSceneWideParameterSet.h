@@ -10,7 +10,7 @@
 #include "engine/rendering/resources/PConstantBuffer.h"
 #include "engine/rendering/materials/PSceneWideContext.h"
 #include "engine/rendering/materials/PSceneWideParameterBuffer.h"
-#include "engine/rendering/effects/PShaderParameterDefinition.h"
+#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
 
 namespace Plinth::PRendering {
 

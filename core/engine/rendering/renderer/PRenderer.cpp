@@ -11,7 +11,7 @@
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/renderer/PRenderContext.h"
-#include "engine/rendering/renderer/PRenderCounterListBuilder.h"
+#include "engine/rendering/renderer/PRenderCounterListBuilder_local.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/rendering/materials/PSceneWideParameterBuffer.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"

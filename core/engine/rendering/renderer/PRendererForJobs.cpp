@@ -9,7 +9,7 @@
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PThreadPoolJob.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/renderer/PDrawContext.h"
+#include "engine/rendering/renderer/PDrawContext_local.h"
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PMaterialSelector.h"

@@ -10,7 +10,7 @@
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/renderer/PDrawContext.h"
+#include "engine/rendering/renderer/PDrawContext_local.h"
 #include "engine/rendering/instances/PDynamicMeshInstance.h"
 #include "engine/rendering/effects/PEffect.h"
 #include "engine/rendering/effects/PEffectVariant.h"
@@ -18,13 +18,13 @@
 #include "engine/rendering/materials/PMaterialSelector.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
-#include "engine/rendering/renderer/PRenderCounterListBuilder.h"
+#include "engine/rendering/renderer/PRenderCounterListBuilder_local.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/materials/PSceneWideParameterBuffer.h"
 #include "engine/rendering/effects/PShader.h"
-#include "engine/rendering/effects/PShaderStreamDefinition.h"
+#include "engine/rendering/effects/PShaderStreamDefinition_local.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
-#include "engine/rendering/renderer/PVertexStreamResolution.h"
+#include "engine/rendering/renderer/PVertexStreamResolution_local.h"
 
 namespace Plinth::PRendering {
 

@@ -13,7 +13,7 @@
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/resources/PDefaultTextureSet.h"
-#include "engine/rendering/renderer/PDrawContext.h"
+#include "engine/rendering/renderer/PDrawContext_local.h"
 #include "engine/rendering/instances/PDynamicMeshInstance.h"
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/instances/PLight.h"
@@ -25,9 +25,9 @@
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
-#include "engine/rendering/instances/PShadowCaster.h"
+#include "engine/rendering/instances/PShadowCaster_local.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
-#include "engine/rendering/renderer/PVertexStreamResolution.h"
+#include "engine/rendering/renderer/PVertexStreamResolution_local.h"
 #include "engine/rendering/renderer/PViewRecord.h"
 
 namespace Plinth::PRendering {

@@ -1,4 +1,4 @@
-#include "engine/rendering/renderer/PVertexStreamResolution.h"
+#include "engine/rendering/renderer/PVertexStreamResolution_local.h"
 
 #include <algorithm>
 #include <cstring>

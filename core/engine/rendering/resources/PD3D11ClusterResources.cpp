@@ -1,4 +1,4 @@
-#include "engine/rendering/resources/PD3D11ClusterResources.h"
+#include "engine/rendering/resources/PD3D11ClusterResources_local.h"
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"

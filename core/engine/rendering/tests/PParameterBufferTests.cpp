@@ -10,7 +10,7 @@
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/reflection/PIChildClassVisitor.h"
 #include "engine/core/reflection/PTypeDefault.h"
-#include "engine/rendering/materials/MaterialParameterList.h"
+#include "engine/rendering/materials/MaterialParameterList_local.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/testsupport/CapturingSink.h"

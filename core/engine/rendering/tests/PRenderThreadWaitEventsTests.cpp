@@ -4,7 +4,7 @@
 #include <set>
 
 #include "engine/core/threads/PThread.h"
-#include "engine/rendering/renderer/PRenderThreadWaitEvents.h"
+#include "engine/rendering/renderer/PRenderThreadWaitEvents_local.h"
 
 namespace Plinth::Testing {
 namespace {

@@ -20,7 +20,7 @@
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/PUtilityRendering.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
-#include "engine/rendering/instances/PShadowCaster.h"
+#include "engine/rendering/instances/PShadowCaster_local.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/CapturingSink.h"

@@ -20,7 +20,7 @@
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/effects/PShaderPassState.h"
 #include "engine/rendering/renderer/PShadowRenderer.h"
-#include "engine/rendering/effects/PStreamInputLayoutD3D11.h"
+#include "engine/rendering/effects/PStreamInputLayoutD3D11_local.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/rendering/PUtilityRendering.h"
 #include "engine/testsupport/ReflectionTestSupport.h"

@@ -8,9 +8,9 @@
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/rendering/materials/PCaptureLayout.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
-#include "engine/rendering/effects/PShaderParameterDefinition.h"
-#include "engine/rendering/effects/PShaderParameterType.h"
-#include "engine/rendering/effects/PShaderStreamDefinition.h"
+#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
+#include "engine/rendering/effects/PShaderParameterType_local.h"
+#include "engine/rendering/effects/PShaderStreamDefinition_local.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

@@ -7,7 +7,7 @@
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
-#include "engine/rendering/renderer/PVertexStreamResolution.h"
+#include "engine/rendering/renderer/PVertexStreamResolution_local.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/DynamicMeshFixtures.h"
 #include "engine/testsupport/MeshFixtures.h"

@@ -6,7 +6,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation.h"
+#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation_local.h"
 #include "engine/rendering/effects/PShaderParameterSemantic.h"
 
 namespace Plinth::PRendering {
