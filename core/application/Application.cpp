@@ -14,12 +14,12 @@
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/physics/PPhysicsInterface.h"
+#include "game/animation/BlendTreeReflection.h"
 #include "game/GameClassRegistration.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
 #include "game/SimulationTiming.h"
-#include "game/animation/BlendTreeReflection.h"
 #include "game/world/NodeWorldMatrices.h"
 
 using Plinth::PResult;

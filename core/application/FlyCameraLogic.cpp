@@ -11,10 +11,10 @@
 #include "engine/core/world/PEntity.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "game/ActivateableComponent.h"
-#include "game/ObjectIterators.h"
-#include "game/SimulationComponent.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputBinding.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
 
 namespace Vornak::Game {
 

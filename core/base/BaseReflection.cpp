@@ -6,6 +6,9 @@
 #include "base/ClassDescriptorCollection.h"
 #include "base/ClusterFixupMarker.h"
 #include "base/Interval.h"
+#include "base/RawDataBlock.h"
+#include "base/TimedParam.h"
+#include "base/TweakableParam.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
@@ -13,9 +16,6 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PTypeDefault.h"
-#include "base/RawDataBlock.h"
-#include "base/TimedParam.h"
-#include "base/TweakableParam.h"
 
 namespace Vornak {
 

@@ -4,9 +4,9 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/world/PEntity.h"
 #include "game/ComponentClassDescriptor.h"
+#include "game/input/InputComponent.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
-#include "game/input/InputComponent.h"
 
 namespace Vornak::Game {
 

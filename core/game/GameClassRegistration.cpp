@@ -4,12 +4,12 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "game/ActivateableComponent.h"
 #include "game/GameClassVocabulary.h"
-#include "game/PauseableComponent.h"
-#include "game/SimulationComponent.h"
-#include "game/SimulationLogic.h"
 #include "game/input/InputComponent.h"
+#include "game/PauseableComponent.h"
 #include "game/physics/CharacterController.h"
 #include "game/physics/RigidBodyMetadata.h"
+#include "game/SimulationComponent.h"
+#include "game/SimulationLogic.h"
 #include "game/sql/DbComponent.h"
 
 namespace Vornak::Game {

@@ -2,13 +2,13 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/reflection/PMemberBinding.h"
-#include "game/ComponentClassDescriptor.h"
 #include "engine/core/reflection/PClassDescriptorVocabulary.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
 #include "game/ActivateableComponent.h"
+#include "game/ComponentClassDescriptor.h"
 #include "game/ObjectIterators.h"
 
 namespace Vornak::Game {

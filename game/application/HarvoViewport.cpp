@@ -6,14 +6,14 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/physics/PCameraControllerComponent.h"
+#include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/resources/PRenderTarget.h"
-#include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/scene/PCamera.h"
-#include "game/ObjectIterators.h"
 #include "game/application/Harvo.h"
+#include "game/ObjectIterators.h"
 
 namespace Vornak::Application {
 

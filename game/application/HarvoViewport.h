@@ -9,8 +9,8 @@
 #include "engine/core/containers/PArray.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/rendering/renderer/PShadowRenderer.h"
-#include "engine/scene/render/PSceneRenderTargets.h"
 #include "engine/scene/render/PSceneRenderer.h"
+#include "engine/scene/render/PSceneRenderTargets.h"
 
 namespace Plinth {
 class PCamera;

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "Ballpark.h"
-#include "MediaBuilders.h"
-#include "MediaCluster.h"
-#include "MediaSource.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/geometry/PShape.h"
 #include "engine/physics/PPhysicsMesh.h"
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "MediaBuilders.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
 
 namespace Vornak::Media {
 

@@ -5,17 +5,17 @@
 #include <utility>
 #include <vector>
 
-#include "MediaCluster.h"
-#include "MediaSource.h"
 #include "engine/d3d11/PEffectAssembly.h"
 #include "engine/d3d11/PShaderCompiler.h"
 #include "engine/rendering/effects/PContextSwitch.h"
 #include "engine/rendering/effects/PEffect.h"
 #include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/effects/PShaderProgram.h"
+#include "engine/rendering/instances/PLightType.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
 
 namespace Vornak::Media {
 

@@ -5,20 +5,20 @@
 #include <cstring>
 #include <span>
 
-#include "MediaCluster.h"
-#include "MediaSource.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/rendering/instances/PLight.h"
-#include "engine/rendering/instances/PLightType.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/physics/PCameraControllerComponent.h"
+#include "engine/rendering/instances/PLight.h"
+#include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PNode.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
 
 namespace Vornak::Media {
 

@@ -4,17 +4,17 @@
 #include <utility>
 #include <vector>
 
-#include "MediaCluster.h"
-#include "MediaSource.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/effects/PShaderParameterSemantic.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
-#include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
-#include "engine/rendering/effects/PShaderParameterSemantic.h"
+#include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/resources/PTexture.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
 
 namespace Vornak::Media {
 

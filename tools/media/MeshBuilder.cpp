@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "MediaCluster.h"
-#include "MediaSource.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
 
 namespace Vornak::Media {
 

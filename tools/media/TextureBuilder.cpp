@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "MediaCluster.h"
-#include "MediaSource.h"
 #include "engine/rendering/resources/PDXTCompressor.h"
 #include "engine/rendering/resources/PTexelUtilities.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
 
 namespace Vornak::Media {
 

@@ -13,8 +13,8 @@
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "game/ActivateableComponent.h"
-#include "game/SimulationComponent.h"
 #include "game/input/InputComponent.h"
+#include "game/SimulationComponent.h"
 #include "game/testsupport/InputTestWorld.h"
 
 namespace Vornak::Game {

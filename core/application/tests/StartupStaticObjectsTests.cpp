@@ -7,17 +7,17 @@
 #include <set>
 #include <string>
 
-#include "engine/rendering/effects/PContextSwitch.h"
+#include "engine/core/PUtility.h"
 #include "engine/core/vocabulary/PInputCodeSemantic.h"
 #include "engine/core/vocabulary/PInputTypeSemantic.h"
-#include "engine/core/vocabulary/PLODTypes.h"
-#include "engine/rendering/instances/PLightType.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
+#include "engine/core/vocabulary/PLODTypes.h"
 #include "engine/core/vocabulary/PModifier.h"
-#include "engine/rendering/effects/PSceneRenderPassType.h"
-#include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/core/vocabulary/PTriggerType.h"
-#include "engine/core/PUtility.h"
+#include "engine/rendering/effects/PContextSwitch.h"
+#include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "engine/rendering/instances/PLightType.h"
+#include "engine/rendering/instances/PShadowCasterType.h"
 
 namespace {
 

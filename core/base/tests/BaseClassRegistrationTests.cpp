@@ -8,9 +8,9 @@
 #include "base/ClassDescriptorCollection.h"
 #include "base/ClusterFixupMarker.h"
 #include "base/Interval.h"
-#include "engine/core/world/PCluster.h"
-#include "engine/core/scripting/PScriptAccessors.h"
 #include "base/TimedParam.h"
+#include "engine/core/scripting/PScriptAccessors.h"
+#include "engine/core/world/PCluster.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 

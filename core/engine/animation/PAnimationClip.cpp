@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "engine/animation/PAnimationClipBinding_local.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
-#include "engine/animation/PAnimationClipBinding_local.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
 

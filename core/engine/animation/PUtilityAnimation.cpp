@@ -1,7 +1,6 @@
 #include "engine/animation/PUtilityAnimation_local.h"
 
 #include "engine/animation/PAnimatableComponent.h"
-#include "engine/animation/PBlendableAnimationSource_local.h"
 #include "engine/animation/PAnimationChannel.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationClipBinding_local.h"
@@ -10,6 +9,7 @@
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/animation/PAnimationNetworkInstance.h"
 #include "engine/animation/PAnimationSet.h"
+#include "engine/animation/PBlendableAnimationSource_local.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/memory/PStaticConstruction.h"
 

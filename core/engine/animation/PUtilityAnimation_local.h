@@ -7,9 +7,9 @@
 
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/memory/PFreelist.h"
-#include "engine/core/threads/PThreadPoolJob.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/reflection/PClassRegistration.h"
+#include "engine/core/threads/PThreadPoolJob.h"
 
 namespace Plinth::PAnimation {
 

@@ -4,14 +4,14 @@
 
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11PassOperations_local.h"
-#include "engine/geometry/PDynamicMesh.h"
-#include "engine/rendering/renderer/PDynamicGeometryProcessor.h"
-#include "engine/rendering/resources/PIndirectArgsBuffer.h"
 #include "engine/geometry/PDataBlock.h"
+#include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/renderer/PPassBindingRecord.h"
 #include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/effects/PShaderProgram.h"
+#include "engine/rendering/renderer/PDynamicGeometryProcessor.h"
+#include "engine/rendering/renderer/PPassBindingRecord.h"
+#include "engine/rendering/resources/PIndirectArgsBuffer.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {

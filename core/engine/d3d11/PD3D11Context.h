@@ -14,9 +14,9 @@
 #include "engine/d3d11/PD3D11DynamicRings_local.h"
 #include "engine/d3d11/PD3D11RenderState_local.h"
 #include "engine/d3d11/PD3D11TargetBinding_local.h"
+#include "engine/rendering/materials/PSceneWideContext.h"
 #include "engine/rendering/renderer/PRenderContext.h"
 #include "engine/rendering/resources/PRenderTarget.h"
-#include "engine/rendering/materials/PSceneWideContext.h"
 
 namespace Plinth::PGeometry {
 class PDataBlockD3D11;

@@ -7,8 +7,8 @@
 #include "engine/d3d11/PD3D11CommandValues_local.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/geometry/PDataBlock.h"
-#include "engine/rendering/resources/PIndirectArgsBuffer.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
+#include "engine/rendering/resources/PIndirectArgsBuffer.h"
 
 namespace Plinth::PRendering {
 

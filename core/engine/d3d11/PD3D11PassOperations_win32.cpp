@@ -2,12 +2,12 @@
 #include "engine/d3d11/PD3D11PassOperations_local.h"
 #include "engine/d3d11/PShaderParameterBinding_local.h"
 #include "engine/geometry/PDataBlock.h"
-#include "engine/rendering/materials/PParameterBuffer.h"
-#include "engine/rendering/renderer/PPassBindingRecord.h"
-#include "engine/rendering/renderer/PRenderCommand.h"
-#include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/effects/PShaderProgram.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/renderer/PPassBindingRecord.h"
+#include "engine/rendering/renderer/PRenderCommand.h"
 
 // Windows headers last: their min and max macros would break the standard ones.
 #include <d3d11.h>

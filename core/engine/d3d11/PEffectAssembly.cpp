@@ -4,17 +4,17 @@
 
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/geometry/PVertexSemanticBindings.h"
-#include "engine/rendering/materials/PCaptureLayout.h"
 #include "engine/rendering/effects/PContextSwitch.h"
 #include "engine/rendering/effects/PEffect.h"
 #include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/materials/PParameterBuffer.h"
-#include "engine/rendering/renderer/PRenderCommand.h"
-#include "engine/rendering/materials/PSceneWideParameterSet.h"
 #include "engine/rendering/effects/PShader.h"
-#include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/effects/PShaderParameterSemantic.h"
+#include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/effects/PShaderProgram.h"
+#include "engine/rendering/materials/PCaptureLayout.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/materials/PSceneWideParameterSet.h"
+#include "engine/rendering/renderer/PRenderCommand.h"
 
 namespace Plinth::PRendering {
 

@@ -13,9 +13,9 @@
 #include "engine/input/PInputDeviceStates.h"
 #include "engine/input/PInputMapper.h"
 #include "engine/rendering/renderer/PRenderer.h"
-#include "engine/scene/render/PSceneRenderTargets.h"
-#include "engine/scene/render/PSceneRenderer.h"
 #include "engine/rendering/renderer/PRendererForJobs.h"
+#include "engine/scene/render/PSceneRenderer.h"
+#include "engine/scene/render/PSceneRenderTargets.h"
 
 namespace Plinth {
 class PCameraProjection;

@@ -4,12 +4,12 @@
 
 #include <shellapi.h>
 
-#include "engine/core/PEngine.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PDebugOutput.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/diagnostics/PMessageBox.h"
 #include "engine/core/diagnostics/PTTYCallback.h"
+#include "engine/core/PEngine.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/framework/PApplication.h"

@@ -6,9 +6,9 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/memory/PMemory.h"
+#include "engine/d3d11/PD3D11Context.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/framework/PApplication.h"
-#include "engine/d3d11/PD3D11Context.h"
 #include "engine/serialization/PStreamFile.h"
 
 namespace Plinth::PFramework {

@@ -5,9 +5,9 @@
 #include <dbt.h>
 #include <windowsx.h>
 
-#include "engine/core/PEngine.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "engine/core/PEngine.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/device/PD3D11ContextLock.h"

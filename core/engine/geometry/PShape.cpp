@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/geometry/PVertexElementConversion.h"
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/reflection/PCallerImplementation.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassMethod.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/scripting/PScripting.h"
 #include "engine/input/PInputSource.h"
 

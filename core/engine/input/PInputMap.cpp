@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/input/PInputAction.h"
 #include "engine/input/PInputSource.h"
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 
 namespace Plinth::PInputs {
 

@@ -8,8 +8,8 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/scripting/PScripting.h"
 #include "engine/core/world/PCluster.h"
@@ -17,8 +17,8 @@
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptAssets.h"
-#include "engine/scripting/PScriptRunning.h"
 #include "engine/scripting/PScriptMemory.h"
+#include "engine/scripting/PScriptRunning.h"
 #include "engine/scripting/PScriptValueCopy.h"
 
 namespace Plinth::PScripting {

@@ -13,8 +13,8 @@
 #include "engine/core/world/PComponent.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptAssets.h"
-#include "engine/scripting/PScriptRunning.h"
 #include "engine/scripting/PScriptMemory.h"
+#include "engine/scripting/PScriptRunning.h"
 
 namespace Plinth::PScripting {
 

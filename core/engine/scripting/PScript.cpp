@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "engine/core/reflection/PClassDataMember.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PTypeDefault.h"
 
 namespace Plinth::PScripting {

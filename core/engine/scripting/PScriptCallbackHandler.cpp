@@ -2,8 +2,8 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptedComponent.h"
 

@@ -13,8 +13,8 @@
 #include "engine/scripting/PScheduler.h"
 #include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptAssets.h"
-#include "engine/scripting/PScriptRunning.h"
 #include "engine/scripting/PScriptGlobals.h"
+#include "engine/scripting/PScriptRunning.h"
 
 namespace Plinth::PGameplay {
 

@@ -4,13 +4,13 @@
 
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassRegistration.h"
-#include "engine/scripting/PScript.h"
 #include "engine/scripting/PAsyncProcess.h"
 #include "engine/scripting/PClassCallableMethodScript.h"
 #include "engine/scripting/PScheduler.h"
+#include "engine/scripting/PScript.h"
 #include "engine/scripting/PScriptCallbackHandler.h"
-#include "engine/scripting/PScriptModules.h"
 #include "engine/scripting/PScriptedComponent.h"
+#include "engine/scripting/PScriptModules.h"
 #include "engine/scripting/PTimerComponent.h"
 #include "engine/scripting/PTriggerReceiverComponent.h"
 

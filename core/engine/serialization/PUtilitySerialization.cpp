@@ -2,9 +2,9 @@
 
 #include <atomic>
 
+#include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/serialization/PClusterHeader.h"
-#include "engine/core/memory/PStaticConstruction.h"
 #include "engine/serialization/PTargetPlatformLayout.h"
 
 namespace Plinth::PSerialization {

@@ -9,9 +9,9 @@
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
-#include "engine/rendering/materials/PCaptureLayout.h"
 #include "engine/rendering/effects/PEffect.h"
 #include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/materials/PCaptureLayout.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
 

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "base/Interval.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/maths/PVectormathReflection.h"
@@ -15,8 +16,8 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
-#include "base/Interval.h"
 #include "game/animation/AnimatableTarget.h"
+#include "game/animation/BlendTree.h"
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTCrossfadeNode.h"
 #include "game/animation/BTFSMNode.h"
@@ -28,7 +29,6 @@
 #include "game/animation/BTMixNode.h"
 #include "game/animation/BTNode.h"
 #include "game/animation/BTRandNode.h"
-#include "game/animation/BlendTree.h"
 #include "game/animation/EventNetworkInstance.h"
 #include "game/animation/SkeletalAnimationFixupMarker.h"
 #include "game/animation/StateMachine.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/world/PEntity.h"
 #include "game/ComponentClassDescriptor.h"
-#include "game/SimulationComponent.h"
 #include "game/input/InputActionRouter.h"
+#include "game/SimulationComponent.h"
 
 namespace Vornak::Game {
 

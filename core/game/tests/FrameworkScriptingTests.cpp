@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/containers/PString.h"
-#include "engine/core/world/PComponent.h"
-#include "engine/testsupport/ScriptTestSupport.h"
 #include "engine/core/scripting/PScripting.h"
 #include "engine/core/world/PCluster.h"
-#include "game/SimulationComponent.h"
-#include "game/sql/DbComponent.h"
+#include "engine/core/world/PComponent.h"
+#include "engine/testsupport/ScriptTestSupport.h"
 #include "game/input/InputComponent.h"
 #include "game/physics/CharacterController.h"
 #include "game/physics/RigidBodyMetadata.h"
+#include "game/SimulationComponent.h"
+#include "game/sql/DbComponent.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
 using namespace Vornak::Game;

@@ -5,8 +5,8 @@
 #include "engine/testsupport/ReflectionTestSupport.h"
 #include "game/GameClassRegistration.h"
 #include "game/GameClassVocabulary.h"
-#include "game/SimulationComponent.h"
 #include "game/input/InputComponent.h"
+#include "game/SimulationComponent.h"
 #include "game/sql/DbComponent.h"
 
 using namespace Vornak;

@@ -12,9 +12,6 @@
 #include <vector>
 
 #include "Ballpark.h"
-#include "MediaBuilders.h"
-#include "MediaCluster.h"
-#include "MediaSource.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDependencyList.h"
@@ -26,13 +23,16 @@
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PLevelLoader.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "MediaBuilders.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
 
 using namespace Plinth;
 using namespace Vornak::Media;

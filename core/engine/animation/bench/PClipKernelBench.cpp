@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/animation/PAnimationClip.h"
 #include "engine/animation/bench/BenchChannels.h"
+#include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationClipBinding_local.h"
 #include "engine/animation/PAnimationClipKernel_local.h"
 #include "engine/animation/PAnimationKeySampling_local.h"

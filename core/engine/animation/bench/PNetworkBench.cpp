@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/animation/bench/BenchChannels.h"
 #include "engine/animation/PAnimationChannelTargetBinds.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationDataSources.h"
@@ -16,7 +17,6 @@
 #include "engine/animation/PAnimationNetworkInstanceQueue.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/animation/PTimeController.h"
-#include "engine/animation/bench/BenchChannels.h"
 #include "engine/core/bench/PBenchmark.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/PEngine.h"

@@ -15,10 +15,10 @@
 #include "engine/core/scripting/PScripting.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/core/world/PEntity.h"
-#include "engine/testsupport/AnimationFixtures.h"
-#include "engine/testsupport/ClusterBytes.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNode.h"
+#include "engine/testsupport/AnimationFixtures.h"
+#include "engine/testsupport/ClusterBytes.h"
 
 using namespace Plinth;
 using namespace Plinth::PAnimation;

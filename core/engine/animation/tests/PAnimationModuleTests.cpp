@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/animation/PAnimationKeyDataType.h"
+#include "engine/animation/PUtilityAnimation_local.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/animation/PUtilityAnimation_local.h"
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/FailingAllocations.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PMemberBinding.h"
-#include "engine/core/world/PInstanceList.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/world/PInstanceList.h"
 
 namespace Plinth {
 

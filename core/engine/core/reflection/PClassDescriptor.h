@@ -6,10 +6,10 @@
 // start of an object is its base address minus m_offsetToBaseInAllocatedBlock.
 #include <cstdint>
 
-#include "engine/core/reflection/PAnnotation.h"
-#include "engine/core/reflection/PReflectedClass.h"
-#include "engine/core/reflection/PClassMember.h"
 #include "engine/core/containers/PSimpleDoubleList.h"
+#include "engine/core/reflection/PAnnotation.h"
+#include "engine/core/reflection/PClassMember.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/reflection/PType.h"
 
 namespace Plinth {

@@ -9,13 +9,13 @@
 
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassLayoutInterface.h"
-#include "engine/core/reflection/PMemberBinding.h"
-#include "engine/core/world/PCluster.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/scripting/PScriptAccessors.h"
 #include "engine/core/scripting/PScripting.h"
-#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/world/PCluster.h"
 
 namespace Plinth {
 

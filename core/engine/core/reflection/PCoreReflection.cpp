@@ -5,11 +5,11 @@
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/world/PCluster.h"
-#include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PWorld.h"
 
 namespace Plinth {

@@ -2,19 +2,19 @@
 // order, and their registration hooks.
 #include <lua.h>
 
+#include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/world/PComponentClassDescriptor.h"
-#include "engine/core/world/PEntity.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/core/scripting/PScriptAccessors.h"
-#include "engine/core/scripting/PScripting.h"
-#include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/reflection/PTypedObject.h"
+#include "engine/core/scripting/PScriptAccessors.h"
+#include "engine/core/scripting/PScripting.h"
+#include "engine/core/world/PComponentClassDescriptor.h"
+#include "engine/core/world/PEntity.h"
 
 namespace Plinth {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/reflection/PClassDataMember.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PMethodBinding.h"
-#include "engine/core/reflection/PNamespace.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/reflection/PTypedObject.h"
+#include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/reflection/PTypedObject.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/NativeCalls.h"
 #include "engine/testsupport/ScriptTestSupport.h"

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/testsupport/ClusterTestSupport.h"
+#include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassLayoutInterface.h"
+#include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/scripting/PScripting.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PComponent.h"
 #include "engine/core/world/PEntity.h"
-#include "engine/core/reflection/PNamespace.h"
-#include "engine/core/scripting/PScripting.h"
-#include "engine/core/containers/PString.h"
-#include "engine/core/reflection/PTypeDefault.h"
-#include "engine/core/reflection/PMemberBinding.h"
+#include "engine/testsupport/ClusterTestSupport.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassMethod.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassStaticData.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/vocabulary/PAnnotationSemantic.h"
 #include "engine/testsupport/ReflectionTestSupport.h"

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/testsupport/CapturingSink.h"
-#include "engine/testsupport/ClusterTestSupport.h"
-#include "engine/core/world/PAssetReference.h"
+#include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/world/PCluster.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/testsupport/CapturingSink.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PTypeDefault.h"
-#include "engine/core/reflection/PMemberBinding.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;

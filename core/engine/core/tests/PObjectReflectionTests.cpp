@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/testsupport/ClusterTestSupport.h"
+#include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/reflection/PTypedObject.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PComponent.h"
 #include "engine/core/world/PEntity.h"
-#include "engine/core/reflection/PNamespace.h"
-#include "engine/core/containers/PString.h"
-#include "engine/core/reflection/PTypeDefault.h"
-#include "engine/core/reflection/PTypedObject.h"
-#include "engine/core/reflection/PMemberBinding.h"
+#include "engine/testsupport/ClusterTestSupport.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;

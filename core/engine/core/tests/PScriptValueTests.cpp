@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "engine/testsupport/CapturingSink.h"
-#include "engine/core/vocabulary/PAnnotationSemantic.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassStaticData.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/vocabulary/PAnnotationSemantic.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 
 using namespace Plinth;

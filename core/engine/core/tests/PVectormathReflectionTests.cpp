@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "engine/core/diagnostics/PError.h"
-#include "engine/testsupport/CapturingSink.h"
+#include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PCaller.h"
 #include "engine/core/reflection/PCallerImplementation.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PClassMethod.h"
-#include "engine/core/scripting/PScriptVectorValues.h"
-#include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/reflection/PMemberBinding.h"
-#include "engine/core/maths/PVectormathReflection.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/scripting/PScriptVectorValues.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/NativeCalls.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 

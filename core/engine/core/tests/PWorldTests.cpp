@@ -6,14 +6,14 @@
 
 #include <vector>
 
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/scripting/PScripting.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PWorld.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterTestSupport.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/world/PCluster.h"
-#include "engine/core/reflection/PNamespace.h"
-#include "engine/core/scripting/PScripting.h"
-#include "engine/core/reflection/PTypeDefault.h"
-#include "engine/core/world/PWorld.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

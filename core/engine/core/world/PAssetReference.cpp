@@ -5,17 +5,17 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/containers/PRedBlackTree.h"
 #include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/core/world/PCluster.h"
-#include "engine/core/diagnostics/PError.h"
-#include "engine/core/world/PInstanceList.h"
-#include "engine/core/threads/PMutex.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
-#include "engine/core/containers/PRedBlackTree.h"
+#include "engine/core/threads/PMutex.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
 
 namespace Plinth {
 

@@ -2,8 +2,8 @@
 
 #include <strings.h>
 
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 
 namespace Plinth {
 

@@ -1,10 +1,10 @@
 #include "engine/core/world/PWorld.h"
 
 #include "engine/core/reflection/PClassDescriptor.h"
-#include "engine/core/world/PCluster.h"
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/scripting/PScripting.h"
+#include "engine/core/world/PCluster.h"
 
 namespace Plinth {
 

@@ -1,10 +1,10 @@
 #include "engine/core/world/PWorldMatrix.h"
 
+#include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
-#include "engine/core/maths/PVectormathReflection.h"
 
 namespace Plinth {
 

@@ -9,9 +9,9 @@
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/device/PD3D11ContextLock.h"
+#include "engine/rendering/renderer/PRendererBase.h"
 #include "engine/rendering/resources/PConstantBuffer.h"
 #include "engine/rendering/resources/PIndirectArgsBuffer.h"
-#include "engine/rendering/renderer/PRendererBase.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 #include "engine/testsupport/CapturingSink.h"
 

@@ -10,11 +10,11 @@
 #include "engine/d3d11/testsupport/RedTestPass.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/resources/PDefaultTextureSet.h"
-#include "engine/rendering/renderer/PRenderThread.h"
-#include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/effects/PShaderProgram.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/renderer/PRenderThread.h"
+#include "engine/rendering/resources/PDefaultTextureSet.h"
 
 namespace Plinth::Testing {
 namespace {

@@ -10,13 +10,13 @@
 #include "engine/d3d11/testsupport/RedTestPass.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PDataBlock.h"
-#include "engine/rendering/resources/PConstantBuffer.h"
-#include "engine/rendering/materials/PParameterBuffer.h"
-#include "engine/rendering/renderer/PPassBindingRecord.h"
-#include "engine/rendering/renderer/PRenderCommand.h"
-#include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/effects/PShaderProgram.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/renderer/PPassBindingRecord.h"
+#include "engine/rendering/renderer/PRenderCommand.h"
+#include "engine/rendering/resources/PConstantBuffer.h"
 #include "engine/testsupport/CapturingSink.h"
 
 namespace Plinth::Testing {

@@ -8,8 +8,8 @@
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
-#include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 
 namespace Plinth::Testing {
 

@@ -5,17 +5,17 @@
 
 #include "engine/core/threads/PMutex.h"
 #include "engine/core/vocabulary/PNamedSemanticPool.h"
-#include "engine/core/vocabulary/PStaticValues.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/core/vocabulary/PStaticValues.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/renderer/PDrawContext_local.h"
 #include "engine/rendering/effects/PEffect.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PMeshInstance.h"
-#include "engine/rendering/renderer/PRendererBase.h"
 #include "engine/rendering/instances/PShadowCaster_local.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
+#include "engine/rendering/renderer/PDrawContext_local.h"
+#include "engine/rendering/renderer/PRendererBase.h"
 #include "engine/rendering/renderer/PViewRecord.h"
 
 namespace Plinth {

@@ -6,8 +6,8 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation_local.h"
 #include "engine/rendering/effects/PShaderParameterSemantic.h"
+#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation_local.h"
 
 namespace Plinth::PRendering {
 

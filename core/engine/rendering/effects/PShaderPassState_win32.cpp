@@ -2,8 +2,8 @@
 
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/device/PRenderDevice.h"
-#include "engine/rendering/renderer/PRenderContext.h"
 #include "engine/rendering/effects/PShaderPassState.h"
+#include "engine/rendering/renderer/PRenderContext.h"
 
 // Windows headers last: their min and max macros would break the standard ones.
 #include <d3d11.h>

@@ -3,24 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
-#include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/core/world/PCluster.h"
-#include "engine/core/world/PInstanceList.h"
 #include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/materials/PMaterial.h"
-#include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/effects/PShaderStreamDefinition_local.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {

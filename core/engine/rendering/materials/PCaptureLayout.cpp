@@ -5,9 +5,9 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
-#include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/effects/PShaderParameterDefinition_local.h"
 #include "engine/rendering/effects/PShaderStreamDefinition_local.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
 
 namespace Plinth::PRendering {
 

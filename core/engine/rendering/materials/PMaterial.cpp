@@ -8,8 +8,8 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
 #include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
 
 namespace Plinth::PRendering {
 

@@ -8,9 +8,9 @@
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/core/threads/PThread.h"
+#include "engine/rendering/effects/PShaderParameterSemantic.h"
 #include "engine/rendering/materials/PCaptureLayout.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
-#include "engine/rendering/effects/PShaderParameterSemantic.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 #include "engine/rendering/resources/PTexture.h"
 

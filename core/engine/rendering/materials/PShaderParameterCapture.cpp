@@ -4,8 +4,8 @@
 #include <new>
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/geometry/PDataBlock.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/resources/PConstantBuffer.h"
 #include "engine/rendering/resources/PIndirectArgsBuffer.h"
 #include "engine/rendering/resources/PSamplerState.h"

@@ -5,10 +5,10 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/device/PD3D11ContextLock.h"
-#include "engine/rendering/renderer/PDynamicGeometryProcessor.h"
-#include "engine/rendering/resources/PIndirectArgsBuffer.h"
-#include "engine/rendering/renderer/PPassBindingRecord.h"
 #include "engine/rendering/effects/PShaderPass.h"
+#include "engine/rendering/renderer/PDynamicGeometryProcessor.h"
+#include "engine/rendering/renderer/PPassBindingRecord.h"
+#include "engine/rendering/resources/PIndirectArgsBuffer.h"
 
 namespace Plinth::PRendering {
 

@@ -5,19 +5,19 @@
 
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/resources/PDefaultTextureSet.h"
 #include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/resources/PIndirectArgsBuffer.h"
+#include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/materials/PSceneWideParameterBuffer.h"
+#include "engine/rendering/materials/PSceneWideParameterSet.h"
 #include "engine/rendering/renderer/PRenderContext.h"
 #include "engine/rendering/renderer/PRenderCounterListBuilder_local.h"
 #include "engine/rendering/renderer/PRenderThread.h"
-#include "engine/rendering/materials/PSceneWideParameterBuffer.h"
-#include "engine/rendering/materials/PSceneWideParameterSet.h"
-#include "engine/rendering/effects/PShader.h"
-#include "engine/rendering/resources/PStructuredBuffer.h"
 #include "engine/rendering/renderer/PViewRecord.h"
+#include "engine/rendering/resources/PDefaultTextureSet.h"
+#include "engine/rendering/resources/PIndirectArgsBuffer.h"
+#include "engine/rendering/resources/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {
 

@@ -3,8 +3,8 @@
 // and brackets scenes and frames. A frame's present waits until the render thread has presented the
 // frame before, so the main thread runs at most one frame ahead of the screen.
 #include "engine/core/containers/PArray.h"
-#include "engine/rendering/resources/PRenderTargetState.h"
 #include "engine/rendering/renderer/PRendererBase.h"
+#include "engine/rendering/resources/PRenderTargetState.h"
 
 namespace Plinth {
 class PCluster;

@@ -9,14 +9,14 @@
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PThreadPoolJob.h"
 #include "engine/geometry/PMesh.h"
-#include "engine/rendering/renderer/PDrawContext_local.h"
 #include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/effects/PShader.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PMaterialSelector.h"
-#include "engine/rendering/instances/PMeshInstance.h"
-#include "engine/rendering/renderer/PRenderThread.h"
+#include "engine/rendering/renderer/PDrawContext_local.h"
 #include "engine/rendering/renderer/PRenderer.h"
-#include "engine/rendering/effects/PShader.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 
 namespace Plinth::PRendering {
 

@@ -4,8 +4,8 @@
 #include "engine/rendering/renderer/PD3D11PlatformHooks.h"
 #include "engine/rendering/renderer/PRenderContext.h"
 #include "engine/rendering/renderer/PRenderer.h"
-#include "engine/rendering/resources/PStructuredBuffer.h"
 #include "engine/rendering/renderer/PViewRecord.h"
+#include "engine/rendering/resources/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {
 namespace {

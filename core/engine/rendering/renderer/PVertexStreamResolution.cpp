@@ -8,11 +8,11 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMeshSegment.h"
+#include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
-#include "engine/rendering/renderer/PRendererBase.h"
-#include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/renderer/PRendererBase.h"
 
 namespace Plinth::PRendering {
 

@@ -6,9 +6,9 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/device/PEntryWait.h"
+#include "engine/rendering/renderer/PRendererBase.h"
 #include "engine/rendering/resources/PConstantBuffer.h"
 #include "engine/rendering/resources/PIndirectArgsBuffer.h"
-#include "engine/rendering/renderer/PRendererBase.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 
 namespace Plinth::PRendering {

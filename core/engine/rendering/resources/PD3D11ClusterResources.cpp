@@ -6,9 +6,9 @@
 #include "engine/device/PRenderDevice.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMeshSegment.h"
-#include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/effects/PShaderProgram.h"
+#include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 

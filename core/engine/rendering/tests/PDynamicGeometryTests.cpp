@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "RenderThreadTestSupport.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMeshSegment.h"
+#include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/renderer/PDynamicGeometryProcessor.h"
 #include "engine/rendering/renderer/PRenderThread.h"
-#include "engine/rendering/effects/PShaderPass.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "RenderThreadTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {

@@ -9,16 +9,16 @@
 
 #include "engine/geometry/PMesh.h"
 #include "engine/geometry/PVertexSemanticBindings.h"
-#include "engine/testsupport/MaterialTestSupport.h"
-#include "engine/testsupport/MeshFixtures.h"
 #include "engine/rendering/effects/PContextSwitch.h"
 #include "engine/rendering/effects/PEffect.h"
 #include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/effects/PSceneRenderPass.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/effects/PShader.h"
+#include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/tests/RenderingEngineTest.h"
+#include "engine/testsupport/MaterialTestSupport.h"
+#include "engine/testsupport/MeshFixtures.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
 
 using namespace Plinth;

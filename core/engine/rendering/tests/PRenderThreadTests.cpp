@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "RenderThreadTestSupport.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/threads/PLightSemaphore.h"
+#include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/renderer/PPassBindingRecord.h"
 #include "engine/rendering/renderer/PRenderThread.h"
-#include "engine/rendering/effects/PShaderPass.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "RenderThreadTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/renderer/PViewRecord.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 #include "engine/rendering/resources/PTexture.h"
-#include "engine/rendering/renderer/PViewRecord.h"
 #include "RenderingTestSupport.h"
 
 namespace Plinth::Testing {

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "RenderThreadTestSupport.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/resources/PIndirectArgsBuffer.h"
+#include "engine/rendering/effects/PShaderProgram.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
-#include "engine/rendering/renderer/PRenderThread.h"
-#include "engine/rendering/renderer/PRenderer.h"
-#include "engine/rendering/renderer/PRendererForJobs.h"
 #include "engine/rendering/materials/PSceneWideParameterBuffer.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
-#include "engine/rendering/effects/PShaderProgram.h"
-#include "engine/rendering/resources/PStructuredBuffer.h"
+#include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/renderer/PRendererForJobs.h"
+#include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/rendering/renderer/PViewRecord.h"
+#include "engine/rendering/resources/PIndirectArgsBuffer.h"
+#include "engine/rendering/resources/PStructuredBuffer.h"
+#include "RenderThreadTestSupport.h"
 
 namespace Plinth::Testing {
 namespace {

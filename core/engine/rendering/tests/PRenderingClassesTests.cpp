@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/PUtility.h"
 #include "engine/core/maths/PVectormathReflection.h"
+#include "engine/core/PUtility.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
@@ -18,10 +18,10 @@
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PMeshInstance.h"
-#include "engine/rendering/PUtilityRendering.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/instances/PShadowCaster_local.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
+#include "engine/rendering/PUtilityRendering.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"

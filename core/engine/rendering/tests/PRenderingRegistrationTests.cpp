@@ -5,24 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/PUtility.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
-#include "engine/core/PUtility.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/rendering/effects/PContextSwitch.h"
 #include "engine/rendering/effects/PEffectVariant.h"
-#include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
-#include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/effects/PShaderPassState.h"
-#include "engine/rendering/renderer/PShadowRenderer.h"
 #include "engine/rendering/effects/PStreamInputLayoutD3D11_local.h"
-#include "engine/rendering/resources/PTextureFormatBase.h"
+#include "engine/rendering/instances/PLightType.h"
+#include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/PUtilityRendering.h"
+#include "engine/rendering/renderer/PShadowRenderer.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/core/reflection/PClassLayoutInterface.h"
-#include "engine/rendering/materials/PCaptureLayout.h"
-#include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/effects/PShaderParameterDefinition_local.h"
 #include "engine/rendering/effects/PShaderParameterType_local.h"
 #include "engine/rendering/effects/PShaderStreamDefinition_local.h"
+#include "engine/rendering/materials/PCaptureLayout.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/geometry/PMeshSegment.h"
+#include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
-#include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/renderer/PVertexStreamResolution_local.h"
 #include "engine/testsupport/CapturingSink.h"

@@ -3,8 +3,8 @@
 // start the rendering module (its classes, the Direct3D 11 classes and the texture formats), then stop it and leave the namespace
 // empty again.
 #include "engine/core/reflection/PType.h"
-#include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/rendering/PUtilityRendering.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 namespace Plinth::Testing {

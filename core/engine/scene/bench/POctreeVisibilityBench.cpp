@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "engine/core/PUtility.h"
 #include "engine/core/bench/PBenchmark.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/memory/PMemory.h"
+#include "engine/core/PUtility.h"
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"

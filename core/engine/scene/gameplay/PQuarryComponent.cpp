@@ -1,8 +1,8 @@
 #include "engine/scene/gameplay/PQuarryComponent.h"
 
 #include "engine/core/maths/PVectormathReflection.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PEntity.h"
 
 namespace Plinth::PGameplay {

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/scene/gameplay/PSpline.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNode.h"
-#include "engine/scene/gameplay/PSpline.h"
 
 namespace Plinth::PGameplay {
 

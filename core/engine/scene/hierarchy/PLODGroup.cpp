@@ -8,8 +8,8 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
-#include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/PLODMetrics.h"
+#include "engine/scene/PCamera.h"
 
 namespace Plinth::PLOD {
 

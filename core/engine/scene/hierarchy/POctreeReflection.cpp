@@ -5,8 +5,8 @@
 
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -9,7 +10,6 @@
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PMethodBinding.h"
-#include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstance.h"

@@ -3,8 +3,8 @@
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
-#include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
+#include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 
 namespace Plinth {

@@ -5,9 +5,9 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/rendering/effects/PContextSwitch.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
-#include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 #include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
+#include "engine/scene/PCamera.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
 
 namespace Plinth {

@@ -1,8 +1,8 @@
 #include "engine/scene/settings/PGameSettings.h"
 
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/input/PInputMap.h"
 
 namespace Plinth::PGame {

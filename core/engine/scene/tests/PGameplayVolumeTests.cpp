@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/maths/PMatrix.h"
-#include "engine/core/world/PEntity.h"
-#include "engine/core/world/PWorldMatrix.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
 #include "engine/core/vocabulary/PTriggerType.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/scene/gameplay/PLocator.h"
 #include "engine/scene/gameplay/PQuarryComponent.h"
 #include "engine/scene/gameplay/PTrigger.h"

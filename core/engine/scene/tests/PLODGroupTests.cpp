@@ -7,8 +7,8 @@
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
-#include "engine/scene/PCamera.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
+#include "engine/scene/PCamera.h"
 
 using namespace Plinth;
 using namespace Plinth::PLOD;

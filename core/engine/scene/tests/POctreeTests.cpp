@@ -10,11 +10,11 @@
 
 #include "engine/core/threads/PThreadPoolWorkStealing.h"
 #include "engine/core/world/PWorldMatrix.h"
-#include "engine/scene/hierarchy/PUtilityHierarchy.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/scene/hierarchy/POctree.h"
 #include "engine/scene/hierarchy/POctreeData.h"
 #include "engine/scene/hierarchy/POctreeWorld.h"
+#include "engine/scene/hierarchy/PUtilityHierarchy.h"
 
 using namespace Plinth;
 using namespace Plinth::PHierarchy;

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "engine/core/bench/PBenchmark.h"
-#include "engine/core/world/PAssetReference.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/serialization/PClusterReader.h"
 #include "engine/serialization/PClusterWriter.h"
-#include "engine/core/reflection/PNamespace.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PUtilitySerialization.h"
 

@@ -4,18 +4,18 @@
 #include <new>
 #include <utility>
 
-#include "engine/core/world/PAssetReference.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/testsupport/ClusterFile.h"
-#include "engine/serialization/PRecordTransfer.h"
-#include "engine/serialization/PClusterWriter.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/serialization/PRecordTransfer.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/ClusterFile.h"
 
 namespace Plinth::Testing {
 

@@ -8,23 +8,23 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/testsupport/CapturingSink.h"
-#include "engine/testsupport/ClusterFile.h"
-#include "engine/serialization/tests/ClusterTestClasses.h"
-#include "engine/core/world/PAssetReference.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
-#include "engine/core/diagnostics/PChannel.h"
-#include "engine/serialization/PClusterWriter.h"
-#include "engine/core/reflection/PClassDataMember.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
-#include "engine/serialization/PFixupPacking.h"
 #include "engine/core/reflection/PIChildClassVisitor.h"
-#include "engine/core/world/PInstanceList.h"
-#include "engine/serialization/PStreamMemory.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PInstanceList.h"
+#include "engine/serialization/PClusterWriter.h"
+#include "engine/serialization/PFixupPacking.h"
+#include "engine/serialization/PStreamMemory.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterFile.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/serialization/PClusterReader.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterFile.h"
-#include "engine/serialization/tests/ClusterTestClasses.h"
-#include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/reflection/PMemberBinding.h"
-#include "engine/core/reflection/PClassDescriptorForType.h"
-#include "engine/serialization/PClusterReader.h"
-#include "engine/core/reflection/PContainerClassDescriptor.h"
-#include "engine/core/reflection/PTypeDefault.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

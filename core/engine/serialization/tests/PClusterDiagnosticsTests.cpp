@@ -4,17 +4,17 @@
 #include <cstring>
 #include <string>
 
-#include "engine/testsupport/CapturingSink.h"
-#include "engine/testsupport/ClusterTestSupport.h"
-#include "engine/testsupport/ClusterFile.h"
-#include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
+#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/serialization/PClusterDiagnostics.h"
 #include "engine/serialization/PLoadedNamespace.h"
 #include "engine/serialization/PPackedNamespace.h"
 #include "engine/serialization/PStreamMemory.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterFile.h"
+#include "engine/testsupport/ClusterTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
 #include "engine/core/reflection/PMemberBinding.h"
-#include "engine/serialization/PHeaderClassMemberWalk.h"
 #include "engine/core/reflection/PTypeDefault.h"
+#include "engine/serialization/PHeaderClassMemberWalk.h"
 #include "engine/serialization/tests/RecordingSaveState.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization::PBinary::PInternal;

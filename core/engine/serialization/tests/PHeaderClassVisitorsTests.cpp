@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/testsupport/CapturingSink.h"
-#include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDataMemberArray.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassLayoutInterface.h"
+#include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PTypeDefault.h"
 #include "engine/serialization/PHeaderClassVisitors.h"
 #include "engine/serialization/PLoadedNamespace.h"
 #include "engine/serialization/PPackedNamespace.h"
 #include "engine/serialization/PStreamMemory.h"
 #include "engine/serialization/PTargetPlatformLayout.h"
-#include "engine/core/reflection/PTypeDefault.h"
 #include "engine/serialization/tests/RecordingSaveState.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

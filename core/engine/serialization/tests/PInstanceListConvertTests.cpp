@@ -3,19 +3,19 @@
 #include <span>
 #include <string>
 
-#include "engine/testsupport/CapturingSink.h"
-#include "engine/testsupport/ClusterFile.h"
-#include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/diagnostics/PChannel.h"
-#include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/reflection/PClassDataMemberDynamic.h"
 #include "engine/core/reflection/PClassDescriptorDynamic.h"
-#include "engine/core/world/PInstanceList.h"
-#include "engine/core/reflection/PTypeDefault.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/serialization/PClusterWriter.h"
 #include "engine/serialization/PInstanceListConvert.h"
 #include "engine/serialization/PStreamMemory.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterFile.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

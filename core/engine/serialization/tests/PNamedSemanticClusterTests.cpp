@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/testsupport/CapturingSink.h"
-#include "engine/serialization/tests/ClusterTestClasses.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/vocabulary/PInputCodeSemantic.h"
 #include "engine/core/vocabulary/PTriggerType.h"
+#include "engine/serialization/tests/ClusterTestClasses.h"
+#include "engine/testsupport/CapturingSink.h"
 
 using namespace Plinth;
 using namespace Plinth::Testing;

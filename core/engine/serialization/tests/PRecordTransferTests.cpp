@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/testsupport/ReflectionTestSupport.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/core/reflection/PTypeDefault.h"
 #include "engine/serialization/PRecordTransfer.h"
 #include "engine/serialization/PStreamMemory.h"
-#include "engine/core/reflection/PTypeDefault.h"
+#include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PSerialization;

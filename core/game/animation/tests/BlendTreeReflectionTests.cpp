@@ -25,6 +25,8 @@
 #include "engine/testsupport/NativeCalls.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 #include "game/animation/AnimatableTarget.h"
+#include "game/animation/BlendTree.h"
+#include "game/animation/BlendTreeReflection.h"
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTCrossfadeNode.h"
 #include "game/animation/BTFSMNode.h"
@@ -35,14 +37,12 @@
 #include "game/animation/BTMaskNode.h"
 #include "game/animation/BTMixNode.h"
 #include "game/animation/BTRandNode.h"
-#include "game/animation/BlendTree.h"
-#include "game/animation/BlendTreeReflection.h"
 #include "game/animation/EventNetworkInstance.h"
 #include "game/animation/SkeletalAnimationFixupMarker.h"
 #include "game/animation/StateMachine.h"
 #include "game/animation/TargetMask.h"
-#include "game/animation/WeightedAdditiveBlenderController.h"
 #include "game/animation/tests/BlendTreeFixtures.h"
+#include "game/animation/WeightedAdditiveBlenderController.h"
 
 using namespace Vornak::Animation;
 using Plinth::getClassDescriptorFor;

@@ -13,8 +13,8 @@
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FailingAllocations.h"
-#include "game/animation/BTAnimationNode.h"
 #include "game/animation/BlendTree.h"
+#include "game/animation/BTAnimationNode.h"
 #include "game/animation/StateMachineScheduler.h"
 #include "game/animation/tests/MovingClips.h"
 
