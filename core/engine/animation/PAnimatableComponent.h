@@ -7,7 +7,7 @@
 
 #include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PAnimationNetworkInstance.h"
-#include "engine/animation/PBlendableAnimationSource_local.h"
+#include "engine/animation/PBlendableAnimationSource.h"
 #include "engine/core/containers/PArray.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/world/PComponent.h"

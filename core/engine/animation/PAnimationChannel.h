@@ -5,7 +5,7 @@
 // times object it does not own; a constant channel holds one four-lane value.
 #include <cstdint>
 
-#include "engine/animation/PAnimationChannelTarget_local.h"
+#include "engine/animation/PAnimationChannelTarget.h"
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/core/containers/PArray.h"
 #include "engine/core/diagnostics/PResult.h"

@@ -1,4 +1,4 @@
-#include "engine/animation/PAnimationChannelTarget_local.h"
+#include "engine/animation/PAnimationChannelTarget.h"
 
 #include <string>
 

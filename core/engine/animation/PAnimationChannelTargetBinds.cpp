@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/animation/PAnimationChannel.h"
-#include "engine/animation/PAnimationChannelTarget_local.h"
+#include "engine/animation/PAnimationChannelTarget.h"
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"
 #include "engine/core/diagnostics/PError.h"

@@ -6,7 +6,7 @@
 // call. Constant channels are copied.
 #include <cstdint>
 
-#include "engine/animation/PAnimationSlot_local.h"
+#include "engine/animation/PAnimationSlot.h"
 
 namespace Plinth::PAnimation {
 

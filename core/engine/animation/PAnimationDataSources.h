@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <span>
 
-#include "engine/animation/PAnimationHierarchy_local.h"
-#include "engine/animation/PAnimationSlot_local.h"
+#include "engine/animation/PAnimationHierarchy.h"
+#include "engine/animation/PAnimationSlot.h"
 #include "engine/core/containers/PArray.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"

@@ -1,4 +1,4 @@
-#include "engine/animation/PAnimationHierarchy_local.h"
+#include "engine/animation/PAnimationHierarchy.h"
 
 #include <algorithm>
 

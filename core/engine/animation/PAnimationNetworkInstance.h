@@ -6,8 +6,8 @@
 // pool; a worker runs the kernels over chunks that fit its scratch and writes the targets.
 #include <cstdint>
 
-#include "engine/animation/PAnimationHierarchy_local.h"
-#include "engine/animation/PAnimationSlot_local.h"
+#include "engine/animation/PAnimationHierarchy.h"
+#include "engine/animation/PAnimationSlot.h"
 #include "engine/core/containers/PArray.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/PQWord.h"

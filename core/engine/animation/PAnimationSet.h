@@ -4,8 +4,8 @@
 // made by compiling the set. The set owns neither its clips nor their channels.
 #include <cstdint>
 
-#include "engine/animation/PAnimationChannelTarget_local.h"
-#include "engine/animation/PAnimationSlot_local.h"
+#include "engine/animation/PAnimationChannelTarget.h"
+#include "engine/animation/PAnimationSlot.h"
 #include "engine/core/containers/PArray.h"
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/diagnostics/PResult.h"

@@ -1,4 +1,4 @@
-#include "engine/animation/PBlendableAnimationSource_local.h"
+#include "engine/animation/PBlendableAnimationSource.h"
 
 #include "engine/animation/PAnimationClip.h"
 #include "engine/animation/PAnimationSet.h"

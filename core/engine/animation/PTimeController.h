@@ -3,7 +3,7 @@
 // of them starts at the module-wide animation clock, which the application advances once a frame;
 // each link wraps (interval) or scales and shifts (scale-offset) its parent's time. Controllers
 // hold no time of their own and do not own their parents.
-#include "engine/animation/PAnimationHierarchy_local.h"
+#include "engine/animation/PAnimationHierarchy.h"
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth::PAnimation {

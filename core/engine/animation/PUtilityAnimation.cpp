@@ -9,7 +9,7 @@
 #include "engine/animation/PAnimationKeyDataType.h"
 #include "engine/animation/PAnimationNetworkInstance.h"
 #include "engine/animation/PAnimationSet.h"
-#include "engine/animation/PBlendableAnimationSource_local.h"
+#include "engine/animation/PBlendableAnimationSource.h"
 #include "engine/animation/PTimeController.h"
 #include "engine/core/memory/PStaticConstruction.h"
 

@@ -2,7 +2,7 @@
 
 #include <d3d11.h>
 
-#include "engine/d3d11/PD3D11BindingCache_local.h"
+#include "engine/d3d11/PD3D11BindingCache.h"
 
 namespace Plinth::PRendering {
 

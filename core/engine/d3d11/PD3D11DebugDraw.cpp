@@ -1,4 +1,4 @@
-#include "engine/d3d11/PD3D11DebugDraw_local.h"
+#include "engine/d3d11/PD3D11DebugDraw.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include "engine/d3d11/PD3D11CommandValues_local.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11DebugDraw_local.h"
+#include "engine/d3d11/PD3D11DebugDraw.h"
 #include "engine/d3d11/PShaderCompiler.h"
 
 // Windows headers last: their min and max macros would break the standard ones.

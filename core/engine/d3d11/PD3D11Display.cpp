@@ -1,8 +1,8 @@
-#include "engine/d3d11/PD3D11Display_local.h"
+#include "engine/d3d11/PD3D11Display.h"
 
 #include <algorithm>
 
-#include "engine/d3d11/PD3D11Seams_local.h"
+#include "engine/d3d11/PD3D11Seams.h"
 
 namespace Plinth::PRendering {
 

@@ -1,4 +1,4 @@
-#include "engine/d3d11/PD3D11DrawClear_local.h"
+#include "engine/d3d11/PD3D11DrawClear.h"
 
 #include <initializer_list>
 

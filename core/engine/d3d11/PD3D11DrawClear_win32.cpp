@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/d3d11/PD3D11DrawClear_local.h"
+#include "engine/d3d11/PD3D11DrawClear.h"
 #include "engine/d3d11/PShaderCompiler.h"
 #include "engine/device/PComReference_win32.h"
 #include "engine/device/PD3D11ObjectName_win32.h"

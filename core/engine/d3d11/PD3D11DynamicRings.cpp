@@ -1,4 +1,4 @@
-#include "engine/d3d11/PD3D11DynamicRings_local.h"
+#include "engine/d3d11/PD3D11DynamicRings.h"
 
 #include <algorithm>
 #include <iterator>

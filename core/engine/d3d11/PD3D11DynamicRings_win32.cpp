@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "engine/core/memory/PMemory.h"
-#include "engine/d3d11/PD3D11DynamicRings_local.h"
+#include "engine/d3d11/PD3D11DynamicRings.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PDynamicGeometryDevice.h"
 

@@ -1,4 +1,4 @@
-#include "engine/d3d11/PD3D11RenderState_local.h"
+#include "engine/d3d11/PD3D11RenderState.h"
 
 #include <initializer_list>
 #include <utility>

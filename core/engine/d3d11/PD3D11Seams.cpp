@@ -1,4 +1,4 @@
-#include "engine/d3d11/PD3D11Seams_local.h"
+#include "engine/d3d11/PD3D11Seams.h"
 
 namespace Plinth::PRendering {
 

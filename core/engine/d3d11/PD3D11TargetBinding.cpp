@@ -1,4 +1,4 @@
-#include "engine/d3d11/PD3D11TargetBinding_local.h"
+#include "engine/d3d11/PD3D11TargetBinding.h"
 
 #include <algorithm>
 

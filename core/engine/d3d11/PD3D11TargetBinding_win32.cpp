@@ -6,7 +6,7 @@
 
 #include "engine/d3d11/PD3D11CommandValues_local.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11TargetBinding_local.h"
+#include "engine/d3d11/PD3D11TargetBinding.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/d3d11/PD3D11StageBindings_local.h"
+#include "engine/d3d11/PD3D11StageBindings.h"
 
 namespace Plinth::PRendering {
 

@@ -9,7 +9,7 @@
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PTypedObject.h"
 #include "engine/core/world/PWorld.h"
-#include "engine/framework/PDebugUtils_local.h"
+#include "engine/framework/PDebugUtils.h"
 #include "engine/input/PInputDeviceStates.h"
 #include "engine/input/PInputMapper.h"
 #include "engine/rendering/renderer/PRenderer.h"

@@ -1,4 +1,4 @@
-#include "engine/framework/PApplicationPlatform_local.h"
+#include "engine/framework/PApplicationPlatform.h"
 
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"

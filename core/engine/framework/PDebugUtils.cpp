@@ -1,4 +1,4 @@
-#include "engine/framework/PDebugUtils_local.h"
+#include "engine/framework/PDebugUtils.h"
 
 namespace Plinth::PFramework {
 

@@ -7,7 +7,7 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PApplicationViewport.h"
-#include "engine/framework/PDebugUtils_local.h"
+#include "engine/framework/PDebugUtils.h"
 
 namespace Plinth::PFramework {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "engine/framework/PInputDevice_local.h"
+#include "engine/framework/PInputDevice.h"
 #include "engine/framework/PInputPlatform.h"
 
 namespace Plinth::PFramework {

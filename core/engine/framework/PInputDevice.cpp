@@ -1,4 +1,4 @@
-#include "engine/framework/PInputDevice_local.h"
+#include "engine/framework/PInputDevice.h"
 
 #include "engine/framework/PInput.h"
 

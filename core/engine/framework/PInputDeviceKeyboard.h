@@ -1,7 +1,7 @@
 #pragma once
 // The keyboard, read through the platform's keyboard state (every keyboard device reads the same
 // one). Key index = element id - 28; indices 96-255 map to no key and always read 0.
-#include "engine/framework/PInputDevice_local.h"
+#include "engine/framework/PInputDevice.h"
 
 namespace Plinth::PFramework {
 

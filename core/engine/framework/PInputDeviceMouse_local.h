@@ -3,7 +3,7 @@
 // position, otherwise the frame's motion; values are pixels times 255 so that the element
 // normalisation gives pixels back. Ids 1/4/7 read X, 2/5/8 Y, 3/6/9 the wheel, 11-13 the left,
 // middle and right buttons.
-#include "engine/framework/PInputDevice_local.h"
+#include "engine/framework/PInputDevice.h"
 
 namespace Plinth::PFramework {
 

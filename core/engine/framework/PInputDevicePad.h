@@ -2,7 +2,7 @@
 // Game pads: a DirectInput pad reads its platform device, an XInput pad its user index (0-3).
 // Both keep raw axes for ids 1-10 (sticks: Y grows downwards), the analog triggers (ids 17, 18),
 // the buttons 11-27, and report their connection only when it changes.
-#include "engine/framework/PInputDevice_local.h"
+#include "engine/framework/PInputDevice.h"
 #include "engine/framework/PInputPlatform.h"
 
 namespace Plinth::PFramework {

@@ -1,4 +1,4 @@
-#include "engine/framework/PInputElement_local.h"
+#include "engine/framework/PInputElement.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -4,7 +4,7 @@
 
 #include "engine/d3d11/PD3D11CommandValues_local.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11DrawClear_local.h"
+#include "engine/d3d11/PD3D11DrawClear.h"
 #include "engine/rendering/renderer/PRenderCommand.h"
 #include "engine/testsupport/CapturingSink.h"
 

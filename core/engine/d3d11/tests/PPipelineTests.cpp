@@ -9,7 +9,7 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11DebugDraw_local.h"
+#include "engine/d3d11/PD3D11DebugDraw.h"
 #include "engine/d3d11/PD3D11PassOperations_local.h"
 #include "engine/d3d11/PShaderCompiler.h"
 #include "engine/d3d11/tests/PipelineTestCalls.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PD3D11Seams_local.h"
+#include "engine/d3d11/PD3D11Seams.h"
 
 namespace Plinth::Testing {
 

@@ -12,7 +12,7 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/framework/PApplication.h"
-#include "engine/framework/PApplicationPlatform_local.h"
+#include "engine/framework/PApplicationPlatform.h"
 #include "engine/framework/PApplicationViewport.h"
 #include "engine/framework/PCommandLine.h"
 #include "engine/rendering/renderer/PRenderThread.h"

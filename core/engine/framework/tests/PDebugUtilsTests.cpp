@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/framework/PDebugUtils_local.h"
+#include "engine/framework/PDebugUtils.h"
 #include "engine/testsupport/FailingAllocations.h"
 
 namespace Plinth::Testing {

@@ -8,7 +8,7 @@
 #include "engine/core/scripting/PScriptVectorValues.h"
 #include "engine/framework/PApplication.h"
 #include "engine/framework/PApplicationViewport.h"
-#include "engine/framework/PDebugUtils_local.h"
+#include "engine/framework/PDebugUtils.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/NativeCalls.h"
 #include "engine/testsupport/ScriptTestSupport.h"

@@ -10,11 +10,11 @@
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/effects/PSceneRenderPass.h"
 #include "engine/rendering/effects/PShader.h"
-#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
-#include "engine/rendering/effects/PShaderPassParameterLocationTypes_local.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
+#include "engine/rendering/effects/PShaderPassParameterLocationTypes.h"
 #include "engine/rendering/effects/PShaderProgram.h"
 #include "engine/rendering/effects/PShaderSource_local.h"
-#include "engine/rendering/effects/PShaderStreamDefinition_local.h"
+#include "engine/rendering/effects/PShaderStreamDefinition.h"
 
 namespace Plinth::PRendering {
 

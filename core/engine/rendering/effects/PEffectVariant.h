@@ -9,7 +9,7 @@
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/rendering/effects/PSceneRenderPass.h"
-#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
 
 namespace Plinth {
 class PInstanceList;

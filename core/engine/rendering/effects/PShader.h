@@ -6,9 +6,9 @@
 #include "engine/core/containers/PArray.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
 #include "engine/rendering/effects/PShaderPass.h"
-#include "engine/rendering/effects/PShaderStreamDefinition_local.h"
+#include "engine/rendering/effects/PShaderStreamDefinition.h"
 
 namespace Plinth::PRendering {
 

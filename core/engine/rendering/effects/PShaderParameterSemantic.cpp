@@ -5,8 +5,8 @@
 
 #include <strings.h>
 
-#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
-#include "engine/rendering/effects/PShaderParameterType_local.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
+#include "engine/rendering/effects/PShaderParameterType.h"
 
 namespace Plinth::PRendering {
 

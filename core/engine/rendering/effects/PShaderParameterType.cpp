@@ -1,4 +1,4 @@
-#include "engine/rendering/effects/PShaderParameterType_local.h"
+#include "engine/rendering/effects/PShaderParameterType.h"
 
 #include <strings.h>
 

@@ -5,9 +5,9 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/effects/PShaderPassParameterLocationTypes_local.h"
+#include "engine/rendering/effects/PShaderPassParameterLocationTypes.h"
 #include "engine/rendering/effects/PShaderPassState.h"
-#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation_local.h"
+#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation.h"
 
 namespace Plinth::PRendering {
 

@@ -11,7 +11,7 @@
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/effects/PStreamInputLayoutD3D11_local.h"
+#include "engine/rendering/effects/PStreamInputLayoutD3D11.h"
 
 struct ID3D11Buffer;
 struct ID3D11ComputeShader;

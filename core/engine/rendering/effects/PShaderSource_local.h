@@ -8,8 +8,8 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
-#include "engine/rendering/effects/PShaderStreamDefinition_local.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
+#include "engine/rendering/effects/PShaderStreamDefinition.h"
 
 namespace Plinth::PRendering {
 

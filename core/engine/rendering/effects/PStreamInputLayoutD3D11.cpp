@@ -1,4 +1,4 @@
-#include "engine/rendering/effects/PStreamInputLayoutD3D11_local.h"
+#include "engine/rendering/effects/PStreamInputLayoutD3D11.h"
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"

@@ -18,7 +18,7 @@
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/effects/PShader.h"
-#include "engine/rendering/effects/PShaderStreamDefinition_local.h"
+#include "engine/rendering/effects/PShaderStreamDefinition.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"

@@ -14,8 +14,8 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/effects/PShaderStreamDefinition_local.h"
-#include "engine/rendering/instances/PMeshSegmentContext_local.h"
+#include "engine/rendering/effects/PShaderStreamDefinition.h"
+#include "engine/rendering/instances/PMeshSegmentContext.h"
 
 namespace Plinth {
 

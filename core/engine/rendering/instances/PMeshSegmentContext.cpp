@@ -1,4 +1,4 @@
-#include "engine/rendering/instances/PMeshSegmentContext_local.h"
+#include "engine/rendering/instances/PMeshSegmentContext.h"
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 

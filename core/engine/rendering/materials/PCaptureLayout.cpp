@@ -5,8 +5,8 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PClassLayoutInterface.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
-#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
-#include "engine/rendering/effects/PShaderStreamDefinition_local.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
+#include "engine/rendering/effects/PShaderStreamDefinition.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 
 namespace Plinth::PRendering {

@@ -12,7 +12,7 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
 
 namespace Plinth {
 class PCluster;

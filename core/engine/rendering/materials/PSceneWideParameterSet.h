@@ -7,7 +7,7 @@
 #include "engine/core/containers/PArray.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/threads/PMutex.h"
-#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
 #include "engine/rendering/materials/PSceneWideContext.h"
 #include "engine/rendering/materials/PSceneWideParameterBuffer.h"
 #include "engine/rendering/resources/PConstantBuffer.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/effects/PShaderParameterType_local.h"
+#include "engine/rendering/effects/PShaderParameterType.h"
 
 namespace Plinth {
 class PClassDescriptor;

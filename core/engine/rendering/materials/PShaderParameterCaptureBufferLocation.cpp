@@ -1,4 +1,4 @@
-#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation_local.h"
+#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation.h"
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PMemberBinding.h"

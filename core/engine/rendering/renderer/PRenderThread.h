@@ -13,7 +13,7 @@
 #include "engine/core/threads/PSemaphore.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/rendering/renderer/PRenderCommandTable.h"
-#include "engine/rendering/renderer/PRenderThreadWaitEvents_local.h"
+#include "engine/rendering/renderer/PRenderThreadWaitEvents.h"
 
 namespace Plinth::PRendering {
 

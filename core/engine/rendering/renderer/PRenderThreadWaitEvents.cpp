@@ -1,4 +1,4 @@
-#include "engine/rendering/renderer/PRenderThreadWaitEvents_local.h"
+#include "engine/rendering/renderer/PRenderThreadWaitEvents.h"
 
 #include <bit>
 

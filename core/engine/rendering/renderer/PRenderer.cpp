@@ -12,7 +12,7 @@
 #include "engine/rendering/materials/PSceneWideParameterBuffer.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
 #include "engine/rendering/renderer/PRenderContext.h"
-#include "engine/rendering/renderer/PRenderCounterListBuilder_local.h"
+#include "engine/rendering/renderer/PRenderCounterListBuilder.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/rendering/renderer/PViewRecord.h"
 #include "engine/rendering/resources/PDefaultTextureSet.h"

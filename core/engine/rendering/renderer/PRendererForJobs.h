@@ -4,7 +4,7 @@
 // commands go to a render-ring slot the main renderer reserved in dispatch order: the render thread
 // runs the jobs' commands in instance order, whatever order the workers finish in.
 #include "engine/core/containers/PArray.h"
-#include "engine/rendering/renderer/PRenderCounterListBuilder_local.h"
+#include "engine/rendering/renderer/PRenderCounterListBuilder.h"
 #include "engine/rendering/renderer/PRendererBase.h"
 
 namespace Plinth::PRendering {

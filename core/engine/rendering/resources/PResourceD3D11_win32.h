@@ -19,7 +19,7 @@
 #include "engine/device/PD3D11Mirror_win32.h"
 #include "engine/device/PD3D11ObjectName_win32.h"
 #include "engine/device/PRenderDevice.h"
-#include "engine/rendering/resources/PBufferDescD3D11_local.h"
+#include "engine/rendering/resources/PBufferDescD3D11.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 

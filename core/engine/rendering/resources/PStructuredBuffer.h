@@ -7,7 +7,7 @@
 #include "engine/core/containers/PSharray.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
-#include "engine/rendering/resources/PBufferDescD3D11_local.h"
+#include "engine/rendering/resources/PBufferDescD3D11.h"
 
 struct ID3D11Buffer;
 struct ID3D11ShaderResourceView;

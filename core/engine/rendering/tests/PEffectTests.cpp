@@ -19,7 +19,7 @@
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/effects/PSceneRenderPass.h"
 #include "engine/rendering/effects/PShader.h"
-#include "engine/rendering/effects/PShaderPassParameterLocationTypes_local.h"
+#include "engine/rendering/effects/PShaderPassParameterLocationTypes.h"
 #include "engine/rendering/effects/PShaderSource_local.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "engine/core/threads/PThread.h"
-#include "engine/rendering/renderer/PRenderThreadWaitEvents_local.h"
+#include "engine/rendering/renderer/PRenderThreadWaitEvents.h"
 
 namespace Plinth::Testing {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/effects/PShaderPassState.h"
-#include "engine/rendering/effects/PStreamInputLayoutD3D11_local.h"
+#include "engine/rendering/effects/PStreamInputLayoutD3D11.h"
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/PUtilityRendering.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/reflection/PClassLayoutInterface.h"
-#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
-#include "engine/rendering/effects/PShaderParameterType_local.h"
-#include "engine/rendering/effects/PShaderStreamDefinition_local.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
+#include "engine/rendering/effects/PShaderParameterType.h"
+#include "engine/rendering/effects/PShaderStreamDefinition.h"
 #include "engine/rendering/materials/PCaptureLayout.h"
 #include "engine/rendering/materials/PShaderParameterCapture.h"
 

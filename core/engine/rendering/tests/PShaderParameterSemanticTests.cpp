@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
 #include "engine/rendering/effects/PShaderParameterSemantic.h"
-#include "engine/rendering/effects/PShaderParameterType_local.h"
+#include "engine/rendering/effects/PShaderParameterType.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;

@@ -11,7 +11,7 @@
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/effects/PShaderPass.h"
 #include "engine/rendering/effects/PShaderProgram.h"
-#include "engine/rendering/effects/PStreamInputLayoutD3D11_local.h"
+#include "engine/rendering/effects/PStreamInputLayoutD3D11.h"
 #include "engine/rendering/tests/RenderingEngineTest.h"
 #include "engine/rendering/tests/RenderingTestSupport.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/animation/PAnimationSlot_local.h"
+#include "engine/animation/PAnimationSlot.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "engine/d3d11/PD3D11DebugDraw_local.h"
+#include "engine/d3d11/PD3D11DebugDraw.h"
 
 struct ID3D11Buffer;
 struct ID3D11Device;

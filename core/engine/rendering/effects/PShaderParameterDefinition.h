@@ -7,7 +7,7 @@
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/rendering/effects/PShaderParameterSemantic.h"
-#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation_local.h"
+#include "engine/rendering/materials/PShaderParameterCaptureBufferLocation.h"
 
 namespace Plinth::PRendering {
 

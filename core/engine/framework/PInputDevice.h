@@ -7,7 +7,7 @@
 
 #include "engine/core/containers/PSimpleDoubleList.h"
 #include "engine/core/diagnostics/PResult.h"
-#include "engine/framework/PInputElement_local.h"
+#include "engine/framework/PInputElement.h"
 
 namespace Plinth::PFramework {
 

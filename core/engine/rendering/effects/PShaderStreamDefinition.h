@@ -7,7 +7,7 @@
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
-#include "engine/rendering/effects/PShaderParameterDefinition_local.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
 
 namespace Plinth::PRendering {
 

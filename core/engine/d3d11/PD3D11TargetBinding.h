@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
-#include "engine/d3d11/PD3D11DrawClear_local.h"
+#include "engine/d3d11/PD3D11DrawClear.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/rendering/resources/PRenderTargetState.h"
 

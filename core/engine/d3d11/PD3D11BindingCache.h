@@ -4,7 +4,7 @@
 // the context lock guarantees.
 #include <cstdint>
 
-#include "engine/d3d11/PD3D11StageBindings_local.h"
+#include "engine/d3d11/PD3D11StageBindings.h"
 
 struct ID3D11Buffer;
 struct ID3D11ComputeShader;
