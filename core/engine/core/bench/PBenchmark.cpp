@@ -1,5 +1,6 @@
 #include "engine/core/bench/PBenchmark.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Plinth::PBench {
@@ -21,19 +22,40 @@ void formatDuration(double seconds, char (&text)[32])
     }
 }
 
+// The ratio as printed: a percentage of the baseline's speed or a multiple of its time.
+double ratioOf(const PTimedPair& run, PRatio ratio)
+{
+    return ratio == PRatio::ShareOfSpeed ? 100.0 * run.m_baselineSeconds / run.m_seconds
+                                         : run.m_seconds / run.m_baselineSeconds;
+}
+
+void printLine(const char* figure, const PTimedPair& run, const char* baseline, PRatio ratio)
+{
+    char measured[32];
+    char base[32];
+    formatDuration(run.m_seconds, measured);
+    formatDuration(run.m_baselineSeconds, base);
+    printf("  %-44s %12s   %-24s %12s   %7.2f%s", figure, measured, baseline, base, ratioOf(run, ratio),
+           ratio == PRatio::ShareOfSpeed ? "% of its speed" : "x its time");
+}
+
 } // namespace
 
 void printFigure(const char* figure, double seconds, const char* baseline, double baselineSeconds, PRatio ratio)
 {
-    char measured[32];
-    char base[32];
-    formatDuration(seconds, measured);
-    formatDuration(baselineSeconds, base);
-    if (ratio == PRatio::ShareOfSpeed)
-        printf("  %-44s %12s   %-24s %12s   %7.2f%% of its speed\n", figure, measured, baseline, base,
-               100.0 * baselineSeconds / seconds);
-    else
-        printf("  %-44s %12s   %-24s %12s   %7.2fx its time\n", figure, measured, baseline, base, seconds / baselineSeconds);
+    printLine(figure, {seconds, baselineSeconds}, baseline, ratio);
+    printf("\n");
+    fflush(stdout);
+}
+
+void printSpread(const char* figure, const char* baseline, PRatio ratio, const PTimedPair (&runs)[kSpreadRuns])
+{
+    PTimedPair sorted[kSpreadRuns];
+    std::copy(std::begin(runs), std::end(runs), sorted);
+    std::sort(std::begin(sorted), std::end(sorted),
+              [ratio](const PTimedPair& a, const PTimedPair& b) { return ratioOf(a, ratio) < ratioOf(b, ratio); });
+    printLine(figure, sorted[kSpreadRuns / 2], baseline, ratio);
+    printf("   (%u runs: %.2f to %.2f)\n", kSpreadRuns, ratioOf(sorted[0], ratio), ratioOf(sorted[kSpreadRuns - 1], ratio));
     fflush(stdout);
 }
 

@@ -39,6 +39,28 @@ enum class PRatio { ShareOfSpeed, MultipleOfTime };
 
 // One line: the figure and its baseline, both in seconds, and their ratio.
 void printFigure(const char* figure, double seconds, const char* baseline, double baselineSeconds, PRatio ratio);
+
+// A figure timed together with its baseline in one run.
+struct PTimedPair {
+    double m_seconds;
+    double m_baselineSeconds;
+};
+
+// Runs per figure whose spread is printed: one run can be lucky or unlucky on a shared machine.
+constexpr uint32_t kSpreadRuns = 5;
+
+// One line for the median of the runs, followed by the spread of the ratio over all of them.
+void printSpread(const char* figure, const char* baseline, PRatio ratio, const PTimedPair (&runs)[kSpreadRuns]);
+
+// Times `measure` (which returns a PTimedPair) kSpreadRuns times and prints the result with its spread.
+template <class Measure>
+void printFiveRuns(const char* figure, const char* baseline, PRatio ratio, Measure&& measure)
+{
+    PTimedPair runs[kSpreadRuns];
+    for (PTimedPair& run : runs)
+        run = measure();
+    printSpread(figure, baseline, ratio, runs);
+}
 // A section title.
 void printTitle(const char* title);
 
