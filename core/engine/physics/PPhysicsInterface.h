@@ -6,7 +6,7 @@
 
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/core/threads/PSemaphore.h"
+#include "engine/core/threads/PLightSemaphore.h"
 #include "engine/core/threads/PThread.h"
 
 class btDefaultCollisionConfiguration;
@@ -43,8 +43,10 @@ struct PPhysicsBulletThread {
 
     PThread m_thread;
     bool m_started = false;
-    PSemaphore m_startSemaphore;
-    PSemaphore m_doneSemaphore;
+    // Counted in this process: a step handed over while the other side still polls (the next frame's
+    // request, or the wait for a step shorter than the poll) costs no round trip to the system.
+    PLightSemaphore m_startSemaphore;
+    PLightSemaphore m_doneSemaphore;
     PPhysicsWorldBullet* m_world = nullptr;
     float m_timeStep = 0.0f;
     float m_fixedSubStep = 1.0f / 60.0f;

@@ -128,9 +128,13 @@ PResult PPhysicsWorldBullet::updateTargets()
         static_cast<const PPhysicsCharacterControllerBullet*>(controller)->updateTarget();
     const btCollisionObjectArray& objects = m_dynamicsWorld->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
+        // The activation state first: a resting world is mostly sleeping bodies, and the physics
+        // thread writes beside that field every step, so each further field read of a sleeping body
+        // is one more cache line fetched from the physics thread's core and fetched back by its next step.
+        if (objects[i]->getActivationState() == ISLAND_SLEEPING)
+            continue;
         const btRigidBody* bullet = btRigidBody::upcast(objects[i]);
-        if (!bullet || !bullet->getUserPointer() || bullet->isStaticOrKinematicObject() ||
-            bullet->getActivationState() == ISLAND_SLEEPING)
+        if (!bullet || !bullet->getUserPointer() || bullet->isStaticOrKinematicObject())
             continue;
         auto& body = *static_cast<PPhysicsRigidBody*>(bullet->getUserPointer());
         if (!body.m_targetNode && !body.m_targetWorldMatrix)

@@ -83,17 +83,20 @@ int main()
     physics.m_initialised = true;
     {
         RestingStack stack;
+        const auto measure = [&] {
+            const double bullet = PBench::bestOf(kRepetitions, [&] {
+                stack.m_world.getDynamicsWorld()->stepSimulation(kStep, 1, kStep);
+            });
+            // The frame's whole share: the step and its results handed to the targets.
+            const double engine = PBench::bestOf(kRepetitions, [&] {
+                stack.m_world.step(kStep, kStep);
+                stack.m_world.dispatchResults();
+            });
+            return PBench::PTimedPair{engine, bullet};
+        };
         PBench::printTitle("One step of 1,000 resting boxes");
-        const double bullet = PBench::bestOf(kRepetitions, [&] {
-            stack.m_world.getDynamicsWorld()->stepSimulation(kStep, 1, kStep);
-        });
-        // The frame's whole share: the step and its results handed to the targets.
-        const double engine = PBench::bestOf(kRepetitions, [&] {
-            stack.m_world.step(kStep, kStep);
-            stack.m_world.dispatchResults();
-        });
-        PBench::printFigure("world step on the physics thread", engine, "Bullet's stepSimulation", bullet,
-                            PBench::PRatio::MultipleOfTime);
+        PBench::printFiveRuns("world step on the physics thread", "Bullet's stepSimulation",
+                              PBench::PRatio::MultipleOfTime, measure);
     }
     physics.terminate();
     return 0;

@@ -1,6 +1,8 @@
 #include <atomic>
 #include <cstring>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "engine/core/threads/PSemaphore.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/core/world/PWorldMatrix.h"
@@ -122,6 +124,50 @@ TEST_F(SteppedTargetsTest, StepsLeaveTheTargetsAloneUntilTheDispatchWritesTheLas
     EXPECT_TRUE(m_targets.read() == moved);
     ASSERT_EQ(m_world.dispatchResults(), PE_OK);
     expectTheFinishedPoses(m_targets.read());
+}
+
+// Which bodies a dispatch writes is decided by their state when it runs, not when the step ended:
+// a resting body is left where its owner put it, while one woken in between (an impulse from game
+// code after the wait) or only about to fall asleep is written.
+TEST_F(PhysicsWorldTest, TheDispatchWritesTheBodiesAwakeWhenItRunsAndLeavesSleepingOnesAlone)
+{
+    static const struct {
+        const char* m_name;
+        void (*m_afterStep)(PPhysicsRigidBody& body);
+        bool m_written;
+    } cases[] = {
+        {"left asleep", [](PPhysicsRigidBody&) {}, false},
+        {"woken by an impulse", [](PPhysicsRigidBody& body) { body.applyLinearImpulse(Vector3(0.0f, 0.0f, 0.0f)); },
+         true},
+        {"about to sleep", [](PPhysicsRigidBody& body) { body.getBulletBody()->setActivationState(WANTS_DEACTIVATION); },
+         true},
+    };
+    constexpr uint32_t kCases = sizeof(cases) / sizeof(cases[0]);
+    addBody(ground(), PE_RIGIDBODYTYPE_STATIC, Vector3(0.0f, 0.0f, 0.0f));
+    PPhysicsShape& cube = box(Vector3(0.5f, 0.5f, 0.5f));
+    PWorldMatrix targets[kCases];
+    PPhysicsRigidBody* bodies[kCases];
+    for (uint32_t i = 0; i < kCases; ++i) {
+        bodies[i] = &addBody(cube, PE_RIGIDBODYTYPE_DYNAMIC, Vector3(float(i) * 3.0f, 0.5f, 0.0f));
+        bodies[i]->m_targetWorldMatrix = &targets[i];
+    }
+    ASSERT_EQ(enterModel(), PE_OK);
+    ASSERT_NO_FATAL_FAILURE(stepFrames(240));
+
+    const Matrix4 moved = placedAt(Vector3(100.0f, 100.0f, 100.0f));
+    for (uint32_t i = 0; i < kCases; ++i) {
+        ASSERT_EQ(bodies[i]->getBulletBody()->getActivationState(), ISLAND_SLEEPING) << cases[i].m_name;
+        targets[i].setMatrix(moved);
+    }
+    ASSERT_EQ(m_world.step(kFrame_s, kFrame_s), PE_OK);
+    for (uint32_t i = 0; i < kCases; ++i)
+        cases[i].m_afterStep(*bodies[i]);
+    ASSERT_EQ(m_world.dispatchResults(), PE_OK);
+
+    for (uint32_t i = 0; i < kCases; ++i) {
+        const Vector3 expected = cases[i].m_written ? positionOf(*bodies[i]) : moved.getTranslation();
+        EXPECT_NEAR(length(targets[i].getMatrix4().getTranslation() - expected), 0.0f, 1e-5f) << cases[i].m_name;
+    }
 }
 
 // The frames of a running game: the main thread dispatches the last step's results, then one thread
