@@ -38,11 +38,15 @@ PResult PAnimationNetworkInstanceQueue::push(PAnimationNetworkInstance* instance
 
 void PAnimationNetworkInstanceQueue::cycle()
 {
+    // Every running job ends before the pending half starts; their job records and preprocess
+    // blocks are given back once it has started, while the workers run it.
     for (uint32_t i = 0; i < m_inFlightCount; ++i) {
-        PAnimationNetworkInstance*& item = m_storage[(m_inFlightStart + i) % m_capacity];
-        item->waitForJob();
-        item = nullptr;
+        const PAnimationNetworkInstance* item = m_storage[(m_inFlightStart + i) % m_capacity];
+        if (item->m_job)
+            item->m_jobPool->waitForJob(item->m_job);
     }
+    const uint32_t doneStart = m_inFlightStart;
+    const uint32_t doneCount = m_inFlightCount;
     if (m_capacity)
         m_inFlightStart = (m_inFlightStart + m_inFlightCount) % m_capacity;
     m_inFlightCount = 0;
@@ -52,6 +56,11 @@ void PAnimationNetworkInstanceQueue::cycle()
         m_inFlightCount = m_pendingCount;
         m_pendingStart = (m_pendingStart + m_pendingCount) % m_capacity;
         m_pendingCount = 0;
+    }
+    for (uint32_t i = 0; i < doneCount; ++i) {
+        PAnimationNetworkInstance*& item = m_storage[(doneStart + i) % m_capacity];
+        item->waitForJob();
+        item = nullptr;
     }
     PAnimationNetworkInstance::resetSlotBufferUsage();
 }

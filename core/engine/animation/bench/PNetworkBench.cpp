@@ -146,14 +146,14 @@ int main()
         require(single.initialize());
         require(workers.initialize());
         PBench::printTitle("200 skeletons of 60 bones, each a weighted blend of two clips, per frame");
-        const double one = frameTime(single, animated.get());
-        const double eight = frameTime(workers, animated.get());
-        PBench::printFigure("8 workers, per frame", eight, "one thread, per frame", one, PBench::PRatio::ShareOfSpeed);
+        PBench::printFiveRuns("8 workers, per frame", "one thread, per frame", PBench::PRatio::ShareOfSpeed, [&] {
+            return PBench::PTimedPair{frameTime(workers, animated.get()), frameTime(single, animated.get())};
+        });
 
         // Both clips sampled for every bone, the rotations and translations blended by weight.
         PAnimationSlot slots[kChannels];
         uint32_t frame = 0;
-        const double loop = PBench::bestOf(kRepetitions, [&] {
+        auto loopFrame = [&] {
             ++frame;
             const float* times = clips.m_times.getTimes();
             for (uint32_t i = 0; i < kInstances; ++i) {
@@ -181,10 +181,13 @@ int main()
                         lerpKeys(sampled[0], sampled[1], 0.7f, slots[channel].m_value);
                 }
             }
-        });
+        };
         const double perBone = 1.0 / double(kInstances * kBones);
-        PBench::printFigure("network on one thread, per bone", one * perBone, "plain sample and blend loop, per bone",
-                            loop * perBone, PBench::PRatio::MultipleOfTime);
+        PBench::printFiveRuns("network on one thread, per bone", "plain sample and blend loop, per bone",
+                              PBench::PRatio::MultipleOfTime, [&] {
+                                  return PBench::PTimedPair{frameTime(single, animated.get()) * perBone,
+                                                            PBench::bestOf(kRepetitions, loopFrame) * perBone};
+                              });
         workers.terminate();
         single.terminate();
     }

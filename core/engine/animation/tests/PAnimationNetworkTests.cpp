@@ -53,12 +53,15 @@ public:
     void flush() override
     {
         ++m_flushes;
+        m_waitsBeforeFlushes.push_back(m_waits);
         m_jobs.clear();
     }
-    void waitForJob(PThreadPoolJob*) override {}
+    void waitForJob(PThreadPoolJob*) override { ++m_waits; }
 
     std::vector<PThreadPoolJob*> m_jobs;
     uint32_t m_flushes = 0;
+    uint32_t m_waits = 0;
+    std::vector<uint32_t> m_waitsBeforeFlushes;
 };
 
 PNode* addNode(PNode& parent, const char* name)
@@ -418,6 +421,8 @@ TEST_F(Network, TheQueueStartsHalfItsEntriesAtATimeAndFinishesEveryJob)
     EXPECT_EQ(queue.getPendingCount(), 1u);
     queue.finish();
     EXPECT_EQ(pool.m_flushes, 2u);
+    // The second half starts only once every job of the first was waited for.
+    EXPECT_EQ(pool.m_waitsBeforeFlushes, (std::vector<uint32_t>{0, 64}));
     for (const PAnimationNetworkInstance& instance : instances) {
         EXPECT_EQ(instance.getJob(), nullptr);
         EXPECT_EQ(instance.getEvaluationPacket()->m_preprocessBlock, nullptr);

@@ -172,9 +172,11 @@ int measure(PThreadPool& onePool)
         };
     };
     auto settle = [] { flushRenderThread(); };
-    const double single = PBench::bestOf(Repetitions, frame(onePool, nullptr, 0), settle);
-    const double jobs =
-        PBench::bestOf(Repetitions, frame(PThreadPool::getGlobalThreadPool(), jobRenderers.data(), Workers), settle);
+    auto single = [&] { return PBench::bestOf(Repetitions, frame(onePool, nullptr, 0), settle); };
+    auto jobs = [&] {
+        return PBench::bestOf(Repetitions, frame(PThreadPool::getGlobalThreadPool(), jobRenderers.data(), Workers),
+                              settle);
+    };
 
     // The plain loop: the same box test and depth, a stable sort, then per visible instance its
     // command, its copy of the material block, its instance block with the world matrix and its
@@ -190,7 +192,7 @@ int measure(PThreadPool& onePool)
     std::vector<uint8_t> data(size_t(InstanceCount) * ((materialBytes + 15) / 16 * 16 + instanceBytes + perDrawBytes) +
                               16);
     uint8_t* const dataStart = data.data() + (16 - reinterpret_cast<uintptr_t>(data.data()) % 16) % 16;
-    const double plain = PBench::bestOf(Repetitions, [&] {
+    auto plainFrame = [&] {
         PVisibleEntry* end = entries.data();
         for (const PMeshInstanceBounds& box : bounds) {
             if (!box.isVisible(viewProjection))
@@ -231,18 +233,22 @@ int measure(PThreadPool& onePool)
             record.m_draw.m_binding.m_segment = &segment;
         }
         visible = uint32_t(end - entries.data());
-    });
+    };
+    auto plain = [&] { return PBench::bestOf(Repetitions, plainFrame); };
+    // The title names the visible count, which the plain loop finds.
+    plainFrame();
+    char line[128];
+    snprintf(line, sizeof(line), "Culling and recording %u mesh instances, %u visible", InstanceCount, visible);
+    PBench::printTitle(line);
+    PBench::printFiveRuns("jobs on 8 workers", "one thread", PBench::PRatio::ShareOfSpeed,
+                          [&] { return PBench::PTimedPair{jobs(), single()}; });
+    PBench::printFiveRuns("one thread", "a plain loop culling and writing the draw records",
+                          PBench::PRatio::MultipleOfTime, [&] { return PBench::PTimedPair{single(), plain()}; });
     renderer.finishRecording();
     if (result != PE_OK) {
         fprintf(stderr, "Drawing failed with %d\n", int(result));
         return 1;
     }
-    char line[128];
-    snprintf(line, sizeof(line), "Culling and recording %u mesh instances, %u visible", InstanceCount, visible);
-    PBench::printTitle(line);
-    PBench::printFigure("jobs on 8 workers", jobs, "one thread", single, PBench::PRatio::ShareOfSpeed);
-    PBench::printFigure("one thread", single, "a plain loop culling and writing the draw records", plain,
-                        PBench::PRatio::MultipleOfTime);
     return 0;
 }
 

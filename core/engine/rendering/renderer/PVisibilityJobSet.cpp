@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/world/PCluster.h"
@@ -285,72 +287,159 @@ uint32_t PVisibilityJobSet::waitForJobs()
 
 namespace {
 
-// The jobs still being merged, as a binary heap by their current entry: the nearest first, the
-// earlier job first on equal depths. It lives in the destination's last slots, element i at
-// end[-1 - i]: every job in it still holds an entry not yet written, so the merge never writes
-// over it.
-class MergeHeap {
+// The merged order: an entry's depth key above its job's place in the set's list, so that one
+// comparison orders two entries and ties go to the earlier job.
+uint64_t mergeKey(const PVisibleEntry& entry, uint32_t order)
+{
+    return uint64_t(depthKey(entry.m_depth)) << 32 | order;
+}
+
+// A binary heap of the first `count` elements, the least key on top; Storage gives the elements'
+// places (at, set) and their keys (key).
+template <class Storage>
+class MergeHeap : public Storage {
 public:
-    explicit MergeHeap(PMeshInstance** end) : m_end(end) {}
+    using Storage::Storage;
+    using Element = decltype(std::declval<Storage>().at(0));
+
+    // Moves element i down until neither child of the first `count` comes before it.
+    void siftDown(uint32_t i, uint32_t count)
+    {
+        const Element element = this->at(i);
+        for (uint32_t child = 2 * i + 1; child < count; child = 2 * i + 1) {
+            if (child + 1 < count && before(this->at(child + 1), this->at(child)))
+                ++child;
+            if (!before(this->at(child), element))
+                break;
+            this->set(i, this->at(child));
+            i = child;
+        }
+        this->set(i, element);
+    }
+
+    // Puts `element` in place of the top: walks the nearer children down to a leaf without
+    // comparing against `element`, then moves it up from there. A replaced top mostly belongs low
+    // in the heap, so this takes about half the comparisons of a plain sift, and the walk down has
+    // no branch to mispredict.
+    void replaceTop(const Element element, uint32_t count)
+    {
+        uint32_t hole = 0;
+        for (uint32_t child = 1; child < count; child = 2 * hole + 1) {
+            if (child + 1 < count)
+                child += uint32_t(before(this->at(child + 1), this->at(child)));
+            this->set(hole, this->at(child));
+            hole = child;
+        }
+        while (hole > 0) {
+            const uint32_t parent = (hole - 1) / 2;
+            if (!before(element, this->at(parent)))
+                break;
+            this->set(hole, this->at(parent));
+            hole = parent;
+        }
+        this->set(hole, element);
+    }
+
+private:
+    static bool before(const Element& a, const Element& b) { return Storage::key(a) < Storage::key(b); }
+};
+
+// The jobs still being merged on the owning thread, by their current entry. The heap lives in the
+// destination's last slots, element i at end[-1 - i]: every job in it still holds an entry not yet
+// written, so the merge never writes over it.
+class JobsInDestination {
+public:
+    explicit JobsInDestination(PMeshInstance** end) : m_end(end) {}
 
     PCheckVisibleBoundsJobCommon* at(uint32_t i) const
     {
         return reinterpret_cast<PCheckVisibleBoundsJobCommon*>(m_end[-1 - ptrdiff_t(i)]);
     }
     void set(uint32_t i, PCheckVisibleBoundsJobCommon* job) { m_end[-1 - ptrdiff_t(i)] = reinterpret_cast<PMeshInstance*>(job); }
-
-    // Moves element i down until neither child of the first `count` comes before it.
-    void siftDown(uint32_t i, uint32_t count)
-    {
-        PCheckVisibleBoundsJobCommon* job = at(i);
-        for (uint32_t child = 2 * i + 1; child < count; child = 2 * i + 1) {
-            if (child + 1 < count && before(*at(child + 1), *at(child)))
-                ++child;
-            if (!before(*at(child), *job))
-                break;
-            set(i, at(child));
-            i = child;
-        }
-        set(i, job);
-    }
-
-    // Puts `job` in place of the top: walks the nearer children down to a leaf without comparing
-    // against `job`, then moves `job` up from there. A replaced top mostly belongs low in the
-    // heap, so this takes about half the comparisons of a plain sift, and the walk down has no
-    // branch to mispredict.
-    void replaceTop(PCheckVisibleBoundsJobCommon* job, uint32_t count)
-    {
-        uint32_t hole = 0;
-        for (uint32_t child = 1; child < count; child = 2 * hole + 1) {
-            if (child + 1 < count)
-                child += uint32_t(before(*at(child + 1), *at(child)));
-            set(hole, at(child));
-            hole = child;
-        }
-        while (hole > 0) {
-            const uint32_t parent = (hole - 1) / 2;
-            if (!before(*job, *at(parent)))
-                break;
-            set(hole, at(parent));
-            hole = parent;
-        }
-        set(hole, job);
-    }
+    static uint64_t key(const PCheckVisibleBoundsJobCommon* job) { return job->m_mergeKey; }
 
     // Keys the job by its current entry, keeping its place in the list.
     static void setMergeKey(PCheckVisibleBoundsJobCommon& job, uint32_t order)
     {
-        job.m_mergeKey = uint64_t(depthKey(job.m_resultsBegin->m_depth)) << 32 | order;
+        job.m_mergeKey = mergeKey(*job.m_resultsBegin, order);
     }
 
 private:
-    static bool before(const PCheckVisibleBoundsJobCommon& a, const PCheckVisibleBoundsJobCommon& b)
-    {
-        return a.m_mergeKey < b.m_mergeKey;
-    }
-
     PMeshInstance** m_end;
 };
+
+// One job's entries that a piece merges, and the key of the next of them.
+struct PieceCursor {
+    uint64_t m_key;
+    const PVisibleEntry* m_next;
+    const PVisibleEntry* m_end;
+    uint32_t m_order;
+};
+
+class CursorsInScratch {
+public:
+    explicit CursorsInScratch(PieceCursor* cursors) : m_cursors(cursors) {}
+
+    PieceCursor at(uint32_t i) const { return m_cursors[i]; }
+    void set(uint32_t i, const PieceCursor& cursor) { m_cursors[i] = cursor; }
+    static uint64_t key(const PieceCursor& cursor) { return cursor.m_key; }
+
+private:
+    PieceCursor* m_cursors;
+};
+
+// Merges the entries whose merged keys lie in [m_from, m_to) straight into their places in the
+// destination, side by side with the set's other pieces; every piece only reads the slices.
+class PMergePieceJob : public PThreadPoolJob {
+public:
+    PMergePieceJob() : PThreadPoolJob("PMergePieceJob") {}
+
+    void execute(void* scratch, uint32_t, uint32_t) override
+    {
+        MergeHeap<CursorsInScratch> heap(static_cast<PieceCursor*>(scratch));
+        // The piece starts after every entry of a lesser key, whichever slice holds it.
+        size_t out = 0;
+        uint32_t live = 0;
+        uint32_t order = 0;
+        for (const PCheckVisibleBoundsJobCommon* job = m_jobs; job; job = job->getNext(), ++order) {
+            auto lowerBound = [&](uint64_t bound) {
+                return std::partition_point(job->getResultsBegin(), job->getResultsEnd(),
+                                            [&](const PVisibleEntry& entry) { return mergeKey(entry, order) < bound; });
+            };
+            const PVisibleEntry* first = lowerBound(m_from);
+            const PVisibleEntry* end = lowerBound(m_to);
+            out += size_t(first - job->getResultsBegin());
+            if (first != end)
+                heap.set(live++, PieceCursor{mergeKey(*first, order), first, end, order});
+        }
+        for (uint32_t i = live / 2; i-- > 0;)
+            heap.siftDown(i, live);
+        PMeshInstance** destination = m_destination + out;
+        while (live > 0) {
+            PieceCursor top = heap.at(0);
+            *destination++ = top.m_next->m_meshInstance;
+            if (++top.m_next == top.m_end) {
+                if (--live > 0)
+                    heap.replaceTop(heap.at(live), live);
+                continue;
+            }
+            __builtin_prefetch(top.m_next + 4);
+            top.m_key = mergeKey(*top.m_next, top.m_order);
+            heap.replaceTop(top, live);
+        }
+    }
+
+    const PCheckVisibleBoundsJobCommon* m_jobs = nullptr;
+    uint64_t m_from = 0;
+    uint64_t m_to = 0;
+    PMeshInstance** m_destination = nullptr;
+};
+
+// Entries per piece below which handing a piece to a worker costs more than merging it.
+constexpr size_t kMinEntriesPerMergePiece = 512;
+constexpr uint32_t kMaxMergePieces = 16;
+// Keys sampled per piece to choose the bounds between pieces.
+constexpr uint32_t kSamplesPerMergePiece = 8;
 
 } // namespace
 
@@ -365,39 +454,86 @@ PMeshInstance** PVisibilityJobSet::gatherSorted(PMeshInstance** destination)
             job->destroy();
             continue;
         }
-        MergeHeap::setMergeKey(*job, jobCount++);
+        JobsInDestination::setMergeKey(*job, jobCount++);
         total += job->getResultCount();
         link = &job->m_next;
     }
-    MergeHeap heap(destination + total);
+    // The merge runs in pieces on the pool's workers when each worker's scratch holds a piece's
+    // cursors, else here.
+    const uint32_t pieces = uint32_t(std::min<size_t>({m_pool.getWorkerCount(), kMaxMergePieces,
+                                                       total / kMinEntriesPerMergePiece}));
+    if (pieces > 0 && uint64_t(jobCount) * sizeof(PieceCursor) <= m_pool.getScratchSizePerWorker())
+        mergeInPieces(destination, total, pieces);
+    else
+        mergeHere(destination, total);
+    while (PCheckVisibleBoundsJobCommon* job = m_jobs) {
+        m_jobs = job->m_next;
+        job->destroy();
+    }
+    m_jobTail = &m_jobs;
+    releaseResultBlocks();
+    return total == 0 ? nullptr : destination + total;
+}
+
+void PVisibilityJobSet::mergeInPieces(PMeshInstance** destination, size_t total, uint32_t pieces)
+{
+    // The bounds between pieces are keys sampled at even steps through the slices one after
+    // another: each slice is sorted, so the samples follow every slice's spread of depths, and
+    // equal depths in many slices still split between them by their places in the list.
+    const uint32_t sampleCount = pieces * kSamplesPerMergePiece;
+    uint64_t samples[kMaxMergePieces * kSamplesPerMergePiece];
+    uint32_t taken = 0;
+    size_t passed = 0;
+    uint32_t order = 0;
+    for (const PCheckVisibleBoundsJobCommon* job = m_jobs; job; job = job->m_next, ++order) {
+        const size_t count = job->getResultCount();
+        for (size_t rank = (2 * size_t(taken) + 1) * total / (2 * sampleCount);
+             taken < sampleCount && rank < passed + count; rank = (2 * size_t(taken) + 1) * total / (2 * sampleCount))
+            samples[taken++] = mergeKey(job->getResultsBegin()[rank - passed], order);
+        passed += count;
+    }
+    std::sort(samples, samples + taken);
+
+    PMergePieceJob jobs[kMaxMergePieces];
+    for (uint32_t i = 0; i < pieces; ++i) {
+        jobs[i].m_jobs = m_jobs;
+        jobs[i].m_from = i == 0 ? 0 : samples[i * taken / pieces];
+        jobs[i].m_to = i + 1 == pieces ? UINT64_MAX : samples[(i + 1) * taken / pieces];
+        jobs[i].m_destination = destination;
+        m_pool.addJobAndFlush(&jobs[i]);
+    }
+    m_pool.flush();
+    for (uint32_t i = 0; i < pieces; ++i)
+        m_pool.waitForJob(&jobs[i]);
+}
+
+void PVisibilityJobSet::mergeHere(PMeshInstance** destination, size_t total)
+{
+    MergeHeap<JobsInDestination> heap(destination + total);
     uint32_t live = 0;
     for (PCheckVisibleBoundsJobCommon* job = m_jobs; job; job = job->m_next)
         heap.set(live++, job);
-    m_jobs = nullptr;
-    m_jobTail = &m_jobs;
     for (uint32_t i = live / 2; i-- > 0;)
         heap.siftDown(i, live);
 
+    // Each job's read cursor moves on; the jobs stay in the list for the caller to give back.
     PMeshInstance** out = destination;
     while (live > 0) {
         PCheckVisibleBoundsJobCommon* best = heap.at(0);
         PMeshInstance* instance = best->m_resultsBegin->m_meshInstance;
         if (++best->m_resultsBegin == best->m_resultsEnd) {
-            best->destroy();
             if (--live > 0)
                 heap.replaceTop(heap.at(live), live);
         } else {
             // The entries were written on other processors: fetching a few ahead hides most of
             // the wait for them.
             __builtin_prefetch(best->m_resultsBegin + 4);
-            MergeHeap::setMergeKey(*best, uint32_t(best->m_mergeKey));
+            JobsInDestination::setMergeKey(*best, uint32_t(best->m_mergeKey));
             heap.replaceTop(best, live);
         }
         // Only now: the slot may have held the heap's last element.
         *out++ = instance;
     }
-    releaseResultBlocks();
-    return out == destination ? nullptr : out;
 }
 
 PResult PVisibilityJobSet::renderVisible(PRenderer& renderer, const PRenderBatchContext& batch,

@@ -1,8 +1,10 @@
 #pragma once
 // Finds which mesh instances one camera can see and the order to draw them in: bounds records
 // are cut into blocks of at most 100, each block is culled on the job pool into its own slice of
-// (instance, depth) entries sorted by depth, and the slices are merged on the owning thread.
+// (instance, depth) entries sorted by depth, and the slices are merged in pieces of the depth range
+// on the job pool, or on the owning thread when the pass is small.
 // A set lives for one pass on the stack of the thread that owns it; only the jobs run elsewhere.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
@@ -199,6 +201,10 @@ private:
     };
 
     ResultBlockNode* takeResultBlock(uint32_t count);
+    // Write the `total` entries of the listed jobs in merged order from `destination`: split into
+    // `pieces` merged side by side on the pool, or all on this thread.
+    void mergeInPieces(PMeshInstance** destination, size_t total, uint32_t pieces);
+    void mergeHere(PMeshInstance** destination, size_t total);
 
     PCheckVisibleBoundsJobCommon* m_jobs = nullptr;
     PCheckVisibleBoundsJobCommon** m_jobTail = &m_jobs;

@@ -191,6 +191,46 @@ TEST_F(VisibilityJobSetTest, CulledAndSortedResultsEqualTheBruteForceOnRandomBox
     }
 }
 
+TEST_F(VisibilityJobSetTest, LargePassesMergedSideBySideKeepTheBruteForceOrder)
+{
+    // Passes large enough to be merged in pieces on the fixture's workers: random boxes whose
+    // depths tie across many jobs, and boxes at one depth, where the pieces can only be told
+    // apart by the jobs' places in the list.
+    struct Case {
+        const char* m_name;
+        uint32_t m_count;
+        bool m_oneDepth;
+    };
+    const Case cases[] = {{"depths on a grid", 12000, false}, {"one depth", 4000, true}};
+    for (const Case& test : cases) {
+        for (const int32_t mode : {1, -1}) {
+            std::mt19937 random(test.m_count);
+            std::vector<PMeshInstanceBounds> records;
+            for (uint32_t i = 0; i < test.m_count; ++i) {
+                records.push_back(test.m_oneDepth ? box(Vector3(9.5f, Testing::gridValue(random, -8, 8),
+                                                                Testing::gridValue(random, -8, 8)),
+                                                        Vector3(1, 1, 1), Testing::instanceToken(i))
+                                                  : Testing::randomBounds(random, i));
+            }
+            std::vector<const PMeshInstanceBounds*> ordered;
+            for (const PMeshInstanceBounds& record : records)
+                ordered.push_back(&record);
+            const PViewRecord camera = Testing::makeVisibilityCamera();
+            const std::vector<PMeshInstance*> expected = Testing::bruteForceVisible(ordered, camera, mode);
+            ASSERT_GT(expected.size(), 2000u) << test.m_name;
+
+            PVisibilityJobSet set(camera, mode, pool());
+            ASSERT_EQ(set.addBounds(records.data(), test.m_count, sizeof(PMeshInstanceBounds)), PE_OK);
+            const uint32_t count = set.waitForJobs();
+            ASSERT_EQ(count, expected.size()) << test.m_name;
+            std::vector<PMeshInstance*> gathered(count);
+            EXPECT_EQ(set.gatherSorted(gathered.data()), gathered.data() + count) << test.m_name;
+            EXPECT_EQ(gathered, expected) << test.m_name << ", mode " << mode;
+            EXPECT_EQ(set.getFirstJob(), nullptr);
+        }
+    }
+}
+
 TEST_F(VisibilityJobSetTest, NaNDepthsFromABrokenPlacementLoseNoInstanceAndFollowTheOthersInOrder)
 {
     // Every third record sits under a placement whose translation is NaN: it passes the clip test

@@ -101,26 +101,26 @@ int main()
     const PViewRecord camera = makeCamera();
     std::vector<PMeshInstance*> out(kBoundsCount);
 
-    double seconds[2] = {};
     uint32_t visible = 0;
-    const uint32_t workerCounts[2] = {1, 8};
-    for (uint32_t i = 0; i < 2; ++i) {
-        PThreadPoolWorkStealing pool(workerCounts[i], 1024);
-        if (pool.initialize() != PE_OK) {
-            fprintf(stderr, "The pool of %u workers could not start\n", workerCounts[i]);
-            return 1;
-        }
-        seconds[i] = PBench::bestOf(kRepetitions, [&] { visible = runPass(camera, pool, root, out); });
-        g_sink = uintptr_t(out[visible / 2]);
-        pool.terminate();
+    PThreadPoolWorkStealing one(1, 1024);
+    PThreadPoolWorkStealing eight(8, 1024);
+    if (one.initialize() != PE_OK || eight.initialize() != PE_OK) {
+        fprintf(stderr, "The pools of one and 8 workers could not start\n");
+        return 1;
     }
-
+    auto passTime = [&](PThreadPool& pool) {
+        const double seconds = PBench::bestOf(kRepetitions, [&] { visible = runPass(camera, pool, root, out); });
+        g_sink = uintptr_t(out[visible / 2]);
+        return seconds;
+    };
+    visible = runPass(camera, one, root, out);
     char line[160];
-    snprintf(line, sizeof line, "Octree visibility: %u bounds, %u visible, %.2f ms on one worker", kBoundsCount, visible,
-             seconds[0] * 1e3);
+    snprintf(line, sizeof line, "Octree visibility: %u bounds, %u visible", kBoundsCount, visible);
     PBench::printTitle(line);
-    snprintf(line, sizeof line, "8 workers: speedup %.2fx", seconds[0] / seconds[1]);
-    PBench::printFigure(line, seconds[1], "one worker", seconds[0], PBench::PRatio::ShareOfSpeed);
+    PBench::printFiveRuns("8 workers", "one worker", PBench::PRatio::ShareOfSpeed,
+                          [&] { return PBench::PTimedPair{passTime(eight), passTime(one)}; });
+    eight.terminate();
+    one.terminate();
 
     root.clear();
     PPreprocessRingBuffer::instance().terminate();

@@ -131,6 +131,24 @@ PResult POctreeVisibilityJobSet::addNodeJob(const POctree& node, POctreeClassifi
     return PE_OK;
 }
 
+PResult POctreeVisibilityJobSet::addSubtreeJobs(const POctree& node, POctreeClassification classification, float radius)
+{
+    if (!node.getChildren() || node.getTotalObjectCount() <= kMaxRecordsPerJob)
+        return addNodeJob(node, classification, radius);
+    // Classified here as its job would, so that its children's jobs take over where that job
+    // would have gone on; they follow each other in the order that job would have collected in.
+    const POctreeClassification own = classification == POctreeClassification::Inside
+                                          ? classification
+                                          : node.classify(m_planes, radius, m_signs);
+    if (own == POctreeClassification::Outside)
+        return PE_OK;
+    for (uint32_t i = 0; i < 8; ++i) {
+        if (const PResult result = addSubtreeJobs(*node.getChild(i), own, radius); result != PE_OK)
+            return result;
+    }
+    return PE_OK;
+}
+
 PResult POctreeVisibilityJobSet::addOctree(const POctree& root)
 {
     PVisibleEntry* entries = nullptr;
@@ -149,7 +167,7 @@ PResult POctreeVisibilityJobSet::addOctree(const POctree& root)
     if (classification != POctreeClassification::Outside) {
         if (root.getChildren()) {
             for (uint32_t i = 0; i < 8 && result == PE_OK; ++i)
-                result = addNodeJob(*root.getChild(i), classification, root.getMaxRadius());
+                result = addSubtreeJobs(*root.getChild(i), classification, root.getMaxRadius());
         } else if (root.getDataHead()) {
             root.collectVisible(*rootJob, classification == POctreeClassification::Intersecting);
             rootJob->sortResults();

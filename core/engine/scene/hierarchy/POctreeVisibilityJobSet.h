@@ -1,8 +1,9 @@
 #pragma once
 // A camera's visibility set that culls octrees: the root is classified on the owning thread, each
-// child subtree is culled by one job on the pool into a slice sized by its record count, and the
-// sorted slices are merged like the base set's. Without a populated octree the set culls the
-// bounds objects its base's way, so a pass always waits and gathers through the same calls.
+// child subtree is culled by one job on the pool into a slice sized by its record count (a large
+// one by the jobs of its own children, and so on down), and the sorted slices are merged like the
+// base set's. Without a populated octree the set culls the bounds objects its base's way, so a
+// pass always waits and gathers through the same calls.
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"
@@ -72,6 +73,14 @@ private:
     template <class Iterator>
     PResult addOctreeWorlds(Iterator& it);
     PResult addNodeJob(const POctree& node, POctreeClassification classification, float radius);
+    // One job for the subtree, or, when it holds more than kMaxRecordsPerJob records, the jobs of
+    // its children in their order. `classification` is the parent's.
+    PResult addSubtreeJobs(const POctree& node, POctreeClassification classification, float radius);
+
+    // Subtrees differ in size and in how much of them the view cuts: jobs of at most this many
+    // records, where the tree allows, keep the workers evenly busy. The cut does not depend on the
+    // pool, so a pass does the same work however many workers run it.
+    static constexpr uint32_t kMaxRecordsPerJob = 2048;
 
     PFrustumPlanes m_planes;
     PPlaneSigns m_signs;

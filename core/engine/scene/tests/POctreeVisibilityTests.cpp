@@ -172,6 +172,56 @@ TEST_F(POctreeVisibilityTest, RandomBoxesLoseNothingTheBruteForceFinds)
     });
 }
 
+namespace {
+
+// The records of a subtree in the order its traversal meets them: children in order, a leaf's
+// records along its list.
+void collectInTreeOrder(const POctree& node, std::vector<const PMeshInstanceBounds*>& out)
+{
+    if (node.getChildren()) {
+        for (uint32_t i = 0; i < 8; ++i)
+            collectInTreeOrder(*node.getChild(i), out);
+        return;
+    }
+    for (const POctreeData* record = node.getDataHead(); record; record = record->getNext(node.getDataHead()))
+        out.push_back(record->getBounds());
+}
+
+} // namespace
+
+TEST_F(POctreeVisibilityTest, LargeSubtreesCutIntoMoreJobsKeepTheTreeOrderOfEqualDepths)
+{
+    // Points on the grid, so that the culling is exact and depths tie by the hundred: the pass must
+    // equal the tree's records in traversal order, stably sorted by depth, however the subtrees
+    // were cut into jobs.
+    for (const int32_t mode : {1, -1}) {
+        std::mt19937 random(uint32_t(5 + mode));
+        OctreeScene scene(Vector3(20, 0, 0), 256.0f);
+        for (uint32_t i = 0; i < 24000; ++i) {
+            PMeshInstanceBounds bounds = Testing::randomBounds(random, i);
+            for (float& size : bounds.m_size)
+                size = 0.0f;
+            scene.add(bounds);
+        }
+        const PViewRecord camera = Testing::makeVisibilityCamera();
+        const std::vector<PMeshInstance*> visible = Testing::bruteForceVisible(scene.bounds(), camera, mode);
+        std::vector<const PMeshInstanceBounds*> treeOrder;
+        collectInTreeOrder(scene.m_root, treeOrder);
+        const std::set<PMeshInstance*> shown(visible.begin(), visible.end());
+        std::erase_if(treeOrder, [&](const PMeshInstanceBounds* bounds) { return !shown.count(bounds->m_meshInstance); });
+        const std::vector<PMeshInstance*> expected = Testing::bruteForceVisible(treeOrder, camera, mode);
+
+        POctreeVisibilityJobSet set(camera, mode, pool());
+        ASSERT_EQ(set.reserveResults(scene.m_root.getTotalObjectCount()), PE_OK);
+        ASSERT_EQ(set.addOctree(scene.m_root), PE_OK);
+        uint32_t jobs = 0;
+        for (const PCheckVisibleBoundsJobCommon* job = set.getFirstJob(); job; job = job->getNext())
+            ++jobs;
+        ASSERT_GT(jobs, 9u) << "no subtree was cut";
+        EXPECT_EQ(gather(set), expected) << "mode " << mode;
+    }
+}
+
 TEST_F(POctreeVisibilityTest, LeafRootIsCulledOnTheCallingThread)
 {
     const PViewRecord camera = Testing::makeVisibilityCamera();
