@@ -90,7 +90,7 @@ void BatchSource<E>::popEvent()
     const E event = mEvents[0];
     if (count > 1)
         mEvents[0] = mEvents[count - 1];
-    mEvents.setCount(count - 1);
+    mEvents.removeLast();
     notifyConnections(&event);
 }
 

@@ -69,20 +69,22 @@ void Source::notifyConnections(const void* event)
 
     DeliveryRecord record{mLive, mDeliveryChain};
     mDeliveryChain = &record;
-    mFlags |= kFlagDelivering;
+    mDelivering = true;
     struct Restore {
         Source* mSource;
-        DeliveryRecord* mRecord;
+        // A copy of the record's outer link, held apart so that restoring need not read the
+        // record back.
+        DeliveryRecord* mOuter;
         ~Restore()
         {
-            mSource->mDeliveryChain = mRecord->mOuter;
-            if (mRecord->mOuter)
+            mSource->mDeliveryChain = mOuter;
+            if (mOuter)
                 return;
-            mSource->mFlags &= ~kFlagDelivering;
+            mSource->mDelivering = false;
             if (mSource->mFlags == 0 && mSource->mPending)
                 mSource->mergePending();
         }
-    } restore{this, &record};
+    } restore{this, record.mOuter};
 
     while (Connection* connection = record.mNext) {
         connection->addReference();
@@ -132,17 +134,22 @@ void Source::removeConnection(Connection* connection)
         unlinkFrom(mSuspended, connection);
 }
 
-void Source::beginDeferral() { mFlags = kFlagDeferral; }
+void Source::beginDeferral()
+{
+    mFlags = kFlagDeferral;
+    mDelivering = false;
+}
 
 void Source::endDeferral()
 {
     mFlags = 0;
+    mDelivering = false;
     mergePending();
 }
 
 void Source::mergePendingIfIdle()
 {
-    if (mFlags == 0)
+    if (getFlags() == 0)
         mergePending();
 }
 

@@ -67,7 +67,7 @@ public:
     bool hasConnections() const;
     bool holdsConnection(const Connection* connection) const;
 
-    uint32_t getFlags() const { return mFlags; }
+    uint32_t getFlags() const { return mFlags | (mDelivering ? kFlagDelivering : 0); }
     bool isDelivering() const { return mDeliveryChain != nullptr; }
 
 private:
@@ -83,7 +83,11 @@ private:
     Connection* mLive = nullptr;
     Connection* mPending = nullptr;
     Connection* mSuspended = nullptr;
+    // The flags word as the deferral calls store it. Its delivering bit is kept apart, set by
+    // every delivery and cleared by the outermost one or a deferral call: plain stores, so that
+    // back-to-back deliveries do not each wait on the previous one's update of the word.
     uint32_t mFlags = 0;
+    bool mDelivering = false;
     DeliveryRecord* mDeliveryChain = nullptr;
 };
 

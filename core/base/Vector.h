@@ -28,6 +28,9 @@ public:
     // Grows the capacity when it is below `count`, then sets the count; a smaller count destroys
     // nothing. PE_OUT_OF_MEMORY leaves the vector as it was.
     Plinth::PResult setCount(uint32_t count);
+    // Drops the last element from the count; its slot keeps its value. The vector must not be
+    // empty. Never allocates, unlike setCount.
+    void removeLast() { --mCount; }
     // Appends a copy of `value`, which may be one of the vector's own elements. PE_OUT_OF_MEMORY
     // leaves the vector as it was.
     Plinth::PResult add(const T& value);
