@@ -68,7 +68,7 @@ Plinth::PResult BatchSource<E>::post(const E& event)
         return refusePost(Plinth::PE_OUT_OF_MEMORY);
     const Plinth::PResult pushed = pushOnQueue();
     if (pushed != Plinth::PE_OK)
-        mEvents.setCount(mEvents.getCount() - 1);
+        mEvents.removeLast();
     return pushed;
 }
 
