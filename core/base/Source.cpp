@@ -59,42 +59,6 @@ void Source::linkNewConnection(Connection* connection)
     head = connection;
 }
 
-void Source::notifyConnections(const void* event)
-{
-    // Releases the pin even when a handler unwinds.
-    struct Pin {
-        Connection* mConnection;
-        ~Pin() { mConnection->release(); }
-    };
-
-    DeliveryRecord record{mLive, mDeliveryChain};
-    mDeliveryChain = &record;
-    mDelivering = true;
-    struct Restore {
-        Source* mSource;
-        // A copy of the record's outer link, held apart so that restoring need not read the
-        // record back.
-        DeliveryRecord* mOuter;
-        ~Restore()
-        {
-            mSource->mDeliveryChain = mOuter;
-            if (mOuter)
-                return;
-            mSource->mDelivering = false;
-            if (mSource->mFlags == 0 && mSource->mPending)
-                mSource->mergePending();
-        }
-    } restore{this, record.mOuter};
-
-    while (Connection* connection = record.mNext) {
-        connection->addReference();
-        Pin pin{connection};
-        // Read before the handler runs; unlinking the next connection advances the record.
-        record.mNext = connection->mNext;
-        connection->deliver(event);
-    }
-}
-
 bool Source::unlinkFromLive(Connection* connection)
 {
     for (Connection** link = &mLive; *link; link = &(*link)->mNext) {

@@ -47,8 +47,9 @@ public:
     const Plinth::PArray<T, Alignment>& getStorage() const { return mStorage; }
 
 private:
-    // Makes room for `count` elements by the growth rule.
-    Plinth::PResult reserveFor(uint32_t count);
+    // Makes room for `count` elements by the growth rule. Out of line: an append that fits, inlined
+    // where it is called, stays small.
+    [[gnu::noinline]] Plinth::PResult reserveFor(uint32_t count);
 
     Plinth::PArray<T, Alignment> mStorage;
     uint32_t mCount = 0;
@@ -90,7 +91,7 @@ template <typename T, uint32_t Alignment>
 Plinth::PResult Vector<T, Alignment>::add(const T& value)
 {
     const uint32_t index = mCount;
-    if (index < getCapacity()) {
+    if (index < getCapacity()) [[likely]] {
         mCount = index + 1;
         if (&mStorage[index] != &value)
             mStorage[index] = value;
