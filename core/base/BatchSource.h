@@ -68,7 +68,7 @@ Plinth::PResult BatchSource<E>::post(const E& event)
         return refusePost(Plinth::PE_OUT_OF_MEMORY);
     const Plinth::PResult pushed = pushOnQueue();
     if (pushed != Plinth::PE_OK)
-        mEvents.setCount(mEvents.getCount() - 1);
+        mEvents.removeLast();
     return pushed;
 }
 
@@ -90,7 +90,7 @@ void BatchSource<E>::popEvent()
     const E event = mEvents[0];
     if (count > 1)
         mEvents[0] = mEvents[count - 1];
-    mEvents.setCount(count - 1);
+    mEvents.removeLast();
     notifyConnections(&event);
 }
 

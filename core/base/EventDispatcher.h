@@ -35,9 +35,23 @@ public:
     }
 
     virtual ~EventDispatcherBase() = default;
-    // `event` is the address of a value of the type the dispatcher was made for.
-    virtual void invoke(const void* event) const = 0;
+    // `event` is the address of a value of the type the dispatcher was made for. Not virtual:
+    // every delivery comes here, and one indirect call is all it needs.
+    void invoke(const void* event) const { mCall(mCallee, event); }
     virtual bool matches(const HandlerKey& key) const = 0;
+
+protected:
+    // What invoke runs: the function with the callee word and the event's address.
+    using Call = void (*)(const void* callee, const void* event);
+    void setCall(Call call, const void* callee)
+    {
+        mCall = call;
+        mCallee = callee;
+    }
+
+private:
+    Call mCall = nullptr;
+    const void* mCallee = nullptr;
 };
 
 template <typename Arg, typename Owner, typename Result = void>
@@ -46,10 +60,16 @@ public:
     using Handler = HandlerBinding<Arg, Owner, Result>;
     using Value = std::remove_cvref_t<Arg>;
 
-    EventDispatcher(Result (Owner::*handler)(Arg), Owner* owner) : mHandler(owner, handler) {}
-
-    // The handler's result, if any, is dropped.
-    void invoke(const void* event) const override { mHandler(*static_cast<const Value*>(event)); }
+    EventDispatcher(Result (Owner::*handler)(Arg), Owner* owner) : mHandler(owner, handler)
+    {
+        // A handler that takes the event by reference is given the event's address as it is, so
+        // its own code is called on its receiver without a step through here: the handler's two
+        // words are called as Delegate calls them, with the reference passed as an address.
+        if constexpr (std::is_lvalue_reference_v<Arg> && std::is_const_v<std::remove_reference_t<Arg>>)
+            setCall(reinterpret_cast<Call>(mHandler.getCode()), mHandler.getReceiver());
+        else
+            setCall(&EventDispatcher::callWithCopy, this);
+    }
 
     bool matches(const HandlerKey& key) const override
     {
@@ -57,6 +77,12 @@ public:
     }
 
 private:
+    // The handler gets its own copy of the event; its result, if any, is dropped.
+    static void callWithCopy(const void* dispatcher, const void* event)
+    {
+        static_cast<const EventDispatcher*>(dispatcher)->mHandler(*static_cast<const Value*>(event));
+    }
+
     Handler mHandler;
 };
 
@@ -72,9 +98,8 @@ public:
     BoundEventDispatcher(Result (Owner::*handler)(Arg, Bound), Owner* owner, BoundValue bound)
         : mHandler(owner, handler), mBound(std::move(bound))
     {
+        setCall(&BoundEventDispatcher::callWithBound, this);
     }
-
-    void invoke(const void* event) const override { mHandler(*static_cast<const Value*>(event), mBound); }
 
     bool matches(const HandlerKey& key) const override
     {
@@ -82,6 +107,12 @@ public:
     }
 
 private:
+    static void callWithBound(const void* dispatcher, const void* event)
+    {
+        const auto* self = static_cast<const BoundEventDispatcher*>(dispatcher);
+        self->mHandler(*static_cast<const Value*>(event), self->mBound);
+    }
+
     Handler mHandler;
     BoundValue mBound;
 };

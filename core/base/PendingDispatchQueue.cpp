@@ -36,16 +36,15 @@ Plinth::PResult PendingDispatchQueue::growAndPush(BatchSourceBase* source)
 
 void PendingDispatchQueue::dispatchAll()
 {
+    // Entries pushed by handlers join the back and are served by this flush as well; a handler
+    // that flushes this queue itself only leaves less for this loop.
     while (mCount) {
-        // A handler that flushes this queue itself may empty it under this pass.
-        for (uint32_t pass = mCount; pass && mCount; --pass) {
-            // Taken off before the delivery: handlers may push, which can move the ring.
-            const Entry entry = getEntry(0);
-            mFront = (mFront + 1) & (mCapacity - 1);
-            --mCount;
-            if (entry.mActive)
-                entry.mSource->popEvent();
-        }
+        // Taken off before the delivery: handlers may push, which can move the ring.
+        const Entry entry = mEntries[mFront];
+        mFront = (mFront + 1) & (mCapacity - 1);
+        --mCount;
+        if (entry.mActive)
+            entry.mSource->popEvent();
     }
 }
 

@@ -59,40 +59,6 @@ void Source::linkNewConnection(Connection* connection)
     head = connection;
 }
 
-void Source::notifyConnections(const void* event)
-{
-    // Releases the pin even when a handler unwinds.
-    struct Pin {
-        Connection* mConnection;
-        ~Pin() { mConnection->release(); }
-    };
-
-    DeliveryRecord record{mLive, mDeliveryChain};
-    mDeliveryChain = &record;
-    mFlags |= kFlagDelivering;
-    struct Restore {
-        Source* mSource;
-        DeliveryRecord* mRecord;
-        ~Restore()
-        {
-            mSource->mDeliveryChain = mRecord->mOuter;
-            if (mRecord->mOuter)
-                return;
-            mSource->mFlags &= ~kFlagDelivering;
-            if (mSource->mFlags == 0 && mSource->mPending)
-                mSource->mergePending();
-        }
-    } restore{this, &record};
-
-    while (Connection* connection = record.mNext) {
-        connection->addReference();
-        Pin pin{connection};
-        // Read before the handler runs; unlinking the next connection advances the record.
-        record.mNext = connection->mNext;
-        connection->deliver(event);
-    }
-}
-
 bool Source::unlinkFromLive(Connection* connection)
 {
     for (Connection** link = &mLive; *link; link = &(*link)->mNext) {
@@ -132,17 +98,22 @@ void Source::removeConnection(Connection* connection)
         unlinkFrom(mSuspended, connection);
 }
 
-void Source::beginDeferral() { mFlags = kFlagDeferral; }
+void Source::beginDeferral()
+{
+    mFlags = kFlagDeferral;
+    mDelivering = false;
+}
 
 void Source::endDeferral()
 {
     mFlags = 0;
+    mDelivering = false;
     mergePending();
 }
 
 void Source::mergePendingIfIdle()
 {
-    if (mFlags == 0)
+    if (getFlags() == 0)
         mergePending();
 }
 

@@ -46,7 +46,9 @@ public:
     // Links a connection whose source field names this source and takes a reference for
     // the returned handle.
     ConnectionHandle addConnection(Connection* connection);
-    // `event` is the address of a value of the type this source's kind delivers.
+    // `event` is the address of a value of the type this source's kind delivers. Inline, below:
+    // every raise and every flushed event comes here, and a call less per event is worth the
+    // copy in each source kind.
     void notifyConnections(const void* event);
 
     // Live (or pending) to suspended; null when the connection was on neither list.
@@ -67,7 +69,7 @@ public:
     bool hasConnections() const;
     bool holdsConnection(const Connection* connection) const;
 
-    uint32_t getFlags() const { return mFlags; }
+    uint32_t getFlags() const { return mFlags | (mDelivering ? kFlagDelivering : 0); }
     bool isDelivering() const { return mDeliveryChain != nullptr; }
 
 private:
@@ -83,7 +85,11 @@ private:
     Connection* mLive = nullptr;
     Connection* mPending = nullptr;
     Connection* mSuspended = nullptr;
+    // The flags word as the deferral calls store it. Its delivering bit is kept apart, set by
+    // every delivery and cleared by the outermost one or a deferral call: plain stores, so that
+    // back-to-back deliveries do not each wait on the previous one's update of the word.
     uint32_t mFlags = 0;
+    bool mDelivering = false;
     DeliveryRecord* mDeliveryChain = nullptr;
 };
 
@@ -103,6 +109,42 @@ ConnectionHandle Source::connect(Result (Declarer::*handler)(Arg, Bound), Owner*
     EventDispatcherBase* dispatcher =
         connectionBlock ? new BoundEventDispatcher<Arg, Bound, Owner, Result>(handler, owner, std::move(bound)) : nullptr;
     return connectDispatcher(connectionBlock, dispatcher);
+}
+
+inline void Source::notifyConnections(const void* event)
+{
+    // Releases the pin even when a handler unwinds.
+    struct Pin {
+        Connection* mConnection;
+        ~Pin() { mConnection->release(); }
+    };
+
+    DeliveryRecord record{mLive, mDeliveryChain};
+    mDeliveryChain = &record;
+    mDelivering = true;
+    struct Restore {
+        Source* mSource;
+        // A copy of the record's outer link, held apart so that restoring need not read the
+        // record back.
+        DeliveryRecord* mOuter;
+        ~Restore()
+        {
+            mSource->mDeliveryChain = mOuter;
+            if (mOuter)
+                return;
+            mSource->mDelivering = false;
+            if (mSource->mFlags == 0 && mSource->mPending)
+                mSource->mergePending();
+        }
+    } restore{this, record.mOuter};
+
+    while (Connection* connection = record.mNext) {
+        connection->addReference();
+        Pin pin{connection};
+        // Read before the handler runs; unlinking the next connection advances the record.
+        record.mNext = connection->mNext;
+        connection->deliver(event);
+    }
 }
 
 } // namespace Vornak::Event

@@ -28,6 +28,9 @@ public:
     // Grows the capacity when it is below `count`, then sets the count; a smaller count destroys
     // nothing. PE_OUT_OF_MEMORY leaves the vector as it was.
     Plinth::PResult setCount(uint32_t count);
+    // Drops the last element from the count; its slot keeps its value. The vector must not be
+    // empty. Never allocates, unlike setCount.
+    void removeLast() { --mCount; }
     // Appends a copy of `value`, which may be one of the vector's own elements. PE_OUT_OF_MEMORY
     // leaves the vector as it was.
     Plinth::PResult add(const T& value);
@@ -44,8 +47,9 @@ public:
     const Plinth::PArray<T, Alignment>& getStorage() const { return mStorage; }
 
 private:
-    // Makes room for `count` elements by the growth rule.
-    Plinth::PResult reserveFor(uint32_t count);
+    // Makes room for `count` elements by the growth rule. Out of line: an append that fits, inlined
+    // where it is called, stays small.
+    [[gnu::noinline]] Plinth::PResult reserveFor(uint32_t count);
 
     Plinth::PArray<T, Alignment> mStorage;
     uint32_t mCount = 0;
@@ -87,7 +91,7 @@ template <typename T, uint32_t Alignment>
 Plinth::PResult Vector<T, Alignment>::add(const T& value)
 {
     const uint32_t index = mCount;
-    if (index < getCapacity()) {
+    if (index < getCapacity()) [[likely]] {
         mCount = index + 1;
         if (&mStorage[index] != &value)
             mStorage[index] = value;

@@ -1,12 +1,13 @@
-// Batched delivery: posting events to a batched source and flushing its queue, per handler that
-// receives them, against calling the same handlers directly.
+// Event delivery against calling the same handlers directly: events posted to a batched source and
+// flushed, per handler that receives them, and events raised on an immediate source with one
+// listener.
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "engine/core/bench/PBenchmark.h"
 #include "base/BatchSource.h"
+#include "base/ImmediateSource.h"
 
 using namespace Vornak::Event;
 namespace PBench = Plinth::PBench;
@@ -59,6 +60,18 @@ double timeBatched(std::vector<Counter>& counters)
     });
 }
 
+double timeImmediate(Counter& counter)
+{
+    ImmediateSource<Sample> source;
+    const ConnectionHandle handle = source.connect(&Counter::onSample, &counter);
+    return PBench::bestOf(Repetitions, [&] {
+        for (uint32_t round = 0; round < Rounds; ++round) {
+            for (uint32_t e = 0; e < EventsPerFlush; ++e)
+                source.raise({e, 1.0f, &counter});
+        }
+    });
+}
+
 } // namespace
 
 int main()
@@ -69,11 +82,18 @@ int main()
     for (uint32_t handlers : {1u, 2u, 4u, 8u}) {
         std::vector<Counter> counters(handlers);
         const double calls = double(Rounds) * EventsPerFlush * handlers;
-        const double direct = timeDirect(counters) / calls;
-        const double batched = timeBatched(counters) / calls;
         char figure[64];
         snprintf(figure, sizeof figure, "post and flush, %u handler%s", handlers, handlers == 1 ? "" : "s");
-        PBench::printFigure(figure, batched, "direct call", direct, PBench::PRatio::MultipleOfTime);
+        PBench::printFiveRuns(figure, "direct call", PBench::PRatio::MultipleOfTime, [&] {
+            return PBench::PTimedPair{timeBatched(counters) / calls, timeDirect(counters) / calls};
+        });
     }
+
+    PBench::printTitle("Immediate sources: one listener");
+    std::vector<Counter> counters(1);
+    const double calls = double(Rounds) * EventsPerFlush;
+    PBench::printFiveRuns("raise", "direct call", PBench::PRatio::MultipleOfTime, [&] {
+        return PBench::PTimedPair{timeImmediate(counters[0]) / calls, timeDirect(counters) / calls};
+    });
     return 0;
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/testsupport/EventTestSupport.h"
 #include "engine/testsupport/FailingAllocations.h"
@@ -224,6 +228,39 @@ TEST(Source, DeferralHoldsNewConnectionsUntilItEnds)
     EXPECT_EQ(fixture.log, (CallLog{"late:3", "c:3", "b:3", "a:3"}));
 }
 
+TEST(Source, FlagsShowADeliveryUntilTheOutermostEndsOrADeferralCallStoresTheWord)
+{
+    // b raises again one level deeper, then starts a deferral inside the outer delivery and
+    // connects a listener: the deferral outlives the delivery and holds the new listener back.
+    ThreeListeners fixture;
+    Listener late(fixture.log, "late");
+    ConnectionHandle lateHandle;
+    std::vector<uint32_t> seen;
+    fixture.b.mAction = [&](int value) {
+        seen.push_back(fixture.source.getFlags());
+        if (value != 1)
+            return;
+        fixture.source.raise(2);
+        seen.push_back(fixture.source.getFlags());
+        fixture.source.beginDeferral();
+        seen.push_back(fixture.source.getFlags());
+        lateHandle = fixture.source.connect(&Listener::onInt, &late);
+    };
+    fixture.source.raise(1);
+    seen.push_back(fixture.source.getFlags());
+    fixture.source.raise(3);
+    fixture.source.endDeferral();
+    fixture.source.raise(4);
+
+    const uint32_t delivering = Source::kFlagDelivering;
+    const uint32_t deferring = Source::kFlagDeferral;
+    EXPECT_EQ(seen, (std::vector<uint32_t>{delivering, delivering, delivering, deferring, deferring,
+                                           deferring | delivering, delivering}));
+    EXPECT_EQ(fixture.log, (CallLog{"c:1", "b:1", "c:2", "b:2", "a:2", "a:1", "c:3", "b:3", "a:3", "late:4",
+                                    "c:4", "b:4", "a:4"}));
+    EXPECT_EQ(fixture.source.getFlags(), 0u);
+}
+
 TEST(Source, AnEmptySourceDeliversNothingAndStaysIdle)
 {
     IntSource source;
@@ -373,6 +410,68 @@ TEST(Source, ValuesArriveAsCopiesAndPointersAsTheSameObject)
     ConnectionHandle f1 = flags.connect(&RecordListener::onFlag, &first);
     flags.raise(true);
     EXPECT_EQ(first.mSeen.back(), 1);
+}
+
+namespace {
+
+// Reads records by reference and notes the part of the object each call ran on.
+struct RecordReader {
+    struct Call {
+        std::string handler;
+        const RecordReader* reader;
+        const Record* record;
+        int value;
+    };
+
+    virtual ~RecordReader() = default;
+    void onRecord(const Record& record) { note("plain", record); }
+    virtual void onVirtual(const Record& record) { note("virtual", record); }
+    bool onChecked(const Record& record)
+    {
+        note("result", record);
+        return record.mValue > 0;
+    }
+    void note(const char* handler, const Record& record) { mCalls.push_back({handler, this, &record, record.mValue}); }
+
+    std::vector<Call> mCalls;
+};
+
+struct Padding {
+    virtual ~Padding() = default;
+    int64_t mWord = 0;
+};
+
+// The reader part sits behind another base, away from the start of the object.
+struct OffsetReader : Padding, RecordReader {
+    void onVirtual(const Record& record) override { note("override", record); }
+};
+
+} // namespace
+
+TEST(Source, HandlersTakingTheEventByReferenceRunOnTheirOwnPartAndShareTheRaisedValue)
+{
+    OffsetReader reader;
+    const RecordReader* part = &reader;
+    ASSERT_NE(static_cast<const void*>(part), static_cast<const void*>(&reader));
+
+    ImmediateSource<Record> source;
+    ConnectionHandle plain = source.connect(&RecordReader::onRecord, &reader);
+    ConnectionHandle overridden = source.connect(&RecordReader::onVirtual, &reader);
+    ConnectionHandle withResult = source.connect(&RecordReader::onChecked, &reader);
+    const Record raised{7};
+    source.raise(raised);
+
+    const char* const expected[] = {"result", "override", "plain"};
+    ASSERT_EQ(reader.mCalls.size(), std::size(expected));
+    for (size_t index = 0; index < std::size(expected); ++index) {
+        const RecordReader::Call& call = reader.mCalls[index];
+        SCOPED_TRACE(call.handler);
+        EXPECT_EQ(call.handler, expected[index]);
+        EXPECT_EQ(call.reader, part);
+        EXPECT_EQ(call.value, 7);
+        EXPECT_EQ(call.record, reader.mCalls[0].record);
+        EXPECT_NE(call.record, &raised);
+    }
 }
 
 TEST(EventDispatcher, MatchesExactlyItsOwnerAndHandler)
