@@ -30,20 +30,14 @@ struct Step {
 struct Pattern {
     Pattern()
     {
-        uint64_t state = 0x9E3779B97F4A7C15ull;
-        auto next = [&state] {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            return uint32_t(state >> 16);
-        };
+        PBench::PInputRandom random(0x9E3779B97F4A7C15ull);
         // The product of two uniform draws favours small sizes, as most engine records are.
-        auto size = [&next] { return 16 + (next() % 241) * (next() % 241) / 240; };
+        auto size = [&random] { return 16 + (random.next() % 241) * (random.next() % 241) / 240; };
         for (uint32_t& s : m_initial)
             s = size();
         m_steps.resize(kSteps);
         for (Step& step : m_steps)
-            step = {next() % kLiveBlocks, size()};
+            step = {random.next() % kLiveBlocks, size()};
         for (uint32_t& s : m_temporary)
             s = size();
     }

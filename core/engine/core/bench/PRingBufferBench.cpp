@@ -22,13 +22,9 @@ constexpr uint32_t kRepetitions = 5;
 std::vector<uint32_t> makeSizes()
 {
     std::vector<uint32_t> sizes(kBatch * kBatches);
-    uint64_t state = 0x2545F4914F6CDD1Dull;
-    for (uint32_t& size : sizes) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        size = 16 + uint32_t(state >> 20) % 497;
-    }
+    PBench::PInputRandom random(0x2545F4914F6CDD1Dull);
+    for (uint32_t& size : sizes)
+        size = 16 + random.next() % 497;
     return sizes;
 }
 

@@ -22,20 +22,9 @@ constexpr uint32_t kLookups = 64 * 1024;
 constexpr uint32_t kMissEvery = 8;
 constexpr uint32_t kRepetitions = 9;
 
-struct Random {
-    uint32_t next()
-    {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 7;
-        m_state ^= m_state << 17;
-        return uint32_t(m_state >> 16);
-    }
-    uint64_t m_state = 0x853C49E6748FEA9Bull;
-};
-
 // Class-like names: a prefix and two to four words, in the ways the engine, its namespaces and
 // the game spell them.
-std::string makeName(Random& random)
+std::string makeName(PBench::PInputRandom& random)
 {
     static const char* const prefixes[] = {"P", "P", "P", "", "Plinth::P", "Plinth::PRendering::P"};
     static const char* const words[] = {
@@ -54,18 +43,17 @@ std::string makeName(Random& random)
 struct Names {
     Names()
     {
-        Random random;
+        PBench::PInputRandom random(0x853C49E6748FEA9Bull);
         std::unordered_map<std::string, bool> taken;
-        while (m_registered.size() < kTypes) {
-            std::string name = makeName(random);
-            if (taken.emplace(name, true).second && !PType::findType(name.c_str()))
-                m_registered.push_back(std::move(name));
-        }
-        while (m_missing.size() < kTypes / kMissEvery) {
-            std::string name = makeName(random);
-            if (taken.emplace(name, true).second && !PType::findType(name.c_str()))
-                m_missing.push_back(std::move(name));
-        }
+        auto fill = [&](std::vector<std::string>& names, uint32_t count) {
+            while (names.size() < count) {
+                std::string name = makeName(random);
+                if (taken.emplace(name, true).second && !PType::findType(name.c_str()))
+                    names.push_back(std::move(name));
+            }
+        };
+        fill(m_registered, kTypes);
+        fill(m_missing, kTypes / kMissEvery);
         // The caller's texts are copies, never the registered name's own pointer.
         for (uint32_t i = 0; i < kLookups; ++i) {
             const std::vector<std::string>& from = i % kMissEvery == 0 ? m_missing : m_registered;

@@ -1,8 +1,7 @@
 #pragma once
 // The engine's allocator: blocks at any power-of-two alignment over malloc, with the malloc
 // address kept in the pointer word just before each block, so one routine frees them all.
-// Freed 16-aligned blocks of up to 256 bytes wait, a few of each size, for the freeing thread's
-// next allocations. Exhausted memory is a null result, never an exception.
+// Exhausted memory is a null result, never an exception.
 #include <cstddef>
 #include <new>
 
