@@ -1,6 +1,5 @@
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 
-#include <immintrin.h>
 #include <new>
 
 #include "engine/core/diagnostics/PChannel.h"
@@ -18,37 +17,6 @@ PPreprocessRingBufferBlock* blockAt(uintptr_t address)
     return reinterpret_cast<PPreprocessRingBufferBlock*>(address);
 }
 
-// Every block of every job takes the producers' lock, and holds it for a few dozen instructions
-// unless the ring is full and the holder waits for consumers: a flag taken with one exchange and
-// dropped with a plain store costs a fraction of a mutex with a wait event. A waiter spins, yields
-// now and then so that the holder can run, and in a long wait (a full ring) polls every 1 ms.
-class ProducerLock {
-public:
-    explicit ProducerLock(std::atomic<bool>& locked) : m_locked(locked)
-    {
-        uint32_t spins = 0;
-        while (m_locked.exchange(true, std::memory_order_acquire)) {
-            while (m_locked.load(std::memory_order_relaxed)) {
-                if (++spins > kSpinsBeforePolling)
-                    PThread::sleep(1);
-                else if (spins % kSpinsPerYield == 0)
-                    PThread::sleep(0);
-                else
-                    _mm_pause();
-            }
-        }
-    }
-    ~ProducerLock() { m_locked.store(false, std::memory_order_release); }
-    ProducerLock(const ProducerLock&) = delete;
-    ProducerLock& operator=(const ProducerLock&) = delete;
-
-private:
-    static constexpr uint32_t kSpinsPerYield = 64;
-    static constexpr uint32_t kSpinsBeforePolling = 16384;
-
-    std::atomic<bool>& m_locked;
-};
-
 } // namespace
 
 PPreprocessRingBuffer& PPreprocessRingBuffer::instance()
@@ -59,6 +27,10 @@ PPreprocessRingBuffer& PPreprocessRingBuffer::instance()
 
 PResult PPreprocessRingBuffer::initialise(void* memory, uint32_t size)
 {
+    // A ring whose lock does not work would hand out overlapping blocks: stay uninitialised.
+    const PResult result = m_lock.initialise();
+    if (result != PE_OK)
+        return result;
     m_start = static_cast<uint8_t*>(memory);
     m_capacity = size & ~(Alignment - 1);
     m_end = m_start + m_capacity;
@@ -83,7 +55,9 @@ PPreprocessRingBufferBlock* PPreprocessRingBuffer::allocate(uint32_t size)
     const uint64_t total = rounded + PPreprocessRingBufferBlock::HeaderSize;
     if (total >= m_capacity || !m_writePosition)
         return nullptr;
-    ProducerLock lock(m_locked);
+    PMutexLock lock(m_lock);
+    if (!lock.isHeld())
+        return nullptr;
 
     uint32_t sleeps = 0;
     for (;;) {
@@ -128,6 +102,7 @@ PResult PPreprocessRingBuffer::reclaim(PPreprocessRingBufferBlock* writePosition
 
 PResult PPreprocessRingBuffer::terminate()
 {
+    m_lock.terminate();
     for (;;) {
         reclaim(m_writePosition, &m_oldestBlock);
         if (m_oldestBlock == m_writePosition)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/memory/PMemory.h"
+#include "engine/core/threads/PMutex.h"
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
@@ -56,7 +57,7 @@ public:
     static PPreprocessRingBuffer& instance();
 
     // The ring takes the memory (16-aligned) without owning it. A size that is not a multiple
-    // of 16 loses its last few bytes, so that every block header fits. Always PE_OK.
+    // of 16 loses its last few bytes, so that every block header fits.
     PResult initialise(void* memory, uint32_t size);
     // A new block with busy set; its data starts HeaderSize bytes after it. Null before
     // initialise or when the block would not be smaller than the whole ring. Sleeps in 1 ms
@@ -77,8 +78,7 @@ public:
 private:
     bool isFull(uint64_t total) const;
 
-    // Held by the producer that is placing a block.
-    std::atomic<bool> m_locked{false};
+    PMutex m_lock;
     uint8_t* m_start = nullptr;
     uint8_t* m_end = nullptr;
     uint32_t m_capacity = 0;

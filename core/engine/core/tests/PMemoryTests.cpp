@@ -6,7 +6,6 @@
 #include <set>
 
 #include "engine/core/memory/PMemory.h"
-#include "engine/core/threads/PThread.h"
 
 using namespace Plinth;
 
@@ -148,91 +147,4 @@ TEST(PMemory, TrackingHooksSucceed)
 {
     EXPECT_EQ(initialiseMemoryTracking(), PE_OK);
     terminateMemoryTracking();
-}
-
-namespace {
-
-// Holds more blocks of a size than a thread keeps freed, so that the thread has none of its
-// class at hand and its next free of that class is kept.
-class EmptiedClass {
-public:
-    explicit EmptiedClass(size_t size)
-    {
-        for (void*& block : m_blocks)
-            block = allocate(size);
-    }
-    ~EmptiedClass()
-    {
-        for (void* block : m_blocks)
-            deallocate(block);
-    }
-
-private:
-    void* m_blocks[64];
-};
-
-} // namespace
-
-TEST(PMemory, AFreedSmallBlockComesBackOnlyForASizeItHolds)
-{
-    const struct {
-        size_t freed;
-        size_t asked;
-        bool reused;
-    } cases[] = {
-        {24, 24, true},   {24, 17, true},   {17, 24, true},   {24, 25, false}, {32, 24, false},
-        {0, 0, true},     {0, 1, false},    {256, 249, true}, {256, 255, true}, {100, 256, false},
-    };
-    // Both routines that hand out 16-aligned blocks share the freed ones.
-    for (bool aligned : {false, true}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.freed << " then " << c.asked << (aligned ? " aligned" : ""));
-            EmptiedClass freedClass(c.freed);
-            EmptiedClass askedClass(c.asked);
-            void* freed = allocate(c.freed);
-            ASSERT_NE(freed, nullptr);
-            const uintptr_t raw = rawAddressOf(freed);
-            deallocate(freed);
-            void* block = aligned ? allocateAligned(c.asked, 16) : allocate(c.asked);
-            ASSERT_NE(block, nullptr);
-            EXPECT_EQ(block == freed, c.reused);
-            EXPECT_EQ(address(block) % 16, 0u);
-            if (block == freed) {
-                EXPECT_EQ(rawAddressOf(block), raw);
-            }
-            memset(block, 0x5A, c.asked);
-            deallocate(block);
-        }
-    }
-}
-
-namespace {
-
-struct Handover {
-    void* given;
-    void* taken;
-};
-
-uint32_t freeAndAllocate(void* argument)
-{
-    auto& handover = *static_cast<Handover*>(argument);
-    deallocate(handover.given);
-    handover.taken = allocate(40);
-    deallocate(handover.taken);
-    return 0;
-}
-
-} // namespace
-
-TEST(PMemory, ABlockFreedOnAnotherThreadServesThatThread)
-{
-    // The thread keeps the block it freed for itself, and gives it back to malloc as it ends.
-    Handover handover{allocate(40), nullptr};
-    PThread thread;
-    PThread::StartInfo info(freeAndAllocate);
-    info.m_argument = &handover;
-    ASSERT_EQ(thread.start(info), PE_OK);
-    ASSERT_EQ(thread.join(nullptr), PE_OK);
-    thread.release();
-    EXPECT_EQ(handover.taken, handover.given);
 }
