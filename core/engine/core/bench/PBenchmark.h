@@ -64,4 +64,21 @@ void printFiveRuns(const char* figure, const char* baseline, PRatio ratio, Measu
 // A section title.
 void printTitle(const char* title);
 
+// Inputs for a benchmark from a fixed seed, the same on every run; the engine's own random
+// counter is never drawn from here.
+class PInputRandom {
+public:
+    explicit PInputRandom(uint64_t seed) : m_state(seed) {}
+    uint32_t next()
+    {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 7;
+        m_state ^= m_state << 17;
+        return uint32_t(m_state >> 16);
+    }
+
+private:
+    uint64_t m_state;
+};
+
 } // namespace Plinth::PBench

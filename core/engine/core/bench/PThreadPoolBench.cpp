@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/bench/PBenchmark.h"
+#include "engine/core/bench/PCoreBench.h"
 #include "engine/core/threads/PSemaphore.h"
 #include "engine/core/threads/PThread.h"
 #include "engine/core/threads/PThreadPoolJob.h"
@@ -117,7 +118,7 @@ double timeSemaphorePair()
 
 } // namespace
 
-int main()
+int Plinth::PBench::runThreadPoolBench()
 {
     std::vector<SpinJob> jobs(JobCount);
     const uint64_t steps = calibrate();

@@ -1,5 +1,10 @@
 #include "engine/core/reflection/PType.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/reflection/PReflectedClass.h"
@@ -96,6 +101,47 @@ PTypeRegistry& PTypeRegistry::get()
     return registry;
 }
 
+PTypeRegistry::~PTypeRegistry()
+{
+    m_tree.initialise();
+    m_typeCount = 0;
+    dropIndex();
+}
+
+// Fibonacci hashing: the name hashes differ most in their low bits, which follow the last
+// characters; the multiplication spreads them over the high bits that pick the slot.
+uint32_t PTypeRegistry::homeSlot(uint32_t hash) const { return (hash * 2654435769u) >> m_slotShift; }
+
+void PTypeRegistry::place(PType& type)
+{
+    const uint32_t mask = (1u << (32 - m_slotShift)) - 1;
+    uint32_t index = homeSlot(type.m_hash);
+    while (m_slots[index].m_type)
+        index = (index + 1) & mask;
+    m_slots[index] = {type.m_hash, &type};
+}
+
+bool PTypeRegistry::rebuildIndex(uint32_t capacity)
+{
+    dropIndex();
+    // Straight from malloc: the table is the registry's own, and tests that make the engine
+    // allocator fail must not see it.
+    m_slots = static_cast<Slot*>(calloc(capacity, sizeof(Slot)));
+    if (!m_slots)
+        return false;
+    m_slotShift = 32 - uint32_t(std::countr_zero(capacity));
+    for (PRedBlackTreeNode* node : m_tree)
+        place(*static_cast<PType*>(node));
+    return true;
+}
+
+void PTypeRegistry::dropIndex()
+{
+    free(m_slots);
+    m_slots = nullptr;
+    m_slotShift = 32;
+}
+
 bool PTypeRegistry::insert(PType& type)
 {
     if (!type.getName())
@@ -105,15 +151,33 @@ bool PTypeRegistry::insert(PType& type)
         return false;
     type.m_hash = key.m_hash;
     type.m_key = key.m_key;
-    return m_tree.insert<PHashEntryConst::Order>(&type) == nullptr;
+    if (m_tree.insert<PHashEntryConst::Order>(&type) != nullptr)
+        return false;
+    ++m_typeCount;
+    // At most half the slots are taken, so that probes stay short.
+    constexpr uint32_t kFewestSlots = 64;
+    if (m_slots && 2 * m_typeCount <= (1u << (32 - m_slotShift)))
+        place(type);
+    else
+        rebuildIndex(std::max(kFewestSlots, std::bit_ceil(2 * m_typeCount)));
+    return true;
 }
 
 PType* PTypeRegistry::find(const char* name) const
 {
     if (!name)
         return nullptr;
-    const PHashEntryConstKey key(PType::hashName(name), name);
-    return static_cast<PType*>(m_tree.find<PHashEntryConst::Order>(key));
+    const uint32_t hash = PType::hashName(name);
+    if (!m_slots)
+        return static_cast<PType*>(m_tree.find<PHashEntryConst::Order>(PHashEntryConstKey(hash, name)));
+    const uint32_t mask = (1u << (32 - m_slotShift)) - 1;
+    for (uint32_t index = homeSlot(hash);; index = (index + 1) & mask) {
+        const Slot& slot = m_slots[index];
+        if (!slot.m_type)
+            return nullptr;
+        if (slot.m_hash == hash && strcmp(slot.m_type->m_key, name) == 0)
+            return slot.m_type;
+    }
 }
 
 void PTypeRegistry::remove(PType& type)
@@ -121,6 +185,22 @@ void PTypeRegistry::remove(PType& type)
     if (!type.isRegistered())
         return;
     m_tree.erase(&type);
+    --m_typeCount;
+    if (m_slots) {
+        // Linear probing keeps no gaps inside a run: later entries of the run that may live in the
+        // freed slot move back into it, and so on to the run's end.
+        const uint32_t mask = (1u << (32 - m_slotShift)) - 1;
+        uint32_t hole = homeSlot(type.m_hash);
+        while (m_slots[hole].m_type != &type)
+            hole = (hole + 1) & mask;
+        for (uint32_t index = (hole + 1) & mask; m_slots[index].m_type; index = (index + 1) & mask) {
+            if (((index - homeSlot(m_slots[index].m_hash)) & mask) >= ((index - hole) & mask)) {
+                m_slots[hole] = m_slots[index];
+                hole = index;
+            }
+        }
+        m_slots[hole] = {0, nullptr};
+    }
     type.m_hash = 0;
     type.m_key = nullptr;
 }

@@ -75,7 +75,8 @@ protected:
 
 // The process-wide tree of types by (name hash, name): built empty on first use and emptied at
 // exit; it does not own the types. Filled on the main thread at start-up and read from any thread
-// afterwards; nothing locks it.
+// afterwards; nothing locks it. Lookups by name go through a hash table of the same types beside
+// the tree; while that table cannot be had (memory ran out), they walk the tree.
 class PTypeRegistry {
 public:
     static PTypeRegistry& get();
@@ -86,10 +87,26 @@ public:
     void remove(PType& type);
 
 private:
+    // A slot of the open-addressed table: the name hash beside the type, so that a probe reads
+    // the type only when the hashes match. An empty slot has no type.
+    struct Slot {
+        uint32_t m_hash;
+        PType* m_type;
+    };
+
     PTypeRegistry() = default;
-    ~PTypeRegistry() { m_tree.initialise(); }
+    ~PTypeRegistry();
+
+    uint32_t homeSlot(uint32_t hash) const;
+    void place(PType& type);
+    // A table of `capacity` slots (a power of two) filled from the tree; false when memory runs out.
+    bool rebuildIndex(uint32_t capacity);
+    void dropIndex();
 
     PRedBlackTree m_tree;
+    uint32_t m_typeCount = 0;
+    Slot* m_slots = nullptr;
+    uint32_t m_slotShift = 32; // 32 - log2(slot count)
 };
 
 } // namespace Plinth

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
+#include "engine/core/threads/PThread.h"
 
 using namespace Plinth;
 using Plinth::Testing::CapturingSink;
@@ -219,4 +221,65 @@ TEST_F(RingTest, FullRingWaitsForTheOldestBlockAndSaysSoEvery1024Sleeps)
     EXPECT_EQ(sink.m_lines[0].channel, PChannel::Information);
     EXPECT_EQ(sink.m_lines[0].text, expected);
     next->release();
+}
+
+namespace {
+
+// One of several producers on one ring: each block's data holds the producer's mark until the
+// producer has read it back, so blocks handed to two producers at once show up as a foreign byte.
+struct Producer {
+    PPreprocessRingBuffer* ring;
+    std::atomic<uint32_t>* waiting; // all start together
+    uint8_t mark;
+    uint32_t overlaps;
+};
+
+uint32_t produce(void* argument)
+{
+    Producer& producer = *static_cast<Producer*>(argument);
+    producer.waiting->fetch_sub(1);
+    while (producer.waiting->load() != 0) {
+    }
+    for (uint32_t i = 0; i < 20000; ++i) {
+        const uint32_t size = 16 + (i * 7 + producer.mark) % 48;
+        PPreprocessRingBufferBlock* block = producer.ring->allocate(size);
+        if (!block)
+            return 1;
+        auto* data = static_cast<uint8_t*>(block->getData());
+        memset(data, producer.mark, size);
+        for (uint32_t b = 0; b < size; ++b)
+            producer.overlaps += data[b] != producer.mark;
+        block->release();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(PPreprocessRingBuffer, ProducersOnManyThreadsNeverShareABlock)
+{
+    constexpr uint32_t kBytes = 4096;
+    constexpr uint32_t kProducers = 6;
+    void* memory = allocateAligned(kBytes, 16);
+    ASSERT_NE(memory, nullptr);
+    PPreprocessRingBuffer ring;
+    ASSERT_EQ(ring.initialise(memory, kBytes), PE_OK);
+    Producer producers[kProducers];
+    PThread threads[kProducers];
+    std::atomic<uint32_t> waiting{kProducers};
+    for (uint32_t i = 0; i < kProducers; ++i) {
+        producers[i] = {&ring, &waiting, uint8_t(i + 1), 0};
+        PThread::StartInfo info(produce);
+        info.m_argument = &producers[i];
+        ASSERT_EQ(threads[i].start(info), PE_OK);
+    }
+    for (uint32_t i = 0; i < kProducers; ++i) {
+        uint32_t exitCode = 1;
+        EXPECT_EQ(threads[i].join(&exitCode), PE_OK);
+        threads[i].release();
+        EXPECT_EQ(exitCode, 0u) << i;
+        EXPECT_EQ(producers[i].overlaps, 0u) << i;
+    }
+    EXPECT_EQ(ring.terminate(), PE_OK);
+    deallocate(memory);
 }

@@ -217,6 +217,36 @@ TEST_F(PTypeRegistration, ARemovedTypeLeavesTheRegistrySelfLinked)
     EXPECT_EQ(PType::findType("PInt32"), getTypeFor<int>());
 }
 
+TEST_F(PTypeRegistration, ManyTypesStayFoundAsOthersComeAndGo)
+{
+    // Pairs that differ only in case share a hash, so they meet in the same probe run; hundreds
+    // of names make the registry grow several times.
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back("PManyTypes" + std::to_string(i));
+        names.push_back("pmanytypes" + std::to_string(i));
+    }
+    for (const std::string& name : names)
+        ASSERT_TRUE(PType::registerType(&make(name.c_str())));
+    auto expectFound = [&](const char* stage) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            PType* type = PType::findType(names[i].c_str());
+            if (m_types[i]->isRegistered())
+                EXPECT_EQ(type, m_types[i].get()) << stage << ' ' << names[i];
+            else
+                EXPECT_EQ(type, nullptr) << stage << ' ' << names[i];
+        }
+    };
+    expectFound("registered");
+    for (size_t i = 0; i < names.size(); i += 3)
+        PTypeRegistry::get().remove(*m_types[i]);
+    expectFound("every third removed");
+    for (size_t i = 0; i < names.size(); i += 3)
+        EXPECT_TRUE(PType::registerType(m_types[i].get()));
+    expectFound("registered again");
+    EXPECT_EQ(PType::findType("PInt32"), getTypeFor<int>());
+}
+
 TEST_F(PTypeRegistration, EnumerationTypesActAsUnsignedIntUnderTheirOwnNames)
 {
     const char* const names[] = {

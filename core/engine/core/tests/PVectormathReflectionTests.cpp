@@ -157,8 +157,10 @@ TEST(VectormathReflection, AskingAgainChangesNothing)
 
 TEST(VectormathReflection, RegistrationEntersOnlyTheTypeRegistry)
 {
-    PNamespace::terminateClasses();
+    // The descriptor enters the namespace when it is first built: build it before emptying the
+    // namespace, whichever test ran first.
     PClassDescriptor& descriptor = getClassDescriptorFor<Quat>();
+    PNamespace::terminateClasses();
     descriptor.registerClass();
     EXPECT_EQ(PType::findType("Quat"), &descriptor);
     EXPECT_EQ(PNamespace::GetGlobalNamespace().getClassDescriptor("Quat"), nullptr);
