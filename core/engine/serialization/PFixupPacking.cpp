@@ -807,7 +807,8 @@ bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd
     return true;
 }
 
-// A short group packs as its records would: in that shape at once, else made into records.
+// A short group packs as its records would: in that shape at once, else made into records. An
+// object without a target lies beyond the targets packDenseTargets tries.
 PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, PackedOutput& out, PIndexSet& groupSet,
                        PIndexSet& runSet, PackScratch& scratch)
 {
@@ -819,17 +820,21 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
     PPointerFixupRecord* cursor = records.appendUnwritten(objects);
     if (!cursor)
         return PE_OUT_OF_MEMORY;
-    for (uint32_t i = 0; i < objects; ++i)
-        cursor[i] = {group.m_memberKey, i, targets[i], group.m_targetListIndex, 0, 0, kNoUserFixup};
-    return packFixupGroup(cursor, records.end(), objects, out, groupSet, runSet, scratch);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < objects; ++i) {
+        if (targets[i] != kNoTargetObject)
+            cursor[count++] = {group.m_memberKey, i, targets[i], group.m_targetListIndex, 0, 0, kNoUserFixup};
+    }
+    return packFixupGroup(cursor, cursor + count, objects, out, groupSet, runSet, scratch);
 }
 
 // Whether the short groups come by list and fit their lists.
 bool shortGroupsFit(std::span<const PShortPointerGroup> groups, std::span<const PFixupListShape> lists)
 {
     for (size_t i = 0; i < groups.size(); ++i) {
-        if (groups[i].m_list >= lists.size() || groups[i].m_targetObjects.empty() ||
-            groups[i].m_targetObjects.size() != lists[groups[i].m_list].m_objectCount ||
+        const std::span<const uint32_t> targets = groups[i].m_targetObjects;
+        if (groups[i].m_list >= lists.size() || targets.size() != lists[groups[i].m_list].m_objectCount ||
+            std::find_if(targets.begin(), targets.end(), [](uint32_t t) { return t != kNoTargetObject; }) == targets.end() ||
             (i && groups[i].m_list < groups[i - 1].m_list))
             return false;
     }

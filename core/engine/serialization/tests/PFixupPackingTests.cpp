@@ -271,34 +271,44 @@ TEST(PFixupPacking, ShortGroupsPackAsTheirRecords)
 {
     // One pointer per object of list 0 (four objects) under key 2, between records under keys 1
     // and 3; list 1 (two objects) has a short group alone.
+    constexpr uint32_t none = kNoTargetObject;
     const std::vector<uint32_t> targetCases[] = {
         {5, 0, 9, 300},      // distinct: each entry is its target alone
         {7, 7, 7, 7},        // one target: a run
         {1, 2, 1, 3},        // a repeat
         {0, 1, 2, 100000},   // a target beyond those the distinctness test tries
+        {none, 1, 2, 3},     // objects without a pointer: an index set
+        {7, 7, none, 7},
+        {none, 4, none, none}, // a single record
     };
     const std::vector<uint32_t> second = {3, 3};
     for (const std::vector<uint32_t>& targets : targetCases) {
         std::vector<PPointerFixupRecord> records = {pointer(1, 0, 4, 1), pointer(1, 3, 2, 1), pointer(3, 2, 0, 0)};
         const std::vector<PShortPointerGroup> shortGroups = {{0, 2, 1, targets}, {1, 5, 2, second}};
         std::vector<PPointerFixupRecord> expanded(records.begin(), records.begin() + 2);
-        for (uint32_t i = 0; i < targets.size(); ++i)
-            expanded.push_back(pointer(2, i, targets[i], 1));
+        for (uint32_t i = 0; i < targets.size(); ++i) {
+            if (targets[i] != none)
+                expanded.push_back(pointer(2, i, targets[i], 1));
+        }
         expanded.push_back(records[2]);
         expanded.push_back(pointer(5, 0, 3, 2));
         expanded.push_back(pointer(5, 1, 3, 2));
 
         PByteArray packed;
         ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(records), Lists{{4, 3}, {2, 0}}, shortGroups, packed), PE_OK);
-        EXPECT_EQ(Bytes(packed.getElements(), packed.getElements() + packed.getCount()), pack(expanded, {{4, 7}, {2, 2}}))
-            << targets[3];
+        EXPECT_EQ(Bytes(packed.getElements(), packed.getElements() + packed.getCount()),
+                  pack(expanded, {{4, uint32_t(expanded.size()) - 2}, {2, 2}}))
+            << targets[0] << " " << targets[3];
     }
 
-    // Short groups that do not have one target per object of their list, or come out of list order.
+    // Short groups that do not have one target per object of their list, have no record at all, or
+    // come out of list order.
     const std::vector<uint32_t> three = {0, 1, 2};
+    const std::vector<uint32_t> noTargets = {none, none, none};
     const std::vector<PShortPointerGroup> wrongGroups[] = {
         {{0, 2, 1, std::span<const uint32_t>(three).first(2)}},
         {{0, 2, 1, std::span<const uint32_t>()}},
+        {{0, 2, 1, noTargets}},
         {{2, 2, 1, three}},
         {{1, 2, 1, three}, {0, 2, 1, three}},
     };
