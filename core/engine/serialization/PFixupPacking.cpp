@@ -1046,17 +1046,19 @@ uint32_t readShortIndex(PVarintReader& packed, uint32_t objectCount)
     return objectCount < 256 ? packed.readByte() : packed.readVarint();
 }
 
-// Calls take(index) for every object index of an index set as it reads it; false for a malformed
-// set or as soon as take answers false.
-template <class Take>
-bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&& take)
+// Calls takeSpan(first, count) for the object indices of an index set as it reads them, a run of
+// consecutive indices at a time where the kind shows one (a missing list's stretches, a
+// progression of step 1, a bitmap's runs of set bits); false for a malformed set or as soon as
+// takeSpan answers false. Indices wrap as 32-bit values, as one by one.
+template <class TakeSpan>
+bool readIndexSpans(PVarintReader& packed, uint32_t kind, uint32_t objects, TakeSpan&& takeSpan)
 {
     switch (PPackingKind(kind)) {
     case PPackingKind::IndexList: {
         const uint32_t count = packed.readVarint();
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t index = readShortIndex(packed, objects);
-            if (packed.hasFailed() || !take(index))
+            if (packed.hasFailed() || !takeSpan(index, 1u))
                 return false;
         }
         return !packed.hasFailed();
@@ -1068,16 +1070,12 @@ bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&&
             const uint32_t missing = readShortIndex(packed, objects);
             if (packed.hasFailed() || missing < next || missing >= objects)
                 return false;
-            for (; next < missing; ++next) {
-                if (!take(next))
-                    return false;
-            }
+            if (missing > next && !takeSpan(next, missing - next))
+                return false;
             next = missing + 1;
         }
-        for (; next < objects; ++next) {
-            if (!take(next))
-                return false;
-        }
+        if (next < objects && !takeSpan(next, objects - next))
+            return false;
         return !packed.hasFailed();
     }
     case PPackingKind::Bitmap: {
@@ -1085,14 +1083,26 @@ bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&&
         const uint8_t* bitmap = packed.skip(size);
         if (!bitmap)
             return false;
+        uint32_t runStart = 0;
+        uint32_t runLength = 0;
         for (uint32_t i = 0; i < size; ++i) {
             for (uint32_t bit = 0; bit < 8; ++bit) {
                 const uint32_t index = i * 8 + bit;
-                if (((bitmap[i] >> bit) & 1) && (index >= objects || !take(index)))
+                if (!((bitmap[i] >> bit) & 1))
+                    continue;
+                if (index >= objects)
                     return false;
+                if (runLength && index == runStart + runLength) {
+                    ++runLength;
+                    continue;
+                }
+                if (runLength && !takeSpan(runStart, runLength))
+                    return false;
+                runStart = index;
+                runLength = 1;
             }
         }
-        return true;
+        return !runLength || takeSpan(runStart, runLength);
     }
     case PPackingKind::Progression: {
         const uint32_t first = packed.readVarint();
@@ -1100,8 +1110,10 @@ bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&&
         const uint32_t count = packed.readVarint();
         if (packed.hasFailed())
             return false;
+        if (step == 1)
+            return !count || takeSpan(first, count);
         for (uint32_t k = 0; k < count; ++k) {
-            if (!take(first + k * step))
+            if (!takeSpan(first + k * step, 1u))
                 return false;
         }
         return true;
@@ -1109,6 +1121,19 @@ bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&&
     default:
         return false;
     }
+}
+
+// The same, index by index.
+template <class Take>
+bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&& take)
+{
+    return readIndexSpans(packed, kind, objects, [&take](uint32_t first, uint32_t count) {
+        for (uint32_t k = 0; k < count; ++k) {
+            if (!take(first + k))
+                return false;
+        }
+        return true;
+    });
 }
 
 // Decodes one list into `out`. Records are emitted as they are decoded; a group whose index set
@@ -1172,12 +1197,16 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, Output& out)
                 if (packed.hasFailed())
                     return PE_CORRUPT_DATA;
                 const auto emitRun = [&](uint32_t index) {
+                    ++produced;
+                    if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {
+                        if (targetOnly)
+                            return out.emitShared(shared, index, run.m_targetObjectIndex);
+                    }
                     Record* record = out.next();
                     if (!record)
                         return false;
                     *record = run;
                     record->m_objectIndex = index;
-                    ++produced;
                     return true;
                 };
                 if (!readIndexSet(packed, runKind, objects, emitRun))
@@ -1192,11 +1221,23 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, Output& out)
         case PPackingKind::Bitmap:
         case PPackingKind::Progression: {
             PVarintReader indices = packed;
-            const uint32_t room = out.room();
-            uint32_t count = 0;
-            if (!readIndexSet(packed, kind, objects, [&](uint32_t) { return ++count <= room; }))
+            const uint64_t room = out.room();
+            uint64_t count = 0;
+            if (!readIndexSpans(packed, kind, objects, [&](uint32_t, uint32_t span) { return (count += span) <= room; }))
                 return PE_CORRUPT_DATA;
-            if (!readIndexSet(indices, kind, objects, emitWithPayload))
+            // Stretches of objects whose entries code only their target take the dense path.
+            const auto emitSpan = [&](uint32_t first, uint32_t span) {
+                if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {
+                    if (targetOnly)
+                        return out.emitDenseShared(shared, first, span, packed);
+                }
+                for (uint32_t k = 0; k < span; ++k) {
+                    if (!emitWithPayload(first + k))
+                        return false;
+                }
+                return true;
+            };
+            if (!readIndexSpans(indices, kind, objects, emitSpan))
                 return out.failure();
             break;
         }
