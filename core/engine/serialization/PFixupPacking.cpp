@@ -365,6 +365,50 @@ Record* endOfGroup(Record* first, Record* listEnd, uint32_t objects, bool& onePe
     return last;
 }
 
+// A group's header byte (patched once its kind is known), key and shared fields; answers where the
+// header byte lies.
+template <class Record>
+size_t beginGroup(const Record& first, uint32_t flags, PackedOutput& out)
+{
+    const size_t headerAt = out.size();
+    out.byte(0);
+    out.varint(storedMemberKey(first.m_memberKey));
+    writeSharedFields(first, flags, out);
+    return headerAt;
+}
+
+// A group that is not one record per object: its `count` records behind the cheapest index set of
+// their objects, or each with its own object index. `forEach(visit)` visits the records in group
+// order; `writeEntries(omit)` writes them all with the omission flags given.
+template <class Record, class ForEach, class WriteEntries>
+PResult packIndexedGroup(const Record& first, uint32_t count, uint32_t objects, uint32_t flags, ForEach&& forEach,
+                         WriteEntries&& writeEntries, PackedOutput& out, PIndexSet& groupSet)
+{
+    const size_t headerAt = beginGroup(first, flags, out);
+    const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
+    if (groupSet.reset(objects, count) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    uint64_t explicitSize = varintSize(count);
+    uint64_t payloadTotal = 0;
+    forEach([&](const Record& record) {
+        const uint32_t payload = entrySize(record, payloadOmit);
+        payloadTotal += payload;
+        explicitSize += payload + (objects == 1 ? 0 : varintSize(record.m_objectIndex));
+        groupSet.add(record.m_objectIndex);
+    });
+    const PPackingKind kind = choosePacking(groupSet, explicitSize, payloadTotal);
+    if (kind == PPackingKind::Explicit) {
+        out.varint(count);
+        writeEntries(flags | PFixupOmit::kMemberKey | (objects == 1 ? PFixupOmit::kObjectIndex : 0));
+    } else if (writeIndexSet(groupSet, kind, out)) {
+        writeEntries(payloadOmit);
+    } else {
+        PError::report(PChannel::Error, "Unexpected packing value '%d'\n", int(kind));
+    }
+    out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
+    return PE_OK;
+}
+
 // Packs the records from `cursor` that share its member key, and moves the cursor past them. The
 // records come by object, ties in packing order; a dense group that packs as runs is left in
 // packing order.
@@ -377,57 +421,37 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     Record* last = endOfGroup(first, listEnd, objects, onePerObject);
     cursor = last;
     const uint32_t count = uint32_t(last - first);
-
-    const size_t headerAt = out.size();
-    out.byte(0);
-    out.varint(storedMemberKey(first->m_memberKey));
     const uint32_t flags = groupOmissionFlags(std::span<const Record>(first, count));
-    writeSharedFields(*first, flags, out);
-    const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
-
-    PPackingKind kind;
-    if (onePerObject) {
-        kind = PPackingKind::Dense;
-        if (objects > 1 && !payloadsSurelyDiffer(first, last, scratch)) {
-            uint64_t payloadTotal = 0;
+    if (!onePerObject) {
+        const auto forEach = [first, last](auto&& visit) {
             for (const Record* record = first; record != last; ++record)
-                payloadTotal += entrySize(*record, payloadOmit);
-            std::sort(first, last, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
-            const size_t bodyAt = out.size();
-            const PResult runs = writeRuns(first, last, objects, payloadOmit, out, runSet);
-            if (runs == PE_OUT_OF_MEMORY)
-                return runs;
-            if (runs == PE_OK && out.size() - bodyAt < payloadTotal)
-                kind = PPackingKind::Runs;
-            else
-                out.truncate(bodyAt);
-            if (kind == PPackingKind::Dense)
-                std::sort(first, last, [](const Record& a, const Record& b) { return a.m_objectIndex < b.m_objectIndex; });
-        }
-        if (kind == PPackingKind::Dense)
-            writePayloads(first, last, payloadOmit, out);
-    } else {
-        if (groupSet.reset(objects, count) != PE_OK)
-            return PE_OUT_OF_MEMORY;
-        uint64_t explicitSize = varintSize(count);
-        uint64_t payloadTotal = 0;
-        for (const Record* record = first; record != last; ++record) {
-            const uint32_t payload = entrySize(*record, payloadOmit);
-            payloadTotal += payload;
-            explicitSize += payload + (objects == 1 ? 0 : varintSize(record->m_objectIndex));
-            groupSet.add(record->m_objectIndex);
-        }
-        kind = choosePacking(groupSet, explicitSize, payloadTotal);
-        if (kind == PPackingKind::Explicit) {
-            out.varint(count);
-            const uint32_t omit = flags | PFixupOmit::kMemberKey | (objects == 1 ? PFixupOmit::kObjectIndex : 0);
-            writePayloads(first, last, omit, out);
-        } else if (writeIndexSet(groupSet, kind, out)) {
-            writePayloads(first, last, payloadOmit, out);
-        } else {
-            PError::report(PChannel::Error, "Unexpected packing value '%d'\n", int(kind));
-        }
+                visit(*record);
+        };
+        return packIndexedGroup(*first, count, objects, flags, forEach,
+                                [&](uint32_t omit) { writePayloads(first, last, omit, out); }, out, groupSet);
     }
+
+    const size_t headerAt = beginGroup(*first, flags, out);
+    const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
+    PPackingKind kind = PPackingKind::Dense;
+    if (objects > 1 && !payloadsSurelyDiffer(first, last, scratch)) {
+        uint64_t payloadTotal = 0;
+        for (const Record* record = first; record != last; ++record)
+            payloadTotal += entrySize(*record, payloadOmit);
+        std::sort(first, last, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
+        const size_t bodyAt = out.size();
+        const PResult runs = writeRuns(first, last, objects, payloadOmit, out, runSet);
+        if (runs == PE_OUT_OF_MEMORY)
+            return runs;
+        if (runs == PE_OK && out.size() - bodyAt < payloadTotal)
+            kind = PPackingKind::Runs;
+        else
+            out.truncate(bodyAt);
+        if (kind == PPackingKind::Dense)
+            std::sort(first, last, [](const Record& a, const Record& b) { return a.m_objectIndex < b.m_objectIndex; });
+    }
+    if (kind == PPackingKind::Dense)
+        writePayloads(first, last, payloadOmit, out);
     out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
     return PE_OK;
 }
@@ -807,12 +831,33 @@ bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd
     return true;
 }
 
-// A short group packs as its records would: in that shape at once, else made into records. An
-// object without a target lies beyond the targets packDenseTargets tries.
+// A short group packs as its records would: in the dense shape at once, else made into records.
+// A group with objects that hold no pointer packs as an indexed group of its records, made one at
+// a time as they are packed.
 PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, PackedOutput& out, PIndexSet& groupSet,
                        PIndexSet& runSet, PackScratch& scratch)
 {
     const uint32_t* targets = group.m_targetObjects.data();
+    const uint32_t count = uint32_t(objects - std::count(targets, targets + objects, kNoTargetObject));
+    const PPointerFixupRecord shared{group.m_memberKey, 0, 0, group.m_targetListIndex, 0, 0, kNoUserFixup};
+    if (count < objects) {
+        const auto forEach = [&](auto&& visit) {
+            PPointerFixupRecord record = shared;
+            for (uint32_t i = 0; i < objects; ++i) {
+                record.m_objectIndex = i;
+                record.m_targetObjectIndex = targets[i];
+                if (targets[i] != kNoTargetObject)
+                    visit(record);
+            }
+        };
+        const auto writeEntries = [&](uint32_t omit) {
+            forEach([&](const PPointerFixupRecord& record) { out.entry(record, omit); });
+        };
+        // The records differ only in their objects and targets: two stand for any number.
+        const PPointerFixupRecord alike[2] = {shared, shared};
+        const uint32_t flags = groupOmissionFlags(std::span<const PPointerFixupRecord>(alike, count > 1 ? 2 : 1));
+        return packIndexedGroup(shared, count, objects, flags, forEach, writeEntries, out, groupSet);
+    }
     const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
     if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, out, scratch, runSet))
         return PE_OK;
@@ -820,12 +865,9 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
     PPointerFixupRecord* cursor = records.appendUnwritten(objects);
     if (!cursor)
         return PE_OUT_OF_MEMORY;
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < objects; ++i) {
-        if (targets[i] != kNoTargetObject)
-            cursor[count++] = {group.m_memberKey, i, targets[i], group.m_targetListIndex, 0, 0, kNoUserFixup};
-    }
-    return packFixupGroup(cursor, cursor + count, objects, out, groupSet, runSet, scratch);
+    for (uint32_t i = 0; i < objects; ++i)
+        cursor[i] = {group.m_memberKey, i, targets[i], group.m_targetListIndex, 0, 0, kNoUserFixup};
+    return packFixupGroup(cursor, records.end(), objects, out, groupSet, runSet, scratch);
 }
 
 // Whether the short groups come by list and fit their lists.
