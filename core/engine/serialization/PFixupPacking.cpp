@@ -65,11 +65,12 @@ void encodeEntries(const Record* first, const Record* last, uint32_t omit, uint8
 
 // Most pointer entries are their target object's index alone: pointers at the start of objects of
 // the group's one list, outside arrays.
+constexpr uint32_t kTargetAlone = PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex | PFixupOmit::kCount |
+                                  PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
+
 void encodeEntries(const PPointerFixupRecord* first, const PPointerFixupRecord* last, uint32_t omit, uint8_t*& cursor)
 {
-    constexpr uint32_t targetAlone = PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex | PFixupOmit::kCount |
-                                     PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
-    if ((omit & targetAlone) != targetAlone) {
+    if ((omit & kTargetAlone) != kTargetAlone) {
         encodeEntries<PPointerFixupRecord>(first, last, omit, cursor);
         return;
     }
@@ -142,8 +143,12 @@ public:
     }
     void bytes(const uint8_t* source, size_t count)
     {
-        for (size_t i = 0; i < count; ++i)
-            byte(source[i]);
+        // One copy; a failed output's scratch area is smaller than a bitmap.
+        uint8_t* at = room(count);
+        if (!m_failed) {
+            memcpy(at, source, count);
+            advance(count);
+        }
     }
     void patch(size_t at, uint8_t value)
     {
@@ -378,10 +383,11 @@ size_t beginGroup(const Record& first, uint32_t flags, PackedOutput& out)
 }
 
 // A group that is not one record per object: its `count` records behind the cheapest index set of
-// their objects, or each with its own object index. `forEach(visit)` visits the records in group
-// order; `writeEntries(omit)` writes them all with the omission flags given.
-template <class Record, class ForEach, class WriteEntries>
-PResult packIndexedGroup(const Record& first, uint32_t count, uint32_t objects, uint32_t flags, ForEach&& forEach,
+// their objects, or each with its own object index. `measure(add)` calls add(objectIndex, bytes)
+// with each record's object and the bytes of its entry under `flags`, in group order;
+// `writeEntries(omit)` writes them all with the omission flags given.
+template <class Record, class Measure, class WriteEntries>
+PResult packIndexedGroup(const Record& first, uint32_t count, uint32_t objects, uint32_t flags, Measure&& measure,
                          WriteEntries&& writeEntries, PackedOutput& out, PIndexSet& groupSet)
 {
     const size_t headerAt = beginGroup(first, flags, out);
@@ -390,11 +396,10 @@ PResult packIndexedGroup(const Record& first, uint32_t count, uint32_t objects, 
         return PE_OUT_OF_MEMORY;
     uint64_t explicitSize = varintSize(count);
     uint64_t payloadTotal = 0;
-    forEach([&](const Record& record) {
-        const uint32_t payload = entrySize(record, payloadOmit);
+    measure([&](uint32_t objectIndex, uint32_t payload) {
         payloadTotal += payload;
-        explicitSize += payload + (objects == 1 ? 0 : varintSize(record.m_objectIndex));
-        groupSet.add(record.m_objectIndex);
+        explicitSize += payload + (objects == 1 ? 0 : varintSize(objectIndex));
+        groupSet.add(objectIndex);
     });
     const PPackingKind kind = choosePacking(groupSet, explicitSize, payloadTotal);
     if (kind == PPackingKind::Explicit) {
@@ -423,11 +428,12 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     const uint32_t count = uint32_t(last - first);
     const uint32_t flags = groupOmissionFlags(std::span<const Record>(first, count));
     if (!onePerObject) {
-        const auto forEach = [first, last](auto&& visit) {
+        const auto measure = [first, last, flags](auto&& add) {
+            const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
             for (const Record* record = first; record != last; ++record)
-                visit(*record);
+                add(record->m_objectIndex, entrySize(*record, payloadOmit));
         };
-        return packIndexedGroup(*first, count, objects, flags, forEach,
+        return packIndexedGroup(*first, count, objects, flags, measure,
                                 [&](uint32_t omit) { writePayloads(first, last, omit, out); }, out, groupSet);
     }
 
@@ -602,6 +608,32 @@ bool findHighestTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTri
     }
     highest = uint32_t(found);
     return true;
+}
+
+// The entries of a group that code nothing but their targets, a batch at a time: the target of
+// each object below `objects` that has one (targetAt(i) is not kNoTargetObject). `small` says
+// every target lies below kSmallVarintLimit.
+template <class TargetAt>
+void writeBareTargets(uint32_t objects, TargetAt& targetAt, bool small, PackedOutput& out)
+{
+    const auto writeAll = [&](auto write) {
+        constexpr uint32_t Batch = 256;
+        for (uint32_t done = 0; done < objects;) {
+            const uint32_t count = std::min(Batch, objects - done);
+            uint8_t* batch = out.room(size_t(count) * kMaxVarintSize);
+            uint8_t* at = batch;
+            for (const uint32_t end = done + count; done < end; ++done) {
+                const uint64_t target = targetAt(done);
+                if (target != kNoTargetObject)
+                    write(uint32_t(target), at);
+            }
+            out.advance(size_t(at - batch));
+        }
+    };
+    if (small)
+        writeAll([](uint32_t target, uint8_t*& at) { writeSmallVarint(target, at); });
+    else
+        writeAll([](uint32_t target, uint8_t*& at) { writeVarint(target, at); });
 }
 
 // The objects pointing at one target, as the choice of their run's packing weighs them.
@@ -789,21 +821,7 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
             out.truncate(headerAt);
         return written;
     }
-    const auto writeEntries = [&](auto write) {
-        constexpr uint32_t Batch = 256;
-        for (uint32_t done = 0; done < objects;) {
-            const uint32_t count = std::min(Batch, objects - done);
-            uint8_t* batch = out.room(size_t(count) * kMaxVarintSize);
-            uint8_t* at = batch;
-            for (const uint32_t end = done + count; done < end; ++done)
-                write(uint32_t(targetAt(done)), at);
-            out.advance(size_t(at - batch));
-        }
-    };
-    if (highestTried < kSmallVarintLimit)
-        writeEntries([](uint32_t target, uint8_t*& at) { writeSmallVarint(target, at); });
-    else
-        writeEntries([](uint32_t target, uint8_t*& at) { writeVarint(target, at); });
+    writeBareTargets(objects, targetAt, highestTried < kSmallVarintLimit, out);
     return true;
 }
 
@@ -838,6 +856,7 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
                        PIndexSet& runSet, PackScratch& scratch)
 {
     const uint32_t* targets = group.m_targetObjects.data();
+    const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
     const uint32_t count = uint32_t(objects - std::count(targets, targets + objects, kNoTargetObject));
     const PPointerFixupRecord shared{group.m_memberKey, 0, 0, group.m_targetListIndex, 0, 0, kNoUserFixup};
     if (count < objects) {
@@ -850,15 +869,26 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
                     visit(record);
             }
         };
-        const auto writeEntries = [&](uint32_t omit) {
-            forEach([&](const PPointerFixupRecord& record) { out.entry(record, omit); });
-        };
         // The records differ only in their objects and targets: two stand for any number.
         const PPointerFixupRecord alike[2] = {shared, shared};
         const uint32_t flags = groupOmissionFlags(std::span<const PPointerFixupRecord>(alike, count > 1 ? 2 : 1));
-        return packIndexedGroup(shared, count, objects, flags, forEach, writeEntries, out, groupSet);
+        const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
+        const bool bare = (payloadOmit & kTargetAlone) == kTargetAlone;
+        uint32_t highest = 0;
+        const auto measure = [&](auto&& add) {
+            forEach([&](const PPointerFixupRecord& record) {
+                highest = std::max(highest, record.m_targetObjectIndex);
+                add(record.m_objectIndex, bare ? varintSize(record.m_targetObjectIndex) : entrySize(record, payloadOmit));
+            });
+        };
+        const auto writeEntries = [&](uint32_t omit) {
+            if (bare && omit == payloadOmit)
+                writeBareTargets(objects, targetAt, highest < kSmallVarintLimit, out);
+            else
+                forEach([&](const PPointerFixupRecord& record) { out.entry(record, omit); });
+        };
+        return packIndexedGroup(shared, count, objects, flags, measure, writeEntries, out, groupSet);
     }
-    const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
     if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, out, scratch, runSet))
         return PE_OK;
     PRecordArray<PPointerFixupRecord> records;
@@ -970,6 +1000,15 @@ public:
         }
         return true;
     }
+    // The same with one target object for them all.
+    bool emitSpanShared(const Record& shared, uint32_t first, uint32_t count, uint32_t targetObjectIndex)
+    {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!emitShared(shared, first + i, targetObjectIndex))
+                return false;
+        }
+        return true;
+    }
     uint32_t room() const { return uint32_t(m_end - m_next); }
     // The result of a list that could not be emitted whole.
     PResult failure() const { return PE_CORRUPT_DATA; }
@@ -1024,19 +1063,15 @@ public:
             first += taken;
             count -= taken;
         }
-        while (count) {
-            if (!shareRoom(shared))
-                return false;
-            const uint32_t batched = std::min({count, m_room, kBatchSize - m_batched});
-            for (uint32_t i = 0; i < batched; ++i)
-                m_objectIndices[m_batched + i] = first + i;
-            packed.readVarints(m_targetIndices + m_batched, batched);
-            m_batched += batched;
-            m_room -= batched;
-            first += batched;
-            count -= batched;
-        }
-        return true;
+        return batchSpan(shared, first, count, [&packed](uint32_t* targets, uint32_t batched) {
+            packed.readVarints(targets, batched);
+        });
+    }
+    bool emitSpanShared(const PPointerFixupRecord& shared, uint32_t first, uint32_t count, uint32_t targetObjectIndex)
+    {
+        return batchSpan(shared, first, count, [targetObjectIndex](uint32_t* targets, uint32_t batched) {
+            std::fill_n(targets, batched, targetObjectIndex);
+        });
     }
     uint32_t room() const { return m_room; }
     PResult failure() const { return m_failure != PE_OK ? m_failure : PE_CORRUPT_DATA; }
@@ -1058,6 +1093,27 @@ public:
 private:
     static constexpr uint32_t kBatchSize = 256;
 
+    // Batches the records of objects `first` onwards, `count` of them, `shared` but for their
+    // targets, which fillTargets(targets, n) writes a stretch at a time. The counters are updated
+    // once per stretch, not per record: a span of one record then costs little more than the record.
+    template <class FillTargets>
+    bool batchSpan(const PPointerFixupRecord& shared, uint32_t first, uint32_t count, FillTargets&& fillTargets)
+    {
+        while (count) {
+            if (!shareRoom(shared))
+                return false;
+            const uint32_t at = m_batched;
+            const uint32_t batched = std::min({count, m_room, kBatchSize - at});
+            for (uint32_t i = 0; i < batched; ++i)
+                m_objectIndices[at + i] = first + i;
+            fillTargets(m_targetIndices + at, batched);
+            m_batched = at + batched;
+            m_room -= batched;
+            first += batched;
+            count -= batched;
+        }
+        return true;
+    }
     // Makes room in a batch of records that are `shared` but for their indices; false when the
     // list is full or the sink failed.
     bool shareRoom(const PPointerFixupRecord& shared)
@@ -1128,10 +1184,9 @@ bool readIndexSpans(PVarintReader& packed, uint32_t kind, uint32_t objects, Take
         uint32_t runStart = 0;
         uint32_t runLength = 0;
         for (uint32_t i = 0; i < size; ++i) {
-            for (uint32_t bit = 0; bit < 8; ++bit) {
-                const uint32_t index = i * 8 + bit;
-                if (!((bitmap[i] >> bit) & 1))
-                    continue;
+            // Only the set bits are visited, lowest first.
+            for (uint32_t bits = bitmap[i]; bits; bits &= bits - 1) {
+                const uint32_t index = i * 8 + uint32_t(__builtin_ctz(bits));
                 if (index >= objects)
                     return false;
                 if (runLength && index == runStart + runLength) {
@@ -1165,19 +1220,6 @@ bool readIndexSpans(PVarintReader& packed, uint32_t kind, uint32_t objects, Take
     }
 }
 
-// The same, index by index.
-template <class Take>
-bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&& take)
-{
-    return readIndexSpans(packed, kind, objects, [&take](uint32_t first, uint32_t count) {
-        for (uint32_t k = 0; k < count; ++k) {
-            if (!take(first + k))
-                return false;
-        }
-        return true;
-    });
-}
-
 // Decodes one list into `out`. Records are emitted as they are decoded; a group whose index set
 // comes before its payloads is read twice, once to check the set and find the payloads, once to
 // pair each index with its payload.
@@ -1194,8 +1236,7 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, Output& out)
         if (packed.hasFailed())
             return PE_CORRUPT_DATA;
         const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
-        constexpr uint32_t kTargetOnly = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
-        const bool targetOnly = (flags & kTargetOnly) == kTargetOnly;
+        const bool targetOnly = (payloadOmit & kTargetAlone) == kTargetAlone;
         // Records are decoded in their place in the output.
         const auto emitWithPayload = [&](uint32_t index) {
             if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {
@@ -1238,20 +1279,22 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, Output& out)
                 decodeEntry(packed, payloadOmit, run);
                 if (packed.hasFailed())
                     return PE_CORRUPT_DATA;
-                const auto emitRun = [&](uint32_t index) {
-                    ++produced;
+                const auto emitRun = [&](uint32_t first, uint32_t span) {
+                    produced += span;
                     if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {
                         if (targetOnly)
-                            return out.emitShared(shared, index, run.m_targetObjectIndex);
+                            return out.emitSpanShared(shared, first, span, run.m_targetObjectIndex);
                     }
-                    Record* record = out.next();
-                    if (!record)
-                        return false;
-                    *record = run;
-                    record->m_objectIndex = index;
+                    for (uint32_t k = 0; k < span; ++k) {
+                        Record* record = out.next();
+                        if (!record)
+                            return false;
+                        *record = run;
+                        record->m_objectIndex = first + k;
+                    }
                     return true;
                 };
-                if (!readIndexSet(packed, runKind, objects, emitRun))
+                if (!readIndexSpans(packed, runKind, objects, emitRun))
                     return out.failure();
             }
             if (produced != objects)

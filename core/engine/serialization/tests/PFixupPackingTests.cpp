@@ -363,6 +363,49 @@ TEST(PFixupPacking, LongGroupsOfBareTargetsRoundTrip)
     }
 }
 
+// Long short groups whose objects do not all hold a pointer, each shaped so that another index set
+// wins: they pack as their records would, and decode to them.
+TEST(PFixupPacking, LongShortGroupsWithGapsPackAsTheirRecords)
+{
+    constexpr uint32_t none = kNoTargetObject;
+    const struct {
+        const char* name;
+        uint32_t objects;
+        uint32_t (*target)(uint32_t);
+        PPackingKind kind;
+    } cases[] = {
+        {"a chain", 20000, [](uint32_t i) { return i + 1 < 20000 ? i + 1 : none; }, PPackingKind::MissingList},
+        {"every third", 20000, [](uint32_t i) { return i % 3 ? none : i / 3; }, PPackingKind::Progression},
+        {"half, scattered", 20000, [](uint32_t i) { return (i * 2654435761u >> 7) & 1 ? i : none; }, PPackingKind::Bitmap},
+        {"a few in a short list", 200, [](uint32_t i) { return i == 7 || i == 150 || i == 160 || i == 199 ? 5 * i : none; },
+         PPackingKind::IndexList},
+        {"a few in a long list", 20000, [](uint32_t i) { return i == 7 || i == 5000 || i == 5003 || i == 19999 ? i : none; },
+         PPackingKind::Explicit},
+        {"far targets", 20000, [](uint32_t i) { return i ? 3000000 + i : none; }, PPackingKind::MissingList},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> targets;
+        std::vector<PPointerFixupRecord> records;
+        for (uint32_t i = 0; i < c.objects; ++i) {
+            targets.push_back(c.target(i));
+            if (targets.back() != none)
+                records.push_back(pointer(4, i, targets.back(), 1));
+        }
+        const Lists lists = {{c.objects, uint32_t(records.size())}};
+        const Bytes packed = pack(records, lists);
+        ASSERT_FALSE(packed.empty()) << c.name;
+        EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(c.kind))) << c.name;
+
+        PByteArray fromShort;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{c.objects, 0}}, {&group, 1}, fromShort), PE_OK);
+        EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), packed) << c.name;
+        std::vector<PPointerFixupRecord> unpacked;
+        ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK) << c.name;
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(records, lists))) << c.name;
+    }
+}
+
 TEST(PFixupPacking, RandomTablesRoundTrip)
 {
     std::mt19937 random(20240611);
