@@ -732,16 +732,11 @@ struct TargetBuckets {
     uint64_t m_targetCount;
 };
 
-// Sorts the objects by target, counting rather than comparing; false when a target lies beyond
-// `highestTried` or the scratch memory cannot be had.
+// Sorts the objects by target, counting rather than comparing; every target lies below `targets`,
+// as shaping the runs found. False when the scratch memory cannot be had.
 template <class TargetAt>
-bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, PackScratch& scratch,
-                    TargetBuckets& buckets)
+bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t targets, PackScratch& scratch, TargetBuckets& buckets)
 {
-    uint32_t highest = 0;
-    if (!findHighestTarget(objects, targetAt, highestTried, highest))
-        return false;
-    const uint64_t targets = uint64_t(highest) + 1;
     auto* block = reinterpret_cast<uint32_t*>(scratch.take((targets + objects) * sizeof(uint32_t), false));
     if (!block)
         return false;
@@ -808,7 +803,7 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
         out.truncate(bodyAt);
         TargetBuckets buckets{};
         const bool written =
-            bucketByTarget(objects, targetAt, highestTried, scratch, buckets) &&
+            bucketByTarget(objects, targetAt, shaped.m_targetCount, scratch, buckets) &&
             forEachTargetRun(buckets, [&](uint32_t t, const uint32_t* first, const uint32_t* last) {
                 const auto addObjects = [first, last](PIndexSet& set) {
                     for (const uint32_t* object = first; object != last; ++object)
