@@ -302,6 +302,8 @@ struct ShortGroup {
     uint32_t m_targetList;
     uint32_t m_firstTarget;
     uint32_t m_count;
+    // The objects that hold a pointer: the records the group stands for.
+    uint32_t m_recordCount;
 };
 
 struct UserFixup {
@@ -1461,7 +1463,7 @@ PResult PSaveContext::collectList(StoredList& list)
     const PClassDescriptor& objectClass = *list.m_class;
     const uint32_t arrayFixups = m_arrayFixups.size();
     const uint32_t pointerFixups = m_pointerFixups.size();
-    const uint32_t shortTargets = m_shortTargets.size();
+    const uint32_t shortGroups = m_shortGroups.size();
     const uint32_t pointerArrayFixups = m_pointerArrayFixups.size();
     // Room for the list's pointer fixups at once, so that the table is not copied again and
     // again as it doubles; when the room cannot be had, appending grows it as usual.
@@ -1546,7 +1548,9 @@ PResult PSaveContext::collectList(StoredList& list)
     header.m_size = header.m_objectsSize + header.m_arraysSize;
     header.m_pointersInArraysCount = m_pointersInArrays;
     header.m_arrayFixupCount = m_arrayFixups.size() - arrayFixups;
-    list.m_shortPointerFixups = m_shortTargets.size() - shortTargets;
+    list.m_shortPointerFixups = 0;
+    for (uint32_t g = shortGroups; g < m_shortGroups.size(); ++g)
+        list.m_shortPointerFixups += m_shortGroups[g].m_recordCount;
     header.m_pointerFixupCount = m_pointerFixups.size() - pointerFixups + list.m_shortPointerFixups;
     header.m_pointerArrayFixupCount = m_pointerArrayFixups.size() - pointerArrayFixups;
     return m_failed ? PE_OUT_OF_MEMORY : PE_OK;
@@ -1671,9 +1675,9 @@ PResult PSaveContext::collectByMember(const StoredList& list)
     return PE_OK;
 }
 
-// A single-pointer member whose every object points straight at an object of one stored list
-// keeps its targets' indices alone, which the packer packs as the records they stand for. False,
-// with nothing kept, for any other member.
+// A single-pointer member whose every pointer leads straight at an object of one stored list
+// keeps its targets' indices alone (kNoTargetObject where an object holds none), which the packer
+// packs as the records they stand for. False, with nothing kept, for any other member.
 bool PSaveContext::keepTargetsShort(PointerSlots& slots, const StoredList& list, uint32_t objectCount)
 {
     const uint32_t first = m_shortTargets.size();
@@ -1684,6 +1688,7 @@ bool PSaveContext::keepTargetsShort(PointerSlots& slots, const StoredList& list,
     const uint32_t size = objectClass.getSize();
     uint32_t targetList = 0;
     uint32_t objectIndex = 0;
+    uint32_t recordCount = 0;
     const auto giveUp = [this, first] {
         m_shortTargets.truncate(first);
         return false;
@@ -1698,25 +1703,35 @@ bool PSaveContext::keepTargetsShort(PointerSlots& slots, const StoredList& list,
                                                       targets + objectIndex)
                                         : 0;
             if (placed) {
-                if (objectIndex && slots.m_near.m_list != targetList)
+                if (recordCount && slots.m_near.m_list != targetList)
                     return giveUp();
                 targetList = slots.m_near.m_list;
                 i += placed;
                 objectIndex += placed;
+                recordCount += placed;
                 continue;
             }
             const uintptr_t pointer = *reinterpret_cast<const uintptr_t*>(member + size_t(i) * size);
+            ++i;
+            if (!pointer) {
+                targets[objectIndex++] = kNoTargetObject;
+                continue;
+            }
             // A pointer the placements cannot place fails again as a record.
             PPointerFixupRecord record{slots.m_key, objectIndex, 0, 0, 0, 0, kNoUserFixup};
-            if (!pointer || placeTarget(slots, pointer, record) != PE_OK || record.m_targetOffset ||
-                (objectIndex && record.m_targetListIndex != targetList))
+            if (placeTarget(slots, pointer, record) != PE_OK || record.m_targetOffset ||
+                (recordCount && record.m_targetListIndex != targetList))
                 return giveUp();
             targetList = record.m_targetListIndex;
             targets[objectIndex++] = record.m_targetObjectIndex;
-            ++i;
+            ++recordCount;
         }
     }
-    return m_shortGroups.append({uint32_t(&list - m_lists.data()), slots.m_key, targetList, first, objectCount}) || giveUp();
+    // A member that points nowhere makes no records, and no group.
+    if (!recordCount)
+        return giveUp();
+    return m_shortGroups.append({uint32_t(&list - m_lists.data()), slots.m_key, targetList, first, objectCount, recordCount}) ||
+           giveUp();
 }
 
 PResult PSaveContext::save(PStreamWriter& stream)
@@ -1822,7 +1837,9 @@ PResult PSaveContext::save(PStreamWriter& stream)
     header.m_pointerArrayFixupSize = packed[0].getCount();
     header.m_pointerArrayFixupCount = m_pointerArrayFixups.size();
     header.m_pointerFixupSize = packed[1].getCount();
-    header.m_pointerFixupCount = m_pointerFixups.size() + m_shortTargets.size();
+    header.m_pointerFixupCount = m_pointerFixups.size();
+    for (const ShortGroup& group : m_shortGroups)
+        header.m_pointerFixupCount += group.m_recordCount;
     header.m_arrayFixupSize = packed[2].getCount();
     header.m_arrayFixupCount = m_arrayFixups.size();
     header.m_userFixupCount = m_userFixups.size();

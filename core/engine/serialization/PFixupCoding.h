@@ -63,9 +63,58 @@ constexpr uint32_t storedMemberKey(uint32_t key) { return (key << 1) | (key >> 3
 constexpr uint32_t memberKeyFromStored(uint32_t stored) { return (stored >> 1) | (stored << 31); }
 inline uint32_t readMemberKey(PVarintReader& packed) { return memberKeyFromStored(packed.readVarint()); }
 
-void encodeEntry(const PFixupRecord& entry, uint32_t omit, uint8_t*& cursor);
-void encodeEntry(const PPointerFixupRecord& entry, uint32_t omit, uint8_t*& cursor);
-void encodeEntry(const PFixupKeyRecord& entry, uint32_t omit, uint8_t*& cursor);
+// Calls put(value) with each coded field of an entry in turn: the fields left out keep the
+// group's values. Inline: the writer measures and codes one per fixup.
+template <class Put>
+inline void codeKeyAndObject(uint32_t key, uint32_t objectIndex, uint32_t omit, Put&& put)
+{
+    if (!(omit & PFixupOmit::kMemberKey))
+        put(storedMemberKey(key));
+    if (!(omit & PFixupOmit::kObjectIndex))
+        put(objectIndex);
+}
+
+template <class Put>
+inline void codeEntry(const PFixupRecord& entry, uint32_t omit, Put&& put)
+{
+    codeKeyAndObject(entry.m_memberKey, entry.m_objectIndex, omit, put);
+    if (!(omit & PFixupOmit::kCount))
+        put(entry.m_elementCount);
+    put(entry.m_dataOffset);
+}
+
+template <class Put>
+inline void codeEntry(const PPointerFixupRecord& entry, uint32_t omit, Put&& put)
+{
+    codeKeyAndObject(entry.m_memberKey, entry.m_objectIndex, omit, put);
+    bool targets = true;
+    if (!(omit & PFixupOmit::kUserFixup)) {
+        // Stored plus one, so that 0 stands for a pointer at an object.
+        put(entry.m_userFixupIndex + 1);
+        targets = entry.m_userFixupIndex == kNoUserFixup;
+    }
+    if (targets) {
+        put(entry.m_targetObjectIndex);
+        if (!(omit & PFixupOmit::kTargetList))
+            put(entry.m_targetListIndex);
+        if (!(omit & PFixupOmit::kTargetOffset))
+            put(entry.m_targetOffset);
+    }
+    if (!(omit & PFixupOmit::kCount))
+        put(entry.m_elementIndex);
+}
+
+template <class Put>
+inline void codeEntry(const PFixupKeyRecord& entry, uint32_t omit, Put&& put)
+{
+    codeKeyAndObject(entry.m_memberKey, entry.m_objectIndex, omit, put);
+}
+
+template <class Record>
+inline void encodeEntry(const Record& entry, uint32_t omit, uint8_t*& cursor)
+{
+    codeEntry(entry, omit, [&cursor](uint32_t value) { writeVarint(value, cursor); });
+}
 // Fields left out keep the entry's values. A pointer fixup that names a user fixup carries no
 // target fields. Inline: the reader decodes one per fixup.
 template <class Record>
@@ -109,14 +158,13 @@ inline void decodeEntry(PVarintReader& packed, uint32_t omit, PFixupKeyRecord& e
 {
     decodeKeyAndObject(packed, omit, entry);
 }
-// The bytes an entry takes, measured by coding it.
+// The bytes an entry takes.
 template <class Record>
-uint32_t entrySize(const Record& entry, uint32_t omit)
+inline uint32_t entrySize(const Record& entry, uint32_t omit)
 {
-    uint8_t scratch[kMaxEntrySize];
-    uint8_t* cursor = scratch;
-    encodeEntry(entry, omit, cursor);
-    return uint32_t(cursor - scratch);
+    uint32_t size = 0;
+    codeEntry(entry, omit, [&size](uint32_t value) { size += varintSize(value); });
+    return size;
 }
 
 // The omission flags a writer sets for a group of entries that share one member key.

@@ -65,11 +65,12 @@ void encodeEntries(const Record* first, const Record* last, uint32_t omit, uint8
 
 // Most pointer entries are their target object's index alone: pointers at the start of objects of
 // the group's one list, outside arrays.
+constexpr uint32_t kTargetAlone = PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex | PFixupOmit::kCount |
+                                  PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
+
 void encodeEntries(const PPointerFixupRecord* first, const PPointerFixupRecord* last, uint32_t omit, uint8_t*& cursor)
 {
-    constexpr uint32_t targetAlone = PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex | PFixupOmit::kCount |
-                                     PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
-    if ((omit & targetAlone) != targetAlone) {
+    if ((omit & kTargetAlone) != kTargetAlone) {
         encodeEntries<PPointerFixupRecord>(first, last, omit, cursor);
         return;
     }
@@ -142,8 +143,12 @@ public:
     }
     void bytes(const uint8_t* source, size_t count)
     {
-        for (size_t i = 0; i < count; ++i)
-            byte(source[i]);
+        // One copy; a failed output's scratch area is smaller than a bitmap.
+        uint8_t* at = room(count);
+        if (!m_failed) {
+            memcpy(at, source, count);
+            advance(count);
+        }
     }
     void patch(size_t at, uint8_t value)
     {
@@ -365,6 +370,50 @@ Record* endOfGroup(Record* first, Record* listEnd, uint32_t objects, bool& onePe
     return last;
 }
 
+// A group's header byte (patched once its kind is known), key and shared fields; answers where the
+// header byte lies.
+template <class Record>
+size_t beginGroup(const Record& first, uint32_t flags, PackedOutput& out)
+{
+    const size_t headerAt = out.size();
+    out.byte(0);
+    out.varint(storedMemberKey(first.m_memberKey));
+    writeSharedFields(first, flags, out);
+    return headerAt;
+}
+
+// A group that is not one record per object: its `count` records behind the cheapest index set of
+// their objects, or each with its own object index. `measure(add)` calls add(objectIndex, bytes)
+// with each record's object and the bytes of its entry under `flags`, in group order;
+// `writeEntries(omit)` writes them all with the omission flags given.
+template <class Record, class Measure, class WriteEntries>
+PResult packIndexedGroup(const Record& first, uint32_t count, uint32_t objects, uint32_t flags, Measure&& measure,
+                         WriteEntries&& writeEntries, PackedOutput& out, PIndexSet& groupSet)
+{
+    const size_t headerAt = beginGroup(first, flags, out);
+    const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
+    if (groupSet.reset(objects, count) != PE_OK)
+        return PE_OUT_OF_MEMORY;
+    uint64_t explicitSize = varintSize(count);
+    uint64_t payloadTotal = 0;
+    measure([&](uint32_t objectIndex, uint32_t payload) {
+        payloadTotal += payload;
+        explicitSize += payload + (objects == 1 ? 0 : varintSize(objectIndex));
+        groupSet.add(objectIndex);
+    });
+    const PPackingKind kind = choosePacking(groupSet, explicitSize, payloadTotal);
+    if (kind == PPackingKind::Explicit) {
+        out.varint(count);
+        writeEntries(flags | PFixupOmit::kMemberKey | (objects == 1 ? PFixupOmit::kObjectIndex : 0));
+    } else if (writeIndexSet(groupSet, kind, out)) {
+        writeEntries(payloadOmit);
+    } else {
+        PError::report(PChannel::Error, "Unexpected packing value '%d'\n", int(kind));
+    }
+    out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
+    return PE_OK;
+}
+
 // Packs the records from `cursor` that share its member key, and moves the cursor past them. The
 // records come by object, ties in packing order; a dense group that packs as runs is left in
 // packing order.
@@ -377,57 +426,38 @@ PResult packFixupGroup(Record*& cursor, Record* listEnd, uint32_t objects, Packe
     Record* last = endOfGroup(first, listEnd, objects, onePerObject);
     cursor = last;
     const uint32_t count = uint32_t(last - first);
-
-    const size_t headerAt = out.size();
-    out.byte(0);
-    out.varint(storedMemberKey(first->m_memberKey));
     const uint32_t flags = groupOmissionFlags(std::span<const Record>(first, count));
-    writeSharedFields(*first, flags, out);
-    const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
-
-    PPackingKind kind;
-    if (onePerObject) {
-        kind = PPackingKind::Dense;
-        if (objects > 1 && !payloadsSurelyDiffer(first, last, scratch)) {
-            uint64_t payloadTotal = 0;
+    if (!onePerObject) {
+        const auto measure = [first, last, flags](auto&& add) {
+            const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
             for (const Record* record = first; record != last; ++record)
-                payloadTotal += entrySize(*record, payloadOmit);
-            std::sort(first, last, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
-            const size_t bodyAt = out.size();
-            const PResult runs = writeRuns(first, last, objects, payloadOmit, out, runSet);
-            if (runs == PE_OUT_OF_MEMORY)
-                return runs;
-            if (runs == PE_OK && out.size() - bodyAt < payloadTotal)
-                kind = PPackingKind::Runs;
-            else
-                out.truncate(bodyAt);
-            if (kind == PPackingKind::Dense)
-                std::sort(first, last, [](const Record& a, const Record& b) { return a.m_objectIndex < b.m_objectIndex; });
-        }
-        if (kind == PPackingKind::Dense)
-            writePayloads(first, last, payloadOmit, out);
-    } else {
-        if (groupSet.reset(objects, count) != PE_OK)
-            return PE_OUT_OF_MEMORY;
-        uint64_t explicitSize = varintSize(count);
-        uint64_t payloadTotal = 0;
-        for (const Record* record = first; record != last; ++record) {
-            const uint32_t payload = entrySize(*record, payloadOmit);
-            payloadTotal += payload;
-            explicitSize += payload + (objects == 1 ? 0 : varintSize(record->m_objectIndex));
-            groupSet.add(record->m_objectIndex);
-        }
-        kind = choosePacking(groupSet, explicitSize, payloadTotal);
-        if (kind == PPackingKind::Explicit) {
-            out.varint(count);
-            const uint32_t omit = flags | PFixupOmit::kMemberKey | (objects == 1 ? PFixupOmit::kObjectIndex : 0);
-            writePayloads(first, last, omit, out);
-        } else if (writeIndexSet(groupSet, kind, out)) {
-            writePayloads(first, last, payloadOmit, out);
-        } else {
-            PError::report(PChannel::Error, "Unexpected packing value '%d'\n", int(kind));
-        }
+                add(record->m_objectIndex, entrySize(*record, payloadOmit));
+        };
+        return packIndexedGroup(*first, count, objects, flags, measure,
+                                [&](uint32_t omit) { writePayloads(first, last, omit, out); }, out, groupSet);
     }
+
+    const size_t headerAt = beginGroup(*first, flags, out);
+    const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
+    PPackingKind kind = PPackingKind::Dense;
+    if (objects > 1 && !payloadsSurelyDiffer(first, last, scratch)) {
+        uint64_t payloadTotal = 0;
+        for (const Record* record = first; record != last; ++record)
+            payloadTotal += entrySize(*record, payloadOmit);
+        std::sort(first, last, [](const Record& a, const Record& b) { return sortKey(a) < sortKey(b); });
+        const size_t bodyAt = out.size();
+        const PResult runs = writeRuns(first, last, objects, payloadOmit, out, runSet);
+        if (runs == PE_OUT_OF_MEMORY)
+            return runs;
+        if (runs == PE_OK && out.size() - bodyAt < payloadTotal)
+            kind = PPackingKind::Runs;
+        else
+            out.truncate(bodyAt);
+        if (kind == PPackingKind::Dense)
+            std::sort(first, last, [](const Record& a, const Record& b) { return a.m_objectIndex < b.m_objectIndex; });
+    }
+    if (kind == PPackingKind::Dense)
+        writePayloads(first, last, payloadOmit, out);
     out.patch(headerAt, uint8_t(flags | uint32_t(kind)));
     return PE_OK;
 }
@@ -580,6 +610,32 @@ bool findHighestTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTri
     return true;
 }
 
+// The entries of a group that code nothing but their targets, a batch at a time: the target of
+// each object below `objects` that has one (targetAt(i) is not kNoTargetObject). `small` says
+// every target lies below kSmallVarintLimit.
+template <class TargetAt>
+void writeBareTargets(uint32_t objects, TargetAt& targetAt, bool small, PackedOutput& out)
+{
+    const auto writeAll = [&](auto write) {
+        constexpr uint32_t Batch = 256;
+        for (uint32_t done = 0; done < objects;) {
+            const uint32_t count = std::min(Batch, objects - done);
+            uint8_t* batch = out.room(size_t(count) * kMaxVarintSize);
+            uint8_t* at = batch;
+            for (const uint32_t end = done + count; done < end; ++done) {
+                const uint64_t target = targetAt(done);
+                if (target != kNoTargetObject)
+                    write(uint32_t(target), at);
+            }
+            out.advance(size_t(at - batch));
+        }
+    };
+    if (small)
+        writeAll([](uint32_t target, uint8_t*& at) { writeSmallVarint(target, at); });
+    else
+        writeAll([](uint32_t target, uint8_t*& at) { writeVarint(target, at); });
+}
+
 // The objects pointing at one target, as the choice of their run's packing weighs them.
 struct TargetRunShape {
     uint32_t m_count;
@@ -676,16 +732,11 @@ struct TargetBuckets {
     uint64_t m_targetCount;
 };
 
-// Sorts the objects by target, counting rather than comparing; false when a target lies beyond
-// `highestTried` or the scratch memory cannot be had.
+// Sorts the objects by target, counting rather than comparing; every target lies below `targets`,
+// as shaping the runs found. False when the scratch memory cannot be had.
 template <class TargetAt>
-bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t highestTried, PackScratch& scratch,
-                    TargetBuckets& buckets)
+bool bucketByTarget(uint32_t objects, TargetAt& targetAt, uint64_t targets, PackScratch& scratch, TargetBuckets& buckets)
 {
-    uint32_t highest = 0;
-    if (!findHighestTarget(objects, targetAt, highestTried, highest))
-        return false;
-    const uint64_t targets = uint64_t(highest) + 1;
     auto* block = reinterpret_cast<uint32_t*>(scratch.take((targets + objects) * sizeof(uint32_t), false));
     if (!block)
         return false;
@@ -752,7 +803,7 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
         out.truncate(bodyAt);
         TargetBuckets buckets{};
         const bool written =
-            bucketByTarget(objects, targetAt, highestTried, scratch, buckets) &&
+            bucketByTarget(objects, targetAt, shaped.m_targetCount, scratch, buckets) &&
             forEachTargetRun(buckets, [&](uint32_t t, const uint32_t* first, const uint32_t* last) {
                 const auto addObjects = [first, last](PIndexSet& set) {
                     for (const uint32_t* object = first; object != last; ++object)
@@ -765,21 +816,7 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
             out.truncate(headerAt);
         return written;
     }
-    const auto writeEntries = [&](auto write) {
-        constexpr uint32_t Batch = 256;
-        for (uint32_t done = 0; done < objects;) {
-            const uint32_t count = std::min(Batch, objects - done);
-            uint8_t* batch = out.room(size_t(count) * kMaxVarintSize);
-            uint8_t* at = batch;
-            for (const uint32_t end = done + count; done < end; ++done)
-                write(uint32_t(targetAt(done)), at);
-            out.advance(size_t(at - batch));
-        }
-    };
-    if (highestTried < kSmallVarintLimit)
-        writeEntries([](uint32_t target, uint8_t*& at) { writeSmallVarint(target, at); });
-    else
-        writeEntries([](uint32_t target, uint8_t*& at) { writeVarint(target, at); });
+    writeBareTargets(objects, targetAt, highestTried < kSmallVarintLimit, out);
     return true;
 }
 
@@ -807,12 +844,46 @@ bool packTargetsAlone(PPointerFixupRecord*& cursor, PPointerFixupRecord* listEnd
     return true;
 }
 
-// A short group packs as its records would: in that shape at once, else made into records.
+// A short group packs as its records would: in the dense shape at once, else made into records.
+// A group with objects that hold no pointer packs as an indexed group of its records, made one at
+// a time as they are packed.
 PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, PackedOutput& out, PIndexSet& groupSet,
                        PIndexSet& runSet, PackScratch& scratch)
 {
     const uint32_t* targets = group.m_targetObjects.data();
     const auto targetAt = [targets](uint32_t index) { return uint64_t(targets[index]); };
+    const uint32_t count = uint32_t(objects - std::count(targets, targets + objects, kNoTargetObject));
+    const PPointerFixupRecord shared{group.m_memberKey, 0, 0, group.m_targetListIndex, 0, 0, kNoUserFixup};
+    if (count < objects) {
+        const auto forEach = [&](auto&& visit) {
+            PPointerFixupRecord record = shared;
+            for (uint32_t i = 0; i < objects; ++i) {
+                record.m_objectIndex = i;
+                record.m_targetObjectIndex = targets[i];
+                if (targets[i] != kNoTargetObject)
+                    visit(record);
+            }
+        };
+        // The records differ only in their objects and targets: two stand for any number.
+        const PPointerFixupRecord alike[2] = {shared, shared};
+        const uint32_t flags = groupOmissionFlags(std::span<const PPointerFixupRecord>(alike, count > 1 ? 2 : 1));
+        const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
+        const bool bare = (payloadOmit & kTargetAlone) == kTargetAlone;
+        uint32_t highest = 0;
+        const auto measure = [&](auto&& add) {
+            forEach([&](const PPointerFixupRecord& record) {
+                highest = std::max(highest, record.m_targetObjectIndex);
+                add(record.m_objectIndex, bare ? varintSize(record.m_targetObjectIndex) : entrySize(record, payloadOmit));
+            });
+        };
+        const auto writeEntries = [&](uint32_t omit) {
+            if (bare && omit == payloadOmit)
+                writeBareTargets(objects, targetAt, highest < kSmallVarintLimit, out);
+            else
+                forEach([&](const PPointerFixupRecord& record) { out.entry(record, omit); });
+        };
+        return packIndexedGroup(shared, count, objects, flags, measure, writeEntries, out, groupSet);
+    }
     if (packDenseTargets(group.m_memberKey, group.m_targetListIndex, objects, targetAt, out, scratch, runSet))
         return PE_OK;
     PRecordArray<PPointerFixupRecord> records;
@@ -828,8 +899,9 @@ PResult packShortGroup(const PShortPointerGroup& group, uint32_t objects, Packed
 bool shortGroupsFit(std::span<const PShortPointerGroup> groups, std::span<const PFixupListShape> lists)
 {
     for (size_t i = 0; i < groups.size(); ++i) {
-        if (groups[i].m_list >= lists.size() || groups[i].m_targetObjects.empty() ||
-            groups[i].m_targetObjects.size() != lists[groups[i].m_list].m_objectCount ||
+        const std::span<const uint32_t> targets = groups[i].m_targetObjects;
+        if (groups[i].m_list >= lists.size() || targets.size() != lists[groups[i].m_list].m_objectCount ||
+            std::find_if(targets.begin(), targets.end(), [](uint32_t t) { return t != kNoTargetObject; }) == targets.end() ||
             (i && groups[i].m_list < groups[i - 1].m_list))
             return false;
     }
@@ -923,6 +995,15 @@ public:
         }
         return true;
     }
+    // The same with one target object for them all.
+    bool emitSpanShared(const Record& shared, uint32_t first, uint32_t count, uint32_t targetObjectIndex)
+    {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!emitShared(shared, first + i, targetObjectIndex))
+                return false;
+        }
+        return true;
+    }
     uint32_t room() const { return uint32_t(m_end - m_next); }
     // The result of a list that could not be emitted whole.
     PResult failure() const { return PE_CORRUPT_DATA; }
@@ -977,19 +1058,15 @@ public:
             first += taken;
             count -= taken;
         }
-        while (count) {
-            if (!shareRoom(shared))
-                return false;
-            const uint32_t batched = std::min({count, m_room, kBatchSize - m_batched});
-            for (uint32_t i = 0; i < batched; ++i)
-                m_objectIndices[m_batched + i] = first + i;
-            packed.readVarints(m_targetIndices + m_batched, batched);
-            m_batched += batched;
-            m_room -= batched;
-            first += batched;
-            count -= batched;
-        }
-        return true;
+        return batchSpan(shared, first, count, [&packed](uint32_t* targets, uint32_t batched) {
+            packed.readVarints(targets, batched);
+        });
+    }
+    bool emitSpanShared(const PPointerFixupRecord& shared, uint32_t first, uint32_t count, uint32_t targetObjectIndex)
+    {
+        return batchSpan(shared, first, count, [targetObjectIndex](uint32_t* targets, uint32_t batched) {
+            std::fill_n(targets, batched, targetObjectIndex);
+        });
     }
     uint32_t room() const { return m_room; }
     PResult failure() const { return m_failure != PE_OK ? m_failure : PE_CORRUPT_DATA; }
@@ -1011,6 +1088,27 @@ public:
 private:
     static constexpr uint32_t kBatchSize = 256;
 
+    // Batches the records of objects `first` onwards, `count` of them, `shared` but for their
+    // targets, which fillTargets(targets, n) writes a stretch at a time. The counters are updated
+    // once per stretch, not per record: a span of one record then costs little more than the record.
+    template <class FillTargets>
+    bool batchSpan(const PPointerFixupRecord& shared, uint32_t first, uint32_t count, FillTargets&& fillTargets)
+    {
+        while (count) {
+            if (!shareRoom(shared))
+                return false;
+            const uint32_t at = m_batched;
+            const uint32_t batched = std::min({count, m_room, kBatchSize - at});
+            for (uint32_t i = 0; i < batched; ++i)
+                m_objectIndices[at + i] = first + i;
+            fillTargets(m_targetIndices + at, batched);
+            m_batched = at + batched;
+            m_room -= batched;
+            first += batched;
+            count -= batched;
+        }
+        return true;
+    }
     // Makes room in a batch of records that are `shared` but for their indices; false when the
     // list is full or the sink failed.
     bool shareRoom(const PPointerFixupRecord& shared)
@@ -1041,17 +1139,19 @@ uint32_t readShortIndex(PVarintReader& packed, uint32_t objectCount)
     return objectCount < 256 ? packed.readByte() : packed.readVarint();
 }
 
-// Calls take(index) for every object index of an index set as it reads it; false for a malformed
-// set or as soon as take answers false.
-template <class Take>
-bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&& take)
+// Calls takeSpan(first, count) for the object indices of an index set as it reads them, a run of
+// consecutive indices at a time where the kind shows one (a missing list's stretches, a
+// progression of step 1, a bitmap's runs of set bits); false for a malformed set or as soon as
+// takeSpan answers false. Indices wrap as 32-bit values, as one by one.
+template <class TakeSpan>
+bool readIndexSpans(PVarintReader& packed, uint32_t kind, uint32_t objects, TakeSpan&& takeSpan)
 {
     switch (PPackingKind(kind)) {
     case PPackingKind::IndexList: {
         const uint32_t count = packed.readVarint();
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t index = readShortIndex(packed, objects);
-            if (packed.hasFailed() || !take(index))
+            if (packed.hasFailed() || !takeSpan(index, 1u))
                 return false;
         }
         return !packed.hasFailed();
@@ -1063,16 +1163,12 @@ bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&&
             const uint32_t missing = readShortIndex(packed, objects);
             if (packed.hasFailed() || missing < next || missing >= objects)
                 return false;
-            for (; next < missing; ++next) {
-                if (!take(next))
-                    return false;
-            }
+            if (missing > next && !takeSpan(next, missing - next))
+                return false;
             next = missing + 1;
         }
-        for (; next < objects; ++next) {
-            if (!take(next))
-                return false;
-        }
+        if (next < objects && !takeSpan(next, objects - next))
+            return false;
         return !packed.hasFailed();
     }
     case PPackingKind::Bitmap: {
@@ -1080,14 +1176,25 @@ bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&&
         const uint8_t* bitmap = packed.skip(size);
         if (!bitmap)
             return false;
+        uint32_t runStart = 0;
+        uint32_t runLength = 0;
         for (uint32_t i = 0; i < size; ++i) {
-            for (uint32_t bit = 0; bit < 8; ++bit) {
-                const uint32_t index = i * 8 + bit;
-                if (((bitmap[i] >> bit) & 1) && (index >= objects || !take(index)))
+            // Only the set bits are visited, lowest first.
+            for (uint32_t bits = bitmap[i]; bits; bits &= bits - 1) {
+                const uint32_t index = i * 8 + uint32_t(__builtin_ctz(bits));
+                if (index >= objects)
                     return false;
+                if (runLength && index == runStart + runLength) {
+                    ++runLength;
+                    continue;
+                }
+                if (runLength && !takeSpan(runStart, runLength))
+                    return false;
+                runStart = index;
+                runLength = 1;
             }
         }
-        return true;
+        return !runLength || takeSpan(runStart, runLength);
     }
     case PPackingKind::Progression: {
         const uint32_t first = packed.readVarint();
@@ -1095,8 +1202,10 @@ bool readIndexSet(PVarintReader& packed, uint32_t kind, uint32_t objects, Take&&
         const uint32_t count = packed.readVarint();
         if (packed.hasFailed())
             return false;
+        if (step == 1)
+            return !count || takeSpan(first, count);
         for (uint32_t k = 0; k < count; ++k) {
-            if (!take(first + k * step))
+            if (!takeSpan(first + k * step, 1u))
                 return false;
         }
         return true;
@@ -1122,8 +1231,7 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, Output& out)
         if (packed.hasFailed())
             return PE_CORRUPT_DATA;
         const uint32_t payloadOmit = flags | PFixupOmit::kMemberKey | PFixupOmit::kObjectIndex;
-        constexpr uint32_t kTargetOnly = PFixupOmit::kCount | PFixupOmit::kUserFixup | PFixupOmit::kTargetList | PFixupOmit::kTargetOffset;
-        const bool targetOnly = (flags & kTargetOnly) == kTargetOnly;
+        const bool targetOnly = (payloadOmit & kTargetAlone) == kTargetAlone;
         // Records are decoded in their place in the output.
         const auto emitWithPayload = [&](uint32_t index) {
             if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {
@@ -1166,16 +1274,22 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, Output& out)
                 decodeEntry(packed, payloadOmit, run);
                 if (packed.hasFailed())
                     return PE_CORRUPT_DATA;
-                const auto emitRun = [&](uint32_t index) {
-                    Record* record = out.next();
-                    if (!record)
-                        return false;
-                    *record = run;
-                    record->m_objectIndex = index;
-                    ++produced;
+                const auto emitRun = [&](uint32_t first, uint32_t span) {
+                    produced += span;
+                    if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {
+                        if (targetOnly)
+                            return out.emitSpanShared(shared, first, span, run.m_targetObjectIndex);
+                    }
+                    for (uint32_t k = 0; k < span; ++k) {
+                        Record* record = out.next();
+                        if (!record)
+                            return false;
+                        *record = run;
+                        record->m_objectIndex = first + k;
+                    }
                     return true;
                 };
-                if (!readIndexSet(packed, runKind, objects, emitRun))
+                if (!readIndexSpans(packed, runKind, objects, emitRun))
                     return out.failure();
             }
             if (produced != objects)
@@ -1187,11 +1301,23 @@ PResult unpackList(PVarintReader& packed, uint32_t objects, Output& out)
         case PPackingKind::Bitmap:
         case PPackingKind::Progression: {
             PVarintReader indices = packed;
-            const uint32_t room = out.room();
-            uint32_t count = 0;
-            if (!readIndexSet(packed, kind, objects, [&](uint32_t) { return ++count <= room; }))
+            const uint64_t room = out.room();
+            uint64_t count = 0;
+            if (!readIndexSpans(packed, kind, objects, [&](uint32_t, uint32_t span) { return (count += span) <= room; }))
                 return PE_CORRUPT_DATA;
-            if (!readIndexSet(indices, kind, objects, emitWithPayload))
+            // Stretches of objects whose entries code only their target take the dense path.
+            const auto emitSpan = [&](uint32_t first, uint32_t span) {
+                if constexpr (std::is_same_v<Record, PPointerFixupRecord>) {
+                    if (targetOnly)
+                        return out.emitDenseShared(shared, first, span, packed);
+                }
+                for (uint32_t k = 0; k < span; ++k) {
+                    if (!emitWithPayload(first + k))
+                        return false;
+                }
+                return true;
+            };
+            if (!readIndexSpans(indices, kind, objects, emitSpan))
                 return out.failure();
             break;
         }

@@ -32,9 +32,13 @@ PResult packFixupTable(std::span<PFixupRecord> records, std::span<const PFixupLi
 PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists,
                        PByteArray& packed);
 
-// Pointer fixups a writer keeps short: one for every object of a list, in object order, each at the
-// start of an object of one target list, outside arrays, under one member key. Only the target
-// objects' indices are kept; the group packs as its records would.
+// The target of an object that a short group holds no pointer for.
+constexpr uint32_t kNoTargetObject = UINT32_MAX;
+
+// Pointer fixups a writer keeps short: at most one for every object of a list, in object order,
+// each at the start of an object of one target list, outside arrays, under one member key. Only
+// the target objects' indices are kept, one per object (kNoTargetObject for an object without a
+// record); the group packs as its records would.
 struct PShortPointerGroup {
     uint32_t m_list;
     uint32_t m_memberKey;
@@ -44,7 +48,7 @@ struct PShortPointerGroup {
 
 // The same with groups kept short besides the records: `lists` count the records only, the short
 // groups come by list, and no key of a list has both. PE_INVALID_ARGUMENT also for a short group
-// that does not have one target for every object of its list.
+// that does not have one target for every object of its list, or has no record.
 PResult packFixupTable(std::span<PPointerFixupRecord> records, std::span<const PFixupListShape> lists,
                        std::span<const PShortPointerGroup> shortGroups, PByteArray& packed);
 

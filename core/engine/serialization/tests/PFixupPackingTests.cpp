@@ -271,34 +271,44 @@ TEST(PFixupPacking, ShortGroupsPackAsTheirRecords)
 {
     // One pointer per object of list 0 (four objects) under key 2, between records under keys 1
     // and 3; list 1 (two objects) has a short group alone.
+    constexpr uint32_t none = kNoTargetObject;
     const std::vector<uint32_t> targetCases[] = {
         {5, 0, 9, 300},      // distinct: each entry is its target alone
         {7, 7, 7, 7},        // one target: a run
         {1, 2, 1, 3},        // a repeat
         {0, 1, 2, 100000},   // a target beyond those the distinctness test tries
+        {none, 1, 2, 3},     // objects without a pointer: an index set
+        {7, 7, none, 7},
+        {none, 4, none, none}, // a single record
     };
     const std::vector<uint32_t> second = {3, 3};
     for (const std::vector<uint32_t>& targets : targetCases) {
         std::vector<PPointerFixupRecord> records = {pointer(1, 0, 4, 1), pointer(1, 3, 2, 1), pointer(3, 2, 0, 0)};
         const std::vector<PShortPointerGroup> shortGroups = {{0, 2, 1, targets}, {1, 5, 2, second}};
         std::vector<PPointerFixupRecord> expanded(records.begin(), records.begin() + 2);
-        for (uint32_t i = 0; i < targets.size(); ++i)
-            expanded.push_back(pointer(2, i, targets[i], 1));
+        for (uint32_t i = 0; i < targets.size(); ++i) {
+            if (targets[i] != none)
+                expanded.push_back(pointer(2, i, targets[i], 1));
+        }
         expanded.push_back(records[2]);
         expanded.push_back(pointer(5, 0, 3, 2));
         expanded.push_back(pointer(5, 1, 3, 2));
 
         PByteArray packed;
         ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(records), Lists{{4, 3}, {2, 0}}, shortGroups, packed), PE_OK);
-        EXPECT_EQ(Bytes(packed.getElements(), packed.getElements() + packed.getCount()), pack(expanded, {{4, 7}, {2, 2}}))
-            << targets[3];
+        EXPECT_EQ(Bytes(packed.getElements(), packed.getElements() + packed.getCount()),
+                  pack(expanded, {{4, uint32_t(expanded.size()) - 2}, {2, 2}}))
+            << targets[0] << " " << targets[3];
     }
 
-    // Short groups that do not have one target per object of their list, or come out of list order.
+    // Short groups that do not have one target per object of their list, have no record at all, or
+    // come out of list order.
     const std::vector<uint32_t> three = {0, 1, 2};
+    const std::vector<uint32_t> noTargets = {none, none, none};
     const std::vector<PShortPointerGroup> wrongGroups[] = {
         {{0, 2, 1, std::span<const uint32_t>(three).first(2)}},
         {{0, 2, 1, std::span<const uint32_t>()}},
+        {{0, 2, 1, noTargets}},
         {{2, 2, 1, three}},
         {{1, 2, 1, three}, {0, 2, 1, three}},
     };
@@ -350,6 +360,49 @@ TEST(PFixupPacking, LongGroupsOfBareTargetsRoundTrip)
         const PShortPointerGroup group{0, 4, 1, targets};
         ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
         EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), packed) << c.name;
+    }
+}
+
+// Long short groups whose objects do not all hold a pointer, each shaped so that another index set
+// wins: they pack as their records would, and decode to them.
+TEST(PFixupPacking, LongShortGroupsWithGapsPackAsTheirRecords)
+{
+    constexpr uint32_t none = kNoTargetObject;
+    const struct {
+        const char* name;
+        uint32_t objects;
+        uint32_t (*target)(uint32_t);
+        PPackingKind kind;
+    } cases[] = {
+        {"a chain", 20000, [](uint32_t i) { return i + 1 < 20000 ? i + 1 : none; }, PPackingKind::MissingList},
+        {"every third", 20000, [](uint32_t i) { return i % 3 ? none : i / 3; }, PPackingKind::Progression},
+        {"half, scattered", 20000, [](uint32_t i) { return (i * 2654435761u >> 7) & 1 ? i : none; }, PPackingKind::Bitmap},
+        {"a few in a short list", 200, [](uint32_t i) { return i == 7 || i == 150 || i == 160 || i == 199 ? 5 * i : none; },
+         PPackingKind::IndexList},
+        {"a few in a long list", 20000, [](uint32_t i) { return i == 7 || i == 5000 || i == 5003 || i == 19999 ? i : none; },
+         PPackingKind::Explicit},
+        {"far targets", 20000, [](uint32_t i) { return i ? 3000000 + i : none; }, PPackingKind::MissingList},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> targets;
+        std::vector<PPointerFixupRecord> records;
+        for (uint32_t i = 0; i < c.objects; ++i) {
+            targets.push_back(c.target(i));
+            if (targets.back() != none)
+                records.push_back(pointer(4, i, targets.back(), 1));
+        }
+        const Lists lists = {{c.objects, uint32_t(records.size())}};
+        const Bytes packed = pack(records, lists);
+        ASSERT_FALSE(packed.empty()) << c.name;
+        EXPECT_EQ(packed[0], uint8_t(0x78 | uint32_t(c.kind))) << c.name;
+
+        PByteArray fromShort;
+        const PShortPointerGroup group{0, 4, 1, targets};
+        ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{c.objects, 0}}, {&group, 1}, fromShort), PE_OK);
+        EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), packed) << c.name;
+        std::vector<PPointerFixupRecord> unpacked;
+        ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK) << c.name;
+        EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(records, lists))) << c.name;
     }
 }
 
