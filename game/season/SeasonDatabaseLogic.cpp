@@ -23,6 +23,17 @@ void SeasonDatabaseLogic::issueWrites(std::span<const Game::DbQuery> writes)
     }
 }
 
+void SeasonDatabaseLogic::issueTransaction(std::span<const Game::DbQuery> writes)
+{
+    mWriteResult = Plinth::PE_OK;
+    if (!mDatabase || !mSave) {
+        if (!writes.empty())
+            mWriteResult = Plinth::PE_NOT_INITIALISED;
+        return;
+    }
+    mDatabase->queryTransaction(*mSave, writes, &SeasonDatabaseLogic::onWriteAnswer, this);
+}
+
 void SeasonDatabaseLogic::onWriteAnswer(const Game::DbQueryResult* answer)
 {
     keepFirstFailure(mWriteResult, answer->mResult);

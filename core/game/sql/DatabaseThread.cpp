@@ -40,6 +40,11 @@ PResult DatabaseThread::start(const char* temporaryFolder)
     const PResult created = createEvents();
     if (created != Plinth::PE_OK)
         return created;
+    // Jobs queued while no worker ran start the first batch.
+    if (!mPending.runIfEmpty([this] { mWorkerIdle = true; })) {
+        mIdleEvent.reset();
+        mWorkEvent.signal();
+    }
     Plinth::PThread::StartInfo info(&workerEntry);
     info.m_stackSize = kWorkerStackSize;
     info.m_argument = this;
@@ -60,17 +65,24 @@ PResult DatabaseThread::createEvents()
     return result;
 }
 
-PResult DatabaseThread::submit(DbQueryJob* job)
+PResult DatabaseThread::submit(DbQueryJob* job) { return submitAll(std::span<DbQueryJob* const>(&job, 1)); }
+
+PResult DatabaseThread::submitAll(std::span<DbQueryJob* const> jobs)
 {
-    const char* path = job->getDatabase().getDatabasePath();
-    if (!path || !*path)
-        Plinth::PError::report(Plinth::PChannel::Error, "NULL DB\n");
-    // Under the queue's lock, so the worker cannot call itself idle past this job.
-    mPending.pushBack(job, [this] {
-        if (mIdleEvent.isCreated())
+    for (const DbQueryJob* job : jobs) {
+        const char* path = job->getDatabase().getDatabasePath();
+        if (!path || !*path)
+            Plinth::PError::report(Plinth::PChannel::Error, "NULL DB\n");
+    }
+    // Under the queue's lock, so the worker cannot call itself idle past these jobs.
+    bool wake = false;
+    mPending.pushBackAll(jobs, [this, &wake] {
+        wake = mWorkerIdle;
+        mWorkerIdle = false;
+        if (wake && mIdleEvent.isCreated())
             mIdleEvent.reset();
     });
-    if (mWorkEvent.isCreated())
+    if (wake && mWorkEvent.isCreated())
         mWorkEvent.signal();
     return Plinth::PE_OK;
 }
@@ -116,7 +128,22 @@ void DatabaseThread::holdBatches(bool hold)
 
 PResult DatabaseThread::waitUntilIdle()
 {
-    return mIdleEvent.isCreated() ? mIdleEvent.wait() : Plinth::PE_NOT_INITIALISED;
+    if (!mIdleEvent.isCreated())
+        return Plinth::PE_NOT_INITIALISED;
+    for (;;) {
+        if (const PResult waited = mIdleEvent.wait(); waited != Plinth::PE_OK)
+            return waited;
+        // An idle worker touches its connection again only after a submit, which takes this lock.
+        bool closed = false;
+        mPending.runIfEmpty([this, &closed] {
+            if (mWorkerIdle) {
+                mConnection.close();
+                closed = true;
+            }
+        });
+        if (closed)
+            return Plinth::PE_OK;
+    }
 }
 
 uint32_t DatabaseThread::workerEntry(void* argument)
@@ -131,23 +158,36 @@ void DatabaseThread::runWorker()
         mWorkEvent.wait();
         mWorkEvent.reset();
         mRunGate.wait();
-        mIdleEvent.reset();
         DbQueryJob* job = nullptr;
         for (;;) {
             while (mPending.popFront(job)) {
-                DbQueryResult& result = job->getResult();
-                result.mResult = mConnection.open(job->getDatabase().getDatabasePath());
-                if (result.mResult == Plinth::PE_OK)
-                    mConnection.runQuery(job->getQuery(), result);
+                runJob(*job);
                 mFinished.pushBack(job);
             }
-            mConnection.close();
-            if (mPending.runIfEmpty([this] { mIdleEvent.signal(); }))
+            // An open transaction would keep the file locked until the next batch.
+            if (mStopRequested || mConnection.isInTransaction())
+                mConnection.close();
+            if (mPending.runIfEmpty([this] {
+                    mWorkerIdle = true;
+                    mIdleEvent.signal();
+                }))
                 break;
         }
         if (mStopRequested)
             return;
     }
+}
+
+void DatabaseThread::runJob(DbQueryJob& job)
+{
+    DbQueryResult& result = job.getResult();
+    const PResult opened = mConnection.open(job.getDatabase().getDatabasePath());
+    const DbTransactionPart part = job.getTransactionPart();
+    // A part whose database cannot be opened still fails the later parts of its transaction.
+    if (opened == Plinth::PE_OK || part != DbTransactionPart::None)
+        mConnection.runQuery(job.getQuery(), result, part);
+    if (opened != Plinth::PE_OK)
+        result.mResult = opened;
 }
 
 void DatabaseThread::freeAll(LockedQueue<DbQueryJob*>& queue)

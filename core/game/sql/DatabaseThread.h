@@ -1,10 +1,14 @@
 #pragma once
-// The worker that runs every query of the game, in submission order, on a connection of its own
-// that it opens for each batch and closes when its queue runs dry. Finished jobs come back through
-// a second queue; the main thread hands at most kResultsPerDispatch of them to their handlers per
-// frame.
+// The worker that runs every query of the game, in submission order, on a connection of its own.
+// The connection is opened by the first job of a database and kept between batches, so that the
+// statements it compiled are reused; it is closed when the worker stops, when a batch ends inside
+// a transaction, and whenever someone waits for the worker to be idle: a caller that holds batches
+// and waits finds the file closed. Finished jobs come back through a second queue; the main thread
+// hands at most kResultsPerDispatch of them to their handlers per frame.
 #include <atomic>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "base/LockedQueue.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -38,6 +42,17 @@ public:
     template <class Owner, class Declarer>
     Event::ConnectionHandle submit(const DbDescriptor& database, const DbQuery& query,
                                    void (Declarer::*answer)(const DbQueryResult*), Owner* owner);
+    // Takes ownership of the jobs and queues them together: the worker runs them in one batch, with
+    // no other job between them.
+    Plinth::PResult submitAll(std::span<DbQueryJob* const> jobs);
+    // Queries of an owner as the parts of one transaction (DbConnection::runQuery with a part),
+    // queued together; a handle per query, in order. None, and nothing queued, when a job or its
+    // connection cannot be made.
+    template <class Owner, class Declarer>
+    std::vector<Event::ConnectionHandle> submitTransaction(const DbDescriptor& database,
+                                                           std::span<const DbQuery> queries,
+                                                           void (Declarer::*answer)(const DbQueryResult*),
+                                                           Owner* owner);
     // Main thread, once per frame: raises and frees up to kResultsPerDispatch finished jobs.
     Plinth::PResult dispatchFinished();
     // Lets the worker drain what is queued, joins it, and only then takes the temporary folder
@@ -46,13 +61,14 @@ public:
 
     // While held, the worker starts no new batch; what is submitted meanwhile runs as one batch.
     void holdBatches(bool hold);
-    // Returns when every submitted job has finished and the worker's connection is closed.
+    // Returns when every submitted job has finished, after closing the worker's connection.
     Plinth::PResult waitUntilIdle();
     bool isStarted() const { return mStarted; }
 
 private:
     static uint32_t workerEntry(void* argument);
     void runWorker();
+    void runJob(DbQueryJob& job);
     static void freeAll(LockedQueue<DbQueryJob*>& queue);
     Plinth::PResult createEvents();
     Plinth::PResult closeEvents();
@@ -65,7 +81,11 @@ private:
     Plinth::PEvent mIdleEvent;
     LockedQueue<DbQueryJob*> mPending;
     LockedQueue<DbQueryJob*> mFinished;
-    // Used by the worker only.
+    // Under mPending's lock: the worker has run every queued job and waits for the work event.
+    // Only the submit that ends an idle spell resets the idle event and wakes the worker, so a
+    // burst of submits costs no event calls beyond its first.
+    bool mWorkerIdle = true;
+    // The worker's; while it is idle, the thread that holds mPending's lock may close it.
     DbConnection mConnection;
 };
 
@@ -83,6 +103,31 @@ Event::ConnectionHandle DatabaseThread::submit(const DbDescriptor& database, con
     }
     submit(job);
     return connection;
+}
+
+template <class Owner, class Declarer>
+std::vector<Event::ConnectionHandle> DatabaseThread::submitTransaction(const DbDescriptor& database,
+                                                                       std::span<const DbQuery> queries,
+                                                                       void (Declarer::*answer)(const DbQueryResult*),
+                                                                       Owner* owner)
+{
+    std::vector<DbQueryJob*> jobs;
+    std::vector<Event::ConnectionHandle> connections;
+    for (size_t i = 0; i < queries.size(); ++i) {
+        auto* job = new DbQueryJob(database, queries[i], transactionPartOf(i, queries.size()));
+        Event::ConnectionHandle connection = job ? job->getFinishedSource().connect(answer, owner)
+                                                 : Event::ConnectionHandle();
+        if (!connection) {
+            delete job;
+            for (DbQueryJob* made : jobs)
+                delete made;
+            return {};
+        }
+        jobs.push_back(job);
+        connections.push_back(std::move(connection));
+    }
+    submitAll(jobs);
+    return connections;
 }
 
 } // namespace Vornak::Game

@@ -3,6 +3,9 @@
 // thread, keeps the connection to the owner's answer until that answer has run, and counts every
 // unanswered query as pending work of the entity's SimulationComponent, so a logic that queries
 // while it loads is initialised only once all its answers are in.
+#include <span>
+#include <vector>
+
 #include "base/SingularConnectionManager.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/world/PComponent.h"
@@ -29,6 +32,11 @@ public:
     template <class Owner, class Declarer>
     void query(const DbDescriptor& database, const DbQuery& query, void (Declarer::*answer)(const DbQueryResult*),
                Owner* owner);
+    // Queries as the parts of one transaction, queued together (DatabaseThread::submitTransaction);
+    // each answer reaches `answer` as a single query's does.
+    template <class Owner, class Declarer>
+    void queryTransaction(const DbDescriptor& database, std::span<const DbQuery> queries,
+                          void (Declarer::*answer)(const DbQueryResult*), Owner* owner);
     // The same for a statement text with one parameter value.
     template <class Owner, class Declarer>
     void query(const DbDescriptor& database, const char* sql, const DbValue& value,
@@ -64,6 +72,21 @@ void DbComponent::query(const DbDescriptor& database, const DbQuery& query,
 {
     // The answer runs only in a later dispatch on this thread, so counting after the submit is safe.
     adopt(mDatabaseThread ? mDatabaseThread->submit(database, query, answer, owner) : Event::ConnectionHandle());
+}
+
+template <class Owner, class Declarer>
+void DbComponent::queryTransaction(const DbDescriptor& database, std::span<const DbQuery> queries,
+                                   void (Declarer::*answer)(const DbQueryResult*), Owner* owner)
+{
+    std::vector<Event::ConnectionHandle> connections;
+    if (mDatabaseThread)
+        connections = mDatabaseThread->submitTransaction(database, queries, answer, owner);
+    if (connections.empty()) {
+        for (size_t i = 0; i < queries.size(); ++i)
+            adopt({});
+    }
+    for (Event::ConnectionHandle& connection : connections)
+        adopt(std::move(connection));
 }
 
 template <class Owner, class Declarer>

@@ -17,6 +17,8 @@ namespace {
 // Synchronous writes stay off: the working file is a copy that the save code uploads itself.
 constexpr const char* kSynchronousOff = "PRAGMA synchronous = OFF;";
 constexpr const char* kOpenPragmas[] = {"PRAGMA foreign_keys = ON;", kSynchronousOff};
+constexpr const char* kBeginTransaction = " BEGIN TRANSACTION;";
+constexpr const char* kCommitTransaction = " COMMIT TRANSACTION;";
 
 } // namespace
 
@@ -49,6 +51,7 @@ PResult DbConnection::open(const char* path)
 PResult DbConnection::close()
 {
     mPath.set(nullptr);
+    mStatements.clear();
     if (mHandle) {
         sqlite3_close(mHandle);
         mHandle = nullptr;
@@ -61,30 +64,36 @@ bool DbConnection::isInTransaction() const { return mHandle && !sqlite3_get_auto
 PResult DbConnection::executeSql(const char* sql, const Plinth::PSharray<DbValue>& values, DbRows& rows,
                                  DbColumnNames& names)
 {
+    // A text of one statement that ran before on this handle is compiled already.
+    if (sqlite3_stmt* compiled = mStatements.take(sql)) {
+        DbStatement statement;
+        statement.adopt(compiled);
+        uint32_t consumed = 0;
+        return endAfterFailure(runStatement(statement, sql, values, 0, consumed, rows, names));
+    }
     uint32_t valueIndex = 0;
     const char* remaining = sql;
     while (remaining) {
         uint32_t consumed = 0;
-        DbRows statementRows;
-        DbColumnNames statementNames;
         const char* tail = nullptr;
-        const PResult result =
-            executeStatement(remaining, values, valueIndex, consumed, statementRows, statementNames, tail);
-        if (result == Plinth::PE_OK) {
+        const PResult result = executeStatement(remaining, values, valueIndex, consumed, rows, names, tail);
+        if (result == Plinth::PE_OK)
             valueIndex += consumed;
-            rows = statementRows;
-            names = statementNames;
-        } else if (result != Plinth::PE_EMPTY_STRING) {
-            // Work queued behind a failed script must not run inside its dead transaction.
-            if (isInTransaction()) {
-                sqlite3_exec(mHandle, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
-                Plinth::PError::report(Plinth::PChannel::Error, "sqlite: rolled back the open transaction\n");
-            }
-            return result;
-        }
+        else if (result != Plinth::PE_EMPTY_STRING)
+            return endAfterFailure(result);
         remaining = tail;
     }
     return Plinth::PE_OK;
+}
+
+PResult DbConnection::endAfterFailure(PResult result)
+{
+    // Work queued behind a failed script must not run inside its dead transaction.
+    if (result != Plinth::PE_OK && isInTransaction()) {
+        sqlite3_exec(mHandle, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
+        Plinth::PError::report(Plinth::PChannel::Error, "sqlite: rolled back the open transaction\n");
+    }
+    return result;
 }
 
 PResult DbConnection::executeStatement(const char* sql, const Plinth::PSharray<DbValue>& values, uint32_t firstValue,
@@ -95,13 +104,21 @@ PResult DbConnection::executeStatement(const char* sql, const Plinth::PSharray<D
     if (!mHandle)
         return Plinth::PE_UNKNOWN_ERROR;
     DbStatement statement;
-    PResult result = statement.compile(mHandle, sql, tail);
-    if (result == Plinth::PE_OK)
-        result = statement.bind(values, firstValue, consumed);
+    const PResult result = statement.compile(mHandle, sql, tail);
+    if (result != Plinth::PE_OK)
+        return result;
+    // The last statement of the text is kept under the text it was compiled from.
+    return runStatement(statement, tail ? nullptr : sql, values, firstValue, consumed, rows, names);
+}
+
+PResult DbConnection::runStatement(DbStatement& statement, const char* keepAs, const Plinth::PSharray<DbValue>& values,
+                                   uint32_t firstValue, uint32_t& consumed, DbRows& rows, DbColumnNames& names)
+{
+    PResult result = statement.bind(values, firstValue, consumed);
     if (result == Plinth::PE_OK)
         result = statement.step(rows, names);
-    if (result == Plinth::PE_EMPTY_STRING)
-        consumed = 0;
+    if (result == Plinth::PE_OK && keepAs)
+        mStatements.put(keepAs, statement.release());
     statement.finalizeWithReport();
     return result;
 }
@@ -109,6 +126,24 @@ PResult DbConnection::executeStatement(const char* sql, const Plinth::PSharray<D
 PResult DbConnection::runQuery(const DbQuery& query, DbQueryResult& result)
 {
     result.mResult = executeSql(query.getSql(), query.getValues(), result.mRows, result.mColumnNames);
+    return result.mResult;
+}
+
+PResult DbConnection::runQuery(const DbQuery& query, DbQueryResult& result, DbTransactionPart part)
+{
+    if (part == DbTransactionPart::None)
+        return runQuery(query, result);
+    if (part == DbTransactionPart::First || part == DbTransactionPart::Only)
+        mTransactionFailure = exec(kBeginTransaction);
+    if (mTransactionFailure == Plinth::PE_OK)
+        mTransactionFailure = runQuery(query, result);
+    else
+        result.mResult = mTransactionFailure;
+    if (part == DbTransactionPart::Last || part == DbTransactionPart::Only) {
+        if (mTransactionFailure == Plinth::PE_OK)
+            result.mResult = exec(kCommitTransaction);
+        mTransactionFailure = Plinth::PE_OK;
+    }
     return result.mResult;
 }
 

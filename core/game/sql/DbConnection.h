@@ -1,17 +1,35 @@
 #pragma once
 // One open SQLite database: opened with foreign keys on and synchronous writes off, it runs SQL
 // text of one or more statements whose ":N" parameters share one value list, and keeps the rows
-// and column names of the last statement that ran. Belongs to one thread at a time.
+// and column names of the last statement that ran. A text of one statement is compiled once and
+// run again from its compiled form while the handle stays open. Belongs to one thread at a time.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"
+#include "game/sql/DbStatementCache.h"
 
 struct sqlite3;
 
 namespace Vornak::Game {
+
+class DbStatement;
+
+// Where a query stands in a transaction that spans several queries run one after another.
+enum class DbTransactionPart : uint8_t { None, First, Middle, Last, Only };
+
+// The part of query `index` in a transaction of `count` queries.
+constexpr DbTransactionPart transactionPartOf(size_t index, size_t count)
+{
+    if (count == 1)
+        return DbTransactionPart::Only;
+    if (index == 0)
+        return DbTransactionPart::First;
+    return index + 1 == count ? DbTransactionPart::Last : DbTransactionPart::Middle;
+}
 
 class DbConnection : public Plinth::PMemoryBase {
 public:
@@ -37,6 +55,10 @@ public:
     // executeSql of the query's text and values into the result's code, rows and names; every
     // query of the game runs through here, on the database thread or on a connection of its own.
     Plinth::PResult runQuery(const DbQuery& query, DbQueryResult& result);
+    // runQuery as one part of a transaction over several queries: the first part begins it, the
+    // last commits it. A failing part rolls it back, as executeSql does, and the later parts up to
+    // the last answer that failure without running: the parts are stored whole or not at all.
+    Plinth::PResult runQuery(const DbQuery& query, DbQueryResult& result, DbTransactionPart part);
     // executeSql without values; the rows are dropped.
     Plinth::PResult exec(const char* sql);
     // With a cell asked for, the text must answer exactly one row of one column.
@@ -55,8 +77,17 @@ public:
     bool isInTransaction() const;
 
 private:
+    // Binds and steps a compiled statement; a successful one is kept for its text when given one.
+    Plinth::PResult runStatement(DbStatement& statement, const char* keepAs, const Plinth::PSharray<DbValue>& values,
+                                 uint32_t firstValue, uint32_t& consumed, DbRows& rows, DbColumnNames& names);
+    // Rolls back a transaction that a failing text left open; the result unchanged.
+    Plinth::PResult endAfterFailure(Plinth::PResult result);
+
     sqlite3* mHandle = nullptr;
     Plinth::PString mPath;
+    DbStatementCache mStatements;
+    // The failure of the transaction whose parts are running, until its last part.
+    Plinth::PResult mTransactionFailure = Plinth::PE_OK;
 };
 
 } // namespace Vornak::Game

@@ -2,6 +2,7 @@
 // One queued query: made and submitted on the main thread, run on the database thread, raised
 // and freed on the main thread. Handlers connect to its finished source before submission.
 #include "base/ImmediateSource.h"
+#include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"
 
@@ -9,8 +10,9 @@ namespace Vornak::Game {
 
 class DbQueryJob : public Plinth::PMemoryBase {
 public:
-    DbQueryJob(const DbDescriptor& database, const DbQuery& query)
-        : mDatabase(database), mQuery(query), mResult(&database)
+    DbQueryJob(const DbDescriptor& database, const DbQuery& query,
+               DbTransactionPart transactionPart = DbTransactionPart::None)
+        : mDatabase(database), mQuery(query), mResult(&database), mTransactionPart(transactionPart)
     {
     }
     DbQueryJob(const DbQueryJob&) = delete;
@@ -19,12 +21,14 @@ public:
     const DbDescriptor& getDatabase() const { return mDatabase; }
     const DbQuery& getQuery() const { return mQuery; }
     DbQueryResult& getResult() { return mResult; }
+    DbTransactionPart getTransactionPart() const { return mTransactionPart; }
     Event::ImmediateSource<const DbQueryResult*>& getFinishedSource() { return mFinishedSource; }
 
 private:
     const DbDescriptor& mDatabase;
     DbQuery mQuery;
     DbQueryResult mResult;
+    DbTransactionPart mTransactionPart;
     // Last member, so it goes first: its connections lose their source before the result goes.
     Event::ImmediateSource<const DbQueryResult*> mFinishedSource;
 };

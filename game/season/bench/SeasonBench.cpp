@@ -14,6 +14,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PType.h"
+#include "engine/core/threads/PThread.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
 #include "game/GameClassRegistration.h"
@@ -119,12 +120,13 @@ struct LogicEntity {
     Game::DbComponent database;
 };
 
-// The world's per-frame dispatch, frame after frame until the entity's queries are all answered.
+// The world's per-frame dispatch, frame after frame until the entity's queries are all answered;
+// a frame gives up the processor while the worker has not answered yet.
 void answerAll(Game::DatabaseThread& thread, const LogicEntity& entity)
 {
     while (entity.simulation.getPendingWork() > 0) {
-        thread.waitUntilIdle();
         thread.dispatchFinished();
+        Plinth::PThread::sleep(0);
     }
 }
 
