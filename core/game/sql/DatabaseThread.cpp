@@ -37,14 +37,15 @@ PResult DatabaseThread::start(const char* temporaryFolder)
         return Plinth::PE_ALREADY_SET;
     setTemporaryFolder(temporaryFolder);
     mStopRequested = false;
+    // Closed whenever anyone waits for the worker to be idle, which whoever touches the file does.
+    mConnection.setHoldsLock(true);
     const PResult created = createEvents();
     if (created != Plinth::PE_OK)
         return created;
+    mHeld = false;
     // Jobs queued while no worker ran start the first batch.
-    if (!mPending.runIfEmpty([this] { mWorkerIdle = true; })) {
-        mIdleEvent.reset();
-        mWorkEvent.signal();
-    }
+    if (!mPending.runIfEmpty([this] { mWorkerIdle = true; }))
+        mWork.release(1);
     Plinth::PThread::StartInfo info(&workerEntry);
     info.m_stackSize = kWorkerStackSize;
     info.m_argument = this;
@@ -57,11 +58,12 @@ PResult DatabaseThread::start(const char* temporaryFolder)
 
 PResult DatabaseThread::createEvents()
 {
-    PResult result = mWorkEvent.create(0);
+    PResult result = mWork.create(0);
     if (result == Plinth::PE_OK)
         result = mRunGate.create(Plinth::PEvent::InitiallySignalled);
     if (result == Plinth::PE_OK)
-        result = mIdleEvent.create(Plinth::PEvent::InitiallySignalled);
+        result = mIdleEvent.create(0);
+    mIdleSignalled = false;
     return result;
 }
 
@@ -79,11 +81,13 @@ PResult DatabaseThread::submitAll(std::span<DbQueryJob* const> jobs)
     mPending.pushBackAll(jobs, [this, &wake] {
         wake = mWorkerIdle;
         mWorkerIdle = false;
-        if (wake && mIdleEvent.isCreated())
+        if (mIdleSignalled) {
             mIdleEvent.reset();
+            mIdleSignalled = false;
+        }
     });
-    if (wake && mWorkEvent.isCreated())
-        mWorkEvent.signal();
+    if (wake && mWork.isCreated())
+        mWork.release(1);
     return Plinth::PE_OK;
 }
 
@@ -102,7 +106,7 @@ PResult DatabaseThread::stop()
     PResult result = Plinth::PE_OK;
     if (mStarted) {
         mStopRequested = true;
-        mWorkEvent.signal();
+        mWork.release(1);
         mRunGate.signal();
         result = mThread.join(nullptr);
         mThread.release();
@@ -115,34 +119,49 @@ PResult DatabaseThread::stop()
 
 PResult DatabaseThread::closeEvents()
 {
-    PResult result = mWorkEvent.destroy();
-    result = firstFailure(result, mRunGate.destroy());
-    return firstFailure(result, mIdleEvent.destroy());
+    mWork.destroy();
+    return firstFailure(mRunGate.destroy(), mIdleEvent.destroy());
 }
 
 void DatabaseThread::holdBatches(bool hold)
 {
-    if (mRunGate.isCreated())
-        hold ? mRunGate.reset() : mRunGate.signal();
+    if (!mRunGate.isCreated())
+        return;
+    // The gate closes before the flag shows it, and the flag clears before the gate opens: a worker
+    // that sees the flag always finds the gate as the hold leaves it.
+    if (hold) {
+        mRunGate.reset();
+        mHeld = true;
+    } else {
+        mHeld = false;
+        mRunGate.signal();
+    }
 }
 
 PResult DatabaseThread::waitUntilIdle()
 {
     if (!mIdleEvent.isCreated())
         return Plinth::PE_NOT_INITIALISED;
+    bool waiting = false;
     for (;;) {
-        if (const PResult waited = mIdleEvent.wait(); waited != Plinth::PE_OK)
-            return waited;
+        bool idle = false;
         // An idle worker touches its connection again only after a submit, which takes this lock.
-        bool closed = false;
-        mPending.runIfEmpty([this, &closed] {
-            if (mWorkerIdle) {
+        mPending.runLocked([this, &idle, &waiting] {
+            idle = mWorkerIdle;
+            if (idle) {
                 mConnection.close();
-                closed = true;
+                mIdleWaiters -= waiting ? 1 : 0;
+            } else if (!waiting) {
+                ++mIdleWaiters;
+                waiting = true;
             }
         });
-        if (closed)
+        if (idle)
             return Plinth::PE_OK;
+        if (const PResult waited = mIdleEvent.wait(); waited != Plinth::PE_OK) {
+            mPending.runLocked([this] { --mIdleWaiters; });
+            return waited;
+        }
     }
 }
 
@@ -155,9 +174,9 @@ uint32_t DatabaseThread::workerEntry(void* argument)
 void DatabaseThread::runWorker()
 {
     for (;;) {
-        mWorkEvent.wait();
-        mWorkEvent.reset();
-        mRunGate.wait();
+        mWork.wait();
+        if (mHeld)
+            mRunGate.wait();
         DbQueryJob* job = nullptr;
         for (;;) {
             while (mPending.popFront(job)) {
@@ -169,7 +188,10 @@ void DatabaseThread::runWorker()
                 mConnection.close();
             if (mPending.runIfEmpty([this] {
                     mWorkerIdle = true;
-                    mIdleEvent.signal();
+                    if (mIdleWaiters > 0 && !mIdleSignalled) {
+                        mIdleEvent.signal();
+                        mIdleSignalled = true;
+                    }
                 }))
                 break;
         }

@@ -14,6 +14,7 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PEvent.h"
+#include "engine/core/threads/PLightSemaphore.h"
 #include "engine/core/threads/PThread.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQueryJob.h"
@@ -75,16 +76,23 @@ private:
 
     Plinth::PThread mThread;
     bool mStarted = false;
-    Plinth::PEvent mWorkEvent;
+    // A count for each idle spell a submit ends, and one from stop. A light semaphore: a worker
+    // still polling after its last batch takes the next one without a call to the platform, which
+    // here is a round trip to another process, and a quick simulation hands over a batch per game.
+    Plinth::PLightSemaphore mWork;
     std::atomic<bool> mStopRequested = false;
+    // Set while batches are held (the gate is reset); the worker waits on the gate only then.
+    std::atomic<bool> mHeld = false;
     Plinth::PEvent mRunGate;
+    // Signalled by a worker going idle while someone waits for that; reset by the next submit.
     Plinth::PEvent mIdleEvent;
     LockedQueue<DbQueryJob*> mPending;
     LockedQueue<DbQueryJob*> mFinished;
-    // Under mPending's lock: the worker has run every queued job and waits for the work event.
-    // Only the submit that ends an idle spell resets the idle event and wakes the worker, so a
-    // burst of submits costs no event calls beyond its first.
+    // Under mPending's lock: whether the worker has run every queued job and waits for work, how
+    // many threads wait for that, and whether the idle event is signalled.
     bool mWorkerIdle = true;
+    uint32_t mIdleWaiters = 0;
+    bool mIdleSignalled = false;
     // The worker's; while it is idle, the thread that holds mPending's lock may close it.
     DbConnection mConnection;
 };

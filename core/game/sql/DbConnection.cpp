@@ -17,6 +17,7 @@ namespace {
 // Synchronous writes stay off: the working file is a copy that the save code uploads itself.
 constexpr const char* kSynchronousOff = "PRAGMA synchronous = OFF;";
 constexpr const char* kOpenPragmas[] = {"PRAGMA foreign_keys = ON;", kSynchronousOff};
+constexpr const char* kHoldLock = "PRAGMA locking_mode = EXCLUSIVE;";
 constexpr const char* kBeginTransaction = " BEGIN TRANSACTION;";
 constexpr const char* kCommitTransaction = " COMMIT TRANSACTION;";
 
@@ -39,6 +40,10 @@ PResult DbConnection::open(const char* path)
             sqlite3_close(handle);
             return Plinth::PE_UNKNOWN_ERROR;
         }
+    }
+    if (mHoldsLock && sqlite3_exec(handle, kHoldLock, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return Plinth::PE_UNKNOWN_ERROR;
     }
     if (mPath.set(path) != Plinth::PE_OK) {
         sqlite3_close(handle);

@@ -72,6 +72,11 @@ public:
     // is overwritten); PE_UNKNOWN_ERROR when it cannot.
     Plinth::PResult copyTo(const char* path);
 
+    // For a connection that is closed whenever another may touch its file (the database thread's):
+    // from its next open it keeps its file lock from its first statement until it closes, where
+    // otherwise every statement takes and drops the lock, at several system calls each time.
+    void setHoldsLock(bool holds) { mHoldsLock = holds; }
+
     bool isOpen() const { return mHandle != nullptr; }
     const char* getPath() const { return mPath.getText(); }
     bool isInTransaction() const;
@@ -86,6 +91,7 @@ private:
     sqlite3* mHandle = nullptr;
     Plinth::PString mPath;
     DbStatementCache mStatements;
+    bool mHoldsLock = false;
     // The failure of the transaction whose parts are running, until its last part.
     Plinth::PResult mTransactionFailure = Plinth::PE_OK;
 };

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "engine/core/diagnostics/PChannel.h"
@@ -183,7 +184,7 @@ PResult DbStatement::step(DbRows& rows, DbColumnNames& names)
         if (target.resizeDiscardingContents(columns) != Plinth::PE_OK)
             return Plinth::PE_OUT_OF_MEMORY;
         for (uint32_t i = 0; i < columns; ++i)
-            target[i] = cells[size_t(row) * columns + i];
+            target[i] = std::move(cells[size_t(row) * columns + i]);
     }
     return Plinth::PE_OK;
 }

@@ -191,8 +191,12 @@ int main()
     PBench::printTitle("A long regular season of computer games through the database thread");
     std::vector<double> seasons;
     PBench::printFiveRuns("simulate and store", "plain result INSERTs", PBench::PRatio::MultipleOfTime, [&] {
+        // The worker keeps the file open until it is waited on, as the save code does before it
+        // touches the file.
+        thread.waitUntilIdle();
         file.reset();
         const double season = PBench::bestOf(1, simulateAndStore);
+        thread.waitUntilIdle();
         file.reset();
         const double inserts = PBench::bestOf(1, plainInserts);
         seasons.push_back(season);
