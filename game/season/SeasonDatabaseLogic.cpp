@@ -25,13 +25,21 @@ void SeasonDatabaseLogic::issueWrites(std::span<const Game::DbQuery> writes)
 
 void SeasonDatabaseLogic::issueTransaction(std::span<const Game::DbQuery> writes)
 {
-    mWriteResult = Plinth::PE_OK;
-    if (!mDatabase || !mSave) {
-        if (!writes.empty())
-            mWriteResult = Plinth::PE_NOT_INITIALISED;
-        return;
-    }
-    mDatabase->queryTransaction(*mSave, writes, &SeasonDatabaseLogic::onWriteAnswer, this);
+    beginQueryGroup();
+    issueWrites(writes);
+    endQueryGroup(true);
+}
+
+void SeasonDatabaseLogic::beginQueryGroup()
+{
+    if (mDatabase)
+        mDatabase->beginGroup();
+}
+
+void SeasonDatabaseLogic::endQueryGroup(bool asTransaction)
+{
+    if (mDatabase)
+        mDatabase->endGroup(asTransaction);
 }
 
 void SeasonDatabaseLogic::onWriteAnswer(const Game::DbQueryResult* answer)

@@ -33,6 +33,10 @@ protected:
     void issueWrites(std::span<const Game::DbQuery> writes);
     // As issueWrites, with the statements as one transaction: stored whole or not at all.
     void issueTransaction(std::span<const Game::DbQuery> writes);
+    // The queries issued from the one to the other are queued together (DbComponent::beginGroup);
+    // nothing without a component.
+    void beginQueryGroup();
+    void endQueryGroup(bool asTransaction);
 
 private:
     void onWriteAnswer(const Game::DbQueryResult* answer);

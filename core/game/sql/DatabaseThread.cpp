@@ -93,8 +93,12 @@ PResult DatabaseThread::submitAll(std::span<DbQueryJob* const> jobs)
 
 PResult DatabaseThread::dispatchFinished()
 {
+    // A frame with nothing finished takes no lock that the worker might be waiting for.
+    if (mFinishedCount.load(std::memory_order_acquire) == 0)
+        return Plinth::PE_OK;
     DbQueryJob* job = nullptr;
     for (uint32_t i = 0; i < kResultsPerDispatch && mFinished.popFront(job); ++i) {
+        mFinishedCount.fetch_sub(1, std::memory_order_relaxed);
         job->getFinishedSource().raise(&job->getResult());
         delete job;
     }
@@ -182,6 +186,7 @@ void DatabaseThread::runWorker()
             while (mPending.popFront(job)) {
                 runJob(*job);
                 mFinished.pushBack(job);
+                mFinishedCount.fetch_add(1, std::memory_order_release);
             }
             // An open transaction would keep the file locked until the next batch.
             if (mStopRequested || mConnection.isInTransaction())

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "base/LockedQueue.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -43,17 +42,14 @@ public:
     template <class Owner, class Declarer>
     Event::ConnectionHandle submit(const DbDescriptor& database, const DbQuery& query,
                                    void (Declarer::*answer)(const DbQueryResult*), Owner* owner);
-    // Takes ownership of the jobs and queues them together: the worker runs them in one batch, with
-    // no other job between them.
-    Plinth::PResult submitAll(std::span<DbQueryJob* const> jobs);
-    // Queries of an owner as the parts of one transaction (DbConnection::runQuery with a part),
-    // queued together; a handle per query, in order. None, and nothing queued, when a job or its
-    // connection cannot be made.
+    // That job, made and connected but not queued; both null when it cannot be made.
     template <class Owner, class Declarer>
-    std::vector<Event::ConnectionHandle> submitTransaction(const DbDescriptor& database,
-                                                           std::span<const DbQuery> queries,
-                                                           void (Declarer::*answer)(const DbQueryResult*),
-                                                           Owner* owner);
+    static Event::ConnectionHandle makeJob(const DbDescriptor& database, const DbQuery& query,
+                                           void (Declarer::*answer)(const DbQueryResult*), Owner* owner,
+                                           DbQueryJob*& job);
+    // Takes ownership of the jobs and queues them together: the worker takes none of them before
+    // the last is in, and runs them with no other job between them.
+    Plinth::PResult submitAll(std::span<DbQueryJob* const> jobs);
     // Main thread, once per frame: raises and frees up to kResultsPerDispatch finished jobs.
     Plinth::PResult dispatchFinished();
     // Lets the worker drain what is queued, joins it, and only then takes the temporary folder
@@ -88,6 +84,8 @@ private:
     Plinth::PEvent mIdleEvent;
     LockedQueue<DbQueryJob*> mPending;
     LockedQueue<DbQueryJob*> mFinished;
+    // Jobs in mFinished, read without its lock.
+    std::atomic<uint32_t> mFinishedCount = 0;
     // Under mPending's lock: whether the worker has run every queued job and waits for work, how
     // many threads wait for that, and whether the idle event is signalled.
     bool mWorkerIdle = true;
@@ -101,41 +99,27 @@ template <class Owner, class Declarer>
 Event::ConnectionHandle DatabaseThread::submit(const DbDescriptor& database, const DbQuery& query,
                                                void (Declarer::*answer)(const DbQueryResult*), Owner* owner)
 {
-    auto* job = new DbQueryJob(database, query);
+    DbQueryJob* job = nullptr;
+    Event::ConnectionHandle connection = makeJob(database, query, answer, owner, job);
+    if (connection)
+        submit(job);
+    return connection;
+}
+
+template <class Owner, class Declarer>
+Event::ConnectionHandle DatabaseThread::makeJob(const DbDescriptor& database, const DbQuery& query,
+                                                void (Declarer::*answer)(const DbQueryResult*), Owner* owner,
+                                                DbQueryJob*& job)
+{
+    job = new DbQueryJob(database, query);
     if (!job)
         return {};
     Event::ConnectionHandle connection = job->getFinishedSource().connect(answer, owner);
     if (!connection) {
         delete job;
-        return {};
+        job = nullptr;
     }
-    submit(job);
     return connection;
-}
-
-template <class Owner, class Declarer>
-std::vector<Event::ConnectionHandle> DatabaseThread::submitTransaction(const DbDescriptor& database,
-                                                                       std::span<const DbQuery> queries,
-                                                                       void (Declarer::*answer)(const DbQueryResult*),
-                                                                       Owner* owner)
-{
-    std::vector<DbQueryJob*> jobs;
-    std::vector<Event::ConnectionHandle> connections;
-    for (size_t i = 0; i < queries.size(); ++i) {
-        auto* job = new DbQueryJob(database, queries[i], transactionPartOf(i, queries.size()));
-        Event::ConnectionHandle connection = job ? job->getFinishedSource().connect(answer, owner)
-                                                 : Event::ConnectionHandle();
-        if (!connection) {
-            delete job;
-            for (DbQueryJob* made : jobs)
-                delete made;
-            return {};
-        }
-        jobs.push_back(job);
-        connections.push_back(std::move(connection));
-    }
-    submitAll(jobs);
-    return connections;
 }
 
 } // namespace Vornak::Game

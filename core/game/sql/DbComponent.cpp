@@ -21,7 +21,13 @@ void DbComponent::reflectRegister()
 // construction, and that is checked by building two and comparing them.
 DbComponent::DbComponent() { initialiseBase(sDbComponentClass); }
 
-DbComponent::~DbComponent() { detach(); }
+DbComponent::~DbComponent()
+{
+    detach();
+    // Never queued: their connections are gone with the manager's.
+    for (DbQueryJob* job : mGroup)
+        delete job;
+}
 
 void DbComponent::setDatabaseThread(DatabaseThread* thread)
 {
@@ -36,6 +42,21 @@ void DbComponent::adopt(Event::ConnectionHandle connection)
         beginQuery();
     else
         Plinth::PError::report(Plinth::PChannel::Error, "DbComponent: query could not be queued\n");
+}
+
+void DbComponent::beginGroup() { mGrouping = true; }
+
+void DbComponent::endGroup(bool asTransaction)
+{
+    mGrouping = false;
+    if (mGroup.empty())
+        return;
+    if (asTransaction) {
+        for (size_t i = 0; i < mGroup.size(); ++i)
+            mGroup[i]->setTransactionPart(transactionPartOf(i, mGroup.size()));
+    }
+    mDatabaseThread->submitAll(mGroup);
+    mGroup.clear();
 }
 
 void DbComponent::beginQuery() { SimulationComponent::beginPendingWork(*this); }

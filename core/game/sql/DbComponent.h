@@ -3,7 +3,6 @@
 // thread, keeps the connection to the owner's answer until that answer has run, and counts every
 // unanswered query as pending work of the entity's SimulationComponent, so a logic that queries
 // while it loads is initialised only once all its answers are in.
-#include <span>
 #include <vector>
 
 #include "base/SingularConnectionManager.h"
@@ -32,15 +31,16 @@ public:
     template <class Owner, class Declarer>
     void query(const DbDescriptor& database, const DbQuery& query, void (Declarer::*answer)(const DbQueryResult*),
                Owner* owner);
-    // Queries as the parts of one transaction, queued together (DatabaseThread::submitTransaction);
-    // each answer reaches `answer` as a single query's does.
-    template <class Owner, class Declarer>
-    void queryTransaction(const DbDescriptor& database, std::span<const DbQuery> queries,
-                          void (Declarer::*answer)(const DbQueryResult*), Owner* owner);
     // The same for a statement text with one parameter value.
     template <class Owner, class Declarer>
     void query(const DbDescriptor& database, const char* sql, const DbValue& value,
                void (Declarer::*answer)(const DbQueryResult*), Owner* owner);
+
+    // The queries issued from beginGroup on are queued together by endGroup
+    // (DatabaseThread::submitAll); with `asTransaction`, as the parts of one transaction in issue
+    // order (DbConnection::runQuery with a part). Answers and counts are as for single queries.
+    void beginGroup();
+    void endGroup(bool asTransaction);
 
     // One more unanswered query on the entity.
     void beginQuery();
@@ -64,29 +64,25 @@ private:
 
     DatabaseThread* mDatabaseThread = nullptr;
     Event::SingularConnectionManager mQueryConnections;
+    bool mGrouping = false;
+    // Made and connected since beginGroup, not queued yet.
+    std::vector<DbQueryJob*> mGroup;
 };
 
 template <class Owner, class Declarer>
 void DbComponent::query(const DbDescriptor& database, const DbQuery& query,
                         void (Declarer::*answer)(const DbQueryResult*), Owner* owner)
 {
-    // The answer runs only in a later dispatch on this thread, so counting after the submit is safe.
-    adopt(mDatabaseThread ? mDatabaseThread->submit(database, query, answer, owner) : Event::ConnectionHandle());
-}
-
-template <class Owner, class Declarer>
-void DbComponent::queryTransaction(const DbDescriptor& database, std::span<const DbQuery> queries,
-                                   void (Declarer::*answer)(const DbQueryResult*), Owner* owner)
-{
-    std::vector<Event::ConnectionHandle> connections;
+    DbQueryJob* job = nullptr;
+    Event::ConnectionHandle connection;
     if (mDatabaseThread)
-        connections = mDatabaseThread->submitTransaction(database, queries, answer, owner);
-    if (connections.empty()) {
-        for (size_t i = 0; i < queries.size(); ++i)
-            adopt({});
-    }
-    for (Event::ConnectionHandle& connection : connections)
-        adopt(std::move(connection));
+        connection = DatabaseThread::makeJob(database, query, answer, owner, job);
+    if (job && mGrouping)
+        mGroup.push_back(job);
+    else if (job)
+        mDatabaseThread->submit(job);
+    // The answer runs only in a later dispatch on this thread, so counting after the submit is safe.
+    adopt(std::move(connection));
 }
 
 template <class Owner, class Declarer>

@@ -17,6 +17,9 @@ namespace {
 // Synchronous writes stay off: the working file is a copy that the save code uploads itself.
 constexpr const char* kSynchronousOff = "PRAGMA synchronous = OFF;";
 constexpr const char* kOpenPragmas[] = {"PRAGMA foreign_keys = ON;", kSynchronousOff};
+// As sqlite3_open, without the handle's own mutex around every call: a connection belongs to one
+// thread at a time, and a row of a wide answer costs a dozen calls.
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 constexpr const char* kHoldLock = "PRAGMA locking_mode = EXCLUSIVE;";
 constexpr const char* kBeginTransaction = " BEGIN TRANSACTION;";
 constexpr const char* kCommitTransaction = " COMMIT TRANSACTION;";
@@ -31,7 +34,7 @@ PResult DbConnection::open(const char* path)
     close();
     // SQLite would take an empty name for a private temporary database: no save is empty-named.
     sqlite3* handle = nullptr;
-    if (!path || !*path || sqlite3_open(path, &handle) != SQLITE_OK) {
+    if (!path || !*path || sqlite3_open_v2(path, &handle, kOpenFlags, nullptr) != SQLITE_OK) {
         sqlite3_close(handle);
         return Plinth::PE_UNKNOWN_ERROR;
     }
@@ -121,7 +124,7 @@ PResult DbConnection::runStatement(DbStatement& statement, const char* keepAs, c
 {
     PResult result = statement.bind(values, firstValue, consumed);
     if (result == Plinth::PE_OK)
-        result = statement.step(rows, names);
+        result = statement.step(rows, names, mCells);
     if (result == Plinth::PE_OK && keepAs)
         mStatements.put(keepAs, statement.release());
     statement.finalizeWithReport();

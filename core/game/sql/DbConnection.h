@@ -5,6 +5,7 @@
 // run again from its compiled form while the handle stays open. Belongs to one thread at a time.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -91,6 +92,8 @@ private:
     sqlite3* mHandle = nullptr;
     Plinth::PString mPath;
     DbStatementCache mStatements;
+    // The cells of the statement being stepped, kept so that their storage grows once.
+    std::vector<DbValue> mCells;
     bool mHoldsLock = false;
     // The failure of the transaction whose parts are running, until its last part.
     Plinth::PResult mTransactionFailure = Plinth::PE_OK;

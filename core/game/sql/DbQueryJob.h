@@ -10,9 +10,8 @@ namespace Vornak::Game {
 
 class DbQueryJob : public Plinth::PMemoryBase {
 public:
-    DbQueryJob(const DbDescriptor& database, const DbQuery& query,
-               DbTransactionPart transactionPart = DbTransactionPart::None)
-        : mDatabase(database), mQuery(query), mResult(&database), mTransactionPart(transactionPart)
+    DbQueryJob(const DbDescriptor& database, const DbQuery& query)
+        : mDatabase(database), mQuery(query), mResult(&database)
     {
     }
     DbQueryJob(const DbQueryJob&) = delete;
@@ -22,13 +21,15 @@ public:
     const DbQuery& getQuery() const { return mQuery; }
     DbQueryResult& getResult() { return mResult; }
     DbTransactionPart getTransactionPart() const { return mTransactionPart; }
+    // Before submission only.
+    void setTransactionPart(DbTransactionPart part) { mTransactionPart = part; }
     Event::ImmediateSource<const DbQueryResult*>& getFinishedSource() { return mFinishedSource; }
 
 private:
     const DbDescriptor& mDatabase;
     DbQuery mQuery;
     DbQueryResult mResult;
-    DbTransactionPart mTransactionPart;
+    DbTransactionPart mTransactionPart = DbTransactionPart::None;
     // Last member, so it goes first: its connections lose their source before the result goes.
     Event::ImmediateSource<const DbQueryResult*> mFinishedSource;
 };

@@ -137,11 +137,11 @@ PResult DbStatement::bind(const Plinth::PSharray<DbValue>& values, uint32_t firs
     return Plinth::PE_OK;
 }
 
-PResult DbStatement::step(DbRows& rows, DbColumnNames& names)
+PResult DbStatement::step(DbRows& rows, DbColumnNames& names, std::vector<DbValue>& cells)
 {
     const uint32_t columns = uint32_t(sqlite3_column_count(mStatement));
     // Cells in row order, moved into the outputs once the last row is in.
-    std::vector<DbValue> cells;
+    cells.clear();
     uint32_t rowCount = 0;
     for (;;) {
         const int code = sqlite3_step(mStatement);
@@ -149,6 +149,7 @@ PResult DbStatement::step(DbRows& rows, DbColumnNames& names)
             break;
         if (code != SQLITE_ROW) {
             Plinth::PError::report(Plinth::PChannel::Error, "sqlite: %s\n", sqlite3_errmsg(sqlite3_db_handle(mStatement)));
+            cells.clear();
             return Plinth::PE_UNKNOWN_ERROR;
         }
         for (uint32_t i = 0; i < columns; ++i) {
@@ -163,6 +164,7 @@ PResult DbStatement::step(DbRows& rows, DbColumnNames& names)
                 cells.push_back(textCell(mStatement, int(i)));
                 break;
             case SQLITE_BLOB:
+                cells.clear();
                 return Plinth::PE_UNKNOWN_ERROR;
             default:
                 cells.emplace_back();
@@ -177,16 +179,15 @@ PResult DbStatement::step(DbRows& rows, DbColumnNames& names)
         return Plinth::PE_OUT_OF_MEMORY;
     for (uint32_t i = 0; i < names.getCount(); ++i)
         names[i].set(sqlite3_column_name(mStatement, int(i)));
-    if (rows.resizeDiscardingContents(rowCount) != Plinth::PE_OK)
-        return Plinth::PE_OUT_OF_MEMORY;
-    for (uint32_t row = 0; row < rowCount; ++row) {
+    PResult result = rows.resizeDiscardingContents(rowCount);
+    for (uint32_t row = 0; row < rowCount && result == Plinth::PE_OK; ++row) {
         DbRow& target = rows[row];
-        if (target.resizeDiscardingContents(columns) != Plinth::PE_OK)
-            return Plinth::PE_OUT_OF_MEMORY;
-        for (uint32_t i = 0; i < columns; ++i)
+        result = target.resizeDiscardingContents(columns);
+        for (uint32_t i = 0; i < columns && result == Plinth::PE_OK; ++i)
             target[i] = std::move(cells[size_t(row) * columns + i]);
     }
-    return Plinth::PE_OK;
+    cells.clear();
+    return result == Plinth::PE_OK ? result : Plinth::PE_OUT_OF_MEMORY;
 }
 
 void DbStatement::finalizeWithReport()

@@ -2,6 +2,7 @@
 // One prepared statement while DbConnection runs it; finalized (with a report of a failure) when
 // it goes, unless the connection takes it back to run the same text again.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/diagnostics/PResult.h"
 #include "game/sql/DbQueryResult.h"
@@ -27,8 +28,9 @@ public:
     // Binds parameters 1..n from values[firstValue..]; `consumed` is n.
     Plinth::PResult bind(const Plinth::PSharray<DbValue>& values, uint32_t firstValue, uint32_t& consumed);
     // Steps to the end, then replaces the outputs with every row and, when there is one, the
-    // column names; a failure leaves the outputs as they were.
-    Plinth::PResult step(DbRows& rows, DbColumnNames& names);
+    // column names; a failure leaves the outputs as they were. The cells wait in `cells` (left
+    // empty) until the last row is in, so a caller that keeps it saves its growth every time.
+    Plinth::PResult step(DbRows& rows, DbColumnNames& names, std::vector<DbValue>& cells);
     void finalizeWithReport();
 
     // SQLite's English text for a primary result code, as its error table gives it.
