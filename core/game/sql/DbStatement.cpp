@@ -139,10 +139,10 @@ PResult DbStatement::bind(const Plinth::PSharray<DbValue>& values, uint32_t firs
 
 PResult DbStatement::step(DbRows& rows, DbColumnNames& names, std::vector<DbValue>& cells)
 {
-    const uint32_t columns = uint32_t(sqlite3_column_count(mStatement));
     // Cells in row order, moved into the outputs once the last row is in.
     cells.clear();
     uint32_t rowCount = 0;
+    uint32_t columns = 0;
     for (;;) {
         const int code = sqlite3_step(mStatement);
         if (code == SQLITE_DONE)
@@ -152,6 +152,8 @@ PResult DbStatement::step(DbRows& rows, DbColumnNames& names, std::vector<DbValu
             cells.clear();
             return Plinth::PE_UNKNOWN_ERROR;
         }
+        // Only now: a statement compiled before a schema change is compiled again by its first step.
+        columns = uint32_t(sqlite3_column_count(mStatement));
         for (uint32_t i = 0; i < columns; ++i) {
             switch (sqlite3_column_type(mStatement, int(i))) {
             case SQLITE_INTEGER:
