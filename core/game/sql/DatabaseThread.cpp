@@ -188,7 +188,7 @@ void DatabaseThread::runWorker()
                 mFinished.pushBack(job);
                 mFinishedCount.fetch_add(1, std::memory_order_release);
             }
-            // An open transaction would keep the file locked until the next batch.
+            // A transaction that a batch left open ends with it, rolled back by the close.
             if (mStopRequested || mConnection.isInTransaction())
                 mConnection.close();
             if (mPending.runIfEmpty([this] {
