@@ -83,14 +83,6 @@ public:
         return true;
     }
 
-    // Runs `action` under the lock, whatever the queue holds.
-    template <class Action>
-    void runLocked(Action action)
-    {
-        Plinth::PMutexLock lock(mMutex);
-        action();
-    }
-
     size_t getCount() const
     {
         Plinth::PMutexLock lock(mMutex);

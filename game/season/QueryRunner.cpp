@@ -23,14 +23,4 @@ Plinth::PResult runQueries(Game::DbConnection& connection, std::span<const Game:
     return first;
 }
 
-Plinth::PResult runTransaction(Game::DbConnection& connection, std::span<const Game::DbQuery> queries)
-{
-    Plinth::PResult first = Plinth::PE_OK;
-    for (size_t i = 0; i < queries.size(); ++i) {
-        Game::DbQueryResult result;
-        keepFirstFailure(first, connection.runQuery(queries[i], result, Game::transactionPartOf(i, queries.size())));
-    }
-    return first;
-}
-
 } // namespace Vornak::dov

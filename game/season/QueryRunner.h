@@ -18,8 +18,6 @@ Game::DbQueryResult runQuery(Game::DbConnection& connection, const Game::DbQuery
 void keepFirstFailure(Plinth::PResult& first, Plinth::PResult result);
 // In order; the first failing one's code, the later ones still run.
 Plinth::PResult runQueries(Game::DbConnection& connection, std::span<const Game::DbQuery> queries);
-// In order, as the parts of one transaction; the first failing one's code.
-Plinth::PResult runTransaction(Game::DbConnection& connection, std::span<const Game::DbQuery> queries);
 // Reads by step, the way the database thread answers a reader's queued reads: each step's query is
 // run and its answer handed over before the next step; the first failing code, the later steps
 // still run.

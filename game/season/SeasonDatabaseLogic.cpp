@@ -23,23 +23,16 @@ void SeasonDatabaseLogic::issueWrites(std::span<const Game::DbQuery> writes)
     }
 }
 
-void SeasonDatabaseLogic::issueTransaction(std::span<const Game::DbQuery> writes)
-{
-    beginQueryGroup();
-    issueWrites(writes);
-    endQueryGroup(true);
-}
-
 void SeasonDatabaseLogic::beginQueryGroup()
 {
     if (mDatabase)
         mDatabase->beginGroup();
 }
 
-void SeasonDatabaseLogic::endQueryGroup(bool asTransaction)
+void SeasonDatabaseLogic::endQueryGroup()
 {
     if (mDatabase)
-        mDatabase->endGroup(asTransaction);
+        mDatabase->endGroup();
 }
 
 void SeasonDatabaseLogic::onWriteAnswer(const Game::DbQueryResult* answer)

@@ -31,12 +31,10 @@ protected:
     // A fresh write result, then every statement in order; a failure does not stop the later ones.
     // Without a component or a save each counts as PE_NOT_INITIALISED.
     void issueWrites(std::span<const Game::DbQuery> writes);
-    // As issueWrites, with the statements as one transaction: stored whole or not at all.
-    void issueTransaction(std::span<const Game::DbQuery> writes);
     // The queries issued from the one to the other are queued together (DbComponent::beginGroup);
     // nothing without a component.
     void beginQueryGroup();
-    void endQueryGroup(bool asTransaction);
+    void endQueryGroup();
 
 private:
     void onWriteAnswer(const Game::DbQueryResult* answer);

@@ -114,7 +114,7 @@ void SeasonProgressLogic::simulateNextGame()
             break;
         }
     }
-    endQueryGroup(false);
+    endQueryGroup();
     // Without a component or a save nothing can be asked: the step ends here.
     if (!issued) {
         keepFirstFailure(mSimulation.mStep.mResult, Plinth::PE_NOT_INITIALISED);

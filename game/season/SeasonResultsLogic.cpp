@@ -28,14 +28,14 @@ void SeasonResultsLogic::recordFinishedGame(const SeasonGameContext& context, co
 void SeasonResultsLogic::storeSimulatedGames(std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs,
                                              const TeamStatisticsCache& cache, uint32_t minEgo)
 {
-    issueTransaction(dov::storeSimulatedGames(jobs, cache, minEgo));
+    issueWrites(dov::storeSimulatedGames(jobs, cache, minEgo));
 }
 
 void SeasonResultsLogic::storePlayoffSimulation(std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs,
                                                 const TeamStatisticsCache& cache, uint32_t minEgo,
                                                 const PlayoffTournament& tournament)
 {
-    issueTransaction(dov::storePlayoffSimulation(jobs, cache, minEgo, tournament));
+    issueWrites(dov::storePlayoffSimulation(jobs, cache, minEgo, tournament));
 }
 
 } // namespace Vornak::dov

@@ -23,11 +23,10 @@ public:
     void recordFinishedGame(const SeasonGameContext& context, const MatchOutcome& match,
                             const FinishedGameScore& score);
 
-    // A regular-season step's games, with the totals read before the step, as one transaction.
+    // A regular-season step's games, with the totals read before the step.
     void storeSimulatedGames(std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs,
                              const TeamStatisticsCache& cache, uint32_t minEgo);
-    // A playoff step's games, then the remaining games of each series they decided go; one
-    // transaction.
+    // A playoff step's games, then the remaining games of each series they decided go.
     void storePlayoffSimulation(std::span<const std::unique_ptr<SimulatedSeasonGame>> jobs,
                                 const TeamStatisticsCache& cache, uint32_t minEgo,
                                 const PlayoffTournament& tournament);

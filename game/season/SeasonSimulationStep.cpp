@@ -98,7 +98,7 @@ SimulationStepResult simulateAndStore(Game::DbConnection& connection, int32_t se
 {
     TeamStatisticsCache cache(seasonID, isPlayoffs, kLeagueTeamCount);
     SimulationStepResult step = simulateGames(connection, cache, games, random);
-    keepFirstFailure(step.mResult, runTransaction(connection, storeSimulatedGames(step.mJobs, cache, minEgo)));
+    keepFirstFailure(step.mResult, runQueries(connection, storeSimulatedGames(step.mJobs, cache, minEgo)));
     return step;
 }
 
@@ -144,7 +144,7 @@ SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t
     SimulationStepResult step =
         simulateGames(connection, cache, buildPlayoffSimulationList(tournament, target), random, &tournament);
     const std::vector<Game::DbQuery> store = storePlayoffSimulation(step.mJobs, cache, minEgo, tournament);
-    keepFirstFailure(step.mResult, runTransaction(connection, store));
+    keepFirstFailure(step.mResult, runQueries(connection, store));
     return step;
 }
 

@@ -66,7 +66,7 @@ std::vector<const SeasonGameRecord*> buildRegularSeasonSimulationList(const std:
 SimulationStepResult simulateGames(Game::DbConnection& connection, TeamStatisticsCache& cache,
                                    std::span<const SeasonGameRecord* const> games, RandomState& random,
                                    const PlayoffTournament* tournament = nullptr);
-// Plays the games in order and stores them as one batch, in one transaction.
+// Plays the games in order and stores them as one batch.
 SimulationStepResult simulateAndStore(Game::DbConnection& connection, int32_t seasonID, bool isPlayoffs,
                                       std::span<const SeasonGameRecord* const> games, uint32_t minEgo,
                                       RandomState& random);
@@ -86,7 +86,7 @@ std::vector<Game::DbQuery> storePlayoffSimulation(std::span<const std::unique_pt
 std::vector<const SeasonGameRecord*> buildPlayoffSimulationList(const PlayoffTournament& tournament, uint32_t target);
 
 // The playoff list's games, one after another, then the store and the deletion of decided series'
-// remaining games, in one transaction.
+// remaining games.
 SimulationStepResult simulatePlayoffStep(Game::DbConnection& connection, int32_t seasonID,
                                          const PlayoffTournament& tournament, uint32_t target, uint32_t minEgo,
                                          RandomState& random);

@@ -37,15 +37,9 @@ PResult DatabaseThread::start(const char* temporaryFolder)
         return Plinth::PE_ALREADY_SET;
     setTemporaryFolder(temporaryFolder);
     mStopRequested = false;
-    // Closed whenever anyone waits for the worker to be idle, which whoever touches the file does.
-    mConnection.setHoldsLock(true);
     const PResult created = createEvents();
     if (created != Plinth::PE_OK)
         return created;
-    mHeld = false;
-    // Jobs queued while no worker ran start the first batch.
-    if (!mPending.runIfEmpty([this] { mWorkerIdle = true; }))
-        mWork.release(1);
     Plinth::PThread::StartInfo info(&workerEntry);
     info.m_stackSize = kWorkerStackSize;
     info.m_argument = this;
@@ -58,12 +52,11 @@ PResult DatabaseThread::start(const char* temporaryFolder)
 
 PResult DatabaseThread::createEvents()
 {
-    PResult result = mWork.create(0);
+    PResult result = mWorkEvent.create(0);
     if (result == Plinth::PE_OK)
         result = mRunGate.create(Plinth::PEvent::InitiallySignalled);
     if (result == Plinth::PE_OK)
-        result = mIdleEvent.create(0);
-    mIdleSignalled = false;
+        result = mIdleEvent.create(Plinth::PEvent::InitiallySignalled);
     return result;
 }
 
@@ -77,17 +70,12 @@ PResult DatabaseThread::submitAll(std::span<DbQueryJob* const> jobs)
             Plinth::PError::report(Plinth::PChannel::Error, "NULL DB\n");
     }
     // Under the queue's lock, so the worker cannot call itself idle past these jobs.
-    bool wake = false;
-    mPending.pushBackAll(jobs, [this, &wake] {
-        wake = mWorkerIdle;
-        mWorkerIdle = false;
-        if (mIdleSignalled) {
+    mPending.pushBackAll(jobs, [this] {
+        if (mIdleEvent.isCreated())
             mIdleEvent.reset();
-            mIdleSignalled = false;
-        }
     });
-    if (wake && mWork.isCreated())
-        mWork.release(1);
+    if (mWorkEvent.isCreated())
+        mWorkEvent.signal();
     return Plinth::PE_OK;
 }
 
@@ -110,7 +98,7 @@ PResult DatabaseThread::stop()
     PResult result = Plinth::PE_OK;
     if (mStarted) {
         mStopRequested = true;
-        mWork.release(1);
+        mWorkEvent.signal();
         mRunGate.signal();
         result = mThread.join(nullptr);
         mThread.release();
@@ -123,50 +111,20 @@ PResult DatabaseThread::stop()
 
 PResult DatabaseThread::closeEvents()
 {
-    mWork.destroy();
-    return firstFailure(mRunGate.destroy(), mIdleEvent.destroy());
+    PResult result = mWorkEvent.destroy();
+    result = firstFailure(result, mRunGate.destroy());
+    return firstFailure(result, mIdleEvent.destroy());
 }
 
 void DatabaseThread::holdBatches(bool hold)
 {
-    if (!mRunGate.isCreated())
-        return;
-    // The gate closes before the flag shows it, and the flag clears before the gate opens: a worker
-    // that sees the flag always finds the gate as the hold leaves it.
-    if (hold) {
-        mRunGate.reset();
-        mHeld = true;
-    } else {
-        mHeld = false;
-        mRunGate.signal();
-    }
+    if (mRunGate.isCreated())
+        hold ? mRunGate.reset() : mRunGate.signal();
 }
 
 PResult DatabaseThread::waitUntilIdle()
 {
-    if (!mIdleEvent.isCreated())
-        return Plinth::PE_NOT_INITIALISED;
-    bool waiting = false;
-    for (;;) {
-        bool idle = false;
-        // An idle worker touches its connection again only after a submit, which takes this lock.
-        mPending.runLocked([this, &idle, &waiting] {
-            idle = mWorkerIdle;
-            if (idle) {
-                mConnection.close();
-                mIdleWaiters -= waiting ? 1 : 0;
-            } else if (!waiting) {
-                ++mIdleWaiters;
-                waiting = true;
-            }
-        });
-        if (idle)
-            return Plinth::PE_OK;
-        if (const PResult waited = mIdleEvent.wait(); waited != Plinth::PE_OK) {
-            mPending.runLocked([this] { --mIdleWaiters; });
-            return waited;
-        }
-    }
+    return mIdleEvent.isCreated() ? mIdleEvent.wait() : Plinth::PE_NOT_INITIALISED;
 }
 
 uint32_t DatabaseThread::workerEntry(void* argument)
@@ -178,9 +136,10 @@ uint32_t DatabaseThread::workerEntry(void* argument)
 void DatabaseThread::runWorker()
 {
     for (;;) {
-        mWork.wait();
-        if (mHeld)
-            mRunGate.wait();
+        mWorkEvent.wait();
+        mWorkEvent.reset();
+        mRunGate.wait();
+        mIdleEvent.reset();
         DbQueryJob* job = nullptr;
         for (;;) {
             while (mPending.popFront(job)) {
@@ -188,16 +147,10 @@ void DatabaseThread::runWorker()
                 mFinished.pushBack(job);
                 mFinishedCount.fetch_add(1, std::memory_order_release);
             }
-            // A transaction that a batch left open ends with it, rolled back by the close.
-            if (mStopRequested || mConnection.isInTransaction())
-                mConnection.close();
-            if (mPending.runIfEmpty([this] {
-                    mWorkerIdle = true;
-                    if (mIdleWaiters > 0 && !mIdleSignalled) {
-                        mIdleEvent.signal();
-                        mIdleSignalled = true;
-                    }
-                }))
+            // Each batch opens the database once; closing it also rolls back a transaction that a
+            // failed script left open.
+            mConnection.close();
+            if (mPending.runIfEmpty([this] { mIdleEvent.signal(); }))
                 break;
         }
         if (mStopRequested)
@@ -208,13 +161,9 @@ void DatabaseThread::runWorker()
 void DatabaseThread::runJob(DbQueryJob& job)
 {
     DbQueryResult& result = job.getResult();
-    const PResult opened = mConnection.open(job.getDatabase().getDatabasePath());
-    const DbTransactionPart part = job.getTransactionPart();
-    // A part whose database cannot be opened still fails the later parts of its transaction.
-    if (opened == Plinth::PE_OK || part != DbTransactionPart::None)
-        mConnection.runQuery(job.getQuery(), result, part);
-    if (opened != Plinth::PE_OK)
-        result.mResult = opened;
+    result.mResult = mConnection.open(job.getDatabase().getDatabasePath());
+    if (result.mResult == Plinth::PE_OK)
+        mConnection.runQuery(job.getQuery(), result);
 }
 
 void DatabaseThread::freeAll(LockedQueue<DbQueryJob*>& queue)

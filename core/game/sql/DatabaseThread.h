@@ -1,10 +1,8 @@
 #pragma once
-// The worker that runs every query of the game, in submission order, on a connection of its own.
-// The connection is opened by the first job of a database and kept between batches, so that the
-// statements it compiled are reused; it is closed when the worker stops, when a batch ends inside
-// a transaction, and whenever someone waits for the worker to be idle: a caller that holds batches
-// and waits finds the file closed. Finished jobs come back through a second queue; the main thread
-// hands at most kResultsPerDispatch of them to their handlers per frame.
+// The worker that runs every query of the game, in submission order, on a connection of its own
+// that it opens for each batch and closes when its queue runs dry; the statements it compiles are
+// reused within the batch. Finished jobs come back through a second queue; the main thread hands at
+// most kResultsPerDispatch of them to their handlers per frame.
 #include <atomic>
 #include <cstdint>
 #include <span>
@@ -13,7 +11,6 @@
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/threads/PEvent.h"
-#include "engine/core/threads/PLightSemaphore.h"
 #include "engine/core/threads/PThread.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQueryJob.h"
@@ -58,7 +55,7 @@ public:
 
     // While held, the worker starts no new batch; what is submitted meanwhile runs as one batch.
     void holdBatches(bool hold);
-    // Returns when every submitted job has finished, after closing the worker's connection.
+    // Returns when every submitted job has finished and the worker's connection is closed.
     Plinth::PResult waitUntilIdle();
     bool isStarted() const { return mStarted; }
 
@@ -72,26 +69,15 @@ private:
 
     Plinth::PThread mThread;
     bool mStarted = false;
-    // A count for each idle spell a submit ends, and one from stop. A light semaphore: a worker
-    // still polling after its last batch takes the next one without a call to the platform, which
-    // here is a round trip to another process, and a quick simulation hands over a batch per game.
-    Plinth::PLightSemaphore mWork;
+    Plinth::PEvent mWorkEvent;
     std::atomic<bool> mStopRequested = false;
-    // Set while batches are held (the gate is reset); the worker waits on the gate only then.
-    std::atomic<bool> mHeld = false;
     Plinth::PEvent mRunGate;
-    // Signalled by a worker going idle while someone waits for that; reset by the next submit.
     Plinth::PEvent mIdleEvent;
     LockedQueue<DbQueryJob*> mPending;
     LockedQueue<DbQueryJob*> mFinished;
     // Jobs in mFinished, read without its lock.
     std::atomic<uint32_t> mFinishedCount = 0;
-    // Under mPending's lock: whether the worker has run every queued job and waits for work, how
-    // many threads wait for that, and whether the idle event is signalled.
-    bool mWorkerIdle = true;
-    uint32_t mIdleWaiters = 0;
-    bool mIdleSignalled = false;
-    // The worker's; while it is idle, the thread that holds mPending's lock may close it.
+    // Used by the worker only.
     DbConnection mConnection;
 };
 

@@ -46,15 +46,11 @@ void DbComponent::adopt(Event::ConnectionHandle connection)
 
 void DbComponent::beginGroup() { mGrouping = true; }
 
-void DbComponent::endGroup(bool asTransaction)
+void DbComponent::endGroup()
 {
     mGrouping = false;
     if (mGroup.empty())
         return;
-    if (asTransaction) {
-        for (size_t i = 0; i < mGroup.size(); ++i)
-            mGroup[i]->setTransactionPart(transactionPartOf(i, mGroup.size()));
-    }
     mDatabaseThread->submitAll(mGroup);
     mGroup.clear();
 }

@@ -37,10 +37,10 @@ public:
                void (Declarer::*answer)(const DbQueryResult*), Owner* owner);
 
     // The queries issued from beginGroup on are queued together by endGroup
-    // (DatabaseThread::submitAll); with `asTransaction`, as the parts of one transaction in issue
-    // order (DbConnection::runQuery with a part). Answers and counts are as for single queries.
+    // (DatabaseThread::submitAll), so that they run in one batch; answers and counts are as for
+    // single queries.
     void beginGroup();
-    void endGroup(bool asTransaction);
+    void endGroup();
 
     // One more unanswered query on the entity.
     void beginQuery();

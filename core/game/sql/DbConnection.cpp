@@ -20,9 +20,6 @@ constexpr const char* kOpenPragmas[] = {"PRAGMA foreign_keys = ON;", kSynchronou
 // As sqlite3_open, without the handle's own mutex around every call: a connection belongs to one
 // thread at a time, and a row of a wide answer costs a dozen calls.
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-constexpr const char* kHoldLock = "PRAGMA locking_mode = EXCLUSIVE;";
-constexpr const char* kBeginTransaction = " BEGIN TRANSACTION;";
-constexpr const char* kCommitTransaction = " COMMIT TRANSACTION;";
 
 } // namespace
 
@@ -43,10 +40,6 @@ PResult DbConnection::open(const char* path)
             sqlite3_close(handle);
             return Plinth::PE_UNKNOWN_ERROR;
         }
-    }
-    if (mHoldsLock && sqlite3_exec(handle, kHoldLock, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(handle);
-        return Plinth::PE_UNKNOWN_ERROR;
     }
     if (mPath.set(path) != Plinth::PE_OK) {
         sqlite3_close(handle);
@@ -134,24 +127,6 @@ PResult DbConnection::runStatement(DbStatement& statement, const char* keepAs, c
 PResult DbConnection::runQuery(const DbQuery& query, DbQueryResult& result)
 {
     result.mResult = executeSql(query.getSql(), query.getValues(), result.mRows, result.mColumnNames);
-    return result.mResult;
-}
-
-PResult DbConnection::runQuery(const DbQuery& query, DbQueryResult& result, DbTransactionPart part)
-{
-    if (part == DbTransactionPart::None)
-        return runQuery(query, result);
-    if (part == DbTransactionPart::First || part == DbTransactionPart::Only)
-        mTransactionFailure = exec(kBeginTransaction);
-    if (mTransactionFailure == Plinth::PE_OK)
-        mTransactionFailure = runQuery(query, result);
-    else
-        result.mResult = mTransactionFailure;
-    if (part == DbTransactionPart::Last || part == DbTransactionPart::Only) {
-        if (mTransactionFailure == Plinth::PE_OK)
-            result.mResult = exec(kCommitTransaction);
-        mTransactionFailure = Plinth::PE_OK;
-    }
     return result.mResult;
 }
 

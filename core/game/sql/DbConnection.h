@@ -19,19 +19,6 @@ namespace Vornak::Game {
 
 class DbStatement;
 
-// Where a query stands in a transaction that spans several queries run one after another.
-enum class DbTransactionPart : uint8_t { None, First, Middle, Last, Only };
-
-// The part of query `index` in a transaction of `count` queries.
-constexpr DbTransactionPart transactionPartOf(size_t index, size_t count)
-{
-    if (count == 1)
-        return DbTransactionPart::Only;
-    if (index == 0)
-        return DbTransactionPart::First;
-    return index + 1 == count ? DbTransactionPart::Last : DbTransactionPart::Middle;
-}
-
 class DbConnection : public Plinth::PMemoryBase {
 public:
     DbConnection() = default;
@@ -56,10 +43,6 @@ public:
     // executeSql of the query's text and values into the result's code, rows and names; every
     // query of the game runs through here, on the database thread or on a connection of its own.
     Plinth::PResult runQuery(const DbQuery& query, DbQueryResult& result);
-    // runQuery as one part of a transaction over several queries: the first part begins it, the
-    // last commits it. A failing part rolls it back, as executeSql does, and the later parts up to
-    // the last answer that failure without running: the parts are stored whole or not at all.
-    Plinth::PResult runQuery(const DbQuery& query, DbQueryResult& result, DbTransactionPart part);
     // executeSql without values; the rows are dropped.
     Plinth::PResult exec(const char* sql);
     // With a cell asked for, the text must answer exactly one row of one column.
@@ -72,11 +55,6 @@ public:
     // Writes the whole database, as it was last committed, to a new file at `path` (any file there
     // is overwritten); PE_UNKNOWN_ERROR when it cannot.
     Plinth::PResult copyTo(const char* path);
-
-    // For a connection that is closed whenever another may touch its file (the database thread's):
-    // from its next open it keeps its file lock from its first statement until it closes, where
-    // otherwise every statement takes and drops the lock, at several system calls each time.
-    void setHoldsLock(bool holds) { mHoldsLock = holds; }
 
     bool isOpen() const { return mHandle != nullptr; }
     const char* getPath() const { return mPath.getText(); }
@@ -94,9 +72,6 @@ private:
     DbStatementCache mStatements;
     // The cells of the statement being stepped, kept so that their storage grows once.
     std::vector<DbValue> mCells;
-    bool mHoldsLock = false;
-    // The failure of the transaction whose parts are running, until its last part.
-    Plinth::PResult mTransactionFailure = Plinth::PE_OK;
 };
 
 } // namespace Vornak::Game

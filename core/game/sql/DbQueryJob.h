@@ -2,7 +2,6 @@
 // One queued query: made and submitted on the main thread, run on the database thread, raised
 // and freed on the main thread. Handlers connect to its finished source before submission.
 #include "base/ImmediateSource.h"
-#include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"
 
@@ -20,16 +19,12 @@ public:
     const DbDescriptor& getDatabase() const { return mDatabase; }
     const DbQuery& getQuery() const { return mQuery; }
     DbQueryResult& getResult() { return mResult; }
-    DbTransactionPart getTransactionPart() const { return mTransactionPart; }
-    // Before submission only.
-    void setTransactionPart(DbTransactionPart part) { mTransactionPart = part; }
     Event::ImmediateSource<const DbQueryResult*>& getFinishedSource() { return mFinishedSource; }
 
 private:
     const DbDescriptor& mDatabase;
     DbQuery mQuery;
     DbQueryResult mResult;
-    DbTransactionPart mTransactionPart = DbTransactionPart::None;
     // Last member, so it goes first: its connections lose their source before the result goes.
     Event::ImmediateSource<const DbQueryResult*> mFinishedSource;
 };

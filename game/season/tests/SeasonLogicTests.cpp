@@ -361,10 +361,10 @@ TEST_F(SeasonLogics, ASimulatedDayThroughTheLogicsPlaysAndWritesWhatTheConnectio
     EXPECT_FALSE(stored.rowsOf("season_stats_pitching").empty());
 }
 
-// A batch that cannot be stored whole is not stored at all, through the results logic as on a plain
-// connection: with one game's result already in the save, none of the others, no pitch count and
-// no season total is written, and the write result says so.
-TEST_F(SeasonLogics, ASimulatedDayThatCannotBeStoredWholeLeavesTheSaveAsItWas)
+// One write of a simulated day that fails leaves the others stored, through the results logic as on a
+// plain connection: with one game's result already in the save, the other games' results, the pitch
+// counts and the season totals are written all the same, and the write result reports the failure.
+TEST_F(SeasonLogics, AFailingWriteOfASimulatedDayLeavesTheOtherWritesStored)
 {
     SeasonCopy stored(mFolder, "stored.sqlite");
     SeasonCopy reference(mFolder, "reference.sqlite");
@@ -397,9 +397,10 @@ TEST_F(SeasonLogics, ASimulatedDayThatCannotBeStoredWholeLeavesTheSaveAsItWas)
     answerAll();
     EXPECT_EQ(logic.getWriteResult(), Plinth::PE_UNKNOWN_ERROR);
     for (size_t t = 0; t < tables.size(); ++t) {
-        EXPECT_EQ(stored.rowsOf(tables[t]), before[t]) << tables[t];
-        EXPECT_EQ(reference.rowsOf(tables[t]), before[t]) << tables[t];
+        EXPECT_EQ(stored.rowsOf(tables[t]), reference.rowsOf(tables[t])) << tables[t];
+        EXPECT_NE(stored.rowsOf(tables[t]), before[t]) << tables[t];
     }
+    EXPECT_EQ(stored.rowsOf("season_game_results").size(), before[0].size() + day.size() - 1);
 }
 
 // A save whose pitching totals cannot be read: the step through the progress logic answers the

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/ThreadTestHelpers.h"
-#include "engine/core/threads/PThread.h"
 #include "game/sql/DatabaseThread.h"
 #include "game/testsupport/DbTestSupport.h"
 
@@ -165,35 +163,6 @@ TEST_F(RunningThread, ABatchSharesOneConnectionThatClosesWhenTheQueueRunsDry)
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[1].answer, (Answer{{"4"}}));
     EXPECT_EQ(log[2].result, Plinth::PE_UNKNOWN_ERROR);
-}
-
-// Between batches nobody waits for, the worker keeps its connection (its temporary table lives on);
-// a wait closes it, so a file put in place afterwards is the one the next batch reads.
-TEST_F(RunningThread, TheConnectionLastsUntilAWaitAndAFileReplacedAfterTheWaitIsRead)
-{
-    const auto answered = [this](size_t count) {
-        while (log.size() < count) {
-            thread.dispatchFinished();
-            Plinth::PThread::sleep(0);
-        }
-    };
-    submit(first, "CREATE TEMP TABLE scratch (a); INSERT INTO scratch VALUES (4); INSERT INTO t VALUES (1);");
-    answered(1);
-    submit(first, "SELECT a FROM scratch");
-    answered(2);
-    EXPECT_EQ(log[1].answer, (Answer{{"4"}}));
-
-    ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
-    const std::string replacement = folder / "replacement.sqlite";
-    {
-        DbConnection writer;
-        ASSERT_EQ(writer.open(replacement.c_str()), Plinth::PE_OK);
-        ASSERT_EQ(writer.exec("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (7), (8);"), Plinth::PE_OK);
-    }
-    std::filesystem::rename(replacement, database.mPath);
-    submit(first, "SELECT count(*) FROM t");
-    answered(3);
-    EXPECT_EQ(log[2].answer, (Answer{{"2"}}));
 }
 
 TEST_F(RunningThread, AQueryWhoseJobCannotBeMadeIsNotQueued)

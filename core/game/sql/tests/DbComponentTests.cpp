@@ -123,9 +123,9 @@ TEST_F(DbComponentTest, EndingAllQueriesOrDetachingKeepsUnansweredQueriesFromThe
     EXPECT_EQ(detached.simulation.getPendingWork(), 1);
 }
 
-// A group's queries are queued when it ends, after a query another entity issued meanwhile; as
-// one transaction, a failing part leaves none of the group's writes, and every part is answered.
-TEST_F(DbComponentTest, AGroupIsQueuedWholeAtItsEndAndItsTransactionStoresAllOrNothing)
+// A group's queries are queued when it ends, after a query another entity issued meanwhile; each
+// is its own query, so a failing one leaves the others stored, and every one is answered.
+TEST_F(DbComponentTest, AGroupIsQueuedWholeAtItsEndAndAFailingQueryLeavesTheOthersStored)
 {
     QueryingEntity& grouped = makeEntity("grouped", mThread);
     QueryingEntity& other = makeEntity("other", mThread);
@@ -142,19 +142,19 @@ TEST_F(DbComponentTest, AGroupIsQueuedWholeAtItsEndAndItsTransactionStoresAllOrN
         EXPECT_EQ(grouped.simulation.getPendingWork(), 3);
         {
             Plinth::Testing::CapturingSink quiet;
-            grouped.database.endGroup(true);
+            grouped.database.endGroup();
             update();
         }
-        const char* parts = failing ? "9" : "0";
-        const CallLog expected{"other:0 0", "other:postUpdate", "grouped:0", std::string("grouped:") + parts,
-                               std::string("grouped:") + parts, "grouped:postUpdate"};
+        // The second round's count sees the two writes stored around the first round's failure.
+        const CallLog expected{failing ? "other:0 0" : "other:0 2", "other:postUpdate", "grouped:0",
+                               failing ? "grouped:9" : "grouped:0", "grouped:0", "grouped:postUpdate"};
         EXPECT_EQ(gQueryLog, expected);
         EXPECT_EQ(grouped.simulation.getPendingWork(), 0);
         gQueryLog.clear();
     }
     DbConnection reader;
     ASSERT_EQ(reader.open(mDatabase.mPath.c_str()), Plinth::PE_OK);
-    EXPECT_EQ(Testing::answerOf(reader, "SELECT x FROM t ORDER BY x"), (Testing::Answer{{"1"}, {"2"}, {"3"}}));
+    EXPECT_EQ(Testing::answerOf(reader, "SELECT x FROM t ORDER BY x"), (Testing::Answer{{"1"}, {"1"}, {"2"}, {"3"}, {"3"}}));
 }
 
 TEST_F(DbComponentTest, AComponentWithoutADatabaseThreadRefusesQueriesAndCountsNothing)

@@ -250,35 +250,3 @@ TEST_F(OpenDatabase, ATextRunAgainAnswersAsItsFirstRunDid)
         EXPECT_EQ(answerOf(connection, ("SELECT " + std::to_string(i)).c_str()), (Answer{{std::to_string(i)}}));
     EXPECT_EQ(answerOf(connection, everything), (Answer{{"2", "3", "four"}}));
 }
-
-// Queries run as the parts of one transaction are stored whole, or, after a failing part, not at
-// all: the parts behind it answer its code without running, and the next query runs on its own.
-TEST_F(OpenDatabase, TheQueriesOfATransactionAreStoredWholeOrNotAtAll)
-{
-    using Vornak::Game::DbQuery;
-    using Vornak::Game::DbQueryResult;
-    using Vornak::Game::DbTransactionPart;
-    const auto run = [&](const std::vector<std::string>& parts) {
-        std::vector<int32_t> codes;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            DbQueryResult result;
-            codes.push_back(connection.runQuery(DbQuery(parts[i].c_str()), result,
-                                                Vornak::Game::transactionPartOf(i, parts.size())));
-            EXPECT_EQ(result.mResult, codes.back());
-        }
-        return codes;
-    };
-    Plinth::Testing::CapturingSink sink;
-    EXPECT_EQ(run({"INSERT INTO t VALUES (1, 'a')", "INSERT INTO t VALUES (1, 'twice')", "INSERT INTO t VALUES (3, 'c')"}),
-              (std::vector<int32_t>{Plinth::PE_OK, Plinth::PE_UNKNOWN_ERROR, Plinth::PE_UNKNOWN_ERROR}));
-    EXPECT_FALSE(connection.isInTransaction());
-    EXPECT_EQ(answerOf(connection, "SELECT count(*) FROM t"), (Answer{{"0"}}));
-
-    EXPECT_EQ(run({"INSERT INTO t VALUES (1, 'a')", "INSERT INTO t VALUES (2, 'b')"}),
-              (std::vector<int32_t>{Plinth::PE_OK, Plinth::PE_OK}));
-    EXPECT_EQ(run({"INSERT INTO t VALUES (3, 'alone')"}), (std::vector<int32_t>{Plinth::PE_OK}));
-    EXPECT_FALSE(connection.isInTransaction());
-    ASSERT_EQ(connection.close(), Plinth::PE_OK);
-    ASSERT_EQ(connection.open(path.c_str()), Plinth::PE_OK);
-    EXPECT_EQ(answerOf(connection, "SELECT x FROM t ORDER BY x"), (Answer{{"1"}, {"2"}, {"3"}}));
-}
