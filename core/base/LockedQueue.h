@@ -3,6 +3,7 @@
 // pushing at the back and popping at the front each take the lock for the one operation.
 #include <cstddef>
 #include <deque>
+#include <span>
 #include <utility>
 
 #include "engine/core/threads/PMutex.h"
@@ -31,6 +32,16 @@ public:
     {
         Plinth::PMutexLock lock(mMutex);
         mItems.push_back(std::move(value));
+        whileLocked();
+    }
+
+    // Every value in order under one lock, so that a thread popping from the front takes none of
+    // them before all are in; then `whileLocked`, as for pushBack.
+    template <class Action>
+    void pushBackAll(std::span<const T> values, Action whileLocked)
+    {
+        Plinth::PMutexLock lock(mMutex);
+        mItems.insert(mItems.end(), values.begin(), values.end());
         whileLocked();
     }
 

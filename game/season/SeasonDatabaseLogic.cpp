@@ -17,10 +17,25 @@ void SeasonDatabaseLogic::initialise()
 void SeasonDatabaseLogic::issueWrites(std::span<const Game::DbQuery> writes)
 {
     mWriteResult = Plinth::PE_OK;
+    // Queued together, so that the worker runs them in one batch on one opening of the save.
+    beginQueryGroup();
     for (const Game::DbQuery& write : writes) {
         if (!query(write, &SeasonDatabaseLogic::onWriteAnswer, this))
             keepFirstFailure(mWriteResult, Plinth::PE_NOT_INITIALISED);
     }
+    endQueryGroup();
+}
+
+void SeasonDatabaseLogic::beginQueryGroup()
+{
+    if (mDatabase)
+        mDatabase->beginGroup();
+}
+
+void SeasonDatabaseLogic::endQueryGroup()
+{
+    if (mDatabase)
+        mDatabase->endGroup();
 }
 
 void SeasonDatabaseLogic::onWriteAnswer(const Game::DbQueryResult* answer)

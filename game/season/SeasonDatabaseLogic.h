@@ -28,9 +28,14 @@ protected:
     // False, and nothing issued, while the logic has no component or no save.
     template <class Owner, class Declarer>
     bool query(const Game::DbQuery& query, void (Declarer::*answer)(const Game::DbQueryResult*), Owner* owner);
-    // A fresh write result, then every statement in order; a failure does not stop the later ones.
+    // A fresh write result, then every statement in order, queued together; a failure does not stop
+    // the later ones.
     // Without a component or a save each counts as PE_NOT_INITIALISED.
     void issueWrites(std::span<const Game::DbQuery> writes);
+    // The queries issued from the one to the other are queued together (DbComponent::beginGroup);
+    // nothing without a component.
+    void beginQueryGroup();
+    void endQueryGroup();
 
 private:
     void onWriteAnswer(const Game::DbQueryResult* answer);

@@ -105,13 +105,20 @@ void SeasonProgressLogic::simulateNextGame()
         return;
     static constexpr std::array<Answer, kSimulationReadSteps> kAnswers =
         stepAnswers<kSimulationReads>(std::make_integer_sequence<uint32_t, kSimulationReadSteps>());
+    // Queued together, so that the worker starts on them once they are all in.
+    beginQueryGroup();
+    bool issued = true;
     for (const SimulationRead& read : prepareTeamsForSimulation(*mSimulation.mCache, *game, mSimulation.mStep)) {
-        // Without a component or a save nothing can be asked: the step ends here.
         if (!query(read.mQuery, kAnswers[read.mStep], this)) {
-            keepFirstFailure(mSimulation.mStep.mResult, Plinth::PE_NOT_INITIALISED);
-            mSimulation.mStep.mRunning.reset();
-            return;
+            issued = false;
+            break;
         }
+    }
+    endQueryGroup();
+    // Without a component or a save nothing can be asked: the step ends here.
+    if (!issued) {
+        keepFirstFailure(mSimulation.mStep.mResult, Plinth::PE_NOT_INITIALISED);
+        mSimulation.mStep.mRunning.reset();
     }
 }
 

@@ -60,13 +60,17 @@ PResult DatabaseThread::createEvents()
     return result;
 }
 
-PResult DatabaseThread::submit(DbQueryJob* job)
+PResult DatabaseThread::submit(DbQueryJob* job) { return submitAll(std::span<DbQueryJob* const>(&job, 1)); }
+
+PResult DatabaseThread::submitAll(std::span<DbQueryJob* const> jobs)
 {
-    const char* path = job->getDatabase().getDatabasePath();
-    if (!path || !*path)
-        Plinth::PError::report(Plinth::PChannel::Error, "NULL DB\n");
-    // Under the queue's lock, so the worker cannot call itself idle past this job.
-    mPending.pushBack(job, [this] {
+    for (const DbQueryJob* job : jobs) {
+        const char* path = job->getDatabase().getDatabasePath();
+        if (!path || !*path)
+            Plinth::PError::report(Plinth::PChannel::Error, "NULL DB\n");
+    }
+    // Under the queue's lock, so the worker cannot call itself idle past these jobs.
+    mPending.pushBackAll(jobs, [this] {
         if (mIdleEvent.isCreated())
             mIdleEvent.reset();
     });
@@ -77,8 +81,12 @@ PResult DatabaseThread::submit(DbQueryJob* job)
 
 PResult DatabaseThread::dispatchFinished()
 {
+    // A frame with nothing finished takes no lock that the worker might be waiting for.
+    if (mFinishedCount.load(std::memory_order_acquire) == 0)
+        return Plinth::PE_OK;
     DbQueryJob* job = nullptr;
     for (uint32_t i = 0; i < kResultsPerDispatch && mFinished.popFront(job); ++i) {
+        mFinishedCount.fetch_sub(1, std::memory_order_relaxed);
         job->getFinishedSource().raise(&job->getResult());
         delete job;
     }
@@ -135,12 +143,12 @@ void DatabaseThread::runWorker()
         DbQueryJob* job = nullptr;
         for (;;) {
             while (mPending.popFront(job)) {
-                DbQueryResult& result = job->getResult();
-                result.mResult = mConnection.open(job->getDatabase().getDatabasePath());
-                if (result.mResult == Plinth::PE_OK)
-                    mConnection.runQuery(job->getQuery(), result);
+                runJob(*job);
                 mFinished.pushBack(job);
+                mFinishedCount.fetch_add(1, std::memory_order_release);
             }
+            // Each batch opens the database once; closing it also rolls back a transaction that a
+            // failed script left open.
             mConnection.close();
             if (mPending.runIfEmpty([this] { mIdleEvent.signal(); }))
                 break;
@@ -148,6 +156,14 @@ void DatabaseThread::runWorker()
         if (mStopRequested)
             return;
     }
+}
+
+void DatabaseThread::runJob(DbQueryJob& job)
+{
+    DbQueryResult& result = job.getResult();
+    result.mResult = mConnection.open(job.getDatabase().getDatabasePath());
+    if (result.mResult == Plinth::PE_OK)
+        mConnection.runQuery(job.getQuery(), result);
 }
 
 void DatabaseThread::freeAll(LockedQueue<DbQueryJob*>& queue)

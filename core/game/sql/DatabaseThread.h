@@ -1,10 +1,11 @@
 #pragma once
 // The worker that runs every query of the game, in submission order, on a connection of its own
-// that it opens for each batch and closes when its queue runs dry. Finished jobs come back through
-// a second queue; the main thread hands at most kResultsPerDispatch of them to their handlers per
-// frame.
+// that it opens for each batch and closes when its queue runs dry; the statements it compiles are
+// reused within the batch. Finished jobs come back through a second queue; the main thread hands at
+// most kResultsPerDispatch of them to their handlers per frame.
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "base/LockedQueue.h"
 #include "engine/core/diagnostics/PResult.h"
@@ -38,6 +39,14 @@ public:
     template <class Owner, class Declarer>
     Event::ConnectionHandle submit(const DbDescriptor& database, const DbQuery& query,
                                    void (Declarer::*answer)(const DbQueryResult*), Owner* owner);
+    // That job, made and connected but not queued; both null when it cannot be made.
+    template <class Owner, class Declarer>
+    static Event::ConnectionHandle makeJob(const DbDescriptor& database, const DbQuery& query,
+                                           void (Declarer::*answer)(const DbQueryResult*), Owner* owner,
+                                           DbQueryJob*& job);
+    // Takes ownership of the jobs and queues them together: the worker takes none of them before
+    // the last is in, and runs them with no other job between them.
+    Plinth::PResult submitAll(std::span<DbQueryJob* const> jobs);
     // Main thread, once per frame: raises and frees up to kResultsPerDispatch finished jobs.
     Plinth::PResult dispatchFinished();
     // Lets the worker drain what is queued, joins it, and only then takes the temporary folder
@@ -53,6 +62,7 @@ public:
 private:
     static uint32_t workerEntry(void* argument);
     void runWorker();
+    void runJob(DbQueryJob& job);
     static void freeAll(LockedQueue<DbQueryJob*>& queue);
     Plinth::PResult createEvents();
     Plinth::PResult closeEvents();
@@ -65,6 +75,8 @@ private:
     Plinth::PEvent mIdleEvent;
     LockedQueue<DbQueryJob*> mPending;
     LockedQueue<DbQueryJob*> mFinished;
+    // Jobs in mFinished, read without its lock.
+    std::atomic<uint32_t> mFinishedCount = 0;
     // Used by the worker only.
     DbConnection mConnection;
 };
@@ -73,15 +85,26 @@ template <class Owner, class Declarer>
 Event::ConnectionHandle DatabaseThread::submit(const DbDescriptor& database, const DbQuery& query,
                                                void (Declarer::*answer)(const DbQueryResult*), Owner* owner)
 {
-    auto* job = new DbQueryJob(database, query);
+    DbQueryJob* job = nullptr;
+    Event::ConnectionHandle connection = makeJob(database, query, answer, owner, job);
+    if (connection)
+        submit(job);
+    return connection;
+}
+
+template <class Owner, class Declarer>
+Event::ConnectionHandle DatabaseThread::makeJob(const DbDescriptor& database, const DbQuery& query,
+                                                void (Declarer::*answer)(const DbQueryResult*), Owner* owner,
+                                                DbQueryJob*& job)
+{
+    job = new DbQueryJob(database, query);
     if (!job)
         return {};
     Event::ConnectionHandle connection = job->getFinishedSource().connect(answer, owner);
     if (!connection) {
         delete job;
-        return {};
+        job = nullptr;
     }
-    submit(job);
     return connection;
 }
 

@@ -21,7 +21,13 @@ void DbComponent::reflectRegister()
 // construction, and that is checked by building two and comparing them.
 DbComponent::DbComponent() { initialiseBase(sDbComponentClass); }
 
-DbComponent::~DbComponent() { detach(); }
+DbComponent::~DbComponent()
+{
+    detach();
+    // Never queued: their connections are gone with the manager's.
+    for (DbQueryJob* job : mGroup)
+        delete job;
+}
 
 void DbComponent::setDatabaseThread(DatabaseThread* thread)
 {
@@ -36,6 +42,17 @@ void DbComponent::adopt(Event::ConnectionHandle connection)
         beginQuery();
     else
         Plinth::PError::report(Plinth::PChannel::Error, "DbComponent: query could not be queued\n");
+}
+
+void DbComponent::beginGroup() { mGrouping = true; }
+
+void DbComponent::endGroup()
+{
+    mGrouping = false;
+    if (mGroup.empty())
+        return;
+    mDatabaseThread->submitAll(mGroup);
+    mGroup.clear();
 }
 
 void DbComponent::beginQuery() { SimulationComponent::beginPendingWork(*this); }

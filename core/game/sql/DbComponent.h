@@ -3,6 +3,8 @@
 // thread, keeps the connection to the owner's answer until that answer has run, and counts every
 // unanswered query as pending work of the entity's SimulationComponent, so a logic that queries
 // while it loads is initialised only once all its answers are in.
+#include <vector>
+
 #include "base/SingularConnectionManager.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/world/PComponent.h"
@@ -34,6 +36,12 @@ public:
     void query(const DbDescriptor& database, const char* sql, const DbValue& value,
                void (Declarer::*answer)(const DbQueryResult*), Owner* owner);
 
+    // The queries issued from beginGroup on are queued together by endGroup
+    // (DatabaseThread::submitAll), so that they run in one batch; answers and counts are as for
+    // single queries.
+    void beginGroup();
+    void endGroup();
+
     // One more unanswered query on the entity.
     void beginQuery();
     // For an owner going away with queries unanswered: each one ends as if answered, and none
@@ -56,14 +64,25 @@ private:
 
     DatabaseThread* mDatabaseThread = nullptr;
     Event::SingularConnectionManager mQueryConnections;
+    bool mGrouping = false;
+    // Made and connected since beginGroup, not queued yet.
+    std::vector<DbQueryJob*> mGroup;
 };
 
 template <class Owner, class Declarer>
 void DbComponent::query(const DbDescriptor& database, const DbQuery& query,
                         void (Declarer::*answer)(const DbQueryResult*), Owner* owner)
 {
+    DbQueryJob* job = nullptr;
+    Event::ConnectionHandle connection;
+    if (mDatabaseThread)
+        connection = DatabaseThread::makeJob(database, query, answer, owner, job);
+    if (job && mGrouping)
+        mGroup.push_back(job);
+    else if (job)
+        mDatabaseThread->submit(job);
     // The answer runs only in a later dispatch on this thread, so counting after the submit is safe.
-    adopt(mDatabaseThread ? mDatabaseThread->submit(database, query, answer, owner) : Event::ConnectionHandle());
+    adopt(std::move(connection));
 }
 
 template <class Owner, class Declarer>

@@ -17,6 +17,9 @@ namespace {
 // Synchronous writes stay off: the working file is a copy that the save code uploads itself.
 constexpr const char* kSynchronousOff = "PRAGMA synchronous = OFF;";
 constexpr const char* kOpenPragmas[] = {"PRAGMA foreign_keys = ON;", kSynchronousOff};
+// As sqlite3_open, without the handle's own mutex around every call: a connection belongs to one
+// thread at a time, and a row of a wide answer costs a dozen calls.
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 
 } // namespace
 
@@ -28,7 +31,7 @@ PResult DbConnection::open(const char* path)
     close();
     // SQLite would take an empty name for a private temporary database: no save is empty-named.
     sqlite3* handle = nullptr;
-    if (!path || !*path || sqlite3_open(path, &handle) != SQLITE_OK) {
+    if (!path || !*path || sqlite3_open_v2(path, &handle, kOpenFlags, nullptr) != SQLITE_OK) {
         sqlite3_close(handle);
         return Plinth::PE_UNKNOWN_ERROR;
     }
@@ -49,6 +52,7 @@ PResult DbConnection::open(const char* path)
 PResult DbConnection::close()
 {
     mPath.set(nullptr);
+    mStatements.clear();
     if (mHandle) {
         sqlite3_close(mHandle);
         mHandle = nullptr;
@@ -61,30 +65,36 @@ bool DbConnection::isInTransaction() const { return mHandle && !sqlite3_get_auto
 PResult DbConnection::executeSql(const char* sql, const Plinth::PSharray<DbValue>& values, DbRows& rows,
                                  DbColumnNames& names)
 {
+    // A text of one statement that ran before on this handle is compiled already.
+    if (sqlite3_stmt* compiled = mStatements.take(sql)) {
+        DbStatement statement;
+        statement.adopt(compiled);
+        uint32_t consumed = 0;
+        return endAfterFailure(runStatement(statement, sql, values, 0, consumed, rows, names));
+    }
     uint32_t valueIndex = 0;
     const char* remaining = sql;
     while (remaining) {
         uint32_t consumed = 0;
-        DbRows statementRows;
-        DbColumnNames statementNames;
         const char* tail = nullptr;
-        const PResult result =
-            executeStatement(remaining, values, valueIndex, consumed, statementRows, statementNames, tail);
-        if (result == Plinth::PE_OK) {
+        const PResult result = executeStatement(remaining, values, valueIndex, consumed, rows, names, tail);
+        if (result == Plinth::PE_OK)
             valueIndex += consumed;
-            rows = statementRows;
-            names = statementNames;
-        } else if (result != Plinth::PE_EMPTY_STRING) {
-            // Work queued behind a failed script must not run inside its dead transaction.
-            if (isInTransaction()) {
-                sqlite3_exec(mHandle, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
-                Plinth::PError::report(Plinth::PChannel::Error, "sqlite: rolled back the open transaction\n");
-            }
-            return result;
-        }
+        else if (result != Plinth::PE_EMPTY_STRING)
+            return endAfterFailure(result);
         remaining = tail;
     }
     return Plinth::PE_OK;
+}
+
+PResult DbConnection::endAfterFailure(PResult result)
+{
+    // Work queued behind a failed script must not run inside its dead transaction.
+    if (result != Plinth::PE_OK && isInTransaction()) {
+        sqlite3_exec(mHandle, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr);
+        Plinth::PError::report(Plinth::PChannel::Error, "sqlite: rolled back the open transaction\n");
+    }
+    return result;
 }
 
 PResult DbConnection::executeStatement(const char* sql, const Plinth::PSharray<DbValue>& values, uint32_t firstValue,
@@ -95,13 +105,21 @@ PResult DbConnection::executeStatement(const char* sql, const Plinth::PSharray<D
     if (!mHandle)
         return Plinth::PE_UNKNOWN_ERROR;
     DbStatement statement;
-    PResult result = statement.compile(mHandle, sql, tail);
+    const PResult result = statement.compile(mHandle, sql, tail);
+    if (result != Plinth::PE_OK)
+        return result;
+    // The last statement of the text is kept under the text it was compiled from.
+    return runStatement(statement, tail ? nullptr : sql, values, firstValue, consumed, rows, names);
+}
+
+PResult DbConnection::runStatement(DbStatement& statement, const char* keepAs, const Plinth::PSharray<DbValue>& values,
+                                   uint32_t firstValue, uint32_t& consumed, DbRows& rows, DbColumnNames& names)
+{
+    PResult result = statement.bind(values, firstValue, consumed);
     if (result == Plinth::PE_OK)
-        result = statement.bind(values, firstValue, consumed);
-    if (result == Plinth::PE_OK)
-        result = statement.step(rows, names);
-    if (result == Plinth::PE_EMPTY_STRING)
-        consumed = 0;
+        result = statement.step(rows, names, mCells);
+    if (result == Plinth::PE_OK && keepAs)
+        mStatements.put(keepAs, statement.release());
     statement.finalizeWithReport();
     return result;
 }

@@ -1,17 +1,23 @@
 #pragma once
 // One open SQLite database: opened with foreign keys on and synchronous writes off, it runs SQL
 // text of one or more statements whose ":N" parameters share one value list, and keeps the rows
-// and column names of the last statement that ran. Belongs to one thread at a time.
+// and column names of the last statement that ran. A text of one statement is compiled once and
+// run again from its compiled form while the handle stays open. Belongs to one thread at a time.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "game/sql/DbQuery.h"
 #include "game/sql/DbQueryResult.h"
+#include "game/sql/DbStatementCache.h"
 
 struct sqlite3;
 
 namespace Vornak::Game {
+
+class DbStatement;
 
 class DbConnection : public Plinth::PMemoryBase {
 public:
@@ -55,8 +61,17 @@ public:
     bool isInTransaction() const;
 
 private:
+    // Binds and steps a compiled statement; a successful one is kept for its text when given one.
+    Plinth::PResult runStatement(DbStatement& statement, const char* keepAs, const Plinth::PSharray<DbValue>& values,
+                                 uint32_t firstValue, uint32_t& consumed, DbRows& rows, DbColumnNames& names);
+    // Rolls back a transaction that a failing text left open; the result unchanged.
+    Plinth::PResult endAfterFailure(Plinth::PResult result);
+
     sqlite3* mHandle = nullptr;
     Plinth::PString mPath;
+    DbStatementCache mStatements;
+    // The cells of the statement being stepped, kept so that their storage grows once.
+    std::vector<DbValue> mCells;
 };
 
 } // namespace Vornak::Game

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "engine/core/diagnostics/PChannel.h"
@@ -103,6 +104,23 @@ PResult DbStatement::compile(sqlite3* handle, const char* sql, const char*& tail
     return mStatement ? Plinth::PE_OK : Plinth::PE_EMPTY_STRING;
 }
 
+void DbStatement::adopt(sqlite3_stmt* statement)
+{
+    finalizeWithReport();
+    mStatement = statement;
+}
+
+sqlite3_stmt* DbStatement::release()
+{
+    sqlite3_stmt* statement = mStatement;
+    mStatement = nullptr;
+    if (statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+    return statement;
+}
+
 PResult DbStatement::bind(const Plinth::PSharray<DbValue>& values, uint32_t firstValue, uint32_t& consumed)
 {
     const int count = sqlite3_bind_parameter_count(mStatement);
@@ -119,51 +137,59 @@ PResult DbStatement::bind(const Plinth::PSharray<DbValue>& values, uint32_t firs
     return Plinth::PE_OK;
 }
 
-PResult DbStatement::step(DbRows& rows, DbColumnNames& names)
+PResult DbStatement::step(DbRows& rows, DbColumnNames& names, std::vector<DbValue>& cells)
 {
-    std::vector<DbRow> collected;
+    // Cells in row order, moved into the outputs once the last row is in.
+    cells.clear();
+    uint32_t rowCount = 0;
+    uint32_t columns = 0;
     for (;;) {
         const int code = sqlite3_step(mStatement);
         if (code == SQLITE_DONE)
             break;
         if (code != SQLITE_ROW) {
             Plinth::PError::report(Plinth::PChannel::Error, "sqlite: %s\n", sqlite3_errmsg(sqlite3_db_handle(mStatement)));
+            cells.clear();
             return Plinth::PE_UNKNOWN_ERROR;
         }
-        const int columns = sqlite3_column_count(mStatement);
-        DbRow row;
-        if (row.resize(uint32_t(columns)) != Plinth::PE_OK)
-            return Plinth::PE_OUT_OF_MEMORY;
-        if (names.getCount() != uint32_t(columns)) {
-            names.destroy();
-            if (names.resize(uint32_t(columns)) != Plinth::PE_OK)
-                return Plinth::PE_OUT_OF_MEMORY;
-        }
-        for (int i = 0; i < columns; ++i) {
-            switch (sqlite3_column_type(mStatement, i)) {
+        // Only now: a statement compiled before a schema change is compiled again by its first step.
+        columns = uint32_t(sqlite3_column_count(mStatement));
+        for (uint32_t i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(mStatement, int(i))) {
             case SQLITE_INTEGER:
-                row[uint32_t(i)] = DbValue::fromInt64(sqlite3_column_int64(mStatement, i));
+                cells.push_back(DbValue::fromInt64(sqlite3_column_int64(mStatement, int(i))));
                 break;
             case SQLITE_FLOAT:
-                row[uint32_t(i)] = DbValue(sqlite3_column_double(mStatement, i));
+                cells.emplace_back(sqlite3_column_double(mStatement, int(i)));
                 break;
             case SQLITE_TEXT:
-                row[uint32_t(i)] = textCell(mStatement, i);
+                cells.push_back(textCell(mStatement, int(i)));
                 break;
             case SQLITE_BLOB:
+                cells.clear();
                 return Plinth::PE_UNKNOWN_ERROR;
             default:
+                cells.emplace_back();
                 break;
             }
-            names[uint32_t(i)].set(sqlite3_column_name(mStatement, i));
         }
-        collected.push_back(row);
+        ++rowCount;
     }
-    if (rows.resizeDiscardingContents(uint32_t(collected.size())) != Plinth::PE_OK)
+    // Names only come with rows: a statement that answers none leaves none.
+    names.destroy();
+    if (rowCount > 0 && names.resize(columns) != Plinth::PE_OK)
         return Plinth::PE_OUT_OF_MEMORY;
-    for (uint32_t i = 0; i < collected.size(); ++i)
-        rows[i] = collected[i];
-    return Plinth::PE_OK;
+    for (uint32_t i = 0; i < names.getCount(); ++i)
+        names[i].set(sqlite3_column_name(mStatement, int(i)));
+    PResult result = rows.resizeDiscardingContents(rowCount);
+    for (uint32_t row = 0; row < rowCount && result == Plinth::PE_OK; ++row) {
+        DbRow& target = rows[row];
+        result = target.resizeDiscardingContents(columns);
+        for (uint32_t i = 0; i < columns && result == Plinth::PE_OK; ++i)
+            target[i] = std::move(cells[size_t(row) * columns + i]);
+    }
+    cells.clear();
+    return result == Plinth::PE_OK ? result : Plinth::PE_OUT_OF_MEMORY;
 }
 
 void DbStatement::finalizeWithReport()

@@ -28,6 +28,17 @@ DbValue& DbValue::operator=(const DbValue& other)
     return *this;
 }
 
+DbValue::DbValue(DbValue&& other) noexcept { takeFrom(other); }
+
+DbValue& DbValue::operator=(DbValue&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        takeFrom(other);
+    }
+    return *this;
+}
+
 DbValue DbValue::fromInt64(int64_t value)
 {
     DbValue cell;
@@ -65,6 +76,16 @@ void DbValue::copyFrom(const DbValue& other)
     mType = other.mType;
     memcpy(mInline, other.mInline, sizeof mInline);
     mTextLength = other.mTextLength;
+}
+
+void DbValue::takeFrom(DbValue& other)
+{
+    mType = other.mType;
+    memcpy(mInline, other.mInline, sizeof mInline);
+    mTextLength = other.mTextLength;
+    other.mType = kNull;
+    other.mInteger = 0;
+    other.mTextLength = 0;
 }
 
 void DbValue::release()

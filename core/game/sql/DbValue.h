@@ -26,6 +26,9 @@ public:
     explicit DbValue(const char* text);
     DbValue(const DbValue& other);
     DbValue& operator=(const DbValue& other);
+    // Takes the other's payload, a heap text included, and leaves the other null.
+    DbValue(DbValue&& other) noexcept;
+    DbValue& operator=(DbValue&& other) noexcept;
     ~DbValue() { release(); }
 
     static DbValue fromInt64(int64_t value);
@@ -49,6 +52,7 @@ private:
     void assignText(const char* text, int32_t length);
     void release();
     void copyFrom(const DbValue& other);
+    void takeFrom(DbValue& other);
     bool isKind(int32_t kind, const char* wanted) const;
 
     int32_t mType = kNull;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/testsupport/CapturingSink.h"
 #include "game/season/LineupSaveLogic.h"
 #include "game/season/QueryRunner.h"
 #include "game/season/SeasonClassRegistration.h"
@@ -358,6 +359,48 @@ TEST_F(SeasonLogics, ASimulatedDayThroughTheLogicsPlaysAndWritesWhatTheConnectio
                               "season_stats_pitching"})
         EXPECT_EQ(stored.rowsOf(table), reference.rowsOf(table)) << table;
     EXPECT_FALSE(stored.rowsOf("season_stats_pitching").empty());
+}
+
+// One write of a simulated day that fails leaves the others stored, through the results logic as on a
+// plain connection: with one game's result already in the save, the other games' results, the pitch
+// counts and the season totals are written all the same, and the write result reports the failure.
+TEST_F(SeasonLogics, AFailingWriteOfASimulatedDayLeavesTheOtherWritesStored)
+{
+    SeasonCopy stored(mFolder, "stored.sqlite");
+    SeasonCopy reference(mFolder, "reference.sqlite");
+    SeasonProgress season;
+    for (SeasonCopy* copy : {&stored, &reference})
+        copy->playPlayersFirstGame();
+    ASSERT_EQ(season.loadSeason(stored.connection, stored.seasonID, playerHolder()), Plinth::PE_OK);
+    const std::vector<const SeasonGameRecord*> day = buildRegularSeasonSimulationList(season.getGames(), 3);
+    ASSERT_GE(day.size(), 2u);
+    const std::string clash = "insert into season_game_results (ID, homeRunsScored, awayRunsScored) values (" +
+                              std::to_string(day.back()->mGameID) + ", 0, 0);";
+    for (SeasonCopy* copy : {&stored, &reference})
+        copy->run(clash);
+    const std::vector<std::string> tables = {"season_game_results", "season_game_pitching", "season_stats_batting",
+                                             "season_stats_pitching"};
+    std::vector<Answer> before;
+    for (const std::string& table : tables)
+        before.push_back(stored.rowsOf(table));
+
+    RandomState referenceRandom{7};
+    Plinth::Testing::CapturingSink quiet;
+    EXPECT_EQ(simulateAndStore(reference.connection, reference.seasonID, false, day, 40, referenceRandom).mResult,
+              Plinth::PE_UNKNOWN_ERROR);
+    RandomState random{7};
+    TeamStatisticsCache cache(stored.seasonID, false, kLeagueTeamCount);
+    const SimulationStepResult step = simulateGames(stored.connection, cache, day, random);
+    ASSERT_EQ(step.mJobs.size(), day.size());
+    auto& logic = makeLogic<SeasonResultsLogic>("SeasonResultsLogic", stored.save);
+    logic.storeSimulatedGames(step.mJobs, cache, 40);
+    answerAll();
+    EXPECT_EQ(logic.getWriteResult(), Plinth::PE_UNKNOWN_ERROR);
+    for (size_t t = 0; t < tables.size(); ++t) {
+        EXPECT_EQ(stored.rowsOf(tables[t]), reference.rowsOf(tables[t])) << tables[t];
+        EXPECT_NE(stored.rowsOf(tables[t]), before[t]) << tables[t];
+    }
+    EXPECT_EQ(stored.rowsOf("season_game_results").size(), before[0].size() + day.size() - 1);
 }
 
 // A save whose pitching totals cannot be read: the step through the progress logic answers the

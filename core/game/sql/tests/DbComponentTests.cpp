@@ -123,6 +123,40 @@ TEST_F(DbComponentTest, EndingAllQueriesOrDetachingKeepsUnansweredQueriesFromThe
     EXPECT_EQ(detached.simulation.getPendingWork(), 1);
 }
 
+// A group's queries are queued when it ends, after a query another entity issued meanwhile; each
+// is its own query, so a failing one leaves the others stored, and every one is answered.
+TEST_F(DbComponentTest, AGroupIsQueuedWholeAtItsEndAndAFailingQueryLeavesTheOthersStored)
+{
+    QueryingEntity& grouped = makeEntity("grouped", mThread);
+    QueryingEntity& other = makeEntity("other", mThread);
+    grouped.simulation.tryInitialise();
+    other.simulation.tryInitialise();
+    gQueryLog.clear();
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing);
+        grouped.database.beginGroup();
+        query(grouped, "INSERT INTO t VALUES (1)");
+        query(other, "SELECT count(*) FROM t");
+        query(grouped, failing ? "INSERT INTO missing VALUES (2)" : "INSERT INTO t VALUES (2)");
+        query(grouped, "INSERT INTO t VALUES (3)");
+        EXPECT_EQ(grouped.simulation.getPendingWork(), 3);
+        {
+            Plinth::Testing::CapturingSink quiet;
+            grouped.database.endGroup();
+            update();
+        }
+        // The second round's count sees the two writes stored around the first round's failure.
+        const CallLog expected{failing ? "other:0 0" : "other:0 2", "other:postUpdate", "grouped:0",
+                               failing ? "grouped:9" : "grouped:0", "grouped:0", "grouped:postUpdate"};
+        EXPECT_EQ(gQueryLog, expected);
+        EXPECT_EQ(grouped.simulation.getPendingWork(), 0);
+        gQueryLog.clear();
+    }
+    DbConnection reader;
+    ASSERT_EQ(reader.open(mDatabase.mPath.c_str()), Plinth::PE_OK);
+    EXPECT_EQ(Testing::answerOf(reader, "SELECT x FROM t ORDER BY x"), (Testing::Answer{{"1"}, {"1"}, {"2"}, {"3"}, {"3"}}));
+}
+
 TEST_F(DbComponentTest, AComponentWithoutADatabaseThreadRefusesQueriesAndCountsNothing)
 {
     QueryingEntity& entity = makeEntity("unwired", mThread);

@@ -7,6 +7,7 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbStatement.h"
+#include "game/sql/DbStatementCache.h"
 #include "game/testsupport/DbTestSupport.h"
 
 using Vornak::Game::DbColumnNames;
@@ -217,4 +218,35 @@ TEST_F(OpenDatabase, DoubleQuotedTextStaysALiteral)
                               "((select ID from options where Name = \"MusicVolume\"), \"MusicVolume\", 56);"),
               Plinth::PE_OK);
     EXPECT_EQ(answerOf(connection, "SELECT name, value FROM options"), (Answer{{"MusicVolume", "56"}}));
+}
+
+// A text run again comes from its compiled form: it answers as compiled afresh would, through a
+// schema change, a failure (reported as the first run's, and not kept) and more texts than the
+// connection keeps.
+TEST_F(OpenDatabase, ATextRunAgainAnswersAsItsFirstRunDid)
+{
+    const char* count = "SELECT count(*) FROM t";
+    const char* insert = "INSERT INTO t VALUES (1, 'one')";
+    EXPECT_EQ(answerOf(connection, count), (Answer{{"0"}}));
+    ASSERT_EQ(connection.exec(insert), Plinth::PE_OK);
+    EXPECT_EQ(answerOf(connection, count), (Answer{{"1"}}));
+
+    Plinth::Testing::CapturingSink sink;
+    EXPECT_EQ(connection.exec(insert), Plinth::PE_UNKNOWN_ERROR);
+    EXPECT_EQ(connection.exec(insert), Plinth::PE_UNKNOWN_ERROR);
+    EXPECT_EQ(textsOf(sink), (std::vector<std::string>{"sqlite: UNIQUE constraint failed: t.x\n",
+                                                       "sqlite3_finalize error, ret = constraint failed\n",
+                                                       "sqlite: UNIQUE constraint failed: t.x\n",
+                                                       "sqlite3_finalize error, ret = constraint failed\n"}));
+
+    const char* everything = "SELECT * FROM t";
+    EXPECT_EQ(answerOf(connection, everything), (Answer{{"1", "one"}}));
+    ASSERT_EQ(connection.exec("DROP TABLE t; CREATE TABLE t (x INTEGER, y INTEGER, z TEXT);"
+                              "INSERT INTO t VALUES (2, 3, 'four');"),
+              Plinth::PE_OK);
+    EXPECT_EQ(answerOf(connection, everything), (Answer{{"2", "3", "four"}}));
+
+    for (int32_t i = 0; i < int32_t(2 * Vornak::Game::DbStatementCache::kCapacity); ++i)
+        EXPECT_EQ(answerOf(connection, ("SELECT " + std::to_string(i)).c_str()), (Answer{{std::to_string(i)}}));
+    EXPECT_EQ(answerOf(connection, everything), (Answer{{"2", "3", "four"}}));
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -60,6 +61,19 @@ TEST(DbValue, CopiesOwnTheirText)
     EXPECT_STREQ(assigned.getText(), "a name long enough for the heap");
     assigned = DbValue(7u);
     EXPECT_EQ(assigned.getInt64(), 7);
+}
+
+TEST(DbValue, AMoveTakesTheTextAndLeavesANullCell)
+{
+    DbValue source("a name long enough for the heap");
+    const char* text = source.getText();
+    DbValue moved(std::move(source));
+    EXPECT_EQ(moved.getText(), text);
+    EXPECT_TRUE(source.isNull());
+    DbValue assigned("short");
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.getText(), text);
+    EXPECT_TRUE(moved.isNull());
 }
 
 TEST(DbValue, ReadingAnotherKindAnswersTheEmptyValueAndReportsIt)
