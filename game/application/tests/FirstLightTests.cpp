@@ -160,21 +160,29 @@ TEST(FirstLight, AStadiumLevelShowsItsSkyGrassAndDirtWhereItsCameraPutsThem)
     GameWindow window;
     ASSERT_TRUE(game.waitForWindow(window)) << game.report();
     // Capturing runs from a press of V on, every other frame; the level loads meanwhile. A press the
-    // game's input does not see yet is lost, so V is held half a second every two seconds until the
-    // first frame is written (each press the game sees toggles capturing).
+    // game's input does not see yet is lost, so V is held half a second every two seconds while no
+    // new frame is written. Each press the game sees toggles capturing: on a slow machine a second
+    // press can land before the first frame is on disk and stop it again, so a capture that stops
+    // growing is pressed on once more.
     using Clock = std::chrono::steady_clock;
     Clock::time_point pressed = Clock::now() - std::chrono::seconds(2);
+    Clock::time_point grew = pressed;
+    int32_t seen = 0;
     bool held = false;
     std::string last = "no frame was captured";
     const bool shown = game.waitFor([&] {
         int32_t written = 0;
         while (Plinth::Testing::fileSize(captureName(folder, written)) >= 0)
             ++written;
+        if (written > seen) {
+            seen = written;
+            grew = Clock::now();
+        }
         const Clock::duration since = Clock::now() - pressed;
         if (held && since >= std::chrono::milliseconds(500)) {
             game.sendKey(window, kKeyV, false);
             held = false;
-        } else if (!held && written == 0 && since >= std::chrono::seconds(2)) {
+        } else if (!held && since >= std::chrono::seconds(2) && Clock::now() - grew >= std::chrono::seconds(2)) {
             game.sendKey(window, kKeyV, true);
             held = true;
             pressed = Clock::now();
