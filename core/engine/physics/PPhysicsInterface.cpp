@@ -102,9 +102,9 @@ PResult PPhysicsInterfaceBullet::startThread()
     PPhysicsBulletThread& thread = m_thread;
     if (thread.m_started)
         return PE_OK;
-    if (const PResult result = thread.m_startSemaphore.create(0))
+    if (const PResult result = thread.m_startSemaphore.create(0, 1))
         return result;
-    if (const PResult result = thread.m_doneSemaphore.create(0))
+    if (const PResult result = thread.m_doneSemaphore.create(0, 1))
         return result;
     thread.m_stop = false;
     thread.m_ready = true;

@@ -210,3 +210,27 @@ TEST(PLightSemaphore, CountsCarryOverAndEveryWaiterIsReached)
     EXPECT_TRUE(semaphore.tryWait());
     EXPECT_FALSE(semaphore.tryWait());
 }
+
+TEST(PLightSemaphore, ReleasesBeyondTheMaximumAreDropped)
+{
+    const struct {
+        uint32_t initial;
+        uint32_t maximum;
+        uint32_t releases[2];
+        uint32_t available;
+    } cases[] = {
+        {0, 1, {1, 1}, 1}, {0, 1, {3, 0}, 1}, {1, 1, {1, 0}, 1}, {0, 3, {2, 2}, 3}, {0, PLightSemaphore::kUnbounded, {2, 2}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.initial << " of at most " << c.maximum);
+        PLightSemaphore semaphore;
+        ASSERT_EQ(semaphore.create(c.initial, c.maximum), PE_OK);
+        for (uint32_t count : c.releases)
+            ASSERT_EQ(semaphore.release(count), PE_OK);
+        uint32_t taken = 0;
+        while (semaphore.tryWait())
+            ++taken;
+        EXPECT_EQ(taken, c.available);
+        semaphore.destroy();
+    }
+}

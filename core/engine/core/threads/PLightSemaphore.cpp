@@ -19,9 +19,10 @@ constexpr uint32_t kSpinsPerYield = 64;
 
 } // namespace
 
-PResult PLightSemaphore::create(uint32_t initialCount)
+PResult PLightSemaphore::create(uint32_t initialCount, uint32_t maximumCount)
 {
-    m_count.store(int32_t(initialCount), std::memory_order_relaxed);
+    m_maximum = int32_t(maximumCount < kUnbounded ? maximumCount : kUnbounded);
+    m_count.store(int32_t(initialCount < maximumCount ? initialCount : maximumCount), std::memory_order_relaxed);
     return m_sleepers.create(0, PSemaphore::kMaximumCount);
 }
 
@@ -33,10 +34,17 @@ void PLightSemaphore::destroy()
 
 PResult PLightSemaphore::release(uint32_t count)
 {
-    const int32_t before = m_count.fetch_add(int32_t(count), std::memory_order_acq_rel);
+    int32_t before = m_count.load(std::memory_order_relaxed);
+    int32_t added = 0;
+    do {
+        const int32_t room = m_maximum - (before > 0 ? before : 0);
+        added = int64_t(count) < room ? int32_t(count) : room;
+        if (added <= 0)
+            return PE_OK;
+    } while (!m_count.compare_exchange_weak(before, before + added, std::memory_order_acq_rel, std::memory_order_relaxed));
     if (before >= 0)
         return PE_OK;
-    return m_sleepers.release(uint32_t(-before) < count ? uint32_t(-before) : count);
+    return m_sleepers.release(-before < added ? uint32_t(-before) : uint32_t(added));
 }
 
 bool PLightSemaphore::tryWait()

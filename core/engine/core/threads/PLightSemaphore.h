@@ -19,13 +19,15 @@ public:
     PLightSemaphore(const PLightSemaphore&) = delete;
     PLightSemaphore& operator=(const PLightSemaphore&) = delete;
 
-    // PE_UNKNOWN_ERROR when the platform semaphore cannot be made.
-    PResult create(uint32_t initialCount);
+    // PE_UNKNOWN_ERROR when the platform semaphore cannot be made. Releases beyond the maximum
+    // count are dropped, as a platform semaphore drops them.
+    PResult create(uint32_t initialCount, uint32_t maximumCount = kUnbounded);
     // The count is forgotten; nobody may be waiting.
     void destroy();
     bool isCreated() const { return m_sleepers.isCreated(); }
 
-    // PE_UNKNOWN_ERROR when sleepers were to be woken and the platform refused.
+    // Adds up to `count` without passing the maximum. PE_UNKNOWN_ERROR when sleepers were to be
+    // woken and the platform refused.
     PResult release(uint32_t count);
     // Takes one count, sleeping (through the thread's hooked wait) when none comes soon.
     // PE_INVALID_ARGUMENT when the platform wait fails.
@@ -33,9 +35,12 @@ public:
     // Takes one count when there is one, without waiting.
     bool tryWait();
 
+    static constexpr uint32_t kUnbounded = 0x7FFFFFFF;
+
 private:
     // Negative: that many threads sleep or are about to.
     std::atomic<int32_t> m_count{0};
+    int32_t m_maximum = int32_t(kUnbounded);
     PSemaphore m_sleepers;
 };
 
