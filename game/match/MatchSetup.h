@@ -1,0 +1,36 @@
+#pragma once
+// The process-wide description of the next match: where it is played, by which crew, between
+// which two sides and over how many innings. Start-up builds it; the menus and the season fill it
+// before a match; the match only reads it.
+#include <cstdint>
+#include <string>
+
+#include "game/season/MatchTeam.h"
+
+namespace Vornak::dov {
+
+struct MatchSetup {
+    // Stadium 1, crew 1, two empty sides, nine innings.
+    MatchSetup();
+
+    // Stores the number and the level name "Stadium%u" that goes with it.
+    void setStadium(uint32_t stadiumNumber);
+
+    uint32_t mStadiumNumber = 1;
+    std::string mStadiumName;
+    uint32_t mUmpireCrewNumber = 1;
+    MatchTeamRef mHomeTeam;
+    MatchTeamRef mAwayTeam;
+    // Written by the menus and the season for their own screens; the match does not read them.
+    MatchTeamRef mExtraTeam;
+    uint32_t mOptionWords[3] = {};
+    bool mOptionByte = false;
+    uint32_t mScheduledInnings = 9;
+    std::string mDescription;
+};
+
+MatchSetup& getMatchSetup();
+// For tests: the start-up state again (the old side objects are released).
+void resetMatchSetup();
+
+} // namespace Vornak::dov
