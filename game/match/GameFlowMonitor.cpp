@@ -4,7 +4,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/SimulationComponent.h"
-#include "game/match/BaseballGameCinematics.h"
+#include "events/GameEventCodes.h"
 
 namespace Vornak::dov {
 
@@ -66,14 +66,14 @@ void GameFlowMonitor::expect(const Game::GameEvent& event, uint32_t count, Conte
 
 void GameFlowMonitor::expectCinematic(const Game::GameEvent& event, int32_t kind) const
 {
-    switch (kind) {
-    case kCinematicGameStart:
+    switch (CinematicKind(kind)) {
+    case CinematicKind::GameStart:
         return expect(event, 1, kGame);
-    case kCinematicHalfInningStart:
+    case CinematicKind::HalfInningStart:
         return expect(event, 2, kHalfInning);
-    case kCinematicAtBatStart:
+    case CinematicKind::NewBatter:
         return expect(event, 3, kAtBat);
-    case kCinematicGameEnd:
+    case CinematicKind::GameEnd:
         return expect(event, 0, kGame);
     default:
         return expect(event, 4, kPlay);

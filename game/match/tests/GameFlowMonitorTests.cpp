@@ -20,6 +20,7 @@ protected:
     {
         MatchLogicTest::SetUp();
         registerFramework({&Plinth::getClassDescriptorFor<GameFlowMonitor>()});
+        attachRoot();
         mMonitor = &makeLogic<GameFlowMonitor>("GameFlowMonitor");
     }
 

@@ -1,10 +1,12 @@
 #pragma once
-// A match logic alone under a root component, as the match hangs below the game state root:
-// events are posted at the root and delivered when the test flushes; reports are captured.
+// Match logics under a root component, as the match hangs below the game state root: events are
+// posted at the root and delivered when the test flushes; a frame advances the clock, ticks every
+// component's timers and flushes, as the world's update does; reports are captured.
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "base/SimulationClock.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/testsupport/CapturingSink.h"
@@ -13,7 +15,16 @@
 namespace Vornak::dov::Testing {
 
 class MatchLogicTest : public Game::Testing::FrameworkTest {
-protected:
+public:
+    // The top of the tree, hosting a logic of the named class when one is named.
+    void attachRoot(const char* logicClass = nullptr)
+    {
+        if (logicClass)
+            mRoot.mLogicClassDescName.set(logicClass);
+        mRoot.attachLogic(mCluster, &mQueue);
+        mRoot.tryInitialise();
+    }
+
     // A component hosting a new logic of the named class, below the root, initialised.
     template <class Logic>
     Logic& makeLogic(const char* className)
@@ -33,6 +44,16 @@ protected:
         mRoot.broadcastEvent(event);
     }
     void flush() { mQueue.dispatchAll(); }
+    void frame(float timeStep_s)
+    {
+        SimulationClock& clock = SimulationClock::instance();
+        clock.setTimeStep(timeStep_s);
+        clock.update();
+        mRoot.tickTimers(clock.getScaledTimeStep());
+        for (Game::SimulationComponent& component : mComponents)
+            component.tickTimers(clock.getScaledTimeStep());
+        flush();
+    }
 
     // The reported texts, which are then forgotten; every one must be an error report.
     std::vector<std::string> takeReports()
@@ -51,12 +72,6 @@ protected:
     Game::SimulationComponent mRoot;
     std::deque<Game::SimulationComponent> mComponents;
     Plinth::Testing::CapturingSink mReports;
-
-    void SetUp() override
-    {
-        FrameworkTest::SetUp();
-        mRoot.attachLogic(mCluster, &mQueue);
-    }
 };
 
 } // namespace Vornak::dov::Testing
