@@ -5,7 +5,12 @@
 #include "game/match/AIPitching.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
+#include "game/match/BaseballGameBase.h"
+#include "game/match/BaseballGameLoader.h"
+#include "game/match/BaseballGameSim.h"
+#include "game/match/GameFlowMonitor.h"
 #include "game/match/GameStateRoot.h"
+#include "game/match/PlayEndingMonitor.h"
 
 namespace Vornak::dov {
 
@@ -19,6 +24,11 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<Ball>,
     registration<BallFlightPath>,
     registration<AIPitching>,
+    registration<BaseballGameBase>,
+    registration<BaseballGameSim>,
+    registration<BaseballGameLoader>,
+    registration<GameFlowMonitor>,
+    registration<PlayEndingMonitor>,
 };
 
 } // namespace

@@ -43,6 +43,8 @@ private:
             return text(event.inning) + (event.top ? " top" : " bottom");
         else if constexpr (std::is_base_of_v<CinematicFields, E>)
             return text(event.kind) + (event.duringPlay ? " play" : "");
+        else if constexpr (std::is_same_v<E, AtBatStarting>)
+            return " #" + std::to_string(event.batter.playerId);
         else if constexpr (std::is_same_v<E, AtBatEnding>)
             return event.advanceBattingOrder ? " advance" : "";
         else if constexpr (std::is_same_v<E, BallRuled>)
