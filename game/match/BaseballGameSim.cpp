@@ -1,8 +1,5 @@
 #include "game/match/BaseballGameSim.h"
 
-#include <cmath>
-#include <iterator>
-
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/SimulationComponent.h"
 #include "game/match/Ball.h"
@@ -21,22 +18,6 @@ PLINTH_CLASS_DESCRIPTOR(sBaseballGameSimClass,
                         Plinth::PCompiledClassDescriptor<BaseballGameSim, BaseballGameBase>("BaseballGameSim"));
 
 void BaseballGameSim::reflectRegister() {}
-
-int32_t findNearestUmpirePost(float x, float y)
-{
-    float best = 1000.0f;
-    int32_t nearest = 0;
-    for (int32_t post = 0; post < int32_t(std::size(kUmpirePositionPresets)); ++post) {
-        const float dx = kUmpirePositionPresets[post].mX - x;
-        const float dy = kUmpirePositionPresets[post].mY - y;
-        const float distance = std::sqrt(dx * dx + dy * dy);
-        if (distance < best) {
-            best = distance;
-            nearest = post;
-        }
-    }
-    return nearest;
-}
 
 void MusicCueState::fadeToHomerunCue()
 {

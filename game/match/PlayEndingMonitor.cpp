@@ -7,7 +7,6 @@
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/GameStateBall.h"
-#include "game/match/GameStateBaserunners.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTime.h"

@@ -7,8 +7,9 @@
 // The script gives each half-inning's plate appearances; each is played pitch by pitch, one play
 // per pitch, through the situation's operations and the rulings the players would post:
 //   b a ball, c a called strike, s a swinging strike, f a foul, u a bunt foul;
-//   F a fly ball caught, G a ground ball thrown out at first, 1 2 3 a hit of that many bases,
-//   H a home run; "+n" after the last of these scores n runs on the play.
+//   F a fly ball caught, I an infield fly, G a ground ball thrown out at first, 1 2 3 a hit of
+//   that many bases, H a home run, x a ball on which a runner is thrown out stealing; "+n" after
+//   the last of these scores n runs on the play.
 // ("sss" strikes out swinging, "bbbb" walks, "bcH+2" hits a two-run home run on the third pitch.)
 // Until a camera answers them, the driver plays each scheduled cinematic for a fixed time.
 #include <gtest/gtest.h>
@@ -65,6 +66,8 @@ public:
     static constexpr int32_t kAwayTeam = 2;
     // The out kind of a batter thrown out at first.
     static constexpr int32_t kForceOut = 0;
+    // And of a runner tagged between the bases.
+    static constexpr int32_t kTaggedOut = 2;
 
     void SetUp() override
     {
@@ -112,6 +115,7 @@ public:
         ASSERT_NE(mLoader, nullptr);
         mLoader->setServices({mWorld.get(), &mFactory, &mSave});
         ASSERT_EQ(mWorld->wireEntity(*entity, mCluster), Plinth::PE_OK);
+        mGameReadyConnection = mLoader->onGameReady(&MatchDriver::onGameReady, this);
         mGame = mLoader->getGame();
         ASSERT_NE(mGame, nullptr);
         mRoot = mGame->getRoot();
@@ -203,6 +207,8 @@ public:
     float mTime_s = 0.0f;
     // The frame time at which each log entry arrived.
     std::vector<float> mEntryTimes;
+    // How often the loader said the game was ready.
+    uint32_t mGameReadyCount = 0;
     // Whether the driver stands in for the camera.
     bool mPlaysCinematics = true;
 
@@ -216,6 +222,7 @@ private:
         side.mLineup.rebuildBattingTable();
     }
 
+    void onGameReady(bool ready) { mGameReadyCount += ready ? 1 : 0; }
     void onHalfInningStarting(HalfInningStarting event)
     {
         if (mHalves.empty()) {
@@ -285,6 +292,16 @@ private:
             batted();
             mRoot->post(BallCaughtForOut());
             break;
+        case 'I':
+            mRoot->getBall().infieldFlyRuled = true;
+            batted();
+            mRoot->post(FairBallRuled());
+            break;
+        case 'x':
+            situation.mRunnersGoing = true;
+            situation.addBall();
+            situation.ruleOut(PlayerKey{}, kTaggedOut, 2, 1.0f);
+            break;
         case 'G':
             batted();
             situation.ruleOut(batter, kForceOut, 1, 1.0f);
@@ -305,6 +322,7 @@ private:
             situation.scoreRun(batter);
     }
 
+    Event::ConnectionHandle mGameReadyConnection;
     std::deque<HalfInningScript> mHalves;
     std::deque<std::string> mPlateAppearances;
     std::string mPitches;

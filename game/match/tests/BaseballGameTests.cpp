@@ -9,6 +9,7 @@
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTeams.h"
+#include "game/match/UmpirePositionPresets.h"
 #include "game/testing/MatchDriver.h"
 
 using namespace Vornak;
@@ -74,6 +75,7 @@ TEST_F(BaseballGameTest, NineInningsArePlayedInTheFlowsOrderWithTheScoreAsScript
     const GameStateSituation& situation = mRoot->getSituation();
     EXPECT_EQ(situation.mAwayRuns, 4u);
     EXPECT_EQ(situation.mHomeRuns, 2u);
+    EXPECT_EQ(mGameReadyCount, 1u);
     // The flow monitor found every event in its place.
     EXPECT_TRUE(mReports.m_lines.empty()) << mReports.m_lines.front().text;
 
@@ -105,6 +107,50 @@ TEST_F(BaseballGameTest, NineInningsArePlayedInTheFlowsOrderWithTheScoreAsScript
         expectedBatters.push_back("AtBatStarting #" +
                                   std::to_string(playerInBattingOrder(*getMatchSetup().mAwayTeam, order)));
     EXPECT_EQ(awayBatters, expectedBatters);
+}
+
+TEST_F(BaseballGameTest, AnInfieldFlyIsTheBattersOutAndARunnersThirdOutAfterThePitchKeepsHimUp)
+{
+    startMatch({{"I", "F", "bx"}, {"H+1", "F", "F", "F"}, {"F", "F", "F"}}, 2);
+    ASSERT_TRUE(runUntil("CinematicScheduled 10", kGameLimit_s));
+    // No umpire signals an infield fly.
+    EXPECT_EQ(between("FairBallRuled", "OutRuled 1 kind 5"), (Lines{"FairBallRuled", "OutRuled 1 kind 5"}));
+    // The runner's out ends the half through the third out, and the batter leads off the next.
+    EXPECT_EQ(between("BallRuled 2", "HalfInningEnding 1 top"),
+              (Lines{"BallRuled 2", "OutSignaled", "OutRuled 3 kind 2", "PlayAfterPitch", "PlayEndScheduled",
+                     "ShowTransition 0", "PlayEnding", "AtBatEnding", "HalfInningEnding 1 top"}));
+    const std::string third = "AtBatStarting #" + std::to_string(playerInBattingOrder(*getMatchSetup().mAwayTeam, 3));
+    EXPECT_EQ(between("HalfInningStarting 2 top", third).size(), 5u);
+    EXPECT_TRUE(mReports.m_lines.empty()) << mReports.m_lines.front().text;
+}
+
+TEST_F(BaseballGameTest, TheRefereeFollowsItsEventsInItsOrder)
+{
+    startMatch({}, 1);
+    const Game::EventRouter& router = mGame->getOwner()->getRouter();
+    Lines names;
+    for (uint32_t index = 0; index < router.getCount(); ++index)
+        names.push_back(router.getName(index));
+    EXPECT_EQ(names,
+              (Lines{"dov::GameStarting", "dov::GameEnding", "dov::HalfInningStarting", "dov::HalfInningEnding",
+                     "dov::AtBatStarting", "dov::AtBatEnding", "dov::PlayStarting", "dov::PlayEnding",
+                     "dov::CinematicStarting", "dov::CinematicEnding", "dov::BallRuled", "dov::StrikeRuled",
+                     "dov::FoulBallRuled", "dov::BallCaughtForOut", "dov::FairBallRuled", "dov::HitRuled",
+                     "dov::ReachedOnErrorRuled", "dov::ReachedOnFieldersChoiceRuled", "dov::OutRuled",
+                     "dov::StrikeoutRuled", "dov::BaseOnBallsRuled", "dov::HitByPitchRuled",
+                     "dov::GroundRuleDoubleRuled", "dov::HomerunRuled", "dov::OutOfPlayRuled"}));
+}
+
+TEST(UmpirePosts, AnOutIsSignalledByTheNearestUmpire)
+{
+    struct Case {
+        float x, y;
+        int32_t post;
+    };
+    const Case cases[] = {{0.0f, 0.0f, 0}, {30.0f, 2.0f, 1}, {30.0f, 30.0f, 2}, {2.0f, 30.0f, 3},
+                          {0.0f, 70.0f, 4}, {70.0f, 0.0f, 5}, {-500.0f, -500.0f, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(findNearestUmpirePost(c.x, c.y), c.post) << c.x << ", " << c.y;
 }
 
 struct GameOverCase {

@@ -215,6 +215,20 @@ TEST_F(PlayEndingMonitorTest, EachReasonEndsThePlayAfterItsDelayAndOnlyTheFirstC
     }
 }
 
+TEST_F(PlayEndingMonitorTest, FollowsTheEventsThatEndAPlayInItsOrder)
+{
+    const Game::EventRouter& router = mComponents.front().getRouter();
+    std::vector<std::string> names;
+    for (uint32_t index = 0; index < router.getCount(); ++index)
+        names.push_back(router.getName(index));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "dov::PlayStarting", "dov::NoActionOnPitch", "dov::SharpFoulBall", "dov::FoulBallRuled",
+                         "dov::OutRuled", "dov::RunnerIntentionChanged", "dov::GroundRuleDoubleRuled",
+                         "dov::HomerunRuled", "dov::OutOfPlayRuled", "dov::WalkOffRunRuled",
+                         "dov::BaserunnerRemoved", "dov::HitPredictionAvailable", "dov::PlayAfterPitch",
+                         "dov::CinematicEnding"}));
+}
+
 TEST_F(PlayEndingMonitorTest, TheTransitionIsTheNewBattersOnlyWhileTheHalfInningGoesOn)
 {
     struct Case {
