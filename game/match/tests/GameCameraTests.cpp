@@ -19,10 +19,33 @@ using Game::Testing::CallLog;
 
 constexpr float kFrame_s = 0.05f;
 
-// Writes what the camera announces, stamped with the seconds since its timers started.
+// The shot a cut went to: its id, the state and what the state was given.
+std::string describeShot(const GameCamera& camera)
+{
+    static const char* const kStateNames[] = {"Static",         "Tween",    "Cinematic", "FollowBall",
+                                              "TrackCharacter", "CrowdPov", "BallPath"};
+    const CameraStateIndex index = camera.getCurrentStateIndex();
+    const CameraState& state = camera.getState(index);
+    const CameraShotSettings& settings = state.getSettings();
+    std::string text = std::to_string(settings.mAngleId) + " " + kStateNames[int32_t(index)];
+    if (settings.mTween)
+        text += " T" + std::to_string(settings.mTween - kCameraTweens + 1) + (settings.mMirror ? " mirrored" : "");
+    if (index == CameraStateIndex::Cinematic) {
+        const CameraSetEntry* playing = static_cast<const CameraStateCinematic&>(state).getPlaying();
+        text += std::string(" ") + (playing ? playing->mAnimationName : "none");
+    }
+    if (index == CameraStateIndex::TrackCharacter && !settings.mTrackOnce)
+        text += " following";
+    return text;
+}
+
+// Writes what the camera announces, stamped with the seconds since its timers started, and each
+// shot it cuts to.
 struct Announcements {
     CallLog mLog;
+    CallLog mShots;
     const int* mFrame = nullptr;
+    const GameCamera* mCamera = nullptr;
 
     void add(const char* format, double a = 0.0, double b = 0.0)
     {
@@ -34,7 +57,11 @@ struct Announcements {
     }
     void onStarting(CinematicStarting event) { add("Starting %.0f %.0f", event.kind, event.duringPlay); }
     void onEnding(CinematicEnding event) { add("Ending %.0f %.0f", event.kind, event.duringPlay); }
-    void onAngle(CameraAngleChanged event) { add("Angle %.0f", event.angle); }
+    void onAngle(CameraAngleChanged event)
+    {
+        add("Angle %.0f", event.angle);
+        mShots.push_back(describeShot(*mCamera));
+    }
     void onTransition(ShowTransition event) { add("Transition %.0f %.7f", event.style, event.duration); }
     void onFireworksStarting(FireworksStarting event) { add("Fireworks %.0f", event.show); }
     void onFireworksEnding(FireworksEnding) { add("FireworksEnd"); }
@@ -58,6 +85,7 @@ protected:
         ASSERT_NE(mCamera, nullptr);
         mCameraComponent.tryInitialise();
         ASSERT_TRUE(mCameraComponent.isInitialised());
+        mAnnounced.mCamera = mCamera;
 
         mMatch.subscribe(&Announcements::onStarting, &mAnnounced);
         mMatch.subscribe(&Announcements::onEnding, &mAnnounced);
@@ -221,6 +249,147 @@ TEST_F(GameCameraTest, ASkipEndsTheSequenceOnceAfterAShortTransitionWithNoFurthe
     EXPECT_TRUE(mAnnounced.mLog.empty());
     schedule(2, false);
     EXPECT_FALSE(mCamera->isCinematicSkipped());
+}
+
+TEST_F(GameCameraTest, TheShotsDrawFromTheSharedCounterInTheirOrder)
+{
+    struct Case {
+        int32_t kind;
+        uint32_t counter;
+        CallLog shots;
+        uint32_t counterAfter;
+    };
+    const Case cases[] = {
+        // Even a set of one camera draws.
+        {0, 0, {"400 Cinematic GameStart01"}, 1},
+        // 0.128 < 0.15: the dugouts and bullpens; then 0.444 and 0.051 < 0.5: the pans; then 0.883
+        // and 0.705: the statics. The camera is the next value modulo the set's size.
+        {1, 0, {"401 Cinematic BullPenAway01"}, 2},
+        {1, 1, {"401 Cinematic Pan04"}, 4},
+        {1, 12, {"401 Cinematic Static05"}, 15},
+        // The two low bits of the next value: 3 and 2.
+        {2, 0, {"402 Tween T4"}, 1},
+        {2, 4, {"402 Tween T3"}, 5},
+        {3, 0, {"403 Tween T7", "404 Tween T8 mirrored"}, 1},
+        {3, 4, {"403 Tween T7", "404 Tween T9"}, 5},
+        {4, 0, {"405 Tween T5"}, 0},
+        {5, 0, {"408 Tween T10", "409 Tween T12"}, 0},
+        {6, 0, {"410 Tween T11", "411 Tween T12"}, 0},
+        // 0.128 < 0.5 follows the batter; then the low bit of the next value picks T16.
+        {7, 0, {"412 TrackCharacter following", "413 CrowdPov", "414 BallPath", "415 Tween T16"}, 2},
+        {7, 4, {"412 Tween T17 mirrored", "413 CrowdPov", "414 BallPath", "415 Tween T15"}, 6},
+        {8, 0, {"416 Tween T14", "417 Tween T13 mirrored"}, 1},
+        {9, 0, {"418 Tween T13"}, 0},
+        {10, 0, {"419 Tween T18 mirrored"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.counter);
+        mAnnounced.mShots.clear();
+        resetGlobalRandomState(c.counter);
+        schedule(c.kind, c.kind >= 3 && c.kind <= 9);
+        runFor(20.0f);
+        EXPECT_EQ(mAnnounced.mShots, c.shots);
+        EXPECT_EQ(getGlobalRandomState().mCounter, c.counterAfter);
+    }
+
+    // From one counter, the same shots again.
+    CallLog runs[2];
+    for (CallLog& shots : runs) {
+        mAnnounced.mShots.clear();
+        resetGlobalRandomState(7);
+        for (int32_t kind = 0; kind <= 10; ++kind) {
+            schedule(kind, false);
+            runFor(20.0f);
+        }
+        shots = mAnnounced.mShots;
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0].size(), 18u);
+}
+
+TEST_F(GameCameraTest, AHomeRunAnnouncesFireworksWithItsCrowdShotAndStopsThemWithItsLastShot)
+{
+    schedule(7, true);
+    runFor(20.0f);
+    CallLog cuts;
+    for (const std::string& line : mAnnounced.mLog) {
+        if (line.find("Angle 413") != std::string::npos || line.find("Angle 415") != std::string::npos ||
+            line.find("Fireworks") != std::string::npos)
+            cuts.push_back(line.substr(line.find(' ') + 1));
+    }
+    EXPECT_EQ(cuts, (CallLog{"Fireworks 0", "Angle 413", "FireworksEnd", "Angle 415"}));
+}
+
+TEST_F(GameCameraTest, APlayStartsOnTheBattingViewAndCutsToTheFieldingViewJustAfterContact)
+{
+    post(PlayStarting());
+    EXPECT_EQ(mAnnounced.mShots, (CallLog{"101 Static"}));
+    EXPECT_FALSE(GameCamera::isViewFromPitcher());
+    const CameraShotSettings& view = state(CameraStateIndex::Static).getSettings();
+    EXPECT_FLOAT_EQ(view.mPosition.getX(), -3.35f);
+    EXPECT_FLOAT_EQ(view.mPosition.getY(), -2.65f);
+    EXPECT_FLOAT_EQ(view.mTarget.getX(), 14.0f);
+    EXPECT_FLOAT_EQ(view.mTarget.getY(), 12.0f);
+    EXPECT_FLOAT_EQ(view.mFovDegrees, 42.0f);
+    EXPECT_FLOAT_EQ(view.mNearPlane, 1.2f);
+
+    for (const bool contact : {true, false}) {
+        mAnnounced.mShots.clear();
+        if (contact)
+            post(BallHit(false));
+        else
+            post(PlayAfterPitch(false, false));
+        frame();
+        EXPECT_TRUE(mAnnounced.mShots.empty());
+        runFor(kFrame_s);
+        EXPECT_EQ(mAnnounced.mShots, (CallLog{"300 FollowBall"}));
+        // A sharp foul keeps the fielding view.
+        post(SharpFoulBall());
+        EXPECT_EQ(mAnnounced.mShots.size(), 1u);
+        post(PlayStarting());
+    }
+}
+
+TEST_F(GameCameraTest, ASharpFoulBeforeTheFieldingViewCancelsItAndLooksFromBehindThePlate)
+{
+    post(PlayStarting());
+    post(BallHit(false));
+    post(SharpFoulBall());
+    runFor(1.0f);
+    EXPECT_EQ(mAnnounced.mShots, (CallLog{"101 Static", "303 Static"}));
+}
+
+TEST(SharpFoulViewTests, TheViewStandsBehindThePlateOnTheBallsSideAndLooksAcrossTheField)
+{
+    struct Case {
+        float velocityX, velocityY;
+        float positionX, positionY;
+        float targetX, targetY, targetZ;
+    };
+    const float side = 3.0f * 0.70710678f;
+    const Case cases[] = {
+        // Towards the first-base side, and towards the third-base side.
+        {20.0f, 1.0f, -30.0f - side, -30.0f + side, 10.0f, -10.0f, 4.0f},
+        {1.0f, 20.0f, -30.0f + side, -30.0f - side, -10.0f, 10.0f, 4.0f},
+        // Back over the catcher: the view looks towards second base.
+        {-10.0f, -9.0f, -30.0f + side, -30.0f - side, 10.0f, 10.0f, 2.0f},
+        // No horizontal direction.
+        {0.0f, 0.0f, -30.0f + side, -30.0f - side, -10.0f, 10.0f, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.velocityX << ", " << c.velocityY);
+        const CameraShotSettings view = sharpFoulView(Vector4(c.velocityX, c.velocityY, 5.0f, 0.0f));
+        EXPECT_EQ(view.mAngleId, 303);
+        EXPECT_FLOAT_EQ(view.mPosition.getX(), c.positionX);
+        EXPECT_FLOAT_EQ(view.mPosition.getY(), c.positionY);
+        EXPECT_FLOAT_EQ(view.mPosition.getZ(), 20.0f);
+        EXPECT_FLOAT_EQ(view.mTarget.getX(), c.targetX);
+        EXPECT_FLOAT_EQ(view.mTarget.getY(), c.targetY);
+        EXPECT_FLOAT_EQ(view.mTarget.getZ(), c.targetZ);
+        EXPECT_FLOAT_EQ(view.mFovDegrees, 42.0f);
+        EXPECT_FLOAT_EQ(view.mNearPlane, 1.0f);
+    }
 }
 
 } // namespace
