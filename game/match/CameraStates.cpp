@@ -13,7 +13,7 @@ void CameraStateCinematic::enter(CameraStateIndex previous, const CameraShotSett
     CameraState::enter(previous, settings);
     mPlaying = nullptr;
     if (!settings.mCameraSet.empty())
-        mPlaying = &settings.mCameraSet[randomUint32(getGlobalRandomState()) % settings.mCameraSet.size()];
+        mPlaying = &settings.mCameraSet[randomChoice(getGlobalRandomState(), uint32_t(settings.mCameraSet.size()))];
 }
 
 } // namespace Vornak::dov

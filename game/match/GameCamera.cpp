@@ -6,7 +6,13 @@
 #include "base/GlobalRandomState.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/SimulationComponent.h"
-#include "game/match/MatchSetup.h"
+#include "game/match/Ball.h"
+#include "game/match/GameStateBall.h"
+#include "game/match/GameStateRoot.h"
+#include "game/match/GameStateSituation.h"
+#include "game/match/GameStateTeams.h"
+#include "game/match/GameStateTime.h"
+#include "game/match/MatchRules.h"
 #include "game/season/SeasonGameSetup.h"
 
 namespace Vornak::dov {
@@ -33,24 +39,34 @@ bool gViewFromPitcher = false;
 bool gCameraChanged = false;
 
 // What the camera reads of the running match.
-bool sideHasUser(const MatchTeamRef& side) { return side && side->hasUser(); }
-bool homeHasUser() { return sideHasUser(getMatchSetup().mHomeTeam); }
-bool awayHasUser() { return sideHasUser(getMatchSetup().mAwayTeam); }
-bool topHalf() { return true; }
-bool battingSideHasUser() { return topHalf() ? awayHasUser() : homeHasUser(); }
-bool fieldingSideHasUser() { return topHalf() ? homeHasUser() : awayHasUser(); }
-bool batterBatsRight() { return true; }
-bool pitcherThrowsRight() { return true; }
-uint32_t runnersOnBase() { return 0; }
-uint32_t runnersAtPlayStart() { return 0; }
-bool twoOutsAndBasesLoadedAtPlayStart() { return false; }
-float secondsUntilPredictedLanding() { return 0.0f; }
-Vector4 ballGroundPosition() { return Vector4(0.0f, 0.0f, 0.0f, 0.0f); }
-Vector4 ballVelocity() { return Vector4(0.0f, 0.0f, 0.0f, 0.0f); }
-BaseballPlayerSim* currentBatter() { return nullptr; }
-// The half inning goes on after this play.
-bool playEndsLong() { return false; }
-bool humanTeamWon() { return false; }
+bool sideHasUser(const GameStateTeamRecord& side) { return side.mTeam && side.mTeam->hasUser(); }
+bool homeHasUser(const GameStateRoot& match) { return sideHasUser(match.getTeams().getHome()); }
+bool awayHasUser(const GameStateRoot& match) { return sideHasUser(match.getTeams().getAway()); }
+bool topHalf(const GameStateRoot& match) { return match.getSituation().mTopHalf; }
+// The hand flags are set for left-handers.
+bool batterBatsRight(const GameStateRoot& match) { return !match.getTeams().mBattingHandFlag; }
+bool pitcherThrowsRight(const GameStateRoot& match) { return !match.getTeams().mPitchingHandFlag; }
+
+float secondsUntilPredictedLanding(const GameStateRoot& match)
+{
+    return match.getBall().mHitPrediction.contactClock - match.getTime().mPlayTime_s;
+}
+
+bool ballRightOfDiagonal(const GameStateRoot& match)
+{
+    const Ball* ball = match.getBall().mBall;
+    return ball && ball->getGroundPosition().getY() > ball->getGroundPosition().getX();
+}
+
+// The same choice as the transition at the end of a play: long while the half inning goes on and
+// the game is not over.
+bool playEndsLong(const GameStateRoot& match)
+{
+    const GameStateSituation& situation = match.getSituation();
+    return situation.mAtBatOver && situation.mOuts < kOutLimit &&
+           (situation.mInning < situation.mScheduledInnings || situation.mTopHalf ||
+            situation.mHomeRuns <= situation.mAwayRuns);
+}
 
 float randomFraction() { return randomFloat01(getGlobalRandomState()); }
 
@@ -86,10 +102,8 @@ void GameCamera::initialise()
 template <class E>
 void GameCamera::post(const E& event)
 {
-    Game::SimulationComponent* match = getOwner();
-    while (match->getParent())
-        match = match->getParent();
-    match->broadcastEvent(event);
+    if (const GameStateRoot* match = getGameStateRoot())
+        match->post(event);
 }
 
 void GameCamera::setState(CameraStateIndex index, const CameraShotSettings& settings)
@@ -106,11 +120,14 @@ void GameCamera::setState(CameraStateIndex index, const CameraShotSettings& sett
 
 void GameCamera::onCinematicScheduled(CinematicScheduled event)
 {
+    const GameStateRoot* match = getGameStateRoot();
+    if (!match)
+        return;
     mCinematicActive = true;
     mCinematicSkipped = false;
     mCinematicKind = event.kind;
     mCinematicFlag = event.duringPlay;
-    const bool human = homeHasUser() || awayHasUser();
+    const bool human = homeHasUser(*match) || awayHasUser(*match);
     switch (event.kind) {
     case 0:
         beginSequence(0.0f);
@@ -131,7 +148,7 @@ void GameCamera::onCinematicScheduled(CinematicScheduled event)
         break;
     case 4:
         beginSequence(0.0f);
-        if (twoOutsAndBasesLoadedAtPlayStart())
+        if (match->getSituation().mTwoOutsBasesLoaded)
             addShot(406, 3.95f);
         else
             addShot(405, 2.5f);
@@ -147,9 +164,9 @@ void GameCamera::onCinematicScheduled(CinematicScheduled event)
         addShot(411, 2.0f);
         break;
     case 7: {
-        const uint32_t runners = runnersAtPlayStart();
+        const uint32_t runners = match->getSituation().mRunnersAtPlayStart;
         const float flight_s = runners <= 1 ? 3.666f : runners == 2 ? 4.166f : 5.5f;
-        beginSequence(secondsUntilPredictedLanding() + 1.5f);
+        beginSequence(secondsUntilPredictedLanding(*match) + 1.5f);
         addShot(412, 1.5f);
         addShot(413, 1.5f);
         addShot(414, 3.0f);
@@ -207,8 +224,8 @@ bool GameCamera::usesLongClosingTransition() const
 {
     if (!mCinematicFlag)
         return mCinematicKind == 1;
-    // The same choice as the transition at the end of a play: long when the half inning goes on.
-    return playEndsLong();
+    const GameStateRoot* match = getGameStateRoot();
+    return match && playEndsLong(*match);
 }
 
 void GameCamera::onStartingDue(float) { post(CinematicStarting(mCinematicKind, mCinematicFlag)); }
@@ -244,7 +261,8 @@ void GameCamera::onNextShotDue(float)
         return;
     const int32_t shotId = mShotQueue.front();
     mShotQueue.erase(mShotQueue.begin());
-    playShot(shotId);
+    if (const GameStateRoot* match = getGameStateRoot())
+        playShot(*match, shotId);
 }
 
 
@@ -280,9 +298,9 @@ void GameCamera::playTween(int32_t shotId, uint32_t tweenNumber, bool mirror)
     setState(CameraStateIndex::Tween, settings);
 }
 
-void GameCamera::playShot(int32_t shotId)
+void GameCamera::playShot(const GameStateRoot& match, int32_t shotId)
 {
-    const bool leftHandedBatter = !batterBatsRight();
+    const bool leftHandedBatter = !batterBatsRight(match);
     CameraShotSettings settings;
     settings.mAngleId = shotId;
     switch (shotId) {
@@ -300,14 +318,14 @@ void GameCamera::playShot(int32_t shotId)
         setState(CameraStateIndex::Cinematic, settings);
         break;
     case 402:
-        playTween(shotId, 1 + (randomUint32(getGlobalRandomState()) & 3), leftHandedBatter);
+        playTween(shotId, 1 + randomChoice(getGlobalRandomState(), 4), leftHandedBatter);
         break;
     case 403:
         playTween(shotId, 7, leftHandedBatter);
         break;
     case 404:
         if (randomFraction() < 0.5f)
-            playTween(shotId, 8, topHalf());
+            playTween(shotId, 8, topHalf(match));
         else
             playTween(shotId, 9, leftHandedBatter);
         break;
@@ -322,7 +340,7 @@ void GameCamera::playShot(int32_t shotId)
         break;
     case 409:
     case 411:
-        if (runnersOnBase() >= 2)
+        if (match.getSituation().mRunnerCount >= 2)
             playTween(shotId, 13, randomFraction() < 0.5f);
         else
             playTween(shotId, 12, false);
@@ -332,12 +350,11 @@ void GameCamera::playShot(int32_t shotId)
         break;
     case 412:
         if (randomFraction() < 0.5f) {
-            settings.mCharacter = currentBatter();
             settings.mOffset = Vector4(-3.0f, 6.0f, 1.0f, 0.0f);
             settings.mTrackOnce = false;
             setState(CameraStateIndex::TrackCharacter, settings);
         } else {
-            playTween(shotId, 17, topHalf());
+            playTween(shotId, 17, topHalf(match));
         }
         break;
     case 413:
@@ -349,13 +366,11 @@ void GameCamera::playShot(int32_t shotId)
         break;
     case 415:
         post(FireworksEnding());
-        playTween(shotId, 15 + randomUint32(getGlobalRandomState()) % 2, false);
+        playTween(shotId, 15 + randomChoice(getGlobalRandomState(), 2), false);
         break;
-    case 416: {
-        const Vector4 ball = ballGroundPosition();
-        playTween(shotId, 14, ball.getY() > ball.getX());
+    case 416:
+        playTween(shotId, 14, ballRightOfDiagonal(match));
         break;
-    }
     case 417:
         playTween(shotId, 13, randomFraction() < 0.5f);
         break;
@@ -363,7 +378,7 @@ void GameCamera::playShot(int32_t shotId)
         playTween(shotId, 13, false);
         break;
     case 419:
-        decideGameEndFireworks();
+        decideGameEndFireworks(match);
         playTween(shotId, 18, randomFraction() < 0.5f);
         break;
     default:
@@ -371,13 +386,16 @@ void GameCamera::playShot(int32_t shotId)
     }
 }
 
-void GameCamera::decideGameEndFireworks()
+void GameCamera::decideGameEndFireworks(const GameStateRoot& match)
 {
-    if (homeHasUser() == awayHasUser()) {
+    const bool homeHuman = homeHasUser(match);
+    if (homeHuman == awayHasUser(match)) {
         post(FireworksStarting(1));
         return;
     }
-    if (!humanTeamWon())
+    const GameStateSituation& situation = match.getSituation();
+    const bool humanTeamWon = (situation.mHomeRuns < situation.mAwayRuns) == !homeHuman;
+    if (!humanTeamWon)
         return;
     const SeasonGameContext& context = getSeasonGameContext();
     const SeriesStanding& series = context.mSeries;
@@ -397,17 +415,21 @@ void GameCamera::onSubstitutionMade(SubstitutionMade event)
 
 void GameCamera::choosePlayView()
 {
+    const GameStateRoot* match = getGameStateRoot();
+    if (!match)
+        return;
+    const GameStateTeams& teams = match->getTeams();
     CameraShotSettings settings;
-    gViewFromPitcher = fieldingSideHasUser() && !battingSideHasUser();
+    gViewFromPitcher = sideHasUser(teams.getFieldingRecord()) && !sideHasUser(teams.getBattingRecord());
     if (!gViewFromPitcher) {
-        const float side = batterBatsRight() ? 1.0f : -1.0f;
+        const float side = batterBatsRight(*match) ? 1.0f : -1.0f;
         settings.mAngleId = kBattingViewShot;
         settings.mPosition = Vector4(-3.0f - 0.35f * side, -3.0f + 0.35f * side, 1.9f, 0.0f);
         settings.mTarget = Vector4(13.0f + side, 13.0f - side, -0.5f, 0.0f);
         settings.mFovDegrees = 42.0f;
         settings.mNearPlane = 1.2f;
     } else {
-        const bool right = pitcherThrowsRight();
+        const bool right = pitcherThrowsRight(*match);
         settings.mAngleId = kPitchingViewShot;
         settings.mPosition = Vector4(1.4f * (right ? 20.9f : 27.0f), 1.4f * (right ? 27.0f : 20.9f), 3.64f, 0.0f);
         settings.mTarget = Vector4(0.0f, 0.0f, 1.0f, 0.0f);
@@ -437,7 +459,8 @@ void GameCamera::onSharpFoulBall(SharpFoulBall)
     if (mCurrentState == CameraStateIndex::FollowBall)
         return;
     getOwner()->disconnectTick(&GameCamera::onFieldingViewDue, this);
-    setState(CameraStateIndex::Static, sharpFoulView(ballVelocity()));
+    // The ball keeps no velocity of its own yet: the view is the one of a ball without direction.
+    setState(CameraStateIndex::Static, sharpFoulView(Vector4(0.0f, 0.0f, 0.0f, 0.0f)));
 }
 
 } // namespace Vornak::dov

@@ -16,6 +16,8 @@
 
 namespace Vornak::dov {
 
+class GameStateRoot;
+
 // The shots of the play views and of the cinematics, as CameraAngleChanged announces them.
 enum CameraShotId : int32_t {
     kBattingViewShot = 101,
@@ -79,9 +81,9 @@ private:
 
     void choosePlayView();
     void scheduleFieldingView();
-    void playShot(int32_t shotId);
+    void playShot(const GameStateRoot& match, int32_t shotId);
     void playTween(int32_t shotId, uint32_t tweenNumber, bool mirror);
-    void decideGameEndFireworks();
+    void decideGameEndFireworks(const GameStateRoot& match);
 
     template <class E>
     void post(const E& event);

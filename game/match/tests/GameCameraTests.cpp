@@ -9,7 +9,12 @@
 #include "base/GlobalRandomState.h"
 #include "engine/core/world/PCluster.h"
 #include "game/match/GameCamera.h"
+#include "game/match/GameStateBall.h"
+#include "game/match/GameStateRoot.h"
+#include "game/match/GameStateSituation.h"
+#include "game/match/GameStateTeams.h"
 #include "game/match/MatchSetup.h"
+#include "game/season/SeasonGameSetup.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
 namespace Vornak::dov {
@@ -72,11 +77,14 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        registerFramework({&Plinth::getClassDescriptorFor<GameCamera>()});
+        registerFramework(
+            {&Plinth::getClassDescriptorFor<GameStateRoot>(), &Plinth::getClassDescriptorFor<GameCamera>()});
         resetGlobalRandomState();
         resetMatchSetup();
         mAnnounced.mFrame = &mFrame;
 
+        // The camera's component below the match's root, as the game object builds them.
+        mMatch.mLogicClassDescName.set("GameStateRoot");
         mCameraComponent.mLogicClassDescName.set("GameCamera");
         mMatch.attachLogic(mCluster, &mQueue);
         ASSERT_EQ(mMatch.addChild(mCameraComponent), Plinth::PE_OK);
@@ -84,7 +92,10 @@ protected:
         mCamera = dynamic_cast<GameCamera*>(mCameraComponent.getLogic());
         ASSERT_NE(mCamera, nullptr);
         mCameraComponent.tryInitialise();
-        ASSERT_TRUE(mCameraComponent.isInitialised());
+        mMatch.tryInitialise();
+        ASSERT_TRUE(mMatch.isInitialised());
+        mRoot = getGameStateRoot();
+        ASSERT_EQ(mRoot, mMatch.getLogic());
         mAnnounced.mCamera = mCamera;
 
         mMatch.subscribe(&Announcements::onStarting, &mAnnounced);
@@ -96,6 +107,11 @@ protected:
     }
     void TearDown() override
     {
+        getSeasonGameContext() = SeasonGameContext();
+        if (mRoot)
+            mRoot->release();
+        mCameraComponent.release(mCluster);
+        mMatch.release(mCluster);
         resetMatchSetup();
         FrameworkTest::TearDown();
     }
@@ -133,6 +149,7 @@ protected:
     Game::SimulationComponent mMatch;
     Game::SimulationComponent mCameraComponent;
     GameCamera* mCamera = nullptr;
+    GameStateRoot* mRoot = nullptr;
     int mFrame = 0;
     Announcements mAnnounced;
 };
@@ -308,17 +325,128 @@ TEST_F(GameCameraTest, TheShotsDrawFromTheSharedCounterInTheirOrder)
     EXPECT_EQ(runs[0].size(), 18u);
 }
 
-TEST_F(GameCameraTest, AHomeRunAnnouncesFireworksWithItsCrowdShotAndStopsThemWithItsLastShot)
+TEST_F(GameCameraTest, AHomeRunStartsAfterThePredictedLandingAndFiresFireworksFromTheCrowdShotToTheLast)
 {
+    mRoot->getBall().mHitPrediction.contactClock = 2.0f;
+    mRoot->getSituation().mRunnersAtPlayStart = 2;
+    resetGlobalRandomState(4);
     schedule(7, true);
-    runFor(20.0f);
-    CallLog cuts;
+    runFor(15.0f);
+    CallLog milestones;
     for (const std::string& line : mAnnounced.mLog) {
-        if (line.find("Angle 413") != std::string::npos || line.find("Angle 415") != std::string::npos ||
-            line.find("Fireworks") != std::string::npos)
-            cuts.push_back(line.substr(line.find(' ') + 1));
+        if (line.find("Transition") == std::string::npos)
+            milestones.push_back(line);
     }
-    EXPECT_EQ(cuts, (CallLog{"Fireworks 0", "Angle 413", "FireworksEnd", "Angle 415"}));
+    // 1.5 s after the landing; the last shot lasts 4.166 / 1.2 s with two runners on at the pitch.
+    EXPECT_EQ(milestones, (CallLog{
+                              "3.50 Starting 7 1",
+                              "3.50 Angle 412",
+                              "5.00 Fireworks 0",
+                              "5.00 Angle 413",
+                              "6.50 Angle 414",
+                              "9.50 FireworksEnd",
+                              "9.50 Angle 415",
+                              "13.00 Ending 7 1",
+                          }));
+}
+
+TEST_F(GameCameraTest, ALeftHandedBatterMirrorsHisShotsAndTwoRunnersOnTurnTheWalkShot)
+{
+    GameStateSituation& situation = mRoot->getSituation();
+    mRoot->getTeams().mBattingHandFlag = true;
+    situation.mTopHalf = false;
+    situation.mRunnerCount = 2;
+    const std::pair<int32_t, uint32_t> runs[] = {{3, 0}, {3, 4}, {5, 0}, {2, 0}};
+    for (const auto& [kind, counter] : runs) {
+        resetGlobalRandomState(counter);
+        schedule(kind, kind != 2);
+        runFor(5.0f);
+    }
+    EXPECT_EQ(mAnnounced.mShots, (CallLog{"403 Tween T7 mirrored", "404 Tween T8", "403 Tween T7 mirrored",
+                                          "404 Tween T9 mirrored", "408 Tween T10 mirrored",
+                                          "409 Tween T13 mirrored", "402 Tween T4 mirrored"}));
+}
+
+TEST_F(GameCameraTest, APlayEndingCinematicClosesWithTheLongTransitionOnlyWhileTheGameGoesOn)
+{
+    struct Case {
+        const char* name;
+        bool atBatOver;
+        uint32_t outs, inning;
+        bool topHalf;
+        uint32_t home, away;
+        int32_t closingStyle;
+    };
+    const Case cases[] = {
+        {"at-bat goes on", false, 1, 3, true, 0, 0, 0},
+        {"third out", true, 3, 3, true, 0, 0, 0},
+        {"early inning", true, 1, 3, false, 5, 0, 1},
+        {"top of the ninth", true, 1, 9, true, 5, 0, 1},
+        {"home behind in the ninth", true, 1, 9, false, 2, 4, 1},
+        {"home tied in the ninth", true, 1, 9, false, 4, 4, 1},
+        {"home ahead in the ninth", true, 1, 9, false, 5, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameStateSituation& situation = mRoot->getSituation();
+        situation.mAtBatOver = c.atBatOver;
+        situation.mOuts = c.outs;
+        situation.mInning = c.inning;
+        situation.mTopHalf = c.topHalf;
+        situation.mHomeRuns = c.home;
+        situation.mAwayRuns = c.away;
+        mAnnounced.mLog.clear();
+        schedule(9, true);
+        runFor(4.0f);
+        ASSERT_GE(mAnnounced.mLog.size(), 2u);
+        const std::string closing = mAnnounced.mLog[mAnnounced.mLog.size() - 2];
+        EXPECT_EQ(closing, c.closingStyle == 1 ? "3.30 Transition 1 0.8000000" : "3.40 Transition 0 0.2666667");
+        EXPECT_EQ(mAnnounced.mLog.back(), "3.50 Ending 9 1");
+    }
+}
+
+TEST_F(GameCameraTest, TheGameEndShotFiresFireworksForAWinOfTheHumanSideByTheSeriesItClinches)
+{
+    struct Case {
+        const char* name;
+        bool homeHuman, awayHuman;
+        uint32_t home, away;
+        bool playoffs, final;
+        uint32_t wins, seriesLength;
+        // -1: none.
+        int32_t show;
+    };
+    const Case cases[] = {
+        {"computer against computer", false, false, 2, 5, false, false, 0, 0, 1},
+        {"human against human", true, true, 5, 2, false, false, 0, 0, 1},
+        {"home human wins", true, false, 5, 2, false, false, 0, 0, 1},
+        {"home human loses", true, false, 2, 5, false, false, 0, 0, -1},
+        {"away human wins", false, true, 2, 5, false, false, 0, 0, 1},
+        {"away human loses", false, true, 5, 2, false, false, 0, 0, -1},
+        {"first stage clinched", true, false, 5, 2, true, false, 2, 5, 2},
+        {"final clinched", true, false, 5, 2, true, true, 3, 7, 3},
+        {"final goes on", true, false, 5, 2, true, true, 2, 7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        getMatchSetup().mHomeTeam->mSlots[0].mUser = c.homeHuman ? 1 : 0;
+        getMatchSetup().mAwayTeam->mSlots[0].mUser = c.awayHuman ? 2 : 0;
+        mRoot->getSituation().mHomeRuns = c.home;
+        mRoot->getSituation().mAwayRuns = c.away;
+        SeasonGameContext& context = getSeasonGameContext();
+        context.mIsPlayoffs = c.playoffs;
+        context.mSeries = SeriesStanding{c.final, c.wins, 0, c.seriesLength};
+        mAnnounced.mLog.clear();
+        schedule(10, false);
+        runFor(kFrame_s);
+        CallLog fireworks;
+        for (const std::string& line : mAnnounced.mLog) {
+            if (line.find("Fireworks") != std::string::npos)
+                fireworks.push_back(line);
+        }
+        EXPECT_EQ(fireworks, c.show < 0 ? CallLog{} : CallLog{"0.05 Fireworks " + std::to_string(c.show)});
+        runFor(15.0f);
+    }
 }
 
 TEST_F(GameCameraTest, APlayStartsOnTheBattingViewAndCutsToTheFieldingViewJustAfterContact)
@@ -327,11 +455,8 @@ TEST_F(GameCameraTest, APlayStartsOnTheBattingViewAndCutsToTheFieldingViewJustAf
     EXPECT_EQ(mAnnounced.mShots, (CallLog{"101 Static"}));
     EXPECT_FALSE(GameCamera::isViewFromPitcher());
     const CameraShotSettings& view = state(CameraStateIndex::Static).getSettings();
-    EXPECT_FLOAT_EQ(view.mPosition.getX(), -3.35f);
-    EXPECT_FLOAT_EQ(view.mPosition.getY(), -2.65f);
     EXPECT_FLOAT_EQ(view.mTarget.getX(), 14.0f);
     EXPECT_FLOAT_EQ(view.mTarget.getY(), 12.0f);
-    EXPECT_FLOAT_EQ(view.mFovDegrees, 42.0f);
     EXPECT_FLOAT_EQ(view.mNearPlane, 1.2f);
 
     for (const bool contact : {true, false}) {
@@ -349,6 +474,47 @@ TEST_F(GameCameraTest, APlayStartsOnTheBattingViewAndCutsToTheFieldingViewJustAf
         EXPECT_EQ(mAnnounced.mShots.size(), 1u);
         post(PlayStarting());
     }
+}
+
+TEST_F(GameCameraTest, AHumanFieldingAgainstTheComputerSeesThePitchingViewAndEveryOtherPlayTheBattingView)
+{
+    struct Case {
+        const char* name;
+        bool homeHuman, awayHuman;
+        bool leftHandedPitcher;
+        const char* shot;
+        float positionX, positionY;
+    };
+    // The away side bats in the top half.
+    const Case cases[] = {
+        {"computer against computer", false, false, false, "101 Static", -3.35f, -2.65f},
+        {"human batting", false, true, false, "101 Static", -3.35f, -2.65f},
+        {"human against human", true, true, false, "101 Static", -3.35f, -2.65f},
+        {"human fielding", true, false, false, "202 Static", 29.26f, 37.8f},
+        {"human fielding, left-handed pitcher", true, false, true, "202 Static", 37.8f, 29.26f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        getMatchSetup().mHomeTeam->mSlots[1].mUser = c.homeHuman ? 1 : 0;
+        getMatchSetup().mAwayTeam->mSlots[0].mUser = c.awayHuman ? 2 : 0;
+        mRoot->getTeams().mPitchingHandFlag = c.leftHandedPitcher;
+        mAnnounced.mShots.clear();
+        post(PlayStarting());
+        EXPECT_EQ(mAnnounced.mShots, CallLog{c.shot});
+        const bool fromPitcher = c.shot[0] == '2';
+        EXPECT_EQ(GameCamera::isViewFromPitcher(), fromPitcher);
+        const CameraShotSettings& view = state(CameraStateIndex::Static).getSettings();
+        EXPECT_FLOAT_EQ(view.mPosition.getX(), c.positionX);
+        EXPECT_FLOAT_EQ(view.mPosition.getY(), c.positionY);
+        EXPECT_FLOAT_EQ(view.mFovDegrees, fromPitcher ? 10.0f : 42.0f);
+    }
+
+    // A substitution on the field chooses again; one off it does not.
+    mAnnounced.mShots.clear();
+    post(SubstitutionMade(0, 0, SubstitutionChange{}, false));
+    getMatchSetup().mHomeTeam->mSlots[1].mUser = 0;
+    post(SubstitutionMade(0, 0, SubstitutionChange{}, true));
+    EXPECT_EQ(mAnnounced.mShots, CallLog{"101 Static"});
 }
 
 TEST_F(GameCameraTest, ASharpFoulBeforeTheFieldingViewCancelsItAndLooksFromBehindThePlate)
