@@ -1,6 +1,5 @@
 #include "game/match/GameCamera.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "base/GlobalRandomState.h"

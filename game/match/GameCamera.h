@@ -1,9 +1,9 @@
 #pragma once
 // The logic that owns the match's view: it picks the play views when a play starts and after
 // contact, the fixed view of a sharp foul ball, and turns each scheduled cinematic into a timed
-// sequence of shots, announcing its start, every cut and its end. Sequences run on the timers of
-// its own component; its events go to the top of the match's component tree. Nothing is drawn yet:
-// the states keep the settings of their shots.
+// sequence of shots, announcing its start, every cut and its end. It hears the match at its own
+// component, runs its sequences on that component's timers and posts through the game state root;
+// outside a match it does nothing. Nothing is drawn yet: the states keep the settings of their shots.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -24,18 +24,17 @@ enum CameraShotId : int32_t {
     kPitchingViewShot = 202,
     kFieldingViewShot = 300,
     kSharpFoulViewShot = 303,
-    kFirstCinematicShot = 400,
-    kLastCinematicShot = 419,
 };
 
 class GameCamera : public Game::SimulationLogic {
 public:
     PLINTH_REFLECTED_CLASS(GameCamera);
 
+    // The seven states, Static current.
     GameCamera();
     ~GameCamera() override;
 
-    // Creates the states, Static current, and connects the match events at its own component.
+    // Connects the match events at its own component.
     void initialise() override;
 
     // The only way the view changes: the current state's exit, then the new state's enter with
@@ -46,7 +45,6 @@ public:
     const CameraState& getState(CameraStateIndex index) const { return *mStates[size_t(index)]; }
     bool isCinematicActive() const { return mCinematicActive; }
     bool isCinematicSkipped() const { return mCinematicSkipped; }
-    int32_t getCinematicKind() const { return mCinematicKind; }
 
     // Whether the player sees the play from behind the pitcher; the controls mirror the stick by it.
     static bool isViewFromPitcher();

@@ -451,8 +451,10 @@ TEST_F(GameCameraTest, TheGameEndShotFiresFireworksForAWinOfTheHumanSideByTheSer
 
 TEST_F(GameCameraTest, APlayStartsOnTheBattingViewAndCutsToTheFieldingViewJustAfterContact)
 {
+    GameCamera::clearCameraChanged();
     post(PlayStarting());
     EXPECT_EQ(mAnnounced.mShots, (CallLog{"101 Static"}));
+    EXPECT_TRUE(GameCamera::hasCameraChanged());
     EXPECT_FALSE(GameCamera::isViewFromPitcher());
     const CameraShotSettings& view = state(CameraStateIndex::Static).getSettings();
     EXPECT_FLOAT_EQ(view.mTarget.getX(), 14.0f);
