@@ -8,6 +8,7 @@
 #include "game/match/BaseballGameBase.h"
 #include "game/match/BaseballGameLoader.h"
 #include "game/match/BaseballGameSim.h"
+#include "game/match/GameCamera.h"
 #include "game/match/GameFlowMonitor.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/PlayEndingMonitor.h"
@@ -29,6 +30,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<BaseballGameLoader>,
     registration<GameFlowMonitor>,
     registration<PlayEndingMonitor>,
+    registration<GameCamera>,
 };
 
 } // namespace
