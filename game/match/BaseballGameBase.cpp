@@ -72,9 +72,9 @@ void BaseballGameBase::loadResources()
     ballState.mBall = ball;
     ballState.mFlightPath = path;
 
-    for (const char* monitor : {"PlayEndingMonitor", "GameFlowMonitor"}) {
-        if (!createMatchEntity(monitor))
-            return fail("a monitor of the flow could not be made", Plinth::PE_OUT_OF_MEMORY);
+    for (const char* watcher : {"GameCamera", "PlayEndingMonitor", "GameFlowMonitor"}) {
+        if (!createMatchEntity(watcher))
+            return fail("the camera or a monitor of the flow could not be made", Plinth::PE_OUT_OF_MEMORY);
     }
 
     Game::DbComponent* database = Game::findComponent<Game::DbComponent>(*getOwner()->getEntity());

@@ -11,7 +11,6 @@
 //   that many bases, H a home run, x a ball on which a runner is thrown out stealing; "+n" after
 //   the last of these scores n runs on the play.
 // ("sss" strikes out swinging, "bbbb" walks, "bcH+2" hits a two-run home run on the third pitch.)
-// Until a camera answers them, the driver plays each scheduled cinematic for a fixed time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,8 +59,6 @@ using HalfInningScript = std::vector<std::string>;
 class MatchDriver : public Game::Testing::FrameworkTest {
 public:
     static constexpr float kFrame_s = 0.05f;
-    // How long the driver's stand-in camera shows a cinematic.
-    static constexpr float kCinematic_s = 0.5f;
     static constexpr int32_t kHomeTeam = 1;
     static constexpr int32_t kAwayTeam = 2;
     // The out kind of a batter thrown out at first.
@@ -125,7 +122,6 @@ public:
         top.subscribe(&MatchDriver::onPlayStarted, this);
         top.subscribe(&MatchDriver::onAtBatStarting, this);
         top.subscribe(&MatchDriver::onHalfInningStarting, this);
-        top.subscribe(&MatchDriver::onCinematicScheduled, this);
         top.subscribe(&MatchDriver::onRunScored, this);
     }
 
@@ -209,8 +205,6 @@ public:
     std::vector<float> mEntryTimes;
     // How often the loader said the game was ready.
     uint32_t mGameReadyCount = 0;
-    // Whether the driver stands in for the camera.
-    bool mPlaysCinematics = true;
 
 private:
     void loadSide(MatchTeam& side, int32_t team)
@@ -251,15 +245,6 @@ private:
         const GameStateSituation& situation = mRoot->getSituation();
         ++mRunsByHalf[(situation.mInning - 1) * 2 + (situation.mTopHalf ? 0 : 1)];
     }
-    void onCinematicScheduled(CinematicScheduled event)
-    {
-        if (!mPlaysCinematics)
-            return;
-        mRoot->post(CinematicStarting(event.kind, event.duringPlay));
-        mRoot->getComponent().connectOnce(kCinematic_s, &MatchDriver::onCinematicOver, this, true,
-                                          CinematicFields{event.kind, event.duringPlay});
-    }
-    void onCinematicOver(float, CinematicFields cinematic) { mRoot->post(CinematicEnding(cinematic)); }
 
     // The next pitch of the at-bat and what follows from it.
     void onPlayStarted(PlayStarted)

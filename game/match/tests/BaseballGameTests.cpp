@@ -28,10 +28,26 @@ protected:
     {
         return entriesStartingWith({"Game", "HalfInning", "CinematicScheduled 0", "CinematicScheduled 10"});
     }
-    // The entries from the first `from` up to and including the first `to` after it.
+    // The log without the camera's own output: its cuts, its fireworks and the transitions of a
+    // cinematic.
+    Lines flow() const
+    {
+        Lines kept;
+        bool cinematic = false;
+        for (const std::string& entry : mLog.entries()) {
+            if (entry.starts_with("CinematicScheduled") || entry.starts_with("CinematicEnding"))
+                cinematic = entry.starts_with("CinematicScheduled");
+            if (entry == "CameraAngleChanged" || entry.starts_with("Fireworks") ||
+                (cinematic && entry.starts_with("ShowTransition")))
+                continue;
+            kept.push_back(entry);
+        }
+        return kept;
+    }
+    // The flow from the first `from` up to and including the first `to` after it.
     Lines between(const std::string& from, const std::string& to) const
     {
-        const Lines& entries = mLog.entries();
+        const Lines entries = flow();
         const auto start = std::find(entries.begin(), entries.end(), from);
         const auto end = std::find(start, entries.end(), to);
         return end == entries.end() ? Lines{} : Lines(start, end + 1);
@@ -57,7 +73,7 @@ TEST_F(BaseballGameTest, NineInningsArePlayedInTheFlowsOrderWithTheScoreAsScript
         {"F", "F", "F"},               {"G", "G", "G"},
     };
     startMatch(game);
-    ASSERT_TRUE(runUntil("CinematicScheduled 10", kGameLimit_s));
+    ASSERT_TRUE(runUntil("CinematicEnding 10", kGameLimit_s));
     // Nothing follows the closing cinematic.
     runUntil("", 5.0f);
 
@@ -70,7 +86,7 @@ TEST_F(BaseballGameTest, NineInningsArePlayedInTheFlowsOrderWithTheScoreAsScript
     }
     expected.insert(expected.end(), {"GameEnding", "CinematicScheduled 10"});
     EXPECT_EQ(outline(), expected);
-    EXPECT_EQ(mLog.entries().back(), "CinematicEnding 10");
+    EXPECT_EQ(flow().back(), "CinematicEnding 10");
     EXPECT_EQ(lineScore(), (std::array<std::string, 2>{"0 1 0 0 2 0 0 1 0", "0 0 1 0 0 1 0 0 0"}));
     const GameStateSituation& situation = mRoot->getSituation();
     EXPECT_EQ(situation.mAwayRuns, 4u);
@@ -96,7 +112,7 @@ TEST_F(BaseballGameTest, NineInningsArePlayedInTheFlowsOrderWithTheScoreAsScript
     // The away side's batters: the order runs 1 to 9 and starts again at 1 with the tenth.
     Lines awayBatters;
     bool top = true;
-    for (const std::string& entry : mLog.entries()) {
+    for (const std::string& entry : flow()) {
         if (entry.starts_with("HalfInningStarting"))
             top = entry.ends_with("top");
         if (top && entry.starts_with("AtBatStarting") && awayBatters.size() < 11)
