@@ -13,10 +13,11 @@ namespace {
 
 constexpr uint32_t kDebugInnings = 2;
 
-// The owner of the line-up answers: the component keeps each answer's connection until it has run,
-// so the owner lives for the whole run. It keeps the sides it loads, whatever the set-up holds by
-// then; a set-up made while an earlier one's answers are on their way takes those too, and its own,
-// which come after them, replace what they wrote.
+// The owner of the line-up answers, for the whole run, since the component keeps each answer's
+// connection until it has run. It holds the sides of the latest set-up, so their answers reach them
+// even when the menus have replaced the set-up's sides meanwhile. A set-up made while an earlier
+// one's answers are still on their way takes those too; its own come after them and replace what
+// they wrote.
 class DebugLineupLoad {
 public:
     void begin(const MatchTeamRef& home, const MatchTeamRef& away, Game::DbComponent& database,
