@@ -1,0 +1,7 @@
+#include "game/match/GameStateStatistics.h"
+
+namespace Vornak::dov {
+
+GameStateStatistics::GameStateStatistics(Game::SimulationComponent&) {}
+
+} // namespace Vornak::dov
