@@ -6,6 +6,8 @@
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/GameStateRoot.h"
+#include "game/match/GlobalStatsGatherUtility.h"
+#include "game/match/PerPlayerStatsGatherUtility.h"
 
 namespace Vornak::dov {
 
@@ -19,6 +21,8 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<Ball>,
     registration<BallFlightPath>,
     registration<AIPitching>,
+    registration<GlobalStatsGatherUtility>,
+    registration<PerPlayerStatsGatherUtility>,
 };
 
 } // namespace
