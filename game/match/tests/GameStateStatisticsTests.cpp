@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "game/match/BoxScoreRules.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/tests/StatisticsTestMatch.h"
+#include "game/season/QueryRunner.h"
+#include "game/season/SeasonRecords.h"
+#include "game/season/SeasonStatistics.h"
+#include "game/sql/DatabaseThread.h"
+#include "game/testing/SaveFixtures.h"
 
 using namespace Vornak::dov;
 using namespace Vornak::dov::Testing;
@@ -258,4 +267,96 @@ TEST_F(GameStateStatisticsTest, TheBoxScoreListsTheRosterTheBattersAndTheManOnTh
     std::vector<PitchingStatistics> pitching;
     statistics().collectPitching(kHomeTeam, pitching);
     EXPECT_TRUE(pitching.empty());
+}
+
+namespace {
+
+struct SaveDescriptor : Vornak::Game::DbDescriptor {
+    explicit SaveDescriptor(std::string path) : mPath(std::move(path)) {}
+    const char* getDatabasePath() const override { return mPath.c_str(); }
+    std::string mPath;
+};
+
+} // namespace
+
+// A side's season totals come through the database thread and are added to its players' lines of
+// this game unless the live line alone is asked for.
+TEST_F(GameStateStatisticsTest, SeasonTotalsAreLoadedThroughTheDatabaseThreadAndAddedToTheGameLines)
+{
+    Vornak::Game::Testing::DatabaseFolder folder;
+    const SaveDescriptor save(folder / "save.sqlite");
+    std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, save.mPath);
+    Vornak::Game::DbConnection connection;
+    ASSERT_EQ(connection.open(save.mPath.c_str()), Plinth::PE_OK);
+    int32_t seasonID = 0;
+    ASSERT_TRUE(readNewSeasonID(runQuery(connection, Vornak::Game::DbQuery(writeNewSeason(3, 0, {30, 40, 50, 60}).getText())),
+                                seasonID));
+    const Vornak::Game::DbQueryResult players =
+        runQuery(connection, Vornak::Game::DbQuery("select ID from baseball_players where teamID = 3 order by ID;"));
+    ASSERT_GE(players.getRowCount(), 2u);
+    const int32_t batterID = int32_t(players.getValueAt(0, 0).getInt64());
+    const int32_t pitcherID = int32_t(players.getValueAt(1, 0).getInt64());
+
+    // Last season's lines, written with the season's own writers.
+    CumulativeStatistics stored;
+    stored.mTeamID = 3;
+    OffensiveStatistics& batting = stored.mBatting.emplace_back();
+    batting.mIdentity = {3, batterID, false};
+    batting.mAtBats = 40;
+    batting.mHits = 12;
+    PitchingStatistics& pitching = stored.mPitching.emplace_back();
+    pitching.mIdentity = {3, pitcherID, false};
+    pitching.mWins = 4;
+    pitching.mOutsPitched = 120;
+    std::vector<Vornak::Game::DbQuery> writes;
+    storeTeamStatistics(stored, seasonID, false, writes);
+    ASSERT_EQ(runQueries(connection, writes), Plinth::PE_OK);
+
+    // The home side becomes team 3, its first two places the batter and the pitcher.
+    Lineup& lineup = home().mLineup;
+    lineup.setConfiguration(0, 3, 3);
+    for (LineupEntry& entry : lineup.getEntries())
+        entry.mSideID = 3;
+    lineup.getEntries()[0].mPlayerID = pitcherID;
+    lineup.getEntries()[1].mPlayerID = batterID;
+    lineup.getEntries()[1].mPrimaryPositionID = 2;
+
+    Vornak::Game::DatabaseThread thread;
+    ASSERT_EQ(thread.start(folder.path().c_str()), Plinth::PE_OK);
+    Vornak::Game::DbComponent database;
+    database.setDatabaseThread(&thread);
+    statistics().loadSeasonStatistics(kHomeTeam, database, save, lineup, false, seasonID, false);
+    for (int update = 0; update < 2; ++update) {
+        ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+        ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+    }
+    EXPECT_EQ(thread.stop(), Plinth::PE_OK);
+
+    const CumulativeStatistics& holder = statistics().getSeasonHolder(kHomeTeam);
+    EXPECT_EQ(holder.mBatting.size(), 18u);
+    EXPECT_EQ(holder.mPitching.size(), 4u) << "a record for each pitcher of the roster";
+
+    post(HalfInningStarting(1, false));
+    post(AtBatStarting(PlayerKey{3, batterID, false}));
+    post(HitRuled(1, true, true));
+    const PlayerKey batter{3, batterID, false};
+    OffensiveStatistics live;
+    statistics().offensiveStatistics(kHomeTeam, batter, live, true);
+    EXPECT_EQ(live.mHits, 1u);
+    OffensiveStatistics withSeason;
+    statistics().offensiveStatistics(kHomeTeam, batter, withSeason, false);
+    EXPECT_EQ(withSeason.mHits, 13u);
+    EXPECT_EQ(withSeason.mAtBats, 41u);
+
+    PitchingStatistics pitcher;
+    statistics().pitchingStatistics(kHomeTeam, PlayerKey{3, pitcherID, false}, pitcher, false);
+    EXPECT_EQ(pitcher.mWins, 4u);
+    EXPECT_EQ(pitcher.mOutsPitched, 120u);
+
+    CumulativeStatistics box;
+    statistics().buildBoxScore(kHomeTeam, box, false);
+    EXPECT_EQ(box.mBatting[1].mHits, 13u);
+    CumulativeStatistics liveBox;
+    statistics().buildBoxScore(kHomeTeam, liveBox, true);
+    EXPECT_EQ(liveBox.mBatting[1].mHits, 1u);
 }
