@@ -29,6 +29,24 @@ uint32_t randomUint32(RandomState& state) { return counterHash(++state.mCounter)
 
 float randomFloat01(RandomState& state) { return float(double(randomUint32(state)) / kLargestHash); }
 
+uint32_t randomChoice(RandomState& state, uint32_t choices)
+{
+    const uint32_t mixed = randomUint32(state);
+    return choices == 0 ? 0 : mixed % choices;
+}
+
+Vectormath::Scalar::Aos::Vector3 randomInSphere(RandomState& state, float radius)
+{
+    const float diameter = 2.0f * radius;
+    for (;;) {
+        const float z = diameter * randomFloat01(state) - radius;
+        const float y = diameter * randomFloat01(state) - radius;
+        const float x = diameter * randomFloat01(state) - radius;
+        if (x * x + y * y + z * z <= radius * radius)
+            return {x, y, z};
+    }
+}
+
 float randomSigned(RandomState& state)
 {
     return float(2.0 * (double(randomUint32(state)) / kLargestHash) - 1.0);

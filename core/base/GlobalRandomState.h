@@ -4,6 +4,8 @@
 // fixed order, so two runs from the same counter value take the same decisions.
 #include <cstdint>
 
+#include "engine/core/maths/Vectormath.h"
+
 namespace Vornak {
 
 struct RandomState {
@@ -24,5 +26,10 @@ uint32_t randomUint32(RandomState& state);
 float randomFloat01(RandomState& state);
 // 2r - 1 of the next value, in [-1, 1].
 float randomSigned(RandomState& state);
+// One of `choices` (0 to choices - 1): the mixed value modulo the count; 0 when there are none.
+uint32_t randomChoice(RandomState& state, uint32_t choices);
+// A point within `radius` of the origin: three values per try, z from the first, y from the
+// second, x from the third, tried again while the point lies outside.
+Vectormath::Scalar::Aos::Vector3 randomInSphere(RandomState& state, float radius);
 
 } // namespace Vornak

@@ -11,6 +11,7 @@
 #include "base/Unique.h"
 #include "engine/core/containers/PString.h"
 #include "engine/core/diagnostics/PResult.h"
+#include "events/PlayerKey.h"
 #include "game/season/PerformanceStatistics.h"
 #include "game/sql/DbConnection.h"
 #include "game/sql/DbQuery.h"
@@ -51,6 +52,10 @@ struct SkillState {
 
 struct LineupEntry {
     float skill(Skill which) const { return mSkills.mCurrentSkills[uint32_t(which)]; }
+    // The player as the match and its events name him.
+    PlayerKey getKey() const { return {mSideID, mPlayerID, mAnyTeam}; }
+    // A pitcher by trade, wherever he plays now.
+    bool isPitcher() const { return mPrimaryPositionID == kPitcherPosition; }
 
     int32_t mSideID = 0;
     int32_t mPlayerID = 0;

@@ -1,0 +1,78 @@
+#pragma once
+// The two sides of the match and the users playing them: a record per team (home first) holding
+// the match set-up's side, and four role slots, pitching, fielding, batting and baserunning, which
+// follow the sides' users at every at-bat. An empty slot means the computer plays that role.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "events/GameEvents.h"
+#include "game/season/MatchTeam.h"
+
+namespace Vornak::dov {
+
+class GameStateRoot;
+struct LineupEntry;
+
+struct GameStateTeamRecord {
+    bool mIsHome = false;
+    // Filled from the database as the match is built.
+    std::string mName;
+    MatchTeamRef mTeam;
+};
+
+enum class UserRole : uint32_t { Pitching, Fielding, Batting, Baserunning };
+constexpr uint32_t kUserRoleCount = 4;
+
+// The egos of a user slot, in their order.
+enum class EgoDiscipline : uint32_t { Batting, Baserunning, Pitching, Fielding };
+
+class GameStateTeams {
+public:
+    // Takes the match set-up's two sides, home and away; every role slot empty.
+    explicit GameStateTeams(GameStateRoot& root);
+    GameStateTeams(const GameStateTeams&) = delete;
+    GameStateTeams& operator=(const GameStateTeams&) = delete;
+
+    GameStateTeamRecord& getHome() { return mHome; }
+    GameStateTeamRecord& getAway() { return mAway; }
+    const GameStateTeamRecord& getHome() const { return mHome; }
+    const GameStateTeamRecord& getAway() const { return mAway; }
+    // The away team bats in the top half, the home team in the bottom half.
+    const GameStateTeamRecord& getBattingRecord() const;
+    const GameStateTeamRecord& getFieldingRecord() const;
+
+    const UserSlot& getSlot(UserRole role) const { return mSlots[uint32_t(role)]; }
+    bool isUserPlaying(UserRole role) const { return !getSlot(role).isEmpty(); }
+    // The ego weight of the role's user in one discipline.
+    float getEgoWeight(UserRole role, EgoDiscipline discipline) const;
+
+    // The batting side's line-up entry whose batting-order number is its current batting position;
+    // null when none has it.
+    const LineupEntry* findCurrentBatterEntry() const;
+    // Copies that batter's key; leaves `batter` as it was when there is none.
+    void getCurrentBatter(PlayerKey& batter) const;
+    // The hand flags for the coming at-bat, from the fielding side's pitcher and the current batter
+    // (or the debug overrides).
+    void prepareBattingSide();
+
+    std::array<UserSlot, kUserRoleCount> mSlots;
+    bool mPitchingHandFlag = false;
+    bool mBattingHandFlag = false;
+    // Written and read by the players' defense and offense states.
+    void* mDefenseState = nullptr;
+    void* mOffenseState = nullptr;
+    bool mPlayStarted = false;
+    // An in-game line-up change waiting for the next play; the line-up screen takes it.
+    void* mPendingLineupRequest = nullptr;
+
+private:
+    void onAtBatStarting(AtBatStarting event);
+    void onPlayStarting(PlayStarting event);
+
+    GameStateRoot& mRoot;
+    GameStateTeamRecord mHome;
+    GameStateTeamRecord mAway;
+};
+
+} // namespace Vornak::dov

@@ -1,0 +1,42 @@
+#include "game/match/MatchClassRegistration.h"
+
+#include "engine/core/reflection/PClassRegistration.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "game/match/AIPitching.h"
+#include "game/match/Ball.h"
+#include "game/match/BallFlightPath.h"
+#include "game/match/GameStateRoot.h"
+#include "game/match/GlobalStatsGatherUtility.h"
+#include "game/match/PerPlayerStatsGatherUtility.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+using Plinth::registration;
+
+// Registered in this order.
+constexpr Plinth::PClassRegistration MatchClasses[] = {
+    registration<GameStateRoot>,
+    registration<Ball>,
+    registration<BallFlightPath>,
+    registration<AIPitching>,
+    registration<GlobalStatsGatherUtility>,
+    registration<PerPlayerStatsGatherUtility>,
+};
+
+} // namespace
+
+bool registerMatchClasses()
+{
+    Plinth::registerClasses(MatchClasses);
+    const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
+    for (const Plinth::PClassRegistration& row : MatchClasses) {
+        const Plinth::PType& type = row.getType();
+        if (global.getClassDescriptor(type.getName()) != &type)
+            return false;
+    }
+    return true;
+}
+
+} // namespace Vornak::dov
