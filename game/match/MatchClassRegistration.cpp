@@ -5,6 +5,7 @@
 #include "game/match/AIPitching.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
+#include "game/match/GameCamera.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GlobalStatsGatherUtility.h"
 #include "game/match/PerPlayerStatsGatherUtility.h"
@@ -23,6 +24,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<AIPitching>,
     registration<GlobalStatsGatherUtility>,
     registration<PerPlayerStatsGatherUtility>,
+    registration<GameCamera>,
 };
 
 } // namespace

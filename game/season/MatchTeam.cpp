@@ -23,6 +23,17 @@ int32_t MatchTeam::findSlot(uint32_t user) const
     return -1;
 }
 
+int32_t MatchTeam::claimUserSlot(uint32_t user, const Egos& egos)
+{
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot) {
+        if (mSlots[slot].isEmpty()) {
+            mSlots[slot] = UserSlot{user, egos};
+            return int32_t(slot);
+        }
+    }
+    return -1;
+}
+
 void MatchTeam::setTeam(uint32_t userIndex, int32_t teamConfigurationID, int32_t teamID)
 {
     mLineup.setConfiguration(userIndex, teamConfigurationID, teamID);

@@ -33,6 +33,9 @@ public:
     bool hasUser() const { return !mSlots[0].isEmpty() || !mSlots[1].isEmpty(); }
     // The slot holding the user, -1 when neither does (an empty user word is never found).
     int32_t findSlot(uint32_t user) const;
+    // Stores the user and its egos in the first slot without a user and answers its index; -1,
+    // nothing changed, when both are taken.
+    int32_t claimUserSlot(uint32_t user, const Egos& egos);
     // The side plays for a local user with one configuration of the team.
     void setTeam(uint32_t userIndex, int32_t teamConfigurationID, int32_t teamID);
 

@@ -47,3 +47,33 @@ TEST_F(GlobalRandomStateTest, TheLargestHashGivesOne)
     resetGlobalRandomState(26244663);
     EXPECT_EQ(randomFloat01(getGlobalRandomState()), 1.0f);
 }
+
+TEST_F(GlobalRandomStateTest, AChoiceIsTheMixModuloTheCount)
+{
+    RandomState& state = getGlobalRandomState();
+    // Mixes of 1 to 5 modulo 7.
+    for (const uint32_t expected : {1u, 5u, 2u, 4u, 0u})
+        EXPECT_EQ(randomChoice(state, 7), expected);
+    EXPECT_EQ(state.mCounter, 5u);
+}
+
+TEST_F(GlobalRandomStateTest, APointInASphereTakesThreeValuesPerTryUntilOneFallsInside)
+{
+    RandomState& state = getGlobalRandomState();
+    // Radius 0: the first try is already inside.
+    const Vectormath::Scalar::Aos::Vector3 centre = randomInSphere(state, 0.0f);
+    EXPECT_EQ(centre.getX(), 0.0f);
+    EXPECT_EQ(centre.getY(), 0.0f);
+    EXPECT_EQ(centre.getZ(), 0.0f);
+    EXPECT_EQ(state.mCounter, 3u);
+
+    // From the start the sixth try (values 16, 17, 18) is the first inside the unit sphere; z comes
+    // from the first value of a try, x from the last.
+    resetGlobalRandomState();
+    const Vectormath::Scalar::Aos::Vector3 point = randomInSphere(state, 1.0f);
+    EXPECT_EQ(state.mCounter, 18u);
+    EXPECT_NEAR(point.getX(), 0.54596686f, 1e-6f);
+    EXPECT_NEAR(point.getY(), 0.33619320f, 1e-6f);
+    EXPECT_NEAR(point.getZ(), 0.47268260f, 1e-6f);
+    EXPECT_NEAR(point.getZ(), 2.0f * counterHash(16) / 4294967295.0 - 1.0, 1e-6);
+}

@@ -77,6 +77,24 @@ TEST(MatchTeam, SharedByItsHoldersWithTwoUserSlots)
     EXPECT_EQ(remembered, (Egos{30, 40, 50, 60}));
 }
 
+TEST(MatchTeam, AUserClaimsTheFirstFreeSlotUntilBothAreTaken)
+{
+    MatchTeam team;
+    team.mSlots[0].mUser = 3;
+    EXPECT_EQ(team.claimUserSlot(5, {10, 20, 30, 40}), 1);
+    EXPECT_EQ(team.mSlots[1].mUser, 5u);
+    EXPECT_EQ(team.mSlots[1].mEgos, (Egos{10, 20, 30, 40}));
+    team.mSlots[0] = UserSlot();
+    EXPECT_EQ(team.claimUserSlot(6, {1, 2, 3, 4}), 0);
+    EXPECT_EQ(team.mSlots[0].mUser, 6u);
+    // Full: refused, both slots as they were.
+    EXPECT_EQ(team.claimUserSlot(7, {9, 9, 9, 9}), -1);
+    EXPECT_EQ(team.mSlots[0].mUser, 6u);
+    EXPECT_EQ(team.mSlots[0].mEgos, (Egos{1, 2, 3, 4}));
+    EXPECT_EQ(team.mSlots[1].mUser, 5u);
+    EXPECT_EQ(team.mSlots[1].mEgos, (Egos{10, 20, 30, 40}));
+}
+
 TEST(UmpireCrew, EachPreparedGameTakesTheCrewOfItsCount)
 {
     const uint32_t crews[] = {1, 1, 2, 1, 1, 1, 2, 3, 3, 3, 2, 1};

@@ -1,0 +1,564 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "base/GlobalRandomState.h"
+#include "engine/core/world/PCluster.h"
+#include "game/match/GameCamera.h"
+#include "game/match/GameStateBall.h"
+#include "game/match/GameStateRoot.h"
+#include "game/match/GameStateSituation.h"
+#include "game/match/GameStateTeams.h"
+#include "game/match/MatchSetup.h"
+#include "game/season/SeasonGameSetup.h"
+#include "game/testsupport/FrameworkTestSupport.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Game::Testing::CallLog;
+
+constexpr float kFrame_s = 0.05f;
+
+// The shot a cut went to: its id, the state and what the state was given.
+std::string describeShot(const GameCamera& camera)
+{
+    static const char* const kStateNames[] = {"Static",         "Tween",    "Cinematic", "FollowBall",
+                                              "TrackCharacter", "CrowdPov", "BallPath"};
+    const CameraStateIndex index = camera.getCurrentStateIndex();
+    const CameraState& state = camera.getState(index);
+    const CameraShotSettings& settings = state.getSettings();
+    std::string text = std::to_string(settings.mAngleId) + " " + kStateNames[int32_t(index)];
+    if (settings.mTween)
+        text += " T" + std::to_string(settings.mTween - kCameraTweens + 1) + (settings.mMirror ? " mirrored" : "");
+    if (index == CameraStateIndex::Cinematic) {
+        const CameraSetEntry* playing = static_cast<const CameraStateCinematic&>(state).getPlaying();
+        text += std::string(" ") + (playing ? playing->mAnimationName : "none");
+    }
+    if (index == CameraStateIndex::TrackCharacter && !settings.mTrackOnce)
+        text += " following";
+    return text;
+}
+
+// Writes what the camera announces, stamped with the seconds since its timers started, and each
+// shot it cuts to.
+struct Announcements {
+    CallLog mLog;
+    CallLog mShots;
+    const int* mFrame = nullptr;
+    const GameCamera* mCamera = nullptr;
+
+    void add(const char* format, double a = 0.0, double b = 0.0)
+    {
+        char text[96];
+        std::snprintf(text, sizeof(text), "%.2f ", *mFrame * double(kFrame_s));
+        std::string line = text;
+        std::snprintf(text, sizeof(text), format, a, b);
+        mLog.push_back(line + text);
+    }
+    void onStarting(CinematicStarting event) { add("Starting %.0f %.0f", event.kind, event.duringPlay); }
+    void onEnding(CinematicEnding event) { add("Ending %.0f %.0f", event.kind, event.duringPlay); }
+    void onAngle(CameraAngleChanged event)
+    {
+        add("Angle %.0f", event.angle);
+        mShots.push_back(describeShot(*mCamera));
+    }
+    void onTransition(ShowTransition event) { add("Transition %.0f %.7f", event.style, event.duration); }
+    void onFireworksStarting(FireworksStarting event) { add("Fireworks %.0f", event.show); }
+    void onFireworksEnding(FireworksEnding) { add("FireworksEnd"); }
+};
+
+class GameCameraTest : public Game::Testing::FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        registerFramework(
+            {&Plinth::getClassDescriptorFor<GameStateRoot>(), &Plinth::getClassDescriptorFor<GameCamera>()});
+        resetGlobalRandomState();
+        resetMatchSetup();
+        mAnnounced.mFrame = &mFrame;
+
+        // The camera's component below the match's root, as the game object builds them.
+        mMatch.mLogicClassDescName.set("GameStateRoot");
+        mCameraComponent.mLogicClassDescName.set("GameCamera");
+        mMatch.attachLogic(mCluster, &mQueue);
+        ASSERT_EQ(mMatch.addChild(mCameraComponent), Plinth::PE_OK);
+        mCameraComponent.attachLogic(mCluster, &mQueue);
+        mCamera = dynamic_cast<GameCamera*>(mCameraComponent.getLogic());
+        ASSERT_NE(mCamera, nullptr);
+        mCameraComponent.tryInitialise();
+        mMatch.tryInitialise();
+        ASSERT_TRUE(mMatch.isInitialised());
+        mRoot = getGameStateRoot();
+        ASSERT_EQ(mRoot, mMatch.getLogic());
+        mAnnounced.mCamera = mCamera;
+
+        mMatch.subscribe(&Announcements::onStarting, &mAnnounced);
+        mMatch.subscribe(&Announcements::onEnding, &mAnnounced);
+        mMatch.subscribe(&Announcements::onAngle, &mAnnounced);
+        mMatch.subscribe(&Announcements::onTransition, &mAnnounced);
+        mMatch.subscribe(&Announcements::onFireworksStarting, &mAnnounced);
+        mMatch.subscribe(&Announcements::onFireworksEnding, &mAnnounced);
+    }
+    void TearDown() override
+    {
+        getSeasonGameContext() = SeasonGameContext();
+        if (mRoot)
+            mRoot->release();
+        mCameraComponent.release(mCluster);
+        mMatch.release(mCluster);
+        resetMatchSetup();
+        FrameworkTest::TearDown();
+    }
+
+    // Posts at the top of the match and delivers it, as the world's frame does.
+    template <class E>
+    void post(const E& event)
+    {
+        mMatch.broadcastEvent(event);
+        mQueue.dispatchAll();
+    }
+    // A cinematic as the match schedules it; the frame that follows starts the camera's new timers.
+    void schedule(int32_t kind, bool duringPlay)
+    {
+        post(CinematicScheduled(kind, duringPlay));
+        frame();
+        mFrame = 0;
+    }
+    void frame()
+    {
+        mCameraComponent.tickTimers(kFrame_s);
+        mQueue.dispatchAll();
+    }
+    void runFor(float seconds)
+    {
+        for (int count = int(std::lround(seconds / kFrame_s)); count > 0; --count) {
+            ++mFrame;
+            frame();
+        }
+    }
+    const CameraState& state(CameraStateIndex index) const { return mCamera->getState(index); }
+
+    Plinth::PCluster mCluster;
+    Event::PendingDispatchQueue mQueue;
+    Game::SimulationComponent mMatch;
+    Game::SimulationComponent mCameraComponent;
+    GameCamera* mCamera = nullptr;
+    GameStateRoot* mRoot = nullptr;
+    int mFrame = 0;
+    Announcements mAnnounced;
+};
+
+TEST_F(GameCameraTest, EachKindStartsAtOnceCutsToItsShotsAndEndsAfterItsDurationsForTwoComputerTeams)
+{
+    struct Case {
+        int32_t kind;
+        bool duringPlay;
+        std::vector<int32_t> shots;
+        // When the sequence starts and ends, on the 0.05 s frames.
+        float start_s;
+        float end_s;
+    };
+    const Case cases[] = {
+        {0, false, {400}, 0.05f, 8.0f},
+        {1, false, {401}, 0.05f, 6.0f},
+        {2, false, {402}, 0.05f, 3.5f},
+        {3, true, {403, 404}, 0.15f, 3.15f},
+        {4, true, {405}, 0.15f, 2.65f},
+        {5, true, {408, 409}, 0.15f, 3.65f},
+        {6, true, {410, 411}, 0.15f, 3.65f},
+        {8, true, {416, 417}, 0.5f, 3.5f},
+        {9, true, {418}, 1.0f, 3.5f},
+        {10, false, {419}, 0.05f, 15.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        mAnnounced.mLog.clear();
+        schedule(c.kind, c.duringPlay);
+        EXPECT_TRUE(mCamera->isCinematicActive());
+        runFor(c.end_s + 1.0f);
+
+        char expected[64];
+        std::vector<std::string> milestones;
+        std::vector<int32_t> shots;
+        for (const std::string& line : mAnnounced.mLog) {
+            if (line.find("Starting") != std::string::npos || line.find("Ending") != std::string::npos)
+                milestones.push_back(line);
+            int32_t angle = 0;
+            if (std::sscanf(line.c_str(), "%*f Angle %d", &angle) == 1)
+                shots.push_back(angle);
+        }
+        ASSERT_EQ(milestones.size(), 2u);
+        std::snprintf(expected, sizeof(expected), "%.2f Starting %d %d", c.start_s, c.kind, c.duringPlay);
+        EXPECT_EQ(milestones[0], expected);
+        std::snprintf(expected, sizeof(expected), "%.2f Ending %d %d", c.end_s, c.kind, c.duringPlay);
+        EXPECT_EQ(milestones[1], expected);
+        EXPECT_EQ(shots, c.shots);
+        EXPECT_FALSE(mCamera->isCinematicActive());
+    }
+}
+
+TEST_F(GameCameraTest, ASequenceDuringPlayCutsBehindShortTransitionsAndAHalfInningStartClosesWithTheLongOne)
+{
+    schedule(5, true);
+    runFor(4.0f);
+    EXPECT_EQ(mAnnounced.mLog, (CallLog{
+                                   "0.05 Transition 0 0.2666667",
+                                   "0.15 Starting 5 1",
+                                   "0.15 Angle 408",
+                                   "1.50 Transition 0 0.2666667",
+                                   "1.65 Angle 409",
+                                   "3.50 Transition 0 0.2666667",
+                                   "3.65 Ending 5 1",
+                               }));
+
+    mAnnounced.mLog.clear();
+    schedule(1, false);
+    runFor(7.0f);
+    EXPECT_EQ(mAnnounced.mLog, (CallLog{
+                                   "0.05 Starting 1 0",
+                                   "0.05 Angle 401",
+                                   "5.80 Transition 1 0.8000000",
+                                   "6.00 Ending 1 0",
+                               }));
+}
+
+TEST_F(GameCameraTest, AHumanSideLengthensTheGameStartTheHalfInningStartAndTheWalkUp)
+{
+    getMatchSetup().mAwayTeam->mSlots[1].mUser = 3;
+    const float ends[][2] = {{0, 14.0f}, {1, 14.0f}, {2, 6.0f}};
+    for (const auto& [kind, end_s] : ends) {
+        mAnnounced.mLog.clear();
+        schedule(int32_t(kind), false);
+        runFor(end_s - kFrame_s);
+        EXPECT_TRUE(mCamera->isCinematicActive()) << kind;
+        runFor(kFrame_s);
+        EXPECT_FALSE(mCamera->isCinematicActive()) << kind;
+    }
+}
+
+TEST_F(GameCameraTest, ASkipEndsTheSequenceOnceAfterAShortTransitionWithNoFurtherCuts)
+{
+    schedule(3, true);
+    runFor(1.0f);
+    post(CinematicSkipped());
+    post(CinematicSkipped());
+    EXPECT_TRUE(mCamera->isCinematicSkipped());
+    runFor(5.0f);
+    // The ending's timer, made during the frame's delivery, starts with the next frame.
+    EXPECT_EQ(mAnnounced.mLog, (CallLog{
+                                   "0.05 Transition 0 0.2666667",
+                                   "0.15 Starting 3 1",
+                                   "0.15 Angle 403",
+                                   "1.00 Transition 0 0.2666667",
+                                   "1.25 Ending 3 1",
+                               }));
+    EXPECT_FALSE(mCamera->isCinematicActive());
+
+    // With nothing running a skip does nothing; the next cinematic clears the mark.
+    mAnnounced.mLog.clear();
+    post(CinematicSkipped());
+    EXPECT_TRUE(mAnnounced.mLog.empty());
+    schedule(2, false);
+    EXPECT_FALSE(mCamera->isCinematicSkipped());
+}
+
+TEST_F(GameCameraTest, TheShotsDrawFromTheSharedCounterInTheirOrder)
+{
+    struct Case {
+        int32_t kind;
+        uint32_t counter;
+        CallLog shots;
+        uint32_t counterAfter;
+    };
+    const Case cases[] = {
+        // Even a set of one camera draws.
+        {0, 0, {"400 Cinematic GameStart01"}, 1},
+        // 0.128 < 0.15: the dugouts and bullpens; then 0.444 and 0.051 < 0.5: the pans; then 0.883
+        // and 0.705: the statics. The camera is the next value modulo the set's size.
+        {1, 0, {"401 Cinematic BullPenAway01"}, 2},
+        {1, 1, {"401 Cinematic Pan04"}, 4},
+        {1, 12, {"401 Cinematic Static05"}, 15},
+        // The two low bits of the next value: 3 and 2.
+        {2, 0, {"402 Tween T4"}, 1},
+        {2, 4, {"402 Tween T3"}, 5},
+        {3, 0, {"403 Tween T7", "404 Tween T8 mirrored"}, 1},
+        {3, 4, {"403 Tween T7", "404 Tween T9"}, 5},
+        {4, 0, {"405 Tween T5"}, 0},
+        {5, 0, {"408 Tween T10", "409 Tween T12"}, 0},
+        {6, 0, {"410 Tween T11", "411 Tween T12"}, 0},
+        // 0.128 < 0.5 follows the batter; then the low bit of the next value picks T16.
+        {7, 0, {"412 TrackCharacter following", "413 CrowdPov", "414 BallPath", "415 Tween T16"}, 2},
+        {7, 4, {"412 Tween T17 mirrored", "413 CrowdPov", "414 BallPath", "415 Tween T15"}, 6},
+        {8, 0, {"416 Tween T14", "417 Tween T13 mirrored"}, 1},
+        {9, 0, {"418 Tween T13"}, 0},
+        {10, 0, {"419 Tween T18 mirrored"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.counter);
+        mAnnounced.mShots.clear();
+        resetGlobalRandomState(c.counter);
+        schedule(c.kind, c.kind >= 3 && c.kind <= 9);
+        runFor(20.0f);
+        EXPECT_EQ(mAnnounced.mShots, c.shots);
+        EXPECT_EQ(getGlobalRandomState().mCounter, c.counterAfter);
+    }
+
+    // From one counter, the same shots again.
+    CallLog runs[2];
+    for (CallLog& shots : runs) {
+        mAnnounced.mShots.clear();
+        resetGlobalRandomState(7);
+        for (int32_t kind = 0; kind <= 10; ++kind) {
+            schedule(kind, false);
+            runFor(20.0f);
+        }
+        shots = mAnnounced.mShots;
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0].size(), 18u);
+}
+
+TEST_F(GameCameraTest, AHomeRunStartsAfterThePredictedLandingAndFiresFireworksFromTheCrowdShotToTheLast)
+{
+    mRoot->getBall().mHitPrediction.contactClock = 2.0f;
+    mRoot->getSituation().mRunnersAtPlayStart = 2;
+    resetGlobalRandomState(4);
+    schedule(7, true);
+    runFor(15.0f);
+    CallLog milestones;
+    for (const std::string& line : mAnnounced.mLog) {
+        if (line.find("Transition") == std::string::npos)
+            milestones.push_back(line);
+    }
+    // 1.5 s after the landing; the last shot lasts 4.166 / 1.2 s with two runners on at the pitch.
+    EXPECT_EQ(milestones, (CallLog{
+                              "3.50 Starting 7 1",
+                              "3.50 Angle 412",
+                              "5.00 Fireworks 0",
+                              "5.00 Angle 413",
+                              "6.50 Angle 414",
+                              "9.50 FireworksEnd",
+                              "9.50 Angle 415",
+                              "13.00 Ending 7 1",
+                          }));
+}
+
+TEST_F(GameCameraTest, ALeftHandedBatterMirrorsHisShotsAndTwoRunnersOnTurnTheWalkShot)
+{
+    GameStateSituation& situation = mRoot->getSituation();
+    mRoot->getTeams().mBattingHandFlag = true;
+    situation.mTopHalf = false;
+    situation.mRunnerCount = 2;
+    const std::pair<int32_t, uint32_t> runs[] = {{3, 0}, {3, 4}, {5, 0}, {2, 0}};
+    for (const auto& [kind, counter] : runs) {
+        resetGlobalRandomState(counter);
+        schedule(kind, kind != 2);
+        runFor(5.0f);
+    }
+    EXPECT_EQ(mAnnounced.mShots, (CallLog{"403 Tween T7 mirrored", "404 Tween T8", "403 Tween T7 mirrored",
+                                          "404 Tween T9 mirrored", "408 Tween T10 mirrored",
+                                          "409 Tween T13 mirrored", "402 Tween T4 mirrored"}));
+}
+
+TEST_F(GameCameraTest, APlayEndingCinematicClosesWithTheLongTransitionOnlyWhileTheGameGoesOn)
+{
+    struct Case {
+        const char* name;
+        bool atBatOver;
+        uint32_t outs, inning;
+        bool topHalf;
+        uint32_t home, away;
+        int32_t closingStyle;
+    };
+    const Case cases[] = {
+        {"at-bat goes on", false, 1, 3, true, 0, 0, 0},
+        {"third out", true, 3, 3, true, 0, 0, 0},
+        {"early inning", true, 1, 3, false, 5, 0, 1},
+        {"top of the ninth", true, 1, 9, true, 5, 0, 1},
+        {"home behind in the ninth", true, 1, 9, false, 2, 4, 1},
+        {"home tied in the ninth", true, 1, 9, false, 4, 4, 1},
+        {"home ahead in the ninth", true, 1, 9, false, 5, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameStateSituation& situation = mRoot->getSituation();
+        situation.mAtBatOver = c.atBatOver;
+        situation.mOuts = c.outs;
+        situation.mInning = c.inning;
+        situation.mTopHalf = c.topHalf;
+        situation.mHomeRuns = c.home;
+        situation.mAwayRuns = c.away;
+        mAnnounced.mLog.clear();
+        schedule(9, true);
+        runFor(4.0f);
+        ASSERT_GE(mAnnounced.mLog.size(), 2u);
+        const std::string closing = mAnnounced.mLog[mAnnounced.mLog.size() - 2];
+        EXPECT_EQ(closing, c.closingStyle == 1 ? "3.30 Transition 1 0.8000000" : "3.40 Transition 0 0.2666667");
+        EXPECT_EQ(mAnnounced.mLog.back(), "3.50 Ending 9 1");
+    }
+}
+
+TEST_F(GameCameraTest, TheGameEndShotFiresFireworksForAWinOfTheHumanSideByTheSeriesItClinches)
+{
+    struct Case {
+        const char* name;
+        bool homeHuman, awayHuman;
+        uint32_t home, away;
+        bool playoffs, final;
+        uint32_t wins, seriesLength;
+        // -1: none.
+        int32_t show;
+    };
+    const Case cases[] = {
+        {"computer against computer", false, false, 2, 5, false, false, 0, 0, 1},
+        {"human against human", true, true, 5, 2, false, false, 0, 0, 1},
+        {"home human wins", true, false, 5, 2, false, false, 0, 0, 1},
+        {"home human loses", true, false, 2, 5, false, false, 0, 0, -1},
+        {"away human wins", false, true, 2, 5, false, false, 0, 0, 1},
+        {"away human loses", false, true, 5, 2, false, false, 0, 0, -1},
+        {"first stage clinched", true, false, 5, 2, true, false, 2, 5, 2},
+        {"final clinched", true, false, 5, 2, true, true, 3, 7, 3},
+        {"final goes on", true, false, 5, 2, true, true, 2, 7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        getMatchSetup().mHomeTeam->mSlots[0].mUser = c.homeHuman ? 1 : 0;
+        getMatchSetup().mAwayTeam->mSlots[0].mUser = c.awayHuman ? 2 : 0;
+        mRoot->getSituation().mHomeRuns = c.home;
+        mRoot->getSituation().mAwayRuns = c.away;
+        SeasonGameContext& context = getSeasonGameContext();
+        context.mIsPlayoffs = c.playoffs;
+        context.mSeries = SeriesStanding{c.final, c.wins, 0, c.seriesLength};
+        mAnnounced.mLog.clear();
+        schedule(10, false);
+        runFor(kFrame_s);
+        CallLog fireworks;
+        for (const std::string& line : mAnnounced.mLog) {
+            if (line.find("Fireworks") != std::string::npos)
+                fireworks.push_back(line);
+        }
+        EXPECT_EQ(fireworks, c.show < 0 ? CallLog{} : CallLog{"0.05 Fireworks " + std::to_string(c.show)});
+        runFor(15.0f);
+    }
+}
+
+TEST_F(GameCameraTest, APlayStartsOnTheBattingViewAndCutsToTheFieldingViewJustAfterContact)
+{
+    GameCamera::clearCameraChanged();
+    post(PlayStarting());
+    EXPECT_EQ(mAnnounced.mShots, (CallLog{"101 Static"}));
+    EXPECT_TRUE(GameCamera::hasCameraChanged());
+    EXPECT_FALSE(GameCamera::isViewFromPitcher());
+    const CameraShotSettings& view = state(CameraStateIndex::Static).getSettings();
+    EXPECT_FLOAT_EQ(view.mTarget.getX(), 14.0f);
+    EXPECT_FLOAT_EQ(view.mTarget.getY(), 12.0f);
+    EXPECT_FLOAT_EQ(view.mNearPlane, 1.2f);
+
+    for (const bool contact : {true, false}) {
+        mAnnounced.mShots.clear();
+        if (contact)
+            post(BallHit(false));
+        else
+            post(PlayAfterPitch(false, false));
+        frame();
+        EXPECT_TRUE(mAnnounced.mShots.empty());
+        runFor(kFrame_s);
+        EXPECT_EQ(mAnnounced.mShots, (CallLog{"300 FollowBall"}));
+        // A sharp foul keeps the fielding view.
+        post(SharpFoulBall());
+        EXPECT_EQ(mAnnounced.mShots.size(), 1u);
+        post(PlayStarting());
+    }
+}
+
+TEST_F(GameCameraTest, AHumanFieldingAgainstTheComputerSeesThePitchingViewAndEveryOtherPlayTheBattingView)
+{
+    struct Case {
+        const char* name;
+        bool homeHuman, awayHuman;
+        bool leftHandedPitcher;
+        const char* shot;
+        float positionX, positionY;
+    };
+    // The away side bats in the top half.
+    const Case cases[] = {
+        {"computer against computer", false, false, false, "101 Static", -3.35f, -2.65f},
+        {"human batting", false, true, false, "101 Static", -3.35f, -2.65f},
+        {"human against human", true, true, false, "101 Static", -3.35f, -2.65f},
+        {"human fielding", true, false, false, "202 Static", 29.26f, 37.8f},
+        {"human fielding, left-handed pitcher", true, false, true, "202 Static", 37.8f, 29.26f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        getMatchSetup().mHomeTeam->mSlots[1].mUser = c.homeHuman ? 1 : 0;
+        getMatchSetup().mAwayTeam->mSlots[0].mUser = c.awayHuman ? 2 : 0;
+        mRoot->getTeams().mPitchingHandFlag = c.leftHandedPitcher;
+        mAnnounced.mShots.clear();
+        post(PlayStarting());
+        EXPECT_EQ(mAnnounced.mShots, CallLog{c.shot});
+        const bool fromPitcher = c.shot[0] == '2';
+        EXPECT_EQ(GameCamera::isViewFromPitcher(), fromPitcher);
+        const CameraShotSettings& view = state(CameraStateIndex::Static).getSettings();
+        EXPECT_FLOAT_EQ(view.mPosition.getX(), c.positionX);
+        EXPECT_FLOAT_EQ(view.mPosition.getY(), c.positionY);
+        EXPECT_FLOAT_EQ(view.mFovDegrees, fromPitcher ? 10.0f : 42.0f);
+    }
+
+    // A substitution on the field chooses again; one off it does not.
+    mAnnounced.mShots.clear();
+    post(SubstitutionMade(0, 0, SubstitutionChange{}, false));
+    getMatchSetup().mHomeTeam->mSlots[1].mUser = 0;
+    post(SubstitutionMade(0, 0, SubstitutionChange{}, true));
+    EXPECT_EQ(mAnnounced.mShots, CallLog{"101 Static"});
+}
+
+TEST_F(GameCameraTest, ASharpFoulBeforeTheFieldingViewCancelsItAndLooksFromBehindThePlate)
+{
+    post(PlayStarting());
+    post(BallHit(false));
+    post(SharpFoulBall());
+    runFor(1.0f);
+    EXPECT_EQ(mAnnounced.mShots, (CallLog{"101 Static", "303 Static"}));
+}
+
+TEST(SharpFoulViewTests, TheViewStandsBehindThePlateOnTheBallsSideAndLooksAcrossTheField)
+{
+    struct Case {
+        float velocityX, velocityY;
+        float positionX, positionY;
+        float targetX, targetY, targetZ;
+    };
+    const float side = 3.0f * 0.70710678f;
+    const Case cases[] = {
+        // Towards the first-base side, and towards the third-base side.
+        {20.0f, 1.0f, -30.0f - side, -30.0f + side, 10.0f, -10.0f, 4.0f},
+        {1.0f, 20.0f, -30.0f + side, -30.0f - side, -10.0f, 10.0f, 4.0f},
+        // Back over the catcher: the view looks towards second base.
+        {-10.0f, -9.0f, -30.0f + side, -30.0f - side, 10.0f, 10.0f, 2.0f},
+        // No horizontal direction.
+        {0.0f, 0.0f, -30.0f + side, -30.0f - side, -10.0f, 10.0f, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.velocityX << ", " << c.velocityY);
+        const CameraShotSettings view = sharpFoulView(Vector4(c.velocityX, c.velocityY, 5.0f, 0.0f));
+        EXPECT_EQ(view.mAngleId, 303);
+        EXPECT_FLOAT_EQ(view.mPosition.getX(), c.positionX);
+        EXPECT_FLOAT_EQ(view.mPosition.getY(), c.positionY);
+        EXPECT_FLOAT_EQ(view.mPosition.getZ(), 20.0f);
+        EXPECT_FLOAT_EQ(view.mTarget.getX(), c.targetX);
+        EXPECT_FLOAT_EQ(view.mTarget.getY(), c.targetY);
+        EXPECT_FLOAT_EQ(view.mTarget.getZ(), c.targetZ);
+        EXPECT_FLOAT_EQ(view.mFovDegrees, 42.0f);
+        EXPECT_FLOAT_EQ(view.mNearPlane, 1.0f);
+    }
+}
+
+} // namespace
+} // namespace Vornak::dov
