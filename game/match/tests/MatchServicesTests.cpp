@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "base/ClusterObjectFactory.h"
+#include "base/GlobalRandomState.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/world/PWorld.h"
+#include "game/match/AIPitching.h"
+#include "game/match/Ball.h"
+#include "game/match/BallFlightPath.h"
+#include "game/match/GameStateControls.h"
+#include "game/match/MatchClassRegistration.h"
+#include "game/match/MatchEntities.h"
+#include "game/match/tests/GameStateFixture.h"
+#include "game/world/World.h"
+
+using namespace Vornak;
+using namespace Vornak::dov;
+using namespace Vornak::dov::Testing;
+
+namespace Vornak::dov::Testing {
+
+// Counts the pitches its timer starts.
+class CountingPitcher : public AIPitching {
+public:
+    PLINTH_REFLECTED_CLASS(CountingPitcher);
+
+    void startPitch() override { ++mPitches; }
+
+    static void reflectRegister();
+
+    int32_t mPitches = 0;
+};
+
+PLINTH_CLASS_DESCRIPTOR(gCountingPitcherClass,
+                        Plinth::PCompiledClassDescriptor<CountingPitcher, AIPitching>("CountingPitcher"));
+void CountingPitcher::reflectRegister() {}
+
+} // namespace Vornak::dov::Testing
+
+namespace {
+
+class AIPitchingTest : public GameStateTest {
+protected:
+    void registerMore() override
+    {
+        registerAndInitialise(
+            {&Plinth::getClassDescriptorFor<AIPitching>(), &Plinth::getClassDescriptorFor<CountingPitcher>()});
+    }
+    void SetUp() override
+    {
+        GameStateTest::SetUp();
+        resetGlobalRandomState();
+        startRoot();
+        mPitcherComponent.mLogicClassDescName.set("CountingPitcher");
+        mPitcherComponent.attachLogic(mCluster, &mQueue);
+        ASSERT_EQ(mComponent.addChild(mPitcherComponent), Plinth::PE_OK);
+        mPitcherComponent.tryInitialise();
+        mPitcher = static_cast<CountingPitcher*>(mPitcherComponent.getLogic());
+        ASSERT_NE(mPitcher, nullptr);
+    }
+    void TearDown() override
+    {
+        mPitcherComponent.release(mCluster);
+        resetGlobalRandomState();
+        GameStateTest::TearDown();
+    }
+
+    // Triggers the pitch timer and answers after how many milliseconds of frames it started a pitch
+    // (frames of 1 ms), or -1 when none came within `limit_ms`.
+    int32_t millisecondsToPitch(int32_t limit_ms)
+    {
+        mPitcher->onPitchTrigger();
+        mPitcherComponent.tickTimers(0.0f);
+        const int32_t before = mPitcher->mPitches;
+        for (int32_t elapsed = 1; elapsed <= limit_ms; ++elapsed) {
+            mPitcherComponent.tickTimers(0.001f);
+            if (mPitcher->mPitches != before)
+                return elapsed;
+        }
+        return -1;
+    }
+
+    Game::SimulationComponent mPitcherComponent;
+    CountingPitcher* mPitcher = nullptr;
+};
+
+TEST_F(AIPitchingTest, ThePitchWaitsARandomMomentLongerWithRunnersOnAndTheCarriedDelay)
+{
+    // The first draw is 0.12771166: 0.4 + 0.30000004 * r = 0.4383 s.
+    EXPECT_EQ(millisecondsToPitch(3000), 439);
+    EXPECT_EQ(getGlobalRandomState().mCounter, 1u);
+    EXPECT_EQ(mPitcher->mPitches, 1);
+    // The second draw is 0.44449982: 0.5333 s, plus 0.8222 s with a runner on, plus 0.5 s carried.
+    situation().mRunnerCount = 1;
+    mPitcher->carryDelay(0.5f);
+    EXPECT_EQ(millisecondsToPitch(3000), 1856);
+    EXPECT_EQ(mPitcher->getCarriedDelay(), 0.0f);
+    EXPECT_EQ(mPitcher->mPitches, 2);
+}
+
+TEST_F(AIPitchingTest, ANewTriggerReplacesThePendingTimerAndAPitchUnderwayIsNotStartedAgain)
+{
+    mPitcher->onPitchTrigger();
+    mPitcherComponent.tickTimers(0.0f);
+    mPitcherComponent.tickTimers(0.3f);
+    // The first timer would have fired by now; only the second one does.
+    EXPECT_EQ(millisecondsToPitch(3000), 534);
+    EXPECT_EQ(mPitcher->mPitches, 1);
+
+    for (const int32_t code : {1, 2}) {
+        mRoot->getControls().mPitchResultCode = code;
+        EXPECT_EQ(millisecondsToPitch(3000), -1) << code;
+    }
+    mRoot->getControls().mPitchResultCode = 3;
+    EXPECT_GT(millisecondsToPitch(3000), 0);
+}
+
+TEST_F(AIPitchingTest, TheDeveloperPauseStartsNoTimerAndDrawsNothing)
+{
+    getGameStateDebugSwitches().mDeveloperPause = true;
+    EXPECT_EQ(millisecondsToPitch(3000), -1);
+    EXPECT_EQ(getGlobalRandomState().mCounter, 0u);
+}
+
+class MatchEntitiesTest : public GameStateTest {
+protected:
+    // The match's own table, as the application registers it.
+    void registerMore() override
+    {
+        ASSERT_TRUE(registerMatchClasses());
+        Plinth::PNamespace::initialiseClasses();
+    }
+};
+
+TEST_F(MatchEntitiesTest, TheFactoriesWireTheirLogicsIntoTheWorld)
+{
+    Plinth::PWorld engineWorld;
+    Game::World world(engineWorld);
+    ClusterObjectFactory factory;
+    ASSERT_EQ(factory.setCluster(&mCluster), Plinth::PE_OK);
+
+    GameStateRoot* root = createGameStateRootEntity(factory, world);
+    ASSERT_NE(root, nullptr);
+    // Without children the root initialises as it is wired and becomes the live root.
+    EXPECT_EQ(getGameStateRoot(), root);
+    EXPECT_TRUE(root->getComponent().isInitialised());
+
+    Ball ball;
+    BallFlightPath* path = createFlightPathEntity(factory, world, ball);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->getBall(), &ball);
+    EXPECT_TRUE(path->getOwner()->isInitialised());
+
+    root->release();
+    root->getComponent().release(mCluster);
+    path->getOwner()->release(mCluster);
+    EXPECT_EQ(factory.terminate(), Plinth::PE_OK);
+}
+
+TEST_F(MatchEntitiesTest, WithoutABoundClusterNothingIsMade)
+{
+    Plinth::PWorld engineWorld;
+    Game::World world(engineWorld);
+    ClusterObjectFactory factory;
+    EXPECT_EQ(createGameStateRootEntity(factory, world), nullptr);
+    EXPECT_EQ(getGameStateRoot(), nullptr);
+}
+
+} // namespace
