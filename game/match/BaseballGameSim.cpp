@@ -225,7 +225,7 @@ void BaseballGameSim::onFoulBallRuled(FoulBallRuled)
     GameStateRoot& root = *getRoot();
     if (root.getSituation().mStrikes < kStrikeoutLimit - 1 ||
         root.getControls().mPitchResultCode == kPitchResultBuntContact)
-        root.getSituation().addStrike(kFoulStrike);
+        root.getSituation().addStrike(int32_t(StrikeKind::Foul));
 }
 
 void BaseballGameSim::onBallCaughtForOut(BallCaughtForOut)
@@ -268,9 +268,9 @@ void BaseballGameSim::onStrikeoutRuled(StrikeoutRuled event)
     GameStateSituation& situation = getRoot()->getSituation();
     if (situation.mOuts != kOutLimit && situation.mRunnersGoing)
         return situation.playAfterPitch(true, false);
-    if (event.kind == kSwingingStrike)
+    if (event.kind == int32_t(StrikeKind::Swinging))
         postCinematic(kStrikeoutSwinging);
-    else if (event.kind == kCalledStrike)
+    else if (event.kind == int32_t(StrikeKind::Called))
         postCinematic(kStrikeoutLooking);
 }
 

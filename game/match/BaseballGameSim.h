@@ -30,9 +30,6 @@ enum MatchCinematic : int32_t {
     kGameEnd,
 };
 
-// The kinds of StrikeRuled and StrikeoutRuled.
-enum MatchStrikeKind : int32_t { kCalledStrike, kSwingingStrike, kFoulStrike };
-
 // The music cue that accompanies the match; sound is not played here, only the cue's state kept.
 struct MusicCueState {
     enum State : uint32_t { kPlaying = 0, kFading = 1, kStopped = 2 };

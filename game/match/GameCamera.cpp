@@ -6,6 +6,7 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/SimulationComponent.h"
 #include "game/match/Ball.h"
+#include "game/match/FieldSpotTable.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
@@ -433,6 +434,12 @@ void GameCamera::choosePlayView()
         settings.mPosition = Vector4(1.4f * (right ? 20.9f : 27.0f), 1.4f * (right ? 27.0f : 20.9f), 3.64f, 0.0f);
         settings.mTarget = Vector4(0.0f, 0.0f, 1.0f, 0.0f);
         settings.mFovDegrees = 10.0f;
+        // Six metres beyond the pitcher, so that the long lens never clips him.
+        const Vectormath::Scalar::Aos::Vector3& mound = getFieldSpotTable().getMoundPosition();
+        const float dx = settings.mPosition.getX() - mound.getX();
+        const float dy = settings.mPosition.getY() - mound.getY();
+        const float dz = settings.mPosition.getZ();
+        settings.mNearPlane = std::sqrt(dx * dx + dy * dy + dz * dz) + 6.0f;
     }
     setState(CameraStateIndex::Static, settings);
 }

@@ -11,6 +11,8 @@
 #include "game/match/GameCamera.h"
 #include "game/match/GameFlowMonitor.h"
 #include "game/match/GameStateRoot.h"
+#include "game/match/GlobalStatsGatherUtility.h"
+#include "game/match/PerPlayerStatsGatherUtility.h"
 #include "game/match/PlayEndingMonitor.h"
 
 namespace Vornak::dov {
@@ -25,6 +27,8 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<Ball>,
     registration<BallFlightPath>,
     registration<AIPitching>,
+    registration<GlobalStatsGatherUtility>,
+    registration<PerPlayerStatsGatherUtility>,
     registration<BaseballGameBase>,
     registration<BaseballGameSim>,
     registration<BaseballGameLoader>,

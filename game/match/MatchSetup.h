@@ -9,6 +9,9 @@
 
 namespace Vornak::dov {
 
+// What the match counts for; other values mean neither.
+enum class GameMode : uint32_t { Exhibition = 0, Season = 1 };
+
 struct MatchSetup {
     // Stadium 1, crew 1, two empty sides, nine innings.
     MatchSetup();
@@ -27,6 +30,8 @@ struct MatchSetup {
     bool mOptionByte = false;
     uint32_t mScheduledInnings = 9;
     std::string mDescription;
+    // Read by the screens before and after the match.
+    GameMode mGameMode = GameMode::Exhibition;
 };
 
 MatchSetup& getMatchSetup();

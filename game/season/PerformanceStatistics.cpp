@@ -69,7 +69,50 @@ void addCounters(Record& target, const Record& source, const std::array<Statisti
         target.*column.mCounter += source.*column.mCounter;
 }
 
+struct PitchingLineItem {
+    uint32_t mFlag;
+    uint32_t PitchingStatistics::*mCounter;
+    const char* mShort;
+    const char* mSingular;
+    const char* mPlural;
+};
+
+constexpr PitchingLineItem kPitchingLineItems[] = {
+    {kPitchingLineHits, &PitchingStatistics::mHits, "H", "hit", "hits"},
+    {kPitchingLineEarnedRuns, &PitchingStatistics::mEarnedRuns, "ER", "earned run", "earned runs"},
+    {kPitchingLineWalks, &PitchingStatistics::mBaseOnBalls, "BB", "walk", "walks"},
+    {kPitchingLineStrikeouts, &PitchingStatistics::mStrikeOuts, "K", "strikeout", "strikeouts"},
+};
+
 } // namespace
+
+void addStatistics(OffensiveStatistics& target, const OffensiveStatistics& source)
+{
+    addCounters(target, source, battingStatisticsColumns);
+}
+
+void addStatistics(PitchingStatistics& target, const PitchingStatistics& source)
+{
+    addCounters(target, source, pitchingStatisticsColumns);
+    target.mTotalPitches += source.mTotalPitches;
+}
+
+void PitchingStatistics::describe(std::string& text, uint32_t flags, uint32_t abbreviated) const
+{
+    const bool isAbbreviated = abbreviated == 1;
+    if (flags & kPitchingLineInnings)
+        text += std::to_string(mOutsPitched / 3) + "." + std::to_string(mOutsPitched % 3) + " IP";
+    for (const PitchingLineItem& item : kPitchingLineItems) {
+        const uint32_t count = this->*item.mCounter;
+        if (!(flags & item.mFlag) || count == 0)
+            continue;
+        if (!text.empty())
+            text += ", ";
+        if (count > 1)
+            text += std::to_string(count) + " ";
+        text += isAbbreviated ? item.mShort : count == 1 ? item.mSingular : item.mPlural;
+    }
+}
 
 float OffensiveStatistics::performanceScore() const
 {
@@ -114,14 +157,12 @@ void CumulativeStatistics::accumulate(CumulativeStatistics& target, const Cumula
     for (OffensiveStatistics& record : target.mBatting) {
         const PlayerStatisticsIdentity& id = record.mIdentity;
         if (const OffensiveStatistics* match = findBatting(id.mTeamID, id.mPlayerID, id.mAnyTeam, source))
-            addCounters(record, *match, battingStatisticsColumns);
+            addStatistics(record, *match);
     }
     for (PitchingStatistics& record : target.mPitching) {
         const PlayerStatisticsIdentity& id = record.mIdentity;
-        if (const PitchingStatistics* match = findPitching(id.mTeamID, id.mPlayerID, id.mAnyTeam, source)) {
-            addCounters(record, *match, pitchingStatisticsColumns);
-            record.mTotalPitches += match->mTotalPitches;
-        }
+        if (const PitchingStatistics* match = findPitching(id.mTeamID, id.mPlayerID, id.mAnyTeam, source))
+            addStatistics(record, *match);
     }
 }
 

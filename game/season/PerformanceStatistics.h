@@ -4,6 +4,7 @@
 // parameters; the column tables below pair each counter with its column.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Vornak::dov {
@@ -52,9 +53,21 @@ public:
     uint32_t mSacrificeFlies = 0;
 };
 
+// The parts of a pitcher's line that `describe` writes, in its order.
+enum PitchingLineFlags : uint32_t {
+    kPitchingLineInnings = 1u << 0,
+    kPitchingLineHits = 1u << 1,
+    kPitchingLineEarnedRuns = 1u << 2,
+    kPitchingLineWalks = 1u << 3,
+    kPitchingLineStrikeouts = 1u << 4,
+};
+
 class PitchingStatistics : public PerformanceStatistics {
 public:
     float performanceScore() const override;
+    // Appends the chosen parts of the line ("6.2 IP, 3 hits, earned run"), each after ", " when the
+    // text is not empty; a count of 0 is left out. Abbreviated (1) writes "3 H" and "H" for one.
+    void describe(std::string& text, uint32_t flags, uint32_t abbreviated) const;
 
     uint32_t mWins = 0;
     uint32_t mLosses = 0;
@@ -76,6 +89,10 @@ public:
     // Lives only in memory: the season tables have no column for it.
     uint32_t mTotalPitches = 0;
 };
+
+// Adds every counter of the source to the target's; the pitch count too.
+void addStatistics(OffensiveStatistics& target, const OffensiveStatistics& source);
+void addStatistics(PitchingStatistics& target, const PitchingStatistics& source);
 
 template <typename Record>
 struct StatisticsColumn {

@@ -67,6 +67,67 @@ TEST(PerformanceStatistics, ScoresWeighEveryCounter)
     EXPECT_FLOAT_EQ(ace.performanceScore(), 8.1f + 2.7f + 1 + 1 - 2 - 0.3f - 0.6f - 0.3f);
 }
 
+TEST(PerformanceStatistics, BoxScoreLinesScoreAsTheScorerCountsThem)
+{
+    OffensiveStatistics batterLine;
+    batterLine.mAtBats = 4;
+    batterLine.mHits = 2;
+    batterLine.mDoubles = 1;
+    batterLine.mBaseOnBalls = 1;
+    batterLine.mStrikeOuts = 1;
+    EXPECT_FLOAT_EQ(batterLine.performanceScore(), 3.2f);
+
+    PitchingStatistics pitcherLine;
+    pitcherLine.mOutsPitched = 9;
+    pitcherLine.mStrikeOuts = 4;
+    pitcherLine.mEarnedRuns = 1;
+    pitcherLine.mBaseOnBalls = 2;
+    EXPECT_FLOAT_EQ(pitcherLine.performanceScore(), 2.3f);
+}
+
+TEST(PerformanceStatistics, DescribeWritesTheChosenPartsOfAPitchersLine)
+{
+    struct Case {
+        uint32_t mOuts, mHits, mEarnedRuns, mWalks, mStrikeouts;
+        uint32_t mFlags;
+        uint32_t mAbbreviated;
+        const char* mText;
+    };
+    constexpr uint32_t kAll = kPitchingLineInnings | kPitchingLineHits | kPitchingLineEarnedRuns |
+                              kPitchingLineWalks | kPitchingLineStrikeouts;
+    const Case cases[] = {
+        {20, 3, 1, 2, 5, kAll, 0, "6.2 IP, 3 hits, earned run, 2 walks, 5 strikeouts"},
+        {20, 3, 1, 2, 5, kAll, 1, "6.2 IP, 3 H, ER, 2 BB, 5 K"},
+        // Only 1 means abbreviated.
+        {20, 3, 1, 2, 5, kAll, 2, "6.2 IP, 3 hits, earned run, 2 walks, 5 strikeouts"},
+        {0, 1, 0, 0, 0, kPitchingLineHits, 1, "H"},
+        {0, 0, 0, 0, 0, kPitchingLineHits, 1, ""},
+        // The innings are written even for no outs; zero counts are left out.
+        {0, 0, 0, 0, 0, kAll, 0, "0.0 IP"},
+        {27, 0, 2, 1, 0, kAll, 0, "9.0 IP, 2 earned runs, walk"},
+        // Unchosen parts stay out, and the first written part takes no separator.
+        {7, 4, 3, 1, 1, kPitchingLineWalks | kPitchingLineStrikeouts, 0, "walk, strikeout"},
+    };
+    for (const Case& c : cases) {
+        PitchingStatistics line;
+        line.mOutsPitched = c.mOuts;
+        line.mHits = c.mHits;
+        line.mEarnedRuns = c.mEarnedRuns;
+        line.mBaseOnBalls = c.mWalks;
+        line.mStrikeOuts = c.mStrikeouts;
+        std::string text;
+        line.describe(text, c.mFlags, c.mAbbreviated);
+        EXPECT_EQ(text, c.mText) << "flags " << c.mFlags << ", abbreviated " << c.mAbbreviated;
+    }
+
+    // It appends to what the caller wrote.
+    PitchingStatistics reliever;
+    reliever.mStrikeOuts = 2;
+    std::string text = "Reliever";
+    reliever.describe(text, kPitchingLineStrikeouts, 1);
+    EXPECT_EQ(text, "Reliever, 2 K");
+}
+
 TEST(PerformanceStatistics, LookupsMatchTeamAndPlayerOrAnyTeam)
 {
     CumulativeStatistics batch;

@@ -100,12 +100,12 @@ int64_t countAssembledVertices(void (*draw)(void* argument), void* argument)
     immediate->End(query);
     D3D11_QUERY_DATA_PIPELINE_STATISTICS statistics = {};
     HRESULT result = S_FALSE;
-    // A second at most: a device that never answers does not hang the test.
-    for (uint32_t tries = 0; tries < 1000 && result == S_FALSE; ++tries) {
-        result = immediate->GetData(query, &statistics, sizeof statistics, 0);
-        if (result == S_FALSE)
-            Sleep(1);
-    }
+    // Ten seconds at most: a software device on a busy machine can take more than one to answer,
+    // and one that never answers does not hang the test.
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while ((result = immediate->GetData(query, &statistics, sizeof statistics, 0)) == S_FALSE &&
+           GetTickCount64() < deadline)
+        Sleep(1);
     query->Release();
     return result == S_OK ? int64_t(statistics.IAVertices) : -1;
 }

@@ -1,0 +1,50 @@
+#include "game/match/HumanSides.h"
+
+#include "game/match/GameStateRoot.h"
+#include "game/match/GameStateSituation.h"
+#include "game/match/GameStateTeams.h"
+#include "game/match/MatchSetup.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+bool hasUser(const GameStateTeamRecord& record) { return record.mTeam && record.mTeam->hasUser(); }
+
+uint32_t controllerOf(UserRole role)
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return root ? root->getTeams().getSlot(role).mUser : 0;
+}
+
+bool hasUser(const MatchTeamRef& side) { return side && side->hasUser(); }
+
+} // namespace
+
+bool isBattingSideHuman()
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return root && hasUser(root->getTeams().getBattingRecord());
+}
+
+bool isFieldingSideHuman()
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return root && hasUser(root->getTeams().getFieldingRecord());
+}
+
+uint32_t batterController() { return controllerOf(UserRole::Batting); }
+uint32_t pitcherController() { return controllerOf(UserRole::Pitching); }
+uint32_t fielderController() { return controllerOf(UserRole::Fielding); }
+uint32_t runnerController() { return controllerOf(UserRole::Baserunning); }
+
+bool teamControlFlagsCheck(const MatchSetup& setup, bool isSeasonGame)
+{
+    const bool home = hasUser(setup.mHomeTeam);
+    const bool away = hasUser(setup.mAwayTeam);
+    if (!home && !away)
+        return false;
+    return isSeasonGame || home != away;
+}
+
+} // namespace Vornak::dov
