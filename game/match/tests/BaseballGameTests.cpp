@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "game/match/BaseballGameSim.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
+#include "game/match/GameStateStatistics.h"
 #include "game/match/GameStateTeams.h"
 #include "game/match/UmpirePositionPresets.h"
 #include "game/testing/MatchDriver.h"
@@ -91,6 +93,12 @@ TEST_F(BaseballGameTest, NineInningsArePlayedInTheFlowsOrderWithTheScoreAsScript
     const GameStateSituation& situation = mRoot->getSituation();
     EXPECT_EQ(situation.mAwayRuns, 4u);
     EXPECT_EQ(situation.mHomeRuns, 2u);
+    // Each side's starter went the distance: the winner's gets the win, the loser's the loss.
+    const GameStateStatistics& statistics = mRoot->getStatistics();
+    for (const auto& [team, decision] : {std::pair{1u, PitchingDecision::Win}, std::pair{0u, PitchingDecision::Loss}}) {
+        ASSERT_EQ(statistics.getBox(team).mPitchers.size(), 1u);
+        EXPECT_EQ(statistics.getBox(team).mPitchers[0].mDecision, decision);
+    }
     EXPECT_EQ(mGameReadyCount, 1u);
     // The flow monitor found every event in its place.
     EXPECT_TRUE(mReports.m_lines.empty()) << mReports.m_lines.front().text;
