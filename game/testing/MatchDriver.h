@@ -61,10 +61,6 @@ public:
     static constexpr float kFrame_s = 0.05f;
     static constexpr int32_t kHomeTeam = 1;
     static constexpr int32_t kAwayTeam = 2;
-    // The out kind of a batter thrown out at first.
-    static constexpr int32_t kForceOut = 0;
-    // And of a runner tagged between the bases.
-    static constexpr int32_t kTaggedOut = 2;
 
     void SetUp() override
     {
@@ -269,8 +265,8 @@ private:
         };
         switch (pitch) {
         case 'b': situation.addBall(); break;
-        case 'c': situation.addStrike(kCalledStrike); break;
-        case 's': situation.addStrike(kSwingingStrike); break;
+        case 'c': situation.addStrike(int32_t(StrikeKind::Called)); break;
+        case 's': situation.addStrike(int32_t(StrikeKind::Swinging)); break;
         case 'u': mRoot->getControls().mPitchResultCode = kPitchResultBuntContact; [[fallthrough]];
         case 'f': mRoot->post(FoulBallRuled()); break;
         case 'F':
@@ -285,11 +281,11 @@ private:
         case 'x':
             situation.mRunnersGoing = true;
             situation.addBall();
-            situation.ruleOut(PlayerKey{}, kTaggedOut, 2, 1.0f);
+            situation.ruleOut(PlayerKey{}, int32_t(OutKind::Tagged), 2, 1.0f);
             break;
         case 'G':
             batted();
-            situation.ruleOut(batter, kForceOut, 1, 1.0f);
+            situation.ruleOut(batter, int32_t(OutKind::ForceOut), 1, 1.0f);
             break;
         case '1':
         case '2':
