@@ -5,10 +5,15 @@
 #include "game/match/AIPitching.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
+#include "game/match/BaseballGameBase.h"
+#include "game/match/BaseballGameLoader.h"
+#include "game/match/BaseballGameSim.h"
 #include "game/match/GameCamera.h"
+#include "game/match/GameFlowMonitor.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GlobalStatsGatherUtility.h"
 #include "game/match/PerPlayerStatsGatherUtility.h"
+#include "game/match/PlayEndingMonitor.h"
 
 namespace Vornak::dov {
 
@@ -24,6 +29,11 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<AIPitching>,
     registration<GlobalStatsGatherUtility>,
     registration<PerPlayerStatsGatherUtility>,
+    registration<BaseballGameBase>,
+    registration<BaseballGameSim>,
+    registration<BaseballGameLoader>,
+    registration<GameFlowMonitor>,
+    registration<PlayEndingMonitor>,
     registration<GameCamera>,
 };
 
