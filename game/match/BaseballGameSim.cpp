@@ -60,10 +60,10 @@ void BaseballGameSim::loadResources()
     owner.subscribe(&BaseballGameSim::onOutRuled, this);
     owner.subscribe(&BaseballGameSim::onStrikeoutRuled, this);
     owner.subscribe(&BaseballGameSim::onBaseOnBallsRuled, this);
-    owner.subscribe(&BaseballGameSim::onBatterAwarded<HitByPitchRuled, kHitByPitch>, this);
-    owner.subscribe(&BaseballGameSim::onBatterAwarded<GroundRuleDoubleRuled, kGroundRuleDouble>, this);
+    owner.subscribe(&BaseballGameSim::onBatterAwarded<HitByPitchRuled, CinematicKind::HitByPitch>, this);
+    owner.subscribe(&BaseballGameSim::onBatterAwarded<GroundRuleDoubleRuled, CinematicKind::GroundRuleDouble>, this);
     owner.subscribe(&BaseballGameSim::onHomerunRuled, this);
-    owner.subscribe(&BaseballGameSim::onBatterAwarded<OutOfPlayRuled, kBallOutOfPlay>, this);
+    owner.subscribe(&BaseballGameSim::onBatterAwarded<OutOfPlayRuled, CinematicKind::BallOutOfPlay>, this);
 }
 
 void BaseballGameSim::initialise()
@@ -73,9 +73,9 @@ void BaseballGameSim::initialise()
     getRoot()->post(GameStarting());
 }
 
-void BaseballGameSim::postCinematic(int32_t kind)
+void BaseballGameSim::postCinematic(CinematicKind kind)
 {
-    getRoot()->post(CinematicScheduled(kind, kind >= kStrikeoutSwinging && kind <= kBallOutOfPlay));
+    getRoot()->post(CinematicScheduled(int32_t(kind), isDuringPlay(kind)));
 }
 
 PlayerKey BaseballGameSim::currentBatter() const
@@ -94,9 +94,9 @@ void BaseballGameSim::ruleBatterOut(int32_t outKind)
     getRoot()->getSituation().ruleOut(currentBatter(), outKind, post, 0.0f);
 }
 
-void BaseballGameSim::onGameStarting(GameStarting) { postCinematic(kGameStart); }
+void BaseballGameSim::onGameStarting(GameStarting) { postCinematic(CinematicKind::GameStart); }
 
-void BaseballGameSim::onGameEnding(GameEnding) { postCinematic(kGameEnd); }
+void BaseballGameSim::onGameEnding(GameEnding) { postCinematic(CinematicKind::GameEnd); }
 
 void BaseballGameSim::onHalfInningStarting(HalfInningStarting)
 {
@@ -105,7 +105,7 @@ void BaseballGameSim::onHalfInningStarting(HalfInningStarting)
     situation.mBalls = 0;
     situation.mOuts = 0;
     getRoot()->getBaserunners().mPitchesRunOn = 0;
-    postCinematic(kHalfInningStart);
+    postCinematic(CinematicKind::HalfInningStart);
 }
 
 void BaseballGameSim::onHalfInningEnding(HalfInningEnding)
@@ -128,7 +128,7 @@ void BaseballGameSim::onAtBatStarting(AtBatStarting)
     GameStateSituation& situation = getRoot()->getSituation();
     situation.mStrikes = 0;
     situation.mBalls = 0;
-    postCinematic(kNewBatter);
+    postCinematic(CinematicKind::NewBatter);
 }
 
 void BaseballGameSim::onAtBatEnding(AtBatEnding)
@@ -179,14 +179,14 @@ void BaseballGameSim::onCinematicEnding(CinematicEnding event)
 {
     GameStateRoot& root = *getRoot();
     const GameStateSituation& situation = root.getSituation();
-    switch (event.kind) {
-    case kGameStart:
+    switch (CinematicKind(event.kind)) {
+    case CinematicKind::GameStart:
         root.getTeams().prepareBattingSide();
         return root.post(HalfInningStarting(int32_t(situation.mInning), situation.mTopHalf));
-    case kHalfInningStart:
+    case CinematicKind::HalfInningStart:
         root.getTeams().prepareBattingSide();
         return root.post(AtBatStarting(currentBatter()));
-    case kNewBatter:
+    case CinematicKind::NewBatter:
         return root.post(PlayStarting());
     default:
         return;
@@ -230,7 +230,7 @@ void BaseballGameSim::onFoulBallRuled(FoulBallRuled)
 
 void BaseballGameSim::onBallCaughtForOut(BallCaughtForOut)
 {
-    ruleBatterOut(int32_t(getRoot()->getBall().infieldFlyRuled ? OutKind::InfieldFly : OutKind::CaughtBattedBall));
+    ruleBatterOut(int32_t(getRoot()->getBall().infieldFlyRuled ? OutKind::InfieldFly : OutKind::BattedBallCaught));
 }
 
 void BaseballGameSim::onFairBallRuled(FairBallRuled)
@@ -269,9 +269,9 @@ void BaseballGameSim::onStrikeoutRuled(StrikeoutRuled event)
     if (situation.mOuts != kOutLimit && situation.mRunnersGoing)
         return situation.playAfterPitch(true, false);
     if (event.kind == int32_t(StrikeKind::Swinging))
-        postCinematic(kStrikeoutSwinging);
+        postCinematic(CinematicKind::StrikeoutSwinging);
     else if (event.kind == int32_t(StrikeKind::Called))
-        postCinematic(kStrikeoutLooking);
+        postCinematic(CinematicKind::StrikeoutLooking);
 }
 
 void BaseballGameSim::onBaseOnBallsRuled(BaseOnBallsRuled)
@@ -282,10 +282,10 @@ void BaseballGameSim::onBaseOnBallsRuled(BaseOnBallsRuled)
     if (situation.mRunnersGoing && situation.mUnforcedRunnerGoing)
         situation.playAfterPitch(false, true);
     else
-        postCinematic(kBaseOnBalls);
+        postCinematic(CinematicKind::BaseOnBalls);
 }
 
-template <class E, int32_t Kind>
+template <class E, CinematicKind Kind>
 void BaseballGameSim::onBatterAwarded(E)
 {
     GameStateSituation& situation = getRoot()->getSituation();
@@ -296,7 +296,7 @@ void BaseballGameSim::onBatterAwarded(E)
 
 void BaseballGameSim::onHomerunRuled(HomerunRuled)
 {
-    onBatterAwarded<HomerunRuled, kHomeRun>(HomerunRuled());
+    onBatterAwarded<HomerunRuled, CinematicKind::HomeRun>(HomerunRuled());
     mMusicCue.fadeToHomerunCue();
 }
 

@@ -8,27 +8,11 @@
 // A match whose teams could not be read never starts.
 #include <cstdint>
 
+#include "events/GameEventCodes.h"
 #include "events/GameEvents.h"
 #include "game/match/BaseballGameBase.h"
 
 namespace Vornak::dov {
-
-// The cinematics the game object schedules, by the kind their events carry. The first three lead
-// the flow on when they end; the rulings' ones (3 to 9) run during the play they close; the last
-// closes the game.
-enum MatchCinematic : int32_t {
-    kGameStart,
-    kHalfInningStart,
-    kNewBatter,
-    kStrikeoutSwinging,
-    kStrikeoutLooking,
-    kBaseOnBalls,
-    kHitByPitch,
-    kHomeRun,
-    kGroundRuleDouble,
-    kBallOutOfPlay,
-    kGameEnd,
-};
 
 // The music cue that accompanies the match; sound is not played here, only the cue's state kept.
 struct MusicCueState {
@@ -63,7 +47,7 @@ public:
 
 private:
     // During a play for the kinds that close one.
-    void postCinematic(int32_t kind);
+    void postCinematic(CinematicKind kind);
     // The batter out on a caught ball, signalled by the umpire nearest to the ball.
     void ruleBatterOut(int32_t outKind);
     PlayerKey currentBatter() const;
@@ -91,7 +75,7 @@ private:
     void onBaseOnBallsRuled(BaseOnBallsRuled event);
     // A hit batter, a ground-rule double or a ball out of play: the at-bat is over and its
     // cinematic closes the play.
-    template <class E, int32_t Kind>
+    template <class E, CinematicKind Kind>
     void onBatterAwarded(E event);
     void onHomerunRuled(HomerunRuled event);
 

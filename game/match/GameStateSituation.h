@@ -4,29 +4,12 @@
 // the outs or the score post their events at the root's component.
 #include <cstdint>
 
+#include "events/GameEventCodes.h"
 #include "events/PlayerKey.h"
 
 namespace Vornak::dov {
 
 class GameStateRoot;
-
-// The kinds of StrikeRuled and StrikeoutRuled.
-enum class StrikeKind : int32_t {
-    Called = 0,
-    Swinging = 1,
-    Foul = 2,
-};
-
-// The out kinds of OutRuled.
-enum class OutKind : int32_t {
-    ForceOut = 0,
-    RunnerDueAtBase = 1,
-    Tagged = 2,
-    Strikeout = 3,
-    CaughtBattedBall = 4,
-    InfieldFly = 5,
-    PassedByTrailingRunner = 6,
-};
 
 class GameStateSituation {
 public:

@@ -13,8 +13,6 @@ namespace Vornak::dov {
 
 namespace {
 
-enum class SubstitutionRole : int32_t { Pitcher = 0, Batter = 2, Baserunner = 3 };
-
 Lineup* lineupOf(uint32_t team)
 {
     MatchSetup& setup = getMatchSetup();
@@ -352,13 +350,13 @@ void GameStateStatistics::onOutRuled(OutRuled event)
             ++pitcher->mStrikeouts;
         break;
     case int32_t(OutKind::ForceOut):
-    case int32_t(OutKind::CaughtBattedBall):
+    case int32_t(OutKind::BattedBallCaught):
     case int32_t(OutKind::InfieldFly):
         if (undecided)
             plateAppearance->mResult = PlateAppearanceResult::OutInPlay;
         break;
-    case int32_t(OutKind::Tagged):
-    case int32_t(OutKind::PassedByTrailingRunner):
+    case int32_t(OutKind::TaggedBetweenBases):
+    case int32_t(OutKind::PassedPrecedingRunner):
         // A runner put out while the play goes on after the pitch is not the batter's doing.
         if (undecided && !(now && now->mPlayAfterPitch))
             plateAppearance->mResult = PlateAppearanceResult::OutInPlay;

@@ -281,7 +281,7 @@ private:
         case 'x':
             situation.mRunnersGoing = true;
             situation.addBall();
-            situation.ruleOut(PlayerKey{}, int32_t(OutKind::Tagged), 2, 1.0f);
+            situation.ruleOut(PlayerKey{}, int32_t(OutKind::TaggedBetweenBases), 2, 1.0f);
             break;
         case 'G':
             batted();

@@ -130,7 +130,7 @@ TEST_F(PlayEndingMonitorTest, EachReasonEndsThePlayAfterItsDelayAndOnlyTheFirstC
          reasonText(PlayEndCause::NoActionOnPitch), 0.0f, 0.5f},
         {"a sharp foul", [](auto& t) { t.post(SharpFoulBall()); }, "SharpFoulBall", 0.0f, 1.1f},
         {"a foul", [](auto& t) { t.post(FoulBallRuled()); }, "FoulBallRuled", 0.0f, 1.0f},
-        {"the third out", [](auto& t) { t.post(OutRuled(PlayerKey{}, 3, 1, int32_t(OutKind::CaughtBattedBall))); },
+        {"the third out", [](auto& t) { t.post(OutRuled(PlayerKey{}, 3, 1, int32_t(OutKind::BattedBallCaught))); },
          "3rd OutRuled", 0.0f, 2.0f},
         // The strikeout's cinematic ends such a play instead.
         {"the third out by strikeout", [](auto& t) { t.post(OutRuled(PlayerKey{}, 3, 1, int32_t(OutKind::Strikeout))); },
