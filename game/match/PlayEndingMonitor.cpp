@@ -11,6 +11,7 @@
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTime.h"
 #include "game/match/MatchRules.h"
+#include "game/match/PlayTransitions.h"
 
 namespace Vornak::dov {
 
@@ -21,12 +22,6 @@ void PlayEndingMonitor::reflectRegister() {}
 
 namespace {
 
-// The transitions into the next play: a soft one between pitches of an at-bat that goes on to a
-// new batter, a quick one otherwise; the flow moves on halfway through.
-constexpr ShowTransitionFields kBatterTransition{1, 0.8f};
-constexpr float kBatterTransitionWait_s = 0.24f;
-constexpr ShowTransitionFields kQuickTransition{0, 0.26666668f};
-constexpr float kQuickTransitionWait_s = 0.13333334f;
 // How often the end waits for a flight prediction still running.
 constexpr float kPredictionWait_s = 0.01f;
 
@@ -117,11 +112,9 @@ void PlayEndingMonitor::onEndDelayOver(float)
 {
     if (mCinematicEnded)
         return onTransitionOver(0.0f);
-    const GameStateSituation& situation = mRoot->getSituation();
-    const bool nextBatter = !situation.isGameOver() && situation.mAtBatOver && situation.mOuts < kOutLimit;
-    mRoot->post(ShowTransition(nextBatter ? kBatterTransition : kQuickTransition));
-    getOwner()->connectOnce(nextBatter ? kBatterTransitionWait_s : kQuickTransitionWait_s,
-                            &PlayEndingMonitor::onTransitionOver, this, true);
+    const PlayTransition& transition = closingTransition(mRoot->getSituation());
+    mRoot->post(ShowTransition(int32_t(transition.mStyle), transition.mDuration_s));
+    getOwner()->connectOnce(transition.mLead_s, &PlayEndingMonitor::onTransitionOver, this, true);
 }
 
 void PlayEndingMonitor::onTransitionOver(float)
