@@ -12,7 +12,6 @@
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTeams.h"
 #include "game/match/GameStateTime.h"
-#include "game/match/MatchRules.h"
 #include "game/match/PlayTransitions.h"
 #include "game/season/SeasonGameSetup.h"
 
