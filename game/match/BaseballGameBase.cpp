@@ -11,10 +11,14 @@
 #include "game/SimulationComponent.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
+#include "game/match/FieldSpotTable.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateRoot.h"
+#include "game/match/GameStateStatistics.h"
 #include "game/match/GameStateTeams.h"
 #include "game/match/MatchEntities.h"
+#include "game/match/MatchSetup.h"
+#include "game/season/SeasonGameSetup.h"
 #include "game/sql/DbComponent.h"
 #include "game/world/World.h"
 
@@ -72,9 +76,13 @@ void BaseballGameBase::loadResources()
     ballState.mBall = ball;
     ballState.mFlightPath = path;
 
-    for (const char* watcher : {"GameCamera", "PlayEndingMonitor", "GameFlowMonitor"}) {
+    // A stadium without spots is reported by the table, which keeps the spots it had.
+    getFieldSpotTable().loadStadiumSpots(getMatchSetup().mStadiumNumber);
+
+    for (const char* watcher : {"GameCamera", "PlayEndingMonitor", "GameFlowMonitor", "GlobalStatsGatherUtility",
+                                "PerPlayerStatsGatherUtility"}) {
         if (!createMatchEntity(watcher))
-            return fail("the camera or a monitor of the flow could not be made", Plinth::PE_OUT_OF_MEMORY);
+            return fail("the camera, a monitor or a statistics gatherer could not be made", Plinth::PE_OUT_OF_MEMORY);
     }
 
     Game::DbComponent* database = Game::findComponent<Game::DbComponent>(*getOwner()->getEntity());
@@ -83,10 +91,24 @@ void BaseballGameBase::loadResources()
     GameStateTeams& teams = mRoot->getTeams();
     const int32_t homeID = teams.getHome().mTeam->getTeamID();
     const int32_t awayID = teams.getAway().mTeam->getTeamID();
+    // Answered after everything queued before it, such as the line-ups' own reads.
+    database->query(*mServices.mSave, Game::DbQuery("SELECT 0"), &BaseballGameBase::onSeasonStatisticsDue, this);
     database->query(*mServices.mSave, kPlayersQuery, Game::DbValue(uint32_t(homeID)), &BaseballGameBase::onHomePlayers, this);
     database->query(*mServices.mSave, kPlayersQuery, Game::DbValue(uint32_t(awayID)), &BaseballGameBase::onAwayPlayers, this);
     database->query(*mServices.mSave, kNameQuery, Game::DbValue(uint32_t(homeID)), &BaseballGameBase::onHomeName, this);
     database->query(*mServices.mSave, kNameQuery, Game::DbValue(uint32_t(awayID)), &BaseballGameBase::onAwayName, this);
+}
+
+void BaseballGameBase::onSeasonStatisticsDue(const Game::DbQueryResult*)
+{
+    auto* database = Game::findComponent<Game::DbComponent>(*getOwner()->getEntity());
+    const SeasonGameContext& season = getSeasonGameContext();
+    const GameStateTeams& teams = mRoot->getTeams();
+    GameStateStatistics& statistics = mRoot->getStatistics();
+    statistics.loadSeasonStatistics(kHomeTeam, *database, *mServices.mSave, teams.getHome().mTeam->mLineup, true,
+                                    season.mSeasonID, season.mIsPlayoffs);
+    statistics.loadSeasonStatistics(kAwayTeam, *database, *mServices.mSave, teams.getAway().mTeam->mLineup, true,
+                                    season.mSeasonID, season.mIsPlayoffs);
 }
 
 void BaseballGameBase::readPlayers(const Game::DbQueryResult& result, bool home)

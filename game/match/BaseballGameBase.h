@@ -50,6 +50,7 @@ private:
     // Reported once; the match stays unstarted.
     void fail(const char* what, Plinth::PResult result);
 
+    void onSeasonStatisticsDue(const Game::DbQueryResult* result);
     void onHomePlayers(const Game::DbQueryResult* result) { readPlayers(*result, true); }
     void onAwayPlayers(const Game::DbQueryResult* result) { readPlayers(*result, false); }
     void onHomeName(const Game::DbQueryResult* result) { readName(*result, true); }

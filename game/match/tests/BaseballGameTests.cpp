@@ -11,6 +11,8 @@
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateStatistics.h"
 #include "game/match/GameStateTeams.h"
+#include "game/match/GlobalStatsGatherUtility.h"
+#include "game/match/PerPlayerStatsGatherUtility.h"
 #include "game/match/UmpirePositionPresets.h"
 #include "game/testing/MatchDriver.h"
 
@@ -131,6 +133,23 @@ TEST_F(BaseballGameTest, NineInningsArePlayedInTheFlowsOrderWithTheScoreAsScript
         expectedBatters.push_back("AtBatStarting #" +
                                   std::to_string(playerInBattingOrder(*getMatchSetup().mAwayTeam, order)));
     EXPECT_EQ(awayBatters, expectedBatters);
+
+    // Two computer sides: the statistics gatherers were made and counted nothing.
+    const Game::SimulationComponent& gameComponent = *mGame->getOwner();
+    uint32_t gatherers = 0;
+    for (uint32_t child = 0; child < gameComponent.getChildCount(); ++child) {
+        const Game::SimulationLogic* logic = gameComponent.getChild(child)->getLogic();
+        if (const auto* global = dynamic_cast<const GlobalStatsGatherUtility*>(logic)) {
+            ++gatherers;
+            EXPECT_EQ(global->getUserA(), GlobalStatsGatherUtility::Counters{});
+            EXPECT_EQ(global->getUserB(), GlobalStatsGatherUtility::Counters{});
+        } else if (const auto* perPlayer = dynamic_cast<const PerPlayerStatsGatherUtility*>(logic)) {
+            ++gatherers;
+            for (const auto& slot : perPlayer->getSlots().getSlots())
+                EXPECT_EQ(slot.mKey, 0u);
+        }
+    }
+    EXPECT_EQ(gatherers, 2u);
 }
 
 TEST_F(BaseballGameTest, AnInfieldFlyIsTheBattersOutAndARunnersThirdOutAfterThePitchKeepsHimUp)
