@@ -1,7 +1,6 @@
 #pragma once
-// The match's physics: the settings of the game's physics world, and the
-// physics materials that the stadiums, the ball and the bat name by their
-// surface identifiers ("dovPhysMat<id>").
+// The match's physics: the settings of the game's physics world, and the physics materials that
+// the stadiums, the ball and the bat name by their surface identifiers ("dovPhysMat<id>").
 #include <cstdint>
 
 #include "engine/core/diagnostics/PResult.h"
@@ -16,19 +15,19 @@ class PPhysicsWorld;
 
 namespace Vornak::dov {
 
-// Gravity down the z axis, a 1/240 s fixed step, bounds of 1000 m each way, and
-// only the match's group pairs colliding.
-Plinth::PResult setupMatchPhysicsWorld(Plinth::PPhysics::PPhysicsWorld &world);
+// Gravity down the z axis, a 1/240 s fixed step, bounds of 1000 m each way, and only the match's
+// group pairs colliding.
+Plinth::PResult setupMatchPhysicsWorld(Plinth::PPhysics::PPhysicsWorld& world);
 
-// Every material made in the cluster and published under its name; the
-// cluster's release takes them away. PE_RESOURCE_UNAVAILABLE when the materials
-// cannot be made, PE_OUT_OF_MEMORY when a name cannot be published.
-Plinth::PResult createPhysicsMaterials(Plinth::PCluster &cluster);
+// Every material made in the cluster and published under its name; the cluster's release takes
+// them away. PE_RESOURCE_UNAVAILABLE when the materials cannot be made, PE_OUT_OF_MEMORY when a
+// name cannot be published.
+Plinth::PResult createPhysicsMaterials(Plinth::PCluster& cluster);
 
-// The collision group a surface identifier puts its body in: 3 for the playing
-// surfaces, 4 for the contact-only zones, 1 for identifiers without a role.
+// The collision group a surface identifier puts its body in: 3 for the playing surfaces, 4 for the
+// contact-only zones, 1 for identifiers without a role.
 int32_t collisionGroupOfSurface(int32_t surface);
 // The published material "dovPhysMat<surface>", or null.
-Plinth::PPhysics::PPhysicsMaterial *findPhysicsMaterial(int32_t surface);
+Plinth::PPhysics::PPhysicsMaterial* findPhysicsMaterial(int32_t surface);
 
 } // namespace Vornak::dov
