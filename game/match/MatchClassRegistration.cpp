@@ -5,6 +5,7 @@
 #include "game/match/AIPitching.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
+#include "game/match/DebugBallThrower.h"
 #include "game/match/GameCamera.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GlobalStatsGatherUtility.h"
@@ -25,6 +26,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<GlobalStatsGatherUtility>,
     registration<PerPlayerStatsGatherUtility>,
     registration<GameCamera>,
+    registration<DebugBallThrower>,
 };
 
 } // namespace
