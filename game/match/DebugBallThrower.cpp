@@ -72,6 +72,10 @@ void DebugBallThrower::release()
 
 void DebugBallThrower::activate()
 {
+    if (!mGameWorld) {
+        Application::Application* application = Application::getApplication();
+        mGameWorld = application ? &application->getGameWorld() : nullptr;
+    }
     if (mBalls[0] || !mGameWorld)
         return;
     for (std::unique_ptr<BallPhysics>& ball : mBalls) {

@@ -40,8 +40,8 @@ public:
     // Makes the balls and the flight path the first time.
     void activate() override;
 
-    // The game world whose physics the balls join and whose stadium the flight path copies; set
-    // before the thrower activates.
+    // The game world whose physics the balls join and whose stadium the flight path copies; the
+    // application's when none is set before the thrower activates.
     void setGameWorld(Game::World* world) { mGameWorld = world; }
 
     // Throws the next ball from the camera's position along its forward direction (the negated z
