@@ -226,6 +226,8 @@ TEST_F(ThrowTest, TheSolvedAimLandsTheThrowAtItsTarget)
         {"second base to first", {27.4f, 27.4f, 1.8f}, {27.4f, 0.3f, 1.2f}, 30.0f, 75.0f, 0.15f},
         {"short toss from the plate", {1.0f, 1.0f, 1.5f}, {4.0f, 14.0f, 1.0f}, 20.0f, 0.0f, 0.3f},
         {"centre field to home", {60.0f, 60.0f, 1.8f}, {0.5f, 0.5f, 1.0f}, 40.0f, 100.0f, 0.3f},
+        // Its first trial, half the arc up, arrives too high.
+        {"third base to first on a high arc", {0.5f, 27.0f, 1.8f}, {27.0f, 0.5f, 1.2f}, 40.0f, 50.0f, 0.3f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
