@@ -1,9 +1,11 @@
 #pragma once
 // A flight path with its private world and a source ball, for the tests that fly the ball without
-// a stadium: the match's physics materials are published for the bodies to find.
+// a stadium: the physics interface runs for the suite, and the match's physics materials are
+// published for the bodies to find.
 #include <gtest/gtest.h>
 
 #include "engine/core/world/PCluster.h"
+#include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/testsupport/SceneTestSupport.h"
 #include "game/match/BallFlightPath.h"
@@ -15,6 +17,18 @@ class FlightPathTest : public Plinth::Testing::SceneTest {
 protected:
     using Vector3 = Vectormath::Scalar::Aos::Vector3;
 
+    static void SetUpTestSuite()
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
+        physics.m_initialised = true;
+    }
+    static void TearDownTestSuite()
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        physics.terminate();
+        physics.m_initialised = false;
+    }
     void registerModuleClasses() override
     {
         Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsMaterial>().registerClass();
