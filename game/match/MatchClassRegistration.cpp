@@ -8,6 +8,7 @@
 #include "game/match/BaseballGameBase.h"
 #include "game/match/BaseballGameLoader.h"
 #include "game/match/BaseballGameSim.h"
+#include "game/match/DebugBallThrower.h"
 #include "game/match/GameCamera.h"
 #include "game/match/GameFlowMonitor.h"
 #include "game/match/GameStateRoot.h"
@@ -21,20 +22,21 @@ namespace {
 
 using Plinth::registration;
 
-// Registered in this order.
+// Registered in the order of the game's class list.
 constexpr Plinth::PClassRegistration MatchClasses[] = {
-    registration<GameStateRoot>,
-    registration<Ball>,
-    registration<BallFlightPath>,
-    registration<AIPitching>,
     registration<GlobalStatsGatherUtility>,
     registration<PerPlayerStatsGatherUtility>,
+    registration<PlayEndingMonitor>,
+    registration<GameFlowMonitor>,
+    registration<GameCamera>,
     registration<BaseballGameBase>,
     registration<BaseballGameSim>,
+    registration<Ball>,
+    registration<BallFlightPath>,
+    registration<GameStateRoot>,
+    registration<AIPitching>,
     registration<BaseballGameLoader>,
-    registration<GameFlowMonitor>,
-    registration<PlayEndingMonitor>,
-    registration<GameCamera>,
+    registration<DebugBallThrower>,
 };
 
 } // namespace
