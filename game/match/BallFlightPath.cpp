@@ -366,8 +366,6 @@ void BallFlightPath::onPlayEnding(PlayEnding) { resetPrediction(); }
 
 void BallFlightPath::onFlightPathAvailable(BallFlightPathAvailable) { mFinished = false; }
 
-void BallFlightPath::computeHitPrediction(HitPrediction& prediction) const { prediction.valid = true; }
-
 void BallFlightPath::reflectRegister() {}
 
 } // namespace Vornak::dov

@@ -120,9 +120,6 @@ public:
     // A background job's end: `stepCount` simulation-clock steps (rounds) of prediction.
     void onSimulationComplete(unsigned int stepCount);
 
-    // The prediction of the flight last computed; marks it valid.
-    void computeHitPrediction(HitPrediction& prediction) const;
-
     static void reflectRegister();
 
 private:

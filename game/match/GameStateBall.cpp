@@ -6,6 +6,7 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "game/match/BallFlightPath.h"
+#include "game/match/FlightPathQueries.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateTime.h"
 
@@ -48,7 +49,7 @@ void GameStateBall::onBallFlightPathAvailable(BallFlightPathAvailable event)
     const GameStateTime& time = mRoot.getTime();
     if (!time.mPlayOpen || !event.path)
         return;
-    event.path->computeHitPrediction(mHitPrediction);
+    computeHitPrediction(mHitPrediction, *event.path, time.mHitTime_s);
     const float delay_s = kHitPredictionDelay_s - (time.mPlayTime_s - time.mHitTime_s);
     if (delay_s < 0.0f)
         Plinth::PError::report(Plinth::PChannel::Error, "HitPrediction missed target time by %1.3fs\n", -delay_s);

@@ -445,13 +445,16 @@ TEST_F(GameStateTest, TheHitPredictionIsPostedTwoTenthsAfterTheHitOrAtOnceWhenLa
         mLog.mPosts.clear();
         time.mPlayTime_s = time.mHitTime_s + c.availableAfterHit_s;
         post(BallFlightPathAvailable(&path, 10.0f));
-        if (c.report) {
-            ASSERT_EQ(sink.m_lines.size(), 1u);
-            EXPECT_EQ(sink.m_lines[0].channel, 3);
-            EXPECT_EQ(sink.m_lines[0].text, c.report);
-        } else {
-            EXPECT_TRUE(sink.m_lines.empty());
+        // The empty path's own messages (no contact, no samples) are not this test's concern.
+        std::vector<std::pair<int, std::string>> lateness;
+        for (const auto& line : sink.m_lines) {
+            if (line.text.starts_with("HitPrediction missed"))
+                lateness.emplace_back(int(line.channel), line.text);
         }
+        if (c.report)
+            EXPECT_EQ(lateness, (std::vector<std::pair<int, std::string>>{{3, c.report}}));
+        else
+            EXPECT_TRUE(lateness.empty());
         EXPECT_TRUE(root.getBall().mHitPrediction.valid);
         if (c.wait_s > 0.0f) {
             frame(c.wait_s - 0.01f);
