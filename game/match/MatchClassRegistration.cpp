@@ -5,6 +5,7 @@
 #include "game/match/AIPitching.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
+#include "game/match/BallImpacts.h"
 #include "game/match/GameCamera.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GlobalStatsGatherUtility.h"
@@ -21,6 +22,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<GameStateRoot>,
     registration<Ball>,
     registration<BallFlightPath>,
+    registration<CollisionMatrixDefault>,
     registration<AIPitching>,
     registration<GlobalStatsGatherUtility>,
     registration<PerPlayerStatsGatherUtility>,
