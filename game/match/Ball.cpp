@@ -37,14 +37,7 @@ float randomBetween(RandomState& random, float low, float high) { return low + (
 
 } // namespace
 
-Ball::Ball()
-{
-    mStates[kDead] = std::make_unique<BallStateDead>(*this);
-    mStates[kHeld] = std::make_unique<BallStateHeld>(*this);
-    mStates[kThrown] = std::make_unique<BallStateThrown>(*this);
-    mStates[kPitched] = std::make_unique<BallStatePitched>(*this);
-    mStates[kHit] = std::make_unique<BallStateHit>(*this);
-}
+Ball::Ball() = default;
 
 Ball::~Ball() = default;
 
@@ -56,6 +49,11 @@ void Ball::loadResources()
 
 void Ball::initialise()
 {
+    mStates[kDead] = std::make_unique<BallStateDead>(*this);
+    mStates[kHeld] = std::make_unique<BallStateHeld>(*this);
+    mStates[kThrown] = std::make_unique<BallStateThrown>(*this);
+    mStates[kPitched] = std::make_unique<BallStatePitched>(*this);
+    mStates[kHit] = std::make_unique<BallStateHit>(*this);
     Game::SimulationComponent& owner = *getOwner();
     owner.subscribe(&Ball::onGameStarting, this);
     owner.subscribe(&Ball::onCinematicStarting, this);

@@ -42,13 +42,12 @@ public:
     static constexpr float kFoulLineMargin = 0.15f;
     static constexpr float kBaseDistance = 27.432f;
 
-    // The five states, dead current.
     Ball();
     ~Ball() override;
 
     // Creates the ball's metadata (surface 2).
     void loadResources() override;
-    // Subscribes the match's events and the ball's contacts.
+    // Makes the five states and subscribes the match's events and the ball's contacts.
     void initialise() override;
     void release() override;
 
@@ -107,6 +106,7 @@ private:
     // A glove's rebound or a ball that carries on past the fielder, then the state's ruling.
     void onCatchMissed(CatchMissed event);
 
+    // Made at initialise: reflection builds the ball from a copy of its default bytes.
     std::array<std::unique_ptr<BallState>, kStateCount> mStates;
     uint32_t mCurrentState = kDead;
     Game::CharacterComponent* mHolder = nullptr;
