@@ -15,7 +15,7 @@
 #include "engine/physics/PPhysicsInterface.h"
 #include "game/application/GraphicsOptions.h"
 #include "game/application/HarvoViewport.h"
-#include "game/application/MatchPhysics.h"
+#include "game/match/MatchPhysics.h"
 #include "game/application/StaticClusters.h"
 #include "game/db/InputMappings.h"
 #include "game/physics/CharacterController.h"

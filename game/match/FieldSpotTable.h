@@ -46,6 +46,8 @@ public:
     // Frees the side's hold on the slot; slot 0, or a spot the side does not hold, changes nothing.
     void releaseSpot(uint32_t side, int32_t slot);
 
+    // The pitcher's place (the fielding spot of position 1) on the current field.
+    const Vectormath::Scalar::Aos::Vector3& getMoundPosition() const { return mSpots[1].mPosition; }
     // Entry 0 for a slot outside 0 to 87.
     const FieldSpot& getSpot(int32_t slot) const;
     bool isOccupied(uint32_t side, int32_t slot) const;

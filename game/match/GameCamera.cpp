@@ -6,12 +6,13 @@
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/SimulationComponent.h"
 #include "game/match/Ball.h"
+#include "game/match/FieldSpotTable.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTeams.h"
 #include "game/match/GameStateTime.h"
-#include "game/match/MatchRules.h"
+#include "game/match/PlayTransitions.h"
 #include "game/season/SeasonGameSetup.h"
 
 namespace Vornak::dov {
@@ -24,14 +25,8 @@ void GameCamera::reflectRegister() {}
 
 namespace {
 
-constexpr float kShortTransition_s = 0.2666667f;
-constexpr float kShortTransitionLead_s = 0.1333333f;
-constexpr float kLongTransition_s = 0.8f;
-constexpr float kLongTransitionLead_s = 0.24f;
 constexpr float kSkipEndingDelay_s = 0.2f;
 constexpr float kFieldingViewDelay_s = 0.05f;
-constexpr int32_t kShortTransitionStyle = 0;
-constexpr int32_t kLongTransitionStyle = 1;
 constexpr size_t kShotQueueCapacity = 8;
 
 bool gViewFromPitcher = false;
@@ -55,16 +50,6 @@ bool ballRightOfDiagonal(const GameStateRoot& match)
 {
     const Ball* ball = match.getBall().mBall;
     return ball && ball->getGroundPosition().getY() > ball->getGroundPosition().getX();
-}
-
-// The same choice as the transition at the end of a play: long while the half inning goes on and
-// the game is not over.
-bool playEndsLong(const GameStateRoot& match)
-{
-    const GameStateSituation& situation = match.getSituation();
-    return situation.mAtBatOver && situation.mOuts < kOutLimit &&
-           (situation.mInning < situation.mScheduledInnings || situation.mTopHalf ||
-            situation.mHomeRuns <= situation.mAwayRuns);
 }
 
 float randomFraction() { return randomFloat01(getGlobalRandomState()); }
@@ -194,8 +179,8 @@ void GameCamera::onCinematicScheduled(CinematicScheduled event)
 void GameCamera::beginSequence(float startDelay_s)
 {
     mSequenceTime_s = startDelay_s;
-    if (mCinematicFlag && mSequenceTime_s < kShortTransitionLead_s)
-        mSequenceTime_s = kShortTransitionLead_s;
+    if (mCinematicFlag && mSequenceTime_s < kQuickTransition.mLead_s)
+        mSequenceTime_s = kQuickTransition.mLead_s;
     getOwner()->connectOnce(mSequenceTime_s, &GameCamera::onStartingDue, this, true);
 }
 
@@ -203,7 +188,7 @@ void GameCamera::addShot(int32_t shotId, float duration_s)
 {
     Game::SimulationComponent& owner = *getOwner();
     if (mCinematicFlag || !mShotQueue.empty())
-        owner.connectOnce(mSequenceTime_s - kShortTransitionLead_s, &GameCamera::onShortTransitionDue, this, true);
+        owner.connectOnce(mSequenceTime_s - kQuickTransition.mLead_s, &GameCamera::onShortTransitionDue, this, true);
     owner.connectOnce(mSequenceTime_s, &GameCamera::onNextShotDue, this, true);
     mSequenceTime_s += duration_s;
     mShotQueue.push_back(shotId);
@@ -213,9 +198,9 @@ void GameCamera::finishSequence()
 {
     Game::SimulationComponent& owner = *getOwner();
     if (usesLongClosingTransition())
-        owner.connectOnce(mSequenceTime_s - kLongTransitionLead_s, &GameCamera::onLongTransitionDue, this, true);
+        owner.connectOnce(mSequenceTime_s - kNextBatterTransition.mLead_s, &GameCamera::onLongTransitionDue, this, true);
     else
-        owner.connectOnce(mSequenceTime_s - kShortTransitionLead_s, &GameCamera::onShortTransitionDue, this, true);
+        owner.connectOnce(mSequenceTime_s - kQuickTransition.mLead_s, &GameCamera::onShortTransitionDue, this, true);
     owner.connectOnce(mSequenceTime_s, &GameCamera::onEndingDue, this, true);
 }
 
@@ -224,14 +209,14 @@ bool GameCamera::usesLongClosingTransition() const
     if (!mCinematicFlag)
         return mCinematicKind == 1;
     const GameStateRoot* match = getGameStateRoot();
-    return match && playEndsLong(*match);
+    return match && nextBatterFollows(match->getSituation());
 }
 
 void GameCamera::onStartingDue(float) { post(CinematicStarting(mCinematicKind, mCinematicFlag)); }
 
-void GameCamera::onShortTransitionDue(float) { post(ShowTransition(kShortTransitionStyle, kShortTransition_s)); }
+void GameCamera::onShortTransitionDue(float) { post(ShowTransition(int32_t(kQuickTransition.mStyle), kQuickTransition.mDuration_s)); }
 
-void GameCamera::onLongTransitionDue(float) { post(ShowTransition(kLongTransitionStyle, kLongTransition_s)); }
+void GameCamera::onLongTransitionDue(float) { post(ShowTransition(int32_t(kNextBatterTransition.mStyle), kNextBatterTransition.mDuration_s)); }
 
 void GameCamera::onEndingDue(float)
 {
@@ -250,7 +235,7 @@ void GameCamera::onCinematicSkipped(CinematicSkipped)
     owner.disconnectTick(&GameCamera::onNextShotDue, this);
     owner.disconnectTick(&GameCamera::onEndingDue, this);
     mShotQueue.clear();
-    post(ShowTransition(kShortTransitionStyle, kShortTransition_s));
+    post(ShowTransition(int32_t(kQuickTransition.mStyle), kQuickTransition.mDuration_s));
     owner.connectOnce(kSkipEndingDelay_s, &GameCamera::onEndingDue, this, true);
 }
 
@@ -433,6 +418,12 @@ void GameCamera::choosePlayView()
         settings.mPosition = Vector4(1.4f * (right ? 20.9f : 27.0f), 1.4f * (right ? 27.0f : 20.9f), 3.64f, 0.0f);
         settings.mTarget = Vector4(0.0f, 0.0f, 1.0f, 0.0f);
         settings.mFovDegrees = 10.0f;
+        // Six metres beyond the pitcher, so that the long lens never clips him.
+        const Vectormath::Scalar::Aos::Vector3& mound = getFieldSpotTable().getMoundPosition();
+        const float dx = settings.mPosition.getX() - mound.getX();
+        const float dy = settings.mPosition.getY() - mound.getY();
+        const float dz = settings.mPosition.getZ();
+        settings.mNearPlane = std::sqrt(dx * dx + dy * dy + dz * dz) + 6.0f;
     }
     setState(CameraStateIndex::Static, settings);
 }

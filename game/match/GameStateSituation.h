@@ -4,19 +4,12 @@
 // the outs or the score post their events at the root's component.
 #include <cstdint>
 
+#include "events/GameEventCodes.h"
 #include "events/PlayerKey.h"
 
 namespace Vornak::dov {
 
 class GameStateRoot;
-
-// The out kinds of OutRuled.
-enum class OutKind : int32_t {
-    Strikeout = 3,
-    CaughtBattedBall = 4,
-    InfieldFly = 5,
-    PassedByTrailingRunner = 6,
-};
 
 class GameStateSituation {
 public:

@@ -13,15 +13,6 @@ namespace Vornak::dov {
 
 namespace {
 
-constexpr int32_t kStrikeCalled = 0;
-constexpr int32_t kStrikeSwinging = 1;
-
-enum class SubstitutionRole : int32_t { Pitcher = 0, Batter = 2, Baserunner = 3 };
-
-// The out kinds beside the situation's: a force out and a tag between bases.
-constexpr int32_t kForceOut = 0;
-constexpr int32_t kTagOut = 2;
-
 Lineup* lineupOf(uint32_t team)
 {
     MatchSetup& setup = getMatchSetup();
@@ -286,11 +277,11 @@ void GameStateStatistics::onBatterSwung(BatterSwung)
 
 void GameStateStatistics::onStrikeRuled(StrikeRuled event)
 {
-    if (event.kind == kStrikeSwinging)
+    if (event.kind == int32_t(StrikeKind::Swinging))
         if (PlateAppearanceRecord* plateAppearance = plateAppearanceAtBat())
             ++plateAppearance->mSwingingStrikes;
     // A foul is the batter's strike, not one the pitcher threw.
-    if (event.kind == kStrikeCalled || event.kind == kStrikeSwinging)
+    if (event.kind == int32_t(StrikeKind::Called) || event.kind == int32_t(StrikeKind::Swinging))
         if (PitcherRecord* pitcher = pitcherOnTheMound())
             ++pitcher->mStrikes;
 }
@@ -358,14 +349,14 @@ void GameStateStatistics::onOutRuled(OutRuled event)
         if (pitcher)
             ++pitcher->mStrikeouts;
         break;
-    case kForceOut:
-    case int32_t(OutKind::CaughtBattedBall):
+    case int32_t(OutKind::ForceOut):
+    case int32_t(OutKind::BattedBallCaught):
     case int32_t(OutKind::InfieldFly):
         if (undecided)
             plateAppearance->mResult = PlateAppearanceResult::OutInPlay;
         break;
-    case kTagOut:
-    case int32_t(OutKind::PassedByTrailingRunner):
+    case int32_t(OutKind::TaggedBetweenBases):
+    case int32_t(OutKind::PassedPrecedingRunner):
         // A runner put out while the play goes on after the pitch is not the batter's doing.
         if (undecided && !(now && now->mPlayAfterPitch))
             plateAppearance->mResult = PlateAppearanceResult::OutInPlay;

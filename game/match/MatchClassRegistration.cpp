@@ -6,10 +6,16 @@
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/BallImpacts.h"
+#include "game/match/BaseballGameBase.h"
+#include "game/match/BaseballGameLoader.h"
+#include "game/match/BaseballGameSim.h"
+#include "game/match/DebugBallThrower.h"
 #include "game/match/GameCamera.h"
+#include "game/match/GameFlowMonitor.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GlobalStatsGatherUtility.h"
 #include "game/match/PerPlayerStatsGatherUtility.h"
+#include "game/match/PlayEndingMonitor.h"
 
 namespace Vornak::dov {
 
@@ -17,16 +23,22 @@ namespace {
 
 using Plinth::registration;
 
-// Registered in this order.
+// Registered in the order of the game's class list.
 constexpr Plinth::PClassRegistration MatchClasses[] = {
-    registration<GameStateRoot>,
+    registration<GlobalStatsGatherUtility>,
+    registration<PerPlayerStatsGatherUtility>,
+    registration<PlayEndingMonitor>,
+    registration<GameFlowMonitor>,
+    registration<GameCamera>,
+    registration<BaseballGameBase>,
+    registration<BaseballGameSim>,
     registration<Ball>,
     registration<BallFlightPath>,
     registration<CollisionMatrixDefault>,
+    registration<GameStateRoot>,
     registration<AIPitching>,
-    registration<GlobalStatsGatherUtility>,
-    registration<PerPlayerStatsGatherUtility>,
-    registration<GameCamera>,
+    registration<BaseballGameLoader>,
+    registration<DebugBallThrower>,
 };
 
 } // namespace

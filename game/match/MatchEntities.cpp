@@ -42,7 +42,10 @@ GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::Wo
 BallFlightPath* createFlightPathEntity(ClusterObjectFactory& factory, Game::World& world, Ball& ball)
 {
     return createLogicEntity<BallFlightPath>(factory, world, "BallFlightPath",
-                                             [&ball](BallFlightPath& path) { path.setBall(&ball); });
+                                             [&ball, &world](BallFlightPath& path) {
+                                                 path.setBall(&ball);
+                                                 path.setGameWorld(&world);
+                                             });
 }
 
 } // namespace Vornak::dov

@@ -12,7 +12,7 @@ class BallFlightPath;
 class GameStateRoot;
 
 GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::World& world);
-// The flight path knows its ball before it is wired.
+// The flight path knows its ball and the game world before it is wired.
 BallFlightPath* createFlightPathEntity(ClusterObjectFactory& factory, Game::World& world, Ball& ball);
 
 } // namespace Vornak::dov

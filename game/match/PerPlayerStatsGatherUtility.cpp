@@ -17,7 +17,6 @@ void PerPlayerStatsGatherUtility::reflectRegister() {}
 namespace {
 
 constexpr int32_t kHomeRunBases = 4;
-constexpr int32_t kStrikeSwinging = 1;
 constexpr uint32_t kDoublePlayOuts = 2;
 constexpr uint32_t kTriplePlayOuts = 3;
 
@@ -154,7 +153,7 @@ void PerPlayerStatsGatherUtility::onStrikeRuled(StrikeRuled event)
     if (!isFieldingSideHuman())
         return;
     count(pitcherController(), kStrikesPitched);
-    if (event.kind == kStrikeSwinging)
+    if (event.kind == int32_t(StrikeKind::Swinging))
         count(pitcherController(), kSwingingStrikes);
 }
 

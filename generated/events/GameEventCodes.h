@@ -1,6 +1,7 @@
 #pragma once
 // The code tables that the game events' int fields carry.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace Vornak::dov {

@@ -8,6 +8,7 @@
 
 #include "base/GlobalRandomState.h"
 #include "engine/core/world/PCluster.h"
+#include "game/match/FieldSpotTable.h"
 #include "game/match/GameCamera.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateRoot.h"
@@ -486,15 +487,18 @@ TEST_F(GameCameraTest, AHumanFieldingAgainstTheComputerSeesThePitchingViewAndEve
         bool leftHandedPitcher;
         const char* shot;
         float positionX, positionY;
+        // The pitching view's reaches six metres past the mound.
+        float nearPlane;
     };
     // The away side bats in the top half.
     const Case cases[] = {
-        {"computer against computer", false, false, false, "101 Static", -3.35f, -2.65f},
-        {"human batting", false, true, false, "101 Static", -3.35f, -2.65f},
-        {"human against human", true, true, false, "101 Static", -3.35f, -2.65f},
-        {"human fielding", true, false, false, "202 Static", 29.26f, 37.8f},
-        {"human fielding, left-handed pitcher", true, false, true, "202 Static", 37.8f, 29.26f},
+        {"computer against computer", false, false, false, "101 Static", -3.35f, -2.65f, 1.2f},
+        {"human batting", false, true, false, "101 Static", -3.35f, -2.65f, 1.2f},
+        {"human against human", true, true, false, "101 Static", -3.35f, -2.65f, 1.2f},
+        {"human fielding", true, false, false, "202 Static", 29.26f, 37.8f, 35.8227f},
+        {"human fielding, left-handed pitcher", true, false, true, "202 Static", 37.8f, 29.26f, 35.8227f},
     };
+    ASSERT_EQ(getFieldSpotTable().loadForStadium(1), Plinth::PE_OK);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         getMatchSetup().mHomeTeam->mSlots[1].mUser = c.homeHuman ? 1 : 0;
@@ -509,6 +513,7 @@ TEST_F(GameCameraTest, AHumanFieldingAgainstTheComputerSeesThePitchingViewAndEve
         EXPECT_FLOAT_EQ(view.mPosition.getX(), c.positionX);
         EXPECT_FLOAT_EQ(view.mPosition.getY(), c.positionY);
         EXPECT_FLOAT_EQ(view.mFovDegrees, fromPitcher ? 10.0f : 42.0f);
+        EXPECT_NEAR(view.mNearPlane, c.nearPlane, 1e-3f);
     }
 
     // A substitution on the field chooses again; one off it does not.

@@ -1,4 +1,4 @@
-#include "game/application/MatchPhysics.h"
+#include "game/match/MatchPhysics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +42,44 @@ constexpr MaterialValues kMaterials[] = {
     {37, 0.0f, 0.0f, 0.0f},
 };
 
+struct SurfaceGroup {
+    int32_t mFirst;
+    int32_t mLast;
+    int32_t mGroup;
+};
+
+constexpr SurfaceGroup kSurfaceGroups[] = {
+    {0, 0, 3}, {8, 8, 3},   {10, 18, 3}, {1, 1, 7},   {2, 2, 10},  {3, 3, 9},
+    {4, 4, 5}, {9, 9, 6},   {19, 19, 4}, {30, 32, 4}, {34, 37, 4}, {33, 33, 8},
+};
+
+struct MaterialName {
+    explicit MaterialName(int32_t surface) { std::snprintf(mText, sizeof(mText), "dovPhysMat%d", surface); }
+    char mText[24];
+};
+
 } // namespace
+
+int32_t collisionGroupOfSurface(int32_t surface)
+{
+    for (const SurfaceGroup& entry : kSurfaceGroups) {
+        if (surface >= entry.mFirst && surface <= entry.mLast)
+            return entry.mGroup;
+    }
+    return 1;
+}
+
+Plinth::PPhysics::PPhysicsMaterial* findPhysicsMaterial(int32_t surface)
+{
+    using Plinth::PPhysics::PPhysicsMaterial;
+    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(MaterialName(surface).mText);
+    if (!reference)
+        return nullptr;
+    const Plinth::PTypedObject asset = reference->getAsset();
+    if (!asset.m_classDescriptor || !asset.m_classDescriptor->isTypeOf(Plinth::getClassDescriptorFor<PPhysicsMaterial>()))
+        return nullptr;
+    return static_cast<PPhysicsMaterial*>(asset.m_object);
+}
 
 PResult setupMatchPhysicsWorld(Plinth::PPhysics::PPhysicsWorld& world)
 {
@@ -72,9 +109,7 @@ PResult createPhysicsMaterials(Plinth::PCluster& cluster)
         material.m_staticFriction = values.mStaticFriction;
         material.m_dynamicFriction = values.mDynamicFriction;
         material.m_restitution = values.mRestitution;
-        char name[24];
-        std::snprintf(name, sizeof(name), "dovPhysMat%d", values.mId);
-        if (!Plinth::PAssetReference::create(name, &material, descriptor, cluster))
+        if (!Plinth::PAssetReference::create(MaterialName(values.mId).mText, &material, descriptor, cluster))
             return Plinth::PE_OUT_OF_MEMORY;
     }
     return Plinth::PE_OK;

@@ -1,13 +1,16 @@
 #pragma once
 // The match's physics: the settings of the game's physics world, and the physics materials that
 // the stadiums, the ball and the bat name by their surface identifiers ("dovPhysMat<id>").
+#include <cstdint>
+
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 class PCluster;
 namespace PPhysics {
+class PPhysicsMaterial;
 class PPhysicsWorld;
-}
+} // namespace PPhysics
 } // namespace Plinth
 
 namespace Vornak::dov {
@@ -20,5 +23,11 @@ Plinth::PResult setupMatchPhysicsWorld(Plinth::PPhysics::PPhysicsWorld& world);
 // them away. PE_RESOURCE_UNAVAILABLE when the materials cannot be made, PE_OUT_OF_MEMORY when a
 // name cannot be published.
 Plinth::PResult createPhysicsMaterials(Plinth::PCluster& cluster);
+
+// The collision group a surface identifier puts its body in: 3 for the playing surfaces, 4 for the
+// contact-only zones, 1 for identifiers without a role.
+int32_t collisionGroupOfSurface(int32_t surface);
+// The published material "dovPhysMat<surface>", or null.
+Plinth::PPhysics::PPhysicsMaterial* findPhysicsMaterial(int32_t surface);
 
 } // namespace Vornak::dov

@@ -1,0 +1,140 @@
+#include "game/match/BaseballGameBase.h"
+
+#include <algorithm>
+
+#include "base/ClusterObjectFactory.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PEntity.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
+#include "game/match/Ball.h"
+#include "game/match/BallFlightPath.h"
+#include "game/match/FieldSpotTable.h"
+#include "game/match/GameStateBall.h"
+#include "game/match/GameStateRoot.h"
+#include "game/match/GameStateStatistics.h"
+#include "game/match/GameStateTeams.h"
+#include "game/match/MatchEntities.h"
+#include "game/match/MatchSetup.h"
+#include "game/season/SeasonGameSetup.h"
+#include "game/sql/DbComponent.h"
+#include "game/world/World.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sBaseballGameBaseClass,
+                        Plinth::PCompiledClassDescriptor<BaseballGameBase, Game::SimulationLogic>("BaseballGameBase"));
+
+void BaseballGameBase::reflectRegister() {}
+
+namespace {
+
+constexpr const char* kPlayersQuery =
+    "SELECT baseball_players.ID FROM baseball_players, teams WHERE TEAMS.ID=:1 AND baseball_players.teamID = teams.ID";
+constexpr const char* kNameQuery = "SELECT ID, name FROM teams WHERE teams.[ID] == :1";
+
+} // namespace
+
+void BaseballGameBase::fail(const char* what, Plinth::PResult result)
+{
+    if (!mFailed)
+        Plinth::PError::report(Plinth::PChannel::Error, "The match cannot start: %s (%s)\n", what,
+                               Plinth::PError::getErrorString(result));
+    mFailed = true;
+}
+
+Game::SimulationLogic* BaseballGameBase::createMatchEntity(const char* className)
+{
+    ClusterObjectFactory& factory = *mServices.mFactory;
+    Plinth::PCluster* cluster = factory.getCluster();
+    Plinth::PEntity* entity = factory.create<Plinth::PEntity>();
+    Game::SimulationComponent* simulation = factory.create<Game::SimulationComponent>();
+    if (!cluster || !entity || !simulation || entity->addComponent(*simulation) != Plinth::PE_OK)
+        return nullptr;
+    simulation->mLogicClassDescName.set(className);
+    if (mServices.mWorld->wireEntity(*entity, *cluster) != Plinth::PE_OK ||
+        getOwner()->addChild(*simulation) != Plinth::PE_OK)
+        return nullptr;
+    return simulation->getLogic();
+}
+
+void BaseballGameBase::loadResources()
+{
+    if (!mServices.mWorld || !mServices.mFactory || !mServices.mSave)
+        return fail("it was given no world, factory or save", Plinth::PE_NOT_INITIALISED);
+    mRoot = createGameStateRootEntity(*mServices.mFactory, *mServices.mWorld);
+    if (!mRoot || mRoot->getComponent().addChild(*getOwner()) != Plinth::PE_OK)
+        return fail("the game state root could not be made", Plinth::PE_OUT_OF_MEMORY);
+
+    auto* ball = static_cast<Ball*>(createMatchEntity("Ball"));
+    BallFlightPath* path = ball ? createFlightPathEntity(*mServices.mFactory, *mServices.mWorld, *ball) : nullptr;
+    if (!path || getOwner()->addChild(*path->getOwner()) != Plinth::PE_OK)
+        return fail("the ball could not be made", Plinth::PE_OUT_OF_MEMORY);
+    GameStateBall& ballState = mRoot->getBall();
+    ballState.mBall = ball;
+    ballState.mFlightPath = path;
+
+    // A stadium without spots is reported by the table, which keeps the spots it had.
+    getFieldSpotTable().loadStadiumSpots(getMatchSetup().mStadiumNumber);
+
+    for (const char* watcher : {"GameCamera", "PlayEndingMonitor", "GameFlowMonitor", "GlobalStatsGatherUtility",
+                                "PerPlayerStatsGatherUtility"}) {
+        if (!createMatchEntity(watcher))
+            return fail("the camera, a monitor or a statistics gatherer could not be made", Plinth::PE_OUT_OF_MEMORY);
+    }
+
+    Game::DbComponent* database = Game::findComponent<Game::DbComponent>(*getOwner()->getEntity());
+    if (!database)
+        return fail("the game has no database component", Plinth::PE_NOT_FOUND);
+    GameStateTeams& teams = mRoot->getTeams();
+    const int32_t homeID = teams.getHome().mTeam->getTeamID();
+    const int32_t awayID = teams.getAway().mTeam->getTeamID();
+    // Answered after everything queued before it, such as the line-ups' own reads.
+    database->query(*mServices.mSave, Game::DbQuery("SELECT 0"), &BaseballGameBase::onSeasonStatisticsDue, this);
+    database->query(*mServices.mSave, kPlayersQuery, Game::DbValue(uint32_t(homeID)), &BaseballGameBase::onHomePlayers, this);
+    database->query(*mServices.mSave, kPlayersQuery, Game::DbValue(uint32_t(awayID)), &BaseballGameBase::onAwayPlayers, this);
+    database->query(*mServices.mSave, kNameQuery, Game::DbValue(uint32_t(homeID)), &BaseballGameBase::onHomeName, this);
+    database->query(*mServices.mSave, kNameQuery, Game::DbValue(uint32_t(awayID)), &BaseballGameBase::onAwayName, this);
+}
+
+void BaseballGameBase::onSeasonStatisticsDue(const Game::DbQueryResult*)
+{
+    auto* database = Game::findComponent<Game::DbComponent>(*getOwner()->getEntity());
+    const SeasonGameContext& season = getSeasonGameContext();
+    const GameStateTeams& teams = mRoot->getTeams();
+    GameStateStatistics& statistics = mRoot->getStatistics();
+    statistics.loadSeasonStatistics(kHomeTeam, *database, *mServices.mSave, teams.getHome().mTeam->mLineup, true,
+                                    season.mSeasonID, season.mIsPlayoffs);
+    statistics.loadSeasonStatistics(kAwayTeam, *database, *mServices.mSave, teams.getAway().mTeam->mLineup, true,
+                                    season.mSeasonID, season.mIsPlayoffs);
+}
+
+void BaseballGameBase::readPlayers(const Game::DbQueryResult& result, bool home)
+{
+    if (result.mResult != Plinth::PE_OK)
+        return fail(home ? "the home team's players could not be read" : "the away team's players could not be read",
+                    result.mResult);
+    const GameStateTeams& teams = mRoot->getTeams();
+    const std::vector<LineupEntry>& roster = (home ? teams.getHome() : teams.getAway()).mTeam->mLineup.getEntries();
+    uint32_t found = 0;
+    for (uint32_t row = 0; row < result.getRowCount(); ++row) {
+        const int64_t id = result.getValue(row, "ID").getInt64();
+        found += uint32_t(std::any_of(roster.begin(), roster.end(),
+                                      [id](const LineupEntry& entry) { return entry.mPlayerID == id; }));
+    }
+    if (found == 0)
+        fail(home ? "the home team has no players" : "the away team has no players", Plinth::PE_NOT_FOUND);
+}
+
+void BaseballGameBase::readName(const Game::DbQueryResult& result, bool home)
+{
+    if (result.mResult != Plinth::PE_OK || result.getRowCount() == 0)
+        return fail(home ? "the home team's name could not be read" : "the away team's name could not be read",
+                    result.mResult != Plinth::PE_OK ? result.mResult : Plinth::PE_NOT_FOUND);
+    GameStateTeams& teams = mRoot->getTeams();
+    (home ? teams.getHome() : teams.getAway()).mName = result.getValue(0, "name").getText();
+}
+
+} // namespace Vornak::dov
