@@ -5,6 +5,7 @@
 #include "game/match/AIPitching.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
+#include "game/match/BallImpacts.h"
 #include "game/match/BaseballGameBase.h"
 #include "game/match/BaseballGameLoader.h"
 #include "game/match/BaseballGameSim.h"
@@ -33,6 +34,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<BaseballGameSim>,
     registration<Ball>,
     registration<BallFlightPath>,
+    registration<CollisionMatrixDefault>,
     registration<GameStateRoot>,
     registration<AIPitching>,
     registration<BaseballGameLoader>,

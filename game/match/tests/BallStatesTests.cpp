@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+#include "base/GlobalRandomState.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/physics/PPhysicsRigidBody.h"
+#include "game/CharacterComponent.h"
+#include "game/match/Ball.h"
+#include "game/match/BallImpacts.h"
+#include "game/match/BallStates.h"
+#include "game/match/GameStateBall.h"
+#include "game/match/GameStateControls.h"
+#include "game/match/GameStateRoot.h"
+#include "game/match/GameStateSituation.h"
+#include "game/match/GameStateTime.h"
+#include "game/match/MatchSetup.h"
+#include "game/match/PitchPrediction.h"
+#include "game/match/Strikezone.h"
+#include "game/physics/RigidBodyMetadata.h"
+#include "game/testsupport/FrameworkTestSupport.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Game::Testing::CallLog;
+using Vectormath::Scalar::Aos::Vector3;
+
+constexpr float kFrame_s = 0.05f;
+
+std::string format(const char* pattern, auto... values)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), pattern, values...);
+    return text;
+}
+
+// The collision group of a stadium surface.
+uint8_t groupOf(uint32_t surface)
+{
+    if (surface == 9)
+        return 6;
+    if (surface == 4)
+        return kGroupStrikeZone;
+    if (surface == 19 || (surface >= 30 && surface <= 37 && surface != 33))
+        return kGroupContactZone;
+    if (surface == 0 || surface == 8 || (surface >= 10 && surface <= 18))
+        return kGroupGround;
+    return 1;
+}
+
+// The rulings the ball's states post, with their fields.
+struct Rulings {
+    void subscribe(Game::SimulationComponent& component)
+    {
+        component.subscribe(&Rulings::onFair, this);
+        component.subscribe(&Rulings::onFoul, this);
+        component.subscribe(&Rulings::onSharpFoul, this);
+        component.subscribe(&Rulings::onHomerun, this);
+        component.subscribe(&Rulings::onGroundRuleDouble, this);
+        component.subscribe(&Rulings::onOutOfPlay, this);
+        component.subscribe(&Rulings::onCaught, this);
+        component.subscribe(&Rulings::onInfieldFly, this);
+        component.subscribe(&Rulings::onStrike, this);
+        component.subscribe(&Rulings::onBall, this);
+    }
+    void onFair(FairBallRuled) { mLog.push_back("Fair"); }
+    void onFoul(FoulBallRuled) { mLog.push_back("Foul"); }
+    void onSharpFoul(SharpFoulBall) { mLog.push_back("SharpFoul"); }
+    void onHomerun(HomerunRuled e) { mLog.push_back(format("Homerun %d %.0f", e.runs, e.distance)); }
+    void onGroundRuleDouble(GroundRuleDoubleRuled) { mLog.push_back("GroundRuleDouble"); }
+    void onOutOfPlay(OutOfPlayRuled) { mLog.push_back("OutOfPlay"); }
+    void onCaught(BallCaughtForOut) { mLog.push_back("CaughtForOut"); }
+    void onInfieldFly(InfieldFlyRuled) { mLog.push_back("InfieldFly"); }
+    void onStrike(StrikeRuled e) { mLog.push_back(format("Strike %d %d", e.strikes, e.kind)); }
+    void onBall(BallRuled e) { mLog.push_back(format("Ball %d", e.balls)); }
+
+    CallLog mLog;
+};
+
+// A ball below a live match root, as the game object builds them.
+class BallTest : public Game::Testing::FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        registerFramework({&Plinth::getClassDescriptorFor<GameStateRoot>(), &Plinth::getClassDescriptorFor<Ball>()});
+        resetGlobalRandomState();
+        resetMatchSetup();
+        mMatch.mLogicClassDescName.set("GameStateRoot");
+        mBallComponent.mLogicClassDescName.set("Ball");
+        mMatch.attachLogic(mCluster, &mQueue);
+        ASSERT_EQ(mMatch.addChild(mBallComponent), Plinth::PE_OK);
+        mBallComponent.attachLogic(mCluster, &mQueue);
+        mBall = dynamic_cast<Ball*>(mBallComponent.getLogic());
+        ASSERT_NE(mBall, nullptr);
+        mBall->loadResources();
+        mBallComponent.tryInitialise();
+        mMatch.tryInitialise();
+        mRoot = getGameStateRoot();
+        ASSERT_NE(mRoot, nullptr);
+        mRoot->getBall().mBall = mBall;
+        mRulings.subscribe(mMatch);
+    }
+    void TearDown() override
+    {
+        if (mRoot)
+            mRoot->release();
+        mBallComponent.release(mCluster);
+        mMatch.release(mCluster);
+        resetMatchSetup();
+        FrameworkTest::TearDown();
+    }
+
+    template <class E>
+    void post(const E& event)
+    {
+        mMatch.broadcastEvent(event);
+        mQueue.dispatchAll();
+        frame(0.0f);
+    }
+    void frame(float timeStep_s)
+    {
+        mBallComponent.tickTimers(timeStep_s);
+        mQueue.dispatchAll();
+    }
+    // A play under way: the pitcher holds the ball.
+    void openPlay()
+    {
+        post(PlayStarting());
+        mRoot->getTime().mPlayOpen = true;
+    }
+    // The ball touches a body of that surface, one with contact response unless it is a zone.
+    void raiseContact(uint32_t surface)
+    {
+        Physics::RigidBodyMetadata metadata(surface);
+        Plinth::PPhysics::PPhysicsRigidBody other;
+        other.m_metadata = &metadata;
+        other.m_collisionGroup = groupOf(surface);
+        other.m_hasContactResponse = groupOf(surface) != kGroupContactZone && groupOf(surface) != kGroupStrikeZone;
+        Physics::CollisionRecord record;
+        record.bodyB = &other;
+        record.amount = 1.0f;
+        mBall->getMetadata()->getBeganSource().raise(&record);
+        mQueue.dispatchAll();
+    }
+    const BallStateHit& hitState() const { return static_cast<const BallStateHit&>(mBall->getState(Ball::kHit)); }
+
+    Plinth::PCluster mCluster;
+    Event::PendingDispatchQueue mQueue;
+    Game::SimulationComponent mMatch;
+    Game::SimulationComponent mBallComponent;
+    Ball* mBall = nullptr;
+    GameStateRoot* mRoot = nullptr;
+    Rulings mRulings;
+};
+
+// One step of a play: where the ball is and how it moves, then what happens to it.
+struct PlayStep {
+    enum Kind { Touch, Roll, Take, Swing, OrdinaryCatch, MissedCatch };
+    Kind mKind;
+    Vector3 mAt{0.0f, 0.0f, 0.0f};
+    Vector3 mVelocity{0.0f, 0.0f, 0.0f};
+    // The surface touched, the fielder's position or the missed catch's error code.
+    int32_t mValue = 0;
+};
+
+PlayStep touch(float x, float y, float z, int32_t surface) { return {PlayStep::Touch, {x, y, z}, {0, 0, 0}, surface}; }
+PlayStep roll(float x, float y, float vx, float vy) { return {PlayStep::Roll, {x, y, 0.1f}, {vx, vy, 0.0f}}; }
+PlayStep take() { return {PlayStep::Take}; }
+PlayStep swing() { return {PlayStep::Swing}; }
+PlayStep ordinaryCatch(int32_t position, float x, float y) { return {PlayStep::OrdinaryCatch, {x, y, 0}, {}, position}; }
+PlayStep missedCatch(int32_t errorCode, float x, float y) { return {PlayStep::MissedCatch, {x, y, 1}, {}, errorCode}; }
+
+TEST_F(BallTest, PlacedBallsAndTheirContactsAreRuledAsTheirStateSays)
+{
+    struct Case {
+        const char* name;
+        uint32_t state;
+        std::vector<PlayStep> steps;
+        CallLog rulings;
+        const char* label;
+    };
+    const Case cases[] = {
+        // Pitches, ruled 0.1 s after the catcher has the ball.
+        {"a pitch through the zone, then bouncing", Ball::kPitched, {touch(0.7f, 0.7f, 1, 4), touch(0, 0, 0, 12), take()},
+         {"Strike 1 0"}, nullptr},
+        {"a pitch bouncing, then through the zone", Ball::kPitched, {touch(2, 2, 0, 12), touch(0.7f, 0.7f, 1, 4), take()},
+         {"Ball 1"}, nullptr},
+        {"a pitch missing the zone", Ball::kPitched, {take()}, {"Ball 1"}, nullptr},
+        {"a swing at a pitch outside", Ball::kPitched, {swing(), take()}, {"Strike 1 1"}, nullptr},
+        // Batted balls landing.
+        {"a fly landing fair in the outfield", Ball::kHit, {touch(40, 30, 0, 11)}, {"Fair"},
+         "FAIR: landed fair, in the outfield"},
+        {"a fly landing foul in the outfield", Ball::kHit, {touch(40, -3, 0, 11)}, {"Foul"},
+         "FOUL: landed foul, in the outfield"},
+        {"a fly landing on other ground in the infield", Ball::kHit, {touch(10, -0.5f, 0, 13)}, {"Foul"},
+         "FOUL: landed on a non-ground object, in the infield"},
+        {"a fly landing well foul in the infield", Ball::kHit, {touch(-6, 10, 0, 12)}, {"Foul"},
+         "FOUL: landed well foul, in the infield"},
+        {"a fly landing just foul in the infield waits for the roll", Ball::kHit, {touch(-4, 10, 0, 12)}, {}, nullptr},
+        // Batted balls on the ground.
+        {"a grounder stopping on the line", Ball::kHit, {touch(8, 0, 0, 12), roll(10, -0.1f, 0, 0)}, {"Fair"},
+         "FAIR: stopped in fair territory"},
+        {"a grounder stopping just foul", Ball::kHit, {touch(8, 0, 0, 12), roll(10, -0.2f, 0, 0)}, {"Foul"},
+         "FOUL: stopped in foul territory"},
+        {"a grounder rolling out of the infield fair", Ball::kHit,
+         {touch(1, 1, 0, 12), roll(2, 2, 3, -0.5f), roll(27.5f, 1, 3, -0.5f)}, {"Fair"},
+         "FAIR: entered outfield on ground fair"},
+        {"a grounder travelling fair", Ball::kHit, {touch(1, 1, 0, 12), roll(5, 5, 2, 2)}, {"Fair"},
+         "FAIR: on ground fair travelling fair"},
+        {"a grounder rolling out of the infield foul", Ball::kHit, {touch(1, 1, 0, 12), roll(28, -1, 3, -0.5f)},
+         {"Foul"}, "FOUL: entered outfield on ground foul"},
+        {"a grounder foul left of play", Ball::kHit, {touch(-2, 10, 0, 12), roll(-2, 10, -1, 2)}, {"Foul"},
+         "FOUL: ball on ground foul, left-of-play, travelling foul"},
+        {"a grounder foul right of play", Ball::kHit, {touch(10, -2, 0, 12), roll(10, -2, 2, -1)}, {"Foul"},
+         "FOUL: ball on ground foul, right-of-play, travelling foul"},
+        {"a liner away to the left", Ball::kHit, {{PlayStep::Roll, {1, 1, 1}, {-13, 2, 1}}}, {"SharpFoul", "Foul"},
+         "FOUL: sharp foul"},
+        // Fences and stands.
+        {"a fly into the home-run zone", Ball::kHit, {touch(100, 100, 10, 31)}, {"Homerun 3 120"}, "Homerun"},
+        {"a fly off the warning track over the fence", Ball::kHit, {touch(90, 90, 0, 10), touch(95, 95, 3, 31)},
+         {"Fair", "Homerun 3 120"}, "Homerun (off top of fence)"},
+        {"a fly off a fielder's glove over the fence", Ball::kHit,
+         {missedCatch(1, 95, 95), touch(98, 98, 3, 31)}, {"Fair", "Homerun 3 120"}, "Homerun (off fielder's glove)"},
+        {"a fly bouncing over the fence", Ball::kHit, {touch(60, 60, 0, 11), touch(100, 100, 0, 8)},
+         {"Fair", "GroundRuleDouble"}, "FAIR: landed fair, in the outfield"},
+        {"a grounder ruled on the ground, then over the fence", Ball::kHit,
+         {touch(20, 20, 0, 12), roll(21, 21, 5, 5), touch(100, 100, 0, 8)}, {"Fair"},
+         "FAIR: on ground fair travelling fair"},
+        {"a foul fly into the stands", Ball::kHit, {touch(-20, 40, 15, 32)}, {"Foul"}, "FOUL: out of play"},
+        {"a batted ball through the strike zone", Ball::kHit, {touch(0.7f, 0.7f, 1, 4)}, {}, nullptr},
+        // Fielders.
+        {"a fly caught in the air", Ball::kHit, {take()}, {"CaughtForOut"}, nullptr},
+        {"a grounder fielded just foul", Ball::kHit, {touch(-4, 10, 0, 12), take()}, {"Foul"},
+         "FOUL: fielded in foul territory"},
+        {"an infielder's easy pop-up with the infield fly on", Ball::kHit, {ordinaryCatch(6, 10, 10)},
+         {"InfieldFly"}, nullptr},
+        {"an outfielder's easy catch", Ball::kHit, {ordinaryCatch(7, 10, 10)}, {}, nullptr},
+        {"an infielder's easy catch well foul", Ball::kHit, {ordinaryCatch(5, -5, 10)}, {}, nullptr},
+        {"a catch missed without touching the ball", Ball::kHit, {missedCatch(0, 30, 30)}, {}, nullptr},
+        // Throws.
+        {"a throw into the dugout, touching twice", Ball::kThrown, {touch(-10, 20, 1, 30), touch(-10, 21, 1, 34)},
+         {"OutOfPlay"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPlay();
+        GameStateSituation& situation = mRoot->getSituation();
+        situation.mStrikes = 0;
+        situation.mBalls = 0;
+        situation.mRunnersAtPlayStart = 2;
+        situation.mInfieldFlyInEffect = true;
+        mRoot->getBall().mHitPrediction.contactDistance = 120.0f;
+        if (c.state == Ball::kHit)
+            mBall->changeState(Ball::kPitched, nullptr);
+        mBall->changeState(c.state, nullptr);
+        frame(0.0f);
+        mRulings.mLog.clear();
+        for (const PlayStep& step : c.steps) {
+            if (step.mKind != PlayStep::Take && step.mKind != PlayStep::Swing) {
+                mBall->place(step.mAt);
+                mBall->setVelocities(step.mVelocity, Vector3(0, 0, 0));
+            }
+            switch (step.mKind) {
+            case PlayStep::Touch:
+                raiseContact(uint32_t(step.mValue));
+                break;
+            case PlayStep::Roll:
+                frame(kFrame_s);
+                break;
+            case PlayStep::Take:
+                mBall->changeState(Ball::kHeld, nullptr);
+                frame(0.0f);
+                frame(0.2f);
+                break;
+            case PlayStep::Swing:
+                mRoot->getControls().mPitchResultCode = 4;
+                break;
+            case PlayStep::OrdinaryCatch:
+                post(OrdinaryEffortCatchRuled(step.mValue, Vectormath::Scalar::Aos::Vector2(step.mAt.getX(),
+                                                                                         step.mAt.getY())));
+                break;
+            case PlayStep::MissedCatch:
+                post(CatchMissed(7, false, step.mValue));
+                break;
+            }
+        }
+        EXPECT_EQ(mRulings.mLog, c.rulings);
+        if (c.state == Ball::kHit) {
+            const char* label = hitState().getRulingLabel();
+            EXPECT_STREQ(label, c.label);
+        }
+        post(PlayEnding());
+    }
+}
+
+} // namespace
+} // namespace Vornak::dov
+
+namespace Vornak::dov {
+namespace {
+
+// A straight flight from the mound towards home plate, one sample per 1/240 s.
+std::vector<Vectormath::Scalar::Aos::Vector3> straightFlight(const Vectormath::Scalar::Aos::Vector3& from,
+                                                             const Vectormath::Scalar::Aos::Vector3& velocity,
+                                                             int count)
+{
+    std::vector<Vectormath::Scalar::Aos::Vector3> samples;
+    for (int i = 0; i < count; ++i)
+        samples.push_back(from + velocity * (float(i) / 240.0f));
+    return samples;
+}
+
+TEST(PitchPredictionTest, APitchCrossesThePlateAndTheCatcherPlanesOrLeavesZeros)
+{
+    using Vectormath::Scalar::Aos::Vector3;
+    struct Case {
+        const char* name;
+        int sampleCount;
+        Vector3 plate;
+        float timeToPlate;
+        float plateX;
+        float plateY;
+        Vector3 catcher;
+        float catcherTime;
+    };
+    // Along the diagonal at 24 m/s from (12, 12, 1.2) falling 0.24 m/s: the plate plane (through
+    // (0.7, 0.7)) lies 11.3 sqrt 2 m away, the catcher's (through (-0.97, -0.97)) 12.97 sqrt 2 m.
+    const float speed = 24.0f / std::sqrt(2.0f);
+    const Vector3 velocity(-speed, -speed, -0.24f);
+    const float plateTime = 11.3f / speed;
+    const float catcherTime = 12.97f / speed;
+    const Case cases[] = {
+        {"a whole pitch", 300, {0.7f, 0.7f, 1.2f - 0.24f * plateTime}, plateTime, 0.0f, 0.2f - 0.24f * plateTime,
+         {-0.97f, -0.97f, 1.2f - 0.24f * catcherTime}, catcherTime - 0.02f},
+        {"a pitch predicted past the plate only", int(plateTime * 240.0f) + 5,
+         {0.7f, 0.7f, 1.2f - 0.24f * plateTime}, plateTime, 0.0f, 0.2f - 0.24f * plateTime,
+         {0.7f, 0.7f, 1.2f - 0.24f * plateTime}, plateTime - 0.02f},
+        {"a pitch predicted short of the plate", 100, {0, 0, 0}, 0.0f, 0.0f, -1.0f, {0, 0, 0}, -0.02f},
+        {"no prediction", 0, {0, 0, 0}, 0.0f, 0.0f, -1.0f, {0, 0, 0}, -0.02f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Vector3> samples = straightFlight(Vector3(12.0f, 12.0f, 1.2f), velocity, c.sampleCount);
+        PitchPrediction prediction;
+        predictPitch(prediction, samples, 1.0f / 240.0f, velocity, 3.0f);
+        EXPECT_TRUE(prediction.valid);
+        EXPECT_NEAR(prediction.timeToPlate, c.timeToPlate, 1e-4f);
+        EXPECT_NEAR(prediction.plateTime, 3.0f + c.timeToPlate, 1e-4f);
+        EXPECT_NEAR(prediction.releaseSpeed, 24.0012f, 1e-3f);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(prediction.plateCrossing[axis], c.plate[axis], 1e-3f);
+            EXPECT_NEAR(prediction.catcherCrossing[axis], c.catcher[axis], 1e-3f);
+        }
+        EXPECT_NEAR(prediction.plateX, c.plateX, 1e-3f);
+        EXPECT_NEAR(prediction.plateY, c.plateY, 1e-3f);
+        EXPECT_NEAR(prediction.catcherTime, c.catcherTime, 1e-4f);
+    }
+}
+
+TEST(PlateFrameTest, PointsAcrossAndAboveTheZoneCentreReadInThePlateFrame)
+{
+    const PlateFrame& frame = getPlateFrame();
+    const PlatePoint point = toPlateFrame(kStrikeZoneCentre + frame.mAcross * 0.3f + frame.mUp * 0.1f + frame.mBack);
+    EXPECT_NEAR(point.mAcross, 0.3f, 1e-5f);
+    EXPECT_NEAR(point.mUp, 0.1f, 1e-5f);
+    // Across the plate is towards the first-base side of the diagonal.
+    EXPECT_GT(frame.mAcross.getX(), 0.0f);
+    EXPECT_LT(frame.mAcross.getY(), 0.0f);
+}
+
+TEST(ImpactEffectTest, AnImpactPicksItsSurfacesEffectByStrengthOrTheDefaultSurfaces)
+{
+    struct Case {
+        uint32_t surface;
+        float strength;
+        const char* effect;
+    };
+    const Case cases[] = {
+        {11, 1.5f, "BallGrassMd"}, {11, 0.05f, "BallGrassRoll"}, {11, 0.005f, nullptr}, {11, 2.5f, "BallGrassLg"},
+        {12, 0.5f, "BallDirtSm"},  {18, 0.05f, "BallDirtRoll"},  {14, 3.0f, "BallDefault"}, {14, 0.05f, nullptr},
+        {40, 3.0f, "BallDefault"},
+    };
+    EXPECT_EQ(findImpactEffect(11, 1.5f), nullptr);
+    buildImpactEffectTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.surface) + " " + std::to_string(c.strength));
+        EXPECT_STREQ(findImpactEffect(c.surface, c.strength), c.effect);
+    }
+    releaseImpactEffectTable();
+    EXPECT_EQ(findImpactEffect(11, 1.5f), nullptr);
+}
+
+} // namespace
+} // namespace Vornak::dov
