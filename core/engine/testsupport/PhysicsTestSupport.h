@@ -6,14 +6,44 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PComponent.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/geometry/PShape.h"
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsMesh.h"
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsShape.h"
 #include "engine/physics/PPhysicsWorld.h"
+#include "engine/physics/PUtilityPhysics.h"
+#include "engine/scene/PNode.h"
+#include "engine/scripting/PScheduler.h"
+#include "engine/scripting/PScript.h"
+#include "engine/scripting/PScriptCallbackHandler.h"
+#include "engine/testsupport/ClusterReflectionSupport.h"
 
 namespace Plinth::Testing {
+
+// The reflected types the physics classes name, then the physics module itself, so that physics
+// objects are made and collision clusters load without the engine started.
+inline void registerPhysicsReflection()
+{
+    registerClusterReflection({&getClassDescriptorFor<Vectormath::Scalar::Aos::Vector3>(),
+                               &getClassDescriptorFor<Vectormath::Scalar::Aos::Vector4>(),
+                               &getClassDescriptorFor<Vectormath::Scalar::Aos::Quat>(),
+                               &getClassDescriptorFor<Vectormath::Scalar::Aos::Point3>()});
+    for (PClassDescriptor* descriptor :
+         {&getClassDescriptorFor<PTypedObject>(), &getClassDescriptorFor<PScripting::PScript>(),
+          &getClassDescriptorFor<PScripting::PScheduler>(), &getClassDescriptorFor<PScripting::PScriptCallbackHandler>(),
+          &getClassDescriptorFor<PWorldMatrix>(), &getClassDescriptorFor<PComponent>(),
+          &getClassDescriptorFor<PScene::PNode>(), &getClassDescriptorFor<PGeometry::PShape>()})
+        descriptor->registerClass();
+    // Stored class pointers name the base class among others.
+    PType::registerType(&getClassDescriptorFor<PBase>());
+    ASSERT_EQ(PPhysics::PUtilityPhysics::instance().initialize(), PE_OK);
+    PNamespace::initialiseClasses();
+}
 
 // A world with one model; bodies and shapes live as long as the fixture.
 class PhysicsWorldTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/BallPhysics.h"
 #include "game/match/MatchPhysics.h"
@@ -469,6 +470,86 @@ TEST_F(BallFlightTest, APredictionFinishedWithoutAMatchAnnouncesNothing)
     EXPECT_FALSE(path.isFinished());
     EXPECT_FALSE(path.getBody().isEnabled());
     EXPECT_EQ(path.getSampleCount(), 240u);
+}
+
+// The built stadium's collision bodies in the flight path's private world: its fence, its home-run
+// zone above the fence and its foul out-of-play zone above the side walls.
+class BallFlightStadiumTest : public BallFlightTest {
+protected:
+    // The physics module's classes with what they name, so that a collision cluster loads.
+    void registerMore() override
+    {
+        Plinth::Testing::registerPhysicsReflection();
+        BallFlightTest::registerMore();
+    }
+    void TearDown() override
+    {
+        BallFlightTest::TearDown();
+        Plinth::PSerialization::PUtilitySerialization::instance().terminate();
+    }
+
+    static constexpr const char* kStadiumPhysics = HARVO_RUNTIME_FOLDER "/harvo/media/Stadium01_Physics_1.qz";
+};
+
+// A ball flying out of the park touches the zone above the wall where it crosses the wall's line,
+// and lands beyond it; the prediction is announced once it ends.
+TEST_F(BallFlightStadiumTest, ABallLaunchedAtTheWallsRecordsItsZoneWhereItCrossesThemAndIsAnnouncedOnceItEnds)
+{
+    startRoot();
+    logAnnouncements();
+    BallFlightPath& path = makePath();
+    {
+        CapturingSink sink;
+        ASSERT_EQ(path.loadStadiumPhysics(kStadiumPhysics), Plinth::PE_OK);
+        EXPECT_EQ(texts(sink), std::vector<std::string>{});
+    }
+    struct Case {
+        const char* name;
+        float speed, backspin, elevation, azimuth;
+        BallFlightPath::ContactRecord wall;
+        // Where the zone stands: its distance from home plate across, and its height range.
+        float wallDistance, zoneBottom, zoneTop;
+        int32_t landing;
+    };
+    const Case cases[] = {
+        // Stadium01's fence: 122 m at centre, 3 m high; the ground beyond it is surface 8.
+        {"over the centre-field fence", 50.0f, -150.0f, 25.0f, 0.0f, {0, 31}, 122.0f, 3.0f, 43.0f, 8},
+        // The backstop 18.3 m behind home plate, 1.2 m high; the stands behind it are walls (0).
+        {"back over the backstop", 30.0f, 0.0f, 20.0f, 180.0f, {0, 32}, 18.3f, 1.2f, 41.2f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mAnnounced.clear();
+        path.setLaunchState(c.speed, 0.0f, c.backspin, c.elevation, c.azimuth, true);
+        ASSERT_EQ(path.startPrediction(10.0f), Plinth::PE_OK);
+        EXPECT_TRUE(path.isRunning());
+        runUntilFinished(path);
+        EXPECT_TRUE(mAnnounced.empty());
+        deliver();
+        ASSERT_EQ(mAnnounced.size(), 1u);
+        EXPECT_EQ(mAnnounced[0].path, &path);
+
+        const BallFlightPath::ContactRecord wall = path.getWallContact();
+        EXPECT_EQ(wall.surface, c.wall.surface);
+        ASSERT_LT(wall.tick, path.getSampleCount());
+        const Vector3 crossing = path.getSamples()[wall.tick];
+        EXPECT_NEAR(horizontalDistance(crossing, Vector3(0.0f, 0.0f, 0.0f)), c.wallDistance, 0.6f);
+        EXPECT_GT(crossing.getZ(), c.zoneBottom);
+        EXPECT_LT(crossing.getZ(), c.zoneTop);
+        // It comes down beyond the wall, after crossing it.
+        EXPECT_EQ(path.getGroundContact().surface, c.landing);
+        EXPECT_GT(path.getGroundContact().tick, wall.tick);
+        EXPECT_EQ(path.getZoneContact().tick, BallFlightPath::kNoContact);
+    }
+}
+
+TEST_F(BallFlightStadiumTest, AStadiumThatCannotBeLoadedIsRefusedWithItsResult)
+{
+    BallFlightPath unwired;
+    EXPECT_EQ(unwired.loadStadiumPhysics(kStadiumPhysics), Plinth::PE_NOT_INITIALISED);
+    BallFlightPath& path = makePath();
+    EXPECT_EQ(path.loadStadiumPhysics(HARVO_RUNTIME_FOLDER "/harvo/media/NoSuchStadium_Physics_1.qz"),
+              Plinth::PE_FILE_NOT_FOUND);
 }
 
 } // namespace

@@ -37,22 +37,6 @@ using namespace PPhysics;
 using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
 
-// The reflected types the physics classes name, then the physics module itself.
-void registerPhysicsReflection()
-{
-    registerClusterReflection({&getClassDescriptorFor<Vector3>(), &getClassDescriptorFor<Vector4>(),
-                               &getClassDescriptorFor<Vectormath::Scalar::Aos::Quat>(),
-                               &getClassDescriptorFor<Vectormath::Scalar::Aos::Point3>()});
-    for (PClassDescriptor* descriptor :
-         {&getClassDescriptorFor<PTypedObject>(), &getClassDescriptorFor<PScripting::PScript>(),
-          &getClassDescriptorFor<PScripting::PScheduler>(), &getClassDescriptorFor<PScripting::PScriptCallbackHandler>(),
-          &getClassDescriptorFor<PWorldMatrix>(), &getClassDescriptorFor<PComponent>(),
-          &getClassDescriptorFor<PScene::PNode>(), &getClassDescriptorFor<PGeometry::PShape>()})
-        descriptor->registerClass();
-    ASSERT_EQ(PUtilityPhysics::instance().initialize(), PE_OK);
-    PNamespace::initialiseClasses();
-}
-
 class PhysicsReflectionTest : public ReflectionTest {
 protected:
     void SetUp() override
