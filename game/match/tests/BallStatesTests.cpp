@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
+#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/physics/PPhysicsInterface.h"
+#include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/physics/PPhysicsWorld.h"
 #include "game/CharacterComponent.h"
 #include "game/match/Ball.h"
 #include "game/match/BallImpacts.h"
@@ -17,9 +21,11 @@
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTime.h"
+#include "game/match/MatchPhysics.h"
 #include "game/match/MatchSetup.h"
 #include "game/match/PitchPrediction.h"
 #include "game/match/Strikezone.h"
+#include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyMetadata.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
@@ -81,13 +87,34 @@ struct Rulings {
     CallLog mLog;
 };
 
-// A ball below a live match root, as the game object builds them.
+// A ball below a live match root, as the game object builds them, its body in a physics world of
+// the match's settings and materials.
 class BallTest : public Game::Testing::FrameworkTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
+        physics.m_initialised = true;
+    }
+    static void TearDownTestSuite()
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        physics.terminate();
+        physics.m_initialised = false;
+    }
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        registerFramework({&Plinth::getClassDescriptorFor<GameStateRoot>(), &Plinth::getClassDescriptorFor<Ball>()});
+        registerFramework({&Plinth::getClassDescriptorFor<GameStateRoot>(), &Plinth::getClassDescriptorFor<BallPhysics>(),
+                           &Plinth::getClassDescriptorFor<Ball>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PAssetReference>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsMaterial>()});
+        Plinth::PAssetReference::initialiseLock();
+        ASSERT_EQ(createPhysicsMaterials(mMaterials), Plinth::PE_OK);
+        ASSERT_EQ(setupMatchPhysicsWorld(mWorld), Plinth::PE_OK);
+        ASSERT_EQ(mWorld.createBulletWorld(), Plinth::PE_OK);
+        ASSERT_EQ(mHook.attach(mWorld), Plinth::PE_OK);
         resetGlobalRandomState();
         resetMatchSetup();
         mMatch.mLogicClassDescName.set("GameStateRoot");
@@ -97,6 +124,7 @@ protected:
         mBallComponent.attachLogic(mCluster, &mQueue);
         mBall = dynamic_cast<Ball*>(mBallComponent.getLogic());
         ASSERT_NE(mBall, nullptr);
+        mBall->setHost(&mHook);
         mBall->loadResources();
         mBallComponent.tryInitialise();
         mMatch.tryInitialise();
@@ -111,6 +139,10 @@ protected:
             mRoot->release();
         mBallComponent.release(mCluster);
         mMatch.release(mCluster);
+        mHook.detach();
+        mWorld.destroyBulletWorld();
+        mMaterials.deleteAllInstances();
+        Plinth::PAssetReference::terminateLock();
         resetMatchSetup();
         FrameworkTest::TearDown();
     }
@@ -142,6 +174,7 @@ protected:
         other.m_collisionGroup = groupOf(surface);
         other.m_hasContactResponse = groupOf(surface) != kGroupContactZone && groupOf(surface) != kGroupStrikeZone;
         Physics::CollisionRecord record;
+        record.bodyA = &mBall->getBody();
         record.bodyB = &other;
         record.amount = 1.0f;
         mBall->getMetadata()->getBeganSource().raise(&record);
@@ -149,6 +182,9 @@ protected:
     }
     const BallStateHit& hitState() const { return static_cast<const BallStateHit&>(mBall->getState(Ball::kHit)); }
 
+    Plinth::PPhysics::PPhysicsWorld mWorld;
+    Physics::PhysicsWorldHook mHook;
+    Plinth::PCluster mMaterials;
     Plinth::PCluster mCluster;
     Event::PendingDispatchQueue mQueue;
     Game::SimulationComponent mMatch;
