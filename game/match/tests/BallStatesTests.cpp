@@ -14,6 +14,8 @@
 #include "engine/physics/PPhysicsWorld.h"
 #include "game/CharacterComponent.h"
 #include "game/match/Ball.h"
+#include "game/match/BallFlightPath.h"
+#include "game/match/BallLaunch.h"
 #include "game/match/BallImpacts.h"
 #include "game/match/BallStates.h"
 #include "game/match/GameStateBall.h"
@@ -25,6 +27,7 @@
 #include "game/match/MatchSetup.h"
 #include "game/match/PitchPrediction.h"
 #include "game/match/Strikezone.h"
+#include "game/match/tests/FlightPathFixture.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyMetadata.h"
 #include "game/testsupport/FrameworkTestSupport.h"
@@ -131,10 +134,16 @@ protected:
         mRoot = getGameStateRoot();
         ASSERT_NE(mRoot, nullptr);
         mRoot->getBall().mBall = mBall;
+        mPath.loadResources();
+        mPath.initialise();
+        mPath.setSourceBall(mBall);
+        mRoot->getBall().mFlightPath = &mPath;
         mRulings.subscribe(mMatch);
     }
     void TearDown() override
     {
+        // The flight path goes first: it reads its source ball.
+        mPath.release();
         if (mRoot)
             mRoot->release();
         mBallComponent.release(mCluster);
@@ -190,6 +199,7 @@ protected:
     Game::SimulationComponent mMatch;
     Game::SimulationComponent mBallComponent;
     Ball* mBall = nullptr;
+    BallFlightPath mPath;
     GameStateRoot* mRoot = nullptr;
     Rulings mRulings;
 };
@@ -334,67 +344,161 @@ TEST_F(BallTest, PlacedBallsAndTheirContactsAreRuledAsTheirStateSays)
     }
 }
 
+// A batted ball predicted into the foul out-of-play zone, deep and high, is foul as soon as it is
+// well foul; not when it comes down first, meets the zone low, or flies into the home-run zone.
+TEST_F(BallTest, AFlightPredictedHighIntoTheFoulZoneIsFoulOnceTheBallIsWellFoul)
+{
+    struct Case {
+        const char* name;
+        float elevation_deg;
+        int32_t surface;
+        bool groundFirst;
+        CallLog rulings;
+    };
+    const Case cases[] = {
+        {"a high foul fly", 40.0f, 32, false, {"Foul"}},
+        {"a high foul fly that comes down first", 40.0f, 32, true, {}},
+        {"a low foul liner", -5.0f, 32, false, {}},
+        {"a high fly into the home-run zone", 40.0f, 31, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPlay();
+        mBall->changeState(Ball::kPitched, nullptr);
+        mBall->changeState(Ball::kHit, nullptr);
+        // Well past the third-base line.
+        launchBattedBall(*mBall, 30.0f, 0.0f, 0.0f, c.elevation_deg, 90.0f, true);
+        Vector3 last;
+        ASSERT_EQ(mPath.simulateUntil(300.0f, last), Plinth::PE_OK);
+        uint32_t tick = 0;
+        while (tick + 1 < mPath.getSampleCount() && mPath.getSamples()[tick].getX() > -9.0f)
+            ++tick;
+        if (c.groundFirst)
+            mPath.recordContact(tick - 1, kGroupGround, 11);
+        mPath.recordContact(tick, kGroupContactZone, c.surface);
+        mRulings.mLog.clear();
+        mRoot->getBall().handlingFielder = -1;
+        post(HitPredictionAvailable(&mRoot->getBall().mHitPrediction));
+        EXPECT_EQ(mRoot->getBall().handlingFielder, 0);
+        // Not yet well foul, then well foul.
+        for (const float x : {-4.0f, -6.0f}) {
+            mBall->place(Vector3(x, 5.0f, 10.0f));
+            mBall->setVelocities(Vector3(-5.0f, 5.0f, 5.0f), Vector3(0, 0, 0));
+            frame(kFrame_s);
+            if (x == -4.0f) {
+                EXPECT_TRUE(mRulings.mLog.empty());
+            }
+        }
+        EXPECT_EQ(mRulings.mLog, c.rulings);
+        if (!c.rulings.empty()) {
+            EXPECT_STREQ(hitState().getRulingLabel(), "FOUL: heading foul out of play");
+        }
+        post(PlayEnding());
+    }
+}
+
+// The ball in a holder's hand: where his animation puts him, unless his controller has been moved
+// 10 m or more from there.
+TEST_F(BallTest, AHeldBallIsInTheHoldersHandOrWithHisControllerOnceItDriftsTenMetres)
+{
+    struct Case {
+        Vector3 motion;
+        Vector3 controller;
+        Vector3 ball;
+    };
+    const Case cases[] = {
+        {{10, 10, 0}, {10, 19.9f, 0}, {10, 10, Ball::kHeldHeight}},
+        {{10, 10, 0}, {16, 18, 3}, {16, 18, Ball::kHeldHeight}},
+        {{10, 10, 0}, {40, 10, 0}, {40, 10, Ball::kHeldHeight}},
+    };
+    Game::CharacterComponent holder;
+    for (const Case& c : cases) {
+        holder.setMotionPosition(c.motion);
+        holder.setControllerPosition(c.controller);
+        mBall->changeState(Ball::kHeld, &holder);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(mBall->getPosition()[axis], c.ball[axis], 1e-5f);
+    }
+    // Out of the hand, the ball is where its body is.
+    mBall->place(Vector3(3.0f, 4.0f, 5.0f));
+    mBall->changeState(Ball::kThrown, &holder);
+    EXPECT_NEAR(mBall->getPosition().getY(), 4.0f, 1e-5f);
+    EXPECT_NEAR(mBall->getGroundPosition().getX(), 3.0f, 1e-5f);
+}
+
 } // namespace
 } // namespace Vornak::dov
 
 namespace Vornak::dov {
 namespace {
 
-// A straight flight from the mound towards home plate, one sample per 1/240 s.
-std::vector<Vectormath::Scalar::Aos::Vector3> straightFlight(const Vectormath::Scalar::Aos::Vector3& from,
-                                                             const Vectormath::Scalar::Aos::Vector3& velocity,
-                                                             int count)
+const Vector3 kTowardsMound(0.70710678f, 0.70710678f, 0.0f);
+
+// The signed distance of a point in front of the plane through `point` facing the mound.
+float inFront(const Vector3& at, const Vector3& point) { return dot(at - point, kTowardsMound); }
+
+// A pitch from the mound, predicted on a real flight path's quick 25 m path.
+class PitchPredictionTest : public Testing::FlightPathTest {
+protected:
+    PitchPrediction predict(const Vector3& aim)
+    {
+        launchTowards(mBall, Vector3(12.0f, 12.0f, 2.0f), aim, 40.0f, 100.0f, 0.0f);
+        Vector3 last;
+        EXPECT_EQ(mPath.simulateUntil(25.0f, last), Plinth::PE_OK);
+        PitchPrediction prediction;
+        predictPitch(prediction, mPath, 3.0f);
+        return prediction;
+    }
+};
+
+TEST_F(PitchPredictionTest, APitchCrossesThePlateAndTheCatcherPlanesWhereItsPathDoes)
 {
-    std::vector<Vectormath::Scalar::Aos::Vector3> samples;
-    for (int i = 0; i < count; ++i)
-        samples.push_back(from + velocity * (float(i) / 240.0f));
-    return samples;
+    const PitchPrediction p = predict(Vector3(0.7f, 0.7f, 1.0f));
+    EXPECT_TRUE(p.valid);
+    EXPECT_NEAR(p.releaseSpeed, 40.0f, 1e-3f);
+    // 16 m at a little under 40 m/s.
+    EXPECT_GT(p.timeToPlate, 0.4f);
+    EXPECT_LT(p.timeToPlate, 0.45f);
+    EXPECT_NEAR(p.plateTime, 3.0f + p.timeToPlate, 1e-5f);
+    EXPECT_NEAR(inFront(p.plateCrossing, kStrikeZoneCentre), 0.0f, 1e-3f);
+    const Vector3 onPath = mPath.getPositionAt(p.timeToPlate);
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(p.plateCrossing[axis], onPath[axis], 1e-3f);
+    const PlatePoint onPlate = toPlateFrame(p.plateCrossing);
+    EXPECT_NEAR(p.plateX, onPlate.mAcross, 1e-5f);
+    EXPECT_NEAR(p.plateY, onPlate.mUp, 1e-5f);
+    // Straight down the diagonal, dropping below the aim.
+    EXPECT_NEAR(p.plateX, 0.0f, 1e-3f);
+    EXPECT_LT(p.plateY, -0.05f);
+
+    EXPECT_NEAR(inFront(p.catcherCrossing, kCatcherPlanePoint), 0.0f, 1e-3f);
+    EXPECT_GT(p.catcherTime + 0.02f, p.timeToPlate + 0.04f);
+    const Vector3 atCatcher = mPath.getPositionAt(p.catcherTime + 0.02f);
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(p.catcherCrossing[axis], atCatcher[axis], 1e-3f);
 }
 
-TEST(PitchPredictionTest, APitchCrossesThePlateAndTheCatcherPlanesOrLeavesZeros)
+TEST_F(PitchPredictionTest, APitchThatNeverCrossesThePlateLeavesZeros)
 {
-    using Vectormath::Scalar::Aos::Vector3;
-    struct Case {
-        const char* name;
-        int sampleCount;
-        Vector3 plate;
-        float timeToPlate;
-        float plateX;
-        float plateY;
-        Vector3 catcher;
-        float catcherTime;
-    };
-    // Along the diagonal at 24 m/s from (12, 12, 1.2) falling 0.24 m/s: the plate plane (through
-    // (0.7, 0.7)) lies 11.3 sqrt 2 m away, the catcher's (through (-0.97, -0.97)) 12.97 sqrt 2 m.
-    const float speed = 24.0f / std::sqrt(2.0f);
-    const Vector3 velocity(-speed, -speed, -0.24f);
-    const float plateTime = 11.3f / speed;
-    const float catcherTime = 12.97f / speed;
-    const Case cases[] = {
-        {"a whole pitch", 300, {0.7f, 0.7f, 1.2f - 0.24f * plateTime}, plateTime, 0.0f, 0.2f - 0.24f * plateTime,
-         {-0.97f, -0.97f, 1.2f - 0.24f * catcherTime}, catcherTime - 0.02f},
-        {"a pitch predicted past the plate only", int(plateTime * 240.0f) + 5,
-         {0.7f, 0.7f, 1.2f - 0.24f * plateTime}, plateTime, 0.0f, 0.2f - 0.24f * plateTime,
-         {0.7f, 0.7f, 1.2f - 0.24f * plateTime}, plateTime - 0.02f},
-        {"a pitch predicted short of the plate", 100, {0, 0, 0}, 0.0f, 0.0f, -1.0f, {0, 0, 0}, -0.02f},
-        {"no prediction", 0, {0, 0, 0}, 0.0f, 0.0f, -1.0f, {0, 0, 0}, -0.02f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<Vector3> samples = straightFlight(Vector3(12.0f, 12.0f, 1.2f), velocity, c.sampleCount);
-        PitchPrediction prediction;
-        predictPitch(prediction, samples, 1.0f / 240.0f, velocity, 3.0f);
-        EXPECT_TRUE(prediction.valid);
-        EXPECT_NEAR(prediction.timeToPlate, c.timeToPlate, 1e-4f);
-        EXPECT_NEAR(prediction.plateTime, 3.0f + c.timeToPlate, 1e-4f);
-        EXPECT_NEAR(prediction.releaseSpeed, 24.0012f, 1e-3f);
+    // Thrown away from the plate; then no prediction at all.
+    for (const bool predicted : {true, false}) {
+        SCOPED_TRACE(predicted ? "away from the plate" : "no prediction");
+        launchTowards(mBall, Vector3(12.0f, 12.0f, 2.0f), Vector3(30.0f, 30.0f, 2.0f), 40.0f, 0.0f, 0.0f);
+        Vector3 last;
+        ASSERT_EQ(mPath.simulateUntil(25.0f, last), Plinth::PE_OK);
+        if (!predicted)
+            mPath.resetPrediction();
+        PitchPrediction p;
+        predictPitch(p, mPath, 3.0f);
+        EXPECT_TRUE(p.valid);
+        EXPECT_EQ(p.timeToPlate, 0.0f);
+        EXPECT_EQ(p.plateTime, 3.0f);
+        EXPECT_NEAR(p.catcherTime, -0.02f, 1e-6f);
         for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(prediction.plateCrossing[axis], c.plate[axis], 1e-3f);
-            EXPECT_NEAR(prediction.catcherCrossing[axis], c.catcher[axis], 1e-3f);
+            EXPECT_EQ(p.plateCrossing[axis], 0.0f);
+            EXPECT_EQ(p.catcherCrossing[axis], 0.0f);
         }
-        EXPECT_NEAR(prediction.plateX, c.plateX, 1e-3f);
-        EXPECT_NEAR(prediction.plateY, c.plateY, 1e-3f);
-        EXPECT_NEAR(prediction.catcherTime, c.catcherTime, 1e-4f);
+        EXPECT_NEAR(p.releaseSpeed, 40.0f, 1e-3f);
     }
 }
 
