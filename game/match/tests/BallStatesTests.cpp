@@ -1,3 +1,5 @@
+#include <btBulletDynamicsCommon.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +28,7 @@
 #include "game/match/MatchPhysics.h"
 #include "game/match/MatchSetup.h"
 #include "game/match/PitchPrediction.h"
+#include "game/match/Bat.h"
 #include "game/match/Strikezone.h"
 #include "game/match/tests/FlightPathFixture.h"
 #include "game/physics/PhysicsWorldHook.h"
@@ -395,6 +398,130 @@ TEST_F(BallTest, AFlightPredictedHighIntoTheFoulZoneIsFoulOnceTheBallIsWellFoul)
         }
         post(PlayEnding());
     }
+}
+
+// The match's flow puts the ball in its state, shows or hides it, and lays it on the grass, at rest
+// and in play, for the opening shots.
+TEST_F(BallTest, FlowEventsSetTheBallsStateModelAndBody)
+{
+    enum Event { Starting, Cinematic1, Cinematic2, Cinematic3, Cinematic7, AfterPitch, Play, Ending };
+    struct Case {
+        Event event;
+        uint32_t state;
+        bool shown;
+        bool visible;
+        bool bodyEnabled;
+    };
+    // Each starts from a ball in flight, hidden, its body disabled.
+    const Case cases[] = {
+        {Starting, Ball::kDead, false, false, false},  {Cinematic1, Ball::kDead, true, true, true},
+        {Cinematic2, Ball::kDead, false, false, false}, {Cinematic3, Ball::kHit, true, true, false},
+        {Cinematic7, Ball::kHit, false, true, false},  {AfterPitch, Ball::kHit, true, true, false},
+        {Play, Ball::kHeld, true, false, false},       {Ending, Ball::kDead, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.event));
+        mBall->changeState(Ball::kPitched, nullptr);
+        mBall->changeState(Ball::kHit, nullptr);
+        mBall->showModel(false);
+        mBall->place(Vector3(50.0f, 50.0f, 3.0f));
+        mBall->disableBody();
+        switch (c.event) {
+        case Starting:
+            post(GameStarting());
+            break;
+        case Cinematic1:
+        case Cinematic2:
+        case Cinematic3:
+        case Cinematic7:
+            post(CinematicStarting(c.event == Cinematic7 ? 7 : int32_t(c.event), false));
+            break;
+        case AfterPitch:
+            post(PlayAfterPitch(false, false));
+            break;
+        case Play:
+            post(PlayStarting());
+            break;
+        case Ending:
+            post(PlayEnding());
+            break;
+        }
+        EXPECT_EQ(mBall->getStateNumber(), c.state);
+        EXPECT_EQ(mBall->isModelShown(), c.shown);
+        EXPECT_EQ(mBall->isVisible(), c.visible);
+        EXPECT_EQ(mBall->areTravelEffectsOn(), mBall->getCurrentState().isInFlight());
+        EXPECT_EQ(mBall->getBody().isEnabled(), c.bodyEnabled);
+        if (c.event == Cinematic1) {
+            const Vector3 at = mBall->getPosition();
+            EXPECT_NEAR(at.getX(), 14.0f, 1e-5f);
+            EXPECT_NEAR(at.getY(), 15.0f, 1e-5f);
+            EXPECT_NEAR(at.getZ(), 0.2f, 1e-5f);
+            EXPECT_NEAR(length(mBall->getLinearVelocity()), 0.0f, 1e-6f);
+        }
+    }
+}
+
+// Pitches flown through the physics world past the zone's box: touching it is a strike, passing
+// wide or above it a ball. The box stands across the plate, 0.4 m tall and 0.78 m wide.
+TEST_F(BallTest, APitchFlownThroughTheStrikeZonesBoxIsAStrike)
+{
+    Strikezone zone;
+    zone.setHost(&mHook);
+    zone.initialise();
+    ASSERT_NE(zone.getBody().getBulletBody(), nullptr);
+    struct Case {
+        const char* name;
+        float across;
+        float up;
+        const char* ruling;
+    };
+    const Case cases[] = {
+        {"through the centre", 0.0f, 0.0f, "Strike 1 0"},
+        {"at the knees' height less a ball", 0.0f, -0.3f, "Strike 1 0"},
+        {"wide", 0.7f, 0.0f, "Ball 1"},
+        {"high", 0.0f, 0.45f, "Ball 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPlay();
+        mRoot->getSituation().mStrikes = 0;
+        mRoot->getSituation().mBalls = 0;
+        const Vector3 target = kStrikeZoneCentre + getPlateFrame().mAcross * c.across + Vector3(0, 0, c.up);
+        launchTowards(*mBall, target + getPlateFrame().mTowardsMound * 1.2f, target, 30.0f, 0.0f, 0.0f);
+        mBall->getBody().syncToBullet(false);
+        mBall->getBody().enable();
+        mBall->changeState(Ball::kPitched, nullptr);
+        mRulings.mLog.clear();
+        for (int step = 0; step < 6; ++step) {
+            ASSERT_EQ(mHook.simulate(1.0f / 60.0f), Plinth::PE_OK);
+            ASSERT_EQ(mHook.dispatchCollisions(), Plinth::PE_OK);
+        }
+        mBall->changeState(Ball::kHeld, nullptr);
+        frame(0.0f);
+        frame(0.2f);
+        EXPECT_EQ(mRulings.mLog, CallLog{c.ruling});
+        post(PlayEnding());
+    }
+    zone.release();
+}
+
+// The bat: a handle and a barrel on one body in the game's world, disabled until it is swung.
+TEST_F(BallTest, TheBatIsATwoSphereBodyOfItsSurfaceOutOfPlayUntilSwung)
+{
+    Bat bat;
+    bat.setHost(&mHook);
+    bat.loadResources();
+    bat.initialise();
+    const Plinth::PPhysics::PPhysicsRigidBody& body = bat.getBody();
+    ASSERT_NE(body.getBulletBody(), nullptr);
+    EXPECT_FALSE(body.isEnabled());
+    EXPECT_EQ(body.m_collisionGroup, Bat::kCollisionGroup);
+    EXPECT_EQ(body.m_metadata, bat.getMetadata());
+    EXPECT_EQ(bat.getMetadata()->getSurface(), Bat::kSurface);
+    EXPECT_EQ(body.getCompoundShape()->getNumChildShapes(), 2);
+    // The centre of mass lies 1 m along the bat, between the handle and the barrel.
+    EXPECT_NEAR(body.getBulletTransform().getTranslation().getX(), 1.0f, 1e-5f);
+    bat.release();
 }
 
 // The ball in a holder's hand: where his animation puts him, unless his controller has been moved
