@@ -10,11 +10,13 @@
 #include "game/match/BallImpacts.h"
 #include "game/match/BallStates.h"
 #include "game/match/GameStateRoot.h"
+#include "game/match/GameWorldHook.h"
+#include "game/physics/RigidBodyFunctions.h"
 #include "game/physics/RigidBodyMetadata.h"
 
 namespace Vornak::dov {
 
-PLINTH_CLASS_DESCRIPTOR(sBallClass, Plinth::PCompiledClassDescriptor<Ball, Game::SimulationLogic>("Ball"));
+PLINTH_CLASS_DESCRIPTOR(sBallClass, Plinth::PCompiledClassDescriptor<Ball, BallPhysics>("Ball"));
 
 void Ball::reflectRegister() {}
 
@@ -23,7 +25,6 @@ using Vectormath::Scalar::Aos::Vector3;
 
 namespace {
 
-constexpr uint32_t kSurfaceBall = 2;
 // An impact this strong makes its surface's sound; without a response the ball's speed over this
 // stands for the strength.
 constexpr float kImpactSoundThreshold = 0.1f;
@@ -43,12 +44,14 @@ Ball::~Ball() = default;
 
 void Ball::loadResources()
 {
-    if (!mMetadata)
-        mMetadata = std::make_unique<Physics::RigidBodyMetadata>(kSurfaceBall);
+    if (!getHost())
+        setHost(findGameWorldHook());
+    BallPhysics::loadResources();
 }
 
 void Ball::initialise()
 {
+    BallPhysics::initialise();
     mStates[kDead] = std::make_unique<BallStateDead>(*this);
     mStates[kHeld] = std::make_unique<BallStateHeld>(*this);
     mStates[kThrown] = std::make_unique<BallStateThrown>(*this);
@@ -65,11 +68,9 @@ void Ball::initialise()
     owner.subscribe(&Ball::onHitPredictionAvailable, this);
     owner.subscribe(&Ball::onOrdinaryEffortCatchRuled, this);
     owner.subscribe(&Ball::onCatchMissed, this);
-    if (mMetadata)
-        owner.getEventConnections().add(mMetadata->getBeganSource().connect(&Ball::onContact, this));
+    if (Physics::RigidBodyMetadata* metadata = getMetadata())
+        owner.getEventConnections().add(metadata->getBeganSource().connect(&Ball::onContact, this));
 }
-
-void Ball::release() { mMetadata.reset(); }
 
 void Ball::changeState(uint32_t index, Game::CharacterComponent* holder)
 {
@@ -104,7 +105,13 @@ Vector3 Ball::getPosition() const
         const Vector3& hand = Vectormath::Scalar::Aos::length(drift) >= kHolderDriftLimit ? controller : motion;
         return Vector3(hand.getX(), hand.getY(), kHeldHeight);
     }
-    return mStoredPosition;
+    return isBodyInWorld() ? getBody().getBulletTransform().getTranslation() : mStoredPosition;
+}
+
+bool Ball::isBodyInWorld() const
+{
+    const Plinth::PPhysics::PPhysicsRigidBody& body = getBody();
+    return body.getBulletBody() && body.m_model && body.m_model->m_world;
 }
 
 Vector2 Ball::getGroundPosition() const
@@ -115,20 +122,35 @@ Vector2 Ball::getGroundPosition() const
 
 void Ball::setGroundPosition(const Vector2& position)
 {
-    mStoredPosition = Vector3(position.getX(), position.getY(), mStoredPosition.getZ());
+    place(Vector3(position.getX(), position.getY(), getPosition().getZ()));
 }
 
-Vector3 Ball::getLinearVelocity() const { return mStoredVelocity; }
+Vector3 Ball::getLinearVelocity() const
+{
+    return getBody().getBulletBody() ? getBody().getLinearVelocity() : Vector3(0.0f, 0.0f, 0.0f);
+}
 
-void Ball::place(const Vector3& position) { mStoredPosition = position; }
+void Ball::place(const Vector3& position)
+{
+    mStoredPosition = position;
+    Plinth::PPhysics::PPhysicsRigidBody& body = getBody();
+    body.m_initialPosition = position;
+    body.m_initialLinearVelocity = Vector3(0.0f, 0.0f, 0.0f);
+    body.m_initialAngularVelocity = Vector3(0.0f, 0.0f, 0.0f);
+    body.syncToBullet(false);
+}
 
-void Ball::setVelocities(const Vector3& linear, const Vector3&) { mStoredVelocity = linear; }
+void Ball::setVelocities(const Vector3& linear, const Vector3& angular)
+{
+    Physics::setLinearVelocity(getBody(), linear);
+    Physics::setAngularVelocity(getBody(), angular);
+}
 
-void Ball::disableBody() {}
+void Ball::disableBody() { getBody().disable(); }
 
 void Ball::onContact(const Physics::CollisionRecord* record)
 {
-    const Plinth::PPhysics::PPhysicsRigidBody* other = record->bodyA == mBody ? record->bodyB : record->bodyA;
+    const Plinth::PPhysics::PPhysicsRigidBody* other = record->bodyA == &getBody() ? record->bodyB : record->bodyA;
     if (!other || !getGameStateRoot())
         return;
     const uint32_t surface = other->m_metadata ? other->m_metadata->getSurface() : 0;
@@ -160,7 +182,7 @@ void Ball::onCinematicStarting(CinematicStarting event)
         mModelShown = true;
         mVisible = true;
         place(Vector3(14.0f, 15.0f, 0.2f));
-        setVelocities(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
+        getBody().enable();
         break;
     case 2:
         changeState(kDead, nullptr);

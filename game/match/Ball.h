@@ -1,19 +1,15 @@
 #pragma once
 // The one live ball of a match and its state machine: dead, held, thrown, pitched and hit. The ball
 // forwards its contacts and the match's events to the current state, which makes the rulings that
-// depend on where the ball goes (BallStates.h). Its model, trail and sounds are switched here;
-// nothing is drawn or heard in this build.
+// depend on where the ball goes (BallStates.h). Its body is the game world's ball (BallPhysics.h);
+// its model, trail and sounds are switched here; nothing is drawn or heard in this build.
 #include <array>
 #include <cstdint>
 #include <memory>
 
 #include "engine/core/maths/Vectormath.h"
 #include "events/GameEvents.h"
-#include "game/SimulationLogic.h"
-
-namespace Plinth::PPhysics {
-class PPhysicsRigidBody;
-}
+#include "game/match/BallPhysics.h"
 
 namespace Vornak::Game {
 class CharacterComponent;
@@ -21,14 +17,13 @@ class CharacterComponent;
 
 namespace Vornak::Physics {
 struct CollisionRecord;
-class RigidBodyMetadata;
-} // namespace Vornak::Physics
+}
 
 namespace Vornak::dov {
 
 class BallState;
 
-class Ball : public Game::SimulationLogic {
+class Ball : public BallPhysics {
 public:
     PLINTH_REFLECTED_CLASS(Ball);
 
@@ -45,11 +40,10 @@ public:
     Ball();
     ~Ball() override;
 
-    // Creates the ball's metadata (surface 2).
+    // The game world's physics hook as host when none was given, then the ball's metadata.
     void loadResources() override;
-    // Makes the five states and subscribes the match's events and the ball's contacts.
+    // The body, then the five states, the match's events and the ball's contacts.
     void initialise() override;
-    void release() override;
 
     // The only way states change: the old state's exit, the new state's enter, then the flight
     // effects on for a state in flight and off otherwise, and the new holder. An unchanged state is
@@ -63,19 +57,20 @@ public:
 
     // Where the ball is: in the holder's hand while held, else the body's position while it is in
     // the physics world, else where it was put.
-    Vectormath::Scalar::Aos::Vector3 getPosition() const;
+    Vector3 getPosition() const;
     // Home plate's point is the origin; x along the first-base line, y along the third-base line.
     Vectormath::Scalar::Aos::Vector2 getGroundPosition() const;
+    // Puts the ball at rest there, at its height.
     void setGroundPosition(const Vectormath::Scalar::Aos::Vector2& position);
     static bool isFair(float x, float y) { return x > -kFoulLineMargin && y > -kFoulLineMargin; }
-    Vectormath::Scalar::Aos::Vector3 getLinearVelocity() const;
-    // Puts the ball and gives it its velocities.
-    void place(const Vectormath::Scalar::Aos::Vector3& position);
-    void setVelocities(const Vectormath::Scalar::Aos::Vector3& linear, const Vectormath::Scalar::Aos::Vector3& angular);
-    // The body out of the physics world.
+    // The body's velocity; zero without a body.
+    Vector3 getLinearVelocity() const;
+    // Puts the ball at rest: the body's starting state, synchronised to Bullet.
+    void place(const Vector3& position);
+    // The body's velocities as it flies on; nothing without a body.
+    void setVelocities(const Vector3& linear, const Vector3& angular);
+    // The body out of the physics world's simulation; it keeps its place.
     void disableBody();
-    Plinth::PPhysics::PPhysicsRigidBody* getBody() const { return mBody; }
-    Physics::RigidBodyMetadata* getMetadata() const { return mMetadata.get(); }
 
     // Every contact that begins between the ball's body and another: the current state's ruling,
     // then the impact's sound and effect.
@@ -91,6 +86,7 @@ public:
     static void reflectRegister();
 
 private:
+    bool isBodyInWorld() const;
     void startTravelEffects();
     void stopTravelEffects();
 
@@ -113,10 +109,8 @@ private:
     bool mTravelEffectsOn = false;
     bool mModelShown = false;
     bool mVisible = false;
-    std::unique_ptr<Physics::RigidBodyMetadata> mMetadata;
-    Plinth::PPhysics::PPhysicsRigidBody* mBody = nullptr;
-    Vectormath::Scalar::Aos::Vector3 mStoredPosition{0.0f, 0.0f, 0.0f};
-    Vectormath::Scalar::Aos::Vector3 mStoredVelocity{0.0f, 0.0f, 0.0f};
+    // Where the ball was put, for a ball whose body is in no physics world.
+    Vector3 mStoredPosition{0.0f, 0.0f, 0.0f};
 };
 
 } // namespace Vornak::dov

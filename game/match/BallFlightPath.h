@@ -33,7 +33,6 @@ struct CollisionRecord;
 
 namespace Vornak::dov {
 
-class Ball;
 struct HitPrediction;
 
 class BallFlightPath : public BallPhysics {
@@ -65,9 +64,7 @@ public:
     // wired.
     Game::World* getGameWorld() const { return mGameWorld; }
     void setGameWorld(Game::World* world) { mGameWorld = world; }
-    Ball* getBall() const { return mBall; }
-    void setBall(Ball* ball) { mBall = ball; }
-    // The ball whose launch state every prediction starts from.
+    // The ball whose launch state every prediction starts from: the match's live ball.
     BallPhysics* getSourceBall() const { return mSourceBall; }
     void setSourceBall(BallPhysics* ball) { mSourceBall = ball; }
 
@@ -140,7 +137,6 @@ private:
     float mTickLength = 1.0f / 240.0f;
     float mTickRate = 240.0f;
     Game::World* mGameWorld = nullptr;
-    Ball* mBall = nullptr;
     BallPhysics* mSourceBall = nullptr;
     Event::ConnectionHandle mSampleConnection;
     Event::ConnectionHandle mContactConnection;

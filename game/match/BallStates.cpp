@@ -321,7 +321,17 @@ void BallStateHit::checkRolling(float)
 
 void BallStateHit::onHitPredictionAvailable(HitPredictionAvailable)
 {
-    ballFacts().handlingFielder = 0;
+    GameStateBall& facts = ballFacts();
+    facts.handlingFielder = 0;
+    const BallFlightPath* path = facts.mFlightPath;
+    if (!path)
+        return;
+    const BallFlightPath::ContactRecord& wall = path->getWallContact();
+    if (wall.surface != kSurfaceFoulOutOfPlay || wall.tick >= path->getGroundContact().tick)
+        return;
+    const Vector3 at = path->getPositionAt(float(wall.tick) * path->getTickLength());
+    if ((at.getX() <= kFoulOutOfPlayDepth || at.getY() <= kFoulOutOfPlayDepth) && at.getZ() > kFoulOutOfPlayHeight)
+        mHeadingFoulOutOfPlay = true;
 }
 
 void BallStateHit::onOrdinaryEffortCatchRuled(OrdinaryEffortCatchRuled event)

@@ -6,6 +6,8 @@
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/BallImpacts.h"
+#include "game/match/BallPhysics.h"
+#include "game/match/Bat.h"
 #include "game/match/BaseballGameBase.h"
 #include "game/match/BaseballGameLoader.h"
 #include "game/match/BaseballGameSim.h"
@@ -16,6 +18,7 @@
 #include "game/match/GlobalStatsGatherUtility.h"
 #include "game/match/PerPlayerStatsGatherUtility.h"
 #include "game/match/PlayEndingMonitor.h"
+#include "game/match/Strikezone.h"
 
 namespace Vornak::dov {
 
@@ -27,13 +30,16 @@ using Plinth::registration;
 constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<GlobalStatsGatherUtility>,
     registration<PerPlayerStatsGatherUtility>,
+    registration<Strikezone>,
     registration<PlayEndingMonitor>,
     registration<GameFlowMonitor>,
     registration<GameCamera>,
     registration<BaseballGameBase>,
     registration<BaseballGameSim>,
+    registration<BallPhysics>,
     registration<Ball>,
     registration<BallFlightPath>,
+    registration<Bat>,
     registration<CollisionMatrixDefault>,
     registration<GameStateRoot>,
     registration<AIPitching>,

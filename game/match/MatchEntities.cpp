@@ -2,6 +2,7 @@
 
 #include "engine/core/world/PEntity.h"
 #include "game/SimulationComponent.h"
+#include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/GameStateRoot.h"
 
@@ -43,7 +44,7 @@ BallFlightPath* createFlightPathEntity(ClusterObjectFactory& factory, Game::Worl
 {
     return createLogicEntity<BallFlightPath>(factory, world, "BallFlightPath",
                                              [&ball, &world](BallFlightPath& path) {
-                                                 path.setBall(&ball);
+                                                 path.setSourceBall(&ball);
                                                  path.setGameWorld(&world);
                                              });
 }

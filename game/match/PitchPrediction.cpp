@@ -1,7 +1,9 @@
 #include "game/match/PitchPrediction.h"
 
 #include <cmath>
+#include <span>
 
+#include "game/match/BallFlightPath.h"
 #include "game/match/Strikezone.h"
 
 namespace Vornak::dov {
@@ -44,9 +46,10 @@ PlaneCrossing findCrossing(std::span<const Vector3> samples, float sampleInterva
 
 } // namespace
 
-void predictPitch(PitchPrediction& prediction, std::span<const Vector3> samples, float sampleInterval_s,
-                  const Vector3& launchVelocity, float releaseTime_s)
+void predictPitch(PitchPrediction& prediction, const BallFlightPath& path, float releaseTime_s)
 {
+    const std::span<const Vector3> samples = path.getSamples();
+    const float sampleInterval_s = path.getTickLength();
     const PlaneCrossing plate = findCrossing(samples, sampleInterval_s, kStrikeZoneCentre);
     prediction.timeToPlate = plate.time_s;
     prediction.plateCrossing = plate.point;
@@ -54,7 +57,7 @@ void predictPitch(PitchPrediction& prediction, std::span<const Vector3> samples,
     prediction.plateX = onPlate.mAcross;
     prediction.plateY = onPlate.mUp;
     prediction.plateTime = releaseTime_s + plate.time_s;
-    prediction.releaseSpeed = Vectormath::Scalar::Aos::length(launchVelocity);
+    prediction.releaseSpeed = Vectormath::Scalar::Aos::length(path.getLaunchVelocity());
 
     const PlaneCrossing catcher = findCrossing(samples, sampleInterval_s, kCatcherPlanePoint);
     prediction.catcherCrossing = catcher.found ? catcher.point : plate.point;

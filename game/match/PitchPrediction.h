@@ -2,11 +2,11 @@
 // Where a pitch will cross the plate and the catcher, foreseen from its predicted flight, for the
 // batters and the pitchers to read. The plate plane faces the mound through the strike zone's
 // centre; the catcher plane is parallel to it behind the plate.
-#include <span>
-
 #include "engine/core/maths/Vectormath.h"
 
 namespace Vornak::dov {
+
+class BallFlightPath;
 
 struct PitchPrediction {
     bool valid = false;
@@ -28,10 +28,8 @@ struct PitchPrediction {
 // The catcher plane's point, on the diagonal behind home plate.
 inline const Vectormath::Scalar::Aos::Vector3 kCatcherPlanePoint{-0.97f, -0.97f, 0.0f};
 
-// Fills `prediction` from a flight's position samples, one per `sampleInterval_s` from the
-// release, the flight's launch velocity and the play-clock time of the release.
-void predictPitch(PitchPrediction& prediction, std::span<const Vectormath::Scalar::Aos::Vector3> samples,
-                  float sampleInterval_s, const Vectormath::Scalar::Aos::Vector3& launchVelocity,
-                  float releaseTime_s);
+// Fills `prediction` from the flight path's samples of the pitch (its quick path of 25 m, one
+// sample a tick) and the play-clock time of the release.
+void predictPitch(PitchPrediction& prediction, const BallFlightPath& path, float releaseTime_s);
 
 } // namespace Vornak::dov

@@ -3,9 +3,19 @@
 // touches on its way to the catcher (a strike unless it bounced first), and the plate frame that
 // the zone, the pitch prediction, the batting and the pitching share.
 #include <cstdint>
+#include <memory>
 
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/Vectormath.h"
+#include "engine/physics/PPhysicsModel.h"
+#include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/physics/PPhysicsShape.h"
 #include "game/SimulationLogic.h"
+
+namespace Vornak::Physics {
+class PhysicsWorldHook;
+class RigidBodyMetadata;
+} // namespace Vornak::Physics
 
 namespace Vornak::dov {
 
@@ -29,5 +39,42 @@ struct PlatePoint {
     float mUp;
 };
 PlatePoint toPlateFrame(const Vectormath::Scalar::Aos::Vector3& point);
+
+} // namespace Vornak::dov
+
+namespace Vornak::dov {
+
+class Strikezone : public Game::SimulationLogic {
+public:
+    PLINTH_REFLECTED_CLASS(Strikezone);
+
+    static constexpr uint32_t kSurface = 4;
+    static constexpr uint8_t kCollisionGroup = 5;
+
+    Strikezone();
+    // Takes the box out of its world, before that world goes.
+    ~Strikezone() override;
+
+    // The metadata (surface 4), then the box: static, contact-only, along the plate frame's axes
+    // around the zone's centre, in the host's world. PE_OK without building when there is no host
+    // world or no material.
+    void initialise() override;
+    void release() override;
+    Plinth::PResult createBody();
+
+    // The hook of the world the box joins: the game world's when none is set before initialise.
+    void setHost(Physics::PhysicsWorldHook* host) { mHost = host; }
+    Physics::RigidBodyMetadata* getMetadata() const { return mMetadata.get(); }
+    const Plinth::PPhysics::PPhysicsRigidBody& getBody() const { return mBody; }
+
+    static void reflectRegister();
+
+private:
+    Physics::PhysicsWorldHook* mHost = nullptr;
+    std::unique_ptr<Physics::RigidBodyMetadata> mMetadata;
+    Plinth::PPhysics::PPhysicsModel mModel;
+    Plinth::PPhysics::PPhysicsBox mBox;
+    Plinth::PPhysics::PPhysicsRigidBody mBody;
+};
 
 } // namespace Vornak::dov

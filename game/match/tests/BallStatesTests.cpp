@@ -1,3 +1,5 @@
+#include <btBulletDynamicsCommon.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,10 +8,16 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
+#include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/physics/PPhysicsInterface.h"
+#include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/physics/PPhysicsWorld.h"
 #include "game/CharacterComponent.h"
 #include "game/match/Ball.h"
+#include "game/match/BallFlightPath.h"
+#include "game/match/BallLaunch.h"
 #include "game/match/BallImpacts.h"
 #include "game/match/BallStates.h"
 #include "game/match/GameStateBall.h"
@@ -17,9 +25,13 @@
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTime.h"
+#include "game/match/MatchPhysics.h"
 #include "game/match/MatchSetup.h"
 #include "game/match/PitchPrediction.h"
+#include "game/match/Bat.h"
 #include "game/match/Strikezone.h"
+#include "game/match/tests/FlightPathFixture.h"
+#include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyMetadata.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
@@ -81,13 +93,34 @@ struct Rulings {
     CallLog mLog;
 };
 
-// A ball below a live match root, as the game object builds them.
+// A ball below a live match root, as the game object builds them, its body in a physics world of
+// the match's settings and materials.
 class BallTest : public Game::Testing::FrameworkTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
+        physics.m_initialised = true;
+    }
+    static void TearDownTestSuite()
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        physics.terminate();
+        physics.m_initialised = false;
+    }
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        registerFramework({&Plinth::getClassDescriptorFor<GameStateRoot>(), &Plinth::getClassDescriptorFor<Ball>()});
+        registerFramework({&Plinth::getClassDescriptorFor<GameStateRoot>(), &Plinth::getClassDescriptorFor<BallPhysics>(),
+                           &Plinth::getClassDescriptorFor<Ball>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PAssetReference>(),
+                           &Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsMaterial>()});
+        Plinth::PAssetReference::initialiseLock();
+        ASSERT_EQ(createPhysicsMaterials(mMaterials), Plinth::PE_OK);
+        ASSERT_EQ(setupMatchPhysicsWorld(mWorld), Plinth::PE_OK);
+        ASSERT_EQ(mWorld.createBulletWorld(), Plinth::PE_OK);
+        ASSERT_EQ(mHook.attach(mWorld), Plinth::PE_OK);
         resetGlobalRandomState();
         resetMatchSetup();
         mMatch.mLogicClassDescName.set("GameStateRoot");
@@ -97,20 +130,31 @@ protected:
         mBallComponent.attachLogic(mCluster, &mQueue);
         mBall = dynamic_cast<Ball*>(mBallComponent.getLogic());
         ASSERT_NE(mBall, nullptr);
+        mBall->setHost(&mHook);
         mBall->loadResources();
         mBallComponent.tryInitialise();
         mMatch.tryInitialise();
         mRoot = getGameStateRoot();
         ASSERT_NE(mRoot, nullptr);
         mRoot->getBall().mBall = mBall;
+        mPath.loadResources();
+        mPath.initialise();
+        mPath.setSourceBall(mBall);
+        mRoot->getBall().mFlightPath = &mPath;
         mRulings.subscribe(mMatch);
     }
     void TearDown() override
     {
+        // The flight path goes first: it reads its source ball.
+        mPath.release();
         if (mRoot)
             mRoot->release();
         mBallComponent.release(mCluster);
         mMatch.release(mCluster);
+        mHook.detach();
+        mWorld.destroyBulletWorld();
+        mMaterials.deleteAllInstances();
+        Plinth::PAssetReference::terminateLock();
         resetMatchSetup();
         FrameworkTest::TearDown();
     }
@@ -142,6 +186,7 @@ protected:
         other.m_collisionGroup = groupOf(surface);
         other.m_hasContactResponse = groupOf(surface) != kGroupContactZone && groupOf(surface) != kGroupStrikeZone;
         Physics::CollisionRecord record;
+        record.bodyA = &mBall->getBody();
         record.bodyB = &other;
         record.amount = 1.0f;
         mBall->getMetadata()->getBeganSource().raise(&record);
@@ -149,11 +194,15 @@ protected:
     }
     const BallStateHit& hitState() const { return static_cast<const BallStateHit&>(mBall->getState(Ball::kHit)); }
 
+    Plinth::PPhysics::PPhysicsWorld mWorld;
+    Physics::PhysicsWorldHook mHook;
+    Plinth::PCluster mMaterials;
     Plinth::PCluster mCluster;
     Event::PendingDispatchQueue mQueue;
     Game::SimulationComponent mMatch;
     Game::SimulationComponent mBallComponent;
     Ball* mBall = nullptr;
+    BallFlightPath mPath;
     GameStateRoot* mRoot = nullptr;
     Rulings mRulings;
 };
@@ -298,67 +347,285 @@ TEST_F(BallTest, PlacedBallsAndTheirContactsAreRuledAsTheirStateSays)
     }
 }
 
+// A batted ball predicted into the foul out-of-play zone, deep and high, is foul as soon as it is
+// well foul; not when it comes down first, meets the zone low, or flies into the home-run zone.
+TEST_F(BallTest, AFlightPredictedHighIntoTheFoulZoneIsFoulOnceTheBallIsWellFoul)
+{
+    struct Case {
+        const char* name;
+        float elevation_deg;
+        int32_t surface;
+        bool groundFirst;
+        CallLog rulings;
+    };
+    const Case cases[] = {
+        {"a high foul fly", 40.0f, 32, false, {"Foul"}},
+        {"a high foul fly that comes down first", 40.0f, 32, true, {}},
+        {"a low foul liner", -5.0f, 32, false, {}},
+        {"a high fly into the home-run zone", 40.0f, 31, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPlay();
+        mBall->changeState(Ball::kPitched, nullptr);
+        mBall->changeState(Ball::kHit, nullptr);
+        // Well past the third-base line.
+        launchBattedBall(*mBall, 30.0f, 0.0f, 0.0f, c.elevation_deg, 90.0f, true);
+        Vector3 last;
+        ASSERT_EQ(mPath.simulateUntil(300.0f, last), Plinth::PE_OK);
+        uint32_t tick = 0;
+        while (tick + 1 < mPath.getSampleCount() && mPath.getSamples()[tick].getX() > -9.0f)
+            ++tick;
+        if (c.groundFirst)
+            mPath.recordContact(tick - 1, kGroupGround, 11);
+        mPath.recordContact(tick, kGroupContactZone, c.surface);
+        mRulings.mLog.clear();
+        mRoot->getBall().handlingFielder = -1;
+        post(HitPredictionAvailable(&mRoot->getBall().mHitPrediction));
+        EXPECT_EQ(mRoot->getBall().handlingFielder, 0);
+        // Not yet well foul, then well foul.
+        for (const float x : {-4.0f, -6.0f}) {
+            mBall->place(Vector3(x, 5.0f, 10.0f));
+            mBall->setVelocities(Vector3(-5.0f, 5.0f, 5.0f), Vector3(0, 0, 0));
+            frame(kFrame_s);
+            if (x == -4.0f) {
+                EXPECT_TRUE(mRulings.mLog.empty());
+            }
+        }
+        EXPECT_EQ(mRulings.mLog, c.rulings);
+        if (!c.rulings.empty()) {
+            EXPECT_STREQ(hitState().getRulingLabel(), "FOUL: heading foul out of play");
+        }
+        post(PlayEnding());
+    }
+}
+
+// The match's flow puts the ball in its state, shows or hides it, and lays it on the grass, at rest
+// and in play, for the opening shots.
+TEST_F(BallTest, FlowEventsSetTheBallsStateModelAndBody)
+{
+    enum Event { Starting, Cinematic1, Cinematic2, Cinematic3, Cinematic7, AfterPitch, Play, Ending };
+    struct Case {
+        Event event;
+        uint32_t state;
+        bool shown;
+        bool visible;
+        bool bodyEnabled;
+    };
+    // Each starts from a ball in flight, hidden, its body disabled.
+    const Case cases[] = {
+        {Starting, Ball::kDead, false, false, false},  {Cinematic1, Ball::kDead, true, true, true},
+        {Cinematic2, Ball::kDead, false, false, false}, {Cinematic3, Ball::kHit, true, true, false},
+        {Cinematic7, Ball::kHit, false, true, false},  {AfterPitch, Ball::kHit, true, true, false},
+        {Play, Ball::kHeld, true, false, false},       {Ending, Ball::kDead, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.event));
+        mBall->changeState(Ball::kPitched, nullptr);
+        mBall->changeState(Ball::kHit, nullptr);
+        mBall->showModel(false);
+        mBall->place(Vector3(50.0f, 50.0f, 3.0f));
+        mBall->disableBody();
+        switch (c.event) {
+        case Starting:
+            post(GameStarting());
+            break;
+        case Cinematic1:
+        case Cinematic2:
+        case Cinematic3:
+        case Cinematic7:
+            post(CinematicStarting(c.event == Cinematic7 ? 7 : int32_t(c.event), false));
+            break;
+        case AfterPitch:
+            post(PlayAfterPitch(false, false));
+            break;
+        case Play:
+            post(PlayStarting());
+            break;
+        case Ending:
+            post(PlayEnding());
+            break;
+        }
+        EXPECT_EQ(mBall->getStateNumber(), c.state);
+        EXPECT_EQ(mBall->isModelShown(), c.shown);
+        EXPECT_EQ(mBall->isVisible(), c.visible);
+        EXPECT_EQ(mBall->areTravelEffectsOn(), mBall->getCurrentState().isInFlight());
+        EXPECT_EQ(mBall->getBody().isEnabled(), c.bodyEnabled);
+        if (c.event == Cinematic1) {
+            const Vector3 at = mBall->getPosition();
+            EXPECT_NEAR(at.getX(), 14.0f, 1e-5f);
+            EXPECT_NEAR(at.getY(), 15.0f, 1e-5f);
+            EXPECT_NEAR(at.getZ(), 0.2f, 1e-5f);
+            EXPECT_NEAR(length(mBall->getLinearVelocity()), 0.0f, 1e-6f);
+        }
+    }
+}
+
+// Pitches flown through the physics world past the zone's box: touching it is a strike, passing
+// wide or above it a ball. The box stands across the plate, 0.4 m tall and 0.78 m wide.
+TEST_F(BallTest, APitchFlownThroughTheStrikeZonesBoxIsAStrike)
+{
+    Strikezone zone;
+    zone.setHost(&mHook);
+    zone.initialise();
+    ASSERT_NE(zone.getBody().getBulletBody(), nullptr);
+    struct Case {
+        const char* name;
+        float across;
+        float up;
+        const char* ruling;
+    };
+    const Case cases[] = {
+        {"through the centre", 0.0f, 0.0f, "Strike 1 0"},
+        {"at the knees' height less a ball", 0.0f, -0.3f, "Strike 1 0"},
+        {"wide", 0.7f, 0.0f, "Ball 1"},
+        {"high", 0.0f, 0.45f, "Ball 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPlay();
+        mRoot->getSituation().mStrikes = 0;
+        mRoot->getSituation().mBalls = 0;
+        const Vector3 target = kStrikeZoneCentre + getPlateFrame().mAcross * c.across + Vector3(0, 0, c.up);
+        launchTowards(*mBall, target + getPlateFrame().mTowardsMound * 1.2f, target, 30.0f, 0.0f, 0.0f);
+        mBall->getBody().syncToBullet(false);
+        mBall->getBody().enable();
+        mBall->changeState(Ball::kPitched, nullptr);
+        mRulings.mLog.clear();
+        for (int step = 0; step < 6; ++step) {
+            ASSERT_EQ(mHook.simulate(1.0f / 60.0f), Plinth::PE_OK);
+            ASSERT_EQ(mHook.dispatchCollisions(), Plinth::PE_OK);
+        }
+        mBall->changeState(Ball::kHeld, nullptr);
+        frame(0.0f);
+        frame(0.2f);
+        EXPECT_EQ(mRulings.mLog, CallLog{c.ruling});
+        post(PlayEnding());
+    }
+    zone.release();
+}
+
+// The bat: a handle and a barrel on one body in the game's world, disabled until it is swung.
+TEST_F(BallTest, TheBatIsATwoSphereBodyOfItsSurfaceOutOfPlayUntilSwung)
+{
+    Bat bat;
+    bat.setHost(&mHook);
+    bat.loadResources();
+    bat.initialise();
+    const Plinth::PPhysics::PPhysicsRigidBody& body = bat.getBody();
+    ASSERT_NE(body.getBulletBody(), nullptr);
+    EXPECT_FALSE(body.isEnabled());
+    EXPECT_EQ(body.m_collisionGroup, Bat::kCollisionGroup);
+    EXPECT_EQ(body.m_metadata, bat.getMetadata());
+    EXPECT_EQ(bat.getMetadata()->getSurface(), Bat::kSurface);
+    EXPECT_EQ(body.getCompoundShape()->getNumChildShapes(), 2);
+    // The centre of mass lies 1 m along the bat, between the handle and the barrel.
+    EXPECT_NEAR(body.getBulletTransform().getTranslation().getX(), 1.0f, 1e-5f);
+    bat.release();
+}
+
+// The ball in a holder's hand: where his animation puts him, unless his controller has been moved
+// 10 m or more from there.
+TEST_F(BallTest, AHeldBallIsInTheHoldersHandOrWithHisControllerOnceItDriftsTenMetres)
+{
+    struct Case {
+        Vector3 motion;
+        Vector3 controller;
+        Vector3 ball;
+    };
+    const Case cases[] = {
+        {{10, 10, 0}, {10, 19.9f, 0}, {10, 10, Ball::kHeldHeight}},
+        {{10, 10, 0}, {16, 18, 3}, {16, 18, Ball::kHeldHeight}},
+        {{10, 10, 0}, {40, 10, 0}, {40, 10, Ball::kHeldHeight}},
+    };
+    Game::CharacterComponent holder;
+    for (const Case& c : cases) {
+        holder.setMotionPosition(c.motion);
+        holder.setControllerPosition(c.controller);
+        mBall->changeState(Ball::kHeld, &holder);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(mBall->getPosition()[axis], c.ball[axis], 1e-5f);
+    }
+    // Out of the hand, the ball is where its body is.
+    mBall->place(Vector3(3.0f, 4.0f, 5.0f));
+    mBall->changeState(Ball::kThrown, &holder);
+    EXPECT_NEAR(mBall->getPosition().getY(), 4.0f, 1e-5f);
+    EXPECT_NEAR(mBall->getGroundPosition().getX(), 3.0f, 1e-5f);
+}
+
 } // namespace
 } // namespace Vornak::dov
 
 namespace Vornak::dov {
 namespace {
 
-// A straight flight from the mound towards home plate, one sample per 1/240 s.
-std::vector<Vectormath::Scalar::Aos::Vector3> straightFlight(const Vectormath::Scalar::Aos::Vector3& from,
-                                                             const Vectormath::Scalar::Aos::Vector3& velocity,
-                                                             int count)
+const Vector3 kTowardsMound(0.70710678f, 0.70710678f, 0.0f);
+
+// The signed distance of a point in front of the plane through `point` facing the mound.
+float inFront(const Vector3& at, const Vector3& point) { return dot(at - point, kTowardsMound); }
+
+// A pitch from the mound, predicted on a real flight path's quick 25 m path.
+class PitchPredictionTest : public Testing::FlightPathTest {
+protected:
+    PitchPrediction predict(const Vector3& aim)
+    {
+        launchTowards(mBall, Vector3(12.0f, 12.0f, 2.0f), aim, 40.0f, 100.0f, 0.0f);
+        Vector3 last;
+        EXPECT_EQ(mPath.simulateUntil(25.0f, last), Plinth::PE_OK);
+        PitchPrediction prediction;
+        predictPitch(prediction, mPath, 3.0f);
+        return prediction;
+    }
+};
+
+TEST_F(PitchPredictionTest, APitchCrossesThePlateAndTheCatcherPlanesWhereItsPathDoes)
 {
-    std::vector<Vectormath::Scalar::Aos::Vector3> samples;
-    for (int i = 0; i < count; ++i)
-        samples.push_back(from + velocity * (float(i) / 240.0f));
-    return samples;
+    const PitchPrediction p = predict(Vector3(0.7f, 0.7f, 1.0f));
+    EXPECT_TRUE(p.valid);
+    EXPECT_NEAR(p.releaseSpeed, 40.0f, 1e-3f);
+    // 16 m at a little under 40 m/s.
+    EXPECT_GT(p.timeToPlate, 0.4f);
+    EXPECT_LT(p.timeToPlate, 0.45f);
+    EXPECT_NEAR(p.plateTime, 3.0f + p.timeToPlate, 1e-5f);
+    EXPECT_NEAR(inFront(p.plateCrossing, kStrikeZoneCentre), 0.0f, 1e-3f);
+    const Vector3 onPath = mPath.getPositionAt(p.timeToPlate);
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(p.plateCrossing[axis], onPath[axis], 1e-3f);
+    const PlatePoint onPlate = toPlateFrame(p.plateCrossing);
+    EXPECT_NEAR(p.plateX, onPlate.mAcross, 1e-5f);
+    EXPECT_NEAR(p.plateY, onPlate.mUp, 1e-5f);
+    // Straight down the diagonal, dropping below the aim.
+    EXPECT_NEAR(p.plateX, 0.0f, 1e-3f);
+    EXPECT_LT(p.plateY, -0.05f);
+
+    EXPECT_NEAR(inFront(p.catcherCrossing, kCatcherPlanePoint), 0.0f, 1e-3f);
+    EXPECT_GT(p.catcherTime + 0.02f, p.timeToPlate + 0.04f);
+    const Vector3 atCatcher = mPath.getPositionAt(p.catcherTime + 0.02f);
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(p.catcherCrossing[axis], atCatcher[axis], 1e-3f);
 }
 
-TEST(PitchPredictionTest, APitchCrossesThePlateAndTheCatcherPlanesOrLeavesZeros)
+TEST_F(PitchPredictionTest, APitchThatNeverCrossesThePlateLeavesZeros)
 {
-    using Vectormath::Scalar::Aos::Vector3;
-    struct Case {
-        const char* name;
-        int sampleCount;
-        Vector3 plate;
-        float timeToPlate;
-        float plateX;
-        float plateY;
-        Vector3 catcher;
-        float catcherTime;
-    };
-    // Along the diagonal at 24 m/s from (12, 12, 1.2) falling 0.24 m/s: the plate plane (through
-    // (0.7, 0.7)) lies 11.3 sqrt 2 m away, the catcher's (through (-0.97, -0.97)) 12.97 sqrt 2 m.
-    const float speed = 24.0f / std::sqrt(2.0f);
-    const Vector3 velocity(-speed, -speed, -0.24f);
-    const float plateTime = 11.3f / speed;
-    const float catcherTime = 12.97f / speed;
-    const Case cases[] = {
-        {"a whole pitch", 300, {0.7f, 0.7f, 1.2f - 0.24f * plateTime}, plateTime, 0.0f, 0.2f - 0.24f * plateTime,
-         {-0.97f, -0.97f, 1.2f - 0.24f * catcherTime}, catcherTime - 0.02f},
-        {"a pitch predicted past the plate only", int(plateTime * 240.0f) + 5,
-         {0.7f, 0.7f, 1.2f - 0.24f * plateTime}, plateTime, 0.0f, 0.2f - 0.24f * plateTime,
-         {0.7f, 0.7f, 1.2f - 0.24f * plateTime}, plateTime - 0.02f},
-        {"a pitch predicted short of the plate", 100, {0, 0, 0}, 0.0f, 0.0f, -1.0f, {0, 0, 0}, -0.02f},
-        {"no prediction", 0, {0, 0, 0}, 0.0f, 0.0f, -1.0f, {0, 0, 0}, -0.02f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<Vector3> samples = straightFlight(Vector3(12.0f, 12.0f, 1.2f), velocity, c.sampleCount);
-        PitchPrediction prediction;
-        predictPitch(prediction, samples, 1.0f / 240.0f, velocity, 3.0f);
-        EXPECT_TRUE(prediction.valid);
-        EXPECT_NEAR(prediction.timeToPlate, c.timeToPlate, 1e-4f);
-        EXPECT_NEAR(prediction.plateTime, 3.0f + c.timeToPlate, 1e-4f);
-        EXPECT_NEAR(prediction.releaseSpeed, 24.0012f, 1e-3f);
+    // Thrown away from the plate; then no prediction at all.
+    for (const bool predicted : {true, false}) {
+        SCOPED_TRACE(predicted ? "away from the plate" : "no prediction");
+        launchTowards(mBall, Vector3(12.0f, 12.0f, 2.0f), Vector3(30.0f, 30.0f, 2.0f), 40.0f, 0.0f, 0.0f);
+        Vector3 last;
+        ASSERT_EQ(mPath.simulateUntil(25.0f, last), Plinth::PE_OK);
+        if (!predicted)
+            mPath.resetPrediction();
+        PitchPrediction p;
+        predictPitch(p, mPath, 3.0f);
+        EXPECT_TRUE(p.valid);
+        EXPECT_EQ(p.timeToPlate, 0.0f);
+        EXPECT_EQ(p.plateTime, 3.0f);
+        EXPECT_NEAR(p.catcherTime, -0.02f, 1e-6f);
         for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(prediction.plateCrossing[axis], c.plate[axis], 1e-3f);
-            EXPECT_NEAR(prediction.catcherCrossing[axis], c.catcher[axis], 1e-3f);
+            EXPECT_EQ(p.plateCrossing[axis], 0.0f);
+            EXPECT_EQ(p.catcherCrossing[axis], 0.0f);
         }
-        EXPECT_NEAR(prediction.plateX, c.plateX, 1e-3f);
-        EXPECT_NEAR(prediction.plateY, c.plateY, 1e-3f);
-        EXPECT_NEAR(prediction.catcherTime, c.catcherTime, 1e-4f);
+        EXPECT_NEAR(p.releaseSpeed, 40.0f, 1e-3f);
     }
 }
 

@@ -150,7 +150,7 @@ TEST_F(MatchEntitiesTest, TheFactoriesWireTheirLogicsIntoTheWorld)
     Ball ball;
     BallFlightPath* path = createFlightPathEntity(factory, world, ball);
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->getBall(), &ball);
+    EXPECT_EQ(path->getSourceBall(), &ball);
     EXPECT_TRUE(path->getOwner()->isInitialised());
 
     root->release();
