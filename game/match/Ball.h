@@ -54,6 +54,10 @@ public:
     BallState& getState(uint32_t index) const { return *mStates[index]; }
     BallState& getCurrentState() const { return *mStates[mCurrentState]; }
     Game::CharacterComponent* getHolder() const { return mHolder; }
+    // 15 at a pitch, 4 at a throw: the delivery code keeps it here for the match to read; it scales
+    // nothing in the flight (every launch flies with a spin factor of 1).
+    float getFlightSetting() const { return mFlightSetting; }
+    void setFlightSetting(float setting) { mFlightSetting = setting; }
 
     // Where the ball is: in the holder's hand while held, else the body's position while it is in
     // the physics world, else where it was put.
@@ -109,6 +113,7 @@ private:
     bool mTravelEffectsOn = false;
     bool mModelShown = false;
     bool mVisible = false;
+    float mFlightSetting = 0.0f;
     // Where the ball was put, for a ball whose body is in no physics world.
     Vector3 mStoredPosition{0.0f, 0.0f, 0.0f};
 };
