@@ -13,7 +13,7 @@
 #include "engine/core/containers/PSimpleList.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/threads/PMutex.h"
-#include "engine/core/threads/PSemaphore.h"
+#include "engine/core/threads/PLightSemaphore.h"
 #include "engine/core/threads/PThread.h"
 #include "game/physics/PhysicsWorldHook.h"
 
@@ -92,8 +92,10 @@ private:
 
     Plinth::PThread mThread;
     bool mStarted = false;
-    Plinth::PSemaphore mWorkSemaphore;
-    Plinth::PSemaphore mRoundDoneSemaphore;
+    // Counted in this process: a background prediction hands rounds back and forth many times a
+    // frame, and a platform semaphore costs a round trip to another process at every hand-over.
+    Plinth::PLightSemaphore mWorkSemaphore;
+    Plinth::PLightSemaphore mRoundDoneSemaphore;
     std::atomic<bool> mStopRequested = false;
     bool mRunning = false;
     bool mYieldRequested = false;

@@ -2,14 +2,19 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/ClusterLoadingThread.h"
 #include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/ClusterBytes.h"
+#include "engine/testsupport/FileTestHelpers.h"
 #include "engine/testsupport/PhysicsTestSupport.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/BallPhysics.h"
@@ -479,6 +484,8 @@ protected:
     // The physics module's classes with what they name, so that a collision cluster loads.
     void registerMore() override
     {
+        // Levels name their clusters in a dependency list.
+        Plinth::getClassDescriptorFor<Plinth::PClusterDependencyList>().registerClass();
         Plinth::Testing::registerPhysicsReflection();
         BallFlightTest::registerMore();
     }
@@ -541,6 +548,85 @@ TEST_F(BallFlightStadiumTest, ABallLaunchedAtTheWallsRecordsItsZoneWhereItCrosse
         EXPECT_GT(path.getGroundContact().tick, wall.tick);
         EXPECT_EQ(path.getZoneContact().tick, BallFlightPath::kNoContact);
     }
+}
+
+// The game world initialised, loading its levels on the loading thread; the level goes before the
+// classes its clusters hold.
+class BallFlightLevelTest : public BallFlightStadiumTest {
+protected:
+    void TearDown() override
+    {
+        ClusterLoadingThread::instance().shutdown();
+        mGameWorld.unloadLevel();
+        BallFlightStadiumTest::TearDown();
+    }
+
+    // A level beside a copy of the built stadium cluster, naming it, loaded as the game loads
+    // levels.
+    void loadStadiumLevel()
+    {
+        Plinth::Testing::writeWholeFile(mFolder / "Stadium01_Physics_1.qz", Plinth::Testing::readWholeFile(kStadiumPhysics));
+        Plinth::PCluster level;
+        auto& list = *static_cast<Plinth::PClusterDependencyList*>(static_cast<Plinth::PBase*>(
+            level.create(1, Plinth::getClassDescriptorFor<Plinth::PClusterDependencyList>())));
+        ASSERT_EQ(list.m_dependencyList.resize(1), Plinth::PE_OK);
+        list.m_dependencyList[0].set("Stadium01_Physics_1.qz");
+        Plinth::Testing::writeWholeFile(mFolder / "Stadium01.plv", Plinth::Testing::saveToBytes(level));
+
+        Game::World::InitialiseParameters parameters;
+        parameters.mLoadStaticsNow = true;
+        ASSERT_EQ(mGameWorld.initialise(parameters), Plinth::PE_OK);
+        mGameWorld.setPendingLevel((mFolder / "Stadium01.plv").c_str());
+        mGameWorld.startLevelLoad();
+        while (ClusterLoadingThread::instance().deliverResults())
+            std::this_thread::yield();
+    }
+
+    Plinth::Testing::TemporaryFolder mFolder;
+};
+
+// The game world's level lists the stadium's collision cluster: initialising, the flight path finds
+// it by name and loads a copy of its own from the cluster's file, while the level's bodies stay in
+// the world that holds them.
+TEST_F(BallFlightLevelTest, InitialisedInALevelWithTheStadiumTheFlightPathPredictsOverItsOwnCopy)
+{
+    loadStadiumLevel();
+    Plinth::PCluster* levelStadium = nullptr;
+    ASSERT_EQ(mGameWorld.findAssetCluster("Physics_1", levelStadium), Plinth::PE_OK);
+    // The level's bodies, with their surfaces' materials, in a match world as the game's main
+    // world holds them.
+    const Plinth::PClassDescriptor& bodyClass = Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsRigidBody>();
+    for (Plinth::PCluster::ObjectIteratorBase it(*levelStadium, bodyClass); it.getObject(); it.next()) {
+        auto& body = *static_cast<Plinth::PPhysics::PPhysicsRigidBody*>(it.getObject());
+        body.setMaterial(findPhysicsMaterial(body.m_userId));
+    }
+    Plinth::PPhysics::PPhysicsWorld mainWorld;
+    ASSERT_EQ(setupMatchPhysicsWorld(mainWorld), Plinth::PE_OK);
+    ASSERT_EQ(mainWorld.createBulletWorld(), Plinth::PE_OK);
+    ASSERT_EQ(mainWorld.addRigidBodiesFromCluster(*levelStadium), Plinth::PE_OK);
+    const int mainBodies = mainWorld.getDynamicsWorld()->getNumCollisionObjects();
+    ASSERT_GT(mainBodies, 0);
+
+    startRoot();
+    logAnnouncements();
+    BallFlightPath& path = makePath();
+    EXPECT_EQ(mainWorld.getDynamicsWorld()->getNumCollisionObjects(), mainBodies);
+    for (Plinth::PCluster::ObjectIteratorBase it(*levelStadium, bodyClass); it.getObject(); it.next()) {
+        const auto& body = *static_cast<const Plinth::PPhysics::PPhysicsRigidBody*>(it.getObject());
+        ASSERT_NE(body.m_model, nullptr);
+        EXPECT_EQ(body.m_model->m_world, &mainWorld);
+    }
+    // The private world holds a body for each of the stadium's, beside its ball.
+    EXPECT_GE(path.getPrivateWorld()->getDynamicsWorld()->getNumCollisionObjects(), mainBodies);
+
+    // Over the centre-field fence: the zone above it is crossed and the ground beyond it reached.
+    path.setLaunchState(50.0f, 0.0f, -150.0f, 25.0f, 0.0f, true);
+    ASSERT_EQ(path.startPrediction(10.0f), Plinth::PE_OK);
+    runUntilFinished(path);
+    deliver();
+    ASSERT_EQ(mAnnounced.size(), 1u);
+    EXPECT_EQ(path.getWallContact().surface, 31);
+    EXPECT_EQ(path.getGroundContact().surface, 8);
 }
 
 TEST_F(BallFlightStadiumTest, AStadiumThatCannotBeLoadedIsRefusedWithItsResult)
