@@ -115,10 +115,13 @@ void BallFlightPath::loadStadiumFromGameWorld()
     const Plinth::PSharray<Plinth::PCluster*>& clusters = mGameWorld->getLevelClusters();
     const Plinth::PSharray<Plinth::PString>& names = mGameWorld->getLevelClusterNames();
     for (uint32_t i = 0; i < clusters.getCount() && i < names.getCount(); ++i) {
-        if (clusters[i] == found) {
-            loadStadiumPhysics(names[i].getText());
-            return;
-        }
+        if (clusters[i] != found)
+            continue;
+        // Predictions then fly through an empty private world: say why.
+        if (const PResult result = loadStadiumPhysics(names[i].getText()))
+            Plinth::PError::report(Plinth::PChannel::Error, "BallFlightPath: stadium physics %s failed to load: %s\n",
+                                   names[i].getText(), Plinth::PError::getErrorString(result));
+        return;
     }
 }
 
