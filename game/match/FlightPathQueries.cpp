@@ -187,4 +187,25 @@ float closingRating(const Vector3& ballPosition, const Vector3& ballVelocity, co
     return t / (w + 0.001f);
 }
 
+PlaneCrossing findPlaneCrossing(std::span<const Vector3> samples, const Vector3& point, const Vector3& normal)
+{
+    PlaneCrossing crossing;
+    if (samples.empty())
+        return crossing;
+    const auto side = [&](const Vector3& p) { return Vectormath::Scalar::Aos::dot(p - point, normal); };
+    const bool startSide = side(samples[0]) > 0.0f;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        const float after = side(samples[i]);
+        if ((after > 0.0f) == startSide)
+            continue;
+        const float before = side(samples[i - 1]);
+        const float f = std::fabs(before) / std::fabs(before - after);
+        crossing.found = true;
+        crossing.point = samples[i - 1] * (1.0f - f) + samples[i] * f;
+        crossing.sample = float(i - 1) + f;
+        return crossing;
+    }
+    return crossing;
+}
+
 } // namespace Vornak::dov

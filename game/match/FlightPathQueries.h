@@ -4,6 +4,7 @@
 // the path (and its ball) it is given. Positions are in the ballpark frame: home plate's point at
 // the origin, +x the first-base line, +y the third-base line, +z up.
 #include <cstdint>
+#include <span>
 
 #include "engine/core/maths/Vectormath.h"
 
@@ -16,6 +17,17 @@ struct HitPrediction;
 // contact, to which the first contact's time is added. Without any first contact the end of the
 // prediction stands for it, after a report.
 void computeHitPrediction(HitPrediction& prediction, const BallFlightPath& path, float hitTime_s);
+
+// Where a sampled flight first passes the plane through `point` with normal `normal`, interpolated
+// between the samples either side of it; `sample` is that place as a fractional sample index.
+struct PlaneCrossing {
+    bool found = false;
+    Vectormath::Scalar::Aos::Vector3 point{0.0f, 0.0f, 0.0f};
+    float sample = 0.0f;
+};
+PlaneCrossing findPlaneCrossing(std::span<const Vectormath::Scalar::Aos::Vector3> samples,
+                                const Vectormath::Scalar::Aos::Vector3& point,
+                                const Vectormath::Scalar::Aos::Vector3& normal);
 
 // The steps of computeHitPrediction, also read by the fielding code.
 // 0 to 6 from the launch speeds and the first contact's distance.
