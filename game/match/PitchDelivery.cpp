@@ -1,6 +1,5 @@
 #include "game/match/PitchDelivery.h"
 
-
 #include "game/match/BallFlightPath.h"
 #include "game/match/BallLaunch.h"
 #include "game/match/FlightPathQueries.h"
