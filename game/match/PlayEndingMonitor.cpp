@@ -86,8 +86,9 @@ void PlayEndingMonitor::checkFrame(float timeStep_s)
 
     if (mRunnerRemoved && situation.mRunnerCount == 0)
         schedule(PlayEndCause::NoMoreBaserunners);
-    // The ball keeps no height yet, so a batted ball cannot be told to be still catchable.
-    if (mWalkOff)
+    // A batted ball still in the air may yet be caught: the run waits until it comes down.
+    const bool battedBallAloft = ball && ballStateNumber == Ball::kHit && ball->getPosition().getZ() >= kAloftHeight;
+    if (mWalkOff && !battedBallAloft)
         schedule(PlayEndCause::WalkOff);
 
     // The runners' entries carry no idle mark yet: they rest until a runner changes his mind.

@@ -60,6 +60,8 @@ public:
     static constexpr float kRunnersIdleInfieldLimit_s = 1.5f;
     // The infield, by the ball's ground distance from home plate.
     static constexpr float kInfieldRadius = 50.0f;
+    // A batted ball at least this high holds back the end of a walk-off.
+    static constexpr float kAloftHeight = 1.0f;
     // A play that runs this long after its last time mark is ended whatever its state.
     static constexpr float kPlayTimeLimit_s = 50.0f;
 

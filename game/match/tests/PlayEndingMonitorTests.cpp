@@ -149,6 +149,23 @@ TEST_F(PlayEndingMonitorTest, EachReasonEndsThePlayAfterItsDelayAndOnlyTheFirstC
              t.post(WalkOffRunRuled());
          },
          "Walk-off run scored", kStep_s, 2.0f},
+        // A batted ball still in the air may yet be caught.
+        {"a walk-off run under a fly ball",
+         [&](auto& t) {
+             t.mBall->setStateNumber(Ball::kHit);
+             t.mBall->place({40.0f, 40.0f, 12.0f});
+             pitchLive(t);
+             t.post(WalkOffRunRuled());
+         },
+         nullptr, 0.0f, 0.0f},
+        {"a walk-off run with the batted ball down",
+         [&](auto& t) {
+             t.mBall->setStateNumber(Ball::kHit);
+             t.mBall->place({40.0f, 40.0f, 0.5f});
+             pitchLive(t);
+             t.post(WalkOffRunRuled());
+         },
+         "Walk-off run scored", kStep_s, 2.0f},
         // Both in the same frame: the first reason checked wins.
         {"the last runner removed and a walk-off run",
          [&](auto& t) {
