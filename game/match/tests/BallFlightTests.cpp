@@ -20,6 +20,7 @@
 #include "game/match/BallPhysics.h"
 #include "game/match/MatchPhysics.h"
 #include "game/match/tests/GameStateFixture.h"
+#include "game/match/tests/SuitePhysicsInterface.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/SimulationSchedulingThread.h"
 #include "game/world/World.h"
@@ -56,18 +57,8 @@ float horizontalDistance(const Vector3& a, const Vector3& b)
 class BallFlightTest : public GameStateTest {
 protected:
     // The physics interface, for this suite's worlds.
-    static void SetUpTestSuite()
-    {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
-        physics.m_initialised = true;
-    }
-    static void TearDownTestSuite()
-    {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        physics.terminate();
-        physics.m_initialised = false;
-    }
+    static void SetUpTestSuite() { Testing::startSuitePhysicsInterface(); }
+    static void TearDownTestSuite() { Testing::stopSuitePhysicsInterface(); }
     void registerMore() override
     {
         Plinth::getClassDescriptorFor<Plinth::PAssetReference>().registerClass();

@@ -31,6 +31,7 @@
 #include "game/match/Bat.h"
 #include "game/match/Strikezone.h"
 #include "game/match/tests/FlightPathFixture.h"
+#include "game/match/tests/SuitePhysicsInterface.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyMetadata.h"
 #include "game/testsupport/FrameworkTestSupport.h"
@@ -97,18 +98,8 @@ struct Rulings {
 // the match's settings and materials.
 class BallTest : public Game::Testing::FrameworkTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
-        physics.m_initialised = true;
-    }
-    static void TearDownTestSuite()
-    {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        physics.terminate();
-        physics.m_initialised = false;
-    }
+    static void SetUpTestSuite() { Testing::startSuitePhysicsInterface(); }
+    static void TearDownTestSuite() { Testing::stopSuitePhysicsInterface(); }
     void SetUp() override
     {
         FrameworkTest::SetUp();

@@ -10,6 +10,7 @@
 #include "engine/testsupport/SceneTestSupport.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/MatchPhysics.h"
+#include "game/match/tests/SuitePhysicsInterface.h"
 
 namespace Vornak::dov::Testing {
 
@@ -17,18 +18,8 @@ class FlightPathTest : public Plinth::Testing::SceneTest {
 protected:
     using Vector3 = Vectormath::Scalar::Aos::Vector3;
 
-    static void SetUpTestSuite()
-    {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
-        physics.m_initialised = true;
-    }
-    static void TearDownTestSuite()
-    {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        physics.terminate();
-        physics.m_initialised = false;
-    }
+    static void SetUpTestSuite() { Testing::startSuitePhysicsInterface(); }
+    static void TearDownTestSuite() { Testing::stopSuitePhysicsInterface(); }
     void registerModuleClasses() override
     {
         Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsMaterial>().registerClass();
