@@ -59,8 +59,8 @@ using HalfInningScript = std::vector<std::string>;
 class MatchDriver : public Game::Testing::FrameworkTest {
 public:
     static constexpr float kFrame_s = 0.05f;
-    static constexpr int32_t kHomeTeam = 1;
-    static constexpr int32_t kAwayTeam = 2;
+    static constexpr int32_t kHomeTeamID = 1;
+    static constexpr int32_t kAwayTeamID = 2;
 
     void SetUp() override
     {
@@ -79,8 +79,8 @@ public:
         std::filesystem::copy_file(HARVO_TEMPLATE_DATABASE, mSave.mPath);
         resetMatchSetup();
         MatchSetup& setup = getMatchSetup();
-        loadSide(*setup.mHomeTeam, kHomeTeam);
-        loadSide(*setup.mAwayTeam, kAwayTeam);
+        loadSide(*setup.mHomeTeam, kHomeTeamID);
+        loadSide(*setup.mAwayTeam, kAwayTeamID);
     }
     void TearDown() override
     {

@@ -95,11 +95,23 @@ TEST_F(BaseballGameTest, NineInningsArePlayedInTheFlowsOrderWithTheScoreAsScript
     const GameStateSituation& situation = mRoot->getSituation();
     EXPECT_EQ(situation.mAwayRuns, 4u);
     EXPECT_EQ(situation.mHomeRuns, 2u);
-    // Each side's starter went the distance: the winner's gets the win, the loser's the loss.
+    // Each side's starter went the distance: the winner's gets the win, the loser's the loss. Their
+    // lines as counted from the script: the home starter struck out 4 and walked 3, the visitors'
+    // struck out 10 and walked nobody; each pitched all nine innings.
     const GameStateStatistics& statistics = mRoot->getStatistics();
-    for (const auto& [team, decision] : {std::pair{1u, PitchingDecision::Win}, std::pair{0u, PitchingDecision::Loss}}) {
-        ASSERT_EQ(statistics.getBox(team).mPitchers.size(), 1u);
-        EXPECT_EQ(statistics.getBox(team).mPitchers[0].mDecision, decision);
+    const struct {
+        uint32_t team;
+        PitchingDecision decision;
+        uint32_t strikeouts, walks;
+    } starters[] = {{kAwayTeam, PitchingDecision::Win, 10, 0}, {kHomeTeam, PitchingDecision::Loss, 4, 3}};
+    for (const auto& starter : starters) {
+        SCOPED_TRACE(starter.team);
+        ASSERT_EQ(statistics.getBox(starter.team).mPitchers.size(), 1u);
+        const PitcherRecord& line = statistics.getBox(starter.team).mPitchers[0];
+        EXPECT_EQ(line.mDecision, starter.decision);
+        EXPECT_EQ(line.mStrikeouts, starter.strikeouts);
+        EXPECT_EQ(line.mWalks, starter.walks);
+        EXPECT_EQ(line.mOutsRecorded, 27u);
     }
     EXPECT_EQ(mGameReadyCount, 1u);
     // The flow monitor found every event in its place.
