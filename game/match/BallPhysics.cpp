@@ -89,15 +89,10 @@ PResult BallPhysics::createBody()
     if (mBody.m_shapes.resize(1) != Plinth::PE_OK)
         return Plinth::PE_OK;
     mBody.m_shapes[0] = &mSphere;
-    mBody.m_material = material;
     mBody.m_mass = kMass;
-    mBody.m_collisionGroup = kCollisionGroup;
     mBody.m_enabled = false;
-    mBody.m_metadata = mMetadata.get();
-    if (const PResult result = mBody.setRigidBodyType(Plinth::PPhysics::PE_RIGIDBODYTYPE_DYNAMIC))
-        return result;
-    mModel.addRigidBody(mBody);
-    return world->addRigidBody(mModel);
+    return addMatchBody(*world, mModel, mBody, *material, kCollisionGroup, mMetadata.get(),
+                        Plinth::PPhysics::PE_RIGIDBODYTYPE_DYNAMIC);
 }
 
 bool BallPhysics::isBodyLive() const

@@ -61,16 +61,11 @@ PResult Bat::createBody()
         sphere->m_material = material;
     mBody.m_shapes[0] = &mHandle;
     mBody.m_shapes[1] = &mBarrel;
-    mBody.m_material = material;
     mBody.m_massFrameTransform = Plinth::PMatrix4x3::identity().setTranslation(Vector3(1.0f, 0.0f, 0.0f));
     mBody.m_mass = kMass;
-    mBody.m_collisionGroup = kCollisionGroup;
     mBody.m_enabled = false;
-    mBody.m_metadata = mMetadata.get();
-    if (const PResult result = mBody.setRigidBodyType(Plinth::PPhysics::PE_RIGIDBODYTYPE_DYNAMIC))
-        return result;
-    mModel.addRigidBody(mBody);
-    return world->addRigidBody(mModel);
+    return addMatchBody(*world, mModel, mBody, *material, kCollisionGroup, mMetadata.get(),
+                        Plinth::PPhysics::PE_RIGIDBODYTYPE_DYNAMIC);
 }
 
 void Bat::onBatContact(const Physics::CollisionRecord* record)

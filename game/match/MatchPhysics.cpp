@@ -8,6 +8,8 @@
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/physics/PPhysicsMaterial.h"
+#include "engine/physics/PPhysicsModel.h"
+#include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsWorld.h"
 
 namespace Vornak::dov {
@@ -113,6 +115,19 @@ PResult createPhysicsMaterials(Plinth::PCluster& cluster)
             return Plinth::PE_OUT_OF_MEMORY;
     }
     return Plinth::PE_OK;
+}
+
+Plinth::PResult addMatchBody(Plinth::PPhysics::PPhysicsWorld& world, Plinth::PPhysics::PPhysicsModel& model,
+                             Plinth::PPhysics::PPhysicsRigidBody& body, Plinth::PPhysics::PPhysicsMaterial& material,
+                             uint8_t collisionGroup, Physics::RigidBodyMetadata* metadata, int32_t rigidBodyType)
+{
+    body.m_material = &material;
+    body.m_collisionGroup = collisionGroup;
+    body.m_metadata = metadata;
+    if (const Plinth::PResult result = body.setRigidBodyType(rigidBodyType))
+        return result;
+    model.addRigidBody(body);
+    return world.addRigidBody(model);
 }
 
 } // namespace Vornak::dov

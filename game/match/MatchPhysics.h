@@ -9,9 +9,15 @@ namespace Plinth {
 class PCluster;
 namespace PPhysics {
 class PPhysicsMaterial;
+class PPhysicsModel;
+class PPhysicsRigidBody;
 class PPhysicsWorld;
 } // namespace PPhysics
 } // namespace Plinth
+
+namespace Vornak::Physics {
+class RigidBodyMetadata;
+} // namespace Vornak::Physics
 
 namespace Vornak::dov {
 
@@ -29,5 +35,12 @@ Plinth::PResult createPhysicsMaterials(Plinth::PCluster& cluster);
 int32_t collisionGroupOfSurface(int32_t surface);
 // The published material "dovPhysMat<surface>", or null.
 Plinth::PPhysics::PPhysicsMaterial* findPhysicsMaterial(int32_t surface);
+
+// The last steps every body of the match takes, once its shapes are set: the surface's material,
+// the collision group, the metadata and the rigid-body type, then into its own model and that into
+// the world. The type's result, else the world's.
+Plinth::PResult addMatchBody(Plinth::PPhysics::PPhysicsWorld& world, Plinth::PPhysics::PPhysicsModel& model,
+                             Plinth::PPhysics::PPhysicsRigidBody& body, Plinth::PPhysics::PPhysicsMaterial& material,
+                             uint8_t collisionGroup, Physics::RigidBodyMetadata* metadata, int32_t rigidBodyType);
 
 } // namespace Vornak::dov

@@ -68,16 +68,11 @@ PResult Strikezone::createBody()
     mBox.m_halfExtents = kStrikeZoneHalfExtents;
     mBox.m_material = material;
     mBody.m_shapes[0] = &mBox;
-    mBody.m_material = material;
     mBody.m_mass = 0.0f;
-    mBody.m_collisionGroup = kCollisionGroup;
     // The pitch passes through: the box only reports that it was touched.
     mBody.m_hasContactResponse = false;
-    mBody.m_metadata = mMetadata.get();
-    if (const PResult result = mBody.setRigidBodyType(Plinth::PPhysics::PE_RIGIDBODYTYPE_STATIC))
-        return result;
-    mModel.addRigidBody(mBody);
-    return world->addRigidBody(mModel);
+    return addMatchBody(*world, mModel, mBody, *material, kCollisionGroup, mMetadata.get(),
+                        Plinth::PPhysics::PE_RIGIDBODYTYPE_STATIC);
 }
 
 void Strikezone::reflectRegister() {}
