@@ -33,9 +33,8 @@ bool gViewFromPitcher = false;
 bool gCameraChanged = false;
 
 // What the camera reads of the running match.
-bool sideHasUser(const GameStateTeamRecord& side) { return side.mTeam && side.mTeam->hasUser(); }
-bool homeHasUser(const GameStateRoot& match) { return sideHasUser(match.getTeams().getHome()); }
-bool awayHasUser(const GameStateRoot& match) { return sideHasUser(match.getTeams().getAway()); }
+bool homeHasUser(const GameStateRoot& match) { return match.getTeams().getHome().hasUser(); }
+bool awayHasUser(const GameStateRoot& match) { return match.getTeams().getAway().hasUser(); }
 bool topHalf(const GameStateRoot& match) { return match.getSituation().mTopHalf; }
 // The hand flags are set for left-handers.
 bool batterBatsRight(const GameStateRoot& match) { return !match.getTeams().mBattingHandFlag; }
@@ -404,7 +403,7 @@ void GameCamera::choosePlayView()
         return;
     const GameStateTeams& teams = match->getTeams();
     CameraShotSettings settings;
-    gViewFromPitcher = sideHasUser(teams.getFieldingRecord()) && !sideHasUser(teams.getBattingRecord());
+    gViewFromPitcher = teams.getFieldingRecord().hasUser() && !teams.getBattingRecord().hasUser();
     if (!gViewFromPitcher) {
         const float side = batterBatsRight(*match) ? 1.0f : -1.0f;
         settings.mAngleId = kBattingViewShot;

@@ -15,6 +15,9 @@ class GameStateRoot;
 struct LineupEntry;
 
 struct GameStateTeamRecord {
+    // A user plays the side; false for the computer's side or none.
+    bool hasUser() const { return mTeam && mTeam->hasUser(); }
+
     bool mIsHome = false;
     // Filled from the database as the match is built.
     std::string mName;

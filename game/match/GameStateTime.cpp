@@ -86,7 +86,7 @@ void GameStateTime::onPitchStarted(PitchStarted event)
     if (teams.isUserPlaying(UserRole::Batting)) {
         const float weight = teams.getEgoWeight(UserRole::Batting, EgoDiscipline::Batting);
         target = kSlowestBattingScale * (1.0f - weight) + kComputerBattingScale * weight;
-    } else if (teams.getHome().mTeam->hasUser() || teams.getAway().mTeam->hasUser()) {
+    } else if (teams.getHome().hasUser() || teams.getAway().hasUser()) {
         // A human fields against the computer's batter: the game keeps its pace.
         return;
     }

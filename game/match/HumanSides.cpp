@@ -9,8 +9,6 @@ namespace Vornak::dov {
 
 namespace {
 
-bool hasUser(const GameStateTeamRecord& record) { return record.mTeam && record.mTeam->hasUser(); }
-
 uint32_t controllerOf(UserRole role)
 {
     const GameStateRoot* root = getGameStateRoot();
@@ -24,13 +22,13 @@ bool hasUser(const MatchTeamRef& side) { return side && side->hasUser(); }
 bool isBattingSideHuman()
 {
     const GameStateRoot* root = getGameStateRoot();
-    return root && hasUser(root->getTeams().getBattingRecord());
+    return root && root->getTeams().getBattingRecord().hasUser();
 }
 
 bool isFieldingSideHuman()
 {
     const GameStateRoot* root = getGameStateRoot();
-    return root && hasUser(root->getTeams().getFieldingRecord());
+    return root && root->getTeams().getFieldingRecord().hasUser();
 }
 
 uint32_t batterController() { return controllerOf(UserRole::Batting); }
