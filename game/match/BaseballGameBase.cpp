@@ -47,17 +47,10 @@ void BaseballGameBase::fail(const char* what, Plinth::PResult result)
 
 Game::SimulationLogic* BaseballGameBase::createMatchEntity(const char* className)
 {
-    ClusterObjectFactory& factory = *mServices.mFactory;
-    Plinth::PCluster* cluster = factory.getCluster();
-    Plinth::PEntity* entity = factory.create<Plinth::PEntity>();
-    Game::SimulationComponent* simulation = factory.create<Game::SimulationComponent>();
-    if (!cluster || !entity || !simulation || entity->addComponent(*simulation) != Plinth::PE_OK)
+    Game::SimulationLogic* logic = createLogicEntity(*mServices.mFactory, *mServices.mWorld, className);
+    if (!logic || getOwner()->addChild(*logic->getOwner()) != Plinth::PE_OK)
         return nullptr;
-    simulation->mLogicClassDescName.set(className);
-    if (mServices.mWorld->wireEntity(*entity, *cluster) != Plinth::PE_OK ||
-        getOwner()->addChild(*simulation) != Plinth::PE_OK)
-        return nullptr;
-    return simulation->getLogic();
+    return logic;
 }
 
 void BaseballGameBase::loadResources()

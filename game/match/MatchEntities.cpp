@@ -35,6 +35,11 @@ Logic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, cons
 
 } // namespace
 
+Game::SimulationLogic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, const char* className)
+{
+    return createLogicEntity<Game::SimulationLogic>(factory, world, className, [](Game::SimulationLogic&) {});
+}
+
 GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::World& world)
 {
     return createLogicEntity<GameStateRoot>(factory, world, "GameStateRoot", [](GameStateRoot&) {});
