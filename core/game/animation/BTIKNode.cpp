@@ -300,6 +300,10 @@ void BTIKNode::selectPoses()
 {
     // Poses are picked by vertex only once bind has matched them to the mesh.
     Projection projection;
+    if (mSamplePositions.getCount() == 0) {
+        holdFirstPose();
+        return;
+    }
     if (mPoseNodes.getCount() != mSamplePositions.getCount() || !project(projection))
         return;
     PlaybackPhase* phases = nullptr;
@@ -343,6 +347,19 @@ void BTIKNode::selectPoses()
     }
 }
 
+void BTIKNode::holdFirstPose()
+{
+    mPlayingPoses = nullptr;
+    if (mPoseNodes.getCount() == 0)
+        return;
+    BTNode* first = mPoseNodes[0];
+    first->setWeight(1.0f);
+    first->start(0.0f);
+    first->m_next = nullptr;
+    mPlayingPoses = first;
+    mReselect = false;
+}
+
 void BTIKNode::update(float dt, BTBlendableClip*& list)
 {
     if (mReselect)
@@ -363,7 +380,9 @@ PResult BTIKNode::bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster*
     if (const PResult result = BTContainerNode::bind(set, cluster))
         return result;
     const uint32_t count = mPoseNodes.getCount();
-    if (count != mSamplePositions.getCount())
+    // Without a pose mesh (none loaded, as on a machine without a device) the node holds its
+    // first pose instead of refusing the whole tree.
+    if (count != mSamplePositions.getCount() && mSamplePositions.getCount() != 0)
         return Plinth::PE_INSUFFICIENT_DATA;
     PlaybackPhase* phases = nullptr;
     collectPlaybackPhasesOf(children(), phases);
@@ -373,6 +392,11 @@ PResult BTIKNode::bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster*
     }
     if (phases)
         mPoseLength_s = phases->mClipLength_s;
+    if (mSamplePositions.getCount() == 0) {
+        if (mAttachmentCallback)
+            mAttachmentCallback->getAttachment(mUserID, mAttachmentMatrix);
+        return Plinth::PE_OK;
+    }
     // The mesh names the child of each vertex; loading checked that each is named once.
     std::vector<BTNode*> ordered(count);
     for (uint32_t v = 0; v < count; ++v)

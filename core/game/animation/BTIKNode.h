@@ -77,7 +77,8 @@ public:
     // Binds the poses, then checks them against the mesh and orders them by its vertices (so a
     // tree binds once):
     // PE_INSUFFICIENT_DATA when their count differs from the vertex count or their cycle
-    // lengths differ (by more than 0.0001). Then asks the callback for the attachment.
+    // lengths differ (by more than 0.0001). Then asks the callback for the attachment. A node
+    // without a pose mesh binds its poses and holds the first of them.
     Plinth::PResult bind(Plinth::PAnimation::PAnimationSet* set, Plinth::PCluster* cluster) override;
 
     Vectormath::Scalar::Aos::Point3 mTargetOrigin{0.0f, 0.0f, 0.0f};
@@ -117,6 +118,7 @@ private:
     bool project(Projection& projection) const;
     // Chooses and starts the poses for the target now.
     void selectPoses();
+    void holdFirstPose();
 };
 
 } // namespace Vornak::Animation

@@ -1,6 +1,9 @@
 #include "game/animation/BTNodeFactories.h"
 
+#include <mutex>
 #include <new>
+#include <set>
+#include <string>
 
 #include "base/ClusterObjectFactory.h"
 #include "engine/animation/PAnimationEventList.h"
@@ -70,9 +73,21 @@ private:
 };
 
 // Sets up the pose mesh, the poses and the callback; their results are not the factory's.
+// Every character's tree asks for the same meshes: each missing one is told once.
+void reportMissingPoseMesh(const char* poseMeshName)
+{
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    const std::lock_guard lock(mutex);
+    if (reported.insert(poseMeshName ? poseMeshName : "").second)
+        Plinth::PError::report(Plinth::PChannel::Warning, "Pose mesh %s not loaded; its node holds its first pose\n",
+                               poseMeshName ? poseMeshName : "(none)");
+}
+
 void setUpIKNode(BTIKNode& node, const char* poseMeshName, NodeList poseNodes, BTIKNode::AttachmentCallback* callback)
 {
-    node.loadPoseMesh(poseMeshName);
+    if (node.loadPoseMesh(poseMeshName) != Plinth::PE_OK)
+        reportMissingPoseMesh(poseMeshName);
     node.setPoseNodes(BorrowedArray(poseNodes).get());
     node.setAttachmentCallback(callback);
 }

@@ -312,6 +312,30 @@ TEST_F(BTIKNodeTest, BindRefusesPosesThatDoNotMatchTheMesh)
     EXPECT_EQ(node.mPoseNodes.getCount(), 4u);
 }
 
+TEST(BTIKNodeWithoutMesh, BindsItsPosesAndHoldsTheFirst)
+{
+    ProbeNode poses[3];
+    for (ProbeNode& pose : poses)
+        pose.mPhase.mClipLength_s = 1.0f;
+    FixedAttachment attachment;
+    BTIKNode node;
+    node.mUserID = 4;
+    node.setAttachmentCallback(&attachment);
+    ASSERT_EQ(node.setPoseNodes(poseArray(poses, 3)), Plinth::PE_OK);
+    ASSERT_EQ(node.bind(nullptr, nullptr), Plinth::PE_OK);
+    EXPECT_EQ(attachment.mAskedFor, 4);
+    node.start(0.0f);
+    BTBlendableClip* list = nullptr;
+    node.update(1.0f / 30.0f, list);
+    const BTBlendableClip* first = recordIn(list, poses[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->mWeight01, 1.0f);
+    EXPECT_FALSE(recordIn(list, poses[1]));
+    // A failing pose still fails the bind.
+    poses[2].mBindResult = Plinth::PE_NOT_FOUND;
+    EXPECT_EQ(node.bind(nullptr, nullptr), Plinth::PE_NOT_FOUND);
+}
+
 TEST_F(BTIKNodeTest, LoadingRefusesWhatIsNotAUsablePoseMesh)
 {
     // A mesh built in code has no buffers to read.
