@@ -34,9 +34,7 @@ class SkeletalBlendTree;
 
 namespace Vornak::dov {
 
-// What a character's tree is bound with.
-constexpr const char* kPlayerAnimationSetName = "harvo/media/characters/baseballplayer_animations.ags#BaseballPlayerAnimSet";
-constexpr const char* kReferencePoseClip = "ReferencePose";
+// The blend slots a character's tree is bound with (its set and reference pose: the clip catalogue).
 constexpr uint32_t kCharacterBlendSlotCount = 21;
 
 // An animation event's tag: the category in the bits 0x7fff0000, a sound-effect index below.
