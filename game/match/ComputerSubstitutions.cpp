@@ -1,11 +1,10 @@
 #include "game/match/ComputerSubstitutions.h"
 
 #include <algorithm>
-#include <vector>
+#include <span>
 
 #include "base/GlobalRandomState.h"
 #include "game/match/GamePressure.h"
-#include "game/match/GameStateBaserunners.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTeams.h"
@@ -46,15 +45,6 @@ BestCandidate findBest(const Roster::EntryList& candidates, Gain gain)
     return best;
 }
 
-LineupEntry* findEntry(Lineup& lineup, const PlayerKey& key)
-{
-    for (LineupEntry& entry : lineup.getEntries()) {
-        if (entry.getKey().denotesSamePlayer(key))
-            return &entry;
-    }
-    return nullptr;
-}
-
 bool isOnLineup(Lineup& lineup, const LineupEntry* entry)
 {
     const auto& entries = lineup.getEntries();
@@ -93,7 +83,7 @@ bool decidePinchHitter(GameStateRoot& root)
     return true;
 }
 
-bool decidePinchRunner(GameStateRoot& root)
+bool decidePinchRunner(GameStateRoot& root, std::span<LineupEntry* const> runners)
 {
     const GameStateTeams& teams = root.getTeams();
     const GameStateTeamRecord& batting = teams.getBattingRecord();
@@ -102,7 +92,6 @@ bool decidePinchRunner(GameStateRoot& root)
     Lineup& lineup = batting.mTeam->mLineup;
     Roster roster(lineup);
     const Roster::EntryList& bench = roster.collectAvailablePositionPlayers();
-    const std::vector<BaserunnerEntry>& runners = root.getBaserunners().mRunners;
     if (bench.empty() || runners.empty())
         return false;
 
@@ -111,7 +100,7 @@ bool decidePinchRunner(GameStateRoot& root)
     const int32_t fieldingRuns = int32_t(situation.mTopHalf ? situation.mHomeRuns : situation.mAwayRuns);
     const int32_t lead = battingRuns - fieldingRuns;
     for (uint32_t i = 0; i < runners.size(); ++i) {
-        LineupEntry* runner = findEntry(lineup, runners[i].mRunner);
+        LineupEntry* runner = runners[i];
         if (!runner)
             continue;
         const float speed = currentRatings(*runner).mSpeed;

@@ -6,6 +6,7 @@
 // Each answers whether it posted; a missing input (play not started, no candidate, no pitcher)
 // ends it quietly with false.
 #include <cstdint>
+#include <span>
 
 #include "events/GameEvents.h"
 
@@ -20,9 +21,11 @@ int32_t sideOf(const GameStateTeamRecord& record);
 
 // The batting side's best bench hitter by power plus contact. A pitcher at bat is never replaced.
 bool decidePinchHitter(GameStateRoot& root);
-// For each runner in list order, the batting side's fastest bench player when he is at least 0.2
-// faster; more likely when that runner's run ties or wins the game.
-bool decidePinchRunner(GameStateRoot& root);
+// For each runner, the batting side's fastest bench player when he is at least 0.2 faster; more
+// likely when that runner's run ties or wins the game. `runners` are the runners' roster entries in
+// the runner table's order, from the batter-runner's end to the lead runner (null ones are passed
+// over): the caller maps the table's players to their entries.
+bool decidePinchRunner(GameStateRoot& root, std::span<LineupEntry* const> runners);
 // The fielding side's pitcher, tired, or out of form under pressure, gives way: to the closer when
 // the pressure is high, otherwise to a random reliever, closer or starter, in that preference.
 bool decidePitchingChange(GameStateRoot& root);

@@ -6,7 +6,6 @@
 
 #include "base/GlobalRandomState.h"
 #include "game/match/ComputerSubstitutions.h"
-#include "game/match/GameStateBaserunners.h"
 #include "game/match/PlayerMotion.h"
 #include "game/match/Roster.h"
 #include "game/match/tests/GameStateFixture.h"
@@ -80,7 +79,7 @@ protected:
     {
         fillSide(home().mLineup, 1);
         fillSide(away().mLineup, 2);
-        mRoot->getBaserunners().mRunners.clear();
+        mRunners.clear();
         teams().mPlayStarted = true;
     }
 
@@ -96,7 +95,7 @@ protected:
     }
 
     // Runs the decision from the counter; answers the draws it took.
-    uint32_t decide(bool (*decision)(GameStateRoot&), uint32_t counter, bool expectPosted)
+    uint32_t decide(const std::function<bool(GameStateRoot&)>& decision, uint32_t counter, bool expectPosted)
     {
         mLog.mPosted.clear();
         resetGlobalRandomState(counter);
@@ -109,7 +108,11 @@ protected:
     LineupEntry& awayEntry(uint32_t slot) { return away().mLineup.getEntries()[slot]; }
     LineupEntry& homeEntry(uint32_t slot) { return home().mLineup.getEntries()[slot]; }
 
+    // The batting side's runners' entries, in the runner table's order.
+    bool decidePinchRunner(GameStateRoot& root) { return dov::decidePinchRunner(root, mRunners); }
+
     SubstitutionLog mLog;
+    std::vector<LineupEntry*> mRunners;
 };
 
 } // namespace
@@ -206,9 +209,9 @@ TEST_F(ComputerSubstitutionTest, APinchRunnerIsLikelierForTheTyingAndTheWinningR
         setSituation(c.homeRuns, c.awayRuns, 10, 1);
         setSkill(awayEntry(kBench[2]), Skill::Speed, 0.9f);
         setSkill(awayEntry(3), Skill::Speed, 0.3f);
-        mRoot->getBaserunners().mRunners.push_back({awayEntry(3).getKey(), nullptr, 0, 0});
+        mRunners = {&awayEntry(3)};
         const uint32_t counter = counterDrawing([&](float r) { return r > c.drawAbove && r < c.drawBelow; });
-        EXPECT_EQ(decide(decidePinchRunner, counter, c.posted), 1u);
+        EXPECT_EQ(decide([this](GameStateRoot& root) { return decidePinchRunner(root); }, counter, c.posted), 1u);
         if (c.posted) {
             EXPECT_EQ(mLog.mPosted[0].incoming, &awayEntry(kBench[2]));
             EXPECT_EQ(mLog.mPosted[0].outgoing, &awayEntry(3));
@@ -220,14 +223,14 @@ TEST_F(ComputerSubstitutionTest, ARunnerNoSlowerThanTheBenchOrAPitcherOnBaseIsKe
 {
     setSituation(0, 0, 10, 3);
     setSkill(awayEntry(kBench[0]), Skill::Speed, 0.9f);
-    // Only 0.1 to gain on the first runner: no draw. The second is a pitcher: a draw, no chance.
+    // Only 0.1 to gain on the first runner: no draw. The last is a pitcher: a draw, no chance.
     setSkill(awayEntry(4), Skill::Speed, 0.8f);
     setSkill(awayEntry(kStarter), Skill::Speed, 0.1f);
-    mRoot->getBaserunners().mRunners = {{awayEntry(4).getKey(), nullptr, 1, 1},
-                                        {awayEntry(kStarter).getKey(), nullptr, 0, 0}};
-    EXPECT_EQ(decide(decidePinchRunner, counterDrawing([](float r) { return r < 0.001f; }), false), 1u);
-    mRoot->getBaserunners().mRunners.clear();
-    EXPECT_EQ(decide(decidePinchRunner, 7, false), 0u);
+    mRunners = {&awayEntry(4), nullptr, &awayEntry(kStarter)};
+    const auto pinchRunner = [this](GameStateRoot& root) { return decidePinchRunner(root); };
+    EXPECT_EQ(decide(pinchRunner, counterDrawing([](float r) { return r < 0.001f; }), false), 1u);
+    mRunners.clear();
+    EXPECT_EQ(decide(pinchRunner, 7, false), 0u);
 }
 
 TEST_F(ComputerSubstitutionTest, ATiredOrShakenPitcherMakesWayForTheCloserUnderPressureElseForAReliever)
