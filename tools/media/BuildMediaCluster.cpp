@@ -1,5 +1,5 @@
 // Builds one cluster of the runtime media tree from its description:
-//   BuildMediaCluster texture|mesh|effect|material|level|ballpark|ballpark-physics SOURCE OUTPUT
+//   BuildMediaCluster texture|mesh|effect|material|level|ballpark|ballpark-physics|animation-set|pose-mesh SOURCE OUTPUT
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +31,8 @@ constexpr Builder kBuilders[] = {
     {"level", buildLevel},
     {"ballpark", buildBallpark},
     {"ballpark-physics", buildBallparkPhysics},
+    {"animation-set", buildAnimationSet},
+    {"pose-mesh", buildPoseMesh},
 };
 
 int fail(const std::string& message)
@@ -44,7 +46,7 @@ int fail(const std::string& message)
 int build(int argc, char** argv)
 {
     if (argc != 4)
-        return fail("usage: BuildMediaCluster texture|mesh|effect|material|level|ballpark|ballpark-physics "
+        return fail("usage: BuildMediaCluster texture|mesh|effect|material|level|ballpark|ballpark-physics|animation-set|pose-mesh "
                     "SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {
