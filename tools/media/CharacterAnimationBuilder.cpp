@@ -125,8 +125,10 @@ bool readStandIns(MediaSource& source, const YAML::Node& description, StandIns& 
            source.readFloat(description, "length", 0.01f, 60.0f, standIns.length_s) &&
            source.readFloat(description, "eventTail", 0.0f, 60.0f, standIns.eventTail_s) &&
            readMover(source, description, "bob", "depth", 1.0f, 1.0f, standIns.bones, standIns.bob) &&
-           readMover(source, description, "twist", "angle", 180.0f, kRadiansPerDegree, standIns.bones, standIns.twist) &&
-           readMover(source, description, "reach", "angle", 180.0f, kRadiansPerDegree, standIns.bones, standIns.reach);
+           readMover(source, description, "twist", "angle", 180.0f, kRadiansPerDegree, standIns.bones,
+                     standIns.twist) &&
+           readMover(source, description, "reach", "angle", 180.0f, kRadiansPerDegree, standIns.bones,
+                     standIns.reach);
 }
 
 // Every clip the catalogues name, once, in catalogue order: a fixed length where the trees fix one,
@@ -281,7 +283,8 @@ PAnimationClip* standInClip(ClipObjects& objects, const StandIns& standIns, cons
             return nullptr;
         const float angle = standIns.reach.amount * (2.0f * plan.reach01 - 1.0f);
         return clipOf(objects, plan.name,
-                      {keyed(objects, *times, PAnimationKeyType::Rotation, standIns.reach.bone, turnAboutZ({angle, angle}))});
+                      {keyed(objects, *times, PAnimationKeyType::Rotation, standIns.reach.bone,
+                             turnAboutZ({angle, angle}))});
     }
     PAnimationChannelTimes* times = timesOf(objects, {0.0f, plan.length_s / 2.0f, plan.length_s});
     if (!times)
@@ -368,7 +371,8 @@ bool buildPoseMesh(MediaSource& source, MediaCluster& cluster)
     uint32_t node;
     if (!source.readMap(source.root(), "poseMesh", description) ||
         !source.readUInt(description, "node", 0, 0x7fffffff, node) ||
-        !source.readSequence(description, "points", points) || !source.readSequence(description, "triangles", triangles))
+        !source.readSequence(description, "points", points) ||
+        !source.readSequence(description, "triangles", triangles))
         return false;
     const Vornak::dov::CatalogueClipRun* run = Vornak::dov::findCatalogueRun(int32_t(node));
     if (!run || run->poseMesh.empty())

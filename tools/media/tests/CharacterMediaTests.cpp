@@ -251,7 +251,8 @@ TEST(CharacterMediaTest, MalformedDescriptionsAreRefusedAtTheirLine)
          "bad.yaml:6: the skeleton has no bone \"Z\""},
         {buildPoseMesh, "poseMesh:\n  node: 4058\n  points: [[0, 0, 0]]\n  triangles: [[1, 1, 1]]\n",
          "bad.yaml:2: no reaching node has the id 4058"},
-        {buildPoseMesh, "poseMesh:\n  node: 4056\n  points: [[0, 0, 0], [1, 0, 0], [0, 1, 0]]\n  triangles: [[1, 2, 3]]\n",
+        {buildPoseMesh,
+         "poseMesh:\n  node: 4056\n  points: [[0, 0, 0], [1, 0, 0], [0, 1, 0]]\n  triangles: [[1, 2, 3]]\n",
          "bad.yaml:3: the node has 17 poses: give as many points"},
     };
     for (const auto& c : cases)
