@@ -1,5 +1,6 @@
 // Builds one cluster of the runtime media tree from its description:
-//   BuildMediaCluster texture|mesh|effect|material|level|ballpark|ballpark-physics SOURCE OUTPUT
+//   BuildMediaCluster KIND SOURCE OUTPUT
+// with KIND texture, mesh, effect, material, level, ballpark, ballpark-physics, animation-set or pose-mesh.
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,8 @@ constexpr Builder kBuilders[] = {
     {"level", buildLevel},
     {"ballpark", buildBallpark},
     {"ballpark-physics", buildBallparkPhysics},
+    {"animation-set", buildAnimationSet},
+    {"pose-mesh", buildPoseMesh},
 };
 
 int fail(const std::string& message)
@@ -44,8 +47,8 @@ int fail(const std::string& message)
 int build(int argc, char** argv)
 {
     if (argc != 4)
-        return fail("usage: BuildMediaCluster texture|mesh|effect|material|level|ballpark|ballpark-physics "
-                    "SOURCE OUTPUT");
+        return fail("usage: BuildMediaCluster "
+                    "texture|mesh|effect|material|level|ballpark|ballpark-physics|animation-set|pose-mesh SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {
         if (entry.m_kind == argv[1])

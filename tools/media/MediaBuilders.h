@@ -46,6 +46,13 @@ bool buildEffect(MediaSource& source, MediaCluster& cluster);
 // the effect's material parameters (floats, textures by published name, samplers by filter and
 // wrap); published under its name.
 bool buildMaterial(MediaSource& source, MediaCluster& cluster);
+// The animation set of every baseball character: a stand-in clip for every clip the player and
+// umpire trees name, over the described skeleton, with the authored lengths where the trees fix
+// them; published with its skeleton under the set's names, and compiled by its marker once loaded.
+bool buildAnimationSet(MediaSource& source, MediaCluster& cluster);
+// A reaching node's pose mesh from its sample points (one per pose, in pose order) and triangles,
+// published as a mesh instance under the name the node loads.
+bool buildPoseMesh(MediaSource& source, MediaCluster& cluster);
 
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.

@@ -16,6 +16,9 @@ namespace Vornak::dov {
 inline constexpr std::string_view kPlayerAnimationSetName =
     "harvo/media/characters/baseballplayer_animations.ags#BaseballPlayerAnimSet";
 inline constexpr std::string_view kReferencePoseClipName = "ReferencePose";
+// The skeleton every clip of the set is made for, published beside the set.
+inline constexpr std::string_view kPlayerSkeletonName =
+    "harvo/media/characters/baseballplayer_animations.ags#BaseballPlayerSkeleton";
 
 // Stand-in lengths are the authored cycle where a length is fixed; 0 means the catalogue fixes none.
 inline constexpr float kNoFixedLength = 0.0f;

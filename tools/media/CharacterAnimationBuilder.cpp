@@ -1,0 +1,417 @@
+#include "MediaBuilders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/animation/PAnimationChannel.h"
+#include "engine/animation/PAnimationClip.h"
+#include "engine/animation/PAnimationKeyDataType.h"
+#include "engine/animation/PAnimationSet.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "base/BaseClassRegistration.h"
+#include "game/animation/BlendTreeReflection.h"
+#include "game/animation/SkeletalAnimationFixupMarker.h"
+#include "game/players/animation/PlayerAnimationCatalogue.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
+
+namespace Vornak::Media {
+
+using namespace Plinth;
+using namespace Plinth::PAnimation;
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Vector3;
+
+namespace {
+
+constexpr uint32_t kMostBones = 256;
+constexpr uint32_t kMostPoints = 1024;
+// The amounts of the clips' motion step through this many variations.
+constexpr uint32_t kVariations = 7;
+
+struct Bone {
+    std::string name;
+    int32_t parent;
+    float at[3];
+};
+
+// A bone the description names, and how far it moves.
+struct Mover {
+    uint32_t bone = 0;
+    float amount = 0.0f;
+};
+
+struct StandIns {
+    std::vector<Bone> bones;
+    float length_s = 0.0f;
+    float eventTail_s = 0.0f;
+    Mover bob;     // metres
+    Mover twist;   // radians
+    Mover reach;   // radians
+};
+
+// One clip to make: its length, and either its variation (catalogue order) or, for a pose of a
+// reaching node, its place in the set from 0 to 1.
+struct ClipPlan {
+    std::string name;
+    float length_s;
+    uint32_t variation;
+    bool reaching;
+    float reach01;
+};
+
+int32_t findBone(const std::vector<Bone>& bones, const std::string& name)
+{
+    for (size_t b = 0; b < bones.size(); ++b) {
+        if (bones[b].name == name)
+            return int32_t(b);
+    }
+    return -1;
+}
+
+bool readSkeleton(MediaSource& source, const YAML::Node& list, std::vector<Bone>& bones)
+{
+    if (list.size() == 0 || list.size() > kMostBones)
+        return source.refuse(list, "expected 1 to " + std::to_string(kMostBones) + " bones");
+    for (const YAML::Node& entry : list) {
+        Bone bone;
+        if (!entry.IsMap())
+            return source.refuse(entry, "a bone must be a mapping");
+        if (!source.readString(entry, "bone", bone.name) || !source.readFloats(entry, "at", bone.at))
+            return false;
+        if (findBone(bones, bone.name) >= 0)
+            return source.refuse(entry["bone"], "the bone \"" + bone.name + "\" is listed twice");
+        bone.parent = -1;
+        if (const YAML::Node parent = entry["parent"]) {
+            bone.parent = parent.IsScalar() ? findBone(bones, parent.Scalar()) : -1;
+            if (bone.parent < 0)
+                return source.refuse(parent, "the parent must be a bone listed before");
+        } else if (!bones.empty()) {
+            return source.refuse(entry, "only the first bone is the root: give this one a parent");
+        }
+        bones.push_back(std::move(bone));
+    }
+    return true;
+}
+
+bool readMover(MediaSource& source, const YAML::Node& map, const char* key, const char* amountKey, float most,
+               float scale, const std::vector<Bone>& bones, Mover& mover)
+{
+    YAML::Node description;
+    std::string bone;
+    float amount;
+    if (!source.readMap(map, key, description) || !source.readString(description, "bone", bone) ||
+        !source.readFloat(description, amountKey, 0.0f, most, amount))
+        return false;
+    const int32_t index = findBone(bones, bone);
+    if (index < 0)
+        return source.refuse(description["bone"], "the skeleton has no bone \"" + bone + "\"");
+    mover.bone = uint32_t(index);
+    mover.amount = amount * scale;
+    return true;
+}
+
+bool readStandIns(MediaSource& source, const YAML::Node& description, StandIns& standIns)
+{
+    YAML::Node skeleton;
+    constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+    return source.readSequence(description, "skeleton", skeleton) && readSkeleton(source, skeleton, standIns.bones) &&
+           source.readFloat(description, "length", 0.01f, 60.0f, standIns.length_s) &&
+           source.readFloat(description, "eventTail", 0.0f, 60.0f, standIns.eventTail_s) &&
+           readMover(source, description, "bob", "depth", 1.0f, 1.0f, standIns.bones, standIns.bob) &&
+           readMover(source, description, "twist", "angle", 180.0f, kRadiansPerDegree, standIns.bones,
+                     standIns.twist) &&
+           readMover(source, description, "reach", "angle", 180.0f, kRadiansPerDegree, standIns.bones,
+                     standIns.reach);
+}
+
+// Every clip the catalogues name, once, in catalogue order: a fixed length where the trees fix one,
+// else the description's, stretched past the last event.
+bool planClips(MediaSource& source, const YAML::Node& description, const StandIns& standIns,
+               std::vector<ClipPlan>& plans)
+{
+    std::map<std::string, float, std::less<>> lastEvent_s;
+    for (const Vornak::dov::ClipCatalogue* catalogue : Vornak::dov::allCatalogues()) {
+        for (const Vornak::dov::CatalogueEvent& event : catalogue->events) {
+            float& last = lastEvent_s[std::string(event.clip)];
+            last = std::max(last, event.time_s);
+        }
+    }
+    std::map<std::string, size_t, std::less<>> planned;
+    auto plan = [&](std::string name, float fixed_s, bool reaching, float reach01) {
+        float length_s = fixed_s;
+        if (length_s == Vornak::dov::kNoFixedLength) {
+            length_s = standIns.length_s;
+            if (const auto event = lastEvent_s.find(name); event != lastEvent_s.end())
+                length_s = std::max(length_s, event->second + standIns.eventTail_s);
+        }
+        if (const auto known = planned.find(name); known != planned.end())
+            return plans[known->second].length_s == length_s ||
+                   source.refuse(description, "the clip \"" + name + "\" is given two lengths");
+        planned.emplace(name, plans.size());
+        const uint32_t variation = uint32_t(plans.size() % kVariations);
+        plans.push_back({std::move(name), length_s, variation, reaching, reach01});
+        return true;
+    };
+    for (const Vornak::dov::ClipCatalogue* catalogue : Vornak::dov::allCatalogues()) {
+        for (const Vornak::dov::CatalogueClip& clip : catalogue->clips) {
+            if (!plan(std::string(clip.name), clip.length_s, false, 0.0f))
+                return false;
+        }
+        for (const Vornak::dov::CatalogueClipRun& run : catalogue->runs) {
+            const bool reaching = !run.poseMesh.empty();
+            for (int32_t k = 1; k <= run.count; ++k) {
+                const float reach01 = run.count > 1 ? float(k - 1) / float(run.count - 1) : 0.5f;
+                if (!plan(Vornak::dov::runClipName(run, k), run.length_s, reaching, reach01))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Objects of one class made as one list and handed out in turn: the writer saves a few long lists
+// far faster than thousands of short ones.
+template <class T>
+class Batch {
+public:
+    bool make(MediaCluster& cluster, uint32_t count)
+    {
+        m_next = cluster.create<T>(count);
+        m_left = m_next ? count : 0;
+        return m_next != nullptr;
+    }
+    T* next()
+    {
+        if (m_left == 0)
+            return nullptr;
+        --m_left;
+        return m_next++;
+    }
+
+private:
+    T* m_next = nullptr;
+    uint32_t m_left = 0;
+};
+
+// The objects of every clip of the set.
+struct ClipObjects {
+    Batch<PAnimationClip> clips;
+    Batch<PAnimationChannelTimes> times;
+    Batch<PAnimationChannel> channels;
+};
+
+// A keyed channel on joint `bone` of the mesh instance the tree binds.
+PAnimationChannel* keyed(ClipObjects& objects, PAnimationChannelTimes& times, PAnimationKeyType type, uint32_t bone,
+                         const std::vector<float>& values)
+{
+    PAnimationKeyDataType& keyType = PAnimationKeyDataType::get(type);
+    PAnimationChannel* channel = objects.channels.next();
+    if (!channel || channel->setKeyTypeAndCount(&keyType, uint32_t(values.size() / keyType.getFloatsPerKey())) != PE_OK)
+        return nullptr;
+    channel->setTimes(&times);
+    channel->m_interp = int32_t(type == PAnimationKeyType::Rotation ? PAnimationInterpolation::Quaternion
+                                                                    : PAnimationInterpolation::Linear);
+    std::copy(values.begin(), values.end(), channel->m_valueKeys.getElements());
+    if (channel->setDataMemberTarget(&getClassDescriptorFor<PRendering::PMeshInstance>(), nullptr, "m_currentPose",
+                                     bone) != PE_OK)
+        return nullptr;
+    return channel;
+}
+
+PAnimationChannelTimes* timesOf(ClipObjects& objects, const std::vector<float>& keys)
+{
+    PAnimationChannelTimes* times = objects.times.next();
+    if (!times || times->setKeyCount(uint32_t(keys.size())) != PE_OK)
+        return nullptr;
+    std::copy(keys.begin(), keys.end(), times->m_timeKeys.getElements());
+    return times;
+}
+
+PAnimationClip* clipOf(ClipObjects& objects, const std::string& name, const std::vector<PAnimationChannel*>& channels)
+{
+    PAnimationClip* clip = objects.clips.next();
+    if (!clip || clip->setAnimationChannelCount(uint32_t(channels.size())) != PE_OK)
+        return nullptr;
+    clip->setName(name.c_str());
+    for (size_t c = 0; c < channels.size(); ++c) {
+        if (!channels[c] || clip->setAnimationChannel(uint32_t(c), channels[c]) != PE_OK)
+            return nullptr;
+    }
+    return clip;
+}
+
+std::vector<float> turnAboutZ(std::initializer_list<float> angles)
+{
+    std::vector<float> values;
+    for (float angle : angles) {
+        values.insert(values.end(), {0.0f, 0.0f, std::sin(angle / 2.0f), std::cos(angle / 2.0f)});
+    }
+    return values;
+}
+
+// Every bone at its rest offset, unturned, for the described length.
+PAnimationClip* referencePose(ClipObjects& objects, const StandIns& standIns)
+{
+    PAnimationChannelTimes* times = timesOf(objects, {0.0f, standIns.length_s});
+    if (!times)
+        return nullptr;
+    std::vector<PAnimationChannel*> channels;
+    for (size_t b = 0; b < standIns.bones.size(); ++b) {
+        const float* at = standIns.bones[b].at;
+        channels.push_back(keyed(objects, *times, PAnimationKeyType::Translation, uint32_t(b),
+                                 {at[0], at[1], at[2], 0.0f, at[0], at[1], at[2], 0.0f}));
+        channels.push_back(keyed(objects, *times, PAnimationKeyType::Rotation, uint32_t(b), turnAboutZ({0.0f, 0.0f})));
+    }
+    return clipOf(objects, std::string(Vornak::dov::kReferencePoseClipName), channels);
+}
+
+// A reaching pose holds one channel, every other clip two.
+uint32_t channelCount(const ClipPlan& plan) { return plan.reaching ? 1 : 2; }
+
+PAnimationClip* standInClip(ClipObjects& objects, const StandIns& standIns, const ClipPlan& plan)
+{
+    if (plan.reaching) {
+        PAnimationChannelTimes* times = timesOf(objects, {0.0f, plan.length_s});
+        if (!times)
+            return nullptr;
+        const float angle = standIns.reach.amount * (2.0f * plan.reach01 - 1.0f);
+        return clipOf(objects, plan.name,
+                      {keyed(objects, *times, PAnimationKeyType::Rotation, standIns.reach.bone,
+                             turnAboutZ({angle, angle}))});
+    }
+    PAnimationChannelTimes* times = timesOf(objects, {0.0f, plan.length_s / 2.0f, plan.length_s});
+    if (!times)
+        return nullptr;
+    // Variation v of kVariations: the drop grows from a seventh to the whole depth, the turn steps
+    // from -angle to +angle.
+    const float drop = -standIns.bob.amount * float(plan.variation + 1) / float(kVariations);
+    const float turn = standIns.twist.amount * (2.0f * float(plan.variation) / float(kVariations - 1) - 1.0f);
+    return clipOf(objects, plan.name,
+                  {keyed(objects, *times, PAnimationKeyType::Translation, standIns.bob.bone,
+                         {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, drop, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}),
+                   keyed(objects, *times, PAnimationKeyType::Rotation, standIns.twist.bone,
+                         turnAboutZ({0.0f, turn, 0.0f}))});
+}
+
+// The skeleton as a mesh without segments: its joints' names, parents and rest pose.
+PGeometry::PMesh* skeletonMesh(MediaCluster& cluster, const std::vector<Bone>& bones)
+{
+    auto* mesh = cluster.create<PGeometry::PMesh>();
+    const uint32_t count = uint32_t(bones.size());
+    if (!mesh || mesh->m_defaultPose.resize(count) != PE_OK || mesh->m_matrixNames.resize(count) != PE_OK ||
+        mesh->m_matrixParents.resize(count) != PE_OK)
+        return nullptr;
+    for (uint32_t b = 0; b < count; ++b) {
+        Matrix4 rest = Matrix4::identity();
+        rest.setTranslation(Vector3(bones[b].at[0], bones[b].at[1], bones[b].at[2]));
+        mesh->m_defaultPose[b] = PMatrix4(rest);
+        if (mesh->m_matrixNames[b].set(bones[b].name.c_str()) != PE_OK)
+            return nullptr;
+        mesh->m_matrixParents[b] = bones[b].parent;
+    }
+    return mesh;
+}
+
+} // namespace
+
+bool buildAnimationSet(MediaSource& source, MediaCluster& cluster)
+{
+    // The marker's classes, registered as the game registers them before it loads the set.
+    if (!Vornak::registerBaseClasses() || !Vornak::Animation::registerAnimationClasses())
+        return source.refuse(source.root(), "the animation classes cannot be registered");
+    YAML::Node description;
+    StandIns standIns;
+    std::vector<ClipPlan> plans;
+    if (!source.readMap(source.root(), "animations", description) || !readStandIns(source, description, standIns) ||
+        !planClips(source, description, standIns, plans))
+        return false;
+    // The reference pose and the clips, each with its times and channels.
+    uint32_t channels = 2 * uint32_t(standIns.bones.size());
+    for (const ClipPlan& plan : plans)
+        channels += channelCount(plan);
+    const uint32_t clips = uint32_t(plans.size()) + 1;
+    ClipObjects objects;
+    PGeometry::PMesh* skeleton = skeletonMesh(cluster, standIns.bones);
+    auto* set = cluster.create<PAnimationSet>();
+    if (!skeleton || !set || !objects.clips.make(cluster, clips) || !objects.times.make(cluster, clips) ||
+        !objects.channels.make(cluster, channels))
+        return source.refuse(description, "out of memory");
+    PAnimationClip* reference = referencePose(objects, standIns);
+    if (!reference || set->appendAnimation(reference) != PE_OK)
+        return source.refuse(description, "out of memory");
+    for (const ClipPlan& plan : plans) {
+        PAnimationClip* clip = standInClip(objects, standIns, plan);
+        if (!clip || set->appendAnimation(clip) != PE_OK)
+            return source.refuse(description, "out of memory");
+    }
+    // The set is compiled where it is loaded, by its marker: a compiled set would carry every
+    // clip's binding into the file.
+    auto* marker = cluster.create<Vornak::Animation::SkeletalAnimationFixupMarker>();
+    if (!marker)
+        return source.refuse(description, "out of memory");
+    marker->setAnimationSet(set);
+    const std::string setName(Vornak::dov::kPlayerAnimationSetName);
+    const std::string skeletonName(Vornak::dov::kPlayerSkeletonName);
+    if (!cluster.publish(setName.c_str(), *set, getClassDescriptorFor<PAnimationSet>()) ||
+        !cluster.publish(skeletonName.c_str(), *skeleton, getClassDescriptorFor<PGeometry::PMesh>()))
+        return source.refuse(description, "the set's names are taken");
+    return true;
+}
+
+bool buildPoseMesh(MediaSource& source, MediaCluster& cluster)
+{
+    YAML::Node description, points, triangles;
+    uint32_t node;
+    if (!source.readMap(source.root(), "poseMesh", description) ||
+        !source.readUInt(description, "node", 0, 0x7fffffff, node) ||
+        !source.readSequence(description, "points", points) ||
+        !source.readSequence(description, "triangles", triangles))
+        return false;
+    const Vornak::dov::CatalogueClipRun* run = Vornak::dov::findCatalogueRun(int32_t(node));
+    if (!run || run->poseMesh.empty())
+        return source.refuse(description["node"], "no reaching node has the id " + std::to_string(node));
+    if (points.size() != size_t(run->count) || points.size() > kMostPoints)
+        return source.refuse(points, "the node has " + std::to_string(run->count) + " poses: give as many points");
+    // Point k (from 1) is the reach of pose k; the node reads its pose number from the first texture
+    // coordinate.
+    std::vector<float> vertices;
+    for (size_t k = 0; k < points.size(); ++k) {
+        float at[3];
+        if (!source.readFloats(points[k], at))
+            return false;
+        vertices.insert(vertices.end(), {at[0], at[1], at[2], float(k + 1), 0.0f});
+    }
+    if (triangles.size() == 0)
+        return source.refuse(triangles, "a pose mesh needs a triangle");
+    std::vector<uint16_t> indices;
+    for (const YAML::Node& triangle : triangles) {
+        if (!triangle.IsSequence() || triangle.size() != 3)
+            return source.refuse(triangle, "a triangle has three corners");
+        for (const YAML::Node& corner : triangle) {
+            uint32_t point;
+            if (!source.readUInt(corner, 1, uint32_t(points.size()), point))
+                return false;
+            indices.push_back(uint16_t(point - 1));
+        }
+    }
+    auto* mesh = cluster.create<PGeometry::PMesh>();
+    if (!mesh || mesh->m_meshSegments.resize(1) != PE_OK ||
+        !fillMeshSegment(0, vertices, indices, cluster, mesh->m_meshSegments[0]))
+        return source.refuse(points, "the pose mesh cannot be described");
+    auto* instance = cluster.construct<PRendering::PMeshInstance>(*mesh);
+    if (!instance)
+        return source.refuse(description, "out of memory");
+    const std::string name(run->poseMesh);
+    if (!cluster.publish(name.c_str(), *instance, getClassDescriptorFor<PRendering::PMeshInstance>()))
+        return source.refuse(description, "the name \"" + name + "\" is taken");
+    return true;
+}
+
+} // namespace Vornak::Media
