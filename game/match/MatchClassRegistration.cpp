@@ -8,6 +8,7 @@
 #include "game/match/BallImpacts.h"
 #include "game/match/BallPhysics.h"
 #include "game/match/Bat.h"
+#include "game/match/BaseballCharacter.h"
 #include "game/match/BaseballGameBase.h"
 #include "game/match/BaseballGameLoader.h"
 #include "game/match/BaseballGameSim.h"
@@ -45,6 +46,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<AIPitching>,
     registration<BaseballGameLoader>,
     registration<DebugBallThrower>,
+    registration<BaseballCharacter>,
 };
 
 } // namespace
