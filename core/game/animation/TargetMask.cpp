@@ -1,9 +1,11 @@
 #include "game/animation/TargetMask.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "engine/animation/PAnimationSet.h"
+#include "game/animation/SlotChannels.h"
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/world/PCluster.h"
 
@@ -16,6 +18,35 @@ Plinth::PResult TargetMask::initialize(Plinth::PAnimation::PAnimationSet* set)
         return Plinth::PE_OUT_OF_MEMORY;
     mAnimationSet = set;
     std::fill(mSlotWeights.getElements(), mSlotWeights.getElements() + slots, 1.0f);
+    return Plinth::PE_OK;
+}
+
+namespace {
+
+// The skeleton joint a channel target animates: skeletal clips write a joint's pose by its index.
+int32_t jointOf(const Plinth::PAnimation::PAnimationChannelTarget& target)
+{
+    const char* name = target.getTargetName();
+    return name && std::strcmp(name, "m_currentPose") == 0 ? int32_t(target.getTargetIndex()) : -1;
+}
+
+} // namespace
+
+Plinth::PResult TargetMask::setBoneWeight(int32_t boneIndex, float weight, uint32_t kinds)
+{
+    if (!mAnimationSet)
+        return Plinth::PE_NOT_INITIALISED;
+    if (boneIndex < 0)
+        return Plinth::PE_OK;
+    const auto& slots = mAnimationSet->m_slotArrayIndices;
+    const auto& targets = mAnimationSet->m_targets;
+    const uint32_t count = std::min(slots.getCount(), mSlotWeights.getCount());
+    for (uint32_t slot = 0; slot < count; ++slot) {
+        const uint32_t kind = uint32_t(slots[slot].m_interp) == kRotationChannel ? kRotationKind : kOtherKinds;
+        const uint32_t target = slots[slot].m_targetIndex;
+        if ((kinds & kind) && target < targets.getCount() && jointOf(targets[target]) == boneIndex)
+            mSlotWeights[slot] = weight;
+    }
     return Plinth::PE_OK;
 }
 

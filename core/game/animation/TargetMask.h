@@ -29,6 +29,13 @@ public:
     // One weight of 1.0 per slot of the set (its compiled slot list). PE_OUT_OF_MEMORY leaves the
     // mask as it was.
     Plinth::PResult initialize(Plinth::PAnimation::PAnimationSet* set);
+    // Which slots setBoneWeight touches, by the kind of their channel: rotations, or every other kind.
+    static constexpr uint32_t kOtherKinds = 1;
+    static constexpr uint32_t kRotationKind = 2;
+    static constexpr uint32_t kAllKinds = kOtherKinds | kRotationKind;
+    // Weighs every slot of a selected kind whose target is the bone (a joint of the skeleton the
+    // set's clips animate); a bone no slot targets changes nothing. PE_NOT_INITIALISED without a set.
+    Plinth::PResult setBoneWeight(int32_t boneIndex, float weight, uint32_t kinds);
 
     Plinth::PAnimation::PAnimationSet* mAnimationSet = nullptr;
     Plinth::PArray<float, 4> mSlotWeights;
