@@ -13,8 +13,14 @@
 #include "game/SimulationLogic.h"
 #include "game/physics/PathProvider.h"
 
+namespace Plinth {
+class PCluster;
+}
 namespace Plinth::PAnimation {
 class PAnimationSet;
+}
+namespace Plinth::PRendering {
+class PMeshInstance;
 }
 
 namespace Vornak {
@@ -23,7 +29,7 @@ class ClusterObjectFactory;
 
 namespace Vornak::Animation {
 class BTNode;
-class BlendTree;
+class SkeletalBlendTree;
 class StateMachineScheduler;
 } // namespace Vornak::Animation
 
@@ -72,18 +78,11 @@ public:
     using Vector3 = Vectormath::Scalar::Aos::Vector3;
 
     static constexpr uint32_t kPathCapacity = 16;
-    // The kinds of an animation event tag (tag AND kAnimationEventKindMask); the low 16 bits are
-    // the sound's index.
-    static constexpr uint32_t kAnimationEventKindMask = 0x7fff0000u;
-    static constexpr uint32_t kPlainSound = 0x10000u;
-    static constexpr uint32_t kPositionedSound = 0x20000u;
-    static constexpr uint32_t kVoice = 0x40000u;
     static constexpr float kMaleGenderId = 0.5f;
     static constexpr float kFemaleGenderId = 1.5f;
     // At or below this speed (m/s) the character counts as standing.
     static constexpr float kStandingSpeed = 0.03f;
     static constexpr float kMovementCrossfade_s = 0.2f;
-    static constexpr float kPelvisMaskFadeOut_s = 0.2f;
 
     BaseballCharacter();
     ~BaseballCharacter() override;
@@ -108,14 +107,17 @@ public:
     // Every frame while the character plays.
     virtual void updateMotion(float /*timeStep_s*/) {}
     virtual void writeDebugText(DebugTextSink& /*sink*/) {}
-    // A clip's event: plays the sound its tag names (see the kinds above); other kinds do nothing.
+    // A clip's event: plays the sound its tag names (a sound, a sound at the character, a voice at
+    // the character with the gender parameter); other categories do nothing.
     virtual void onAnimationEvent(uint32_t tag);
 
-    // Builds the tree from the set (buildBlendTree, then bindAnimationTree) in the factory's
-    // cluster and connects its clip events to onAnimationEvent. PE_OUT_OF_MEMORY when the tree
-    // cannot be made, PE_RESOURCE_UNAVAILABLE without a root, PE_NOT_FOUND without a set; the
-    // bind's own code unchanged.
+    // Makes the tree in the factory's cluster: buildBlendTree gives its root, the tree is bound to
+    // the skeleton (none while characters have no body) with the set's reference pose, then
+    // bindAnimationTree fills the node cache and the tree's clip events reach onAnimationEvent.
+    // PE_OUT_OF_MEMORY when the tree cannot be made, PE_RESOURCE_UNAVAILABLE without a root,
+    // PE_NOT_FOUND without a set; the bind's own code unchanged.
     Plinth::PResult createBlendTree(ClusterObjectFactory& factory, Plinth::PAnimation::PAnimationSet* set,
+                                    Plinth::PRendering::PMeshInstance* skeleton,
                                     Animation::StateMachineScheduler& scheduler);
 
     // Takes the character into a play (or cinematic) and out of it; acts only on a change. On:
@@ -135,7 +137,9 @@ public:
 
     Game::CharacterComponent* getCharacterComponent() const { return mCharacter; }
     Physics::CharacterController* getController() const { return mController; }
-    Animation::BlendTree* getBlendTree() const { return mBlendTree; }
+    Animation::SkeletalBlendTree* getBlendTree() const { return mBlendTree; }
+    Plinth::PCluster* getTreeCluster() const { return mTreeCluster; }
+    Plinth::PRendering::PMeshInstance* getSkeleton() const { return mSkeleton; }
     // The controller's feet, else the character component's, else the origin.
     Vector3 getPosition() const;
 
@@ -154,7 +158,9 @@ private:
 
     Game::CharacterComponent* mCharacter = nullptr;
     Physics::CharacterController* mController = nullptr;
-    Animation::BlendTree* mBlendTree = nullptr;
+    Animation::SkeletalBlendTree* mBlendTree = nullptr;
+    Plinth::PCluster* mTreeCluster = nullptr;
+    Plinth::PRendering::PMeshInstance* mSkeleton = nullptr;
     Event::ConnectionHandle mAnimationEventConnection;
     CharacterSoundSink* mSounds;
     Vector<Physics::PathPoint> mPath;

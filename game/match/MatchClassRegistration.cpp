@@ -20,6 +20,8 @@
 #include "game/match/PerPlayerStatsGatherUtility.h"
 #include "game/match/PlayEndingMonitor.h"
 #include "game/match/Strikezone.h"
+#include "game/match/UmpireBase.h"
+#include "game/match/UmpireSim.h"
 
 namespace Vornak::dov {
 
@@ -47,6 +49,8 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<BaseballGameLoader>,
     registration<DebugBallThrower>,
     registration<BaseballCharacter>,
+    registration<UmpireBase>,
+    registration<UmpireSim>,
 };
 
 } // namespace
