@@ -8,6 +8,7 @@
 #include "game/match/BallImpacts.h"
 #include "game/match/BallPhysics.h"
 #include "game/match/Bat.h"
+#include "game/match/BaseballCharacter.h"
 #include "game/match/BaseballGameBase.h"
 #include "game/match/BaseballGameLoader.h"
 #include "game/match/BaseballGameSim.h"
@@ -19,6 +20,8 @@
 #include "game/match/PerPlayerStatsGatherUtility.h"
 #include "game/match/PlayEndingMonitor.h"
 #include "game/match/Strikezone.h"
+#include "game/match/UmpireBase.h"
+#include "game/match/UmpireSim.h"
 
 namespace Vornak::dov {
 
@@ -45,6 +48,9 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<AIPitching>,
     registration<BaseballGameLoader>,
     registration<DebugBallThrower>,
+    registration<BaseballCharacter>,
+    registration<UmpireBase>,
+    registration<UmpireSim>,
 };
 
 } // namespace
