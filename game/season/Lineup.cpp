@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/containers/PStringBuilder.h"
+#include "game/season/PlayerRatings.h"
 #include "game/season/QueryRunner.h"
 
 namespace Vornak::dov {
@@ -25,8 +26,6 @@ constexpr const char* kSelectLineup =
     "SELECT * FROM lineup_team_configuration_baseballplayer_join WHERE teamConfigurationID = :1";
 constexpr const char* kLoadBarrier = "SELECT 0";
 
-constexpr const char* kRatingColumns[kSkillCount] = {"power", "contact", "speed", "fielding", "arm",
-                                                    "mojo",  "velocity", "junk",  "accuracy"};
 // Game skills are this share of the ratings; mojo is taken as rated.
 constexpr float kGameSkillScale = 0.6f;
 constexpr float kInverseGameSkillScale = 1.6666666f;
@@ -170,9 +169,6 @@ void Lineup::onPlayersLoaded(const Game::DbQueryResult& result)
     const int32_t jerseyColumn = result.getColumnIndex("playerJerseyNumber");
     const int32_t batsColumn = result.getColumnIndex("batsID");
     const int32_t throwsColumn = result.getColumnIndex("throwsID");
-    std::array<int32_t, kSkillCount> ratingColumns;
-    for (uint32_t i = 0; i < kSkillCount; ++i)
-        ratingColumns[i] = result.getColumnIndex(kRatingColumns[i]);
     mEntries.assign(result.getRowCount(), LineupEntry());
     for (uint32_t row = 0; row < result.getRowCount(); ++row) {
         LineupEntry& entry = mEntries[row];
@@ -188,14 +184,7 @@ void Lineup::onPlayersLoaded(const Game::DbQueryResult& result)
         entry.mBats = integer(batsColumn) - 1;
         entry.mThrows = integer(throwsColumn) - 1;
 
-        SkillSet ratings{};
-        for (uint32_t i = 0; i < kSkillCount; ++i)
-            ratings[i] = clamp01(float(result.getValueAt(row, ratingColumns[i]).getReal()));
-        const bool isPitcher = entry.mPrimaryPositionID == kPitcherPosition;
-        if (isPitcher) {
-            const float velocity = at(ratings, Skill::Velocity);
-            at(ratings, Skill::Arm) = velocity + 0.8f * (1.0f - velocity);
-        }
+        const SkillSet ratings = readRatings(result, row, entry.isPitcher()).toSkills();
         SkillState& skills = entry.mSkills;
         for (uint32_t i = 0; i < kSkillCount; ++i)
             skills.mGameSkills[i] = i == uint32_t(Skill::Mojo) ? ratings[i] : kGameSkillScale * ratings[i];

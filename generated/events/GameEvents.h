@@ -17,7 +17,7 @@ namespace Vornak::dov {
 // Match objects that events point to; the events never own them.
 class BallFlightPath;
 class BaseballPlayerSim;
-struct PlayerRecord;
+struct LineupEntry;
 struct HitPrediction;
 struct PitchPrediction;
 struct ThrowPrediction;
@@ -302,8 +302,8 @@ struct ShowTransitionFields {
 using ShowTransition = DovEvent<ShowTransitionFields, "dov::ShowTransition">;
 struct AISubstitutionFields {
     int32_t team;
-    PlayerRecord* incoming;
-    PlayerRecord* outgoing;
+    LineupEntry* incoming;
+    LineupEntry* outgoing;
 };
 using AISubstitution = DovEvent<AISubstitutionFields, "dov::AISubstitution">;
 struct SubstitutionMadeFields {
