@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 
 #include "engine/core/maths/Vectormath.h"
+#include "events/GameEventCodes.h"
 #include "events/GameEvents.h"
 #include "game/animation/BTIKNode.h"
 #include "game/match/BaseballCharacter.h"
@@ -18,6 +18,7 @@
 #include "game/players/PlayerState.h"
 #include "game/players/PlayerStateId.h"
 #include "game/players/StateEntryParams.h"
+#include "game/players/animation/StateMachineData.h"
 
 namespace Vornak::dov {
 
@@ -48,6 +49,18 @@ class BaseballPlayerBase : public BaseballCharacter, public Animation::BTIKNode:
 public:
     PLINTH_REFLECTED_CLASS(BaseballPlayerBase);
 
+    BaseballPlayerBase();
+    ~BaseballPlayerBase() override;
+
+    // Players have no appearance in this build: always male, nothing to apply.
+    bool isMale() const override { return true; }
+    Plinth::PResult applyAppearance() override;
+    Animation::BTNode* buildBlendTree(ClusterObjectFactory& factory) override;
+    Plinth::PResult bindAnimationTree(Plinth::PAnimation::PAnimationSet* set) override;
+    StateMachineData* getStateMachineData() override;
+    // The player's node cache; null until his tree is bound.
+    PlayerStateMachineData* animation() { return mAnimationBound ? &mAnimation : nullptr; }
+
     // The line-up entry the player is and his team's record; given before the entity initialises.
     void setRosterEntry(LineupEntry& entry, GameStateTeamRecord& team);
     LineupEntry& rosterEntry() const { return *mRosterEntry; }
@@ -59,6 +72,8 @@ public:
     bool isNamedBy(const PlayerKey& key) const;
     // The player's team fields in the current half-inning.
     bool isFielding() const;
+    // His tree is mirrored and his hands swapped: a left-handed thrower who is not the catcher.
+    bool throwsLeftHanded() const;
 
     // The ball into his right or left hand, its body out of the physics world.
     void attachBallToHand(bool right);
@@ -66,9 +81,9 @@ public:
     bool holdsBall() const { return mHoldsBall; }
     void releaseBat();
     bool holdsBat() const { return mHoldsBat; }
-    // In or out of the drawn characters.
-    void setVisible(bool visible);
-    bool isVisible() const { return mVisible; }
+    // In or out of the list of drawn characters (the character's own visibility is its meshes').
+    void setDrawn(bool drawn) { mDrawn = drawn; }
+    bool isDrawn() const { return mDrawn; }
     // 0 cap; 1 cap and glove; 2, 3 helmet (variant 1, 0); 4 catcher's gear; 5 nothing on the head;
     // any other kind takes everything off.
     void setOutfit(int32_t kind);
@@ -87,13 +102,15 @@ public:
     static void reflectRegister();
 
 protected:
+    PlayerStateMachineData mAnimation;
+    bool mAnimationBound = false;
     LineupEntry* mRosterEntry = nullptr;
     GameStateTeamRecord* mTeam = nullptr;
     PlayerOutfit mOutfit;
     SelectionMarker mSelectionMarker;
     bool mHoldsBall = false;
     bool mHoldsBat = false;
-    bool mVisible = false;
+    bool mDrawn = false;
 };
 
 class BaseballPlayerSim : public BaseballPlayerBase {
@@ -114,10 +131,6 @@ public:
     PlayerState& state(PlayerStateId id) const { return *mStates[uint32_t(id)]; }
     PlayerState& currentState() const { return state(mCurrentState); }
 
-    // Switches the per-frame update on or off; acts only on a change.
-    void setPlaying(bool playing) override;
-    bool isPlaying() const { return mIsPlaying; }
-
     // The effective ratings for his position now, and the controller's speeds from them.
     void refreshMotionParameters();
     // Reports a pending mojo change after the delay.
@@ -133,11 +146,8 @@ public:
     // Towards the target kept for the current assignment at full speed.
     void moveToStoredTarget();
     void setStoredTarget(float x, float y) { mStoredTarget = {x, y}; }
-    // The path the controller follows.
-    std::span<const PathWaypoint> path() const { return {mPath.data(), mPathLength}; }
-    void clearPathList() { mPathLength = 0; }
-    void appendWaypoint(const PathWaypoint& waypoint);
-    // The controller follows the path from its first waypoint; placed at it when `warp` is set.
+    // The controller follows the character's path from its first waypoint; placed at it when
+    // `warp` is set.
     void followPath(bool warp);
 
     // The controller's position with the body's height.
@@ -147,11 +157,18 @@ public:
     // Places him on a field spot, with its facing.
     void warpToSpot(int32_t slot);
     void warpTo(const Vectormath::Scalar::Aos::Vector2& where, const Vectormath::Scalar::Aos::Vector2& facing);
+    // The blend tree runs (not suspended); false without a tree.
+    void setTreeActive(bool active);
+    bool isTreeActive() const;
+    // The controller's body into or out of the physics world.
+    void setBodyInWorld(bool inWorld);
+    // A side's foul-ground spot for a fielding position: 54-62 home, 63-71 away.
+    static int32_t foulGroundSpot(int32_t position, uint32_t side) { return 53 + position + 9 * int32_t(side); }
 
     void updateMotion(float timeStep_s) override;
-    void writeDebugText(std::string& text) const override;
+    void writeDebugText(DebugTextSink& sink) override;
 
-    // A substitution from his team: `first` comes in for `second`.
+    // A substitution from his team: `first` comes in for `second`; only `first` acts.
     void onSubstitution(const PlayerKey& first, const PlayerKey& second);
 
     // The players of the running match, both teams.
@@ -160,13 +177,15 @@ public:
 
     static void reflectRegister();
 
-private:
-    static constexpr uint32_t kPathCapacity = 16;
+protected:
+    void onStoppedPlaying() override;
 
+private:
     void connectEvents();
     void onFrame(float timeStep_s);
     void onMojoReportDue(float elapsed_s);
-    int32_t substitutionRole() const;
+    // The role code of the state he took over in a substitution.
+    SubstitutionRole substitutionRole() const;
 
     template <typename E>
     void forward(void (PlayerState::*handler)(E), const E& event);
@@ -175,7 +194,7 @@ private:
     template <typename E, void (PlayerState::*Handler)(E)>
     void onForwardedWhilePlaying(E event);
     void onGameStarting(GameStarting event);
-    void onIgnored(HalfInningStarting) {}
+    void onAISubstitution(AISubstitution event);
     void onFielderSelected(FielderSelected event);
     void onRunnerSelected(RunnerSelected event);
     void onCinematicStarting(CinematicStarting event);
@@ -187,12 +206,8 @@ private:
 
     std::array<std::unique_ptr<PlayerState>, kPlayerStateCount> mStates;
     PlayerStateId mCurrentState = PlayerStateId::Inactive;
-    bool mIsPlaying = false;
     bool mMojoChanged = false;
     float mMojoDelta = 0.0f;
-    std::array<PathWaypoint, kPathCapacity> mPath;
-    uint32_t mPathLength = 0;
-    Physics::SimplePathProvider mPathFollower;
     Vectormath::Scalar::Aos::Vector2 mStoredTarget{0.0f, 0.0f};
 };
 

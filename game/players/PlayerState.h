@@ -2,8 +2,6 @@
 // One behaviour state of a player. The player owns one object of each state and hands every game
 // event, by value, to the one that is current; a state overrides only the handlers it needs, and
 // every base handler does nothing. `enter` and `exit` run inside the player's `changeState`.
-#include <string>
-
 #include "events/GameEvents.h"
 #include "game/players/PlayerStateId.h"
 #include "game/players/StateEntryParams.h"
@@ -11,6 +9,7 @@
 namespace Vornak::dov {
 
 class BaseballPlayerSim;
+class DebugTextSink;
 
 class PlayerState {
 public:
@@ -66,7 +65,7 @@ public:
     // The per-frame step while the player takes part in a play or a cinematic.
     virtual void updateMotion(float timeStep_s) { (void)timeStep_s; }
     // Appends the state's lines to the player's debug text.
-    virtual void writeDebugText(std::string& text) const { (void)text; }
+    virtual void writeDebugText(DebugTextSink& sink) const { (void)sink; }
 
     // The owning player; null until his initialise sets it.
     BaseballPlayerSim* mPlayer = nullptr;
