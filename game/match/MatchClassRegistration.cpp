@@ -12,6 +12,7 @@
 #include "game/match/BaseballGameBase.h"
 #include "game/match/BaseballGameLoader.h"
 #include "game/match/BaseballGameSim.h"
+#include "game/match/Controller.h"
 #include "game/match/DebugBallThrower.h"
 #include "game/match/GameCamera.h"
 #include "game/match/GameFlowMonitor.h"
@@ -45,6 +46,7 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<Bat>,
     registration<CollisionMatrixDefault>,
     registration<GameStateRoot>,
+    registration<Controller>,
     registration<AIPitching>,
     registration<BaseballGameLoader>,
     registration<DebugBallThrower>,
