@@ -118,6 +118,14 @@ void BaseballPlayerBase::detachBall()
     mHoldsBall = false;
 }
 
+void BaseballPlayerBase::attachBatToHand(bool right)
+{
+    (void)right;
+    if (StateMachineData* data = getStateMachineData())
+        data->setHandTarget(HandTarget::Bat, true);
+    mHoldsBat = true;
+}
+
 void BaseballPlayerBase::releaseBat()
 {
     if (StateMachineData* data = getStateMachineData())

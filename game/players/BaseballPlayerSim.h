@@ -79,6 +79,8 @@ public:
     void attachBallToHand(bool right);
     void detachBall();
     bool holdsBall() const { return mHoldsBall; }
+    // The bat into his right or left hand.
+    void attachBatToHand(bool right);
     void releaseBat();
     bool holdsBat() const { return mHoldsBat; }
     // In or out of the list of drawn characters (the character's own visibility is its meshes').
