@@ -3,6 +3,10 @@
 
 #include <string>
 
+#include "engine/core/reflection/PNamespace.h"
+#include "game/CharacterComponent.h"
+#include "game/physics/CharacterController.h"
+#include "game/players/PlayerClassRegistration.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
@@ -172,6 +176,47 @@ TEST_F(PlayerObject, WalkTakenOverInASubstitutionEndsWhereTheReplacedWalkWasGoin
     in.changeState(PlayerStateId::PlayerTransition);
     post(PlayEnding());
     EXPECT_EQ(in.currentStateId(), PlayerStateId::Inactive);
+}
+
+} // namespace
+} // namespace Vornak::dov
+
+namespace Vornak::dov {
+namespace {
+
+// A whole match, built by its game object once the players' classes take part.
+class MatchWithPlayers : public Testing::MatchDriver {
+protected:
+    void SetUp() override
+    {
+        MatchDriver::SetUp();
+        registerFramework({&Plinth::getClassDescriptorFor<Game::CharacterComponent>(),
+                           &Plinth::getClassDescriptorFor<Physics::CharacterController>()});
+        ASSERT_TRUE(registerPlayerClasses());
+        ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
+    }
+};
+
+TEST_F(MatchWithPlayers, TheGameMakesOnePlayerPerRosterEntryAndBenchesThemAtTheStart)
+{
+    startMatch({{"bbbb"}});
+    for (uint32_t i = 0; i < 10 && mGameReadyCount == 0; ++i)
+        frame();
+    ASSERT_EQ(mGameReadyCount, 1u);
+    ASSERT_FALSE(mGame->hasFailed());
+    uint32_t entries = 0;
+    for (const GameStateTeamRecord* team : {&mRoot->getTeams().getHome(), &mRoot->getTeams().getAway()}) {
+        for (const LineupEntry& entry : team->mTeam->mLineup.getEntries()) {
+            if (entry.mPlayerID == 0)
+                continue;
+            ++entries;
+            const BaseballPlayerSim* player = BaseballPlayerSim::findPlayer(entry.getKey());
+            ASSERT_NE(player, nullptr) << entry.mPlayerID;
+            EXPECT_EQ(&player->rosterEntry(), &entry);
+            EXPECT_TRUE(player->currentState().mActive);
+        }
+    }
+    EXPECT_EQ(BaseballPlayerSim::getPlayers().size(), entries);
 }
 
 } // namespace
