@@ -3,10 +3,6 @@
 
 #include <string>
 
-#include "engine/core/reflection/PNamespace.h"
-#include "game/CharacterComponent.h"
-#include "game/physics/CharacterController.h"
-#include "game/players/PlayerClassRegistration.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
@@ -184,18 +180,7 @@ TEST_F(PlayerObject, WalkTakenOverInASubstitutionEndsWhereTheReplacedWalkWasGoin
 namespace Vornak::dov {
 namespace {
 
-// A whole match, built by its game object once the players' classes take part.
-class MatchWithPlayers : public Testing::MatchDriver {
-protected:
-    void SetUp() override
-    {
-        MatchDriver::SetUp();
-        registerFramework({&Plinth::getClassDescriptorFor<Game::CharacterComponent>(),
-                           &Plinth::getClassDescriptorFor<Physics::CharacterController>()});
-        ASSERT_TRUE(registerPlayerClasses());
-        ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
-    }
-};
+using MatchWithPlayers = Testing::MatchDriverWithPlayers;
 
 TEST_F(MatchWithPlayers, TheGameMakesOnePlayerPerRosterEntryAndBenchesThemAtTheStart)
 {

@@ -25,19 +25,28 @@
 
 namespace Vornak::dov::Testing {
 
-class PlayerMatchWorld : public MatchDriver {
+// The match driver's world in which the players' classes take part, with the character component
+// and controller their entities carry: a match built by its game object has its players.
+class MatchDriverWithPlayers : public MatchDriver {
+public:
+    void SetUp() override
+    {
+        MatchDriver::SetUp();
+        registerFramework({&Plinth::getClassDescriptorFor<Game::CharacterComponent>(),
+                           &Plinth::getClassDescriptorFor<Physics::CharacterController>()});
+        ASSERT_TRUE(registerPlayerClasses());
+        ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
+    }
+};
+
+class PlayerMatchWorld : public MatchDriverWithPlayers {
 public:
     static constexpr float kFrame_s = 1.0f / 60.0f;
     static constexpr uint32_t kStadium = 1;
 
     void SetUp() override
     {
-        MatchDriver::SetUp();
-        // The players' entities carry a character component with its controller.
-        registerFramework({&Plinth::getClassDescriptorFor<Game::CharacterComponent>(),
-                           &Plinth::getClassDescriptorFor<Physics::CharacterController>()});
-        ASSERT_TRUE(registerPlayerClasses());
-        ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
+        MatchDriverWithPlayers::SetUp();
         FieldSpotTable& spots = getFieldSpotTable();
         ASSERT_EQ(spots.loadForStadium(kStadium), Plinth::PE_OK);
         buildMatch();
@@ -45,7 +54,7 @@ public:
     void TearDown() override
     {
         mPlayers.clear();
-        MatchDriver::TearDown();
+        MatchDriverWithPlayers::TearDown();
         getFieldSpotTable() = FieldSpotTable();
         resetGlobalRandomState();
     }
