@@ -29,6 +29,8 @@ uint32_t randomUint32(RandomState& state) { return counterHash(++state.mCounter)
 
 float randomFloat01(RandomState& state) { return float(double(randomUint32(state)) / kLargestHash); }
 
+float randomRange(RandomState& state, float low, float high) { return low + randomFloat01(state) * (high - low); }
+
 uint32_t randomChoice(RandomState& state, uint32_t choices)
 {
     const uint32_t mixed = randomUint32(state);
@@ -44,6 +46,17 @@ Vectormath::Scalar::Aos::Vector3 randomInSphere(RandomState& state, float radius
         const float x = diameter * randomFloat01(state) - radius;
         if (x * x + y * y + z * z <= radius * radius)
             return {x, y, z};
+    }
+}
+
+Vectormath::Scalar::Aos::Vector2 randomInDisc(RandomState& state, float radius)
+{
+    const float diameter = 2.0f * radius;
+    for (;;) {
+        const float x = diameter * randomFloat01(state) - radius;
+        const float y = diameter * randomFloat01(state) - radius;
+        if (x * x + y * y <= radius * radius)
+            return {x, y};
     }
 }
 

@@ -26,10 +26,15 @@ uint32_t randomUint32(RandomState& state);
 float randomFloat01(RandomState& state);
 // 2r - 1 of the next value, in [-1, 1].
 float randomSigned(RandomState& state);
+// low + a value in [0, 1] x (high - low).
+float randomRange(RandomState& state, float low, float high);
 // One of `choices` (0 to choices - 1): the mixed value modulo the count; 0 when there are none.
 uint32_t randomChoice(RandomState& state, uint32_t choices);
 // A point within `radius` of the origin: three values per try, z from the first, y from the
 // second, x from the third, tried again while the point lies outside.
 Vectormath::Scalar::Aos::Vector3 randomInSphere(RandomState& state, float radius);
+// A point within `radius` of the origin in the plane: x from the first value of a try, y from the
+// second, tried again while the point lies outside.
+Vectormath::Scalar::Aos::Vector2 randomInDisc(RandomState& state, float radius);
 
 } // namespace Vornak

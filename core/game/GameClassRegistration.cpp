@@ -3,6 +3,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "game/ActivateableComponent.h"
+#include "game/CharacterComponent.h"
 #include "game/GameClassVocabulary.h"
 #include "game/input/InputComponent.h"
 #include "game/PauseableComponent.h"
@@ -28,6 +29,7 @@ constexpr Plinth::PClassRegistration CodeClasses[] = {
     registration<Physics::RigidBodyMetadata>,
     registration<DbComponent>,
     registration<InputComponent>,
+    registration<CharacterComponent>,
 };
 
 } // namespace

@@ -20,9 +20,9 @@ constexpr LayerClass FrameworkClasses[] = {
     {"CharacterController", "PBase", NoDefault, N::Physics, Code},
     {"RigidBodyMetadata", "PBase", NoDefault, N::Physics, Code},
     {"InputComponent", "PauseableComponent", Concrete, N::Game, Code},
+    {"CharacterComponent", "PauseableComponent", NoDefault, N::Game, Code},
     {"AnimationComponent", "PauseableComponent", Concrete, N::Game, Table},
     {"AudibleComponent", "PauseableComponent", Concrete, N::Game, Table},
-    {"CharacterComponent", "PauseableComponent", NoDefault, N::Game, Table},
     {"GuiComponent", "PauseableComponent", Concrete, N::Game, Table},
 };
 

@@ -109,13 +109,23 @@ void BaseballGameBase::readPlayers(const Game::DbQueryResult& result, bool home)
     if (result.mResult != Plinth::PE_OK)
         return fail(home ? "the home team's players could not be read" : "the away team's players could not be read",
                     result.mResult);
-    const GameStateTeams& teams = mRoot->getTeams();
-    const std::vector<LineupEntry>& roster = (home ? teams.getHome() : teams.getAway()).mTeam->mLineup.getEntries();
+    GameStateTeams& teams = mRoot->getTeams();
+    GameStateTeamRecord& team = home ? teams.getHome() : teams.getAway();
+    std::vector<LineupEntry>& roster = team.mTeam->mLineup.getEntries();
     uint32_t found = 0;
     for (uint32_t row = 0; row < result.getRowCount(); ++row) {
         const int64_t id = result.getValue(row, "ID").getInt64();
-        found += uint32_t(std::any_of(roster.begin(), roster.end(),
-                                      [id](const LineupEntry& entry) { return entry.mPlayerID == id; }));
+        const auto entry = std::find_if(roster.begin(), roster.end(),
+                                        [id](const LineupEntry& candidate) { return candidate.mPlayerID == id; });
+        if (entry == roster.end())
+            continue;
+        ++found;
+        // One player per roster entry, once the players' module takes part in the match.
+        if (!hasPlayerSetup())
+            continue;
+        Game::SimulationLogic* player = createPlayerEntity(*mServices.mFactory, *mServices.mWorld, *entry, team);
+        if (!player || getOwner()->addChild(*player->getOwner()) != Plinth::PE_OK)
+            return fail("a player could not be made", Plinth::PE_OUT_OF_MEMORY);
     }
     if (found == 0)
         fail(home ? "the home team has no players" : "the away team has no players", Plinth::PE_NOT_FOUND);

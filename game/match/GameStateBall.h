@@ -36,6 +36,8 @@ public:
     uint32_t mThrowResultWords[3] = {};
     uint16_t mThrowFinished = 0;
     bool mBuntContact = false;
+    // Where the play's pitch crossed the pitch-aim frame: across the plate and up, from its centre.
+    float mPitchLocation[2] = {};
     bool ballDead = false;
     bool touchedByFielder = false;
     bool infieldFlyRuled = false;

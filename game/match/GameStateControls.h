@@ -48,6 +48,8 @@ public:
     int32_t mThrowTarget = 0;
     // -1 while unset.
     float mThrowPower = -1.0f;
+    // A human steers the selected fielder: his marker is bright.
+    bool mHumanSteering = false;
 
 private:
     void onPlayStarting(PlayStarting event);

@@ -66,6 +66,8 @@ public:
     void* mDefenseState = nullptr;
     void* mOffenseState = nullptr;
     bool mPlayStarted = false;
+    // Raised while one player takes over another's state.
+    bool mSubstitutionInProgress = false;
     // An in-game line-up change waiting for the next play; the line-up screen takes it.
     void* mPendingLineupRequest = nullptr;
 

@@ -8,9 +8,11 @@
 #include "game/match/BallImpacts.h"
 #include "game/match/BallPhysics.h"
 #include "game/match/Bat.h"
+#include "game/match/BaseballCharacter.h"
 #include "game/match/BaseballGameBase.h"
 #include "game/match/BaseballGameLoader.h"
 #include "game/match/BaseballGameSim.h"
+#include "game/match/Controller.h"
 #include "game/match/DebugBallThrower.h"
 #include "game/match/GameCamera.h"
 #include "game/match/GameFlowMonitor.h"
@@ -19,6 +21,8 @@
 #include "game/match/PerPlayerStatsGatherUtility.h"
 #include "game/match/PlayEndingMonitor.h"
 #include "game/match/Strikezone.h"
+#include "game/match/UmpireBase.h"
+#include "game/match/UmpireSim.h"
 
 namespace Vornak::dov {
 
@@ -42,9 +46,13 @@ constexpr Plinth::PClassRegistration MatchClasses[] = {
     registration<Bat>,
     registration<CollisionMatrixDefault>,
     registration<GameStateRoot>,
+    registration<Controller>,
     registration<AIPitching>,
     registration<BaseballGameLoader>,
     registration<DebugBallThrower>,
+    registration<BaseballCharacter>,
+    registration<UmpireBase>,
+    registration<UmpireSim>,
 };
 
 } // namespace

@@ -19,7 +19,23 @@ constexpr UmpirePositionPreset kUmpirePositionPresets[] = {
 
 inline std::span<const UmpirePositionPreset> getPositionPresetTable() { return kUmpirePositionPresets; }
 
+enum UmpirePost : int32_t {
+    kHomePlateUmpire = 0,
+    kFirstBaseUmpire = 1,
+    kSecondBaseUmpire = 2,
+    kThirdBaseUmpire = 3,
+    kLeftFieldUmpire = 4,
+    kRightFieldUmpire = 5,
+    kNoUmpire = -1,
+};
+
 // The post nearest to the ground point; a tie keeps the earlier post.
 int32_t findNearestUmpirePost(float x, float y);
+// The umpire of a base (0 first, 1 second, 2 third, 3 home); kNoUmpire for any other number.
+int32_t umpireForBase(int32_t base);
+// The line umpire who signals a batted ball at the ground point: near the third-base line the
+// third-base umpire (the left-field one beyond 35 m), near the first-base line the first-base
+// umpire (the right-field one beyond 35 m); kNoUmpire away from both lines.
+int32_t chooseLineUmpire(float x, float y);
 
 } // namespace Vornak::dov

@@ -32,6 +32,12 @@ void BTFSMNode::addChild(BTNode& node)
         node.mParent = this;
 }
 
+bool BTFSMNode::isInAnimationState(int32_t id) const
+{
+    return mActiveNode && mActiveNode != &mCrossFadeNode && uint32_t(mActiveStateIndex) < getStateCount() &&
+           mAvailableStatesArray[uint32_t(mActiveStateIndex)]->mUserID == id;
+}
+
 uint32_t BTFSMNode::indexOfId(int32_t id) const
 {
     const int32_t index = findStateIndexById(id);

@@ -102,6 +102,8 @@ public:
     // The index of the first state with the id; callers pass ids that exist (-1 otherwise).
     int32_t findStateIndexById(int32_t id) const;
     uint32_t getStateCount() const { return mAvailableStatesArray.getCount(); }
+    // Whether the machine has settled in the state of that id: no transition under way.
+    bool isInAnimationState(int32_t id) const;
 
     // The tree operations visit every state; the embedded crossfade is not a state.
     Children children() const { return childrenOf(mAvailableStatesArray); }

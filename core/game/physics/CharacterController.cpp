@@ -147,6 +147,12 @@ void CharacterController::prepareBulletBody()
     body.setGravity(btVector3(0.0f, 0.0f, 0.0f));
 }
 
+void CharacterController::removeFromWorld()
+{
+    if (PPhysicsWorld* world = mPhysicsNode.m_world)
+        world->removeModel(mPhysicsNode);
+}
+
 void CharacterController::setEnabled(bool enabled)
 {
     mBody.setEnabled(enabled, mBody.isEnabled());
@@ -298,6 +304,12 @@ Vector2 CharacterController::getForward2d() const
 {
     const Vector3 forward = getForward3d();
     return Vector2(forward.getX(), forward.getY());
+}
+
+Vectormath::Scalar::Aos::Quat CharacterController::getRotation() const
+{
+    const btQuaternion rotation = bodyTransform().getRotation();
+    return Vectormath::Scalar::Aos::Quat(rotation.x(), rotation.y(), rotation.z(), rotation.w());
 }
 
 Vector3 CharacterController::getForward3d() const

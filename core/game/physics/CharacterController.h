@@ -49,6 +49,8 @@ public:
     // Puts the body into the hook's world, upright and without world gravity. PE_NOT_INITIALISED
     // when the body has no physics material. The hook is not told: see `PhysicsWorldHook::addController`.
     Plinth::PResult addToWorld(PhysicsWorldHook& hook);
+    // Takes the body out of the world it was added to; nothing when it is in none.
+    void removeFromWorld();
     void setEnabled(bool enabled);
     void setCollisionGroup(uint8_t group);
     void setMaterial(Plinth::PPhysics::PPhysicsMaterial* material);
@@ -84,6 +86,8 @@ public:
     Vector3 getFootPosition() const;
     Vector2 getForward2d() const;
     Vector3 getForward3d() const;
+    // The body's orientation.
+    Vectormath::Scalar::Aos::Quat getRotation() const;
     float getSpeed2d() const;
     // The horizontal speed over the nominal maximum, clamped to [0, 1].
     float getSpeedFraction() const;

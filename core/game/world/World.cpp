@@ -21,6 +21,7 @@
 #include "engine/scripting/PScriptedComponent.h"
 #include "engine/scripting/PScriptModules.h"
 #include "game/ActivateableComponent.h"
+#include "game/CharacterComponent.h"
 #include "game/GameClassVocabulary.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputComponent.h"
@@ -54,7 +55,21 @@ WorldAudio sNoAudio;
 WorldGui sNoGui;
 WorldParticles sNoParticles;
 WorldEffects sNoEffects;
-WorldCharacters sNoCharacters;
+// Without a service of the caller's, the framework's character components are driven directly.
+class FrameworkCharacters : public WorldCharacters {
+public:
+    void prepareController(PBase& character) override
+    {
+        static_cast<CharacterComponent&>(character).prepareController();
+    }
+    void update(PBase& character, float timeStep_s) override
+    {
+        static_cast<CharacterComponent&>(character).update(timeStep_s);
+    }
+    void removeController(PBase& character) override { static_cast<CharacterComponent&>(character).release(); }
+};
+FrameworkCharacters sFrameworkCharacters;
+WorldCharacters& sNoCharacters = sFrameworkCharacters;
 WorldPauseScopes sNoPauseScopes;
 
 template <class T>
@@ -68,7 +83,7 @@ const PClassDescriptor* animatableClass() { return &Plinth::getClassDescriptorFo
 const PClassDescriptor* emitterClass() { return Plinth::PEngineClassVocabulary::findTableDescriptor("PEmitterInstance"); }
 const PClassDescriptor* audibleClass() { return GameClassVocabulary::findTableDescriptor("AudibleComponent"); }
 const PClassDescriptor* guiClass() { return GameClassVocabulary::findTableDescriptor("GuiComponent"); }
-const PClassDescriptor* characterClass() { return GameClassVocabulary::findTableDescriptor("CharacterComponent"); }
+const PClassDescriptor* characterClass() { return &Plinth::getClassDescriptorFor<CharacterComponent>(); }
 
 // Every live object of the class (and of the classes derived from it) in the cluster.
 template <class Visit>

@@ -25,6 +25,7 @@
 #include "engine/testsupport/FreedBlocks.h"
 #include "engine/testsupport/SceneTestSupport.h"
 #include "game/ActivateableComponent.h"
+#include "game/CharacterComponent.h"
 #include "game/GameClassVocabulary.h"
 #include "game/input/InputComponent.h"
 #include "game/ObjectIterators.h"
@@ -175,10 +176,10 @@ protected:
              {&getClassDescriptorFor<SimulationLogic>(), &getClassDescriptorFor<PauseableComponent>(),
               &getClassDescriptorFor<SimulationComponent>(), &getClassDescriptorFor<ActivateableComponent>(),
               &getClassDescriptorFor<InputComponent>(), &getClassDescriptorFor<DbComponent>(),
-              &getClassDescriptorFor<RecordingLogic>(),
+              &getClassDescriptorFor<RecordingLogic>(), &getClassDescriptorFor<CharacterComponent>(),
               &getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>()})
             descriptor->registerClass();
-        for (const char* name : {"AudibleComponent", "GuiComponent", "CharacterComponent"})
+        for (const char* name : {"AudibleComponent", "GuiComponent"})
             const_cast<Plinth::PClassDescriptor&>(tableClass(name)).registerClass();
     }
     void SetUp() override
@@ -259,9 +260,16 @@ protected:
     }
     static PComponent& makeTable(PCluster& cluster, const char* className)
     {
+        if (std::strcmp(className, "CharacterComponent") == 0)
+            return makeCharacter(cluster);
         return std::strcmp(className, "PAnimatableComponent") == 0
                    ? make<Plinth::PAnimation::PAnimatableComponent>(cluster)
                    : makeTable<PauseableLayout>(cluster, className);
+    }
+    static PComponent& makeCharacter(PCluster& cluster)
+    {
+        Plinth::PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<CharacterComponent>(), 0);
+        return *new (list->m_storage) CharacterComponent();
     }
     // A named entity whose simulation component hosts a recording logic.
     static PEntity& makeActor(PCluster& cluster, const char* name)

@@ -1,0 +1,174 @@
+#pragma once
+// The common base of every animated person on the field, players and umpires: the link to the
+// entity's character component and controller, the blend tree and its node cache, the path the
+// controller follows, the switch that takes the character in and out of a play, and the per-frame
+// step that keeps the movement layer in line with the controller. Derived classes supply the
+// appearance, the tree and the per-frame motion.
+#include <cstdint>
+
+#include "base/Connection.h"
+#include "base/Vector.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/maths/Vectormath.h"
+#include "game/SimulationLogic.h"
+#include "game/physics/PathProvider.h"
+
+namespace Plinth {
+class PCluster;
+}
+namespace Plinth::PAnimation {
+class PAnimationSet;
+}
+namespace Plinth::PRendering {
+class PMeshInstance;
+}
+
+namespace Vornak {
+class ClusterObjectFactory;
+}
+
+namespace Vornak::Animation {
+class BTNode;
+class SkeletalBlendTree;
+class StateMachineScheduler;
+} // namespace Vornak::Animation
+
+namespace Vornak::Game {
+class CharacterComponent;
+}
+
+namespace Vornak::Physics {
+class CharacterController;
+}
+
+namespace Vornak::dov {
+
+class StateMachineData;
+
+// Where a character's debug rows go: a label and its text.
+class DebugTextSink {
+public:
+    virtual void writeRow(const char* label, const char* text) = 0;
+
+protected:
+    ~DebugTextSink() = default;
+};
+
+// Where a character's sounds go. The match has no audio yet: the default sink plays nothing.
+class CharacterSoundSink {
+public:
+    using Vector3 = Vectormath::Scalar::Aos::Vector3;
+
+    virtual ~CharacterSoundSink() = default;
+    // A sound effect of the application's bank, not positioned.
+    virtual void playSound(uint32_t /*index*/) {}
+    virtual void playSoundAt(uint32_t /*index*/, const Vector3& /*position*/) {}
+    // A voice line with one event parameter set first.
+    virtual void playVoiceAt(uint32_t /*index*/, const Vector3& /*position*/, const char* /*parameter*/,
+                             float /*value*/)
+    {
+    }
+};
+
+class BaseballCharacter : public Game::SimulationLogic {
+public:
+    PLINTH_REFLECTED_CLASS(BaseballCharacter);
+    static void reflectRegister();
+
+    using Vector3 = Vectormath::Scalar::Aos::Vector3;
+
+    static constexpr uint32_t kPathCapacity = 16;
+    static constexpr float kMaleGenderId = 0.5f;
+    static constexpr float kFemaleGenderId = 1.5f;
+    // At or below this speed (m/s) the character counts as standing.
+    static constexpr float kStandingSpeed = 0.03f;
+    static constexpr float kMovementCrossfade_s = 0.2f;
+
+    BaseballCharacter();
+    ~BaseballCharacter() override;
+
+    // Finds the entity's character component and its controller.
+    void loadResources() override;
+    // Reserves the path for kPathCapacity waypoints.
+    void initialise() override;
+    // Lets go of the tree's event connection and the per-frame update.
+    void release() override;
+
+    virtual bool isMale() const = 0;
+    // Shows or hides the character's meshes (visible, second flag); with the second flag set and
+    // visible clear the visibility stays and only the meshes' instance data is cleared.
+    virtual void setAnimationParameter(int32_t visible, int32_t secondFlag);
+    virtual Plinth::PResult applyAppearance() = 0;
+    // The root of the character's tree, its nodes made in the factory's cluster; null on failure.
+    virtual Animation::BTNode* buildBlendTree(ClusterObjectFactory& factory) = 0;
+    // Fills the node cache once the tree is built.
+    virtual Plinth::PResult bindAnimationTree(Plinth::PAnimation::PAnimationSet* set) = 0;
+    virtual StateMachineData* getStateMachineData() = 0;
+    // Every frame while the character plays.
+    virtual void updateMotion(float /*timeStep_s*/) {}
+    virtual void writeDebugText(DebugTextSink& /*sink*/) {}
+    // A clip's event: plays the sound its tag names (a sound, a sound at the character, a voice at
+    // the character with the gender parameter); other categories do nothing.
+    virtual void onAnimationEvent(uint32_t tag);
+
+    // Makes the tree in the factory's cluster: buildBlendTree gives its root, the tree is bound to
+    // the skeleton (none while characters have no body) with the set's reference pose, then
+    // bindAnimationTree fills the node cache and the tree's clip events reach onAnimationEvent.
+    // PE_OUT_OF_MEMORY when the tree cannot be made, PE_RESOURCE_UNAVAILABLE without a root,
+    // PE_NOT_FOUND without a set; the bind's own code unchanged.
+    Plinth::PResult createBlendTree(ClusterObjectFactory& factory, Plinth::PAnimation::PAnimationSet* set,
+                                    Plinth::PRendering::PMeshInstance* skeleton,
+                                    Animation::StateMachineScheduler& scheduler);
+
+    // Takes the character into a play (or cinematic) and out of it; acts only on a change. On:
+    // the per-frame update runs, the movement layer stands at the ready pose. Off: the update
+    // stops, the controller drops its path and turns, both masks go at once, the character stands
+    // and the look-at fades out.
+    void setPlaying(bool playing);
+    bool isPlaying() const { return mIsPlaying; }
+    // The per-frame step of the movement layer while playing: the pelvis mask follows whether the
+    // top state machine is in the movement layer, and the legs follow standing or moving.
+    void updateMovementAnimation();
+    bool isStanding() const { return mIsStanding; }
+    bool isInMovementLayer() const { return mInMovementLayer; }
+
+    void setVisible(bool visible, bool secondFlag);
+    bool isVisible() const { return mVisible; }
+
+    Game::CharacterComponent* getCharacterComponent() const { return mCharacter; }
+    Physics::CharacterController* getController() const { return mController; }
+    Animation::SkeletalBlendTree* getBlendTree() const { return mBlendTree; }
+    Plinth::PCluster* getTreeCluster() const { return mTreeCluster; }
+    Plinth::PRendering::PMeshInstance* getSkeleton() const { return mSkeleton; }
+    // The controller's feet, else the character component's, else the origin.
+    Vector3 getPosition() const;
+
+    Vector<Physics::PathPoint>& getPath() { return mPath; }
+    Physics::SimplePathProvider& getPathProvider() { return mPathProvider; }
+
+    void setSoundSink(CharacterSoundSink* sink);
+    CharacterSoundSink& getSoundSink() const { return *mSounds; }
+
+protected:
+    // The player's part of leaving a play (the ball leaves his hand).
+    virtual void onStoppedPlaying() {}
+
+private:
+    void onFrame(float timeStep_s);
+
+    Game::CharacterComponent* mCharacter = nullptr;
+    Physics::CharacterController* mController = nullptr;
+    Animation::SkeletalBlendTree* mBlendTree = nullptr;
+    Plinth::PCluster* mTreeCluster = nullptr;
+    Plinth::PRendering::PMeshInstance* mSkeleton = nullptr;
+    Event::ConnectionHandle mAnimationEventConnection;
+    CharacterSoundSink* mSounds;
+    Vector<Physics::PathPoint> mPath;
+    Physics::SimplePathProvider mPathProvider;
+    bool mIsStanding = true;
+    bool mInMovementLayer = false;
+    bool mIsPlaying = false;
+    bool mVisible = true;
+};
+
+} // namespace Vornak::dov

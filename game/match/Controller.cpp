@@ -1,0 +1,65 @@
+#include "game/match/Controller.h"
+
+#include <cmath>
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PEntity.h"
+#include "game/ActivateableComponent.h"
+#include "game/ObjectIterators.h"
+#include "game/SimulationComponent.h"
+
+namespace Vornak::dov {
+
+PLINTH_CLASS_DESCRIPTOR(sControllerClass,
+                        Plinth::PCompiledClassDescriptor<Controller, Game::SimulationLogic>("Controller"));
+
+void Controller::reflectRegister() {}
+
+using Vectormath::Scalar::Aos::Vector2;
+
+void Controller::initialise()
+{
+    Game::SimulationComponent& component = *getOwner();
+    component.subscribe(&Controller::onPlayEnding, this);
+    component.subscribe(&Controller::onCinematicStarting, this);
+}
+
+void Controller::onPlayEnding(PlayEnding) { deactivateEntity(); }
+
+void Controller::onCinematicStarting(CinematicStarting) { deactivateEntity(); }
+
+void Controller::deactivateEntity()
+{
+    const Plinth::PEntity* entity = getOwner()->getEntity();
+    if (Game::ActivateableComponent* activateable = entity ? Game::findComponent<Game::ActivateableComponent>(*entity)
+                                                           : nullptr)
+        activateable->deactivate();
+}
+
+void Controller::resetPointerHistory()
+{
+    mPointerHistory.assign(kPointerHistoryLength, Vector2(0.0f, 0.0f));
+    mPointerWriteIndex = 0;
+}
+
+Vector2 Controller::smoothPointerDelta(float dx, float dy, int32_t sensitivity_pct)
+{
+    const uint32_t count = uint32_t(mPointerHistory.size());
+    if (count == 0)
+        return {0.0f, 0.0f};
+    mPointerHistory[mPointerWriteIndex] = Vector2(dx, dy);
+    mPointerWriteIndex = (mPointerWriteIndex + 1) % count;
+    // The oldest entry is the one the next write replaces.
+    Vector2 sum(0.0f, 0.0f);
+    float weights = 0.0f;
+    for (uint32_t i = 1; i <= count; ++i) {
+        const float weight = float(i) / float(count);
+        sum += mPointerHistory[(mPointerWriteIndex + i - 1) % count] * weight;
+        weights += weight;
+    }
+    const float scale = std::pow(float(sensitivity_pct) / 100.0f + 0.5f, 5.0f) * 2.0f;
+    const Vector2 mean = sum / weights * scale;
+    return {mean.getX(), -mean.getY()};
+}
+
+} // namespace Vornak::dov

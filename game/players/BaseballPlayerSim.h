@@ -1,0 +1,216 @@
+#pragma once
+// One baseball player of a match: an animated character that a physics controller walks over the
+// field, with a behaviour state machine of seventeen states that does all the baseball work. The
+// player owns no rules: he keeps a little bookkeeping of his own for some game events and hands
+// every one of them, by value, to his current state. Every player of both teams, on the field or
+// on the bench, is one for the whole match; the bench sits in `Inactive`.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "engine/core/maths/Vectormath.h"
+#include "events/GameEventCodes.h"
+#include "events/GameEvents.h"
+#include "game/animation/BTIKNode.h"
+#include "game/match/BaseballCharacter.h"
+#include "game/players/MoveRequest.h"
+#include "game/players/PlayerState.h"
+#include "game/players/PlayerStateId.h"
+#include "game/players/StateEntryParams.h"
+#include "game/players/animation/StateMachineData.h"
+
+namespace Vornak::dov {
+
+struct GameStateTeamRecord;
+struct LineupEntry;
+
+// What the player has on: the head props, the held-item blend pair and the items in his hands.
+struct PlayerOutfit {
+    bool mHat = false;
+    bool mHelmet = false;
+    int32_t mHelmetVariant = 0;
+    bool mCatcherMask = false;
+    bool mCatcherGear = false;
+    bool mHeldItemBlend = false;
+    bool mGloveShown = false;
+    bool mMittShown = false;
+};
+
+// The ring under a player whom a human has selected; nothing is drawn in this build.
+struct SelectionMarker {
+    bool mShown = false;
+    bool mBright = false;
+    float mSize = 1.0f;
+    float mSecondValue = 0.0f;
+};
+
+class BaseballPlayerBase : public BaseballCharacter, public Animation::BTIKNode::AttachmentCallback {
+public:
+    PLINTH_REFLECTED_CLASS(BaseballPlayerBase);
+
+    BaseballPlayerBase();
+    ~BaseballPlayerBase() override;
+
+    // Players have no appearance in this build: always male, nothing to apply.
+    bool isMale() const override { return true; }
+    Plinth::PResult applyAppearance() override;
+    Animation::BTNode* buildBlendTree(ClusterObjectFactory& factory) override;
+    Plinth::PResult bindAnimationTree(Plinth::PAnimation::PAnimationSet* set) override;
+    StateMachineData* getStateMachineData() override;
+    // The player's node cache; null until his tree is bound.
+    PlayerStateMachineData* animation() { return mAnimationBound ? &mAnimation : nullptr; }
+
+    // The line-up entry the player is and his team's record; given before the entity initialises.
+    void setRosterEntry(LineupEntry& entry, GameStateTeamRecord& team);
+    LineupEntry& rosterEntry() const { return *mRosterEntry; }
+    GameStateTeamRecord& team() const { return *mTeam; }
+    // 0 for the home team, 1 for the away team.
+    uint32_t side() const;
+    PlayerKey key() const;
+    // The event names this player: his key, or the same player id where either key is unscoped.
+    bool isNamedBy(const PlayerKey& key) const;
+    // The player's team fields in the current half-inning.
+    bool isFielding() const;
+    // His tree is mirrored and his hands swapped: a left-handed thrower who is not the catcher.
+    bool throwsLeftHanded() const;
+
+    // The ball into his right or left hand, its body out of the physics world.
+    void attachBallToHand(bool right);
+    void detachBall();
+    bool holdsBall() const { return mHoldsBall; }
+    // The bat into his right or left hand.
+    void attachBatToHand(bool right);
+    void releaseBat();
+    bool holdsBat() const { return mHoldsBat; }
+    // In or out of the list of drawn characters (the character's own visibility is its meshes').
+    void setDrawn(bool drawn) { mDrawn = drawn; }
+    bool isDrawn() const { return mDrawn; }
+    // 0 cap; 1 cap and glove; 2, 3 helmet (variant 1, 0); 4 catcher's gear; 5 nothing on the head;
+    // any other kind takes everything off.
+    void setOutfit(int32_t kind);
+    // The catcher's mitt or the fielder's glove shown, the other hidden.
+    void setHandItems(bool show, bool catcher);
+    const PlayerOutfit& outfit() const { return mOutfit; }
+
+    void showSelectionMarker(uint32_t user, float size, float secondValue);
+    void hideSelectionMarker();
+    void setSelectionMarkerBright(bool bright);
+    const SelectionMarker& selectionMarker() const { return mSelectionMarker; }
+
+    // The animation nodes of the running catches get the player's own transform.
+    void getAttachment(int32_t nodeID, Plinth::PMatrix4x3*& attachment) override;
+
+    static void reflectRegister();
+
+protected:
+    PlayerStateMachineData mAnimation;
+    bool mAnimationBound = false;
+    LineupEntry* mRosterEntry = nullptr;
+    GameStateTeamRecord* mTeam = nullptr;
+    PlayerOutfit mOutfit;
+    SelectionMarker mSelectionMarker;
+    bool mHoldsBall = false;
+    bool mHoldsBat = false;
+    bool mDrawn = false;
+};
+
+class BaseballPlayerSim : public BaseballPlayerBase {
+public:
+    PLINTH_REFLECTED_CLASS(BaseballPlayerSim);
+
+    BaseballPlayerSim();
+    ~BaseballPlayerSim() override;
+
+    // The seventeen states in id order, then the game events and the team's substitutions.
+    void initialise() override;
+    void release() override;
+
+    // The old state's exit, then the new state's enter, inside the call. A request for the current
+    // state while it is active does nothing unless forced.
+    void changeState(PlayerStateId id, const StateEntryParams& params = {}, bool force = false);
+    PlayerStateId currentStateId() const { return mCurrentState; }
+    PlayerState& state(PlayerStateId id) const { return *mStates[uint32_t(id)]; }
+    PlayerState& currentState() const { return state(mCurrentState); }
+
+    // The effective ratings for his position now, and the controller's speeds from them.
+    void refreshMotionParameters();
+    // Reports a pending mojo change after the delay.
+    void scheduleMojoReport(float delay_s);
+    // Adds to the player's mojo, kept within 0..1, and marks the change for the next report.
+    void addMojo(float delta);
+    bool isMojoChanged() const { return mMojoChanged; }
+    float getMojoDelta() const { return mMojoDelta; }
+    float getMojo() const;
+
+    // Fills the path from the request and starts the locomotion animation.
+    void moveTo(const MoveRequest& request);
+    // Towards the target kept for the current assignment at full speed.
+    void moveToStoredTarget();
+    void setStoredTarget(float x, float y) { mStoredTarget = {x, y}; }
+    // The controller follows the character's path from its first waypoint; placed at it when
+    // `warp` is set.
+    void followPath(bool warp);
+
+    // The controller's position with the body's height.
+    Vectormath::Scalar::Aos::Vector3 position() const;
+    // Where he stands on the ground.
+    Vectormath::Scalar::Aos::Vector2 position2d() const;
+    // Places him on a field spot, with its facing.
+    void warpToSpot(int32_t slot);
+    void warpTo(const Vectormath::Scalar::Aos::Vector2& where, const Vectormath::Scalar::Aos::Vector2& facing);
+    // The blend tree runs (not suspended); false without a tree.
+    void setTreeActive(bool active);
+    bool isTreeActive() const;
+    // The controller's body into or out of the physics world.
+    void setBodyInWorld(bool inWorld);
+    // A side's foul-ground spot for a fielding position: 54-62 home, 63-71 away.
+    static int32_t foulGroundSpot(int32_t position, uint32_t side) { return 53 + position + 9 * int32_t(side); }
+
+    void updateMotion(float timeStep_s) override;
+    void writeDebugText(DebugTextSink& sink) override;
+
+    // A substitution from his team: `first` comes in for `second`; only `first` acts.
+    void onSubstitution(const PlayerKey& first, const PlayerKey& second);
+
+    // The players of the running match, both teams.
+    static std::span<BaseballPlayerSim* const> getPlayers();
+    static BaseballPlayerSim* findPlayer(const PlayerKey& key);
+
+    static void reflectRegister();
+
+protected:
+    void onStoppedPlaying() override;
+
+private:
+    void connectEvents();
+    void onFrame(float timeStep_s);
+    void onMojoReportDue(float elapsed_s);
+    // The role code of the state he took over in a substitution.
+    SubstitutionRole substitutionRole() const;
+
+    template <typename E>
+    void forward(void (PlayerState::*handler)(E), const E& event);
+    template <typename E, void (PlayerState::*Handler)(E)>
+    void onForwarded(E event);
+    template <typename E, void (PlayerState::*Handler)(E)>
+    void onForwardedWhilePlaying(E event);
+    void onGameStarting(GameStarting event);
+    void onAISubstitution(AISubstitution event);
+    void onFielderSelected(FielderSelected event);
+    void onRunnerSelected(RunnerSelected event);
+    void onCinematicStarting(CinematicStarting event);
+    void onCinematicEnding(CinematicEnding event);
+    void onAtBatStarting(AtBatStarting event);
+    void onAtBatEnding(AtBatEnding event);
+    void onPlayStarting(PlayStarting event);
+    void onPlayEnding(PlayEnding event);
+
+    std::array<std::unique_ptr<PlayerState>, kPlayerStateCount> mStates;
+    PlayerStateId mCurrentState = PlayerStateId::Inactive;
+    bool mMojoChanged = false;
+    float mMojoDelta = 0.0f;
+    Vectormath::Scalar::Aos::Vector2 mStoredTarget{0.0f, 0.0f};
+};
+
+} // namespace Vornak::dov

@@ -1,0 +1,39 @@
+#include "game/players/PlayerClassRegistration.h"
+
+#include "engine/core/reflection/PClassRegistration.h"
+#include "engine/core/reflection/PNamespace.h"
+#include "game/match/MatchEntities.h"
+#include "game/players/BaseballPlayerSim.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+using Plinth::registration;
+
+constexpr Plinth::PClassRegistration PlayerClasses[] = {
+    registration<BaseballPlayerBase>,
+    registration<BaseballPlayerSim>,
+};
+
+void setUpPlayer(Game::SimulationLogic& player, LineupEntry& entry, GameStateTeamRecord& team)
+{
+    static_cast<BaseballPlayerSim&>(player).setRosterEntry(entry, team);
+}
+
+} // namespace
+
+bool registerPlayerClasses()
+{
+    Plinth::registerClasses(PlayerClasses);
+    installPlayerSetup(&setUpPlayer);
+    const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
+    for (const Plinth::PClassRegistration& row : PlayerClasses) {
+        const Plinth::PType& type = row.getType();
+        if (global.getClassDescriptor(type.getName()) != &type)
+            return false;
+    }
+    return true;
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,47 @@
+#include "game/players/PlayerStateTable.h"
+
+#include "game/players/Inactive.h"
+#include "game/players/PlayerTransition.h"
+#include "game/players/StandingFielder.h"
+
+namespace Vornak::dov {
+
+namespace {
+
+using StateFactory = std::unique_ptr<PlayerState> (*)();
+
+template <class State>
+std::unique_ptr<PlayerState> make()
+{
+    return std::make_unique<State>();
+}
+
+// By id; every slot filled.
+constexpr StateFactory kStateFactories[kPlayerStateCount] = {
+    &make<Inactive>,
+    &make<PlayerTransition>,
+    &make<StandingFielder>, // OnDeck
+    &make<StandingFielder>, // Batting
+    &make<StandingFielder>, // Baserunning
+    &make<StandingFielder>, // ExitingRunner
+    &make<StandingFielder>, // Pitching
+    &make<StandingFielder>, // Catching
+    &make<StandingFielder>, // IdleFielder
+    &make<StandingFielder>, // TrackingBall
+    &make<StandingFielder>, // ChasingBall
+    &make<StandingFielder>, // BackingCatch
+    &make<StandingFielder>, // CarryingBall
+    &make<StandingFielder>, // ThrowingBall
+    &make<StandingFielder>, // CutoffMan
+    &make<StandingFielder>, // TendingBase
+    &make<StandingFielder>, // BackingBase
+};
+
+} // namespace
+
+std::unique_ptr<PlayerState> makePlayerState(PlayerStateId id)
+{
+    return isPlayerState(id) ? kStateFactories[uint32_t(id)]() : nullptr;
+}
+
+} // namespace Vornak::dov

@@ -1,0 +1,208 @@
+// The player object: the match makes one per roster entry, mojo and its report, and substitutions.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/players/PlayerTransition.h"
+#include "game/players/testsupport/PlayerMatchWorld.h"
+#include "game/season/Lineup.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Testing::PlayerMatchWorld;
+
+constexpr uint32_t kHome = 0;
+constexpr uint32_t kAway = 1;
+
+class PlayerObject : public PlayerMatchWorld {
+protected:
+    void SetUp() override
+    {
+        PlayerMatchWorld::SetUp();
+        mRoot->getComponent().subscribe(&PlayerObject::onSubstitutionMade, this);
+        mRoot->getComponent().subscribe(&PlayerObject::onMojoReport, this);
+    }
+    void onSubstitutionMade(SubstitutionMade event) { mSubstitutions.push_back(event); }
+    void onMojoReport(PresentMojoResponse event) { mReports.push_back(event); }
+
+    std::vector<SubstitutionMade> mSubstitutions;
+    std::vector<PresentMojoResponse> mReports;
+};
+
+TEST_F(PlayerObject, EveryRosterEntryOfBothTeamsIsAPlayer)
+{
+    for (const GameStateTeamRecord* team : {&mRoot->getTeams().getHome(), &mRoot->getTeams().getAway()}) {
+        for (const LineupEntry& entry : team->mTeam->mLineup.getEntries()) {
+            if (entry.mPlayerID == 0)
+                continue;
+            const BaseballPlayerSim* player = BaseballPlayerSim::findPlayer(entry.getKey());
+            ASSERT_NE(player, nullptr) << entry.mPlayerID;
+            EXPECT_EQ(&player->rosterEntry(), &entry);
+            EXPECT_EQ(&player->team(), team);
+            EXPECT_NE(player->getController(), nullptr);
+        }
+    }
+    post(GameStarting());
+    for (const BaseballPlayerSim* player : mPlayers) {
+        EXPECT_EQ(player->currentStateId(), PlayerStateId::Inactive);
+        EXPECT_TRUE(player->currentState().mActive);
+    }
+}
+
+TEST_F(PlayerObject, MojoStaysWithinZeroAndOneAndItsLastChangeIsReported)
+{
+    BaseballPlayerSim& player = batter(kAway, 1);
+    player.addMojo(5.0f);
+    EXPECT_FLOAT_EQ(player.getMojo(), 1.0f);
+    player.addMojo(-7.0f);
+    EXPECT_FLOAT_EQ(player.getMojo(), 0.0f);
+    // The change outlives the recomputation of the skills.
+    player.refreshMotionParameters();
+    EXPECT_FLOAT_EQ(player.getMojo(), 0.0f);
+    player.addMojo(0.25f);
+    EXPECT_FLOAT_EQ(player.getMojo(), 0.25f);
+
+    player.scheduleMojoReport(0.2f);
+    advance(11);
+    EXPECT_TRUE(mReports.empty());
+    advance(2);
+    ASSERT_EQ(mReports.size(), 1u);
+    EXPECT_EQ(mReports[0].team, 1);
+    EXPECT_TRUE(mReports[0].player.denotesSamePlayer(player.key()));
+    EXPECT_FLOAT_EQ(mReports[0].mojoChange, 0.25f);
+    EXPECT_FALSE(player.isMojoChanged());
+
+    // A play's end drops a pending change before its report is due.
+    player.addMojo(-0.1f);
+    player.scheduleMojoReport(0.2f);
+    post(PlayEnding());
+    EXPECT_FALSE(player.isMojoChanged());
+    advance(20);
+    EXPECT_EQ(mReports.size(), 1u);
+}
+
+TEST_F(PlayerObject, SubstitutionHandsTheStateOverAndPostsItsRole)
+{
+    // The role for each state the outgoing player is in; a walk takes the side of the ball.
+    const int32_t pitch = int32_t(SubstitutionRole::Pitcher);
+    const int32_t field = int32_t(SubstitutionRole::Fielder);
+    const int32_t bat = int32_t(SubstitutionRole::Batter);
+    const int32_t run = int32_t(SubstitutionRole::Baserunner);
+    const int32_t bench = int32_t(SubstitutionRole::NotInPlay);
+    const int32_t roles[kPlayerStateCount] = {bench, field, bench, bat,   run,   run,   pitch, field, field,
+                                              field, field, field, field, field, field, field, field};
+    post(GameStarting());
+    LineupEntry& outgoing = fielder(kHome, 4).rosterEntry();
+    LineupEntry& incoming = benchPlayer(kHome, false).rosterEntry();
+    BaseballPlayerSim& out = *BaseballPlayerSim::findPlayer(outgoing.getKey());
+    BaseballPlayerSim& in = *BaseballPlayerSim::findPlayer(incoming.getKey());
+    for (uint32_t id = 0; id < kPlayerStateCount; ++id) {
+        mSubstitutions.clear();
+        in.changeState(PlayerStateId::Inactive, {}, true);
+        in.setPlaying(true);
+        StateEntryParams walk;
+        walk.nextState = PlayerStateId::IdleFielder;
+        walk.toSpot = 4;
+        out.changeState(PlayerStateId(id), walk, true);
+        post(AISubstitution(0, &incoming, &outgoing));
+        ASSERT_EQ(mSubstitutions.size(), 1u) << id;
+        const SubstitutionMade& made = mSubstitutions[0];
+        EXPECT_EQ(made.role, roles[id]) << id;
+        EXPECT_EQ(made.team, 0);
+        EXPECT_TRUE(made.onField);
+        EXPECT_EQ(made.change.incomingSim, &in);
+        EXPECT_EQ(made.change.outgoingSim, &out);
+        EXPECT_EQ(in.currentStateId(), PlayerStateId(id)) << id;
+        EXPECT_EQ(out.currentStateId(), PlayerStateId::Inactive) << id;
+        EXPECT_FALSE(mRoot->getTeams().mSubstitutionInProgress);
+    }
+}
+
+TEST_F(PlayerObject, SubstitutionOffTheFieldPostsTheRoleOfHisSide)
+{
+    post(GameStarting());
+    struct Case {
+        uint32_t side;
+        bool pitcher;
+        SubstitutionRole role;
+    };
+    // The top half: the home side fields.
+    const Case cases[] = {{kHome, true, SubstitutionRole::Pitcher},
+                          {kHome, false, SubstitutionRole::Fielder},
+                          {kAway, false, SubstitutionRole::NotInPlay}};
+    for (const Case& c : cases) {
+        mSubstitutions.clear();
+        LineupEntry& outgoing = c.pitcher ? fielder(c.side, 1).rosterEntry() : fielder(c.side, 5).rosterEntry();
+        LineupEntry& incoming = benchPlayer(c.side, c.pitcher).rosterEntry();
+        incoming.mPosition = outgoing.mPosition;
+        post(AISubstitution(int32_t(c.side), &incoming, &outgoing));
+        incoming.mPosition = 0;
+        ASSERT_EQ(mSubstitutions.size(), 1u);
+        EXPECT_EQ(mSubstitutions[0].role, int32_t(c.role));
+        EXPECT_FALSE(mSubstitutions[0].onField);
+        EXPECT_EQ(stateOf(*BaseballPlayerSim::findPlayer(outgoing.getKey())), PlayerStateId::Inactive);
+    }
+}
+
+TEST_F(PlayerObject, WalkTakenOverInASubstitutionEndsWhereTheReplacedWalkWasGoing)
+{
+    post(GameStarting());
+    LineupEntry& outgoing = fielder(kHome, 7).rosterEntry();
+    LineupEntry& incoming = benchPlayer(kHome, false).rosterEntry();
+    BaseballPlayerSim& out = *BaseballPlayerSim::findPlayer(outgoing.getKey());
+    BaseballPlayerSim& in = *BaseballPlayerSim::findPlayer(incoming.getKey());
+    in.setPlaying(true);
+    StateEntryParams walk;
+    walk.nextState = PlayerStateId::IdleFielder;
+    walk.fromSpot = 61;
+    walk.toSpot = 7;
+    out.changeState(PlayerStateId::PlayerTransition, walk);
+    post(AISubstitution(0, &incoming, &outgoing));
+    ASSERT_EQ(in.currentStateId(), PlayerStateId::PlayerTransition);
+    const auto& taken = static_cast<const PlayerTransition&>(in.state(PlayerStateId::PlayerTransition));
+    EXPECT_EQ(taken.target(), PlayerStateId::IdleFielder);
+    const Vector<PathWaypoint>& path = in.getPath();
+    ASSERT_GT(path.getCount(), 0u);
+    EXPECT_FLOAT_EQ(path[path.getCount() - 1].position.getX(), getFieldSpotTable().getSpot(7).mPosition.getX());
+    post(CinematicEnding(int32_t(CinematicKind::HalfInningStart), false));
+    EXPECT_EQ(in.currentStateId(), PlayerStateId::IdleFielder);
+
+    // A walk with no target of its own finishes on the bench.
+    in.changeState(PlayerStateId::PlayerTransition);
+    post(PlayEnding());
+    EXPECT_EQ(in.currentStateId(), PlayerStateId::Inactive);
+}
+
+} // namespace
+} // namespace Vornak::dov
+
+namespace Vornak::dov {
+namespace {
+
+using MatchWithPlayers = Testing::MatchDriverWithPlayers;
+
+TEST_F(MatchWithPlayers, TheGameMakesOnePlayerPerRosterEntryAndBenchesThemAtTheStart)
+{
+    startMatch({{"bbbb"}});
+    for (uint32_t i = 0; i < 10 && mGameReadyCount == 0; ++i)
+        frame();
+    ASSERT_EQ(mGameReadyCount, 1u);
+    ASSERT_FALSE(mGame->hasFailed());
+    uint32_t entries = 0;
+    for (const GameStateTeamRecord* team : {&mRoot->getTeams().getHome(), &mRoot->getTeams().getAway()}) {
+        for (const LineupEntry& entry : team->mTeam->mLineup.getEntries()) {
+            if (entry.mPlayerID == 0)
+                continue;
+            ++entries;
+            const BaseballPlayerSim* player = BaseballPlayerSim::findPlayer(entry.getKey());
+            ASSERT_NE(player, nullptr) << entry.mPlayerID;
+            EXPECT_EQ(&player->rosterEntry(), &entry);
+            EXPECT_TRUE(player->currentState().mActive);
+        }
+    }
+    EXPECT_EQ(BaseballPlayerSim::getPlayers().size(), entries);
+}
+
+} // namespace
+} // namespace Vornak::dov
