@@ -20,6 +20,15 @@ namespace {
 // The runner table never holds more than the batter-runner and three runners, and one scoring.
 constexpr uint32_t kMaxRunners = 5;
 
+LineupEntry* findEntry(Lineup& lineup, const PlayerKey& key)
+{
+    for (LineupEntry& entry : lineup.getEntries()) {
+        if (entry.mPlayerID != 0 && entry.getKey().denotesSamePlayer(key))
+            return &entry;
+    }
+    return nullptr;
+}
+
 float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
 float drawChance() { return randomFloat01(getGlobalRandomState()); }
@@ -139,7 +148,7 @@ bool decidePinchRunner(GameStateRoot& root)
     std::array<LineupEntry*, kMaxRunners> runners{};
     const uint32_t count = std::min(table.getCount(), kMaxRunners);
     for (uint32_t i = 0; i < count; ++i)
-        runners[i] = batting.mTeam->mLineup.findPlayer(table[i].key.playerId);
+        runners[i] = findEntry(batting.mTeam->mLineup, table[i].key);
     return decidePinchRunner(root, std::span<LineupEntry* const>(runners.data(), count));
 }
 

@@ -301,7 +301,7 @@ void Baserunning::decideAdvance()
 void Baserunning::updateRunnerRecord()
 {
     GameStateRoot* live = getGameStateRoot();
-    const Physics::CharacterController* controller = mPlayer->getController();
+    Physics::CharacterController* controller = mPlayer->getController();
     if (!live || !controller)
         return;
     const float p = mMotion.updateProgress();

@@ -336,10 +336,13 @@ TEST_F(Runners, AWalkerLeavesForTheNearerDugoutEndAndKeepsClearOfTheBasesOnlyWhi
         mRoot->getSituation().mOuts = outs;
         setDown(player, 0.0f, 0.0f);
         player.changeState(PlayerStateId::ExitingRunner, StateEntryParams(0.0f));
-        advance(1);
+        // Without a delay the walk starts with the next timer step.
+        advance(2);
+        ASSERT_GT(player.getPath().getCount(), 0u) << outs;
         const PathWaypoint& end = player.getPath()[player.getPath().getCount() - 1];
-        if (outs == 3)
+        if (outs == 3) {
             EXPECT_EQ(player.getPath().getCount(), 1u);
+        }
         EXPECT_NEAR(end.position.getX(), expected.mPosition.getX(), 1e-4f) << outs;
         EXPECT_NEAR(end.position.getY(), expected.mPosition.getY(), 1e-4f) << outs;
         post(PlayEnding());
