@@ -214,6 +214,105 @@ TEST_F(Runners, ARunnerDoesNotScoreWhileAForcedRunnerStillOwesHisBase)
     EXPECT_EQ(count("RunScoredRuled"), 1u);
 }
 
+TEST_F(Runners, SlidesFollowTheTimeToTheBagAndACommandWaitsForTheSlidesEnd)
+{
+    enum class Slide { None, Feet, Head };
+    struct Case {
+        float x, y, vx, vy;
+        int32_t target;
+        Slide slide;
+    };
+    const Case cases[] = {
+        // Into third at speed, 0.7 s out.
+        {4.6f, 27.2f, -6.0f, 0.0f, 3, Slide::Feet},
+        // Not fast enough for feet first: head first from beyond 4.2 m.
+        {4.65f, 27.2f, -5.0f, 0.0f, 3, Slide::Head},
+        // Back to second at speed: never feet first, head first 0.8 s out.
+        {22.28f, 27.3f, 6.0f, 0.0f, 2, Slide::Head},
+        // Back, but too close for a dive.
+        {23.2f, 27.3f, 6.0f, 0.0f, 2, Slide::None},
+        // Nobody slides into first.
+        {22.58f, 0.2f, 6.0f, 0.0f, 1, Slide::None},
+    };
+    // The defence has no times yet: nothing but the slide rules decides.
+    knownDefenceTimes(kUnsetBaseTime_s);
+    int32_t order = 1;
+    for (const Case& c : cases) {
+        BaseballPlayerSim& player = runnerOn(order++, BaseId::First);
+        Baserunning& state = running(player);
+        state.mBase = c.target == 1 ? BaseId::None : BaseId::First;
+        state.setIntention(c.target, 1.0f, 1, true);
+        player.getController()->setTransformAndVelocity({c.x, c.y, 0.0f}, {c.vx, c.vy}, true, {c.vx, c.vy, 0.0f},
+                                                        {0.0f, 0.0f, 0.0f}, false);
+        state.decide();
+        EXPECT_EQ(state.mSliding, c.slide != Slide::None) << c.x;
+        EXPECT_EQ(state.mHeadFirst, c.slide == Slide::Head) << c.x;
+        if (c.slide == Slide::None) {
+            player.changeState(PlayerStateId::Inactive);
+            continue;
+        }
+        // A command during the slide is kept and applied once the slide is over.
+        EXPECT_FALSE(state.setIntention(4, 1.0f, 1, true));
+        EXPECT_EQ(state.mPendingIntention, (RunIntention{4, 1.0f, 1}));
+        EXPECT_EQ(state.mIntention.target, c.target);
+        advance(70);
+        EXPECT_FALSE(state.mSliding);
+        EXPECT_EQ(state.mIntention, (RunIntention{4, 1.0f, 1}));
+        EXPECT_TRUE(state.mPendingIntention.isEmpty());
+        player.changeState(PlayerStateId::Inactive);
+    }
+}
+
+TEST_F(Runners, ABallOutOfPlayGivesOneBaseFromTheBagAndTwoFromOffItNeverBeyondHome)
+{
+    struct Case {
+        BaseId base;
+        float x, y;
+        BaseId awarded;
+    };
+    const Case cases[] = {
+        {BaseId::First, 27.432f, 0.0f, BaseId::Second},    {BaseId::First, 27.432f, 13.716f, BaseId::Third},
+        {BaseId::Second, 27.432f, 27.432f, BaseId::Third}, {BaseId::Third, 0.0f, 13.716f, BaseId::Home},
+        {BaseId::Second, 13.716f, 27.432f, BaseId::Home},  {BaseId::None, 13.716f, 0.0f, BaseId::Second},
+    };
+    int32_t order = 1;
+    for (const Case& c : cases) {
+        BaseballPlayerSim& player = runnerOn(order++, c.base);
+        setDown(player, c.x, c.y);
+        running(player).mMotion.mProgress = float(baseProgress(c.base)) + 0.1f;
+        mLog.take();
+        post(OutOfPlayRuled());
+        EXPECT_EQ(running(player).mBase, c.awarded) << int(c.base) << " " << c.x << "," << c.y;
+        EXPECT_EQ(running(player).mIntention, (RunIntention{baseProgress(c.awarded), 0.8f, 0}));
+        EXPECT_EQ(count("ReachedOnErrorRuled"), c.base == BaseId::None ? 1u : 0u);
+        player.changeState(PlayerStateId::Inactive);
+    }
+}
+
+TEST_F(Runners, ABatterRunnerThrownOutBeforeFirstRunsThroughTheBagBeforeHeLeaves)
+{
+    BaseballPlayerSim& player = runnerOn(1, BaseId::None);
+    post(PlayStarting());
+    setDown(player, 20.0f, 0.0f);
+    advance(1);
+    const float delay_s = running(player).mTimeToBase[0] + 1.0f;
+    post(OutRuled(player.key(), 1, 1, 0));
+    EXPECT_EQ(PlayerMatchWorld::stateOf(player), PlayerStateId::ExitingRunner);
+    const Vectormath::Scalar::Aos::Vector3 dugout = getFieldSpotTable().getSpot(16).mPosition;
+    const Vectormath::Scalar::Aos::Vector3 farDugout = getFieldSpotTable().getSpot(17).mPosition;
+    const auto walkingOff = [&] {
+        const Vector<PathWaypoint>& path = player.getPath();
+        if (path.getCount() == 0)
+            return false;
+        const PathWaypoint& end = path[path.getCount() - 1];
+        return end.position.getX() == dugout.getX() || end.position.getX() == farDugout.getX();
+    };
+    advance(uint32_t(delay_s * 60.0f) - 6);
+    EXPECT_FALSE(walkingOff());
+    advance(12);
+    EXPECT_TRUE(walkingOff());
+}
+
 TEST_F(Runners, TheBatterRunnerReachingFirstIsCreditedWithAHitOnlyWithoutAnOutOrAChoice)
 {
     struct Case {
