@@ -131,9 +131,11 @@ void Baserunning::onStartStep(float)
 {
     if (mBase != BaseId::None) {
         setIntention(baseProgress(mBase), kTrot, 0, true);
-    } else {
-        // Running through first; a human holding the send-all command would take him on.
+    } else if (!root().getControls().mSendAllRunnersHeld) {
         setIntention(1, kSprint, 1, true);
+    } else if (!mMustRetouch && mDeciding && mMotion.updateProgress() < 4.0f - kTolerance) {
+        // A human sending every runner takes the batter round the bases.
+        setIntention(4, kSprint, 1, true);
     }
     mAdvancing = mBase == BaseId::None;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/match/BasePathGeometry.h"
+#include "game/match/GameStateControls.h"
 #include "game/match/GameStateDefense.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/RunnerTable.h"
@@ -143,6 +144,17 @@ TEST_F(Runners, ARunnerWhoOverranFirstAlongTheLineIsStillOnFirst)
     EXPECT_FLOAT_EQ(motion.updateProgress(), 1.0f);
     setDown(player, 26.0f, 0.05f);
     EXPECT_NEAR(motion.updateProgress(), 26.0f / 27.432f, 1e-3f);
+}
+
+TEST_F(Runners, TheBatterRunnerStopsAtFirstUnlessEveryRunnerIsSent)
+{
+    for (const bool sendAll : {false, true}) {
+        mRoot->getControls().mSendAllRunnersHeld = sendAll;
+        BaseballPlayerSim& player = runnerOn(sendAll ? 2 : 1, BaseId::None);
+        EXPECT_EQ(running(player).mIntention, (RunIntention{sendAll ? 4 : 1, 1.0f, 1})) << sendAll;
+        EXPECT_TRUE(running(player).mAdvancing);
+        player.changeState(PlayerStateId::Inactive);
+    }
 }
 
 TEST_F(Runners, AWalkAdvancesOnlyTheForcedRunners)
