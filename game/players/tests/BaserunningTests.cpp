@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/match/BasePathGeometry.h"
+#include "game/match/GameStateBall.h"
 #include "game/match/GameStateControls.h"
 #include "game/match/GameStateDefense.h"
 #include "game/match/GameStateSituation.h"
@@ -154,6 +155,41 @@ TEST_F(Runners, TheBatterRunnerStopsAtFirstUnlessEveryRunnerIsSent)
         EXPECT_EQ(running(player).mIntention, (RunIntention{sendAll ? 4 : 1, 1.0f, 1})) << sendAll;
         EXPECT_TRUE(running(player).mAdvancing);
         player.changeState(PlayerStateId::Inactive);
+    }
+}
+
+TEST_F(Runners, TurningRoundCostsSpeedUnlessRetouchingOnHisBaseOrUnderABallInTheAir)
+{
+    struct Case {
+        const char* name;
+        BaseId base;
+        bool retouch, deciding, ballInAir;
+        float speedShare;
+    };
+    const Case cases[] = {
+        {"turns", BaseId::First, false, true, false, 0.85f},
+        {"not past his base", BaseId::Second, false, true, false, 1.0f},
+        {"retouching", BaseId::First, true, true, false, 1.0f},
+        {"not deciding", BaseId::First, false, false, false, 1.0f},
+        {"ball in the air", BaseId::First, false, true, true, 1.0f},
+    };
+    BaseballPlayerSim& player = runnerOn(3, BaseId::First);
+    Physics::CharacterController& controller = *player.getController();
+    HitPrediction& hit = mRoot->getBall().mHitPrediction;
+    for (const Case& c : cases) {
+        Baserunning& state = running(player);
+        setDown(player, 27.432f, 13.716f);
+        state.mBase = c.base;
+        state.mMustRetouch = c.retouch;
+        state.mDeciding = c.deciding;
+        hit.valid = c.ballInAir;
+        hit.contactClock = 100.0f;
+        state.mIntention = {2, 1.0f, 1};
+        controller.restoreSpeedProfile();
+        ASSERT_TRUE(state.setIntention(1, 1.0f, 1, true)) << c.name;
+        EXPECT_NEAR(controller.getActiveProfile().maxSpeed / controller.getNominalProfile().maxSpeed, c.speedShare,
+                    1e-5f)
+            << c.name;
     }
 }
 
