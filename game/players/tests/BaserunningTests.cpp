@@ -193,6 +193,25 @@ TEST_F(Runners, TurningRoundCostsSpeedUnlessRetouchingOnHisBaseOrUnderABallInThe
     }
 }
 
+TEST_F(Runners, APinchRunnerTakesOverTheRunnersBaseAndLineWithoutLeavingTheTable)
+{
+    BaseballPlayerSim& runner = runnerOn(4, BaseId::Second);
+    post(PlayStarting());
+    BaseballPlayerSim& pinch = benchPlayer(kAway, false);
+    mLog.take();
+    post(AISubstitution(int32_t(kAway), &pinch.rosterEntry(), &runner.rosterEntry()));
+    EXPECT_EQ(PlayerMatchWorld::stateOf(pinch), PlayerStateId::Baserunning);
+    EXPECT_EQ(PlayerMatchWorld::stateOf(runner), PlayerStateId::Inactive);
+    EXPECT_EQ(running(pinch).mBase, BaseId::Second);
+    EXPECT_EQ(running(pinch).mStartBase, BaseId::Second);
+    EXPECT_TRUE(pinch.outfit().mHelmet);
+    ASSERT_EQ(table().getCount(), 1u);
+    EXPECT_EQ(table()[0].player, &pinch);
+    EXPECT_TRUE(table()[0].key.denotesSamePlayer(pinch.key()));
+    EXPECT_EQ(count("BaserunnerAdded") + count("BaserunnerRemoved"), 0u);
+    EXPECT_NEAR(running(pinch).mMotion.updateProgress(), 2.0f + running(pinch).leadDistance(), 0.05f);
+}
+
 TEST_F(Runners, AWalkAdvancesOnlyTheForcedRunners)
 {
     BaseballPlayerSim& third = runnerOn(4, BaseId::Third);
