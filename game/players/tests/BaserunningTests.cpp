@@ -50,6 +50,10 @@ protected:
                                       [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
     }
     void knownDefenceTimes(float time_s) { mRoot->getDefense().mEarliestArrival_s = {time_s, time_s, time_s, time_s}; }
+
+public:
+    void onOutSignaled(OutSignaled e) { mSignals.push_back(e.umpireSlot); }
+    std::vector<int32_t> mSignals;
 };
 
 TEST_F(Runners, ARunIsKeyFramedRoundTheBasesItPassesWithItsEndAndFixedTail)
@@ -210,6 +214,27 @@ TEST_F(Runners, APinchRunnerTakesOverTheRunnersBaseAndLineWithoutLeavingTheTable
     EXPECT_TRUE(table()[0].key.denotesSamePlayer(pinch.key()));
     EXPECT_EQ(count("BaserunnerAdded") + count("BaserunnerRemoved"), 0u);
     EXPECT_NEAR(running(pinch).mMotion.updateProgress(), 2.0f + running(pinch).leadDistance(), 0.05f);
+}
+
+TEST_F(Runners, ARunnerWhoCatchesUpWithTheRunnerAheadIsOutAndTheNearestUmpireSignalsIt)
+{
+    BaseballPlayerSim& lead = runnerOn(4, BaseId::Second);
+    BaseballPlayerSim& trailing = runnerOn(3, BaseId::First);
+    post(PlayStarting());
+    mRoot->getComponent().subscribe(&Runners::onOutSignaled, this);
+    setDown(lead, 27.432f, 27.432f);
+    setDown(trailing, 27.432f, 24.0f);
+    advance(2);
+    EXPECT_EQ(count("OutRuled"), 0u);
+
+    // Within 0.05 of a base behind him.
+    setDown(trailing, 27.432f, 26.2f);
+    advance(3);
+    EXPECT_EQ(count("OutRuled 1 kind 6"), 1u);
+    EXPECT_EQ(count("OutRuled"), 1u);
+    EXPECT_EQ(mSignals, (std::vector<int32_t>{2}));
+    EXPECT_EQ(PlayerMatchWorld::stateOf(trailing), PlayerStateId::ExitingRunner);
+    EXPECT_EQ(PlayerMatchWorld::stateOf(lead), PlayerStateId::Baserunning);
 }
 
 TEST_F(Runners, AWalkAdvancesOnlyTheForcedRunners)
