@@ -237,6 +237,30 @@ TEST_F(Runners, ARunnerWhoCatchesUpWithTheRunnerAheadIsOutAndTheNearestUmpireSig
     EXPECT_EQ(PlayerMatchWorld::stateOf(lead), PlayerStateId::Baserunning);
 }
 
+TEST_F(Runners, ACaughtFlyBallSendsARunnerOffHisBaseBackToTouchItAgain)
+{
+    BaseballPlayerSim& onBase = runnerOn(4, BaseId::Third);
+    BaseballPlayerSim& off = runnerOn(3, BaseId::First);
+    post(PlayStarting());
+    setDown(onBase, 0.0f, 27.432f);
+    setDown(off, 27.432f, 13.716f);
+    post(BallCaughtForOut());
+    EXPECT_FALSE(running(onBase).mMustRetouch);
+    EXPECT_TRUE(running(off).mMustRetouch);
+    EXPECT_EQ(running(off).mIntention, (RunIntention{1, 1.0f, 1}));
+    // The first frame after the play's start only joins the players' frame updates.
+    advance(2);
+    EXPECT_TRUE(running(off).mMustRetouch);
+    EXPECT_EQ(table().find(&off)->retouchBase, BaseId::First);
+    EXPECT_EQ(table().find(&onBase)->retouchBase, BaseId::None);
+
+    setDown(off, 27.432f, 0.0f);
+    advance(2);
+    EXPECT_FALSE(running(off).mMustRetouch);
+    EXPECT_EQ(table().find(&off)->retouchBase, BaseId::None);
+    EXPECT_EQ(running(off).mBase, BaseId::First);
+}
+
 TEST_F(Runners, AWalkAdvancesOnlyTheForcedRunners)
 {
     BaseballPlayerSim& third = runnerOn(4, BaseId::Third);
