@@ -98,13 +98,15 @@ Vector2 touchPoint(BaseId base)
     return corner + kTouchInset * (towardsNext + towardsPrevious);
 }
 
-float ballDistanceToBase(BaseId base)
+float ballDistanceTo(const Vector2& point)
 {
     const GameStateRoot* root = getGameStateRoot();
     if (!root || !root->getBall().mBall)
         return kNoBallDistance;
     const Vectormath::Scalar::Aos::Vector3 ball = root->getBall().mBall->getPosition();
-    return length(Vector2(ball.getX(), ball.getY()) - touchPoint(base));
+    return length(Vector2(ball.getX(), ball.getY()) - point);
 }
+
+float ballDistanceToBase(BaseId base) { return ballDistanceTo(touchPoint(base)); }
 
 } // namespace Vornak::dov

@@ -32,7 +32,9 @@ void basepathPoint(float progress, float roundness, Vectormath::Scalar::Aos::Vec
                    Vectormath::Scalar::Aos::Vector2& direction);
 // Where a runner touches `base` (First .. Home).
 Vectormath::Scalar::Aos::Vector2 touchPoint(BaseId base);
-// The horizontal distance from the ball's current position to the touch point of `base`; a large
-// value while no ball is in the match.
+// The horizontal distance from the ball's current position to a point; a large value while no ball
+// is in the match.
+float ballDistanceTo(const Vectormath::Scalar::Aos::Vector2& point);
+// The same to the touch point of `base`.
 float ballDistanceToBase(BaseId base);
 } // namespace Vornak::dov

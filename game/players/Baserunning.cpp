@@ -7,7 +7,6 @@
 #include "base/GlobalRandomState.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/match/BaseballCharacter.h"
-#include "game/match/Ball.h"
 #include "game/match/BasePathGeometry.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateControls.h"
@@ -44,7 +43,6 @@ constexpr float kLeadThird = 0.17f;
 constexpr float kLeadOther = 0.12f;
 constexpr float kLeadShortening = 0.4f;
 constexpr float kMinSpeedShare = 0.4f;
-constexpr float kNoBallDistance = 10000.0f;
 
 GameStateRoot& root() { return *getGameStateRoot(); }
 
@@ -573,17 +571,8 @@ void Baserunning::onSlideEnd(float)
     }
     if (isBase(mBase) && (pending.target < baseProgress(mBase) || mBase == BaseId::Home))
         return;
-    if (ballDistanceToRunner() > kSlideCommandBallDistance)
+    if (ballDistanceTo(mPlayer->position2d()) > kSlideCommandBallDistance)
         setIntention(pending.target, pending.speed, pending.mode, true);
-}
-
-float Baserunning::ballDistanceToRunner() const
-{
-    const GameStateRoot* live = getGameStateRoot();
-    if (!live || !live->getBall().mBall)
-        return kNoBallDistance;
-    const Vectormath::Scalar::Aos::Vector3 ball = live->getBall().mBall->getPosition();
-    return length(Vectormath::Scalar::Aos::Vector2(ball.getX(), ball.getY()) - mPlayer->position2d());
 }
 
 void Baserunning::updateMotion(float timeStep_s)

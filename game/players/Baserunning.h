@@ -116,11 +116,8 @@ private:
     void onSlideEnd(float elapsed_s);
     void onWalkBack(float elapsed_s);
     void onScoreAfterCelebration(float elapsed_s);
-    // Horizontally, from the ball to the runner.
-    float ballDistanceToRunner() const;
     // The decisions' steps.
     void reachBase(float p);
-    void decideFlyBall();
     void decideEaseOff(float p);
     void decideSlide(float p);
     void giveWay(float p);

@@ -108,7 +108,8 @@ void Baserunning::decide()
 {
     const float p = mMotion.updateProgress();
     reachBase(p);
-    decideFlyBall();
+    // Tagging up on a fly ball waits for the fielders' catch estimates, which the defence does not
+    // publish yet: with no catch foreseen the runner keeps running.
     decideEaseOff(p);
     decideSlide(p);
     giveWay(p);
@@ -142,12 +143,6 @@ void Baserunning::reachBase(float p)
         live.post(StolenBaseRuled(mPlayer->key()));
         mStealing = false;
     }
-}
-
-void Baserunning::decideFlyBall()
-{
-    // Tagging up needs the fielders' catch estimates, which the defence does not publish yet:
-    // with no fielder known to make the catch the runner keeps running.
 }
 
 void Baserunning::decideEaseOff(float p)
