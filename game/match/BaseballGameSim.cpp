@@ -4,12 +4,12 @@
 #include "game/SimulationComponent.h"
 #include "game/match/Ball.h"
 #include "game/match/GameStateBall.h"
-#include "game/match/GameStateBaserunners.h"
 #include "game/match/GameStateControls.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTeams.h"
 #include "game/match/MatchRules.h"
+#include "game/match/RunnerTable.h"
 #include "game/match/UmpirePositionPresets.h"
 
 namespace Vornak::dov {
@@ -104,7 +104,7 @@ void BaseballGameSim::onHalfInningStarting(HalfInningStarting)
     situation.mStrikes = 0;
     situation.mBalls = 0;
     situation.mOuts = 0;
-    getRoot()->getBaserunners().mPitchesRunOn = 0;
+    getRoot()->getRunnerTable().mStealAttempts = 0;
     postCinematic(CinematicKind::HalfInningStart);
 }
 
@@ -145,7 +145,7 @@ void BaseballGameSim::onPlayStarting(PlayStarting)
 {
     GameStateRoot& root = *getRoot();
     GameStateSituation& situation = root.getSituation();
-    const std::array<bool, 3> occupied = root.getBaserunners().getOccupiedBases();
+    const std::array<bool, 3> occupied = root.getRunnerTable().getOccupiedBases();
     situation.mInfieldFlyInEffect = situation.mOuts < 2 && occupied[0] && occupied[1];
     situation.mTwoOutsBasesLoaded = situation.mOuts == 2 && occupied[0] && occupied[1] && occupied[2];
     situation.mRunnersGoing = false;
@@ -158,6 +158,7 @@ void BaseballGameSim::onPlayStarting(PlayStarting)
     situation.mOutsThisPlay = 0;
     situation.mLiveBallPlay = false;
     situation.mFieldersChoice = false;
+    situation.mHitRuled = false;
     root.post(PlayStarted());
 }
 

@@ -46,7 +46,7 @@ struct PlateAppearanceRecord {
     uint32_t mSwingingStrikes = 0;
 };
 
-struct RunnerRecord {
+struct RunnerBoxRecord {
     PlayerKey mRunner;
     // The pitcher who let him on, charged with his run.
     PlayerKey mResponsiblePitcher;
@@ -86,7 +86,7 @@ struct LineupSlotRecord {
 
 struct TeamBox {
     std::vector<PlateAppearanceRecord> mPlateAppearances;
-    std::vector<RunnerRecord> mRunners;
+    std::vector<RunnerBoxRecord> mRunners;
     std::vector<PitcherRecord> mPitchers;
     std::vector<LineupSlotRecord> mLineupSlots;
 };

@@ -47,10 +47,10 @@ PlayerStatisticsIdentity identityOf(const PlayerKey& key)
     return {key.scopeId, key.playerId, key.unscoped};
 }
 
-RunnerRecord* findRunner(TeamBox& box, const PlayerKey& runner)
+RunnerBoxRecord* findRunner(TeamBox& box, const PlayerKey& runner)
 {
     const auto found = std::find_if(box.mRunners.rbegin(), box.mRunners.rend(),
-                                    [&](const RunnerRecord& record) { return record.mRunner.denotesSamePlayer(runner); });
+                                    [&](const RunnerBoxRecord& record) { return record.mRunner.denotesSamePlayer(runner); });
     return found == box.mRunners.rend() ? nullptr : &*found;
 }
 
@@ -150,7 +150,7 @@ void addGameBatting(const TeamBox& box, const PlayerKey& player, OffensiveStatis
         }
     }
     line.mGamesBatting += played;
-    for (const RunnerRecord& record : box.mRunners) {
+    for (const RunnerBoxRecord& record : box.mRunners) {
         if (!record.mRunner.denotesSamePlayer(player))
             continue;
         line.mRuns += record.mScored;

@@ -13,7 +13,7 @@ namespace Vornak::dov {
 
 // Searched from the newest record back: a runner who came round again is his latest record. Null
 // when none matches.
-RunnerRecord* findRunner(TeamBox& box, const PlayerKey& runner);
+RunnerBoxRecord* findRunner(TeamBox& box, const PlayerKey& runner);
 // Searched from the first record on; a pitcher who is not found means the current (last) record,
 // null only when the team has none.
 PitcherRecord* findPitcher(TeamBox& box, const PlayerKey& pitcher);

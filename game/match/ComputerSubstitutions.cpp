@@ -1,6 +1,7 @@
 #include "game/match/ComputerSubstitutions.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "base/GlobalRandomState.h"
@@ -9,11 +10,24 @@
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTeams.h"
 #include "game/match/Roster.h"
+#include "game/match/RunnerTable.h"
 #include "game/season/PlayerRatings.h"
 
 namespace Vornak::dov {
 
 namespace {
+
+// The runner table never holds more than the batter-runner and three runners, and one scoring.
+constexpr uint32_t kMaxRunners = 5;
+
+LineupEntry* findEntry(Lineup& lineup, const PlayerKey& key)
+{
+    for (LineupEntry& entry : lineup.getEntries()) {
+        if (entry.mPlayerID != 0 && entry.getKey().denotesSamePlayer(key))
+            return &entry;
+    }
+    return nullptr;
+}
 
 float clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
@@ -123,6 +137,19 @@ bool decidePinchRunner(GameStateRoot& root, std::span<LineupEntry* const> runner
         }
     }
     return false;
+}
+
+bool decidePinchRunner(GameStateRoot& root)
+{
+    const GameStateTeamRecord& batting = root.getTeams().getBattingRecord();
+    if (!batting.mTeam)
+        return false;
+    const RunnerTable& table = root.getRunnerTable();
+    std::array<LineupEntry*, kMaxRunners> runners{};
+    const uint32_t count = std::min(table.getCount(), kMaxRunners);
+    for (uint32_t i = 0; i < count; ++i)
+        runners[i] = findEntry(batting.mTeam->mLineup, table[i].key);
+    return decidePinchRunner(root, std::span<LineupEntry* const>(runners.data(), count));
 }
 
 bool decidePitchingChange(GameStateRoot& root)

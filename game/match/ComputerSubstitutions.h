@@ -26,6 +26,9 @@ bool decidePinchHitter(GameStateRoot& root);
 // the runner table's order, from the batter-runner's end to the lead runner (null ones are passed
 // over): the caller maps the table's players to their entries.
 bool decidePinchRunner(GameStateRoot& root, std::span<LineupEntry* const> runners);
+// The same for the runners of the root's runner table, each found in the batting side's line-up by
+// the key of his line.
+bool decidePinchRunner(GameStateRoot& root);
 // The fielding side's pitcher, tired, or out of form under pressure, gives way: to the closer when
 // the pressure is high, otherwise to a random reliever, closer or starter, in that preference.
 bool decidePitchingChange(GameStateRoot& root);

@@ -43,6 +43,9 @@ public:
     uint32_t mBattingControl = 0;
     // One per base 0 to 2: the runner there is ordered to go.
     bool mRunnerGo[3] = {};
+    // The baserunning side's SEND_ALL_RUNNERS and HOLD_ALL_RUNNERS, while held.
+    bool mSendAllRunnersHeld = false;
+    bool mHoldAllRunnersHeld = false;
     uint32_t mSelectedFielder[2] = {};
     // The base a human asked the ball to be thrown to.
     int32_t mThrowTarget = 0;

@@ -2,15 +2,15 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "game/match/GameStateBall.h"
-#include "game/match/GameStateBaserunners.h"
 #include "game/match/GameStateControls.h"
-#include "game/match/GameStateDefense.h"
 #include "game/match/GameStateDebugSwitches.h"
+#include "game/match/GameStateDefense.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateStatistics.h"
 #include "game/match/GameStateTeams.h"
 #include "game/match/GameStateTime.h"
 #include "game/match/MatchSetup.h"
+#include "game/match/RunnerTable.h"
 
 namespace Vornak::dov {
 
@@ -38,7 +38,7 @@ GameStateRoot::~GameStateRoot()
     mTime.reset();
     mSituation.reset();
     mTeams.reset();
-    mBaserunners.reset();
+    mRunnerTable.reset();
     mDefense.reset();
     mBall.reset();
     mControls.reset();
@@ -54,7 +54,7 @@ void GameStateRoot::initialise()
     mSituation = std::make_unique<GameStateSituation>(*this);
     mSituation->mScheduledInnings = getMatchSetup().mScheduledInnings;
     mTeams = std::make_unique<GameStateTeams>(*this);
-    mBaserunners = std::make_unique<GameStateBaserunners>();
+    mRunnerTable = std::make_unique<RunnerTable>(*this);
     mDefense = std::make_unique<GameStateDefense>(*this);
     mBall = std::make_unique<GameStateBall>(*this);
     mControls = std::make_unique<GameStateControls>(*this);

@@ -12,7 +12,7 @@ namespace Vornak::dov {
 class GameStateTime;
 class GameStateSituation;
 class GameStateTeams;
-class GameStateBaserunners;
+class RunnerTable;
 class GameStateDefense;
 class GameStateBall;
 class GameStateControls;
@@ -43,7 +43,7 @@ public:
     GameStateTime& getTime() const { return *mTime; }
     GameStateSituation& getSituation() const { return *mSituation; }
     GameStateTeams& getTeams() const { return *mTeams; }
-    GameStateBaserunners& getBaserunners() const { return *mBaserunners; }
+    RunnerTable& getRunnerTable() const { return *mRunnerTable; }
     GameStateDefense& getDefense() const { return *mDefense; }
     GameStateBall& getBall() const { return *mBall; }
     GameStateControls& getControls() const { return *mControls; }
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<GameStateTime> mTime;
     std::unique_ptr<GameStateSituation> mSituation;
     std::unique_ptr<GameStateTeams> mTeams;
-    std::unique_ptr<GameStateBaserunners> mBaserunners;
+    std::unique_ptr<RunnerTable> mRunnerTable;
     std::unique_ptr<GameStateDefense> mDefense;
     std::unique_ptr<GameStateBall> mBall;
     std::unique_ptr<GameStateControls> mControls;

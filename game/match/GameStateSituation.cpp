@@ -1,11 +1,11 @@
 #include "game/match/GameStateSituation.h"
 
 #include "events/GameEvents.h"
-#include "game/match/GameStateBaserunners.h"
 #include "game/match/GameStateDebugSwitches.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateTime.h"
 #include "game/match/MatchRules.h"
+#include "game/match/RunnerTable.h"
 
 namespace Vornak::dov {
 
@@ -56,7 +56,7 @@ void GameStateSituation::playAfterPitch(bool afterStrikeout, bool afterWalk)
     GameStateTime& time = mRoot.getTime();
     time.mPlayAfterPitchTime_s = time.mPlayTime_s;
     if (mRunnersGoing)
-        ++mRoot.getBaserunners().mPitchesRunOn;
+        ++mRoot.getRunnerTable().mStealAttempts;
 }
 
 bool GameStateSituation::isGameOver() const

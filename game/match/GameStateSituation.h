@@ -67,6 +67,8 @@ public:
     // Written by the baserunning code: a live ball the fielders play on, and a fielder's choice.
     bool mLiveBallPlay = false;
     bool mFieldersChoice = false;
+    // A hit has been ruled on this play.
+    bool mHitRuled = false;
 
 private:
     GameStateRoot& mRoot;

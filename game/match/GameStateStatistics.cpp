@@ -2,10 +2,10 @@
 
 #include "game/match/BoxScoreRules.h"
 #include "game/match/GameStateBall.h"
-#include "game/match/GameStateBaserunners.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/MatchSetup.h"
+#include "game/match/RunnerTable.h"
 #include "game/season/Lineup.h"
 #include "game/season/SeasonStatistics.h"
 
@@ -179,7 +179,7 @@ void GameStateStatistics::lineScoreTotals(uint32_t team, LineScoreTotals& totals
         totals.mHitsTotal += result >= uint32_t(PlateAppearanceResult::Single) &&
                              result <= uint32_t(PlateAppearanceResult::HomeRun);
     }
-    for (const RunnerRecord& record : mBoxes[team].mRunners)
+    for (const RunnerBoxRecord& record : mBoxes[team].mRunners)
         totals.mRunsTotal += record.mScored;
 }
 
@@ -373,7 +373,7 @@ void GameStateStatistics::onRunScoredRuled(RunScoredRuled event)
         ++mLineScore.back().mRuns;
     if (PlateAppearanceRecord* plateAppearance = plateAppearanceAtBat())
         ++plateAppearance->mRunsBattedIn;
-    RunnerRecord* runner = findRunner(battingBox(), event.player);
+    RunnerBoxRecord* runner = findRunner(battingBox(), event.player);
     if (runner)
         runner->mScored = true;
     // Without the runner's record the run is charged to the pitcher on the mound.
@@ -386,7 +386,7 @@ void GameStateStatistics::onRunScoredRuled(RunScoredRuled event)
 
 void GameStateStatistics::onBaserunnerAdded(BaserunnerAdded event)
 {
-    RunnerRecord& runner = battingBox().mRunners.emplace_back();
+    RunnerBoxRecord& runner = battingBox().mRunners.emplace_back();
     runner.mRunner = event.runner;
     if (const PitcherRecord* pitcher = pitcherOnTheMound())
         runner.mResponsiblePitcher = pitcher->mPitcher;
@@ -394,13 +394,13 @@ void GameStateStatistics::onBaserunnerAdded(BaserunnerAdded event)
 
 void GameStateStatistics::onStolenBaseRuled(StolenBaseRuled event)
 {
-    if (RunnerRecord* runner = findRunner(battingBox(), event.player))
+    if (RunnerBoxRecord* runner = findRunner(battingBox(), event.player))
         ++runner->mStolenBases;
 }
 
 void GameStateStatistics::onCaughtStealingRuled(CaughtStealingRuled event)
 {
-    if (RunnerRecord* runner = findRunner(battingBox(), event.runner))
+    if (RunnerBoxRecord* runner = findRunner(battingBox(), event.runner))
         runner->mCaughtStealing = true;
 }
 
@@ -417,7 +417,7 @@ void GameStateStatistics::onSubstitutionMade(SubstitutionMade event)
             plateAppearance->mBatter = incoming;
         break;
     case SubstitutionRole::Baserunner:
-        if (const RunnerRecord* outgoing = findRunner(box, event.change.outgoing)) {
+        if (const RunnerBoxRecord* outgoing = findRunner(box, event.change.outgoing)) {
             const PlayerKey responsible = outgoing->mResponsiblePitcher;
             box.mRunners.push_back({incoming, responsible});
         }
@@ -450,7 +450,7 @@ void GameStateStatistics::onPlayEndScheduled(PlayEndScheduled)
     play.mOuts = now.mOuts;
     play.mOutsThisPlay = now.mOutsThisPlay;
     play.mBuntContact = ball.mBuntContact;
-    play.mRunnerChangedBase = root->getBaserunners().hasRunnerChangedBase();
+    play.mRunnerChangedBase = root->getRunnerTable().hasRunnerChangedBase();
     creditSacrifice(*plateAppearance, play);
 }
 

@@ -1,5 +1,7 @@
 #include "game/players/PlayerStateTable.h"
 
+#include "game/players/Baserunning.h"
+#include "game/players/ExitingRunner.h"
 #include "game/players/Inactive.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/StandingFielder.h"
@@ -22,8 +24,8 @@ constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<PlayerTransition>,
     &make<StandingFielder>, // OnDeck
     &make<StandingFielder>, // Batting
-    &make<StandingFielder>, // Baserunning
-    &make<StandingFielder>, // ExitingRunner
+    &make<Baserunning>,
+    &make<ExitingRunner>,
     &make<StandingFielder>, // Pitching
     &make<StandingFielder>, // Catching
     &make<StandingFielder>, // IdleFielder

@@ -3,12 +3,10 @@
 // their defaults.
 #include <cstdint>
 
+#include "game/match/BaseId.h"
 #include "game/players/PlayerStateId.h"
 
 namespace Vornak::dov {
-
-// The four bases, and none.
-enum class BaseId : int32_t { First = 0, Second = 1, Third = 2, Home = 3, None = 4 };
 
 struct StateEntryParams {
     StateEntryParams() = default;

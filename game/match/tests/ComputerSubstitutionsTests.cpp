@@ -8,6 +8,7 @@
 #include "game/match/ComputerSubstitutions.h"
 #include "game/match/PlayerMotion.h"
 #include "game/match/Roster.h"
+#include "game/match/RunnerTable.h"
 #include "game/match/tests/GameStateFixture.h"
 
 using namespace Vornak;
@@ -108,8 +109,24 @@ protected:
     LineupEntry& awayEntry(uint32_t slot) { return away().mLineup.getEntries()[slot]; }
     LineupEntry& homeEntry(uint32_t slot) { return home().mLineup.getEntries()[slot]; }
 
-    // The batting side's runners' entries, in the runner table's order.
-    bool decidePinchRunner(GameStateRoot& root) { return dov::decidePinchRunner(root, mRunners); }
+    // The batting side's runners go into the runner table in its order (a null entry stands for a
+    // runner who is not on the batting side's line-up); the decision reads them from there.
+    bool decidePinchRunner(GameStateRoot& root)
+    {
+        RunnerTable& table = root.getRunnerTable();
+        RunnerRecord gone;
+        while (table.getCount() > 0)
+            table.removeAt(0, gone);
+        for (uint32_t i = uint32_t(mRunners.size()); i-- > 0;)
+            table.insertAt(0, lineFor(mRunners[i]));
+        return dov::decidePinchRunner(root);
+    }
+    static RunnerRecord lineFor(const LineupEntry* entry)
+    {
+        RunnerRecord line;
+        line.key = entry ? entry->getKey() : PlayerKey{0, -1, false};
+        return line;
+    }
 
     SubstitutionLog mLog;
     std::vector<LineupEntry*> mRunners;

@@ -3,10 +3,10 @@
 #include "engine/testsupport/CapturingSink.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/GameStateBall.h"
-#include "game/match/GameStateBaserunners.h"
 #include "game/match/GameStateControls.h"
 #include "game/match/GameStateDefense.h"
 #include "game/match/GameStateTime.h"
+#include "game/match/RunnerTable.h"
 #include "game/match/tests/GameStateFixture.h"
 
 using namespace Vornak;
@@ -138,11 +138,11 @@ TEST_F(GameStateTest, APlayAfterThePitchMarksTheClockAndCountsPitchesRunOn)
     deliver();
     EXPECT_TRUE(situation().mPlayAfterPitch);
     EXPECT_FLOAT_EQ(root.getTime().mPlayAfterPitchTime_s, 0.5f);
-    EXPECT_EQ(root.getBaserunners().mPitchesRunOn, 0u);
+    EXPECT_EQ(root.getRunnerTable().mStealAttempts, 0u);
     situation().mRunnersGoing = true;
     situation().playAfterPitch(false, true);
     deliver();
-    EXPECT_EQ(root.getBaserunners().mPitchesRunOn, 1u);
+    EXPECT_EQ(root.getRunnerTable().mStealAttempts, 1u);
     EXPECT_EQ(mLog.mPosts, (CallLog{"PlayAfterPitch 1 0", "PlayAfterPitch 0 1"}));
 }
 
@@ -187,30 +187,6 @@ TEST_F(GameStateTest, TheGameIsOverInTheLastInningsOnlyWhenTheHomeTeamCannotOrNe
     situation().mHomeRuns = 1;
     situation().mAwayRuns = 0;
     EXPECT_TRUE(situation().isGameOver());
-}
-
-TEST(GameStateBaserunners, OccupiedBasesAndChangedBasesComeFromTheRunnersBases)
-{
-    const struct {
-        std::vector<BaserunnerEntry> runners;
-        std::array<bool, 3> occupied;
-        bool changed;
-    } cases[] = {
-        {{}, {false, false, false}, false},
-        {{{{}, nullptr, 0, 0}, {{}, nullptr, 2, 2}}, {true, false, true}, false},
-        {{{{}, nullptr, 0, 1}}, {false, true, false}, true},
-        // Home and beyond occupy nothing; a runner who scored changed base, one without a start
-        // base did not.
-        {{{{}, nullptr, 2, 3}, {{}, nullptr, kNoBase, 0}}, {true, false, false}, true},
-        {{{{}, nullptr, kNoBase, 1}, {{}, nullptr, 1, 7}}, {false, true, false}, false},
-    };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        GameStateBaserunners list;
-        list.mRunners = cases[i].runners;
-        EXPECT_EQ(list.getOccupiedBases(), cases[i].occupied);
-        EXPECT_EQ(list.hasRunnerChangedBase(), cases[i].changed);
-    }
 }
 
 UserSlot user(uint32_t id, uint32_t ego = 15) { return {id, {ego, ego, ego, ego}}; }
