@@ -1,6 +1,8 @@
 #include "game/players/PlayerStateTable.h"
 
+#include "game/players/Batting.h"
 #include "game/players/Inactive.h"
+#include "game/players/OnDeck.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/StandingFielder.h"
 
@@ -20,8 +22,8 @@ std::unique_ptr<PlayerState> make()
 constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<Inactive>,
     &make<PlayerTransition>,
-    &make<StandingFielder>, // OnDeck
-    &make<StandingFielder>, // Batting
+    &make<OnDeck>,
+    &make<Batting>,
     &make<StandingFielder>, // Baserunning
     &make<StandingFielder>, // ExitingRunner
     &make<StandingFielder>, // Pitching
