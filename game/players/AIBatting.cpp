@@ -72,6 +72,7 @@ void AIBatting::initialise()
     component.subscribe(&AIBatting::onOverrideBattingAI, this);
     component.subscribe(&AIBatting::onAISubstitution, this);
     fillPitchMemory(mPitchMemory, getGlobalRandomState());
+    mForced.reserve(2);
     mReadDifficulty = 1.0f;
 }
 
@@ -80,6 +81,8 @@ void AIBatting::deactivate()
     if (mPlayStartingConnection)
         mPlayStartingConnection->resume();
 }
+
+void AIBatting::release() { mPlayStartingConnection.reset(); }
 
 Batting* AIBatting::batter() const
 {
@@ -179,7 +182,7 @@ void AIBatting::onPitchPredictionAvailable(PitchPredictionAvailable event)
 
     if (!mForced.empty()) {
         const ForcedPitch forced = mForced.front();
-        mForced.pop_front();
+        mForced.erase(mForced.begin());
         mDecision = forced.mDecision;
         mSwingDelay_s = forced.mSwingDelay_s;
         mAim = pitch.mLocation + forced.mAimOffset;

@@ -4,7 +4,7 @@
 // as the pitch starts and counts down to the swing; at a play's start it calls the steals and the
 // squeeze. It acts only through the current batter's batting state and the match's records.
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 #include "base/Connection.h"
 #include "engine/core/maths/Vectormath.h"
@@ -24,6 +24,7 @@ public:
     void initialise() override;
     // PlayStarting keeps coming while the controller is switched off.
     void deactivate() override;
+    void release() override;
 
     AIDecision decision() const { return mDecision; }
     const Vectormath::Scalar::Aos::Vector2& aim() const { return mAim; }
@@ -51,7 +52,7 @@ private:
         float mSwingDelay_s;
         Vectormath::Scalar::Aos::Vector2 mAimOffset;
     };
-    std::deque<ForcedPitch> mForced;
+    std::vector<ForcedPitch> mForced;
     float mReadDifficulty = 1.0f;
     Vectormath::Scalar::Aos::Vector2 mAim{0.0f, 0.0f};
     AIDecision mDecision = AIDecision::Take;

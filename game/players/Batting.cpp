@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/GlobalRandomState.h"
+#include "events/GameEventCodes.h"
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/BTMixNode.h"
@@ -393,8 +394,8 @@ void Batting::ruleHitByPitch(float)
 
 void Batting::onCinematicStarting(CinematicStarting event)
 {
-    const int32_t kind = event.kind;
-    if (kind < 3 || kind > 6) {
+    const auto kind = CinematicKind(event.kind);
+    if (kind < CinematicKind::StrikeoutSwinging || kind > CinematicKind::HitByPitch) {
         setPhase(BatterPhase::AtBatOver);
         return;
     }
@@ -402,14 +403,14 @@ void Batting::onCinematicStarting(CinematicStarting event)
     PlayerStateMachineData* data = mPlayer->animation();
     // No face record yet: every batter reacts with the first disposition.
     constexpr int32_t kDisposition = 0;
-    if (kind <= 4) {
+    if (kind == CinematicKind::StrikeoutSwinging || kind == CinematicKind::StrikeoutLooking) {
         const bool sideFlag = root && root->getTeams().mBattingHandFlag;
         const bool variant = !batsLeft() != sideFlag;
         if (data) {
             switchTo(data->topStates, AnimationId::kBatter);
             setRate(data->batter, 1.0f);
         }
-        if (kind == 4) {
+        if (kind == CinematicKind::StrikeoutLooking) {
             if (data) {
                 switchTo(data->batter, AnimationId::kStrikeoutLooking);
                 switchTo(data->strikeoutLooking, strikeoutLookingClip(kDisposition, variant));
@@ -438,9 +439,10 @@ void Batting::onCinematicStarting(CinematicStarting event)
 
 void Batting::onCinematicEnding(CinematicEnding event)
 {
-    if (event.kind == 3 || event.kind == 4)
+    const auto kind = CinematicKind(event.kind);
+    if (kind == CinematicKind::StrikeoutSwinging || kind == CinematicKind::StrikeoutLooking)
         leaveForDugout();
-    else if (event.kind == 6 && mKnockedDown)
+    else if (kind == CinematicKind::HitByPitch && mKnockedDown)
         leaveForBaserunning();
 }
 

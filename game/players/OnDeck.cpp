@@ -31,7 +31,7 @@ void OnDeck::enter(PlayerStateId, const StateEntryParams&)
 
 void OnDeck::onCinematicStarting(CinematicStarting event)
 {
-    if (event.kind != kAtBatIntro)
+    if (event.kind != int32_t(CinematicKind::NewBatter))
         return;
     BaseballPlayerSim& player = *mPlayer;
     // Batting is entered while he still stands in the circle; then he is placed in the box.

@@ -11,9 +11,6 @@ public:
     void enter(PlayerStateId previous, const StateEntryParams& params) override;
     void onCinematicStarting(CinematicStarting event) override;
     void onOutRuled(OutRuled event) override;
-
-    // The at-bat intro's cinematic kind.
-    static constexpr int32_t kAtBatIntro = 2;
 };
 
 } // namespace Vornak::dov

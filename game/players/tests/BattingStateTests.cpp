@@ -10,12 +10,15 @@
 #include <tuple>
 
 #include "base/GlobalRandomState.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/physics/PPhysicsInterface.h"
 #include "game/SimulationComponent.h"
 #include "game/match/BallLaunch.h"
 #include "game/match/FieldSpotTable.h"
 #include "game/match/GameStateControls.h"
 #include "game/match/GameStateTime.h"
 #include "game/match/MatchEntities.h"
+#include "game/match/MatchPhysics.h"
 #include "game/match/PitchPrediction.h"
 #include "game/match/Strikezone.h"
 #include "game/players/AIBatting.h"
@@ -45,6 +48,28 @@ float groundDistance(const BaseballPlayerSim& player, int32_t spot)
 
 class BattingStateTest : public PlayerMatchWorld {
 public:
+    // Pitches fly in physics: the suite runs the physics interface, and the ball and its flight
+    // path get their bodies once the match's materials are published.
+    static void SetUpTestSuite()
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
+        physics.m_initialised = true;
+    }
+    static void TearDownTestSuite()
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        physics.terminate();
+        physics.m_initialised = false;
+    }
+    void SetUp() override
+    {
+        PlayerMatchWorld::SetUp();
+        ASSERT_EQ(createPhysicsMaterials(mMaterials), Plinth::PE_OK);
+        ASSERT_EQ(mFlightPath->createBody(), Plinth::PE_OK);
+        ASSERT_EQ(mBall->createBody(), Plinth::PE_OK);
+    }
+
     // The away side bats in the top half; its lead-off man bats right.
     BaseballPlayerSim& hitter() const { return batter(kAway, 1); }
     Batting& batting() const { return static_cast<Batting&>(hitter().state(PlayerStateId::Batting)); }
@@ -86,8 +111,9 @@ public:
     // Frames until the play clock reaches `time_s` (to within half a frame).
     void advanceTo(float time_s)
     {
-        while (now() < time_s - kFrame_s * 0.5f)
+        for (uint32_t frame = 0; frame < 600 && now() < time_s - kFrame_s * 0.5f; ++frame)
             advance(1);
+        EXPECT_GE(now(), time_s - kFrame_s);
     }
     // The swing start that meets the pitch at the plate.
     float perfectSwingStart() const { return mPitch.plateTime - Batting::kSwingToContact_s; }
@@ -98,6 +124,7 @@ public:
     }
 
     PitchPrediction mPitch;
+    Plinth::PCluster mMaterials;
 };
 
 TEST_F(BattingStateTest, OnDeckWaitsInTheCircleUntilTheAtBatIntro)
@@ -108,11 +135,11 @@ TEST_F(BattingStateTest, OnDeckWaitsInTheCircleUntilTheAtBatIntro)
     EXPECT_LT(groundDistance(next, 13), 0.05f);
 
     // Another cinematic and an out short of the third leave him there.
-    post(CinematicStarting(1, false));
+    post(CinematicStarting(int32_t(CinematicKind::HomeRun), false));
     post(OutRuled(hitter().key(), 2, 1, 0));
     EXPECT_EQ(stateOf(next), PlayerStateId::OnDeck);
 
-    post(CinematicStarting(OnDeck::kAtBatIntro, false));
+    post(CinematicStarting(int32_t(CinematicKind::NewBatter), false));
     ASSERT_EQ(stateOf(next), PlayerStateId::Batting);
     const int32_t box = static_cast<Offense&>(next.currentState()).battersBoxSpot();
     EXPECT_LT(groundDistance(next, box), 0.05f);
@@ -168,6 +195,7 @@ TEST_F(BattingStateTest, AnOnTimeSwingAtThePitchHitsIt)
     advanceTo(perfectSwingStart());
     aimAtThePitch();
     state.swing(1);
+    deliver();
     EXPECT_FALSE(state.noPitchSwing());
     EXPECT_LE(std::fabs(state.timingOffset()), 0.5f);
     EXPECT_EQ(logged("BatterSwung"), 1u);
@@ -358,12 +386,14 @@ TEST_F(BattingStateTest, SteppingOutAndBackIn)
     Batting& state = stepIntoBox();
     mLog.take();
     state.stepOut(false);
+    deliver();
     EXPECT_EQ(phase(), BatterPhase::SteppedOut);
     EXPECT_EQ(logged("BatterSteppedOut"), 1u);
     // Out of the box there is no swing.
     state.beginLoad();
     EXPECT_EQ(phase(), BatterPhase::SteppedOut);
     state.stepIn();
+    deliver();
     EXPECT_EQ(phase(), BatterPhase::SteppingIn);
     EXPECT_EQ(logged("BatterSteppedIn"), 1u);
     advance(10);
@@ -378,6 +408,7 @@ TEST_F(BattingStateTest, SteppingOutAndBackIn)
     mLog.take();
     controls().mStepOut = true;
     state.onPlayStarting(PlayStarting());
+    deliver();
     EXPECT_EQ(phase(), BatterPhase::SteppedOut);
     EXPECT_FALSE(controls().mStepOut);
     EXPECT_EQ(logged("BatterSteppedIn"), 0u);
@@ -406,7 +437,7 @@ TEST_F(BattingStateTest, OutcomesTakeTheBatterOutOfTheBox)
          PlayerStateId::PlayerTransition},
         {"strikeout kind 0", [](BattingStateTest& t) { t.post(StrikeoutRuled(0)); }, 0, PlayerStateId::Batting},
         {"fair ball", [](BattingStateTest& t) { t.post(FairBallRuled()); }, 0, PlayerStateId::Baserunning},
-        {"strikeout cinematic", [](BattingStateTest& t) { t.post(CinematicEnding(4, false)); }, 0,
+        {"strikeout cinematic", [](BattingStateTest& t) { t.post(CinematicEnding(int32_t(CinematicKind::StrikeoutLooking), false)); }, 0,
          PlayerStateId::PlayerTransition},
         {"walk after the pitch", [](BattingStateTest& t) { t.post(PlayAfterPitch(false, true)); }, 35,
          PlayerStateId::Baserunning},
@@ -536,8 +567,12 @@ TEST_F(AIBattingTest, TheCountdownCarriesOutTheDecisionAtTheAim)
             advance(1);
         EXPECT_FALSE(controller.isCountingDown());
         EXPECT_NEAR(float(frames) * kFrame_s, controller.swingDelay(), 2.0f * kFrame_s);
-        EXPECT_NEAR(controls().mSwingTarget[0], controller.aim().getX(), 1e-5f);
-        EXPECT_NEAR(controls().mSwingTarget[1], controller.aim().getY(), 1e-5f);
+        // The target has glided from the zone's centre to within a frame of the aim.
+        const float lastStep = (kFrame_s + 0.0001f) / controller.swingDelay();
+        const float glide = 1.0f - 3.0f * lastStep * lastStep;
+        const Vector2 target(controls().mSwingTarget[0], controls().mSwingTarget[1]);
+        EXPECT_LE(length(target), length(controller.aim()) + 1e-5f);
+        EXPECT_GE(length(target), length(controller.aim()) * glide - 1e-5f);
         if (decision == AIDecision::Swing) {
             EXPECT_EQ(phase(), BatterPhase::Swung);
             swung = true;
