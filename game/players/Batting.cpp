@@ -7,6 +7,7 @@
 #include "events/GameEventCodes.h"
 #include "game/animation/BTAnimationNode.h"
 #include "game/animation/BTFSMNode.h"
+#include "game/animation/BTIKNode.h"
 #include "game/animation/BTMixNode.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
@@ -188,7 +189,18 @@ void Batting::setPhase(BatterPhase phase)
         record->mBatterPhase = phase;
 }
 
-void Batting::attachBat() { mPlayer->attachBatToHand(batsLeft()); }
+void Batting::attachBat()
+{
+    const bool left = batsLeft();
+    mPlayer->attachBatToHand(left);
+    // The swing's and the bunts' IK targets are authored for a left-handed batter.
+    if (PlayerStateMachineData* data = mPlayer->animation()) {
+        for (Animation::BTIKNode* ik : data->ikNodes) {
+            if (ik)
+                ik->setScale(left ? 1.0f : -1.0f, 1.0f, 1.0f);
+        }
+    }
+}
 
 void Batting::disconnectUpdates()
 {
@@ -674,10 +686,23 @@ void Batting::evaluateContact(float)
     if (!root || isLocked() || phase() != BatterPhase::Swung)
         return;
     setPhase(BatterPhase::ContactEvaluated);
-    const Ball* ball = root->getBall().mBall;
-    if (!ball || ball->getStateNumber() != Ball::kPitched || root->getBall().handlingFielder != 0)
+    if (!isPitchLive(*root))
         return;
-    const GameStateControls& record = root->getControls();
+    BattedBall batted;
+    if (evaluateSwingContact(contactInput(*root), getGlobalRandomState(), batted) != ContactResult::Hit)
+        return;
+    launchBall(batted, false);
+}
+
+bool Batting::isPitchLive(const GameStateRoot& root)
+{
+    const Ball* ball = root.getBall().mBall;
+    return ball && ball->getStateNumber() == Ball::kPitched && root.getBall().handlingFielder == 0;
+}
+
+SwingContactInput Batting::contactInput(const GameStateRoot& root) const
+{
+    const GameStateControls& record = root.getControls();
     SwingContactInput input;
     input.mPlateX = mPitch.plateX;
     input.mPlateY = mPitch.plateY;
@@ -687,11 +712,8 @@ void Batting::evaluateContact(float)
     input.mExitSpeedBonus = mExitSpeedBonus;
     input.mTimingOffset = mTimingOffset;
     input.mSwingQuality = record.mSwingQuality;
-    input.mBatsLeft = root->getTeams().mBattingHandFlag;
-    BattedBall batted;
-    if (evaluateSwingContact(input, getGlobalRandomState(), batted) != ContactResult::Hit)
-        return;
-    launchBall(batted, false);
+    input.mBatsLeft = root.getTeams().mBattingHandFlag;
+    return input;
 }
 
 void Batting::launchBall(const BattedBall& batted, bool bunt)
@@ -820,20 +842,12 @@ void Batting::pullBackBunt()
 void Batting::evaluateBuntContact()
 {
     GameStateRoot* root = getGameStateRoot();
-    const Ball* ball = root ? root->getBall().mBall : nullptr;
-    if (!ball || ball->getStateNumber() != Ball::kPitched || root->getBall().handlingFielder != 0)
+    if (!root || !isPitchLive(*root))
         return;
-    const GameStateControls& record = root->getControls();
-    SwingContactInput input;
-    input.mPlateX = mPitch.plateX;
-    input.mPlateY = mPitch.plateY;
-    input.mTargetX = record.mSwingTarget[0];
-    input.mTargetY = record.mSwingTarget[1];
-    input.mContactZoneScale = mContactZoneScale;
     BattedBall batted;
     PlayerStateMachineData* data = mPlayer->animation();
     BTFSMNode* bunt = data ? data->bunt : nullptr;
-    if (!dov::evaluateBuntContact(input, getGlobalRandomState(), batted)) {
+    if (!dov::evaluateBuntContact(contactInput(*root), getGlobalRandomState(), batted)) {
         setPhase(BatterPhase::BuntMissed);
         crossfade(bunt, AnimationId::kBuntMissMix, 0.03f);
         return;

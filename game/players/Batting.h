@@ -13,7 +13,9 @@
 namespace Vornak::dov {
 
 class GameStateControls;
+class GameStateRoot;
 struct BattedBall;
+struct SwingContactInput;
 
 class Batting : public Offense {
 public:
@@ -88,6 +90,10 @@ private:
     void disconnectUpdates();
     // The ball's distance before the plate plane along the pitch's travel; negative past it.
     float ballBeforePlate(const Vectormath::Scalar::Aos::Vector3& ball) const;
+    // The pitch is in flight and nobody has claimed it: contact is still possible.
+    static bool isPitchLive(const GameStateRoot& root);
+    // The pitch, the aim and this at-bat's swing as the contact model takes them.
+    SwingContactInput contactInput(const GameStateRoot& root) const;
     // The ball leaves the bat: launched, claimed, BallHit posted, its flight predicted.
     void launchBall(const BattedBall& batted, bool bunt);
     void setPhase(BatterPhase phase);
