@@ -610,5 +610,25 @@ TEST_F(AIBattingTest, AnOverrideDecidesThePitchWithoutTimingAimOrBuntDraws)
     EXPECT_EQ(getGlobalRandomState().mCounter, before + 3);
 }
 
+TEST_F(AIBattingTest, APitchStartStartsThePowerLoadOnlyFromTheStance)
+{
+    makeController();
+    for (const bool steppedOut : {false, true}) {
+        SCOPED_TRACE(steppedOut);
+        Batting& state = stepIntoBox();
+        if (steppedOut)
+            state.stepOut(true);
+        post(PitchStarted(0.5f));
+        bool loaded = false;
+        for (uint32_t frame = 0; frame < 90 && !loaded; ++frame) {
+            advance(1);
+            loaded = phase() == BatterPhase::Loading;
+        }
+        EXPECT_EQ(loaded, !steppedOut);
+        post(PlayEnding());
+        hitter().changeState(PlayerStateId::Inactive);
+    }
+}
+
 } // namespace
 } // namespace Vornak::dov
