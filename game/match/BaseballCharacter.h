@@ -63,6 +63,11 @@ public:
     // A sound effect of the application's bank, not positioned.
     virtual void playSound(uint32_t /*index*/) {}
     virtual void playSoundAt(uint32_t /*index*/, const Vector3& /*position*/) {}
+    // A positioned sound effect with one event parameter set first.
+    virtual void playParameterSoundAt(uint32_t /*index*/, const Vector3& /*position*/, const char* /*parameter*/,
+                                      float /*value*/)
+    {
+    }
     // A voice line with one event parameter set first.
     virtual void playVoiceAt(uint32_t /*index*/, const Vector3& /*position*/, const char* /*parameter*/,
                              float /*value*/)

@@ -26,6 +26,13 @@ void GameStateControls::reset()
     mStepOut = false;
     mSwingAllowed = true;
     mAimPoint[0] = mAimPoint[1] = 0.0f;
+    mSwingTarget[0] = mSwingTarget[1] = 0.0f;
+    mBatterPhase = BatterPhase::Ready;
+    mSwingQuality = 0.0f;
+    mTimingCategory = TimingCategory::OnTime;
+    mAnticipation = 0;
+    mPitchDirection[0] = mPitchDirection[1] = 0.0f;
+    mAimAccuracy = -1.0f;
     mPitchResultCode = 0;
     mSwingWords[0] = mSwingWords[1] = 0;
     mSwingKind = 0;

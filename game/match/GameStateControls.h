@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "events/GameEvents.h"
+#include "game/match/BatterPhase.h"
 
 namespace Vornak::dov {
 
@@ -32,12 +33,28 @@ public:
 
     void reset();
 
+    // A human held his step-out button as the play started: the batter begins it stepped out.
     bool mStepOut = false;
     bool mSwingAllowed = true;
     float mAimPoint[2] = {};
+    // The batter's swing target in the strike zone's frame (across, up), metres.
+    float mSwingTarget[2] = {};
+    BatterPhase mBatterPhase = BatterPhase::Ready;
+    // How well the swing was made, 0..1: the power load's meter or the contact swing's draw.
+    float mSwingQuality = 0.0f;
+    // The last swing's timing as a human is shown it.
+    TimingCategory mTimingCategory = TimingCategory::OnTime;
+    // What the computer batter made of the pitch: 0 nothing shown, 1 fooled, 2 read the location,
+    // 3 read the pitch type.
+    int32_t mAnticipation = 0;
+    // The pitch's type as a direction of length 0..1, and the accuracy of its aim (negative when
+    // no aim was measured): what the computer batter reads a pitch by.
+    float mPitchDirection[2] = {};
+    float mAimAccuracy = -1.0f;
     // 4, 9 and 14 are swinging strikes, 13 a bunt that made contact, 14 also a missed bunt.
     int32_t mPitchResultCode = 0;
     uint32_t mSwingWords[2] = {};
+    // 0 the computer's swing, 1 a contact swing, 2 a power swing.
     uint32_t mSwingKind = 0;
     PitchingInput mPitchingInput;
     uint32_t mBattingControl = 0;

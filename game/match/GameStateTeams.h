@@ -11,6 +11,7 @@
 
 namespace Vornak::dov {
 
+class Batting;
 class GameStateRoot;
 struct LineupEntry;
 
@@ -65,6 +66,9 @@ public:
     // Written and read by the players' defense and offense states.
     void* mDefenseState = nullptr;
     void* mOffenseState = nullptr;
+    // The batting state of the batter in the box, which the batting controllers drive; null when
+    // nobody bats.
+    Batting* mCurrentBatting = nullptr;
     bool mPlayStarted = false;
     // Raised while one player takes over another's state.
     bool mSubstitutionInProgress = false;

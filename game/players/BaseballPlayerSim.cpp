@@ -260,6 +260,13 @@ void BaseballPlayerSim::scheduleMojoReport(float delay_s)
     getOwner()->connectOnce(delay_s, &BaseballPlayerSim::onMojoReportDue, this, true);
 }
 
+void BaseballPlayerSim::scheduleBatRelease(float delay_s)
+{
+    getOwner()->connectOnce(delay_s, &BaseballPlayerSim::onBatReleaseDue, this, true);
+}
+
+void BaseballPlayerSim::onBatReleaseDue(float) { releaseBat(); }
+
 void BaseballPlayerSim::onMojoReportDue(float)
 {
     if (!mMojoChanged)

@@ -137,6 +137,8 @@ public:
     void refreshMotionParameters();
     // Reports a pending mojo change after the delay.
     void scheduleMojoReport(float delay_s);
+    // The bat leaves his hands after the delay (a thrown bat, a batter heading for first).
+    void scheduleBatRelease(float delay_s);
     // Adds to the player's mojo, kept within 0..1, and marks the change for the next report.
     void addMojo(float delta);
     bool isMojoChanged() const { return mMojoChanged; }
@@ -186,6 +188,7 @@ private:
     void connectEvents();
     void onFrame(float timeStep_s);
     void onMojoReportDue(float elapsed_s);
+    void onBatReleaseDue(float elapsed_s);
     // The role code of the state he took over in a substitution.
     SubstitutionRole substitutionRole() const;
 

@@ -33,6 +33,8 @@ constexpr float kAlternateCelebrationChance = 0.3f;
 constexpr int32_t kBoxSpotBattingRight = 10;
 constexpr int32_t kBoxSpotBattingLeft = 11;
 constexpr float kLookBack_m = 5.0f;
+// The near ends of the two dugouts, home side first.
+constexpr int32_t kDugoutEndSpots[2] = {14, 16};
 
 } // namespace
 
@@ -75,6 +77,15 @@ void Offense::walkToBattersBox()
     StateEntryParams walk;
     walk.nextState = PlayerStateId::Batting;
     walk.toSpot = battersBoxSpot();
+    mPlayer->changeState(PlayerStateId::PlayerTransition, walk);
+}
+
+void Offense::walkToDugout(float speed)
+{
+    StateEntryParams walk;
+    walk.nextState = PlayerStateId::Inactive;
+    walk.toSpot = kDugoutEndSpots[mPlayer->side()];
+    walk.speed = speed;
     mPlayer->changeState(PlayerStateId::PlayerTransition, walk);
 }
 

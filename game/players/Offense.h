@@ -20,6 +20,9 @@ public:
     void prepareBatterLook();
     // Walks from where the player stands to his box, to bat when the walk ends.
     void walkToBattersBox();
+    // Walks from where he stands to the near end of his side's dugout, and sits down there; a
+    // speed of 0 walks at the transition's default.
+    void walkToDugout(float speed);
     // The runner has reached home: the run is ruled, and he leaves the field as its scorer.
     void scoreRun();
     // The celebration pose at the plate for the camera angle `angle` of a home run's cinematic.

@@ -3,6 +3,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "game/match/MatchEntities.h"
+#include "game/players/AIBatting.h"
 #include "game/players/BaseballPlayerSim.h"
 
 namespace Vornak::dov {
@@ -14,6 +15,7 @@ using Plinth::registration;
 constexpr Plinth::PClassRegistration PlayerClasses[] = {
     registration<BaseballPlayerBase>,
     registration<BaseballPlayerSim>,
+    registration<AIBatting>,
 };
 
 void setUpPlayer(Game::SimulationLogic& player, LineupEntry& entry, GameStateTeamRecord& team)

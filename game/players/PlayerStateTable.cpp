@@ -1,8 +1,10 @@
 #include "game/players/PlayerStateTable.h"
 
 #include "game/players/Baserunning.h"
+#include "game/players/Batting.h"
 #include "game/players/ExitingRunner.h"
 #include "game/players/Inactive.h"
+#include "game/players/OnDeck.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/StandingFielder.h"
 
@@ -22,8 +24,8 @@ std::unique_ptr<PlayerState> make()
 constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<Inactive>,
     &make<PlayerTransition>,
-    &make<StandingFielder>, // OnDeck
-    &make<StandingFielder>, // Batting
+    &make<OnDeck>,
+    &make<Batting>,
     &make<Baserunning>,
     &make<ExitingRunner>,
     &make<StandingFielder>, // Pitching
