@@ -24,15 +24,20 @@ void Controller::initialise()
     component.subscribe(&Controller::onCinematicStarting, this);
 }
 
-void Controller::onPlayEnding(PlayEnding) { deactivateEntity(); }
+void Controller::onPlayEnding(PlayEnding) { setEntityActive(false); }
 
-void Controller::onCinematicStarting(CinematicStarting) { deactivateEntity(); }
+void Controller::onCinematicStarting(CinematicStarting) { setEntityActive(false); }
 
-void Controller::deactivateEntity()
+void Controller::setEntityActive(bool active)
 {
     const Plinth::PEntity* entity = getOwner()->getEntity();
-    if (Game::ActivateableComponent* activateable = entity ? Game::findComponent<Game::ActivateableComponent>(*entity)
-                                                           : nullptr)
+    Game::ActivateableComponent* activateable =
+        entity ? Game::findComponent<Game::ActivateableComponent>(*entity) : nullptr;
+    if (!activateable)
+        return;
+    if (active)
+        activateable->activate();
+    else
         activateable->deactivate();
 }
 

@@ -30,10 +30,13 @@ public:
     // ring is empty. `sensitivity_pct` is the user's mouse sensitivity option (default 50).
     Vectormath::Scalar::Aos::Vector2 smoothPointerDelta(float dx, float dy, int32_t sensitivity_pct);
 
+protected:
+    // Switches the activateable component of the controller's own entity; nothing without one.
+    void setEntityActive(bool active);
+
 private:
     void onPlayEnding(PlayEnding event);
     void onCinematicStarting(CinematicStarting event);
-    void deactivateEntity();
 
     std::vector<Vectormath::Scalar::Aos::Vector2> mPointerHistory;
     uint32_t mPointerWriteIndex = 0;

@@ -14,6 +14,15 @@ namespace Vornak::dov {
 class GameStateRoot;
 struct LineupEntry;
 
+// The pitcher on the mound as the pitching controllers see him: they ask him to pitch.
+class PitchStarter {
+public:
+    virtual void startPitch() = 0;
+
+protected:
+    ~PitchStarter() = default;
+};
+
 struct GameStateTeamRecord {
     // A user plays the side; false for the computer's side or none.
     bool hasUser() const { return mTeam && mTeam->hasUser(); }
@@ -65,7 +74,10 @@ public:
     // Written and read by the players' defense and offense states.
     void* mDefenseState = nullptr;
     void* mOffenseState = nullptr;
+    // Set at every play's start and cleared as the pitch starts: no line-up change after that.
     bool mPlayStarted = false;
+    // The pitcher now on the mound; null until one takes it.
+    PitchStarter* mCurrentPitching = nullptr;
     // Raised while one player takes over another's state.
     bool mSubstitutionInProgress = false;
     // An in-game line-up change waiting for the next play; the line-up screen takes it.

@@ -1,6 +1,8 @@
 #include "game/players/PlayerStateTable.h"
 
+#include "game/players/Catching.h"
 #include "game/players/Inactive.h"
+#include "game/players/Pitching.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/StandingFielder.h"
 
@@ -24,8 +26,8 @@ constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<StandingFielder>, // Batting
     &make<StandingFielder>, // Baserunning
     &make<StandingFielder>, // ExitingRunner
-    &make<StandingFielder>, // Pitching
-    &make<StandingFielder>, // Catching
+    &make<Pitching>,
+    &make<Catching>,
     &make<StandingFielder>, // IdleFielder
     &make<StandingFielder>, // TrackingBall
     &make<StandingFielder>, // ChasingBall

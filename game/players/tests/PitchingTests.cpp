@@ -1,0 +1,440 @@
+// The pitcher and the catcher in a match world: the computer's pitch from its start to the catch,
+// the routine with runners on, the delivery's timing, the release, the prediction, fatigue and
+// mojo, and the catcher's catch or block at the predicted time.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "base/GlobalRandomState.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/physics/PPhysicsInterface.h"
+#include "engine/physics/PPhysicsMaterial.h"
+#include "game/match/AIPitching.h"
+#include "game/match/Ball.h"
+#include "game/match/BallFlightPath.h"
+#include "game/match/GameStateBall.h"
+#include "game/match/GameStateControls.h"
+#include "game/match/GameStateSituation.h"
+#include "game/match/GameStateTeams.h"
+#include "game/match/GameStateTime.h"
+#include "game/match/MatchEntities.h"
+#include "game/match/MatchPhysics.h"
+#include "game/match/PitchPrediction.h"
+#include "game/players/Catching.h"
+#include "game/players/Pitching.h"
+#include "game/players/testsupport/PlayerMatchWorld.h"
+#include "game/season/Lineup.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Testing::PlayerMatchWorld;
+using Vectormath::Scalar::Aos::Vector3;
+
+// The home team fields in the top half.
+constexpr uint32_t kFielding = 0;
+
+float hashFloat(uint32_t counter) { return float(double(counterHash(counter)) / 4294967295.0); }
+
+// A timed step set during a frame starts counting at the next one and fires in the frame that
+// passes its time: never early, at most two frames late.
+void expectTimedStep(float elapsed_s, float delay_s)
+{
+    EXPECT_GE(elapsed_s, delay_s - 1e-4f);
+    EXPECT_LE(elapsed_s, delay_s + 2.0f * PlayerMatchWorld::kFrame_s);
+}
+
+WordPair wordsOf(float x, float y) { return {std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y)}; }
+
+// The pitch's events as they are delivered, each with its frame.
+struct PitchEvents {
+    template <typename E>
+    struct At {
+        uint32_t frame;
+        E event;
+        // The play clock, which runs on game time as the timers do.
+        float time = getGameStateRoot()->getTime().mPlayTime_s;
+    };
+
+    void listenAt(Game::SimulationComponent& component, const uint32_t& frame)
+    {
+        mFrame = &frame;
+        component.subscribe(&PitchEvents::onPitchStarted, this);
+        component.subscribe(&PitchEvents::onBallPitched, this);
+        component.subscribe(&PitchEvents::onPrediction, this);
+        component.subscribe(&PitchEvents::onFielded, this);
+        component.subscribe(&PitchEvents::onBlocked, this);
+    }
+    void onPitchStarted(PitchStarted e) { started.push_back({*mFrame, e}); }
+    void onBallPitched(BallPitched e) { pitched.push_back({*mFrame, e}); }
+    void onPrediction(PitchPredictionAvailable e)
+    {
+        predicted.push_back({*mFrame, e});
+        // What the path says as the event arrives: it must be the finished prediction.
+        const GameStateRoot& root = *getGameStateRoot();
+        PitchPrediction fresh;
+        predictPitch(fresh, *root.getBall().mFlightPath, root.getTime().mPitchReleaseTime_s);
+        predictionMatchesPath = e.prediction && e.prediction->valid && e.prediction->plateX == fresh.plateX &&
+                                e.prediction->plateY == fresh.plateY &&
+                                e.prediction->catcherTime == fresh.catcherTime;
+    }
+    void onFielded(BallFielded e) { fielded.push_back({*mFrame, e}); }
+    void clear()
+    {
+        started.clear();
+        pitched.clear();
+        predicted.clear();
+        fielded.clear();
+        blocked.clear();
+    }
+    void onBlocked(CatcherBlockedPitch e) { blocked.push_back({*mFrame, e}); }
+
+    const uint32_t* mFrame = nullptr;
+    std::vector<At<PitchStarted>> started;
+    std::vector<At<BallPitched>> pitched;
+    std::vector<At<PitchPredictionAvailable>> predicted;
+    std::vector<At<BallFielded>> fielded;
+    std::vector<At<CatcherBlockedPitch>> blocked;
+    bool predictionMatchesPath = false;
+};
+
+class PitchingTest : public PlayerMatchWorld {
+protected:
+    // The flight path predicts in a physics world of its own.
+    static void SetUpTestSuite()
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
+        physics.m_initialised = true;
+    }
+    static void TearDownTestSuite()
+    {
+        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
+        physics.terminate();
+        physics.m_initialised = false;
+    }
+    void SetUp() override
+    {
+        PlayerMatchWorld::SetUp();
+        // The path's ball body is made of the match's materials.
+        Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsMaterial>().registerClass();
+        ASSERT_EQ(createPhysicsMaterials(mMaterials), Plinth::PE_OK);
+        ASSERT_EQ(mFlightPath->createBody(), Plinth::PE_OK);
+        ASSERT_NE(mFlightPath->getBody().getBulletBody(), nullptr);
+        mComputer = static_cast<AIPitching*>(createLogicEntity(mFactory, *mWorld, "AIPitching"));
+        ASSERT_NE(mComputer, nullptr);
+        ASSERT_EQ(mRoot->getComponent().addChild(*mComputer->getOwner()), Plinth::PE_OK);
+        mEvents.listenAt(mRoot->getComponent(), mFrame);
+        pitcher().changeState(PlayerStateId::Pitching);
+        catcher().changeState(PlayerStateId::Catching);
+    }
+
+    BaseballPlayerSim& pitcher() const { return fielder(kFielding, 1); }
+    BaseballPlayerSim& catcher() const { return fielder(kFielding, 2); }
+    Pitching& pitching() const { return static_cast<Pitching&>(pitcher().state(PlayerStateId::Pitching)); }
+    PitchPhase phase() const { return mRoot->getControls().mPitchPhase; }
+
+    // A play with that many runners on, past the first pitch of the at-bat (no pitching change),
+    // the pitcher with those ratings.
+    void startPlay(uint32_t runners, float velocity = 1.0f, float junk = 0.0f)
+    {
+        GameStateSituation& situation = mRoot->getSituation();
+        situation.mRunnerCount = runners;
+        situation.mBalls = 1;
+        post(PlayStarting());
+        SkillSet& skills = pitcher().rosterEntry().mSkills.mCurrentSkills;
+        skills[uint32_t(Skill::Velocity)] = velocity;
+        skills[uint32_t(Skill::Junk)] = junk;
+    }
+    void frames(uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i) {
+            ++mFrame;
+            advance(1);
+        }
+    }
+    // Frames until the condition holds, at most `limit`.
+    template <class Condition>
+    bool framesUntil(Condition condition, uint32_t limit)
+    {
+        for (uint32_t i = 0; i < limit && !condition(); ++i)
+            frames(1);
+        return condition();
+    }
+    // The computer's pitch of a play, from the batter stepping in to the release.
+    void pitchOnce(uint32_t runners)
+    {
+        startPlay(runners);
+        post(BatterSteppedIn());
+        ASSERT_TRUE(framesUntil([this] { return !mEvents.pitched.empty(); }, 400));
+    }
+
+    Plinth::PCluster mMaterials;
+    AIPitching* mComputer = nullptr;
+    PitchEvents mEvents;
+    uint32_t mFrame = 0;
+};
+
+TEST_F(PitchingTest, AComputerPitchTakesTheDeliveryTimeAndLeavesAtTheLaunchSpeed)
+{
+    struct Case {
+        uint32_t runners;
+        float delivery;
+        bool fromWindUp;
+    };
+    for (const Case& c : {Case{0, 1.3343347f, true}, Case{1, 0.5281104f, false}}) {
+        SCOPED_TRACE(c.runners);
+        mEvents.clear();
+        resetGlobalRandomState(100);
+        // A neutral pitch at the zone's centre: speed (41 + 4.5) x 0.9, rising spin (150 - 20) x 0.9.
+        post(OverridePitchingAI(wordsOf(0.0f, 0.0f), wordsOf(0.0f, 0.0f)));
+        pitchOnce(c.runners);
+        EXPECT_EQ(pitching().isFromWindUp(), c.fromWindUp);
+        ASSERT_EQ(mEvents.started.size(), 1u);
+        EXPECT_EQ(mEvents.started[0].event.timeToRelease, c.delivery);
+        expectTimedStep(mEvents.pitched[0].time - mEvents.started[0].time, c.delivery);
+        EXPECT_EQ(phase(), PitchPhase::Released);
+        EXPECT_FALSE(pitcher().holdsBall());
+        EXPECT_EQ(mBall->getStateNumber(), Ball::kPitched);
+
+        const Vector3 velocity = mEvents.pitched[0].event.velocity.getXYZ();
+        EXPECT_NEAR(Vectormath::Scalar::Aos::length(velocity), 40.95f, 1e-3f);
+        const Vector3 spin = mBall->getBody().m_initialAngularVelocity;
+        const Vector3 along = velocity / 40.95f;
+        EXPECT_NEAR(spin.getX(), along.getY() * 117.0f, 1e-2f);
+        EXPECT_NEAR(spin.getY(), -along.getX() * 117.0f, 1e-2f);
+        EXPECT_EQ(spin.getZ(), 0.0f);
+
+        // The prediction follows the release at once, read from the finished path.
+        ASSERT_EQ(mEvents.predicted.size(), 1u);
+        EXPECT_EQ(mEvents.predicted[0].frame, mEvents.pitched[0].frame);
+        EXPECT_EQ(mEvents.predicted[0].event.prediction, &mRoot->getBall().mPitchPrediction);
+        EXPECT_TRUE(mEvents.predictionMatchesPath);
+        const PitchPrediction& prediction = *mEvents.predicted[0].event.prediction;
+        EXPECT_NEAR(prediction.releaseSpeed, 40.95f, 1e-2f);
+        EXPECT_GT(prediction.timeToPlate, 0.3f);
+        EXPECT_LT(prediction.timeToPlate, 0.6f);
+        // Aimed at the zone's centre, it crosses within the computer's control error of it.
+        EXPECT_LT(std::fabs(prediction.plateX), 1.2f);
+        EXPECT_LT(std::fabs(prediction.plateY), 1.2f);
+        post(PlayEnding());
+    }
+}
+
+TEST_F(PitchingTest, WithRunnersOnARequestBeforeTheSetIsThrownOnceHeIsSet)
+{
+    for (const uint32_t counter : {3u, 11u, 40u}) {
+        SCOPED_TRACE(counter);
+        mEvents.clear();
+        resetGlobalRandomState(counter);
+        startPlay(1);
+        EXPECT_EQ(phase(), PitchPhase::TakingSign);
+        pitching().startPitch();
+        EXPECT_TRUE(pitching().isPitchPending());
+        EXPECT_FALSE(mRoot->getTeams().mPlayStarted);
+        ASSERT_TRUE(framesUntil([this] { return phase() == PitchPhase::ComingSet; }, 60));
+        pitching().startPitch();
+        EXPECT_TRUE(mEvents.started.empty());
+        // The sign lasts 0.1, 0.433 or 0.767 s and coming set 0.667 s; then the pitch goes at once.
+        ASSERT_TRUE(framesUntil([this] { return !mEvents.started.empty(); }, 120));
+        EXPECT_EQ(mEvents.started.size(), 1u);
+        EXPECT_EQ(mEvents.started[0].event.timeToRelease, 0.5281104f);
+        EXPECT_EQ(phase(), PitchPhase::Delivering);
+        EXPECT_FALSE(pitching().isPitchPending());
+        post(PlayEnding());
+    }
+}
+
+TEST_F(PitchingTest, TheSameCounterThrowsTheSamePitchesAndAnotherOneOthers)
+{
+    struct Pitch {
+        std::vector<float> choice;
+        Vector3 velocity;
+    };
+    // Every run starts from the same pitcher: each pitch tires him, and that changes his ratings.
+    const SkillState rested = pitcher().rosterEntry().mSkills;
+    auto twoPitches = [this, &rested](uint32_t counter) {
+        pitcher().rosterEntry().mSkills = rested;
+        resetGlobalRandomState(counter);
+        std::vector<Pitch> pitches;
+        for (uint32_t play = 0; play < 2; ++play) {
+            mEvents.clear();
+            pitchOnce(play);
+            const GameStateControls& controls = mRoot->getControls();
+            const float delivery = mEvents.pitched[0].time - mEvents.started[0].time;
+            pitches.push_back({{controls.mPitchTarget[0], controls.mPitchTarget[1], controls.mPitchDirection[0],
+                                controls.mPitchDirection[1], delivery, float(getGlobalRandomState().mCounter)},
+                               mEvents.pitched[0].event.velocity.getXYZ()});
+            post(PlayEnding());
+        }
+        return pitches;
+    };
+    const std::vector<Pitch> first = twoPitches(500);
+    const std::vector<Pitch> again = twoPitches(500);
+    const std::vector<Pitch> other = twoPitches(900);
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(again[i].choice, first[i].choice) << i;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(again[i].velocity[axis], first[i].velocity[axis]) << i;
+        EXPECT_NE(other[i].choice, first[i].choice) << i;
+        EXPECT_GT(Vectormath::Scalar::Aos::length(other[i].velocity - first[i].velocity), 0.01f) << i;
+    }
+}
+
+TEST_F(PitchingTest, APitcherResetInTheDeliveryReleasesNothingAndKeepsTheBall)
+{
+    startPlay(0);
+    pitching().startPitch();
+    deliver();
+    ASSERT_EQ(mEvents.started.size(), 1u);
+    frames(40);
+    EXPECT_EQ(phase(), PitchPhase::Delivering);
+    pitcher().changeState(PlayerStateId::Pitching, {}, true);
+    frames(120);
+    EXPECT_TRUE(mEvents.pitched.empty());
+    EXPECT_TRUE(mEvents.predicted.empty());
+    EXPECT_TRUE(pitcher().holdsBall());
+    EXPECT_EQ(mBall->getStateNumber(), Ball::kHeld);
+    EXPECT_FALSE(pitching().hasPitchTrail());
+
+    // Leaving the mound altogether does the same, and he is no longer asked to pitch.
+    startPlay(0);
+    pitching().startPitch();
+    frames(40);
+    pitcher().changeState(PlayerStateId::Inactive);
+    EXPECT_EQ(mRoot->getTeams().mCurrentPitching, nullptr);
+    frames(120);
+    EXPECT_TRUE(mEvents.pitched.empty());
+    EXPECT_TRUE(pitcher().holdsBall());
+}
+
+TEST_F(PitchingTest, EveryPitchTiresThePitcherByHisRole)
+{
+    struct Case {
+        int32_t role;
+        float growth;
+    };
+    // Mojo 0.5: each rate times 1.4 - 0.4.
+    for (const Case& c : {Case{1, 0.01f}, Case{2, 0.02f}, Case{3, 0.03f}, Case{0, 0.0f}}) {
+        startPlay(0);
+        LineupEntry& entry = pitcher().rosterEntry();
+        entry.mSecondaryPositionID = c.role;
+        entry.mSkills.mCurrentSkills[uint32_t(Skill::Mojo)] = 0.5f;
+        entry.mSkills.mFatigue = 0.5f;
+        post(PitchStarted(1.0f));
+        EXPECT_NEAR(entry.mSkills.mFatigue, 0.5f + c.growth, 1e-6f) << c.role;
+        entry.mSkills.mFatigue = 0.995f;
+        post(PitchStarted(1.0f));
+        EXPECT_LE(entry.mSkills.mFatigue, 1.0f);
+    }
+}
+
+TEST_F(PitchingTest, StrikeoutsRaiseHisMojoAndWalksAndHitBattersLowerIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> ruling;
+        float low;
+        float width;
+    };
+    const Case cases[] = {
+        {"called strikeout", [this] { post(StrikeoutRuled(0)); }, 0.04f, 0.04f},
+        {"swinging strikeout", [this] { post(StrikeoutRuled(1)); }, 0.02f, 0.04f},
+        {"walk", [this] { post(BaseOnBallsRuled()); }, -0.06f, 0.04f},
+        {"hit batter", [this] { post(HitByPitchRuled()); }, -0.12f, 0.06f},
+    };
+    startPlay(0);
+    for (const Case& c : cases) {
+        pitcher().rosterEntry().mSkills.mCurrentSkills[uint32_t(Skill::Mojo)] = 0.5f;
+        resetGlobalRandomState(70);
+        c.ruling();
+        EXPECT_TRUE(pitcher().isMojoChanged()) << c.name;
+        EXPECT_NEAR(pitcher().getMojoDelta(), c.low + c.width * hashFloat(71), 1e-6f) << c.name;
+        EXPECT_EQ(getGlobalRandomState().mCounter, 71u) << c.name;
+    }
+}
+
+TEST_F(PitchingTest, TheCatcherReceivesThePitchAtThePredictedTime)
+{
+    resetGlobalRandomState(100);
+    post(OverridePitchingAI(wordsOf(0.0f, 0.0f), wordsOf(0.0f, 1.0f)));
+    pitchOnce(0);
+    const PitchPrediction prediction = *mEvents.predicted[0].event.prediction;
+    ASSERT_GT(prediction.catcherTime, 0.3f);
+    ASSERT_TRUE(framesUntil([this] { return !mEvents.fielded.empty(); }, 120));
+    expectTimedStep(mEvents.fielded[0].time - mEvents.pitched[0].time, prediction.catcherTime);
+    EXPECT_EQ(mEvents.fielded[0].event.position, 2);
+    EXPECT_TRUE(mEvents.blocked.empty());
+    EXPECT_TRUE(catcher().holdsBall());
+    EXPECT_EQ(mRoot->getBall().handlingFielder, 2);
+    EXPECT_EQ(mBall->getStateNumber(), Ball::kHeld);
+    EXPECT_EQ(mBall->getHolder(), catcher().getCharacterComponent());
+}
+
+TEST_F(PitchingTest, ABallInTheDirtIsBlockedOnlyWithRunnersOnAndAHitBallIsNotCaught)
+{
+    struct Case {
+        const char* name;
+        uint32_t runners;
+        float height;
+        bool hitFirst;
+        uint32_t caught;
+        uint32_t blocked;
+    };
+    const Case cases[] = {
+        {"in the dirt, bases empty", 0, -0.01f, false, 1, 0},
+        {"in the dirt, a runner on", 1, -0.01f, false, 0, 1},
+        {"at the knees, a runner on", 1, 0.5f, false, 1, 0},
+        {"foul tip before it arrives", 0, 0.5f, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mEvents.clear();
+        startPlay(c.runners);
+        mBall->changeState(Ball::kPitched, nullptr);
+        PitchPrediction prediction;
+        prediction.valid = true;
+        prediction.catcherTime = 0.5f;
+        prediction.catcherCrossing = Vector3(-0.97f, -0.97f, c.height);
+        prediction.releaseSpeed = 40.0f;
+        const uint32_t posted = mFrame;
+        const float postedAt = mRoot->getTime().mPlayTime_s;
+        post(PitchPredictionAvailable(&prediction));
+        if (c.hitFirst) {
+            frames(10);
+            mBall->changeState(Ball::kHit, nullptr);
+        }
+        frames(40 - (mFrame - posted));
+        EXPECT_EQ(mEvents.fielded.size(), c.caught);
+        EXPECT_EQ(mEvents.blocked.size(), c.blocked);
+        for (const auto& at : mEvents.fielded)
+            expectTimedStep(at.time - postedAt, prediction.catcherTime);
+        for (const auto& at : mEvents.blocked)
+            expectTimedStep(at.time - postedAt, prediction.catcherTime);
+        if (c.blocked) {
+            EXPECT_NEAR(static_cast<Catching&>(catcher().state(PlayerStateId::Catching)).getBlockDirection(), 0.5f,
+                        1e-3f);
+        }
+        post(PlayEnding());
+    }
+}
+
+TEST_F(PitchingTest, TheCatcherIsHiddenFromTheAnglesBehindThePlate)
+{
+    struct Case {
+        int32_t angle;
+        bool visible;
+    };
+    const Case cases[] = {{100, false}, {300, false}, {500, true}, {300, true}, {419, false}, {102, false},
+                          {407, true}};
+    for (const Case& c : cases) {
+        post(CameraAngleChanged(c.angle));
+        EXPECT_EQ(catcher().isVisible(), c.visible) << c.angle;
+    }
+}
+
+} // namespace
+} // namespace Vornak::dov
