@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/GlobalRandomState.h"
+#include "events/GameEventCodes.h"
 #include "game/CharacterComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/animation/BTFSMNode.h"
@@ -38,8 +39,6 @@ constexpr float kCarryDelay_s = 0.12f;
 // Forced throw kinds.
 constexpr uint32_t kShortToss = 1;
 constexpr uint32_t kLongThrow = 5;
-
-enum CinematicKind : int32_t { AtBatIntroduction = 2, StrikeoutSwinging = 3, StrikeoutLooking = 4, Walk = 5, HitByPitch = 6 };
 
 } // namespace
 
@@ -192,8 +191,8 @@ void Catching::onCinematicStarting(CinematicStarting event)
         return;
     Game::SimulationComponent& actor = *mPlayer->getOwner();
     PlayerStateMachineData* animation = mPlayer->animation();
-    switch (event.kind) {
-    case AtBatIntroduction: {
+    switch (CinematicKind(event.kind)) {
+    case CinematicKind::NewBatter: {
         const bool standsFirst = randomFloat01(getGlobalRandomState()) < 0.5f;
         if (animation && animation->topStates && animation->catcher) {
             animation->topStates->setStateById(Id::kCatcher);
@@ -204,8 +203,8 @@ void Catching::onCinematicStarting(CinematicStarting event)
         }
         break;
     }
-    case StrikeoutSwinging:
-    case StrikeoutLooking:
+    case CinematicKind::StrikeoutSwinging:
+    case CinematicKind::StrikeoutLooking:
         if (!readyBallForThrow())
             break;
         if (root->getSituation().mOuts >= 3) {
@@ -217,13 +216,13 @@ void Catching::onCinematicStarting(CinematicStarting event)
             actor.connectOnce(kQuickThrowDelay_s, &Catching::throwBall, this, true, kLongThrow);
         }
         break;
-    case Walk:
+    case CinematicKind::BaseOnBalls:
         if (!readyBallForThrow())
             break;
         actor.connectOnce(kFaceMoundDelay_s, &Catching::faceMound, this, true);
         actor.connectOnce(kThrowBackDelay_s, &Catching::throwBall, this, true, kLongThrow);
         break;
-    case HitByPitch:
+    case CinematicKind::HitByPitch:
         if (animation && animation->topStates && animation->fielderIdle) {
             animation->topStates->setStateById(Id::kFielderIdle);
             animation->fielderIdle->setStateById(Id::kFieldingIdle);

@@ -1,6 +1,7 @@
 #include "game/players/Pitching.h"
 
 #include "base/GlobalRandomState.h"
+#include "events/GameEventCodes.h"
 #include "game/SimulationComponent.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/BTLinearBlendNode.h"
@@ -352,11 +353,12 @@ void Pitching::onCinematicStarting(CinematicStarting event)
     PlayerStateMachineData* animation = mPlayer->animation();
     if (!animation || !animation->topStates)
         return;
-    if (event.kind == 2) {
+    const auto kind = CinematicKind(event.kind);
+    if (kind == CinematicKind::NewBatter) {
         animation->topStates->setStateById(Id::kFielderIdle);
         if (animation->fielderIdle)
             animation->fielderIdle->setStateById(Id::kFieldingIdle);
-    } else if (event.kind >= 3 && event.kind <= 6) {
+    } else if (kind >= CinematicKind::StrikeoutSwinging && kind <= CinematicKind::HitByPitch) {
         animation->topStates->setStateById(Id::kMovement);
     }
 }

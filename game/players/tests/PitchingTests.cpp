@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/GlobalRandomState.h"
+#include "events/GameEventCodes.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
@@ -22,6 +23,7 @@
 #include "game/match/GameStateTime.h"
 #include "game/match/MatchEntities.h"
 #include "game/match/MatchPhysics.h"
+#include "game/match/MatchSetup.h"
 #include "game/match/PitchPrediction.h"
 #include "game/players/Catching.h"
 #include "game/players/Pitching.h"
@@ -419,6 +421,119 @@ TEST_F(PitchingTest, ABallInTheDirtIsBlockedOnlyWithRunnersOnAndAHitBallIsNotCau
                         1e-3f);
         }
         post(PlayEnding());
+    }
+}
+
+TEST_F(PitchingTest, ThePitchCrossesWhereItIsAimedPlusTheErrorItIsGiven)
+{
+    // A curve aimed low and away, its break fully compensated, so the crossing shows the aim.
+    struct Case {
+        const char* name;
+        bool versus;
+        bool humanPitcher;
+        float aimError[2];
+        bool fullCompensation;
+        float across;
+        float up;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"humans on both sides: no control error", true, false, {0.0f, 0.0f}, true, 0.2f, -0.1f, 0.02f},
+        {"the aim game's miss is the human's error", false, true, {0.15f, 0.05f}, true, 0.35f, -0.05f, 0.02f},
+    };
+    const float diagonal = 0.70710678f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mEvents.clear();
+        MatchSetup& setup = getMatchSetup();
+        setup.mHomeTeam->mSlots[0].mUser = c.versus ? 1 : 0;
+        setup.mAwayTeam->mSlots[0].mUser = c.versus ? 2 : 0;
+        GameStateTeams& teams = mRoot->getTeams();
+        teams.mSlots[uint32_t(UserRole::Pitching)].mUser = c.humanPitcher ? 1 : 0;
+        post(OverridePitchingAI(wordsOf(0.2f, -0.1f), wordsOf(diagonal, -diagonal)));
+        startPlay(0);
+        GameStateControls& controls = mRoot->getControls();
+        controls.mAimMinigameOff = c.fullCompensation;
+        controls.mPitchingInput.mMinigameTarget[0] = 0.3f;
+        controls.mPitchingInput.mMinigameTarget[1] = 0.3f;
+        controls.mPitchingInput.mMinigameAim[0] = 0.3f + c.aimError[0];
+        controls.mPitchingInput.mMinigameAim[1] = 0.3f + c.aimError[1];
+        const uint32_t counter = getGlobalRandomState().mCounter;
+        pitching().startPitch();
+        ASSERT_TRUE(framesUntil([this] { return !mEvents.predicted.empty(); }, 120));
+        // No random control error is drawn.
+        EXPECT_EQ(getGlobalRandomState().mCounter, counter);
+        const PitchPrediction& prediction = *mEvents.predicted[0].event.prediction;
+        EXPECT_NEAR(prediction.plateX, c.across, c.tolerance);
+        EXPECT_NEAR(prediction.plateY, c.up, c.tolerance);
+        post(PlayEnding());
+        // The same pitch thrown again without the full compensation misses by part of its break.
+        post(OverridePitchingAI(wordsOf(0.2f, -0.1f), wordsOf(diagonal, -diagonal)));
+        mEvents.clear();
+        startPlay(0);
+        mRoot->getControls().mAimMinigameOff = false;
+        controls.mPitchingInput.mMinigameAim[0] = 0.3f + c.aimError[0];
+        controls.mPitchingInput.mMinigameAim[1] = 0.3f + c.aimError[1];
+        controls.mPitchingInput.mMinigameTarget[0] = controls.mPitchingInput.mMinigameTarget[1] = 0.3f;
+        pitching().startPitch();
+        ASSERT_TRUE(framesUntil([this] { return !mEvents.predicted.empty(); }, 120));
+        const PitchPrediction& partial = *mEvents.predicted[0].event.prediction;
+        EXPECT_GT(std::hypot(partial.plateX - c.across, partial.plateY - c.up), 2.0f * c.tolerance);
+        post(PlayEnding());
+    }
+}
+
+TEST_F(PitchingTest, AfterAStrikeoutOrWalkTheCatcherReturnsTheBallAsTheSceneWants)
+{
+    struct Case {
+        const char* name;
+        CinematicKind kind;
+        uint32_t outs;
+        uint32_t runnersAtStart;
+        bool holdsBall;
+        float throwAt;
+        uint32_t throwKind;
+    };
+    // throwAt 0: no throw.
+    const Case cases[] = {
+        {"strikeout, bases empty: around the infield", CinematicKind::StrikeoutSwinging, 1, 0, true, 0.2f, 5},
+        {"strikeout, a runner on: back to the pitcher", CinematicKind::StrikeoutLooking, 2, 1, true, 2.2f, 5},
+        {"third out: rolled to the mound", CinematicKind::StrikeoutSwinging, 3, 1, true, 0.2f, 1},
+        {"walk: back to the pitcher", CinematicKind::BaseOnBalls, 0, 0, true, 2.2f, 5},
+        {"walk without the ball", CinematicKind::BaseOnBalls, 0, 0, false, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        catcher().changeState(PlayerStateId::Catching, {}, true);
+        startPlay(0);
+        GameStateSituation& situation = mRoot->getSituation();
+        situation.mOuts = c.outs;
+        situation.mRunnersAtPlayStart = c.runnersAtStart;
+        if (c.holdsBall)
+            catcher().attachBallToGloveHand();
+        else
+            catcher().detachBall();
+        GameStateBall& ball = mRoot->getBall();
+        ball.mThrowPlanned = 0;
+        ball.mForcedThrowKindSet = false;
+        const float start = mRoot->getTime().mPlayTime_s;
+        post(CinematicStarting(int32_t(c.kind), true));
+        EXPECT_EQ(catcher().holdsBall(), c.holdsBall);
+        float thrownAt = -1.0f;
+        framesUntil([&] {
+            if (thrownAt < 0.0f && stateOf(catcher()) == PlayerStateId::ThrowingBall)
+                thrownAt = mRoot->getTime().mPlayTime_s - start;
+            return false;
+        }, 180);
+        if (c.throwAt == 0.0f) {
+            EXPECT_EQ(stateOf(catcher()), PlayerStateId::Catching);
+            EXPECT_EQ(ball.mThrowPlanned, 0);
+            continue;
+        }
+        expectTimedStep(thrownAt, c.throwAt);
+        EXPECT_EQ(ball.mThrowPlanned, 1);
+        EXPECT_TRUE(ball.mForcedThrowKindSet);
+        EXPECT_EQ(ball.mForcedThrowKind, c.throwKind);
     }
 }
 
