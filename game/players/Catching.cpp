@@ -9,6 +9,7 @@
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/BTIKNode.h"
 #include "game/animation/BTLinearBlendNode.h"
+#include "game/animation/BTRandNode.h"
 #include "game/match/Ball.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateRoot.h"
@@ -48,8 +49,13 @@ void Catching::enter(PlayerStateId previous, const StateEntryParams& params)
     BaseballPlayerSim& player = *mPlayer;
     player.setOutfit(4);
     player.setHandItems(true, true);
-    if (PlayerStateMachineData* animation = player.animation())
+    if (PlayerStateMachineData* animation = player.animation()) {
         animation->setMirrored(player.throwsLeftHanded());
+        if (animation->catcherCrouchIdle)
+            animation->catcherCrouchIdle->setForceFinishTimes(1.0f, 3.0f);
+        if (animation->catcherSignalsIdle)
+            animation->catcherSignalsIdle->setForceFinishTimes(0.5f, 2.0f);
+    }
     mShowDelay_s = 0.0f;
 }
 
@@ -194,13 +200,8 @@ void Catching::onCinematicStarting(CinematicStarting event)
     switch (CinematicKind(event.kind)) {
     case CinematicKind::NewBatter: {
         const bool standsFirst = randomFloat01(getGlobalRandomState()) < 0.5f;
-        if (animation && animation->topStates && animation->catcher) {
-            animation->topStates->setStateById(Id::kCatcher);
-            animation->catcher->clearQueue();
-            animation->catcher->setStateById(standsFirst ? Id::kCatcherStandToCrouch : Id::kCatcherCrouchIdles);
-            animation->catcher->queueState(Id::kCatcherCrouchToSignals);
-            animation->catcher->queueState(Id::kCatcherSignals);
-        }
+        if (animation && animation->topStates && animation->catcher)
+            crouchForSigns(*animation, standsFirst);
         break;
     }
     case CinematicKind::StrikeoutSwinging:
@@ -230,6 +231,36 @@ void Catching::onCinematicStarting(CinematicStarting event)
         break;
     default:
         break;
+    }
+}
+
+void Catching::crouchForSigns(PlayerStateMachineData& animation, bool standsFirst)
+{
+    Animation::BTFSMNode& catcher = *animation.catcher;
+    Animation::BTFSMNode* crouch = animation.catcherCrouchIdles;
+    animation.topStates->setStateById(Id::kCatcher);
+    catcher.clearQueue();
+    if (standsFirst) {
+        catcher.setStateById(Id::kCatcherStandToCrouch);
+        catcher.queueState(Id::kCatcherCrouchIdles);
+        if (crouch)
+            crouch->clearState();
+    } else {
+        catcher.setStateById(Id::kCatcherCrouchIdles);
+        if (crouch) {
+            crouch->clearState();
+            crouch->setStateById(Id::kCatcherCrouchFidgets);
+        }
+    }
+    if (crouch)
+        crouch->queueState(Id::kCatcherCrouchIdle);
+    catcher.queueState(Id::kCatcherCrouchToSignals);
+    catcher.queueState(Id::kCatcherSignals);
+    if (Animation::BTFSMNode* signals = animation.catcherSignals) {
+        signals->clearState();
+        signals->setMode(true);
+        signals->queueState(Id::kCatcherSignalsIdle);
+        signals->queueState(Id::kCatcherSignalsFidgets);
     }
 }
 

@@ -10,6 +10,8 @@
 
 namespace Vornak::dov {
 
+class PlayerStateMachineData;
+
 class Catching : public StandingFielder {
 public:
     // Before the predicted arrival: the block starts, the catch starts.
@@ -43,6 +45,8 @@ private:
     // the mound (a short toss); the throwing state takes the ball from here.
     void throwBall(float elapsed_s, uint32_t throwKind);
     void showCatcher(float elapsed_s);
+    // The at-bat's introduction: down into the crouch (from standing or already down), then the signs.
+    void crouchForSigns(PlayerStateMachineData& animation, bool standsFirst);
     // The pitch is still in flight and no fielder has it.
     bool pitchStillComing() const;
     // With the ball: into the throwing hand and up from the crouch.

@@ -1,13 +1,17 @@
 #include "game/players/Pitching.h"
 
+#include <array>
+
 #include "base/GlobalRandomState.h"
 #include "events/GameEventCodes.h"
 #include "game/SimulationComponent.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/BTLinearBlendNode.h"
 #include "game/animation/BTMixNode.h"
+#include "game/animation/BTRandNode.h"
 #include "game/match/Ball.h"
 #include "game/match/GameStateBall.h"
+#include "game/match/GameStateBaserunners.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/PitchDelivery.h"
@@ -65,6 +69,8 @@ void Pitching::enter(PlayerStateId previous, const StateEntryParams& params)
         animation->setMirrored(mirrored);
         if (animation->pitcher)
             animation->pitcher->mTimeScaleFactor = kPitcherTimeScale;
+        if (animation->setReadyIdle)
+            animation->setReadyIdle->setForceFinishTimes(0.5f, 3.0f);
     }
     const int32_t style = player.uniqueAnimation(4);
     const int32_t clip = player.uniqueAnimation(5);
@@ -203,9 +209,25 @@ void Pitching::onTakingSignDone(float)
         if (animation->comeSet)
             animation->comeSet->setState(uint32_t(mSignalVariant));
     }
-    if (!mPitchPending && animation && animation->comeSet)
+    if (!mPitchPending && animation && animation->comeSet) {
         animation->comeSet->queueState(Id::kSetIdles);
+        if (animation->setReadyLooks)
+            enableRunnerLooks(*animation->setReadyLooks);
+    }
     mPlayer->getOwner()->connectOnce(kComingSet_s, &Pitching::onComingSetDone, this, true);
+}
+
+void Pitching::enableRunnerLooks(Animation::BTRandNode& looks) const
+{
+    const GameStateRoot* root = getGameStateRoot();
+    if (!root)
+        return;
+    // Glances over the shoulder: the bases on his glove side first, second base, then the other side.
+    const std::array<bool, 3> occupied = root->getBaserunners().getOccupiedBases();
+    const bool left = root->getTeams().mPitchingHandFlag;
+    looks.setChoiceEnabled(0, occupied[left ? 2 : 0]);
+    looks.setChoiceEnabled(1, occupied[1]);
+    looks.setChoiceEnabled(2, occupied[left ? 0 : 2]);
 }
 
 void Pitching::onComingSetDone(float)

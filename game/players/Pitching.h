@@ -14,6 +14,10 @@
 #include "game/match/GameStateTeams.h"
 #include "game/players/StandingFielder.h"
 
+namespace Vornak::Animation {
+class BTRandNode;
+}
+
 namespace Vornak::dov {
 
 class Pitching : public StandingFielder, public PitchStarter {
@@ -52,6 +56,7 @@ private:
     void beginTakingSign();
     void onTakingSignDone(float elapsed_s);
     void onComingSetDone(float elapsed_s);
+    void enableRunnerLooks(Animation::BTRandNode& looks) const;
     void beginDeliveryFromWindUp();
     void beginDeliveryFromStretch();
     void releasePitch(float elapsed_s);

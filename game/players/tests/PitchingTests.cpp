@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "base/GlobalRandomState.h"
@@ -228,25 +229,47 @@ TEST_F(PitchingTest, AComputerPitchTakesTheDeliveryTimeAndLeavesAtTheLaunchSpeed
 
 TEST_F(PitchingTest, WithRunnersOnARequestBeforeTheSetIsThrownOnceHeIsSet)
 {
-    for (const uint32_t counter : {3u, 11u, 40u}) {
+    // The sign lasts 0.1 s (no gesture), 0.433 s (a nod) or 0.767 s (a shake and a nod), coming set
+    // 0.667 s; a request made meanwhile is thrown the moment he is set.
+    const float signs[] = {0.1f, 1.0f / 3.0f + 0.1f, 2.0f / 3.0f + 0.1f};
+    std::set<int32_t> signsSeen;
+    for (uint32_t counter = 0; counter < 12; ++counter) {
         SCOPED_TRACE(counter);
         mEvents.clear();
-        resetGlobalRandomState(counter);
+        resetGlobalRandomState(counter * 7);
         startPlay(1);
+        const float start = mRoot->getTime().mPlayTime_s;
         EXPECT_EQ(phase(), PitchPhase::TakingSign);
         pitching().startPitch();
         EXPECT_TRUE(pitching().isPitchPending());
         EXPECT_FALSE(mRoot->getTeams().mPlayStarted);
         ASSERT_TRUE(framesUntil([this] { return phase() == PitchPhase::ComingSet; }, 60));
+        const float sign = mRoot->getTime().mPlayTime_s - start;
+        for (int32_t i = 0; i < 3; ++i) {
+            if (sign >= signs[i] - 1e-4f && sign <= signs[i] + 2.0f * kFrame_s)
+                signsSeen.insert(i);
+        }
         pitching().startPitch();
+        deliver();
         EXPECT_TRUE(mEvents.started.empty());
-        // The sign lasts 0.1, 0.433 or 0.767 s and coming set 0.667 s; then the pitch goes at once.
         ASSERT_TRUE(framesUntil([this] { return !mEvents.started.empty(); }, 120));
+        expectTimedStep(mEvents.started[0].time - start - sign, Pitching::kComingSet_s);
         EXPECT_EQ(mEvents.started.size(), 1u);
         EXPECT_EQ(mEvents.started[0].event.timeToRelease, 0.5281104f);
         EXPECT_EQ(phase(), PitchPhase::Delivering);
         EXPECT_FALSE(pitching().isPitchPending());
         post(PlayEnding());
+    }
+    EXPECT_EQ(signsSeen.size(), 3u);
+}
+
+TEST_F(PitchingTest, TheManOnTheMoundIsTheOneAskedToPitchAndHisHandIsTheMatchs)
+{
+    for (const int32_t throws : {0, 1}) {
+        pitcher().rosterEntry().mThrows = throws;
+        pitcher().changeState(PlayerStateId::Pitching, {}, true);
+        EXPECT_EQ(mRoot->getTeams().mCurrentPitching, &pitching());
+        EXPECT_EQ(mRoot->getTeams().mPitchingHandFlag, throws == 0) << throws;
     }
 }
 
