@@ -12,7 +12,6 @@
 #include "base/GlobalRandomState.h"
 #include "events/GameEventCodes.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
 #include "game/match/AIPitching.h"
 #include "game/match/Ball.h"
@@ -30,6 +29,7 @@
 #include "game/players/Pitching.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
+#include "game/testing/SuitePhysicsInterface.h"
 
 namespace Vornak::dov {
 namespace {
@@ -107,18 +107,8 @@ struct PitchEvents {
 class PitchingTest : public PlayerMatchWorld {
 protected:
     // The flight path predicts in a physics world of its own.
-    static void SetUpTestSuite()
-    {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
-        physics.m_initialised = true;
-    }
-    static void TearDownTestSuite()
-    {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        physics.terminate();
-        physics.m_initialised = false;
-    }
+    static void SetUpTestSuite() { Testing::startSuitePhysicsInterface(); }
+    static void TearDownTestSuite() { Testing::stopSuitePhysicsInterface(); }
     void SetUp() override
     {
         PlayerMatchWorld::SetUp();
