@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <vector>
@@ -387,6 +388,15 @@ TEST_F(PitchingTest, TheCatcherReceivesThePitchAtThePredictedTime)
     EXPECT_EQ(mRoot->getBall().handlingFielder, 2);
     EXPECT_EQ(mBall->getStateNumber(), Ball::kHeld);
     EXPECT_EQ(mBall->getHolder(), catcher().getCharacterComponent());
+
+    // The play goes on: the catcher carries the ball, the pitcher heads for first base's side.
+    post(PlayAfterPitch(false, false));
+    EXPECT_EQ(stateOf(catcher()), PlayerStateId::CarryingBall);
+    EXPECT_EQ(static_cast<Catching&>(catcher().state(PlayerStateId::Catching)).getShowDelay(), 0.1f);
+    const Vector<PathWaypoint>& path = pitcher().getPath();
+    ASSERT_GT(path.getCount(), 0u);
+    EXPECT_NEAR(path[path.getCount() - 1].position.getX(), 18.0f, 1e-4f);
+    EXPECT_NEAR(path[path.getCount() - 1].position.getY(), 10.0f, 1e-4f);
 }
 
 TEST_F(PitchingTest, ABallInTheDirtIsBlockedOnlyWithRunnersOnAndAHitBallIsNotCaught)
@@ -547,6 +557,32 @@ TEST_F(PitchingTest, AfterAStrikeoutOrWalkTheCatcherReturnsTheBallAsTheSceneWant
         EXPECT_EQ(ball.mThrowPlanned, 1);
         EXPECT_TRUE(ball.mForcedThrowKindSet);
         EXPECT_EQ(ball.mForcedThrowKind, c.throwKind);
+    }
+}
+
+TEST_F(PitchingTest, TheMojoShotsReportThePitchersMojoChange)
+{
+    struct Case {
+        int32_t angle;
+        float delay;
+    };
+    // Delay 0: no report.
+    for (const Case& c : {Case{404, 0.3f}, Case{407, 0.3f}, Case{409, 0.4f}, Case{411, 0.4f}, Case{405, 0.0f}}) {
+        SCOPED_TRACE(c.angle);
+        startPlay(0);
+        pitcher().addMojo(0.01f);
+        mLog.take();
+        post(CameraAngleChanged(c.angle));
+        auto reported = [this] {
+            const std::vector<std::string>& entries = mLog.entries();
+            return std::find(entries.begin(), entries.end(), "PresentMojoResponse") != entries.end();
+        };
+        const float wait = c.delay == 0.0f ? 0.6f : c.delay;
+        frames(uint32_t(wait * 60.0f) - 1);
+        EXPECT_FALSE(reported());
+        frames(3);
+        EXPECT_EQ(reported(), c.delay != 0.0f);
+        post(PlayEnding());
     }
 }
 
