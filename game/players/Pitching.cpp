@@ -102,7 +102,6 @@ void Pitching::cancelTimers()
     actor.disconnectTick(&Pitching::onComingSetDone, this);
     actor.disconnectTick(&Pitching::releasePitch, this);
     actor.disconnectTick(&Pitching::createPitchTrail, this);
-    actor.disconnectTick(&Pitching::playPitchSound, this);
     actor.disconnectTick(&Pitching::returnPitchTrail, this);
     actor.disconnectTick(&Pitching::ballToThrowingHand, this);
 }
@@ -258,7 +257,6 @@ void Pitching::startPitch()
     Game::SimulationComponent& actor = *mPlayer->getOwner();
     actor.connectOnce(release_s, &Pitching::releasePitch, this, true);
     actor.connectOnce(release_s - kTrailLead_s, &Pitching::createPitchTrail, this, true);
-    actor.connectOnce(release_s - kSoundLead_s, &Pitching::playPitchSound, this, true);
     actor.connectOnce(release_s - kTrailReturnLead_s, &Pitching::returnPitchTrail, this, true);
 }
 
@@ -295,11 +293,8 @@ void Pitching::beginDeliveryFromStretch()
 
 void Pitching::ballToThrowingHand(float) { mPlayer->attachBallToThrowingHand(); }
 
-// The effect pool and the sound system have no device in this build: the trail is only marked
-// as held, and the sound is the audio layer's.
+// The trail's effect has no pool to come from in this build: the pitcher only holds its handle.
 void Pitching::createPitchTrail(float) { mPitchTrail = true; }
-
-void Pitching::playPitchSound(float) {}
 
 void Pitching::returnPitchTrail(float) { mPitchTrail = false; }
 

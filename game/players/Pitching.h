@@ -25,9 +25,8 @@ public:
     // Delays of the routine's steps after the sign's gesture, and of coming set.
     static constexpr float kAfterGesture_s = 0.1f;
     static constexpr float kComingSet_s = 2.0f / 3.0f;
-    // Before the release: the trail appears, the pitch is heard, the trail is handed back.
+    // Before the release: the trail appears, then it is handed back.
     static constexpr float kTrailLead_s = 0.25f;
-    static constexpr float kSoundLead_s = 0.2f;
     static constexpr float kTrailReturnLead_s = 0.05f;
     // From the wind-up the ball goes into the throwing hand this far into the delivery.
     static constexpr float kBallToHandDelay_s = 0.2f;
@@ -61,7 +60,6 @@ private:
     void beginDeliveryFromStretch();
     void releasePitch(float elapsed_s);
     void createPitchTrail(float elapsed_s);
-    void playPitchSound(float elapsed_s);
     void returnPitchTrail(float elapsed_s);
     void ballToThrowingHand(float elapsed_s);
     void setPhase(PitchPhase phase);

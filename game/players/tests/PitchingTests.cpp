@@ -306,8 +306,10 @@ TEST_F(PitchingTest, APitcherResetInTheDeliveryReleasesNothingAndKeepsTheBall)
     pitching().startPitch();
     deliver();
     ASSERT_EQ(mEvents.started.size(), 1u);
-    frames(40);
+    // Between 0.25 s and 0.05 s before the release he holds the pitch's trail.
+    frames(70);
     EXPECT_EQ(phase(), PitchPhase::Delivering);
+    EXPECT_TRUE(pitching().hasPitchTrail());
     pitcher().changeState(PlayerStateId::Pitching, {}, true);
     frames(120);
     EXPECT_TRUE(mEvents.pitched.empty());
