@@ -262,6 +262,25 @@ TEST_F(PitchingTest, TheManOnTheMoundIsTheOneAskedToPitchAndHisHandIsTheMatchs)
         EXPECT_EQ(mRoot->getTeams().mCurrentPitching, &pitching());
         EXPECT_EQ(mRoot->getTeams().mPitchingHandFlag, throws == 0) << throws;
     }
+    // With more than one human in the match, the human who pitches is shown which player is his.
+    struct Case {
+        uint32_t homeUser;
+        uint32_t awayUser;
+        bool shown;
+    };
+    for (const Case& c : {Case{1, 2, true}, Case{1, 0, false}}) {
+        getMatchSetup().mHomeTeam->mSlots[0].mUser = c.homeUser;
+        getMatchSetup().mAwayTeam->mSlots[0].mUser = c.awayUser;
+        mRoot->getTeams().mSlots[uint32_t(UserRole::Pitching)].mUser = 1;
+        startPlay(0);
+        const SelectionMarker& marker = pitcher().selectionMarker();
+        EXPECT_EQ(marker.mShown, c.shown) << c.awayUser;
+        if (c.shown) {
+            EXPECT_FLOAT_EQ(marker.mSize, 1.2f * 2.5f);
+            EXPECT_EQ(marker.mSecondValue, -0.05f);
+        }
+        post(PlayEnding());
+    }
 }
 
 TEST_F(PitchingTest, TheSameCounterThrowsTheSamePitchesAndAnotherOneOthers)
