@@ -42,6 +42,13 @@ public:
     // class is named and no logic exists yet, creates the logic in the cluster. Failures are
     // reported and leave the component without a logic; it still takes part in the tree.
     void attachLogic(Plinth::PCluster& cluster, Event::PendingDispatchQueue* queue);
+    // A logic the caller made in the cluster, for a class that is constructed with arguments and so
+    // cannot be made by name; attachLogic keeps it. Ignored once the component has a logic.
+    void adoptLogic(SimulationLogic& logic)
+    {
+        if (!mLogic)
+            mLogic = &logic;
+    }
     // Initialises once every child has, no work is pending and it has not yet: the logic's
     // initialise, then the parent is told, then the initialised notification fires, then the
     // entity's activateable component is switched as it asks for.

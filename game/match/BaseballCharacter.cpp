@@ -1,17 +1,27 @@
 #include "game/match/BaseballCharacter.h"
 
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "base/ClusterObjectFactory.h"
+#include "engine/animation/PAnimationSet.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "game/CharacterComponent.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
 #include "game/animation/BTFSMNode.h"
 #include "game/animation/BTLookAtNode.h"
 #include "game/animation/BlendTree.h"
+#include "game/animation/StateMachineScheduler.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/animation/PlayerAnimationCatalogue.h"
 #include "game/players/animation/StateMachineData.h"
@@ -28,6 +38,38 @@ namespace {
 
 CharacterSoundSink sSilence;
 
+// The object published under the name, when it is of class T.
+template <class T>
+T* findPublished(std::string_view name)
+{
+    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(std::string(name).c_str());
+    if (!reference || !reference->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<T>()))
+        return nullptr;
+    return static_cast<T*>(static_cast<Plinth::PBase*>(reference->getAsset().m_object));
+}
+
+// The skeleton's joints (names, parents, rest pose) in a mesh of the cluster. A loaded cluster keeps
+// the rest pose wherever its lists were carved, which need not suit the aligned copies a pose makes
+// of it; the copy's arrays are its own, and the rest pose is copied bytewise.
+Plinth::PGeometry::PMesh* copySkeleton(Plinth::PCluster& cluster, const Plinth::PGeometry::PMesh& skeleton)
+{
+    auto* mesh = static_cast<Plinth::PGeometry::PMesh*>(
+        static_cast<Plinth::PBase*>(cluster.create(1, Plinth::getClassDescriptorFor<Plinth::PGeometry::PMesh>())));
+    const uint32_t count = skeleton.getJointCount();
+    if (!mesh || skeleton.m_matrixNames.getCount() != count || skeleton.m_matrixParents.getCount() != count ||
+        mesh->m_defaultPose.resize(count) != Plinth::PE_OK || mesh->m_matrixNames.resize(count) != Plinth::PE_OK ||
+        mesh->m_matrixParents.resize(count) != Plinth::PE_OK)
+        return nullptr;
+    std::memcpy(static_cast<void*>(&mesh->m_defaultPose[0]), static_cast<const void*>(&skeleton.m_defaultPose[0]),
+                count * sizeof(Plinth::PMatrix4));
+    for (uint32_t joint = 0; joint < count; ++joint) {
+        if (mesh->m_matrixNames[joint].set(skeleton.m_matrixNames[joint].getText()) != Plinth::PE_OK)
+            return nullptr;
+        mesh->m_matrixParents[joint] = skeleton.m_matrixParents[joint];
+    }
+    return mesh;
+}
+
 } // namespace
 
 BaseballCharacter::BaseballCharacter() : mSounds(&sSilence) {}
@@ -40,6 +82,37 @@ void BaseballCharacter::loadResources()
     const Plinth::PEntity* entity = owner ? owner->getEntity() : nullptr;
     mCharacter = entity ? Game::findComponent<Game::CharacterComponent>(*entity) : nullptr;
     mController = mCharacter ? mCharacter->getController() : nullptr;
+    if (!mAnimationFactory || !mScheduler)
+        return;
+    if (setUpAnimation(*mAnimationFactory, *mScheduler) != Plinth::PE_OK)
+        Plinth::PError::report(Plinth::PChannel::Error, "Failed to create BlendTree for Harvo character.\n");
+}
+
+void BaseballCharacter::setAnimationServices(ClusterObjectFactory* factory, Animation::StateMachineScheduler* scheduler)
+{
+    mAnimationFactory = factory;
+    mScheduler = scheduler;
+}
+
+Plinth::PResult BaseballCharacter::setUpAnimation(ClusterObjectFactory& factory,
+                                                  Animation::StateMachineScheduler& scheduler)
+{
+    auto* set = findPublished<Plinth::PAnimation::PAnimationSet>(kPlayerAnimationSetName);
+    const auto* skeleton = findPublished<Plinth::PGeometry::PMesh>(kPlayerSkeletonName);
+    Plinth::PCluster* cluster = factory.getCluster();
+    if (!set || !skeleton)
+        return Plinth::PE_NOT_FOUND;
+    if (!cluster)
+        return Plinth::PE_NOT_INITIALISED;
+    Plinth::PGeometry::PMesh* joints = copySkeleton(*cluster, *skeleton);
+    if (!joints)
+        return Plinth::PE_OUT_OF_MEMORY;
+    // Each character poses a skeleton of his own; the cluster owns it with the tree.
+    void* place = cluster->allocateObject(Plinth::getClassDescriptorFor<Plinth::PRendering::PMeshInstance>(), 1);
+    if (!place)
+        return Plinth::PE_OUT_OF_MEMORY;
+    auto* pose = new (place) Plinth::PRendering::PMeshInstance(*joints);
+    return createBlendTree(factory, set, pose, scheduler);
 }
 
 void BaseballCharacter::initialise()
@@ -61,6 +134,8 @@ Plinth::PResult BaseballCharacter::createBlendTree(ClusterObjectFactory& factory
     if (!tree)
         return Plinth::PE_OUT_OF_MEMORY;
     tree->mScheduler = &scheduler;
+    tree->mRequiresDeterministicUpdates = true;
+    scheduler.markDirty();
     mSkeleton = skeleton;
     Animation::BTNode* root = buildBlendTree(factory);
     if (!root)

@@ -87,7 +87,8 @@ public:
     BaseballCharacter();
     ~BaseballCharacter() override;
 
-    // Finds the entity's character component and its controller.
+    // Finds the entity's character component and its controller, then, when the character was given
+    // its animation services, makes its skeleton and tree (reported when that fails).
     void loadResources() override;
     // Reserves the path for kPathCapacity waypoints.
     void initialise() override;
@@ -111,7 +112,16 @@ public:
     // the character with the gender parameter); other categories do nothing.
     virtual void onAnimationEvent(uint32_t tag);
 
-    // Makes the tree in the factory's cluster: buildBlendTree gives its root, the tree is bound to
+    // Given before the entity is wired: the factory whose cluster takes the character's skeleton and
+    // tree, and the scheduler that runs the tree. A character given none has no tree.
+    void setAnimationServices(ClusterObjectFactory* factory, Animation::StateMachineScheduler* scheduler);
+    // The set and its skeleton, found by name among the loaded clusters; a pose of that skeleton
+    // made in the factory's cluster; then createBlendTree on it. PE_NOT_FOUND without the set or
+    // the skeleton, PE_OUT_OF_MEMORY when the pose cannot be made, else createBlendTree's code.
+    Plinth::PResult setUpAnimation(ClusterObjectFactory& factory, Animation::StateMachineScheduler& scheduler);
+
+    // Makes the tree in the factory's cluster, updated by the scheduler with every simulation step
+    // (clip ends and events drive the match): buildBlendTree gives its root, the tree is bound to
     // the skeleton (none while characters have no body) with the set's reference pose, then
     // bindAnimationTree fills the node cache and the tree's clip events reach onAnimationEvent.
     // PE_OUT_OF_MEMORY when the tree cannot be made, PE_RESOURCE_UNAVAILABLE without a root,
@@ -161,6 +171,8 @@ private:
     Animation::SkeletalBlendTree* mBlendTree = nullptr;
     Plinth::PCluster* mTreeCluster = nullptr;
     Plinth::PRendering::PMeshInstance* mSkeleton = nullptr;
+    ClusterObjectFactory* mAnimationFactory = nullptr;
+    Animation::StateMachineScheduler* mScheduler = nullptr;
     Event::ConnectionHandle mAnimationEventConnection;
     CharacterSoundSink* mSounds;
     Vector<Physics::PathPoint> mPath;

@@ -123,7 +123,7 @@ void BaseballGameBase::readPlayers(const Game::DbQueryResult& result, bool home)
         // One player per roster entry, once the players' module takes part in the match.
         if (!hasPlayerSetup())
             continue;
-        Game::SimulationLogic* player = createPlayerEntity(*mServices.mFactory, *mServices.mWorld, *entry, team);
+        Game::SimulationLogic* player = createPlayerEntity(mServices, *entry, team);
         if (!player || getOwner()->addChild(*player->getOwner()) != Plinth::PE_OK)
             return fail("a player could not be made", Plinth::PE_OUT_OF_MEMORY);
     }

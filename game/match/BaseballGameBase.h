@@ -5,6 +5,7 @@
 // state of its own: all of it lives in the root.
 #include "engine/core/diagnostics/PResult.h"
 #include "game/SimulationLogic.h"
+#include "game/match/MatchEntities.h"
 #include "game/sql/DbQueryResult.h"
 
 namespace Vornak {
@@ -18,14 +19,6 @@ namespace Vornak::dov {
 
 class GameStateRoot;
 struct GameStateTeamRecord;
-
-// What a match is built with: the world its entities are wired into, the factory whose cluster
-// holds them, and the save the team queries read.
-struct MatchServices {
-    Game::World* mWorld = nullptr;
-    ClusterObjectFactory* mFactory = nullptr;
-    const Game::DbDescriptor* mSave = nullptr;
-};
 
 class BaseballGameBase : public Game::SimulationLogic {
 public:

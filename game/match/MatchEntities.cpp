@@ -1,12 +1,17 @@
 #include "game/match/MatchEntities.h"
 
+#include <new>
+
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PEntity.h"
 #include "game/CharacterComponent.h"
 #include "game/SimulationComponent.h"
 #include "game/physics/CharacterController.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
+#include "game/match/BaseballCharacter.h"
 #include "game/match/GameStateRoot.h"
+#include "game/match/UmpireSim.h"
 
 namespace Vornak::dov {
 
@@ -15,12 +20,12 @@ namespace {
 PlayerSetup sPlayerSetup = nullptr;
 constexpr uint8_t kCharacterCollisionGroup = 7;
 
-// An entity with one simulation component whose logic is of class `Logic`; `prepareEntity` adds
-// further components first, and `prepare` sees the logic after it is created and before the world
-// wires it (and so before it loads and initialises).
+// An entity with one simulation component whose logic is of class `Logic` (made by name, or `made`
+// by the caller); `prepareEntity` adds further components first, and `prepare` sees the logic after
+// it is created and before the world wires it (and so before it loads and initialises).
 template <class Logic, class Prepare, class PrepareEntity>
 Logic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, const char* className, Prepare prepare,
-                         PrepareEntity prepareEntity)
+                         PrepareEntity prepareEntity, Game::SimulationLogic* made = nullptr)
 {
     Plinth::PCluster* cluster = factory.getCluster();
     if (!cluster)
@@ -32,6 +37,8 @@ Logic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, cons
     if (!prepareEntity(factory, *entity))
         return nullptr;
     simulation->mLogicClassDescName.set(className);
+    if (made)
+        simulation->adoptLogic(*made);
     simulation->attachLogic(*cluster, &world.getGameEventQueue());
     Logic* logic = static_cast<Logic*>(simulation->getLogic());
     if (!logic)
@@ -75,17 +82,42 @@ GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::Wo
                                             noFurtherComponents);
 }
 
-Game::SimulationLogic* createPlayerEntity(ClusterObjectFactory& factory, Game::World& world, LineupEntry& entry,
-                                          GameStateTeamRecord& team)
+Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupEntry& entry, GameStateTeamRecord& team)
 {
-    if (!sPlayerSetup)
+    if (!sPlayerSetup || !services.mFactory || !services.mWorld)
         return nullptr;
-    return createLogicEntity<Game::SimulationLogic>(
-        factory, world, "BaseballPlayerSim",
-        [&entry, &team](Game::SimulationLogic& player) { sPlayerSetup(player, entry, team); },
+    Game::World& world = *services.mWorld;
+    return createLogicEntity<BaseballCharacter>(
+        *services.mFactory, world, "BaseballPlayerSim",
+        [&services, &entry, &team](BaseballCharacter& player) {
+            sPlayerSetup(player, entry, team);
+            player.setAnimationServices(services.mFactory, services.mAnimation);
+        },
         [&world](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
             return addCharacterComponent(objects, world, entity);
         });
+}
+
+UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, uint32_t umpireId)
+{
+    Plinth::PCluster* cluster = services.mFactory ? services.mFactory->getCluster() : nullptr;
+    if (!cluster || !services.mWorld)
+        return nullptr;
+    void* place = cluster->allocateObject(Plinth::getClassDescriptorFor<UmpireSim>(), 1);
+    if (!place)
+        return nullptr;
+    auto* umpire = new (place) UmpireSim(voiceSet, umpireId);
+    Game::World& world = *services.mWorld;
+    return createLogicEntity<UmpireSim>(
+        *services.mFactory, world, "UmpireSim",
+        [&services](UmpireSim& made) {
+            made.setDatabase(services.mSave);
+            made.setAnimationServices(services.mFactory, services.mAnimation);
+        },
+        [&world](ClusterObjectFactory& objects, Plinth::PEntity& entity) {
+            return addCharacterComponent(objects, world, entity);
+        },
+        umpire);
 }
 
 BallFlightPath* createFlightPathEntity(ClusterObjectFactory& factory, Game::World& world, Ball& ball)

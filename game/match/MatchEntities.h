@@ -6,13 +6,31 @@
 #include "game/SimulationLogic.h"
 #include "game/world/World.h"
 
+namespace Vornak::Animation {
+class StateMachineScheduler;
+}
+namespace Vornak::Game {
+class DbDescriptor;
+}
+
 namespace Vornak::dov {
 
 class Ball;
 class BallFlightPath;
 class GameStateRoot;
+class UmpireSim;
 struct GameStateTeamRecord;
 struct LineupEntry;
+
+// What a match is built with: the world its entities are wired into, the factory whose cluster
+// holds them, the save the team queries read, and the scheduler that runs the characters' trees
+// (none: the characters have no trees).
+struct MatchServices {
+    Game::World* mWorld = nullptr;
+    ClusterObjectFactory* mFactory = nullptr;
+    const Game::DbDescriptor* mSave = nullptr;
+    Animation::StateMachineScheduler* mAnimation = nullptr;
+};
 
 // How the players' module sets up a new player logic with his line-up entry and team, before his
 // entity is wired. The match knows players only through it.
@@ -24,10 +42,14 @@ bool hasPlayerSetup();
 // world; null when a step fails.
 Game::SimulationLogic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, const char* className);
 GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::World& world);
-// A player's entity: his logic of the class "BaseballPlayerSim", set up by the installed set-up,
-// and a character component with its controller. Null when no set-up is installed or a step fails.
-Game::SimulationLogic* createPlayerEntity(ClusterObjectFactory& factory, Game::World& world, LineupEntry& entry,
-                                          GameStateTeamRecord& team);
+// A player's entity: his logic of the class "BaseballPlayerSim", set up by the installed set-up and
+// given the services' animation, and a character component with its controller. Null when no
+// set-up is installed or a step fails.
+Game::SimulationLogic* createPlayerEntity(const MatchServices& services, LineupEntry& entry, GameStateTeamRecord& team);
+// An umpire's entity: an umpire of the crew's voice set and his row of the umpires table, with the
+// services' save (his attribute query) and animation, and a character component with its
+// controller. Null when a step fails.
+UmpireSim* createUmpireEntity(const MatchServices& services, uint32_t voiceSet, uint32_t umpireId);
 // The flight path knows its ball and the game world before it is wired.
 BallFlightPath* createFlightPathEntity(ClusterObjectFactory& factory, Game::World& world, Ball& ball);
 

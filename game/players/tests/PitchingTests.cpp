@@ -108,8 +108,16 @@ struct PitchEvents {
 class PitchingTest : public PlayerMatchWorld {
 protected:
     // The flight path predicts in a physics world of its own.
-    static void SetUpTestSuite() { Testing::startSuitePhysicsInterface(); }
-    static void TearDownTestSuite() { Testing::stopSuitePhysicsInterface(); }
+    static void SetUpTestSuite()
+    {
+        PlayerMatchWorld::SetUpTestSuite();
+        Testing::startSuitePhysicsInterface();
+    }
+    static void TearDownTestSuite()
+    {
+        Testing::stopSuitePhysicsInterface();
+        PlayerMatchWorld::TearDownTestSuite();
+    }
     void SetUp() override
     {
         PlayerMatchWorld::SetUp();

@@ -1,16 +1,30 @@
 #pragma once
 // A match world for the players' tests, without a referee: the match driver's world, save and two
-// sides, then the game state root with the ball and its flight path below it and one player per
-// roster entry of each team below those, made through the match's player set-up as a match makes
-// them. Nothing posts the game's flow: tests post the events they need and advance frames of 1/60 s.
+// sides, the characters' animation set from the built media tree, then the game state root with the
+// ball and its flight path below it and one player per roster entry of each team below those, made
+// through the match's player set-up as a match makes them, each with his blend tree on the
+// fixture's scheduler. Nothing posts the game's flow: tests post the events they need and advance
+// frames of 1/60 s, in which the trees advance as the application advances them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "base/BaseClassRegistration.h"
+#include "base/ClusterFixupMarker.h"
 #include "base/GlobalRandomState.h"
 #include "base/SimulationClock.h"
+#include "engine/animation/PTimeController.h"
+#include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/testsupport/AnimationFixtures.h"
+#include "engine/testsupport/ClusterBytes.h"
 #include "game/CharacterComponent.h"
+#include "game/animation/BlendTreeReflection.h"
+#include "game/animation/StateMachineScheduler.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/FieldSpotTable.h"
@@ -19,6 +33,7 @@
 #include "game/match/GameStateTeams.h"
 #include "game/match/MatchEntities.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/animation/PlayerAnimationCatalogue.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/PlayerClassRegistration.h"
 #include "game/testing/MatchDriver.h"
@@ -34,9 +49,34 @@ public:
         MatchDriver::SetUp();
         registerFramework({&Plinth::getClassDescriptorFor<Game::CharacterComponent>(),
                            &Plinth::getClassDescriptorFor<Physics::CharacterController>()});
+        ASSERT_TRUE(Animation::registerAnimationClasses());
         ASSERT_TRUE(registerPlayerClasses());
         ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
     }
+};
+
+// The characters' animation set and skeleton, read from the built media tree and finished as the
+// game's loader finishes a cluster; published by name while they live. Read with the program's
+// classes (the engine's and the animation layer's), before a test empties the registry.
+class CharacterMedia {
+public:
+    Plinth::PResult load()
+    {
+        if (!registerBaseClasses() || !Animation::registerAnimationClasses())
+            return Plinth::PE_NOT_INITIALISED;
+        std::ifstream file(HARVO_MEDIA_BUILD_DIR "/harvo/media/characters/baseballplayer_animations.ags.qz",
+                           std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (const Plinth::PResult result = Plinth::Testing::loadFromBytes(bytes, mCluster))
+            return result;
+        Plinth::PCluster::resolveAssetReferences(mCluster);
+        if (const Plinth::PResult result = Plinth::PCluster::finishAssetReferences(mCluster))
+            return result;
+        return ClusterFixupMarker::fixupCluster(mCluster);
+    }
+
+private:
+    Plinth::PCluster mCluster;
 };
 
 class PlayerMatchWorld : public MatchDriverWithPlayers {
@@ -44,9 +84,38 @@ public:
     static constexpr float kFrame_s = 1.0f / 60.0f;
     static constexpr uint32_t kStadium = 1;
 
+    // The ring the networks' evaluation packets are carved from, as large as the application's: a
+    // pass holds every character's packet at once.
+    static void prepareEvaluationRing()
+    {
+        alignas(16) static uint8_t ring[1u << 24];
+        Plinth::PPreprocessRingBuffer& buffer = Plinth::PPreprocessRingBuffer::instance();
+        if (buffer.getStart() == ring)
+            return;
+        if (buffer.getStart()) {
+            ASSERT_EQ(buffer.terminate(), Plinth::PE_OK);
+        }
+        ASSERT_EQ(buffer.initialise(ring, sizeof(ring)), Plinth::PE_OK);
+    }
+
+    // The media is read once for the suite.
+    static void SetUpTestSuite()
+    {
+        sMedia = new CharacterMedia();
+        ASSERT_EQ(sMedia->load(), Plinth::PE_OK);
+    }
+    static void TearDownTestSuite()
+    {
+        delete sMedia;
+        sMedia = nullptr;
+    }
+
     void SetUp() override
     {
         MatchDriverWithPlayers::SetUp();
+        prepareEvaluationRing();
+        ASSERT_EQ(mScheduler.allocateEvaluationBuffer(), Plinth::PE_OK);
+        ASSERT_NE(sMedia, nullptr);
         FieldSpotTable& spots = getFieldSpotTable();
         ASSERT_EQ(spots.loadForStadium(kStadium), Plinth::PE_OK);
         buildMatch();
@@ -67,14 +136,20 @@ public:
         deliver();
     }
     void deliver() { mWorld->getGameEventQueue().dispatchAll(); }
-    // World updates of 1/60 s each.
+    // World updates of 1/60 s each, every one followed by the trees' step.
     void advance(uint32_t frames)
     {
         SimulationClock& clock = SimulationClock::instance();
         clock.setTimeStep(kFrame_s);
         for (uint32_t i = 0; i < frames; ++i) {
             clock.update();
+            ASSERT_EQ(Plinth::PAnimation::PTimeController::advanceGlobalTime(kFrame_s), Plinth::PE_OK);
             ASSERT_EQ(mWorld->update(kFrame_s), Plinth::PE_OK);
+            if (mScheduler.isDirty()) {
+                Plinth::PCluster* const clusters[] = {&mCluster};
+                ASSERT_EQ(mScheduler.rebuildLists(clusters), Plinth::PE_OK);
+            }
+            mScheduler.updateDeterministic(kFrame_s);
         }
     }
 
@@ -97,11 +172,18 @@ public:
     }
     static PlayerStateId stateOf(const BaseballPlayerSim& player) { return player.currentStateId(); }
 
+    // The players' trees are gone before it is: they live in the match's cluster.
+    Animation::StateMachineScheduler mScheduler;
     std::vector<BaseballPlayerSim*> mPlayers;
     Ball* mBall = nullptr;
     BallFlightPath* mFlightPath = nullptr;
 
+    // What the fixture's match is built with: its world, factory, save and scheduler.
+    MatchServices services() { return {mWorld.get(), &mFactory, &mSave, &mScheduler}; }
+
 private:
+    static inline CharacterMedia* sMedia = nullptr;
+
     void buildMatch()
     {
         mRoot = createGameStateRootEntity(mFactory, *mWorld);
@@ -119,7 +201,7 @@ private:
             for (LineupEntry& entry : team->mTeam->mLineup.getEntries()) {
                 if (entry.mPlayerID == 0)
                     continue;
-                auto* player = static_cast<BaseballPlayerSim*>(createPlayerEntity(mFactory, *mWorld, entry, *team));
+                auto* player = static_cast<BaseballPlayerSim*>(createPlayerEntity(services(), entry, *team));
                 ASSERT_NE(player, nullptr);
                 ASSERT_EQ(top.addChild(*player->getOwner()), Plinth::PE_OK);
                 ASSERT_TRUE(player->getOwner()->isInitialised());
