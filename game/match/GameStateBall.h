@@ -5,6 +5,7 @@
 
 #include "events/GameEvents.h"
 #include "game/match/HitPrediction.h"
+#include "game/match/PitchPrediction.h"
 
 namespace Vornak::dov {
 
@@ -27,6 +28,8 @@ public:
     Ball* mBall = nullptr;
     BallFlightPath* mFlightPath = nullptr;
     HitPrediction mHitPrediction;
+    // The released pitch's, filled before PitchPredictionAvailable carries it.
+    PitchPrediction mPitchPrediction;
     bool mPassedPrediction = false;
     // The throw plan of the fielding code.
     uint16_t mThrowPlanned = 0;

@@ -23,6 +23,9 @@ struct PitchingInput {
     float mMinigameAccuracy = 0.0f;
 };
 
+// Where the pitcher is in his pre-pitch routine; a pitch may start only in `Idle` or `Set`.
+enum class PitchPhase : int32_t { Idle = 0, TakingSign = 1, ComingSet = 2, Set = 3, Delivering = 4, Released = 5 };
+
 class GameStateControls {
 public:
     explicit GameStateControls(GameStateRoot& root);
@@ -70,6 +73,13 @@ public:
     float mThrowPower = -1.0f;
     // A human steers the selected fielder: his marker is bright.
     bool mHumanSteering = false;
+    // The pitch a controller asks for: the aim in the strike zone's frame and the pitch-type
+    // direction. The pitching state owns the phase and reads the rest at the release; a play's
+    // start leaves them alone because the pitcher sets the phase in the same dispatch.
+    PitchPhase mPitchPhase = PitchPhase::Idle;
+    float mPitchTarget[2] = {};
+    float mPitchDirection[2] = {};
+    bool mAimMinigameOff = false;
 
 private:
     void onPlayStarting(PlayStarting event);

@@ -15,6 +15,15 @@ class Batting;
 class GameStateRoot;
 struct LineupEntry;
 
+// The pitcher on the mound as the pitching controllers see him: they ask him to pitch.
+class PitchStarter {
+public:
+    virtual void startPitch() = 0;
+
+protected:
+    ~PitchStarter() = default;
+};
+
 struct GameStateTeamRecord {
     // A user plays the side; false for the computer's side or none.
     bool hasUser() const { return mTeam && mTeam->hasUser(); }
@@ -69,7 +78,10 @@ public:
     // The batting state of the batter in the box, which the batting controllers drive; null when
     // nobody bats.
     Batting* mCurrentBatting = nullptr;
+    // Set at every play's start and cleared as the pitch starts: no line-up change after that.
     bool mPlayStarted = false;
+    // The pitcher now on the mound; null until one takes it.
+    PitchStarter* mCurrentPitching = nullptr;
     // Raised while one player takes over another's state.
     bool mSubstitutionInProgress = false;
     // An in-game line-up change waiting for the next play; the line-up screen takes it.

@@ -1,8 +1,14 @@
 #include "game/match/PitchDelivery.h"
 
+#include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/BallLaunch.h"
 #include "game/match/FlightPathQueries.h"
+#include "game/match/GameStateBall.h"
+#include "game/match/GameStateRoot.h"
+#include "game/match/GameStateTime.h"
+#include "game/match/PitchPrediction.h"
+#include "game/match/PitchSelection.h"
 
 namespace Vornak::dov {
 
@@ -44,6 +50,44 @@ Vector3 PitchDelivery::solveAim(BallFlightPath& path, const PitchRecord& pitch, 
         aim -= miss;
     }
     return aim;
+}
+
+void PitchDelivery::release(GameStateRoot& root, const PitchSelection& pitch, const PlayerRatings& pitcher,
+                            bool mirrored, bool fullCompensation, const Vector3& releasePoint)
+{
+    GameStateBall& facts = root.getBall();
+    Ball* ball = facts.mBall;
+    BallFlightPath* path = facts.mFlightPath;
+    if (!ball || !path)
+        return;
+    const PitchLaunchValues launch = pitchLaunchValues(pitch, pitcher);
+    PitchRecord record;
+    record.mTarget = Vector3(pitch.mTarget);
+    record.mReleasePoint = releasePoint;
+    record.mSpeed = launch.mSpeed;
+    record.mSpinA = launch.mVerticalSpin;
+    record.mSpinB = launch.mHorizontalSpin;
+    ball->setFlightSetting(kPitchFlightSetting);
+
+    const Vector3 aim = solveAim(*path, record, kPitchArc, mirrored);
+    const Vector3 target = record.mTarget + (aim - record.mTarget) * (fullCompensation ? 1.0f : kPartialCompensation);
+    launchTowards(*ball, releasePoint, target, record.mSpeed, record.mSpinA, mirrored ? -record.mSpinB : record.mSpinB);
+    Plinth::PPhysics::PPhysicsRigidBody& body = ball->getBody();
+    body.syncToBullet(false);
+    body.enable();
+
+    const Vector3 velocity = body.m_initialLinearVelocity;
+    root.post(BallPitched(Vector4(velocity, 0.0f)));
+    GameStateTime& time = root.getTime();
+    time.mPitchReleaseTime_s = time.mPlayTime_s;
+    ball->changeState(Ball::kPitched, nullptr);
+
+    Vector3 last;
+    PitchPrediction& prediction = facts.mPitchPrediction;
+    prediction = PitchPrediction();
+    if (path->simulateUntil(kPredictedFlight, last) == Plinth::PE_OK)
+        predictPitch(prediction, *path, time.mPitchReleaseTime_s);
+    root.post(PitchPredictionAvailable(&prediction));
 }
 
 } // namespace Vornak::dov

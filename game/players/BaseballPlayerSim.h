@@ -77,6 +77,10 @@ public:
 
     // The ball into his right or left hand, its body out of the physics world.
     void attachBallToHand(bool right);
+    // The animations are a right-hander's, mirrored for a left-handed thrower: his throwing hand
+    // is then the left one.
+    void attachBallToThrowingHand() { attachBallToHand(!throwsLeftHanded()); }
+    void attachBallToGloveHand() { attachBallToHand(throwsLeftHanded()); }
     void detachBall();
     bool holdsBall() const { return mHoldsBall; }
     // The bat into his right or left hand.
@@ -92,6 +96,12 @@ public:
     // The catcher's mitt or the fielder's glove shown, the other hidden.
     void setHandItems(bool show, bool catcher);
     const PlayerOutfit& outfit() const { return mOutfit; }
+
+    // The character's random animation choices "uniqueAnim0" to "uniqueAnim9"; zero until his
+    // character record gives them.
+    static constexpr uint32_t kUniqueAnimationCount = 10;
+    int32_t uniqueAnimation(uint32_t index) const { return mUniqueAnimations[index]; }
+    void setUniqueAnimations(const std::array<int32_t, kUniqueAnimationCount>& numbers) { mUniqueAnimations = numbers; }
 
     void showSelectionMarker(uint32_t user, float size, float secondValue);
     void hideSelectionMarker();
@@ -113,6 +123,7 @@ protected:
     bool mHoldsBall = false;
     bool mHoldsBat = false;
     bool mDrawn = false;
+    std::array<int32_t, kUniqueAnimationCount> mUniqueAnimations{};
 };
 
 class BaseballPlayerSim : public BaseballPlayerBase {

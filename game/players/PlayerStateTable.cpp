@@ -2,9 +2,11 @@
 
 #include "game/players/Baserunning.h"
 #include "game/players/Batting.h"
+#include "game/players/Catching.h"
 #include "game/players/ExitingRunner.h"
 #include "game/players/Inactive.h"
 #include "game/players/OnDeck.h"
+#include "game/players/Pitching.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/StandingFielder.h"
 
@@ -28,8 +30,8 @@ constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<Batting>,
     &make<Baserunning>,
     &make<ExitingRunner>,
-    &make<StandingFielder>, // Pitching
-    &make<StandingFielder>, // Catching
+    &make<Pitching>,
+    &make<Catching>,
     &make<StandingFielder>, // IdleFielder
     &make<StandingFielder>, // TrackingBall
     &make<StandingFielder>, // ChasingBall

@@ -19,4 +19,6 @@ void StandingFielder::enter(PlayerStateId, const StateEntryParams&)
 
 void StandingFielder::exit(PlayerStateId) {}
 
+void StandingFielder::resetToFieldingSpot() { mPlayer->changeState(mPlayer->currentStateId(), {}, true); }
+
 } // namespace Vornak::dov

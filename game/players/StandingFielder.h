@@ -10,6 +10,10 @@ class StandingFielder : public PlayerState {
 public:
     void enter(PlayerStateId previous, const StateEntryParams& params) override;
     void exit(PlayerStateId next) override;
+
+protected:
+    // Back on his spot: the player re-enters his current state.
+    void resetToFieldingSpot();
 };
 
 } // namespace Vornak::dov

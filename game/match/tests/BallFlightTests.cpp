@@ -20,9 +20,9 @@
 #include "game/match/BallPhysics.h"
 #include "game/match/MatchPhysics.h"
 #include "game/match/tests/GameStateFixture.h"
-#include "game/match/tests/SuitePhysicsInterface.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/SimulationSchedulingThread.h"
+#include "game/testing/SuitePhysicsInterface.h"
 #include "game/world/World.h"
 
 namespace Vornak::dov::Testing {

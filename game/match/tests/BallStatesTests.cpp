@@ -31,9 +31,9 @@
 #include "game/match/Bat.h"
 #include "game/match/Strikezone.h"
 #include "game/match/tests/FlightPathFixture.h"
-#include "game/match/tests/SuitePhysicsInterface.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyMetadata.h"
+#include "game/testing/SuitePhysicsInterface.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
 namespace Vornak::dov {

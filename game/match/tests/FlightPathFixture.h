@@ -10,7 +10,7 @@
 #include "engine/testsupport/SceneTestSupport.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/MatchPhysics.h"
-#include "game/match/tests/SuitePhysicsInterface.h"
+#include "game/testing/SuitePhysicsInterface.h"
 
 namespace Vornak::dov::Testing {
 

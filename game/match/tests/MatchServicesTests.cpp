@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "base/ClusterObjectFactory.h"
 #include "base/GlobalRandomState.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -9,6 +11,7 @@
 #include "game/match/AIPitching.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
+#include "game/match/ComputerPitchChoice.h"
 #include "game/match/GameStateControls.h"
 #include "game/match/MatchClassRegistration.h"
 #include "game/match/MatchEntities.h"
@@ -46,7 +49,8 @@ protected:
     void registerMore() override
     {
         registerAndInitialise(
-            {&Plinth::getClassDescriptorFor<AIPitching>(), &Plinth::getClassDescriptorFor<CountingPitcher>()});
+            {&Plinth::getClassDescriptorFor<Controller>(), &Plinth::getClassDescriptorFor<AIPitching>(),
+             &Plinth::getClassDescriptorFor<CountingPitcher>()});
     }
     void SetUp() override
     {
@@ -122,6 +126,75 @@ TEST_F(AIPitchingTest, TheDeveloperPauseStartsNoTimerAndDrawsNothing)
     getGameStateDebugSwitches().mDeveloperPause = true;
     EXPECT_EQ(millisecondsToPitch(3000), -1);
     EXPECT_EQ(getGlobalRandomState().mCounter, 0u);
+}
+
+WordPair wordsOf(float x, float y) { return {std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y)}; }
+
+TEST_F(AIPitchingTest, QueuedOverridesAreThrownOnePerPitchInOrderExactlyAsQueued)
+{
+    post(OverridePitchingAI(wordsOf(0.3f, -0.1f), wordsOf(0.0f, 1.0f)));
+    post(OverridePitchingAI(wordsOf(-0.5f, 0.2f), wordsOf(-1.0f, 0.0f)));
+    EXPECT_EQ(mPitcher->getQueuedOverrides(), 2u);
+    // Neither the batter's side nor a weak human's help touches an override.
+    mRoot->getTeams().mBattingHandFlag = true;
+    const GameStateControls& controls = mRoot->getControls();
+    struct Expected {
+        float target[2];
+        float direction[2];
+    };
+    for (const Expected& e : {Expected{{0.3f, -0.1f}, {0.0f, 1.0f}}, Expected{{-0.5f, 0.2f}, {-1.0f, 0.0f}}}) {
+        post(PitchStarted(1.0f));
+        EXPECT_EQ(controls.mPitchTarget[0], e.target[0]);
+        EXPECT_EQ(controls.mPitchTarget[1], e.target[1]);
+        EXPECT_EQ(controls.mPitchDirection[0], e.direction[0]);
+        EXPECT_EQ(controls.mPitchDirection[1], e.direction[1]);
+    }
+    EXPECT_EQ(getGlobalRandomState().mCounter, 0u);
+
+    // Then the computer chooses again, from the counter.
+    post(PitchStarted(1.0f));
+    EXPECT_GT(getGlobalRandomState().mCounter, 0u);
+    PitchChoiceSituation situation;
+    situation.mBatterHandFlag = true;
+    resetGlobalRandomState();
+    const PitchChoice choice = chooseComputerPitch(getGlobalRandomState(), situation);
+    EXPECT_EQ(controls.mPitchTarget[0], choice.mTarget.getX());
+    EXPECT_EQ(controls.mPitchTarget[1], choice.mTarget.getY());
+    EXPECT_EQ(controls.mPitchDirection[0], choice.mDirection.getX());
+    EXPECT_EQ(controls.mPitchDirection[1], choice.mDirection.getY());
+}
+
+TEST_F(AIPitchingTest, APlayStartClearsTheAimAndANewBatterWaitsLonger)
+{
+    struct Case {
+        uint32_t balls;
+        uint32_t strikes;
+        float carried;
+    };
+    for (const Case& c : {Case{0, 0, 0.5f}, Case{1, 0, 0.0f}, Case{0, 2, 0.0f}}) {
+        GameStateControls& controls = mRoot->getControls();
+        controls.mPitchTarget[0] = controls.mPitchDirection[1] = 0.7f;
+        situation().mBalls = c.balls;
+        situation().mStrikes = c.strikes;
+        mPitcher->carryDelay(3.0f);
+        post(PlayStarting());
+        EXPECT_EQ(controls.mPitchTarget[0], 0.0f);
+        EXPECT_EQ(controls.mPitchDirection[1], 0.0f);
+        EXPECT_EQ(mPitcher->getCarriedDelay(), c.carried) << c.balls << "-" << c.strikes;
+    }
+}
+
+TEST_F(AIPitchingTest, ABatterSteppingOutCancelsThePitch)
+{
+    post(BatterSteppedIn());
+    post(BatterSteppedOut());
+    for (int32_t i = 0; i < 300; ++i)
+        mPitcherComponent.tickTimers(0.01f);
+    EXPECT_EQ(mPitcher->mPitches, 0);
+    post(BatterSteppedIn());
+    for (int32_t i = 0; i < 300; ++i)
+        mPitcherComponent.tickTimers(0.01f);
+    EXPECT_EQ(mPitcher->mPitches, 1);
 }
 
 class MatchEntitiesTest : public GameStateTest {
