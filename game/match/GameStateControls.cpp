@@ -31,7 +31,6 @@ void GameStateControls::reset()
     mSwingQuality = 0.0f;
     mTimingCategory = TimingCategory::OnTime;
     mAnticipation = 0;
-    mPitchDirection[0] = mPitchDirection[1] = 0.0f;
     mAimAccuracy = -1.0f;
     mPitchResultCode = 0;
     mSwingWords[0] = mSwingWords[1] = 0;

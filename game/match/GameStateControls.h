@@ -50,8 +50,9 @@ public:
     // What the computer batter made of the pitch: 0 nothing shown, 1 fooled, 2 read the location,
     // 3 read the pitch type.
     int32_t mAnticipation = 0;
-    // The pitch's type as a direction of length 0..1, and the accuracy of its aim (negative when
-    // no aim was measured): what the computer batter reads a pitch by.
+    // The pitch's type as a direction of length 0..1 (the pitching controller's choice), and the
+    // accuracy of its aim (negative when no aim was measured): what the computer batter reads a
+    // pitch by.
     float mPitchDirection[2] = {};
     float mAimAccuracy = -1.0f;
     // 4, 9 and 14 are swinging strikes, 13 a bunt that made contact, 14 also a missed bunt.
@@ -73,12 +74,11 @@ public:
     float mThrowPower = -1.0f;
     // A human steers the selected fielder: his marker is bright.
     bool mHumanSteering = false;
-    // The pitch a controller asks for: the aim in the strike zone's frame and the pitch-type
-    // direction. The pitching state owns the phase and reads the rest at the release; a play's
-    // start leaves them alone because the pitcher sets the phase in the same dispatch.
+    // The pitch a controller asks for: the aim in the strike zone's frame with the pitch-type
+    // direction above. The pitching state owns the phase and reads the rest at the release; a
+    // play's start leaves them alone because the pitcher sets the phase in the same dispatch.
     PitchPhase mPitchPhase = PitchPhase::Idle;
     float mPitchTarget[2] = {};
-    float mPitchDirection[2] = {};
     bool mAimMinigameOff = false;
 
 private:
