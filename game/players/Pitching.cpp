@@ -11,12 +11,12 @@
 #include "game/animation/BTRandNode.h"
 #include "game/match/Ball.h"
 #include "game/match/GameStateBall.h"
-#include "game/match/GameStateBaserunners.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/PitchDelivery.h"
 #include "game/match/PitchSelection.h"
 #include "game/match/PitchingRules.h"
+#include "game/match/RunnerTable.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/season/Lineup.h"
 #include "game/season/PlayerRatings.h"
@@ -222,7 +222,7 @@ void Pitching::enableRunnerLooks(Animation::BTRandNode& looks) const
     if (!root)
         return;
     // Glances over the shoulder: the bases on his glove side first, second base, then the other side.
-    const std::array<bool, 3> occupied = root->getBaserunners().getOccupiedBases();
+    const std::array<bool, 3> occupied = root->getRunnerTable().getOccupiedBases();
     const bool left = root->getTeams().mPitchingHandFlag;
     looks.setChoiceEnabled(0, occupied[left ? 2 : 0]);
     looks.setChoiceEnabled(1, occupied[1]);
