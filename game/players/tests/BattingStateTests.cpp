@@ -11,7 +11,6 @@
 
 #include "base/GlobalRandomState.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/physics/PPhysicsInterface.h"
 #include "game/SimulationComponent.h"
 #include "game/match/BallLaunch.h"
 #include "game/match/FieldSpotTable.h"
@@ -27,6 +26,7 @@
 #include "game/players/OnDeck.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
+#include "game/testing/SuitePhysicsInterface.h"
 
 namespace Vornak::dov {
 namespace {
@@ -52,15 +52,13 @@ public:
     // path get their bodies once the match's materials are published.
     static void SetUpTestSuite()
     {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        ASSERT_EQ(physics.initialize(Plinth::PPhysics::PPhysicsInterfaceParameters{}), Plinth::PE_OK);
-        physics.m_initialised = true;
+        PlayerMatchWorld::SetUpTestSuite();
+        Testing::startSuitePhysicsInterface();
     }
     static void TearDownTestSuite()
     {
-        Plinth::PPhysics::PPhysicsInterfaceBullet& physics = Plinth::PPhysics::PPhysicsInterfaceBullet::getInterface();
-        physics.terminate();
-        physics.m_initialised = false;
+        Testing::stopSuitePhysicsInterface();
+        PlayerMatchWorld::TearDownTestSuite();
     }
     void SetUp() override
     {
