@@ -492,28 +492,28 @@ TEST_F(Runners, TheFurtherBaseIsTakenWhenTheThrowBeatsHimByLessThanHisAggression
 TEST_F(Runners, RunnerDecisionsFromAFixedCounterAreTheSameTwice)
 {
     // A batted ball with the runner from second deciding on third: his aggression, drawn at the
-    // play's start, settles it; the lead-off idles draw from the same counter.
-    const auto play = [this](uint32_t counter) {
+    // play's start, settles it; the lead-off idles draw from the same counter. The rest of the
+    // world draws too as its idles end, so the runner's own steps are taken from the counter
+    // without frames in between.
+    BaseballPlayerSim& player = runnerOn(4, BaseId::Second);
+    post(PlayStarting());
+    post(BallHit());
+    post(FairBallRuled());
+    Baserunning& state = running(player);
+    const auto play = [&](uint32_t counter) {
         resetGlobalRandomState(counter);
-        BaseballPlayerSim& player = runnerOn(4, BaseId::Second);
-        post(PlayStarting());
-        post(BallHit());
-        post(FairBallRuled());
-        Baserunning& state = running(player);
+        state.onPlayStarting(PlayStarting());
         setDown(player, 27.432f, 27.432f);
         state.stopRunning(false);
-        state.mControlMode = Baserunning::ControlMode::Free;
+        state.mAdvancing = true;
         // The throw to third beats him by half a second: only an aggressive runner goes.
         state.updateRunnerRecord();
         knownDefenceTimes(100.0f);
         mRoot->getDefense().mEarliestArrival_s[1] = -10.0f;
         mRoot->getDefense().mEarliestArrival_s[2] = state.mTimeToBase[2] - 0.5f;
-        advance(3);
-        const std::vector<float> outcome = {state.mAggression, float(state.mIntention.target),
-                                            float(getGlobalRandomState().mCounter - counter)};
-        post(PlayEnding());
-        player.changeState(PlayerStateId::Inactive);
-        return outcome;
+        state.decideAdvance();
+        return std::vector<float>{state.mAggression, float(state.mIntention.target),
+                                  float(getGlobalRandomState().mCounter - counter)};
     };
     for (uint32_t counter : {3u, 40u, 977u, 5000u}) {
         const std::vector<float> first = play(counter);
