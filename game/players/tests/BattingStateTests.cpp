@@ -37,7 +37,6 @@ using Testing::PlayerMatchWorld;
 using Vectormath::Scalar::Aos::Vector2;
 using Vectormath::Scalar::Aos::Vector3;
 
-constexpr uint32_t kHome = 0;
 constexpr uint32_t kAway = 1;
 // Near the rubber, at the hand's height.
 const Vector3 kRelease(13.0f, 13.0f, 1.8f);
