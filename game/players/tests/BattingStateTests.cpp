@@ -12,6 +12,7 @@
 #include "base/GlobalRandomState.h"
 #include "engine/core/world/PCluster.h"
 #include "game/SimulationComponent.h"
+#include "game/animation/BTFSMNode.h"
 #include "game/match/BallLaunch.h"
 #include "game/match/FieldSpotTable.h"
 #include "game/match/GameStateControls.h"
@@ -24,6 +25,7 @@
 #include "game/players/Batting.h"
 #include "game/players/BattingContact.h"
 #include "game/players/OnDeck.h"
+#include "game/players/animation/StateMachineData.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
 #include "game/testing/SuitePhysicsInterface.h"
@@ -35,7 +37,6 @@ using Testing::PlayerMatchWorld;
 using Vectormath::Scalar::Aos::Vector2;
 using Vectormath::Scalar::Aos::Vector3;
 
-constexpr uint32_t kHome = 0;
 constexpr uint32_t kAway = 1;
 // Near the rubber, at the hand's height.
 const Vector3 kRelease(13.0f, 13.0f, 1.8f);
@@ -175,11 +176,17 @@ TEST_F(BattingStateTest, ASwingWithNoPitchPostsNothingAndReturnsToTheStance)
     // A computer-side contact swing draws its quality in the ego-0 band.
     EXPECT_GE(controls().mSwingQuality, 0.7f);
     EXPECT_LE(controls().mSwingQuality, 0.9f);
-    advance(21);
+    advance(3);
+    PlayerStateMachineData* data = hitter().animation();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->batter->isInAnimationState(AnimationId::kSwingMix));
+    EXPECT_TRUE(data->swingStates->isInAnimationState(AnimationId::kSwing));
+    advance(18);
     EXPECT_EQ(phase(), BatterPhase::Swung);
     // Recovery at 0.3728571 s, then the stance's 0.2 s blend.
     advance(15);
     EXPECT_EQ(phase(), BatterPhase::Ready);
+    EXPECT_TRUE(data->batter->isInAnimationState(AnimationId::kBatterIdle));
     EXPECT_EQ(logged("BatterSwung"), 0u);
     EXPECT_EQ(logged("BallHit"), 0u);
 }
@@ -366,10 +373,15 @@ TEST_F(BattingStateTest, APitchInsideHitsOrMakesTheBatterDodgeByItsHeight)
         state.swing(1);
         EXPECT_EQ(phase(), (c.beaned || c.dodging) ? BatterPhase::Ready : BatterPhase::Swung);
         EXPECT_EQ(mRoot->getBall().handlingFielder, c.beaned ? -1 : 0);
-        advance(60);
+        // The reaction starts 0.15 s before the pitch arrives.
+        advance(36);
         if (c.beaned || c.dodging) {
             EXPECT_EQ(phase(), c.beaned ? BatterPhase::HitByPitch : BatterPhase::Dodged);
+            const PlayerStateMachineData* data = hitter().animation();
+            ASSERT_NE(data, nullptr);
+            EXPECT_TRUE(data->hitBatter->isInAnimationState(c.clip));
         }
+        advance(24);
         EXPECT_EQ(logged("PitchHitBatter"), c.beaned ? 1u : 0u);
         EXPECT_EQ(logged("HitByPitchRuled"), c.beaned ? 1u : 0u);
         EXPECT_EQ(hitter().holdsBat(), !c.knockedDown);
