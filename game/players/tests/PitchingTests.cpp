@@ -3,17 +3,18 @@
 // mojo, and the catcher's catch or block at the predicted time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
-#include <algorithm>
 #include <functional>
 #include <set>
 #include <vector>
 
 #include "base/GlobalRandomState.h"
-#include "events/GameEventCodes.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/physics/PPhysicsMaterial.h"
+#include "events/GameEventCodes.h"
+#include "game/animation/BTFSMNode.h"
 #include "game/match/AIPitching.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
@@ -28,6 +29,7 @@
 #include "game/match/PitchPrediction.h"
 #include "game/players/Catching.h"
 #include "game/players/Pitching.h"
+#include "game/players/animation/AnimationNodeIds.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
 #include "game/testing/SuitePhysicsInterface.h"
@@ -106,7 +108,7 @@ struct PitchEvents {
 };
 
 class PitchingTest : public PlayerMatchWorld {
-protected:
+public:
     // The flight path predicts in a physics world of its own.
     static void SetUpTestSuite()
     {
@@ -118,6 +120,8 @@ protected:
         Testing::stopSuitePhysicsInterface();
         PlayerMatchWorld::TearDownTestSuite();
     }
+
+protected:
     void SetUp() override
     {
         PlayerMatchWorld::SetUp();
@@ -138,6 +142,13 @@ protected:
     BaseballPlayerSim& catcher() const { return fielder(kFielding, 2); }
     Pitching& pitching() const { return static_cast<Pitching&>(pitcher().state(PlayerStateId::Pitching)); }
     PitchPhase phase() const { return mRoot->getControls().mPitchPhase; }
+    // The pitcher's tree plays the pitcher's machine in that state.
+    bool inPitcherAnimation(int32_t id) const
+    {
+        const PlayerStateMachineData* animation = pitcher().animation();
+        return animation && animation->topStates->isInAnimationState(AnimationId::kPitcher) &&
+               animation->pitcher->isInAnimationState(id);
+    }
 
     // A play with that many runners on, past the first pitch of the at-bat (no pitching change),
     // the pitcher with those ratings.
@@ -239,6 +250,7 @@ TEST_F(PitchingTest, WithRunnersOnARequestBeforeTheSetIsThrownOnceHeIsSet)
         startPlay(1);
         const float start = mRoot->getTime().mPlayTime_s;
         EXPECT_EQ(phase(), PitchPhase::TakingSign);
+        EXPECT_TRUE(inPitcherAnimation(AnimationId::kSigns));
         pitching().startPitch();
         EXPECT_TRUE(pitching().isPitchPending());
         EXPECT_FALSE(mRoot->getTeams().mPlayStarted);
@@ -255,7 +267,9 @@ TEST_F(PitchingTest, WithRunnersOnARequestBeforeTheSetIsThrownOnceHeIsSet)
         expectTimedStep(mEvents.started[0].time - start - sign, Pitching::kComingSet_s);
         EXPECT_EQ(mEvents.started.size(), 1u);
         EXPECT_EQ(mEvents.started[0].event.timeToRelease, 0.5281104f);
+        frames(10);
         EXPECT_EQ(phase(), PitchPhase::Delivering);
+        EXPECT_TRUE(inPitcherAnimation(AnimationId::kSetPitchMix));
         EXPECT_FALSE(pitching().isPitchPending());
         post(PlayEnding());
     }
@@ -291,21 +305,27 @@ TEST_F(PitchingTest, TheManOnTheMoundIsTheOneAskedToPitchAndHisHandIsTheMatchs)
     }
 }
 
-TEST_F(PitchingTest, TheSameCounterThrowsTheSamePitchesAndAnotherOneOthers)
-{
+// A fresh match of its own for each run: the players' trees draw from the counter as they play, so
+// only a match that starts over from the counter plays the same again.
+class FreshPitchingMatch : public PitchingTest {
+public:
     struct Pitch {
         std::vector<float> choice;
         Vector3 velocity;
     };
-    // Every run starts from the same pitcher: each pitch tires him, and that changes his ratings.
-    const SkillState rested = pitcher().rosterEntry().mSkills;
-    auto twoPitches = [this, &rested](uint32_t counter) {
-        pitcher().rosterEntry().mSkills = rested;
+
+    void TestBody() override {}
+    // Two computer pitches from the counter, bases empty and then a runner on.
+    std::vector<Pitch> play(uint32_t counter)
+    {
+        SetUp();
         resetGlobalRandomState(counter);
         std::vector<Pitch> pitches;
-        for (uint32_t play = 0; play < 2; ++play) {
+        for (uint32_t play = 0; play < 2 && !HasFatalFailure(); ++play) {
             mEvents.clear();
             pitchOnce(play);
+            if (mEvents.pitched.empty())
+                break;
             const GameStateControls& controls = mRoot->getControls();
             const float delivery = mEvents.pitched[0].time - mEvents.started[0].time;
             pitches.push_back({{controls.mPitchTarget[0], controls.mPitchTarget[1], controls.mPitchDirection[0],
@@ -313,11 +333,22 @@ TEST_F(PitchingTest, TheSameCounterThrowsTheSamePitchesAndAnotherOneOthers)
                                mEvents.pitched[0].event.velocity.getXYZ()});
             post(PlayEnding());
         }
+        TearDown();
         return pitches;
-    };
-    const std::vector<Pitch> first = twoPitches(500);
-    const std::vector<Pitch> again = twoPitches(500);
-    const std::vector<Pitch> other = twoPitches(900);
+    }
+};
+
+TEST(PitchingMatch, TheSameCounterThrowsTheSamePitchesAndAnotherOneOthers)
+{
+    PitchingTest::SetUpTestSuite();
+    using Pitch = FreshPitchingMatch::Pitch;
+    const std::vector<Pitch> first = FreshPitchingMatch().play(500);
+    const std::vector<Pitch> again = FreshPitchingMatch().play(500);
+    const std::vector<Pitch> other = FreshPitchingMatch().play(900);
+    PitchingTest::TearDownTestSuite();
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(again.size(), 2u);
+    ASSERT_EQ(other.size(), 2u);
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(again[i].choice, first[i].choice) << i;
         for (int axis = 0; axis < 3; ++axis)
@@ -330,11 +361,15 @@ TEST_F(PitchingTest, TheSameCounterThrowsTheSamePitchesAndAnotherOneOthers)
 TEST_F(PitchingTest, APitcherResetInTheDeliveryReleasesNothingAndKeepsTheBall)
 {
     startPlay(0);
+    EXPECT_TRUE(inPitcherAnimation(AnimationId::kPitcherIdles));
     pitching().startPitch();
     deliver();
     ASSERT_EQ(mEvents.started.size(), 1u);
-    // Between 0.25 s and 0.05 s before the release he holds the pitch's trail.
-    frames(70);
+    // Once the 0.2 s crossfade is over the delivery plays; between 0.25 s and 0.05 s before the
+    // release he holds the pitch's trail.
+    frames(15);
+    EXPECT_TRUE(inPitcherAnimation(AnimationId::kPitchMix));
+    frames(55);
     EXPECT_EQ(phase(), PitchPhase::Delivering);
     EXPECT_TRUE(pitching().hasPitchTrail());
     pitcher().changeState(PlayerStateId::Pitching, {}, true);
