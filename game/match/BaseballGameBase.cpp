@@ -77,6 +77,13 @@ void BaseballGameBase::loadResources()
         if (!createMatchEntity(watcher))
             return fail("the camera, a monitor or a statistics gatherer could not be made", Plinth::PE_OUT_OF_MEMORY);
     }
+    // The computer's controllers act through the players, so they take part only with them.
+    if (hasPlayerSetup()) {
+        for (const char* controller : {"AIBatting", "AIPitching"}) {
+            if (!createMatchEntity(controller))
+                return fail("a controller could not be made", Plinth::PE_OUT_OF_MEMORY);
+        }
+    }
 
     Game::DbComponent* database = Game::findComponent<Game::DbComponent>(*getOwner()->getEntity());
     if (!database)

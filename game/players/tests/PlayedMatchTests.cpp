@@ -1,0 +1,60 @@
+// Whole at-bats played by the computer in a match built by the game object.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/match/BaseballGameSim.h"
+#include "game/match/GameStateRoot.h"
+#include "game/match/GameStateTeams.h"
+#include "game/players/BaseballPlayerSim.h"
+#include "game/players/testsupport/PlayedMatch.h"
+#include "game/season/Lineup.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Testing::PlayedMatch;
+
+// The player of the team at the line-up entry that passes the test.
+template <class Test>
+const BaseballPlayerSim* playerOf(const GameStateTeamRecord& team, Test test)
+{
+    for (const LineupEntry& entry : team.mTeam->mLineup.getEntries()) {
+        if (entry.mPlayerID != 0 && test(entry))
+            return BaseballPlayerSim::findPlayer(entry.getKey());
+    }
+    return nullptr;
+}
+
+PlayerStateId stateAtPosition(const GameStateTeamRecord& team, int32_t position)
+{
+    const BaseballPlayerSim* player = playerOf(team, [position](const LineupEntry& e) { return e.mPosition == position; });
+    return player ? player->currentStateId() : PlayerStateId(-1);
+}
+
+PlayerStateId stateInOrder(const GameStateTeamRecord& team, int32_t order)
+{
+    const BaseballPlayerSim* player = playerOf(team, [order](const LineupEntry& e) { return e.mBattingOrder == order; });
+    return player ? player->currentStateId() : PlayerStateId(-1);
+}
+
+TEST_F(PlayedMatch, AtTheFirstPlayTheDefenceIsOnItsSpotsAndTheBattersInTheirStates)
+{
+    start(1234);
+    ASSERT_TRUE(playUntil("PlayStarting", 30.0f));
+    const GameStateTeams& teams = mRoot->getTeams();
+    // The away side bats first.
+    EXPECT_EQ(stateAtPosition(teams.getHome(), 1), PlayerStateId::Pitching);
+    EXPECT_EQ(stateAtPosition(teams.getHome(), 2), PlayerStateId::Catching);
+    for (int32_t position = 3; position <= 9; ++position)
+        EXPECT_EQ(stateAtPosition(teams.getHome(), position), PlayerStateId::IdleFielder) << position;
+    EXPECT_EQ(stateInOrder(teams.getAway(), 1), PlayerStateId::Batting);
+    EXPECT_EQ(stateInOrder(teams.getAway(), 2), PlayerStateId::OnDeck);
+    EXPECT_EQ(stateInOrder(teams.getAway(), 3), PlayerStateId::Inactive);
+    // The computer pitches without being asked.
+    EXPECT_TRUE(playUntil("PitchStarted", 10.0f));
+}
+
+} // namespace
+} // namespace Vornak::dov
