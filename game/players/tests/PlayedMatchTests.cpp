@@ -56,5 +56,29 @@ TEST_F(PlayedMatch, AtTheFirstPlayTheDefenceIsOnItsSpotsAndTheBattersInTheirStat
     EXPECT_TRUE(playUntil("PitchStarted", 10.0f));
 }
 
+// Each row a fresh match from its counter, played until the first ball is put in play: the
+// umpire's calls on the computer's real pitches, in order. A counter repeated gives the same calls.
+struct CounterCase {
+    uint32_t counter;
+    std::vector<std::string> calls;
+};
+
+class PlayedMatchFromCounter : public PlayedMatch, public ::testing::WithParamInterface<CounterCase> {};
+
+TEST_P(PlayedMatchFromCounter, TheCounterDecidesThePitchesAndTheSwings)
+{
+    start(GetParam().counter);
+    ASSERT_TRUE(playUntil("BallHit", 60.0f));
+    EXPECT_EQ(entriesStartingWith({"BallRuled", "StrikeRuled", "BallHit"}), GetParam().calls);
+}
+
+const CounterCase kCounterCases[] = {
+    {3, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit"}},
+    {3, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit"}},
+    {2, {"BallRuled 1", "BallHit"}},
+    {5, {"BallHit"}},
+};
+INSTANTIATE_TEST_SUITE_P(Counters, PlayedMatchFromCounter, ::testing::ValuesIn(kCounterCases));
+
 } // namespace
 } // namespace Vornak::dov

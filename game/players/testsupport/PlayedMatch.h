@@ -23,17 +23,15 @@ public:
     {
         PlayerAnimationWorld::SetUpTestSuite();
         startSuitePhysicsInterface();
+        sMaterials = new Plinth::PCluster();
+        ASSERT_EQ(createPhysicsMaterials(*sMaterials), Plinth::PE_OK);
     }
     static void TearDownTestSuite()
     {
+        delete sMaterials;
+        sMaterials = nullptr;
         stopSuitePhysicsInterface();
         PlayerAnimationWorld::TearDownTestSuite();
-    }
-
-    void SetUp() override
-    {
-        PlayerAnimationWorld::SetUp();
-        ASSERT_EQ(createPhysicsMaterials(mMaterials), Plinth::PE_OK);
     }
 
     // The game placed with the counter set; frames until it is ready.
@@ -57,7 +55,9 @@ public:
         return false;
     }
 
-    Plinth::PCluster mMaterials;
+private:
+    // The match's physics materials, published for the suite.
+    static inline Plinth::PCluster* sMaterials = nullptr;
 };
 
 } // namespace Vornak::dov::Testing
