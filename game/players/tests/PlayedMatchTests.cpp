@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "game/SimulationComponent.h"
+#include "game/match/AIPitching.h"
 #include "game/match/BaseballGameSim.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateTeams.h"
+#include "game/match/Strikezone.h"
+#include "game/players/AIBatting.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/testsupport/PlayedMatch.h"
 #include "game/season/Lineup.h"
@@ -52,6 +56,20 @@ TEST_F(PlayedMatch, AtTheFirstPlayTheDefenceIsOnItsSpotsAndTheBattersInTheirStat
     EXPECT_EQ(stateInOrder(teams.getAway(), 1), PlayerStateId::Batting);
     EXPECT_EQ(stateInOrder(teams.getAway(), 2), PlayerStateId::OnDeck);
     EXPECT_EQ(stateInOrder(teams.getAway(), 3), PlayerStateId::Inactive);
+    // Below the game: one strike zone and one computer controller for each of the two roles.
+    uint32_t zones = 0;
+    uint32_t batting = 0;
+    uint32_t pitching = 0;
+    const Game::SimulationComponent& game = *mGame->getOwner();
+    for (uint32_t i = 0; i < game.getChildCount(); ++i) {
+        Game::SimulationLogic* logic = game.getChild(i)->getLogic();
+        zones += dynamic_cast<Strikezone*>(logic) ? 1 : 0;
+        batting += dynamic_cast<AIBatting*>(logic) ? 1 : 0;
+        pitching += dynamic_cast<AIPitching*>(logic) ? 1 : 0;
+    }
+    EXPECT_EQ(zones, 1u);
+    EXPECT_EQ(batting, 1u);
+    EXPECT_EQ(pitching, 1u);
     // The computer pitches without being asked.
     EXPECT_TRUE(playUntil("PitchStarted", 10.0f));
 }
