@@ -72,10 +72,20 @@ void BaseballGameBase::loadResources()
     // A stadium without spots is reported by the table, which keeps the spots it had.
     getFieldSpotTable().loadStadiumSpots(getMatchSetup().mStadiumNumber);
 
-    for (const char* watcher : {"GameCamera", "PlayEndingMonitor", "GameFlowMonitor", "GlobalStatsGatherUtility",
-                                "PerPlayerStatsGatherUtility"}) {
+    for (const char* watcher : {"GameCamera", "Strikezone", "PlayEndingMonitor", "GameFlowMonitor"}) {
         if (!createMatchEntity(watcher))
-            return fail("the camera, a monitor or a statistics gatherer could not be made", Plinth::PE_OUT_OF_MEMORY);
+            return fail("the camera, the strike zone or a monitor could not be made", Plinth::PE_OUT_OF_MEMORY);
+    }
+    // The computer's controllers act through the players, so they take part only with them.
+    if (hasPlayerSetup()) {
+        for (const char* controller : {"AIBatting", "AIPitching"}) {
+            if (!createMatchEntity(controller))
+                return fail("a controller could not be made", Plinth::PE_OUT_OF_MEMORY);
+        }
+    }
+    for (const char* gatherer : {"GlobalStatsGatherUtility", "PerPlayerStatsGatherUtility"}) {
+        if (!createMatchEntity(gatherer))
+            return fail("a statistics gatherer could not be made", Plinth::PE_OUT_OF_MEMORY);
     }
 
     Game::DbComponent* database = Game::findComponent<Game::DbComponent>(*getOwner()->getEntity());

@@ -41,7 +41,6 @@ namespace {
 using Vectormath::Scalar::Aos::Vector2;
 using Vectormath::Scalar::Aos::Vector3;
 
-constexpr int32_t kCatcherPosition = 2;
 constexpr float kNearZeroSquared = 0.0001f;
 constexpr float kDefaultBlend_s = 0.2f;
 

@@ -16,7 +16,6 @@ namespace {
 using Vectormath::Scalar::Aos::Vector2;
 using Vectormath::Scalar::Aos::Vector3;
 
-constexpr int32_t kCatcherPosition = 2;
 constexpr float kNearZeroSquared = 0.0001f;
 constexpr float kWalkBlend_s = 0.2f;
 // The near ends of the two dugouts, where a player put out on his way walks to.

@@ -26,6 +26,7 @@ using SkillSet = std::array<float, kSkillCount>;
 enum class GameState : int32_t { Bench = 0, Starting = 1, Substitute = 2, Removed = 3 };
 
 constexpr int32_t kPitcherPosition = 1;
+constexpr int32_t kCatcherPosition = 2;
 
 // What the opposing side makes of this one: the difficulty, the other side's user's level / 99,
 // and whether this side is the computer's.

@@ -97,6 +97,16 @@ public:
     void startMatch(std::vector<HalfInningScript> halves, uint32_t innings = 9)
     {
         mHalves.assign(halves.begin(), halves.end());
+        placeGame({mWorld.get(), &mFactory, &mSave}, innings);
+        Game::SimulationComponent& top = mRoot->getComponent();
+        top.subscribe(&MatchDriver::onPlayStarted, this);
+        top.subscribe(&MatchDriver::onAtBatStarting, this);
+        top.subscribe(&MatchDriver::onHalfInningStarting, this);
+        top.subscribe(&MatchDriver::onRunScored, this);
+    }
+    // The game built with those services and its events logged, with nobody posting rulings.
+    void placeGame(const MatchServices& services, uint32_t innings)
+    {
         getMatchSetup().mScheduledInnings = innings;
         Plinth::PEntity* entity = mFactory.create<Plinth::PEntity>();
         Game::SimulationComponent* simulation = mFactory.create<Game::SimulationComponent>();
@@ -106,19 +116,14 @@ public:
         simulation->attachLogic(mCluster, &mWorld->getGameEventQueue());
         mLoader = static_cast<BaseballGameLoader*>(simulation->getLogic());
         ASSERT_NE(mLoader, nullptr);
-        mLoader->setServices({mWorld.get(), &mFactory, &mSave});
+        mLoader->setServices(services);
         ASSERT_EQ(mWorld->wireEntity(*entity, mCluster), Plinth::PE_OK);
         mGameReadyConnection = mLoader->onGameReady(&MatchDriver::onGameReady, this);
         mGame = mLoader->getGame();
         ASSERT_NE(mGame, nullptr);
         mRoot = mGame->getRoot();
         ASSERT_NE(mRoot, nullptr);
-        Game::SimulationComponent& top = mRoot->getComponent();
-        mLog.listenAt(top);
-        top.subscribe(&MatchDriver::onPlayStarted, this);
-        top.subscribe(&MatchDriver::onAtBatStarting, this);
-        top.subscribe(&MatchDriver::onHalfInningStarting, this);
-        top.subscribe(&MatchDriver::onRunScored, this);
+        mLog.listenAt(mRoot->getComponent());
     }
 
     // One world update, once the database has answered what was asked before it, so that every

@@ -79,7 +79,10 @@ private:
     Plinth::PCluster mCluster;
 };
 
-class PlayerMatchWorld : public MatchDriverWithPlayers {
+// The match driver's world with the players' trees: the characters' media read once for the
+// suite, the evaluation ring, a scheduler for the trees and the stadium's field spots. Frames are
+// of 1/60 s, in which the trees advance as the application advances them.
+class PlayerAnimationWorld : public MatchDriverWithPlayers {
 public:
     static constexpr float kFrame_s = 1.0f / 60.0f;
     static constexpr uint32_t kStadium = 1;
@@ -118,30 +121,22 @@ public:
         ASSERT_NE(sMedia, nullptr);
         FieldSpotTable& spots = getFieldSpotTable();
         ASSERT_EQ(spots.loadForStadium(kStadium), Plinth::PE_OK);
-        buildMatch();
     }
     void TearDown() override
     {
-        mPlayers.clear();
         MatchDriverWithPlayers::TearDown();
         getFieldSpotTable() = FieldSpotTable();
         resetGlobalRandomState();
     }
 
-    // Posts at the root and delivers it as the world's flush does.
-    template <typename E>
-    void post(const E& event)
-    {
-        mRoot->post(event);
-        deliver();
-    }
-    void deliver() { mWorld->getGameEventQueue().dispatchAll(); }
     // World updates of 1/60 s each, every one followed by the trees' step.
     void advance(uint32_t frames)
     {
         SimulationClock& clock = SimulationClock::instance();
         clock.setTimeStep(kFrame_s);
         for (uint32_t i = 0; i < frames; ++i) {
+            // What was asked of the database is answered first, so that every run takes the same frames.
+            ASSERT_EQ(mWorld->getDatabaseThread().waitUntilIdle(), Plinth::PE_OK);
             clock.update();
             ASSERT_EQ(Plinth::PAnimation::PTimeController::advanceGlobalTime(kFrame_s), Plinth::PE_OK);
             ASSERT_EQ(mWorld->update(kFrame_s), Plinth::PE_OK);
@@ -152,6 +147,38 @@ public:
             mScheduler.updateDeterministic(kFrame_s);
         }
     }
+
+    // The players' trees are gone before it is: they live in the match's cluster.
+    Animation::StateMachineScheduler mScheduler;
+
+    // What the fixture's match is built with: its world, factory, save and scheduler.
+    MatchServices services() { return {mWorld.get(), &mFactory, &mSave, &mScheduler}; }
+
+private:
+    static inline CharacterMedia* sMedia = nullptr;
+};
+
+class PlayerMatchWorld : public PlayerAnimationWorld {
+public:
+    void SetUp() override
+    {
+        PlayerAnimationWorld::SetUp();
+        buildMatch();
+    }
+    void TearDown() override
+    {
+        mPlayers.clear();
+        PlayerAnimationWorld::TearDown();
+    }
+
+    // Posts at the root and delivers it as the world's flush does.
+    template <typename E>
+    void post(const E& event)
+    {
+        mRoot->post(event);
+        deliver();
+    }
+    void deliver() { mWorld->getGameEventQueue().dispatchAll(); }
 
     // The player of a side (0 home, 1 away) at a defensive position 1..9; fails the test when none.
     BaseballPlayerSim& fielder(uint32_t side, int32_t position) const
@@ -172,18 +199,11 @@ public:
     }
     static PlayerStateId stateOf(const BaseballPlayerSim& player) { return player.currentStateId(); }
 
-    // The players' trees are gone before it is: they live in the match's cluster.
-    Animation::StateMachineScheduler mScheduler;
     std::vector<BaseballPlayerSim*> mPlayers;
     Ball* mBall = nullptr;
     BallFlightPath* mFlightPath = nullptr;
 
-    // What the fixture's match is built with: its world, factory, save and scheduler.
-    MatchServices services() { return {mWorld.get(), &mFactory, &mSave, &mScheduler}; }
-
 private:
-    static inline CharacterMedia* sMedia = nullptr;
-
     void buildMatch()
     {
         mRoot = createGameStateRootEntity(mFactory, *mWorld);

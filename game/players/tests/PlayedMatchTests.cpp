@@ -1,0 +1,102 @@
+// Whole at-bats played by the computer in a match built by the game object.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/SimulationComponent.h"
+#include "game/match/AIPitching.h"
+#include "game/match/BaseballGameSim.h"
+#include "game/match/GameStateRoot.h"
+#include "game/match/GameStateTeams.h"
+#include "game/match/Strikezone.h"
+#include "game/players/AIBatting.h"
+#include "game/players/BaseballPlayerSim.h"
+#include "game/players/testsupport/PlayedMatch.h"
+#include "game/season/Lineup.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Testing::PlayedMatch;
+
+// The player of the team at the line-up entry that passes the test.
+template <class Test>
+const BaseballPlayerSim* playerOf(const GameStateTeamRecord& team, Test test)
+{
+    for (const LineupEntry& entry : team.mTeam->mLineup.getEntries()) {
+        if (entry.mPlayerID != 0 && test(entry))
+            return BaseballPlayerSim::findPlayer(entry.getKey());
+    }
+    return nullptr;
+}
+
+PlayerStateId stateAtPosition(const GameStateTeamRecord& team, int32_t position)
+{
+    const BaseballPlayerSim* player = playerOf(team, [position](const LineupEntry& e) { return e.mPosition == position; });
+    return player ? player->currentStateId() : PlayerStateId(-1);
+}
+
+PlayerStateId stateInOrder(const GameStateTeamRecord& team, int32_t order)
+{
+    const BaseballPlayerSim* player = playerOf(team, [order](const LineupEntry& e) { return e.mBattingOrder == order; });
+    return player ? player->currentStateId() : PlayerStateId(-1);
+}
+
+TEST_F(PlayedMatch, AtTheFirstPlayTheDefenceIsOnItsSpotsAndTheBattersInTheirStates)
+{
+    start(1234);
+    ASSERT_TRUE(playUntil("PlayStarting", 30.0f));
+    const GameStateTeams& teams = mRoot->getTeams();
+    // The away side bats first.
+    EXPECT_EQ(stateAtPosition(teams.getHome(), 1), PlayerStateId::Pitching);
+    EXPECT_EQ(stateAtPosition(teams.getHome(), 2), PlayerStateId::Catching);
+    for (int32_t position = 3; position <= 9; ++position)
+        EXPECT_EQ(stateAtPosition(teams.getHome(), position), PlayerStateId::IdleFielder) << position;
+    EXPECT_EQ(stateInOrder(teams.getAway(), 1), PlayerStateId::Batting);
+    EXPECT_EQ(stateInOrder(teams.getAway(), 2), PlayerStateId::OnDeck);
+    EXPECT_EQ(stateInOrder(teams.getAway(), 3), PlayerStateId::Inactive);
+    // Below the game: one strike zone and one computer controller for each of the two roles.
+    uint32_t zones = 0;
+    uint32_t batting = 0;
+    uint32_t pitching = 0;
+    const Game::SimulationComponent& game = *mGame->getOwner();
+    for (uint32_t i = 0; i < game.getChildCount(); ++i) {
+        Game::SimulationLogic* logic = game.getChild(i)->getLogic();
+        zones += dynamic_cast<Strikezone*>(logic) ? 1 : 0;
+        batting += dynamic_cast<AIBatting*>(logic) ? 1 : 0;
+        pitching += dynamic_cast<AIPitching*>(logic) ? 1 : 0;
+    }
+    EXPECT_EQ(zones, 1u);
+    EXPECT_EQ(batting, 1u);
+    EXPECT_EQ(pitching, 1u);
+    // The computer pitches without being asked.
+    EXPECT_TRUE(playUntil("PitchStarted", 10.0f));
+}
+
+// Each row a fresh match from its counter, played until the first ball is put in play: the
+// umpire's calls on the computer's real pitches, in order. A counter repeated gives the same calls.
+struct CounterCase {
+    uint32_t counter;
+    std::vector<std::string> calls;
+};
+
+class PlayedMatchFromCounter : public PlayedMatch, public ::testing::WithParamInterface<CounterCase> {};
+
+TEST_P(PlayedMatchFromCounter, TheCounterDecidesThePitchesAndTheSwings)
+{
+    start(GetParam().counter);
+    ASSERT_TRUE(playUntil("BallHit", 60.0f));
+    EXPECT_EQ(entriesStartingWith({"BallRuled", "StrikeRuled", "BallHit"}), GetParam().calls);
+}
+
+const CounterCase kCounterCases[] = {
+    {3, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit"}},
+    {3, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit"}},
+    {2, {"BallRuled 1", "BallHit"}},
+    {5, {"BallHit"}},
+};
+INSTANTIATE_TEST_SUITE_P(Counters, PlayedMatchFromCounter, ::testing::ValuesIn(kCounterCases));
+
+} // namespace
+} // namespace Vornak::dov
