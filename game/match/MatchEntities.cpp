@@ -10,7 +10,9 @@
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/BaseballCharacter.h"
+#include "game/match/Bat.h"
 #include "game/match/GameStateRoot.h"
+#include "game/match/Strikezone.h"
 #include "game/match/UmpireSim.h"
 
 namespace Vornak::dov {
@@ -51,6 +53,18 @@ Logic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, cons
 
 bool noFurtherComponents(ClusterObjectFactory&, Plinth::PEntity&) { return true; }
 
+// The match's bodies join the physics of the world they are wired into, not the application's.
+void joinWorldPhysics(Game::SimulationLogic& logic, Game::World& world)
+{
+    Physics::PhysicsWorldHook* hook = &world.getPhysicsHook();
+    if (auto* ball = dynamic_cast<BallPhysics*>(&logic))
+        ball->setHost(hook);
+    else if (auto* zone = dynamic_cast<Strikezone*>(&logic))
+        zone->setHost(hook);
+    else if (auto* bat = dynamic_cast<Bat*>(&logic))
+        bat->setHost(hook);
+}
+
 // A character component with its controller, stepped in the game world's physics.
 bool addCharacterComponent(ClusterObjectFactory& factory, Game::World& world, Plinth::PEntity& entity)
 {
@@ -72,8 +86,9 @@ bool hasPlayerSetup() { return sPlayerSetup != nullptr; }
 
 Game::SimulationLogic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, const char* className)
 {
-    return createLogicEntity<Game::SimulationLogic>(factory, world, className, [](Game::SimulationLogic&) {},
-                                                    noFurtherComponents);
+    return createLogicEntity<Game::SimulationLogic>(
+        factory, world, className, [&world](Game::SimulationLogic& logic) { joinWorldPhysics(logic, world); },
+        noFurtherComponents);
 }
 
 GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::World& world)

@@ -39,7 +39,7 @@ void installPlayerSetup(PlayerSetup setup);
 bool hasPlayerSetup();
 
 // An entity with one simulation component whose logic is made by its class name, wired into the
-// world; null when a step fails.
+// world; a ball, strike zone or bat joins the world's physics hook. Null when a step fails.
 Game::SimulationLogic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, const char* className);
 GameStateRoot* createGameStateRootEntity(ClusterObjectFactory& factory, Game::World& world);
 // A player's entity: his logic of the class "BaseballPlayerSim", set up by the installed set-up and

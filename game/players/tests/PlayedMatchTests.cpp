@@ -1,9 +1,11 @@
 // Whole at-bats played by the computer in a match built by the game object.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "events/GameEventCodes.h"
 #include "game/SimulationComponent.h"
 #include "game/match/AIPitching.h"
 #include "game/match/BaseballGameSim.h"
@@ -97,6 +99,58 @@ const CounterCase kCounterCases[] = {
     {5, {"BallHit"}},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, PlayedMatchFromCounter, ::testing::ValuesIn(kCounterCases));
+
+// Each row a fresh match from its counter whose first at-bat ends by itself before any contact:
+// the pitches through the strike zone are called strikes, and the at-bat closes with the
+// cinematic of its kind.
+struct AtBatEndCase {
+    uint32_t counter;
+    std::vector<std::string> calls;
+    CinematicKind ending;
+};
+
+void PrintTo(const AtBatEndCase& c, std::ostream* out) { *out << "counter " << c.counter; }
+
+class FirstAtBatEnd : public PlayedMatch, public ::testing::WithParamInterface<AtBatEndCase> {
+public:
+    // What the game flow monitor reported: each of its lines tells what occurred out of context.
+    std::vector<std::string> flowReports() const
+    {
+        std::vector<std::string> lines;
+        for (const Plinth::Testing::ReportedLine& line : mReports.m_lines) {
+            if (line.text.find(" occurred ") != std::string::npos)
+                lines.push_back(line.text);
+        }
+        return lines;
+    }
+};
+
+TEST_P(FirstAtBatEnd, EndsWithoutContactThroughItsCinematicWhileTheFlowMonitorIsSilent)
+{
+    const AtBatEndCase& c = GetParam();
+    start(c.counter);
+    ASSERT_TRUE(playUntil("AtBatEnding", 45.0f));
+    std::vector<std::string> expected = {"CinematicStarting 0", "CinematicStarting 1", "CinematicStarting 2"};
+    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+    expected.push_back("CinematicStarting " + std::to_string(int32_t(c.ending)) + " play");
+    expected.push_back("AtBatEnding advance");
+    EXPECT_EQ(entriesStartingWith({"CinematicStarting", "BallRuled", "StrikeRuled", "StrikeoutRuled", "BallHit",
+                                   "AtBatEnding"}),
+              expected);
+    EXPECT_EQ(flowReports(), std::vector<std::string>{});
+}
+
+const AtBatEndCase kAtBatEndCases[] = {
+    {30, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallRuled 4"}, CinematicKind::BaseOnBalls},
+    {38, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "StrikeRuled 3 kind 0", "StrikeoutRuled 0"},
+     CinematicKind::StrikeoutLooking},
+    // A full count before the third strike.
+    {15,
+     {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "BallRuled 2", "BallRuled 3",
+      "StrikeRuled 3 kind 0", "StrikeoutRuled 0"},
+     CinematicKind::StrikeoutLooking},
+};
+INSTANTIATE_TEST_SUITE_P(Counters, FirstAtBatEnd, ::testing::ValuesIn(kAtBatEndCases));
 
 } // namespace
 } // namespace Vornak::dov

@@ -2,15 +2,18 @@
 // A whole headless match built by the game object with the players and their trees, from one
 // counter of the shared random state: computer pitchers throw and computer batters take and swing,
 // and nothing is scripted. Frames are of 1/60 s. Pitches fly in physics, so the suite runs the
-// physics interface and the match's materials are published before the game is built.
+// physics interface, the match's materials are published before the game is built, and the world's
+// physics hook steps a match physics world of the fixture's with every frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/GlobalRandomState.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/physics/PPhysicsWorld.h"
 #include "game/match/MatchPhysics.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/testing/SuitePhysicsInterface.h"
@@ -32,6 +35,37 @@ public:
         sMaterials = nullptr;
         stopSuitePhysicsInterface();
         PlayerAnimationWorld::TearDownTestSuite();
+    }
+
+    // The world's hook on a match physics world, before the game's bodies join it.
+    void SetUp() override
+    {
+        PlayerAnimationWorld::SetUp();
+        mPhysics = std::make_unique<Plinth::PPhysics::PPhysicsWorld>();
+        ASSERT_EQ(setupMatchPhysicsWorld(*mPhysics), Plinth::PE_OK);
+        ASSERT_EQ(mPhysics->createBulletWorld(), Plinth::PE_OK);
+        ASSERT_EQ(mWorld->getPhysicsHook().attach(*mPhysics), Plinth::PE_OK);
+    }
+    // The bodies leave the physics world as the match's entities go, so it goes after them.
+    void TearDown() override
+    {
+        mWorld->getPhysicsHook().detach();
+        PlayerAnimationWorld::TearDown();
+        if (mPhysics)
+            mPhysics->destroyBulletWorld();
+        mPhysics.reset();
+    }
+
+    // Frames of 1/60 s, each a physics step whose contacts reach the match before its update, as
+    // the application's world dispatches the finished step first in a frame.
+    void advance(uint32_t frames)
+    {
+        Physics::PhysicsWorldHook& hook = mWorld->getPhysicsHook();
+        for (uint32_t i = 0; i < frames; ++i) {
+            ASSERT_EQ(hook.simulate(kFrame_s), Plinth::PE_OK);
+            ASSERT_EQ(hook.dispatchCollisions(), Plinth::PE_OK);
+            PlayerAnimationWorld::advance(1);
+        }
     }
 
     // The game placed with the counter set; frames until it is ready.
@@ -58,6 +92,7 @@ public:
 private:
     // The match's physics materials, published for the suite.
     static inline Plinth::PCluster* sMaterials = nullptr;
+    std::unique_ptr<Plinth::PPhysics::PPhysicsWorld> mPhysics;
 };
 
 } // namespace Vornak::dov::Testing
