@@ -27,7 +27,9 @@ uint32_t counterHash(uint32_t counter)
 
 uint32_t randomUint32(RandomState& state) { return counterHash(++state.mCounter); }
 
-float randomFloat01(RandomState& state) { return float(double(randomUint32(state)) / kLargestHash); }
+float counterFloat01(uint32_t counter) { return float(double(counterHash(counter)) / kLargestHash); }
+
+float randomFloat01(RandomState& state) { return counterFloat01(++state.mCounter); }
 
 float randomRange(RandomState& state, float low, float high) { return low + randomFloat01(state) * (high - low); }
 

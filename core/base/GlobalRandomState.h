@@ -19,6 +19,8 @@ void resetGlobalRandomState(uint32_t counter = 0);
 
 // The 32-bit mix of one counter value.
 uint32_t counterHash(uint32_t counter);
+// That mix / 4294967295, in [0, 1]: the value randomFloat01 draws when the counter reaches it.
+float counterFloat01(uint32_t counter);
 
 // Each advances the counter by one before mixing it.
 uint32_t randomUint32(RandomState& state);

@@ -12,8 +12,6 @@ namespace {
 
 using Vectormath::Scalar::Aos::Vector2;
 
-float hashFloat(uint32_t counter) { return float(double(counterHash(counter)) / 4294967295.0); }
-
 TEST(AIBattingDecisions, SwingChanceByDistanceOutsideTheZoneAndCount)
 {
     struct Case {
@@ -102,7 +100,7 @@ TEST(AIBattingDecisions, SwingStartErrorIsMirroredOutOfThePitchersWindow)
             resetGlobalRandomState(counter);
             float error = 0.0f;
             const float delay = swingDelay(perfect, 0.6f, 0.0f, getGlobalRandomState(), error);
-            const float drawn = hashFloat(counter + 1) * 0.25f - 0.15f;
+            const float drawn = counterFloat01(counter + 1) * 0.25f - 0.15f;
             const bool outside = perfect + drawn < 0.28f || perfect + drawn > 0.551f;
             EXPECT_NEAR(error, outside ? -drawn : drawn, 1e-6f) << perfect << " " << counter;
             EXPECT_NEAR(delay, perfect + error, 1e-6f);
@@ -119,8 +117,8 @@ TEST(AIBattingDecisions, AimErrsByDifficultyAndStaysWithinReach)
 {
     resetGlobalRandomState(30);
     const Vector2 aim = swingAim(Vector2(0.1f, 0.2f), 0.3f, getGlobalRandomState());
-    EXPECT_NEAR(aim.getX(), 0.1f + (hashFloat(31) * 5.0f - 2.5f) * 0.36f * 0.3f, 1e-5f);
-    EXPECT_NEAR(aim.getY(), 0.2f + (hashFloat(32) * 5.0f - 2.5f) * 0.36f * 0.3f, 1e-5f);
+    EXPECT_NEAR(aim.getX(), 0.1f + (counterFloat01(31) * 5.0f - 2.5f) * 0.36f * 0.3f, 1e-5f);
+    EXPECT_NEAR(aim.getY(), 0.2f + (counterFloat01(32) * 5.0f - 2.5f) * 0.36f * 0.3f, 1e-5f);
     for (uint32_t counter = 0; counter < 16; ++counter) {
         resetGlobalRandomState(counter);
         const Vector2 wide = swingAim(Vector2(0.69f, -0.69f), 1.0f, getGlobalRandomState());
@@ -154,8 +152,8 @@ TEST(AIBattingDecisions, BuntOnASqueezeOrWhenTheSixDrawsScoreOverSeven)
     for (uint32_t counter = 0; counter < 32; ++counter) {
         resetGlobalRandomState(counter);
         float score = 0.0f;
-        const float r[6] = {hashFloat(counter + 1), hashFloat(counter + 2), hashFloat(counter + 3),
-                            hashFloat(counter + 4), hashFloat(counter + 5), hashFloat(counter + 6)};
+        const float r[6] = {counterFloat01(counter + 1), counterFloat01(counter + 2), counterFloat01(counter + 3),
+                            counterFloat01(counter + 4), counterFloat01(counter + 5), counterFloat01(counter + 6)};
         score = (r[0] * 0.7f + 0.35f) * 2.0f + (r[1] * 0.7f + 0.35f) * 2.0f + (r[2] * 0.5f + 0.25f) * 3.0f +
                 (r[3] + 0.5f) + (r[4] + 0.5f) + (r[5] + 0.5f);
         EXPECT_EQ(decideBunt(small, getGlobalRandomState()), score > 7.0f) << counter;
@@ -246,7 +244,7 @@ TEST(AIBattingDecisions, StealsAndSqueezeByTheirWeightsAgainstOneDrawEach)
     uint32_t steals = 0;
     for (uint32_t counter = 0; counter < 48; ++counter) {
         resetGlobalRandomState(counter);
-        const float r = hashFloat(counter + 1);
+        const float r = counterFloat01(counter + 1);
         const auto a = decideOffence(first, getGlobalRandomState());
         EXPECT_EQ(a[0], 0.21f * 2.25f > r) << counter;
         EXPECT_FALSE(a[1] || a[2]);

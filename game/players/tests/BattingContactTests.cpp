@@ -10,8 +10,6 @@
 namespace Vornak::dov {
 namespace {
 
-float hashFloat(uint32_t counter) { return float(double(counterHash(counter)) / 4294967295.0); }
-
 TEST(BattingContact, PrepareSwingByRatingsEgoAndMatchup)
 {
     struct Case {
@@ -99,7 +97,7 @@ TEST(BattingContact, PerfectSwingLaunchesLevelWithItsGoldenSpeedAndDrawsWhiffThe
     EXPECT_NEAR(ball.mSprayAngle_deg, -5.0f, 1e-5f);
     const float quality = std::exp(-100.0f / 12800.0f);
     EXPECT_NEAR(ball.mExitSpeed, 60.0f * quality + 8.0f * (1.0f - quality), 1e-4f);
-    EXPECT_NEAR(ball.mSidespin, -60.0f + 120.0f * hashFloat(102) + 4.3f * -5.0f, 1e-3f);
+    EXPECT_NEAR(ball.mSidespin, -60.0f + 120.0f * counterFloat01(102) + 4.3f * -5.0f, 1e-3f);
 }
 
 TEST(BattingContact, SwingShapesByOffsetsTimingAndSide)
@@ -171,7 +169,7 @@ TEST(BattingContact, WhiffChanceGrowsFromHalfTheRadiusToTheEdge)
         BattedBall ball;
         const ContactResult result = evaluateSwingContact(input, getGlobalRandomState(), ball);
         const bool whiff = result == ContactResult::Whiffed;
-        EXPECT_EQ(whiff, hashFloat(counter + 1) < 0.25f) << counter;
+        EXPECT_EQ(whiff, counterFloat01(counter + 1) < 0.25f) << counter;
         whiffs += whiff;
     }
     EXPECT_GT(whiffs, 0u);
@@ -210,7 +208,7 @@ TEST(BattingContact, BuntTouchesWithinOneRadiusOnEachAxis)
     EXPECT_FLOAT_EQ(square.mExitSpeed, 13.0f);
     EXPECT_FLOAT_EQ(square.mLaunchAngle_deg, 0.0f);
     EXPECT_FLOAT_EQ(square.mSprayAngle_deg, 0.0f);
-    EXPECT_NEAR(square.mSidespin, -60.0f + 120.0f * hashFloat(21), 1e-3f);
+    EXPECT_NEAR(square.mSidespin, -60.0f + 120.0f * counterFloat01(21), 1e-3f);
 
     SwingContactInput edge = centred();
     edge.mPlateX += kContactZoneRadius;

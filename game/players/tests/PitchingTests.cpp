@@ -43,8 +43,6 @@ using Vectormath::Scalar::Aos::Vector3;
 // The home team fields in the top half.
 constexpr uint32_t kFielding = 0;
 
-float hashFloat(uint32_t counter) { return float(double(counterHash(counter)) / 4294967295.0); }
-
 // A timed step set during a frame starts counting at the next one and fires in the frame that
 // passes its time: never early, at most two frames late.
 void expectTimedStep(float elapsed_s, float delay_s)
@@ -432,7 +430,7 @@ TEST_F(PitchingTest, StrikeoutsRaiseHisMojoAndWalksAndHitBattersLowerIt)
         resetGlobalRandomState(70);
         c.ruling();
         EXPECT_TRUE(pitcher().isMojoChanged()) << c.name;
-        EXPECT_NEAR(pitcher().getMojoDelta(), c.low + c.width * hashFloat(71), 1e-6f) << c.name;
+        EXPECT_NEAR(pitcher().getMojoDelta(), c.low + c.width * counterFloat01(71), 1e-6f) << c.name;
         EXPECT_EQ(getGlobalRandomState().mCounter, 71u) << c.name;
     }
 }

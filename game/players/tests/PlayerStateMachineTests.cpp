@@ -20,8 +20,6 @@ using Vectormath::Scalar::Aos::Vector3;
 constexpr uint32_t kHome = 0;
 constexpr uint32_t kAway = 1;
 
-float hashFloat(uint32_t counter) { return float(double(counterHash(counter)) / 4294967295.0); }
-
 TEST(StateEntryParams, ConstructorsSetOneFieldOverTheDefaults)
 {
     const StateEntryParams defaults;
@@ -56,7 +54,7 @@ TEST(PlayerStateId, NamesByIdAndNoneBeyond)
 TEST(PlayerRandom, RangeAndDiscDrawFromTheSharedCounter)
 {
     resetGlobalRandomState(40);
-    EXPECT_FLOAT_EQ(randomRange(getGlobalRandomState(), 2.0f, 6.0f), 2.0f + 4.0f * hashFloat(41));
+    EXPECT_FLOAT_EQ(randomRange(getGlobalRandomState(), 2.0f, 6.0f), 2.0f + 4.0f * counterFloat01(41));
     EXPECT_EQ(getGlobalRandomState().mCounter, 41u);
 
     // A disc draw takes x from c + 1 and y from c + 2, and tries again while outside.
@@ -64,12 +62,12 @@ TEST(PlayerRandom, RangeAndDiscDrawFromTheSharedCounter)
         resetGlobalRandomState(counter);
         const Vector2 point = randomInDisc(getGlobalRandomState(), 2.0f);
         uint32_t first = counter + 1;
-        float x = 4.0f * hashFloat(first) - 2.0f;
-        float y = 4.0f * hashFloat(first + 1) - 2.0f;
+        float x = 4.0f * counterFloat01(first) - 2.0f;
+        float y = 4.0f * counterFloat01(first + 1) - 2.0f;
         while (x * x + y * y > 4.0f) {
             first += 2;
-            x = 4.0f * hashFloat(first) - 2.0f;
-            y = 4.0f * hashFloat(first + 1) - 2.0f;
+            x = 4.0f * counterFloat01(first) - 2.0f;
+            y = 4.0f * counterFloat01(first + 1) - 2.0f;
         }
         EXPECT_FLOAT_EQ(point.getX(), x) << counter;
         EXPECT_FLOAT_EQ(point.getY(), y) << counter;
@@ -83,7 +81,7 @@ class PlayerStateMachine : public PlayerMatchWorld {};
 // The first counter at or after `from` whose second draw passes (or fails) the bench's 0.4 test.
 uint32_t counterWhereStandingIsTried(uint32_t from, bool tried)
 {
-    while ((hashFloat(from + 2) < 0.4f) != tried)
+    while ((counterFloat01(from + 2) < 0.4f) != tried)
         ++from;
     return from;
 }
@@ -108,7 +106,7 @@ TEST_F(PlayerStateMachine, BenchSpotFollowsTheCounter)
         EXPECT_EQ(bench.spot(), c.first + int32_t(start % c.count)) << c.standingTried;
         EXPECT_EQ(bench.isSeated(), c.seated);
         EXPECT_TRUE(getFieldSpotTable().isOccupied(kHome, bench.spot()));
-        EXPECT_EQ(player.outfit().mHat, hashFloat(counter + 1) < 0.5f);
+        EXPECT_EQ(player.outfit().mHat, counterFloat01(counter + 1) < 0.5f);
         const FieldSpot& spot = getFieldSpotTable().getSpot(bench.spot());
         EXPECT_NEAR(player.position2d().getX(), spot.mPosition.getX(), 1e-4f);
         EXPECT_NEAR(player.position2d().getY(), spot.mPosition.getY(), 1e-4f);
