@@ -11,6 +11,7 @@
 #include "game/animation/BTMixNode.h"
 #include "game/animation/BlendTree.h"
 #include "game/match/Ball.h"
+#include "game/match/BasePathGeometry.h"
 #include "game/match/FieldSpotTable.h"
 #include "game/match/GameStateControls.h"
 #include "game/match/GamePressure.h"
@@ -46,12 +47,6 @@ constexpr float kDefaultBlend_s = 0.2f;
 
 // The players of the running match, in the order they initialised.
 std::vector<BaseballPlayerSim*> sPlayers;
-
-Vector2 unitOrZero(const Vector2& v)
-{
-    const float squared = lengthSqr(v);
-    return squared < kNearZeroSquared ? Vector2(0.0f, 0.0f) : v / std::sqrt(squared);
-}
 
 } // namespace
 
@@ -355,21 +350,21 @@ void BaseballPlayerSim::moveTo(const MoveRequest& request)
         if (request.fromHere) {
             const Vector3 velocity = controller ? controller->getVelocity() : Vector3(0.0f, 0.0f, 0.0f);
             const float fraction = controller ? controller->getSpeedFraction() : 0.0f;
-            path.add(PathWaypoint(here, unitOrZero(Vector2(velocity.getX(), velocity.getY())), fraction));
+            path.add(PathWaypoint(here, normalizeSafe(Vector2(velocity.getX(), velocity.getY())), fraction));
         }
         const float speed = request.speed < -0.0001f ? 1.0f : request.speed;
         if (request.avoidX < MoveRequest::kNoPoint) {
             const Vector2 avoid(request.avoidX, request.avoidY);
             const Vector2 way = target - current;
             const float wayLength = length(way);
-            const Vector2 along = unitOrZero(way);
+            const Vector2 along = normalizeSafe(way);
             const float passedAt = dot(avoid - current, along);
             if (passedAt > 0.0f && passedAt < wayLength) {
                 const Vector2 nearest = current + along * passedAt;
                 const Vector2 offset = nearest - avoid;
                 const float distance = length(offset);
                 if (distance < request.clearance) {
-                    const Vector2 detour = nearest + unitOrZero(offset) * (request.clearance - distance);
+                    const Vector2 detour = nearest + normalizeSafe(offset) * (request.clearance - distance);
                     path.add(PathWaypoint(Vector3(detour.getX(), detour.getY(), 0.0f), heading, speed));
                 }
             }

@@ -10,6 +10,7 @@
 #include "game/animation/BTIKNode.h"
 #include "game/animation/BTMixNode.h"
 #include "game/match/Ball.h"
+#include "game/match/BasePathGeometry.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/BallImpacts.h"
 #include "game/match/BallLaunch.h"
@@ -89,12 +90,6 @@ float clipProgress(const BTAnimationNode* clip, float played_s)
 {
     const float length = clip ? clip->mBlendableClip.mAnimationClipLength_s : 1.0f;
     return length > 0.0f ? std::clamp(played_s / length, 0.0f, 1.0f) : 1.0f;
-}
-
-Vector2 unitOrZero(const Vector2& v)
-{
-    const float squared = lengthSqr(v);
-    return squared < kNoTime ? Vector2(0.0f, 0.0f) : v / std::sqrt(squared);
 }
 
 // The human batter's ego factor, or -1 when the computer bats.
@@ -466,7 +461,7 @@ void Batting::onCameraAngleChanged(CameraAngleChanged event)
     } else if (event.angle == 411 && !mKnockedDown) {
         const Physics::CharacterController* controller = mPlayer->getController();
         const Vector3 motion = controller ? controller->getVelocity() : Vector3(0.0f, 0.0f, 0.0f);
-        mPlayer->warpTo(mPlayer->position2d(), unitOrZero(Vector2(motion.getX(), motion.getY())));
+        mPlayer->warpTo(mPlayer->position2d(), normalizeSafe(Vector2(motion.getX(), motion.getY())));
     } else {
         return;
     }
@@ -492,7 +487,7 @@ void Batting::stepAway(float)
 {
     const Physics::CharacterController* controller = mPlayer->getController();
     const Vector3 motion = controller ? controller->getVelocity() : Vector3(0.0f, 0.0f, 0.0f);
-    const Vector2 heading = unitOrZero(Vector2(motion.getX(), motion.getY()));
+    const Vector2 heading = normalizeSafe(Vector2(motion.getX(), motion.getY()));
     const Vector2 here = mPlayer->position2d();
     MoveRequest request;
     request.targetX = here.getX() + 0.5f;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/animation/BTFSMNode.h"
+#include "game/match/BasePathGeometry.h"
 #include "game/match/FieldSpotTable.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
@@ -16,17 +17,10 @@ namespace {
 using Vectormath::Scalar::Aos::Vector2;
 using Vectormath::Scalar::Aos::Vector3;
 
-constexpr float kNearZeroSquared = 0.0001f;
 constexpr float kWalkBlend_s = 0.2f;
 // The near ends of the two dugouts, where a player put out on his way walks to.
 constexpr int32_t kDugoutEndSpots[2] = {14, 16};
 constexpr float kWalkOffSpeed = 0.5f;
-
-Vector2 unitOrZero(const Vector2& v)
-{
-    const float squared = lengthSqr(v);
-    return squared < kNearZeroSquared ? Vector2(0.0f, 0.0f) : v / std::sqrt(squared);
-}
 
 Vector2 ground(const Vector3& v) { return {v.getX(), v.getY()}; }
 
@@ -54,7 +48,7 @@ void PlayerTransition::enter(PlayerStateId, const StateEntryParams& params)
     if (fromSpot) {
         const FieldSpot& from = spots.getSpot(params.fromSpot);
         const Vector2 a = ground(from.mPosition);
-        const Vector2 start = a + unitOrZero(b - a) * (params.fraction * length(b - a));
+        const Vector2 start = a + normalizeSafe(b - a) * (params.fraction * length(b - a));
         path.add(waypoint(start, ground(from.mFacing), mSpeed));
         path.add(waypoint(b, ground(to.mFacing), mSpeed));
     } else {
@@ -62,8 +56,8 @@ void PlayerTransition::enter(PlayerStateId, const StateEntryParams& params)
         const Vector3 velocity3 = controller ? controller->getVelocity() : Vector3(0.0f, 0.0f, 0.0f);
         const Vector2 velocity = ground(velocity3);
         const Vector2 ahead = here + velocity;
-        const Vector2 heading = unitOrZero(b - ahead);
-        path.add(waypoint(here, unitOrZero(velocity), mSpeed));
+        const Vector2 heading = normalizeSafe(b - ahead);
+        path.add(waypoint(here, normalizeSafe(velocity), mSpeed));
         path.add(waypoint(ahead, heading, mSpeed));
         path.add(waypoint(b, heading, mSpeed));
     }
