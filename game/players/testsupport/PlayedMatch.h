@@ -89,6 +89,17 @@ public:
         return false;
     }
 
+    // What the game flow monitor reported: each of its lines tells what occurred out of context.
+    std::vector<std::string> flowReports() const
+    {
+        std::vector<std::string> lines;
+        for (const Plinth::Testing::ReportedLine& line : mReports.m_lines) {
+            if (line.text.find(" occurred ") != std::string::npos)
+                lines.push_back(line.text);
+        }
+        return lines;
+    }
+
 private:
     // The match's physics materials, published for the suite.
     static inline Plinth::PCluster* sMaterials = nullptr;
