@@ -124,7 +124,9 @@ void IdleFielder::onPlayerChanged(BaseballPlayerSim& other)
 void IdleFielder::onPlayStarting(PlayStarting event)
 {
     Defense::onPlayStarting(event);
-    pickReadyVariant();
+    // The reset may have taken him into the pitcher's or the catcher's state.
+    if (mActive)
+        pickReadyVariant();
 }
 
 void IdleFielder::onCinematicStarting(CinematicStarting event)
@@ -137,7 +139,7 @@ void IdleFielder::onCinematicStarting(CinematicStarting event)
 
 void IdleFielder::pickReadyVariant()
 {
-    mReadyVariant = randomUint32(getGlobalRandomState()) % kStanceCount;
+    mReadyVariant = randomChoice(getGlobalRandomState(), kStanceCount);
     PlayerStateMachineData* animation = mPlayer->animation();
     if (!animation || !animation->topStates || !animation->fielderIdle || !animation->stanceStates)
         return;
