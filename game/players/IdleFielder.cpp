@@ -183,15 +183,7 @@ void IdleFielder::onRunnerStealing(RunnerStealing event)
     if (fieldingPosition() != int32_t(coverer))
         return;
     cancelReadyStance();
-    const Vector2 bag = touchPoint(BaseId::Second);
-    const Vector2 heading = normalizeSafe(-bag);
-    MoveRequest request;
-    request.targetX = bag.getX();
-    request.targetY = bag.getY();
-    request.headingX = heading.getX();
-    request.headingY = heading.getY();
-    request.speed = kStealCoverSpeed;
-    mPlayer->moveTo(request);
+    mPlayer->moveTo(MoveRequest::facingHome(touchPoint(BaseId::Second), kStealCoverSpeed));
 }
 
 void IdleFielder::onPlayAfterPitch(PlayAfterPitch)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,41 @@ TEST_F(DefenseTest, AFielderWithoutAPositionIsReportedAndDoesNothing)
     for (const Plinth::Testing::ReportedLine& line : mReports.m_lines)
         reports += line.text == "Invalid defensive position\n" ? 1 : 0;
     EXPECT_EQ(reports, 1u);
+}
+
+TEST_F(DefenseTest, InTheHomeRunSceneFieldersStepOffTheBasePathsAndDeepOutfieldersWalkBack)
+{
+    const Vector2 centre(kDiamondCentre, kDiamondCentre);
+    const Vector2 out(0.6f, 0.8f);
+    struct Case {
+        const char* what;
+        int32_t position;
+        Vector2 at;
+        bool moves;
+        // Where he goes; his own spot when unset.
+        std::optional<Vector2> to;
+    };
+    const Case cases[] = {
+        {"just inside the circle steps in", 4, centre + 18.5f * out, true, centre + 16.5f * out},
+        {"just outside it steps out", 6, centre + 21.0f * out, true, centre + 23.0f * out},
+        {"well inside stays", 3, centre + 10.0f * out, false, {}},
+        {"deep in the outfield walks back", 8, {75.0f, 60.0f}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BaseballPlayerSim& player = at(c.position);
+        player.warpTo(c.at, {1.0f, 0.0f});
+        player.getPath().setCount(0);
+        post(CinematicStarting(int32_t(CinematicKind::HomeRun), true));
+        if (!c.moves) {
+            EXPECT_EQ(player.getPath().getCount(), 0u);
+            continue;
+        }
+        const Vector3& spot = getFieldSpotTable().getSpot(c.position).mPosition;
+        const Vector2 to = c.to.value_or(Vector2(spot.getX(), spot.getY()));
+        EXPECT_NEAR(pathEnd(player).getX(), to.getX(), 1e-3f);
+        EXPECT_NEAR(pathEnd(player).getY(), to.getY(), 1e-3f);
+    }
 }
 
 // ---- the idle fielder ----
