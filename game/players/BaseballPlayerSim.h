@@ -16,7 +16,7 @@
 #include "game/match/BaseballCharacter.h"
 #include "game/players/MoveRequest.h"
 #include "game/players/PlayerState.h"
-#include "game/players/PlayerStateId.h"
+#include "game/match/PlayerStateId.h"
 #include "game/players/StateEntryParams.h"
 #include "game/players/animation/StateMachineData.h"
 
@@ -153,6 +153,8 @@ public:
     // Adds to the player's mojo, kept within 0..1, and marks the change for the next report.
     void addMojo(float delta);
     bool isMojoChanged() const { return mMojoChanged; }
+    // A mojo change waits and a batted ball has come back within 22 m of the diamond's centre.
+    bool isMojoReportDue() const;
     float getMojoDelta() const { return mMojoDelta; }
     float getMojo() const;
 
