@@ -230,7 +230,7 @@ std::optional<CatchChoice> CatchMoveRecord::chooseCatch() const
     const Ball* ball = root ? root->getBall().mBall : nullptr;
     const Physics::CharacterController* controller = mPlayer.getController();
     if (!ball || !controller || mBusy || root->getTime().mPlayTime_s < mHoldUntil_s ||
-        root->getBall().handlingFielder != 0)
+        root->getBall().handlingFielder > 0)
         return std::nullopt;
     // A planned throw that is still under way is the receiver's to take.
     const GameStateBall& state = root->getBall();
@@ -507,8 +507,15 @@ float CatchMoveRecord::sweepDistance(const Frame& frame) const
     else if (mMove.kind == CatchMoveKind::DiveCatch)
         direction = unitOrZero(hand - controller.getFootPosition());
     const Vector3 base = mMove.glove ? Vector3(mMove.gloveTarget) : hand;
-    const LineSeg3 sweep(Point3(base + kSweepFrom * direction), Point3(base + kSweepTo * direction));
-    const LineSeg3 path(Point3(frame.ball - frame.velocity), Point3(frame.ball + frame.velocity));
+    const Vector3 from = base + kSweepFrom * direction;
+    const Vector3 to = base + kSweepTo * direction;
+    // A ball at rest has no path: its point against the sweep.
+    if (V::lengthSqr(frame.velocity) < 0.0001f) {
+        const float along = std::clamp(V::dot(frame.ball - from, to - from) / V::lengthSqr(to - from), 0.0f, 1.0f);
+        return V::length(frame.ball - (from + along * (to - from)));
+    }
+    const LineSeg3 sweep{Point3(from), Point3(to)};
+    const LineSeg3 path{Point3(frame.ball - frame.velocity), Point3(frame.ball + frame.velocity)};
     return DistLineSeg3LineSeg3(&sweep, &path).getDistance();
 }
 
