@@ -4,6 +4,7 @@
 #include "game/players/Batting.h"
 #include "game/players/Catching.h"
 #include "game/players/ExitingRunner.h"
+#include "game/players/IdleFielder.h"
 #include "game/players/Inactive.h"
 #include "game/players/OnDeck.h"
 #include "game/players/Pitching.h"
@@ -32,7 +33,7 @@ constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<ExitingRunner>,
     &make<Pitching>,
     &make<Catching>,
-    &make<StandingFielder>, // IdleFielder
+    &make<IdleFielder>,
     &make<StandingFielder>, // TrackingBall
     &make<StandingFielder>, // ChasingBall
     &make<StandingFielder>, // BackingCatch
