@@ -230,7 +230,7 @@ std::optional<CatchChoice> CatchMoveRecord::chooseCatch() const
     const Ball* ball = root ? root->getBall().mBall : nullptr;
     const Physics::CharacterController* controller = mPlayer.getController();
     if (!ball || !controller || mBusy || root->getTime().mPlayTime_s < mHoldUntil_s ||
-        root->getBall().handlingFielder > 0)
+        root->getBall().holdingFielder() != 0)
         return std::nullopt;
     // A planned throw that is still under way is the receiver's to take.
     const GameStateBall& state = root->getBall();
@@ -299,7 +299,7 @@ void CatchMoveRecord::resolve(float dt)
     frame.fielderVelocity = horizontal(controller->getVelocity());
     frame.facing = controller->getForward2d();
     frame.fielderSpeed = controller->getSpeed2d();
-    frame.noHolder = root->getBall().handlingFielder <= 0;
+    frame.noHolder = root->getBall().holdingFielder() == 0;
     mPlayer.updateReachFrame();
 
     if (mMove.steering)
