@@ -19,9 +19,16 @@
 #include "game/match/BasePathGeometry.h"
 #include "game/match/FlightPathQueries.h"
 #include "game/match/GameStateBall.h"
+#include "game/match/GameStateDefense.h"
+#include "game/match/GameWorldHook.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateTime.h"
+#include "engine/physics/PPhysicsShape.h"
+#include "engine/physics/PPhysicsTypes.h"
+#include "engine/physics/PPhysicsWorld.h"
+#include "game/SimulationComponent.h"
 #include "game/physics/CharacterController.h"
+#include "game/physics/PhysicsWorldHook.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/animation/PlayerAnimationCatalogue.h"
 #include "game/season/Lineup.h"
@@ -54,12 +61,52 @@ constexpr float kWindowMargin_s = 0.01f;
 // The fielder's chest, which running catches aim the glove from.
 constexpr float kChestHeight = 1.5f;
 constexpr float kNoReach = 999.9f;
+// The special moves' sound cues.
+constexpr uint32_t kDiveLandSound = 219;
+constexpr uint32_t kLungeLandSound = 220;
+constexpr uint32_t kSlideSound = 221;
+constexpr uint32_t kLeapSound = 222;
+constexpr uint32_t kLungeSound = 223;
+constexpr uint32_t kLeapLandSound = 224;
+constexpr int32_t kDiveGetUpState = 3264;
+// An everyday move steers the fielder while more than this of it is left.
+constexpr float kAimTail_s = 0.2f;
+// The wall ahead of a leap: a small ball swept this far at the ball's height.
+constexpr float kWallReach = 3.0f;
+constexpr float kWallProbeRadius = 0.1f;
 
 float ramp(float x, float from, float to) { return std::clamp((x - from) / (to - from), 0.0f, 1.0f); }
 
 Vector3 unitOrZero(const Vector3& v) { return V::lengthSqr(v) < 0.0001f ? Vector3(0.0f, 0.0f, 0.0f) : V::normalize(v); }
 
 Vector2 horizontal(const Vector3& v) { return Vector2(v.getX(), v.getY()); }
+
+Vector3 velocityOf(const Ball& ball)
+{
+    return ball.getStateNumber() == Ball::kHeld ? Vector3(0.0f, 0.0f, 0.0f) : ball.getLinearVelocity();
+}
+
+// The angle of a point seen from home plate.
+float angleFromHome(const Vector2& p) { return std::atan2(p.getY(), p.getX()); }
+
+// Where a small ball swept ahead of the fielder at the ball's height first hits something.
+std::optional<Vector2> wallAhead(const Vector2& fielder, const Vector2& facing, float height)
+{
+    const Physics::PhysicsWorldHook* hook = findGameWorldHook();
+    Plinth::PPhysics::PPhysicsWorld* world = hook ? hook->getWorld() : nullptr;
+    if (!world)
+        return std::nullopt;
+    Plinth::PPhysics::PPhysicsSphere probe;
+    probe.m_radius = kWallProbeRadius;
+    if (probe.createShape() != Plinth::PE_OK)
+        return std::nullopt;
+    const Vector3 from(fielder.getX(), fielder.getY(), height);
+    const Vector3 to = from + kWallReach * Vector3(facing.getX(), facing.getY(), 0.0f);
+    Plinth::PPhysics::PRaycastResult hit;
+    if (!world->sweepSphere(probe, from, to, hit, 15))
+        return std::nullopt;
+    return Vector2(hit.m_contactPoint.getX(), hit.m_contactPoint.getY());
+}
 
 // The reaching node of a move in the player's node cache, by the node id of its row.
 Animation::BTIKNode* gloveNodeOf(PlayerStateMachineData& animation, int32_t node)
@@ -214,6 +261,8 @@ CatchStep CatchMoveRecord::updateCatchMoves(float dt)
     if (!mBusy)
         return step;
     resolve(dt);
+    if (moveStarted() && !mMove.finished && remainingTime_s() > kAimTail_s)
+        aimAtBall();
     if (mMove.finished) {
         step.missed = mMove.result == CatchResult::Over;
         const float remaining_s = moveStarted() ? remainingTime_s() : 0.0f;
@@ -548,6 +597,223 @@ void CatchMoveRecord::catchBall()
     const float wait_s = std::max(remainingTime_s() - kBlend_s, 0.0f);
     if (mPlayer.currentStateId() != PlayerStateId::CarryingBall)
         mPlayer.changeState(PlayerStateId::CarryingBall, StateEntryParams(wait_s));
+}
+
+void CatchMoveRecord::aimAtBall()
+{
+    const GameStateRoot* root = getGameStateRoot();
+    const Ball* ball = root ? root->getBall().mBall : nullptr;
+    Physics::CharacterController* controller = mPlayer.getController();
+    if (!ball || !controller || isSpecialMove(mMove.kind))
+        return;
+    controller->clearPath();
+    Physics::MovementProfile& motion = controller->getActiveProfile();
+    const Vector2 fielder = controller->getPosition2d();
+    const Vector2 toBall = horizontal(ball->getPosition()) - fielder;
+    switch (mMove.kind) {
+    case CatchMoveKind::StandingCatch:
+    case CatchMoveKind::BaseCatch:
+        controller->clearDesiredVelocity();
+        break;
+    case CatchMoveKind::RunningCatch:
+    case CatchMoveKind::RunUnderhand:
+    case CatchMoveKind::ReachCatch: {
+        const float distance = length(toBall);
+        const Vector2 facing = distance < 1.0f ? controller->getForward2d() : normalizeSafe(toBall);
+        controller->setDesiredFacing(facing);
+        motion.setTurnAcceleration(500.0f);
+        motion.setAcceleration(std::max(5.0f - controller->getSpeed2d(), 0.0f));
+        controller->setDesiredVelocity(facing * std::clamp((distance + 0.5f) / 3.0f, 0.0f, 1.0f));
+        break;
+    }
+    default: {
+        // Onto the ball's line of flight.
+        const Vector2 along = normalizeSafe(horizontal(velocityOf(*ball)));
+        const Vector2 offset = toBall - dot(toBall, along) * along;
+        controller->setDesiredFacing(offset);
+        motion.setTurnAcceleration(1000.0f);
+        motion.setAcceleration(std::max(5.0f - controller->getSpeed2d(), 0.0f));
+        controller->setDesiredVelocity(normalizeSafe(offset) * std::clamp(length(offset) / 3.0f, 0.0f, 1.0f));
+        break;
+    }
+    }
+}
+
+bool CatchMoveRecord::startSpecial(CatchMoveKind kind, std::initializer_list<std::pair<float, SpecialStep>> steps)
+{
+    if (!startMove(kind))
+        return false;
+    for (const auto& [delay_s, step] : steps)
+        mPlayer.getOwner()->connectOnce(delay_s, &CatchMoveRecord::onSpecialStep, this, true, uint32_t(step));
+    return true;
+}
+
+void CatchMoveRecord::brace()
+{
+    Physics::CharacterController& controller = *mPlayer.getController();
+    const GameStateRoot* root = getGameStateRoot();
+    controller.clearPath();
+    controller.clearDesiredVelocity();
+    if (root && root->getBall().mBall) {
+        const Vector2 along = normalizeSafe(horizontal(velocityOf(*root->getBall().mBall)));
+        if (lengthSqr(along) > 0.0f)
+            controller.setDesiredFacing(-along);
+    }
+    Physics::MovementProfile& motion = controller.getActiveProfile();
+    motion.setMaxSpeed(100.0f);
+    motion.setFacingBlendRange(0.99f, 1.0f);
+    motion.setAcceleration(0.1f);
+    motion.setDeceleration(0.1f);
+    motion.setTurnAcceleration(motion.turnAcceleration * 2.0f);
+}
+
+bool CatchMoveRecord::tryDive(bool slideOnly)
+{
+    const GameStateRoot* root = getGameStateRoot();
+    const Ball* ball = root ? root->getBall().mBall : nullptr;
+    Physics::CharacterController* controller = mPlayer.getController();
+    if ((mBusy && moveStarted()) || !ball || !controller)
+        return false;
+    Physics::MovementProfile& motion = controller->getActiveProfile();
+    const Vector2 along = normalizeSafe(horizontal(velocityOf(*ball)));
+    const Vector2 run = normalizeSafe(horizontal(controller->getVelocity()));
+    const float fraction = controller->getSpeedFraction();
+    const bool leftHanded = mPlayer.throwsLeftHanded();
+
+    if (fraction > 0.4f && dot(run, along) < -0.5f) {
+        const bool right = (-run.getX() * along.getX() + run.getY() * along.getY() > 0.0f) == leftHanded;
+        const Vector2 toBall = normalizeSafe(horizontal(ball->getPosition()) - controller->getPosition2d());
+        const Vector2 slide = normalizeSafe(run + 0.75f * (toBall - run));
+        controller->clearPath();
+        controller->setDesiredFacing(slide);
+        controller->setDesiredVelocity(slide);
+        const float push = 1.8f * motion.acceleration;
+        motion.setMaxSpeed(motion.maxSpeed * 1.3f);
+        motion.setAcceleration(push);
+        motion.setDeceleration(push);
+        return startSpecial(right ? CatchMoveKind::SlideRight : CatchMoveKind::SlideLeft,
+                            {{0.05f, SpecialStep::SlideSound}, {0.5f, SpecialStep::SlideBrake}, {1.0f, SpecialStep::SlideEnd}});
+    }
+    if (!slideOnly && fraction < 0.2f) {
+        const int32_t position = mPlayer.rosterEntry().mPosition;
+        const Vector2 meet = position > 0 && position < int32_t(GameStateDefense::kFielderCount)
+                                 ? root->getDefense().mFielders[position].mBallPoint
+                                 : horizontal(ball->getPosition());
+        const bool right = (angleFromHome(meet) < angleFromHome(controller->getPosition2d())) == leftHanded;
+        brace();
+        return startSpecial(right ? CatchMoveKind::LungeRight : CatchMoveKind::LungeLeft,
+                            {{1.0f / 7.0f, SpecialStep::LungeSound},
+                             {0.5643f, SpecialStep::LungeLandSound},
+                             {0.6214f, SpecialStep::LungeEnd}});
+    }
+    const Vector2 heading = fraction > 0.1f ? run : controller->getForward2d();
+    const float b = std::clamp((fraction - 0.2f) / 0.6f, 0.0f, 1.0f);
+    const float push = 5.0f * (1.0f - b) + b;
+    controller->clearPath();
+    controller->setDesiredFacing(heading);
+    motion.setMaxSpeed(100.0f);
+    motion.setAcceleration((push - 1.0f) * 12.0f + 12.0f);
+    motion.setDeceleration((push - 1.0f) * 12.0f + 12.0f);
+    motion.setTurnAcceleration(motion.turnAcceleration * push);
+    const float land_s = 0.4f / push;
+    return startSpecial(CatchMoveKind::DiveCatch, {{land_s, SpecialStep::DiveLand},
+                                                   {land_s + 0.42f, SpecialStep::DiveSound},
+                                                   {land_s + 0.5f, SpecialStep::DiveSlow},
+                                                   {land_s + 0.9f, SpecialStep::DiveEnd}});
+}
+
+bool CatchMoveRecord::tryLeap()
+{
+    const GameStateRoot* root = getGameStateRoot();
+    const Ball* ball = root ? root->getBall().mBall : nullptr;
+    Physics::CharacterController* controller = mPlayer.getController();
+    if ((mBusy && moveStarted()) || !ball || !controller)
+        return false;
+    const Vector2 fielder = controller->getPosition2d();
+    const float height = ball->getPosition().getZ();
+    if (const std::optional<Vector2> wall =
+            height > 1.0f ? wallAhead(fielder, controller->getForward2d(), height) : std::nullopt) {
+        const bool right = (angleFromHome(*wall) < angleFromHome(fielder)) == mPlayer.throwsLeftHanded();
+        controller->clearPath();
+        controller->clearDesiredVelocity();
+        controller->setDesiredFacing(controller->getForward2d());
+        return startSpecial(right ? CatchMoveKind::WallRight : CatchMoveKind::WallLeft,
+                            {{1.0f / 13.0f, SpecialStep::WallSound}, {1.0f, SpecialStep::WallTurn}});
+    }
+    brace();
+    return startSpecial(CatchMoveKind::LeapCatch, {{1.0f / 6.0f, SpecialStep::LeapSound}, {1.0f, SpecialStep::LeapEnd}});
+}
+
+void CatchMoveRecord::onSpecialStep(float, uint32_t step)
+{
+    Physics::CharacterController* controller = mPlayer.getController();
+    if (!controller)
+        return;
+    Physics::MovementProfile& motion = controller->getActiveProfile();
+    CharacterSoundSink& sounds = mPlayer.getSoundSink();
+    const Vector3 at = mPlayer.position();
+    // Braking hard: no faster than he runs now, and slow to change speed.
+    const auto brake = [&] {
+        motion.setMaxSpeed(controller->getSpeed2d());
+        motion.setAcceleration(0.1f);
+        motion.setDeceleration(0.1f);
+    };
+    const auto restore = [&] {
+        controller->restoreSpeedProfile();
+        controller->restoreFacingBlend();
+    };
+    switch (SpecialStep(step)) {
+    case SpecialStep::SlideSound:
+        sounds.playSoundAt(kSlideSound, at);
+        break;
+    case SpecialStep::SlideBrake:
+        brake();
+        break;
+    case SpecialStep::SlideEnd:
+        controller->setDesiredFacing(controller->getForward2d());
+        controller->setDesiredVelocity(0.5f * controller->getForward2d());
+        controller->restoreSpeedProfile();
+        break;
+    case SpecialStep::LungeSound:
+        sounds.playSoundAt(kLungeSound, at);
+        break;
+    case SpecialStep::LungeLandSound:
+        sounds.playSoundAt(kLungeLandSound, at);
+        break;
+    case SpecialStep::LungeEnd:
+    case SpecialStep::LeapEnd:
+        if (SpecialStep(step) == SpecialStep::LeapEnd)
+            sounds.playSoundAt(kLeapLandSound, at);
+        controller->clearPath();
+        controller->clearDesiredVelocity();
+        restore();
+        break;
+    case SpecialStep::DiveLand:
+        sounds.playSoundAt(kLungeSound, at);
+        brake();
+        break;
+    case SpecialStep::DiveSound:
+        sounds.playSoundAt(kDiveLandSound, at);
+        break;
+    case SpecialStep::DiveSlow:
+        controller->clearDesiredVelocity();
+        motion.setAcceleration(12.0f);
+        motion.setDeceleration(12.0f);
+        break;
+    case SpecialStep::DiveEnd:
+        controller->restoreSpeedProfile();
+        if (PlayerStateMachineData* animation = mPlayer.animation(); animation && animation->diveCatch)
+            animation->diveCatch->setStateByIdBlended(kDiveGetUpState, 0.2f, 0.3f);
+        break;
+    case SpecialStep::LeapSound:
+    case SpecialStep::WallSound:
+        sounds.playSoundAt(kLeapSound, at);
+        break;
+    case SpecialStep::WallTurn:
+        controller->setDesiredFacing(normalizeSafe(Vector2(14.0f, 14.0f) - controller->getPosition2d()));
+        sounds.playSoundAt(kLeapLandSound, at);
+        break;
+    }
 }
 
 } // namespace Vornak::dov

@@ -10,7 +10,9 @@
 // `started` says a move began this frame (pending coverage decisions wait), `missed` that one
 // ended without the ball.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "engine/core/maths/Vectormath.h"
 #include "game/players/CatchMoves.h"
@@ -78,6 +80,12 @@ public:
     bool startMove(CatchMoveKind kind);
     // The everyday move for this frame, or none.
     std::optional<CatchChoice> chooseCatch() const;
+    // The spectacular starts, for the computer's plan and the human's buttons; false while a move
+    // that has started is held. A running slide when he runs against the ball; otherwise, unless
+    // `slideOnly`, a lunge from a near stand; otherwise a dive.
+    bool tryDive(bool slideOnly);
+    // A catch at the wall when a wall stands just ahead at the ball's height, otherwise a leap.
+    bool tryLeap();
     // The ball is caught: the holder, the hand, the ball held, BallFielded (and DivingCatchMade
     // for a spectacular move), then CarryingBall once the move's animation has run out.
     void catchBall();
@@ -93,6 +101,23 @@ public:
 
 private:
     struct Frame;
+    // The special moves' timed steps, by what they do.
+    enum class SpecialStep : uint32_t {
+        SlideSound,
+        SlideBrake,
+        SlideEnd,
+        LungeSound,
+        LungeLandSound,
+        LungeEnd,
+        DiveLand,
+        DiveSound,
+        DiveSlow,
+        DiveEnd,
+        LeapSound,
+        LeapEnd,
+        WallSound,
+        WallTurn,
+    };
 
     void makeMove(CatchMoveKind kind, float catchTime_s);
     void bindMove();
@@ -104,6 +129,14 @@ private:
     void advance(float dt);
     void decide(const Frame& frame, float closingSpeed, float dt);
     void missed(bool deflected, int32_t missKind);
+    // While an everyday move plays: the fielder is steered at the ball or onto its line.
+    void aimAtBall();
+    // A special move now, with its timed steps at their delays.
+    bool startSpecial(CatchMoveKind kind, std::initializer_list<std::pair<float, SpecialStep>> steps);
+    void onSpecialStep(float elapsed_s, uint32_t step);
+    // His path and move input cleared, facing against the ball's flight, and the brakes of a
+    // lunge or a leap.
+    void brace();
     bool moveStarted() const { return mMove.progress >= 0.0f; }
     // The distance from the ball's path, a second either way, to the glove's sweep.
     float sweepDistance(const Frame& frame) const;

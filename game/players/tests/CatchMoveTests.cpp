@@ -262,6 +262,33 @@ TEST_F(CatchMoveRecordTest, ABallAtTheGloveBeforeTheWindowGetsPast)
     EXPECT_NE(mBall->getStateNumber(), Ball::kHeld);
 }
 
+// The special starts pick their move from how the fielder stands and never cut into a move that
+// has started: standing, a dive button lunges (or dives when only a slide or dive may do), a leap
+// without a wall ahead is a leap, and a running catch under way refuses both.
+TEST_F(CatchMoveRecordTest, SpecialStartsPickTheirMoveAndNeverCutIntoAStartedOne)
+{
+    mBall->place(Vector3(40.0f, 40.0f, 2.0f));
+    BaseballPlayerSim& shortstop = trackingFielder(kShortstop);
+    ASSERT_TRUE(shortstop.catchMoves().tryDive(false));
+    const CatchMoveKind lunge = shortstop.catchMoves().move().kind;
+    EXPECT_TRUE(lunge == CatchMoveKind::LungeLeft || lunge == CatchMoveKind::LungeRight) << int(lunge);
+    EXPECT_FALSE(shortstop.catchMoves().tryLeap());
+
+    BaseballPlayerSim& second = trackingFielder(4);
+    ASSERT_TRUE(second.catchMoves().tryDive(true));
+    EXPECT_EQ(second.catchMoves().move().kind, CatchMoveKind::DiveCatch);
+
+    BaseballPlayerSim& first = trackingFielder(3);
+    ASSERT_TRUE(first.catchMoves().tryLeap());
+    EXPECT_EQ(first.catchMoves().move().kind, CatchMoveKind::LeapCatch);
+
+    BaseballPlayerSim& third = trackingFielder(5);
+    ASSERT_TRUE(third.catchMoves().startMove(CatchMoveKind::RunningCatch));
+    EXPECT_FALSE(third.catchMoves().tryDive(false));
+    EXPECT_FALSE(third.catchMoves().tryLeap());
+    EXPECT_EQ(third.catchMoves().move().kind, CatchMoveKind::RunningCatch);
+}
+
 // A reaching node whose pose mesh never loaded (none are loaded in this world) is named once,
 // however many fielders play its move; each move runs out as a miss the defence hears of.
 TEST_F(CatchMoveRecordTest, AMoveWithoutItsPoseMeshIsReportedOnceAndRunsOutAsAMiss)
