@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "game/match/Ball.h"
+#include "game/match/GameStateBall.h"
 #include "game/match/GameStateRoot.h"
 
 namespace Vornak::dov {
 
 using Vectormath::Scalar::Aos::Vector2;
+using Vectormath::Scalar::Aos::Vector3;
 
 GameStateDefense::GameStateDefense(GameStateRoot& root) : mRoot(root)
 {
@@ -73,6 +76,38 @@ TrackerNear GameStateDefense::trackerNear(int32_t excluded, const Vector2& point
             return {position, record.mBallPoint};
     }
     return {};
+}
+
+bool GameStateDefense::mayTakeOver(int32_t fielder, int32_t other) const
+{
+    const Ball* ball = mRoot.getBall().mBall;
+    if (!ball || other <= 0 || other >= int32_t(kFielderCount))
+        return false;
+    const Vector3 velocity = ball->getStateNumber() == Ball::kHeld ? Vector3(0.0f, 0.0f, 0.0f) : ball->getLinearVelocity();
+    return mayTakeOver(fielder, other, mFielders[other].mStateId, ball->getPosition().getZ(),
+                       length(Vector2(velocity.getX(), velocity.getY())));
+}
+
+bool GameStateDefense::mayTakeOver(int32_t fielder, int32_t other, PlayerStateId otherState, float ballHeight,
+                                   float ballFlatSpeed)
+{
+    // Whom each fielder yields to, by position; the pitcher, catcher, first and third basemen
+    // yield to nobody.
+    struct Yields {
+        int32_t fielder;
+        std::array<int32_t, 4> others;
+    };
+    static constexpr Yields kYields[] = {
+        {4, {1, 3, 6, 0}}, {6, {1, 5, 4, 0}}, {7, {5, 6, 8, 0}}, {8, {4, 6, 7, 9}}, {9, {3, 4, 8, 0}},
+    };
+    const auto row = std::find_if(std::begin(kYields), std::end(kYields),
+                                  [fielder](const Yields& yields) { return yields.fielder == fielder; });
+    if (other <= 0 || row == std::end(kYields) || std::find(row->others.begin(), row->others.end(), other) == row->others.end())
+        return false;
+    if (otherState != PlayerStateId::TrackingBall || ballFlatSpeed < 5.0f)
+        return false;
+    const bool middleInfielders = (fielder == 4 && other == 6) || (fielder == 6 && other == 4);
+    return ballHeight / (ballFlatSpeed + 0.01f) <= (middleInfielders ? 1.0f : 3.0f);
 }
 
 void GameStateDefense::onFrame(float)

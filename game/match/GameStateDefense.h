@@ -68,6 +68,13 @@ public:
     bool infielderOnBall() const;
     // The first tracker other than `excluded` within 5 m of `point`.
     TrackerNear trackerNear(int32_t excluded, const Vectormath::Scalar::Aos::Vector2& point) const;
+    // `fielder` should leave the catch to `other`, who tracks the ball, and back him up: only
+    // between the pairs where one fielder yields to the other, and only for a ball that comes in
+    // fast and low (height at most 3 times its horizontal speed; 1 time between the second
+    // baseman and the shortstop).
+    bool mayTakeOver(int32_t fielder, int32_t other) const;
+    static bool mayTakeOver(int32_t fielder, int32_t other, PlayerStateId otherState, float ballHeight,
+                            float ballFlatSpeed);
 
     std::array<FielderRecord, kFielderCount> mFielders;
     std::array<float, kBaseCount> mEarliestArrival_s;

@@ -21,6 +21,7 @@
 #include "game/match/GameStateTeams.h"
 #include "game/match/PlayerMotion.h"
 #include "game/physics/CharacterController.h"
+#include "game/players/CatchMoveRecord.h"
 #include "game/players/PlayerStateTable.h"
 #include "game/players/animation/BlendTreeBuilders.h"
 #include "game/players/animation/StateMachineData.h"
@@ -181,7 +182,19 @@ void BaseballPlayerBase::hideSelectionMarker() { mSelectionMarker.mShown = false
 
 void BaseballPlayerBase::setSelectionMarkerBright(bool bright) { mSelectionMarker.mBright = bright; }
 
-void BaseballPlayerBase::getAttachment(int32_t, Plinth::PMatrix4x3*& attachment) { attachment = nullptr; }
+void BaseballPlayerBase::getAttachment(int32_t, Plinth::PMatrix4x3*& attachment) { attachment = &mReachFrame; }
+
+void BaseballPlayerBase::updateReachFrame()
+{
+    const Physics::CharacterController* controller = getController();
+    if (!controller)
+        return;
+    const Vectormath::Scalar::Aos::Vector3 forward = controller->getForward3d();
+    const Vectormath::Scalar::Aos::Vector3 up(0.0f, 0.0f, 1.0f);
+    const Vectormath::Scalar::Aos::Vector3 back = -forward;
+    const Vectormath::Scalar::Aos::Matrix3 turn(Vectormath::Scalar::Aos::cross(back, up), back, up);
+    mReachFrame = Plinth::PMatrix4x3(Vectormath::Scalar::Aos::Matrix4(turn, controller->getFootPosition()));
+}
 
 // ---- BaseballPlayerSim ----
 
@@ -201,6 +214,7 @@ BaseballPlayerSim* BaseballPlayerSim::findPlayer(const PlayerKey& key)
 void BaseballPlayerSim::initialise()
 {
     BaseballCharacter::initialise();
+    mCatchMoves = std::make_unique<CatchMoveRecord>(*this);
     for (uint32_t id = 0; id < kPlayerStateCount; ++id)
         mStates[id] = makePlayerState(PlayerStateId(id));
     for (const std::unique_ptr<PlayerState>& state : mStates) {

@@ -22,6 +22,7 @@
 
 namespace Vornak::dov {
 
+class CatchMoveRecord;
 struct GameStateTeamRecord;
 struct LineupEntry;
 
@@ -108,8 +109,11 @@ public:
     void setSelectionMarkerBright(bool bright);
     const SelectionMarker& selectionMarker() const { return mSelectionMarker; }
 
-    // The animation nodes of the running catches get the player's own transform.
+    // The reaching nodes lay their pose meshes out in the player's reach frame.
     void getAttachment(int32_t nodeID, Plinth::PMatrix4x3*& attachment) override;
+    // The reach frame follows his controller: at his feet, his facing along the frame's -y, his
+    // glove side along +x and +z up. Kept where the nodes read it, by whoever steers a reach.
+    void updateReachFrame();
 
     static void reflectRegister();
 
@@ -124,6 +128,7 @@ protected:
     bool mHoldsBat = false;
     bool mDrawn = false;
     std::array<int32_t, kUniqueAnimationCount> mUniqueAnimations{};
+    Plinth::PMatrix4x3 mReachFrame = Plinth::PMatrix4x3::identity();
 };
 
 class BaseballPlayerSim : public BaseballPlayerBase {
@@ -143,6 +148,8 @@ public:
     PlayerStateId currentStateId() const { return mCurrentState; }
     PlayerState& state(PlayerStateId id) const { return *mStates[uint32_t(id)]; }
     PlayerState& currentState() const { return state(mCurrentState); }
+    // His catch moves (one record for the whole match).
+    CatchMoveRecord& catchMoves() const { return *mCatchMoves; }
 
     // The effective ratings for his position now, and the controller's speeds from them.
     void refreshMotionParameters();
@@ -223,6 +230,7 @@ private:
     void onPlayEnding(PlayEnding event);
 
     std::array<std::unique_ptr<PlayerState>, kPlayerStateCount> mStates;
+    std::unique_ptr<CatchMoveRecord> mCatchMoves;
     PlayerStateId mCurrentState = PlayerStateId::Inactive;
     bool mMojoChanged = false;
     float mMojoDelta = 0.0f;

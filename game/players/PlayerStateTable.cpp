@@ -1,5 +1,7 @@
 #include "game/players/PlayerStateTable.h"
 
+#include "game/players/BackingBase.h"
+#include "game/players/BackingCatch.h"
 #include "game/players/Baserunning.h"
 #include "game/players/Batting.h"
 #include "game/players/Catching.h"
@@ -36,12 +38,12 @@ constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<IdleFielder>,
     &make<StandingFielder>, // TrackingBall
     &make<StandingFielder>, // ChasingBall
-    &make<StandingFielder>, // BackingCatch
+    &make<BackingCatch>,
     &make<StandingFielder>, // CarryingBall
     &make<StandingFielder>, // ThrowingBall
     &make<StandingFielder>, // CutoffMan
     &make<StandingFielder>, // TendingBase
-    &make<StandingFielder>, // BackingBase
+    &make<BackingBase>,
 };
 
 } // namespace

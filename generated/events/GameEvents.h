@@ -168,6 +168,11 @@ struct DivingCatchMadeFields {
 };
 using DivingCatchMade = DovEvent<DivingCatchMadeFields, "dov::DivingCatchMade">;
 struct CatchMissedFields {
+    // The players' names for the two: the ball reached the glove and was lost; 0 a clear miss,
+    // 1 within reach, 2 near.
+    bool deflected() const { return error; }
+    int32_t missKind() const { return errorCode; }
+
     int32_t position;
     bool error;
     int32_t errorCode;

@@ -1,11 +1,15 @@
-// The catcher's glove reach as the media build makes it, read by the pose-blending node it is for:
-// the built animation set and pose mesh from the runtime media tree, the mesh's buffers on the
-// program's device.
+// The glove reach of the catcher and of every other reaching node as the media build makes it, read
+// by the pose-blending node it is for: the built animation set and pose meshes from the runtime
+// media tree, the meshes' buffers on the program's device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/ClusterFixupMarker.h"
 #include "engine/animation/PAnimationClip.h"
@@ -120,4 +124,65 @@ TEST_F(CatcherReachTest, TheCatchersPoseMeshBindsItsPosesAndReachesThem)
         }
     }
     EXPECT_NEAR(reached, 1.0f, 1e-4f);
+}
+
+// Every other reaching node of the tree (the catches, the swing and the bunt, which share one
+// mesh) reads its pose mesh from the media tree the same way: one pose per point, all of one
+// length, and a ray through a point, coming from in front of the player, plays that point's pose.
+TEST_F(CatcherReachTest, EveryReachingNodesPoseMeshBindsItsPosesAndReachesEachPoint)
+{
+    PCluster set;
+    loadMedia("characters/baseballplayer_animations.ags.qz", set);
+    const PAssetReference* setReference = PAssetReference::find(std::string(kPlayerAnimationSetName).c_str());
+    ASSERT_NE(setReference, nullptr);
+    auto* animationSet = static_cast<PAnimation::PAnimationSet*>(setReference->getAsset().m_object);
+
+    constexpr std::string_view kMediaRoot = "harvo/media/";
+    std::vector<std::string> meshes;
+    std::vector<std::unique_ptr<PCluster>> loaded;
+    for (const ClipCatalogue* catalogue : allCatalogues()) {
+        for (const CatalogueClipRun& run : catalogue->runs) {
+            const std::string mesh(run.poseMesh);
+            if (mesh.empty() || run.nodeId == 4056 || run.nodeId == 2010 ||
+                std::find(meshes.begin(), meshes.end(), mesh) != meshes.end())
+                continue;
+            SCOPED_TRACE(mesh);
+            meshes.push_back(mesh);
+            ASSERT_TRUE(mesh.starts_with(kMediaRoot));
+            loaded.push_back(std::make_unique<PCluster>());
+            loadMedia(mesh.substr(kMediaRoot.size(), mesh.find('#') - kMediaRoot.size()) + ".qz", *loaded.back());
+
+            PCluster nodes;
+            BTIKNode node;
+            node.mUserID = run.nodeId;
+            ASSERT_EQ(node.loadPoseMesh(mesh.c_str()), PE_OK);
+            PArray<BTNode*, 4> poses(uint32_t(run.count));
+            for (int32_t k = 1; k <= run.count; ++k) {
+                poses[uint32_t(k - 1)] = createClusterAnimationNode(nodes, runClipName(run, k).c_str(), false);
+                ASSERT_NE(poses[uint32_t(k - 1)], nullptr);
+            }
+            ASSERT_EQ(node.setPoseNodes(poses), PE_OK);
+            ASSERT_EQ(node.bind(animationSet, &nodes), PE_OK);
+            ASSERT_EQ(node.mSamplePositions.getCount(), uint32_t(run.count));
+            EXPECT_GT(node.mTriangles.getCount(), 0u);
+
+            for (uint32_t i = 0; i < node.mSamplePositions.getCount(); ++i) {
+                const Point3 point = node.mSamplePositions[i];
+                const std::string pose = runClipName(run, int32_t(node.mSampleChildIndices[i]));
+                node.start(0.0f);
+                node.setTargetRay(point - Vector3(0.0f, 5.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));
+                BTBlendableClip* list = nullptr;
+                node.update(1.0f / 30.0f, list);
+                float reached = 0.0f;
+                for (const BTBlendableClip* record = list; record; record = record->m_next) {
+                    if (record->mWeight01 > 0.001f) {
+                        EXPECT_EQ(record->mAnimationClip->getName().getText(), pose);
+                        reached += record->mWeight01;
+                    }
+                }
+                EXPECT_NEAR(reached, 1.0f, 1e-4f) << pose;
+            }
+        }
+    }
+    EXPECT_EQ(meshes.size(), 15u);
 }
