@@ -20,13 +20,6 @@ namespace {
 
 constexpr BaseId F = BaseId::First, S = BaseId::Second, T = BaseId::Third, H = BaseId::Home, N = BaseId::None;
 
-// The table keys its lines by the player's address only; these stand in for players.
-BaseballPlayerSim* runner(uint32_t index)
-{
-    static char players[8];
-    return reinterpret_cast<BaseballPlayerSim*>(&players[index]);
-}
-
 // A runner's line as the runner would have written it.
 struct Line {
     BaseId start = N;
