@@ -56,7 +56,7 @@ public:
 
     // The base he stood on at the previous check (None for none).
     BaseId lastBase = BaseId::None;
-    // The play time of his last SafeSignaled.
+    // The play time of his last SafeSignaled; none yet lets the first call come at once.
     float lastSafeSignalTime = -kSafeSignalSpacing_s;
     bool canTag = true;
     // One safe check at the base he stands on at the next check.
