@@ -6,6 +6,7 @@
 // new runners at line 0 is never re-sorted.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/maths/Vectormath.h"
@@ -43,6 +44,8 @@ struct RunnerRecord {
     Vectormath::Scalar::Aos::Vector2 position{0.0f, 0.0f};
     Vectormath::Scalar::Aos::Vector2 velocity{0.0f, 0.0f};
     bool sliding = false;
+    // Where his lead foot or hand reaches while he slides; a tag there counts.
+    std::optional<Vectormath::Scalar::Aos::Vector2> reachPoint;
     std::array<float, 4> timeToBase{};
     BaseId retouchBase = BaseId::None;
     RunIntention intention;

@@ -330,6 +330,11 @@ void Baserunning::updateRunnerRecord()
     line->position = position;
     line->velocity = Vector2(velocity.getX(), velocity.getY());
     line->sliding = mSliding;
+    // The slide's wider tolerance at a base is his lead foot or hand reaching it ahead of him.
+    if (mSliding)
+        line->reachPoint = position + normalizeSafe(line->velocity) * ((tolerance() - kTolerance) * kBaseDistance);
+    else
+        line->reachPoint.reset();
     line->timeToBase = mTimeToBase;
     line->retouchBase = mMustRetouch && isBase(mBase) ? mBase : BaseId::None;
     line->intention = mIntention;

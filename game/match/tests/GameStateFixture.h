@@ -16,6 +16,10 @@
 #include "game/match/MatchSetup.h"
 #include "game/testsupport/FrameworkTestSupport.h"
 
+namespace Vornak::dov {
+class BaseballPlayerSim;
+}
+
 namespace Vornak::dov::Testing {
 
 using Game::Testing::CallLog;
@@ -26,6 +30,13 @@ inline std::string format(const char* pattern, auto... values)
     char text[128];
     std::snprintf(text, sizeof(text), pattern, values...);
     return text;
+}
+
+// The runner table keys its lines by the player's address only; these stand in for players.
+inline BaseballPlayerSim* runner(uint32_t index)
+{
+    static char players[8];
+    return reinterpret_cast<BaseballPlayerSim*>(&players[index]);
 }
 
 // Writes the rulings and posts of the game state as they are delivered, with their fields.

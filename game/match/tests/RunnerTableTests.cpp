@@ -13,13 +13,6 @@ using namespace Vornak::dov::Testing;
 
 namespace {
 
-// The table keys its lines by the player's address only; these stand in for players.
-BaseballPlayerSim* runner(uint32_t index)
-{
-    static char players[8];
-    return reinterpret_cast<BaseballPlayerSim*>(&players[index]);
-}
-
 class RunnerTableTest : public GameStateTest {
 protected:
     void SetUp() override
