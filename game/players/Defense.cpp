@@ -20,6 +20,7 @@
 #include "game/match/RunnerTable.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/CatchMoveRecord.h"
 #include "game/players/FielderReactions.h"
 #include "game/season/Lineup.h"
 
@@ -141,12 +142,12 @@ void Defense::updateMotion(float timeStep_s)
     const PlayerStateId id = player.currentStateId();
     if (id == PlayerStateId::IdleFielder)
         return;
-    const CatchMoveStep step = updateCatchMoves();
+    const CatchStep step = player.catchMoves().updateCatchMoves(timeStep_s);
     if (!mActive)
         return;
-    if (step.mStarted) {
+    if (step.started) {
         cancelReassess();
-    } else if (step.mEndedWithoutBall) {
+    } else if (step.missed) {
         if (isBacking())
             scheduleReassess();
         if (id != PlayerStateId::TrackingBall && reassessCoverage())
@@ -499,11 +500,13 @@ void Defense::writeDebugText(DebugTextSink& sink) const
 
 // ---- hooks on the fielding work of other states ----
 
-Defense::CatchMoveStep Defense::updateCatchMoves() { return {}; }
+float Defense::catchMoveTimeLeft() const
+{
+    const CatchMoveRecord& moves = mPlayer->catchMoves();
+    return moves.isBusy() ? moves.remainingTime_s() : -1.0f;
+}
 
-float Defense::catchMoveTimeLeft() const { return -1.0f; }
-
-void Defense::endCatchMove() {}
+void Defense::endCatchMove() { mPlayer->catchMoves().reset(); }
 
 bool Defense::shouldChaseBall(int32_t) const { return false; }
 

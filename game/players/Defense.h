@@ -88,11 +88,6 @@ protected:
 
 private:
     // What the catch moves did this frame.
-    struct CatchMoveStep {
-        bool mStarted = false;
-        bool mEndedWithoutBall = false;
-    };
-
     void cancelReassess();
     void onReassessDue(float elapsed_s);
     void onHolderClearDue(float elapsed_s);
@@ -102,13 +97,10 @@ private:
     void becomeCutoffMan(int32_t role);
     Vectormath::Scalar::Aos::Vector3 ballVelocity() const;
 
-    // Hooks on the fielding work of other states, answering "nothing happens" until it is joined:
-    // will call the catch moves' per-frame step (updateCatchMoves).
-    CatchMoveStep updateCatchMoves();
-    // will read the catch-move record: seconds left of a busy move, negative when idle.
+    // The player's catch-move record: seconds left of a busy move, negative when idle; its end.
     float catchMoveTimeLeft() const;
-    // will end the catch-move record and clear its hold time.
     void endCatchMove();
+    // Hooks on the fielding work of other states, answering "nothing happens" until it is joined:
     // will call GameStateDefense::shouldChaseBall.
     bool shouldChaseBall(int32_t position) const;
     // will call GameStateDefense::keepTendingBase.
