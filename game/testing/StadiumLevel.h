@@ -23,17 +23,17 @@ namespace Vornak::dov::Testing {
 // `stadiumPhysics` is the built cluster's path ("...Stadium01_Physics_1.qz"); the level is written
 // into `folder` as "<stadium>.plv". The physics module's classes and the dependency list's must
 // be registered.
-inline void loadStadiumLevel(Game::World& world, const std::string& folder, const std::string& stadium,
-                             const std::string& stadiumPhysics)
+inline void loadStadiumLevel(Game::World& world, const Plinth::Testing::TemporaryFolder& folder,
+                             const std::string& stadium, const std::string& stadiumPhysics)
 {
     const std::string physicsName = stadium + "_Physics_1.qz";
-    Plinth::Testing::writeWholeFile(folder + "/" + physicsName, Plinth::Testing::readWholeFile(stadiumPhysics));
+    Plinth::Testing::writeWholeFile(folder / physicsName, Plinth::Testing::readWholeFile(stadiumPhysics));
     Plinth::PCluster level;
     auto& list = *static_cast<Plinth::PClusterDependencyList*>(static_cast<Plinth::PBase*>(
         level.create(1, Plinth::getClassDescriptorFor<Plinth::PClusterDependencyList>())));
     ASSERT_EQ(list.m_dependencyList.resize(1), Plinth::PE_OK);
     list.m_dependencyList[0].set(physicsName.c_str());
-    const std::string levelPath = folder + "/" + stadium + ".plv";
+    const std::string levelPath = folder / (stadium + ".plv");
     Plinth::Testing::writeWholeFile(levelPath, Plinth::Testing::saveToBytes(level));
 
     Game::World::InitialiseParameters parameters;

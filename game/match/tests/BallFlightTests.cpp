@@ -559,7 +559,7 @@ protected:
         BallFlightStadiumTest::TearDown();
     }
 
-    void loadStadiumLevel() { Testing::loadStadiumLevel(mGameWorld, mFolder.path(), "Stadium01", kStadiumPhysics); }
+    void loadStadiumLevel() { Testing::loadStadiumLevel(mGameWorld, mFolder, "Stadium01", kStadiumPhysics); }
 
     Plinth::Testing::TemporaryFolder mFolder;
 };
