@@ -19,7 +19,6 @@ namespace {
 namespace PBench = Plinth::PBench;
 
 constexpr uint32_t kCounter = 0;
-constexpr float kLongestGame_s = 3600.0f;
 
 // The first run's box score, which the later runs should repeat.
 std::string& firstBox()
@@ -47,7 +46,7 @@ TEST_P(WholeGameBench, PlaysTheDebugGameToItsEnd)
     const std::string figure = "whole game, " + std::to_string(workers) + (workers == 1 ? " worker" : " workers");
     PBench::printFigure(figure.c_str(), wall_s, "real time", playedSeconds(), PBench::PRatio::ShareOfSpeed);
     std::printf("  %.1f simulated s per wall s; %s after %.0f simulated s\n  %s\n  decisions: %s\n",
-                double(playedSeconds()) / wall_s, over ? "over" : "not over (stuck or too long)", playedSeconds(),
+                double(playedSeconds()) / wall_s, over ? "over" : isStuck() ? "stuck" : "not over", playedSeconds(),
                 lineScoreText().c_str(), decisionsText().empty() ? "none" : decisionsText().c_str());
     if (firstBox().empty())
         firstBox() = boxScoreText();

@@ -73,13 +73,14 @@ const DebugGameCase kDebugGameCases[] = {
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
 
 // The quick debug game of two innings, played to its end: it ends after two innings, or in extra
-// innings from a tie, and the finished game passes every check of a whole game. A game that
-// cannot finish, because a ball in play is never fielded, stops once it is stuck.
+// innings from a tie, within an hour of play, and the finished game passes every check of a whole
+// game. A game that cannot go on, because a ball in play is never fielded, stops once it is stuck.
 TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
 {
     startGame(0, 2);
-    if (!playToEnd(1800.0f))
-        GTEST_SKIP() << "the game did not finish: stuck after " << playedSeconds() << " s at " << lineScoreText();
+    if (!playToEnd(kLongestGame_s) && isStuck())
+        GTEST_SKIP() << "the game is stuck after " << playedSeconds() << " s at " << lineScoreText();
+    EXPECT_TRUE(endedWithin(kLongestGame_s));
     ASSERT_FALSE(halves().empty());
     const HalfInning& last = halves().back();
     EXPECT_GE(last.mInning, 2u);
@@ -90,7 +91,6 @@ TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
         EXPECT_EQ(runsAfterTwo[0], runsAfterTwo[1]) << lineScoreText();
     }
     EXPECT_TRUE(gameEnded());
-    EXPECT_TRUE(endedWithin(3600.0f));
     EXPECT_TRUE(runsMatchLineScore());
     EXPECT_TRUE(halfInningsHadThreeOuts());
     EXPECT_TRUE(plateAppearancesMatchBattersFaced());

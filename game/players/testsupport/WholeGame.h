@@ -65,6 +65,8 @@ public:
 
     // A game in which nothing at all happens this long is stuck: longer than any play may run.
     static constexpr float kStuck_s = 90.0f;
+    // A whole game ends within an hour of play.
+    static constexpr float kLongestGame_s = 3600.0f;
 
     // Frames until the closing cinematic has ended (true), or `seconds` have passed in all, or
     // the game is stuck (false).
@@ -72,15 +74,17 @@ public:
     {
         size_t events = mLog.entries().size();
         uint32_t quietFrames = 0;
-        while (!mGameOver && playedSeconds() < seconds && float(quietFrames) * kFrame_s < kStuck_s) {
+        while (!mGameOver && playedSeconds() < seconds && !mStuck) {
             advance(1);
             if (::testing::Test::HasFatalFailure())
                 return false;
             quietFrames = mLog.entries().size() == events ? quietFrames + 1 : 0;
             events = mLog.entries().size();
+            mStuck = float(quietFrames) * kFrame_s >= kStuck_s;
         }
         return mGameOver;
     }
+    bool isStuck() const { return mStuck; }
 
     // The checks of a finished game.
     ::testing::AssertionResult gameEnded() const
@@ -277,6 +281,7 @@ private:
     std::vector<HalfInning> mHalves;
     std::vector<std::string> mEndReasons;
     bool mGameOver = false;
+    bool mStuck = false;
 };
 
 } // namespace Vornak::dov::Testing
