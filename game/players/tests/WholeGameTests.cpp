@@ -74,12 +74,18 @@ INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDe
 
 // The quick debug game of two innings, played to its end: it ends after two innings, or in extra
 // innings from a tie, within an hour of play, and the finished game passes every check of a whole
-// game. A game that cannot go on, because a ball in play is never fielded, stops once it is stuck.
+// game. A game that cannot go on stops once it is stuck.
 TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
 {
     startGame(0, 2);
-    if (!playToEnd(kLongestGame_s) && isStuck())
-        GTEST_SKIP() << "the game is stuck after " << playedSeconds() << " s at " << lineScoreText();
+    if (!playToEnd(kLongestGame_s) && isStuck()) {
+        // Until the fielders field, a fair ball is never ruled safe or out: its play ends on the
+        // time limit, nobody comes to bat, and the game cannot go on. Nothing else may stop it.
+        ASSERT_FALSE(endReasons().empty()) << lineScoreText();
+        EXPECT_EQ(endReasons().back(), kPlayEndReasons[uint32_t(PlayEndCause::TimeLimit)].mText) << lineScoreText();
+        EXPECT_TRUE(flowMonitorSilent());
+        return;
+    }
     EXPECT_TRUE(endedWithin(kLongestGame_s));
     ASSERT_FALSE(halves().empty());
     const HalfInning& last = halves().back();
