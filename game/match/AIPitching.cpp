@@ -23,8 +23,8 @@ using Vectormath::Scalar::Aos::Vector2;
 
 namespace {
 
-// The pitch already went (or is going) when the result code says so.
-bool pitchUnderway(int32_t pitchResultCode) { return pitchResultCode == 1 || pitchResultCode == 2; }
+// No pitch while the batter steps out of the box or back in.
+bool batterOutOfTheBox(BatterPhase phase) { return phase == BatterPhase::SteppedOut || phase == BatterPhase::SteppingIn; }
 
 Vector2 floatsOf(const WordPair& pair) { return {std::bit_cast<float>(pair.first), std::bit_cast<float>(pair.second)}; }
 
@@ -98,7 +98,7 @@ void AIPitching::onPitchTrigger()
 void AIPitching::onPitchTimer(float)
 {
     const GameStateRoot* root = getGameStateRoot();
-    if (root && !pitchUnderway(root->getControls().mPitchResultCode))
+    if (root && !batterOutOfTheBox(root->getControls().mBatterPhase))
         startPitch();
 }
 

@@ -116,7 +116,7 @@ void BallStatePitched::rule(float)
     if (!getGameStateRoot())
         return;
     GameStateSituation& situation = root().getSituation();
-    if (isSwingingPitchResult(root().getControls().mPitchResultCode))
+    if (isSwingingPitchResult(root().getControls().mBatterPhase))
         situation.addStrike(1);
     else if (mThroughZone)
         situation.addStrike(0);

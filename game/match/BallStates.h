@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "events/GameEvents.h"
+#include "game/match/BatterPhase.h"
 
 namespace Plinth::PPhysics {
 class PPhysicsRigidBody;
@@ -30,8 +31,11 @@ constexpr uint32_t kSurfaceFoulOutOfPlay = 32;
 constexpr uint32_t kSurfaceFoulOutOfSight = 35;
 constexpr uint32_t kSurfaceIgnored = 36;
 
-// Pitch result codes of a swing.
-constexpr bool isSwingingPitchResult(int32_t code) { return code == 4 || code == 9 || code == 14; }
+// The batter's phases that make the pitch a swinging strike: a swing, its evaluated miss, a missed bunt.
+constexpr bool isSwingingPitchResult(BatterPhase phase)
+{
+    return phase == BatterPhase::Swung || phase == BatterPhase::ContactEvaluated || phase == BatterPhase::BuntMissed;
+}
 
 class BallState {
 public:

@@ -225,7 +225,7 @@ void BaseballGameSim::onFoulBallRuled(FoulBallRuled)
     // A foul is a strike until the second; a bunt that made contact fouls out on the third too.
     GameStateRoot& root = *getRoot();
     if (root.getSituation().mStrikes < kStrikeoutLimit - 1 ||
-        root.getControls().mPitchResultCode == kPitchResultBuntContact)
+        root.getControls().mBatterPhase == BatterPhase::BuntContact)
         root.getSituation().addStrike(int32_t(StrikeKind::Foul));
 }
 

@@ -32,7 +32,6 @@ void GameStateControls::reset()
     mTimingCategory = TimingCategory::OnTime;
     mAnticipation = 0;
     mAimAccuracy = -1.0f;
-    mPitchResultCode = 0;
     mSwingWords[0] = mSwingWords[1] = 0;
     mSwingKind = 0;
     mPitchingInput = PitchingInput();

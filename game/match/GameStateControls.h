@@ -10,9 +10,6 @@ namespace Vornak::dov {
 
 class GameStateRoot;
 
-// The pitch result codes the referee tests.
-constexpr int32_t kPitchResultBuntContact = 13;
-
 struct PitchingInput {
     // 4 while the pitching minigame runs.
     uint32_t mInputMode = 0;
@@ -42,6 +39,9 @@ public:
     float mAimPoint[2] = {};
     // The batter's swing target in the strike zone's frame (across, up), metres.
     float mSwingTarget[2] = {};
+    // Also the pitch's result as the referee and the computer pitcher read it: a swing, a swing
+    // evaluated and a missed bunt are swinging strikes, a bunt that made contact counts as a strike
+    // when fouled with two strikes, and no pitch starts while the batter steps out or in.
     BatterPhase mBatterPhase = BatterPhase::Ready;
     // How well the swing was made, 0..1: the power load's meter or the contact swing's draw.
     float mSwingQuality = 0.0f;
@@ -55,8 +55,6 @@ public:
     // pitch by.
     float mPitchDirection[2] = {};
     float mAimAccuracy = -1.0f;
-    // 4, 9 and 14 are swinging strikes, 13 a bunt that made contact, 14 also a missed bunt.
-    int32_t mPitchResultCode = 0;
     uint32_t mSwingWords[2] = {};
     // 0 the computer's swing, 1 a contact swing, 2 a power swing.
     uint32_t mSwingKind = 0;

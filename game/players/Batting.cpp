@@ -456,7 +456,8 @@ void Batting::onCinematicEnding(CinematicEnding event)
 void Batting::onCameraAngleChanged(CameraAngleChanged event)
 {
     PlayerStateMachineData* data = mPlayer->animation();
-    if (event.angle == 409 && mKnockedDown) {
+    // The walk's second shot: a walk never knocks the batter down, so he always takes his base here.
+    if (event.angle == 409) {
         mPlayer->warpTo(batsLeft() ? Vector2(1.0f, -1.0f) : Vector2(-1.0f, 1.0f), Vector2(1.0f, 1.0f));
     } else if (event.angle == 411 && !mKnockedDown) {
         const Physics::CharacterController* controller = mPlayer->getController();

@@ -272,7 +272,7 @@ private:
         case 'b': situation.addBall(); break;
         case 'c': situation.addStrike(int32_t(StrikeKind::Called)); break;
         case 's': situation.addStrike(int32_t(StrikeKind::Swinging)); break;
-        case 'u': mRoot->getControls().mPitchResultCode = kPitchResultBuntContact; [[fallthrough]];
+        case 'u': mRoot->getControls().mBatterPhase = BatterPhase::BuntContact; [[fallthrough]];
         case 'f': mRoot->post(FoulBallRuled()); break;
         case 'F':
             batted();

@@ -318,7 +318,7 @@ TEST_F(BallTest, PlacedBallsAndTheirContactsAreRuledAsTheirStateSays)
                 frame(0.2f);
                 break;
             case PlayStep::Swing:
-                mRoot->getControls().mPitchResultCode = 4;
+                mRoot->getControls().mBatterPhase = BatterPhase::Swung;
                 break;
             case PlayStep::OrdinaryCatch:
                 post(OrdinaryEffortCatchRuled(step.mValue, Vectormath::Scalar::Aos::Vector2(step.mAt.getX(),

@@ -461,7 +461,7 @@ TEST_F(GameStateTest, ThePerPlayStatesResetAtEachPlay)
     ball.handlingFielder = -1;
     ball.ballDead = true;
     ball.mForcedThrowKind = 2;
-    controls.mPitchResultCode = 13;
+    controls.mBatterPhase = BatterPhase::BuntContact;
     controls.mSwingAllowed = false;
     controls.mThrowPower = 0.9f;
     controls.mRunnerGo[2] = true;
@@ -474,7 +474,7 @@ TEST_F(GameStateTest, ThePerPlayStatesResetAtEachPlay)
     EXPECT_EQ(ball.handlingFielder, 1);
     EXPECT_FALSE(ball.ballDead);
     EXPECT_EQ(ball.mForcedThrowKind, 5u);
-    EXPECT_EQ(controls.mPitchResultCode, 0);
+    EXPECT_EQ(controls.mBatterPhase, BatterPhase::Ready);
     EXPECT_TRUE(controls.mSwingAllowed);
     EXPECT_EQ(controls.mThrowPower, -1.0f);
     EXPECT_FALSE(controls.mRunnerGo[2]);

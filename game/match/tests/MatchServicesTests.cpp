@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
-
 #include "base/ClusterObjectFactory.h"
 #include "base/GlobalRandomState.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -16,6 +14,7 @@
 #include "game/match/MatchClassRegistration.h"
 #include "game/match/MatchEntities.h"
 #include "game/match/tests/GameStateFixture.h"
+#include "game/testing/EventWords.h"
 #include "game/world/World.h"
 
 using namespace Vornak;
@@ -104,7 +103,7 @@ TEST_F(AIPitchingTest, ThePitchWaitsARandomMomentLongerWithRunnersOnAndTheCarrie
     EXPECT_EQ(mPitcher->mPitches, 2);
 }
 
-TEST_F(AIPitchingTest, ANewTriggerReplacesThePendingTimerAndAPitchUnderwayIsNotStartedAgain)
+TEST_F(AIPitchingTest, ANewTriggerReplacesThePendingTimerAndNoPitchStartsWhileTheBatterStepsOutOrIn)
 {
     mPitcher->onPitchTrigger();
     mPitcherComponent.tickTimers(0.0f);
@@ -113,11 +112,11 @@ TEST_F(AIPitchingTest, ANewTriggerReplacesThePendingTimerAndAPitchUnderwayIsNotS
     EXPECT_EQ(millisecondsToPitch(3000), 534);
     EXPECT_EQ(mPitcher->mPitches, 1);
 
-    for (const int32_t code : {1, 2}) {
-        mRoot->getControls().mPitchResultCode = code;
-        EXPECT_EQ(millisecondsToPitch(3000), -1) << code;
+    for (const BatterPhase phase : {BatterPhase::SteppedOut, BatterPhase::SteppingIn}) {
+        mRoot->getControls().mBatterPhase = phase;
+        EXPECT_EQ(millisecondsToPitch(3000), -1) << int32_t(phase);
     }
-    mRoot->getControls().mPitchResultCode = 3;
+    mRoot->getControls().mBatterPhase = BatterPhase::Loading;
     EXPECT_GT(millisecondsToPitch(3000), 0);
 }
 
@@ -127,8 +126,6 @@ TEST_F(AIPitchingTest, TheDeveloperPauseStartsNoTimerAndDrawsNothing)
     EXPECT_EQ(millisecondsToPitch(3000), -1);
     EXPECT_EQ(getGlobalRandomState().mCounter, 0u);
 }
-
-WordPair wordsOf(float x, float y) { return {std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y)}; }
 
 TEST_F(AIPitchingTest, QueuedOverridesAreThrownOnePerPitchInOrderExactlyAsQueued)
 {

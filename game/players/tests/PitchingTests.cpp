@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -32,12 +31,14 @@
 #include "game/players/animation/AnimationNodeIds.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/season/Lineup.h"
+#include "game/testing/EventWords.h"
 #include "game/testing/SuitePhysicsInterface.h"
 
 namespace Vornak::dov {
 namespace {
 
 using Testing::PlayerMatchWorld;
+using Testing::wordsOf;
 using Vectormath::Scalar::Aos::Vector3;
 
 // The home team fields in the top half.
@@ -50,8 +51,6 @@ void expectTimedStep(float elapsed_s, float delay_s)
     EXPECT_GE(elapsed_s, delay_s - 1e-4f);
     EXPECT_LE(elapsed_s, delay_s + 2.0f * PlayerMatchWorld::kFrame_s);
 }
-
-WordPair wordsOf(float x, float y) { return {std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y)}; }
 
 // The pitch's events as they are delivered, each with its frame.
 struct PitchEvents {

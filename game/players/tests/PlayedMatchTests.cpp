@@ -11,16 +11,19 @@
 #include "game/match/BaseballGameSim.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateTeams.h"
+#include "game/match/RunnerTable.h"
 #include "game/match/Strikezone.h"
 #include "game/players/AIBatting.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/testsupport/PlayedMatch.h"
 #include "game/season/Lineup.h"
+#include "game/testing/EventWords.h"
 
 namespace Vornak::dov {
 namespace {
 
 using Testing::PlayedMatch;
+using Testing::wordsOf;
 
 // The player of the team at the line-up entry that passes the test.
 template <class Test>
@@ -111,19 +114,7 @@ struct AtBatEndCase {
 
 void PrintTo(const AtBatEndCase& c, std::ostream* out) { *out << "counter " << c.counter; }
 
-class FirstAtBatEnd : public PlayedMatch, public ::testing::WithParamInterface<AtBatEndCase> {
-public:
-    // What the game flow monitor reported: each of its lines tells what occurred out of context.
-    std::vector<std::string> flowReports() const
-    {
-        std::vector<std::string> lines;
-        for (const Plinth::Testing::ReportedLine& line : mReports.m_lines) {
-            if (line.text.find(" occurred ") != std::string::npos)
-                lines.push_back(line.text);
-        }
-        return lines;
-    }
-};
+class FirstAtBatEnd : public PlayedMatch, public ::testing::WithParamInterface<AtBatEndCase> {};
 
 TEST_P(FirstAtBatEnd, EndsWithoutContactThroughItsCinematicWhileTheFlowMonitorIsSilent)
 {
@@ -142,15 +133,60 @@ TEST_P(FirstAtBatEnd, EndsWithoutContactThroughItsCinematicWhileTheFlowMonitorIs
 
 const AtBatEndCase kAtBatEndCases[] = {
     {30, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallRuled 4"}, CinematicKind::BaseOnBalls},
-    {38, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "StrikeRuled 3 kind 0", "StrikeoutRuled 0"},
-     CinematicKind::StrikeoutLooking},
-    // A full count before the third strike.
-    {15,
-     {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "BallRuled 2", "BallRuled 3",
-      "StrikeRuled 3 kind 0", "StrikeoutRuled 0"},
+    // Swings that miss are strikes whichever way the pitch went.
+    {38, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "StrikeRuled 3 kind 1", "StrikeoutRuled 1"},
+     CinematicKind::StrikeoutSwinging},
+    {148,
+     {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 1", "BallRuled 1", "BallRuled 2", "StrikeRuled 3 kind 0",
+      "StrikeoutRuled 0"},
      CinematicKind::StrikeoutLooking},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, FirstAtBatEnd, ::testing::ValuesIn(kAtBatEndCases));
+
+// The computer pitcher throws what the override queue holds, each a real pitch with his aim error.
+// Far inside it hits the batter, who takes first base through the cinematic of its kind.
+TEST_F(PlayedMatch, APitchFarInsideHitsTheBatterWhoTakesFirstBase)
+{
+    start(30);
+    ASSERT_TRUE(playUntil("PlayStarting", 30.0f));
+    const float inside = mRoot->getTeams().mBattingHandFlag ? 1.7f : -1.7f;
+    mRoot->post(OverridePitchingAI(wordsOf(inside, 0.0f), wordsOf(0.0f, 0.0f)));
+    ASSERT_TRUE(playUntil("AtBatEnding", 30.0f));
+    EXPECT_EQ(entriesStartingWith({"PitchHitBatter", "HitByPitchRuled", "BallRuled", "StrikeRuled", "CinematicStarting 6",
+                                   "AtBatEnding"}),
+              (std::vector<std::string>{"PitchHitBatter", "HitByPitchRuled",
+                                        "CinematicStarting " + std::to_string(int32_t(CinematicKind::HitByPitch)) +
+                                            " play",
+                                        "AtBatEnding advance"}));
+    EXPECT_EQ(flowReports(), std::vector<std::string>{});
+}
+
+// Pitches far over the zone walk two batters (the computer batter may still chase one, so more are
+// queued); the runner on first is forced to second.
+TEST_F(PlayedMatch, ASecondWalkForcesTheRunnerOnFirstToSecond)
+{
+    start(30);
+    ASSERT_TRUE(playUntil("PlayStarting", 30.0f));
+    for (int32_t pitch = 0; pitch < 12; ++pitch)
+        mRoot->post(OverridePitchingAI(wordsOf(0.0f, 2.0f), wordsOf(0.0f, 0.0f)));
+    const BaseballPlayerSim* first = playerOf(mRoot->getTeams().getAway(),
+                                              [](const LineupEntry& e) { return e.mBattingOrder == 1; });
+    const BaseballPlayerSim* second = playerOf(mRoot->getTeams().getAway(),
+                                               [](const LineupEntry& e) { return e.mBattingOrder == 2; });
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(playUntil("AtBatEnding", 45.0f));
+    mLog.take();
+    ASSERT_TRUE(playUntil("AtBatEnding", 45.0f));
+    ASSERT_TRUE(playUntil("PlayStarting", 30.0f));
+    EXPECT_EQ(entriesStartingWith({"BallRuled 4", "BallHit", "CinematicStarting 5", "AtBatEnding"}),
+              (std::vector<std::string>{"BallRuled 4", "CinematicStarting 5 play", "AtBatEnding advance"}));
+    const RunnerTable& runners = mRoot->getRunnerTable();
+    ASSERT_NE(runners.find(first), nullptr);
+    ASSERT_NE(runners.find(second), nullptr);
+    EXPECT_EQ(runners.find(first)->base, BaseId::Second);
+    EXPECT_EQ(runners.find(second)->base, BaseId::First);
+    EXPECT_EQ(flowReports(), std::vector<std::string>{});
+}
 
 } // namespace
 } // namespace Vornak::dov

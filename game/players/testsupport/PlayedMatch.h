@@ -104,6 +104,17 @@ public:
         return false;
     }
 
+    // What the game flow monitor reported: each of its lines tells what occurred out of context.
+    std::vector<std::string> flowReports() const
+    {
+        std::vector<std::string> lines;
+        for (const Plinth::Testing::ReportedLine& line : mReports.m_lines) {
+            if (line.text.find(" occurred ") != std::string::npos)
+                lines.push_back(line.text);
+        }
+        return lines;
+    }
+
 private:
     static constexpr const char* kStadiumPhysics = "Z:" HARVO_MEDIA_BUILD_DIR "/harvo/media/Stadium01_Physics_1.qz";
 
