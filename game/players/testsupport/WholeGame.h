@@ -165,10 +165,9 @@ public:
     // The flow monitor reported nothing out of order.
     ::testing::AssertionResult flowMonitorSilent() const
     {
-        for (const Plinth::Testing::ReportedLine& line : mReports.m_lines) {
-            if (line.text.find(" occurred ") != std::string::npos)
-                return ::testing::AssertionFailure() << line.text;
-        }
+        const std::vector<std::string> reports = flowReports();
+        if (!reports.empty())
+            return ::testing::AssertionFailure() << reports.front();
         return ::testing::AssertionSuccess();
     }
     // Nobody plays for a human: neither gatherer claims a user or counts anything.
