@@ -21,7 +21,7 @@ inline constexpr const char* kStadiumPhysicsCluster = "Physics_1";
 // `target`, which owns it; the surface's collision group, a contact-only zone without contact
 // response; and the surface's published material, or the report "Failed to find Physics material
 // with userId %d, ..." and no material. The bodies take their groups when they next join a world.
-// PE_OUT_OF_MEMORY, and no body bound, when the metadata cannot be made.
+// PE_OUT_OF_MEMORY when the metadata cannot be made.
 Plinth::PResult bindRigidBodyMetadata(Plinth::PCluster& target, Plinth::PCluster& source);
 
 // The game world's level stadium bound as above, in its own cluster, and its models (re)joined to

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -656,6 +657,34 @@ TEST_F(BallFlightLevelTest, TheLevelsStadiumBodiesJoinTheGameWorldUnderTheirSurf
         else
             EXPECT_EQ(metadata, first);
     }
+}
+
+// A body whose surface has no material is reported once by its surface and still takes its
+// surface and group; binding again binds nothing and reports nothing.
+TEST_F(BallFlightStadiumTest, ABodyWhoseSurfaceHasNoMaterialIsReportedAndStillTakesItsSurface)
+{
+    Plinth::PCluster* stadium = nullptr;
+    ASSERT_EQ(Plinth::PCluster::loadFromFile(&stadium, kStadiumPhysics), Plinth::PE_OK);
+    const std::unique_ptr<Plinth::PCluster> owned(stadium);
+    Plinth::PCluster::resolveAssetReferences(*stadium);
+    ASSERT_EQ(Plinth::PCluster::finishAssetReferences(*stadium), Plinth::PE_OK);
+    const Plinth::PClassDescriptor& bodyClass = Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsRigidBody>();
+    Plinth::PCluster::ObjectIteratorBase first(*stadium, bodyClass);
+    ASSERT_NE(first.getObject(), nullptr);
+    auto& unknown = *static_cast<Plinth::PPhysics::PPhysicsRigidBody*>(first.getObject());
+    // An identifier without a role.
+    unknown.m_userId = 20;
+    for (const auto& expected : {std::vector<std::string>{"Failed to find Physics material with userId 20, did you add "
+                                                          "it to the hardcoded physics material library? \n"},
+                                 std::vector<std::string>{}}) {
+        CapturingSink sink;
+        ASSERT_EQ(bindRigidBodyMetadata(*stadium, *stadium), Plinth::PE_OK);
+        EXPECT_EQ(texts(sink), expected);
+    }
+    ASSERT_NE(unknown.m_metadata, nullptr);
+    EXPECT_EQ(unknown.m_metadata->getSurface(), 20u);
+    EXPECT_EQ(unknown.m_collisionGroup, 1);
+    EXPECT_EQ(unknown.m_material, nullptr);
 }
 
 TEST_F(BallFlightStadiumTest, AStadiumThatCannotBeLoadedIsRefusedWithItsResult)
