@@ -21,7 +21,6 @@
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateStatistics.h"
 #include "game/match/GlobalStatsGatherUtility.h"
-#include "game/match/MatchSetup.h"
 #include "game/match/PerPlayerStatsGatherUtility.h"
 #include "game/match/PlayEndingMonitor.h"
 #include "game/players/testsupport/PlayedMatch.h"
