@@ -14,6 +14,7 @@
 #include "game/match/GameStateRoot.h"
 #include "game/match/HitPrediction.h"
 #include "game/match/MatchPhysics.h"
+#include "game/match/StadiumPhysics.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/RigidBodyMetadata.h"
 #include "game/physics/SimulationSchedulingThread.h"
@@ -31,7 +32,6 @@ using Plinth::PPhysics::PPhysicsRigidBody;
 namespace {
 
 constexpr int32_t kGroundGroup = 3;
-constexpr int32_t kContactOnlyGroup = 4;
 constexpr int32_t kHomeRunZone = 31;
 constexpr int32_t kFoulOutOfPlay = 32;
 constexpr int32_t kFoulZone = 35;
@@ -90,7 +90,6 @@ void BallFlightPath::release()
     // The stadium's bodies leave the private world with their cluster, before the world goes.
     delete mStadium;
     mStadium = nullptr;
-    mStadiumMetadata.clear();
     if (mHook)
         mHook->detach();
     mHook.reset();
@@ -109,7 +108,7 @@ SimulationSchedulingThread* BallFlightPath::schedulingThread() const
 void BallFlightPath::loadStadiumFromGameWorld()
 {
     Plinth::PCluster* found = nullptr;
-    if (!mGameWorld || mGameWorld->findAssetCluster("Physics_1", found) != Plinth::PE_OK || !found)
+    if (!mGameWorld || mGameWorld->findAssetCluster(kStadiumPhysicsCluster, found) != Plinth::PE_OK || !found)
         return;
     // The copy is read from the file the level loaded the cluster from.
     const Plinth::PSharray<Plinth::PCluster*>& clusters = mGameWorld->getLevelClusters();
@@ -139,25 +138,9 @@ PResult BallFlightPath::loadStadiumPhysics(const char* clusterPath)
     }
     delete mStadium;
     mStadium = stadium;
-    mStadiumMetadata.clear();
-    const Plinth::PClassDescriptor& bodyClass = Plinth::getClassDescriptorFor<PPhysicsRigidBody>();
-    for (Plinth::PCluster::ObjectIteratorBase it(*stadium, bodyClass); it.getObject(); it.next()) {
-        auto& body = *static_cast<PPhysicsRigidBody*>(it.getObject());
-        const int32_t surface = body.m_userId;
-        mStadiumMetadata.push_back(std::make_unique<Physics::RigidBodyMetadata>(uint32_t(surface)));
-        body.m_metadata = mStadiumMetadata.back().get();
-        body.m_collisionGroup = uint8_t(collisionGroupOfSurface(surface));
-        if (body.m_collisionGroup == kContactOnlyGroup)
-            body.m_hasContactResponse = false;
-        if (Plinth::PPhysics::PPhysicsMaterial* material = findPhysicsMaterial(surface))
-            body.setMaterial(material);
-        else
-            Plinth::PError::report(Plinth::PChannel::Error,
-                                   "Failed to find Physics material with userId %d, "
-                                   "did you add it to the hardcoded "
-                                   "physics material library? \n",
-                                   surface);
-    }
+    // The copy owns its bodies' metadata.
+    if (const PResult result = bindRigidBodyMetadata(*stadium, *stadium))
+        return result;
     return mWorld->addRigidBodiesFromCluster(*stadium);
 }
 

@@ -26,7 +26,6 @@ class World;
 }
 namespace Physics {
 class SimulationSchedulingThread;
-class RigidBodyMetadata;
 struct CollisionRecord;
 } // namespace Physics
 } // namespace Vornak
@@ -154,9 +153,8 @@ private:
     uint32_t mLaunchTick = 0;
     std::unique_ptr<Plinth::PPhysics::PPhysicsWorld> mWorld;
     std::unique_ptr<Physics::PhysicsWorldHook> mHook;
-    // The private copy of the stadium's collision cluster, and its bodies' contact sources.
+    // The private copy of the stadium's collision cluster, with its bodies' contact sources.
     Plinth::PCluster* mStadium = nullptr;
-    std::vector<std::unique_ptr<Physics::RigidBodyMetadata>> mStadiumMetadata;
     uint32_t mJobHandle = 0;
     bool mRunning = false;
     bool mFinished = false;

@@ -18,6 +18,7 @@
 #include "game/match/GameStateTeams.h"
 #include "game/match/MatchEntities.h"
 #include "game/match/MatchSetup.h"
+#include "game/match/StadiumPhysics.h"
 #include "game/season/SeasonGameSetup.h"
 #include "game/sql/DbComponent.h"
 #include "game/world/World.h"
@@ -61,6 +62,9 @@ void BaseballGameBase::loadResources()
     if (!mRoot || mRoot->getComponent().addChild(*getOwner()) != Plinth::PE_OK)
         return fail("the game state root could not be made", Plinth::PE_OUT_OF_MEMORY);
 
+    // The ball lands on the level's own stadium, whose surfaces rule where it landed.
+    if (const Plinth::PResult result = prepareLevelStadium(*mServices.mWorld))
+        return fail("the stadium's bodies could not join the physics world", result);
     auto* ball = static_cast<Ball*>(createMatchEntity("Ball"));
     BallFlightPath* path = ball ? createFlightPathEntity(*mServices.mFactory, *mServices.mWorld, *ball) : nullptr;
     if (!path || getOwner()->addChild(*path->getOwner()) != Plinth::PE_OK)

@@ -2,6 +2,7 @@
 
 #include "engine/animation/PAnimatableComponent.h"
 #include "engine/core/reflection/PClassDescriptor.h"
+#include "engine/core/threads/PThreadPool.h"
 #include "game/animation/StateMachine.h"
 
 namespace Vornak::Animation {
@@ -69,10 +70,16 @@ void StateMachineScheduler::submit(PAnimationNetworkInstanceQueue& queue, PAnima
         queue.push(instance);
 }
 
+PAnimationNetworkInstanceQueue StateMachineScheduler::makeQueue()
+{
+    Plinth::PThreadPool& pool = mPool ? *mPool : Plinth::PThreadPool::getGlobalThreadPool();
+    return PAnimationNetworkInstanceQueue(mQueueStorage, 2 * kJobBatchSize, pool);
+}
+
 void StateMachineScheduler::updateDeterministic(float dt)
 {
     mPendingTime_s += dt;
-    PAnimationNetworkInstanceQueue queue(mQueueStorage, 2 * kJobBatchSize);
+    PAnimationNetworkInstanceQueue queue = makeQueue();
     forEachMachine([&](StateMachine& machine) {
         if (!machine.mRequiresDeterministicUpdates || machine.mSuspended)
             return;
@@ -87,7 +94,7 @@ void StateMachineScheduler::updateDeterministic(float dt)
 
 void StateMachineScheduler::updateTimeSliced(const Vectormath::Scalar::Aos::Matrix4& viewProjection)
 {
-    PAnimationNetworkInstanceQueue queue(mQueueStorage, 2 * kJobBatchSize);
+    PAnimationNetworkInstanceQueue queue = makeQueue();
     forEachMachine([&](StateMachine& machine) {
         if (machine.mRequiresDeterministicUpdates || machine.mSuspended)
             return;

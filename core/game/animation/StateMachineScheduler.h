@@ -16,6 +16,7 @@
 
 namespace Plinth {
 class PCluster;
+class PThreadPool;
 }
 
 namespace Vornak::Animation {
@@ -56,6 +57,9 @@ public:
     // At least `records` records, for a network that was just built.
     Plinth::PResult growEvaluationBuffer(uint32_t records);
 
+    // The pool the networks' jobs run on; null, as at construction, is the global pool.
+    void setThreadPool(Plinth::PThreadPool* pool) { mPool = pool; }
+
     // Deals the slices out again at once (0 counts as 1); the next pass takes slice 0.
     void setSliceCount(uint32_t count);
     uint32_t getSliceCount() const { return mSliceCount; }
@@ -76,6 +80,9 @@ private:
     static void submit(Plinth::PAnimation::PAnimationNetworkInstanceQueue& queue,
                        Plinth::PAnimation::PAnimationNetworkInstance* instance);
 
+    Plinth::PAnimation::PAnimationNetworkInstanceQueue makeQueue();
+
+    Plinth::PThreadPool* mPool = nullptr;
     float mPendingTime_s = 0.0f;
     // Machines slotted by time slice; the animatable components gathered alongside.
     Game::SlotAssigner mLists;

@@ -1,6 +1,8 @@
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/physics/PPhysicsMaterial.h"
+#include "engine/physics/PPhysicsModel.h"
+#include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
@@ -19,9 +23,12 @@
 #include "game/match/BallFlightPath.h"
 #include "game/match/BallPhysics.h"
 #include "game/match/MatchPhysics.h"
+#include "game/match/StadiumPhysics.h"
 #include "game/match/tests/GameStateFixture.h"
 #include "game/physics/PhysicsWorldHook.h"
+#include "game/physics/RigidBodyMetadata.h"
 #include "game/physics/SimulationSchedulingThread.h"
+#include "game/testing/StadiumLevel.h"
 #include "game/testing/SuitePhysicsInterface.h"
 #include "game/world/World.h"
 
@@ -478,6 +485,8 @@ protected:
         // Levels name their clusters in a dependency list.
         Plinth::getClassDescriptorFor<Plinth::PClusterDependencyList>().registerClass();
         Plinth::Testing::registerPhysicsReflection();
+        // The stadium's bodies get their metadata in the stadium's cluster.
+        Plinth::getClassDescriptorFor<Physics::RigidBodyMetadata>().registerClass();
         BallFlightTest::registerMore();
     }
     void TearDown() override
@@ -547,31 +556,11 @@ class BallFlightLevelTest : public BallFlightStadiumTest {
 protected:
     void TearDown() override
     {
-        ClusterLoadingThread::instance().shutdown();
-        mGameWorld.unloadLevel();
+        unloadStadiumLevel(mGameWorld);
         BallFlightStadiumTest::TearDown();
     }
 
-    // A level beside a copy of the built stadium cluster, naming it, loaded as the game loads
-    // levels.
-    void loadStadiumLevel()
-    {
-        Plinth::Testing::writeWholeFile(mFolder / "Stadium01_Physics_1.qz", Plinth::Testing::readWholeFile(kStadiumPhysics));
-        Plinth::PCluster level;
-        auto& list = *static_cast<Plinth::PClusterDependencyList*>(static_cast<Plinth::PBase*>(
-            level.create(1, Plinth::getClassDescriptorFor<Plinth::PClusterDependencyList>())));
-        ASSERT_EQ(list.m_dependencyList.resize(1), Plinth::PE_OK);
-        list.m_dependencyList[0].set("Stadium01_Physics_1.qz");
-        Plinth::Testing::writeWholeFile(mFolder / "Stadium01.plv", Plinth::Testing::saveToBytes(level));
-
-        Game::World::InitialiseParameters parameters;
-        parameters.mLoadStaticsNow = true;
-        ASSERT_EQ(mGameWorld.initialise(parameters), Plinth::PE_OK);
-        mGameWorld.setPendingLevel((mFolder / "Stadium01.plv").c_str());
-        mGameWorld.startLevelLoad();
-        while (ClusterLoadingThread::instance().deliverResults())
-            std::this_thread::yield();
-    }
+    void loadStadiumLevel() { Testing::loadStadiumLevel(mGameWorld, mFolder, "Stadium01", kStadiumPhysics); }
 
     Plinth::Testing::TemporaryFolder mFolder;
 };
@@ -618,6 +607,84 @@ TEST_F(BallFlightLevelTest, InitialisedInALevelWithTheStadiumTheFlightPathPredic
     ASSERT_EQ(mAnnounced.size(), 1u);
     EXPECT_EQ(path.getWallContact().surface, 31);
     EXPECT_EQ(path.getGroundContact().surface, 8);
+}
+
+// The level's own stadium bodies in the game world: each takes its surface's metadata, material
+// and collision group, and sits in the world's physics world under that group. A second match in
+// the same level keeps what the first gave them.
+TEST_F(BallFlightLevelTest, TheLevelsStadiumBodiesJoinTheGameWorldUnderTheirSurfaces)
+{
+    loadStadiumLevel();
+    Plinth::PCluster* stadium = nullptr;
+    ASSERT_EQ(mGameWorld.findAssetCluster("Physics_1", stadium), Plinth::PE_OK);
+    Plinth::PPhysics::PPhysicsWorld& physics = *mGameWorld.getPhysicsWorld();
+    const auto bodiesOf = [stadium] {
+        std::vector<Plinth::PPhysics::PPhysicsRigidBody*> bodies;
+        const Plinth::PClassDescriptor& bodyClass = Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsRigidBody>();
+        for (Plinth::PCluster::ObjectIteratorBase it(*stadium, bodyClass); it.getObject(); it.next())
+            bodies.push_back(static_cast<Plinth::PPhysics::PPhysicsRigidBody*>(it.getObject()));
+        return bodies;
+    };
+    std::vector<const Physics::RigidBodyMetadata*> first;
+    for (int match = 0; match < 2; ++match) {
+        SCOPED_TRACE(match);
+        CapturingSink sink;
+        ASSERT_EQ(prepareLevelStadium(mGameWorld), Plinth::PE_OK);
+        EXPECT_EQ(texts(sink), std::vector<std::string>{});
+        std::vector<const Physics::RigidBodyMetadata*> metadata;
+        std::vector<int32_t> groups;
+        for (Plinth::PPhysics::PPhysicsRigidBody* body : bodiesOf()) {
+            ASSERT_NE(body->m_metadata, nullptr);
+            metadata.push_back(body->m_metadata);
+            EXPECT_EQ(int32_t(body->m_metadata->getSurface()), body->m_userId);
+            EXPECT_EQ(body->m_material, findPhysicsMaterial(body->m_userId));
+            const int32_t group = collisionGroupOfSurface(body->m_userId);
+            groups.push_back(group);
+            EXPECT_EQ(body->m_collisionGroup, group);
+            EXPECT_EQ(body->m_hasContactResponse, group != 4);
+            ASSERT_NE(body->m_model, nullptr);
+            EXPECT_EQ(body->m_model->m_world, &physics);
+            ASSERT_NE(body->getBulletBody(), nullptr);
+            ASSERT_NE(body->getBulletBody()->getBroadphaseHandle(), nullptr);
+            EXPECT_EQ(body->getBulletBody()->getBroadphaseHandle()->m_collisionFilterGroup, 1 << group);
+        }
+        // The playing surfaces, the zone above the fence and the foul zones are all there.
+        for (const int32_t group : {3, 4})
+            EXPECT_NE(std::find(groups.begin(), groups.end(), group), groups.end()) << group;
+        EXPECT_EQ(physics.getDynamicsWorld()->getNumCollisionObjects(), int(metadata.size()));
+        if (match == 0)
+            first = metadata;
+        else
+            EXPECT_EQ(metadata, first);
+    }
+}
+
+// A body whose surface has no material is reported once by its surface and still takes its
+// surface and group; binding again binds nothing and reports nothing.
+TEST_F(BallFlightStadiumTest, ABodyWhoseSurfaceHasNoMaterialIsReportedAndStillTakesItsSurface)
+{
+    Plinth::PCluster* stadium = nullptr;
+    ASSERT_EQ(Plinth::PCluster::loadFromFile(&stadium, kStadiumPhysics), Plinth::PE_OK);
+    const std::unique_ptr<Plinth::PCluster> owned(stadium);
+    Plinth::PCluster::resolveAssetReferences(*stadium);
+    ASSERT_EQ(Plinth::PCluster::finishAssetReferences(*stadium), Plinth::PE_OK);
+    const Plinth::PClassDescriptor& bodyClass = Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsRigidBody>();
+    Plinth::PCluster::ObjectIteratorBase first(*stadium, bodyClass);
+    ASSERT_NE(first.getObject(), nullptr);
+    auto& unknown = *static_cast<Plinth::PPhysics::PPhysicsRigidBody*>(first.getObject());
+    // An identifier without a role.
+    unknown.m_userId = 20;
+    for (const auto& expected : {std::vector<std::string>{"Failed to find Physics material with userId 20, did you add "
+                                                          "it to the hardcoded physics material library? \n"},
+                                 std::vector<std::string>{}}) {
+        CapturingSink sink;
+        ASSERT_EQ(bindRigidBodyMetadata(*stadium, *stadium), Plinth::PE_OK);
+        EXPECT_EQ(texts(sink), expected);
+    }
+    ASSERT_NE(unknown.m_metadata, nullptr);
+    EXPECT_EQ(unknown.m_metadata->getSurface(), 20u);
+    EXPECT_EQ(unknown.m_collisionGroup, 1);
+    EXPECT_EQ(unknown.m_material, nullptr);
 }
 
 TEST_F(BallFlightStadiumTest, AStadiumThatCannotBeLoadedIsRefusedWithItsResult)

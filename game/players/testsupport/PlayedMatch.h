@@ -1,21 +1,31 @@
 #pragma once
 // A whole headless match built by the game object with the players and their trees, from one
 // counter of the shared random state: computer pitchers throw and computer batters take and swing,
-// and nothing is scripted. Frames are of 1/60 s. Pitches fly in physics, so the suite runs the
-// physics interface, the match's materials are published before the game is built, and the world's
-// physics hook steps a match physics world of the fixture's with every frame.
+// and nothing is scripted. Frames are of 1/60 s. The ball flies in physics, so the suite runs the
+// physics interface, the match's materials are published before the game is built, and the game
+// world plays in Stadium01's level: the match joins the level's stadium bodies to the world's
+// physics world, which the world's hook steps with every frame. A batted ball's background
+// prediction is run to its end within the frame that starts it, so that a match takes the same
+// frames on any machine.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/GlobalRandomState.h"
+#include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
-#include "engine/physics/PPhysicsWorld.h"
+#include "engine/core/world/PClusterDependencyList.h"
+#include "engine/testsupport/FileTestHelpers.h"
+#include "engine/testsupport/PhysicsTestSupport.h"
+#include "game/match/BallFlightPath.h"
+#include "game/match/GameStateBall.h"
+#include "game/match/GameStateRoot.h"
 #include "game/match/MatchPhysics.h"
+#include "game/physics/SimulationSchedulingThread.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
+#include "game/testing/StadiumLevel.h"
 #include "game/testing/SuitePhysicsInterface.h"
 
 namespace Vornak::dov::Testing {
@@ -37,23 +47,19 @@ public:
         PlayerAnimationWorld::TearDownTestSuite();
     }
 
-    // The world's hook on a match physics world, before the game's bodies join it.
+    // The level's collision cluster loads with the physics module's classes.
     void SetUp() override
     {
         PlayerAnimationWorld::SetUp();
-        mPhysics = std::make_unique<Plinth::PPhysics::PPhysicsWorld>();
-        ASSERT_EQ(setupMatchPhysicsWorld(*mPhysics), Plinth::PE_OK);
-        ASSERT_EQ(mPhysics->createBulletWorld(), Plinth::PE_OK);
-        ASSERT_EQ(mWorld->getPhysicsHook().attach(*mPhysics), Plinth::PE_OK);
+        Plinth::getClassDescriptorFor<Plinth::PClusterDependencyList>().registerClass();
+        Plinth::Testing::registerPhysicsReflection();
+        ASSERT_EQ(Plinth::PNamespace::computeHierarchyIndices(), Plinth::PE_OK);
+        loadStadiumLevel(*mWorld, mLevelFolder, "Stadium01", kStadiumPhysics);
     }
-    // The bodies leave the physics world as the match's entities go, so it goes after them.
     void TearDown() override
     {
-        mWorld->getPhysicsHook().detach();
+        unloadStadiumLevel(*mWorld);
         PlayerAnimationWorld::TearDown();
-        if (mPhysics)
-            mPhysics->destroyBulletWorld();
-        mPhysics.reset();
     }
 
     // Frames of 1/60 s, each a physics step whose contacts reach the match before its update, as
@@ -64,14 +70,23 @@ public:
         for (uint32_t i = 0; i < frames; ++i) {
             ASSERT_EQ(hook.simulate(kFrame_s), Plinth::PE_OK);
             ASSERT_EQ(hook.dispatchCollisions(), Plinth::PE_OK);
+            finishFlightPrediction();
             PlayerAnimationWorld::advance(1);
+            ++mFramesPlayed;
         }
     }
+    // The seconds of all frames so far.
+    float playedSeconds() const { return float(mFramesPlayed) * kFrame_s; }
 
     // The game placed with the counter set; frames until it is ready.
     void start(uint32_t counter, uint32_t innings = 9)
     {
         resetGlobalRandomState(counter);
+        placeReadyGame(innings);
+    }
+    // The game placed with the match set-up as it stands; frames until it is ready.
+    void placeReadyGame(uint32_t innings)
+    {
         placeGame(services(), innings);
         for (uint32_t i = 0; i < 30 && mGameReadyCount == 0; ++i)
             advance(1);
@@ -101,9 +116,25 @@ public:
     }
 
 private:
+    static constexpr const char* kStadiumPhysics = "Z:" HARVO_MEDIA_BUILD_DIR "/harvo/media/Stadium01_Physics_1.qz";
+
+    // Rounds of the scheduling thread until the running prediction has been collected.
+    void finishFlightPrediction()
+    {
+        const BallFlightPath* path = mRoot ? mRoot->getBall().mFlightPath : nullptr;
+        if (!path || !path->isRunning())
+            return;
+        Physics::SimulationSchedulingThread& thread = mWorld->getSchedulingThread();
+        for (uint32_t round = 0; round < 1000 && path->isRunning(); ++round)
+            ASSERT_EQ(thread.kick(), Plinth::PE_OK);
+        ASSERT_EQ(thread.dispatch(), Plinth::PE_OK);
+        ASSERT_FALSE(path->isRunning());
+    }
+
     // The match's physics materials, published for the suite.
     static inline Plinth::PCluster* sMaterials = nullptr;
-    std::unique_ptr<Plinth::PPhysics::PPhysicsWorld> mPhysics;
+    Plinth::Testing::TemporaryFolder mLevelFolder;
+    uint32_t mFramesPlayed = 0;
 };
 
 } // namespace Vornak::dov::Testing

@@ -1,0 +1,110 @@
+// Whole computer games set up as the developer tools set up a quick game, played in Stadium01.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/match/Ball.h"
+#include "game/match/BallStates.h"
+#include "game/match/GameStateBall.h"
+#include "game/match/GameStateTeams.h"
+#include "game/match/MatchSetup.h"
+#include "game/players/testsupport/WholeGame.h"
+
+namespace Vornak::dov {
+namespace {
+
+using Testing::WholeGame;
+
+// Each row a fresh debug game of nine innings from its counter, played until its first batted
+// ball is ruled: the crew the counter draws, the umpire's calls in order, and why the ball was
+// ruled as it was. Where it came down decides: a ball that fell through the field would be ruled
+// foul below it. A counter repeated gives the same game.
+struct DebugGameCase {
+    uint32_t counter;
+    uint32_t crew;
+    std::vector<std::string> calls;
+    const char* ruling;
+};
+
+void PrintTo(const DebugGameCase& c, std::ostream* out) { *out << "counter " << c.counter; }
+
+class DebugGameAtStadium01 : public WholeGame, public ::testing::WithParamInterface<DebugGameCase> {
+public:
+    const BallStateHit& hitState() const
+    {
+        return static_cast<const BallStateHit&>(mRoot->getBall().mBall->getState(Ball::kHit));
+    }
+};
+
+TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesTheFirstBattedBallWhereItLands)
+{
+    const DebugGameCase& c = GetParam();
+    startGame(c.counter);
+    const MatchSetup& setup = getMatchSetup();
+    EXPECT_EQ(setup.mStadiumName, "Stadium1");
+    EXPECT_EQ(setup.mUmpireCrewNumber, c.crew);
+    EXPECT_EQ(mRoot->getSituation().mScheduledInnings, kExhibitionInnings);
+    EXPECT_EQ(mRoot->getTeams().getHome().mTeam->getTeamID(), kDebugHomeTeamID);
+    EXPECT_EQ(mRoot->getTeams().getAway().mTeam->getTeamID(), kDebugAwayTeamID);
+
+    ASSERT_TRUE(playUntil("BallHit", 120.0f));
+    for (uint32_t frame = 0; frame < 20 * 60 && !hitState().getRulingLabel(); ++frame)
+        advance(1);
+    ASSERT_NE(hitState().getRulingLabel(), nullptr);
+    EXPECT_STREQ(hitState().getRulingLabel(), c.ruling);
+    EXPECT_GT(mRoot->getBall().mBall->getPosition().getZ(), -0.05f);
+    EXPECT_EQ(entriesStartingWith({"BallRuled", "StrikeRuled", "BallHit", "FairBallRuled", "FoulBallRuled",
+                                   "HomerunRuled"}),
+              c.calls);
+    EXPECT_TRUE(flowMonitorSilent());
+}
+
+constexpr const char* kLandedFair = "FAIR: landed fair, in the outfield";
+const DebugGameCase kDebugGameCases[] = {
+    {0, 1, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit", "FairBallRuled"}, kLandedFair},
+    {0, 1, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit", "FairBallRuled"}, kLandedFair},
+    {2, 2, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit", "FairBallRuled"}, kLandedFair},
+    {5, 1, {"BallRuled 1", "BallHit", "FairBallRuled"}, kLandedFair},
+    // Its prediction crosses the zone above the side wall high and well foul.
+    {7, 3, {"BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: heading foul out of play"},
+};
+INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
+
+// The quick debug game of two innings, played to its end: it ends after two innings, or in extra
+// innings from a tie, within an hour of play, and the finished game passes every check of a whole
+// game. A game that cannot go on stops once it is stuck.
+TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
+{
+    startGame(0, 2);
+    if (!playToEnd(kLongestGame_s) && isStuck()) {
+        // Until the fielders field, a fair ball is never ruled safe or out: its play ends on the
+        // time limit, nobody comes to bat, and the game cannot go on. Nothing else may stop it.
+        ASSERT_FALSE(endReasons().empty()) << lineScoreText();
+        EXPECT_EQ(endReasons().back(), kPlayEndReasons[uint32_t(PlayEndCause::TimeLimit)].mText) << lineScoreText();
+        EXPECT_TRUE(flowMonitorSilent());
+        return;
+    }
+    EXPECT_TRUE(endedWithin(kLongestGame_s));
+    ASSERT_FALSE(halves().empty());
+    const HalfInning& last = halves().back();
+    EXPECT_GE(last.mInning, 2u);
+    if (last.mInning > 2) {
+        uint32_t runsAfterTwo[2] = {0, 0};
+        for (const LineScoreEntry& entry : mRoot->getStatistics().getLineScore())
+            runsAfterTwo[entry.mTop ? 1 : 0] += entry.mInning <= 2 ? entry.mRuns : 0;
+        EXPECT_EQ(runsAfterTwo[0], runsAfterTwo[1]) << lineScoreText();
+    }
+    EXPECT_TRUE(gameEnded());
+    EXPECT_TRUE(runsMatchLineScore());
+    EXPECT_TRUE(halfInningsHadThreeOuts());
+    EXPECT_TRUE(plateAppearancesMatchBattersFaced());
+    EXPECT_TRUE(decisionsAreWhole());
+    EXPECT_TRUE(noPlayHitTheTimeLimit());
+    EXPECT_TRUE(flowMonitorSilent());
+    EXPECT_TRUE(gatherersCountedNothing());
+}
+
+} // namespace
+} // namespace Vornak::dov
