@@ -193,8 +193,9 @@ TEST_F(DefenseTest, AGrounderUpTheMiddleSendsEveryFielderToHisFirstReactionAndTh
         EXPECT_EQ(record.mStateId, expected[position - 1]);
         // A fresh record for the state just entered; the states at a base name it themselves.
         EXPECT_EQ(record.mTimeToBall_s, 999.0f);
-        if (expected[position - 1] == kTrack)
+        if (expected[position - 1] == kTrack) {
             EXPECT_EQ(record.mBase, BaseId::None);
+        }
         EXPECT_EQ(record.mBases[3].time, 999.0f);
         EXPECT_EQ(record.mBases[3].byThrow, 1);
     }
