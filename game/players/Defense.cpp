@@ -100,7 +100,10 @@ void Defense::enter(PlayerStateId previous, const StateEntryParams&)
 {
     BaseballPlayerSim& player = *mPlayer;
     const int32_t position = fieldingPosition();
-    if (position && !(isPlayerState(previous) && player.state(previous).isDefense())) {
+    // A walk ends wherever he is by then; from anywhere else off the field he joins it at his spot.
+    const bool offField = isPlayerState(previous) && previous != PlayerStateId::PlayerTransition &&
+                          !player.state(previous).isDefense();
+    if (position && offField) {
         player.setBodyInWorld(true);
         player.setTreeActive(true);
         player.setDrawn(true);

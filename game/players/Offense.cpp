@@ -21,7 +21,6 @@ namespace Vornak::dov {
 namespace {
 
 using Vectormath::Scalar::Aos::Point3;
-using Vectormath::Scalar::Aos::Vector2;
 using Vectormath::Scalar::Aos::Vector3;
 
 constexpr float kMojoReportDelay_s = 0.2f;
