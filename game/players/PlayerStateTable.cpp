@@ -3,12 +3,16 @@
 #include "game/players/Baserunning.h"
 #include "game/players/Batting.h"
 #include "game/players/Catching.h"
+#include "game/players/ChasingBall.h"
+#include "game/players/CutoffMan.h"
 #include "game/players/ExitingRunner.h"
 #include "game/players/Inactive.h"
 #include "game/players/OnDeck.h"
 #include "game/players/Pitching.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/StandingFielder.h"
+#include "game/players/TendingBase.h"
+#include "game/players/TrackingBall.h"
 
 namespace Vornak::dov {
 
@@ -33,13 +37,13 @@ constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<Pitching>,
     &make<Catching>,
     &make<StandingFielder>, // IdleFielder
-    &make<StandingFielder>, // TrackingBall
-    &make<StandingFielder>, // ChasingBall
+    &make<TrackingBall>,
+    &make<ChasingBall>,
     &make<StandingFielder>, // BackingCatch
     &make<StandingFielder>, // CarryingBall
     &make<StandingFielder>, // ThrowingBall
-    &make<StandingFielder>, // CutoffMan
-    &make<StandingFielder>, // TendingBase
+    &make<CutoffMan>,
+    &make<TendingBase>,
     &make<StandingFielder>, // BackingBase
 };
 
