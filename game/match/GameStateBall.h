@@ -45,8 +45,10 @@ public:
     bool touchedByFielder = false;
     bool infieldFlyRuled = false;
     // The defensive position of the fielder handling the ball, 0 for none; -1 from the bat's
-    // contact until the prediction is out.
+    // contact until the prediction is out. Readers take both -1 and 0 as nobody (`holdingFielder`).
     int32_t handlingFielder = 1;
+    // The position holding the ball, 0 for nobody: never -1.
+    int32_t holdingFielder() const { return handlingFielder > 0 ? handlingFielder : 0; }
 
 private:
     // A play's start and end.

@@ -1,10 +1,16 @@
 #pragma once
-// The fielders' times to each base and, per base, the earliest of them: refreshed every frame from
-// the play after a pitch or from a batted ball's prediction until the play ends.
+// The defence as every fielder sees it: one record per defensive position that its fielder keeps
+// current (his state, where he is, what he goes for and what each base offers him), the fielders'
+// earliest times to each base, and the queries over the records. The times are refreshed every
+// frame from the play after a pitch or from a batted ball's prediction until the play ends.
 #include <array>
 #include <cstdint>
 
+#include "engine/core/maths/Vectormath.h"
 #include "events/GameEvents.h"
+#include "game/match/BaseId.h"
+#include "game/match/BaseOption.h"
+#include "game/match/PlayerStateId.h"
 
 namespace Vornak::dov {
 
@@ -13,19 +19,37 @@ class GameStateRoot;
 constexpr float kUnsetBaseTime_s = 999.0f;
 constexpr uint32_t kBaseCount = 4;
 
-struct FielderBaseTime {
-    uint32_t mSet = 1;
-    float mTime_s = kUnsetBaseTime_s;
-    uint32_t mWords[2] = {};
+// One fielder's published state; his defensive state resets it whenever it is entered.
+struct FielderRecord {
+    BaseballPlayerSim* mPlayer = nullptr;
+    PlayerStateId mStateId = PlayerStateId::None;
+    // Where he stands, written every frame.
+    Vectormath::Scalar::Aos::Vector2 mPosition{0.0f, 0.0f};
+    // His state has published its entries since it was entered.
+    bool mUpdated = false;
+    float mTimeToBall_s = kUnsetBaseTime_s;
+    float mTimeToCover_s = kUnsetBaseTime_s;
+    // The base he tends or backs up.
+    BaseId mBase = BaseId::None;
+    // He goes for a ball in the air, at this point.
+    bool mInAir = false;
+    Vectormath::Scalar::Aos::Vector2 mBallPoint{0.0f, 0.0f};
+    float mShortfall = 999.9f;
+    // Per base First .. Home.
+    std::array<BaseOption, kBaseCount> mBases{};
+    int32_t mCutoffRole = 0;
+    Vectormath::Scalar::Aos::Vector2 mCutoffPoint{0.0f, 0.0f};
 };
 
-struct FielderEntry {
-    std::array<FielderBaseTime, kBaseCount> mBases;
+// A tracker found near a point, with the point he goes to; position 0 when none.
+struct TrackerNear {
+    int32_t mPosition = 0;
+    Vectormath::Scalar::Aos::Vector2 mBallPoint{0.0f, 0.0f};
 };
 
 class GameStateDefense {
 public:
-    // Entries 1 to 9 by defensive position; entry 0 is not read.
+    // Records 1 to 9 by defensive position; record 0 is not read.
     static constexpr uint32_t kFielderCount = 10;
 
     explicit GameStateDefense(GameStateRoot& root);
@@ -35,7 +59,17 @@ public:
     // Every base's earliest time back to unset, then the fielders' smaller times.
     void refreshEarliestTimes();
 
-    std::array<FielderEntry, kFielderCount> mFielders;
+    // The first cutoff man, by position, whose published role is `role`; 0 when none.
+    int32_t cutoffManWithRole(int32_t role) const;
+    // Another cutoff man with the same role as `position` stands nearer his own cutoff point than
+    // `position` does to his.
+    bool nearerCutoffWithSameRole(int32_t position) const;
+    // An infielder tracks, chases or carries the ball.
+    bool infielderOnBall() const;
+    // The first tracker other than `excluded` within 5 m of `point`.
+    TrackerNear trackerNear(int32_t excluded, const Vectormath::Scalar::Aos::Vector2& point) const;
+
+    std::array<FielderRecord, kFielderCount> mFielders;
     std::array<float, kBaseCount> mEarliestArrival_s;
 
 private:

@@ -74,7 +74,7 @@ Vector2 ChasingBall::chaseTarget() const
 {
     const GameStateRoot* root = getGameStateRoot();
     const Vector2 here = mPlayer->position2d();
-    const Vector2 ball = groundOf(ballPosition());
+    const Vector2 ball = groundOf(liveBallPosition());
     if (root) {
         const GameStateBall& record = root->getBall();
         const HitPrediction& prediction = record.mHitPrediction;
@@ -87,7 +87,7 @@ Vector2 ChasingBall::chaseTarget() const
             return landing + normalizeSafe(here - landing) * (kReboundPerHeight * prediction.contactPoint.getZ());
         }
     }
-    const Vector2 velocity = groundOf(ballVelocity());
+    const Vector2 velocity = groundOf(liveBallVelocity());
     const Vector2 u = normalizeSafe(velocity);
     const Vector2 lateral = (ball - here) - u * dot(ball - here, u);
     const Physics::CharacterController* controller = mPlayer->getController();
@@ -131,12 +131,14 @@ void ChasingBall::publishChasing()
     const Physics::CharacterController* controller = mPlayer->getController();
     if (!controller)
         return;
-    const Vector2 ball = groundOf(ballPosition());
+    const Vector2 ball = groundOf(liveBallPosition());
     const float time = controller->timeToCover(length(ball - mPlayer->position2d()), kChaseSpeed);
-    FielderRecord& record = fielderRecord();
-    record.updated = true;
-    record.ballPoint = mTarget;
-    record.timeToBall = time;
+    FielderRecord* record = this->record();
+    if (!record)
+        return;
+    record->mUpdated = true;
+    record->mBallPoint = mTarget;
+    record->mTimeToBall_s = time;
     fieldingServices().publishBaseOptions(*mPlayer, ball, time, 0.2f);
 }
 

@@ -62,13 +62,13 @@ void CutoffMan::exit(PlayerStateId next)
 
 bool CutoffMan::considerLongRelay()
 {
-    const int32_t position = mPlayer->rosterEntry().mPosition;
+    const int32_t position = fieldingPosition();
     const FieldingServices& services = fieldingServices();
     if ((position != kShortstop && position != kSecondBaseman) || services.throwPlan().planned ||
         services.nearestCutoffMan() != position)
         return false;
     const int32_t longRelay = services.longRelayCutoffMan();
-    if ((longRelay != 0 && longRelay != position) || length(groundOf(ballPosition())) <= kLongRelayDepth_m)
+    if ((longRelay != 0 && longRelay != position) || length(groundOf(liveBallPosition())) <= kLongRelayDepth_m)
         return false;
     const int32_t before = mRole;
     if (services.closePlayAt(BaseId::Home))
@@ -89,7 +89,7 @@ void CutoffMan::updateFielding(float)
     FieldingServices& services = fieldingServices();
     const bool roleChanged = considerLongRelay();
     ThrowPlan plan = services.throwPlan();
-    const Vector2 ball = groundOf(ballPosition());
+    const Vector2 ball = groundOf(liveBallPosition());
     const BaseId base = cutoffRoleBase(mRole);
 
     if (!plan.released || roleChanged) {
@@ -112,7 +112,7 @@ void CutoffMan::updateFielding(float)
         controller->isFollowingPath() && controller->hasReachedEndOfPath(kArrival_m))
         signalForBall();
 
-    const Vector2 velocity = groundOf(ballVelocity());
+    const Vector2 velocity = groundOf(liveBallVelocity());
     if (!root->getTeams().isUserPlaying(UserRole::Fielding) && plan.planned && plan.released && !plan.cut &&
         isShortRelay(mRole)) {
         PassingThrow passing;
@@ -141,10 +141,11 @@ void CutoffMan::updateFielding(float)
         }
     }
 
-    FielderRecord& record = fielderRecord();
-    record.updated = true;
-    record.cutoffRole = mRole;
-    record.cutoffPoint = mCutoffPoint;
+    if (FielderRecord* record = this->record()) {
+        record->mUpdated = true;
+        record->mCutoffRole = mRole;
+        record->mCutoffPoint = mCutoffPoint;
+    }
 }
 
 void CutoffMan::signalForBall()
@@ -180,7 +181,7 @@ void CutoffMan::stepAside(const Vector2& ballVelocity)
 void CutoffMan::onThrowPredictionAvailable(ThrowPredictionAvailable)
 {
     const ThrowPlan plan = fieldingServices().throwPlan();
-    if (plan.planned && plan.receiver == mPlayer->rosterEntry().mPosition && !plan.finished)
+    if (plan.planned && plan.receiver == fieldingPosition() && !plan.finished)
         mPlayer->changeState(PlayerStateId::TrackingBall);
 }
 
@@ -199,7 +200,7 @@ void CutoffMan::recheck(float)
             return;
         }
         const BaseId target = plan.base();
-        if (plan.receiver == mPlayer->rosterEntry().mPosition && !plan.finished) {
+        if (plan.receiver == fieldingPosition() && !plan.finished) {
             if (isBase(target))
                 mPlayer->changeState(PlayerStateId::TendingBase, StateEntryParams(target));
             return;
@@ -220,7 +221,7 @@ void CutoffMan::recheck(float)
         reassessCoverage();
         return;
     }
-    if (root->getDefense().nearerCutoffWithSameRole(mPlayer->rosterEntry().mPosition))
+    if (root->getDefense().nearerCutoffWithSameRole(fieldingPosition()))
         reassessCoverage();
 }
 

@@ -1,5 +1,8 @@
 #include "game/players/FieldingServices.h"
 
+#include "game/match/GameStateBall.h"
+#include "game/match/GameStateRoot.h"
+
 namespace Vornak::dov {
 
 namespace {
@@ -21,8 +24,21 @@ int32_t FieldingServices::nearestCutoffMan() const { return 0; }
 int32_t FieldingServices::longRelayCutoffMan() const { return 0; }
 BaseballPlayerSim* FieldingServices::runnerHeadedFor(BaseId) const { return nullptr; }
 void FieldingServices::publishBaseOptions(BaseballPlayerSim&, const Vectormath::Scalar::Aos::Vector2&, float, float) {}
-ThrowPlan FieldingServices::throwPlan() const { return {}; }
-void FieldingServices::markThrowFinished() {}
+ThrowPlan FieldingServices::throwPlan() const
+{
+    ThrowPlan plan;
+    if (const GameStateRoot* root = getGameStateRoot()) {
+        plan.planned = root->getBall().mThrowPlanned != 0;
+        plan.finished = root->getBall().mThrowFinished != 0;
+    }
+    return plan;
+}
+
+void FieldingServices::markThrowFinished()
+{
+    if (GameStateRoot* root = getGameStateRoot())
+        root->getBall().mThrowFinished = 1;
+}
 void FieldingServices::markThrowCut() {}
 
 FieldingServices& fieldingServices() { return gInstalled ? *gInstalled : gStandIn; }

@@ -3,8 +3,9 @@
 // beside them: the catch moves (their record, the leap and dive starts, the glove's aim, who may
 // leave a ball to whom), the ball-to-base options and fielder-table queries, and the throw plan.
 // Those parts answer by installing one object that overrides these operations; until one is
-// installed the stand-in answers as if nothing happened: no catch move, no throw, no close play,
-// nobody else to chase the ball, every tender keeps his bag.
+// installed the stand-in answers as if nothing happened: no catch move, no close play, nobody else
+// to chase the ball, every tender keeps his bag; of the throw plan it knows what the ball record
+// holds (planned, finished).
 #include <cstdint>
 
 #include "engine/core/maths/Vectormath.h"

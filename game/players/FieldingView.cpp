@@ -34,13 +34,13 @@ float playClock()
     return root ? root->getTime().mPlayTime_s : 0.0f;
 }
 
-Vector3 ballPosition()
+Vector3 liveBallPosition()
 {
     const Ball* ball = liveBall();
     return ball ? ball->getPosition() : Vector3(0.0f, 0.0f, 0.0f);
 }
 
-Vector3 ballVelocity()
+Vector3 liveBallVelocity()
 {
     const Ball* ball = liveBall();
     if (!ball || ball->getStateNumber() == Ball::kHeld)
@@ -50,20 +50,13 @@ Vector3 ballVelocity()
 
 Vector2 groundOf(const Vector3& v) { return Vector2(v.getX(), v.getY()); }
 
-int32_t ballHolderPosition()
-{
-    const GameStateRoot* root = getGameStateRoot();
-    const int32_t holder = root ? root->getBall().handlingFielder : 0;
-    return holder > 0 ? holder : 0;
-}
-
 void lookAtBall(BaseballPlayerSim& player, float fade_s)
 {
     Animation::BTLookAtNode* look = lookNode(player);
     if (!look || look->mActive)
         return;
     look->setTarget(nullptr);
-    look->mTargetPosition = ballPosition();
+    look->mTargetPosition = liveBallPosition();
     look->setActive(true, fade_s);
 }
 
@@ -83,7 +76,7 @@ void followBallWithLook(BaseballPlayerSim& player)
 {
     Animation::BTLookAtNode* look = lookNode(player);
     if (look && look->mActive)
-        look->mTargetPosition = ballPosition();
+        look->mTargetPosition = liveBallPosition();
 }
 
 } // namespace Vornak::dov

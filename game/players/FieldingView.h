@@ -1,7 +1,6 @@
 #pragma once
 // The live ball and play clock as the fielding states read them, and the head-look that follows
-// the ball. The ball's holder is a defensive position 1..9; the record holds 0 when nobody has
-// the ball and -1 from a contact until the defence claims it, and both mean "no holder" here.
+// the ball.
 #include <cstdint>
 
 #include "engine/core/maths/Vectormath.h"
@@ -13,12 +12,10 @@ class BaseballPlayerSim;
 // The play clock (seconds since the play began); 0 without a match.
 float playClock();
 // Held, the holder's hand; else the body's position; the origin without a ball.
-Vectormath::Scalar::Aos::Vector3 ballPosition();
+Vectormath::Scalar::Aos::Vector3 liveBallPosition();
 // Zero while the ball is held or has no body.
-Vectormath::Scalar::Aos::Vector3 ballVelocity();
+Vectormath::Scalar::Aos::Vector3 liveBallVelocity();
 Vectormath::Scalar::Aos::Vector2 groundOf(const Vectormath::Scalar::Aos::Vector3& v);
-// The defensive position holding the ball, 0 for none.
-int32_t ballHolderPosition();
 
 // The head-look node follows the ball, fading in; unless it is aiming already.
 void lookAtBall(BaseballPlayerSim& player, float fade_s);

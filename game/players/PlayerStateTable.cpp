@@ -6,6 +6,7 @@
 #include "game/players/ChasingBall.h"
 #include "game/players/CutoffMan.h"
 #include "game/players/ExitingRunner.h"
+#include "game/players/IdleFielder.h"
 #include "game/players/Inactive.h"
 #include "game/players/OnDeck.h"
 #include "game/players/Pitching.h"
@@ -36,7 +37,7 @@ constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<ExitingRunner>,
     &make<Pitching>,
     &make<Catching>,
-    &make<StandingFielder>, // IdleFielder
+    &make<IdleFielder>,
     &make<TrackingBall>,
     &make<ChasingBall>,
     &make<StandingFielder>, // BackingCatch

@@ -55,7 +55,7 @@ void TendingBase::enter(PlayerStateId previous, const StateEntryParams& params)
         const HitPrediction& prediction = root->getBall().mHitPrediction;
         const float toContact = prediction.contactClock - playClock();
         const Vector2 contact = groundOf(prediction.contactPoint);
-        if (mPlayer->rosterEntry().mPosition == kPitcherPosition && mBase == BaseId::Home && prediction.valid &&
+        if (fieldingPosition() == kPitcherPosition && mBase == BaseId::Home && prediction.valid &&
             toContact > 1.0f && (contact.getX() + contact.getY() < 0.0f || length(contact) < kNearHome_m)) {
             // Just fast enough to be there a second after the ball comes down.
             const float run = controller->timeToCover(length(spot - mPlayer->position2d()), 1.0f);
@@ -85,8 +85,8 @@ bool TendingBase::meetThrow()
     GameStateRoot* root = getGameStateRoot();
     FieldingServices& services = fieldingServices();
     const Vector2 bag = touchPoint(mBase);
-    const Vector2 ball = groundOf(ballPosition());
-    const Vector2 velocity = groundOf(ballVelocity());
+    const Vector2 ball = groundOf(liveBallPosition());
+    const Vector2 velocity = groundOf(liveBallVelocity());
     const Vector2 along = normalizeSafe(velocity);
     const Vector2 toBag = bag - ball;
     IncomingThrow incoming;
@@ -107,7 +107,7 @@ void TendingBase::updateFielding(float)
     if (!root)
         return;
     FieldingServices& services = fieldingServices();
-    const int32_t position = mPlayer->rosterEntry().mPosition;
+    const int32_t position = fieldingPosition();
     if (!services.keepTendingBase(position, mBase) && reassessCoverage())
         return;
     const Ball* ball = root->getBall().mBall;
@@ -140,21 +140,23 @@ void TendingBase::publishTenderRecord()
     const float closing = std::max(dot(normalizeSafe(moving), normalizeSafe(bag - here)), 0.0f);
     const float run =
         controller->timeToCover(std::max(dist - 1.0f, 0.0f), 1.0f, controller->getSpeedFraction() * closing);
-    const Vector2 ball = groundOf(ballPosition());
+    const Vector2 ball = groundOf(liveBallPosition());
     const float turn = controller->getHeadingToTarget(ball.getX(), ball.getY(), false);
 
-    FielderRecord& record = fielderRecord();
-    record.updated = true;
-    record.base = mBase;
-    record.timeToCover = run + kTurnCost * turn;
-    record.timeToBall = kUnsetBaseTime_s;
-    record.resetOptions();
+    FielderRecord* record = this->record();
+    if (!record)
+        return;
+    record->mUpdated = true;
+    record->mBase = mBase;
+    record->mTimeToCover_s = run + kTurnCost * turn;
+    record->mTimeToBall_s = kUnsetBaseTime_s;
+    record->mBases.fill(BaseOption());
     const ThrowPlan plan = fieldingServices().throwPlan();
-    if (plan.planned && plan.released && !plan.finished && plan.receiver == mPlayer->rosterEntry().mPosition) {
-        const float speed = length(groundOf(ballVelocity()));
+    if (plan.planned && plan.released && !plan.finished && plan.receiver == fieldingPosition()) {
+        const float speed = length(groundOf(liveBallVelocity()));
         const float d = std::max(length(ball - here) - 2.0f, 0.0f);
         const float arrive = d / ((1.0f - 0.4f * std::clamp(d / 100.0f, 0.0f, 1.0f)) * speed + 0.01f);
-        record.timeToBall = arrive;
+        record->mTimeToBall_s = arrive;
         fieldingServices().publishBaseOptions(*mPlayer, bag, arrive, 0.2f);
     }
 }
@@ -163,7 +165,7 @@ void TendingBase::onThrowPredictionAvailable(ThrowPredictionAvailable)
 {
     FieldingServices& services = fieldingServices();
     const ThrowPlan plan = services.throwPlan();
-    if (!plan.planned || plan.receiver != mPlayer->rosterEntry().mPosition || plan.finished || !isBase(mBase))
+    if (!plan.planned || plan.receiver != fieldingPosition() || plan.finished || !isBase(mBase))
         return;
     const Vector2 bag = touchPoint(mBase);
     const Vector2 facing = groundOf(plan.releasePoint - plan.target);
@@ -183,7 +185,8 @@ void TendingBase::writeDebugText(DebugTextSink& sink) const
 {
     Defense::writeDebugText(sink);
     char text[32];
-    std::snprintf(text, sizeof(text), "%4.2f", double(const_cast<TendingBase*>(this)->fielderRecord().timeToCover));
+    const FielderRecord* record = this->record();
+    std::snprintf(text, sizeof(text), "%4.2f", double(record ? record->mTimeToCover_s : kUnsetBaseTime_s));
     sink.writeRow("t-base", text);
     std::snprintf(text, sizeof(text), "%4.2f", double(playClock()));
     sink.writeRow("pclock", text);

@@ -118,7 +118,7 @@ void TrackingBall::planMeeting(bool firstPlan)
         return;
     const GameStateTime& time = root->getTime();
     const HitPrediction& prediction = root->getBall().mHitPrediction;
-    const int32_t position = mPlayer->rosterEntry().mPosition;
+    const int32_t position = fieldingPosition();
     const float fielding = mPlayer->rosterEntry().skill(Skill::Fielding);
     const bool human = fieldingHuman(*root);
 
@@ -156,7 +156,7 @@ void TrackingBall::planMeeting(bool firstPlan)
         root->post(OrdinaryEffortCatchRuled(position, mMeetPoint));
     }
 
-    const Vector2 flying = groundOf(ballVelocity());
+    const Vector2 flying = groundOf(liveBallVelocity());
     float aimTime = plan.time_s;
     if (!mIsThrow)
         aimTime += 0.3f * std::max(remaining - 1.5f, 0.0f) * std::clamp((length(flying) - 15.0f) / 8.0f, 0.0f, 1.0f);
@@ -225,8 +225,8 @@ void TrackingBall::reconsider(float)
     if (!root)
         return;
     FieldingServices& services = fieldingServices();
-    const int32_t position = mPlayer->rosterEntry().mPosition;
-    if (position == ballHolderPosition() || services.catchMove(*mPlayer).busy)
+    const int32_t position = fieldingPosition();
+    if (position == root->getBall().holdingFielder() || services.catchMove(*mPlayer).busy)
         return;
     const float now = playClock();
     if (!((mIsThrow || now - mMeetTime_s <= kMeetSlack_s) && ballApproaching(kApproachRadius_m))) {
@@ -236,25 +236,25 @@ void TrackingBall::reconsider(float)
     const ThrowPlan plan = services.throwPlan();
     if (mIsThrow && plan.planned) {
         const BallFlightPath* path = root->getBall().mFlightPath;
-        const Vector3 expected = path ? path->getPositionAt(now - root->getTime().mLastThrowTime_s) : ballPosition();
-        if (length(ballPosition() - expected) > kAstray_m) {
+        const Vector3 expected = path ? path->getPositionAt(now - root->getTime().mLastThrowTime_s) : liveBallPosition();
+        if (length(liveBallPosition() - expected) > kAstray_m) {
             services.markThrowFinished();
             mPlayer->changeState(PlayerStateId::ChasingBall);
             return;
         }
     }
-    if (!mReachable || ballHolderPosition() != 0) {
+    if (!mReachable || root->getBall().holdingFielder() != 0) {
         reassessCoverage();
         return;
     }
-    const TrackerNearby other = root->getDefense().trackerNear(position, mMeetPoint);
-    if (other.position == 0)
+    const TrackerNear other = root->getDefense().trackerNear(position, mMeetPoint);
+    if (other.mPosition == 0)
         return;
-    if (services.mayTakeOver(position, other.position)) {
+    if (services.mayTakeOver(position, other.mPosition)) {
         StateEntryParams backing;
-        backing.targetX = other.ballPoint.getX();
-        backing.targetY = other.ballPoint.getY();
-        backing.fielder = other.position;
+        backing.targetX = other.mBallPoint.getX();
+        backing.targetY = other.mBallPoint.getY();
+        backing.fielder = other.mPosition;
         mPlayer->changeState(PlayerStateId::BackingCatch, backing);
         return;
     }
@@ -274,7 +274,7 @@ void TrackingBall::updateFielding(float)
 
     const float now = playClock();
     const Vector2 here = mPlayer->position2d();
-    const Vector2 flying = normalizeSafe(groundOf(ballVelocity()));
+    const Vector2 flying = normalizeSafe(groundOf(liveBallVelocity()));
     if (mWavingOff && std::max(mMeetTime_s - now, 0.0f) < 2.0f) {
         endWaveOff();
     } else if (!mWavingOff && mReachable && !mIsThrow && !move.busy) {
@@ -310,7 +310,7 @@ void TrackingBall::updateFielding(float)
     if (mLeapAt_s > 0.0f || mDiveAt_s > 0.0f) {
         const HitPrediction& prediction = root->getBall().mHitPrediction;
         move = services.catchMove(*mPlayer);
-        const bool outfielderNearBounce = prediction.valid && mPlayer->rosterEntry().mPosition >= 7 &&
+        const bool outfielderNearBounce = prediction.valid && fieldingPosition() >= 7 &&
                                           prediction.contactClock - now < 0.3f;
         if ((move.busy && move.started) || outfielderNearBounce) {
             mLeapAt_s = -1.0f;
@@ -336,26 +336,28 @@ void TrackingBall::publishTracking()
     Physics::CharacterController* controller = mPlayer->getController();
     if (!root || !controller)
         return;
-    FielderRecord& record = fielderRecord();
+    FielderRecord* record = this->record();
+    if (!record)
+        return;
     const float now = playClock();
-    const bool pitcherOnAQuickOne = mPlayer->rosterEntry().mPosition == kPitcherPosition && !mIsThrow &&
+    const bool pitcherOnAQuickOne = fieldingPosition() == kPitcherPosition && !mIsThrow &&
                                     mMeetTime_s - root->getTime().mHitTime_s < 0.8f && mShortfall > 2.2f;
-    record.updated = true;
+    record->mUpdated = true;
     if (mReachable && !pitcherOnAQuickOne) {
-        record.inAir = true;
-        record.ballPoint = mMeetPoint;
-        record.shortfall = mShortfall;
-        record.timeToBall = std::max(mMeetTime_s - now, 0.0f);
+        record->mInAir = true;
+        record->mBallPoint = mMeetPoint;
+        record->mShortfall = mShortfall;
+        record->mTimeToBall_s = std::max(mMeetTime_s - now, 0.0f);
     } else {
         const HitPrediction& prediction = root->getBall().mHitPrediction;
         const BallFlightPath* path = root->getBall().mFlightPath;
         const bool ahead = !mIsThrow && prediction.valid && path;
-        record.ballPoint = ahead ? groundOf(firstObstaclePoint(*path)) : groundOf(ballPosition());
-        record.inAir = false;
-        record.shortfall = 100.0f;
-        record.timeToBall = controller->timeToCover(length(record.ballPoint - mPlayer->position2d()), 0.95f);
+        record->mBallPoint = ahead ? groundOf(firstObstaclePoint(*path)) : groundOf(liveBallPosition());
+        record->mInAir = false;
+        record->mShortfall = 100.0f;
+        record->mTimeToBall_s = controller->timeToCover(length(record->mBallPoint - mPlayer->position2d()), 0.95f);
     }
-    fieldingServices().publishBaseOptions(*mPlayer, record.ballPoint, record.timeToBall, 0.2f);
+    fieldingServices().publishBaseOptions(*mPlayer, record->mBallPoint, record->mTimeToBall_s, 0.2f);
 }
 
 void TrackingBall::onCatchMissed(CatchMissed event)

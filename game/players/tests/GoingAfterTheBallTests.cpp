@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/PPhysicsTypes.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "game/CharacterComponent.h"
 #include "game/match/Ball.h"
@@ -91,8 +92,12 @@ public:
         ASSERT_EQ(mFlightPath->createBody(), Plinth::PE_OK);
         ASSERT_EQ(mBall->createBody(), Plinth::PE_OK);
         installFieldingServices(&mServices);
-        // The bodies join the world, and the hook steps the controllers it is told of.
+        // The bodies join the world with a material, and the hook steps the controllers it is
+        // told of.
         for (BaseballPlayerSim* player : mPlayers) {
+            Physics::CharacterController& controller = *player->getController();
+            controller.setMaterial(findPhysicsMaterial(0));
+            controller.setCollisionGroup(Plinth::PPhysics::PE_COLLISIONGROUP_CHARACTER);
             ASSERT_EQ(player->getCharacterComponent()->prepareController(), Plinth::PE_OK);
             ASSERT_EQ(player->getCharacterComponent()->registerController(), Plinth::PE_OK);
         }
@@ -131,7 +136,7 @@ public:
     {
         return static_cast<State&>(fielderAt(position).currentState());
     }
-    FielderRecord& recordOf(int32_t position) const { return mRoot->getDefense().mRecords[position]; }
+    FielderRecord& recordOf(int32_t position) const { return mRoot->getDefense().mFielders[position]; }
 
     // A batted ball from the plate towards `aim` at `speed`, predicted without obstacles: its
     // first contact is where the prediction first goes below the ground. The prediction is
@@ -212,8 +217,8 @@ TEST_F(GoingAfterTheBall, TheCenterFielderTracksAFlyBallToItsLandingSpotInTime)
     EXPECT_LT(tracking.getMeetTime(), hit.contactClock);
     const Vector3 landing = hit.contactPoint;
     EXPECT_LT(length(tracking.getMeetPoint() - Vector2(landing.getX(), landing.getY())), 3.0f);
-    EXPECT_TRUE(recordOf(kCenterFielder).updated);
-    EXPECT_TRUE(recordOf(kCenterFielder).inAir);
+    EXPECT_TRUE(recordOf(kCenterFielder).mUpdated);
+    EXPECT_TRUE(recordOf(kCenterFielder).mInAir);
 
     const float meetTime = tracking.getMeetTime();
     while (now() < meetTime)
@@ -279,7 +284,7 @@ TEST_F(GoingAfterTheBall, ACutoffManLinesUpBetweenTheBallAndHisBase)
         EXPECT_EQ(cutoff.getRole(), c.role) << c.name;
         const Vector2 expected = cutoffPoint(c.role, Vector2(c.ball.getX(), c.ball.getY()));
         EXPECT_LT(length(cutoff.getCutoffPoint() - expected), 1e-3f) << c.name;
-        EXPECT_EQ(recordOf(kShortstop).cutoffRole, c.role) << c.name;
+        EXPECT_EQ(recordOf(kShortstop).mCutoffRole, c.role) << c.name;
         ASSERT_TRUE(advanceUntil([&] { return cutoff.isSignalled(); }, 10.0f)) << c.name;
         EXPECT_LT(length(shortstop.position2d() - expected), 1.0f) << c.name;
         installFieldingServices(&mServices);
@@ -331,13 +336,13 @@ TEST_F(GoingAfterTheBall, ATenderTakesHisSpotOnTheBagAndLeavesItForAThrowThatDie
     ballAt(Vector3(20.0f, 60.0f, 0.1f), Vector3(0.0f, 0.0f, 0.0f), Ball::kHit);
     BaseballPlayerSim& second = fielderAt(kSecondBaseman);
     second.changeState(PlayerStateId::TendingBase, StateEntryParams(BaseId::Second));
-    EXPECT_EQ(recordOf(kSecondBaseman).base, BaseId::Second);
-    const float farTime = recordOf(kSecondBaseman).timeToCover;
+    EXPECT_EQ(recordOf(kSecondBaseman).mBase, BaseId::Second);
+    const float farTime = recordOf(kSecondBaseman).mTimeToCover_s;
     EXPECT_LT(farTime, 10.0f);
     const Vector2 spot = tendingSpot(BaseId::Second);
     for (int i = 0; i < 5; ++i) { advance(30); printf("DBG %f %f state %d follow %d inworld %d des %f\n", second.position2d().getX(), second.position2d().getY(), int(stateOf(second)), second.getController()->isFollowingPath(), second.getController()->isInWorld(), length(second.getController()->getDesiredVelocity())); }
     ASSERT_TRUE(advanceUntil([&] { return length(second.position2d() - spot) < 0.5f; }, 8.0f));
-    EXPECT_LT(recordOf(kSecondBaseman).timeToCover, farTime);
+    EXPECT_LT(recordOf(kSecondBaseman).mTimeToCover_s, farTime);
     EXPECT_EQ(stateOf(second), PlayerStateId::TendingBase);
 
     const struct {
