@@ -174,6 +174,17 @@ public:
         mBall->setStateNumber(state);
         mRoot->getBall().handlingFielder = 0;
     }
+    // A throw from `from` at `velocity`, flying live and predicted along the flight path.
+    void throwBall(const Vector3& from, const Vector3& velocity)
+    {
+        launchTowards(*mBall, from, from + velocity, length(velocity), 0.0f, 0.0f);
+        Vector3 last;
+        EXPECT_EQ(mFlightPath->simulateUntil(100.0f, last), Plinth::PE_OK);
+        mBall->getBody().syncToBullet(false);
+        mBall->getBody().enable();
+        mBall->setStateNumber(Ball::kThrown);
+        mRoot->getTime().mLastThrowTime_s = now();
+    }
     // Frames until `done` holds or `seconds` have passed; whether it held.
     template <class Done>
     bool advanceUntil(Done done, float seconds)
@@ -206,7 +217,7 @@ TEST_F(GoingAfterTheBall, TheCenterFielderTracksAFlyBallToItsLandingSpotInTime)
 {
     const Vector3 spot = getFieldSpotTable().getSpot(kCenterFielder).mPosition;
     const Vector2 home = normalize(Vector2(spot.getX(), spot.getY()));
-    const HitPrediction& hit = hitTowards(Vector3(home.getX() * 60.0f, home.getY() * 60.0f, 40.0f), 33.0f);
+    const HitPrediction& hit = hitTowards(Vector3(home.getX() * 60.0f, home.getY() * 60.0f, 50.0f), 37.0f);
     ASSERT_TRUE(hit.valid);
     BaseballPlayerSim& center = fielderAt(kCenterFielder);
     ASSERT_EQ(stateOf(center), PlayerStateId::TrackingBall);
@@ -236,7 +247,8 @@ TEST_F(GoingAfterTheBall, ATrackerWhoArrivesEarlyWavesTheOtherOffWhoBacksHimUp)
     const Vector3 left = getFieldSpotTable().getSpot(kLeftFielder).mPosition;
     const Vector3 center = getFieldSpotTable().getSpot(kCenterFielder).mPosition;
     const Vector3 between = 0.3f * left + 0.7f * center;
-    hitTowards(Vector3(between.getX(), between.getY(), length(between)), 34.0f);
+    const Vector2 way = normalize(Vector2(between.getX(), between.getY()));
+    hitTowards(Vector3(way.getX() * 60.0f, way.getY() * 60.0f, 100.0f), 44.0f);
     ASSERT_EQ(stateOf(fielderAt(kLeftFielder)), PlayerStateId::TrackingBall);
     ASSERT_EQ(stateOf(fielderAt(kCenterFielder)), PlayerStateId::TrackingBall);
     const TrackingBall& tracking = stateObject<TrackingBall>(kCenterFielder);
@@ -320,8 +332,7 @@ TEST_F(GoingAfterTheBall, ACutoffManGoesForAThrowHeCutsAndStepsAsideFromOneHeLet
         mServices.mPlan.receiver = kSecondBaseman;
         mServices.mPlan.baseCode = 2;
         mServices.mPlan.target = Vector3(second.getX(), second.getY(), 1.0f);
-        ballAt(Vector3(from.getX(), from.getY(), 1.5f), Vector3(velocity.getX(), velocity.getY(), 0.0f),
-               Ball::kThrown);
+        throwBall(Vector3(from.getX(), from.getY(), 1.5f), Vector3(velocity.getX(), velocity.getY(), 0.0f));
         advance(1);
         EXPECT_EQ(mServices.mPlan.cut, c.closePlay == BaseId::None) << c.name;
         EXPECT_EQ(stateOf(shortstop), c.state) << c.name;
@@ -340,7 +351,6 @@ TEST_F(GoingAfterTheBall, ATenderTakesHisSpotOnTheBagAndLeavesItForAThrowThatDie
     const float farTime = recordOf(kSecondBaseman).mTimeToCover_s;
     EXPECT_LT(farTime, 10.0f);
     const Vector2 spot = tendingSpot(BaseId::Second);
-    for (int i = 0; i < 5; ++i) { advance(30); printf("DBG %f %f state %d follow %d inworld %d des %f\n", second.position2d().getX(), second.position2d().getY(), int(stateOf(second)), second.getController()->isFollowingPath(), second.getController()->isInWorld(), length(second.getController()->getDesiredVelocity())); }
     ASSERT_TRUE(advanceUntil([&] { return length(second.position2d() - spot) < 0.5f; }, 8.0f));
     EXPECT_LT(recordOf(kSecondBaseman).mTimeToCover_s, farTime);
     EXPECT_EQ(stateOf(second), PlayerStateId::TendingBase);
@@ -356,6 +366,8 @@ TEST_F(GoingAfterTheBall, ATenderTakesHisSpotOnTheBagAndLeavesItForAThrowThatDie
         {"died short", 8.0f, 0.0f, PlayerStateId::TrackingBall},
     };
     const Vector2 bag = touchPoint(BaseId::Second);
+    // A runner may be out there.
+    mServices.mClosePlay = BaseId::Second;
     for (const auto& c : cases) {
         second.changeState(PlayerStateId::TendingBase, StateEntryParams(BaseId::Second), true);
         mServices.mPlan = ThrowPlan();
@@ -364,7 +376,7 @@ TEST_F(GoingAfterTheBall, ATenderTakesHisSpotOnTheBagAndLeavesItForAThrowThatDie
         mServices.mPlan.baseCode = 2;
         // From 12 m out towards the infield, along +x, passing `offLine` from the bag.
         const Vector2 from = bag + Vector2(-12.0f, c.offLine);
-        ballAt(Vector3(from.getX(), from.getY(), 1.5f), Vector3(c.speed, 0.0f, 0.0f), Ball::kThrown);
+        throwBall(Vector3(from.getX(), from.getY(), 1.5f), Vector3(c.speed, 0.0f, 0.0f));
         advance(1);
         EXPECT_EQ(stateOf(second), c.state) << c.name;
     }
