@@ -4,6 +4,7 @@
 
 #include "base/GlobalRandomState.h"
 #include "game/match/BasePathGeometry.h"
+#include "game/players/ChasingBall.h"
 #include "game/players/CutoffGeometry.h"
 #include "game/players/SpecialCatchDecision.h"
 #include "game/players/TenderDecisions.h"
@@ -178,6 +179,21 @@ TEST(TenderDecisions, TheSpotAndWhenHeLeavesTheBagForTheThrow)
     };
     for (const auto& c : cases)
         EXPECT_EQ(tenderLeavesForThrow(c.incoming), c.leaves) << c.name;
+}
+
+TEST(ChaseLead, HalfASecondAheadOfASlowRollerAndAcrossTheLineOfAFastOne)
+{
+    const Vector2 ball(30.0f, 10.0f);
+    constexpr float kCrossing_s = 1.2f;
+    const struct {
+        float speed;
+        float ahead;
+    } cases[] = {{3.0f, 1.5f}, {4.0f, 2.0f}, {6.0f, 0.5f * 3.0f + 0.5f * 7.2f}, {10.0f, 12.0f}};
+    for (const auto& c : cases) {
+        const Vector2 lead = leadOfRollingBall(ball, Vector2(0.0f, c.speed), kCrossing_s);
+        EXPECT_NEAR(lead.getX(), 30.0f, 1e-5f) << c.speed;
+        EXPECT_NEAR(lead.getY(), 10.0f + c.ahead, 1e-4f) << c.speed;
+    }
 }
 
 } // namespace
