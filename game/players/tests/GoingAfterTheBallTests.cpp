@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "engine/physics/PPhysicsTypes.h"
-#include "engine/physics/PPhysicsWorld.h"
 #include "game/CharacterComponent.h"
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
@@ -30,6 +28,7 @@
 #include "game/players/TenderDecisions.h"
 #include "game/players/TendingBase.h"
 #include "game/players/TrackingBall.h"
+#include "game/players/testsupport/HookedMatchPhysics.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/testing/SuitePhysicsInterface.h"
 
@@ -112,19 +111,15 @@ public:
     void TearDown() override
     {
         installFieldingServices(nullptr);
-        mWorld->getPhysicsHook().detach();
+        Testing::HookedMatchPhysics::detach(mWorld->getPhysicsHook());
         PlayerMatchWorld::TearDown();
-        if (mPhysics)
-            mPhysics->destroyBulletWorld();
-        mPhysics.reset();
+        mPhysics.destroy();
     }
     // Frames of 1/60 s, each a physics step whose contacts reach the match before its update.
     void advance(uint32_t frames)
     {
-        Physics::PhysicsWorldHook& hook = mWorld->getPhysicsHook();
         for (uint32_t i = 0; i < frames; ++i) {
-            ASSERT_EQ(hook.simulate(kFrame_s), Plinth::PE_OK);
-            ASSERT_EQ(hook.dispatchCollisions(), Plinth::PE_OK);
+            Testing::HookedMatchPhysics::step(mWorld->getPhysicsHook(), kFrame_s);
             PlayerMatchWorld::advance(1);
         }
     }
@@ -200,17 +195,11 @@ public:
     ScriptedServices mServices;
 
 protected:
-    void prepareWorld() override
-    {
-        mPhysics = std::make_unique<Plinth::PPhysics::PPhysicsWorld>();
-        ASSERT_EQ(setupMatchPhysicsWorld(*mPhysics), Plinth::PE_OK);
-        ASSERT_EQ(mPhysics->createBulletWorld(), Plinth::PE_OK);
-        ASSERT_EQ(mWorld->getPhysicsHook().attach(*mPhysics), Plinth::PE_OK);
-    }
+    void prepareWorld() override { mPhysics.attach(mWorld->getPhysicsHook()); }
 
 private:
     static inline Plinth::PCluster* sMaterials = nullptr;
-    std::unique_ptr<Plinth::PPhysics::PPhysicsWorld> mPhysics;
+    Testing::HookedMatchPhysics mPhysics;
 };
 
 TEST_F(GoingAfterTheBall, TheCenterFielderTracksAFlyBallToItsLandingSpotInTime)

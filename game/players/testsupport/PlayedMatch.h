@@ -15,6 +15,7 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "game/match/MatchPhysics.h"
+#include "game/players/testsupport/HookedMatchPhysics.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/testing/SuitePhysicsInterface.h"
 
@@ -41,29 +42,22 @@ public:
     void SetUp() override
     {
         PlayerAnimationWorld::SetUp();
-        mPhysics = std::make_unique<Plinth::PPhysics::PPhysicsWorld>();
-        ASSERT_EQ(setupMatchPhysicsWorld(*mPhysics), Plinth::PE_OK);
-        ASSERT_EQ(mPhysics->createBulletWorld(), Plinth::PE_OK);
-        ASSERT_EQ(mWorld->getPhysicsHook().attach(*mPhysics), Plinth::PE_OK);
+        mPhysics.attach(mWorld->getPhysicsHook());
     }
     // The bodies leave the physics world as the match's entities go, so it goes after them.
     void TearDown() override
     {
-        mWorld->getPhysicsHook().detach();
+        HookedMatchPhysics::detach(mWorld->getPhysicsHook());
         PlayerAnimationWorld::TearDown();
-        if (mPhysics)
-            mPhysics->destroyBulletWorld();
-        mPhysics.reset();
+        mPhysics.destroy();
     }
 
     // Frames of 1/60 s, each a physics step whose contacts reach the match before its update, as
     // the application's world dispatches the finished step first in a frame.
     void advance(uint32_t frames)
     {
-        Physics::PhysicsWorldHook& hook = mWorld->getPhysicsHook();
         for (uint32_t i = 0; i < frames; ++i) {
-            ASSERT_EQ(hook.simulate(kFrame_s), Plinth::PE_OK);
-            ASSERT_EQ(hook.dispatchCollisions(), Plinth::PE_OK);
+            HookedMatchPhysics::step(mWorld->getPhysicsHook(), kFrame_s);
             PlayerAnimationWorld::advance(1);
         }
     }
@@ -92,7 +86,7 @@ public:
 private:
     // The match's physics materials, published for the suite.
     static inline Plinth::PCluster* sMaterials = nullptr;
-    std::unique_ptr<Plinth::PPhysics::PPhysicsWorld> mPhysics;
+    HookedMatchPhysics mPhysics;
 };
 
 } // namespace Vornak::dov::Testing
