@@ -5,6 +5,8 @@
 #include "game/players/Baserunning.h"
 #include "game/players/Batting.h"
 #include "game/players/Catching.h"
+#include "game/players/ChasingBall.h"
+#include "game/players/CutoffMan.h"
 #include "game/players/ExitingRunner.h"
 #include "game/players/IdleFielder.h"
 #include "game/players/Inactive.h"
@@ -12,6 +14,8 @@
 #include "game/players/Pitching.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/StandingFielder.h"
+#include "game/players/TendingBase.h"
+#include "game/players/TrackingBall.h"
 
 namespace Vornak::dov {
 
@@ -36,13 +40,13 @@ constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<Pitching>,
     &make<Catching>,
     &make<IdleFielder>,
-    &make<StandingFielder>, // TrackingBall
-    &make<StandingFielder>, // ChasingBall
+    &make<TrackingBall>,
+    &make<ChasingBall>,
     &make<BackingCatch>,
     &make<StandingFielder>, // CarryingBall
     &make<StandingFielder>, // ThrowingBall
-    &make<StandingFielder>, // CutoffMan
-    &make<StandingFielder>, // TendingBase
+    &make<CutoffMan>,
+    &make<TendingBase>,
     &make<BackingBase>,
 };
 

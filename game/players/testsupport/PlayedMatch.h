@@ -24,6 +24,7 @@
 #include "game/match/GameStateRoot.h"
 #include "game/match/MatchPhysics.h"
 #include "game/physics/SimulationSchedulingThread.h"
+#include "game/players/testsupport/HookedMatchPhysics.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/testing/StadiumLevel.h"
 #include "game/testing/SuitePhysicsInterface.h"
@@ -66,10 +67,8 @@ public:
     // the application's world dispatches the finished step first in a frame.
     void advance(uint32_t frames)
     {
-        Physics::PhysicsWorldHook& hook = mWorld->getPhysicsHook();
         for (uint32_t i = 0; i < frames; ++i) {
-            ASSERT_EQ(hook.simulate(kFrame_s), Plinth::PE_OK);
-            ASSERT_EQ(hook.dispatchCollisions(), Plinth::PE_OK);
+            HookedMatchPhysics::step(mWorld->getPhysicsHook(), kFrame_s);
             finishFlightPrediction();
             PlayerAnimationWorld::advance(1);
             ++mFramesPlayed;

@@ -163,6 +163,7 @@ public:
     void SetUp() override
     {
         PlayerAnimationWorld::SetUp();
+        prepareWorld();
         buildMatch();
     }
     void TearDown() override
@@ -202,6 +203,10 @@ public:
     std::vector<BaseballPlayerSim*> mPlayers;
     Ball* mBall = nullptr;
     BallFlightPath* mFlightPath = nullptr;
+
+protected:
+    // Before the match is built: what its bodies join (a physics world) is set up here.
+    virtual void prepareWorld() {}
 
 private:
     void buildMatch()

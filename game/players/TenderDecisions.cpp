@@ -1,0 +1,47 @@
+#include "game/players/TenderDecisions.h"
+
+#include <algorithm>
+
+#include "game/match/BasePathGeometry.h"
+#include "game/match/RunnerTable.h"
+
+namespace Vornak::dov {
+
+using Vectormath::Scalar::Aos::Vector2;
+
+namespace {
+
+// The bag's centre lies 0.35 m in along both lines, the tender 0.525 m.
+constexpr float kSpotShare = 0.525f / kTouchInset;
+
+} // namespace
+
+Vector2 tendingSpot(BaseId base)
+{
+    const Vector2 corner = basePoint(baseProgress(base));
+    return corner + kSpotShare * (touchPoint(base) - corner);
+}
+
+bool noPlayAt(const RunnerTable& runners, BaseId base)
+{
+    const uint32_t line = uint32_t(base);
+    if (!isBase(base) || line >= runners.getCount())
+        return true;
+    const RunnerRecord& runner = runners[line];
+    if (!runner.player)
+        return true;
+    const bool couldBeForced = base != BaseId::First || isBase(runner.startBase) || isBase(runner.base);
+    return couldBeForced && int32_t(runner.base) >= int32_t(base);
+}
+
+bool tenderLeavesForThrow(const IncomingThrow& incoming)
+{
+    if (incoming.noPlay && !incoming.closePlay && incoming.ballToBag < 15.0f)
+        return true;
+    if (incoming.speed < 10.0f && incoming.ballToBag > incoming.speed)
+        return true;
+    const float weight = std::clamp((25.0f - incoming.ballToBag) / 15.0f, 0.0f, 1.0f);
+    return weight * incoming.bagOffLine > 1.1f;
+}
+
+} // namespace Vornak::dov
