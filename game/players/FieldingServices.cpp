@@ -1,7 +1,10 @@
 #include "game/players/FieldingServices.h"
 
 #include "game/match/GameStateBall.h"
+#include "game/match/GameStateDefense.h"
 #include "game/match/GameStateRoot.h"
+#include "game/players/BaseballPlayerSim.h"
+#include "game/players/CatchMoveRecord.h"
 
 namespace Vornak::dov {
 
@@ -12,11 +15,21 @@ FieldingServices* gInstalled = nullptr;
 
 } // namespace
 
-CatchMoveStatus FieldingServices::catchMove(const BaseballPlayerSim&) const { return {}; }
+CatchMoveStatus FieldingServices::catchMove(const BaseballPlayerSim& fielder) const
+{
+    const CatchMoveRecord& record = fielder.catchMoves();
+    const CatchMove& move = record.move();
+    return {record.isBusy(), move.progress >= 0.0f, record.remainingTime_s(), int32_t(move.result)};
+}
+// The glove is steered inside the catch moves' own step.
 void FieldingServices::aimAtBall(BaseballPlayerSim&) {}
-void FieldingServices::tryLeap(BaseballPlayerSim&) {}
-void FieldingServices::tryDive(BaseballPlayerSim&, bool) {}
-bool FieldingServices::mayTakeOver(int32_t, int32_t) const { return false; }
+void FieldingServices::tryLeap(BaseballPlayerSim& fielder) { fielder.catchMoves().tryLeap(); }
+void FieldingServices::tryDive(BaseballPlayerSim& fielder, bool slideOnly) { fielder.catchMoves().tryDive(slideOnly); }
+bool FieldingServices::mayTakeOver(int32_t position, int32_t other) const
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return root && root->getDefense().mayTakeOver(position, other);
+}
 bool FieldingServices::closePlayAt(BaseId) const { return false; }
 bool FieldingServices::shouldChaseBall(int32_t) const { return false; }
 bool FieldingServices::keepTendingBase(int32_t, BaseId) const { return true; }

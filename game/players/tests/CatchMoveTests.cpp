@@ -195,9 +195,8 @@ TEST_F(CatchMoveRecordTest, ABallAtATrackersFeetIsPickedUpAndCarried)
     resetGlobalRandomState(7);
 
     CatchMoveRecord& record = shortstop.catchMoves();
+    // The fielder's own step of the frame starts the move.
     advance(1);
-    const CatchStep first = record.updateCatchMoves(kFrame_s);
-    EXPECT_TRUE(first.started);
     ASSERT_TRUE(record.isBusy());
     EXPECT_EQ(record.move().kind, CatchMoveKind::ReachCatch);
     EXPECT_TRUE(mEvents.log.empty());
