@@ -64,7 +64,7 @@ float runDownSpeed(const PlayInputs& in)
 {
     float speed = 6.5f * (1.0f - in.speedDraw) + 7.0f * in.speedDraw;
     if (in.humanBaserunning) {
-        const float x = std::pow(1.0f - std::pow(in.baserunningEgo / 99.0f, 1.35f), 1.6f);
+        const float x = std::pow(1.0f - in.baserunningEgoWeight, 1.6f);
         speed -= 2.0f * x;
     }
     return speed;

@@ -10,6 +10,7 @@
 
 #include "engine/core/maths/Vectormath.h"
 #include "game/match/BaseBags.h"
+#include "game/match/BaseOption.h"
 #include "game/match/BaseId.h"
 #include "game/match/RunnerTable.h"
 
@@ -60,9 +61,9 @@ struct PlayInputs {
     std::span<const BaseOption, 4> options;
     float speedDraw = 0.0f;
     float reactionDraw = 0.0f;
-    // A human runs the bases, with his baserunning ego 0..99.
+    // A human runs the bases, with this weight of his baserunning ego (0..1).
     bool humanBaserunning = false;
-    float baserunningEgo = 0.0f;
+    float baserunningEgoWeight = 0.0f;
 };
 // Within 40 m of the diamond's centre.
 bool isInInfield(const Vectormath::Scalar::Aos::Vector2& position);

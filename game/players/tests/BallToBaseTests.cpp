@@ -6,7 +6,7 @@
 
 #include "game/match/BaseBags.h"
 #include "game/physics/CharacterController.h"
-#include "game/players/BallToBase.h"
+#include "game/match/BallToBase.h"
 
 namespace Vornak::dov {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/players/BallToBase.h"
+#include "game/match/BallToBase.h"
 
 #include <algorithm>
 

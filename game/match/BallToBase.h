@@ -9,6 +9,7 @@
 
 #include "engine/core/maths/Vectormath.h"
 #include "game/match/BaseBags.h"
+#include "game/match/BaseOption.h"
 
 namespace Vornak::Physics {
 class CharacterController;
