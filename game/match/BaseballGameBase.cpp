@@ -78,7 +78,7 @@ void BaseballGameBase::loadResources()
     }
     // The computer's controllers act through the players, so they take part only with them.
     if (hasPlayerSetup()) {
-        for (const char* controller : {"AIBatting", "AIPitching"}) {
+        for (const char* controller : {"AIBatting", "AIPitching", "AIFielding"}) {
             if (!createMatchEntity(controller))
                 return fail("a controller could not be made", Plinth::PE_OUT_OF_MEMORY);
         }

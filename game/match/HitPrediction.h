@@ -7,6 +7,14 @@
 
 namespace Vornak::dov {
 
+// The class of a batted ball, by its apex and its first contact.
+enum class HitKind : int32_t { Weak, Grounder, LineDrive, PopUp, ShallowFly, DeepFly, HomeRunFly };
+
+// The direction of a batted ball half a second after the contact: 0 behind home, 1 foul beyond the
+// third-base line, 2 along it, 3 the left side, 4 the middle, 5 the right side, 6 along the
+// first-base line, 7 foul beyond it.
+enum class HitZone : int32_t { BehindHome, FoulThird, AlongThird, LeftSide, Middle, RightSide, AlongFirst, FoulFirst };
+
 struct HitPrediction {
     // Cleared at every play; set once a prediction has been computed.
     bool valid = false;
@@ -31,6 +39,9 @@ struct HitPrediction {
     bool homeRunForecast = false;
     // The horizontal distance from home plate of where the ball comes down first.
     float landingDistance = 0.0f;
+
+    HitKind kind() const { return HitKind(hitType); }
+    HitZone zone() const { return HitZone(direction); }
 };
 
 } // namespace Vornak::dov

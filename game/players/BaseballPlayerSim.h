@@ -16,7 +16,7 @@
 #include "game/match/BaseballCharacter.h"
 #include "game/players/MoveRequest.h"
 #include "game/players/PlayerState.h"
-#include "game/players/PlayerStateId.h"
+#include "game/match/PlayerStateId.h"
 #include "game/players/StateEntryParams.h"
 #include "game/players/animation/StateMachineData.h"
 

@@ -20,6 +20,7 @@
 #include "game/match/RunnerTable.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/ThrowKind.h"
 #include "game/players/animation/AnimationNodeIds.h"
 #include "game/season/Lineup.h"
 

@@ -45,7 +45,7 @@ constexpr uint32_t kLongThrow = 5;
 
 void Catching::enter(PlayerStateId previous, const StateEntryParams& params)
 {
-    StandingFielder::enter(previous, params);
+    Defense::enter(previous, params);
     BaseballPlayerSim& player = *mPlayer;
     player.setOutfit(4);
     player.setHandItems(true, true);
@@ -57,10 +57,13 @@ void Catching::enter(PlayerStateId previous, const StateEntryParams& params)
             animation->catcherSignalsIdle->setForceFinishTimes(0.5f, 2.0f);
     }
     mShowDelay_s = 0.0f;
+    if (FielderRecord* fielder = record())
+        fielder->mUpdated = true;
 }
 
-void Catching::exit(PlayerStateId)
+void Catching::exit(PlayerStateId next)
 {
+    Defense::exit(next);
     cancelTimers();
     mPlayer->getOwner()->connectOnce(mShowDelay_s, &Catching::showCatcher, this, true);
 }
@@ -98,6 +101,7 @@ void Catching::onPlayStarting(PlayStarting)
 
 void Catching::onCameraAngleChanged(CameraAngleChanged event)
 {
+    Defense::onCameraAngleChanged(event);
     if (event.angle == kUnchangedAngle)
         return;
     const bool hidden = std::ranges::find(kHidingAngles, event.angle) != std::end(kHidingAngles);
@@ -169,14 +173,22 @@ void Catching::receivePitch(float)
     root.getBall().mBall->changeState(Ball::kHeld, mPlayer->getCharacterComponent());
 }
 
-void Catching::onBallHit(BallHit) { mShowDelay_s = kShowDelayInPlay_s; }
+void Catching::onBallHit(BallHit event)
+{
+    Defense::onBallHit(event);
+    mShowDelay_s = kShowDelayInPlay_s;
+}
 
 void Catching::onPlayAfterPitch(PlayAfterPitch)
 {
     mShowDelay_s = kShowDelayInPlay_s;
-    if (mPlayer->holdsBall() && mPlayer->currentStateId() != PlayerStateId::CarryingBall)
+    if (!mPlayer->holdsBall())
+        startChasing();
+    else if (mPlayer->currentStateId() != PlayerStateId::CarryingBall)
         mPlayer->changeState(PlayerStateId::CarryingBall, StateEntryParams(kCarryDelay_s));
 }
+
+void Catching::updateFielding(float) {}
 
 bool Catching::readyBallForThrow()
 {
@@ -192,6 +204,7 @@ bool Catching::readyBallForThrow()
 
 void Catching::onCinematicStarting(CinematicStarting event)
 {
+    Defense::onCinematicStarting(event);
     const GameStateRoot* root = getGameStateRoot();
     if (!root)
         return;
@@ -206,10 +219,13 @@ void Catching::onCinematicStarting(CinematicStarting event)
     }
     case CinematicKind::StrikeoutSwinging:
     case CinematicKind::StrikeoutLooking:
-        if (!readyBallForThrow())
+        if (!readyBallForThrow()) {
+            startChasing();
             break;
+        }
         if (root->getSituation().mOuts >= 3) {
             actor.connectOnce(kQuickThrowDelay_s, &Catching::throwBall, this, true, kShortToss);
+            actor.connectOnce(kLeaveAfterRoll_s, &Catching::onLeaveDue, this, true);
         } else if (root->getSituation().mRunnersAtPlayStart != 0) {
             actor.connectOnce(kFaceMoundDelay_s, &Catching::faceMound, this, true);
             actor.connectOnce(kThrowBackDelay_s, &Catching::throwBall, this, true, kLongThrow);
@@ -263,6 +279,8 @@ void Catching::crouchForSigns(PlayerStateMachineData& animation, bool standsFirs
         signals->queueState(Id::kCatcherSignalsFidgets);
     }
 }
+
+void Catching::onLeaveDue(float) { leaveField(); }
 
 void Catching::faceMound(float) { mPlayer->warpTo(mPlayer->position2d(), {0.70710678f, 0.70710678f}); }
 

@@ -6,13 +6,13 @@
 // the plate do not show him. His timed steps end when he leaves the state.
 #include <cstdint>
 
-#include "game/players/StandingFielder.h"
+#include "game/players/Defense.h"
 
 namespace Vornak::dov {
 
 class PlayerStateMachineData;
 
-class Catching : public StandingFielder {
+class Catching : public Defense {
 public:
     // Before the predicted arrival: the block starts, the catch starts.
     static constexpr float kBlockLead_s = 0.4999987f;
@@ -20,6 +20,8 @@ public:
     // The delay before he is shown again once a batted ball or the play after the pitch leads
     // him away.
     static constexpr float kShowDelayInPlay_s = 0.1f;
+    // At the third out he rolls the ball to the mound, then walks off.
+    static constexpr float kLeaveAfterRoll_s = 0.6f;
 
     void enter(PlayerStateId previous, const StateEntryParams& params) override;
     void exit(PlayerStateId next) override;
@@ -30,6 +32,7 @@ public:
     void onPitchPredictionAvailable(PitchPredictionAvailable event) override;
     void onBallHit(BallHit event) override;
     void onPlayAfterPitch(PlayAfterPitch event) override;
+    void updateFielding(float timeStep_s) override;
 
     float getShowDelay() const { return mShowDelay_s; }
     // The block mix's direction for the last blocked pitch: 0 far to one side, 0.5 straight on.
@@ -52,6 +55,7 @@ private:
     // With the ball: into the throwing hand and up from the crouch.
     bool readyBallForThrow();
     void cancelTimers();
+    void onLeaveDue(float elapsed_s);
 
     float mShowDelay_s = 0.0f;
     float mBlockDirection = 0.5f;

@@ -59,7 +59,7 @@ bool isVersusGame(const GameStateTeams& teams) { return teams.getHome().hasUser(
 
 void Pitching::enter(PlayerStateId previous, const StateEntryParams& params)
 {
-    StandingFielder::enter(previous, params);
+    Defense::enter(previous, params);
     BaseballPlayerSim& player = *mPlayer;
     player.setOutfit(0);
     player.setHandItems(true, false);
@@ -84,10 +84,13 @@ void Pitching::enter(PlayerStateId previous, const StateEntryParams& params)
         teams.mCurrentPitching = this;
         teams.mPitchingHandFlag = mirrored;
     }
+    if (FielderRecord* fielder = record())
+        fielder->mUpdated = true;
 }
 
-void Pitching::exit(PlayerStateId)
+void Pitching::exit(PlayerStateId next)
 {
+    Defense::exit(next);
     cancelTimers();
     mPitchTrail = false;
     mPlayer->hideSelectionMarker();
@@ -113,6 +116,8 @@ void Pitching::onPlayerChanged(BaseballPlayerSim& other)
         mPitchPending = previous->mPitchPending;
     }
     cancelTimers();
+    if (FielderRecord* fielder = record())
+        fielder->mPlayer = mPlayer;
 }
 
 bool Pitching::isMirrored() const { return mPlayer->throwsLeftHanded(); }
@@ -363,10 +368,14 @@ void Pitching::onPlayAfterPitch(PlayAfterPitch)
     request.headingY = 1.0f;
     request.speed = 0.8f;
     mPlayer->moveTo(request);
+    reassessAfter(kCoverReassess_s);
 }
+
+void Pitching::updateFielding(float) {}
 
 void Pitching::onCinematicStarting(CinematicStarting event)
 {
+    Defense::onCinematicStarting(event);
     PlayerStateMachineData* animation = mPlayer->animation();
     if (!animation || !animation->topStates)
         return;

@@ -12,7 +12,7 @@
 #include "engine/core/maths/Vectormath.h"
 #include "game/match/GameStateControls.h"
 #include "game/match/GameStateTeams.h"
-#include "game/players/StandingFielder.h"
+#include "game/players/Defense.h"
 
 namespace Vornak::Animation {
 class BTRandNode;
@@ -20,7 +20,7 @@ class BTRandNode;
 
 namespace Vornak::dov {
 
-class Pitching : public StandingFielder, public PitchStarter {
+class Pitching : public Defense, public PitchStarter {
 public:
     // Delays of the routine's steps after the sign's gesture, and of coming set.
     static constexpr float kAfterGesture_s = 0.1f;
@@ -30,6 +30,8 @@ public:
     static constexpr float kTrailReturnLead_s = 0.05f;
     // From the wind-up the ball goes into the throwing hand this far into the delivery.
     static constexpr float kBallToHandDelay_s = 0.2f;
+    // After the pitch he heads off the mound, then looks for a base to cover.
+    static constexpr float kCoverReassess_s = 4.0f;
 
     void enter(PlayerStateId previous, const StateEntryParams& params) override;
     void exit(PlayerStateId next) override;
@@ -42,6 +44,7 @@ public:
     void onStrikeoutRuled(StrikeoutRuled event) override;
     void onBaseOnBallsRuled(BaseOnBallsRuled event) override;
     void onHitByPitchRuled(HitByPitchRuled event) override;
+    void updateFielding(float timeStep_s) override;
 
     // The controllers' request: thrown now in `Idle` or `Set`, else kept pending until he is set.
     void startPitch() override;

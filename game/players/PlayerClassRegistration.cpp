@@ -4,6 +4,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "game/match/MatchEntities.h"
 #include "game/players/AIBatting.h"
+#include "game/players/AIFielding.h"
 #include "game/players/BaseballPlayerSim.h"
 
 namespace Vornak::dov {
@@ -16,6 +17,7 @@ constexpr Plinth::PClassRegistration PlayerClasses[] = {
     registration<BaseballPlayerBase>,
     registration<BaseballPlayerSim>,
     registration<AIBatting>,
+    registration<AIFielding>,
 };
 
 void setUpPlayer(Game::SimulationLogic& player, LineupEntry& entry, GameStateTeamRecord& team)

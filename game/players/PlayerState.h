@@ -3,7 +3,7 @@
 // event, by value, to the one that is current; a state overrides only the handlers it needs, and
 // every base handler does nothing. `enter` and `exit` run inside the player's `changeState`.
 #include "events/GameEvents.h"
-#include "game/players/PlayerStateId.h"
+#include "game/match/PlayerStateId.h"
 #include "game/players/StateEntryParams.h"
 
 namespace Vornak::dov {

@@ -2,13 +2,16 @@
 
 #include "game/players/Baserunning.h"
 #include "game/players/Batting.h"
+#include "game/players/CarryingBall.h"
 #include "game/players/Catching.h"
 #include "game/players/ExitingRunner.h"
+#include "game/players/IdleFielder.h"
 #include "game/players/Inactive.h"
 #include "game/players/OnDeck.h"
 #include "game/players/Pitching.h"
 #include "game/players/PlayerTransition.h"
 #include "game/players/StandingFielder.h"
+#include "game/players/ThrowingBall.h"
 
 namespace Vornak::dov {
 
@@ -32,12 +35,12 @@ constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<ExitingRunner>,
     &make<Pitching>,
     &make<Catching>,
-    &make<StandingFielder>, // IdleFielder
+    &make<IdleFielder>,
     &make<StandingFielder>, // TrackingBall
     &make<StandingFielder>, // ChasingBall
     &make<StandingFielder>, // BackingCatch
-    &make<StandingFielder>, // CarryingBall
-    &make<StandingFielder>, // ThrowingBall
+    &make<CarryingBall>,
+    &make<ThrowingBall>,
     &make<StandingFielder>, // CutoffMan
     &make<StandingFielder>, // TendingBase
     &make<StandingFielder>, // BackingBase

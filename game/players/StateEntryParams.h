@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/match/BaseId.h"
-#include "game/players/PlayerStateId.h"
+#include "game/match/PlayerStateId.h"
 
 namespace Vornak::dov {
 

@@ -490,17 +490,17 @@ TEST_F(GameStateTest, TheEarliestBaseTimesFollowTheFieldersFromThePlayAfterThePi
 {
     GameStateRoot& root = startRoot();
     GameStateDefense& defense = root.getDefense();
-    defense.mFielders[0].mBases[0].mTime_s = 0.5f;  // entry 0 is not a fielder
-    defense.mFielders[3].mBases[0].mTime_s = 2.0f;
-    defense.mFielders[6].mBases[0].mTime_s = 1.5f;
-    defense.mFielders[9].mBases[3].mTime_s = 4.0f;
+    defense.mFielders[0].mBases[0].time = 0.5f;  // entry 0 is not a fielder
+    defense.mFielders[3].mBases[0].time = 2.0f;
+    defense.mFielders[6].mBases[0].time = 1.5f;
+    defense.mFielders[9].mBases[3].time = 4.0f;
     frame(0.1f);
     EXPECT_EQ(defense.mEarliestArrival_s[0], 999.0f);
     post(PlayAfterPitch());
     post(HitPredictionAvailable());
     frame(0.1f);
     EXPECT_EQ(defense.mEarliestArrival_s, (std::array<float, 4>{1.5f, 999.0f, 999.0f, 4.0f}));
-    defense.mFielders[6].mBases[0].mTime_s = 999.0f;
+    defense.mFielders[6].mBases[0].time = 999.0f;
     frame(0.1f);
     EXPECT_EQ(defense.mEarliestArrival_s[0], 2.0f);
     post(PlayEnding());

@@ -13,6 +13,7 @@
 #include "game/match/GameStateTeams.h"
 #include "game/match/Strikezone.h"
 #include "game/players/AIBatting.h"
+#include "game/players/AIFielding.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/testsupport/PlayedMatch.h"
 #include "game/season/Lineup.h"
@@ -58,20 +59,23 @@ TEST_F(PlayedMatch, AtTheFirstPlayTheDefenceIsOnItsSpotsAndTheBattersInTheirStat
     EXPECT_EQ(stateInOrder(teams.getAway(), 1), PlayerStateId::Batting);
     EXPECT_EQ(stateInOrder(teams.getAway(), 2), PlayerStateId::OnDeck);
     EXPECT_EQ(stateInOrder(teams.getAway(), 3), PlayerStateId::Inactive);
-    // Below the game: one strike zone and one computer controller for each of the two roles.
+    // Below the game: one strike zone and one computer controller for each of the three roles.
     uint32_t zones = 0;
     uint32_t batting = 0;
     uint32_t pitching = 0;
+    uint32_t fielding = 0;
     const Game::SimulationComponent& game = *mGame->getOwner();
     for (uint32_t i = 0; i < game.getChildCount(); ++i) {
         Game::SimulationLogic* logic = game.getChild(i)->getLogic();
         zones += dynamic_cast<Strikezone*>(logic) ? 1 : 0;
         batting += dynamic_cast<AIBatting*>(logic) ? 1 : 0;
         pitching += dynamic_cast<AIPitching*>(logic) ? 1 : 0;
+        fielding += dynamic_cast<AIFielding*>(logic) ? 1 : 0;
     }
     EXPECT_EQ(zones, 1u);
     EXPECT_EQ(batting, 1u);
     EXPECT_EQ(pitching, 1u);
+    EXPECT_EQ(fielding, 1u);
     // The computer pitches without being asked.
     EXPECT_TRUE(playUntil("PitchStarted", 10.0f));
 }
@@ -93,10 +97,10 @@ TEST_P(PlayedMatchFromCounter, TheCounterDecidesThePitchesAndTheSwings)
 }
 
 const CounterCase kCounterCases[] = {
-    {3, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit"}},
-    {3, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit"}},
+    {3, {"BallRuled 1", "StrikeRuled 1 kind 0", "BallHit"}},
+    {3, {"BallRuled 1", "StrikeRuled 1 kind 0", "BallHit"}},
     {2, {"BallRuled 1", "BallHit"}},
-    {5, {"BallHit"}},
+    {5, {"BallRuled 1", "BallHit"}},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, PlayedMatchFromCounter, ::testing::ValuesIn(kCounterCases));
 
@@ -141,13 +145,13 @@ TEST_P(FirstAtBatEnd, EndsWithoutContactThroughItsCinematicWhileTheFlowMonitorIs
 }
 
 const AtBatEndCase kAtBatEndCases[] = {
-    {30, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallRuled 4"}, CinematicKind::BaseOnBalls},
-    {38, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "StrikeRuled 3 kind 0", "StrikeoutRuled 0"},
+    {18, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallRuled 4"}, CinematicKind::BaseOnBalls},
+    {92, {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "StrikeRuled 3 kind 0", "StrikeoutRuled 0"},
      CinematicKind::StrikeoutLooking},
-    // A full count before the third strike.
-    {15,
-     {"StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 1", "BallRuled 2", "BallRuled 3",
-      "StrikeRuled 3 kind 0", "StrikeoutRuled 0"},
+    // Balls between the strikes.
+    {239,
+     {"BallRuled 1", "StrikeRuled 1 kind 0", "StrikeRuled 2 kind 0", "BallRuled 2", "StrikeRuled 3 kind 0",
+      "StrikeoutRuled 0"},
      CinematicKind::StrikeoutLooking},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, FirstAtBatEnd, ::testing::ValuesIn(kAtBatEndCases));

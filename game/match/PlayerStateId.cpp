@@ -1,4 +1,4 @@
-#include "game/players/PlayerStateId.h"
+#include "game/match/PlayerStateId.h"
 
 namespace Vornak::dov {
 
