@@ -11,6 +11,7 @@
 #include "game/match/Ball.h"
 #include "game/match/BaseBags.h"
 #include "game/match/BasePathGeometry.h"
+#include "game/match/DefensivePosition.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateControls.h"
 #include "game/match/GameStateDefense.h"
@@ -20,6 +21,7 @@
 #include "game/match/RunnerTable.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/StandStill.h"
 #include "game/players/ThrowKind.h"
 #include "game/players/animation/AnimationNodeIds.h"
 #include "game/season/Lineup.h"
@@ -34,7 +36,6 @@ namespace {
 
 namespace Id = AnimationId;
 
-constexpr int32_t kCatcher = 2;
 constexpr uint32_t kCandidateCapacity = 16;
 constexpr float kBlend_s = 0.2f;
 constexpr float kPi = 3.14159265f;
@@ -74,12 +75,6 @@ int32_t shortRelayRole(BaseId base)
     }
 }
 
-void stand(Physics::CharacterController& controller)
-{
-    controller.clearPath();
-    controller.clearDesiredVelocity();
-}
-
 std::vector<RunnerRecord> runnerLines(const RunnerTable& table)
 {
     std::vector<RunnerRecord> lines;
@@ -93,10 +88,7 @@ std::vector<RunnerRecord> runnerLines(const RunnerTable& table)
 
 CarryingBall::CarryingBall() { mCandidates.reserve(kCandidateCapacity); }
 
-float CarryingBall::handSign() const
-{
-    return fieldingPosition() == kCatcher || mPlayer->rosterEntry().mThrows != 0 ? 1.0f : -1.0f;
-}
+float CarryingBall::handSign() const { return mPlayer->throwsLeftHanded() ? -1.0f : 1.0f; }
 
 float CarryingBall::arm() const { return mPlayer->rosterEntry().skill(Skill::Arm); }
 
@@ -105,7 +97,7 @@ void CarryingBall::enter(PlayerStateId previous, const StateEntryParams& params)
     Defense::enter(previous, params);
     Physics::CharacterController* controller = mPlayer->getController();
     if (previous != PlayerStateId::TendingBase && controller)
-        stand(*controller);
+        standStill(*controller);
     mActionDelay_s = std::max(params.speed, kMinActionDelay_s);
     mMoveAllowed = true;
     computeOptions(mActionDelay_s, -1.0f);
@@ -175,7 +167,7 @@ void CarryingBall::updateFielding(float timeStep_s)
             if (animation && animation->topStates && !animation->topStates->isInAnimationState(Id::kMovement))
                 animation->topStates->setStateByIdWithParam(Id::kMovement, kBlend_s);
             mPlayer->detachBall();
-            mPlayer->attachBallToHand(handSign() > 0.0f);
+            mPlayer->attachBallToThrowingHand();
             if (catchMoveBusy())
                 return;
         }
@@ -251,7 +243,7 @@ void CarryingBall::carryOut(const PlayCandidate& play)
         break;
     case PlayKind::BlockPath:
         if (controller)
-            stand(*controller);
+            standStill(*controller);
         break;
     default:
         ballToBase(play.base);
@@ -314,7 +306,7 @@ void CarryingBall::actOnBase(BaseId base)
         mPlayer->getOwner()->connectOnce(std::max(option.coverWait, 0.0f), &CarryingBall::onThrowDue, this, true);
     } else if (option.byThrow == 1) {
         if (controller) {
-            stand(*controller);
+            standStill(*controller);
             controller->setDesiredFacing(normalizeSafe(bag - p));
         }
         if (length(bag - p) > kWaitFar) {
@@ -357,7 +349,7 @@ void CarryingBall::markFieldersChoice(BaseId base)
 {
     GameStateRoot& root = *getGameStateRoot();
     const RunnerTable& table = root.getRunnerTable();
-    if (base == BaseId::First || fieldingPosition() > 6 || table.getCount() == 0)
+    if (base == BaseId::First || !isInfielder(fieldingPosition()) || table.getCount() == 0)
         return;
     const RunnerRecord& batter = table[0];
     if (batter.startBase == BaseId::None && batter.base == BaseId::None
@@ -457,7 +449,7 @@ void CarryingBall::onSwipeFinished(float)
     }
     // The tagging hand gives the ball back to the throwing hand.
     mPlayer->detachBall();
-    mPlayer->attachBallToHand(handSign() > 0.0f);
+    mPlayer->attachBallToThrowingHand();
     mTagRunner = nullptr;
     mSwiping = false;
     mTagAiming = false;
@@ -516,7 +508,7 @@ void CarryingBall::exit(PlayerStateId next)
         onSwipeFinished(0.0f);
     actor.disconnectTick(&CarryingBall::onSwipeFinished, this);
     if (Physics::CharacterController* controller = mPlayer->getController())
-        stand(*controller);
+        standStill(*controller);
     if (PlayerStateMachineData* animation = mPlayer->animation(); animation && animation->lookAt
                                                                     && animation->lookAt->mActive)
         animation->lookAt->setActive(false, kBlend_s);

@@ -9,6 +9,7 @@
 #include "game/animation/BTMixNode.h"
 #include "game/match/Ball.h"
 #include "game/match/BasePathGeometry.h"
+#include "game/match/DefensivePosition.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateControls.h"
 #include "game/match/GameStateDefense.h"
@@ -18,6 +19,7 @@
 #include "game/match/RunnerTable.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/StandStill.h"
 #include "game/players/animation/AnimationNodeIds.h"
 #include "game/season/Lineup.h"
 
@@ -30,7 +32,6 @@ using Vectormath::Scalar::Aos::Vector3;
 
 namespace {
 
-constexpr int32_t kCatcher = 2;
 constexpr float kHalfPi = 1.5707963f;
 // The long throw starts 0.15 s into its clip, which lasts about its end time.
 constexpr float kLongThrowStartOffset_s = 0.15f;
@@ -56,26 +57,16 @@ constexpr std::array<ThrowNodes, kThrowKindCount> kThrowNodes{{
 
 Vector2 ground(const Vector3& v) { return Vector2(v.getX(), v.getY()); }
 
-// No path, no move input: he stands where he is and stops turning.
-void stand(Physics::CharacterController& controller)
-{
-    controller.clearPath();
-    controller.clearDesiredVelocity();
-}
-
 } // namespace
 
-float ThrowingBall::handSign() const
-{
-    return fieldingPosition() == kCatcher || mPlayer->rosterEntry().mThrows != 0 ? 1.0f : -1.0f;
-}
+float ThrowingBall::handSign() const { return mPlayer->throwsLeftHanded() ? -1.0f : 1.0f; }
 
 void ThrowingBall::enter(PlayerStateId previous, const StateEntryParams& params)
 {
     Defense::enter(previous, params);
     const GameStateRoot* root = getGameStateRoot();
     mQuickThrow = false;
-    if (root && fieldingPosition() == kCatcher) {
+    if (root && fieldingPosition() == int32_t(DefensivePosition::Catcher)) {
         const GameStateTime& time = root->getTime();
         if (time.mPlayTime_s - time.mPlayAfterPitchTime_s < kQuickThrowWindow_s) {
             mQuickThrow = true;
@@ -191,10 +182,10 @@ void ThrowingBall::applyMotion()
         controller->setDesiredVelocity(facing * (0.5f * controller->getSpeedFraction()));
         break;
     case ThrowMotion::Plant:
-        stand(*controller);
+        standStill(*controller);
         break;
     case ThrowMotion::PlantFacingTarget:
-        stand(*controller);
+        standStill(*controller);
         controller->setDesiredFacing(mDirection);
         break;
     case ThrowMotion::FadeAway:
@@ -290,7 +281,7 @@ void ThrowingBall::onTurnThrowSlow(float)
 void ThrowingBall::onStepEnd(float)
 {
     if (Physics::CharacterController* controller = mPlayer->getController())
-        stand(*controller);
+        standStill(*controller);
 }
 
 void ThrowingBall::cancelThrowSteps()
