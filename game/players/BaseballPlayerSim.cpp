@@ -249,6 +249,14 @@ void BaseballPlayerSim::addMojo(float delta)
     mMojoDelta = delta;
 }
 
+bool BaseballPlayerSim::isMojoReportDue() const
+{
+    constexpr float kMojoReportRadius = 22.0f;
+    const GameStateRoot* root = getGameStateRoot();
+    return mMojoChanged && root && root->getBall().mHitPrediction.valid && root->getBall().mBall &&
+           ballDistanceTo(Vector2(kDiamondCentre, kDiamondCentre)) < kMojoReportRadius;
+}
+
 void BaseballPlayerSim::scheduleMojoReport(float delay_s)
 {
     getOwner()->connectOnce(delay_s, &BaseballPlayerSim::onMojoReportDue, this, true);

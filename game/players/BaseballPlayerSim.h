@@ -153,6 +153,8 @@ public:
     // Adds to the player's mojo, kept within 0..1, and marks the change for the next report.
     void addMojo(float delta);
     bool isMojoChanged() const { return mMojoChanged; }
+    // A mojo change waits and a batted ball has come back within 22 m of the diamond's centre.
+    bool isMojoReportDue() const;
     float getMojoDelta() const { return mMojoDelta; }
     float getMojo() const;
 

@@ -43,8 +43,6 @@ constexpr float kDeepOutfield = 80.0f;
 constexpr float kBackToSpotSpeed = 0.15f;
 // The camera angle that shows the pitcher's reaction beside the mound.
 constexpr int32_t kMoundReactionAngle = 415;
-// Within this of the diamond's centre the ball is near enough for a mojo report.
-constexpr float kMojoReportRange = 22.0f;
 constexpr float kMojoReportDelay_s = 0.4f;
 constexpr float kReactionMojoReportDelay_s = 0.3f;
 // The cutoff check: the ball this far from the base, and the angle that divides the field.
@@ -101,7 +99,10 @@ void Defense::enter(PlayerStateId previous, const StateEntryParams&)
 {
     BaseballPlayerSim& player = *mPlayer;
     const int32_t position = fieldingPosition();
-    if (position && !(isPlayerState(previous) && player.state(previous).isDefense())) {
+    // A walk ends wherever he is by then; from anywhere else off the field he joins it at his spot.
+    const bool offField = isPlayerState(previous) && previous != PlayerStateId::PlayerTransition &&
+                          !player.state(previous).isDefense();
+    if (position && offField) {
         player.setBodyInWorld(true);
         player.setTreeActive(true);
         player.setDrawn(true);
@@ -157,9 +158,7 @@ void Defense::updateMotion(float timeStep_s)
     }
     if (considerCutoff())
         return;
-    const GameStateRoot* root = getGameStateRoot();
-    if (root && player.isMojoChanged() && root->getBall().mHitPrediction.valid &&
-        ballDistanceTo(kDiamondCentrePoint) <= kMojoReportRange)
+    if (player.isMojoReportDue())
         player.scheduleMojoReport(kMojoReportDelay_s);
     updateFielding(timeStep_s);
 }
@@ -454,15 +453,7 @@ void Defense::onCinematicStarting(CinematicStarting event)
     if (std::fabs(distance - kBasePathRadius) <= kCircleBand) {
         // Off the base paths, so that the runners pass freely.
         const float step = distance < kBasePathRadius ? -kCircleStep : kCircleStep;
-        const Vector2 target = here + step * normalizeSafe(fromCentre);
-        const Vector2 heading = normalizeSafe(-target);
-        MoveRequest request;
-        request.targetX = target.getX();
-        request.targetY = target.getY();
-        request.headingX = heading.getX();
-        request.headingY = heading.getY();
-        request.speed = kCircleStepSpeed;
-        player.moveTo(request);
+        player.moveTo(MoveRequest::facingHome(here + step * normalizeSafe(fromCentre), kCircleStepSpeed));
     }
     const int32_t position = fieldingPosition();
     if (isOutfielder(position) && length(here) > kDeepOutfield) {

@@ -28,8 +28,8 @@ public:
 
     ~Defense() override;
 
-    // Resets his fielder record; a chasing or backing state starts reassessing. From the bench or
-    // a walk he joins the field at his spot.
+    // Resets his fielder record; a chasing or backing state starts reassessing. From the bench he
+    // joins the field at his spot.
     void enter(PlayerStateId previous, const StateEntryParams& params) override;
     // Cancels the state's pending reassessments.
     void exit(PlayerStateId next) override;

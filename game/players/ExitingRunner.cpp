@@ -44,13 +44,7 @@ void ExitingRunner::enter(PlayerStateId, const StateEntryParams& params)
     const float r1 = randomFloat01(getGlobalRandomState());
     const float r2 = randomFloat01(getGlobalRandomState());
     const Vector2 target(2.0f * r1 + float(mIndex - 2) * 4.0f, 2.0f * r2 - 12.0f);
-    const Vector2 heading = normalizeSafe(-target);
-    MoveRequest request;
-    request.targetX = target.getX();
-    request.targetY = target.getY();
-    request.headingX = heading.getX();
-    request.headingY = heading.getY();
-    request.speed = kGreetingSpeed;
+    MoveRequest request = MoveRequest::facingHome(target, kGreetingSpeed);
     request.fromHere = true;
     request.clearance = kClearance;
     mPlayer->moveTo(request);

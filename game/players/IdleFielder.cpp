@@ -124,7 +124,9 @@ void IdleFielder::onPlayerChanged(BaseballPlayerSim& other)
 void IdleFielder::onPlayStarting(PlayStarting event)
 {
     Defense::onPlayStarting(event);
-    pickReadyVariant();
+    // The reset may have taken him into the pitcher's or the catcher's state.
+    if (mActive)
+        pickReadyVariant();
 }
 
 void IdleFielder::onCinematicStarting(CinematicStarting event)
@@ -137,7 +139,7 @@ void IdleFielder::onCinematicStarting(CinematicStarting event)
 
 void IdleFielder::pickReadyVariant()
 {
-    mReadyVariant = randomUint32(getGlobalRandomState()) % kStanceCount;
+    mReadyVariant = randomChoice(getGlobalRandomState(), kStanceCount);
     PlayerStateMachineData* animation = mPlayer->animation();
     if (!animation || !animation->topStates || !animation->fielderIdle || !animation->stanceStates)
         return;
@@ -181,15 +183,7 @@ void IdleFielder::onRunnerStealing(RunnerStealing event)
     if (fieldingPosition() != int32_t(coverer))
         return;
     cancelReadyStance();
-    const Vector2 bag = touchPoint(BaseId::Second);
-    const Vector2 heading = normalizeSafe(-bag);
-    MoveRequest request;
-    request.targetX = bag.getX();
-    request.targetY = bag.getY();
-    request.headingX = heading.getX();
-    request.headingY = heading.getY();
-    request.speed = kStealCoverSpeed;
-    mPlayer->moveTo(request);
+    mPlayer->moveTo(MoveRequest::facingHome(touchPoint(BaseId::Second), kStealCoverSpeed));
 }
 
 void IdleFielder::onPlayAfterPitch(PlayAfterPitch)

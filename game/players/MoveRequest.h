@@ -1,6 +1,7 @@
 #pragma once
 // A player's path request: where to go, what to pass around and how fast. A default request asks
 // for no move and only starts the locomotion animation.
+#include "game/match/BasePathGeometry.h"
 #include "game/physics/PathProvider.h"
 
 namespace Vornak::dov {
@@ -30,6 +31,19 @@ struct MoveRequest {
     float blend = -1.0f;
     // How far to stay from the avoid point.
     float clearance = 3.0f;
+
+    // To `target` at `speed`, turning towards home plate on the way.
+    static MoveRequest facingHome(const Vectormath::Scalar::Aos::Vector2& target, float speed)
+    {
+        const Vectormath::Scalar::Aos::Vector2 heading = normalizeSafe(-target);
+        MoveRequest request;
+        request.targetX = target.getX();
+        request.targetY = target.getY();
+        request.headingX = heading.getX();
+        request.headingY = heading.getY();
+        request.speed = speed;
+        return request;
+    }
 };
 
 } // namespace Vornak::dov

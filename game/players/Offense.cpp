@@ -21,12 +21,8 @@ namespace Vornak::dov {
 namespace {
 
 using Vectormath::Scalar::Aos::Point3;
-using Vectormath::Scalar::Aos::Vector2;
 using Vectormath::Scalar::Aos::Vector3;
 
-constexpr float kDiamondCentre = 13.716f;
-// A batted ball back within this of the diamond's centre lets a mojo change be reported.
-constexpr float kMojoReportRadius = 22.0f;
 constexpr float kMojoReportDelay_s = 0.2f;
 constexpr float kCelebrationReportDelay_s = 1.3f;
 constexpr float kAlternateCelebrationChance = 0.3f;
@@ -44,11 +40,7 @@ void Offense::exit(PlayerStateId) {}
 
 void Offense::updateMotion(float)
 {
-    const GameStateRoot* root = getGameStateRoot();
-    if (!mPlayer->isMojoChanged() || !root || !root->getBall().mHitPrediction.valid || !root->getBall().mBall)
-        return;
-    const Vector3 ball = root->getBall().mBall->getPosition();
-    if (length(Vector2(ball.getX() - kDiamondCentre, ball.getY() - kDiamondCentre)) < kMojoReportRadius)
+    if (mPlayer->isMojoReportDue())
         mPlayer->scheduleMojoReport(kMojoReportDelay_s);
 }
 

@@ -510,3 +510,48 @@ TEST_F(GameStateTest, TheEarliestBaseTimesFollowTheFieldersFromThePlayAfterThePi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameStateTest, TheFielderRecordsAnswerForCutoffMenTrackersAndInfieldersOnTheBall)
+{
+    using Vectormath::Scalar::Aos::Vector2;
+    GameStateDefense& defense = startRoot().getDefense();
+    const auto publish = [&defense](int32_t position, PlayerStateId state, const Vector2& at) -> FielderRecord& {
+        FielderRecord& record = defense.mFielders[uint32_t(position)];
+        record.mStateId = state;
+        record.mPosition = at;
+        return record;
+    };
+    FielderRecord& second = publish(4, PlayerStateId::CutoffMan, {30.0f, 30.0f});
+    second.mUpdated = true;
+    second.mCutoffPoint = {35.0f, 30.0f};
+    FielderRecord& first = publish(3, PlayerStateId::CutoffMan, {20.0f, 0.0f});
+    first.mUpdated = true;
+    first.mCutoffRole = 1;
+    first.mCutoffPoint = {20.0f, 10.0f};
+    // Not yet updated: he counts as nearer his point, not as the man with his role.
+    FielderRecord& shortstop = publish(6, PlayerStateId::CutoffMan, {10.0f, 40.0f});
+    shortstop.mCutoffRole = 1;
+    shortstop.mCutoffPoint = {10.0f, 42.0f};
+    EXPECT_EQ(defense.cutoffManWithRole(0), 4);
+    EXPECT_EQ(defense.cutoffManWithRole(1), 3);
+    EXPECT_EQ(defense.cutoffManWithRole(2), 0);
+    EXPECT_TRUE(defense.nearerCutoffWithSameRole(3));
+    EXPECT_FALSE(defense.nearerCutoffWithSameRole(6));
+    EXPECT_FALSE(defense.nearerCutoffWithSameRole(4));
+
+    publish(7, PlayerStateId::TrackingBall, {50.0f, 50.0f}).mBallPoint = {55.0f, 60.0f};
+    publish(8, PlayerStateId::TrackingBall, {52.0f, 50.0f}).mBallPoint = {1.0f, 2.0f};
+    // Outfielders on the ball are not infielders on it.
+    EXPECT_FALSE(defense.infielderOnBall());
+    const TrackerNear nearest = defense.trackerNear(0, {51.0f, 50.0f});
+    EXPECT_EQ(nearest.mPosition, 7);
+    EXPECT_EQ(nearest.mBallPoint.getX(), 55.0f);
+    EXPECT_EQ(defense.trackerNear(7, {51.0f, 50.0f}).mPosition, 8);
+    EXPECT_EQ(defense.trackerNear(0, {60.0f, 50.0f}).mPosition, 0);
+    publish(5, PlayerStateId::CarryingBall, {25.0f, 25.0f});
+    EXPECT_TRUE(defense.infielderOnBall());
+}
+
+} // namespace
