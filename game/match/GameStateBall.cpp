@@ -1,16 +1,20 @@
 #include "game/match/GameStateBall.h"
 
-#include <algorithm>
-#include <iterator>
+#include <cmath>
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
+#include "game/match/BasePathGeometry.h"
 #include "game/match/FlightPathQueries.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateTime.h"
 
 namespace Vornak::dov {
+
+using Vectormath::Scalar::Aos::Vector2;
+using Vectormath::Scalar::Aos::Vector3;
 
 GameStateBall::GameStateBall(GameStateRoot& root) : mRoot(root)
 {
@@ -25,17 +29,60 @@ void GameStateBall::reset()
 {
     mHitPrediction.valid = false;
     mPassedPrediction = false;
-    mThrowPlanned = 0;
-    mForcedThrowKindSet = false;
-    mForcedThrowKind = 5;
-    std::fill(std::begin(mThrowWords), std::end(mThrowWords), 0u);
-    std::fill(std::begin(mThrowResultWords), std::end(mThrowResultWords), 0u);
-    mThrowFinished = 0;
+    resetThrowPlan();
+    mThrowPrediction = ThrowPrediction();
     mBuntContact = false;
     ballDead = false;
     touchedByFielder = false;
     infieldFlyRuled = false;
     handlingFielder = 1;
+}
+
+void GameStateBall::resetThrowPlan()
+{
+    mThrowPlanned = 0;
+    mForcedThrowKindSet = false;
+    mForcedThrowKind = 5;
+    mThrowBaseCode = 0;
+    mThrower = 0;
+    mReceiver = 0;
+    mThrowTarget = Vector3(0.0f, 0.0f, 0.0f);
+    mReleasePoint = Vector3(0.0f, 0.0f, 0.0f);
+    mThrowReleased = false;
+    mCutThrow = false;
+    mThrowFinished = 0;
+}
+
+void GameStateBall::checkThrowFinished()
+{
+    if (!mThrowPlanned || !mThrowReleased || mThrowFinished || !mBall)
+        return;
+    const Vector3 ball = mBall->getPosition();
+    const auto level = [](const Vector3& a, const Vector3& b) {
+        return std::hypot(a.getX() - b.getX(), a.getY() - b.getY());
+    };
+    const Vector3 velocity = ballVelocity();
+    const float speed = std::hypot(velocity.getX(), velocity.getY());
+    const float fromTarget = level(ball, mThrowTarget);
+    if (level(ball, mReleasePoint) - level(mThrowTarget, mReleasePoint) > 4.0f || (speed < 10.0f && fromTarget > 7.0f)
+        || speed < 5.0f)
+        mThrowFinished = 1;
+}
+
+Vector3 GameStateBall::ballVelocity() const
+{
+    if (!mBall || mBall->getStateNumber() == Ball::kHeld)
+        return Vector3(0.0f, 0.0f, 0.0f);
+    return mBall->getLinearVelocity();
+}
+
+Vector2 GameStateBall::ballLineOffset(const Vector2& point) const
+{
+    const Vector2 ball = mBall ? mBall->getGroundPosition() : Vector2(0.0f, 0.0f);
+    const Vector3 velocity = ballVelocity();
+    const Vector2 u = normalizeSafe(Vector2(velocity.getX(), velocity.getY()));
+    const Vector2 d = ball - point;
+    return d - Vectormath::Scalar::Aos::dot(u, d) * u;
 }
 
 template <typename E>

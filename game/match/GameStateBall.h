@@ -4,8 +4,10 @@
 #include <cstdint>
 
 #include "events/GameEvents.h"
+#include "engine/core/maths/Vectormath.h"
 #include "game/match/HitPrediction.h"
 #include "game/match/PitchPrediction.h"
+#include "game/match/ThrowPrediction.h"
 
 namespace Vornak::dov {
 
@@ -31,13 +33,34 @@ public:
     // The released pitch's, filled before PitchPredictionAvailable carries it.
     PitchPrediction mPitchPrediction;
     bool mPassedPrediction = false;
-    // The throw plan of the fielding code.
+    // The throw plan back to none planned; the forced kind back to the long throw.
+    void resetThrowPlan();
+    // A released throw is finished once the ball is 4 m past its target, or slows down (under
+    // 10 m/s more than 7 m from the target, or under 5 m/s anywhere).
+    void checkThrowFinished();
+    // The ball body's velocity while it flies free; zero while held or out of the world.
+    Vectormath::Scalar::Aos::Vector3 ballVelocity() const;
+    // The offset of a ground point from the ball's horizontal line of flight (its length is the
+    // distance); the plain offset from the ball when it does not move.
+    Vectormath::Scalar::Aos::Vector2 ballLineOffset(const Vectormath::Scalar::Aos::Vector2& point) const;
+
+    // The throw plan of the fielding code: filled by whoever commits a throw, read by the thrower
+    // and the receiver.
     uint16_t mThrowPlanned = 0;
     bool mForcedThrowKindSet = false;
     uint32_t mForcedThrowKind = 5;
-    uint32_t mThrowWords[6] = {};
-    uint32_t mThrowResultWords[3] = {};
+    // 1..4 the base + 1, 5 the cutoff man, 0 none.
+    int32_t mThrowBaseCode = 0;
+    // Defensive positions.
+    int32_t mThrower = 0;
+    int32_t mReceiver = 0;
+    Vectormath::Scalar::Aos::Vector3 mThrowTarget{0.0f, 0.0f, 0.0f};
+    Vectormath::Scalar::Aos::Vector3 mReleasePoint{0.0f, 0.0f, 0.0f};
+    bool mThrowReleased = false;
+    bool mCutThrow = false;
     uint16_t mThrowFinished = 0;
+    // The last released throw's, filled before ThrowPredictionAvailable carries it.
+    ThrowPrediction mThrowPrediction;
     bool mBuntContact = false;
     // Where the play's pitch crossed the pitch-aim frame: across the plate and up, from its centre.
     float mPitchLocation[2] = {};

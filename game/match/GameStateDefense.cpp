@@ -112,7 +112,7 @@ bool GameStateDefense::mayTakeOver(int32_t fielder, int32_t other, PlayerStateId
 
 void GameStateDefense::onFrame(float)
 {
-    refreshEarliestTimes();
+    updateDefenseTimes();
     // The fielding code's deflection check joins here once the fielders exist.
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/maths/Vectormath.h"
 #include "events/GameEvents.h"
+#include "game/match/BallToBase.h"
 #include "game/match/BaseId.h"
 #include "game/match/BaseOption.h"
 #include "game/match/PlayerStateId.h"
@@ -47,6 +48,12 @@ struct TrackerNear {
     Vectormath::Scalar::Aos::Vector2 mBallPoint{0.0f, 0.0f};
 };
 
+// The two fielders best placed to chase a loose ball; the second is 0 when the first has it alone.
+struct ChaserPair {
+    int32_t first = 0;
+    int32_t second = 0;
+};
+
 class GameStateDefense {
 public:
     // Records 1 to 9 by defensive position; record 0 is not read.
@@ -76,11 +83,42 @@ public:
     static bool mayTakeOver(int32_t fielder, int32_t other, PlayerStateId otherState, float ballHeight,
                             float ballFlatSpeed);
 
+    // The ball-to-base options of a holder at `position` with the base's earliest coverers (see
+    // BallToBase); both added times go onto every option.
+    BaseOptions computeBaseOptions(const Physics::CharacterController& holder, float arm, float addedTimeA,
+                                   float addedTimeB, const Vectormath::Scalar::Aos::Vector2& position,
+                                   float releaseDelay) const;
+    // The soonest a fielder can take a throw at `base`: a tender by his published time, a backer
+    // of that base or any cutoff man running at 6 m/s; the lower position of equal offers.
+    CoverOffer earliestCoverTime(BaseId base) const;
+    // The cutoff man nearest the ball, of all or of those whose role serves `base`; 0 for none.
+    int32_t nearestCutoffMan() const;
+    int32_t nearestCutoffManFor(BaseId base) const;
+    // Some runner reaches `base` between 1 s before and 2 s after the ball could; false until
+    // every base's earliest arrival is known.
+    bool closePlayAt(BaseId base) const;
+    // A carrier who runs the ball to `base` is within 10 m of its bag.
+    bool carrierNearBag(BaseId base) const;
+    // A tracker other than `position` has published and stands within 5 m of his point.
+    bool trackerNearItsPoint(int32_t position) const;
+    // The two fielders nearest where the ball is going; the second only while he has a real
+    // chance of it.
+    ChaserPair twoBestChasers() const;
+    // No throw in the air, and `position` is one of the two best chasers when no tracker is at
+    // his point (or an outfielder while a batted ball has yet to land).
+    bool shouldChaseBall(int32_t position) const;
+    // Whether the fielder at `position` should stay tending `base`.
+    bool keepTendingBase(int32_t position, BaseId base) const;
+    // The per-frame update of a play: the earliest arrivals, then whether the throw is finished.
+    void updateDefenseTimes();
+
     std::array<FielderRecord, kFielderCount> mFielders;
     std::array<float, kBaseCount> mEarliestArrival_s;
 
 private:
     void clearEarliestTimes();
+    // A batted ball still in flight towards its first contact.
+    bool landingAhead() const;
     void onFrame(float timeStep_s);
     void onPlayStarting(PlayStarting event);
     void onPlayEnding(PlayEnding event);

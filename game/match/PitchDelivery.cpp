@@ -1,5 +1,8 @@
 #include "game/match/PitchDelivery.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/match/Ball.h"
 #include "game/match/BallFlightPath.h"
 #include "game/match/BallLaunch.h"
@@ -88,6 +91,53 @@ void PitchDelivery::release(GameStateRoot& root, const PitchSelection& pitch, co
     if (path->simulateUntil(kPredictedFlight, last) == Plinth::PE_OK)
         predictPitch(prediction, *path, time.mPitchReleaseTime_s);
     root.post(PitchPredictionAvailable(&prediction));
+}
+
+float PitchDelivery::throwSpeed(float distance, float power, float arm)
+{
+    const float nearFrac = std::min(distance / 45.0f, 1.0f);
+    const float farFrac = std::min(distance / 25.0f, 1.0f);
+    const float fraction = (1.0f - power) * (0.1f + 0.6f * nearFrac) + power * (0.1f + 0.9f * farFrac);
+    return std::min(fraction, 0.7f + 0.3f * arm) * kThrowTopSpeed;
+}
+
+Vector3 PitchDelivery::throwBall(GameStateRoot& root, const ThrowRequest& request, float arm, float handSign)
+{
+    GameStateBall& facts = root.getBall();
+    Ball* ball = facts.mBall;
+    BallFlightPath* path = facts.mFlightPath;
+    if (!ball || !path)
+        return Vector3(0.0f, 0.0f, 0.0f);
+    const Vector3 releasePoint = ball->getPosition();
+    const float distance = std::hypot(request.target.getX() - releasePoint.getX(),
+                                      request.target.getY() - releasePoint.getY());
+    const float farFrac = std::min(distance / 25.0f, 1.0f);
+    const float speed = throwSpeed(distance, request.power, arm);
+    const float backspin = kThrowSpinRate * request.backspin;
+    const float sidespin = kThrowSpinRate * request.sidespin * handSign;
+    const float arc = 0.45f - 0.3f * (0.1f + 0.9f * farFrac);
+    ball->setFlightSetting(kThrowFlightSetting);
+
+    const Vector3 aim = solveThrow(*path, request.target, releasePoint, speed, backspin, sidespin, arc, false);
+    launchTowards(*ball, releasePoint, aim, speed, backspin, sidespin);
+    Plinth::PPhysics::PPhysicsRigidBody& body = ball->getBody();
+    body.syncToBullet(false);
+    body.enable();
+
+    root.post(BallThrown(distance));
+    GameStateTime& time = root.getTime();
+    time.mLastThrowTime_s = time.mPlayTime_s;
+    ball->changeState(Ball::kThrown, nullptr);
+
+    ThrowPrediction& prediction = facts.mThrowPrediction;
+    Vector3 last;
+    prediction.valid = path->simulateUntil(distance + kThrowPredictionBeyond, last) == Plinth::PE_OK;
+    prediction.releaseTime_s = time.mPlayTime_s;
+    prediction.distance = distance;
+    prediction.releasePoint = releasePoint;
+    prediction.target = request.target;
+    root.post(ThrowPredictionAvailable(&prediction));
+    return releasePoint;
 }
 
 } // namespace Vornak::dov

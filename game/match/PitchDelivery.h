@@ -20,6 +20,15 @@ struct PitchRecord {
     float mSpinB = 0.0f;
 };
 
+// A fielder's throw as he releases it: where to, how hard (0..1) and the kind's spins (fractions
+// of the full spin rate).
+struct ThrowRequest {
+    Vectormath::Scalar::Aos::Vector3 target{0.0f, 0.0f, 0.0f};
+    float power = 0.0f;
+    float backspin = 0.0f;
+    float sidespin = 0.0f;
+};
+
 class PitchDelivery {
 public:
     // Pitches pass this arc.
@@ -30,6 +39,16 @@ public:
     static constexpr float kPartialCompensation = 0.7f;
     // Seconds of flight the pitch's path is predicted for.
     static constexpr float kPredictedFlight = 25.0f;
+    static constexpr float kThrowFlightSetting = 4.0f;
+    // A throw's top speed (m/s) and full spin rate (rad/s).
+    static constexpr float kThrowTopSpeed = 43.0f;
+    static constexpr float kThrowSpinRate = 150.0f;
+    // The throw's path is predicted this far past its target.
+    static constexpr float kThrowPredictionBeyond = 15.0f;
+
+    // The throw's launch speed: a soft throw grows with the distance up to 45 m, a hard one up to
+    // 25 m; the thrower's arm caps it at (0.7 + 0.3 arm) of the top speed.
+    static float throwSpeed(float distance, float power, float arm);
 
     // Launches the match's ball as the pitch `pitch` from `releasePoint` (the hand that held it
     // has let go): speed and spins from the pitcher's ratings, the aim moved towards the point
@@ -38,6 +57,15 @@ public:
     // PitchPredictionAvailable with the root's prediction. Nothing without a ball or a path.
     static void release(GameStateRoot& root, const PitchSelection& pitch, const PlayerRatings& pitcher,
                         bool mirrored, bool fullCompensation, const Vectormath::Scalar::Aos::Vector3& releasePoint);
+
+    // Launches the match's ball, still where the thrower's hand holds it, at the request's target
+    // (the thrower has let go): speed from the distance, power and arm, aim solved for its spins
+    // (`handSign` -1 for a left-handed thrower turns the side spin round). Posts BallThrown with
+    // the horizontal distance, marks the throw time, puts the ball in its thrown state, predicts
+    // the throw's path and posts ThrowPredictionAvailable with the root's prediction. Answers the
+    // release point; nothing without a ball or a path (the origin).
+    static Vectormath::Scalar::Aos::Vector3 throwBall(GameStateRoot& root, const ThrowRequest& request, float arm,
+                                                      float handSign);
 
     // The point to aim at so that the released ball crosses the upright plane through the target,
     // square to the release's line, at the target. The first trial aims above the target by half

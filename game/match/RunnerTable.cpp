@@ -116,6 +116,19 @@ BaseballPlayerSim* RunnerTable::forcedRunnerAt(uint32_t n) const
     return n < getCount() && owesBase(mLines[n], n) ? mLines[n].player : nullptr;
 }
 
+BaseballPlayerSim* RunnerTable::runnerHeadedFor(BaseId base) const
+{
+    if (!isBase(base))
+        return nullptr;
+    if (BaseballPlayerSim* forced = forcedRunnerAt(uint32_t(base)))
+        return forced;
+    for (const RunnerRecord& line : mLines) {
+        if (line.retouchBase == base)
+            return line.player;
+    }
+    return nullptr;
+}
+
 uint32_t RunnerTable::countUnadvanced() const
 {
     uint32_t count = 0;

@@ -84,6 +84,9 @@ public:
     bool someoneElseHeading(const BaseballPlayerSim* player, int32_t n) const;
     // The runner of line n who still owes the base at progress n + 1, or null.
     BaseballPlayerSim* forcedRunnerAt(uint32_t n) const;
+    // The runner a play at `base` goes after: the one forced there, else the first who must
+    // retouch it; null for none.
+    BaseballPlayerSim* runnerHeadedFor(BaseId base) const;
     // How many runners still owe their forced base.
     uint32_t countUnadvanced() const;
     bool allOnBase() const;

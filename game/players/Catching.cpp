@@ -12,8 +12,10 @@
 #include "game/animation/BTRandNode.h"
 #include "game/match/Ball.h"
 #include "game/match/GameStateBall.h"
+#include "game/match/GameStateDefense.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/GameStateSituation.h"
+#include "game/match/GameStateTeams.h"
 #include "game/match/PitchPrediction.h"
 #include "game/match/Strikezone.h"
 #include "game/players/BaseballPlayerSim.h"
@@ -21,6 +23,7 @@
 namespace Vornak::dov {
 
 using Vectormath::Scalar::Aos::Point3;
+using Vectormath::Scalar::Aos::Vector2;
 using Vectormath::Scalar::Aos::Vector3;
 namespace Id = AnimationId;
 
@@ -37,9 +40,21 @@ constexpr float kThrowBackDelay_s = 2.2f;
 constexpr float kQuickThrowDelay_s = 0.2f;
 // He carries the ball on after the pitch this soon.
 constexpr float kCarryDelay_s = 0.12f;
-// Forced throw kinds.
-constexpr uint32_t kShortToss = 1;
-constexpr uint32_t kLongThrow = 5;
+// The scenes' throws, by step: the receiver (0 none; -1 the first baseman, or the third baseman
+// when the batter bats left, at his published spot), the target and the forced throw kind.
+struct SceneThrow {
+    int32_t receiver;
+    float x, y, z;
+    uint32_t kind;
+};
+constexpr uint32_t kThrowBack = 0;
+constexpr uint32_t kThrowAround = 1;
+constexpr uint32_t kRollToMound = 2;
+constexpr SceneThrow kSceneThrows[] = {
+    {1, 12.0f, 12.0f, 1.5f, 5},
+    {-1, 0.0f, 0.0f, 1.5f, 5},
+    {0, 3.0f, 3.0f, 1.0f, 1},
+};
 
 } // namespace
 
@@ -224,20 +239,20 @@ void Catching::onCinematicStarting(CinematicStarting event)
             break;
         }
         if (root->getSituation().mOuts >= 3) {
-            actor.connectOnce(kQuickThrowDelay_s, &Catching::throwBall, this, true, kShortToss);
+            actor.connectOnce(kQuickThrowDelay_s, &Catching::throwBall, this, true, kRollToMound);
             actor.connectOnce(kLeaveAfterRoll_s, &Catching::onLeaveDue, this, true);
         } else if (root->getSituation().mRunnersAtPlayStart != 0) {
             actor.connectOnce(kFaceMoundDelay_s, &Catching::faceMound, this, true);
-            actor.connectOnce(kThrowBackDelay_s, &Catching::throwBall, this, true, kLongThrow);
+            actor.connectOnce(kThrowBackDelay_s, &Catching::throwBall, this, true, kThrowBack);
         } else {
-            actor.connectOnce(kQuickThrowDelay_s, &Catching::throwBall, this, true, kLongThrow);
+            actor.connectOnce(kQuickThrowDelay_s, &Catching::throwBall, this, true, kThrowAround);
         }
         break;
     case CinematicKind::BaseOnBalls:
         if (!readyBallForThrow())
             break;
         actor.connectOnce(kFaceMoundDelay_s, &Catching::faceMound, this, true);
-        actor.connectOnce(kThrowBackDelay_s, &Catching::throwBall, this, true, kLongThrow);
+        actor.connectOnce(kThrowBackDelay_s, &Catching::throwBall, this, true, kThrowBack);
         break;
     case CinematicKind::HitByPitch:
         if (animation && animation->topStates && animation->fielderIdle) {
@@ -284,12 +299,23 @@ void Catching::onLeaveDue(float) { leaveField(); }
 
 void Catching::faceMound(float) { mPlayer->warpTo(mPlayer->position2d(), {0.70710678f, 0.70710678f}); }
 
-void Catching::throwBall(float, uint32_t throwKind)
+void Catching::throwBall(float, uint32_t step)
 {
-    GameStateBall& ball = getGameStateRoot()->getBall();
+    GameStateRoot& root = *getGameStateRoot();
+    const SceneThrow& scene = kSceneThrows[step];
+    GameStateBall& ball = root.getBall();
     ball.mThrowPlanned = 1;
+    ball.mThrowBaseCode = 0;
+    ball.mThrower = kCatcher;
+    ball.mReceiver = scene.receiver;
+    ball.mThrowTarget = Vector3(scene.x, scene.y, scene.z);
+    if (scene.receiver < 0) {
+        ball.mReceiver = root.getTeams().mBattingHandFlag ? 5 : 3;
+        const Vector2 spot = root.getDefense().mFielders[uint32_t(ball.mReceiver)].mPosition;
+        ball.mThrowTarget = Vector3(spot.getX(), spot.getY(), scene.z);
+    }
     ball.mForcedThrowKindSet = true;
-    ball.mForcedThrowKind = throwKind;
+    ball.mForcedThrowKind = scene.kind;
     if (mPlayer->currentStateId() != PlayerStateId::ThrowingBall)
         mPlayer->changeState(PlayerStateId::ThrowingBall);
 }

@@ -44,9 +44,10 @@ private:
     void beginCatch(float elapsed_s);
     void receivePitch(float elapsed_s);
     void faceMound(float elapsed_s);
-    // The scenes' throws: back to the pitcher or around the infield (a long throw), or rolled to
-    // the mound (a short toss); the throwing state takes the ball from here.
-    void throwBall(float elapsed_s, uint32_t throwKind);
+    // The scenes' throws (kThrowBack, kThrowAround, kRollToMound): back to the pitcher or around
+    // the infield (a long throw), or rolled to the mound (a short toss); the throwing state takes
+    // the ball from here.
+    void throwBall(float elapsed_s, uint32_t step);
     void showCatcher(float elapsed_s);
     // The at-bat's introduction: down into the crouch (from standing or already down), then the signs.
     void crouchForSigns(PlayerStateMachineData& animation, bool standsFirst);

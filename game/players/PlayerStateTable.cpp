@@ -4,6 +4,7 @@
 #include "game/players/BackingCatch.h"
 #include "game/players/Baserunning.h"
 #include "game/players/Batting.h"
+#include "game/players/CarryingBall.h"
 #include "game/players/Catching.h"
 #include "game/players/ChasingBall.h"
 #include "game/players/CutoffMan.h"
@@ -13,9 +14,9 @@
 #include "game/players/OnDeck.h"
 #include "game/players/Pitching.h"
 #include "game/players/PlayerTransition.h"
-#include "game/players/StandingFielder.h"
 #include "game/players/TendingBase.h"
 #include "game/players/TrackingBall.h"
+#include "game/players/ThrowingBall.h"
 
 namespace Vornak::dov {
 
@@ -43,8 +44,8 @@ constexpr StateFactory kStateFactories[kPlayerStateCount] = {
     &make<TrackingBall>,
     &make<ChasingBall>,
     &make<BackingCatch>,
-    &make<StandingFielder>, // CarryingBall
-    &make<StandingFielder>, // ThrowingBall
+    &make<CarryingBall>,
+    &make<ThrowingBall>,
     &make<CutoffMan>,
     &make<TendingBase>,
     &make<BackingBase>,

@@ -19,6 +19,7 @@
 #include "game/match/BallFlightPath.h"
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateControls.h"
+#include "game/match/GameStateDefense.h"
 #include "game/match/GameStateSituation.h"
 #include "game/match/GameStateTeams.h"
 #include "game/match/GameStateTime.h"
@@ -577,14 +578,15 @@ TEST_F(PitchingTest, AfterAStrikeoutOrWalkTheCatcherReturnsTheBallAsTheSceneWant
         bool holdsBall;
         float throwAt;
         uint32_t throwKind;
+        int32_t receiver;
     };
-    // throwAt 0: no throw.
+    // throwAt 0: no throw. A right-handed batter: around the infield goes to first.
     const Case cases[] = {
-        {"strikeout, bases empty: around the infield", CinematicKind::StrikeoutSwinging, 1, 0, true, 0.2f, 5},
-        {"strikeout, a runner on: back to the pitcher", CinematicKind::StrikeoutLooking, 2, 1, true, 2.2f, 5},
-        {"third out: rolled to the mound", CinematicKind::StrikeoutSwinging, 3, 1, true, 0.2f, 1},
-        {"walk: back to the pitcher", CinematicKind::BaseOnBalls, 0, 0, true, 2.2f, 5},
-        {"walk without the ball", CinematicKind::BaseOnBalls, 0, 0, false, 0.0f, 0},
+        {"strikeout, bases empty: around the infield", CinematicKind::StrikeoutSwinging, 1, 0, true, 0.2f, 5, 3},
+        {"strikeout, a runner on: back to the pitcher", CinematicKind::StrikeoutLooking, 2, 1, true, 2.2f, 5, 1},
+        {"third out: rolled to the mound", CinematicKind::StrikeoutSwinging, 3, 1, true, 0.2f, 1, 0},
+        {"walk: back to the pitcher", CinematicKind::BaseOnBalls, 0, 0, true, 2.2f, 5, 1},
+        {"walk without the ball", CinematicKind::BaseOnBalls, 0, 0, false, 0.0f, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -618,6 +620,14 @@ TEST_F(PitchingTest, AfterAStrikeoutOrWalkTheCatcherReturnsTheBallAsTheSceneWant
         EXPECT_EQ(ball.mThrowPlanned, 1);
         EXPECT_TRUE(ball.mForcedThrowKindSet);
         EXPECT_EQ(ball.mForcedThrowKind, c.throwKind);
+        EXPECT_EQ(ball.mReceiver, c.receiver);
+        EXPECT_EQ(ball.mThrower, 2);
+        // The pitcher and the mound are fixed points; a baseman is where his record has him.
+        const Vectormath::Scalar::Aos::Vector2 at = c.receiver == 3 ? mRoot->getDefense().mFielders[3].mPosition
+                         : c.receiver == 1 ? Vectormath::Scalar::Aos::Vector2(12.0f, 12.0f)
+                                           : Vectormath::Scalar::Aos::Vector2(3.0f, 3.0f);
+        EXPECT_EQ(ball.mThrowTarget.getX(), at.getX());
+        EXPECT_EQ(ball.mThrowTarget.getY(), at.getY());
     }
 }
 
