@@ -21,6 +21,7 @@
 #include "game/match/RunnerTable.h"
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/CatchMoveRecord.h"
 #include "game/players/StandStill.h"
 #include "game/players/ThrowKind.h"
 #include "game/players/animation/AnimationNodeIds.h"
@@ -107,6 +108,7 @@ void CarryingBall::enter(PlayerStateId previous, const StateEntryParams& params)
     mHoldPoseSet = false;
     mTagRunner = nullptr;
     mSwiping = false;
+    mRulings.startCarrying();
     mTagAiming = false;
     mSpeedDraw = randomFloat01(getGlobalRandomState());
     mReactionDraw = randomFloat01(getGlobalRandomState());
@@ -488,9 +490,20 @@ void CarryingBall::lookAtRunners()
         look.setActive(true, kBlend_s);
 }
 
-bool CarryingBall::runOutCheck() { return false; }
+bool CarryingBall::runOutCheck()
+{
+    GameStateRoot* root = getGameStateRoot();
+    if (!root)
+        return false;
+    CarrierPose pose;
+    // No hand bones yet: the ball hand stands where he does.
+    pose.mPosition = pose.mBallHand = mPlayer->position2d();
+    pose.mExtendedReach = mSwiping;
+    pose.mMoving = mSwiping;
+    return mRulings.checkOutsByCarrier(*root, pose);
+}
 
-bool CarryingBall::catchMoveBusy() const { return false; }
+bool CarryingBall::catchMoveBusy() const { return mPlayer->catchMoves().isBusy(); }
 
 void CarryingBall::writeDebugText(DebugTextSink& sink) const
 {

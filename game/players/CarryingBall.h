@@ -11,6 +11,7 @@
 
 #include "game/match/BaseId.h"
 #include "game/match/BaseOption.h"
+#include "game/match/CarrierRulings.h"
 #include "game/players/CarryingDecisions.h"
 #include "game/players/Defense.h"
 
@@ -67,10 +68,10 @@ private:
     void startSwipe(BaseballPlayerSim& runner);
     void aimTag();
     void lookAtRunners();
-    // Will run the match's out check for the fielder holding the ball (a force at a bag, a tag
-    // on a runner within reach); the rulings own it.
+    // The match's out check for him holding the ball: a force at a bag, a tag on a runner within
+    // reach; true when it ruled a force or due-at-base out.
     bool runOutCheck();
-    // Will ask the catch-move record whether a catch move that keeps him busy still plays.
+    // A catch move of his still plays.
     bool catchMoveBusy() const;
 
     void onHoldPose(float elapsed_s);
@@ -90,6 +91,7 @@ private:
     // The swipe tag: the runner it goes at, whether it swings now and whether it aims at him.
     BaseballPlayerSim* mTagRunner = nullptr;
     bool mSwiping = false;
+    CarrierRulings mRulings;
     bool mTagAiming = false;
 };
 

@@ -21,6 +21,7 @@
 #include "game/physics/CharacterController.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/CatchMoveRecord.h"
+#include "game/players/FieldingServices.h"
 #include "game/players/FielderReactions.h"
 #include "game/season/Lineup.h"
 
@@ -210,12 +211,12 @@ bool Defense::reassessCoverage()
         return false;
     PlayerStateId target = PlayerStateId::None;
     BaseId base = BaseId::None;
-    if (holder == 0 && shouldChaseBall(position)) {
+    if (holder == 0 && fieldingServices().shouldChaseBall(position)) {
         target = PlayerStateId::ChasingBall;
     } else {
         const CoverageRow& row = fallbackCoverage(position);
         const auto tended = std::find_if(row.begin(), row.end(), [&](BaseId b) {
-            return isBase(b) && keepTendingBase(position, b);
+            return isBase(b) && fieldingServices().keepTendingBase(position, b);
         });
         const auto backed = std::find_if(row.begin(), row.end(), isBase);
         if (tended != row.end()) {
@@ -265,6 +266,7 @@ bool Defense::considerCutoff()
         root->getSituation().mOuts == 3)
         return false;
     const GameStateDefense& defense = root->getDefense();
+    const FieldingServices& services = fieldingServices();
     const auto position = DefensivePosition(fieldingPosition());
     const Vector3 at = body->getPosition();
     const float angle_deg = std::atan2(at.getY(), at.getX()) * 57.29578f;
@@ -273,20 +275,20 @@ bool Defense::considerCutoff()
         defense.cutoffManWithRole(kRelayHome) == 0 && ballDistanceToBase(BaseId::Home) > kCutoffDistance) {
         const DefensivePosition qualifying = angle_deg < kCornerCutoffSplit_deg ? DefensivePosition::FirstBaseman
                                                                                 : DefensivePosition::ThirdBaseman;
-        if (position == qualifying && nobodyOnBall && closePlayAt(BaseId::Home)) {
+        if (position == qualifying && nobodyOnBall && services.closePlayAt(BaseId::Home)) {
             becomeCutoffMan(kRelayHome);
             return true;
         }
     }
     if (position == DefensivePosition::Shortstop && ballDistanceToBase(BaseId::Third) > kCutoffDistance &&
-        nobodyOnBall && !closePlayAt(BaseId::Home) && closePlayAt(BaseId::Third)) {
+        nobodyOnBall && !services.closePlayAt(BaseId::Home) && services.closePlayAt(BaseId::Third)) {
         becomeCutoffMan(kRelayToThird);
         return true;
     }
     const bool hisSide = (position == DefensivePosition::Shortstop && angle_deg > kMiddleCutoffSplit_deg) ||
                          (position == DefensivePosition::SecondBaseman && angle_deg <= kMiddleCutoffSplit_deg);
     if (hisSide && ballDistanceToBase(BaseId::Second) > kCutoffDistance && nobodyOnBall &&
-        !closePlayAt(BaseId::Home) && !closePlayAt(BaseId::Third) && closePlayAt(BaseId::Second)) {
+        !services.closePlayAt(BaseId::Home) && !services.closePlayAt(BaseId::Third) && services.closePlayAt(BaseId::Second)) {
         becomeCutoffMan(kRelayToSecond);
         return true;
     }
@@ -375,10 +377,7 @@ void Defense::onOutOfPlayRuled(OutOfPlayRuled) { returnToIdle(); }
 Vector3 Defense::ballVelocity() const
 {
     const GameStateRoot* root = getGameStateRoot();
-    const Ball* ball = root ? root->getBall().mBall : nullptr;
-    if (!ball || ball->getStateNumber() == Ball::kHeld)
-        return Vector3(0.0f, 0.0f, 0.0f);
-    return ball->getLinearVelocity();
+    return root ? root->getBall().ballVelocity() : Vector3(0.0f, 0.0f, 0.0f);
 }
 
 void Defense::onBallHit(BallHit)
@@ -511,12 +510,10 @@ float Defense::catchMoveTimeLeft() const
 
 void Defense::endCatchMove() { mPlayer->catchMoves().reset(); }
 
-bool Defense::shouldChaseBall(int32_t) const { return false; }
-
-bool Defense::keepTendingBase(int32_t, BaseId) const { return false; }
-
-bool Defense::closePlayAt(BaseId) const { return false; }
-
-int32_t Defense::throwReceiver() const { return 0; }
+int32_t Defense::throwReceiver() const
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return root ? root->getBall().mReceiver : 0;
+}
 
 } // namespace Vornak::dov

@@ -100,13 +100,6 @@ private:
     // The player's catch-move record: seconds left of a busy move, negative when idle; its end.
     float catchMoveTimeLeft() const;
     void endCatchMove();
-    // Hooks on the fielding work of other states, answering "nothing happens" until it is joined:
-    // will call GameStateDefense::shouldChaseBall.
-    bool shouldChaseBall(int32_t position) const;
-    // will call GameStateDefense::keepTendingBase.
-    bool keepTendingBase(int32_t position, BaseId base) const;
-    // will call GameStateDefense::closePlayAt.
-    bool closePlayAt(BaseId base) const;
 };
 
 } // namespace Vornak::dov

@@ -3,8 +3,11 @@
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateDefense.h"
 #include "game/match/GameStateRoot.h"
+#include "game/match/RunnerTable.h"
 #include "game/players/BaseballPlayerSim.h"
 #include "game/players/CatchMoveRecord.h"
+#include "game/players/CutoffGeometry.h"
+#include "game/season/Lineup.h"
 
 namespace Vornak::dov {
 
@@ -30,19 +33,68 @@ bool FieldingServices::mayTakeOver(int32_t position, int32_t other) const
     const GameStateRoot* root = getGameStateRoot();
     return root && root->getDefense().mayTakeOver(position, other);
 }
-bool FieldingServices::closePlayAt(BaseId) const { return false; }
-bool FieldingServices::shouldChaseBall(int32_t) const { return false; }
-bool FieldingServices::keepTendingBase(int32_t, BaseId) const { return true; }
-int32_t FieldingServices::nearestCutoffMan() const { return 0; }
-int32_t FieldingServices::longRelayCutoffMan() const { return 0; }
-BaseballPlayerSim* FieldingServices::runnerHeadedFor(BaseId) const { return nullptr; }
-void FieldingServices::publishBaseOptions(BaseballPlayerSim&, const Vectormath::Scalar::Aos::Vector2&, float, float) {}
+bool FieldingServices::closePlayAt(BaseId base) const
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return root && root->getDefense().closePlayAt(base);
+}
+bool FieldingServices::shouldChaseBall(int32_t position) const
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return root && root->getDefense().shouldChaseBall(position);
+}
+bool FieldingServices::keepTendingBase(int32_t position, BaseId base) const
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return !root || root->getDefense().keepTendingBase(position, base);
+}
+int32_t FieldingServices::nearestCutoffMan() const
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return root ? root->getDefense().nearestCutoffMan() : 0;
+}
+int32_t FieldingServices::longRelayCutoffMan() const
+{
+    const GameStateRoot* root = getGameStateRoot();
+    if (!root)
+        return 0;
+    const GameStateDefense& defense = root->getDefense();
+    const int32_t toThird = defense.cutoffManWithRole(int32_t(CutoffRole::LongToThird));
+    return toThird != 0 ? toThird : defense.cutoffManWithRole(int32_t(CutoffRole::LongToHome));
+}
+BaseballPlayerSim* FieldingServices::runnerHeadedFor(BaseId base) const
+{
+    const GameStateRoot* root = getGameStateRoot();
+    return root ? root->getRunnerTable().runnerHeadedFor(base) : nullptr;
+}
+void FieldingServices::publishBaseOptions(BaseballPlayerSim& holder, const Vectormath::Scalar::Aos::Vector2& at,
+                                          float addedA_s, float addedB_s)
+{
+    GameStateRoot* root = getGameStateRoot();
+    const Physics::CharacterController* controller = holder.getController();
+    const int32_t position = holder.rosterEntry().mPosition;
+    if (!root || !controller || position < 1 || position >= int32_t(GameStateDefense::kFielderCount))
+        return;
+    GameStateDefense& defense = root->getDefense();
+    FielderRecord& record = defense.mFielders[uint32_t(position)];
+    record.mBases = defense.computeBaseOptions(*controller, holder.rosterEntry().skill(Skill::Arm), addedA_s,
+                                               addedB_s, at, -1.0f);
+    record.mUpdated = true;
+}
 ThrowPlan FieldingServices::throwPlan() const
 {
     ThrowPlan plan;
     if (const GameStateRoot* root = getGameStateRoot()) {
-        plan.planned = root->getBall().mThrowPlanned != 0;
-        plan.finished = root->getBall().mThrowFinished != 0;
+        const GameStateBall& ball = root->getBall();
+        plan.planned = ball.mThrowPlanned != 0;
+        plan.released = ball.mThrowReleased;
+        plan.finished = ball.mThrowFinished != 0;
+        plan.cut = ball.mCutThrow;
+        plan.thrower = ball.mThrower;
+        plan.receiver = ball.mReceiver;
+        plan.baseCode = ball.mThrowBaseCode;
+        plan.target = ball.mThrowTarget;
+        plan.releasePoint = ball.mReleasePoint;
     }
     return plan;
 }
@@ -52,7 +104,11 @@ void FieldingServices::markThrowFinished()
     if (GameStateRoot* root = getGameStateRoot())
         root->getBall().mThrowFinished = 1;
 }
-void FieldingServices::markThrowCut() {}
+void FieldingServices::markThrowCut()
+{
+    if (GameStateRoot* root = getGameStateRoot())
+        root->getBall().mCutThrow = true;
+}
 
 FieldingServices& fieldingServices() { return gInstalled ? *gInstalled : gStandIn; }
 

@@ -2,10 +2,9 @@
 // What the states that go after the ball, relay it and cover the bags ask of the parts built
 // beside them: the catch moves (their record, the leap and dive starts, the glove's aim, who may
 // leave a ball to whom), the ball-to-base options and fielder-table queries, and the throw plan.
-// Those parts answer by installing one object that overrides these operations; until one is
-// installed the stand-in answers as if nothing happened: no catch move, no close play, nobody else
-// to chase the ball, every tender keeps his bag; of the throw plan it knows what the ball record
-// holds (planned, finished).
+// The operations answer from the players' catch-move records, the defence's fielder table, the
+// runner table and the ball record's throw plan; a test installs an object that overrides them to
+// put a state in front of chosen answers.
 #include <cstdint>
 
 #include "engine/core/maths/Vectormath.h"
@@ -77,9 +76,9 @@ public:
     virtual void markThrowCut();
 };
 
-// The installed services, or the stand-in.
+// The installed services, or the match's own.
 FieldingServices& fieldingServices();
-// Null puts the stand-in back; the caller keeps ownership.
+// Null puts the match's own back; the caller keeps ownership.
 void installFieldingServices(FieldingServices* services);
 
 } // namespace Vornak::dov

@@ -9,19 +9,6 @@ namespace Vornak::dov {
 
 using Vectormath::Scalar::Aos::Vector2;
 
-namespace {
-
-// The bag's centre lies 0.35 m in along both lines, the tender 0.525 m.
-constexpr float kSpotShare = 0.525f / kTouchInset;
-
-} // namespace
-
-Vector2 tendingSpot(BaseId base)
-{
-    const Vector2 corner = basePoint(baseProgress(base));
-    return corner + kSpotShare * (touchPoint(base) - corner);
-}
-
 bool noPlayAt(const RunnerTable& runners, BaseId base)
 {
     const uint32_t line = uint32_t(base);

@@ -2,14 +2,12 @@
 // What a fielder covering a bag decides about a throw coming to him: where he stands, whether the
 // base has a play at all, and when he leaves the bag to go and meet the ball.
 #include "engine/core/maths/Vectormath.h"
+#include "game/match/BaseBags.h"
 #include "game/match/BaseId.h"
 
 namespace Vornak::dov {
 
 class RunnerTable;
-
-// Half again as far into the diamond as the bag's centre, along both base lines.
-Vectormath::Scalar::Aos::Vector2 tendingSpot(BaseId base);
 
 // No runner can be put out at `base`: the table has no line at the base's index, that runner
 // already reached it, or the line has no player.

@@ -8,6 +8,7 @@
 #include "game/players/BackingBase.h"
 #include "game/players/BackingCatch.h"
 #include "game/players/BackingSpots.h"
+#include "game/players/testsupport/NoPlayAnywhere.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 
 namespace Vornak::dov {
@@ -99,6 +100,10 @@ protected:
         const auto& last = path[path.getCount() - 1];
         return Vector2(last.position.getX(), last.position.getY());
     }
+
+private:
+    // A backer's own rules, without the defence's table sending him to tend a bag.
+    Testing::NoPlayAnywhere mNoPlay;
 };
 
 // The right fielder backing the centre fielder's catch runs beyond it and, while the centre

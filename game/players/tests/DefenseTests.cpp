@@ -20,6 +20,7 @@
 #include "game/match/GameStateTeams.h"
 #include "game/players/FielderReactions.h"
 #include "game/players/IdleFielder.h"
+#include "game/players/testsupport/NoPlayAnywhere.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 
 namespace Vornak::dov {
@@ -178,6 +179,10 @@ protected:
     }
 
     HitPrediction mPrediction;
+
+private:
+    // The defensive base's rules alone, without the defence's table deciding.
+    Testing::NoPlayAnywhere mNoPlay;
 };
 
 TEST_F(DefenseTest, AGrounderUpTheMiddleTakesEveryFielderOutOfHisIdleStanceAndTheRecordsFollow)
