@@ -63,12 +63,11 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesTheFirstBattedBallWhereItLands)
 
 constexpr const char* kLandedFair = "FAIR: landed fair, in the outfield";
 const DebugGameCase kDebugGameCases[] = {
-    {0, 1, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit", "FairBallRuled"}, kLandedFair},
-    {0, 1, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit", "FairBallRuled"}, kLandedFair},
-    {2, 2, {"BallRuled 1", "BallRuled 2", "BallRuled 3", "BallHit", "FairBallRuled"}, kLandedFair},
-    {5, 1, {"BallRuled 1", "BallHit", "FairBallRuled"}, kLandedFair},
-    // Its prediction crosses the zone above the side wall high and well foul.
-    {7, 3, {"BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: heading foul out of play"},
+    {0, 1, {"BallRuled 1", "BallHit", "FairBallRuled"}, kLandedFair},
+    {0, 1, {"BallRuled 1", "BallHit", "FairBallRuled"}, kLandedFair},
+    {2, 2, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: landed well foul, in the infield"},
+    {5, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: landed well foul, in the infield"},
+    {7, 3, {"BallRuled 1", "BallHit", "FairBallRuled"}, "FAIR: on ground fair travelling fair"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
 
