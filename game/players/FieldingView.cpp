@@ -42,10 +42,8 @@ Vector3 liveBallPosition()
 
 Vector3 liveBallVelocity()
 {
-    const Ball* ball = liveBall();
-    if (!ball || ball->getStateNumber() == Ball::kHeld)
-        return Vector3(0.0f, 0.0f, 0.0f);
-    return ball->getLinearVelocity();
+    const GameStateRoot* root = getGameStateRoot();
+    return root ? root->getBall().ballVelocity() : Vector3(0.0f, 0.0f, 0.0f);
 }
 
 Vector2 groundOf(const Vector3& v) { return Vector2(v.getX(), v.getY()); }
