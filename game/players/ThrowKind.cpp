@@ -15,7 +15,7 @@ namespace Id = AnimationId;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // By kind; tuning constants of the clips (the release and end are clip frames over 30).
-constexpr std::array<ThrowKindSpec, kThrowKindCount> kThrowKinds{{
+constexpr std::array<ThrowKindRow, kThrowKindCount> kThrowKinds{{
     {Id::kMovement, 0.15f, Id::kDartThrow, 0.15f, 1.65f, 18.0f, 6.0f, 0.4f, 0.3333328f, 0.833332f, 0.6f, 0.0f, true, kPi / 4.0f,
      ThrowMotion::KeepRunning},
     {Id::kMovement, 0.15f, Id::kUnderhandToss, 0.15f, 1.65f, 10.0f, 6.0f, 0.2f, 0.466667f, 1.0f, -0.2f, 0.0f, true, kPi,
@@ -34,22 +34,22 @@ constexpr std::array<ThrowKindSpec, kThrowKindCount> kThrowKinds{{
 
 } // namespace
 
-const ThrowKindSpec& throwKindSpec(ThrowKind kind) { return kThrowKinds[uint32_t(kind)]; }
+const ThrowKindRow& throwKindRow(ThrowKind kind) { return kThrowKinds[uint32_t(kind)]; }
 
 float throwRate(ThrowKind kind, float distance, bool quickThrow)
 {
     if (quickThrow && kind == ThrowKind::OverhandThrow)
         return kQuickThrowRate;
-    const ThrowKindSpec& spec = throwKindSpec(kind);
-    if (spec.span <= 0.0f)
-        return spec.rateBase;
-    const float f = std::clamp((spec.nearDistance - distance) / spec.span, 0.0f, 1.0f);
-    return spec.rateBase * (1.0f + spec.gain * f);
+    const ThrowKindRow& row = throwKindRow(kind);
+    if (row.span <= 0.0f)
+        return row.rateBase;
+    const float f = std::clamp((row.nearDistance - distance) / row.span, 0.0f, 1.0f);
+    return row.rateBase * (1.0f + row.gain * f);
 }
 
-float releaseDelay(ThrowKind kind, float rate) { return throwKindSpec(kind).release_s / rate; }
+float releaseDelay(ThrowKind kind, float rate) { return throwKindRow(kind).release_s / rate; }
 
-float throwLength(ThrowKind kind, float rate) { return throwKindSpec(kind).end_s / rate; }
+float throwLength(ThrowKind kind, float rate) { return throwKindRow(kind).end_s / rate; }
 
 ThrowKind chooseThrowKind(const ThrowSituation& s)
 {

@@ -34,7 +34,7 @@ enum class ThrowMotion : int32_t {
     StepIn,
 };
 
-struct ThrowKindSpec {
+struct ThrowKindRow {
     // The lower-body state of the main animation node and its blend; the upper-body layer's
     // state (0 for none) and its blend.
     int32_t lowerState;
@@ -57,7 +57,7 @@ struct ThrowKindSpec {
     ThrowMotion motion;
 };
 
-const ThrowKindSpec& throwKindSpec(ThrowKind kind);
+const ThrowKindRow& throwKindRow(ThrowKind kind);
 
 // A catcher's quick throw plays the overhand throw at this rate whatever the distance.
 constexpr float kQuickThrowRate = 1.5f;

@@ -127,20 +127,20 @@ void ThrowingBall::startThrow()
 {
     const GameStateBall& plan = getGameStateRoot()->getBall();
     mKind = chooseKind();
-    const ThrowKindSpec& spec = throwKindSpec(mKind);
+    const ThrowKindRow& row = throwKindRow(mKind);
     mRate = throwRate(mKind, length(ground(plan.mThrowTarget) - mPlayer->position2d()), mQuickThrow);
 
     mAimBlendNode = nullptr;
     if (PlayerStateMachineData* animation = mPlayer->animation()) {
         if (animation->topStates) {
             if (mKind == ThrowKind::LongThrow)
-                animation->topStates->setStateByIdBlended(spec.lowerState, spec.lowerBlend_s,
-                                                          kLongThrowStartOffset_s / spec.end_s);
+                animation->topStates->setStateByIdBlended(row.lowerState, row.lowerBlend_s,
+                                                          kLongThrowStartOffset_s / row.end_s);
             else
-                animation->topStates->setStateByIdWithParam(spec.lowerState, spec.lowerBlend_s);
+                animation->topStates->setStateByIdWithParam(row.lowerState, row.lowerBlend_s);
         }
-        if (spec.upperState != 0) {
-            animation->playUpperBodyAction(spec.upperState, spec.upperBlend_s);
+        if (row.upperState != 0) {
+            animation->playUpperBodyAction(row.upperState, row.upperBlend_s);
             mUsedUpperBodyLayer = true;
         }
         const ThrowNodes& nodes = kThrowNodes[uint32_t(mKind)];
@@ -149,14 +149,14 @@ void ThrowingBall::startThrow()
         if (nodes.aim)
             mAimBlendNode = animation->*nodes.aim;
     }
-    mTurnToTarget = spec.turnsToTarget;
-    if (spec.maxTurnAngle > 0.0f)
-        mMaxTurnAngle = spec.maxTurnAngle;
+    mTurnToTarget = row.turnsToTarget;
+    if (row.maxTurnAngle > 0.0f)
+        mMaxTurnAngle = row.maxTurnAngle;
     applyMotion();
 
     mRequest.target = plan.mThrowTarget;
-    mRequest.backspin = spec.backspin;
-    mRequest.sidespin = spec.sidespin;
+    mRequest.backspin = row.backspin;
+    mRequest.sidespin = row.sidespin;
 
     const float release_s = releaseDelay(mKind, mRate);
     Game::SimulationComponent& actor = *mPlayer->getOwner();
@@ -176,7 +176,7 @@ void ThrowingBall::applyMotion()
     if (!controller)
         return;
     const Vector2 facing = controller->getForward2d();
-    switch (throwKindSpec(mKind).motion) {
+    switch (throwKindRow(mKind).motion) {
     case ThrowMotion::KeepRunning:
         controller->clearPath();
         controller->setDesiredVelocity(facing * (0.5f * controller->getSpeedFraction()));
