@@ -1,6 +1,6 @@
 #pragma once
-// The bags as the fielders aim at them: each base's corner and the two edges that run from it
-// into the diamond.
+// The bags as the fielders aim at them, on the base paths' geometry: from each base's corner in
+// along both base lines.
 #include "engine/core/maths/Vectormath.h"
 #include "game/match/BaseId.h"
 
