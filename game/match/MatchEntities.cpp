@@ -12,6 +12,7 @@
 #include "game/match/BaseballCharacter.h"
 #include "game/match/Bat.h"
 #include "game/match/GameStateRoot.h"
+#include "game/match/MatchPhysics.h"
 #include "game/match/Strikezone.h"
 #include "game/match/UmpireSim.h"
 
@@ -21,6 +22,8 @@ namespace {
 
 PlayerSetup sPlayerSetup = nullptr;
 constexpr uint8_t kCharacterCollisionGroup = 7;
+// Characters slide over the ground with the default surface's material.
+constexpr int32_t kCharacterSurface = 0;
 
 // An entity with one simulation component whose logic is of class `Logic` (made by name, or `made`
 // by the caller); `prepareEntity` adds further components first, and `prepare` sees the logic after
@@ -72,6 +75,7 @@ bool addCharacterComponent(ClusterObjectFactory& factory, Game::World& world, Pl
     auto* controller = factory.create<Physics::CharacterController>();
     if (!character || !controller || entity.addComponent(*character) != Plinth::PE_OK)
         return false;
+    controller->setMaterial(findPhysicsMaterial(kCharacterSurface));
     controller->setCollisionGroup(kCharacterCollisionGroup);
     character->setController(controller);
     character->setPhysicsWorldHook(&world.getPhysicsHook());

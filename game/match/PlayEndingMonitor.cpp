@@ -12,6 +12,7 @@
 #include "game/match/GameStateTime.h"
 #include "game/match/MatchRules.h"
 #include "game/match/PlayTransitions.h"
+#include "game/match/RunnerTable.h"
 
 namespace Vornak::dov {
 
@@ -91,8 +92,11 @@ void PlayEndingMonitor::checkFrame(float timeStep_s)
     if (mWalkOff && !battedBallAloft)
         schedule(PlayEndCause::WalkOff);
 
-    // The runners' entries carry no idle mark yet: they rest until a runner changes his mind.
-    mRunnersIdle_s += timeStep_s;
+    const RunnerTable& runners = mRoot->getRunnerTable();
+    bool anyRunning = false;
+    for (uint32_t i = 0; i < runners.getCount(); ++i)
+        anyRunning = anyRunning || !runners[i].idle;
+    mRunnersIdle_s = anyRunning ? 0.0f : mRunnersIdle_s + timeStep_s;
     mBallInInfield_s = Vectormath::Scalar::Aos::length(ground) < kInfieldRadius ? mBallInInfield_s + timeStep_s : 0.0f;
 
     const HitPrediction& prediction = ballState.mHitPrediction;

@@ -51,6 +51,8 @@ struct RunnerRecord {
     RunIntention intention;
     // The match ruled him out at a base: he takes no further base.
     bool outRuled = false;
+    // He stands: the play may end once every runner does.
+    bool idle = false;
 };
 
 class RunnerTable {

@@ -32,6 +32,8 @@ constexpr int32_t kOutLimit = 3;
 // The times to the bases count 27.4 m a base and a tenth for the turns.
 constexpr float kRunDistance = 27.4f;
 constexpr float kRunOverhead = 1.1f;
+// Slower than this a runner stands.
+constexpr float kStandingSpeed = 0.1f;
 
 struct SlideClip {
     int32_t clip;
@@ -338,6 +340,7 @@ void Baserunning::updateRunnerRecord()
     line->timeToBase = mTimeToBase;
     line->retouchBase = mMustRetouch && isBase(mBase) ? mBase : BaseId::None;
     line->intention = mIntention;
+    line->idle = Vectormath::Scalar::Aos::length(line->velocity) < kStandingSpeed;
 }
 
 } // namespace Vornak::dov

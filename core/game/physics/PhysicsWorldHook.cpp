@@ -59,6 +59,9 @@ PResult PhysicsWorldHook::detach()
 
 void PhysicsWorldHook::addController(CharacterController& controller)
 {
+    // A controller is in one list once: linked twice, the list would loop.
+    if (controller.mHook)
+        controller.mHook->removeController(controller);
     controller.m_next = mControllers;
     controller.mHook = this;
     mControllers = &controller;

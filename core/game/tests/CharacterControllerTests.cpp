@@ -135,6 +135,19 @@ TEST_F(CharacterControllerTest, NewControllersProbeAndSnapOnTheirFirstSubStepWha
     EXPECT_EQ(CharacterController::getGroundProbeCount(), 1u);
 }
 
+// A character wired into the world twice is still one entry of the hook's list: one probe a step.
+TEST_F(CharacterControllerTest, AControllerAddedTwiceIsSteppedOnce)
+{
+    CharacterController& controller = addController(Vector3(0.0f, 0.0f, 2.0f), Vector2(1.0f, 0.0f));
+    mHook.addController(controller);
+    steps(1);
+    EXPECT_EQ(CharacterController::getGroundProbeCount(), 1u);
+    mHook.removeController(controller);
+    CharacterController::resetGroundProbeCount();
+    steps(1);
+    EXPECT_EQ(CharacterController::getGroundProbeCount(), 0u);
+}
+
 TEST_F(CharacterControllerTest, AcceleratesAlongItsFacingAndBrakesAgainstIt)
 {
     // From the velocity at the start of a sub-step, facing +x: the horizontal velocity after it.

@@ -58,9 +58,12 @@ WorldEffects sNoEffects;
 // Without a service of the caller's, the framework's character components are driven directly.
 class FrameworkCharacters : public WorldCharacters {
 public:
+    // A controller in the physics world is also stepped by the hook.
     void prepareController(PBase& character) override
     {
-        static_cast<CharacterComponent&>(character).prepareController();
+        auto& component = static_cast<CharacterComponent&>(character);
+        if (component.prepareController() == Plinth::PE_OK)
+            component.registerController();
     }
     void update(PBase& character, float timeStep_s) override
     {

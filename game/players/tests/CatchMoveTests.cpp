@@ -292,9 +292,15 @@ TEST_F(CatchMoveRecordTest, SpecialStartsPickTheirMoveAndNeverCutIntoAStartedOne
     EXPECT_EQ(third.catchMoves().move().kind, CatchMoveKind::RunningCatch);
 }
 
-// A reaching node whose pose mesh never loaded (none are loaded in this world) is named once,
-// however many fielders play its move; each move runs out as a miss the defence hears of.
-TEST_F(CatchMoveRecordTest, AMoveWithoutItsPoseMeshIsReportedOnceAndRunsOutAsAMiss)
+// A world whose media brought no glove-reach meshes.
+class CatchMoveWithoutPoseMeshes : public CatchMoveRecordTest {
+protected:
+    static void SetUpTestSuite() { setUpMedia(false); }
+};
+
+// A reaching node whose pose mesh never loaded is named once, however many fielders play its
+// move; each move runs out as a miss the defence hears of.
+TEST_F(CatchMoveWithoutPoseMeshes, AMoveWithoutItsPoseMeshIsReportedOnceAndRunsOutAsAMiss)
 {
     BaseballPlayerSim& second = trackingFielder(4);
     BaseballPlayerSim& shortstop = trackingFielder(kShortstop);

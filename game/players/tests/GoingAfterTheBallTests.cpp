@@ -91,15 +91,6 @@ public:
         ASSERT_EQ(mFlightPath->createBody(), Plinth::PE_OK);
         ASSERT_EQ(mBall->createBody(), Plinth::PE_OK);
         installFieldingServices(&mServices);
-        // The bodies join the world with a material, and the hook steps the controllers it is
-        // told of.
-        for (BaseballPlayerSim* player : mPlayers) {
-            Physics::CharacterController& controller = *player->getController();
-            controller.setMaterial(findPhysicsMaterial(0));
-            controller.setCollisionGroup(Plinth::PPhysics::PE_COLLISIONGROUP_CHARACTER);
-            ASSERT_EQ(player->getCharacterComponent()->prepareController(), Plinth::PE_OK);
-            ASSERT_EQ(player->getCharacterComponent()->registerController(), Plinth::PE_OK);
-        }
         // The home side takes the field: everybody on his spot, the pitcher and the catcher in
         // their own states.
         for (int32_t position = 1; position <= 9; ++position)

@@ -7,9 +7,13 @@
 // frames of 1/60 s, in which the trees advance as the application advances them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/BaseClassRegistration.h"
@@ -20,6 +24,9 @@
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/d3d11/PD3D11Context.h"
+#include "engine/d3d11/testsupport/D3D11TestCalls.h"
+#include "engine/device/PD3D11ContextLock.h"
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "game/CharacterComponent.h"
@@ -55,28 +62,86 @@ public:
     }
 };
 
-// The characters' animation set and skeleton, read from the built media tree and finished as the
-// game's loader finishes a cluster; published by name while they live. Read with the program's
-// classes (the engine's and the animation layer's), before a test empties the registry.
+// The characters' animation set, skeleton and glove-reach pose meshes, read from the built media
+// tree and finished as the game's loader finishes a cluster; published by name while they live.
+// Read with the program's classes (the engine's and the animation layer's), before a test empties
+// the registry. The pose meshes' buffers live on a device of the media's own, which draws nothing.
 class CharacterMedia {
 public:
+    explicit CharacterMedia(bool withPoseMeshes) : mWithPoseMeshes(withPoseMeshes) {}
+    ~CharacterMedia()
+    {
+        mPoseMeshes.clear();
+        if (!mWindow)
+            return;
+        {
+            Plinth::PRendering::PD3D11ContextLock lock;
+            Plinth::PRendering::getD3D11Context().releaseDevice();
+        }
+        Plinth::Testing::destroyWindow(mWindow);
+    }
+
     Plinth::PResult load()
     {
         if (!registerBaseClasses() || !Animation::registerAnimationClasses())
             return Plinth::PE_NOT_INITIALISED;
-        std::ifstream file(HARVO_MEDIA_BUILD_DIR "/harvo/media/characters/baseballplayer_animations.ags.qz",
-                           std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (const Plinth::PResult result = Plinth::Testing::loadFromBytes(bytes, mCluster))
+        if (const Plinth::PResult result = loadCluster("characters/baseballplayer_animations.ags.qz", mCluster))
             return result;
-        Plinth::PCluster::resolveAssetReferences(mCluster);
-        if (const Plinth::PResult result = Plinth::PCluster::finishAssetReferences(mCluster))
+        if (!mWithPoseMeshes)
+            return Plinth::PE_OK;
+        if (const Plinth::PResult result = startDevice())
             return result;
-        return ClusterFixupMarker::fixupCluster(mCluster);
+        constexpr std::string_view kMediaRoot = "harvo/media/";
+        std::vector<std::string> loaded;
+        for (const ClipCatalogue* catalogue : allCatalogues()) {
+            for (const CatalogueClipRun& run : catalogue->runs) {
+                const std::string mesh(run.poseMesh);
+                if (!mesh.starts_with(kMediaRoot) || std::find(loaded.begin(), loaded.end(), mesh) != loaded.end())
+                    continue;
+                loaded.push_back(mesh);
+                const std::string path = mesh.substr(kMediaRoot.size(), mesh.find('#') - kMediaRoot.size()) + ".qz";
+                // The media tools make no head-look mesh: that node looks nowhere, as in the game.
+                if (!std::filesystem::exists(HARVO_MEDIA_BUILD_DIR "/harvo/media/" + path))
+                    continue;
+                mPoseMeshes.push_back(std::make_unique<Plinth::PCluster>());
+                if (const Plinth::PResult result = loadCluster(path, *mPoseMeshes.back()))
+                    return result;
+            }
+        }
+        return Plinth::PE_OK;
     }
 
 private:
+    Plinth::PResult startDevice()
+    {
+        constexpr uint32_t kSide = 64;
+        mWindow = Plinth::Testing::createHiddenWindow(kSide, kSide);
+        if (!mWindow)
+            return Plinth::PE_NOT_INITIALISED;
+        Plinth::PRendering::PD3D11ContextLock lock;
+        Plinth::PRendering::PDeviceParameters parameters;
+        parameters.m_window = mWindow;
+        parameters.m_width = kSide;
+        parameters.m_height = kSide;
+        return Plinth::PRendering::getD3D11Context().initialize(&parameters, 1u << 16, 1u << 16);
+    }
+
+    static Plinth::PResult loadCluster(const std::string& path, Plinth::PCluster& cluster)
+    {
+        std::ifstream file(HARVO_MEDIA_BUILD_DIR "/harvo/media/" + path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (const Plinth::PResult result = Plinth::Testing::loadFromBytes(bytes, cluster))
+            return result;
+        Plinth::PCluster::resolveAssetReferences(cluster);
+        if (const Plinth::PResult result = Plinth::PCluster::finishAssetReferences(cluster))
+            return result;
+        return ClusterFixupMarker::fixupCluster(cluster);
+    }
+
+    bool mWithPoseMeshes;
+    void* mWindow = nullptr;
     Plinth::PCluster mCluster;
+    std::vector<std::unique_ptr<Plinth::PCluster>> mPoseMeshes;
 };
 
 // The match driver's world with the players' trees: the characters' media read once for the
@@ -101,10 +166,11 @@ public:
         ASSERT_EQ(buffer.initialise(ring, sizeof(ring)), Plinth::PE_OK);
     }
 
-    // The media is read once for the suite.
-    static void SetUpTestSuite()
+    // The media is read once for the suite; a suite may go without the glove-reach meshes.
+    static void SetUpTestSuite() { setUpMedia(true); }
+    static void setUpMedia(bool withPoseMeshes)
     {
-        sMedia = new CharacterMedia();
+        sMedia = new CharacterMedia(withPoseMeshes);
         ASSERT_EQ(sMedia->load(), Plinth::PE_OK);
     }
     static void TearDownTestSuite()
