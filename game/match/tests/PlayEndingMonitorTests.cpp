@@ -13,6 +13,7 @@
 #include "game/match/GameStateTime.h"
 #include "game/match/MatchSetup.h"
 #include "game/match/PlayEndingMonitor.h"
+#include "game/match/RunnerTable.h"
 #include "game/testing/MatchEventLog.h"
 #include "MatchLogicTest.h"
 
@@ -230,6 +231,29 @@ TEST_F(PlayEndingMonitorTest, EachReasonEndsThePlayAfterItsDelayAndOnlyTheFirstC
             expectAt(mEnd.mEnding - mEnd.mTransition, 0.13333334f, "ending");
         }
     }
+}
+
+// Runners rest only while every one of them stands: one on the move keeps the play open, and the
+// rest counts from the frame he stops.
+TEST_F(PlayEndingMonitorTest, ARunnerOnTheMoveKeepsThePlayOpenUntilHeStands)
+{
+    mBall->setStateNumber(Ball::kHeld);
+    mBall->setGroundPosition({60.0f, 0.0f});
+    RunnerTable& runners = mGame->getRunnerTable();
+    runners.add(PlayerKey{}, nullptr);
+    runners.add(PlayerKey{}, nullptr);
+    runners[0].idle = true;
+    runners[1].idle = false;
+    openPlay();
+    post(PlayAfterPitch(false, false));
+    deliver();
+    runFor(5.0f);
+    EXPECT_EQ(mEnd.mScheduled, kNever);
+    runners[1].idle = true;
+    runFor(5.0f);
+    ASSERT_NE(mMonitor->getEndReason(), nullptr);
+    EXPECT_STREQ(mMonitor->getEndReason()->mText, "Baserunners inactive while ball held");
+    expectAt(mEnd.mScheduled, 5.0f + 3.5f, "scheduled");
 }
 
 TEST_F(PlayEndingMonitorTest, FollowsTheEventsThatEndAPlayInItsOrder)
