@@ -22,6 +22,7 @@
 #include "game/match/GameStateDefense.h"
 #include "game/match/GameWorldHook.h"
 #include "game/match/GameStateRoot.h"
+#include "game/match/RunnerTable.h"
 #include "game/match/GameStateTime.h"
 #include "engine/physics/PPhysicsShape.h"
 #include "engine/physics/PPhysicsTypes.h"
@@ -30,6 +31,8 @@
 #include "game/physics/CharacterController.h"
 #include "game/physics/PhysicsWorldHook.h"
 #include "game/players/BaseballPlayerSim.h"
+#include "game/players/FieldingServices.h"
+#include "game/players/TendingBase.h"
 #include "game/players/animation/PlayerAnimationCatalogue.h"
 #include "game/season/Lineup.h"
 
@@ -71,6 +74,14 @@ constexpr uint32_t kLeapLandSound = 224;
 constexpr int32_t kDiveGetUpState = 3264;
 // An everyday move steers the fielder while more than this of it is left.
 constexpr float kAimTail_s = 0.2f;
+// A tender takes a throw lower than this underhand; he stretches for a close play once he stands
+// at the end of his path turned to the ball, when the runner's time to the bag is this near the
+// ball's.
+constexpr float kLowTenderCatch = 0.5f;
+constexpr float kTenderArrival_m = 0.5f;
+constexpr float kTenderFacing_rad = 0.5f;
+constexpr float kStretchMarginFirst_s = 1.0f;
+constexpr float kStretchMargin_s = 0.5f;
 // The wall ahead of a leap: a small ball swept this far at the ball's height.
 constexpr float kWallReach = 3.0f;
 constexpr float kWallProbeRadius = 0.1f;
@@ -196,14 +207,18 @@ void CatchMoveRecord::bindMove()
     mMove.glove = glove && hasPoseMesh(*glove) ? glove : nullptr;
     if (!mMove.glove)
         return;
-    const bool mirrored = mPlayer.throwsLeftHanded();
-    mMove.glove->setScale(mirrored && mMove.row.mirrorAxis == 1 ? -1.0f : 1.0f, 1.0f,
-                          mirrored && mMove.row.mirrorAxis == 2 ? -1.0f : 1.0f);
+    // Every reach mesh has its glove side on x, so a left-handed thrower's reach is mirrored
+    // across x whichever axis the move's row names.
+    const bool mirrored = mPlayer.throwsLeftHanded() && mMove.row.mirrorAxis != 0;
+    mMove.glove->setScale(mirrored ? -1.0f : 1.0f, 1.0f, 1.0f);
 }
 
 void CatchMoveRecord::playMove()
 {
     mMove.progress = 0.0f;
+    // The reaching node starts afresh: until its tree plays it again its clip time is the last move's.
+    if (mMove.glove)
+        mMove.glove->start(0.0f);
     PlayerStateMachineData* animation = mPlayer.animation();
     if (!animation)
         return;
@@ -281,12 +296,16 @@ std::optional<CatchChoice> CatchMoveRecord::chooseCatch() const
     if (!ball || !controller || mBusy || root->getTime().mPlayTime_s < mHoldUntil_s ||
         root->getBall().holdingFielder() != 0)
         return std::nullopt;
-    // A planned throw that is still under way is the receiver's to take.
+    // A planned throw that is still under way is its receiver's to take, unless it was cut.
     const GameStateBall& state = root->getBall();
-    if (state.mThrowPlanned && !state.mThrowFinished)
+    const int32_t position = mPlayer.rosterEntry().mPosition;
+    const bool throwUnderWay = state.mThrowPlanned && !state.mThrowFinished;
+    const bool mine = throwUnderWay && state.mReceiver == position;
+    if (throwUnderWay && !mine && !state.mCutThrow)
         return std::nullopt;
     const PlayerStateId current = mPlayer.currentStateId();
-    if (current != PlayerStateId::TrackingBall && current != PlayerStateId::ChasingBall)
+    const bool tending = current == PlayerStateId::TendingBase;
+    if (tending ? !mine : current != PlayerStateId::TrackingBall && current != PlayerStateId::ChasingBall)
         return std::nullopt;
 
     const Vector3 ballPosition = ball->getPosition();
@@ -299,6 +318,8 @@ std::optional<CatchChoice> CatchMoveRecord::chooseCatch() const
         return std::nullopt;
 
     const float heightThen = ballPosition.getZ() + velocity.getZ() * wait_s;
+    if (tending)
+        return CatchChoice{tenderCatch(heightThen, wait_s, ballPosition), wait_s};
     if (V::length(velocity) < 9.0f && (ballPosition.getZ() < 0.3f || reach < 0.5f))
         return CatchChoice{CatchMoveKind::ReachCatch, wait_s};
     const Vector2 flat = horizontal(velocity);
@@ -318,6 +339,24 @@ std::optional<CatchChoice> CatchMoveRecord::chooseCatch() const
     const Vector2 run = controller->getSpeed2d() > 1.0f ? normalizeSafe(horizontal(controller->getVelocity())) : facing;
     const bool underhand = heightThen < 1.0f && V::dot(run, along) < -0.1f;
     return CatchChoice{underhand ? CatchMoveKind::RunUnderhand : CatchMoveKind::RunningCatch, wait_s};
+}
+
+CatchMoveKind CatchMoveRecord::tenderCatch(float heightThen, float wait_s, const Vector3& ball) const
+{
+    const CatchMoveKind kind = heightThen < kLowTenderCatch ? CatchMoveKind::RunUnderhand : CatchMoveKind::RunningCatch;
+    const Physics::CharacterController& controller = *mPlayer.getController();
+    const bool settled = !controller.isFollowingPath() || controller.hasReachedEndOfPath(kTenderArrival_m);
+    if (!settled || controller.getHeadingToTarget(ball.getX(), ball.getY(), false) >= kTenderFacing_rad)
+        return kind;
+    // A close play at the bag is taken with the stretch.
+    const BaseId base = static_cast<const TendingBase&>(mPlayer.state(PlayerStateId::TendingBase)).getBase();
+    const GameStateRoot* root = getGameStateRoot();
+    const BaseballPlayerSim* runner = root ? fieldingServices().runnerHeadedFor(base) : nullptr;
+    const RunnerRecord* line = runner ? root->getRunnerTable().find(runner) : nullptr;
+    if (!line || !isBase(base))
+        return kind;
+    const float margin_s = base == BaseId::First ? kStretchMarginFirst_s : kStretchMargin_s;
+    return std::fabs(line->timeToBase[uint32_t(base)] - wait_s) <= margin_s ? CatchMoveKind::BaseCatch : kind;
 }
 
 Vector3 CatchMoveRecord::reachPoint() const

@@ -80,6 +80,8 @@ public:
     bool startMove(CatchMoveKind kind);
     // The everyday move for this frame, or none.
     std::optional<CatchChoice> chooseCatch() const;
+    // The move of a base tender taking the throw he is the receiver of.
+    CatchMoveKind tenderCatch(float heightThen, float wait_s, const Vectormath::Scalar::Aos::Vector3& ball) const;
     // The spectacular starts, for the computer's plan and the human's buttons; false while a move
     // that has started is held. A running slide when he runs against the ball; otherwise, unless
     // `slideOnly`, a lunge from a near stand; otherwise a dive.

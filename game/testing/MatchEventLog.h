@@ -1,7 +1,8 @@
 #pragma once
 // Every game event that reaches a component, in delivery order, as its name without "dov::" and
 // the values that tell one flow step from another ("HalfInningStarting 2 bottom",
-// "CinematicScheduled 3 play", "OutRuled 3 kind 4"), so that tests compare whole flows as lists.
+// "CinematicScheduled 3 play", "OutRuled 3 kind 4", "BallFielded 8"), so that tests compare whole
+// flows as lists.
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -57,6 +58,8 @@ private:
             return text(event.outs) + " kind" + text(event.kind);
         else if constexpr (std::is_same_v<E, RunScoredRuled>)
             return text(event.score) + (event.battingTeam ? " away" : " home");
+        else if constexpr (std::is_base_of_v<FieldedFields, E>)
+            return text(event.position);
         else if constexpr (std::is_same_v<E, PlayAfterPitch>)
             return std::string(event.afterStrikeout ? " strikeout" : "") + (event.afterWalk ? " walk" : "");
         else if constexpr (std::is_same_v<E, ShowTransition>)

@@ -193,7 +193,7 @@ private:
     Testing::HookedMatchPhysics mPhysics;
 };
 
-TEST_F(GoingAfterTheBall, TheCenterFielderTracksAFlyBallToItsLandingSpotInTime)
+TEST_F(GoingAfterTheBall, TheCenterFielderTracksAFlyBallToItsLandingSpotAndCatchesIt)
 {
     const Vector3 spot = getFieldSpotTable().getSpot(kCenterFielder).mPosition;
     const Vector2 home = normalize(Vector2(spot.getX(), spot.getY()));
@@ -211,10 +211,13 @@ TEST_F(GoingAfterTheBall, TheCenterFielderTracksAFlyBallToItsLandingSpotInTime)
     EXPECT_TRUE(recordOf(kCenterFielder).mUpdated);
     EXPECT_TRUE(recordOf(kCenterFielder).mInAir);
 
+    // By then the ball is in his glove, caught where he meant to meet it.
     const float meetTime = tracking.getMeetTime();
-    while (now() < meetTime)
+    while (now() < meetTime + 0.5f && stateOf(center) == PlayerStateId::TrackingBall)
         advance(1);
-    ASSERT_EQ(stateOf(center), PlayerStateId::TrackingBall);
+    EXPECT_LT(now(), meetTime + 0.1f);
+    EXPECT_EQ(stateOf(center), PlayerStateId::CarryingBall);
+    EXPECT_EQ(mRoot->getBall().holdingFielder(), kCenterFielder);
     EXPECT_LT(length(center.position2d() - tracking.getMeetPoint()), 1.5f);
 }
 

@@ -17,10 +17,11 @@ namespace {
 
 using Testing::WholeGame;
 
-// Each row a fresh debug game of nine innings from its counter, played until its first batted
-// ball is ruled: the crew the counter draws, the umpire's calls in order, and why the ball was
-// ruled as it was. Where it came down decides: a ball that fell through the field would be ruled
-// foul below it. A counter repeated gives the same game.
+// Each row a fresh debug game of nine innings from its counter, played until a batted ball is
+// ruled where it lands (one caught in the air never lands, and the play goes on to the next): the
+// crew the counter draws, the umpire's calls in order, and why the ball was ruled as it was. Where
+// it came down decides: a ball that fell through the field would be ruled foul below it. A
+// counter repeated gives the same game.
 struct DebugGameCase {
     uint32_t counter;
     uint32_t crew;
@@ -38,7 +39,7 @@ public:
     }
 };
 
-TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesTheFirstBattedBallWhereItLands)
+TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesABattedBallWhereItLands)
 {
     const DebugGameCase& c = GetParam();
     startGame(c.counter);
@@ -50,7 +51,7 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesTheFirstBattedBallWhereItLands)
     EXPECT_EQ(mRoot->getTeams().getAway().mTeam->getTeamID(), kDebugAwayTeamID);
 
     ASSERT_TRUE(playUntil("BallHit", 120.0f));
-    for (uint32_t frame = 0; frame < 20 * 60 && !hitState().getRulingLabel(); ++frame)
+    for (uint32_t frame = 0; frame < 90 * 60 && !hitState().getRulingLabel(); ++frame)
         advance(1);
     ASSERT_NE(hitState().getRulingLabel(), nullptr);
     EXPECT_STREQ(hitState().getRulingLabel(), c.ruling);
@@ -61,31 +62,38 @@ TEST_P(DebugGameAtStadium01, PlaysPitchesAndRulesTheFirstBattedBallWhereItLands)
     EXPECT_TRUE(flowMonitorSilent());
 }
 
-constexpr const char* kLandedFair = "FAIR: landed fair, in the outfield";
+constexpr const char* kRolledFoul = "FOUL: ball on ground foul, left-of-play, travelling foul";
 const DebugGameCase kDebugGameCases[] = {
-    {0, 1, {"BallRuled 1", "BallHit", "FairBallRuled"}, kLandedFair},
-    {0, 1, {"BallRuled 1", "BallHit", "FairBallRuled"}, kLandedFair},
+    {0, 1, {"BallRuled 1", "BallHit", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kRolledFoul},
+    {0, 1, {"BallRuled 1", "BallHit", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kRolledFoul},
     {2, 2, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: landed well foul, in the infield"},
-    {5, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: landed well foul, in the infield"},
+    {5, 1, {"BallRuled 1", "BallHit", "BallRuled 1", "BallRuled 2", "BallRuled 3", "BallRuled 4", "BallRuled 1",
+            "BallRuled 2", "BallRuled 3", "BallRuled 4", "BallHit", "FairBallRuled"},
+     "FAIR: on ground fair travelling fair"},
     {7, 3, {"BallRuled 1", "BallHit", "FairBallRuled"}, "FAIR: on ground fair travelling fair"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
 
+// The checks every finished game passes.
+void expectSoundGame(const WholeGame& game)
+{
+    EXPECT_TRUE(game.gameEnded());
+    EXPECT_TRUE(game.endedWithin(WholeGame::kLongestGame_s));
+    EXPECT_TRUE(game.runsMatchLineScore());
+    EXPECT_TRUE(game.halfInningsHadThreeOuts());
+    EXPECT_TRUE(game.plateAppearancesMatchBattersFaced());
+    EXPECT_TRUE(game.decisionsAreWhole());
+    EXPECT_TRUE(game.noPlayHitTheTimeLimit());
+    EXPECT_TRUE(game.flowMonitorSilent());
+    EXPECT_TRUE(game.gatherersCountedNothing());
+}
+
 // The quick debug game of two innings, played to its end: it ends after two innings, or in extra
-// innings from a tie, within an hour of play, and the finished game passes every check of a whole
-// game. A game that cannot go on stops once it is stuck.
+// innings from a tie, within an hour of play, and the finished game is sound.
 TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
 {
     startGame(0, 2);
-    if (!playToEnd(kLongestGame_s) && isStuck()) {
-        // Until the fielders field, a fair ball is never ruled safe or out: its play ends on the
-        // time limit, nobody comes to bat, and the game cannot go on. Nothing else may stop it.
-        ASSERT_FALSE(endReasons().empty()) << lineScoreText();
-        EXPECT_EQ(endReasons().back(), kPlayEndReasons[uint32_t(PlayEndCause::TimeLimit)].mText) << lineScoreText();
-        EXPECT_TRUE(flowMonitorSilent());
-        return;
-    }
-    EXPECT_TRUE(endedWithin(kLongestGame_s));
+    ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
     ASSERT_FALSE(halves().empty());
     const HalfInning& last = halves().back();
     EXPECT_GE(last.mInning, 2u);
@@ -95,14 +103,7 @@ TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
             runsAfterTwo[entry.mTop ? 1 : 0] += entry.mInning <= 2 ? entry.mRuns : 0;
         EXPECT_EQ(runsAfterTwo[0], runsAfterTwo[1]) << lineScoreText();
     }
-    EXPECT_TRUE(gameEnded());
-    EXPECT_TRUE(runsMatchLineScore());
-    EXPECT_TRUE(halfInningsHadThreeOuts());
-    EXPECT_TRUE(plateAppearancesMatchBattersFaced());
-    EXPECT_TRUE(decisionsAreWhole());
-    EXPECT_TRUE(noPlayHitTheTimeLimit());
-    EXPECT_TRUE(flowMonitorSilent());
-    EXPECT_TRUE(gatherersCountedNothing());
+    expectSoundGame(*this);
 }
 
 } // namespace
