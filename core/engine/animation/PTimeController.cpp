@@ -67,6 +67,8 @@ PResult PTimeController::getCheckedTime(float& time)
 
 float PTimeController::getGlobalTime() { return s_globalTime; }
 
+void PTimeController::resetGlobalTime() { s_globalTime = 0.0f; }
+
 PResult PTimeController::advanceGlobalTime(float step)
 {
     if (step < 0.0f)

@@ -25,6 +25,9 @@ public:
     static float getGlobalTime();
     // PE_OUT_OF_RANGE for a negative step, which leaves the clock as it was.
     static PResult advanceGlobalTime(float step);
+    // Back to zero, as the process starts: a run that must replay an earlier one exactly starts its
+    // clocks where that one did, since the clock's float loses precision as it grows.
+    static void resetGlobalTime();
 
     // PE_OUT_OF_RANGE when this link of a chain cannot give a time.
     virtual PResult checkLink() const { return PE_OK; }

@@ -106,5 +106,44 @@ TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
     expectSoundGame(*this);
 }
 
+// A whole game of nine innings from each counter, teams 6 and 10 at Stadium01, played to its
+// closing cinematic, is sound; in the first the centre fielder catches fly balls for outs (the
+// ball caught for an out, fielded by him, the out ruled as a catch).
+struct NineInningCase {
+    uint32_t counter;
+    bool centreFielderCatches;
+};
+
+void PrintTo(const NineInningCase& c, std::ostream* out) { *out << "counter " << c.counter; }
+
+class NineInningGame : public WholeGame, public ::testing::WithParamInterface<NineInningCase> {
+public:
+    uint32_t centreFieldFlyOuts() const
+    {
+        const std::vector<std::string>& log = mLog.entries();
+        uint32_t outs = 0;
+        for (size_t i = 0; i + 3 < log.size(); ++i) {
+            if (log[i] == "BallCaughtForOut" && log[i + 1] == "BallFielded 8" && log[i + 3].starts_with("OutRuled") &&
+                log[i + 3].ends_with("kind 4"))
+                ++outs;
+        }
+        return outs;
+    }
+};
+
+TEST_P(NineInningGame, IsPlayedToItsEndAndIsSound)
+{
+    const NineInningCase& c = GetParam();
+    startGame(c.counter);
+    ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
+    expectSoundGame(*this);
+    if (c.centreFielderCatches) {
+        EXPECT_GT(centreFieldFlyOuts(), 0u) << boxScoreText();
+    }
+}
+
+const NineInningCase kNineInningCases[] = {{0, true}, {1, false}, {2, false}};
+INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
+
 } // namespace
 } // namespace Vornak::dov

@@ -182,6 +182,8 @@ public:
     void SetUp() override
     {
         MatchDriverWithPlayers::SetUp();
+        // Every test plays from the animation clock's start, whatever ran before it.
+        Plinth::PAnimation::PTimeController::resetGlobalTime();
         prepareEvaluationRing();
         ASSERT_EQ(mScheduler.allocateEvaluationBuffer(), Plinth::PE_OK);
         ASSERT_NE(sMedia, nullptr);

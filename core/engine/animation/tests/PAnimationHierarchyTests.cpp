@@ -330,6 +330,12 @@ TEST(TimeControllers, ChainsWithoutAParentFollowTheAnimationClock)
     scaleOffset.m_scale = 2.0f;
     scaleOffset.m_offset = 1.0f;
     EXPECT_FLOAT_EQ(scaleOffset.getTime(), 2.0f * now + 1.0f);
+
+    // Reset, the clock starts again from zero as in a fresh process.
+    PTimeController::resetGlobalTime();
+    EXPECT_EQ(clock.getTime(), 0.0f);
+    EXPECT_EQ(PTimeController::advanceGlobalTime(0.25f), PE_OK);
+    EXPECT_EQ(clock.getTime(), 0.25f);
 }
 
 TEST(TimeControllers, CheckedTimeRefusesLoopingChainsAndEmptyIntervals)
