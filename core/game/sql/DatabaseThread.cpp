@@ -1,5 +1,7 @@
 #include "game/sql/DatabaseThread.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include "engine/core/diagnostics/PChannel.h"
@@ -82,10 +84,13 @@ PResult DatabaseThread::submitAll(std::span<DbQueryJob* const> jobs)
 PResult DatabaseThread::dispatchFinished()
 {
     // A frame with nothing finished takes no lock that the worker might be waiting for.
-    if (mFinishedCount.load(std::memory_order_acquire) == 0)
+    const uint32_t finished = mFinishedCount.load(std::memory_order_acquire);
+    if (finished == 0)
         return Plinth::PE_OK;
+    // Only what had finished when the dispatch began: a query a receiver asks here is answered in
+    // a later frame however fast the worker is, so a frame's answers never depend on its timing.
     DbQueryJob* job = nullptr;
-    for (uint32_t i = 0; i < kResultsPerDispatch && mFinished.popFront(job); ++i) {
+    for (uint32_t i = 0; i < std::min(finished, kResultsPerDispatch) && mFinished.popFront(job); ++i) {
         mFinishedCount.fetch_sub(1, std::memory_order_relaxed);
         job->getFinishedSource().raise(&job->getResult());
         delete job;

@@ -129,6 +129,26 @@ TEST_F(RunningThread, JobsRunInSubmissionOrderAndAtMostFiveAnswersArrivePerDispa
     EXPECT_EQ(log.size(), 6u);
 }
 
+// An answer whose receiver asks again waits for the next dispatch, even when the worker has
+// already answered it: a dispatch hands over only what had finished when it began.
+TEST_F(RunningThread, AQueryAskedWhileAnswersAreHandedOverIsAnsweredInTheNextDispatch)
+{
+    struct Chainer {
+        RunningThread& test;
+        void onResult(const DbQueryResult*)
+        {
+            test.submit(test.second, "SELECT 2");
+            ASSERT_EQ(test.thread.waitUntilIdle(), Plinth::PE_OK);
+        }
+    } chainer{*this};
+    mHandles.push_back(thread.submit(database, DbQuery("SELECT 1"), &Chainer::onResult, &chainer));
+    ASSERT_EQ(thread.waitUntilIdle(), Plinth::PE_OK);
+    ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+    EXPECT_TRUE(log.empty());
+    ASSERT_EQ(thread.dispatchFinished(), Plinth::PE_OK);
+    EXPECT_EQ(ownersOf(log), (std::vector<std::string>{"second"}));
+}
+
 TEST_F(RunningThread, AJobWhoseDatabaseCannotOpenAnswersFailureWithoutRows)
 {
     const PathDescriptor missing(folder / "no-such-folder/save.sqlite");
