@@ -107,14 +107,28 @@ TEST_F(WholeGame, TheTwoInningDebugGameEndsAfterTwoInningsOrInExtras)
 }
 
 // A whole game of nine innings from each counter, teams 6 and 10 at Stadium01, played to its
-// closing cinematic, is sound; in the first the centre fielder catches fly balls for outs (the
-// ball caught for an out, fielded by him, the out ruled as a catch).
+// closing cinematic: it is sound, and it is the game pinned here, line score, pitching decisions
+// and box score alike, in every process and every time (counter 0 is played twice). In the first
+// the centre fielder catches fly balls for outs (the ball caught for an out, fielded by him, the
+// out ruled as a catch).
 struct NineInningCase {
     uint32_t counter;
+    const char* lineScore;
+    const char* decisions;
+    // The box score text's FNV-1a hash: seventy-odd plate appearances are too many to pin as text.
+    uint32_t boxScoreHash;
     bool centreFielderCatches;
 };
 
 void PrintTo(const NineInningCase& c, std::ostream* out) { *out << "counter " << c.counter; }
+
+uint32_t fnv1a(const std::string& text)
+{
+    uint32_t hash = 2166136261u;
+    for (const char c : text)
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    return hash;
+}
 
 class NineInningGame : public WholeGame, public ::testing::WithParamInterface<NineInningCase> {
 public:
@@ -131,18 +145,26 @@ public:
     }
 };
 
-TEST_P(NineInningGame, IsPlayedToItsEndAndIsSound)
+TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 {
     const NineInningCase& c = GetParam();
     startGame(c.counter);
     ASSERT_TRUE(playToEnd(kLongestGame_s)) << lineScoreText();
     expectSoundGame(*this);
+    EXPECT_EQ(lineScoreText(), c.lineScore);
+    EXPECT_EQ(decisionsText(), c.decisions);
+    EXPECT_EQ(fnv1a(boxScoreText()), c.boxScoreHash) << boxScoreText();
     if (c.centreFielderCatches) {
         EXPECT_GT(centreFieldFlyOuts(), 0u) << boxScoreText();
     }
 }
 
-const NineInningCase kNineInningCases[] = {{0, true}, {1, false}, {2, false}};
+const NineInningCase kNineInningCases[] = {
+    {0, "away 0 0 2 2 0 6 2 1 6 / home 0 0 1 3 2 2 0 5 4", "W away #163, L home #96", 4102468478u, true},
+    {0, "away 0 0 2 2 0 6 2 1 6 / home 0 0 1 3 2 2 0 5 4", "W away #163, L home #96", 4102468478u, true},
+    {1, "away 2 2 0 2 1 0 0 0 0 / home 0 2 7 3 5 0 0 2 x", "L away #163, W home #91", 3819052254u, false},
+    {2, "away 3 0 6 0 0 0 0 0 3 / home 1 1 0 2 4 1 2 8 x", "L away #169, W home #94", 1188281319u, false},
+};
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 
 } // namespace
