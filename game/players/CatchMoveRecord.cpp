@@ -297,11 +297,10 @@ std::optional<CatchChoice> CatchMoveRecord::chooseCatch() const
         root->getBall().holdingFielder() != 0)
         return std::nullopt;
     // A planned throw that is still under way is its receiver's to take, unless it was cut.
-    const GameStateBall& state = root->getBall();
-    const int32_t position = mPlayer.rosterEntry().mPosition;
-    const bool throwUnderWay = state.mThrowPlanned && !state.mThrowFinished;
-    const bool mine = throwUnderWay && state.mReceiver == position;
-    if (throwUnderWay && !mine && !state.mCutThrow)
+    const ThrowPlan plan = fieldingServices().throwPlan();
+    const bool throwUnderWay = plan.planned && !plan.finished;
+    const bool mine = throwUnderWay && plan.receiver == mPlayer.rosterEntry().mPosition;
+    if (throwUnderWay && !mine && !plan.cut)
         return std::nullopt;
     const PlayerStateId current = mPlayer.currentStateId();
     const bool tending = current == PlayerStateId::TendingBase;
@@ -351,9 +350,9 @@ CatchMoveKind CatchMoveRecord::tenderCatch(float heightThen, float wait_s, const
     // A close play at the bag is taken with the stretch.
     const BaseId base = static_cast<const TendingBase&>(mPlayer.state(PlayerStateId::TendingBase)).getBase();
     const GameStateRoot* root = getGameStateRoot();
-    const BaseballPlayerSim* runner = root ? fieldingServices().runnerHeadedFor(base) : nullptr;
+    const BaseballPlayerSim* runner = root && isBase(base) ? fieldingServices().runnerHeadedFor(base) : nullptr;
     const RunnerRecord* line = runner ? root->getRunnerTable().find(runner) : nullptr;
-    if (!line || !isBase(base))
+    if (!line)
         return kind;
     const float margin_s = base == BaseId::First ? kStretchMarginFirst_s : kStretchMargin_s;
     return std::fabs(line->timeToBase[uint32_t(base)] - wait_s) <= margin_s ? CatchMoveKind::BaseCatch : kind;
