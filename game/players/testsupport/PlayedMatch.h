@@ -9,6 +9,7 @@
 // frames on any machine.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -114,8 +115,21 @@ public:
         return lines;
     }
 
-private:
     static constexpr const char* kStadiumPhysics = "Z:" HARVO_MEDIA_BUILD_DIR "/harvo/media/Stadium01_Physics_1.qz";
+
+    // A background prediction the frames ran to its end: the launch it flew from, its samples and
+    // the scheduling thread's rounds and wall time it took.
+    struct FinishedPrediction {
+        Vectormath::Scalar::Aos::Vector3 position;
+        Vectormath::Scalar::Aos::Vector3 velocity;
+        Vectormath::Scalar::Aos::Vector3 spin;
+        uint32_t samples;
+        uint32_t rounds;
+        double wall_s;
+    };
+    const std::vector<FinishedPrediction>& finishedPredictions() const { return mPredictions; }
+
+private:
 
     // Rounds of the scheduling thread until the running prediction has been collected.
     void finishFlightPrediction()
@@ -123,16 +137,23 @@ private:
         const BallFlightPath* path = mRoot ? mRoot->getBall().mFlightPath : nullptr;
         if (!path || !path->isRunning())
             return;
+        const auto start = std::chrono::steady_clock::now();
         Physics::SimulationSchedulingThread& thread = mWorld->getSchedulingThread();
-        for (uint32_t round = 0; round < 1000 && path->isRunning(); ++round)
+        uint32_t rounds = 0;
+        for (; rounds < 1000 && path->isRunning(); ++rounds)
             ASSERT_EQ(thread.kick(), Plinth::PE_OK);
         ASSERT_EQ(thread.dispatch(), Plinth::PE_OK);
         ASSERT_FALSE(path->isRunning());
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+        const Plinth::PPhysics::PPhysicsRigidBody& body = path->getBody();
+        mPredictions.push_back({body.m_initialPosition, body.m_initialLinearVelocity, body.m_initialAngularVelocity,
+                                path->getSampleCount(), rounds, wall.count()});
     }
 
     // The match's physics materials, published for the suite.
     static inline Plinth::PCluster* sMaterials = nullptr;
     Plinth::Testing::TemporaryFolder mLevelFolder;
+    std::vector<FinishedPrediction> mPredictions;
     uint32_t mFramesPlayed = 0;
 };
 
