@@ -54,8 +54,8 @@ void SeasonProgressLogic::onStepRead(const Game::DbQueryResult* answer)
 {
     if constexpr (group == kSimulationReads) {
         onSimulationAnswer(*mSimulation.mCache, mSimulation.mStep, step, *answer, *mSimulation.mRandom);
-        // Each answer goes to the oldest game still reading, so games asked together play in
-        // list order all the same; one opening of the save then answers all of a run's reads.
+        // Answers come in the order their reads were asked, each to the oldest game still reading:
+        // games asked together still play in list order, and one opening of the save serves them.
         if constexpr (step + 1 == kSimulationReadSteps)
             askForGames(mSimulation.mTournament ? 1 : uint32_t(mSimulation.mGames.size()));
     } else {
