@@ -54,8 +54,10 @@ void SeasonProgressLogic::onStepRead(const Game::DbQueryResult* answer)
 {
     if constexpr (group == kSimulationReads) {
         onSimulationAnswer(*mSimulation.mCache, mSimulation.mStep, step, *answer, *mSimulation.mRandom);
+        // Answers come in the order their reads were asked, each to the oldest game still reading:
+        // games asked together still play in list order, and one opening of the save serves them.
         if constexpr (step + 1 == kSimulationReadSteps)
-            simulateNextGame();
+            askForGames(mSimulation.mTournament ? 1 : uint32_t(mSimulation.mGames.size()));
     } else {
         keepFirstFailure(mGameSetupResult, dov::onSideAnswer(mGameSetup, group, step, *answer));
     }
@@ -94,32 +96,36 @@ void SeasonProgressLogic::simulateGames(TeamStatisticsCache& cache, std::span<co
                                         RandomState& random, const PlayoffTournament* tournament)
 {
     mSimulation = SimulationRun{&cache, {games.begin(), games.end()}, 0, tournament, &random, {}};
-    simulateNextGame();
+    askForGames(1);
 }
 
-void SeasonProgressLogic::simulateNextGame()
+void SeasonProgressLogic::askForGames(uint32_t count)
 {
-    const SeasonGameRecord* game =
-        nextGameToSimulate(mSimulation.mGames, mSimulation.mNextGame, mSimulation.mTournament, mSimulation.mStep);
-    if (!game)
-        return;
     static constexpr std::array<Answer, kSimulationReadSteps> kAnswers =
         stepAnswers<kSimulationReads>(std::make_integer_sequence<uint32_t, kSimulationReadSteps>());
+    SimulationStepResult& step = mSimulation.mStep;
     // Queued together, so that the worker starts on them once they are all in.
     beginQueryGroup();
-    bool issued = true;
-    for (const SimulationRead& read : prepareTeamsForSimulation(*mSimulation.mCache, *game, mSimulation.mStep)) {
-        if (!query(read.mQuery, kAnswers[read.mStep], this)) {
-            issued = false;
+    for (uint32_t asked = 0; asked < count; ++asked) {
+        const SeasonGameRecord* game =
+            nextGameToSimulate(mSimulation.mGames, mSimulation.mNextGame, mSimulation.mTournament, step);
+        if (!game)
+            break;
+        bool issued = true;
+        for (const SimulationRead& read : prepareTeamsForSimulation(*mSimulation.mCache, *game, step)) {
+            if (!query(read.mQuery, kAnswers[read.mStep], this)) {
+                issued = false;
+                break;
+            }
+        }
+        // Without a component or a save nothing can be asked: the step ends here.
+        if (!issued) {
+            keepFirstFailure(step.mResult, Plinth::PE_NOT_INITIALISED);
+            step.mRunning.pop_back();
             break;
         }
     }
     endQueryGroup();
-    // Without a component or a save nothing can be asked: the step ends here.
-    if (!issued) {
-        keepFirstFailure(mSimulation.mStep.mResult, Plinth::PE_NOT_INITIALISED);
-        mSimulation.mStep.mRunning.reset();
-    }
 }
 
 } // namespace Vornak::dov

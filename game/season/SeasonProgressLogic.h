@@ -36,9 +36,11 @@ public:
     // the read's joins the progress' load result. The decision is taken at once.
     PlayoffStepDecision nextPlayoffStep(RandomState& random);
 
-    // Plays the games one after another as simulateGames does on a connection, each game's reads
-    // asked once the one before is played; the step is whole once the entity's queries are all
-    // answered. The cache, the game records, the tournament and the random state must outlive it.
+    // Plays the games one after another as simulateGames does on a connection. The first game's
+    // reads are asked alone; once it is played, a regular-season run asks every other game's reads
+    // together, while a playoff step asks each game's once the one before is played (a series its
+    // games decide skips the rest). The step is whole once the entity's queries are all answered.
+    // The cache, the game records, the tournament and the random state must outlive it.
     void simulateGames(TeamStatisticsCache& cache, std::span<const SeasonGameRecord* const> games, RandomState& random,
                        const PlayoffTournament* tournament = nullptr);
 
@@ -64,7 +66,8 @@ private:
     void onStepRead(const Game::DbQueryResult* answer);
     template <uint32_t group, uint32_t... steps>
     static constexpr std::array<Answer, sizeof...(steps)> stepAnswers(std::integer_sequence<uint32_t, steps...>);
-    void simulateNextGame();
+    // Asks the reads of up to `count` further games of the run, queued together.
+    void askForGames(uint32_t count);
 
     struct SimulationRun {
         TeamStatisticsCache* mCache = nullptr;

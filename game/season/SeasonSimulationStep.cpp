@@ -16,20 +16,21 @@ std::vector<SimulationRead> prepareTeamsForSimulation(TeamStatisticsCache& cache
         for (uint32_t read = 0; read < steps; ++read)
             reads.push_back({side * TeamStatisticsCache::kLoadSteps + read, cache.loadQuery(teams[side], read)});
     }
-    step.mRunning = std::make_unique<SimulatedSeasonGame>(game);
-    step.mRunning->beginLoad(0);
+    SimulatedSeasonGame& job = *step.mRunning.emplace_back(std::make_unique<SimulatedSeasonGame>(game));
+    job.beginLoad(0);
     for (uint32_t read = 0; read < SimulatedSeasonGame::kLoadSteps; ++read)
-        reads.push_back({kTeamTotalsSteps + read, step.mRunning->loadQuery(read)});
+        reads.push_back({kTeamTotalsSteps + read, job.loadQuery(read)});
     return reads;
 }
 
 void onSimulationAnswer(TeamStatisticsCache& cache, SimulationStepResult& step, uint32_t readStep,
                         const Game::DbQueryResult& answer, RandomState& random)
 {
-    if (!step.mRunning)
+    if (step.mRunning.empty())
         return;
     keepFirstFailure(step.mResult, answer.mResult);
-    const SeasonGameRecord& game = step.mRunning->getGame();
+    SimulatedSeasonGame& job = *step.mRunning.front();
+    const SeasonGameRecord& game = job.getGame();
     if (readStep < TeamStatisticsCache::kLoadSteps) {
         cache.onLoadAnswer(game.mAwayTeamID, readStep, answer);
         return;
@@ -38,14 +39,14 @@ void onSimulationAnswer(TeamStatisticsCache& cache, SimulationStepResult& step, 
         cache.onLoadAnswer(game.mHomeTeamID, readStep - TeamStatisticsCache::kLoadSteps, answer);
         return;
     }
-    step.mRunning->onLoadAnswer(readStep - kTeamTotalsSteps, answer);
+    job.onLoadAnswer(readStep - kTeamTotalsSteps, answer);
     if (readStep + 1 < kSimulationReadSteps)
         return;
-    const Plinth::PResult result = step.mRunning->onLineupsLoaded(random);
+    const Plinth::PResult result = job.onLineupsLoaded(random);
     keepFirstFailure(step.mResult, result);
     if (result == Plinth::PE_OK)
-        step.mJobs.push_back(std::move(step.mRunning));
-    step.mRunning.reset();
+        step.mJobs.push_back(std::move(step.mRunning.front()));
+    step.mRunning.pop_front();
 }
 
 void prepareTeamsForSimulation(Game::DbConnection& connection, TeamStatisticsCache& cache, const SeasonGameRecord& game,

@@ -6,6 +6,7 @@
 // the database thread by the progress logic or run here on a connection, and the batch is stored
 // once.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <vector>
@@ -25,8 +26,8 @@ constexpr uint32_t kLeagueTeamCount = 12;
 
 struct SimulationStepResult {
     std::vector<std::unique_ptr<SimulatedSeasonGame>> mJobs;
-    // The game whose reads are under way, until its last answer plays it.
-    std::unique_ptr<SimulatedSeasonGame> mRunning;
+    // The games whose reads are under way, oldest first; each leaves when its last answer plays it.
+    std::deque<std::unique_ptr<SimulatedSeasonGame>> mRunning;
     // The first failing read or write; the step goes on past it.
     Plinth::PResult mResult = Plinth::PE_OK;
 };
@@ -40,12 +41,12 @@ struct SimulationRead {
 constexpr uint32_t kTeamTotalsSteps = 2 * TeamStatisticsCache::kLoadSteps;
 constexpr uint32_t kSimulationReadSteps = kTeamTotalsSteps + SimulatedSeasonGame::kLoadSteps;
 
-// Makes the quick simulation of the game the step's running job; its reads in queue order. One
-// game at a time: the next one begins after the last answer of this one.
+// Makes the quick simulation of the game the step's newest running job; its reads in queue order.
+// Answers come back in the order their reads were queued, so each belongs to the oldest running game.
 std::vector<SimulationRead> prepareTeamsForSimulation(TeamStatisticsCache& cache, const SeasonGameRecord& game,
                                                       SimulationStepResult& step);
-// Hands one read's answer to the cache or to the running job, its code to the step; the last one
-// plays the game, which joins the step's jobs when it could be played.
+// Hands one read's answer to the cache or to the oldest running job, its code to the step; the last
+// one plays the game, which leaves the running jobs and joins the step's jobs when it could be played.
 void onSimulationAnswer(TeamStatisticsCache& cache, SimulationStepResult& step, uint32_t readStep,
                         const Game::DbQueryResult& answer, RandomState& random);
 // The same game with its reads run on a connection.

@@ -320,9 +320,9 @@ TEST_F(SeasonLogics, ALogicWithoutItsComponentOrItsSaveIssuesNothingAndSaysSo)
 }
 
 // The computer games before the player's next one, simulated from one counter value through the
-// progress logic (each game's reads asked once the game before is played) and stored as a batch
-// through the results logic, play the same games and leave the same results, pitch counts and
-// season totals as the step taken on a plain connection.
+// progress logic (the first game's reads asked alone, the others' together once it is played) and
+// stored as a batch through the results logic, play the same games and leave the same results,
+// pitch counts and season totals as the step taken on a plain connection.
 TEST_F(SeasonLogics, ASimulatedDayThroughTheLogicsPlaysAndWritesWhatTheConnectionDoes)
 {
     SeasonCopy stored(mFolder, "stored.sqlite");
@@ -423,6 +423,39 @@ TEST_F(SeasonLogics, AFailedTotalsReadThroughTheLogicIsTheStepsCodeAndTheGamesAr
     const SimulationStepResult expected = simulateGames(reference.connection, referenceCache, day, referenceRandom);
     EXPECT_NE(expected.mResult, Plinth::PE_OK);
     EXPECT_EQ(expected.mJobs.size(), day.size());
+    RandomState random{7};
+    TeamStatisticsCache cache(stored.seasonID, false, kLeagueTeamCount);
+    simulateThroughLogic(stored, cache, day, random, nullptr, expected, referenceRandom);
+}
+
+// A team whose built-in line-up has lost its batting order: its games cannot be played, and the
+// games after its first one, whose reads the progress logic asked together with it, still play
+// as on a plain connection, each from its own answers and in list order.
+TEST_F(SeasonLogics, AGameThatCannotBePlayedAmidARunLeavesTheLaterGamesPlayedAsOnTheConnection)
+{
+    SeasonCopy stored(mFolder, "stored.sqlite");
+    SeasonCopy reference(mFolder, "reference.sqlite");
+    for (SeasonCopy* copy : {&stored, &reference})
+        copy->playPlayersFirstGame();
+    SeasonProgress season;
+    ASSERT_EQ(season.loadSeason(stored.connection, stored.seasonID, playerHolder()), Plinth::PE_OK);
+    const std::vector<const SeasonGameRecord*> day = buildRegularSeasonSimulationList(season.getGames(), 3);
+    ASSERT_GE(day.size(), 3u);
+    // The home team of the run's second game, unless it plays the first.
+    const int32_t broken = day[1]->mHomeTeamID;
+    ASSERT_NE(broken, day[0]->mHomeTeamID);
+    ASSERT_NE(broken, day[0]->mAwayTeamID);
+    for (SeasonCopy* copy : {&stored, &reference})
+        copy->run("delete from lineup_team_configuration_baseballplayer_join where teamConfigurationID = " +
+                  std::to_string(broken) + ";");
+
+    RandomState referenceRandom{7};
+    TeamStatisticsCache referenceCache(reference.seasonID, false, kLeagueTeamCount);
+    const SimulationStepResult expected = simulateGames(reference.connection, referenceCache, day, referenceRandom);
+    EXPECT_EQ(expected.mResult, Plinth::PE_CORRUPT_DATA);
+    ASSERT_FALSE(expected.mJobs.empty());
+    EXPECT_LT(expected.mJobs.size(), day.size());
+    EXPECT_GT(expected.mJobs.back()->getGame().mGameID, day[1]->mGameID);
     RandomState random{7};
     TeamStatisticsCache cache(stored.seasonID, false, kLeagueTeamCount);
     simulateThroughLogic(stored, cache, day, random, nullptr, expected, referenceRandom);
