@@ -45,10 +45,15 @@ void PMutex::terminate()
     m_waitEvent = nullptr;
 }
 
-// Waiters counts this thread from here on, so an unlock may signal the event for a thread
-// that then takes the lock without waiting; the stray signal costs one retry.
+// A free lock is taken with one compare-exchange. A thread that finds it held counts itself
+// among the waiters before it tries again, and an unlock reads the waiters only after freeing
+// the word, so either the retry succeeds or the unlock signals. Waiters counts the thread from
+// its first failure on, so an unlock may signal the event for a thread that then takes the lock
+// without waiting; the stray signal costs one retry.
 PResult PMutex::acquire(int32_t lockValue)
 {
+    if (InterlockedCompareExchange(interlockedWord(m_lockWord), lockValue, 0) == 0)
+        return PE_OK;
     InterlockedExchangeAdd(interlockedWord(m_waiters), 1);
     PResult result = PE_OK;
     while (InterlockedCompareExchange(interlockedWord(m_lockWord), lockValue, 0) != 0) {
