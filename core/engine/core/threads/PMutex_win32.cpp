@@ -8,10 +8,6 @@ namespace Plinth {
 
 namespace {
 
-static_assert(sizeof(LONG) == sizeof(int32_t));
-
-volatile LONG* interlockedWord(volatile int32_t& word) { return reinterpret_cast<volatile LONG*>(&word); }
-
 int32_t currentThreadWord() { return static_cast<int32_t>(GetCurrentThreadId()); }
 
 } // namespace
@@ -52,40 +48,29 @@ void PMutex::terminate()
 // without waiting; the stray signal costs one retry.
 PResult PMutex::acquire(int32_t lockValue)
 {
-    if (InterlockedCompareExchange(interlockedWord(m_lockWord), lockValue, 0) == 0)
+    if (compareExchange(m_lockWord, lockValue, 0) == 0)
         return PE_OK;
-    InterlockedExchangeAdd(interlockedWord(m_waiters), 1);
+    exchangeAdd(m_waiters, 1);
     PResult result = PE_OK;
-    while (InterlockedCompareExchange(interlockedWord(m_lockWord), lockValue, 0) != 0) {
+    while (compareExchange(m_lockWord, lockValue, 0) != 0) {
         // A failed wait (no event yet) just tries again; an abandoned one gives up.
         if (PThread::waitForHandle(m_waitEvent) == WAIT_ABANDONED) {
             result = PE_INVALID_ARGUMENT;
             break;
         }
     }
-    InterlockedExchangeAdd(interlockedWord(m_waiters), -1);
+    exchangeAdd(m_waiters, -1);
     return result;
 }
 
-void PMutex::wakeWaiter()
-{
-    if (m_waiters > 0)
-        SetEvent(m_waitEvent);
-}
+void PMutex::wakeWaiter() { SetEvent(m_waitEvent); }
 
-PResult PMutex::lock()
+PResult PMutex::lockContended()
 {
     const PResult result = acquire(1);
     if (result == PE_OK)
         ++m_lockCount;
     return result;
-}
-
-void PMutex::unlock()
-{
-    --m_lockCount;
-    InterlockedCompareExchange(interlockedWord(m_lockWord), 0, 1);
-    wakeWaiter();
 }
 
 PResult PMutex::lockRecursive()
@@ -105,8 +90,9 @@ void PMutex::unlockRecursive()
 {
     const int32_t self = currentThreadWord();
     if (m_lockWord == self && m_lockCount-- == 1)
-        InterlockedCompareExchange(interlockedWord(m_lockWord), 0, self);
-    wakeWaiter();
+        compareExchange(m_lockWord, 0, self);
+    if (m_waiters > 0)
+        wakeWaiter();
 }
 
 } // namespace Plinth
