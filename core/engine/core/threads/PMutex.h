@@ -57,7 +57,10 @@ private:
     {
         return __sync_val_compare_and_swap(&word, expected, value);
     }
-    static int32_t exchangeAdd(volatile int32_t& word, int32_t increment) { return __sync_fetch_and_add(&word, increment); }
+    static int32_t exchangeAdd(volatile int32_t& word, int32_t increment)
+    {
+        return __sync_fetch_and_add(&word, increment);
+    }
 
     PResult lockContended();
     PResult acquire(int32_t lockValue);
