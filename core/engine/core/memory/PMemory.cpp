@@ -1,45 +1,16 @@
 #include "engine/core/memory/PMemory.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace Plinth {
 
-namespace {
-
-constexpr uintptr_t kWord = sizeof(void*);
-
-void** rawWordBefore(uintptr_t user) { return reinterpret_cast<void**>((user - kWord) & ~(kWord - 1)); }
-
-void* placeAligned(size_t size, size_t alignment, size_t extra)
-{
-    if (size > SIZE_MAX - extra)
-        return nullptr; // the request would wrap around
-    void* raw = malloc(size + extra);
-    if (!raw)
-        return nullptr;
-    uintptr_t user = reinterpret_cast<uintptr_t>(raw) + kWord;
-    user += (alignment - 1) & (0 - user);
-    *rawWordBefore(user) = raw;
-    return reinterpret_cast<void*>(user);
-}
-
-} // namespace
-
-void* allocate(size_t size) noexcept { return placeAligned(size, 16, 16 + kWord); }
-
-void* allocateAligned(size_t size, size_t alignment) noexcept
-{
-    if (alignment > SIZE_MAX - kWord)
-        return nullptr;
-    return placeAligned(size, alignment, alignment + kWord);
-}
+void* allocateAligned(size_t size, size_t alignment) noexcept { return PMemoryLayout::placeAligned(size, alignment); }
 
 void deallocate(void* block) noexcept
 {
     if (block)
-        free(*rawWordBefore(reinterpret_cast<uintptr_t>(block)));
+        free(*PMemoryLayout::rawWordBefore(reinterpret_cast<uintptr_t>(block)));
 }
 
 void* allocateBytes(size_t size) noexcept { return size ? allocateAligned(size, 1) : nullptr; }

@@ -3,14 +3,46 @@
 // address kept in the pointer word just before each block, so one routine frees them all.
 // Exhausted memory is a null result, never an exception.
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 
 #include "engine/core/diagnostics/PResult.h"
 
 namespace Plinth {
 
-// A 16-aligned block.
-void* allocate(size_t size) noexcept;
+namespace PMemoryLayout {
+
+constexpr uintptr_t kWord = sizeof(void*);
+// malloc's blocks are at least word-aligned, so the first multiple of the alignment a word or
+// more past one lies at most max(alignment, word) bytes in: no more room than that is asked for.
+static_assert(alignof(std::max_align_t) >= kWord);
+
+inline void** rawWordBefore(uintptr_t user)
+{
+    return reinterpret_cast<void**>((user - kWord) & ~(kWord - 1));
+}
+
+// The block placed at `alignment` in a malloc block, with the malloc address in the word
+// before it; null when malloc fails or the request would wrap around.
+inline void* placeAligned(size_t size, size_t alignment) noexcept
+{
+    const size_t leadIn = alignment > kWord ? alignment : kWord;
+    if (size > SIZE_MAX - leadIn)
+        return nullptr;
+    void* raw = malloc(size + leadIn);
+    if (!raw)
+        return nullptr;
+    uintptr_t user = reinterpret_cast<uintptr_t>(raw) + kWord;
+    user += (alignment - 1) & (0 - user);
+    *rawWordBefore(user) = raw;
+    return reinterpret_cast<void*>(user);
+}
+
+} // namespace PMemoryLayout
+
+// A 16-aligned block; inline, as the engine's most frequent allocation.
+inline void* allocate(size_t size) noexcept { return PMemoryLayout::placeAligned(size, 16); }
 // A block aligned to `alignment`, a power of two of 1 or more.
 void* allocateAligned(size_t size, size_t alignment) noexcept;
 inline void* newAligned16(size_t size) noexcept { return allocateAligned(size, 16); }

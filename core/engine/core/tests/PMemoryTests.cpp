@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -32,9 +33,10 @@ TEST(PMemory, EveryAlignmentFrom1To32IsHonouredAndFreedByOneRoutine)
             void* block = allocateAligned(size, alignment);
             ASSERT_NE(block, nullptr) << alignment;
             EXPECT_EQ(address(block) % alignment, 0u) << alignment;
+            // malloc was asked for only max(alignment, word) bytes beyond the size.
             const uintptr_t raw = rawAddressOf(block);
             EXPECT_GE(address(block), raw + kWord) << alignment;
-            EXPECT_LT(address(block), raw + kWord + alignment) << alignment;
+            EXPECT_LE(address(block), raw + std::max<uintptr_t>(alignment, kWord)) << alignment;
             memset(block, 0xAB, size);
             deallocate(block);
         }
@@ -49,7 +51,7 @@ TEST(PMemory, SixteenAlignedBlockKeepsTheRawWordJustBeforeIt)
         const uintptr_t raw = rawAddressOf(block);
         EXPECT_EQ(address(*reinterpret_cast<void**>(address(block) - kWord)), raw);
         EXPECT_GE(address(block) - raw, kWord);
-        EXPECT_LT(address(block) - raw, kWord + 16);
+        EXPECT_LE(address(block) - raw, 16u);
         deallocate(block);
     }
 }

@@ -93,6 +93,53 @@ TEST(PMutex, InitialisingTwiceKeepsTheEvent)
 
 namespace {
 
+struct PlainContender {
+    PMutex mutex;
+    volatile bool acquired = false;
+};
+
+uint32_t lockOncePlainly(void* argument)
+{
+    PlainContender& contender = *static_cast<PlainContender*>(argument);
+    const PResult result = contender.mutex.lock();
+    contender.acquired = true;
+    contender.mutex.unlock();
+    return result;
+}
+
+} // namespace
+
+// A free mutex is taken without counting a waiter; a lock that finds it held counts itself in,
+// sleeps, and is woken by the holder's unlock.
+TEST(PMutex, PlainLockWaitsOnlyWhileHeldAndTheUnlockWakesIt)
+{
+    PlainContender contender;
+    ASSERT_EQ(contender.mutex.initialise(), PE_OK);
+    ASSERT_EQ(contender.mutex.lock(), PE_OK);
+    EXPECT_EQ(contender.mutex.getLockCount(), 1);
+    EXPECT_EQ(PMutexTestAccess::waiters(contender.mutex), 0);
+
+    PThread other;
+    PThread::StartInfo info(lockOncePlainly);
+    info.m_argument = &contender;
+    ASSERT_EQ(other.start(info), PE_OK);
+    for (int waited = 0; PMutexTestAccess::waiters(contender.mutex) == 0 && waited < 10000; ++waited)
+        PThread::sleep(1);
+    EXPECT_EQ(PMutexTestAccess::waiters(contender.mutex), 1);
+    EXPECT_FALSE(contender.acquired);
+
+    contender.mutex.unlock();
+    uint32_t result = 99;
+    ASSERT_EQ(other.join(&result), PE_OK);
+    EXPECT_EQ(result, uint32_t(PE_OK));
+    EXPECT_TRUE(contender.acquired);
+    EXPECT_EQ(PMutexTestAccess::waiters(contender.mutex), 0);
+    EXPECT_EQ(PMutexTestAccess::lockWord(contender.mutex), 0);
+    EXPECT_EQ(contender.mutex.getLockCount(), 0);
+}
+
+namespace {
+
 struct RecursiveContender {
     PMutex mutex;
     bool acquired = false;

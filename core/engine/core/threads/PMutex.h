@@ -24,9 +24,25 @@ public:
     void terminate();
 
     // PE_OK with the lock held; PE_INVALID_ARGUMENT when a wait ended abandoned, and the lock is
-    // not held.
-    PResult lock();
-    void unlock();
+    // not held. A free lock is taken here, with one compare-exchange and no call.
+    PResult lock()
+    {
+        if (compareExchange(m_lockWord, 1, 0) == 0) {
+            ++m_lockCount;
+            return PE_OK;
+        }
+        return lockContended();
+    }
+    // The compare-exchange is a full barrier: the waiters are read only after the word is free,
+    // so a thread that counted itself in before that read is signalled, and one that counts
+    // itself in later finds the word free on its next try.
+    void unlock()
+    {
+        --m_lockCount;
+        compareExchange(m_lockWord, 0, 1);
+        if (m_waiters > 0)
+            wakeWaiter();
+    }
     // As lock, owned by the calling thread: its further locks only count the depth.
     PResult lockRecursive();
     // Changes nothing for a caller that does not own the mutex.
@@ -36,6 +52,17 @@ public:
     int32_t getLockCount() const { return m_lockCount; }
 
 private:
+    // The interlocked operations on the lock word and the waiters; each returns the old value.
+    static int32_t compareExchange(volatile int32_t& word, int32_t value, int32_t expected)
+    {
+        return __sync_val_compare_and_swap(&word, expected, value);
+    }
+    static int32_t exchangeAdd(volatile int32_t& word, int32_t increment)
+    {
+        return __sync_fetch_and_add(&word, increment);
+    }
+
+    PResult lockContended();
     PResult acquire(int32_t lockValue);
     void wakeWaiter();
 

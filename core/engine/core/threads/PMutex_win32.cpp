@@ -8,10 +8,6 @@ namespace Plinth {
 
 namespace {
 
-static_assert(sizeof(LONG) == sizeof(int32_t));
-
-volatile LONG* interlockedWord(volatile int32_t& word) { return reinterpret_cast<volatile LONG*>(&word); }
-
 int32_t currentThreadWord() { return static_cast<int32_t>(GetCurrentThreadId()); }
 
 } // namespace
@@ -45,42 +41,36 @@ void PMutex::terminate()
     m_waitEvent = nullptr;
 }
 
-// Waiters counts this thread from here on, so an unlock may signal the event for a thread
-// that then takes the lock without waiting; the stray signal costs one retry.
+// A free lock is taken with one compare-exchange. A thread that finds it held counts itself
+// among the waiters before it tries again, and an unlock reads the waiters only after freeing
+// the word, so either the retry succeeds or the unlock signals. Waiters counts the thread from
+// its first failure on, so an unlock may signal the event for a thread that then takes the lock
+// without waiting; the stray signal costs one retry.
 PResult PMutex::acquire(int32_t lockValue)
 {
-    InterlockedExchangeAdd(interlockedWord(m_waiters), 1);
+    if (compareExchange(m_lockWord, lockValue, 0) == 0)
+        return PE_OK;
+    exchangeAdd(m_waiters, 1);
     PResult result = PE_OK;
-    while (InterlockedCompareExchange(interlockedWord(m_lockWord), lockValue, 0) != 0) {
+    while (compareExchange(m_lockWord, lockValue, 0) != 0) {
         // A failed wait (no event yet) just tries again; an abandoned one gives up.
         if (PThread::waitForHandle(m_waitEvent) == WAIT_ABANDONED) {
             result = PE_INVALID_ARGUMENT;
             break;
         }
     }
-    InterlockedExchangeAdd(interlockedWord(m_waiters), -1);
+    exchangeAdd(m_waiters, -1);
     return result;
 }
 
-void PMutex::wakeWaiter()
-{
-    if (m_waiters > 0)
-        SetEvent(m_waitEvent);
-}
+void PMutex::wakeWaiter() { SetEvent(m_waitEvent); }
 
-PResult PMutex::lock()
+PResult PMutex::lockContended()
 {
     const PResult result = acquire(1);
     if (result == PE_OK)
         ++m_lockCount;
     return result;
-}
-
-void PMutex::unlock()
-{
-    --m_lockCount;
-    InterlockedCompareExchange(interlockedWord(m_lockWord), 0, 1);
-    wakeWaiter();
 }
 
 PResult PMutex::lockRecursive()
@@ -100,8 +90,9 @@ void PMutex::unlockRecursive()
 {
     const int32_t self = currentThreadWord();
     if (m_lockWord == self && m_lockCount-- == 1)
-        InterlockedCompareExchange(interlockedWord(m_lockWord), 0, self);
-    wakeWaiter();
+        compareExchange(m_lockWord, 0, self);
+    if (m_waiters > 0)
+        wakeWaiter();
 }
 
 } // namespace Plinth
