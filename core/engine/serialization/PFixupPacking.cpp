@@ -1,6 +1,7 @@
 #include "engine/serialization/PFixupPacking.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -229,13 +230,20 @@ bool writeIndexSet(const PIndexSet& set, PPackingKind kind, PackedOutput& out)
         for (uint32_t i = 0; i < set.getIndexCount(); ++i)
             out.shortIndex(set.getIndices()[i], objects);
         return true;
-    case PPackingKind::MissingList:
+    case PPackingKind::MissingList: {
         out.varint(objects - set.getRecordCount());
-        for (uint32_t i = 0; i < objects; ++i) {
-            if (!set.contains(i))
-                out.shortIndex(i, objects);
+        // A bitmap byte at a time: most of a list chosen so is present.
+        const uint8_t* bitmap = set.getBitmap();
+        for (uint32_t byte = 0; byte < set.getBitmapSize(); ++byte) {
+            for (uint32_t missing = ~uint32_t(bitmap[byte]) & 0xFF; missing; missing &= missing - 1) {
+                const uint32_t index = byte * 8 + uint32_t(std::countr_zero(missing));
+                if (index >= objects)
+                    break;
+                out.shortIndex(index, objects);
+            }
         }
         return true;
+    }
     case PPackingKind::Bitmap:
         out.bytes(set.getBitmap(), set.getBitmapSize());
         return true;

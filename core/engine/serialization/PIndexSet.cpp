@@ -78,6 +78,17 @@ PResult PIndexSet::reset(uint32_t objectCount, uint32_t recordCount)
     return PE_OK;
 }
 
+void PIndexSet::addOutOfOrder(uint32_t index)
+{
+    if (contains(index)) {
+        m_repeat = true;
+        return;
+    }
+    m_bitmap[index >> 3] |= uint8_t(1u << (index & 7));
+    m_sorted = false;
+    m_indices[m_indexCount++] = index;
+}
+
 void PIndexSet::finish()
 {
     if (!m_sorted)
