@@ -89,6 +89,33 @@ void PIndexSet::addOutOfOrder(uint32_t index)
     m_indices[m_indexCount++] = index;
 }
 
+void PIndexSet::add(std::span<const uint32_t> indices)
+{
+    // Stores into the bitmap may alias any field: the ascending stretch works on copies.
+    const uint32_t objects = m_objectCount;
+    uint8_t* const bitmap = m_bitmap;
+    uint32_t* const stored = m_indices;
+    uint32_t count = m_indexCount;
+    uint64_t shortBytes = 0;
+    size_t i = 0;
+    if (m_sorted) {
+        for (uint32_t last = count ? stored[count - 1] : 0; i < indices.size(); ++i) {
+            const uint32_t index = indices[i];
+            if (count && index <= last)
+                break;
+            shortBytes += shortIndexSize(index, objects);
+            bitmap[index >> 3] |= uint8_t(1u << (index & 7));
+            stored[count++] = index;
+            last = index;
+        }
+    }
+    m_indexCount = count;
+    m_recordCount += uint32_t(i);
+    m_shortIndexBytes += shortBytes;
+    for (; i < indices.size(); ++i)
+        add(indices[i]);
+}
+
 void PIndexSet::finish()
 {
     if (!m_sorted)

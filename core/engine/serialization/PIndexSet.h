@@ -2,6 +2,7 @@
 // The object indices of one packed fixup group (or of one run inside it), and the choice of the
 // cheapest way to store them. Costs are exact byte counts.
 #include <cstdint>
+#include <span>
 
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/serialization/PVarint.h"
@@ -65,6 +66,8 @@ public:
         }
         addOutOfOrder(index);
     }
+    // The same for each index in turn, the set's fields held in registers while they ascend.
+    void add(std::span<const uint32_t> indices);
 
     bool contains(uint32_t index) const { return (m_bitmap[index >> 3] >> (index & 7)) & 1; }
     bool hasRepeat() const { return m_repeat; }
