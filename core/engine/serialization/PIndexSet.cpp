@@ -99,11 +99,18 @@ void PIndexSet::add(std::span<const uint32_t> indices)
     uint64_t shortBytes = 0;
     size_t i = 0;
     if (m_sorted) {
+        // Ascending indices take the same short-index bytes up to the next power of 128.
+        uint32_t size = 0;
+        uint64_t sizeLimit = 0;
         for (uint32_t last = count ? stored[count - 1] : 0; i < indices.size(); ++i) {
             const uint32_t index = indices[i];
             if (count && index <= last)
                 break;
-            shortBytes += shortIndexSize(index, objects);
+            if (index >= sizeLimit) {
+                size = shortIndexSize(index, objects);
+                sizeLimit = objects < 256 ? UINT64_MAX : uint64_t(1) << (7 * size);
+            }
+            shortBytes += size;
             bitmap[index >> 3] |= uint8_t(1u << (index & 7));
             stored[count++] = index;
             last = index;
