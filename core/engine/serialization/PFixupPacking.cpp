@@ -1,6 +1,7 @@
 #include "engine/serialization/PFixupPacking.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -229,13 +230,20 @@ bool writeIndexSet(const PIndexSet& set, PPackingKind kind, PackedOutput& out)
         for (uint32_t i = 0; i < set.getIndexCount(); ++i)
             out.shortIndex(set.getIndices()[i], objects);
         return true;
-    case PPackingKind::MissingList:
+    case PPackingKind::MissingList: {
         out.varint(objects - set.getRecordCount());
-        for (uint32_t i = 0; i < objects; ++i) {
-            if (!set.contains(i))
-                out.shortIndex(i, objects);
+        // A bitmap byte at a time: most of a list chosen so is present.
+        const uint8_t* bitmap = set.getBitmap();
+        for (uint32_t byte = 0; byte < set.getBitmapSize(); ++byte) {
+            for (uint32_t missing = ~uint32_t(bitmap[byte]) & 0xFF; missing; missing &= missing - 1) {
+                const uint32_t index = byte * 8 + uint32_t(std::countr_zero(missing));
+                if (index >= objects)
+                    break;
+                out.shortIndex(index, objects);
+            }
         }
         return true;
+    }
     case PPackingKind::Bitmap:
         out.bytes(set.getBitmap(), set.getBitmapSize());
         return true;
@@ -248,6 +256,33 @@ bool writeIndexSet(const PIndexSet& set, PPackingKind kind, PackedOutput& out)
         return false;
     }
 }
+
+// Object indices on their way into an index set, a batch at a time (see PIndexSet::add).
+class IndexBatch {
+public:
+    explicit IndexBatch(PIndexSet& set) : m_set(set) {}
+    IndexBatch(const IndexBatch&) = delete;
+    IndexBatch& operator=(const IndexBatch&) = delete;
+
+    void add(uint32_t index)
+    {
+        if (m_count == Size)
+            flush();
+        m_indices[m_count++] = index;
+    }
+    // Hands the indices gathered to the set: once more after the last.
+    void flush()
+    {
+        m_set.add(std::span<const uint32_t>(m_indices, m_count));
+        m_count = 0;
+    }
+
+private:
+    static constexpr uint32_t Size = 256;
+    PIndexSet& m_set;
+    uint32_t m_count = 0;
+    uint32_t m_indices[Size];
+};
 
 template <class Record>
 void writePayloads(const Record* first, const Record* last, uint32_t omit, PackedOutput& out)
@@ -285,8 +320,10 @@ PResult writeRuns(const Record* first, const Record* last, uint32_t objects, uin
         while (runEnd != last && payloadOf(*runEnd) == payloadOf(*run))
             ++runEnd;
         const auto addObjects = [run, runEnd](PIndexSet& set) {
+            IndexBatch batch(set);
             for (const Record* record = run; record != runEnd; ++record)
-                set.add(record->m_objectIndex);
+                batch.add(record->m_objectIndex);
+            batch.flush();
         };
         const PResult result =
             writeRun(objects, uint32_t(runEnd - run), addObjects, [&] { out.entry(*run, payloadOmit); }, out, runSet);
@@ -396,11 +433,13 @@ PResult packIndexedGroup(const Record& first, uint32_t count, uint32_t objects, 
         return PE_OUT_OF_MEMORY;
     uint64_t explicitSize = varintSize(count);
     uint64_t payloadTotal = 0;
+    IndexBatch batch(groupSet);
     measure([&](uint32_t objectIndex, uint32_t payload) {
         payloadTotal += payload;
         explicitSize += payload + (objects == 1 ? 0 : varintSize(objectIndex));
-        groupSet.add(objectIndex);
+        batch.add(objectIndex);
     });
+    batch.flush();
     const PPackingKind kind = choosePacking(groupSet, explicitSize, payloadTotal);
     if (kind == PPackingKind::Explicit) {
         out.varint(count);
@@ -806,8 +845,7 @@ bool packDenseTargets(uint32_t memberKey, uint32_t targetList, uint32_t objects,
             bucketByTarget(objects, targetAt, shaped.m_targetCount, scratch, buckets) &&
             forEachTargetRun(buckets, [&](uint32_t t, const uint32_t* first, const uint32_t* last) {
                 const auto addObjects = [first, last](PIndexSet& set) {
-                    for (const uint32_t* object = first; object != last; ++object)
-                        set.add(*object);
+                    set.add(std::span<const uint32_t>(first, last));
                 };
                 return writeRun(objects, uint32_t(last - first), addObjects, [&] { out.varint(t); }, out, runSet) == PE_OK;
             });

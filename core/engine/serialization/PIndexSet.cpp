@@ -78,6 +78,51 @@ PResult PIndexSet::reset(uint32_t objectCount, uint32_t recordCount)
     return PE_OK;
 }
 
+void PIndexSet::addOutOfOrder(uint32_t index)
+{
+    if (contains(index)) {
+        m_repeat = true;
+        return;
+    }
+    m_bitmap[index >> 3] |= uint8_t(1u << (index & 7));
+    m_sorted = false;
+    m_indices[m_indexCount++] = index;
+}
+
+void PIndexSet::add(std::span<const uint32_t> indices)
+{
+    // Stores into the bitmap may alias any field: the ascending stretch works on copies.
+    const uint32_t objects = m_objectCount;
+    uint8_t* const bitmap = m_bitmap;
+    uint32_t* const stored = m_indices;
+    uint32_t count = m_indexCount;
+    uint64_t shortBytes = 0;
+    size_t i = 0;
+    if (m_sorted) {
+        // Ascending indices take the same short-index bytes up to the next power of 128.
+        uint32_t size = 0;
+        uint64_t sizeLimit = 0;
+        for (uint32_t last = count ? stored[count - 1] : 0; i < indices.size(); ++i) {
+            const uint32_t index = indices[i];
+            if (count && index <= last)
+                break;
+            if (index >= sizeLimit) {
+                size = shortIndexSize(index, objects);
+                sizeLimit = objects < 256 ? UINT64_MAX : uint64_t(1) << (7 * size);
+            }
+            shortBytes += size;
+            bitmap[index >> 3] |= uint8_t(1u << (index & 7));
+            stored[count++] = index;
+            last = index;
+        }
+    }
+    m_indexCount = count;
+    m_recordCount += uint32_t(i);
+    m_shortIndexBytes += shortBytes;
+    for (; i < indices.size(); ++i)
+        add(indices[i]);
+}
+
 void PIndexSet::finish()
 {
     if (!m_sorted)

@@ -2,6 +2,7 @@
 // The object indices of one packed fixup group (or of one run inside it), and the choice of the
 // cheapest way to store them. Costs are exact byte counts.
 #include <cstdint>
+#include <span>
 
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/serialization/PVarint.h"
@@ -52,20 +53,21 @@ public:
     // Empties the set for up to `recordCount` indices below `objectCount`; PE_OUT_OF_MEMORY.
     PResult reset(uint32_t objectCount, uint32_t recordCount);
     // `index` lies below the object count; at most the reset's record count are added. Inline: the
-    // packer adds every object index of a table.
+    // packer adds every object index of a table, mostly in ascending order, where an index beyond
+    // the last cannot be in the set yet.
     void add(uint32_t index)
     {
         ++m_recordCount;
         m_shortIndexBytes += shortIndexSize(index, m_objectCount);
-        if (contains(index)) {
-            m_repeat = true;
+        if (m_sorted && (m_indexCount == 0 || index > m_indices[m_indexCount - 1])) {
+            m_bitmap[index >> 3] |= uint8_t(1u << (index & 7));
+            m_indices[m_indexCount++] = index;
             return;
         }
-        m_bitmap[index >> 3] |= uint8_t(1u << (index & 7));
-        if (m_indexCount > 0 && index < m_indices[m_indexCount - 1])
-            m_sorted = false;
-        m_indices[m_indexCount++] = index;
+        addOutOfOrder(index);
     }
+    // The same for each index in turn, the set's fields held in registers while they ascend.
+    void add(std::span<const uint32_t> indices);
 
     bool contains(uint32_t index) const { return (m_bitmap[index >> 3] >> (index & 7)) & 1; }
     bool hasRepeat() const { return m_repeat; }
@@ -86,6 +88,8 @@ public:
 
 private:
     friend PPackingKind choosePacking(PIndexSet& set, uint64_t bound, uint64_t payloadSize);
+    // An index at or below one added before: a repeat, or the set is no longer in order.
+    void addOutOfOrder(uint32_t index);
     // Sorts the distinct indices once all are added.
     void finish();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "engine/serialization/PFixupCoding.h"
@@ -244,4 +246,44 @@ TEST(PIndexSet, ShortIndicesGrowWithTheList)
     EXPECT_TRUE(set.hasRepeat());
     EXPECT_EQ(set.getRecordCount(), 3u);
     EXPECT_EQ(set.getIndexCount(), 2u);
+}
+
+// A batch of indices makes the set that adding them one by one makes: ascending stretches across
+// the short-index size steps, a batch that starts below the set's last index, and repeats.
+TEST(PIndexSet, BatchesAddAsSingleIndicesDo)
+{
+    const struct {
+        uint32_t objects;
+        std::vector<uint32_t> before;
+        std::vector<uint32_t> batch;
+    } cases[] = {
+        {20000, {}, {0, 1, 127, 128, 129, 16383, 16384, 19999}},
+        {200, {}, {3, 127, 128, 199}},
+        {20000, {5, 300}, {301, 17000}},
+        {20000, {5, 300}, {200, 400, 17000}},
+        {20000, {5, 300}, {300, 301}},
+        {20000, {}, {9, 9, 10, 4, 10}},
+        {20000, {300, 5}, {400, 500}},
+    };
+    for (const auto& c : cases) {
+        const uint32_t records = uint32_t(c.before.size() + c.batch.size());
+        PIndexSet single;
+        PIndexSet batched;
+        ASSERT_EQ(single.reset(c.objects, records), PE_OK);
+        ASSERT_EQ(batched.reset(c.objects, records), PE_OK);
+        for (uint32_t index : c.before) {
+            single.add(index);
+            batched.add(index);
+        }
+        for (uint32_t index : c.batch)
+            single.add(index);
+        batched.add(std::span<const uint32_t>(c.batch));
+        EXPECT_EQ(batched.getShortIndexBytes(), single.getShortIndexBytes()) << c.batch.front();
+        EXPECT_EQ(batched.getRecordCount(), single.getRecordCount()) << c.batch.front();
+        EXPECT_EQ(batched.hasRepeat(), single.hasRepeat()) << c.batch.front();
+        EXPECT_EQ(choosePacking(batched, kUnlimitedPackingCost, 0), choosePacking(single, kUnlimitedPackingCost, 0));
+        ASSERT_EQ(batched.getIndexCount(), single.getIndexCount()) << c.batch.front();
+        EXPECT_TRUE(std::equal(batched.getIndices(), batched.getIndices() + batched.getIndexCount(), single.getIndices()));
+        EXPECT_TRUE(std::equal(batched.getBitmap(), batched.getBitmap() + batched.getBitmapSize(), single.getBitmap()));
+    }
 }

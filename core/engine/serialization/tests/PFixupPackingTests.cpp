@@ -406,6 +406,34 @@ TEST(PFixupPacking, LongShortGroupsWithGapsPackAsTheirRecords)
     }
 }
 
+// A missing list names the objects without a pointer in order, those at the edges of the
+// bitmap's bytes and in its last, partly used byte included.
+TEST(PFixupPacking, MissingListsNameEveryObjectWithoutAPointer)
+{
+    constexpr uint32_t objects = 1003;
+    std::vector<uint32_t> targets(objects, 5);
+    for (uint32_t missing : {0u, 7u, 8u, 1002u})
+        targets[missing] = kNoTargetObject;
+    std::vector<PPointerFixupRecord> records;
+    for (uint32_t i = 0; i < objects; ++i) {
+        if (targets[i] != kNoTargetObject)
+            records.push_back(pointer(4, i, targets[i], 1));
+    }
+    const Lists lists = {{objects, uint32_t(records.size())}};
+    const Bytes packed = pack(records, lists);
+    Bytes expected = {uint8_t(0x78 | uint32_t(PPackingKind::MissingList)), 0x08, 0x01, 0x04, 0x00, 0x07, 0x08, 0xEA, 0x07};
+    expected.insert(expected.end(), records.size(), 0x05);
+    EXPECT_EQ(packed, expected);
+
+    PByteArray fromShort;
+    const PShortPointerGroup group{0, 4, 1, targets};
+    ASSERT_EQ(packFixupTable(std::span<PPointerFixupRecord>(), Lists{{objects, 0}}, {&group, 1}, fromShort), PE_OK);
+    EXPECT_EQ(Bytes(fromShort.getElements(), fromShort.getElements() + fromShort.getCount()), expected);
+    std::vector<PPointerFixupRecord> unpacked;
+    ASSERT_EQ(unpack(packed, lists, unpacked), PE_OK);
+    EXPECT_TRUE(sameRecords(sortedByList(unpacked, lists), sortedByList(records, lists)));
+}
+
 TEST(PFixupPacking, RandomTablesRoundTrip)
 {
     std::mt19937 random(20240611);
