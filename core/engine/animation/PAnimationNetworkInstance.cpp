@@ -30,6 +30,15 @@ constexpr uint32_t align16(uint32_t bytes) { return (bytes + 15) & ~15u; }
 constexpr uint32_t kPacketTag = ~0u;
 constexpr uint32_t kHeaderBytes = align16(uint32_t(sizeof(PAnimationEvaluationHeader)));
 
+void prefetchRange(const void* start, size_t bytes)
+{
+    constexpr uintptr_t kLine = 64;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(start) & ~(kLine - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(start) + bytes;
+    for (uintptr_t line = first; line < end; line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
 // The slot element pool: what the owners of animated objects allow one cycle to need.
 struct SlotElementPool {
     PAnimationSlot* m_elements = nullptr;
@@ -310,11 +319,23 @@ PResult PAnimationNetworkInstance::waitForJob()
     return PE_OK;
 }
 
+void PAnimationNetworkInstance::prefetchPacket() const
+{
+    // The issuing thread has just written the packet and its block, most likely on another core:
+    // ask for all of their lines at once instead of missing on them one after another.
+    const uint32_t recordCount = m_packet->m_recordCount;
+    prefetchRange(m_packet, kHeaderBytes + size_t(recordCount) * sizeof(PAnimationEvaluationRecord));
+    if (m_packet->m_preprocessBlock)
+        prefetchRange(m_packet->m_preprocessBlock, PPreprocessRingBufferBlock::HeaderSize + m_preprocessBufferSize);
+    prefetchRange(m_persistentBuffer.getElements(), size_t(m_persistentBuffer.getCount()) * sizeof(PQWord));
+}
+
 PResult PAnimationNetworkInstance::evaluate(void* scratch, uint32_t scratchSize)
 {
     const uint32_t slotArrayCount = m_slotArrays.getCount();
     if (!slotArrayCount || !m_packet)
         return PE_OK;
+    prefetchPacket();
     const uint32_t slots = m_packet->m_slotsPerArray;
     const uint32_t recordCount = m_packet->m_recordCount;
     const PAnimationEvaluationRecord* const firstRecord = records();

@@ -174,9 +174,13 @@ private:
     void freeEvaluationPacket();
     PAnimationEvaluationRecord* records() const;
     void releasePreprocessBlock();
+    void prefetchPacket() const;
 
     const PAnimationSet* m_boundSet = nullptr;
     PAnimationEvaluationHeader* m_packet = nullptr;
+    // The issuing thread writes the job every cycle: at least a cache line from the packet and the
+    // fields before it, which the worker reads, so that the worker does not fetch that line anew.
+    uint8_t m_jobLineGap[64 - sizeof(PAnimationEvaluationHeader*)] = {};
     PANIThreadPoolJob* m_job = nullptr;
     PThreadPool* m_jobPool = nullptr;
     // One needed byte per slot array, then one live byte per entry: a submission's liveness.
