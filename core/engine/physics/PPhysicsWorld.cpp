@@ -33,7 +33,10 @@ struct ActivationStateField : btCollisionObject {
 
 // A prefetch for writing: the line arrives owned, so the store that follows does not wait for the
 // other core to give it up. Written out, as the compiler drops prefetches whose results nothing uses.
-inline void prefetchForWrite(const void* address) { asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address))); }
+inline void prefetchForWrite(const void* address)
+{
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+}
 
 template <class T>
 void deleteAndClear(T*& object)
