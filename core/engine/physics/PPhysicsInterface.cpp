@@ -53,6 +53,7 @@ uint32_t PPhysicsBulletThread::run(void* record)
         if (PPhysicsWorldBullet* world = thread.m_world; !stop && world && world->getDynamicsWorld()) {
             // Whole fixed sub-steps only, however many fit; the remainder carries to the next step.
             const int maxSubSteps = thread.m_timeStep == 0.0f ? 0 : INT_MAX;
+            world->claimActivationStates();
             world->getDynamicsWorld()->stepSimulation(thread.m_timeStep, maxSubSteps, thread.m_fixedSubStep);
             world->runAsyncQueries();
             world->releaseAsyncQueries();

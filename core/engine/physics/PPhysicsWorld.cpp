@@ -26,6 +26,18 @@ constexpr uint16_t kStaticMask = 0xFFFD;
 constexpr uint16_t kCharacterMask = 0x0003;
 constexpr int kBroadphaseHandles = 16384;
 
+// Names Bullet's protected activation-state field, whose cache line the dispatch reads.
+struct ActivationStateField : btCollisionObject {
+    static constexpr int btCollisionObject::*kMember = &ActivationStateField::m_activationState1;
+};
+
+// A prefetch for writing: the line arrives owned, so the store that follows does not wait for the
+// other core to give it up. Written out, as the compiler drops prefetches whose results nothing uses.
+inline void prefetchForWrite(const void* address)
+{
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+}
+
 template <class T>
 void deleteAndClear(T*& object)
 {
@@ -158,6 +170,15 @@ PResult PPhysicsWorldBullet::updateTargets()
             body.m_targetWorldMatrix->setMatrix(world);
     }
     return PE_OK;
+}
+
+void PPhysicsWorldBullet::claimActivationStates() const
+{
+    if (!m_dynamicsWorld)
+        return;
+    const btCollisionObjectArray& objects = m_dynamicsWorld->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        prefetchForWrite(&(objects[i]->*ActivationStateField::kMember));
 }
 
 PResult PPhysicsWorldBullet::waitForPendingStep()

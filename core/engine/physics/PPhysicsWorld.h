@@ -93,6 +93,11 @@ public:
     // Writes the poses of awake dynamic bodies and of the characters to their targets: the copy
     // dispatchResults makes, on the thread that owns the scene only.
     PResult updateTargets();
+    // Physics thread, before stepping: asks for the cache lines of the bodies' activation states for
+    // writing. The dispatch reads them on the caller's core, and Bullet rewrites every one of those
+    // lines (island tags) early in the step, one stalled store after another; asked up front, the
+    // transfers overlap.
+    void claimActivationStates() const;
     // Waits for a step this world handed to the physics thread; its results then wait for the dispatch.
     PResult waitForPendingStep();
     bool clearPendingStep(int32_t value);
