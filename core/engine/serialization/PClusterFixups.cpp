@@ -301,17 +301,20 @@ void PClusterLoader::applyDensePlainPointers(const PLoadedList& list, const PPoi
     const uint32_t objectCount = list.m_header.m_count;
     if (!slots || firstObject >= objectCount)
         return;
-    // Copied so that the loop keeps them in registers.
-    const PPlainPointerMember plain = cached;
-    uint8_t* slot = slots + size_t(firstObject) * plain.m_objectSize;
-    uint32_t room = objectCount - firstObject;
+    // Held in registers for the loop; the target's address is computed as a number, its offsets
+    // folded into one base.
+    const size_t objectSize = cached.m_objectSize;
+    const size_t targetSize = cached.m_targetSize;
+    const uint32_t targetCount = cached.m_targetCount;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(cached.m_targetObjects) + uintptr_t(cached.m_targetAdjust);
+    uint8_t* slot = slots + size_t(firstObject) * objectSize;
+    uint8_t* const end = slots + size_t(objectCount) * objectSize;
     targets.forEach([&](uint32_t target) {
-        if (!room || target >= plain.m_targetCount)
+        if (slot == end || target >= targetCount)
             return false;
-        void* value = plain.m_targetObjects + size_t(target) * plain.m_targetSize + plain.m_targetAdjust;
+        const uintptr_t value = base + target * targetSize;
         memcpy(slot, &value, sizeof value);
-        slot += plain.m_objectSize;
-        --room;
+        slot += objectSize;
         return true;
     });
 }
