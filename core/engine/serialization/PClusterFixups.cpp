@@ -251,6 +251,35 @@ PResult checkImportsInDependencyOrder(std::span<const PChainedSlot> chained)
     return ready.size() == imports.size() ? PE_OK : PE_CORRUPT_DATA;
 }
 
+// What setting plain pointers into one target list takes, copied out of the cache entry so that
+// a loop keeps it in registers (a store through a slot could otherwise alias the entry); the
+// target's address is computed as a number, its offsets folded into one base.
+class PlainTargets {
+public:
+    explicit PlainTargets(const PPlainPointerMember& plain)
+        : m_objectSize(plain.m_objectSize), m_targetSize(plain.m_targetSize), m_targetCount(plain.m_targetCount),
+          m_base(reinterpret_cast<uintptr_t>(plain.m_targetObjects) + uintptr_t(plain.m_targetAdjust))
+    {
+    }
+
+    size_t objectSize() const { return m_objectSize; }
+    // False, with nothing set, for a target beyond its list.
+    bool set(uint8_t* slot, uint32_t target) const
+    {
+        if (target >= m_targetCount)
+            return false;
+        const uintptr_t value = m_base + target * m_targetSize;
+        memcpy(slot, &value, sizeof value);
+        return true;
+    }
+
+private:
+    size_t m_objectSize;
+    size_t m_targetSize;
+    uint32_t m_targetCount;
+    uintptr_t m_base;
+};
+
 } // namespace
 
 PResult PClusterLoader::prepareFixupTable(const PStreamReader& stream, uint32_t packedSize, uint32_t recordCount,
@@ -301,17 +330,13 @@ void PClusterLoader::applyDensePlainPointers(const PLoadedList& list, const PPoi
     const uint32_t objectCount = list.m_header.m_count;
     if (!slots || firstObject >= objectCount)
         return;
-    // Copied so that the loop keeps them in registers.
-    const PPlainPointerMember plain = cached;
-    uint8_t* slot = slots + size_t(firstObject) * plain.m_objectSize;
-    uint32_t room = objectCount - firstObject;
+    const PlainTargets plain(cached);
+    uint8_t* slot = slots + size_t(firstObject) * plain.objectSize();
+    uint8_t* const end = slots + size_t(objectCount) * plain.objectSize();
     targets.forEach([&](uint32_t target) {
-        if (!room || target >= plain.m_targetCount)
+        if (slot == end || !plain.set(slot, target))
             return false;
-        void* value = plain.m_targetObjects + size_t(target) * plain.m_targetSize + plain.m_targetAdjust;
-        memcpy(slot, &value, sizeof value);
-        slot += plain.m_objectSize;
-        --room;
+        slot += plain.objectSize();
         return true;
     });
 }
@@ -324,11 +349,10 @@ size_t PClusterLoader::applyPlainPointers(const PLoadedList& list, const PPointe
     if (!slots)
         return 0;
     const uint32_t objectCount = list.m_header.m_count;
+    const PlainTargets plain(cached);
     for (size_t i = 0; i < objectIndices.size(); ++i) {
-        if (objectIndices[i] >= objectCount || targetIndices[i] >= cached.m_targetCount)
+        if (objectIndices[i] >= objectCount || !plain.set(slots + size_t(objectIndices[i]) * plain.objectSize(), targetIndices[i]))
             return i;
-        void* value = cached.m_targetObjects + size_t(targetIndices[i]) * cached.m_targetSize + cached.m_targetAdjust;
-        memcpy(slots + size_t(objectIndices[i]) * cached.m_objectSize, &value, sizeof value);
     }
     return objectIndices.size();
 }

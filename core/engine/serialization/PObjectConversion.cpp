@@ -465,7 +465,15 @@ void finishWords(const PWholeCopyFinish::Word* stored, uint8_t* objects, uint32_
 {
     PWholeCopyFinish::Word words[WordCount];
     std::copy(stored, stored + WordCount, words);
-    finishWords(words, WordCount, objects, count, size);
+    if (std::any_of(words, words + WordCount, [](const PWholeCopyFinish::Word& word) { return word.m_keep != 0; })) {
+        finishWords(words, WordCount, objects, count, size);
+        return;
+    }
+    // No stored byte of these words stays: they are written without being read.
+    for (uint8_t* object = objects; object != objects + count * size; object += size) {
+        for (uint32_t w = 0; w < WordCount; ++w)
+            memcpy(object + words[w].m_at, &words[w].m_fill, sizeof words[w].m_fill);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -275,6 +276,69 @@ TEST_F(PClusterReaderTest, ClustersStoredBackToBackAreReadOneByOne)
     ASSERT_EQ(readCluster(stream, second), PE_OK);
     EXPECT_EQ(stream.getPosition(), bytes.size());
     expectLoadedLikeSample(second, sample);
+}
+
+// Objects read straight into their blocks take their address words and the bytes no member covers
+// from the running class, whatever the file stored there: items, whose finished words keep no stored
+// byte, and tagged objects, whose words mix stored bytes with their class's.
+TEST_F(PClusterReaderTest, StoredBytesUnderAddressWordsNeverSurviveTheLoad)
+{
+    constexpr uint32_t kItems = 5;
+    constexpr uint32_t kTagged = 6;
+    PCluster cluster;
+    auto* leaves = static_cast<SaveLeaf*>(cluster.create(2, leafClass()));
+    auto* items = static_cast<SavePacketItem*>(cluster.create(kItems, packetItemClass()));
+    auto* tagged = static_cast<SaveTagged*>(static_cast<PBase*>(cluster.create(kTagged, taggedClass())));
+    for (uint32_t i = 0; i < kItems; ++i) {
+        items[i].m_id = 100 + i;
+        items[i].m_weight = float(i) + 0.5f;
+        items[i].m_target = i % 3 ? &leaves[i % 2] : nullptr;
+    }
+    for (uint32_t i = 0; i < kTagged; ++i) {
+        tagged[i].m_value = -int32_t(i);
+        tagged[i].m_self = i % 2 ? &tagged[kTagged - 1 - i] : nullptr;
+    }
+    ClusterFile file(save(cluster));
+    // Every stored byte of the two lists but their values' becomes garbage.
+    const auto garble = [&](uint32_t count, size_t size, std::initializer_list<std::pair<size_t, size_t>> values) {
+        uint32_t list = 0;
+        while (list < file.listCount() && file.word(file.listHeaderAt(list) + 4) != count)
+            ++list;
+        ASSERT_LT(list, file.listCount());
+        for (size_t at = 0; at < count * size; ++at) {
+            const bool value = std::any_of(values.begin(), values.end(), [&](const std::pair<size_t, size_t>& member) {
+                return at % size >= member.first && at % size < member.first + member.second;
+            });
+            if (!value)
+                file.m_bytes[file.listDataAt(list) + at] = char(0xA5);
+        }
+    };
+    const auto offset = [](const void* object, const void* member) {
+        return size_t(static_cast<const char*>(member) - static_cast<const char*>(object));
+    };
+    garble(kItems, sizeof(SavePacketItem),
+           {{offset(&items[0], &items[0].m_id), sizeof(uint32_t)}, {offset(&items[0], &items[0].m_weight), sizeof(float)}});
+    garble(kTagged, sizeof(SaveTagged), {{offset(&tagged[0], &tagged[0].m_value), sizeof(int32_t)}});
+
+    PCluster loaded;
+    ASSERT_EQ(load(file.m_bytes, loaded), PE_OK);
+    const std::vector<SaveLeaf*> loadedLeaves = objectsOf<SaveLeaf>(loaded, leafClass());
+    const std::vector<SavePacketItem*> loadedItems = objectsOf<SavePacketItem>(loaded, packetItemClass());
+    const std::vector<SaveTagged*> loadedTagged = objectsOf<SaveTagged>(loaded, taggedClass());
+    ASSERT_EQ(loadedItems.size(), kItems);
+    ASSERT_EQ(loadedTagged.size(), kTagged);
+    for (uint32_t i = 0; i < kItems; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(loadedItems[i]->m_id, 100 + i);
+        EXPECT_EQ(loadedItems[i]->m_weight, float(i) + 0.5f);
+        EXPECT_EQ(loadedItems[i]->m_target, i % 3 ? loadedLeaves.at(i % 2) : nullptr);
+    }
+    for (uint32_t i = 0; i < kTagged; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(loadedTagged[i]->kind(), 7);
+        EXPECT_EQ(loadedTagged[i]->m_value, -int32_t(i));
+        EXPECT_EQ(loadedTagged[i]->m_self, i % 2 ? loadedTagged[kTagged - 1 - i] : nullptr);
+    }
 }
 
 // The packet class declares the alignment of its counts only, while its items hold pointers: wherever
