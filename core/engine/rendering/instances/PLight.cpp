@@ -21,6 +21,8 @@ namespace {
 
 // The cone ramp runs from just inside the inner edge to just outside the outer one.
 constexpr double kConeAngleMargin = 0.000001;
+// The cosine span of a hard cone edge.
+constexpr float kHardConeEdge = 0.00001f;
 
 float coneCosine(double angle) { return float(std::cos(angle)); }
 
@@ -74,7 +76,11 @@ PCombinedLightCoefficients PLight::computeCombinedLightCoefficients() const
     }
     if (m_lightType == spot) {
         const float inner = coneCosine(double(m_innerConeAngle) - kConeAngleMargin);
-        const float outer = coneCosine(double(m_outerConeAngle) + kConeAngleMargin);
+        float outer = coneCosine(double(m_outerConeAngle) + kConeAngleMargin);
+        // A cone without penumbra (equal cosines, as both angles 0 give) has no angle to fade
+        // over: its edge becomes a steep but finite ramp instead of infinite terms.
+        if (outer == inner)
+            outer = inner - kHardConeEdge;
         result.m_spot1 = -1.0f / (outer - inner);
         result.m_spot0 = outer / (outer - inner);
     }

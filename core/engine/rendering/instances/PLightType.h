@@ -4,6 +4,8 @@
 // hold an index.
 #include <cstdint>
 
+#include "engine/core/containers/PArray.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/vocabulary/PIndexedSemantic.h"
 #include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
 
@@ -19,6 +21,12 @@ public:
     enum class BuiltIn : uint32_t { Point, Directional, Ambient, Spot };
     // The static object itself: the renderer tells types apart by address, not by name.
     static PLightType& getBuiltIn(BuiltIn type);
+
+    // Every listed type, newest first. The array gets new, zero-filled storage only when its count
+    // differs; PE_OUT_OF_MEMORY leaves it as it was.
+    static PResult getAllTypes(PArray<PLightType*>& types);
+    // The type of that exact name; PE_NOT_FOUND with null when none is listed.
+    static PResult getTypeFromName(const char* name, PLightType*& type);
 };
 
 } // namespace PRendering

@@ -12,6 +12,9 @@ namespace PRendering {
 class PShadowCasterType : public PIndexedSemantic<PShadowCasterType, 32> {
 public:
     using PIndexedSemantic<PShadowCasterType, 32>::PIndexedSemantic;
+
+    // Null for an index above 31 or without a type.
+    static PShadowCasterType* fromIndex(uint32_t index) { return getByIndex(index); }
 };
 
 } // namespace PRendering

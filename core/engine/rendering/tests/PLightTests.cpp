@@ -170,6 +170,24 @@ TEST(LightCoefficients, EqualRangesGiveFullStrengthNotInfinities)
     }
 }
 
+// Both angles 0 round both cosines to 1: the cone keeps a hard, finite edge.
+TEST(LightCoefficients, AConeWithoutPenumbraHasAFiniteHardEdge)
+{
+    for (const float angle : {0.0f, 1e-4f}) {
+        SCOPED_TRACE(angle);
+        PLight light;
+        light.m_lightType = builtIn(PLightType::BuiltIn::Spot);
+        light.setInnerConeAngle(angle);
+        light.setOuterConeAngle(angle);
+        const PCombinedLightCoefficients k = light.computeCombinedLightCoefficients();
+        ASSERT_TRUE(std::isfinite(k.m_spot1));
+        ASSERT_TRUE(std::isfinite(k.m_spot0));
+        const float edge = float(std::cos(double(angle)));
+        EXPECT_GE(k.m_spot1 * edge + k.m_spot0, 0.99f);
+        EXPECT_LE(k.m_spot1 * std::cos(angle + 0.01f) + k.m_spot0, 0.0f);
+    }
+}
+
 // ---- the light-type registry
 
 std::vector<std::string> listedTypeNames()
@@ -247,6 +265,46 @@ TEST(LightTypes, TheTypeDescriptorConvertsNamesAndListsEveryType)
     ASSERT_EQ(all.getCount(), 4u);
     EXPECT_EQ(all[0], builtIn(PLightType::BuiltIn::Spot));
     EXPECT_EQ(all[3], builtIn(PLightType::BuiltIn::Point));
+}
+
+TEST(LightTypes, AllTypesAreListedIntoATypedArrayAndFoundByName)
+{
+    PArray<PLightType*> types;
+    ASSERT_EQ(PLightType::getAllTypes(types), PE_OK);
+    ASSERT_EQ(types.getCount(), 4u);
+    EXPECT_EQ(types[0], builtIn(PLightType::BuiltIn::Spot));
+    EXPECT_EQ(types[3], builtIn(PLightType::BuiltIn::Point));
+    // The same count refills the same storage; another count gets new storage.
+    PLightType* const* storage = types.getElements();
+    types[1] = nullptr;
+    ASSERT_EQ(PLightType::getAllTypes(types), PE_OK);
+    EXPECT_EQ(types.getElements(), storage);
+    EXPECT_EQ(types[1], builtIn(PLightType::BuiltIn::Ambient));
+    {
+        PLightType area("AreaLight", 12);
+        ASSERT_EQ(PLightType::getAllTypes(types), PE_OK);
+        ASSERT_EQ(types.getCount(), 5u);
+        EXPECT_EQ(types[0], &area);
+        PLightType* found = nullptr;
+        EXPECT_EQ(PLightType::getTypeFromName("AreaLight", found), PE_OK);
+        EXPECT_EQ(found, &area);
+    }
+    const struct {
+        const char* name;
+        PResult result;
+        PLightType* type;
+    } cases[] = {
+        {"DirectionalLight", PE_OK, builtIn(PLightType::BuiltIn::Directional)},
+        {"AreaLight", PE_NOT_FOUND, nullptr},
+        {"directionallight", PE_NOT_FOUND, nullptr},
+        {nullptr, PE_NOT_FOUND, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        PLightType* found = builtIn(PLightType::BuiltIn::Point);
+        EXPECT_EQ(PLightType::getTypeFromName(c.name, found), c.result);
+        EXPECT_EQ(found, c.type);
+    }
 }
 
 } // namespace LightTests
