@@ -172,6 +172,24 @@ TEST(ShadowCaster, SplitsAreReplacedOnlyWhenTheirCountChanges)
     EXPECT_EQ(caster.m_splits.getCount(), 0u);
 }
 
+// A loaded caster's splits live in its cluster's storage, which the caster never frees.
+TEST(ShadowCaster, BorrowedSplitsAreLeftToTheirOwner)
+{
+    PShadowSplit stored[2];
+    stored[1].m_farPlane = 7.0f;
+    PLight sun;
+    sun.m_lightType = lightType(PLightType::BuiltIn::Directional);
+    PShadowCaster caster;
+    ASSERT_EQ(caster.m_splits.setBorrowedStorage(stored, 2), PE_OK);
+    caster.setSplitCount(2);
+    EXPECT_EQ(caster.m_splits.getElements(), stored);
+    ASSERT_EQ(caster.attachToLight(&sun, casterType("CascadedShadowMap"), 2), PE_OK);
+    EXPECT_EQ(caster.m_splits.getElements(), stored);
+    EXPECT_EQ(caster.attachToLight(nullptr, nullptr, 0), PE_OK);
+    EXPECT_EQ(caster.m_splits.getCount(), 0u);
+    EXPECT_EQ(stored[1].m_farPlane, 7.0f);
+}
+
 // ---- matrices
 
 TEST(ShadowCaster, TheBiasMatrixMapsClipSpaceToTextureSpace)
