@@ -81,7 +81,8 @@ Matrix4 snapToTexels(const Matrix4& projection, const Matrix4& view)
     const float x = origin.getX() / origin.getW() * kHalfMapTexels;
     const float y = origin.getY() / origin.getW() * kHalfMapTexels;
     Matrix4 shift;
-    makeTranslationMatrix4(shift, Vector3((std::floor(x) - x) / kHalfMapTexels, (std::floor(y) - y) / kHalfMapTexels, 0.0f));
+    const Vector3 offset((std::floor(x) - x) / kHalfMapTexels, (std::floor(y) - y) / kHalfMapTexels, 0.0f);
+    makeTranslationMatrix4(shift, offset);
     return shift * projection;
 }
 
@@ -173,8 +174,8 @@ PResult PShadowCaster::updateSplits(const PViewRecord& camera)
             const Point3 centre = a + (b - a) * 0.5f;
             const float radius = 0.707f * length(b - a);
             split.m_viewMatrix = lightView(centre, direction);
-            split.m_projectionMatrix = snapToTexels(orthographicProjection(radius, -kCascadeDepthReach, kCascadeDepthReach),
-                                                    split.m_viewMatrix);
+            const Matrix4 box = orthographicProjection(radius, -kCascadeDepthReach, kCascadeDepthReach);
+            split.m_projectionMatrix = snapToTexels(box, split.m_viewMatrix);
             updateSplitTransforms(i);
             split.m_nearDepth = -kCascadeDepthReach;
             split.m_farDepth = kCascadeDepthReach;
@@ -186,7 +187,8 @@ PResult PShadowCaster::updateSplits(const PViewRecord& camera)
         // A near depth of 0 would map every point to depth 1 and cast no shadow.
         if (!(split.m_nearDepth > 0.0f))
             split.m_nearDepth = kSpotNearDepth;
-        split.m_projectionMatrix = perspectiveProjection(2.0f * m_light->m_outerConeAngle, split.m_nearDepth, split.m_farDepth);
+        const float fov = 2.0f * m_light->m_outerConeAngle;
+        split.m_projectionMatrix = perspectiveProjection(fov, split.m_nearDepth, split.m_farDepth);
         inverseAffineMatrix4(split.m_viewMatrix, light);
         updateSplitTransforms(0);
     }

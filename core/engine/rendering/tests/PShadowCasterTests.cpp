@@ -354,7 +354,9 @@ TEST(ShadowCasterUpdate, AnOrthographicCameraFitsItsBoxNotAFrustum)
         camera.m_nearPlane = 1.0f;
         ASSERT_EQ(sun.caster.updateSplits(camera), PE_OK);
         const float far = 100.0f;
-        const Vector3 span = c.orthographic ? Vector3(8.0f, 4.0f, far - 1.0f) : Vector3(4.0f * far + 4.0f, 2.0f * far + 2.0f, far - 1.0f);
+        // Corners (-C, -D, -n) to (C, D, -f), or (-C n, -D n, -n) to (C f, D f, -f), with C = 4, D = 2.
+        const Vector3 span = c.orthographic ? Vector3(8.0f, 4.0f, far - 1.0f)
+                                            : Vector3(4.0f * far + 4.0f, 2.0f * far + 2.0f, far - 1.0f);
         EXPECT_FLOAT_EQ(sun.caster.m_splits[1].m_projectionMatrix.getElem(0, 0), 1.0f / (0.707f * length(span)));
     }
 }
