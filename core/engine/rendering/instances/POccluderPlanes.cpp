@@ -1,0 +1,19 @@
+#include "engine/rendering/instances/POccluderPlanes.h"
+
+namespace Plinth::POccluderGeometry {
+
+using Vectormath::Scalar::Aos::Vector3;
+
+POccluderPlane planeFromPoints(const Vector3& p0, const Vector3& p1, const Vector3& p2)
+{
+    return planeFromVectors(p1 - p0, p2 - p0, p0);
+}
+
+POccluderPlane planeFromVectors(const Vector3& a, const Vector3& b, const Vector3& q)
+{
+    return planeFromNormalAndPoint(normalize(cross(a, b)), q);
+}
+
+POccluderPlane planeFromNormalAndPoint(const Vector3& normal, const Vector3& q) { return {normal, dot(normal, q)}; }
+
+} // namespace Plinth::POccluderGeometry
