@@ -9,6 +9,7 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/POccluderGeometryObject.h"
 #include "engine/rendering/instances/POccluderPlanes.h"
+#include "engine/rendering/renderer/PVisibilityJobSet.h"
 
 namespace Plinth::POccluderGeometry {
 
@@ -22,18 +23,6 @@ using Vectormath::Scalar::Aos::Vector4;
 PLINTH_CLASS_DESCRIPTOR(s_occluderInstanceDescriptor,
                         PCompiledClassDescriptor<POccluderGeometryInstance, PBase,
                                                  PClassDescriptorWithoutDefaultConstructor>("POccluderGeometryInstance"));
-
-namespace {
-
-void writePlane(PPlaneSet& block, uint32_t lane, const POccluderPlane& plane)
-{
-    block.m_x[lane] = plane.m_normal.getX();
-    block.m_y[lane] = plane.m_normal.getY();
-    block.m_z[lane] = plane.m_normal.getZ();
-    block.m_d[lane] = plane.m_d;
-}
-
-} // namespace
 
 PPlaneSet* POccluderGeometryInstance::computeOcclusionPlanes(const PViewRecord& view, PPlaneSet* silhouette,
                                                              PPlaneSet* cap) const
@@ -95,14 +84,14 @@ PPlaneSet* POccluderGeometryInstance::computeOcclusionPlanes(const PViewRecord& 
         const Vector4 column = world.getCol(axis);
         const float sign = direction[axis] < 0.0f ? 1.0f : -1.0f;
         const Vector3 normal(sign * column.getX(), sign * column.getY(), sign * column.getZ());
-        writePlane(*cap, uint32_t(axis), planeFromNormalAndPoint(normal, worldCorner));
+        writePlaneLane(*cap, uint32_t(axis), planeFromNormalAndPoint(normal, worldCorner));
     }
 
     PPlaneSet* out = silhouette;
     for (uint32_t first = 0; first < planeCount; first += 4, ++out) {
         *out = PPlaneSet{};
         for (uint32_t lane = 0; lane < 4 && first + lane < planeCount; ++lane)
-            writePlane(*out, lane, planes[first + lane]);
+            writePlaneLane(*out, lane, planes[first + lane]);
     }
     return out;
 }

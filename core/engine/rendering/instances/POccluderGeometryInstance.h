@@ -5,11 +5,15 @@
 // hidden by the volume lies inside every silhouette plane and behind at least one cap plane.
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/renderer/PVisibilityJobSet.h"
 
 namespace Plinth {
 class PWorldMatrix;
 }
+
+namespace Plinth::PRendering {
+struct PPlaneSet;
+struct PViewRecord;
+} // namespace Plinth::PRendering
 
 namespace Plinth::POccluderGeometry {
 

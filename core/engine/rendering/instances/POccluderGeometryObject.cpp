@@ -1,7 +1,7 @@
 #include "engine/rendering/instances/POccluderGeometryObject.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "engine/core/containers/PArray.h"
@@ -14,6 +14,7 @@
 #include "engine/core/world/PInstanceList.h"
 #include "engine/geometry/PShape.h"
 #include "engine/rendering/instances/POccluderPlanes.h"
+#include "engine/rendering/renderer/PVisibilityJobSet.h"
 
 namespace Plinth::POccluderGeometry {
 
@@ -22,6 +23,8 @@ using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Point3;
 using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
+
+static_assert(sizeof(PPlaneSet) == POccluderGeometryObject::kPlaneBlockSize);
 
 namespace {
 
@@ -210,16 +213,12 @@ POccluderGeometryObject* OccluderBuild::write(PCluster& cluster) const
 
     auto* blocks = const_cast<PPlaneSet*>(object->getPlaneBlocks());
     for (uint32_t lane = 0; lane < 4 * object->getPlaneBlockCount(); ++lane) {
-        PPlaneSet& block = blocks[lane / 4];
         POccluderPlane plane{Vector3(0.0f, 0.0f, 0.0f), -0.0f};
         if (lane < m_faceCount) {
             const Face& face = m_faces[lane];
             plane = planeFromNormalAndPoint(face.m_normal, position(triangle(face.m_triangle)[0]));
         }
-        block.m_x[lane % 4] = plane.m_normal.getX();
-        block.m_y[lane % 4] = plane.m_normal.getY();
-        block.m_z[lane % 4] = plane.m_normal.getZ();
-        block.m_d[lane % 4] = plane.m_d;
+        writePlaneLane(blocks[lane / 4], lane % 4, plane);
     }
 
     constexpr float kLargest = std::numeric_limits<float>::max();
@@ -284,7 +283,7 @@ const PPlaneSet* POccluderGeometryObject::getPlaneBlocks() const { return reinte
 
 const Vector4* POccluderGeometryObject::getVertices() const
 {
-    return reinterpret_cast<const Vector4*>(payload() + getPlaneBlockCount() * sizeof(PPlaneSet));
+    return reinterpret_cast<const Vector4*>(payload() + getPlaneBlockCount() * kPlaneBlockSize);
 }
 
 const uint8_t* POccluderGeometryObject::getEdgePlanes() const

@@ -10,13 +10,15 @@
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
-#include "engine/rendering/renderer/PVisibilityJobSet.h"
 
 namespace Plinth {
 class PCluster;
 class PInstanceList;
 namespace PGeometry {
 class PShape;
+}
+namespace PRendering {
+struct PPlaneSet;
 }
 } // namespace Plinth
 
@@ -27,6 +29,8 @@ public:
     PLINTH_REFLECTED_CLASS(POccluderGeometryObject);
 
     static constexpr uint32_t kMaxCount = 256;
+    // Four planes: four x, four y, four z components and four constants.
+    static constexpr uint32_t kPlaneBlockSize = 64;
 
     // Zero counts and zero bounds.
     POccluderGeometryObject() = default;
@@ -42,7 +46,7 @@ public:
     // The payload's byte size for the counts.
     static constexpr uint64_t payloadSize(uint32_t planes, uint32_t vertices, uint32_t edges)
     {
-        return uint64_t(planeBlockCount(planes)) * sizeof(PRendering::PPlaneSet) + uint64_t(vertices) * 16u +
+        return uint64_t(planeBlockCount(planes)) * kPlaneBlockSize + uint64_t(vertices) * 16u +
                uint64_t(edges) * 4u;
     }
 

@@ -22,6 +22,7 @@
 #include "engine/rendering/instances/POccluderGeometryObject.h"
 #include "engine/rendering/instances/POccluderPlanes.h"
 #include "engine/rendering/PUtilityRendering.h"
+#include "engine/rendering/renderer/PVisibilityJobSet.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/ClusterReflectionSupport.h"
