@@ -21,6 +21,8 @@
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/POccluderGeometryInstance.h"
+#include "engine/rendering/instances/POccluderGeometryObject.h"
 #include "engine/rendering/instances/PShadowCaster_local.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/materials/PMaterial.h"
@@ -126,6 +128,9 @@ constexpr PClassRegistration Classes[] = {
     registration<PIndirectArgsBufferBase, kTypeOnly>,
     registration<PIndirectArgsBuffer, kTypeOnly>,
     registration<PMeshInstanceSegmentContext>,
+    // The occluder classes have no module of their own; their code lives here.
+    registration<POccluderGeometry::POccluderGeometryObject>,
+    registration<POccluderGeometry::POccluderGeometryInstance>,
     // The stream bindings' render data types: the geometry module, which lists them, starts after
     // this one.
     registration<PGeometry::PRenderDataType>,

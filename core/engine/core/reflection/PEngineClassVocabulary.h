@@ -367,7 +367,7 @@ public:
         {"PModifierNetworkDynamicMeshSegment", "PBase", Concrete, N::PDynamicGeometry, Table},
         {"PModifierNetworkDynamicMesh", "PDynamicMesh", Concrete, N::PDynamicGeometry, Table},
         {"PMeshSegmentContext", "PBase", Concrete, N::PRendering, Code},
-        {"POccluderGeometryInstance", "PBase", NoDefault, N::POccluderGeometry, Table},
+        {"POccluderGeometryInstance", "PBase", NoDefault, N::POccluderGeometry, Code},
         // Modifier networks, sprites, particles.
         {"PScriptedComponent", "PScriptableComponent", Concrete, N::PGameplay, Code},
         {"PRenderStreamInput", "PBase", Concrete, N::PDynamicGeometry, Table},
@@ -440,7 +440,7 @@ public:
         {"PTriggerReceiverComponent", "PComponent", Concrete, N::PGameplay, Code},
         {"PSpriteAnimationInfoInstance", "PBase", Concrete, N::PSprite, Table},
         {"PRandomGenerator", "PBase", NoDefault, N::PRandom, Code},
-        {"POccluderGeometryObject", "PBase", Header, N::POccluderGeometry, Table},
+        {"POccluderGeometryObject", "PBase", Header, N::POccluderGeometry, Code},
         {"PDebugUtils", "PBase", Concrete, N::PFramework, Code},
         {"PApplication", "PBase", Abstract, N::PFramework, Code},
         {"PApplicationViewport", "PBase", NoDefault, N::PFramework, Code},

@@ -310,7 +310,7 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
     };
     for (PClassDescriptor* descriptor : withCode)
         descriptor->registerClass();
-    for (N engineNamespace : {N::Plinth, N::POccluderGeometry, N::PSprite, N::PVision})
+    for (N engineNamespace : {N::Plinth, N::PSprite, N::PVision})
         Vocabulary::registerNamespaceClasses(engineNamespace);
     for (PUtility* utility = PUtility::getFirst(); utility; utility = utility->getNext())
         ASSERT_EQ(utility->initialize(), PE_OK) << utility->getName();
