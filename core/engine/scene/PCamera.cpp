@@ -89,16 +89,6 @@ void PCameraProjection::reflectRegister()
 
 PCameraPerspective::PCameraPerspective() { updateProjection(); }
 
-Matrix4& buildPerspectiveProjection(Matrix4& out, float fov, float aspect, float nearPlane, float farPlane)
-{
-    const float c = 1.0f / std::tan(fov * 0.5f);
-    const float n = nearPlane;
-    const float z = farPlane;
-    out = Matrix4(Vector4(c / aspect, 0.0f, 0.0f, 0.0f), Vector4(0.0f, c, 0.0f, 0.0f),
-                  Vector4(0.0f, 0.0f, z / (n - z), -1.0f), Vector4(0.0f, 0.0f, n * z / (n - z), 0.0f));
-    return out;
-}
-
 void prepareCameraView(PCamera& camera)
 {
     if (camera.m_localToWorldMatrix) {

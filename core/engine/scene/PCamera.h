@@ -78,11 +78,6 @@ public:
     float m_FOV = 0.7853982f;
 };
 
-// The right-handed perspective projection onto a depth range of 0 to 1 for a vertical field of view
-// (radians), an aspect (width / height) and the near and far planes, written into `out`.
-Vectormath::Scalar::Aos::Matrix4& buildPerspectiveProjection(Vectormath::Scalar::Aos::Matrix4& out, float fov,
-                                                             float aspect, float nearPlane, float farPlane);
-
 // The camera's view from its world matrix (its own view matrix without one) and its view-projection,
 // which culling reads: once the camera moved or its projection changed, before it is culled for.
 void prepareCameraView(PCamera& camera);

@@ -1,5 +1,7 @@
 #include "engine/core/maths/PMatrix.h"
 
+#include <cmath>
+
 namespace Plinth {
 
 using Vectormath::Scalar::Aos::Matrix4;
@@ -108,6 +110,16 @@ Matrix4& makeLookAtMatrix4(Matrix4& out, const Point3& eye, const Point3& target
     const Vector3 right = normalize(cross(forward, normalize(up)));
     const Vector3 trueUp = normalize(cross(right, forward));
     out = Matrix4(Vector4(right, 0.0f), Vector4(trueUp, 0.0f), Vector4(-forward, 0.0f), Vector4(Vector3(eye), 1.0f));
+    return out;
+}
+
+Matrix4& buildPerspectiveProjection(Matrix4& out, float fov, float aspect, float nearPlane, float farPlane)
+{
+    const float c = 1.0f / std::tan(fov * 0.5f);
+    const float n = nearPlane;
+    const float z = farPlane;
+    out = Matrix4(Vector4(c / aspect, 0.0f, 0.0f, 0.0f), Vector4(0.0f, c, 0.0f, 0.0f),
+                  Vector4(0.0f, 0.0f, z / (n - z), -1.0f), Vector4(0.0f, 0.0f, n * z / (n - z), 0.0f));
     return out;
 }
 

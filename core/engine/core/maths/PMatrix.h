@@ -57,4 +57,9 @@ Vectormath::Scalar::Aos::Matrix4& makeLookAtMatrix4(Vectormath::Scalar::Aos::Mat
                                                     const Vectormath::Scalar::Aos::Point3& target,
                                                     const Vectormath::Scalar::Aos::Vector3& up);
 
+// The right-handed perspective projection onto a depth range of 0 to 1 for a vertical field of view
+// (radians), an aspect (width / height) and the near and far planes, written into `out`.
+Vectormath::Scalar::Aos::Matrix4& buildPerspectiveProjection(Vectormath::Scalar::Aos::Matrix4& out, float fov,
+                                                             float aspect, float nearPlane, float farPlane);
+
 } // namespace Plinth

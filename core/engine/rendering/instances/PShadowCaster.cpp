@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/maths/PMatrix.h"
 #include "engine/core/maths/PVectormathReflection.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -51,15 +52,6 @@ Matrix4 orthographicProjection(float halfWidth, float nearZ, float farZ)
     const float depth = nearZ - farZ;
     return Matrix4(Vector4(1.0f / halfWidth, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 1.0f / halfWidth, 0.0f, 0.0f),
                    Vector4(0.0f, 0.0f, 1.0f / depth, 0.0f), Vector4(0.0f, 0.0f, nearZ / depth, 1.0f));
-}
-
-// Right-handed perspective with aspect 1, looking down -Z, depth mapped to 0..1.
-Matrix4 perspectiveProjection(float fov, float nearZ, float farZ)
-{
-    const float f = 1.0f / std::tan(fov * 0.5f);
-    const float depth = nearZ - farZ;
-    return Matrix4(Vector4(f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, f, 0.0f, 0.0f),
-                   Vector4(0.0f, 0.0f, farZ / depth, -1.0f), Vector4(0.0f, 0.0f, nearZ * farZ / depth, 0.0f));
 }
 
 // The view of a light shining along -direction onto `target` from a fixed distance.
@@ -188,7 +180,7 @@ PResult PShadowCaster::updateSplits(const PViewRecord& camera)
         if (!(split.m_nearDepth > 0.0f))
             split.m_nearDepth = kSpotNearDepth;
         const float fov = 2.0f * m_light->m_outerConeAngle;
-        split.m_projectionMatrix = perspectiveProjection(fov, split.m_nearDepth, split.m_farDepth);
+        buildPerspectiveProjection(split.m_projectionMatrix, fov, 1.0f, split.m_nearDepth, split.m_farDepth);
         inverseAffineMatrix4(split.m_viewMatrix, light);
         updateSplitTransforms(0);
     }
