@@ -1,24 +1,57 @@
 #pragma once
-// The renderers of shadow maps: each keeps the list of shadow-map render targets it draws into.
-// Scenes make them when they first draw shadows, so their classes register on first use, not at
-// the module's start.
+// The renderers of shadow maps. Each keeps the pool of shadow-map render targets it draws into (the
+// viewport that owns it makes them) with the index of the next free one, and hands them out to the
+// splits of shadow casters frame by frame: one target per split, all the splits of a combined cascade
+// as tiles of one target, or up to four spot lights as the quarters of the first target. Scenes make
+// the renderers when they first draw shadows, so their classes register on first use, not at the
+// module's start.
+#include <cstdint>
+
 #include "engine/core/containers/PArray.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PBase.h"
 #include "engine/core/reflection/PReflectedClass.h"
+
+namespace Plinth {
+class PCluster;
+class PWorld;
+} // namespace Plinth
 
 namespace Plinth::PRendering {
 
 class PRenderTarget;
+class PShadowCaster;
+struct PViewRecord;
+
+// Brings a caster's splits up to date for a camera (their views and projections) before the pool lays
+// them out. A caster that cannot update keeps its old matrices and is laid out all the same.
+using PShadowSplitUpdate = PResult (*)(PShadowCaster& caster, const PViewRecord& camera);
 
 class PShadowRenderer : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PShadowRenderer);
 
+    // At the start of every frame's shadow pass: every target is free again.
+    void reset() { m_nextFreeIndex = 0; }
+    // Gives the caster's splits targets from the next free index on (assignShadowMapTargets).
+    void assign(PShadowCaster& caster, const PViewRecord& camera);
+    // Places up to four spot lights' first splits as the quarters of the first target; every other
+    // caster's first split loses its target, and so do spot lights after the fourth. PE_NULL_POINTER
+    // for a null array with casters to place; PE_NOT_INITIALISED without a first target, changing
+    // nothing, and for a first target that is not a 2D texture target, after clearing the targets.
+    PResult assignSpotLightAtlas(PShadowCaster* const* casters, uint32_t count, const PViewRecord& camera);
+
     static void reflectRegister();
 
-    // Not owned; the storage is freed unless borrowed.
+    // Not owned; the storage is freed unless borrowed. An entry that is null or does not draw into a
+    // 2D texture gives its split no target.
     PArray<PRenderTarget*> m_shadowMapTargets;
+    uint32_t m_nextFreeIndex = 0;
+    // Null: the casters' splits are laid out as they stand.
+    PShadowSplitUpdate m_updateSplits = nullptr;
 };
+
+using PShadowMapPool = PShadowRenderer;
 
 // The shadow renderer of forward shading.
 class PForwardShadowRenderer : public PShadowRenderer {
@@ -27,5 +60,17 @@ public:
 
     static void reflectRegister();
 };
+
+// Updates the caster's splits for the camera and gives them the pool's targets from `nextFreeIndex` on,
+// advancing it by the targets taken. Only spot and directional lights take targets; a caster without
+// a light is left alone. A combined cascade takes one target and tiles it with its splits in a grid of
+// 1 x 1, 2 x 1, 2 x 2, 4 x 2... (columns double first), each split's shadow transform narrowed to its
+// tile; every other caster takes one whole target per split. Splits that get nothing have no target.
+void assignShadowMapTargets(PShadowCaster& caster, uint32_t& nextFreeIndex, const PViewRecord& camera,
+                            const PShadowRenderer& pool);
+// The same for every shadow caster of the cluster (of the world), in object order, with one running
+// index from 0; the pool's own index is left as it is.
+void assignShadowMapTargetsForCluster(const PCluster& cluster, const PViewRecord& camera, const PShadowRenderer& pool);
+void assignShadowMapTargetsForWorld(const PWorld& world, const PViewRecord& camera, const PShadowRenderer& pool);
 
 } // namespace Plinth::PRendering
