@@ -56,14 +56,9 @@ bool isCombinedCascade(const PShadowCaster& caster)
     return caster.m_shadowCasterType == PShadowCasterType::findByName("CombinedCascadedShadowMap");
 }
 
-void updateSplits(const PShadowRenderer& pool, PShadowCaster& caster, const PViewRecord& camera)
-{
-    if (pool.m_updateSplits)
-        pool.m_updateSplits(caster, camera);
-}
-
 // Puts the split into the rectangle of the target and narrows its shadow transform, which covers the
-// whole texture, to that rectangle. Viewports count rows from the top, as texture coordinates do.
+// whole texture, to that rectangle. Viewports count rows from the bottom of the target and texture
+// coordinates from the top, so the tile's top row in the texture is height - y - tile height.
 void placeSplit(PShadowSplit& split, const PoolTarget& target, uint32_t x, uint32_t y, uint32_t width, uint32_t height)
 {
     split.m_depthRenderTarget = target.m_target;
@@ -75,7 +70,8 @@ void placeSplit(PShadowSplit& split, const PoolTarget& target, uint32_t x, uint3
     const float textureHeight = static_cast<float>(target.m_height);
     const Matrix4 tile(Vector4(static_cast<float>(width) / textureWidth, 0, 0, 0),
                        Vector4(0, static_cast<float>(height) / textureHeight, 0, 0), Vector4(0, 0, 1, 0),
-                       Vector4(static_cast<float>(x) / textureWidth, static_cast<float>(y) / textureHeight, 0, 1));
+                       Vector4(static_cast<float>(x) / textureWidth,
+                               static_cast<float>(target.m_height - y - height) / textureHeight, 0, 1));
     split.m_shadowTransform = tile * split.m_shadowTransform;
 }
 
@@ -152,7 +148,8 @@ PResult PShadowRenderer::assignSpotLightAtlas(PShadowCaster* const* casters, uin
         if (!target.m_target || placed == 4 || !light ||
             light->m_lightType != &PLightType::getBuiltIn(PLightType::BuiltIn::Spot))
             continue;
-        updateSplits(*this, *caster, camera);
+        // A caster that cannot update keeps last frame's matrices and is placed all the same.
+        caster->updateSplits(camera);
         placeSplit(caster->m_splits[0], target, (placed % 2) * width, (placed / 2) * height, width, height);
         ++placed;
     }
@@ -168,7 +165,7 @@ void assignShadowMapTargets(PShadowCaster& caster, uint32_t& nextFreeIndex, cons
 {
     if (!caster.m_light)
         return;
-    updateSplits(pool, caster, camera);
+    caster.updateSplits(camera);
     if (!castsIntoPool(*caster.m_light)) {
         for (uint32_t i = 0; i < caster.m_splits.getCount(); ++i)
             caster.m_splits[i].m_depthRenderTarget = nullptr;

@@ -23,10 +23,6 @@ class PRenderTarget;
 class PShadowCaster;
 struct PViewRecord;
 
-// Brings a caster's splits up to date for a camera (their views and projections) before the pool lays
-// them out. A caster that cannot update keeps its old matrices and is laid out all the same.
-using PShadowSplitUpdate = PResult (*)(PShadowCaster& caster, const PViewRecord& camera);
-
 class PShadowRenderer : public PBase {
 public:
     PLINTH_REFLECTED_CLASS(PShadowRenderer);
@@ -47,8 +43,6 @@ public:
     // 2D texture gives its split no target.
     PArray<PRenderTarget*> m_shadowMapTargets;
     uint32_t m_nextFreeIndex = 0;
-    // Null: the casters' splits are laid out as they stand.
-    PShadowSplitUpdate m_updateSplits = nullptr;
 };
 
 using PShadowMapPool = PShadowRenderer;
@@ -64,8 +58,10 @@ public:
 // Updates the caster's splits for the camera and gives them the pool's targets from `nextFreeIndex` on,
 // advancing it by the targets taken. Only spot and directional lights take targets; a caster without
 // a light is left alone. A combined cascade takes one target and tiles it with its splits in a grid of
-// 1 x 1, 2 x 1, 2 x 2, 4 x 2... (columns double first), each split's shadow transform narrowed to its
-// tile; every other caster takes one whole target per split. Splits that get nothing have no target.
+// 1 x 1, 2 x 1, 2 x 2, 4 x 2... (columns double first, rows counted from the bottom as viewports
+// are), each split's shadow transform narrowed to its tile, so that a point is looked up in the
+// texel its split draws it into; every other caster takes one whole target per split. Splits that
+// get nothing have no target.
 void assignShadowMapTargets(PShadowCaster& caster, uint32_t& nextFreeIndex, const PViewRecord& camera,
                             const PShadowRenderer& pool);
 // The same for every shadow caster of the cluster (of the world), in object order, with one running

@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/maths/PMatrix.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
+#include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
@@ -23,6 +25,8 @@ namespace {
 
 using namespace PRendering;
 using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Point3;
+using Vectormath::Scalar::Aos::Vector3;
 using Vectormath::Scalar::Aos::Vector4;
 
 struct Viewport {
@@ -35,43 +39,72 @@ Viewport viewportOf(const PShadowSplit& split)
     return {split.m_x, split.m_y, split.m_width, split.m_height};
 }
 
-// Clip space to the whole shadow map's texture space, rows from the top: what a caster's update
-// leaves in every split before the pool narrows it.
-const Matrix4 kWholeMap(Vector4(0.5f, 0, 0, 0), Vector4(0, -0.5f, 0, 0), Vector4(0, 0, 1, 0), Vector4(0.5f, 0.5f, 0, 1));
+// A point every split of the fixture's casters sees: its texel is where the split draws it and where
+// shaders look it up.
+const Point3 kProbe(2.0f, -3.0f, 0.5f);
 
-int g_updates = 0;
+struct Texel {
+    int32_t x, y;
+    bool operator==(const Texel&) const = default;
+};
 
-PResult fakeUpdate(PShadowCaster& caster, const PViewRecord&)
+// The texel of the target, rows from the top, that the split draws the point into: clip space through
+// the split's viewport, whose rows count from the bottom of the target.
+Texel drawnTexel(const PShadowSplit& split, const Point3& point, uint32_t targetHeight)
 {
-    ++g_updates;
-    for (uint32_t i = 0; i < caster.m_splits.getCount(); ++i)
-        caster.m_splits[i].m_shadowTransform = kWholeMap;
-    return PE_OK;
+    const Vector4 clip = split.m_viewProjectionMatrix * Vector4(Vector3(point), 1.0f);
+    const float u = (clip.getX() / clip.getW() + 1.0f) * 0.5f;
+    const float v = (clip.getY() / clip.getW() + 1.0f) * 0.5f;
+    const float rowFromBottom = static_cast<float>(split.m_y) + v * static_cast<float>(split.m_height);
+    return {static_cast<int32_t>(std::floor(static_cast<float>(split.m_x) + u * static_cast<float>(split.m_width))),
+            static_cast<int32_t>(std::floor(static_cast<float>(targetHeight) - rowFromBottom))};
 }
 
-// Where the corners of a split's clip square land in its target, in texels: its shadow map's
-// rectangle as lookups see it.
-Viewport lookedUpRectangle(const PShadowSplit& split, uint32_t width, uint32_t height)
+// The texel a shader reads for the point through the split's shadow transform.
+Texel lookedUpTexel(const PShadowSplit& split, const Point3& point, uint32_t width, uint32_t height)
 {
-    const Vector4 topLeft = split.m_shadowTransform * Vector4(-1, 1, 0, 1);
-    const Vector4 bottomRight = split.m_shadowTransform * Vector4(1, -1, 0, 1);
-    const auto texels = [](float coordinate, uint32_t size) {
-        return static_cast<int32_t>(std::lround(coordinate * static_cast<float>(size)));
-    };
-    const int32_t x = texels(topLeft.getX(), width);
-    const int32_t y = texels(topLeft.getY(), height);
-    return {x, y, texels(bottomRight.getX(), width) - x, texels(bottomRight.getY(), height) - y};
+    const Vector4 texture = split.m_shadowTransform * Vector4(Vector3(point), 1.0f);
+    return {static_cast<int32_t>(std::floor(texture.getX() / texture.getW() * static_cast<float>(width))),
+            static_cast<int32_t>(std::floor(texture.getY() / texture.getW() * static_cast<float>(height)))};
+}
+
+// The probe is drawn and looked up at the same texel, inside the split's own rectangle.
+void expectLookupInOwnTile(const PShadowSplit& split, uint32_t width, uint32_t height)
+{
+    const Texel drawn = drawnTexel(split, kProbe, height);
+    const Texel lookedUp = lookedUpTexel(split, kProbe, width, height);
+    EXPECT_NEAR(lookedUp.x, drawn.x, 1);
+    EXPECT_NEAR(lookedUp.y, drawn.y, 1);
+    const int32_t top = static_cast<int32_t>(height) - split.m_y - split.m_height;
+    EXPECT_GE(lookedUp.x, split.m_x);
+    EXPECT_LT(lookedUp.x, split.m_x + split.m_width);
+    EXPECT_GE(lookedUp.y, top);
+    EXPECT_LT(lookedUp.y, top + split.m_height);
+}
+
+bool isIdentity(const Matrix4& m)
+{
+    for (int i = 0; i < 16; ++i)
+        if (m.m_elements[i] != (i % 5 == 0 ? 1.0f : 0.0f))
+            return false;
+    return true;
+}
+
+// A camera 10 units above the probe's plane looking down, 90 degrees wide.
+PViewRecord overheadCamera()
+{
+    PViewRecord camera;
+    camera.m_projectionMatrix = Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, -1, -1),
+                                        Vector4(0, 0, -0.1f, 0));
+    Matrix4 world;
+    camera.m_worldMatrix = PMatrix4x3(makeTranslationMatrix4(world, Vector3(0, 0, 10)));
+    camera.m_hasWorldMatrix = true;
+    camera.m_nearPlane = 0.1f;
+    return camera;
 }
 
 class ShadowMapTargetTest : public RenderingClassTest {
 protected:
-    void SetUp() override
-    {
-        RenderingClassTest::SetUp();
-        g_updates = 0;
-        m_pool.m_updateSplits = fakeUpdate;
-    }
-
     PRenderTarget* addTarget(uint32_t width, uint32_t height)
     {
         auto& texture = m_textures.emplace_back(std::make_unique<PTexture2D>());
@@ -88,27 +121,41 @@ protected:
         return m_targets.back().get();
     }
 
-    PShadowCaster& addCaster(PLightType::BuiltIn lightType, const char* casterType, uint32_t splits)
+    // A light above the probe: a spot light 20 units up pointing down at it, a sun shining down at a
+    // slant; any other type where the spot light would be.
+    PLight& addLight(PLightType::BuiltIn lightType)
     {
+        Matrix4 placement;
+        if (lightType == PLightType::BuiltIn::Directional)
+            makeLookAtMatrix4(placement, Point3(3, 1, 10), Point3(0, 0, 0), Vector3(0, 0, 1));
+        else
+            makeLookAtMatrix4(placement, kProbe + Vector3(0, 0, 20), kProbe, Vector3(0, 1, 0));
         PLight& light = m_lights.emplace_back();
         light.m_lightType = &PLightType::getBuiltIn(lightType);
-        return attach(m_casters.emplace_back(), light, casterType, splits);
+        light.setLocalToWorldMatrix(&m_placements.emplace_back(placement));
+        return light;
     }
+    PShadowCaster& addCaster(PLightType::BuiltIn lightType, const char* casterType, uint32_t splits)
+    {
+        return attach(m_casters.emplace_back(), addLight(lightType), casterType, splits);
+    }
+    // Set by hand rather than attached: the pool also meets pairs that attaching refuses.
     static PShadowCaster& attach(PShadowCaster& caster, PLight& light, const char* casterType, uint32_t splits)
     {
         caster.m_light = &light;
         caster.m_shadowCasterType = PShadowCasterType::findByName(casterType);
-        EXPECT_EQ(caster.m_splits.resize(splits), PE_OK);
+        caster.setSplitCount(splits);
         return caster;
     }
 
     std::vector<std::unique_ptr<PTexture2D>> m_textures;
     std::vector<std::unique_ptr<PRenderTarget>> m_targets;
     std::vector<PRenderTarget*> m_entries;
+    std::deque<PWorldMatrix> m_placements;
     std::deque<PLight> m_lights;
     std::deque<PShadowCaster> m_casters;
     PShadowRenderer m_pool;
-    PViewRecord m_camera;
+    const PViewRecord m_camera = overheadCamera();
 };
 
 TEST_F(ShadowMapTargetTest, EachSplitTakesTheNextWholeTargetUntilThePoolRunsOut)
@@ -129,7 +176,12 @@ TEST_F(ShadowMapTargetTest, EachSplitTakesTheNextWholeTargetUntilThePoolRunsOut)
         EXPECT_EQ(spots[3]->m_splits[0].m_depthRenderTarget, nullptr) << frame;
     }
     EXPECT_EQ(viewportOf(spots[1]->m_splits[0]), (Viewport{0, 0, 1024, 256}));
-    EXPECT_EQ(g_updates, 8);
+    // Whole targets keep the update's shadow transform.
+    const uint32_t sizes[][2] = {{512, 512}, {1024, 256}, {128, 128}};
+    for (size_t i = 0; i < targets.size(); ++i) {
+        SCOPED_TRACE(i);
+        expectLookupInOwnTile(spots[i]->m_splits[0], sizes[i][0], sizes[i][1]);
+    }
 
     // Without a reset the next frame finds the pool used up.
     m_pool.assign(*spots[0], m_camera);
@@ -144,8 +196,11 @@ TEST_F(ShadowMapTargetTest, EachSplitTakesTheNextWholeTargetUntilThePoolRunsOut)
     EXPECT_EQ(cascade.m_splits[1].m_depthRenderTarget, targets[2]);
     EXPECT_EQ(cascade.m_splits[2].m_depthRenderTarget, nullptr);
     EXPECT_EQ(cascade.m_splits[3].m_depthRenderTarget, nullptr);
-    // Whole targets keep the update's shadow transform.
-    EXPECT_EQ(lookedUpRectangle(cascade.m_splits[1], 128, 128), (Viewport{0, 0, 128, 128}));
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(isIdentity(cascade.m_splits[i].m_viewProjectionMatrix));
+        expectLookupInOwnTile(cascade.m_splits[i], i == 0 ? 1024 : 128, i == 0 ? 256 : 128);
+    }
 }
 
 TEST_F(ShadowMapTargetTest, ACombinedCascadeTilesOneTargetWithItsSplits)
@@ -173,8 +228,8 @@ TEST_F(ShadowMapTargetTest, ACombinedCascadeTilesOneTargetWithItsSplits)
             const PShadowSplit& split = sun.m_splits[i];
             EXPECT_EQ(split.m_depthRenderTarget, target) << c.splits << " " << i;
             EXPECT_EQ(viewportOf(split), c.tiles[i]) << c.splits << " " << i;
-            // Lookups land in the tile the split is drawn into.
-            EXPECT_EQ(lookedUpRectangle(split, c.width, c.height), c.tiles[i]) << c.splits << " " << i;
+            SCOPED_TRACE(testing::Message() << c.splits << " splits, split " << i);
+            expectLookupInOwnTile(split, c.width, c.height);
         }
     }
 }
@@ -214,14 +269,13 @@ TEST_F(ShadowMapTargetTest, OnlySpotAndDirectionalLightsWithUsableTargetsGetOne)
 
     // A caster without a light is not touched.
     PShadowCaster idle;
-    ASSERT_EQ(idle.m_splits.resize(1), PE_OK);
+    idle.setSplitCount(1);
     idle.m_splits[0].m_depthRenderTarget = plain;
-    g_updates = 0;
     m_pool.reset();
     m_pool.assign(idle, m_camera);
     EXPECT_EQ(idle.m_splits[0].m_depthRenderTarget, plain);
+    EXPECT_TRUE(isIdentity(idle.m_splits[0].m_viewProjectionMatrix));
     EXPECT_EQ(m_pool.m_nextFreeIndex, 0u);
-    EXPECT_EQ(g_updates, 0);
 }
 
 TEST_F(ShadowMapTargetTest, TheSpotLightAtlasGivesFourSpotLightsAQuarterEach)
@@ -232,7 +286,7 @@ TEST_F(ShadowMapTargetTest, TheSpotLightAtlasGivesFourSpotLightsAQuarterEach)
         casters.push_back(&addCaster(PLightType::BuiltIn::Spot, "PCFShadowMap", 1));
     casters.insert(casters.begin() + 1, &addCaster(PLightType::BuiltIn::Directional, "CascadedShadowMap", 1));
     PShadowCaster& unlit = m_casters.emplace_back();
-    ASSERT_EQ(unlit.m_splits.resize(1), PE_OK);
+    unlit.setSplitCount(1);
     casters.insert(casters.begin() + 3, &unlit);
     casters.push_back(nullptr);
     for (PShadowCaster* caster : casters)
@@ -247,12 +301,15 @@ TEST_F(ShadowMapTargetTest, TheSpotLightAtlasGivesFourSpotLightsAQuarterEach)
         const PShadowSplit& split = casters[spots[k]]->m_splits[0];
         EXPECT_EQ(split.m_depthRenderTarget, atlas) << k;
         EXPECT_EQ(viewportOf(split), quarters[k]) << k;
-        EXPECT_EQ(lookedUpRectangle(split, 1024, 512), quarters[k]) << k;
+        SCOPED_TRACE(k);
+        expectLookupInOwnTile(split, 1024, 512);
     }
     // The directional light, the caster without a light and the fifth spot light get none.
     for (size_t i : {1u, 3u, 6u})
         EXPECT_EQ(casters[i]->m_splits[0].m_depthRenderTarget, nullptr) << i;
-    EXPECT_EQ(g_updates, 4);
+    // Only the placed spot lights were brought up to date.
+    for (size_t i = 0; i < casters.size() - 1; ++i)
+        EXPECT_EQ(isIdentity(casters[i]->m_splits[0].m_viewProjectionMatrix), i != 0 && i != 2 && i != 4 && i != 5) << i;
     EXPECT_EQ(m_pool.m_nextFreeIndex, 0u);
 
     EXPECT_EQ(m_pool.assignSpotLightAtlas(nullptr, 1, m_camera), PE_NULL_POINTER);
@@ -275,15 +332,14 @@ TEST_F(ShadowMapTargetTest, TheAtlasNeedsAFirstTargetOverA2DTexture)
     addTarget(64, 64);
     EXPECT_EQ(m_pool.assignSpotLightAtlas(casters, 1, m_camera), PE_NOT_INITIALISED);
     EXPECT_EQ(spot.m_splits[0].m_depthRenderTarget, nullptr);
-    EXPECT_EQ(g_updates, 0);
+    EXPECT_TRUE(isIdentity(spot.m_splits[0].m_viewProjectionMatrix));
 }
 
 TEST_F(ShadowMapTargetTest, ClustersAndWorldsRunOneIndexOverTheirCasters)
 {
     const std::array targets = {addTarget(256, 256), addTarget(256, 256), addTarget(256, 256)};
     const PClassDescriptor& descriptor = getClassDescriptorFor<PShadowCaster>();
-    PLight& spot = m_lights.emplace_back();
-    spot.m_lightType = &PLightType::getBuiltIn(PLightType::BuiltIn::Spot);
+    PLight& spot = addLight(PLightType::BuiltIn::Spot);
 
     PCluster first;
     PCluster second;
@@ -311,7 +367,10 @@ TEST_F(ShadowMapTargetTest, ClustersAndWorldsRunOneIndexOverTheirCasters)
     for (PWorld::ObjectIterator it(world, descriptor); it.getObject(); it.next())
         taken.push_back(static_cast<PShadowCaster*>(static_cast<PBase*>(it.getObject()))->m_splits[0].m_depthRenderTarget);
     EXPECT_EQ(taken, (std::vector<PRenderTarget*>{targets[0], targets[1], targets[2], nullptr}));
-    EXPECT_EQ(g_updates, 6);
+    for (const PShadowCaster* casters : {firstCasters, secondCasters})
+        for (int i = 0; i < 2; ++i)
+            if (casters[i].m_splits[0].m_depthRenderTarget)
+                expectLookupInOwnTile(casters[i].m_splits[0], 256, 256);
     world.removeCluster(first);
     world.removeCluster(second);
 }
