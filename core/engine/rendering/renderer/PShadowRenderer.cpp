@@ -2,11 +2,13 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PCluster.h"
+#include "engine/core/world/PInstanceList.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/instances/PShadowCaster_local.h"
+#include "engine/rendering/renderer/PShadowDepthPass.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 
 namespace Plinth::PRendering {
@@ -112,13 +114,40 @@ void assignWholeTargets(PShadowCaster& caster, uint32_t& nextFreeIndex, const PS
     }
 }
 
-template <class Iterator, class Source>
-void assignForEachCaster(const Source& source, const PViewRecord& camera, const PShadowRenderer& pool)
+// Calls visit(caster) for every shadow caster of the source, in object order.
+template <class Iterator, class Source, class Visit>
+void forEachCaster(const Source& source, Visit visit)
 {
-    uint32_t nextFreeIndex = 0;
     for (Iterator it(source, getClassDescriptorFor<PShadowCaster>()); it.getObject(); it.next())
-        assignShadowMapTargets(*static_cast<PShadowCaster*>(static_cast<PBase*>(it.getObject())), nextFreeIndex, camera,
-                               pool);
+        visit(*static_cast<PShadowCaster*>(static_cast<PBase*>(it.getObject())));
+}
+
+template <class Iterator, class Source>
+void assignForEachCaster(const Source& source, uint32_t& nextFreeIndex, const PViewRecord& camera,
+                         const PShadowRenderer& pool)
+{
+    forEachCaster<Iterator>(source, [&](PShadowCaster& caster) {
+        assignShadowMapTargets(caster, nextFreeIndex, camera, pool);
+    });
+}
+
+// Casters without a light cast nothing and are passed over; the first failure is answered.
+template <class Iterator, class Source>
+PResult renderForEachCaster(const Source& source,
+                            PResult (*render)(const PShadowCaster&, const Source&, PRenderer&, const PRenderBatchContext&,
+                                              const PViewRecord&, bool, uint32_t),
+                            PRenderer& renderer, const PRenderBatchContext& batch, const PViewRecord& camera)
+{
+    constexpr uint32_t kSplitLimit = 4;
+    PResult first = PE_OK;
+    forEachCaster<Iterator>(source, [&](PShadowCaster& caster) {
+        if (!caster.m_light)
+            return;
+        const PResult result = render(caster, source, renderer, batch, camera, true, kSplitLimit);
+        if (first == PE_OK)
+            first = result;
+    });
+    return first;
 }
 
 } // namespace
@@ -156,6 +185,65 @@ PResult PShadowRenderer::assignSpotLightAtlas(PShadowCaster* const* casters, uin
     return target.m_target ? PE_OK : PE_NOT_INITIALISED;
 }
 
+void PShadowRenderer::updateShadowCastersInCluster(const PCluster& cluster, const PViewRecord& camera)
+{
+    assignForEachCaster<PCluster::ObjectIteratorBase>(cluster, m_nextFreeIndex, camera, *this);
+}
+
+void PShadowRenderer::updateShadowCastersInWorld(const PWorld& world, const PViewRecord& camera)
+{
+    assignForEachCaster<PWorld::ObjectIterator>(world, m_nextFreeIndex, camera, *this);
+}
+
+void PShadowRenderer::prepareShadowSplits(const PWorld& world, const PViewRecord& camera)
+{
+    reset();
+    updateShadowCastersInWorld(world, camera);
+}
+
+PResult PShadowRenderer::renderShadowCasters(const PWorld& world, PRenderer& renderer, const PRenderBatchContext& batch,
+                                             const PViewRecord& camera)
+{
+    return renderForEachCaster<PWorld::ObjectIterator>(world, renderShadowCasterInWorld, renderer, batch, camera);
+}
+
+PResult PShadowRenderer::renderShadowCasterInCluster(const PShadowCaster& caster, const PCluster& cluster,
+                                                     PRenderer& renderer, const PRenderBatchContext& batch,
+                                                     const PViewRecord& camera, bool drawTransparent,
+                                                     uint32_t splitLimit)
+{
+    return renderShadowCasterSplits(cluster, renderer, batch, camera, caster, 0, drawTransparent, splitLimit);
+}
+
+PResult PShadowRenderer::renderShadowCasterInInstanceList(const PShadowCaster& caster, const PInstanceList& instances,
+                                                          PRenderer& renderer, const PRenderBatchContext& batch,
+                                                          const PViewRecord& camera, bool drawTransparent,
+                                                          uint32_t splitLimit)
+{
+    return renderShadowCasterSplits(instances, renderer, batch, camera, caster, instances.m_liveCount, drawTransparent,
+                                    splitLimit);
+}
+
+PResult PShadowRenderer::renderShadowCasterInWorld(const PShadowCaster& caster, const PWorld& world,
+                                                   PRenderer& renderer, const PRenderBatchContext& batch,
+                                                   const PViewRecord& camera, bool drawTransparent, uint32_t splitLimit)
+{
+    return renderShadowCasterSplits(world, renderer, batch, camera, caster,
+                                    world.getInstanceCount("PMeshInstanceBounds"), drawTransparent, splitLimit);
+}
+
+void PShadowRenderer::renderShadowCastersInCluster(const PCluster& cluster, PRenderer& renderer,
+                                                   const PRenderBatchContext& batch, const PViewRecord& camera)
+{
+    renderForEachCaster<PCluster::ObjectIteratorBase>(cluster, renderShadowCasterInCluster, renderer, batch, camera);
+}
+
+void PShadowRenderer::renderShadowCastersInWorld(const PWorld& world, PRenderer& renderer,
+                                                 const PRenderBatchContext& batch, const PViewRecord& camera)
+{
+    renderForEachCaster<PWorld::ObjectIterator>(world, renderShadowCasterInWorld, renderer, batch, camera);
+}
+
 void PShadowRenderer::reflectRegister() {}
 
 void PForwardShadowRenderer::reflectRegister() {}
@@ -179,12 +267,14 @@ void assignShadowMapTargets(PShadowCaster& caster, uint32_t& nextFreeIndex, cons
 
 void assignShadowMapTargetsForCluster(const PCluster& cluster, const PViewRecord& camera, const PShadowRenderer& pool)
 {
-    assignForEachCaster<PCluster::ObjectIteratorBase>(cluster, camera, pool);
+    uint32_t nextFreeIndex = 0;
+    assignForEachCaster<PCluster::ObjectIteratorBase>(cluster, nextFreeIndex, camera, pool);
 }
 
 void assignShadowMapTargetsForWorld(const PWorld& world, const PViewRecord& camera, const PShadowRenderer& pool)
 {
-    assignForEachCaster<PWorld::ObjectIterator>(world, camera, pool);
+    uint32_t nextFreeIndex = 0;
+    assignForEachCaster<PWorld::ObjectIterator>(world, nextFreeIndex, camera, pool);
 }
 
 } // namespace Plinth::PRendering

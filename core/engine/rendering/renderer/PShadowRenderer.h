@@ -14,13 +14,16 @@
 
 namespace Plinth {
 class PCluster;
+class PInstanceList;
 class PWorld;
 } // namespace Plinth
 
 namespace Plinth::PRendering {
 
 class PRenderTarget;
+class PRenderer;
 class PShadowCaster;
+struct PRenderBatchContext;
 struct PViewRecord;
 
 class PShadowRenderer : public PBase {
@@ -36,6 +39,36 @@ public:
     // for a null array with casters to place; PE_NOT_INITIALISED without a first target, changing
     // nothing, and for a first target that is not a 2D texture target, after clearing the targets.
     PResult assignSpotLightAtlas(PShadowCaster* const* casters, uint32_t count, const PViewRecord& camera);
+
+    // assign for every shadow caster of the cluster (of the world), in object order, from the next
+    // free index on.
+    void updateShadowCastersInCluster(const PCluster& cluster, const PViewRecord& camera);
+    void updateShadowCastersInWorld(const PWorld& world, const PViewRecord& camera);
+    // A frame's layout of the world's casters: every target free again, then updateShadowCastersInWorld.
+    void prepareShadowSplits(const PWorld& world, const PViewRecord& camera);
+    // renderShadowCastersInWorld, answering the first caster's failure once every caster was drawn.
+    PResult renderShadowCasters(const PWorld& world, PRenderer& renderer, const PRenderBatchContext& batch,
+                                const PViewRecord& camera);
+
+    // The depth maps of the caster's first `splitLimit` splits, drawn by the shadow-depth pass from
+    // the mesh instances of a cluster, of one of a cluster's instance lists or of a world; the
+    // instance list's and the world's instance counts reserve the culling results.
+    static PResult renderShadowCasterInCluster(const PShadowCaster& caster, const PCluster& cluster, PRenderer& renderer,
+                                               const PRenderBatchContext& batch, const PViewRecord& camera,
+                                               bool drawTransparent, uint32_t splitLimit);
+    static PResult renderShadowCasterInInstanceList(const PShadowCaster& caster, const PInstanceList& instances,
+                                                    PRenderer& renderer, const PRenderBatchContext& batch,
+                                                    const PViewRecord& camera, bool drawTransparent,
+                                                    uint32_t splitLimit);
+    static PResult renderShadowCasterInWorld(const PShadowCaster& caster, const PWorld& world, PRenderer& renderer,
+                                             const PRenderBatchContext& batch, const PViewRecord& camera,
+                                             bool drawTransparent, uint32_t splitLimit);
+    // Every shadow caster of the cluster (of the world) that has a light, in object order, up to four
+    // splits each, opaque and transparent shadows; failures are not looked at.
+    static void renderShadowCastersInCluster(const PCluster& cluster, PRenderer& renderer,
+                                             const PRenderBatchContext& batch, const PViewRecord& camera);
+    static void renderShadowCastersInWorld(const PWorld& world, PRenderer& renderer, const PRenderBatchContext& batch,
+                                           const PViewRecord& camera);
 
     static void reflectRegister();
 

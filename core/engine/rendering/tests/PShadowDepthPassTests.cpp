@@ -9,9 +9,12 @@
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/d3d11/PD3D11Context.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PShadowCaster_local.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/renderer/PShadowDepthPass.h"
+#include "engine/rendering/renderer/PShadowRenderer.h"
 #include "engine/rendering/renderer/PViewRecord.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "RenderingTestSupport.h"
@@ -204,6 +207,37 @@ TEST_F(ShadowDepthPassTest, CasterDepthsDrawEveryFirstSplitIntoTheFirstTarget)
     EXPECT_EQ(renderShadowCasterDepths({}, casters, 3, world, m_renderer, m_batch, nullptr, m_viewCamera),
               PE_NOT_INITIALISED);
     EXPECT_EQ(trace(), std::vector<std::string>{});
+}
+
+TEST_F(ShadowDepthPassTest, AWorldsCastersWithALightDrawUpToFourSplitsEach)
+{
+    PRenderTarget* const a = target("A", 64);
+    PRenderTarget* const b = target("B", 64);
+    PCluster cluster;
+    auto* casters = static_cast<PShadowCaster*>(cluster.create(2, getClassDescriptorFor<PShadowCaster>()));
+    ASSERT_NE(casters, nullptr);
+    PLight light;
+    // The first has no light: nothing of it is drawn.
+    casters[0].setSplitCount(1);
+    casters[0].m_splits[0].m_depthRenderTarget = b;
+    casters[1].m_light = &light;
+    casters[1].setSplitCount(6);
+    for (uint32_t i = 0; i < 6; ++i) {
+        casters[1].m_splits[i].m_depthRenderTarget = a;
+        casters[1].m_splits[i].m_x = static_cast<int32_t>(i);
+    }
+    ASSERT_EQ(PNamespace::computeHierarchyIndices(), PE_OK);
+    PWorld world;
+    ASSERT_EQ(world.initialiseSlots(), PE_OK);
+    world.addCluster(cluster);
+    PForwardShadowRenderer splitShadows;
+    EXPECT_EQ(splitShadows.renderShadowCasters(world, m_renderer, m_batch, m_viewCamera), PE_OK);
+    world.removeCluster(cluster);
+    EXPECT_EQ(trace(), (std::vector<std::string>{"colour none", "depth A", "begin 2", "viewport 0 0 0 0",
+                                                 "scissor 0 0 0 0", "viewport 1 0 0 0", "scissor 1 0 0 0",
+                                                 "viewport 2 0 0 0", "scissor 2 0 0 0", "viewport 3 0 0 0",
+                                                 "scissor 3 0 0 0"} +
+                         kFinish));
 }
 
 } // namespace

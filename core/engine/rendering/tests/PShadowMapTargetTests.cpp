@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -356,21 +357,40 @@ TEST_F(ShadowMapTargetTest, ClustersAndWorldsRunOneIndexOverTheirCasters)
     EXPECT_EQ(secondCasters[0].m_splits[0].m_depthRenderTarget, targets[0]);
     EXPECT_EQ(secondCasters[1].m_splits[0].m_depthRenderTarget, targets[1]);
     EXPECT_EQ(m_pool.m_nextFreeIndex, 2u);
+    // The pool's own update goes on from its index.
+    m_pool.m_nextFreeIndex = 1;
+    m_pool.updateShadowCastersInCluster(second, m_camera);
+    EXPECT_EQ(secondCasters[0].m_splits[0].m_depthRenderTarget, targets[1]);
+    EXPECT_EQ(secondCasters[1].m_splits[0].m_depthRenderTarget, targets[2]);
+    EXPECT_EQ(m_pool.m_nextFreeIndex, 3u);
 
     ASSERT_EQ(PNamespace::computeHierarchyIndices(), PE_OK);
     PWorld world;
     ASSERT_EQ(world.initialiseSlots(), PE_OK);
     world.addCluster(first);
     world.addCluster(second);
-    assignShadowMapTargetsForWorld(world, m_camera, m_pool);
-    std::vector<PRenderTarget*> taken;
-    for (PWorld::ObjectIterator it(world, descriptor); it.getObject(); it.next())
-        taken.push_back(static_cast<PShadowCaster*>(static_cast<PBase*>(it.getObject()))->m_splits[0].m_depthRenderTarget);
-    EXPECT_EQ(taken, (std::vector<PRenderTarget*>{targets[0], targets[1], targets[2], nullptr}));
-    for (const PShadowCaster* casters : {firstCasters, secondCasters})
-        for (int i = 0; i < 2; ++i)
-            if (casters[i].m_splits[0].m_depthRenderTarget)
-                expectLookupInOwnTile(casters[i].m_splits[0], 256, 256);
+    // Free functions start from 0 and leave the pool's index; a frame's preparation starts the pool over.
+    const std::function<void()> layouts[] = {
+        [&] { assignShadowMapTargetsForWorld(world, m_camera, m_pool); },
+        [&] { m_pool.prepareShadowSplits(world, m_camera); },
+    };
+    for (const auto& layOut : layouts) {
+        m_pool.m_nextFreeIndex = 2;
+        for (const PShadowCaster* casters : {firstCasters, secondCasters})
+            for (int i = 0; i < 2; ++i)
+                casters[i].m_splits[0].m_depthRenderTarget = nullptr;
+        layOut();
+        std::vector<PRenderTarget*> taken;
+        for (PWorld::ObjectIterator it(world, descriptor); it.getObject(); it.next())
+            taken.push_back(
+                static_cast<PShadowCaster*>(static_cast<PBase*>(it.getObject()))->m_splits[0].m_depthRenderTarget);
+        EXPECT_EQ(taken, (std::vector<PRenderTarget*>{targets[0], targets[1], targets[2], nullptr}));
+        for (const PShadowCaster* casters : {firstCasters, secondCasters})
+            for (int i = 0; i < 2; ++i)
+                if (casters[i].m_splits[0].m_depthRenderTarget)
+                    expectLookupInOwnTile(casters[i].m_splits[0], 256, 256);
+    }
+    EXPECT_EQ(m_pool.m_nextFreeIndex, 3u);
     world.removeCluster(first);
     world.removeCluster(second);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/rendering/effects/PContextSwitch.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "engine/rendering/renderer/PShadowRenderer.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 #include "engine/scene/hierarchy/POctreeVisibilityJobSet.h"
 #include "engine/scene/PCamera.h"
@@ -139,15 +140,21 @@ PResult PSceneRenderer::runInScene(PSceneRenderCallback* head, PSceneRenderView&
     return renderer.endScene();
 }
 
-PResult PSceneRenderer::renderShadows(PSceneRenderView& view, PWorld&)
+PResult PSceneRenderer::renderShadows(PSceneRenderView& view, PWorld& world)
 {
     PRenderer& renderer = view.getRenderer();
     renderer.pushDebugMarker("Shadows");
     if (view.getTargets().hasFlag(PSceneRenderTargets::kShadows) &&
         (view.getStageFlags() & PSceneRenderView::kStageShadows)) {
         runBefore(PSceneRenderStage::Shadows, view);
-        // The split and per-light shadow renderers come with the shadow module; until then the
-        // stage draws nothing between its callbacks.
+        // Deferred lighting, which gives each light a shadow map of its own, comes with the
+        // post-effect manager; until then every view shadows through the split shadow renderer.
+        PForwardShadowRenderer splitShadows;
+        const PArray<PRenderTarget*>& maps = view.getTargets().getSplitShadowMaps();
+        splitShadows.m_shadowMapTargets.setBorrowedStorage(maps.getElements(), static_cast<int32_t>(maps.getCount()));
+        const PViewRecord& camera = view.getCamera().fillViewRecord();
+        splitShadows.prepareShadowSplits(world, camera);
+        splitShadows.renderShadowCasters(world, renderer, view.getDrawSettings().m_batch, camera);
         runAfter(PSceneRenderStage::Shadows, view);
     }
     renderer.popDebugMarker();

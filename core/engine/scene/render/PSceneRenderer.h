@@ -7,9 +7,9 @@
 //     view.update(world);
 //     sceneRenderer.render(view, world);
 //
-// The shadow, occluder, low-resolution particle and post-effect stages need classes the engine does
-// not have yet (shadow renderers, occluder geometry, post-effect managers): they run their slots'
-// callbacks and draw nothing.
+// The occluder, low-resolution particle and post-effect stages need classes the engine does not have
+// yet (occluder geometry, post-effect managers): they run their slots' callbacks and draw nothing.
+// Shadows are drawn by the split shadow renderer over the buffer set's split shadow maps.
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"
