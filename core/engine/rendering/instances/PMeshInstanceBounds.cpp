@@ -50,19 +50,26 @@ void PMeshInstanceBounds::setFromOriginAndExtent(const Vector3& origin, const Ve
 
 bool PMeshInstanceBounds::isBoxInClipVolume(const Matrix4& clip) const
 {
-    uint32_t common = 0x3f;
-    for (uint32_t corner = 0; corner < 8 && common; ++corner) {
-        const Vector4 point(m_min[0] + ((corner & 1) ? m_size[0] : 0.0f), m_min[1] + ((corner & 2) ? m_size[1] : 0.0f),
-                            m_min[2] + ((corner & 4) ? m_size[2] : 0.0f), 1.0f);
-        const Vector4 projected = clip * point;
-        common &= computeClipOutcode(projected.getX(), projected.getY(), projected.getZ(), projected.getW());
-    }
-    return common == 0;
+    return Plinth::PRendering::isBoxInClipVolume(Vector3(m_min[0], m_min[1], m_min[2]),
+                                                 Vector3(m_size[0], m_size[1], m_size[2]), clip);
 }
 
 bool PMeshInstanceBounds::isVisible(const Matrix4& viewProjection) const
 {
     return isBoxInClipVolume(m_worldMatrix ? viewProjection * m_worldMatrix->getMatrix4() : viewProjection);
+}
+
+bool isBoxInClipVolume(const Vector3& origin, const Vector3& extent, const Matrix4& clip)
+{
+    uint32_t common = 0x3f;
+    for (uint32_t corner = 0; corner < 8 && common; ++corner) {
+        const Vector4 point(origin.getX() + ((corner & 1) ? extent.getX() : 0.0f),
+                            origin.getY() + ((corner & 2) ? extent.getY() : 0.0f),
+                            origin.getZ() + ((corner & 4) ? extent.getZ() : 0.0f), 1.0f);
+        const Vector4 projected = clip * point;
+        common &= computeClipOutcode(projected.getX(), projected.getY(), projected.getZ(), projected.getW());
+    }
+    return common == 0;
 }
 
 void getBoxCornersUnder(Vector3 (&corners)[8], const Vector3& corner, const Vector3& size, const Matrix4& matrix)

@@ -48,6 +48,10 @@ public:
 // under the matrix's basis (bit 0 of the index adds x, bit 1 y, bit 2 z).
 void getBoxCornersUnder(Vectormath::Scalar::Aos::Vector3 (&corners)[8], const Vectormath::Scalar::Aos::Vector3& corner,
                         const Vectormath::Scalar::Aos::Vector3& size, const Vectormath::Scalar::Aos::Matrix4& matrix);
+// False only when every corner of the box origin + (0 or extent) per axis, under `clip`, lies beyond
+// one and the same plane of the clip volume.
+bool isBoxInClipVolume(const Vectormath::Scalar::Aos::Vector3& origin, const Vectormath::Scalar::Aos::Vector3& extent,
+                       const Vectormath::Scalar::Aos::Matrix4& clip);
 // Bits 1 x > w, 2 y > w, 4 z > w, 8 x < -w, 16 y < -w, 32 z < -w: a point on a plane is inside.
 uint32_t computeClipOutcode(float x, float y, float z, float w);
 

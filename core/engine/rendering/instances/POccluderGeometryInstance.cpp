@@ -9,6 +9,7 @@
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/POccluderGeometryObject.h"
 #include "engine/rendering/instances/POccluderPlanes.h"
+#include "engine/rendering/renderer/POccluderDebugLines.h"
 #include "engine/rendering/renderer/PVisibilityJobSet.h"
 
 namespace Plinth::POccluderGeometry {
@@ -65,7 +66,8 @@ PPlaneSet* POccluderGeometryInstance::computeOcclusionPlanes(const PViewRecord& 
         sum += worldA + worldB;
         const Vector3 toA = worldA - camera;
         const Vector3 toB = worldB - camera;
-        planes[planeCount++] = firstFace ? planeFromVectors(toA, toB, camera) : planeFromVectors(toB, toA, camera);
+        planes[planeCount] = firstFace ? planeFromVectors(toA, toB, camera) : planeFromVectors(toB, toA, camera);
+        PRendering::appendOccluderDebugLine(worldA, worldB, planes[planeCount++].m_normal);
     }
     if (planeCount == 0)
         return silhouette;

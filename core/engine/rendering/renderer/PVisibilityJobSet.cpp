@@ -12,6 +12,7 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/POccluderGeometryInstance.h"
 #include "engine/rendering/renderer/PRenderer.h"
 
 namespace Plinth::PRendering {
@@ -53,13 +54,12 @@ int32_t classifyBoxAgainstPlaneSets(const PPlaneSet* first, const PPlaneSet* end
 
 bool isNotOccluded(const POccluderSet& occluders, const Vector3& origin, const Vector3& extent, const Matrix4& world)
 {
-    for (const POccluder& occluder : occluders.m_occluders) {
-        if (occluder.m_silhouetteBlockCount == 0)
-            break;
-        const PPlaneSet* blocks = occluder.m_silhouetteBlocks;
-        if (classifyBoxAgainstPlaneSets(blocks, blocks + occluder.m_silhouetteBlockCount, occluder.m_cap, origin, extent,
-                                        world) == 0)
+    const PPlaneSet* blocks = occluders.m_silhouettes;
+    for (uint32_t k = 0; k < POccluderSet::kMaxOccluders && occluders.m_blockCounts[k] != 0; ++k) {
+        const uint32_t count = occluders.m_blockCounts[k];
+        if (classifyBoxAgainstPlaneSets(blocks, blocks + count, occluders.m_caps[k], origin, extent, world) == 0)
             return false;
+        blocks += count;
     }
     return true;
 }
@@ -264,6 +264,68 @@ PResult PVisibilityJobSet::addWorldBounds(const PWorld& world)
     return forEachRun(it, [this](const unsigned char* first, uint32_t count, uint32_t stride) {
         return addBounds(static_cast<const PMeshInstanceBounds*>(reinterpret_cast<const PBase*>(first)), count, stride);
     });
+}
+
+void PVisibilityJobSet::addOccluders(const POccluderGeometry::POccluderGeometryInstance* first, uint32_t count,
+                                     uint32_t stride)
+{
+    if (count == 0)
+        return;
+    const uint64_t size = sizeof(OccluderChunk) + uint64_t(count) * sizeof(POccluderScore);
+    PPreprocessRingBufferBlock* block = size <= UINT32_MAX ? PPreprocessRingBuffer::instance().allocate(uint32_t(size)) : nullptr;
+    if (!block)
+        return;
+    auto* chunk = new (block->getData()) OccluderChunk{nullptr, block, 0};
+    chunk->m_count = scoreOccluderCandidates(reinterpret_cast<POccluderScore*>(chunk + 1), first, count, stride,
+                                             m_cullingCamera ? *m_cullingCamera : m_camera,
+                                             m_sightSegment ? &*m_sightSegment : nullptr);
+    *m_occluderChunksTail = chunk;
+    m_occluderChunksTail = &chunk->m_next;
+}
+
+void PVisibilityJobSet::addWorldOccluders(const PWorld& world)
+{
+    using POccluderGeometry::POccluderGeometryInstance;
+    PWorld::ObjectIterator it(world, getClassDescriptorFor<POccluderGeometryInstance>());
+    forEachRun(it, [this](const unsigned char* first, uint32_t count, uint32_t stride) {
+        addOccluders(static_cast<const POccluderGeometryInstance*>(reinterpret_cast<const PBase*>(first)), count, stride);
+        return PE_OK;
+    });
+}
+
+void PVisibilityJobSet::buildOcclusionBuffer()
+{
+    uint64_t total = 0;
+    for (const OccluderChunk* chunk = m_occluderChunks; chunk; chunk = chunk->m_next)
+        total += chunk->m_count;
+    const uint64_t size = total * sizeof(POccluderScore);
+    PPreprocessRingBufferBlock* merged =
+        total > 0 && size <= UINT32_MAX ? PPreprocessRingBuffer::instance().allocate(uint32_t(size)) : nullptr;
+    if (!merged) {
+        releaseOccluderChunks();
+        return;
+    }
+    auto* scores = static_cast<POccluderScore*>(merged->getData());
+    POccluderScore* end = scores;
+    for (const OccluderChunk* chunk = m_occluderChunks; chunk; chunk = chunk->m_next)
+        end = std::copy_n(reinterpret_cast<const POccluderScore*>(chunk + 1), chunk->m_count, end);
+    releaseOccluderChunks();
+    std::sort(scores, end, [](const POccluderScore& a, const POccluderScore& b) { return a.m_coverage > b.m_coverage; });
+    m_occlusionBuffer.reset(new (std::nothrow) POccluderSet);
+    if (m_occlusionBuffer) {
+        buildOccluderSet(*m_occlusionBuffer, scores, uint32_t(total), m_camera);
+        m_occluders = m_occlusionBuffer.get();
+    }
+    merged->release();
+}
+
+void PVisibilityJobSet::releaseOccluderChunks()
+{
+    while (OccluderChunk* chunk = m_occluderChunks) {
+        m_occluderChunks = chunk->m_next;
+        chunk->m_block->release();
+    }
+    m_occluderChunksTail = &m_occluderChunks;
 }
 
 uint32_t PVisibilityJobSet::waitForJobs()
@@ -585,6 +647,10 @@ void PVisibilityJobSet::reset()
 {
     cancelJobs();
     releaseResultBlocks();
+    releaseOccluderChunks();
+    if (m_occlusionBuffer && m_occluders == m_occlusionBuffer.get())
+        m_occluders = nullptr;
+    m_occlusionBuffer.reset();
 }
 
 } // namespace Plinth::PRendering

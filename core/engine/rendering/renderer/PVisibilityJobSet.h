@@ -6,11 +6,14 @@
 // A set lives for one pass on the stack of the thread that owns it; only the jobs run elsewhere.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PThreadPoolJob.h"
+#include "engine/rendering/renderer/POccluderSelection.h"
 #include "engine/rendering/renderer/PViewRecord.h"
 
 namespace Plinth {
@@ -53,18 +56,18 @@ int32_t classifyBoxAgainstPlaneSets(const PPlaneSet* first, const PPlaneSet* end
                                     const Vectormath::Scalar::Aos::Vector3& size,
                                     const Vectormath::Scalar::Aos::Matrix4& matrix);
 
-// The occluders of a frame: each hides what lies inside all of its silhouette planes and behind
-// its cap. The first occluder without silhouette blocks ends the set.
-struct POccluder {
-    const PPlaneSet* m_silhouetteBlocks = nullptr;
-    uint32_t m_silhouetteBlockCount = 0;
-    PPlaneSet m_cap;
-};
-
+// The occluders of a frame in one block: each hides what lies inside all of its silhouette planes
+// and behind one of its cap planes. Occluder k has m_blockCounts[k] silhouette blocks, right after
+// those of occluder k - 1, and cap block k; the first count of 0 ends the set.
 struct POccluderSet {
     static constexpr uint32_t kMaxOccluders = 4;
-    POccluder m_occluders[kMaxOccluders];
+    static constexpr uint32_t kMaxSilhouetteBlocks = 12;
+
+    uint32_t m_blockCounts[kMaxOccluders] = {};
+    PPlaneSet m_silhouettes[kMaxSilhouetteBlocks];
+    PPlaneSet m_caps[kMaxOccluders];
 };
+static_assert(sizeof(POccluderSet) == 1040);
 
 // False when one occluder of the set hides the whole box (origin + 0 or extent per axis, under
 // `world`).
@@ -150,6 +153,22 @@ public:
     // have been waited for.
     void setOccluders(const POccluderSet* occluders) { m_occluders = occluders; }
 
+    // Occluders are scored for this camera instead of the set's own (a copy is kept).
+    void setCullingCamera(const PViewRecord& camera) { m_cullingCamera = camera; }
+    // No occluder that this segment passes right through is used (a copy is kept).
+    void setSightSegment(const PSightSegment& segment) { m_sightSegment = segment; }
+    // Scores the run of `count` occluder instances `stride` bytes apart for the culling camera,
+    // rejecting those that cannot help; the scores wait for buildOcclusionBuffer. A run the ring
+    // has no room for is left out.
+    void addOccluders(const POccluderGeometry::POccluderGeometryInstance* first, uint32_t count, uint32_t stride);
+    // addOccluders for every run of consecutive live POccluderGeometryInstance objects of the world.
+    void addWorldOccluders(const PWorld& world);
+    // The occluder set of the best occluders scored so far, which the jobs of later runs use; nothing
+    // when none was scored (or there is no room to build the set). The scores are given back.
+    void buildOcclusionBuffer();
+    void releaseOccluderChunks();
+    const POccluderSet* getOccluders() const { return m_occluders; }
+
     // Queues one job per 100 records of the run (the last takes the rest), `stride` bytes apart.
     // PE_OUT_OF_MEMORY when the run has no result storage (nothing is queued) or the job pool
     // cannot grow (the jobs already queued stay).
@@ -172,6 +191,7 @@ public:
     PResult renderVisible(PRenderer& renderer, const PRenderBatchContext& batch, const PMaterialSelectorBase* selector);
 
     void cancelJobs();
+    // Gives back the jobs, the results, the scores and the occluder set.
     void reset();
 
     const Vectormath::Scalar::Aos::Vector4& getDepthPlane() const { return m_depthPlane; }
@@ -200,6 +220,13 @@ private:
         PPreprocessRingBufferBlock* m_block;
     };
 
+    // At the start of every ring block of occluder scores; the scores follow.
+    struct OccluderChunk {
+        OccluderChunk* m_next;
+        PPreprocessRingBufferBlock* m_block;
+        uint32_t m_count;
+    };
+
     ResultBlockNode* takeResultBlock(uint32_t count);
     // Write the `total` entries of the listed jobs in merged order from `destination`: split into
     // `pieces` merged side by side on the pool, or all on this thread.
@@ -212,6 +239,11 @@ private:
     ResultBlockNode** m_resultBlocksTail = &m_resultBlocks;
     PVisibleEntry* m_reservedCursor = nullptr;
     uint32_t m_reservedCount = 0;
+    std::optional<PViewRecord> m_cullingCamera;
+    std::optional<PSightSegment> m_sightSegment;
+    OccluderChunk* m_occluderChunks = nullptr;
+    OccluderChunk** m_occluderChunksTail = &m_occluderChunks;
+    std::unique_ptr<POccluderSet> m_occlusionBuffer;
 };
 
 } // namespace Plinth::PRendering

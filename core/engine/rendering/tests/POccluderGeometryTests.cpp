@@ -26,6 +26,7 @@
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/ClusterReflectionSupport.h"
+#include "engine/testsupport/OccluderFixtures.h"
 #include "engine/testsupport/ReflectionTestSupport.h"
 
 using namespace Plinth;
@@ -161,27 +162,8 @@ float distance(const PPlaneSet& block, int lane, const Vector3& p)
     return block.m_x[lane] * p.getX() + block.m_y[lane] * p.getY() + block.m_z[lane] * p.getZ() - block.m_d[lane];
 }
 
-class OccluderGeometryTest : public ReflectionTest {
+class OccluderGeometryTest : public OccluderTest {
 protected:
-    void SetUp() override
-    {
-        ReflectionTest::SetUp();
-        registerClusterReflection({&getClassDescriptorFor<Vector4>(), &getClassDescriptorFor<Vector3>(),
-                                   &getClassDescriptorFor<Vectormath::Scalar::Aos::Point3>(),
-                                   &getClassDescriptorFor<Matrix4>()});
-        getClassDescriptorFor<PWorldMatrix>().registerClass();
-        ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
-        ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
-        PNamespace::initialiseClasses();
-    }
-    void TearDown() override
-    {
-        PUtility::find("Rendering")->terminate();
-        PUtility::find("Geometry")->terminate();
-        PSerialization::PUtilitySerialization::instance().terminate();
-        ReflectionTest::TearDown();
-    }
-
     POccluderGeometryObject* build(const Mesh& mesh, float tolerance = kTolerance)
     {
         PGeometry::PShape shape;
@@ -201,7 +183,6 @@ protected:
         return count;
     }
 
-    PCluster m_cluster;
 };
 
 TEST(OccluderPlanes, PlanesHaveUnitNormalsThroughTheirPoint)
@@ -352,9 +333,9 @@ struct Volume {
     bool hides(const Vector3& origin) const
     {
         POccluderSet set;
-        set.m_occluders[0].m_silhouetteBlocks = silhouette;
-        set.m_occluders[0].m_silhouetteBlockCount = blocks;
-        set.m_occluders[0].m_cap = cap;
+        set.m_blockCounts[0] = blocks;
+        std::copy_n(silhouette, blocks, set.m_silhouettes);
+        set.m_caps[0] = cap;
         return !PRendering::isNotOccluded(set, origin, Vector3(0.2f, 0.2f, 0.2f), Matrix4::identity());
     }
 };

@@ -103,11 +103,11 @@ TEST(Occluders, BoxInsideTheSilhouetteAndBehindTheCapIsHidden)
 {
     // One occluder: the silhouette keeps |x| <= 1 and |y| <= 1, the cap keeps z >= 0 in front, so
     // what lies at z < 0 within the silhouette is hidden.
-    PPlaneSet silhouette = {{1, -1, 0, 0}, {0, 0, 1, -1}, {0, 0, 0, 0}, {-1, -1, -1, -1}};
+    const PPlaneSet silhouette = {{1, -1, 0, 0}, {0, 0, 1, -1}, {0, 0, 0, 0}, {-1, -1, -1, -1}};
     POccluderSet occluders;
-    occluders.m_occluders[0].m_silhouetteBlocks = &silhouette;
-    occluders.m_occluders[0].m_silhouetteBlockCount = 1;
-    occluders.m_occluders[0].m_cap = {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
+    occluders.m_blockCounts[0] = 1;
+    occluders.m_silhouettes[0] = silhouette;
+    occluders.m_caps[0] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}};
     const Matrix4 identity = Matrix4::identity();
 
     EXPECT_FALSE(isNotOccluded(occluders, Vector3(-0.5f, -0.5f, -3), Vector3(1, 1, 1), identity));
@@ -325,11 +325,10 @@ TEST_F(VisibilityJobSetTest, PassWithNothingVisibleDeletesEveryJob)
 TEST_F(VisibilityJobSetTest, OccludedBoxesAreDroppedByTheJobs)
 {
     // Hides what lies beyond x = 13 within |y| <= 1 and |z| <= 1.
-    PPlaneSet silhouette = {{0, 0, 0, 0}, {1, -1, 0, 0}, {0, 0, 1, -1}, {-1, -1, -1, -1}};
     POccluderSet occluders;
-    occluders.m_occluders[0].m_silhouetteBlocks = &silhouette;
-    occluders.m_occluders[0].m_silhouetteBlockCount = 1;
-    occluders.m_occluders[0].m_cap = {{-1, -1, -1, -1}, {0, 0, 0, 0}, {0, 0, 0, 0}, {-13, -13, -13, -13}};
+    occluders.m_blockCounts[0] = 1;
+    occluders.m_silhouettes[0] = {{0, 0, 0, 0}, {1, -1, 0, 0}, {0, 0, 1, -1}, {-1, -1, -1, -1}};
+    occluders.m_caps[0] = {{-1, -1, -1, -1}, {0, 0, 0, 0}, {0, 0, 0, 0}, {-13, -13, -13, -13}};
     std::vector<PMeshInstanceBounds> records = {
         box(Vector3(20, -0.5f, -0.5f), Vector3(1, 1, 1), Testing::instanceToken(1)),
         box(Vector3(8, -0.5f, -0.5f), Vector3(1, 1, 1), Testing::instanceToken(2)),
