@@ -42,6 +42,8 @@
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/POccluderGeometryInstance.h"
+#include "engine/rendering/instances/POccluderGeometryObject.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PMaterialSelector.h"
 #include "engine/rendering/materials/PSceneWideParameterBuffer.h"
@@ -65,6 +67,7 @@
 #include "engine/testsupport/DynamicMeshFixtures.h"
 #include "engine/testsupport/MaterialTestSupport.h"
 #include "engine/testsupport/MeshFixtures.h"
+#include "engine/testsupport/OccluderFixtures.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
 
 namespace Plinth::Testing {
@@ -920,6 +923,111 @@ TEST_F(SceneRendererTest, WireframeCallbacksSwitchTheOpaqueAndTransparentStagesW
         flushRenderThread();
         EXPECT_EQ(FillModeLog::s_modes, c.m_modes) << int(c.m_byte);
     }
+}
+
+// A level through a perspective camera at z = 10 looking down -z: a wall occluder of 6 x 6 x 1
+// around the origin with a quad drawn on its front face, and 50 unit quads on a grid at z = -5.
+// From the camera the wall's front face hides what lies within 3 x 15 / 9.5 = 4.74 of the axis at
+// z = -5: the quads at x and y of -4, -2.5, -1, 0.5, 2 and 3.5 by -4, -2, 0 and 2, 24 of them.
+TEST_F(SceneRendererTest, AWallOccluderHidesWhatLiesWhollyBehindItAndTheFrameStaysTheSame)
+{
+    constexpr uint32_t kQuads = 50;
+    constexpr uint32_t kHidden = 24;
+    PCluster level;
+    POccluderGeometry::POccluderGeometryObject* wallShape =
+        Testing::makeBoxOccluder(level, Vector3(-3, -3, -0.5f), Vector3(3, 3, 0.5f));
+    ASSERT_NE(wallShape, nullptr);
+    ASSERT_NE(Testing::makeOccluderInstances(level, wallShape, 1), nullptr);
+    auto* bounds =
+        static_cast<PMeshInstanceBounds*>(level.create(kQuads + 1, getClassDescriptorFor<PMeshInstanceBounds>()));
+    ASSERT_NE(bounds, nullptr);
+    std::vector<PWorldMatrix> placements;
+    placements.reserve(kQuads + 1);
+    std::vector<std::unique_ptr<PMeshInstance>> instances;
+    for (uint32_t i = 0; i <= kQuads; ++i) {
+        const bool wall = i == kQuads;
+        const float scale = wall ? 6.0f : 1.0f;
+        const Vector3 corner = wall ? Vector3(-3, -3, 0.5f) : Vector3(-7 + 1.5f * float(i % 10), -4 + 2 * float(i / 10), -5);
+        placements.emplace_back(Matrix4(Vector4(scale, 0, 0, 0), Vector4(0, scale, 0, 0), Vector4(0, 0, 1, 0),
+                                        Vector4(corner, 1)));
+        instances.push_back(std::make_unique<PMeshInstance>(*m_mesh));
+        instances.back()->m_localToWorldMatrix = &placements.back();
+        bounds[i].setFromOriginAndExtent(Vector3(0, 0, 0), Vector3(1, 1, 0));
+        bounds[i].m_worldMatrix = &placements.back();
+        bounds[i].m_meshInstance = instances.back().get();
+    }
+    PWorld world;
+    ASSERT_EQ(world.initialiseSlots(), PE_OK);
+    world.addCluster(level);
+
+    const PViewRecord record = Testing::perspectiveViewAt(Vector3(0, 0, 10));
+    PWorldMatrix cameraPlacement(record.m_worldMatrix.toMatrix4());
+    PCamera camera;
+    camera.m_viewMatrix = record.m_viewMatrix;
+    camera.m_projectionMatrix = record.m_projectionMatrix;
+    camera.m_viewProjectionMatrix = record.m_viewProjectionMatrix;
+    camera.m_localToWorldMatrix = &cameraPlacement;
+    camera.m_nearPlane = record.m_nearPlane;
+    camera.m_farPlane = record.m_farPlane;
+
+    Plinth::PSceneRenderer sceneRenderer;
+    Plinth::PSceneRenderTargets targets(&sceneRenderer);
+    const Plinth::PSceneDrawSettings settings;
+    const auto frame = [&](Plinth::PSceneRenderView& view, uint32_t& visible) {
+        EXPECT_EQ(view.update(world), PE_OK);
+        visible = uint32_t(view.getVisibleEnd() - view.getVisibleBegin());
+        std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0xee);
+        EXPECT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
+        EXPECT_EQ(m_renderer.setViewport(0, 0, kWidth, kHeight), PE_OK);
+        EXPECT_EQ(sceneRenderer.render(view, world), PE_OK);
+        EXPECT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
+        EXPECT_EQ(m_renderer.endFrame(), PE_OK);
+        flushRenderThread();
+        return pixels;
+    };
+
+    Plinth::PSceneRenderView view(targets, camera, m_renderer, settings, 0.0f);
+    view.clearOption(2); // occluders off
+    uint32_t visibleWithout = 0;
+    const std::vector<uint8_t> without = frame(view, visibleWithout);
+    EXPECT_EQ(visibleWithout, kQuads + 1);
+    view.setOption(2);
+    uint32_t visibleWith = 0;
+    const std::vector<uint8_t> with = frame(view, visibleWith);
+    EXPECT_EQ(visibleWith, kQuads + 1 - kHidden);
+    EXPECT_TRUE(with == without);
+    // The wall is drawn in the middle of the frame over the clear colour in its corner.
+    const auto pixel = [&](uint32_t x, uint32_t y) {
+        const uint8_t* at = &without[(y * kWidth + x) * 3];
+        return std::array<uint8_t, 3>{at[0], at[1], at[2]};
+    };
+    EXPECT_NE(pixel(kWidth / 2, kHeight / 2), pixel(0, 0));
+
+    // A focus point keeps the wall from hiding it: behind the wall on the axis the line of sight runs
+    // through the wall; behind it off to the side (the line passes x = 3.8 at the wall's face) the
+    // wall is nearer than the focus. A focus in front of the wall changes nothing.
+    const struct {
+        const char* m_name;
+        Vector3 m_focus;
+        uint32_t m_visible;
+    } focusCases[] = {
+        {"behind on the axis", Vector3(0, 0, -5), kQuads + 1},
+        {"behind off the line", Vector3(6, 0, -5), kQuads + 1},
+        {"in front", Vector3(0, 0, 5), kQuads + 1 - kHidden},
+    };
+    for (const auto& c : focusCases) {
+        SCOPED_TRACE(c.m_name);
+        Plinth::PSceneRenderView focused(targets, camera, m_renderer, settings, 0.0f);
+        focused.setFocusPoint(c.m_focus);
+        uint32_t visible = 0;
+        EXPECT_TRUE(frame(focused, visible) == without);
+        EXPECT_EQ(visible, c.m_visible);
+    }
+
+    // The scene-wide view-projection outlives the test: later tests draw through the fixture's camera.
+    m_renderer.setCamera(m_camera.fillViewRecord());
+    world.removeCluster(level);
+    level.deleteAllInstances();
 }
 
 TEST_F(SceneRendererTest, CulledDrawsOfAClusterAWorldAndAnOctreeFollowTheSortFlag)

@@ -1,6 +1,9 @@
 #include "engine/scene/render/PSceneRenderer.h"
 
+#include <cmath>
+
 #include "engine/core/diagnostics/PError.h"
+#include "engine/core/maths/PMatrix.h"
 #include "engine/core/reflection/PClassDescriptor.h"
 #include "engine/core/world/PWorld.h"
 #include "engine/rendering/effects/PContextSwitch.h"
@@ -16,6 +19,22 @@ namespace Plinth {
 using namespace PRendering;
 
 namespace {
+
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Vector3;
+
+// The perspective projection with its near plane moved, its field of view and aspect kept; a
+// parallel projection stays as it is.
+Matrix4 withNearPlane(const Matrix4& projection, float nearPlane, float farPlane)
+{
+    if (projection.getElem(2, 3) != -1.0f)
+        return projection;
+    Matrix4 moved;
+    buildPerspectiveProjection(moved, 1.0f, 1.0f, nearPlane, farPlane);
+    moved.setCol(0, projection.getCol(0));
+    moved.setCol(1, projection.getCol(1));
+    return moved;
+}
 
 constexpr uint32_t kWireframe = 1;
 constexpr uint32_t kSolid = 2;
@@ -358,6 +377,39 @@ void PSceneRenderView::releaseVisible()
     m_visibleBegin = m_visibleEnd = nullptr;
 }
 
+void PSceneRenderView::setFocusPoint(const Vector3& point)
+{
+    m_focusPoint = point;
+    m_hasFocusPoint = true;
+}
+
+void PSceneRenderView::gatherOccluders(PVisibilityJobSet& set, const PWorld& world) const
+{
+    const PViewRecord& camera = set.getCamera();
+    // Without a world matrix the camera has no place to measure the focus from: it culls as is.
+    if (m_hasFocusPoint && camera.m_hasWorldMatrix) {
+        const Vector3 eye = camera.m_worldMatrix.getTranslation();
+        const Vector3 to = eye - m_focusPoint;
+        const float squared = to.getZ() * to.getZ() + (to.getX() * to.getX() + to.getY() * to.getY());
+        const float distance = float(std::sqrt(double(squared)));
+        // Every occluder the far plane leaves lies nearer than the focus.
+        if (!(distance < camera.m_farPlane))
+            return;
+        // Occluders are culled by a camera whose near plane lies at the focus point, so none nearer
+        // than it is used. The clip test cuts at clip z = -w, which a projection onto depth 0..1
+        // with near plane n and far plane f puts at n f / (2f - n): this n puts it at the focus.
+        const float farPlane = camera.m_farPlane;
+        PViewRecord culling = camera;
+        culling.m_nearPlane = 2.0f * farPlane * distance / (farPlane + distance);
+        culling.m_projectionMatrix = withNearPlane(camera.m_projectionMatrix, culling.m_nearPlane, farPlane);
+        culling.m_viewProjectionMatrix = culling.m_projectionMatrix * camera.m_viewMatrix.toMatrix4();
+        set.setCullingCamera(culling);
+        set.setSightSegment(PSightSegment{eye, m_focusPoint});
+    }
+    set.addWorldOccluders(world);
+    set.buildOcclusionBuffer();
+}
+
 PResult PSceneRenderView::update(PWorld& world)
 {
     m_visibleBegin = m_visibleEnd = nullptr;
@@ -371,11 +423,12 @@ PResult PSceneRenderView::update(PWorld& world)
             group->update(m_camera, m_lodTimeStep, m_targets.getLODViewIndex());
         }
     }
-    // Lights are gathered by deferred lighting and occluders by occluder geometry: both come with
-    // their modules, and with the occluders the focus point that keeps them from hiding it.
+    // Lights are gathered by deferred lighting, which comes with its module.
 
     // The set takes its planes from the camera when made, so each frame makes its own.
     PHierarchy::POctreeVisibilityJobSet set(m_camera.fillViewRecord(), kNearestFirst, m_pool);
+    if (m_options & kOptionGatherOccluders)
+        gatherOccluders(set, world);
     // Without the reserved area every run takes a block of its own, which culls the same.
     set.reserveResults(world.getInstanceCount("PMeshInstanceBounds"));
     const PResult queued = set.beginFromWorld(world, (m_options & kOptionUseOctree) != 0);

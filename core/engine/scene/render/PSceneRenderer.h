@@ -7,9 +7,9 @@
 //     view.update(world);
 //     sceneRenderer.render(view, world);
 //
-// The occluder, low-resolution particle and post-effect stages need classes the engine does not have
-// yet (occluder geometry, post-effect managers): they run their slots' callbacks and draw nothing.
-// Shadows are drawn by the split shadow renderer over the buffer set's split shadow maps.
+// The low-resolution particle and post-effect stages need classes the engine does not have yet
+// (post-effect managers): they run their slots' callbacks and draw nothing. Shadows are drawn by the
+// split shadow renderer over the buffer set's split shadow maps.
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"
@@ -20,6 +20,7 @@
 namespace Plinth::PRendering {
 class PMaterialSelectorBase;
 class PMeshInstance;
+class PVisibilityJobSet;
 } // namespace Plinth::PRendering
 
 namespace Plinth {
@@ -133,11 +134,15 @@ public:
     PSceneRenderView(const PSceneRenderView&) = delete;
     PSceneRenderView& operator=(const PSceneRenderView&) = delete;
 
-    // The frame's work before drawing: LOD groups for the camera (option 0x1), then the visible
-    // mesh instances, nearest first, through the world's octrees (option 0x8) or its bounds
-    // objects. PE_OUT_OF_MEMORY when the culling could not be queued or the visible list not
-    // grown; the visible range is then empty.
+    // The frame's work before drawing: LOD groups for the camera (option 0x1), the world's
+    // occluders (option 0x4), then the visible mesh instances, nearest first, through the world's
+    // octrees (option 0x8) or its bounds objects, less what the occluders hide. PE_OUT_OF_MEMORY
+    // when the culling could not be queued or the visible list not grown; the visible range is then
+    // empty.
     PResult update(PWorld& world);
+    // No occluder will hide this point from then on: none nearer to the camera than the point, and
+    // none that the line of sight to it passes right through. Needs a camera with a world matrix.
+    void setFocusPoint(const Vectormath::Scalar::Aos::Vector3& point);
 
     void setStageFlag(uint32_t bit) { m_stageFlags |= 1u << (bit & 31); }
     void clearStageFlag(uint32_t bit) { m_stageFlags &= ~(1u << (bit & 31)); }
@@ -161,6 +166,12 @@ public:
     const PSceneDrawSettings& getDrawSettings() const { return m_drawSettings; }
 
 private:
+    // Scores the world's occluders into the set's occluder set, for a culling camera whose near
+    // plane lies at the focus point when there is one.
+    void gatherOccluders(PRendering::PVisibilityJobSet& set, const PWorld& world) const;
+
+    Vectormath::Scalar::Aos::Vector3 m_focusPoint{0.0f, 0.0f, 0.0f};
+    bool m_hasFocusPoint = false;
     uint32_t m_stageFlags = 0xffffffffu;
     uint32_t m_options = 0xffffffffu;
     float m_lodTimeStep;
