@@ -104,6 +104,10 @@ TEST_F(D3D11RenderCommandTest, AViewportSmallerThanTheTargetClearsByDrawingInsid
 
 TEST_F(D3D11RenderCommandTest, BindingNoTargetsKeepsTheCachedViewportOnTheBackBuffer)
 {
+    // Blue, whatever an earlier test left in the back buffer.
+    m_context.getTargets().setViewport(0, 0, kWidth, kHeight);
+    m_context.getTargets().setClearColour(0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(m_context.getTargets().bindRenderTargets(PRenderer::kClearColor));
     m_context.getTargets().setViewport(0, 0, 32, 16);
     m_context.getTargets().setClearColourPacked(0xff00ff00u);
     // The viewport does not cover the back buffer, so even the bind's clear draws.

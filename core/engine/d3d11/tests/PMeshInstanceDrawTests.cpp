@@ -67,7 +67,7 @@
 #include "engine/testsupport/DynamicMeshFixtures.h"
 #include "engine/testsupport/MaterialTestSupport.h"
 #include "engine/testsupport/MeshFixtures.h"
-#include "engine/testsupport/OccluderFixtures.h"
+#include "engine/testsupport/OccluderShapes.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
 
 namespace Plinth::Testing {
@@ -741,6 +741,20 @@ protected:
         return made;
     }
 
+    // A frame of the updated view drawn into the whole back buffer, read back.
+    std::vector<uint8_t> renderFrame(Plinth::PSceneRenderer& sceneRenderer, Plinth::PSceneRenderView& view,
+                                     PWorld& world)
+    {
+        std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0xee);
+        EXPECT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
+        EXPECT_EQ(m_renderer.setViewport(0, 0, kWidth, kHeight), PE_OK);
+        EXPECT_EQ(sceneRenderer.render(view, world), PE_OK);
+        EXPECT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
+        EXPECT_EQ(m_renderer.endFrame(), PE_OK);
+        flushRenderThread();
+        return pixels;
+    }
+
     // The two quads on screen in their texels (as the single-instance draw test places them) over
     // the clear colour.
     static std::vector<uint8_t> expectedPixels(const std::array<uint8_t, 3>& clear)
@@ -862,13 +876,7 @@ TEST_F(SceneRendererTest, AViewDrawsItsVisibleInstancesNearestFirstWithTheSlotsC
                   (std::vector<PMeshInstance*>{m_instances[1].get(), m_instances[0].get()}));
 
         DrawLog::s_models.clear();
-        std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0xee);
-        EXPECT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
-        EXPECT_EQ(m_renderer.setViewport(0, 0, kWidth, kHeight), PE_OK);
-        EXPECT_EQ(sceneRenderer.render(view, m_world), PE_OK);
-        EXPECT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
-        EXPECT_EQ(m_renderer.endFrame(), PE_OK);
-        flushRenderThread();
+        const std::vector<uint8_t> pixels = renderFrame(sceneRenderer, view, m_world);
 
         EXPECT_EQ(DrawLog::s_models, models({1, 0}));
         EXPECT_EQ(pixels, expectedPixels({0, 255, 0}));
@@ -976,14 +984,7 @@ TEST_F(SceneRendererTest, AWallOccluderHidesWhatLiesWhollyBehindItAndTheFrameSta
     const auto frame = [&](Plinth::PSceneRenderView& view, uint32_t& visible) {
         EXPECT_EQ(view.update(world), PE_OK);
         visible = uint32_t(view.getVisibleEnd() - view.getVisibleBegin());
-        std::vector<uint8_t> pixels(kWidth * kHeight * 3, 0xee);
-        EXPECT_EQ(m_renderer.setRenderTarget(nullptr, 0), PE_OK);
-        EXPECT_EQ(m_renderer.setViewport(0, 0, kWidth, kHeight), PE_OK);
-        EXPECT_EQ(sceneRenderer.render(view, world), PE_OK);
-        EXPECT_EQ(m_renderer.readBackBuffer(pixels.data()), PE_OK);
-        EXPECT_EQ(m_renderer.endFrame(), PE_OK);
-        flushRenderThread();
-        return pixels;
+        return renderFrame(sceneRenderer, view, world);
     };
 
     Plinth::PSceneRenderView view(targets, camera, m_renderer, settings, 0.0f);
@@ -1024,8 +1025,6 @@ TEST_F(SceneRendererTest, AWallOccluderHidesWhatLiesWhollyBehindItAndTheFrameSta
         EXPECT_EQ(visible, c.m_visible);
     }
 
-    // The scene-wide view-projection outlives the test: later tests draw through the fixture's camera.
-    m_renderer.setCamera(m_camera.fillViewRecord());
     world.removeCluster(level);
     level.deleteAllInstances();
 }

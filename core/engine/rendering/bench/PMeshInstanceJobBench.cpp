@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/bench/PBenchmark.h"
+#include "engine/rendering/bench/POccluderVisibilityBench.h"
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/reflection/PClassDescriptorForType.h"
@@ -271,6 +272,8 @@ int main()
         onePool.initialize() == PE_OK && PThreadPool::getGlobalThreadPool().initialize() == PE_OK &&
         PRenderThread::instance().initialize() == PE_OK) {
         status = measure(onePool);
+        if (status == 0)
+            status = measureOccluderVisibility();
         PRenderThread::instance().terminate();
         PThreadPool::getGlobalThreadPool().terminate();
     }

@@ -33,11 +33,10 @@ uint32_t planeSetOutsideMask(const PPlaneSet& set, const Vector3& point)
     return mask;
 }
 
-int32_t classifyBoxAgainstPlaneSets(const PPlaneSet* first, const PPlaneSet* end, const PPlaneSet& final,
-                                    const Vector3& corner, const Vector3& size, const Matrix4& matrix)
+namespace {
+
+int32_t classifyCorners(const PPlaneSet* first, const PPlaneSet* end, const PPlaneSet& final, const Vector3 (&corners)[8])
 {
-    Vector3 corners[8];
-    getBoxCornersUnder(corners, corner, size, matrix);
     const PPlaneSet* set = first;
     do {
         for (const Vector3& point : corners) {
@@ -52,12 +51,27 @@ int32_t classifyBoxAgainstPlaneSets(const PPlaneSet* first, const PPlaneSet* end
     return 0;
 }
 
+} // namespace
+
+int32_t classifyBoxAgainstPlaneSets(const PPlaneSet* first, const PPlaneSet* end, const PPlaneSet& final,
+                                    const Vector3& corner, const Vector3& size, const Matrix4& matrix)
+{
+    Vector3 corners[8];
+    getBoxCornersUnder(corners, corner, size, matrix);
+    return classifyCorners(first, end, final, corners);
+}
+
 bool isNotOccluded(const POccluderSet& occluders, const Vector3& origin, const Vector3& extent, const Matrix4& world)
 {
+    if (occluders.m_blockCounts[0] == 0)
+        return true;
+    // The corners once for every occluder.
+    Vector3 corners[8];
+    getBoxCornersUnder(corners, origin, extent, world);
     const PPlaneSet* blocks = occluders.m_silhouettes;
     for (uint32_t k = 0; k < POccluderSet::kMaxOccluders && occluders.m_blockCounts[k] != 0; ++k) {
         const uint32_t count = occluders.m_blockCounts[k];
-        if (classifyBoxAgainstPlaneSets(blocks, blocks + count, occluders.m_caps[k], origin, extent, world) == 0)
+        if (classifyCorners(blocks, blocks + count, occluders.m_caps[k], corners) == 0)
             return false;
         blocks += count;
     }
