@@ -37,26 +37,40 @@ inline void writeVarint(uint32_t value, uint8_t*& cursor)
     cursor += lastByteBit / 8 + 1;
 }
 
+// The four bytes at `bytes`, the first lowest: one load instead of one per byte.
+inline uint32_t fourBytes(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+// The seven-bit groups of the first two, three and four bytes of `word`, the first lowest; the
+// caller picks the one the value's length says.
+inline uint32_t twoGroups(uint32_t word) { return (word & 0x7Fu) | (word >> 1 & 0x3F80u); }
+inline uint32_t threeGroups(uint32_t word) { return twoGroups(word) | (word >> 2 & 0x1FC000u); }
+inline uint32_t fourGroups(uint32_t word) { return threeGroups(word) | (word >> 3 & 0xFE00000u); }
+
 // Decodes the value at `cursor`, which has at least kMaxVarintSize bytes behind it, and advances
 // past it; false, with the cursor left alone, for a value longer than that.
 inline bool decodeVarintWithRoom(const uint8_t*& cursor, uint32_t& value)
 {
-    const uint8_t* bytes = cursor;
-    uint32_t v = bytes[0];
-    if (v < 0x80) {
+    const uint32_t word = fourBytes(cursor);
+    if (!(word & 0x80u)) {
+        value = word & 0x7Fu;
         cursor += 1;
-    } else if (v = (v & 0x7Fu) | uint32_t(bytes[1] & 0x7Fu) << 7; bytes[1] < 0x80) {
+    } else if (!(word & 0x8000u)) {
+        value = twoGroups(word);
         cursor += 2;
-    } else if (v |= uint32_t(bytes[2] & 0x7Fu) << 14; bytes[2] < 0x80) {
+    } else if (!(word & 0x800000u)) {
+        value = threeGroups(word);
         cursor += 3;
-    } else if (v |= uint32_t(bytes[3] & 0x7Fu) << 21; bytes[3] < 0x80) {
+    } else if (!(word & 0x80000000u)) {
+        value = fourGroups(word);
         cursor += 4;
-    } else if (v |= uint32_t(bytes[4]) << 28; bytes[4] < 0x80) {
+    } else if (cursor[4] < 0x80) {
+        value = fourGroups(word) | uint32_t(cursor[4]) << 28;
         cursor += 5;
     } else {
         return false;
     }
-    value = v;
     return true;
 }
 
@@ -70,23 +84,20 @@ public:
     // Inline for the one-byte values that most fixup fields are.
     uint32_t readVarint()
     {
-        if (m_end - m_cursor >= 3) {
+        if (m_end - m_cursor >= 4) {
             // Most values take up to three bytes.
-            const uint8_t* bytes = m_cursor;
-            uint32_t value = bytes[0] & 0x7Fu;
-            if (bytes[0] < 0x80) {
+            const uint32_t word = fourBytes(m_cursor);
+            if (!(word & 0x80u)) {
                 m_cursor += 1;
-                return value;
+                return word & 0x7Fu;
             }
-            value |= uint32_t(bytes[1] & 0x7Fu) << 7;
-            if (bytes[1] < 0x80) {
+            if (!(word & 0x8000u)) {
                 m_cursor += 2;
-                return value;
+                return twoGroups(word);
             }
-            value |= uint32_t(bytes[2] & 0x7Fu) << 14;
-            if (bytes[2] < 0x80) {
+            if (!(word & 0x800000u)) {
                 m_cursor += 3;
-                return value;
+                return threeGroups(word);
             }
         } else if (m_cursor != m_end && !(*m_cursor & 0x80)) {
             return *m_cursor++;

@@ -87,6 +87,62 @@ TEST(PVarint, ReadingKeepsTheLowBitsAndStopsAtTheEnd)
     EXPECT_TRUE(few.hasFailed());
 }
 
+TEST(PVarint, EveryLengthReadsAloneAndBeforeOtherBytes)
+{
+    // The readers take several bytes at once: the bytes behind a value, whatever their bits, must
+    // not reach it, and near the end of the bytes they must not be read at all.
+    const uint32_t values[] = {0, 0x7F, 0x80, 0x3FFF, 0x4000, 0x1FFFFF, 0x200000, 0xFFFFFFF, 0x10000000, 0xFFFFFFFF};
+    const uint8_t behind[] = {0x00, 0xFF};
+    for (uint32_t value : values) {
+        uint8_t coded[8];
+        uint8_t* cursor = coded;
+        writeVarint(value, cursor);
+        const Bytes alone(coded, cursor);
+        for (uint8_t fill : behind) {
+            // Alone, then followed by more bytes than any value takes.
+            for (size_t padding : {size_t(0), size_t(kMaxVarintSize)}) {
+                Bytes bytes = alone;
+                bytes.insert(bytes.end(), padding, fill);
+                PVarintReader reader(bytes.data(), bytes.data() + bytes.size());
+                EXPECT_EQ(reader.readVarint(), value) << value << " padding " << padding;
+                EXPECT_EQ(reader.getCursor(), bytes.data() + alone.size()) << value;
+                uint32_t many[2] = {1, 1};
+                PVarintReader batch(bytes.data(), bytes.data() + alone.size());
+                batch.readVarints(many, 1);
+                EXPECT_EQ(many[0], value) << value;
+                EXPECT_TRUE(batch.isAtEnd());
+                EXPECT_FALSE(reader.hasFailed() || batch.hasFailed());
+                if (padding) {
+                    const uint8_t* at = bytes.data();
+                    uint32_t decoded = 0;
+                    EXPECT_TRUE(decodeVarintWithRoom(at, decoded));
+                    EXPECT_EQ(decoded, value);
+                    EXPECT_EQ(at, bytes.data() + alone.size());
+                }
+            }
+        }
+        // Cut short at every length: the reader fails instead of reading past the end.
+        for (size_t cut = 1; cut < alone.size(); ++cut) {
+            PVarintReader truncated(alone.data(), alone.data() + cut);
+            EXPECT_EQ(truncated.readVarint(), 0u) << value << " cut " << cut;
+            EXPECT_TRUE(truncated.hasFailed());
+        }
+    }
+    // Longer than any value needs: the room decoder leaves it to the general reader, and a batch
+    // read still takes its low bits.
+    const Bytes overlong = {0x85, 0x80, 0x80, 0x80, 0x80, 0x00, 0x03, 0, 0, 0, 0, 0};
+    const uint8_t* at = overlong.data();
+    uint32_t decoded = 0;
+    EXPECT_FALSE(decodeVarintWithRoom(at, decoded));
+    EXPECT_EQ(at, overlong.data());
+    uint32_t both[2] = {};
+    PVarintReader reader(overlong.data(), overlong.data() + overlong.size());
+    reader.readVarints(both, 2);
+    EXPECT_EQ(both[0], 5u);
+    EXPECT_EQ(both[1], 3u);
+    EXPECT_FALSE(reader.hasFailed());
+}
+
 TEST(PFixupCoding, MemberKeysTravelRotated)
 {
     const struct {
