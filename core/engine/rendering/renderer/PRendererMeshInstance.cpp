@@ -23,6 +23,7 @@
 #include "engine/rendering/renderer/PDrawContext_local.h"
 #include "engine/rendering/renderer/PRenderCounterListBuilder.h"
 #include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/renderer/PShaderUsageStatistics.h"
 #include "engine/rendering/renderer/PVertexStreamResolution_local.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 
@@ -258,6 +259,9 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
         const PShader* shader = selectEffectVariantPass(*material, instance, segmentContext, draw);
         if (!shader)
             continue;
+        if (PShaderUsageStatistics* statistics = PShaderUsageStatistics::get())
+            statistics->count(*material->m_effectVariant, *material->getSceneRenderPass(m_passType),
+                              segmentContext.m_cachedContextVariantIndex);
         draw.m_shader = shader;
         const uint32_t passCount = shader->m_passes.getCount();
         const uint32_t frequencies = shader->m_parameterBufferFrequenciesRequired;
