@@ -7,11 +7,10 @@ namespace Plinth::PRendering {
 PResult PShaderStreamDefinition::set(const PGeometry::PRenderDataType* renderType, const char* name, uint8_t dataType,
                                      uint8_t index)
 {
-    // Setting the name held already would free it before the copy.
+    // The name held already keeps its hash as it stands.
     if (name != m_name.getText()) {
-        if (const PResult result = m_name.set(name); result != PE_OK)
+        if (const PResult result = setStreamName(m_name, m_nameHash, name); result != PE_OK)
             return result;
-        m_nameHash = computeStreamNameHash(name);
     }
     m_renderType = renderType;
     m_dataType = dataType;
