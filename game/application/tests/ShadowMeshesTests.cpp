@@ -22,6 +22,7 @@ namespace {
 using Plinth::PRendering::PMeshInstance;
 using Plinth::PRendering::PMeshInstanceBounds;
 using Vornak::Application::ShadowMeshes;
+using Vectormath::Scalar::Aos::Matrix4;
 using Vectormath::Scalar::Aos::Vector3;
 
 std::vector<const PMeshInstanceBounds*> recordsOf(const ShadowMeshes& meshes)
@@ -38,7 +39,7 @@ TEST(ShadowMeshes, EachInstanceIsListedOnceAndTheSetIsRebuiltWithRecordsOfItsOwn
     PMeshInstance placed(mesh);
     PMeshInstance unbounded(mesh);
     Plinth::PWorldMatrix placement;
-    placement.setMatrix(Vectormath::Scalar::Aos::Matrix4::translation(Vector3(66, 26, 0)));
+    placement.setMatrix(Matrix4::identity().setTranslation(Vector3(66, 26, 0)));
     PMeshInstanceBounds own;
     own.setFromMinMax(Vector3(-0.3f, -0.3f, 0), Vector3(0.3f, 10.3f, 23));
     own.m_meshInstance = &placed;

@@ -2,6 +2,8 @@
 // shows the pole's flag, the ground where the flag's shadow falls (found from the described flag,
 // its place and the sun's direction) clearly darker than the same grass lit beside it, and the lit
 // ground as a frame with shadows off draws it. Both frames are kept beside the test program.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +25,11 @@ constexpr float kMostInShadow = 0.7f;
 constexpr float kLitTolerance = 2.0f;
 
 bool isFlagRed(const Vector3& c) { return c.getX() > c.getY() + 40 && c.getX() > c.getZ() + 40; }
+float darkest(const Vector3& c) { return std::min({c.getX(), c.getY(), c.getZ()}); }
+float largestDifference(const Vector3& a, const Vector3& b)
+{
+    return std::max({std::fabs(a.getX() - b.getX()), std::fabs(a.getY() - b.getY()), std::fabs(a.getZ() - b.getZ())});
+}
 
 // What the level and the flag's mesh describe: where the camera looks from, which way the sun
 // shines, and the flag's box where its pole stands.
@@ -46,8 +53,10 @@ struct ShadowScene {
         const YAML::Node vertices = YAML::LoadFile(meshPath)["mesh"]["segments"][1]["vertices"];
         for (size_t i = 0; i < vertices.size(); ++i) {
             const Vector3 corner = pole + readVector(vertices[i]);
-            flagMinimum = i ? minPerElem(flagMinimum, corner) : corner;
-            flagMaximum = i ? maxPerElem(flagMaximum, corner) : corner;
+            for (int axis = 0; axis < 3; ++axis) {
+                flagMinimum[axis] = i ? std::min(flagMinimum[axis], corner[axis]) : corner[axis];
+                flagMaximum[axis] = i ? std::max(flagMaximum[axis], corner[axis]) : corner[axis];
+            }
         }
         return camera.read(level) && vertices.size() > 0 && towardsSun.getZ() > 0.1f;
     }
@@ -144,13 +153,13 @@ TEST(StadiumShadow, TheFlagsShadowDarkensTheGrassBehindItAndLeavesTheLitGroundAs
         // Without shadows, the shaded ground is lit like the ground beside it.
         const Vector3 unshaded = scene.colourAt(plain, pair.shaded);
         const Vector3 beside = scene.colourAt(plain, pair.lit);
-        EXPECT_GT(minElem(unshaded), kMostInShadow * minElem(beside))
+        EXPECT_GT(darkest(unshaded), kMostInShadow * darkest(beside))
             << describeColour(unshaded) << " beside " << describeColour(beside);
     }
     for (const Vector3& point : lit) {
         const Vector3 withShadows = scene.colourAt(shadowed, point);
         const Vector3 without = scene.colourAt(plain, point);
-        EXPECT_LE(maxElem(absPerElem(withShadows - without)), kLitTolerance)
+        EXPECT_LE(largestDifference(withShadows, without), kLitTolerance)
             << describeColour(withShadows) << " against " << describeColour(without);
     }
 }

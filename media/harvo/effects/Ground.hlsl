@@ -44,10 +44,13 @@ Surface GroundVertex(float3 position : POSITION, float2 uv : TEXCOORD0)
     return surface;
 }
 
+// 1 where x reaches the edge, else 0, per component (the compiler has no step).
+#define STEP(edge, x) floor(saturate((x) - (edge) + 1.0))
 // Half a texel of the largest map the game makes (4096 a side): the four taps of the filter.
 #define SHADOW_TAP_OFFSET (0.5 / 4096.0)
 // 1 where the point at `at` (texture x, y and depth) lies no deeper than the map's depth there.
-#define SHADOW_TAP(at, dx, dy) step(at.z, ShadowMapSplit0.Sample(ShadowMapSampler, at.xy + float2(dx, dy)).r)
+// (STEP written out: the preprocessor does not substitute the arguments of a nested macro.)
+#define SHADOW_TAP(at, dx, dy) floor(saturate(ShadowMapSplit0.Sample(ShadowMapSampler, at.xy + float2(dx, dy)).r - at.z + 1.0))
 
 float4 GroundPixel(Surface surface) : SV_Target
 {
@@ -60,7 +63,7 @@ float4 GroundPixel(Surface surface) : SV_Target
 #ifdef SHADOWTYPE_0
     // The nearest split that reaches the point: each weight is 1 for that split alone, and all are
     // 0 beyond the last, where the point counts as lit.
-    float4 within = step(surface.world.wwww, ShadowSplitDistances);
+    float4 within = STEP(surface.world.wwww, ShadowSplitDistances);
     float4 weights = within - float4(0.0, within.xyz);
     float4 world = float4(surface.world.xyz, 1.0);
     float4 at = weights.x * mul(ShadowTransformSplit0, world) + weights.y * mul(ShadowTransformSplit1, world) +

@@ -223,7 +223,7 @@ float4 TestPixel(float4 position : SV_Position) : SV_Target
 #endif
 #ifdef SHADOWTYPE_0
     float4 at = mul(ShadowTransformSplit0, position);
-    colour = colour * step(at.z, ShadowMapSplit0.Sample(ShadowMapSampler, at.xy).r);
+    colour = colour * floor(saturate(ShadowMapSplit0.Sample(ShadowMapSampler, at.xy).r - at.z + 1.0));
 #endif
     return colour;
 }
