@@ -474,12 +474,13 @@ TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstan
     EXPECT_FLOAT_EQ(light->m_intensity, 2.0f);
 }
 
-// The unit cube, corner i at 1 in x with bit 0, y with bit 1 and z with bit 2, its triangles wound
-// outwards; `triangles` may leave some out.
-std::string cubeOccluder(const char* corners, const char* triangles)
+// An occluder node's corners and triangles, as a level's node under "occluder" gives them.
+std::string occluderLines(const char* corners, const char* triangles)
 {
     return std::string("        vertices: ") + corners + "\n        triangles: " + triangles + "\n";
 }
+// The unit cube, corner i at 1 in x with bit 0, y with bit 1 and z with bit 2, its triangles wound
+// outwards.
 const char* const kCubeCorners = "[[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0], [0, 0, 1], [1, 0, 1], [0, 1, 1], [1, 1, 1]]";
 const char* const kCubeTriangles = "[[0, 4, 6], [0, 6, 2], [1, 3, 7], [1, 7, 5], [0, 1, 5], [0, 5, 4], [2, 6, 7], "
                                    "[2, 7, 3], [0, 2, 3], [0, 3, 1], [4, 5, 7], [4, 7, 6]]";
@@ -509,7 +510,7 @@ level:
     - name: Wall
       position: [10, 20, 0]
       occluder:
-)") + cubeOccluder(kCubeCorners, kCubeTriangles);
+)") + occluderLines(kCubeCorners, kCubeTriangles);
 
 TEST(MediaLevelTest, ALightCastsThroughItsCasterMeshesSayWhetherTheyCastAndOccludersAreBuiltFromTheirSolids)
 {
@@ -861,7 +862,7 @@ std::string shadowLight(const std::string& lightType, const std::string& shadowT
 std::string occluderLevel(const char* corners, const char* triangles)
 {
     return "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      occluder:\n" +
-           cubeOccluder(corners, triangles);
+           occluderLines(corners, triangles);
 }
 
 TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
