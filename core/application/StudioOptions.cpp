@@ -23,11 +23,11 @@ struct Switch {
     bool mTakesValue;
 };
 
-// Every switch read after the dash: the application's own, the fly camera's pad and the save-data
-// job's reset.
+// Every switch read after the dash: the application's own, the fly camera's pad, the save-data
+// job's reset and the game viewport's shadows.
 constexpr Switch kSwitches[] = {
-    {"log", true},       {"profileui", true}, {"level", true},        {"drawsettings", false}, {"timemanip", false},
-    {"clear", false},    {"videocapture", true}, {"campad", true},   {"resetSaveData", false},
+    {"log", true},    {"profileui", true},    {"level", true},  {"drawsettings", false},  {"timemanip", false},
+    {"clear", false}, {"videocapture", true}, {"campad", true}, {"resetSaveData", false}, {"noshadows", false},
 };
 
 const Switch* findSwitch(const char* argument)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "application/ApplicationAccess.h"
 #include "base/SimulationClock.h"
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
@@ -143,6 +144,7 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     mLoadingScreenUnloadedConnection =
         mWorld.getLoadingScreenUnloadedSource().connect(&Harvo::onLoadingScreenUnloaded, this);
     mLoadingScreenFlow.connect();
+    mShadowMeshes.follow(mWorld);
     if (const PResult result = mSaveData.startThread(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = mWorld.setSaveDataLoader(this); result != Plinth::PE_OK)
@@ -232,6 +234,9 @@ PResult Harvo::handleOptions(Vornak::CommandLine& options)
 {
     if (options.hasOption("level"))
         enableSaveDataLoading();
+    // Frames without shadows, to compare with.
+    if (options.hasOption("noshadows"))
+        getGameDisplayFlags()[HarvoViewport::kShadowMeshesFlag] = 0;
     // The defaults are the game's settings: 16 query slots, Bullet's allocations through the
     // engine's allocator, no collision scripts.
     const Plinth::PPhysics::PPhysicsInterfaceParameters parameters;

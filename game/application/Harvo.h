@@ -17,6 +17,7 @@
 #include "game/application/LoadingScreenFlow.h"
 #include "game/application/MusicFade.h"
 #include "game/application/SaveDataLoads.h"
+#include "game/application/ShadowMeshes.h"
 #include "game/world/ILoadSaveDataLoader.h"
 
 namespace Vornak::Application {
@@ -67,6 +68,12 @@ public:
     // Keeps a reference to the map and activates it through the input service.
     void setInputMap(Plinth::PInputs::PInputMap* map);
 
+    // The instance joins the meshes the viewport draws into the sun's shadow map (ShadowMeshes).
+    Plinth::PResult addShadowMesh(Plinth::PRendering::PMeshInstance* instance)
+    {
+        return mShadowMeshes.addShadowMesh(instance);
+    }
+    ShadowMeshes& getShadowMeshes() { return mShadowMeshes; }
     Game::SaveData& getSaveData() { return mSaveData; }
     SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
     MusicFade& getMusicFade() { return mMusicFade; }
@@ -92,6 +99,7 @@ private:
     Plinth::PRendering::PSamplerState mPointClampSampler;
     Plinth::PRendering::PSamplerState mClampSampler;
     Plinth::PRendering::PSamplerState mAnisotropicClampSampler;
+    ShadowMeshes mShadowMeshes;
     // The physics materials live here from initScene to exitScene.
     Plinth::PCluster mPhysicsMaterials;
     BackgroundPause mBackgroundPause;

@@ -9,6 +9,7 @@
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PLightType.h"
+#include "engine/rendering/instances/PShadowCaster_local.h"
 #include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/scene/PCamera.h"
@@ -28,7 +29,6 @@ constexpr uint32_t kLargestShadowMap = 4096;
 // Display flags the viewport reads.
 constexpr uint32_t kDrawOpaque = 0;
 constexpr uint32_t kDrawTransparent = 1;
-constexpr uint32_t kDrawShadowMeshes = 6;
 
 bool displayFlag(uint32_t index) { return getGameDisplayFlags()[index] != 0; }
 
@@ -179,6 +179,22 @@ PResult HarvoViewport::clearShadowMap()
     return Plinth::PE_OK;
 }
 
+PResult HarvoViewport::renderShadows(const Plinth::PWorld& scene, const Plinth::PRendering::PViewRecord& camera)
+{
+    mShadowPass.prepareShadowSplits(scene, camera);
+    if (!displayFlag(kShadowMeshesFlag))
+        return clearShadowMap();
+    ShadowMeshes& meshes = mApplication->getShadowMeshes();
+    if (const PResult result = meshes.rebuildIfDirty(); result != Plinth::PE_OK)
+        return result;
+    const Game::WorldObjectIterator<Plinth::PRendering::PShadowCaster> caster(scene);
+    if (!caster)
+        return Plinth::PE_OK;
+    return Plinth::PRendering::PShadowRenderer::renderShadowCasterInCluster(
+        *caster.get(), meshes.getSet(), *m_renderer, mDrawSettings.m_batch, camera, false,
+        uint32_t(meshes.getPassArgument()));
+}
+
 PResult HarvoViewport::renderPhase(const Plinth::PSceneRenderView& view, const char* phase)
 {
     m_renderer->setCurrentPassType(Plinth::PRendering::PSceneRenderPassType::findOrCreate(phase));
@@ -211,13 +227,10 @@ PResult HarvoViewport::render()
     camera->m_aspect = float(m_width) / float(m_height);
     camera->updateProjection();
     Plinth::prepareCameraView(*camera);
-    m_renderer->setCamera(camera->fillViewRecord());
-
-    // Shadow casting needs the shadow renderers; until then the map only stays clear.
-    if (!displayFlag(kDrawShadowMeshes)) {
-        if (const PResult result = clearShadowMap(); result != Plinth::PE_OK)
-            return result;
-    }
+    const Plinth::PRendering::PViewRecord& cameraView = camera->fillViewRecord();
+    m_renderer->setCamera(cameraView);
+    if (const PResult result = renderShadows(*scene, cameraView); result != Plinth::PE_OK)
+        return result;
     // LOD groups, then the visible instances nearest first; the view's culling jobs are given back
     // on every way out.
     Plinth::PSceneRenderView view(mViewTargets, *camera, *m_renderer, mDrawSettings,

@@ -1,8 +1,9 @@
 #pragma once
 // The game's one viewport. It owns the shadow map, and each frame it hands the world's lights to
-// the renderer, fits the camera to its rectangle, finds what the camera sees on the job pool and
-// draws it in the opaque and transparent phases over the application's clear colour. Shadow
-// casting, LOD selection, post effects, particles and the GUI join as their modules land.
+// the renderer, fits the camera to its rectangle, draws the game's shadow meshes into the shadow
+// map for the world's first shadow caster, finds what the camera sees on the job pool and draws it
+// in the opaque and transparent phases over the application's clear colour. LOD selection, post
+// effects, particles and the GUI join as their modules land.
 #include <cstdint>
 
 #include "application/Viewport.h"
@@ -22,6 +23,7 @@ namespace Plinth::PRendering {
 class PLight;
 class PMeshInstance;
 class PRenderTarget;
+struct PViewRecord;
 } // namespace Plinth::PRendering
 
 namespace Vornak::Application {
@@ -35,6 +37,9 @@ uint32_t readShadowMapSide(const Config& config);
 
 class HarvoViewport : public Viewport {
 public:
+    // The display flag that draws the shadow meshes; while it is clear the shadow map stays clear.
+    static constexpr uint32_t kShadowMeshesFlag = 6;
+
     explicit HarvoViewport(Harvo* application);
     ~HarvoViewport() override;
 
@@ -64,6 +69,10 @@ private:
     void setUpLights(const Plinth::PWorld& scene);
     Plinth::PResult createShadowMap(uint32_t side);
     Plinth::PResult clearShadowMap();
+    // The world's casters fitted to the camera and given their tiles of the shadow map; then, with
+    // display flag 6, the application's shadow meshes drawn for the world's first caster, else the
+    // map only cleared.
+    Plinth::PResult renderShadows(const Plinth::PWorld& scene, const Plinth::PRendering::PViewRecord& camera);
     // The scene's four targets at the rectangle's size.
     Plinth::PResult sizeSceneTargets();
     Plinth::PResult renderScene(Plinth::PSceneRenderView& view);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/effects/PShaderProgram.h"
 #include "engine/rendering/instances/PLightType.h"
+#include "engine/rendering/instances/PShadowCasterType.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
 
@@ -79,28 +81,55 @@ bool readPasses(MediaSource& source, const YAML::Node& effect, std::vector<PassS
     return true;
 }
 
-bool readSwitches(MediaSource& source, const YAML::Node& effect, PEffect& object)
+// The map's optional sequence `key` of names, each turned into its value by `find` (null: refused as
+// an unknown `what`), into `out`.
+template <class T, class Find>
+bool readNames(MediaSource& source, const YAML::Node& map, const char* key, const char* what, PArray<T>& out,
+               Find find)
 {
-    const YAML::Node switches = effect["switches"];
-    if (!switches)
+    const YAML::Node names = map[key];
+    if (!names)
         return true;
-    if (!switches.IsSequence())
-        return source.refuse(switches, "\"switches\" must be a sequence");
-    if (object.m_contextSwitches.resize(uint32_t(switches.size())) != PE_OK)
-        return source.refuse(switches, "out of memory");
-    for (size_t i = 0; i < switches.size(); ++i) {
-        const PContextSwitch* contextSwitch =
-            switches[i].IsScalar() ? PContextSwitch::findContextSwitch(switches[i].Scalar().c_str()) : nullptr;
-        if (!contextSwitch || contextSwitch->isDynamic())
-            return source.refuse(switches[i], "unknown context switch");
-        object.m_contextSwitches[uint32_t(i)] = contextSwitch;
+    if (!names.IsSequence())
+        return source.refuse(names, "\"" + std::string(key) + "\" must be a sequence");
+    if (out.resize(uint32_t(names.size())) != PE_OK)
+        return source.refuse(names, "out of memory");
+    for (size_t i = 0; i < names.size(); ++i) {
+        const T value = names[i].IsScalar() ? find(names[i].Scalar().c_str()) : nullptr;
+        if (!value)
+            return source.refuse(names[i], std::string("unknown ") + what);
+        out[uint32_t(i)] = value;
     }
     return true;
+}
+
+bool readSwitches(MediaSource& source, const YAML::Node& effect, PEffect& object)
+{
+    return readNames(source, effect, "switches", "context switch", object.m_contextSwitches,
+                     [](const char* name) -> const PContextSwitch* {
+                         const PContextSwitch* found = PContextSwitch::findContextSwitch(name);
+                         return found && !found->isDynamic() ? found : nullptr;
+                     });
 }
 
 // The lights the effect's shaders take: how many at most, and of which types. One at most for now:
 // every light value a program reads is laid out for the draw's first light.
 constexpr uint32_t kMostLights = 1;
+
+// The optional shadow kinds the lights may cast on the effect's surfaces: each gives the lights
+// switch variants that read that kind's maps.
+bool readShadows(MediaSource& source, const YAML::Node& lights, PEffect& object)
+{
+    if (!readNames(source, lights, "shadows", "shadow type", object.m_supportedShadowCasterTypes,
+                   [](const char* name) -> const PShadowCasterType* {
+                       const PShadowCasterType* found = PShadowCasterType::findByName(name);
+                       return found && found->getIndex() != 0 ? found : nullptr;
+                   }))
+        return false;
+    for (uint32_t i = 0; i < object.m_supportedShadowCasterTypes.getCount(); ++i)
+        object.m_supportedShadowCasterMask |= object.m_supportedShadowCasterTypes[i]->getMask();
+    return true;
+}
 
 bool readLights(MediaSource& source, const YAML::Node& effect, PEffect& object)
 {
@@ -122,7 +151,7 @@ bool readLights(MediaSource& source, const YAML::Node& effect, PEffect& object)
         object.m_supportedLightTypes[uint32_t(i)] = type;
         object.m_supportedLightMask |= type->getMask();
     }
-    return true;
+    return readShadows(source, lights, object);
 }
 
 template <class T>

@@ -4,17 +4,24 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PClusterDependencyList.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/geometry/PShape.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/POccluderGeometryInstance.h"
+#include "engine/rendering/instances/POccluderGeometryObject.h"
+#include "engine/rendering/instances/PShadowCaster_local.h"
+#include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PNode.h"
 #include "MediaCluster.h"
@@ -30,6 +37,10 @@ using Vectormath::Scalar::Aos::Vector3;
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// Faces of an occluder that agree within this share one plane; edges that bend less lie inside a face.
+constexpr float kOccluderTolerance = 0.001f;
+// A directional light's cascades: the layouts of the shadow renderer tile up to this many.
+constexpr uint32_t kMostSplits = 8;
 
 // The node's placement: at `position`, facing `target` down its -z, as the cameras look, with its +y
 // towards the world's up, +z (the ballpark frame's, in which gravity pulls down z), when one is given.
@@ -83,6 +94,34 @@ bool buildCamera(MediaSource& source, const YAML::Node& description, MediaCluste
     return true;
 }
 
+// The light's optional "shadow": the caster's technique, which the light's type must take, its
+// split count (cascades of a directional light; one for any other) and its depth bias.
+bool buildShadowCaster(MediaSource& source, const YAML::Node& description, MediaCluster& cluster,
+                       PRendering::PLight& light)
+{
+    std::string typeName;
+    uint32_t splits = 1;
+    float bias;
+    if (!description.IsMap())
+        return source.refuse(description, "a shadow must be a mapping");
+    if (!source.readString(description, "type", typeName) ||
+        !source.readUInt(description, "splits", 1, kMostSplits, splits) ||
+        !source.readFloat(description, "bias", 0.0f, 1.0f, bias))
+        return false;
+    const YAML::Node typeNode = description["type"];
+    PRendering::PShadowCasterType* type = PRendering::PShadowCasterType::findByName(typeName.c_str());
+    if (!type)
+        return source.refuse(typeNode, "unknown shadow type \"" + typeName + "\"");
+    if (!PRendering::PShadowCaster::isSupportedCombination(*light.m_lightType, *type))
+        return source.refuse(typeNode, std::string("a ") + light.m_lightType->getName() + " cannot cast a " +
+                                           typeName + " shadow");
+    auto* caster = cluster.create<PRendering::PShadowCaster>();
+    if (!caster || caster->attachToLight(&light, type, splits) != PE_OK)
+        return source.refuse(description, "out of memory");
+    caster->m_zbias = bias;
+    return true;
+}
+
 bool buildLight(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, PWorldMatrix* placement)
 {
     std::string typeName;
@@ -100,6 +139,51 @@ bool buildLight(MediaSource& source, const YAML::Node& description, MediaCluster
     light->setColorRGBA(colour[0], colour[1], colour[2], colour[3]);
     light->setIntensity(intensity);
     light->setLocalToWorldMatrix(placement);
+    const YAML::Node shadow = description["shadow"];
+    return !shadow || buildShadowCaster(source, shadow, cluster, *light);
+}
+
+// An occluder: a closed convex solid given by its corners and its triangles, each wound so that
+// its corners turn anticlockwise seen from outside, placed by the node.
+bool buildOccluder(MediaSource& source, const YAML::Node& description, MediaCluster& cluster,
+                   PWorldMatrix* placement)
+{
+    YAML::Node corners, triangles;
+    if (!description.IsMap())
+        return source.refuse(description, "an occluder must be a mapping");
+    if (!source.readSequence(description, "vertices", corners) ||
+        !source.readSequence(description, "triangles", triangles))
+        return false;
+    if (corners.size() < 4)
+        return source.refuse(corners, "a solid needs four corners at least");
+    std::vector<float> positions(3 * corners.size());
+    for (size_t i = 0; i < corners.size(); ++i) {
+        if (!source.readFloats(corners[i], std::span<float>(positions.data() + 3 * i, 3)))
+            return false;
+    }
+    std::vector<uint32_t> indices(3 * triangles.size());
+    for (size_t t = 0; t < triangles.size(); ++t) {
+        const YAML::Node triangle = triangles[t];
+        if (!triangle.IsSequence() || triangle.size() != 3)
+            return source.refuse(triangle, "expected a triangle of three corner indices");
+        for (size_t k = 0; k < 3; ++k) {
+            if (!source.readUInt(triangle[k], 0, uint32_t(corners.size()) - 1, indices[3 * t + k]))
+                return false;
+        }
+    }
+    PGeometry::PShape shape;
+    if (shape.setVertices(positions.data(), uint32_t(corners.size()), PGeometry::PShape::kFloat3Format) != PE_OK ||
+        shape.setIndices(indices.data(), uint32_t(indices.size())) != PE_OK)
+        return source.refuse(description, "out of memory");
+    using POccluderGeometry::POccluderGeometryObject;
+    POccluderGeometryObject* occluder =
+        POccluderGeometryObject::createFromShape(cluster.objects(), shape, kOccluderTolerance);
+    if (!occluder)
+        return source.refuse(triangles, "the occluder must be a closed, convex solid wound outwards");
+    auto* instance = cluster.construct<POccluderGeometry::POccluderGeometryInstance>(occluder);
+    if (!instance)
+        return source.refuse(description, "out of memory");
+    instance->m_localToWorldMatrix = placement;
     return true;
 }
 
@@ -177,6 +261,13 @@ bool buildMeshInstance(MediaSource& source, const YAML::Node& node, MediaCluster
         instance->m_materialSet = set;
     }
     instance->m_localToWorldMatrix = placement;
+    if (const YAML::Node casts = node["casts_shadow"]) {
+        bool castsShadow = false;
+        if (!casts.IsScalar() || !YAML::convert<bool>::decode(casts, castsShadow))
+            return source.refuse(casts, "\"casts_shadow\" must be true or false");
+        if (castsShadow)
+            instance->m_flags |= PRendering::PMeshInstance::kCastsShadow;
+    }
     bounds->setFromMinMax(minimum, maximum);
     bounds->m_worldMatrix = placement;
     bounds->m_meshInstance = instance;
@@ -201,10 +292,13 @@ bool buildNode(MediaSource& source, const YAML::Node& description, MediaCluster&
     const YAML::Node camera = description["camera"];
     const YAML::Node light = description["light"];
     const YAML::Node mesh = description["mesh"];
-    if (int(bool(camera)) + int(bool(light)) + int(bool(mesh)) != 1)
-        return source.refuse(description, "a node holds one camera, light or mesh");
+    const YAML::Node occluder = description["occluder"];
+    if (int(bool(camera)) + int(bool(light)) + int(bool(mesh)) + int(bool(occluder)) != 1)
+        return source.refuse(description, "a node holds one camera, light, mesh or occluder");
     if (mesh)
         return buildMeshInstance(source, description, cluster, matrix);
+    if (occluder)
+        return buildOccluder(source, occluder, cluster, matrix);
     return camera ? buildCamera(source, camera, cluster, matrix) : buildLight(source, light, cluster, matrix);
 }
 

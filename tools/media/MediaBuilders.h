@@ -29,8 +29,10 @@ bool buildTexture(MediaSource& source, MediaCluster& cluster);
 // default (by the names its dependencies publish).
 bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // A level: the clusters it depends on (paths relative to its folder) and its named nodes, each
-// placed by a position and an optional point it faces, holding a camera, a light or an instance of
-// a mesh, drawn with the mesh's default materials or the node's own "materials".
+// placed by a position and an optional point it faces, holding a camera, a light (with the shadow
+// caster its "shadow" describes), an occluder built from a closed convex solid, or an instance of a
+// mesh, drawn with the mesh's default materials or the node's own "materials", which the game draws
+// into the shadow map when the node says "casts_shadow".
 bool buildLevel(MediaSource& source, MediaCluster& cluster);
 // A stadium's level: the description's `level` as above, whose nodes place the ballpark generated
 // from the `ballpark` measures, published as a mesh under its `name` and drawn with its `materials`.

@@ -94,7 +94,7 @@ const UnknownCase kUnknownCases[] = {
     // The engine's options, the studio's switches with their values, and the game's.
     {{"-resolution=720p", "/fullscreen", "-msaa=4", "-vsync=0", "-log", "3", "-level", "harvo/media/x.plv.qz",
       "-campad", "1", "-resetSaveData", "-timemanip", "-drawsettings", "-clear", "-profileui", "-videocapture",
-      "clips"},
+      "clips", "-noshadows"},
      {}},
     // The engine reports a resolution it does not know itself.
     {{"-resolution=4k"}, {}},

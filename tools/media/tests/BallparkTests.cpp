@@ -23,7 +23,10 @@
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/physics/PPhysicsWorld.h"
 #include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/PShadowCaster_local.h"
+#include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/scene/PCamera.h"
 #include "engine/scene/PLevelLoader.h"
@@ -422,19 +425,34 @@ TEST(MediaTreeTest, EveryNamedLevelLoadsWithItsDependencies)
         const PCluster& main = *clusters[0];
         const std::vector<PCameraPerspective*> cameras = allOf<PCameraPerspective>(main);
         ASSERT_EQ(cameras.size(), 1u);
+        const bool stadium = std::string(level).starts_with("Stadium");
+        // A stadium's field, then its flag pole, which casts the sun's shadow.
         const std::vector<PRendering::PMeshInstance*> instances = allOf<PRendering::PMeshInstance>(main);
-        ASSERT_EQ(instances.size(), 1u);
-        ASSERT_NE(instances[0]->m_mesh, nullptr);
-        // Every segment is drawn with a material of the ground effect that the statics publish, not a
-        // stand-in for one that was missing when the level was built.
-        const PGeometry::PMaterialSet& materials = instances[0]->getMaterialSet();
-        const auto& segments = instances[0]->m_mesh->m_meshSegments;
-        for (uint32_t i = 0; i < segments.getCount(); ++i) {
-            const PRendering::PMaterial* material = materials.getMaterial(segments[i].m_materialIndex);
-            ASSERT_NE(material, nullptr) << i;
-            EXPECT_EQ(static_cast<const PBase*>(material->m_effectVariant), ground->getAsset().m_object) << i;
+        ASSERT_EQ(instances.size(), stadium ? 2u : 1u);
+        for (const PRendering::PMeshInstance* instance : instances) {
+            ASSERT_NE(instance->m_mesh, nullptr);
+            // Every segment is drawn with a material of the ground effect that the statics publish,
+            // not a stand-in for one that was missing when the level was built.
+            const PGeometry::PMaterialSet& materials = instance->getMaterialSet();
+            const auto& segments = instance->m_mesh->m_meshSegments;
+            for (uint32_t i = 0; i < segments.getCount(); ++i) {
+                const PRendering::PMaterial* material = materials.getMaterial(segments[i].m_materialIndex);
+                ASSERT_NE(material, nullptr) << i;
+                EXPECT_EQ(static_cast<const PBase*>(material->m_effectVariant), ground->getAsset().m_object) << i;
+            }
         }
-        if (std::string(level).starts_with("Stadium")) {
+        const auto& segments = instances[0]->m_mesh->m_meshSegments;
+        if (stadium) {
+            EXPECT_EQ(instances[0]->m_flags & PRendering::PMeshInstance::kCastsShadow, 0u);
+            EXPECT_NE(instances[1]->m_flags & PRendering::PMeshInstance::kCastsShadow, 0u);
+            // The sun casts four combined cascades.
+            const std::vector<PRendering::PShadowCaster*> casters = allOf<PRendering::PShadowCaster>(main);
+            ASSERT_EQ(casters.size(), 1u);
+            ASSERT_NE(casters[0]->m_light, nullptr);
+            EXPECT_EQ(casters[0]->m_light->m_shadowCaster, casters[0]);
+            EXPECT_EQ(casters[0]->m_shadowCasterType,
+                      PRendering::PShadowCasterType::findByName("CombinedCascadedShadowMap"));
+            EXPECT_EQ(casters[0]->m_splits.getCount(), 4u);
             // The broadcast view: from behind home plate, the diamond's centre in its field of view.
             const Vectormath::Scalar::Aos::Matrix4 view = cameras[0]->getLocalToWorldMatrix()->getMatrix4();
             const Vector3 eye = view.getTranslation();

@@ -28,6 +28,10 @@
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/POccluderGeometryInstance.h"
+#include "engine/rendering/instances/POccluderGeometryObject.h"
+#include "engine/rendering/instances/PShadowCaster_local.h"
+#include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/materials/PMaterial.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
@@ -194,14 +198,47 @@ mesh:
       indices: [0, 2, 1]
 )";
 
-// The HLSL the tests' effects name, a source that does not compile, and one that reads the
-// scene-wide time as four numbers.
+// A light's colour, taken away where its combined cascade's first split and map hide the point.
+const char* const kShadowedHlsl = R"(
+cbuffer Parameters : register(b0)
+{
+    float4x4 ViewProj;
+#if NUM_LIGHTS > 0
+    float4 LightColor;
+#endif
+#ifdef SHADOWTYPE_0
+    float4x4 ShadowTransformSplit0;
+#endif
+};
+#ifdef SHADOWTYPE_0
+Texture2D ShadowMapSplit0 : register(t0);
+SamplerState ShadowMapSampler : register(s0);
+#endif
+float4 TestVertex(float3 position : POSITION) : SV_Position { return mul(ViewProj, float4(position, 1.0)); }
+float4 TestPixel(float4 position : SV_Position) : SV_Target
+{
+    float4 colour = float4(1.0, 1.0, 1.0, 1.0);
+#if NUM_LIGHTS > 0
+    colour = LightColor;
+#endif
+#ifdef SHADOWTYPE_0
+    float4 at = mul(ShadowTransformSplit0, position);
+    colour = colour * floor(saturate(ShadowMapSplit0.Sample(ShadowMapSampler, at.xy).r - at.z + 1.0));
+#endif
+    return colour;
+}
+)";
+
+// The HLSL the tests' effects name, a source that does not compile, one that reads a shadow map
+// and one that reads the scene-wide time as four numbers.
 bool readSourceFixture(const std::string& path, std::string& text)
 {
     if (path == "Test.hlsl")
         text = kHlsl;
     else if (path == "Broken.hlsl")
         text = "float4 TestVertex() : SV_Position { return undeclared; }\n";
+    else if (path == "Shadowed.hlsl")
+        text = kShadowedHlsl;
     else if (path == "WideTime.hlsl")
         text = "cbuffer Parameters : register(b0) { float4 Time; };\n"
                "float4 TestVertex(float3 position : POSITION) : SV_Position { return float4(position, 1.0) * Time; }\n"
@@ -358,15 +395,22 @@ level:
       bounds: [[-1, -1, 0], [1, 1, 0.5]]
 )";
 
-TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstance)
+// The level built from the text, loaded with its imports resolved against the quad mesh, loaded
+// into `meshes`.
+void loadLevel(const std::string& text, PCluster& meshes, PCluster& loaded)
 {
     // Built first: the tool publishes the mesh itself, from the dependency it loads.
-    const std::string level = build(buildLevel, kLevel);
-    PCluster meshes;
+    const std::string level = build(buildLevel, text);
     ASSERT_EQ(load(build(buildMesh, kQuad), meshes), PE_OK);
-    PCluster loaded;
     ASSERT_EQ(load(level, loaded), PE_OK);
     ASSERT_EQ(PCluster::resolveAssetReferences(loaded), PE_OK);
+}
+
+TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstance)
+{
+    PCluster meshes;
+    PCluster loaded;
+    ASSERT_NO_FATAL_FAILURE(loadLevel(kLevel, meshes, loaded));
     // The instance imports the mesh its dependency publishes.
     const PRendering::PMeshInstance* instance = firstOf<PRendering::PMeshInstance>(loaded);
     ASSERT_NE(instance, nullptr);
@@ -428,6 +472,83 @@ TEST(MediaLevelTest, ALevelLoadsWithItsDependenciesNodesCameraLightAndMeshInstan
               &PRendering::PLightType::getBuiltIn(PRendering::PLightType::BuiltIn::Directional));
     EXPECT_FLOAT_EQ(light->m_color.getY(), 0.9f);
     EXPECT_FLOAT_EQ(light->m_intensity, 2.0f);
+}
+
+// An occluder node's corners and triangles, as a level's node under "occluder" gives them.
+std::string occluderLines(const char* corners, const char* triangles)
+{
+    return std::string("        vertices: ") + corners + "\n        triangles: " + triangles + "\n";
+}
+// The unit cube, corner i at 1 in x with bit 0, y with bit 1 and z with bit 2, its triangles wound
+// outwards.
+const char* const kCubeCorners = "[[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0], [0, 0, 1], [1, 0, 1], [0, 1, 1], [1, 1, 1]]";
+const char* const kCubeTriangles = "[[0, 4, 6], [0, 6, 2], [1, 3, 7], [1, 7, 5], [0, 1, 5], [0, 5, 4], [2, 6, 7], "
+                                   "[2, 7, 3], [0, 2, 3], [0, 3, 1], [4, 5, 7], [4, 7, 6]]";
+
+const std::string kShadowLevel = std::string(R"(
+level:
+  dependencies: [meshes/Quad.qz, textures/Grass.qz]
+  nodes:
+    - name: Sun
+      position: [0, 100, 50]
+      target: [0, 0, 0]
+      light:
+        type: DirectionalLight
+        colour: [1, 1, 1, 1]
+        intensity: 1
+        shadow: {type: CombinedCascadedShadowMap, splits: 4, bias: 0.002}
+    - name: Pole
+      position: [5, 0, 0]
+      mesh: Quad
+      bounds: [[-1, -1, 0], [1, 1, 0.5]]
+      casts_shadow: true
+    - name: Ground
+      position: [0, 0, 0]
+      mesh: Quad
+      bounds: [[-1, -1, 0], [1, 1, 0.5]]
+      casts_shadow: false
+    - name: Wall
+      position: [10, 20, 0]
+      occluder:
+)") + occluderLines(kCubeCorners, kCubeTriangles);
+
+TEST(MediaLevelTest, ALightCastsThroughItsCasterMeshesSayWhetherTheyCastAndOccludersAreBuiltFromTheirSolids)
+{
+    PCluster meshes;
+    PCluster loaded;
+    ASSERT_NO_FATAL_FAILURE(loadLevel(kShadowLevel, meshes, loaded));
+
+    PRendering::PLight* light = firstOf<PRendering::PLight>(loaded);
+    const PRendering::PShadowCaster* caster = firstOf<PRendering::PShadowCaster>(loaded);
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(caster, nullptr);
+    EXPECT_EQ(light->m_shadowCaster, caster);
+    EXPECT_EQ(caster->m_light, light);
+    EXPECT_EQ(caster->m_shadowCasterType, PRendering::PShadowCasterType::findByName("CombinedCascadedShadowMap"));
+    EXPECT_EQ(caster->m_splits.getCount(), 4u);
+    EXPECT_FLOAT_EQ(caster->m_zbias, 0.002f);
+
+    std::map<std::string, uint32_t> flags;
+    for (PCluster::ObjectIteratorBase it(loaded, getClassDescriptorFor<PRendering::PMeshInstance>()); it.getObject();
+         it.next()) {
+        const auto* instance = static_cast<const PRendering::PMeshInstance*>(static_cast<PBase*>(it.getObject()));
+        flags[instance->m_localToWorldMatrix->getMatrix4().getTranslation().getX() > 1.0f ? "Pole" : "Ground"] =
+            instance->m_flags;
+    }
+    EXPECT_EQ(flags["Pole"], PRendering::PMeshInstance::kCastsShadow);
+    EXPECT_EQ(flags["Ground"], 0u);
+
+    // The cube keeps its six faces, eight corners and twelve edges, placed by its node.
+    const auto* occluder = firstOf<POccluderGeometry::POccluderGeometryObject>(loaded);
+    const auto* instance = firstOf<POccluderGeometry::POccluderGeometryInstance>(loaded);
+    ASSERT_NE(occluder, nullptr);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(occluder->m_planeCount, 6u);
+    EXPECT_EQ(occluder->m_vertexCount, 8u);
+    EXPECT_EQ(occluder->m_edgeCount, 12u);
+    EXPECT_EQ(instance->m_occluder, occluder);
+    ASSERT_NE(instance->m_localToWorldMatrix, nullptr);
+    EXPECT_FLOAT_EQ(instance->m_localToWorldMatrix->getMatrix4().getTranslation().getY(), 20.0f);
 }
 
 using PRendering::PShaderParameterDefinition;
@@ -492,6 +613,58 @@ void expectLocationsAsDeclared(const PRendering::PShaderProgramD3D11& program, c
         expectRecord(variable.m_name, values, variable.m_offset, variable.m_size);
     for (const PRendering::PReflectedResource& resource : reflection.m_resources)
         expectRecord(resource.m_name, resources, resource.m_slot, 0);
+}
+
+// An effect that takes a light's shadow kind has a variant for the light with that shadow beside
+// the one without, and only that variant reads the shadow's split transform and map.
+TEST(MediaEffectTest, AnEffectTakingAShadowKindGetsAVariantThatReadsThatShadow)
+{
+    const std::string bytes = build(buildEffect, "effect:\n  name: E\n  source: Shadowed.hlsl\n"
+                                                 "  lights: {count: 1, types: [DirectionalLight], "
+                                                 "shadows: [CombinedCascadedShadowMap]}\n"
+                                                 "  switches: [NUM_LIGHTS]\n"
+                                                 "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n");
+    PCluster loaded;
+    ASSERT_EQ(load(bytes, loaded), PE_OK);
+    const PRendering::PEffect* effect = firstOf<PRendering::PEffect>(loaded);
+    const PRendering::PEffectVariant* variant = firstOf<PRendering::PEffectVariant>(loaded);
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(variant, nullptr);
+    const PRendering::PShadowCasterType* combined =
+        PRendering::PShadowCasterType::findByName("CombinedCascadedShadowMap");
+    EXPECT_EQ(effect->m_supportedShadowCasterMask, combined->getMask());
+
+    const uint32_t directional =
+        PRendering::PLightType::getBuiltIn(PRendering::PLightType::BuiltIn::Directional).getIndex();
+    uint32_t lit = 0;
+    uint32_t shadowed = 0;
+    const uint32_t codes[] = {directional, combined->getIndex() * 32 + directional};
+    uint32_t* cursor = &lit;
+    PRendering::PContextSwitchLights::packLightKey(&codes[0], 1, cursor);
+    cursor = &shadowed;
+    PRendering::PContextSwitchLights::packLightKey(&codes[1], 1, cursor);
+    const uint32_t keys[] = {0, lit, shadowed};
+    ASSERT_EQ(variant->m_sceneRenderPasses.getCount(), 1u);
+    const PRendering::PSceneRenderPass& opaque = variant->m_sceneRenderPasses[0];
+    ASSERT_EQ(opaque.m_shaders.getCount(), 3u);
+    for (uint32_t key : keys) {
+        SCOPED_TRACE(key);
+        const int32_t index = effect->searchVariantKey(&key, 1);
+        ASSERT_GE(index, 0);
+        const PArray<PShaderParameterDefinition>& definitions =
+            opaque.m_shaders[uint32_t(index)].m_parameterDefinitionsForPasses;
+        const PShaderParameterDefinition* transform = findIn(definitions, "ShadowTransformSplit0");
+        const PShaderParameterDefinition* map = findIn(definitions, "ShadowMapSplit0");
+        if (key != shadowed) {
+            EXPECT_EQ(transform, nullptr);
+            EXPECT_EQ(map, nullptr);
+            continue;
+        }
+        ASSERT_NE(transform, nullptr);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(transform->m_parameterType, PRendering::PShaderParameterSemantic::shadowTransformSplit0);
+        EXPECT_EQ(map->m_parameterType, PRendering::PShaderParameterSemantic::shadowMapSplit0);
+    }
 }
 
 TEST(MediaEffectTest, AnEffectLoadsWithSortedContextKeysAndTheLocationsItsProgramsDeclare)
@@ -678,6 +851,20 @@ std::string material(const char* parameter)
            parameter + "\n";
 }
 
+// A level of one light of the type, casting a shadow of the kind (at line 6).
+std::string shadowLight(const std::string& lightType, const std::string& shadowType)
+{
+    return "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      light:\n        {type: " + lightType +
+           ", colour: [1, 1, 1, 1], intensity: 1, shadow: {type: " + shadowType + ", splits: 1, bias: 0}}\n";
+}
+
+// A level of one occluder (its corners at line 6, its triangles at line 7).
+std::string occluderLevel(const char* corners, const char* triangles)
+{
+    return "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      occluder:\n" +
+           occluderLines(corners, triangles);
+}
+
 TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
 {
     struct Case {
@@ -718,12 +905,28 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      target: [0, 0, 5]\n",
          "bad.yaml:5: the target must lie off the node's vertical line"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n",
-         "bad.yaml:3: a node holds one camera, light or mesh"},
+         "bad.yaml:3: a node holds one camera, light, mesh or occluder"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      camera:\n        fov: 180\n",
          "bad.yaml:6: expected a number from 1 to 179"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n"
                      "      light: {type: Torch, colour: [1, 1, 1, 1], intensity: 1}\n",
          "bad.yaml:5: unknown light type \"Torch\""},
+        {buildLevel, shadowLight("PointLight", "CascadedShadowMap"), "bad.yaml:6: a PointLight cannot cast a CascadedShadowMap shadow"},
+        {buildLevel, shadowLight("SpotLight", "CombinedCascadedShadowMap"),
+         "bad.yaml:6: a SpotLight cannot cast a CombinedCascadedShadowMap shadow"},
+        {buildLevel, shadowLight("DirectionalLight", "PCFShadowMap"),
+         "bad.yaml:6: a DirectionalLight cannot cast a PCFShadowMap shadow"},
+        {buildLevel, shadowLight("DirectionalLight", "SoftShadow"), "bad.yaml:6: unknown shadow type \"SoftShadow\""},
+        {buildLevel, occluderLevel(kCubeCorners, "[[0, 4, 6], [0, 6, 2], [1, 3, 7], [1, 7, 5], [0, 1, 5], [0, 5, 4], "
+                                                 "[2, 6, 7], [2, 7, 3], [0, 2, 3], [0, 3, 1], [4, 5, 7]]"),
+         "bad.yaml:7: the occluder must be a closed, convex solid wound outwards"},
+        // The last corner pushed into the middle dents three faces inwards.
+        {buildLevel, occluderLevel("[[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0], [0, 0, 1], [1, 0, 1], [0, 1, 1], "
+                                   "[0.5, 0.5, 0.5]]", kCubeTriangles),
+         "bad.yaml:7: the occluder must be a closed, convex solid wound outwards"},
+        {buildLevel, occluderLevel(kCubeCorners, "[[0, 4, 8]]"), "bad.yaml:7: expected a whole number from 0 to 7"},
+        {buildLevel, occluderLevel("[[0, 0, 0], [1, 0, 0], [0, 1, 0]]", "[[0, 1, 2], [0, 2, 1]]"),
+         "bad.yaml:6: a solid needs four corners at least"},
         {buildLevel, "level:\n  dependencies: [textures/Grass.qz, [b]]\n  nodes: []\n",
          "bad.yaml:2: expected a cluster path"},
         {buildLevel, "level:\n  dependencies: [textures/Grass.qz, meshes/Gone.qz]\n  nodes: []\n",
@@ -754,6 +957,9 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  switches: [ORTHO_CAMERA, NO_SUCH_SWITCH]\n"
                       "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
          "bad.yaml:4: unknown context switch"},
+        {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  lights: {count: 1, types: [DirectionalLight], "
+                      "shadows: [NoShadow]}\n  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
+         "bad.yaml:4: unknown shadow type"},
         {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  lights: {count: 1, types: [Torch]}\n"
                       "  passes:\n    - {type: Opaque, vertex: TestVertex, pixel: TestPixel}\n",
          "bad.yaml:4: unknown light type"},

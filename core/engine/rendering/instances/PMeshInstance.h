@@ -87,6 +87,8 @@ public:
 
     // Bit 0 of m_flags: bone matrices stay in model space, without the world matrix.
     static constexpr uint32_t kModelSpaceBones = 0x1;
+    // Bit 1: the level asks the game to draw the instance into the sun's shadow map.
+    static constexpr uint32_t kCastsShadow = 0x2;
 
     // An instance of `mesh` (setMesh), not yet placed.
     explicit PMeshInstance(PGeometry::PMesh& mesh);

@@ -1,0 +1,157 @@
+#include "game/application/tests/StadiumCapture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "engine/testsupport/FileTestHelpers.h"
+#include "game/application/tests/GameProcess.h"
+
+namespace Harvo::Testing {
+
+using namespace Vectormath::Scalar::Aos;
+using Plinth::Testing::TemporaryFolder;
+
+namespace {
+
+constexpr uint8_t kKeyV = 0x56;
+
+std::string captureName(const std::string& folder, int32_t frame)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "/Clip_00_Frame_%04d.bmp", frame);
+    return folder + name;
+}
+
+} // namespace
+
+bool Frame::read(const std::string& path)
+{
+    bytes = Plinth::Testing::readWholeFile(path);
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0)
+        return false;
+    std::memcpy(&width, bytes.data() + 18, 4);
+    std::memcpy(&height, bytes.data() + 22, 4);
+    return width > 0 && height > 0 && bytes.size() >= 54 + size_t(rowBytes()) * size_t(height);
+}
+
+Vector3 Frame::colourAt(int32_t x, int32_t y) const
+{
+    Vector3 sum(0, 0, 0);
+    for (int32_t dy = -2; dy <= 2; ++dy) {
+        for (int32_t dx = -2; dx <= 2; ++dx) {
+            const int32_t row = height - 1 - std::clamp(y + dy, 0, height - 1);
+            const int32_t column = std::clamp(x + dx, 0, width - 1);
+            const auto* pixel = reinterpret_cast<const uint8_t*>(bytes.data()) + 54 + row * rowBytes() + column * 3;
+            sum += Vector3(pixel[2], pixel[1], pixel[0]);
+        }
+    }
+    return sum / 25.0f;
+}
+
+std::string describeColour(const Vector3& c)
+{
+    return "(" + std::to_string(int(c.getX())) + ", " + std::to_string(int(c.getY())) + ", " +
+           std::to_string(int(c.getZ())) + ")";
+}
+
+Vector3 readVector(const YAML::Node& node)
+{
+    return Vector3(node[0].as<float>(), node[1].as<float>(), node[2].as<float>());
+}
+
+bool DescribedCamera::read(const YAML::Node& level)
+{
+    for (const YAML::Node& node : level["nodes"]) {
+        if (!node["camera"])
+            continue;
+        const Vector3 eye = readVector(node["position"]);
+        const Vector3 back = normalize(eye - readVector(node["target"]));
+        const Vector3 side = normalize(cross(Vector3(0, 0, 1), back));
+        const Vector3 up = cross(back, side);
+        placement.setMatrix(Matrix4(Vector4(side, 0), Vector4(up, 0), Vector4(back, 0), Vector4(eye, 1)));
+        camera.m_localToWorldMatrix = &placement;
+        camera.m_FOV = node["camera"]["fov"].as<float>() * 3.14159265f / 180.0f;
+        camera.m_nearPlane = node["camera"]["near"].as<float>();
+        camera.m_farPlane = node["camera"]["far"].as<float>();
+        camera.m_aspect = float(kCaptureWidth) / float(kCaptureHeight);
+        camera.updateProjection();
+        Plinth::prepareCameraView(camera);
+        return true;
+    }
+    return false;
+}
+
+void DescribedCamera::project(const Vector3& point, int32_t& x, int32_t& y) const
+{
+    const Vector4 clip = camera.m_viewProjectionMatrix * Vector4(point, 1);
+    x = int32_t((clip.getX() / clip.getW() + 1.0f) * 0.5f * kCaptureWidth);
+    y = int32_t((1.0f - clip.getY() / clip.getW()) * 0.5f * kCaptureHeight);
+}
+
+bool captureStadiumFrame(const std::string& arguments, const std::function<std::string(const Frame&)>& check,
+                         Frame& frame, std::string& failure)
+{
+    TemporaryFolder temp;
+    TemporaryFolder captures;
+    std::string folder = captures.path();
+    folder.pop_back();
+
+    GameProcess game("-resolution=720p " + arguments + " -videocapture " + folder, {"TEMP=" + temp.path()});
+    GameWindow window;
+    if (!game.started() || !game.waitForWindow(window)) {
+        failure = "the game did not show its window\n" + game.report();
+        return false;
+    }
+    // Capturing runs from a press of V on, every other frame; the level loads meanwhile. A press the
+    // game's input does not see yet is lost, so V is held half a second every two seconds while no
+    // new frame is written. Each press the game sees toggles capturing: on a slow machine a second
+    // press can land before the first frame is on disk and stop it again, so a capture that stops
+    // growing is pressed on once more.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point pressed = Clock::now() - std::chrono::seconds(2);
+    Clock::time_point grew = pressed;
+    int32_t seen = 0;
+    bool held = false;
+    failure = "no frame was captured";
+    const bool shown = game.waitFor([&] {
+        int32_t written = 0;
+        while (Plinth::Testing::fileSize(captureName(folder, written)) >= 0)
+            ++written;
+        if (written > seen) {
+            seen = written;
+            grew = Clock::now();
+        }
+        const Clock::duration since = Clock::now() - pressed;
+        if (held && since >= std::chrono::milliseconds(500)) {
+            game.sendKey(window, kKeyV, false);
+            held = false;
+        } else if (!held && since >= std::chrono::seconds(2) && Clock::now() - grew >= std::chrono::seconds(2)) {
+            game.sendKey(window, kKeyV, true);
+            held = true;
+            pressed = Clock::now();
+        }
+        // The newest file may still be being written.
+        if (written < 2 || !frame.read(captureName(folder, written - 2)))
+            return false;
+        if (frame.width != kCaptureWidth || frame.height != kCaptureHeight) {
+            failure = "a frame of " + std::to_string(frame.width) + " x " + std::to_string(frame.height);
+            return false;
+        }
+        failure = check(frame);
+        return failure.empty();
+    });
+    if (held)
+        game.sendKey(window, kKeyV, false);
+    game.close(window);
+    if (!shown)
+        failure += "\n" + game.report();
+    EXPECT_EQ(game.waitForExit(), 0) << game.report();
+    return shown;
+}
+
+} // namespace Harvo::Testing

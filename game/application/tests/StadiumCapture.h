@@ -1,0 +1,58 @@
+#pragma once
+// The game started on a stadium level with frame capture, for tests that look at what it draws:
+// the captured frames, the level's camera as the stadium's description places it, and the capture
+// loop itself.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <yaml-cpp/yaml.h>
+
+#include "engine/core/maths/Vectormath.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/scene/PCamera.h"
+
+namespace Harvo::Testing {
+
+constexpr int32_t kCaptureWidth = 1280;
+constexpr int32_t kCaptureHeight = 720;
+
+// A 24-bit bitmap as the screenshot writes it: rows bottom first, blue, green, red.
+struct Frame {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::string bytes;
+
+    bool read(const std::string& path);
+    int32_t rowBytes() const { return (width * 3 + 3) & ~3; }
+    // Red, green, blue averaged over the 5 x 5 pixels around (x, y), y counted from the top.
+    Vectormath::Scalar::Aos::Vector3 colourAt(int32_t x, int32_t y) const;
+};
+
+// "(r, g, b)" of a colour, for failure messages.
+std::string describeColour(const Vectormath::Scalar::Aos::Vector3& colour);
+
+// The three numbers of a description's sequence.
+Vectormath::Scalar::Aos::Vector3 readVector(const YAML::Node& node);
+
+// The level's camera as its description places it: at `position`, looking at `target` down its -z
+// with +y toward the world's +z, with the captured frame's aspect.
+struct DescribedCamera {
+    Plinth::PCameraPerspective camera;
+    Plinth::PWorldMatrix placement;
+
+    // From the first node of the level that holds a camera.
+    bool read(const YAML::Node& level);
+    // The pixel (x from the left, y from the top) where a point lands.
+    void project(const Vectormath::Scalar::Aos::Vector3& point, int32_t& x, int32_t& y) const;
+};
+
+// Starts the game with the arguments (the level among them) and capture into a folder of its own,
+// presses V until frames come, and hands each finished frame to `check`, which answers what is
+// still wrong ("" once the frame is right). True, with that frame, once a frame is right; false,
+// with the last answer and the game's report, when none was before the game gave up. The game is
+// closed either way and must end with 0.
+bool captureStadiumFrame(const std::string& arguments, const std::function<std::string(const Frame&)>& check,
+                         Frame& frame, std::string& failure);
+
+} // namespace Harvo::Testing
