@@ -36,6 +36,7 @@
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/instances/PShadowCaster_local.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
+#include "engine/rendering/renderer/PRenderCommandTable.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/renderer/PRenderThread.h"
 #include "engine/rendering/renderer/PShadowRenderer.h"
@@ -168,6 +169,37 @@ bool opaquePass(PRenderer& renderer, ShadowScene& scene)
     return drawn;
 }
 
+// Counts the draws the render thread executes, each then drawn by the back end's handler.
+struct DrawCount {
+    static inline PRenderCommandHandler s_draw = nullptr;
+    static inline uint32_t s_count = 0;
+
+    static void draw(PRenderContext* context, PRenderCommand& command)
+    {
+        ++s_count;
+        s_draw(context, command);
+    }
+};
+
+// The draws of one shadow pass and of one opaque pass; false when a pass failed.
+bool countDraws(PRenderer& renderer, ShadowScene& scene, uint32_t (&draws)[2])
+{
+    PRenderCommandTable table = getD3D11CommandTable();
+    DrawCount::s_draw = table.m_handlers[uint32_t(PRenderCommandId::Draw)];
+    table.set(PRenderCommandId::Draw, &DrawCount::draw);
+    PRenderThread::instance().setCommandTable(&table);
+    DrawCount::s_count = 0;
+    bool drawn = shadowPass(renderer, scene);
+    draws[0] = DrawCount::s_count;
+    DrawCount::s_count = 0;
+    drawn = opaquePass(renderer, scene) && drawn;
+    draws[1] = DrawCount::s_count;
+    drawn = renderer.endFrame() == PE_OK && drawn;
+    flushRenderThread();
+    PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
+    return drawn;
+}
+
 void waitForIdle()
 {
     PD3D11ContextLock lock;
@@ -205,14 +237,21 @@ int measure(PRenderer& renderer)
     renderer.setSceneWideSource(&getSceneWideParameterSet());
     const PLight* lights[] = {&scene.m_sun};
     renderer.setLights(lights, 1);
+    uint32_t draws[2] = {};
     PBench::PTimedPair warm;
-    if (!timeFrames(renderer, scene, warm)) {
+    if (!countDraws(renderer, scene, draws) || !timeFrames(renderer, scene, warm)) {
         fprintf(stderr, "The shadow or the opaque pass failed\n");
         return 1;
     }
-    char title[160];
-    snprintf(title, sizeof title, "Shadow pass: %u boxes, a combined cascade of %u splits on a %u x %u map", kBoxes,
-             kSplits, kShadowMapSize, kShadowMapSize);
+    if (draws[0] == 0 || draws[1] == 0) {
+        fprintf(stderr, "The shadow or the opaque pass drew nothing\n");
+        return 1;
+    }
+    char title[200];
+    snprintf(title, sizeof title,
+             "Shadow pass: %u boxes, a combined cascade of %u splits on a %u x %u map (%u draws in %u splits, %u in "
+             "the opaque pass)",
+             kBoxes, kSplits, kShadowMapSize, kShadowMapSize, draws[0], kSplits, draws[1]);
     PBench::printTitle(title);
     bool drawn = true;
     PBench::printFiveRuns("shadow pass per split", "opaque pass of the same boxes", PBench::PRatio::MultipleOfTime,
