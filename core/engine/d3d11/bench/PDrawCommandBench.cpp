@@ -13,6 +13,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PType.h"
 #include "engine/d3d11/bench/PDrawBenchCalls.h"
+#include "engine/d3d11/bench/PShadowPassBench.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/PD3D11PassOperations_local.h"
@@ -193,7 +194,7 @@ int run(void* window)
     if (made != PE_OK)
         fprintf(stderr, "The Direct3D 11 device could not be made\n");
     else
-        status = measureFrames();
+        status = measureFrames() | measureShadowPass();
     PD3D11ContextLock lock;
     context.releaseDevice();
     return status;

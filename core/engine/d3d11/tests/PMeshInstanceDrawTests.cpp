@@ -22,10 +22,10 @@
 #include "engine/core/world/PWorld.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/d3d11/PD3D11Context.h"
-#include "engine/d3d11/PEffectAssembly.h"
 #include "engine/d3d11/tests/RecordingRendererTest.h"
 #include "engine/d3d11/tests/ResourceTestCalls.h"
 #include "engine/d3d11/testsupport/ClusterPlatformData.h"
+#include "engine/d3d11/testsupport/CompiledEffects.h"
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/device/PD3D11ContextLock.h"
@@ -142,78 +142,6 @@ constexpr uint8_t kTexels[2][2][4] = {{{254, 0, 255, 255}, {0, 255, 128, 255}},
                                       {{254, 128, 0, 255}, {100, 200, 50, 255}}};
 const Vector4 kColour(0.5f, 1.0f, 1.0f, 1.0f);
 
-// Programs have no default construction: each is built in a list of its own.
-template <class Program>
-Program* makeProgram(PCluster& cluster)
-{
-    PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<Program>(), 0);
-    return list ? new (list->m_firstObject) Program(nullptr) : nullptr;
-}
-
-struct CompiledProgram {
-    std::vector<uint8_t> m_code;
-    PShaderReflection m_reflection;
-};
-
-void compileAndReflect(const char* source, const char* profile, const std::vector<PShaderDefine>& defines,
-                       CompiledProgram& program)
-{
-    std::string messages;
-    ASSERT_EQ(compileShader(source, "TestProgram", "main", profile, defines, program.m_code, messages), PE_OK)
-        << messages;
-    ASSERT_EQ(reflectShader(program.m_code, program.m_reflection, messages), PE_OK) << messages;
-}
-
-template <class Program>
-Program* makeProgram(PCluster& cluster, const CompiledProgram& compiled)
-{
-    Program* program = makeProgram<Program>(cluster);
-    EXPECT_EQ(program->m_compiledCode.resize(uint32_t(compiled.m_code.size())), PE_OK);
-    std::memcpy(program->m_compiledCode.getElements(), compiled.m_code.data(), compiled.m_code.size());
-    return program;
-}
-
-// The effect draws "Opaque" with a one-pass shader in every context variant its switches give,
-// each compiled with its key's definitions; its blocks and locations are assembled from what the
-// programs declare, as the media tools assemble them.
-void describeEffect(PEffectVariant& variant, PCluster& cluster)
-{
-    PEffect& effect = *variant.m_effect;
-    std::vector<std::vector<uint32_t>> keys;
-    ASSERT_EQ(enumerateContextKeys(effect, keys), PE_OK);
-    ASSERT_EQ(writeContextKeys(effect, keys), PE_OK);
-    ASSERT_EQ(variant.m_sceneRenderPasses.resize(1), PE_OK);
-    PSceneRenderPass& opaque = variant.m_sceneRenderPasses[0];
-    opaque.m_passType = PSceneRenderPassType::find("Opaque");
-    ASSERT_EQ(opaque.m_shaders.resize(uint32_t(keys.size())), PE_OK);
-
-    std::vector<CompiledProgram> vertex(keys.size()), fragment(keys.size());
-    PEffectParameters variantParameters;
-    std::vector<PEffectParameters> shaderParameters(keys.size());
-    std::string error;
-    for (uint32_t k = 0; k < keys.size(); ++k) {
-        std::vector<PShaderDefine> defines;
-        ASSERT_EQ(getContextDefines(effect, keys[k], defines), PE_OK);
-        compileAndReflect(kVertexSource, "vs_4_0", defines, vertex[k]);
-        compileAndReflect(kPixelSource, "ps_4_0", defines, fragment[k]);
-        for (const CompiledProgram* program : {&vertex[k], &fragment[k]}) {
-            ASSERT_EQ(variantParameters.add(program->m_reflection, error), PE_OK) << error;
-            ASSERT_EQ(shaderParameters[k].add(program->m_reflection, error), PE_OK) << error;
-        }
-    }
-    ASSERT_EQ(variantParameters.writeVariant(variant), PE_OK);
-    for (uint32_t k = 0; k < keys.size(); ++k) {
-        PShader& shader = opaque.m_shaders[k];
-        ASSERT_EQ(shader.m_passes.resize(1), PE_OK);
-        ASSERT_EQ(shaderParameters[k].writeShader(shader, vertex[k].m_reflection, error), PE_OK) << error;
-        ASSERT_EQ(assembleShaderPass(variant, shader, shader.m_passes[0],
-                                     *makeProgram<PShaderVertexProgram>(cluster, vertex[k]), vertex[k].m_reflection,
-                                     *makeProgram<PShaderFragmentProgram>(cluster, fragment[k]),
-                                     fragment[k].m_reflection),
-                  PE_OK);
-    }
-}
-
 // Every pixel of a frame of the first test's placement: the quad's texels in the material's colour,
 // blue only where the light lets it through, on the blue clear colour.
 void expectQuad(const std::vector<uint8_t>& pixels, bool blueLit)
@@ -264,7 +192,8 @@ protected:
             effect.m_supportedLightMask = directional.getMask();
             effect.m_maxLightCount = 1;
         }
-        describeEffect(*variant, saved);
+        std::string error;
+        EXPECT_EQ(describeEffect(*variant, saved, {{"Opaque", kVertexSource, kPixelSource}}, error), PE_OK) << error;
 
         auto* texture = make<PTexture2D>(saved);
         texture->m_textureFlags = 0;

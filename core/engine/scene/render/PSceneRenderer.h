@@ -81,7 +81,8 @@ public:
     // The frame of a view updated for this world, drawn through the view's camera. A renderer
     // failure ends the frame at once with it; a callback's result only ends its own list.
     PResult render(PSceneRenderView& view, PWorld& world);
-    // Runs the shadow slot's callbacks (shadow renderers come later); always PE_OK.
+    // With shadows on in the buffer set and the view, runs the shadow slot's callbacks around the
+    // split shadow renderer's layout and depth pass over the world's casters; always PE_OK.
     PResult renderShadows(PSceneRenderView& view, PWorld& world);
     // Nothing captures emissive surfaces without deferred lighting; PE_OK.
     PResult captureEmissiveSurfaces(PSceneRenderView& view);
