@@ -388,32 +388,31 @@ PResult PSpriteCollection::getSpriteAttributes(uint32_t id, PSpriteAttributes*& 
     return findLiveRecord(id, record);
 }
 
-bool PSpriteCollection::getTextureSize(float& width, float& height) const
-{
-    if (!m_textureAtlas || m_textureAtlas->m_width == 0 || m_textureAtlas->m_height == 0)
-        return false;
-    width = float(m_textureAtlas->m_width);
-    height = float(m_textureAtlas->m_height);
-    return true;
-}
-
-namespace {
-
-// Runs `write` on the live record of the id, or answers why there is none.
 template <class Write>
-PResult writeRecord(PResult found, PSpriteAttributes* record, Write write)
+PResult PSpriteCollection::updateRecord(uint32_t id, Write write)
 {
-    if (found == PE_OK)
+    PSpriteAttributes* record = nullptr;
+    const PResult result = findLiveRecord(id, record);
+    if (result == PE_OK)
         write(*record);
-    return found;
+    return result;
 }
 
-} // namespace
+template <class Write>
+PResult PSpriteCollection::updateRecordInTexels(uint32_t id, Write write)
+{
+    PSpriteAttributes* record = nullptr;
+    if (const PResult result = findLiveRecord(id, record); result != PE_OK)
+        return result;
+    if (!m_textureAtlas || m_textureAtlas->m_width == 0 || m_textureAtlas->m_height == 0)
+        return PE_INSUFFICIENT_INFORMATION;
+    write(*record, float(m_textureAtlas->m_width), float(m_textureAtlas->m_height));
+    return PE_OK;
+}
 
 PResult PSpriteCollection::setPosition(uint32_t id, float x, float y)
 {
-    PSpriteAttributes* s = nullptr;
-    return writeRecord(findLiveRecord(id, s), s, [&](PSpriteAttributes& r) {
+    return updateRecord(id, [&](PSpriteAttributes& r) {
         r.m_posX = x;
         r.m_posY = y;
     });
@@ -421,8 +420,7 @@ PResult PSpriteCollection::setPosition(uint32_t id, float x, float y)
 
 PResult PSpriteCollection::setRotation(uint32_t id, float phi)
 {
-    PSpriteAttributes* s = nullptr;
-    return writeRecord(findLiveRecord(id, s), s, [&](PSpriteAttributes& r) {
+    return updateRecord(id, [&](PSpriteAttributes& r) {
         r.m_sinPhi = float(std::sin(double(phi)));
         r.m_cosPhi = float(std::cos(double(phi)));
         r.m_phi = phi;
@@ -431,8 +429,7 @@ PResult PSpriteCollection::setRotation(uint32_t id, float phi)
 
 PResult PSpriteCollection::setSpriteSize(uint32_t id, float width, float height)
 {
-    PSpriteAttributes* s = nullptr;
-    return writeRecord(findLiveRecord(id, s), s, [&](PSpriteAttributes& r) {
+    return updateRecord(id, [&](PSpriteAttributes& r) {
         r.m_spriteSizeX = width;
         r.m_spriteSizeY = height;
     });
@@ -440,18 +437,12 @@ PResult PSpriteCollection::setSpriteSize(uint32_t id, float width, float height)
 
 PResult PSpriteCollection::setDepth(uint32_t id, float depth)
 {
-    PSpriteAttributes* s = nullptr;
-    return writeRecord(findLiveRecord(id, s), s, [&](PSpriteAttributes& r) { r.m_depth = depth; });
+    return updateRecord(id, [&](PSpriteAttributes& r) { r.m_depth = depth; });
 }
 
 PResult PSpriteCollection::setSpriteTextureSize(uint32_t id, uint32_t width, uint32_t height)
 {
-    float texelsX = 0.0f, texelsY = 0.0f;
-    PSpriteAttributes* s = nullptr;
-    const PResult found = findLiveRecord(id, s);
-    if (found == PE_OK && !getTextureSize(texelsX, texelsY))
-        return PE_INSUFFICIENT_INFORMATION;
-    return writeRecord(found, s, [&](PSpriteAttributes& r) {
+    return updateRecordInTexels(id, [&](PSpriteAttributes& r, float texelsX, float texelsY) {
         r.m_textureSizeX = float(width) / texelsX;
         r.m_textureSizeY = float(height) / texelsY;
     });
@@ -459,12 +450,7 @@ PResult PSpriteCollection::setSpriteTextureSize(uint32_t id, uint32_t width, uin
 
 PResult PSpriteCollection::setSpriteTextureOrigin(uint32_t id, uint32_t u, uint32_t v)
 {
-    float texelsX = 0.0f, texelsY = 0.0f;
-    PSpriteAttributes* s = nullptr;
-    const PResult found = findLiveRecord(id, s);
-    if (found == PE_OK && !getTextureSize(texelsX, texelsY))
-        return PE_INSUFFICIENT_INFORMATION;
-    return writeRecord(found, s, [&](PSpriteAttributes& r) {
+    return updateRecordInTexels(id, [&](PSpriteAttributes& r, float texelsX, float texelsY) {
         r.m_uOrigin = float(u) / texelsX;
         r.m_vOrigin = float(v) / texelsY;
     });
@@ -472,8 +458,7 @@ PResult PSpriteCollection::setSpriteTextureOrigin(uint32_t id, uint32_t u, uint3
 
 PResult PSpriteCollection::setSpriteTextureSizeNormalized(uint32_t id, float width, float height)
 {
-    PSpriteAttributes* s = nullptr;
-    return writeRecord(findLiveRecord(id, s), s, [&](PSpriteAttributes& r) {
+    return updateRecord(id, [&](PSpriteAttributes& r) {
         r.m_textureSizeX = width;
         r.m_textureSizeY = height;
     });
@@ -481,8 +466,7 @@ PResult PSpriteCollection::setSpriteTextureSizeNormalized(uint32_t id, float wid
 
 PResult PSpriteCollection::setSpriteTextureOriginNormalized(uint32_t id, float u, float v)
 {
-    PSpriteAttributes* s = nullptr;
-    return writeRecord(findLiveRecord(id, s), s, [&](PSpriteAttributes& r) {
+    return updateRecord(id, [&](PSpriteAttributes& r) {
         r.m_uOrigin = u;
         r.m_vOrigin = v;
     });
@@ -490,8 +474,7 @@ PResult PSpriteCollection::setSpriteTextureOriginNormalized(uint32_t id, float u
 
 PResult PSpriteCollection::setSpriteAttributes(uint32_t id, PSpriteAttributes& record)
 {
-    PSpriteAttributes* s = nullptr;
-    return writeRecord(findLiveRecord(id, s), s, [&](PSpriteAttributes& r) { r = record; });
+    return updateRecord(id, [&](PSpriteAttributes& r) { r = record; });
 }
 
 void PSpriteCollection::reflectRegister()

@@ -117,8 +117,12 @@ public:
 
 private:
     PResult findLiveRecord(uint32_t id, PSpriteAttributes*& record);
-    // The texture's size in texels, or false when there is no texture of non-zero size.
-    bool getTextureSize(float& width, float& height) const;
+    // Runs `write` on the id's live record, or answers why there is none; the texel form also
+    // hands it the texture's size, which must not be 0.
+    template <class Write>
+    PResult updateRecord(uint32_t id, Write write);
+    template <class Write>
+    PResult updateRecordInTexels(uint32_t id, Write write);
     // Rebuilds the free list from the free ids below `count`.
     void trimFreeList(uint32_t count);
     PResult buildInstanceBuffer();

@@ -251,13 +251,14 @@ TEST_F(SpriteAnimationTest, FramesAreFoundByTheirFirstName)
     info.m_textureAtlasInfo = &m_atlas;
     EXPECT_EQ(info.addSubTextureByName("walk0"), PE_OK);
     EXPECT_EQ(info.addSubTextureByName("walk2"), PE_OK);
-    EXPECT_EQ(info.addSubTextureByName(m_atlas.m_subTextures[3].m_name.getText()), PE_OK) << "the very text";
+    // "walk0" names sub-textures 0 and 3: even the text of the second finds the first.
+    EXPECT_EQ(info.addSubTextureByName(m_atlas.m_subTextures[3].m_name.getText()), PE_OK);
     EXPECT_EQ(info.addSubTextureByName("Walk1"), PE_NOT_FOUND);
     EXPECT_EQ(info.addSubTextureByName(nullptr), PE_NULL_POINTER);
     ASSERT_EQ(info.getSubTextureCount(), 3u);
     EXPECT_EQ(info.m_subTextureIDs[0], 0u);
     EXPECT_EQ(info.m_subTextureIDs[1], 2u);
-    EXPECT_EQ(info.m_subTextureIDs[2], 3u);
+    EXPECT_EQ(info.m_subTextureIDs[2], 0u);
     PTextureAtlasInfo empty;
     info.m_textureAtlasInfo = &empty;
     EXPECT_EQ(info.addSubTextureByName("walk0"), PE_NOT_FOUND);
