@@ -64,7 +64,6 @@ constexpr PClassRegistration CoreClasses[] = {
 
 // The other namespaces whose classes no module registers.
 constexpr PEngineNamespace NamespacesWithoutModule[] = {
-    PEngineNamespace::PSprite,
     PEngineNamespace::PVision,
 };
 

@@ -275,9 +275,9 @@ TEST_F(PEngineClassVocabularyRegistration, AModuleStartRegistersItsClassesWithTh
 
 TEST_F(PEngineClassVocabularyRegistration, NamespacesWithoutUtilityRegisterTheirTableClassesOnRequest)
 {
-    Vocabulary::registerNamespaceClasses(N::PSprite);
+    Vocabulary::registerNamespaceClasses(N::PVision);
     EXPECT_EQ(registeredClassCount(), 6u);
-    expectRegisteredAsListed(row("PSpriteAnimationInfoInstance"));
+    expectRegisteredAsListed(row("PVisionTracker"));
 }
 
 // The whole vocabulary, as the engine's start registers it: the classes with code through their
@@ -310,7 +310,7 @@ TEST_F(PEngineClassVocabularyRegistration, EveryClassRegistersOnceUnderItsListed
     };
     for (PClassDescriptor* descriptor : withCode)
         descriptor->registerClass();
-    for (N engineNamespace : {N::Plinth, N::PSprite, N::PVision})
+    for (N engineNamespace : {N::Plinth, N::PVision})
         Vocabulary::registerNamespaceClasses(engineNamespace);
     for (PUtility* utility = PUtility::getFirst(); utility; utility = utility->getNext())
         ASSERT_EQ(utility->initialize(), PE_OK) << utility->getName();

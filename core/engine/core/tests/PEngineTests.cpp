@@ -233,7 +233,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
     PThreadPool::setWorkerThreadCount(2);
     m_first.m_probe = [this] {
         // The core and value classes are in, no module's class yet, no clock.
-        for (const char* name : {"PBase", "PEntity", "PRandomGenerator", "PCloneHistory", "PSpriteCollection", "PVisionTracker",
+        for (const char* name : {"PBase", "PEntity", "PRandomGenerator", "PCloneHistory", "PVisionTracker",
                                  "Vector3", "PMatrix4x3"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
