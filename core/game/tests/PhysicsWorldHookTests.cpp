@@ -71,6 +71,17 @@ protected:
         m_world.m_contactCallback(&data, m_world.m_contactCallbackUserData);
     }
 
+    // A ball 10 m up whose pose drives the node, placed there too.
+    PPhysicsRigidBody& addBallDriving(PScene::PNode& node)
+    {
+        PPhysicsRigidBody& ball = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_DYNAMIC, Vector3(0.0f, 10.0f, 0.0f));
+        Vectormath::Scalar::Aos::Matrix4 placed = Vectormath::Scalar::Aos::Matrix4::identity();
+        placed.setTranslation(Vector3(0.0f, 10.0f, 0.0f));
+        node.setMatricesForWorldMatrix(PMatrix4(placed));
+        ball.setTargetNode(&node, nullptr);
+        return ball;
+    }
+
     PhysicsWorldHook mHook;
     std::vector<Vornak::Event::ConnectionHandle> mConnections;
 };
@@ -204,14 +215,10 @@ TEST_F(PhysicsWorldHookTest, OperationsNeedOneAttachedWorld)
 
 TEST_F(PhysicsWorldHookTest, ScheduledStepsLeaveTheSceneAloneUntilTheMainThreadDispatchesThem)
 {
-    PPhysicsRigidBody& ball = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_DYNAMIC, Vector3(0.0f, 10.0f, 0.0f));
     PScene::PNode node;
     PWorldMatrix nodeWorld;
     node.setLocalToWorldMatrix(&nodeWorld);
-    Vectormath::Scalar::Aos::Matrix4 placed = Vectormath::Scalar::Aos::Matrix4::identity();
-    placed.setTranslation(Vector3(0.0f, 10.0f, 0.0f));
-    node.setMatricesForWorldMatrix(PMatrix4(placed));
-    ball.setTargetNode(&node, nullptr);
+    PPhysicsRigidBody& ball = addBallDriving(node);
     ASSERT_EQ(enterModel(), PE_OK);
     ASSERT_EQ(mHook.attach(m_world), PE_OK);
     SimulationSchedulingThread thread;
@@ -250,12 +257,8 @@ TEST_F(PhysicsWorldHookTest, ScheduledStepsLeaveTheSceneAloneUntilTheMainThreadD
 // runs follows it.
 TEST_F(PhysicsWorldHookTest, AStartedStepLeavesTheSceneAloneUntilItIsDispatched)
 {
-    PPhysicsRigidBody& ball = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_DYNAMIC, Vector3(0.0f, 10.0f, 0.0f));
     PScene::PNode node;
-    Vectormath::Scalar::Aos::Matrix4 placed = Vectormath::Scalar::Aos::Matrix4::identity();
-    placed.setTranslation(Vector3(0.0f, 10.0f, 0.0f));
-    node.setMatricesForWorldMatrix(PMatrix4(placed));
-    ball.setTargetNode(&node, nullptr);
+    PPhysicsRigidBody& ball = addBallDriving(node);
     ASSERT_EQ(enterModel(), PE_OK);
     ASSERT_EQ(mHook.attach(m_world), PE_OK);
 
