@@ -208,17 +208,21 @@ PResult Application::animate()
     // Finished loads are delivered before this step's physics starts: an adopted level adds its
     // bodies to the physics world, which must not be stepping then.
     ClusterLoadingThread::instance().deliverResults();
-    // Every step but the frame's last waits for its own physics before its post-step hooks.
-    const bool ownPhysics = mFrameDriver.getStepIndex() + 1 < mFrameDriver.getStepsThisFrame();
-    if (ownPhysics) {
-        if (const PResult result = startPhysicsStep(step); result != Plinth::PE_OK)
-            return result;
-    }
     for (Game::WorldObjectIterator<TimedParam> param(getWorld()); param; param.next())
         param->update(step);
     if (const PResult result = collectAnimation(); result != Plinth::PE_OK)
         return result;
-    mAnimationUpdater.updateDeterministic(step);
+    // Every step but the frame's last runs its own physics, and waits for it before its post-step
+    // hooks. The step starts once the machines have advanced, while their networks are
+    // evaluated: the machines' logic reads and moves the bodies the step writes.
+    const bool ownPhysics = mFrameDriver.getStepIndex() + 1 < mFrameDriver.getStepsThisFrame();
+    PResult physicsResult = Plinth::PE_OK;
+    mAnimationUpdater.updateDeterministic(step, [&] {
+        if (ownPhysics)
+            physicsResult = startPhysicsStep(step);
+    });
+    if (physicsResult != Plinth::PE_OK)
+        return physicsResult;
     Game::updateNodeWorldMatrices(getWorld(), Plinth::PThreadPool::getGlobalThreadPool());
     for (Game::WorldObjectIterator<Plinth::PGameplay::PCameraControllerComponent> controller(getWorld()); controller;
          controller.next())

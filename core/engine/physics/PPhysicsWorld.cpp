@@ -216,7 +216,7 @@ bool PPhysicsWorldBullet::clearPendingStep(int32_t value)
     return was;
 }
 
-PResult PPhysicsWorldBullet::step(float timeStep, float fixedSubStep)
+PResult PPhysicsWorldBullet::requestStep(float timeStep, float fixedSubStep)
 {
     if (timeStep == 0.0f)
         return PE_OK;
@@ -229,6 +229,13 @@ PResult PPhysicsWorldBullet::step(float timeStep, float fixedSubStep)
         m_stepPending = previous;
         return result;
     }
+    return PE_OK;
+}
+
+PResult PPhysicsWorldBullet::step(float timeStep, float fixedSubStep)
+{
+    if (const PResult result = requestStep(timeStep, fixedSubStep))
+        return result;
     return waitForPendingStep();
 }
 

@@ -101,8 +101,11 @@ public:
     // Waits for a step this world handed to the physics thread; its results then wait for the dispatch.
     PResult waitForPendingStep();
     bool clearPendingStep(int32_t value);
-    // The stepping thread's whole step: request and wait, with the pending-flag protocol; the scene
-    // is left alone. A time step of 0 requests nothing; a fixed sub-step of 0 takes m_SubTimeStep.
+    // Hands a step to the physics thread with the pending-flag protocol, after a step still in
+    // flight, and returns at once; waitForPendingStep or dispatchResults finish it. A time step of 0
+    // requests nothing; a fixed sub-step of 0 takes m_SubTimeStep.
+    PResult requestStep(float timeStep, float fixedSubStep);
+    // The stepping thread's whole step: requestStep, then the wait; the scene is left alone.
     PResult step(float timeStep, float fixedSubStep);
     // Main thread, once the stepping thread is known to be idle: finishes a step in flight and, when a
     // step finished since the last dispatch, writes the targets (updateTargets). Nothing otherwise,

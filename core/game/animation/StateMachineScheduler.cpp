@@ -76,10 +76,9 @@ PAnimationNetworkInstanceQueue StateMachineScheduler::makeQueue()
     return PAnimationNetworkInstanceQueue(mQueueStorage, 2 * kJobBatchSize, pool);
 }
 
-void StateMachineScheduler::updateDeterministic(float dt)
+void StateMachineScheduler::advanceDeterministic(float dt, PAnimationNetworkInstanceQueue& queue)
 {
     mPendingTime_s += dt;
-    PAnimationNetworkInstanceQueue queue = makeQueue();
     forEachMachine([&](StateMachine& machine) {
         if (!machine.mRequiresDeterministicUpdates || machine.mSuspended)
             return;
@@ -89,7 +88,6 @@ void StateMachineScheduler::updateDeterministic(float dt)
     forEachIn<PAnimatableComponent>(mLists.getCompanions(), [&](PAnimatableComponent& component) {
         submit(queue, &component.getNetworkInstance());
     });
-    queue.finish();
 }
 
 void StateMachineScheduler::updateTimeSliced(const Vectormath::Scalar::Aos::Matrix4& viewProjection)

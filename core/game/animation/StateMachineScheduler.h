@@ -46,7 +46,20 @@ public:
     Plinth::PResult rebuildLists(std::span<Plinth::PCluster* const> clusters);
     // Every active deterministic machine by dt, then the networks of the machines and components;
     // returns once they are evaluated. dt also waits for the time-sliced pass.
-    void updateDeterministic(float dt);
+    void updateDeterministic(float dt)
+    {
+        updateDeterministic(dt, [] {});
+    }
+    // As above, calling `beside()` once the machines have advanced, while the networks are
+    // evaluated: work that touches nothing the evaluation reads or writes (a physics step).
+    template <class Beside>
+    void updateDeterministic(float dt, Beside&& beside)
+    {
+        Plinth::PAnimation::PAnimationNetworkInstanceQueue queue = makeQueue();
+        advanceDeterministic(dt, queue);
+        beside();
+        queue.finish();
+    }
     // The other active machines: those of this pass's slice (all of them with update-all) by the
     // time gathered since their last turn; a machine that is not ready under the view-projection is
     // skipped and loses that time. Returns once their networks are evaluated.
@@ -81,6 +94,8 @@ private:
                        Plinth::PAnimation::PAnimationNetworkInstance* instance);
 
     Plinth::PAnimation::PAnimationNetworkInstanceQueue makeQueue();
+    // The deterministic machines by dt, their networks and the components' queued.
+    void advanceDeterministic(float dt, Plinth::PAnimation::PAnimationNetworkInstanceQueue& queue);
 
     Plinth::PThreadPool* mPool = nullptr;
     float mPendingTime_s = 0.0f;

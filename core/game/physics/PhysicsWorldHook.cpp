@@ -86,6 +86,20 @@ PResult PhysicsWorldHook::simulate(float timeStep_s)
     return mWorld->step(timeStep_s, mWorld->m_SubTimeStep);
 }
 
+PResult PhysicsWorldHook::startSimulation(float timeStep_s)
+{
+    if (!mWorld)
+        return PE_NOT_INITIALISED;
+    return mWorld->requestStep(timeStep_s, mWorld->m_SubTimeStep);
+}
+
+PResult PhysicsWorldHook::finishSimulation()
+{
+    if (!mWorld)
+        return PE_NOT_INITIALISED;
+    return mWorld->waitForPendingStep();
+}
+
 PResult PhysicsWorldHook::dispatchCollisions()
 {
     if (!mWorld)

@@ -43,6 +43,13 @@ public:
     // bodies' targets are left for the next dispatchCollisions. PE_NOT_INITIALISED without a
     // world; nothing for a time step of 0.
     Plinth::PResult simulate(float timeStep_s);
+    // As simulate, returning once the step is handed to the physics thread: it runs beside the
+    // caller until dispatchCollisions (or finishSimulation) waits for it. Nothing the step reads
+    // or writes may be touched meanwhile.
+    Plinth::PResult startSimulation(float timeStep_s);
+    // Waits for a started step, leaving its results for the next dispatchCollisions.
+    // PE_NOT_INITIALISED without a world.
+    Plinth::PResult finishSimulation();
     // The scheduling thread's step (worker thread).
     virtual void stepWorld(float timeStep_s) { simulate(timeStep_s); }
     // Main thread: finishes a step in flight, moves the targets of awake bodies and characters

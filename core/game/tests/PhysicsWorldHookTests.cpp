@@ -71,6 +71,17 @@ protected:
         m_world.m_contactCallback(&data, m_world.m_contactCallbackUserData);
     }
 
+    // A ball 10 m up whose pose drives the node, placed there too.
+    PPhysicsRigidBody& addBallDriving(PScene::PNode& node)
+    {
+        PPhysicsRigidBody& ball = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_DYNAMIC, Vector3(0.0f, 10.0f, 0.0f));
+        Vectormath::Scalar::Aos::Matrix4 placed = Vectormath::Scalar::Aos::Matrix4::identity();
+        placed.setTranslation(Vector3(0.0f, 10.0f, 0.0f));
+        node.setMatricesForWorldMatrix(PMatrix4(placed));
+        ball.setTargetNode(&node, nullptr);
+        return ball;
+    }
+
     PhysicsWorldHook mHook;
     std::vector<Vornak::Event::ConnectionHandle> mConnections;
 };
@@ -183,6 +194,8 @@ TEST_F(PhysicsWorldHookTest, ContactsWithObjectsThatAreNoBodiesOfTheHooksWorldRe
 TEST_F(PhysicsWorldHookTest, OperationsNeedOneAttachedWorld)
 {
     EXPECT_EQ(mHook.simulate(kFrame_s), PE_NOT_INITIALISED);
+    EXPECT_EQ(mHook.startSimulation(kFrame_s), PE_NOT_INITIALISED);
+    EXPECT_EQ(mHook.finishSimulation(), PE_NOT_INITIALISED);
     EXPECT_EQ(mHook.dispatchCollisions(), PE_NOT_INITIALISED);
     EXPECT_EQ(mHook.detach(), PE_NOT_INITIALISED);
     PPhysicsWorld withoutBullet;
@@ -202,14 +215,10 @@ TEST_F(PhysicsWorldHookTest, OperationsNeedOneAttachedWorld)
 
 TEST_F(PhysicsWorldHookTest, ScheduledStepsLeaveTheSceneAloneUntilTheMainThreadDispatchesThem)
 {
-    PPhysicsRigidBody& ball = addBody(sphere(0.5f), PE_RIGIDBODYTYPE_DYNAMIC, Vector3(0.0f, 10.0f, 0.0f));
     PScene::PNode node;
     PWorldMatrix nodeWorld;
     node.setLocalToWorldMatrix(&nodeWorld);
-    Vectormath::Scalar::Aos::Matrix4 placed = Vectormath::Scalar::Aos::Matrix4::identity();
-    placed.setTranslation(Vector3(0.0f, 10.0f, 0.0f));
-    node.setMatricesForWorldMatrix(PMatrix4(placed));
-    ball.setTargetNode(&node, nullptr);
+    PPhysicsRigidBody& ball = addBallDriving(node);
     ASSERT_EQ(enterModel(), PE_OK);
     ASSERT_EQ(mHook.attach(m_world), PE_OK);
     SimulationSchedulingThread thread;
@@ -240,6 +249,33 @@ TEST_F(PhysicsWorldHookTest, ScheduledStepsLeaveTheSceneAloneUntilTheMainThreadD
     EXPECT_LT(positionOf(ball).getY(), dispatched);
     EXPECT_EQ(nodeWorld.getMatrix4().getTranslation().getY(), dispatched);
     ASSERT_EQ(thread.stop(), PE_OK);
+    ball.setTargetNode(nullptr, nullptr);
+}
+
+// A step started on this thread runs beside it: finished, the ball has fallen while its node waits
+// for the dispatch; a dispatch finishes a started step itself, and a step started while another
+// runs follows it.
+TEST_F(PhysicsWorldHookTest, AStartedStepLeavesTheSceneAloneUntilItIsDispatched)
+{
+    PScene::PNode node;
+    PPhysicsRigidBody& ball = addBallDriving(node);
+    ASSERT_EQ(enterModel(), PE_OK);
+    ASSERT_EQ(mHook.attach(m_world), PE_OK);
+
+    ASSERT_EQ(mHook.startSimulation(kFrame_s), PE_OK);
+    ASSERT_EQ(mHook.finishSimulation(), PE_OK);
+    EXPECT_EQ(mHook.getTickCount(), 1u);
+    EXPECT_LT(positionOf(ball).getY(), 10.0f);
+    EXPECT_EQ(node.getLocalMatrix().toMatrix4().getTranslation().getY(), 10.0f);
+    ASSERT_EQ(mHook.dispatchCollisions(), PE_OK);
+    EXPECT_FLOAT_EQ(node.getLocalMatrix().toMatrix4().getTranslation().getY(), positionOf(ball).getY());
+
+    ASSERT_EQ(mHook.startSimulation(kFrame_s), PE_OK);
+    ASSERT_EQ(mHook.startSimulation(kFrame_s), PE_OK);
+    ASSERT_EQ(mHook.dispatchCollisions(), PE_OK);
+    EXPECT_EQ(mHook.getTickCount(), 3u);
+    EXPECT_FLOAT_EQ(node.getLocalMatrix().toMatrix4().getTranslation().getY(), positionOf(ball).getY());
+    ASSERT_EQ(mHook.detach(), PE_OK);
     ball.setTargetNode(nullptr, nullptr);
 }
 

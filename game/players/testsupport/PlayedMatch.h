@@ -24,8 +24,8 @@
 #include "game/match/GameStateBall.h"
 #include "game/match/GameStateRoot.h"
 #include "game/match/MatchPhysics.h"
+#include "game/physics/PhysicsWorldHook.h"
 #include "game/physics/SimulationSchedulingThread.h"
-#include "game/players/testsupport/HookedMatchPhysics.h"
 #include "game/players/testsupport/PlayerMatchWorld.h"
 #include "game/testing/StadiumLevel.h"
 #include "game/testing/SuitePhysicsInterface.h"
@@ -68,12 +68,20 @@ public:
     // the application's world dispatches the finished step first in a frame.
     void advance(uint32_t frames)
     {
-        for (uint32_t i = 0; i < frames; ++i) {
-            HookedMatchPhysics::step(mWorld->getPhysicsHook(), kFrame_s);
-            finishFlightPrediction();
-            PlayerAnimationWorld::advance(1);
-            ++mFramesPlayed;
-        }
+        for (uint32_t i = 0; i < frames; ++i)
+            playFrame(false);
+    }
+    // Frames as advance while `keepGoing()` holds (asked before each), the next frame's physics step
+    // started as the application starts it: once the trees' machines have advanced, beside their
+    // networks' evaluation. The game is the one advance plays; `keepGoing` may read the game's state
+    // but not its bodies. The step started last is finished before this returns, its contacts left
+    // for the next frame.
+    template <class KeepGoing>
+    void advanceWhile(KeepGoing&& keepGoing)
+    {
+        while (keepGoing() && !::testing::Test::HasFatalFailure())
+            playFrame(true);
+        ASSERT_EQ(mWorld->getPhysicsHook().finishSimulation(), Plinth::PE_OK);
     }
     // The seconds of all frames so far.
     float playedSeconds() const { return float(mFramesPlayed) * kFrame_s; }
@@ -130,6 +138,23 @@ public:
     const std::vector<FinishedPrediction>& finishedPredictions() const { return mPredictions; }
 
 private:
+    // The frame's physics step, unless the last frame started it, then its contacts, the flight
+    // prediction and the frame; `startNextStep` starts the next frame's step beside the trees.
+    void playFrame(bool startNextStep)
+    {
+        Physics::PhysicsWorldHook& hook = mWorld->getPhysicsHook();
+        if (!mStepStarted) {
+            ASSERT_EQ(hook.startSimulation(kFrame_s), Plinth::PE_OK);
+        }
+        mStepStarted = false;
+        ASSERT_EQ(hook.dispatchCollisions(), Plinth::PE_OK);
+        finishFlightPrediction();
+        advanceFrame([&] {
+            if (startNextStep)
+                mStepStarted = hook.startSimulation(kFrame_s) == Plinth::PE_OK;
+        });
+        ++mFramesPlayed;
+    }
 
     // Rounds of the scheduling thread until the running prediction has been collected.
     void finishFlightPrediction()
@@ -155,6 +180,8 @@ private:
     Plinth::Testing::TemporaryFolder mLevelFolder;
     std::vector<FinishedPrediction> mPredictions;
     uint32_t mFramesPlayed = 0;
+    // The next frame's step was started beside the last frame's trees.
+    bool mStepStarted = false;
 };
 
 } // namespace Vornak::dov::Testing

@@ -200,20 +200,26 @@ public:
     // World updates of 1/60 s each, every one followed by the trees' step.
     void advance(uint32_t frames)
     {
+        for (uint32_t i = 0; i < frames; ++i)
+            advanceFrame([] {});
+    }
+    // One world update of 1/60 s and the trees' step, `beside()` called once the trees' machines
+    // have advanced, while their networks are evaluated.
+    template <class Beside>
+    void advanceFrame(Beside&& beside)
+    {
         SimulationClock& clock = SimulationClock::instance();
         clock.setTimeStep(kFrame_s);
-        for (uint32_t i = 0; i < frames; ++i) {
-            // What was asked of the database is answered first, so that every run takes the same frames.
-            ASSERT_EQ(mWorld->getDatabaseThread().waitUntilIdle(), Plinth::PE_OK);
-            clock.update();
-            ASSERT_EQ(Plinth::PAnimation::PTimeController::advanceGlobalTime(kFrame_s), Plinth::PE_OK);
-            ASSERT_EQ(mWorld->update(kFrame_s), Plinth::PE_OK);
-            if (mScheduler.isDirty()) {
-                Plinth::PCluster* const clusters[] = {&mCluster};
-                ASSERT_EQ(mScheduler.rebuildLists(clusters), Plinth::PE_OK);
-            }
-            mScheduler.updateDeterministic(kFrame_s);
+        // What was asked of the database is answered first, so that every run takes the same frames.
+        ASSERT_EQ(mWorld->getDatabaseThread().waitUntilIdle(), Plinth::PE_OK);
+        clock.update();
+        ASSERT_EQ(Plinth::PAnimation::PTimeController::advanceGlobalTime(kFrame_s), Plinth::PE_OK);
+        ASSERT_EQ(mWorld->update(kFrame_s), Plinth::PE_OK);
+        if (mScheduler.isDirty()) {
+            Plinth::PCluster* const clusters[] = {&mCluster};
+            ASSERT_EQ(mScheduler.rebuildLists(clusters), Plinth::PE_OK);
         }
+        mScheduler.updateDeterministic(kFrame_s, beside);
     }
 
     // The players' trees are gone before it is: they live in the match's cluster.

@@ -73,15 +73,16 @@ public:
     {
         size_t events = mLog.entries().size();
         uint32_t quietFrames = 0;
-        while (!mGameOver && playedSeconds() < seconds && !mStuck) {
-            advance(1);
-            if (::testing::Test::HasFatalFailure())
-                return false;
-            quietFrames = mLog.entries().size() == events ? quietFrames + 1 : 0;
-            events = mLog.entries().size();
-            mStuck = float(quietFrames) * kFrame_s >= kStuck_s;
-        }
-        return mGameOver;
+        const float start_s = playedSeconds();
+        advanceWhile([&] {
+            if (playedSeconds() > start_s) {
+                quietFrames = mLog.entries().size() == events ? quietFrames + 1 : 0;
+                events = mLog.entries().size();
+                mStuck = float(quietFrames) * kFrame_s >= kStuck_s;
+            }
+            return !mGameOver && playedSeconds() < seconds && !mStuck;
+        });
+        return !::testing::Test::HasFatalFailure() && mGameOver;
     }
     bool isStuck() const { return mStuck; }
 

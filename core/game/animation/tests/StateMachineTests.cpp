@@ -67,6 +67,24 @@ void expectSteps(const StepMachine& machine, const std::vector<float>& steps, co
         EXPECT_NEAR(machine.mSteps[i], steps[i], 1e-6f) << name << " update " << i;
 }
 
+// Work handed to a deterministic pass (the frame's physics step) starts once, after every
+// deterministic machine has advanced: the machines' logic reads what that work writes.
+TEST(StateMachineScheduler, WorkBesideTheEvaluationStartsOnceEveryDeterministicMachineHasAdvanced)
+{
+    StateMachineScheduler scheduler;
+    Machines machines(scheduler);
+    const StepMachine& first = machines.make(true);
+    const StepMachine& sliced = machines.make(false);
+    const StepMachine& last = machines.make(true);
+    Plinth::PCluster* const clusters[] = {&machines.cluster()};
+    ASSERT_EQ(scheduler.rebuildLists(clusters), PE_OK);
+
+    std::vector<size_t> stepsSeen;
+    scheduler.updateDeterministic(0.01f, [&] { stepsSeen.push_back(first.mSteps.size() + last.mSteps.size()); });
+    EXPECT_EQ(stepsSeen, std::vector<size_t>{2});
+    EXPECT_TRUE(sliced.mSteps.empty());
+}
+
 TEST(StateMachineScheduler, DeterministicMachinesTakeEveryStepAndTheOthersTheirSlicesTime)
 {
     StateMachineScheduler scheduler;
