@@ -234,8 +234,23 @@ void expectQuad(const std::vector<uint8_t>& pixels, bool blueLit)
     }
 }
 
+// The first test's placement of the quad, which the lit tests share.
+const Matrix4 kQuadPlacement(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0),
+                             Vector4(-0.5f, -0.5f, 0.0f, 1.0f));
+
 class MeshInstanceDrawTest : public RecordingRendererTest {
 protected:
+    // The first test's camera, and its opaque pass over the scene-wide parameters.
+    void frameQuad()
+    {
+        m_camera.m_projectionMatrix = Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 0.5f, 0, 0), Vector4(0, 0, 1, 0),
+                                              Vector4(0.25f, 0.0f, 0.0f, 1.0f));
+        m_camera.m_viewProjectionMatrix = m_camera.m_projectionMatrix;
+        m_renderer.setCamera(m_camera);
+        m_renderer.setSceneWideSource(&getSceneWideParameterSet());
+        m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+    }
+
     void SetUp() override
     {
         ASSERT_EQ(PSerialization::PUtilitySerialization::instance().initialize(), PE_OK);
@@ -302,6 +317,8 @@ protected:
         PlatformDataWriter writer("", vertices, texels, uint32_t(texels.size()));
         return saveToBytes(saved, writer);
     }
+
+    PViewRecord m_camera;
 };
 
 TEST_F(MeshInstanceDrawTest, ALoadedMeshInstanceIsDrawnInItsMaterialsColourTimesItsTexture)
@@ -356,15 +373,8 @@ TEST_F(MeshInstanceDrawTest, ALightPicksTheLitContextVariantWhichTakesTheLightsC
     const std::string bytes = writeAsset(true);
     PCluster loaded;
     ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
-    PWorldMatrix world(Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0),
-                               Vector4(-0.5f, -0.5f, 0.0f, 1.0f)));
-    PViewRecord camera;
-    camera.m_projectionMatrix = Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 0.5f, 0, 0), Vector4(0, 0, 1, 0),
-                                        Vector4(0.25f, 0.0f, 0.0f, 1.0f));
-    camera.m_viewProjectionMatrix = camera.m_projectionMatrix;
-    m_renderer.setCamera(camera);
-    m_renderer.setSceneWideSource(&getSceneWideParameterSet());
-    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+    PWorldMatrix world(kQuadPlacement);
+    frameQuad();
 
     PLight light;
     light.m_lightType = &PLightType::getBuiltIn(PLightType::BuiltIn::Directional);
@@ -392,15 +402,8 @@ TEST_F(MeshInstanceDrawTest, AScriptSetsTheLightsColourAndTheLitQuadTakesIt)
     const std::string bytes = writeAsset(true);
     PCluster loaded;
     ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
-    PWorldMatrix world(Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0),
-                               Vector4(-0.5f, -0.5f, 0.0f, 1.0f)));
-    PViewRecord camera;
-    camera.m_projectionMatrix = Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 0.5f, 0, 0), Vector4(0, 0, 1, 0),
-                                        Vector4(0.25f, 0.0f, 0.0f, 1.0f));
-    camera.m_viewProjectionMatrix = camera.m_projectionMatrix;
-    m_renderer.setCamera(camera);
-    m_renderer.setSceneWideSource(&getSceneWideParameterSet());
-    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+    PWorldMatrix world(kQuadPlacement);
+    frameQuad();
     PMeshInstance instance(*firstOf<PGeometry::PMesh>(loaded));
     instance.m_localToWorldMatrix = &world;
 
