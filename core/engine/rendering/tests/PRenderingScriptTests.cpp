@@ -1,11 +1,14 @@
 // Scripts reach rendering objects through their reflected methods: a light's setters, a texture's
 // format name, a mesh instance's bounds and a sampler state's setters; objects of the wrong class
-// are refused with both class names.
+// are refused with both class names, and value reads of classes that cannot take one change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
+#include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/geometry/PMesh.h"
@@ -13,9 +16,13 @@
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/rendering/resources/PRenderTarget.h"
 #include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
+#include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 #include "RenderingTestSupport.h"
 
@@ -168,6 +175,35 @@ TEST_F(RenderingScriptTest, SamplerSettersAnswerTheirResultCodesToTheScript)
     sampler.m_flags |= PSamplerStateBase::kCreated;
     EXPECT_EQ(evaluate("sampler:setLodBias(2)"), PE_ALREADY_SET);
     EXPECT_EQ(sampler.m_lodBias, 0.0f);
+}
+
+// Abstract classes report every value read and leave the script's value; a material, which has no
+// default construction, ignores it silently.
+TEST_F(RenderingScriptTest, ValueReadsOfAbstractAndUnbuildableClassesChangeNothing)
+{
+    const struct {
+        const PClassDescriptor& type;
+        size_t reports;
+    } cases[] = {{getClassDescriptorFor<PParameterBufferBase>(), 2},
+                 {getClassDescriptorFor<PRenderTargetBase>(), 2},
+                 {getClassDescriptorFor<PMaterial>(), 0}};
+    alignas(16) unsigned char target[256] = {};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type.getName());
+        CapturingSink sink;
+        lua_pushinteger(m_state, 7);
+        c.type.getValueFromScriptContext(m_state, target);
+        c.type.getValueFromScriptContext(m_state, target);
+        EXPECT_EQ(lua_gettop(m_state), 1);
+        lua_settop(m_state, 0);
+        EXPECT_EQ(sink.m_lines.size(), c.reports);
+        for (const ReportedLine& line : sink.m_lines) {
+            EXPECT_EQ(line.channel, PChannel::Error);
+            EXPECT_EQ(line.text, "PClassDescriptorAbstract::getValueFromScriptContext: Getting a value for an "
+                                 "abstract class from the script context is not supported\n");
+        }
+    }
+    EXPECT_EQ(std::count(std::begin(target), std::end(target), 0), std::ssize(target));
 }
 
 } // namespace
