@@ -388,6 +388,15 @@ TEST_F(ScriptValues, ValuesThatAreNotObjectsFailTheReferenceRead)
         {"string", [](lua_State* s) { lua_pushstring(s, "ScriptShape"); }},
         {"foreign userdata", [](lua_State* s) { lua_newuserdata(s, 2 * sizeof(void*)); }},
         {"object without class", [](lua_State* s) { PScripting::pushPlinthObject(s, &s_unclassed, nullptr); }},
+        // A reference is never bound to a null address, whatever class the value names.
+        {"shape at null",
+         [](lua_State* s) {
+             PScripting::createPlinthObjectMetatable(s);
+             auto* object =
+                 static_cast<PScripting::PPlinthObjectUserData*>(lua_newuserdata(s, sizeof(PScripting::PPlinthObjectUserData)));
+             *object = {&g_shapeClass, nullptr};
+             luaL_setmetatable(s, PScripting::kPlinthObjectMetatable);
+         }},
     };
     for (const auto& c : cases) {
         c.push(m_state);
