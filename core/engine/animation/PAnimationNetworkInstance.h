@@ -121,7 +121,7 @@ public:
 
     // Compiles the network under the controller (when it has a source) and builds the evaluation
     // packet; the binders run when the controller's set is not the bound set. PE_OK without a
-    // controller or a set. PE_OUT_OF_MEMORY when storage cannot be had, PE_OUT_OF_RANGE for a
+    // controller or a set. PE_OUT_OF_MEMORY when storage cannot be had, PE_INVALID_ARGUMENT for a
     // source with more inputs than an entry holds, or the first binder's refusal.
     PResult bindTargetBlenderController(PAnimationTargetBlenderController* controller,
                                         PAnimationChannelTargetBind* const* binders, uint32_t binderCount);

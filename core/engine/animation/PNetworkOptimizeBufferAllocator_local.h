@@ -9,9 +9,19 @@ namespace Plinth::PAnimation {
 
 class PNetworkOptimizeBufferAllocator {
 public:
-    // The best fitting free buffer at least `size` large (lowest index on a tie), else the largest
-    // smaller free one, grown, else a buffer never used. -1 when the table cannot grow.
-    int32_t allocate(uint32_t size);
+    // Whether a buffer already used may take the output being placed.
+    class PBufferAcceptance {
+    public:
+        virtual bool accept(int32_t buffer) const = 0;
+
+    protected:
+        ~PBufferAcceptance() = default;
+    };
+
+    // The best fitting free buffer at least `size` large, else the largest smaller free one, grown
+    // (lowest index on a tie, and only buffers `acceptance` accepts); else a buffer never used.
+    // -1 when the table cannot grow.
+    int32_t allocate(uint32_t size, const PBufferAcceptance& acceptance);
     void release(int32_t buffer);
 
 private:
@@ -21,7 +31,7 @@ private:
         uint32_t m_size;
     };
 
-    int32_t choose(uint32_t size) const;
+    int32_t choose(uint32_t size, const PBufferAcceptance& acceptance) const;
 
     PArray<Buffer> m_buffers;
 };

@@ -87,7 +87,7 @@ void setNestedPumps(PWindowWin32Base* object)
 {
     PRendering::setD3D11WaitPump(object ? pumpAllMessages : nullptr, object);
     setMainThreadWaitPump(object ? pumpAllMessages : nullptr, object);
-    PRendering::setRenderThreadWaitPump(object ? pumpOneMessage : nullptr, object);
+    PRendering::setRenderThreadWaitCallback(object ? pumpOneMessage : nullptr, object);
 }
 
 // True when a frame failed: the loop then closed the window as for any close, but the process must

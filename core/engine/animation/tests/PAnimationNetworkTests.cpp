@@ -227,6 +227,29 @@ TEST_F(Network, SlotArraysAreFewAndTheOutputIsSlotArrayZero)
     }
 }
 
+// An entry holds 32 inputs: a blender reading 33 is refused, whatever its sources.
+TEST_F(Network, ASourceWithMoreInputsThanAnEntryHoldsIsRefused)
+{
+    PCluster cluster;
+    ThreeBoneSet fixture(cluster);
+    ASSERT_EQ(fixture.set->compile(cluster), PE_OK);
+    ClipSource clip(fixture.set, fixture.clip, 0);
+    PAnimationWeightedBlenderController blender;
+    blender.m_animationSet = fixture.set;
+    PAnimationTargetBlenderController target;
+    target.m_animationSet = fixture.set;
+    target.m_animDataSource = &blender;
+    for (const uint32_t inputs : {32u, 33u}) {
+        SCOPED_TRACE(inputs);
+        ASSERT_EQ(blender.setSourceCount(inputs), PE_OK);
+        for (uint32_t i = 0; i < inputs; ++i)
+            ASSERT_EQ(blender.setSource(i, &clip.controller), PE_OK);
+        PAnimationNetworkInstance instance;
+        EXPECT_EQ(instance.bindTargetBlenderController(&target, nullptr, 0),
+                  inputs == 32 ? PE_OK : PE_INVALID_ARGUMENT);
+    }
+}
+
 // One target blender over one clip controller on the three bones, bound to a skeleton's nodes.
 struct ThreeBoneNetwork {
     explicit ThreeBoneNetwork(PCluster& cluster)

@@ -48,6 +48,14 @@ void printFigure(const char* figure, double seconds, const char* baseline, doubl
     fflush(stdout);
 }
 
+void printFigureWithNote(const char* figure, double seconds, const char* baseline, double baselineSeconds, PRatio ratio,
+                         const char* note)
+{
+    printLine(figure, {seconds, baselineSeconds}, baseline, ratio);
+    printf("   %s\n", note);
+    fflush(stdout);
+}
+
 void printSpread(const char* figure, const char* baseline, PRatio ratio, const PTimedPair (&runs)[kSpreadRuns])
 {
     PTimedPair sorted[kSpreadRuns];

@@ -40,6 +40,10 @@ enum class PRatio { ShareOfSpeed, MultipleOfTime };
 // One line: the figure and its baseline, both in seconds, and their ratio.
 void printFigure(const char* figure, double seconds, const char* baseline, double baselineSeconds, PRatio ratio);
 
+// The same, with a note printed after the ratio.
+void printFigureWithNote(const char* figure, double seconds, const char* baseline, double baselineSeconds, PRatio ratio,
+                         const char* note);
+
 // A figure timed together with its baseline in one run.
 struct PTimedPair {
     double m_seconds;

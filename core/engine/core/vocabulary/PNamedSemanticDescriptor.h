@@ -50,12 +50,16 @@ public:
         return value ? static_cast<const T*>(value)->getName() : nullptr;
     }
     void* findValueByName(const char* name) const override { return find(name); }
-    PResult getValues(PArrayBase<void*>& values) const override
+    PResult getValues(PArrayBase<void*>& values) const override { return collectValues(values); }
+
+    // getValues into an array of the family's own pointers, for the family's typed listing.
+    template <class Element>
+    static PResult collectValues(PArrayBase<Element>& values)
     {
         uint32_t count = 0;
         for (const T* value = T::getFirst(); value; value = value->getNext())
             ++count;
-        if (const PResult result = values.resizeAligned(count, alignof(void*)); result != PE_OK)
+        if (const PResult result = values.resizeAligned(count, alignof(Element)); result != PE_OK)
             return result;
         uint32_t index = 0;
         for (T* value = T::getFirst(); value; value = value->getNext())

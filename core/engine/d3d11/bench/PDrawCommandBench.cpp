@@ -34,6 +34,7 @@ namespace {
 
 constexpr uint32_t DrawCount = 10000;
 constexpr uint32_t Repetitions = 30;
+constexpr uint32_t HandOffCount = 1000;
 constexpr uint32_t Width = 64;
 constexpr uint32_t Height = 64;
 constexpr uint32_t TriangleList = 2;
@@ -130,12 +131,25 @@ void timeFrames(PRenderer& renderer, DrawScene& scene)
         },
         idle);
 
+    // What one part costs to hand over and run, apart from its commands: parts of one no-op each.
+    const double handOffs = PBench::bestOf(Repetitions, [&] {
+        for (uint32_t i = 0; i < HandOffCount; ++i) {
+            renderer.queueNoOp();
+            renderer.flushCommands();
+        }
+        flushRenderThread();
+    });
+
     char line[128];
     snprintf(line, sizeof line, "Draw commands: a frame of %u small draws (%u commands per part)", DrawCount,
              renderer.getCommandPartSize());
     PBench::printTitle(line);
-    PBench::printFigure("recorded and executed on the render thread", engine, "the draw handler called directly",
-                        direct, PBench::PRatio::MultipleOfTime);
+    const uint32_t partsPerFrame = (DrawCount + renderer.getCommandPartSize() - 1) / renderer.getCommandPartSize();
+    char note[96];
+    snprintf(note, sizeof note, "(%.2f us per part hand-off, %u per frame)", handOffs / HandOffCount * 1e6,
+             partsPerFrame);
+    PBench::printFigureWithNote("recorded and executed on the render thread", engine, "the draw handler called directly",
+                                direct, PBench::PRatio::MultipleOfTime, note);
 }
 
 // With the device made: starts the render thread on the back end's table and a command buffer,

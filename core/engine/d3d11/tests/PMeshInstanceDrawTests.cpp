@@ -57,6 +57,7 @@
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/renderer/PRendererForJobs.h"
 #include "engine/rendering/renderer/PRenderThread.h"
+#include "engine/rendering/renderer/PShaderUsageStatistics.h"
 #include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 #include "engine/rendering/resources/PTexture.h"
@@ -67,6 +68,7 @@
 #include "engine/scene/render/PSceneRenderer.h"
 #include "engine/scene/render/PSceneRenderTargets.h"
 #include "engine/serialization/PUtilitySerialization.h"
+#include "engine/core/diagnostics/PChannel.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/DynamicMeshFixtures.h"
@@ -425,6 +427,77 @@ TEST_F(MeshInstanceDrawTest, AScriptSetsTheLightsColourAndTheLitQuadTakesIt)
     }
     lua_close(state);
     m_renderer.setLights(nullptr, 0);
+}
+
+TEST_F(MeshInstanceDrawTest, ShaderUsageIsCountedPerContextVariantWhileSwitchedOnAndDumpedPerFrame)
+{
+    const std::string bytes = writeAsset(true);
+    PCluster loaded;
+    ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
+    PGeometry::PMesh& mesh = *firstOf<PGeometry::PMesh>(loaded);
+    // Named material switches are listed, unnamed ones left out.
+    PEffectVariant& variant = *mesh.m_defaultMaterials.m_materials[0]->m_effectVariant;
+    ASSERT_EQ(variant.m_switches.resize(3), PE_OK);
+    ASSERT_EQ(variant.m_switches[0].m_name.set("FOG"), PE_OK);
+    ASSERT_EQ(variant.m_switches[2].m_name.set("ALPHA"), PE_OK);
+    PViewRecord camera;
+    m_renderer.setCamera(camera);
+    m_renderer.setSceneWideSource(&getSceneWideParameterSet());
+    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+    PLight light;
+    light.m_lightType = &PLightType::getBuiltIn(PLightType::BuiltIn::Directional);
+    const PLight* lights[] = {&light};
+
+    // Frames drawn with the statistics off count nothing.
+    PMeshInstance lit(mesh);
+    PMeshInstance unlit(mesh);
+    auto drawFrames = [&](uint32_t frames) {
+        for (uint32_t f = 0; f < frames; ++f) {
+            drawFrame([&] {
+                m_renderer.setLights(lights, 1);
+                EXPECT_EQ(m_renderer.renderMeshInstance(lit, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
+                EXPECT_EQ(m_renderer.renderMeshInstance(lit, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
+                m_renderer.setLights(nullptr, 0);
+                if (f == 0) {
+                    EXPECT_EQ(m_renderer.renderMeshInstance(unlit, nullptr, nullptr, m_renderer.getFrameCount()),
+                              PE_OK);
+                }
+            });
+        }
+    };
+    drawFrames(1);
+    ASSERT_EQ(PShaderUsageStatistics::enable(), PE_OK);
+    drawFrames(4);
+    const int32_t litIndex = lit.m_segmentContext[0].m_cachedContextVariantIndex;
+    const int32_t unlitIndex = unlit.m_segmentContext[0].m_cachedContextVariantIndex;
+    ASSERT_NE(litIndex, unlitIndex);
+
+    CapturingSink reports;
+    PRenderer::dumpShaderUsageStatistics(0);
+    EXPECT_TRUE(reports.m_lines.empty());
+    PRenderer::dumpShaderUsageStatistics(4);
+    auto line = [](int32_t index, const char* usage) {
+        return "MatSwitches: FOG ALPHA SceneRenderPass:Opaque ContextVariantIndex:" + std::to_string(index) +
+               " Usage:" + usage + "\n";
+    };
+    ASSERT_EQ(reports.m_lines.size(), 3u);
+    EXPECT_EQ(reports.m_lines[0].text, "Shader usage statistics averaged over 4 frames\n");
+    EXPECT_EQ(reports.m_lines[0].channel, Plinth::PChannel::Detail);
+    EXPECT_EQ(reports.m_lines[1].text, line(litIndex, "2.000000"));
+    EXPECT_EQ(reports.m_lines[2].text, line(unlitIndex, "0.250000"));
+    // The counts start again: only what was drawn since is listed.
+    reports.m_lines.clear();
+    PRenderer::dumpShaderUsageStatistics(4);
+    EXPECT_TRUE(reports.m_lines.empty());
+    drawFrames(2);
+    PRenderer::dumpShaderUsageStatistics(2);
+    ASSERT_EQ(reports.m_lines.size(), 3u);
+    EXPECT_EQ(reports.m_lines[1].text, line(litIndex, "2.000000"));
+    EXPECT_EQ(reports.m_lines[2].text, line(unlitIndex, "0.500000"));
+    PShaderUsageStatistics::disable();
+    reports.m_lines.clear();
+    PRenderer::dumpShaderUsageStatistics(2);
+    EXPECT_TRUE(reports.m_lines.empty());
 }
 
 TEST_F(MeshInstanceDrawTest, BoneBuffersAreWrittenOncePerFrameAndReadBackTheirMatrices)

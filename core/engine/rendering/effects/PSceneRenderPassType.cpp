@@ -119,6 +119,17 @@ PSceneRenderPassType* PSceneRenderPassType::findOrCreate(const char* name)
     return dynamicTypes().findOrCreate(name, true);
 }
 
+PResult PSceneRenderPassType::getAllTypes(PArray<PSceneRenderPassType*>& types)
+{
+    return PNamedSemanticDescriptorForType<PSceneRenderPassType>::collectValues(types);
+}
+
+PResult PSceneRenderPassType::getTypeFromName(const char* name, PSceneRenderPassType*& type)
+{
+    type = findOrCreate(name);
+    return type ? PE_OK : PE_NOT_FOUND;
+}
+
 void PSceneRenderPassType::removeDynamicTypes() { dynamicTypes().releaseAll(); }
 
 uint32_t PSceneRenderPassType::getDynamicTypeCount() { return dynamicTypes().getCount(); }

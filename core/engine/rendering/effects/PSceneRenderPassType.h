@@ -6,6 +6,7 @@
 // Registration, numbering and removal run on the main thread only.
 #include <cstdint>
 
+#include "engine/core/containers/PArray.h"
 #include "engine/core/vocabulary/PNamedSemantic.h"
 #include "engine/core/vocabulary/PNamedSemanticDescriptor.h"
 
@@ -32,6 +33,10 @@ public:
     // name that does not fit a 64-byte name buffer with its terminator, or when memory runs out.
     static PSceneRenderPassType* findOrCreate(const char* name);
     static PSceneRenderPassType* findOrCreateByName(const char* name) { return findOrCreate(name); }
+    // Every listed type, newest first, as the family's descriptor lists them (getValues).
+    static PResult getAllTypes(PArray<PSceneRenderPassType*>& types);
+    // findOrCreate; PE_NOT_FOUND with null when it gives nothing.
+    static PResult getTypeFromName(const char* name, PSceneRenderPassType*& type);
     // Unlinks every dynamic type and frees both pools.
     static void removeDynamicTypes();
     static uint32_t getDynamicTypeCount();

@@ -17,6 +17,11 @@ public:
 
     static void reflectRegister();
 
+    // Stores the types and the index, and a copy of the name with its hash (computeStreamNameHash)
+    // unless `name` is the very text held already. PE_OUT_OF_MEMORY, nothing changed, when the copy
+    // cannot be had.
+    PResult set(const PGeometry::PRenderDataType* renderType, const char* name, uint8_t dataType, uint8_t index);
+
     const PGeometry::PRenderDataType* m_renderType = nullptr;
     PString m_name;
     PShaderParameterCaptureBufferLocationSize m_bufferLoc;

@@ -28,17 +28,7 @@ PLightType& PLightType::getBuiltIn(BuiltIn type) { return s_values[size_t(type)]
 
 PResult PLightType::getAllTypes(PArray<PLightType*>& types)
 {
-    uint32_t count = 0;
-    for (const PLightType* type = getFirst(); type; type = type->getNext())
-        ++count;
-    if (types.getCount() != count) {
-        if (const PResult result = types.resizeDiscardingContents(count); result != PE_OK)
-            return result;
-    }
-    uint32_t index = 0;
-    for (PLightType* type = getFirst(); type; type = type->getNext())
-        types[index++] = type;
-    return PE_OK;
+    return PNamedSemanticDescriptorForType<PLightType>::collectValues(types);
 }
 
 PResult PLightType::getTypeFromName(const char* name, PLightType*& type)

@@ -22,8 +22,7 @@ public:
     // The static object itself: the renderer tells types apart by address, not by name.
     static PLightType& getBuiltIn(BuiltIn type);
 
-    // Every listed type, newest first. The array gets new, zero-filled storage only when its count
-    // differs; PE_OUT_OF_MEMORY leaves it as it was.
+    // Every listed type, newest first, as the family's descriptor lists them (getValues).
     static PResult getAllTypes(PArray<PLightType*>& types);
     // The type of that exact name; PE_NOT_FOUND with null when none is listed.
     static PResult getTypeFromName(const char* name, PLightType*& type);

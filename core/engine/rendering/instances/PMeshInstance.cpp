@@ -64,12 +64,19 @@ uint16_t computeStreamNameHash(const char* name)
     return hash;
 }
 
+PResult setStreamName(PString& name, uint16_t& hash, const char* text)
+{
+    if (const PResult result = name.set(text); result != PE_OK)
+        return result;
+    hash = computeStreamNameHash(text);
+    return PE_OK;
+}
+
 PResult PMeshInstanceSegmentStreamBinding::set(const char* name, const PGeometry::PRenderDataType* renderDataType,
                                                uint8_t index, uint8_t inputSet)
 {
-    if (const PResult result = m_name.set(name); result != PE_OK)
+    if (const PResult result = setStreamName(m_name, m_nameHash, name); result != PE_OK)
         return result;
-    m_nameHash = computeStreamNameHash(name);
     m_renderDataType = renderDataType;
     m_index = index;
     m_inputSet = inputSet;

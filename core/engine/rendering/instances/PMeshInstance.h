@@ -45,6 +45,9 @@ class PStructuredBuffer;
 // The 16-bit hash of a stream's semantic name that stream bindings and shader stream definitions
 // are matched by first: 1973, then times 33 plus the low five bits of each character; 0 for null.
 uint16_t computeStreamNameHash(const char* name);
+// A copy of the name (null stays null) and its hash; PE_OUT_OF_MEMORY, both unchanged, without
+// memory for the copy.
+PResult setStreamName(PString& name, uint16_t& hash, const char* text);
 
 // An extra vertex stream of a segment: its element type, semantic name and index, and input set.
 // Bindings are objects of their own; segment contexts only point at them.

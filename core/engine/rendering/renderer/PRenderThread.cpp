@@ -412,7 +412,7 @@ void PRenderThread::executeCommand(const PRenderCommandTable* table, PPassSwitch
 
 void flushRenderThread() { PRenderThread::instance().flush(); }
 
-void setRenderThreadWaitPump(PThread::WaitCallback callback, void* object)
+void setRenderThreadWaitCallback(PThread::WaitCallback callback, void* object)
 {
     waitHook().m_object.store(object);
     waitHook().m_callback.store(callback);

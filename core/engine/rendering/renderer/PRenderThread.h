@@ -131,6 +131,6 @@ private:
 // Returns once the render thread has run everything handed to it before.
 void flushRenderThread();
 // The hook that frame waits call while they poll (the application's message pump); null turns it off.
-void setRenderThreadWaitPump(PThread::WaitCallback callback, void* object);
+void setRenderThreadWaitCallback(PThread::WaitCallback callback, void* object);
 
 } // namespace Plinth::PRendering

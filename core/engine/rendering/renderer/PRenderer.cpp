@@ -14,6 +14,7 @@
 #include "engine/rendering/renderer/PRenderContext.h"
 #include "engine/rendering/renderer/PRenderCounterListBuilder.h"
 #include "engine/rendering/renderer/PRenderThread.h"
+#include "engine/rendering/renderer/PShaderUsageStatistics.h"
 #include "engine/rendering/renderer/PViewRecord.h"
 #include "engine/rendering/resources/PDefaultTextureSet.h"
 #include "engine/rendering/resources/PIndirectArgsBuffer.h"
@@ -137,6 +138,12 @@ PResult PRenderer::endFrame()
     ++m_frameCount;
     // The next frame's wait needs this present run: hand it over now rather than when the part fills.
     return flushCommands();
+}
+
+void PRenderer::dumpShaderUsageStatistics(uint32_t frameCount)
+{
+    if (PShaderUsageStatistics* statistics = PShaderUsageStatistics::get())
+        statistics->dump(frameCount);
 }
 
 PResult PRenderer::queueNoOp()

@@ -128,6 +128,8 @@ public:
                                  int32_t sortFlag, const PMaterialSelectorBase* selector);
 
     uint32_t getFrameCount() const { return m_frameCount; }
+    // The shader usage statistics (PShaderUsageStatistics) over that many frames, when they are on.
+    static void dumpShaderUsageStatistics(uint32_t frameCount);
 
     // Target operations, refused with PE_ALREADY_SET while a scene is open. Binding a target caches
     // its size as the viewport (the back buffer's when the binding names none, or when the last

@@ -13,8 +13,10 @@
 #include "engine/rendering/renderer/PRenderCommand.h"
 
 namespace Plinth::PGeometry {
+class PDataBlock;
+class PIndexDataBlock;
 class PMeshSegment;
-}
+} // namespace Plinth::PGeometry
 
 namespace Plinth::PRendering {
 
@@ -269,6 +271,12 @@ protected:
     PSceneWideParameterBuffer* m_sceneWideBlock = nullptr;
 
 private:
+    // One draw command per pass of the draw's shader, each naming the segment's blocks (the dynamic
+    // ones when given) and the counter list of what the draws read, raised by the pass count.
+    // PE_OUT_OF_RANGE for a counter list too long, PE_OUT_OF_MEMORY without room for it or a command.
+    PResult queueSegmentDraws(const PDrawContext& draw, const PParameterSources& sources, uint32_t instanceCount,
+                              PGeometry::PDataBlock* dynamicBlocks, PGeometry::PIndexDataBlock* dynamicIndices);
+
     // The data area and the command area.
     uint8_t* m_dataBase = nullptr;
     uint32_t m_dataPartSize = 0;

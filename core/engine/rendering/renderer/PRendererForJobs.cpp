@@ -70,7 +70,7 @@ constexpr uint32_t kMaxJobSegments = 64;
 constexpr uint32_t kJobsPerKick = 8;
 
 // A piece of an instance: its segments first <= i < end.
-struct JobItem {
+struct PRendererJobItem {
     PMeshInstance* m_instance;
     uint32_t m_firstSegment;
     uint32_t m_endSegment;
@@ -96,7 +96,7 @@ public:
         renderer.beginJob(m_data, m_dataBytes, m_commands, m_commandCount, m_slot, m_completion);
         m_slot = nullptr;
         for (uint32_t i = 0; i < m_itemCount; ++i) {
-            const JobItem& item = m_items[i];
+            const PRendererJobItem& item = m_items[i];
             if (const PResult result = renderer.renderMeshInstanceSegments(
                     *item.m_instance, m_selector, nullptr, m_frameNumber, item.m_firstSegment, item.m_endSegment);
                 result != PE_OK)
@@ -117,7 +117,7 @@ public:
     PRenderCommand* m_commands = nullptr;
     uint32_t m_commandCount = 0;
     uint32_t m_frameNumber = 0;
-    JobItem m_items[kMaxJobItems] = {};
+    PRendererJobItem m_items[kMaxJobItems] = {};
     uint32_t m_itemCount = 0;
     PResult m_result = PE_OK;
     // The next job of the same range, in dispatch order.
@@ -175,6 +175,77 @@ private:
     const PShader* m_shader = nullptr;
     uint32_t m_vertexBlocks = 0;
     uint32_t m_bytes = 0;
+};
+
+// The pieces of instances one job takes: at most 40 pieces and 64 segments, whose draws fit one
+// part of each of the renderer's areas. It lives on the stack of the range's draw and is emptied
+// before each job.
+class PRendererJobBatch {
+public:
+    PRendererJobBatch(const PRenderer& renderer, const PMaterialSelectorBase* selector)
+        : m_renderer(renderer), m_selector(selector)
+    {
+    }
+
+    void empty()
+    {
+        m_itemCount = 0;
+        m_bytes = 0;
+        m_commands = 0;
+        m_segments = 0;
+    }
+    bool isFull() const { return m_itemCount == kMaxJobItems; }
+    uint32_t getItemCount() const { return m_itemCount; }
+    uint32_t getBytes() const { return m_bytes; }
+    uint32_t getCommands() const { return m_commands; }
+
+    // Takes the instance's segments from `resume` on while they fit, measured here unless
+    // `measured` holds the measure of its one segment, and moves `resume` past the last one taken.
+    // PE_OK when the rest of the instance was taken, PE_OUT_OF_MEMORY when the batch ran out of
+    // room first.
+    PResult addMeshInstance(PMeshInstance& instance, const PInstanceMeasure* measured, uint32_t& resume)
+    {
+        const PMaterialSelectorMaterialSet ownSet(measured ? nullptr : instance.m_materialSet);
+        const PMaterialSelectorBase& chosen = m_selector ? *m_selector : ownSet;
+        const uint32_t segmentCount =
+            measured ? 1 : std::min(instance.getMesh().m_meshSegments.getCount(), instance.m_segmentContext.getCount());
+        uint32_t stop = resume;
+        for (; stop < segmentCount && m_segments < kMaxJobSegments; ++stop) {
+            uint32_t segmentBytes = measured ? measured->m_bytes : 0;
+            uint32_t segmentCommands = measured ? measured->m_commands : 0;
+            if (!measured)
+                m_measure.measure(m_renderer, instance, stop, chosen, segmentBytes, segmentCommands);
+            if (m_bytes + segmentBytes > m_renderer.getDataPartSize() ||
+                m_commands + segmentCommands > m_renderer.getCommandPartSize())
+                break;
+            m_bytes += segmentBytes;
+            m_commands += segmentCommands;
+            ++m_segments;
+        }
+        if (stop > resume)
+            m_items[m_itemCount++] = {&instance, resume, stop};
+        resume = stop;
+        return stop == segmentCount ? PE_OK : PE_OUT_OF_MEMORY;
+    }
+
+    // Hands the pieces, and the sizes of the regions their draws take, to the job.
+    void attachToJob(PRendererThreadPoolJob& job) const
+    {
+        std::copy_n(m_items, m_itemCount, job.m_items);
+        job.m_itemCount = m_itemCount;
+        job.m_dataBytes = m_bytes;
+        job.m_commandCount = m_commands;
+    }
+
+private:
+    const PRenderer& m_renderer;
+    const PMaterialSelectorBase* m_selector;
+    SegmentMeasure m_measure;
+    PRendererJobItem m_items[kMaxJobItems];
+    uint32_t m_itemCount = 0;
+    uint32_t m_bytes = 0;
+    uint32_t m_commands = 0;
+    uint32_t m_segments = 0;
 };
 
 // Instances a measuring job takes.
@@ -299,66 +370,47 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
     PRendererThreadPoolJob* jobs = nullptr;
     PRendererThreadPoolJob** jobsTail = &jobs;
     PRendererThreadPoolJob* job = nullptr;
-    SegmentMeasure measure;
+    PRendererJobBatch batch(*this, selector);
     PResult last = PE_OK;
     uint32_t sinceKick = 0;
     size_t k = 0;
     uint32_t resume = 0;
     while (k < count) {
-        // A job that took nothing is filled again.
-        if (!job)
-            job = PFreelistJobPool<PRendererThreadPoolJob>::create();
-        if (!job) {
-            last = PE_OUT_OF_MEMORY;
-            break;
-        }
-        job->m_itemCount = 0;
-        uint32_t bytes = 0;
-        uint32_t commands = 0;
-        uint32_t segments = 0;
-        while (k < count && job->m_itemCount < kMaxJobItems) {
+        batch.empty();
+        while (k < count && !batch.isFull()) {
             PMeshInstance* instance = at(k);
             if (!instance) {
                 ++k;
                 continue;
             }
             const PInstanceMeasure* measured = measures && measures[k].m_measured ? &measures[k] : nullptr;
-            const PMaterialSelectorMaterialSet ownSet(measured ? nullptr : instance->m_materialSet);
-            const PMaterialSelectorBase& chosen = selector ? *selector : ownSet;
             // Bone buffers are refreshed here, once, before any job can read them.
             if (resume == 0 && (!measured || measured->m_stale))
                 if (const PResult result = instance->updateSkinningForFrame(*this, m_frameCount, nullptr); result != PE_OK)
                     last = result;
-            const uint32_t segmentCount =
-                measured ? 1
-                         : std::min(instance->getMesh().m_meshSegments.getCount(), instance->m_segmentContext.getCount());
-            uint32_t stop = resume;
-            for (; stop < segmentCount && segments < kMaxJobSegments; ++stop) {
-                uint32_t segmentBytes = measured ? measured->m_bytes : 0;
-                uint32_t segmentCommands = measured ? measured->m_commands : 0;
-                if (!measured)
-                    measure.measure(*this, *instance, stop, chosen, segmentBytes, segmentCommands);
-                if (bytes + segmentBytes > getDataPartSize() || commands + segmentCommands > getCommandPartSize())
-                    break;
-                bytes += segmentBytes;
-                commands += segmentCommands;
-                ++segments;
-            }
-            if (stop > resume)
-                job->m_items[job->m_itemCount++] = {instance, resume, stop};
-            if (stop == segmentCount || job->m_itemCount == 0) {
-                // Done, or not even its first remaining segment fits a part: the instance ends here.
+            if (batch.addMeshInstance(*instance, measured, resume) == PE_OK) {
                 ++k;
                 resume = 0;
-                if (stop == segmentCount)
-                    continue;
-            } else {
-                resume = stop;
+                continue;
+            }
+            // Not even its first remaining segment fits a part: the instance ends here.
+            if (batch.getItemCount() == 0) {
+                ++k;
+                resume = 0;
             }
             break;
         }
+        const uint32_t bytes = batch.getBytes();
+        const uint32_t commands = batch.getCommands();
         if (commands == 0)
             continue;
+        // A job whose region could not be had is filled again.
+        if (!job)
+            job = PFreelistJobPool<PRendererThreadPoolJob>::create();
+        if (!job) {
+            last = PE_OUT_OF_MEMORY;
+            break;
+        }
         // Jobs not yet handed to the workers hold ring slots and may carry the part token the
         // renderer waits for when it begins a part: they go to the workers before any such wait.
         if (getPendingFirst() || !hasRoomFor(bytes, commands)) {
@@ -387,10 +439,9 @@ PResult PRenderer::renderMeshInstanceRange(PMeshInstance* const* first, PMeshIns
             sinceKick = 0;
             job->m_slot = PRenderThread::instance().reserveSlot();
         }
+        batch.attachToJob(*job);
         job->m_data = data;
-        job->m_dataBytes = bytes;
         job->m_commands = records;
-        job->m_commandCount = commands;
         job->m_frameNumber = m_frameCount;
         pool.addJobAndFlush(job);
         *jobsTail = job;

@@ -23,6 +23,7 @@
 #include "engine/rendering/renderer/PDrawContext_local.h"
 #include "engine/rendering/renderer/PRenderCounterListBuilder.h"
 #include "engine/rendering/renderer/PRenderer.h"
+#include "engine/rendering/renderer/PShaderUsageStatistics.h"
 #include "engine/rendering/renderer/PVertexStreamResolution_local.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
 
@@ -258,6 +259,9 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
         const PShader* shader = selectEffectVariantPass(*material, instance, segmentContext, draw);
         if (!shader)
             continue;
+        if (PShaderUsageStatistics* statistics = PShaderUsageStatistics::get())
+            statistics->count(*material->m_effectVariant, *material->getSceneRenderPass(m_passType),
+                              segmentContext.m_cachedContextVariantIndex);
         draw.m_shader = shader;
         const uint32_t passCount = shader->m_passes.getCount();
         const uint32_t frequencies = shader->m_parameterBufferFrequenciesRequired;
@@ -288,47 +292,65 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
             if (const PResult result = bindVertexStreams(*perDraw, streams, instanceCount, bound); result != PE_OK)
                 return result;
         }
-        // Every index block the engine makes is the final class, which adds nothing.
-        auto* indices = dynamicIndices                      ? dynamicIndices
-                        : segment.m_indexData.m_elementCount ? static_cast<PGeometry::PIndexDataBlock*>(&segment.m_indexData)
-                                                             : nullptr;
-        PRenderCounterListBuilder counters;
-        if (sources.m_blocks[PPassBinding::SceneWide])
-            counters.add(&static_cast<PSceneWideParameterBuffer*>(sources.m_blocks[PPassBinding::SceneWide])->m_inFlightCount);
-        if (!counters.addBlockEntries(segment, indices))
-            return PE_OUT_OF_RANGE;
-        if (dynamicInstance) {
-            counters.add(&dynamicInstance->m_inFlightCount);
-            if (dynamicMesh)
-                counters.add(&dynamicMesh->m_inFlightCount);
-        }
-        void* counterPlace = reserveData(counters.getBytes());
-        if (!counterPlace)
-            return PE_OUT_OF_MEMORY;
-        PRenderCounterList* list = counters.write(counterPlace, int32_t(passCount), getHeldCounterRaises());
+        if (const PResult result = queueSegmentDraws(draw, sources, instanceCount, dynamicBlocks, dynamicIndices);
+            result != PE_OK)
+            return result;
+    }
+    return PE_OK;
+}
 
-        for (uint32_t j = 0; j < passCount; ++j) {
-            PRenderCommand* command = nullptr;
-            const PRenderCommandId id = instanceCount ? PRenderCommandId::DrawInstanced : PRenderCommandId::Draw;
-            if (const PResult result = reserveCommand(id, 0, &command, nullptr); result != PE_OK)
-                return result;
-            PDrawPayload& payload = command->m_draw;
-            payload = {};
-            payload.m_dynamicMeshInstance = dynamicInstance;
-            payload.m_dynamicMesh = dynamicMesh;
-            payload.m_streamEntries = dynamicBlocks;
-            payload.m_dynamicVertexData = sources.m_dynamicVertexData;
-            payload.m_binding.m_effectVariant = material->m_effectVariant;
-            payload.m_binding.m_pass = &const_cast<PShader*>(shader)->m_passes[j];
-            for (uint32_t row = 0; row < PPassBinding::kRowCount; ++row)
-                payload.m_binding.m_parameters[row] = sources.m_blocks[row];
-            payload.m_binding.m_segment = &segment;
-            payload.m_segmentIndex = uint16_t(i);
-            payload.m_streamCount = uint16_t(shader->m_streamDefinitionsForPasses.getCount());
-            payload.m_counters = list;
-            payload.m_indexData = indices;
-            payload.m_instanceCount = instanceCount;
-        }
+PResult PRendererBase::queueSegmentDraws(const PDrawContext& draw, const PParameterSources& sources,
+                                         uint32_t instanceCount, PGeometry::PDataBlock* dynamicBlocks,
+                                         PGeometry::PIndexDataBlock* dynamicIndices)
+{
+    // The commands name the draw step's own segment, variant and shader for the render thread.
+    PGeometry::PMeshSegment& segment = const_cast<PGeometry::PMeshSegment&>(*draw.m_segment);
+    PEffectVariant* variant = const_cast<PEffectVariant*>(draw.m_effectVariant);
+    PShader& shader = const_cast<PShader&>(*draw.m_shader);
+    PDynamicMeshInstance* dynamicInstance = draw.m_meshInstance->m_dynamicMeshInstance;
+    PGeometry::PDynamicMesh* dynamicMesh = dynamicInstance ? dynamicInstance->m_dynamicMesh : nullptr;
+    const uint32_t passCount = shader.m_passes.getCount();
+
+    // Every index block the engine makes is the final class, which adds nothing.
+    auto* indices = dynamicIndices                      ? dynamicIndices
+                    : segment.m_indexData.m_elementCount ? static_cast<PGeometry::PIndexDataBlock*>(&segment.m_indexData)
+                                                         : nullptr;
+    PRenderCounterListBuilder counters;
+    if (sources.m_blocks[PPassBinding::SceneWide])
+        counters.add(&static_cast<PSceneWideParameterBuffer*>(sources.m_blocks[PPassBinding::SceneWide])->m_inFlightCount);
+    if (!counters.addBlockEntries(segment, indices))
+        return PE_OUT_OF_RANGE;
+    if (dynamicInstance) {
+        counters.add(&dynamicInstance->m_inFlightCount);
+        if (dynamicMesh)
+            counters.add(&dynamicMesh->m_inFlightCount);
+    }
+    void* counterPlace = reserveData(counters.getBytes());
+    if (!counterPlace)
+        return PE_OUT_OF_MEMORY;
+    PRenderCounterList* list = counters.write(counterPlace, int32_t(passCount), getHeldCounterRaises());
+
+    for (uint32_t j = 0; j < passCount; ++j) {
+        PRenderCommand* command = nullptr;
+        const PRenderCommandId id = instanceCount ? PRenderCommandId::DrawInstanced : PRenderCommandId::Draw;
+        if (const PResult result = reserveCommand(id, 0, &command, nullptr); result != PE_OK)
+            return result;
+        PDrawPayload& payload = command->m_draw;
+        payload = {};
+        payload.m_dynamicMeshInstance = dynamicInstance;
+        payload.m_dynamicMesh = dynamicMesh;
+        payload.m_streamEntries = dynamicBlocks;
+        payload.m_dynamicVertexData = sources.m_dynamicVertexData;
+        payload.m_binding.m_effectVariant = variant;
+        payload.m_binding.m_pass = &shader.m_passes[j];
+        for (uint32_t row = 0; row < PPassBinding::kRowCount; ++row)
+            payload.m_binding.m_parameters[row] = sources.m_blocks[row];
+        payload.m_binding.m_segment = &segment;
+        payload.m_segmentIndex = uint16_t(draw.m_segmentIndex);
+        payload.m_streamCount = uint16_t(shader.m_streamDefinitionsForPasses.getCount());
+        payload.m_counters = list;
+        payload.m_indexData = indices;
+        payload.m_instanceCount = instanceCount;
     }
     return PE_OK;
 }

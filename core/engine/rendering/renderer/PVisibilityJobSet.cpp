@@ -116,11 +116,14 @@ uint32_t depthKey(float depth)
 void PCheckVisibleBoundsJobCommon::sortResults()
 {
     // In place: jobs run side by side, and a sort that takes memory would have them queue for it.
-    std::sort(m_resultsBegin, m_resultsEnd, [](const PVisibleEntry& a, const PVisibleEntry& b) {
-        const uint32_t keyA = depthKey(a.m_depth);
-        const uint32_t keyB = depthKey(b.m_depth);
-        return keyA < keyB || (keyA == keyB && a.m_order < b.m_order);
-    });
+    std::sort(m_resultsBegin, m_resultsEnd, compareVisibleEntryDistance);
+}
+
+bool compareVisibleEntryDistance(const PVisibleEntry& a, const PVisibleEntry& b)
+{
+    const uint32_t keyA = depthKey(a.m_depth);
+    const uint32_t keyB = depthKey(b.m_depth);
+    return keyA < keyB || (keyA == keyB && a.m_order < b.m_order);
 }
 
 namespace PInternal {
@@ -128,9 +131,8 @@ namespace PInternal {
 void PCheckVisibleBoundsJob::execute(void*, uint32_t, uint32_t)
 {
     m_resultsEnd = m_resultsBegin;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(m_first);
-    for (uint32_t i = 0; i < m_count; ++i, bytes += m_stride) {
-        const auto& bounds = *reinterpret_cast<const PMeshInstanceBounds*>(bytes);
+    for (uint32_t i = 0; i < m_count; ++i) {
+        const PMeshInstanceBounds& bounds = getObject(i);
         const Point3 localCentre(bounds.m_min[0] + 0.5f * bounds.m_size[0], bounds.m_min[1] + 0.5f * bounds.m_size[1],
                                  bounds.m_min[2] + 0.5f * bounds.m_size[2]);
         const Vector3 centre = Vector3(bounds.m_worldMatrix ? bounds.m_worldMatrix->getMatrix4() * localCentre : localCentre);

@@ -14,6 +14,7 @@
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/threads/PThreadPoolJob.h"
 #include "engine/rendering/renderer/POccluderSelection.h"
+#include "engine/rendering/renderer/PProcessObjectBlockThreadPoolJobData.h"
 #include "engine/rendering/renderer/PViewRecord.h"
 
 namespace Plinth {
@@ -36,6 +37,10 @@ struct PVisibleEntry {
     // The entry's place in its job's slice as written: equal depths keep that order.
     uint32_t m_order;
 };
+
+// Whether a is drawn before b: the nearer first, equal depths (the two zeros alike) in their order
+// in the slice, and a NaN beyond the infinity of its sign, so that sorting sees a strict order.
+bool compareVisibleEntryDistance(const PVisibleEntry& a, const PVisibleEntry& b);
 
 // Four planes by component: x, y and z coefficients, then the constants. A point p lies behind
 // plane i when x[i] p.x + y[i] p.y + z[i] p.z - d[i] < 0.
@@ -118,7 +123,8 @@ public:
 namespace PInternal {
 
 // Culls one block of at most 100 bounds records.
-class PCheckVisibleBoundsJob : public PCheckVisibleBoundsJobCommon {
+class PCheckVisibleBoundsJob : public PCheckVisibleBoundsJobCommon,
+                               public PProcessObjectBlockThreadPoolJobData<const PMeshInstanceBounds> {
 public:
     PCheckVisibleBoundsJob() : PCheckVisibleBoundsJobCommon("PCheckVisibleBoundsJob") {}
 
@@ -126,10 +132,6 @@ public:
 
     void execute(void* scratch, uint32_t scratchSize, uint32_t workerIndex) override;
     void destroy() override { PFreelistJobPool<PCheckVisibleBoundsJob>::destroy(this); }
-
-    const PMeshInstanceBounds* m_first = nullptr;
-    uint32_t m_count = 0;
-    uint32_t m_stride = 0;
 };
 
 } // namespace PInternal

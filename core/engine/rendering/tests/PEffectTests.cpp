@@ -21,7 +21,10 @@
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/effects/PShaderPassParameterLocationTypes.h"
 #include "engine/rendering/effects/PShaderSource_local.h"
+#include "engine/rendering/effects/PShaderStreamDefinition.h"
+#include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/FailingAllocations.h"
 #include "engine/testsupport/ClusterBytes.h"
 #include "engine/testsupport/ClusterFile.h"
 #include "engine/testsupport/MaterialTestSupport.h"
@@ -470,6 +473,48 @@ TEST(ContextVariants, NoSwitchIsAskedWithoutKeysOrBeyondTheKeyBuffer)
     EXPECT_EQ(on.m_calls, 0u);
     setSwitches(effect, {&on});
     EXPECT_EQ(effect.findVariant({}), 0);
+}
+
+TEST(ShaderStreamDefinitions, SettingCopiesTheNameAndItsHashUnlessItIsTheTextHeld)
+{
+    const PGeometry::PRenderDataType* st = PGeometry::PRenderDataType::findStaticType("ST");
+    ASSERT_NE(st, nullptr);
+    PShaderStreamDefinition definition;
+    char name[] = "abc";
+    ASSERT_EQ(definition.set(st, name, 3, 2), PE_OK);
+    name[0] = 'x';
+    EXPECT_STREQ(definition.m_name.getText(), "abc");
+    EXPECT_EQ(definition.m_nameHash, 60443);
+    EXPECT_EQ(definition.m_renderType, st);
+    EXPECT_EQ(definition.m_dataType, 3);
+    EXPECT_EQ(definition.m_index, 2);
+
+    // The text held already is kept, with its hash, even after a change behind it.
+    const char* held = definition.m_name.getText();
+    definition.m_nameHash = 7;
+    ASSERT_EQ(definition.set(nullptr, held, 4, 5), PE_OK);
+    EXPECT_EQ(definition.m_name.getText(), held);
+    EXPECT_EQ(definition.m_nameHash, 7);
+    EXPECT_EQ(definition.m_renderType, nullptr);
+    EXPECT_EQ(definition.m_index, 5);
+
+    const struct {
+        const char* name;
+        uint16_t hash;
+    } names[] = {{"", 1973}, {nullptr, 0}, {"TEXCOORD", computeStreamNameHash("TEXCOORD")}};
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        ASSERT_EQ(definition.set(st, c.name, 0, 0), PE_OK);
+        EXPECT_EQ(definition.m_nameHash, c.hash);
+        EXPECT_EQ(definition.m_name.getText() == nullptr, c.name == nullptr);
+    }
+
+    // Without memory for the copy nothing changes.
+    Plinth::Testing::FailingAllocations failing;
+    EXPECT_EQ(definition.set(nullptr, "other", 9, 9), PE_OUT_OF_MEMORY);
+    EXPECT_STREQ(definition.m_name.getText(), "TEXCOORD");
+    EXPECT_EQ(definition.m_renderType, st);
+    EXPECT_EQ(definition.m_index, 0);
 }
 
 } // namespace EffectTests

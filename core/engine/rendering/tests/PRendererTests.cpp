@@ -41,7 +41,7 @@ protected:
         m_renderer.finishRecording();
         PRenderThread::instance().terminate();
         PRenderThread::instance().setCommandTable(nullptr);
-        setRenderThreadWaitPump(nullptr, nullptr);
+        setRenderThreadWaitCallback(nullptr, nullptr);
         RenderThreadTestBase::TearDown();
     }
 
@@ -388,7 +388,7 @@ TEST_F(RendererTest, APresentWaitsUntilTheFrameBeforeWasPresented)
     static PEvent hookCalled;
     hookCalls = 0;
     ASSERT_EQ(hookCalled.create(0), PE_OK);
-    setRenderThreadWaitPump(
+    setRenderThreadWaitCallback(
         [](void* object) {
             ++hookCalls;
             static_cast<PEvent*>(object)->signal();

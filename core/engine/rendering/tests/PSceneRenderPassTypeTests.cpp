@@ -169,4 +169,30 @@ TEST_F(RenderPassTypes, UnknownNamesMakeDynamicTypesThatLeaveTogether)
     EXPECT_NE(PSceneRenderPassType::findOrCreate("RenderHeatHaze"), nullptr);
 }
 
+TEST_F(RenderPassTypes, TypesAreListedIntoATypedArrayAndNamesMakeTheMissingOnes)
+{
+    PArray<PSceneRenderPassType*> types;
+    ASSERT_EQ(PSceneRenderPassType::getAllTypes(types), PE_OK);
+    ASSERT_EQ(types.getCount(), 81u);
+    EXPECT_EQ(types[0], PSceneRenderPassType::getFirst());
+    EXPECT_EQ(types[80], PSceneRenderPassType::find("Opaque"));
+
+    PSceneRenderPassType* found = nullptr;
+    ASSERT_EQ(PSceneRenderPassType::getTypeFromName("opaque", found), PE_OK);
+    EXPECT_EQ(found, PSceneRenderPassType::find("Opaque"));
+    ASSERT_EQ(PSceneRenderPassType::getTypeFromName("RenderHeatHaze", found), PE_OK);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->isDynamic());
+    // The made type is listed first, in new storage of the new count.
+    ASSERT_EQ(PSceneRenderPassType::getAllTypes(types), PE_OK);
+    ASSERT_EQ(types.getCount(), 82u);
+    EXPECT_EQ(types[0], found);
+    const std::string tooLong(64, 'p');
+    for (const char* refused : {static_cast<const char*>(nullptr), tooLong.c_str()}) {
+        found = PSceneRenderPassType::getFirst();
+        EXPECT_EQ(PSceneRenderPassType::getTypeFromName(refused, found), PE_NOT_FOUND);
+        EXPECT_EQ(found, nullptr);
+    }
+}
+
 } // namespace SceneRenderPassTypeTests

@@ -126,6 +126,36 @@ TEST(Occluders, BoxInsideTheSilhouetteAndBehindTheCapIsHidden)
 
 class VisibilityJobSetTest : public VisibilityFixture {};
 
+TEST(VisibleEntries, TheNearerComesFirstAndEveryPairIsOrdered)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float a;
+        uint32_t orderA;
+        float b;
+        uint32_t orderB;
+        bool before;
+    } cases[] = {
+        {1.0f, 5, 2.0f, 0, true},
+        {2.0f, 0, 1.0f, 5, false},
+        {-3.0f, 1, 0.5f, 0, true},
+        // Equal depths, the two zeros among them, keep their order in the slice.
+        {4.0f, 1, 4.0f, 2, true},
+        {4.0f, 2, 4.0f, 1, false},
+        {-0.0f, 3, 0.0f, 2, false},
+        {0.0f, 2, -0.0f, 3, true},
+        // A NaN lies beyond the infinity of its sign.
+        {inf, 0, nan, 1, true},
+        {nan, 0, inf, 1, false},
+        {-nan, 1, -inf, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << "#" << c.orderA << " vs " << c.b << "#" << c.orderB);
+        EXPECT_EQ(compareVisibleEntryDistance({nullptr, c.a, c.orderA}, {nullptr, c.b, c.orderB}), c.before);
+    }
+}
+
 TEST_F(VisibilityJobSetTest, RunOf250MakesJobsOf100And100And50WithConsecutiveSlices)
 {
     std::vector<PMeshInstanceBounds> records(250, box(Vector3(23, -0.5f, -0.5f), Vector3(1, 1, 1)));
