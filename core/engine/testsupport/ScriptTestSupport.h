@@ -1,7 +1,8 @@
 #pragma once
 // Reflection tests that run script chunks: a fresh script context per test, chunks named "test"
 // (so errors read "test:1: ..."), and a protected runner for code that raises script errors
-// outside any chunk (those errors carry no script position).
+// outside any chunk (those errors carry no script position). A module's suites put the context over
+// their own reflection fixture with ScriptTestOn<ModuleFixture>.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,18 +19,19 @@
 
 namespace Plinth::Testing {
 
-class ScriptTest : public ReflectionTest {
+template <class Base = ReflectionTest>
+class ScriptTestOn : public Base {
 protected:
     void SetUp() override
     {
-        ReflectionTest::SetUp();
+        Base::SetUp();
         m_state = luaL_newstate();
         luaL_openlibs(m_state);
     }
     void TearDown() override
     {
         lua_close(m_state);
-        ReflectionTest::TearDown();
+        Base::TearDown();
     }
 
     // Makes the object (its own address, as an object of `type`) the script global `name`.
@@ -90,5 +92,7 @@ protected:
     lua_State* m_state = nullptr;
     static inline std::function<void(lua_State*)>* s_body = nullptr;
 };
+
+class ScriptTest : public ScriptTestOn<> {};
 
 } // namespace Plinth::Testing

@@ -5,13 +5,16 @@
 
 #include <lauxlib.h>
 #include <lua.h>
+#include <lualib.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/animation/PAnimatableComponent.h"
 #include "engine/animation/PAnimationNetworkInstanceQueue.h"
 #include "engine/animation/PTimeController.h"
+#include "engine/core/scripting/PScriptAccessors.h"
 #include "engine/core/scripting/PScripting.h"
 #include "engine/core/threads/PThreadPoolImmediate.h"
 #include "engine/core/world/PEntity.h"
@@ -205,6 +208,46 @@ TEST(AnimatableComponent, MadeInAClusterItIsSavedLoadedAndPlaysAgain)
     EXPECT_NEAR(frameOfCluster(cluster, pool, 1.0f), 2.0f, 1e-4f);
     EXPECT_TRUE(animatable.hasOneShotAnimationFinished());
     pool.terminate();
+}
+
+// Scripts drive the component through its bound methods: a clip set, played by name, sped up,
+// read back and played again in a slot; an object of another class is refused as the set.
+TEST(AnimatableComponent, AScriptPlaysAClipThroughTheComponentsMethods)
+{
+    WalkingEntity walking;
+    lua_State* state = luaL_newstate();
+    luaL_openlibs(state);
+    PScripting::pushPlinthObjectOfOwnClass(state, &walking.animatable);
+    lua_setglobal(state, "walker");
+    PScripting::PScriptAccessors::PObjectAccessor<PAnimationSet*>::Push(state, walking.set);
+    lua_setglobal(state, "set");
+    const auto run = [state](const char* chunk) -> std::string {
+        if (luaL_loadbuffer(state, chunk, strlen(chunk), "=test") == LUA_OK && lua_pcall(state, 0, 0, 0) == LUA_OK)
+            return "";
+        std::string error = lua_tostring(state, -1);
+        lua_pop(state, 1);
+        return error;
+    };
+
+    ASSERT_EQ(run("assert(walker:setAnimationSet(set) == 0)\n"
+                  "assert(walker:playLoopingByName('Walk') == 0)\n"
+                  "walker:setSpeed(2)"),
+              "");
+    EXPECT_NEAR(walking.frame(0.25f), 0.5f, 1e-4f);
+    ASSERT_EQ(run("clip = walker:getAnimationClipForSlot(0)\n"
+                  "assert(clip == set:getAnimationClip(0))\n"
+                  "assert(math.abs(walker:getAnimationTime() - 0.5) < 1e-4)\n"
+                  "assert(walker:playOnceInSlot(0, clip) == 0)\n"
+                  "walker:setSpeed(1)"),
+              "");
+    EXPECT_NEAR(walking.frame(2.5f), 2.0f, 1e-4f);
+    EXPECT_EQ(run("assert(walker:hasOneShotAnimationFinished())"), "");
+
+    EXPECT_EQ(run("walker:setAnimationSet(walker)"),
+              "test:1: Object pointer obtained from script was of type "
+              "\"PAnimatableComponent\" when an object of type \"PAnimationSet\" was required.\n");
+    EXPECT_EQ(walking.animatable.getAnimationSet(), walking.set);
+    lua_close(state);
 }
 
 // A component class derived in code, which records its own class as every component does.

@@ -1,14 +1,22 @@
 // The module's start and stop: the classes it registers with their members and script methods,
-// the key data types with their fixed indices and widths, their list newest first, and the job pool.
+// the key data types with their fixed indices and widths, their list newest first, the job pool, and
+// how its classes cross into scripts.
 #include <gtest/gtest.h>
+
+#include <lua.h>
+#include <lauxlib.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/animation/PAnimationDataSources.h"
 #include "engine/animation/PAnimationKeyDataType.h"
+#include "engine/animation/PTimeController.h"
 #include "engine/animation/PUtilityAnimation_local.h"
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/scripting/PScriptAccessors.h"
+#include "engine/core/scripting/PScripting.h"
 #include "engine/testsupport/AnimationFixtures.h"
 #include "engine/testsupport/FailingAllocations.h"
 
@@ -246,6 +254,35 @@ TEST(AnimationModule, AStartWithoutMemoryForTheJobPoolStillEntersTheKeyDataTypes
     ASSERT_EQ(module.terminate(), PE_OK);
     ASSERT_EQ(module.initialize(), PE_OK);
     EXPECT_NE(PUtilityAnimation::getJobFreelist(), nullptr);
+}
+
+// Classes whose virtual table comes first cross into scripts at their PBase part and come back at
+// their own address; a class that only shares a parent with the one required is refused.
+TEST(AnimationScriptAccess, OffsetClassesComeBackAtTheirOwnAddressAndSiblingsAreRefused)
+{
+    using PScripting::PScriptAccessors::PObjectAccessor;
+    lua_State* state = luaL_newstate();
+    PAnimationSlotFilter filter;
+    PTimeController clock;
+    PAnimationWeightedBlenderController blender;
+
+    PObjectAccessor<PAnimationSlotFilter*>::Push(state, &filter);
+    EXPECT_EQ(PScripting::getPlinthObjectUserData(state, -1)->m_object, static_cast<PBase*>(&filter));
+    EXPECT_EQ(PObjectAccessor<PAnimationDataSource*>::Get(state), &filter);
+    PObjectAccessor<PTimeController*>::Push(state, &clock);
+    EXPECT_EQ(&PObjectAccessor<PTimeController&>::Get(state), &clock);
+    EXPECT_EQ(lua_gettop(state), 0);
+
+    PObjectAccessor<PAnimationWeightedBlenderController*>::Push(state, &blender);
+    lua_pushcfunction(state, [](lua_State* s) {
+        PObjectAccessor<PAnimationController&>::Get(s);
+        return 0;
+    });
+    lua_insert(state, 1);
+    ASSERT_NE(lua_pcall(state, 1, 0, 0), LUA_OK);
+    EXPECT_STREQ(lua_tostring(state, -1), "Object obtained from script was of type \"PAnimationWeightedBlenderController\" "
+                                          "when an object of type \"PAnimationController\" was required.\n");
+    lua_close(state);
 }
 
 } // namespace

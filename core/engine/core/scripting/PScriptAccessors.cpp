@@ -22,6 +22,9 @@ constexpr int32_t kWrongReferenceTypeLine = 143;
 constexpr int32_t kWrongPointerTypeLine = 106;
 constexpr int32_t kOtherDataLine = 118;
 
+// What the class-test error names for an object that carries no class.
+constexpr const char* kNoClassName = "(no class)";
+
 void* objectAddress(void* base, const PClassDescriptor& type)
 {
     return base ? static_cast<unsigned char*>(base) - type.getOffsetToBase() : nullptr;
@@ -60,11 +63,13 @@ void* getObjectPointer(lua_State* state, const PClassDescriptor& type, const cha
         const PClassDescriptor* actual = object->m_classDescriptor;
         void* base = object->m_object;
         lua_pop(state, 1);
-        if (actual && !actual->isTypeOf(type)) {
+        // An object of no class cannot be shown to be a `type`: handing it out unchecked would let
+        // bound code run on an object of any class.
+        if (!actual || !actual->isTypeOf(type)) {
             raiseScriptErrorAt(state, kErrorSource, kWrongPointerTypeLine, accessorName,
                                "Object pointer obtained from script was of type \"%s\" when an object of type "
                                "\"%s\" was required.\n",
-                               actual->getName(), type.getName());
+                               actual ? actual->getName() : kNoClassName, type.getName());
         }
         return objectAddress(base, type);
     }

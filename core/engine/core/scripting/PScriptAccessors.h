@@ -19,7 +19,7 @@ namespace PScripting::PScriptAccessors {
 // Raises "...was not a Plinth Object..." or "...was of type..." (never returns then).
 void* getObjectReference(lua_State* state, const PClassDescriptor& type, const char* accessorName);
 // The pointer read: nil (or an object with a null address) pops and answers null; an object of
-// `type`, or of a null class, pops and answers its address; anything else raises.
+// `type` pops and answers its address; anything else, an object of no class included, raises.
 void* getObjectPointer(lua_State* state, const PClassDescriptor& type, const char* accessorName);
 // Pops the top value: an object answers its address as a `type` object and its own class in
 // `actualClass`; any other value answers the fallback object of `type` and a null class.

@@ -388,6 +388,15 @@ TEST_F(ScriptValues, ValuesThatAreNotObjectsFailTheReferenceRead)
         {"string", [](lua_State* s) { lua_pushstring(s, "ScriptShape"); }},
         {"foreign userdata", [](lua_State* s) { lua_newuserdata(s, 2 * sizeof(void*)); }},
         {"object without class", [](lua_State* s) { PScripting::pushPlinthObject(s, &s_unclassed, nullptr); }},
+        // A reference is never bound to a null address, whatever class the value names.
+        {"shape at null",
+         [](lua_State* s) {
+             PScripting::createPlinthObjectMetatable(s);
+             auto* object =
+                 static_cast<PScripting::PPlinthObjectUserData*>(lua_newuserdata(s, sizeof(PScripting::PPlinthObjectUserData)));
+             *object = {&g_shapeClass, nullptr};
+             luaL_setmetatable(s, PScripting::kPlinthObjectMetatable);
+         }},
     };
     for (const auto& c : cases) {
         c.push(m_state);
@@ -398,14 +407,14 @@ TEST_F(ScriptValues, ValuesThatAreNotObjectsFailTheReferenceRead)
     }
 }
 
-// An object of no class reads as a pointer without a class test.
-TEST_F(ScriptValues, PointerReadOfAnObjectWithoutClassSkipsTheClassTest)
+// An object of no class cannot pass the class test: bound code never sees an object of another class.
+TEST_F(ScriptValues, PointerReadOfAnObjectWithoutClassIsRefused)
 {
     PScripting::pushPlinthObject(m_state, static_cast<PBase*>(&m_other), nullptr);
-    ScriptShape* read = nullptr;
-    EXPECT_EQ(protectedCall([&](lua_State* state) { read = PObjectAccessor<ScriptShape*>::Get(state); }), std::nullopt);
-    EXPECT_EQ(reinterpret_cast<unsigned char*>(read),
-              reinterpret_cast<unsigned char*>(static_cast<PBase*>(&m_other)) - g_shapeClass.getOffsetToBase());
+    EXPECT_EQ(protectedCall([](lua_State* state) { PObjectAccessor<ScriptShape*>::Get(state); }),
+              "Object pointer obtained from script was of type \"(no class)\" when an object of type \"ScriptShape\" "
+              "was required.\n");
+    EXPECT_EQ(PError::s_errorLine, 106);
 }
 
 TEST_F(ScriptValues, ReadWithClassAnswersTheActualClassOrTheFallback)

@@ -4,6 +4,9 @@
 // texture and sampler, and a textured quad placed by the instance and the camera.
 #include <gtest/gtest.h>
 
+#include <lauxlib.h>
+#include <lua.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -11,12 +14,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/containers/PPreprocessRingBuffer.h"
 #include "engine/core/memory/PMemory.h"
 #include "engine/core/PUtility.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/core/scripting/PScriptAccessors.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PWorld.h"
@@ -159,8 +164,23 @@ void expectQuad(const std::vector<uint8_t>& pixels, bool blueLit)
     }
 }
 
+// The first test's placement of the quad, which the lit tests share.
+const Matrix4 kQuadPlacement(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0),
+                             Vector4(-0.5f, -0.5f, 0.0f, 1.0f));
+
 class MeshInstanceDrawTest : public RecordingRendererTest {
 protected:
+    // The first test's camera, and its opaque pass over the scene-wide parameters.
+    void frameQuad()
+    {
+        m_camera.m_projectionMatrix = Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 0.5f, 0, 0), Vector4(0, 0, 1, 0),
+                                              Vector4(0.25f, 0.0f, 0.0f, 1.0f));
+        m_camera.m_viewProjectionMatrix = m_camera.m_projectionMatrix;
+        m_renderer.setCamera(m_camera);
+        m_renderer.setSceneWideSource(&getSceneWideParameterSet());
+        m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+    }
+
     void SetUp() override
     {
         ASSERT_EQ(PSerialization::PUtilitySerialization::instance().initialize(), PE_OK);
@@ -228,6 +248,8 @@ protected:
         PlatformDataWriter writer("", vertices, texels, uint32_t(texels.size()));
         return saveToBytes(saved, writer);
     }
+
+    PViewRecord m_camera;
 };
 
 TEST_F(MeshInstanceDrawTest, ALoadedMeshInstanceIsDrawnInItsMaterialsColourTimesItsTexture)
@@ -282,15 +304,8 @@ TEST_F(MeshInstanceDrawTest, ALightPicksTheLitContextVariantWhichTakesTheLightsC
     const std::string bytes = writeAsset(true);
     PCluster loaded;
     ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
-    PWorldMatrix world(Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0),
-                               Vector4(-0.5f, -0.5f, 0.0f, 1.0f)));
-    PViewRecord camera;
-    camera.m_projectionMatrix = Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 0.5f, 0, 0), Vector4(0, 0, 1, 0),
-                                        Vector4(0.25f, 0.0f, 0.0f, 1.0f));
-    camera.m_viewProjectionMatrix = camera.m_projectionMatrix;
-    m_renderer.setCamera(camera);
-    m_renderer.setSceneWideSource(&getSceneWideParameterSet());
-    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+    PWorldMatrix world(kQuadPlacement);
+    frameQuad();
 
     PLight light;
     light.m_lightType = &PLightType::getBuiltIn(PLightType::BuiltIn::Directional);
@@ -308,6 +323,38 @@ TEST_F(MeshInstanceDrawTest, ALightPicksTheLitContextVariantWhichTakesTheLightsC
         }),
                    !lit);
     }
+    m_renderer.setLights(nullptr, 0);
+}
+
+// The light's colour set from a script reaches the shader: the yellow light blocks blue, the white
+// one lets it through.
+TEST_F(MeshInstanceDrawTest, AScriptSetsTheLightsColourAndTheLitQuadTakesIt)
+{
+    const std::string bytes = writeAsset(true);
+    PCluster loaded;
+    ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
+    PWorldMatrix world(kQuadPlacement);
+    frameQuad();
+    PMeshInstance instance(*firstOf<PGeometry::PMesh>(loaded));
+    instance.m_localToWorldMatrix = &world;
+
+    PLight light;
+    light.m_lightType = &PLightType::getBuiltIn(PLightType::BuiltIn::Directional);
+    const PLight* lights[] = {&light};
+    m_renderer.setLights(lights, 1);
+    lua_State* state = luaL_newstate();
+    PScripting::PScriptAccessors::PObjectAccessor<PLight*>::Push(state, &light);
+    lua_setglobal(state, "light");
+    for (const auto& [chunk, blueLit] : {std::pair{"light:setColorRGBA(1, 1, 0, 1)", false},
+                                         std::pair{"light:setColorRGBA(1, 1, 1, 1)", true}}) {
+        SCOPED_TRACE(chunk);
+        ASSERT_EQ(luaL_dostring(state, chunk), LUA_OK) << lua_tostring(state, -1);
+        expectQuad(drawFrame([&] {
+            EXPECT_EQ(m_renderer.renderMeshInstance(instance, nullptr, nullptr, m_renderer.getFrameCount()), PE_OK);
+        }),
+                   blueLit);
+    }
+    lua_close(state);
     m_renderer.setLights(nullptr, 0);
 }
 

@@ -131,6 +131,12 @@ void PMeshInstance::setVisibilityFromAnimation(const Vectormath::Scalar::Aos::Ve
         m_bounds->m_meshInstance = visibility->getX() > 0.0f ? this : nullptr;
 }
 
+const PMatrix4& PMeshInstance::getPoseTransform(uint32_t index) const
+{
+    static const PMatrix4 identity(Matrix4::identity());
+    return index < m_currentPose.getCount() ? m_currentPose[index] : identity;
+}
+
 void PMeshInstance::setPoseTransform(uint32_t index, const PMatrix4& transform)
 {
     if (index < m_currentPose.getCount())

@@ -111,8 +111,8 @@ public:
     void setBounds(PMeshInstanceBounds* bounds) { m_bounds = bounds; }
     PGeometry::PMesh& getMesh() const { return *m_mesh; }
     PGeometry::PMaterialSet& getMaterialSet() const { return *m_materialSet; }
-    // Unchecked: the caller keeps the index below the pose count.
-    const PMatrix4& getPoseTransform(uint32_t index) const { return m_currentPose[index]; }
+    // Scripts pass any index: one at or past the pose count reads the identity.
+    const PMatrix4& getPoseTransform(uint32_t index) const;
     // Nothing for an index at or past the pose count.
     void setPoseTransform(uint32_t index, const PMatrix4& transform);
 

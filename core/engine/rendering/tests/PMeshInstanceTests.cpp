@@ -144,6 +144,9 @@ TEST_F(MeshInstanceTest, PoseTransformsChangeOnlyInsideThePose)
     for (uint32_t joint = 0; joint < 2; ++joint)
         EXPECT_EQ(instance.getPoseTransform(joint).m_elements[13], 1.0f);
     EXPECT_EQ(instance.getPoseTransform(2).m_elements[14], 7.0f);
+    // Past the pose, as a script may ask, the identity is read.
+    for (const uint32_t past : {3u, 0xFFFFFFFFu})
+        expectMatrix(instance.getPoseTransform(past).toMatrix4(), Matrix4::identity());
 }
 
 TEST_F(MeshInstanceTest, BoneMatricesChainThroughParentsAndTheWorldMatrix)
