@@ -87,6 +87,7 @@ TEST(StartupStaticObjects, EveryModuleUtilityObjectIsListed)
         "DeveloperExtensions", "Hierarchy", "Gameplay",  "Audio",    "Game",     "Inputs",
         "Particle",            "Scene",     "LOD",       "DynamicGeometry",     "Serialization",
         "PostProcessing",      "Animation", "Physics",   "Rendering", "Geometry", "Scripting",
+        "Sprite",
     };
     EXPECT_EQ(modules, expected);
 }
