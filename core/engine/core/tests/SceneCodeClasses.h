@@ -8,15 +8,16 @@
 
 namespace Plinth::Testing {
 
-// A class with code of the scripting, geometry, rendering (occluders included), gameplay, physics, animation or framework
-// module: those libraries register it, and the core's test program links none of them.
+// A class with code of the scripting, geometry, rendering (occluders included), gameplay, physics, animation,
+// framework or dynamic geometry module: those libraries register it, and the core's test program links none of them.
 inline bool hasCodeInUnlinkedModule(const PEngineClass& engineClass)
 {
     using N = PEngineNamespace;
     return (engineClass.m_namespace == N::PScripting || engineClass.m_namespace == N::PGeometry ||
             engineClass.m_namespace == N::PRendering || engineClass.m_namespace == N::POccluderGeometry ||
             engineClass.m_namespace == N::PGameplay || engineClass.m_namespace == N::PPhysics ||
-            engineClass.m_namespace == N::PAnimation || engineClass.m_namespace == N::PFramework) &&
+            engineClass.m_namespace == N::PAnimation || engineClass.m_namespace == N::PFramework ||
+            engineClass.m_namespace == N::PDynamicGeometry) &&
            engineClass.m_source == PEngineClassSource::Code;
 }
 
