@@ -6,6 +6,7 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/dynamicgeometry/PArrayExchange_local.h"
@@ -24,9 +25,13 @@ using PGeometry::PVertexStream;
 PLINTH_CLASS_DESCRIPTOR(s_segmentDescriptor,
                         PCompiledClassDescriptor<PModifierNetworkDynamicMeshSegment>(
                             "PModifierNetworkDynamicMeshSegment"));
-PLINTH_CLASS_DESCRIPTOR(s_meshDescriptor,
-                        PCompiledClassDescriptor<PModifierNetworkDynamicMesh, PGeometry::PDynamicMesh>(
-                            "PModifierNetworkDynamicMesh"));
+
+// The mesh base's descriptor is the class table's (PDynamicMesh.cpp), and a class with code cannot
+// derive from a table class: the mesh is described by the table too, without members of its own.
+PClassDescriptor& getStaticClassDescriptor(PClassTag<PModifierNetworkDynamicMesh>)
+{
+    return *PEngineClassVocabulary::findTableDescriptor("PModifierNetworkDynamicMesh");
+}
 
 namespace {
 
@@ -46,16 +51,11 @@ void PModifierNetworkDynamicMeshSegment::reflectRegister()
 
 void PModifierNetworkDynamicMesh::reflectRegister()
 {
-    PClassDescriptor& descriptor = s_meshDescriptor;
-    using M = PModifierNetworkDynamicMesh;
+    // The array types of the members, under the names the loaders know them by.
     getClassDescriptorFor<PArray<const uint8_t*>>("PArray<PUInt8 *>");
     getClassDescriptorFor<PArray<PRenderStream>>("PArray<PRenderStream>");
     getClassDescriptorFor<PArray<int32_t>>("PArray<PInt32>");
     getClassDescriptorFor<PArray<PModifierNetworkDynamicMeshSegment>>("PArray<PModifierNetworkDynamicMeshSegment>");
-    bindMember<"m_modifierNetworkInputs", &M::m_modifierNetworkInputs>(descriptor, kReadOnly);
-    bindMember<"m_modifierNetworkInputRenderStreams", &M::m_modifierNetworkInputRenderStreams>(descriptor, kReadOnly);
-    bindMember<"m_modifierNetworkOutputs", &M::m_modifierNetworkOutputs>(descriptor, kReadOnly);
-    bindMember<"m_segmentInputs", &M::m_segmentInputs>(descriptor, kReadOnly);
 }
 
 PModifierNetworkDynamicMesh& PModifierNetworkDynamicMesh::operator=(const PModifierNetworkDynamicMesh& other)

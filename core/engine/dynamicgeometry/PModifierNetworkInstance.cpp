@@ -1,8 +1,11 @@
 #include "engine/dynamicgeometry/PModifierNetworkInstance.h"
 
+#include <algorithm>
+
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
 #include "engine/core/reflection/PMemberBinding.h"
+#include "engine/dynamicgeometry/PArrayExchange_local.h"
 #include "engine/dynamicgeometry/PModifierNetwork.h"
 
 namespace Plinth::PDynamicGeometry {
@@ -51,13 +54,22 @@ PResult PModifierNetworkInstance::setModifierNetwork(PModifierNetwork* network)
     const uint32_t modifiers = network ? network->m_modifiers.getCount() : 0;
     const uint32_t stateBytes = network ? network->m_totalPersistentStateSize : 0;
     const uint32_t words = uint32_t((uint64_t(stateBytes) + 15) / 16);
-    if (m_modifierUserData.getCount() != modifiers) {
-        if (const PResult result = m_modifierUserData.resize(modifiers); result != PE_OK)
-            return result;
+    // Both arrays are made before either is replaced, so that running out of memory changes nothing.
+    PArray<PBase*> userData;
+    PArray<PQWord, 16> state;
+    const bool newUserData = m_modifierUserData.getCount() != modifiers;
+    const bool newState = m_persistentState.getCount() != words;
+    if ((newUserData && userData.resize(modifiers) != PE_OK) || (newState && state.resize(words) != PE_OK))
+        return PE_OUT_OF_MEMORY;
+    if (newUserData) {
+        std::copy_n(m_modifierUserData.getElements(), std::min(modifiers, m_modifierUserData.getCount()),
+                    userData.getElements());
+        exchangeArrays(m_modifierUserData, userData);
     }
-    if (m_persistentState.getCount() != words) {
-        if (const PResult result = m_persistentState.resize(words); result != PE_OK)
-            return result;
+    if (newState) {
+        std::copy_n(m_persistentState.getElements(), std::min(words, m_persistentState.getCount()),
+                    state.getElements());
+        exchangeArrays(m_persistentState, state);
     }
     m_modifierNetwork = network;
     return PE_OK;

@@ -27,7 +27,7 @@ public:
 
     // One user-data entry per modifier instance and the network's persistent state in whole
     // 16-byte words (entries and words kept up to the smaller count, new ones empty); then the
-    // network is stored. PE_OUT_OF_MEMORY stores no network (an array already resized stays so).
+    // network is stored. PE_OUT_OF_MEMORY changes nothing.
     PResult setModifierNetwork(PModifierNetwork* network);
     // PE_OUT_OF_RANGE past the entries.
     PResult setModifierUserData(uint32_t index, PBase* object);

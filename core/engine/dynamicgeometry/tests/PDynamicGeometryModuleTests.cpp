@@ -79,9 +79,9 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
           "m_streamingStrategy", "m_infoPacket", "m_totalPersistentStateSize", "m_totalStateBlockSize", "m_isCompiled",
           "m_inputElementCountSources"}},
         {"PModifierNetworkInstanceInput", "PRenderStreamInput", {"m_elementSize", "m_renderStream"}},
-        {"PModifierNetworkDynamicMesh", "PDynamicMesh",
-         {"m_modifierNetworkInputs", "m_modifierNetworkInputRenderStreams", "m_modifierNetworkOutputs",
-          "m_segmentInputs"}},
+        {"PModifierNetworkDynamicMeshSegment", "PBase",
+         {"m_modifierNetwork", "m_segmentInputGroupStart", "m_segmentOutputGroupStart", "m_modifierOutputsAreConsumed"}},
+        {"PModifierNetworkDynamicMesh", "PDynamicMesh", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +95,7 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
         EXPECT_EQ(members, c.members);
     }
     for (const char* name : {"PArray<PModifierAndInputs>", "PArray<PRenderStreamInput>", "PArray<PUInt8 *>",
-                             "PArray<PModifierNetworkDynamicMeshSegment>"})
+                             "PArray<PRenderStream>", "PArray<PModifierNetworkDynamicMeshSegment>"})
         EXPECT_NE(registered(name), nullptr) << name;
 }
 

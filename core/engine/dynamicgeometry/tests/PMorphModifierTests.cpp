@@ -7,6 +7,7 @@
 #include "engine/dynamicgeometry/PModifierNetworkInstance.h"
 #include "engine/dynamicgeometry/PMorphModifiers.h"
 #include "engine/dynamicgeometry/tests/ModifierFixtures.h"
+#include "engine/testsupport/FailingAllocations.h"
 
 using namespace Plinth;
 using namespace Plinth::PDynamicGeometry;
@@ -171,6 +172,17 @@ TEST(PModifierNetworkInstance, BindingANetworkSizesTheUserDataAndState)
     copy = instance;
     EXPECT_EQ(copy.getModifierUserData(1), &object);
     EXPECT_NE(copy.m_persistentState.getElements(), instance.m_persistentState.getElements());
+    {
+        // Out of memory for the state after the user data: neither changes.
+        PModifierNetwork wider;
+        setInstances(wider, {&s_addModifier, &s_addModifier, &s_addModifier});
+        wider.m_totalPersistentStateSize = 64;
+        Plinth::Testing::FailingAllocations failing(1);
+        EXPECT_EQ(instance.setModifierNetwork(&wider), PE_OUT_OF_MEMORY);
+        EXPECT_EQ(instance.m_modifierNetwork, &network);
+        EXPECT_EQ(instance.m_modifierUserData.getCount(), 2u);
+        EXPECT_EQ(instance.m_persistentState.getCount(), 2u);
+    }
     ASSERT_EQ(instance.setModifierNetwork(nullptr), PE_OK);
     EXPECT_EQ(instance.m_modifierUserData.getCount(), 0u);
     EXPECT_EQ(instance.m_persistentState.getCount(), 0u);
