@@ -60,6 +60,37 @@ uint32_t gatherMorphWeights(void* values, PModifierContext& context)
     return 4 * targets;
 }
 
+namespace {
+
+// Two to four targets, each product added to the sum of those before it. Kept apart so that each
+// loop is a plain multiply-add over separate arrays.
+void blendTargets(const float* const* targets, const float* weights, uint32_t count, uint32_t n,
+                  float* __restrict output)
+{
+    const float* __restrict a = targets[0];
+    const float* __restrict b = targets[1];
+    const float wa = weights[0];
+    const float wb = weights[1];
+    if (count == 2) {
+        for (uint32_t i = 0; i < n; ++i)
+            output[i] = a[i] * wa + b[i] * wb;
+        return;
+    }
+    const float* __restrict c = targets[2];
+    const float wc = weights[2];
+    if (count == 3) {
+        for (uint32_t i = 0; i < n; ++i)
+            output[i] = a[i] * wa + b[i] * wb + c[i] * wc;
+        return;
+    }
+    const float* __restrict d = targets[3];
+    const float wd = weights[3];
+    for (uint32_t i = 0; i < n; ++i)
+        output[i] = a[i] * wa + b[i] * wb + c[i] * wc + d[i] * wd;
+}
+
+} // namespace
+
 void morphBlend(const float* weights, uint32_t targets, uint32_t floats, uint32_t elementCount,
                 const float* const* inputs, float* output)
 {
@@ -85,12 +116,7 @@ void morphBlend(const float* weights, uint32_t targets, uint32_t floats, uint32_
         for (uint32_t i = 0; i < n; ++i)
             output[i] = active[0][i] * w;
     } else {
-        for (uint32_t i = 0; i < n; ++i) {
-            float sum = active[0][i] * activeWeights[0];
-            for (uint32_t t = 1; t < count; ++t)
-                sum += active[t][i] * activeWeights[t];
-            output[i] = sum;
-        }
+        blendTargets(active, activeWeights, count, n, output);
     }
 }
 
