@@ -12,7 +12,6 @@
 #include "engine/core/vocabulary/PInputTypeSemantic.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
 #include "engine/core/vocabulary/PLODTypes.h"
-#include "engine/core/vocabulary/PModifier.h"
 #include "engine/core/vocabulary/PTriggerType.h"
 #include "engine/rendering/effects/PContextSwitch.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
@@ -57,7 +56,6 @@ TEST(StartupStaticObjects, EveryNamedValueFamilyIsComplete)
         {"PLightType", namesOf<PLightType>, 4, "SpotLight"},
         {"PShadowCasterType", namesOf<PShadowCasterType>, 4, "PCFShadowMap"},
         {"PContextSwitch", namesOf<PContextSwitch>, 8, nullptr},
-        {"PModifier", namesOf<PDynamicGeometry::PModifier>, 9, nullptr},
     };
     for (const Family& family : families) {
         SCOPED_TRACE(family.name);

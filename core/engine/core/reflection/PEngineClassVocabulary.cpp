@@ -47,12 +47,12 @@ private:
 using enum PEngineModule;
 constexpr int order(PEngineModule module) { return utilityConstructionPriority(module); }
 
-// The serialization, scripting, geometry, rendering, scene, input, game, gameplay, hierarchy, LOD, physics
-// and animation modules' utility objects are their own (PUtilitySerialization, PUtilityScripting,
-// PUtilityGeometry, PUtilityRendering, PUtilityScene, PUtilityInputs, PUtilityGame, PUtilityGameplay,
-// PUtilityHierarchy, PUtilityLOD, PUtilityPhysics, PUtilityAnimation).
+// The serialization, scripting, geometry, rendering, scene, input, game, gameplay, hierarchy, LOD, physics,
+// animation and dynamic geometry modules' utility objects are their own (PUtilitySerialization,
+// PUtilityScripting, PUtilityGeometry, PUtilityRendering, PUtilityScene, PUtilityInputs, PUtilityGame,
+// PUtilityGameplay, PUtilityHierarchy, PUtilityLOD, PUtilityPhysics, PUtilityAnimation,
+// PUtilityDynamicGeometry).
 PUtilityVocabularyModule s_postProcessing [[gnu::init_priority(order(PostProcessing))]] ("PostProcessing", N::PPostProcessing);
-PUtilityVocabularyModule s_dynamicGeometry [[gnu::init_priority(order(DynamicGeometry))]] ("DynamicGeometry", N::PDynamicGeometry);
 PUtilityVocabularyModule s_particle [[gnu::init_priority(order(Particle))]] ("Particle", N::PParticle);
 PUtilityVocabularyModule s_audio [[gnu::init_priority(order(Audio))]] ("Audio", N::PAudio);
 // A module with no classes: its start and stop do nothing.

@@ -33,8 +33,8 @@ namespace {
 using N = PEngineNamespace;
 
 // The module utility list between the test's own first and last modules. ("Serialization",
-// "Scripting", "Geometry", "Scene", "Inputs", "Gameplay", "Hierarchy", "LOD", "Game", "Physics" and
-// "Animation" are stand-ins here: those modules live in libraries this program does not link.)
+// "Scripting", "Geometry", "Scene", "Inputs", "Gameplay", "Hierarchy", "LOD", "Game", "Physics",
+// "Animation" and "DynamicGeometry" are stand-ins here: those modules live in libraries this program does not link.)
 const std::vector<std::string> EngineModules = {
     "DeveloperExtensions", "Hierarchy",      "Gameplay",  "Audio",   "Game",      "Inputs",
     "Particle",            "Scene",          "LOD",       "DynamicGeometry",      "Serialization",

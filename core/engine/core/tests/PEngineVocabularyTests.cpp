@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/vocabulary/PModifier.h"
 #include "engine/core/vocabulary/PParticleElementType.h"
 #include "engine/core/vocabulary/PParticleProcessType.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
@@ -12,7 +11,6 @@
 
 using namespace Plinth;
 
-using Plinth::PDynamicGeometry::PModifier;
 using Plinth::PGeometry::PRenderDataType;
 
 namespace EngineVocabularyTests {
@@ -147,34 +145,6 @@ TEST(ParticleTypes, GeometryGeneratorNumbers)
     EXPECT_EQ(written, Names({"InstanceTransform0", "InstanceTransform1", "InstanceTransform2"}));
     EXPECT_EQ(instances.getElementType(0), &getParticleElementType(PParticleElement::PositionVelocityLifetime));
     EXPECT_EQ(instances.getElementType(1), &getParticleElementType(PParticleElement::Orientation3D));
-}
-
-// ---- morph modifiers
-
-TEST(Modifiers, NineMorphsWithBorrowedSlots)
-{
-    const Names built = {"Morph22", "Morph32", "Morph42", "Morph23", "Morph33",
-                         "Morph43", "Morph24", "Morph34", "Morph44"};
-    EXPECT_EQ(listedNames<PModifier>(), Names(built.rbegin(), built.rend()));
-    for (const std::string& name : built) {
-        SCOPED_TRACE(name);
-        const PModifier* modifier = PModifier::findByName(name.c_str());
-        ASSERT_NE(modifier, nullptr);
-        const uint32_t inputs = uint32_t(name[5] - '0');
-        const uint32_t last = uint32_t(name[6] - '0') - 1;
-        EXPECT_EQ(modifier->m_inputs.getCount(), inputs);
-        EXPECT_TRUE(modifier->m_inputs.isBorrowed());
-        EXPECT_EQ(modifier->m_inputs.getElements(), modifier->m_inputSlots);
-        EXPECT_EQ(modifier->m_outputs.m_count, 1u | 0x80000000u);
-        EXPECT_EQ(modifier->m_outputs.getElements(), &modifier->m_outputSlot);
-        for (const PDynamicGeometry::PModifierSlot& slot : modifier->m_inputSlots) {
-            EXPECT_EQ(slot.m_first, 0u);
-            EXPECT_EQ(slot.m_last, last);
-        }
-        EXPECT_EQ(modifier->m_outputSlot.m_first, 0u);
-        EXPECT_EQ(modifier->m_outputSlot.m_last, last);
-    }
-    EXPECT_EQ(PModifier::getStaticModifiers().size(), 9u);
 }
 
 } // namespace EngineVocabularyTests

@@ -47,6 +47,8 @@ TableClassesStandIn s_renderingStandIn [[gnu::init_priority(utilityConstructionP
     "Rendering", PEngineNamespace::PRendering);
 TableClassesStandIn s_animationStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Animation))]] (
     "Animation", PEngineNamespace::PAnimation);
+TableClassesStandIn s_dynamicGeometryStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::DynamicGeometry))]] (
+    "DynamicGeometry", PEngineNamespace::PDynamicGeometry);
 
 // The same for the scene module, whose classes all have code in its library.
 PUtility s_sceneStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scene))]] ("Scene",

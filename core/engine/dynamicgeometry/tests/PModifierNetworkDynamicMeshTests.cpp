@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/core/threads/PThread.h"
+#include "engine/dynamicgeometry/PModifierNetworkDynamicMesh.h"
+#include "engine/dynamicgeometry/PModifierNetworkDynamicMeshInstance.h"
+#include "engine/dynamicgeometry/PModifierNetworkInstance.h"
+#include "engine/dynamicgeometry/PMorphModifiers.h"
+#include "engine/dynamicgeometry/PSkinningModifiers.h"
+#include "engine/dynamicgeometry/tests/ModifierFixtures.h"
+#include "engine/geometry/PDataBlock.h"
+#include "engine/rendering/renderer/PDrawContext_local.h"
+
+using namespace Plinth;
+using namespace Plinth::PDynamicGeometry;
+using namespace Plinth::PDynamicGeometry::Testing;
+using PGeometry::PDataBlock;
+using PGeometry::PDynamicDataBlock;
+using PGeometry::PDynamicInstanceData;
+using PGeometry::PVertexStream;
+
+namespace {
+
+using Streams = std::vector<const char*>;
+
+// Segments of the given dynamic streams (three floats each, one stream a run) and element count.
+void setSegments(PModifierNetworkDynamicMesh& mesh, const std::vector<Streams>& segments, uint32_t elements)
+{
+    uint32_t total = 0;
+    for (const Streams& streams : segments)
+        total += uint32_t(streams.size());
+    ASSERT_EQ(mesh.m_segments.resize(uint32_t(segments.size())), PE_OK);
+    ASSERT_EQ(mesh.m_dynamicStreams.resize(total), PE_OK);
+    uint32_t next = 0;
+    for (uint32_t s = 0; s < segments.size(); ++s) {
+        mesh.m_segments[s].m_startStreamIndex = next;
+        mesh.m_segments[s].m_streamCount = uint32_t(segments[s].size());
+        mesh.m_segments[s].m_elementCount = elements;
+        for (const char* type : segments[s]) {
+            PVertexStream& stream = mesh.m_dynamicStreams[next++];
+            stream.m_renderDataType = semantic(type);
+            stream.m_offset = 0;
+            stream.m_type = 2;
+        }
+    }
+}
+
+PModifierNetwork compiled(PModifier& modifier)
+{
+    PModifierNetwork network;
+    setInstances(network, {&modifier});
+    EXPECT_EQ(network.compile(nullptr), PE_OK);
+    return network;
+}
+
+std::vector<int32_t> outputsOf(const PModifierNetworkDynamicMesh& mesh)
+{
+    return {mesh.m_modifierNetworkOutputs.getElements(),
+            mesh.m_modifierNetworkOutputs.getElements() + mesh.m_modifierNetworkOutputs.getCount()};
+}
+
+TEST(PModifierNetworkDynamicMesh, SegmentsGetConsecutiveGroupsAndEachStreamItsHighestMatchingOutput)
+{
+    PModifierNetworkDynamicMesh mesh;
+    setSegments(mesh, {{"WorldNormal", "WorldVertex"}, {"WorldVertex"}, {"Normal"}, {"WorldVertex"}}, 3);
+    PModifierNetwork skin = compiled(getSkinModifier());
+    PModifierNetwork skinVertex = compiled(getSkinVertexModifier());
+    PModifierNetwork* networks[] = {&skin, &skin, &skinVertex, nullptr};
+    std::vector<PDynamicDataBlock> blocks(11);
+    std::vector<PRenderStream> streams(11);
+    for (uint32_t i = 0; i < 11; ++i)
+        streams[i].m_dataBlock = &blocks[i];
+
+    // Refusals change nothing.
+    const struct {
+        std::span<PModifierNetwork* const> networks;
+        std::span<const PRenderStream> streams;
+    } refused[] = {{std::span(networks, 3), streams}, {networks, std::span(streams).first(10)}};
+    for (const auto& r : refused)
+        EXPECT_EQ(mesh.setModifierNetworks(r.networks, r.streams), PE_INVALID_ARGUMENT);
+    streams[10].m_dataBlock = nullptr;
+    EXPECT_EQ(mesh.setModifierNetworks(networks, streams), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(mesh.m_segmentInputs.getCount(), 0u);
+    EXPECT_EQ(mesh.m_modifierNetworkInputs.getCount(), 0u);
+    streams[10].m_dataBlock = &blocks[10];
+
+    ASSERT_EQ(mesh.setModifierNetworks(networks, streams), PE_OK);
+    ASSERT_EQ(mesh.m_modifierNetworkInputs.getCount(), 11u);
+    EXPECT_EQ(mesh.m_modifierNetworkInputs[7], blocks[7].m_data.getElements());
+    EXPECT_EQ(mesh.m_modifierNetworkInputRenderStreams[9].m_dataBlock, &blocks[9]);
+    // Skin on (WorldNormal, WorldVertex); skin on WorldVertex alone; SkinVertex feeding nothing.
+    EXPECT_EQ(outputsOf(mesh), (std::vector<int32_t>{1, 0, 0, -1, -1}));
+    const uint32_t inputStarts[] = {0, 4, 8, 11};
+    const uint32_t outputStarts[] = {0, 2, 4, 5};
+    const uint32_t masks[] = {3, 1, 0, 0};
+    for (uint32_t s = 0; s < 4; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(mesh.m_segmentInputs[s].m_modifierNetwork, networks[s]);
+        EXPECT_EQ(mesh.m_segmentInputs[s].m_segmentInputGroupStart, inputStarts[s]);
+        EXPECT_EQ(mesh.m_segmentInputs[s].m_segmentOutputGroupStart, outputStarts[s]);
+        EXPECT_EQ(mesh.m_segmentInputs[s].m_modifierOutputsAreConsumed, masks[s]);
+    }
+}
+
+// One segment of four vertices whose "Vertex" stream a Morph23 network blends from two sources.
+class MorphedMesh : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setSegments(m_mesh, {{"Vertex"}}, 4);
+        setInstances(m_network, {getMorphModifiers()[3]});
+        ASSERT_EQ(m_network.compile(nullptr), PE_OK);
+        m_network.m_inputs[0].m_info = 0;
+        m_network.m_inputs[1].m_info = 1;
+        ASSERT_EQ(m_weights.m_weights.resize(2), PE_OK);
+        m_weights.m_weights[1] = 0.25f;
+        ASSERT_EQ(m_state.setModifierNetwork(&m_network), PE_OK);
+        ASSERT_EQ(m_state.setModifierUserData(0, &m_weights), PE_OK);
+
+        m_sourceStream.m_renderDataType = semantic("Vertex");
+        for (uint32_t t = 0; t < 2; ++t) {
+            ASSERT_EQ(m_sources[t].setDataSize(48), PE_OK);
+            for (uint32_t i = 0; i < 12; ++i) {
+                const float value = float(t * 100 + i);
+                std::memcpy(m_sources[t].m_data.getElements() + 4 * i, &value, 4);
+            }
+            m_streams[t] = {};
+            m_streams[t].m_dataBlock = &m_sources[t];
+            m_streams[t].m_vertexStream = &m_sourceStream;
+        }
+        PModifierNetwork* networks[] = {&m_network};
+        ASSERT_EQ(m_mesh.setModifierNetworks(networks, m_streams), PE_OK);
+        m_instance.reset(static_cast<PRendering::PModifierNetworkDynamicMeshInstance*>(m_mesh.createInstance()));
+        ASSERT_NE(m_instance, nullptr);
+        m_instance->m_modifierNetworkInstances[0] = &m_state;
+    }
+
+    // Records the draw's packet as the renderer does: a 16-byte record, then the payload.
+    PDynamicInstanceData* record()
+    {
+        const uint32_t size = m_instance->getVertexDataSize(m_draw);
+        EXPECT_NE(size, 0u);
+        m_recorded.assign((sizeof(PDynamicInstanceData) + size + 15) / 16, {});
+        auto* data = reinterpret_cast<PDynamicInstanceData*>(m_recorded.data());
+        *data = {1, size, {}};
+        EXPECT_EQ(m_instance->fillVertexData(data->getVertexData(), m_draw), uint32_t(PE_OK));
+        return data;
+    }
+
+    float expected(uint32_t i) const { return 0.75f * float(i) + 0.25f * float(100 + i); }
+
+    struct alignas(16) Word {
+        uint8_t m_bytes[16];
+    };
+
+    PModifierNetworkDynamicMesh m_mesh;
+    PModifierNetwork m_network;
+    PModifierNetworkInstance m_state;
+    PMorphModifierWeightsUserDataObject m_weights;
+    PVertexStream m_sourceStream;
+    PDynamicDataBlock m_sources[2];
+    PRenderStream m_streams[2];
+    std::unique_ptr<PRendering::PModifierNetworkDynamicMeshInstance> m_instance;
+    PRendering::PDrawContext m_draw;
+    std::vector<Word> m_recorded;
+};
+
+TEST_F(MorphedMesh, UpdatingRunsThePacketIntoTheSegmentsBlockAndReleasesIt)
+{
+    PDynamicInstanceData* data = record();
+    float out[13];
+    std::fill_n(out, 13, -1.0f);
+    PDataBlock block;
+    block.setData(out, 48);
+    PDataBlock* blocks[] = {&block};
+    EXPECT_EQ(m_mesh.updateSegment(0, data, blocks, nullptr), nullptr);
+    EXPECT_EQ(data->m_pending, 0u);
+    // The completion store has cleared the vertex count.
+    EXPECT_EQ(static_cast<PModifierJobPacket*>(data->getVertexData())->m_vertexCount, 0u);
+    for (uint32_t i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(out[i], expected(i)) << i;
+    EXPECT_EQ(out[12], -1.0f);
+
+    // update stores the caller's completion instead.
+    data = record();
+    uint32_t word = 0;
+    m_mesh.update(0, data, blocks, nullptr, {&word, 5});
+    EXPECT_EQ(word, 5u);
+    EXPECT_EQ(static_cast<PModifierJobPacket*>(data->getVertexData())->m_vertexCount, 4u);
+}
+
+TEST_F(MorphedMesh, ShortBlocksBoundTheRun)
+{
+    float out[12];
+    PDataBlock block;
+    PDataBlock* blocks[] = {&block};
+    // A source of three vertices (its new bytes zero): three are blended and the block says so.
+    std::fill_n(out, 12, -1.0f);
+    block.setData(out, 48);
+    ASSERT_EQ(m_sources[1].setDataSize(36), PE_OK);
+    m_mesh.m_modifierNetworkInputs[1] = m_sources[1].m_data.getElements();
+    m_mesh.updateSegment(0, record(), blocks, nullptr);
+    EXPECT_EQ(block.m_elementCount, 3u);
+    EXPECT_FLOAT_EQ(out[8], 0.75f * 8.0f);
+    EXPECT_EQ(out[9], -1.0f);
+    // A destination too small for the vertices is not written.
+    std::fill_n(out, 12, -1.0f);
+    block.setData(out, 20);
+    m_mesh.updateSegment(0, record(), blocks, nullptr);
+    EXPECT_EQ(out[0], -1.0f);
+}
+
+TEST_F(MorphedMesh, InstancesHaveANullEntryPerSegmentAndSkipSegmentsPastTheirEntries)
+{
+    std::unique_ptr<PRendering::PDynamicMeshInstance> fresh(m_mesh.createInstance());
+    const auto& entries = static_cast<PRendering::PModifierNetworkDynamicMeshInstance&>(*fresh).m_modifierNetworkInstances;
+    ASSERT_EQ(entries.getCount(), 1u);
+    EXPECT_EQ(entries[0], nullptr);
+    // A null entry runs without state: the morph blends both targets at 1.
+    EXPECT_NE(fresh->getVertexDataSize(m_draw), 0u);
+    // An instance whose entries stop short (as a damaged cluster could leave it) has no packet there.
+    ASSERT_EQ(m_instance->m_modifierNetworkInstances.resize(0), PE_OK);
+    EXPECT_EQ(m_instance->getVertexDataSize(m_draw), 0u);
+    EXPECT_EQ(m_instance->fillVertexData(nullptr, m_draw), uint32_t(PE_OK));
+    m_draw.m_segmentIndex = 3;
+    EXPECT_EQ(fresh->getVertexDataSize(m_draw), 0u);
+}
+
+uint32_t destroyMesh(void* argument)
+{
+    auto* mesh = static_cast<std::atomic<PModifierNetworkDynamicMesh*>*>(argument);
+    delete mesh->load();
+    mesh->store(nullptr);
+    return 0;
+}
+
+TEST(PModifierNetworkDynamicMesh, DestroyingWaitsForTheUsesInFlight)
+{
+    auto* mesh = new PModifierNetworkDynamicMesh();
+    mesh->m_inFlightCount = 1;
+    std::atomic<PModifierNetworkDynamicMesh*> shared(mesh);
+    PThread thread;
+    PThread::StartInfo info(destroyMesh);
+    info.m_argument = &shared;
+    ASSERT_EQ(thread.start(info), PE_OK);
+    // However long the thread runs, the mesh stays while a use is in flight.
+    bool alive = true;
+    for (int i = 0; i < 100000 && alive; ++i)
+        alive = shared.load() != nullptr;
+    EXPECT_TRUE(alive);
+    std::atomic_ref<int32_t>(mesh->m_inFlightCount).store(0);
+    ASSERT_EQ(thread.join(nullptr), PE_OK);
+    EXPECT_EQ(shared.load(), nullptr);
+}
+
+} // namespace
