@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/core/maths/PBoxRegion.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/world/PWorldMatrix.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
@@ -57,18 +58,6 @@ struct ScreenPoint {
     float m_x;
     float m_y;
 };
-
-uint32_t regionCode(const Vector3& point, const Vector3& minimum, const Vector3& maximum)
-{
-    uint32_t code = 0;
-    for (uint32_t axis = 0; axis < 3; ++axis) {
-        if (point[axis] < minimum[axis])
-            code |= 1u << (2 * axis);
-        if (point[axis] > maximum[axis])
-            code |= 2u << (2 * axis);
-    }
-    return code;
-}
 
 // The clip planes in the order they are applied: x <= 1, y <= 1, x >= -1, y >= -1. A point's signed
 // distance is positive outside.
@@ -154,7 +143,7 @@ float computeScreenCoverage(const Vector3& minimum, const Vector3& maximum, cons
                             const Matrix4& world, const Matrix4& inverseWorld)
 {
     const Vector3 eye(inverseWorld * Point3(cameraPosition(view)));
-    const Silhouette& outline = kBoxSilhouettes[regionCode(eye, minimum, maximum)];
+    const Silhouette& outline = kBoxSilhouettes[getBoxRegionCode(minimum, maximum, eye)];
     if (outline.m_count == 0)
         return 1.0f;
 

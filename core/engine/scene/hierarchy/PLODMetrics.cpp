@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/maths/PBoxRegion.h"
+
 namespace Plinth::PLOD {
 
 using Vectormath::Scalar::Aos::Matrix4;
@@ -76,14 +78,7 @@ bool isInsideClosedBox(const Vector3& minBounds, const Vector3& maxBounds, const
 
 uint32_t getEyeRegionCode(const Vector3& minBounds, const Vector3& maxBounds, const Vector3& eye)
 {
-    uint32_t code = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (eye[axis] < minBounds[axis])
-            code |= 1u << (2 * axis);
-        if (eye[axis] > maxBounds[axis])
-            code |= 2u << (2 * axis);
-    }
-    return code;
+    return getBoxRegionCode(minBounds, maxBounds, eye);
 }
 
 float getTwiceSignedArea(const Vector2* vertices, uint32_t count)
