@@ -30,7 +30,7 @@ constexpr PClassRegistration Registrations[] = {
     registration<PModifierNetworkInstancePacketInput>,
     registration<PModifierNetworkInstance>,
     registration<PModifierNetworkDynamicMeshSegment>,
-    tableRegistration<"PModifierNetworkDynamicMesh">,
+    registration<PModifierNetworkDynamicMesh>,
 };
 
 const auto BuiltInModifiers = [] {
@@ -55,8 +55,6 @@ PUtilityDynamicGeometry::PUtilityDynamicGeometry() : PUtility("DynamicGeometry",
 PResult PUtilityDynamicGeometry::initialize()
 {
     registerClasses(Registrations);
-    // The mesh is a class of the class table: its array types are named here.
-    PModifierNetworkDynamicMesh::reflectRegister();
     for (PModifier* modifier : BuiltInModifiers) {
         if (const PResult result = PModifier::registerModifier(*modifier); result != PE_OK)
             return result;

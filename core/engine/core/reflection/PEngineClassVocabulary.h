@@ -365,7 +365,7 @@ public:
         {"PScriptableComponent", "PComponent", Abstract, N::PGameplay, Code},
         // Dynamic meshes, mesh segment contexts, occluder instances.
         {"PModifierNetworkDynamicMeshSegment", "PBase", Concrete, N::PDynamicGeometry, Code},
-        {"PModifierNetworkDynamicMesh", "PDynamicMesh", Concrete, N::PDynamicGeometry, Table},
+        {"PModifierNetworkDynamicMesh", "PDynamicMesh", Concrete, N::PDynamicGeometry, Code},
         {"PMeshSegmentContext", "PBase", Concrete, N::PRendering, Code},
         {"POccluderGeometryInstance", "PBase", NoDefault, N::POccluderGeometry, Code},
         // Modifier networks, sprites, particles.

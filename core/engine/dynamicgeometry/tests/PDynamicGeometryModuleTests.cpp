@@ -81,7 +81,10 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
         {"PModifierNetworkInstanceInput", "PRenderStreamInput", {"m_elementSize", "m_renderStream"}},
         {"PModifierNetworkDynamicMeshSegment", "PBase",
          {"m_modifierNetwork", "m_segmentInputGroupStart", "m_segmentOutputGroupStart", "m_modifierOutputsAreConsumed"}},
-        {"PModifierNetworkDynamicMesh", "PDynamicMesh", {}},
+        // The table-described base adds no members: the mesh lists the base's fields with its own.
+        {"PModifierNetworkDynamicMesh", "PDynamicMesh",
+         {"m_mesh", "m_dynamicStreams", "m_segments", "m_modifierNetworkInputs", "m_modifierNetworkInputRenderStreams",
+          "m_modifierNetworkOutputs", "m_segmentInputs"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

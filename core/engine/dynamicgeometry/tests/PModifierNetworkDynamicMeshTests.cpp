@@ -14,6 +14,7 @@
 #include "engine/dynamicgeometry/tests/ModifierFixtures.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/renderer/PDrawContext_local.h"
+#include "engine/testsupport/RenderClusterTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PDynamicGeometry;
@@ -104,6 +105,31 @@ TEST(PModifierNetworkDynamicMesh, SegmentsGetConsecutiveGroupsAndEachStreamItsHi
         EXPECT_EQ(mesh.m_segmentInputs[s].m_segmentOutputGroupStart, outputStarts[s]);
         EXPECT_EQ(mesh.m_segmentInputs[s].m_modifierOutputsAreConsumed, masks[s]);
     }
+}
+
+// Its descriptor describes the base's fields with its own, so a mesh comes back from a cluster whole.
+TEST(PModifierNetworkDynamicMesh, AMeshIsSavedAndLoadedWithItsBasesFieldsAndItsOwn)
+{
+    PCluster saved;
+    auto* mesh = Plinth::Testing::make<PModifierNetworkDynamicMesh>(saved);
+    ASSERT_NE(mesh, nullptr);
+    setSegments(*mesh, {{"WorldNormal", "WorldVertex"}, {"Vertex"}}, 5);
+    PModifierNetwork* networks[] = {nullptr, nullptr};
+    ASSERT_EQ(mesh->setModifierNetworks(networks, {}), PE_OK);
+    mesh->m_segmentInputs[1].m_modifierOutputsAreConsumed = 6;
+
+    PCluster loaded;
+    ASSERT_EQ(Plinth::Testing::loadCluster(Plinth::Testing::saveToBytes(saved), loaded), PE_OK);
+    const auto* back = Plinth::Testing::firstOf<PModifierNetworkDynamicMesh>(loaded);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->m_segments.getCount(), 2u);
+    EXPECT_EQ(back->m_segments[1].m_startStreamIndex, 2u);
+    EXPECT_EQ(back->m_segments[1].m_elementCount, 5u);
+    ASSERT_EQ(back->m_dynamicStreams.getCount(), 3u);
+    EXPECT_EQ(back->m_dynamicStreams[1].m_renderDataType, semantic("WorldVertex"));
+    ASSERT_EQ(back->m_segmentInputs.getCount(), 2u);
+    EXPECT_EQ(back->m_segmentInputs[1].m_modifierOutputsAreConsumed, 6u);
+    EXPECT_EQ(back->m_inFlightCount, 0);
 }
 
 // One segment of four vertices whose "Vertex" stream a Morph23 network blends from two sources.
