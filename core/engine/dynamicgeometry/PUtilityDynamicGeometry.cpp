@@ -6,6 +6,7 @@
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/dynamicgeometry/PModifierNetwork.h"
 #include "engine/dynamicgeometry/PModifierNetworkDynamicMesh.h"
+#include "engine/dynamicgeometry/PModifierNetworkDynamicMeshInstance.h"
 #include "engine/dynamicgeometry/PModifierNetworkInstance.h"
 #include "engine/dynamicgeometry/PMorphModifiers.h"
 #include "engine/dynamicgeometry/PSkinningModifiers.h"
@@ -31,6 +32,8 @@ constexpr PClassRegistration Registrations[] = {
     registration<PModifierNetworkInstance>,
     registration<PModifierNetworkDynamicMeshSegment>,
     registration<PModifierNetworkDynamicMesh>,
+    // The renderer's instance of the mesh has its code here, with the mesh's.
+    registration<PRendering::PModifierNetworkDynamicMeshInstance>,
 };
 
 const auto BuiltInModifiers = [] {

@@ -169,7 +169,7 @@ public:
         {"PMeshInstance", "PBase", NoDefault, N::PRendering, Code},
         {"PMeshInstanceAttachPoint", "PBase", NoDefault, N::PRendering, Code},
         {"PMeshInstanceBounds", "PBase", Concrete, N::PRendering, Code},
-        {"PModifierNetworkDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::PRendering, Table},
+        {"PModifierNetworkDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::PRendering, Code},
         {"PNodeContext", "PBase", Concrete, N::PRendering, Code},
         {"PParameterBufferBase", "PBase", Abstract, N::PRendering, Code},
         {"PParameterBuffer", "PParameterBufferBase", HeaderNoDefault, N::PRendering, Code},

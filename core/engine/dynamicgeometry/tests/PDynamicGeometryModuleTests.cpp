@@ -62,7 +62,7 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
         "PModifierAndInputs", "PModifierNetworkInfoPacket_ModifierCode", "PModifierNetworkInfoPacket_ModifierInstance",
         "PModifierNetworkInfoPacket_Buffer", "PModifierNetworkInfoPacket", "PModifierNetwork", "PRenderStream",
         "PModifierNetworkInstanceInput", "PModifierNetworkInstancePacketInput", "PModifierNetworkInstance",
-        "PModifierNetworkDynamicMeshSegment", "PModifierNetworkDynamicMesh"};
+        "PModifierNetworkDynamicMeshSegment", "PModifierNetworkDynamicMesh", "PModifierNetworkDynamicMeshInstance"};
     std::vector<std::string> registrations;
     for (const PClassRegistration& registration : PUtilityDynamicGeometry::getRegistrations())
         registrations.emplace_back(registration.getType().getName());
@@ -85,6 +85,7 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
         {"PModifierNetworkDynamicMesh", "PDynamicMesh",
          {"m_mesh", "m_dynamicStreams", "m_segments", "m_modifierNetworkInputs", "m_modifierNetworkInputRenderStreams",
           "m_modifierNetworkOutputs", "m_segmentInputs"}},
+        {"PModifierNetworkDynamicMeshInstance", "PDynamicMeshInstance", {"m_dynamicMesh", "m_modifierNetworkInstances"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +99,8 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
         EXPECT_EQ(members, c.members);
     }
     for (const char* name : {"PArray<PModifierAndInputs>", "PArray<PRenderStreamInput>", "PArray<PUInt8 *>",
-                             "PArray<PRenderStream>", "PArray<PModifierNetworkDynamicMeshSegment>"})
+                             "PArray<PRenderStream>", "PArray<PModifierNetworkDynamicMeshSegment>",
+                             "PArray<PModifierNetworkInstance *>"})
         EXPECT_NE(registered(name), nullptr) << name;
 }
 
