@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "engine/d3d11/PD3D11Context.h"
 #include "engine/d3d11/testsupport/ClusterPlatformData.h"
 #include "engine/d3d11/testsupport/CompiledEffects.h"
+#include "engine/dynamicgeometry/bench/PlainLoops.h"
 #include "engine/device/PD3D11ContextLock.h"
 #include "engine/dynamicgeometry/PModifierNetwork.h"
 #include "engine/dynamicgeometry/PModifierNetworkDynamicMesh.h"
@@ -237,28 +237,9 @@ struct SkinScene : DynamicScene {
         for (uint32_t m = 0; m < kMeshes; ++m) {
             for (uint32_t b = 0; b < kBones; ++b)
                 palette[b] = world * m_mesh.m_defaultPose[b].toMatrix4() * m_mesh.m_skeletonMatrices[b].toMatrix4();
-            const float* positions = source(m, 0);
-            const float* normals = source(m, 1);
-            const float* weights = source(m, 2);
-            const auto* indices = reinterpret_cast<const uint8_t*>(source(m, 3));
-            float* outPositions = &m_out[size_t(m) * kVertices * 6];
-            float* outNormals = outPositions + 3 * kVertices;
-            for (uint32_t v = 0; v < kVertices; ++v) {
-                const float* p = positions + 3 * v;
-                const float* w = weights + 4 * v;
-                const uint8_t* i = indices + 4 * v;
-                float out[3] = {0, 0, 0};
-                for (int k = 0; k < 4; ++k) {
-                    const float* e = palette[i[k]].m_elements;
-                    for (int r = 0; r < 3; ++r)
-                        out[r] += w[k] * (e[r] * p[0] + e[4 + r] * p[1] + e[8 + r] * p[2] + e[12 + r]);
-                }
-                std::memcpy(outPositions + 3 * v, out, sizeof(out));
-                const float* n = normals + 3 * v;
-                const float* e = palette[i[0]].m_elements;
-                for (int r = 0; r < 3; ++r)
-                    outNormals[3 * v + r] = e[r] * n[0] + e[4 + r] * n[1] + e[8 + r] * n[2];
-            }
+            float* out = &m_out[size_t(m) * kVertices * 6];
+            Bench::skinPlainly(palette, kVertices, source(m, 0), source(m, 1), source(m, 2),
+                               reinterpret_cast<const uint8_t*>(source(m, 3)), out, out + 3 * kVertices);
         }
     }
 };
@@ -297,14 +278,9 @@ struct MorphScene : DynamicScene {
     {
         const float w[kTargets] = {m_weights.getMorphWeight(0), m_weights.getMorphWeight(1),
                                    m_weights.getMorphWeight(2)};
-        for (uint32_t m = 0; m < kMeshes; ++m) {
-            const float* a = source(m, 0);
-            const float* b = source(m, 1);
-            const float* c = source(m, 2);
-            float* out = &m_out[size_t(m) * kVertices * 3];
-            for (uint32_t i = 0; i < 3 * kVertices; ++i)
-                out[i] = a[i] * w[0] + b[i] * w[1] + c[i] * w[2];
-        }
+        for (uint32_t m = 0; m < kMeshes; ++m)
+            Bench::morphPlainly(source(m, 0), source(m, 1), source(m, 2), w, 3 * kVertices,
+                                &m_out[size_t(m) * kVertices * 3]);
     }
 };
 

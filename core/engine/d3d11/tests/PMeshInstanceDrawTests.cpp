@@ -595,6 +595,28 @@ TEST_F(MeshInstanceDrawTest, ADynamicMeshInstancesDrawCarriesItsCapturedGeometry
     EXPECT_EQ(dynamic.m_inFlightCount, 0);
 }
 
+// Instances of the mesh in rows of `columns` from the bottom left of the view: each the mesh scaled
+// by `scale`, instance k in column k % columns and row k / columns, the columns `stepX` apart and
+// the rows `stepY`.
+struct InstanceGrid {
+    InstanceGrid(PGeometry::PMesh& mesh, uint32_t count, uint32_t columns, float scale, float stepX, float stepY)
+    {
+        m_worlds.reserve(count);
+        for (uint32_t k = 0; k < count; ++k) {
+            m_worlds.emplace_back(Matrix4(Vector4(scale, 0, 0, 0), Vector4(0, scale, 0, 0), Vector4(0, 0, 1, 0),
+                                          Vector4(-1.0f + stepX * float(k % columns), -1.0f + stepY * float(k / columns),
+                                                  0, 1)));
+            m_instances.push_back(std::make_unique<PMeshInstance>(mesh));
+            m_instances.back()->m_localToWorldMatrix = &m_worlds.back();
+            m_list.push_back(m_instances.back().get());
+        }
+    }
+
+    std::vector<PWorldMatrix> m_worlds;
+    std::vector<std::unique_ptr<PMeshInstance>> m_instances;
+    std::vector<PMeshInstance*> m_list;
+};
+
 // Hands out the material for its first `answers` calls only: the instances are measured with it
 // before any job records, and it is gone when the jobs draw.
 class WithdrawingSelector : public PMaterialSelectorBase {
@@ -623,18 +645,8 @@ TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOne
 
     // 100 small quads on a 10 x 10 grid, each overlapping its right and upper neighbours.
     constexpr uint32_t kCount = 100;
-    std::vector<PWorldMatrix> worlds;
-    worlds.reserve(kCount);
-    std::vector<std::unique_ptr<PMeshInstance>> instances;
-    std::vector<PMeshInstance*> list;
-    for (uint32_t k = 0; k < kCount; ++k) {
-        const float scale = 0.25f;
-        worlds.emplace_back(Matrix4(Vector4(scale, 0, 0, 0), Vector4(0, scale, 0, 0), Vector4(0, 0, 1, 0),
-                                    Vector4(-1.0f + 0.19f * float(k % 10), -1.0f + 0.19f * float(k / 10), 0, 1)));
-        instances.push_back(std::make_unique<PMeshInstance>(*mesh));
-        instances.back()->m_localToWorldMatrix = &worlds.back();
-        list.push_back(instances.back().get());
-    }
+    const InstanceGrid grid(*mesh, kCount, 10, 0.25f, 0.19f, 0.19f);
+    const std::vector<PMeshInstance*>& list = grid.m_list;
     const PViewRecord camera;
     m_renderer.setCamera(camera);
     m_renderer.setSceneWideSource(&getSceneWideParameterSet());
@@ -783,17 +795,8 @@ TEST_F(MeshInstanceDrawTest, AModifierNetworkMeshDrawsTheSamePixelsThroughJobsAs
 
     // 30 quads in rows of 6, each overlapping its neighbours, each top edge shifted differently.
     constexpr uint32_t kCount = 30;
-    std::vector<PWorldMatrix> worlds;
-    worlds.reserve(kCount);
-    std::vector<std::unique_ptr<PMeshInstance>> instances;
-    std::vector<PMeshInstance*> list;
-    for (uint32_t k = 0; k < kCount; ++k) {
-        worlds.emplace_back(Matrix4(Vector4(0.4f, 0, 0, 0), Vector4(0, 0.4f, 0, 0), Vector4(0, 0, 1, 0),
-                                    Vector4(-1.0f + 0.3f * float(k % 6), -1.0f + 0.35f * float(k / 6), 0, 1)));
-        instances.push_back(std::make_unique<PMeshInstance>(*mesh));
-        instances.back()->m_localToWorldMatrix = &worlds.back();
-        list.push_back(instances.back().get());
-    }
+    const InstanceGrid grid(*mesh, kCount, 6, 0.4f, 0.3f, 0.35f);
+    const std::vector<PMeshInstance*>& list = grid.m_list;
     const PViewRecord camera;
     m_renderer.setCamera(camera);
     m_renderer.setSceneWideSource(&getSceneWideParameterSet());
