@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/dynamicgeometry/PModifierNetworkRecords.h"
 #include "engine/dynamicgeometry/PUtilityDynamicGeometry.h"
@@ -97,6 +98,15 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
         for (const PClassMember* member : PSimpleDoubleListRange<PClassMember>(descriptor->getDataMembers()))
             members.emplace_back(static_cast<const PClassDataMember*>(member)->m_name);
         EXPECT_EQ(members, c.members);
+    }
+    // The mesh types under the kinds the class table lists (the instance is the rendering module's).
+    constexpr uint32_t kKindBits =
+        PClassDescriptor::Abstract | PClassDescriptor::HeaderClass | PClassDescriptor::NoDefaultConstructor;
+    for (const char* name : {"PModifierNetworkDynamicMesh", "PModifierNetworkDynamicMeshInstance"}) {
+        const PEngineClass* row = PEngineClassVocabulary::findClass(name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->m_source, PEngineClassSource::Code) << name;
+        EXPECT_EQ(registered(name)->getFlags() & kKindBits, PEngineClassVocabulary::getKindFlags(row->m_kind)) << name;
     }
     for (const char* name : {"PArray<PModifierAndInputs>", "PArray<PRenderStreamInput>", "PArray<PUInt8 *>",
                              "PArray<PRenderStream>", "PArray<PModifierNetworkDynamicMeshSegment>",
