@@ -25,29 +25,6 @@ using Vectormath::Scalar::Aos::Vector4;
 
 namespace {
 
-// The outline of a box seen from each region around it, counter-clockwise on the screen. A region
-// code has bit 0 for a point below the box in x, bit 1 above it, bits 2 and 3 the same in y, bits 4
-// and 5 in z; a corner number takes x from the maximum with bit 0, y with bit 1, z with bit 2.
-// Codes that name no region (inside, or both sides of one axis) have no outline.
-struct Silhouette {
-    uint8_t m_count;
-    uint8_t m_corners[6];
-};
-
-constexpr Silhouette kBoxSilhouettes[43] = {
-    {0, {}},                 {4, {0, 4, 6, 2}},       {4, {1, 3, 7, 5}},       {0, {}},
-    {4, {0, 1, 5, 4}},       {6, {0, 1, 5, 4, 6, 2}}, {6, {0, 1, 3, 7, 5, 4}}, {0, {}},
-    {4, {3, 2, 6, 7}},       {6, {4, 6, 7, 3, 2, 0}}, {6, {3, 2, 6, 7, 5, 1}}, {0, {}},
-    {0, {}},                 {0, {}},                 {0, {}},                 {0, {}},
-    {4, {0, 2, 3, 1}},       {6, {0, 4, 6, 2, 3, 1}}, {6, {0, 2, 3, 7, 5, 1}}, {0, {}},
-    {6, {0, 2, 3, 1, 5, 4}}, {6, {3, 1, 5, 4, 6, 2}}, {6, {0, 2, 3, 7, 5, 4}}, {0, {}},
-    {6, {0, 2, 6, 7, 3, 1}}, {6, {0, 4, 6, 7, 3, 1}}, {6, {0, 2, 6, 7, 5, 1}}, {0, {}},
-    {0, {}},                 {0, {}},                 {0, {}},                 {0, {}},
-    {4, {4, 5, 7, 6}},       {6, {4, 5, 7, 6, 2, 0}}, {6, {1, 3, 7, 6, 4, 5}}, {0, {}},
-    {6, {0, 1, 5, 7, 6, 4}}, {6, {0, 1, 5, 7, 6, 2}}, {6, {0, 1, 3, 7, 6, 4}}, {0, {}},
-    {6, {3, 2, 6, 4, 5, 7}}, {6, {0, 4, 5, 7, 3, 2}}, {6, {1, 3, 2, 6, 4, 5}},
-};
-
 // Below this 1/w a corner lies behind the camera or too far for its projection to mean anything.
 constexpr float kMinReciprocalW = 0.00001f;
 constexpr float kMinCrossing = 1.1920929e-7f;
@@ -143,7 +120,7 @@ float computeScreenCoverage(const Vector3& minimum, const Vector3& maximum, cons
                             const Matrix4& world, const Matrix4& inverseWorld)
 {
     const Vector3 eye(inverseWorld * Point3(cameraPosition(view)));
-    const Silhouette& outline = kBoxSilhouettes[getBoxRegionCode(minimum, maximum, eye)];
+    const PBoxSilhouette& outline = getBoxSilhouette(getBoxRegionCode(minimum, maximum, eye));
     if (outline.m_count == 0)
         return 1.0f;
 
@@ -154,10 +131,7 @@ float computeScreenCoverage(const Vector3& minimum, const Vector3& maximum, cons
     ScreenPoint low{FLT_MAX, FLT_MAX};
     ScreenPoint high{-FLT_MAX, -FLT_MAX};
     for (uint32_t i = 0; i < outline.m_count; ++i) {
-        const uint8_t corner = outline.m_corners[i];
-        const Vector4 local((corner & 1) ? maximum.getX() : minimum.getX(), (corner & 2) ? maximum.getY() : minimum.getY(),
-                            (corner & 4) ? maximum.getZ() : minimum.getZ(), 1.0f);
-        const Vector4 projected = clip * local;
+        const Vector4 projected = clip * Vector4(getBoxCorner(minimum, maximum, outline.m_corners[i]), 1.0f);
         const float r = 1.0f / projected.getW();
         if (!(r >= kMinReciprocalW))
             return 1.0f;

@@ -64,10 +64,9 @@ namespace {
 
 constexpr uint32_t kMaxJobItems = 40;
 constexpr uint32_t kMaxJobSegments = 64;
-// Jobs added between two hand-overs to the workers: about one per worker. Two such batches fill
-// the render ring's 16 slots; a larger batch would hold slots the render thread waits on while
-// the next job waits for a slot.
-constexpr uint32_t kJobsPerKick = 8;
+// Jobs added between two hand-overs to the workers: at most five wait undispatched, so they never
+// hold the render ring's 16 slots while the next job waits for one.
+constexpr uint32_t kJobsPerKick = 6;
 
 // A piece of an instance: its segments first <= i < end.
 struct PRendererJobItem {

@@ -2,23 +2,12 @@
 // The numbers a level-of-detail group chooses its level by, from the group's world box and the
 // camera: the largest-axis distance to the box, the distance to its centre, and the fraction of
 // the screen its projected outline covers.
-#include <array>
 #include <cstdint>
 
 #include "engine/core/maths/Vectormath.h"
 #include "engine/core/world/PWorldMatrix.h"
 
 namespace Plinth::PLOD {
-
-// The outline of a box seen from one eye region: corner numbers (bit 0 takes x from the maximum,
-// bit 1 y, bit 2 z) in the order they are joined.
-struct PSilhouette {
-    uint8_t m_count;
-    uint8_t m_corners[7];
-};
-
-// Indexed by the eye region code (bits 0-5: eye below / above the box on x, y, z).
-const std::array<PSilhouette, 64>& getSilhouetteTable();
 
 // The translation of the camera's world matrix, or the origin for a camera without one.
 Vectormath::Scalar::Aos::Vector3 getEyePosition(const PWorldMatrix* cameraWorldMatrix);

@@ -1,6 +1,5 @@
 #include <cfloat>
 #include <cmath>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,26 +25,6 @@ Matrix4 sideView(float scale, float wFromZ = 0.0f, float w0 = 1.0f, float xMirro
 }
 
 } // namespace
-
-TEST(PLODMetrics, SilhouetteTableHoldsTheOutlinesOfTheTwentySixRegions)
-{
-    const auto& table = getSilhouetteTable();
-    int outlined = 0;
-    for (uint32_t code = 0; code < 64; ++code) {
-        const PSilhouette& entry = table[code];
-        outlined += entry.m_count != 0;
-        // An eye cannot be below and above the box on one axis.
-        if ((code & 3) == 3 || (code & 12) == 12 || (code & 48) == 48) {
-            EXPECT_EQ(entry.m_count, 0u) << code;
-        }
-        for (uint32_t slot = entry.m_count; slot < 7; ++slot)
-            EXPECT_EQ(entry.m_corners[slot], 0u) << code;
-    }
-    EXPECT_EQ(outlined, 26);
-    EXPECT_EQ(table[1].m_count, 4u);
-    EXPECT_EQ((std::vector<int>(table[1].m_corners, table[1].m_corners + 4)), (std::vector<int>{0, 4, 6, 2}));
-    EXPECT_EQ((std::vector<int>(table[42].m_corners, table[42].m_corners + 6)), (std::vector<int>{1, 3, 2, 6, 4, 5}));
-}
 
 TEST(PLODMetrics, DistancesMeasureTheLargestAxisGapAndTheCentre)
 {
