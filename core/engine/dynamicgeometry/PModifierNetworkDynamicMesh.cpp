@@ -24,6 +24,7 @@ using PGeometry::PVertexStream;
 PLINTH_CLASS_DESCRIPTOR(s_segmentDescriptor,
                         PCompiledClassDescriptor<PModifierNetworkDynamicMeshSegment>(
                             "PModifierNetworkDynamicMeshSegment"));
+
 // The mesh base is described by the class table (PDynamicMesh.cpp): its descriptor adds no bytes to
 // PBase, so the base's fields cannot be its members. This class describes them with its own.
 PLINTH_CLASS_DESCRIPTOR(s_meshDescriptor,

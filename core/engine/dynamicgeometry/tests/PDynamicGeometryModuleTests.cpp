@@ -8,6 +8,8 @@
 #include "engine/core/reflection/PClassDataMember.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/dynamicgeometry/PModifierNetworkDynamicMesh.h"
+#include "engine/dynamicgeometry/PModifierNetworkDynamicMeshInstance.h"
 #include "engine/dynamicgeometry/PModifierNetworkRecords.h"
 #include "engine/dynamicgeometry/PUtilityDynamicGeometry.h"
 #include "engine/dynamicgeometry/tests/ModifierFixtures.h"
@@ -99,14 +101,25 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
             members.emplace_back(static_cast<const PClassDataMember*>(member)->m_name);
         EXPECT_EQ(members, c.members);
     }
-    // The mesh types under the kinds the class table lists (the instance is the rendering module's).
+    // The mesh types under the kinds the class table lists (the instance is the rendering module's),
+    // their objects reached through their real PBase parts although their bases' descriptors are the
+    // table's.
     constexpr uint32_t kKindBits =
         PClassDescriptor::Abstract | PClassDescriptor::HeaderClass | PClassDescriptor::NoDefaultConstructor;
-    for (const char* name : {"PModifierNetworkDynamicMesh", "PModifierNetworkDynamicMeshInstance"}) {
-        const PEngineClass* row = PEngineClassVocabulary::findClass(name);
+    const struct {
+        const char* name;
+        int32_t offsetToBase;
+    } meshTypes[] = {
+        {"PModifierNetworkDynamicMesh", parentOffsetOf<PModifierNetworkDynamicMesh, PBase>()},
+        {"PModifierNetworkDynamicMeshInstance", parentOffsetOf<PRendering::PModifierNetworkDynamicMeshInstance, PBase>()},
+    };
+    for (const auto& type : meshTypes) {
+        SCOPED_TRACE(type.name);
+        const PEngineClass* row = PEngineClassVocabulary::findClass(type.name);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->m_source, PEngineClassSource::Code) << name;
-        EXPECT_EQ(registered(name)->getFlags() & kKindBits, PEngineClassVocabulary::getKindFlags(row->m_kind)) << name;
+        EXPECT_EQ(row->m_source, PEngineClassSource::Code);
+        EXPECT_EQ(registered(type.name)->getFlags() & kKindBits, PEngineClassVocabulary::getKindFlags(row->m_kind));
+        EXPECT_EQ(registered(type.name)->getOffsetToBase(), type.offsetToBase);
     }
     for (const char* name : {"PArray<PModifierAndInputs>", "PArray<PRenderStreamInput>", "PArray<PUInt8 *>",
                              "PArray<PRenderStream>", "PArray<PModifierNetworkDynamicMeshSegment>",
