@@ -6,7 +6,6 @@
 
 #include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/reflection/PContainerClassDescriptor.h"
-#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/dynamicgeometry/PArrayExchange_local.h"
@@ -26,12 +25,11 @@ PLINTH_CLASS_DESCRIPTOR(s_segmentDescriptor,
                         PCompiledClassDescriptor<PModifierNetworkDynamicMeshSegment>(
                             "PModifierNetworkDynamicMeshSegment"));
 
-// The mesh base's descriptor is the class table's (PDynamicMesh.cpp), and a class with code cannot
-// derive from a table class: the mesh is described by the table too, without members of its own.
-PClassDescriptor& getStaticClassDescriptor(PClassTag<PModifierNetworkDynamicMesh>)
-{
-    return *PEngineClassVocabulary::findTableDescriptor("PModifierNetworkDynamicMesh");
-}
+// The mesh base is described by the class table (PDynamicMesh.cpp): its descriptor adds no bytes to
+// PBase, so the base's fields cannot be its members. This class describes them with its own.
+PLINTH_CLASS_DESCRIPTOR(s_meshDescriptor,
+                        PCompiledClassDescriptor<PModifierNetworkDynamicMesh, PGeometry::PDynamicMesh>(
+                            "PModifierNetworkDynamicMesh"));
 
 namespace {
 
@@ -51,11 +49,21 @@ void PModifierNetworkDynamicMeshSegment::reflectRegister()
 
 void PModifierNetworkDynamicMesh::reflectRegister()
 {
-    // The array types of the members, under the names the loaders know them by.
+    PClassDescriptor& descriptor = s_meshDescriptor;
+    using M = PModifierNetworkDynamicMesh;
+    // The array types of the members, under the names the loaders know them by (the base's are the
+    // geometry module's).
     getClassDescriptorFor<PArray<const uint8_t*>>("PArray<PUInt8 *>");
     getClassDescriptorFor<PArray<PRenderStream>>("PArray<PRenderStream>");
     getClassDescriptorFor<PArray<int32_t>>("PArray<PInt32>");
     getClassDescriptorFor<PArray<PModifierNetworkDynamicMeshSegment>>("PArray<PModifierNetworkDynamicMeshSegment>");
+    bindMember<"m_mesh", &M::m_mesh, M>(descriptor, kReadOnly);
+    bindMember<"m_dynamicStreams", &M::m_dynamicStreams, M>(descriptor, kReadOnly);
+    bindMember<"m_segments", &M::m_segments, M>(descriptor, kReadOnly);
+    bindMember<"m_modifierNetworkInputs", &M::m_modifierNetworkInputs>(descriptor, kReadOnly);
+    bindMember<"m_modifierNetworkInputRenderStreams", &M::m_modifierNetworkInputRenderStreams>(descriptor, kReadOnly);
+    bindMember<"m_modifierNetworkOutputs", &M::m_modifierNetworkOutputs>(descriptor, kReadOnly);
+    bindMember<"m_segmentInputs", &M::m_segmentInputs>(descriptor, kReadOnly);
 }
 
 PModifierNetworkDynamicMesh& PModifierNetworkDynamicMesh::operator=(const PModifierNetworkDynamicMesh& other)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/PArray.h"
+#include "engine/core/reflection/PReflectedClass.h"
 #include "engine/rendering/instances/PDynamicMeshInstance.h"
 
 namespace Plinth::PDynamicGeometry {
@@ -17,6 +18,11 @@ namespace Plinth::PRendering {
 
 class PModifierNetworkDynamicMeshInstance : public PDynamicMeshInstance {
 public:
+    PLINTH_REFLECTED_CLASS(PModifierNetworkDynamicMeshInstance);
+    static void reflectRegister();
+    // An instance restored from a cluster is built on no mesh; the load brings its fields.
+    static PModifierNetworkDynamicMeshInstance* reflectConstruct(void* place);
+
     explicit PModifierNetworkDynamicMeshInstance(PDynamicGeometry::PModifierNetworkDynamicMesh* mesh);
     // Waits until no recorded draw uses the instance.
     ~PModifierNetworkDynamicMeshInstance() override;

@@ -180,7 +180,9 @@ void* PModifierNetwork::runJobPacket(void* payload)
         (destinationTable[k] ? streamed : internal) += sizes[inputs + k].m_elementSize;
     const uint32_t chunk = (kScratchBytes / std::max(internal + 2 * streamed, 1u)) & ~7u;
 
-    // Scratch: internal outputs, then room kept for the inputs, then the written outputs.
+    // Scratch holds the internal outputs. The chunk length still allows for the inputs and the
+    // written outputs, which the kernels read and write in place: each written output goes
+    // straight into its destination, without a copy out of the scratch.
     uint8_t* areas[kMaxBuffers];
     uint8_t* destinations[kMaxBuffers];
     const uint8_t* positions[kMaxBuffers];
@@ -192,16 +194,8 @@ void* PModifierNetwork::runJobPacket(void* payload)
             offset += chunk * sizes[inputs + k].m_elementSize;
         }
     }
-    for (uint32_t q = 0; q < inputs; ++q) {
+    for (uint32_t q = 0; q < inputs; ++q)
         positions[q] = packet->m_inputStreams[q];
-        offset += chunk * sizes[q].m_elementSize;
-    }
-    for (uint32_t k = 0; k < outputs; ++k) {
-        if (destinations[k]) {
-            areas[k] = s_scratch + offset;
-            offset += chunk * sizes[inputs + k].m_elementSize;
-        }
-    }
 
     const uint8_t* chunkInputs[kMaxBuffers];
     const uint8_t* base = static_cast<const uint8_t*>(payload);
@@ -211,6 +205,12 @@ void* PModifierNetwork::runJobPacket(void* payload)
         for (uint32_t q = 0; q < inputs; ++q) {
             chunkInputs[q] = positions[q];
             positions[q] += size_t(sizes[q].m_elementSize) * n;
+        }
+        for (uint32_t k = 0; k < outputs; ++k) {
+            if (destinations[k]) {
+                areas[k] = destinations[k];
+                destinations[k] += size_t(sizes[inputs + k].m_elementSize) * n;
+            }
         }
         for (uint32_t i = 0; i < info->m_modifierInstanceCount; ++i) {
             const Packet::Instance& instance = info->getInstances()[i];
@@ -228,13 +228,6 @@ void* PModifierNetwork::runJobPacket(void* payload)
                               ? static_cast<uint8_t*>(packet->m_persistentState) + instance.m_persistentStateOffset
                               : nullptr;
             code.m_modifier->m_kernel(base + packet->getParameterOffsets()[i], n, kernelInputs, kernelOutputs, &state);
-        }
-        for (uint32_t k = 0; k < outputs; ++k) {
-            if (!destinations[k])
-                continue;
-            const size_t bytes = size_t(sizes[inputs + k].m_elementSize) * n;
-            std::memcpy(destinations[k], areas[k], bytes);
-            destinations[k] += bytes;
         }
     }
     complete(*packet);

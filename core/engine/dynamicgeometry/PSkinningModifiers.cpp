@@ -30,13 +30,14 @@ Matrix4 compose(const Matrix4& a, const Matrix4& b)
     return Matrix4(basis * b.getUpper3x3(), basis * b.getTranslation() + a.getTranslation());
 }
 
-// Pose and skeleton matrices past their arrays count as identities.
+// The size follows the segment alone: a render job measures a draw before the instance's joints
+// are worked out, and the packet must take the bytes it was measured at. Pose and skeleton
+// matrices that are missing or past their arrays count as identities.
 template <bool Local>
 uint32_t writePalette(void* destination, PModifierContext& context)
 {
     const PRendering::PDrawContext* draw = context.m_segmentContext;
-    const bool hasPalette = draw && draw->m_segment && draw->m_meshInstance && draw->m_jointMatrices;
-    const uint32_t count = hasPalette ? draw->m_segment->m_skinBones.getCount() : 0;
+    const uint32_t count = draw && draw->m_segment ? draw->m_segment->m_skinBones.getCount() : 0;
     const uint32_t size = uint32_t(sizeof(PaletteHeader) + sizeof(Matrix4) * (count + 1));
     if (!destination)
         return size;
@@ -46,17 +47,21 @@ uint32_t writePalette(void* destination, PModifierContext& context)
     palette[count] = Matrix4::identity();
     if (!count)
         return size;
-    const PGeometry::PMesh& mesh = draw->m_meshInstance->getMesh();
-    const uint32_t joints = mesh.getJointCount();
+    const PGeometry::PMesh* mesh = draw->m_meshInstance ? &draw->m_meshInstance->getMesh() : nullptr;
+    const Matrix4* joints = mesh ? draw->m_jointMatrices : nullptr;
+    const uint32_t jointCount = joints ? mesh->getJointCount() : 0;
+    const uint32_t skeletonCount = mesh ? mesh->m_skeletonMatrices.getCount() : 0;
     Matrix4 root = Matrix4::identity();
-    if constexpr (Local)
-        inverseAffineMatrix4(root, draw->m_jointMatrices[-1]);
+    if constexpr (Local) {
+        if (joints)
+            inverseAffineMatrix4(root, joints[-1]);
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const PGeometry::PSkinBoneRemap& remap = draw->m_segment->m_skinBones[i];
-        const Matrix4 pose =
-            remap.m_hierarchyMatrixIndex < joints ? draw->m_jointMatrices[remap.m_hierarchyMatrixIndex] : Matrix4::identity();
-        const Matrix4 skeleton = remap.m_skeletonMatrixIndex < mesh.m_skeletonMatrices.getCount()
-                                     ? mesh.m_skeletonMatrices[remap.m_skeletonMatrixIndex].toMatrix4()
+        const Matrix4 pose = remap.m_hierarchyMatrixIndex < jointCount ? joints[remap.m_hierarchyMatrixIndex]
+                                                                        : Matrix4::identity();
+        const Matrix4 skeleton = remap.m_skeletonMatrixIndex < skeletonCount
+                                     ? mesh->m_skeletonMatrices[remap.m_skeletonMatrixIndex].toMatrix4()
                                      : Matrix4::identity();
         palette[i] = Local ? compose(compose(root, pose), skeleton) : compose(pose, skeleton);
     }

@@ -6,6 +6,7 @@
 #include "engine/core/memory/PStaticConstruction.h"
 #include "engine/dynamicgeometry/PModifierNetwork.h"
 #include "engine/dynamicgeometry/PModifierNetworkDynamicMesh.h"
+#include "engine/dynamicgeometry/PModifierNetworkDynamicMeshInstance.h"
 #include "engine/dynamicgeometry/PModifierNetworkInstance.h"
 #include "engine/dynamicgeometry/PMorphModifiers.h"
 #include "engine/dynamicgeometry/PSkinningModifiers.h"
@@ -30,7 +31,9 @@ constexpr PClassRegistration Registrations[] = {
     registration<PModifierNetworkInstancePacketInput>,
     registration<PModifierNetworkInstance>,
     registration<PModifierNetworkDynamicMeshSegment>,
-    tableRegistration<"PModifierNetworkDynamicMesh">,
+    registration<PModifierNetworkDynamicMesh>,
+    // The renderer's instance of the mesh has its code here, with the mesh's.
+    registration<PRendering::PModifierNetworkDynamicMeshInstance>,
 };
 
 const auto BuiltInModifiers = [] {
@@ -55,8 +58,6 @@ PUtilityDynamicGeometry::PUtilityDynamicGeometry() : PUtility("DynamicGeometry",
 PResult PUtilityDynamicGeometry::initialize()
 {
     registerClasses(Registrations);
-    // The mesh is a class of the class table: its array types are named here.
-    PModifierNetworkDynamicMesh::reflectRegister();
     for (PModifier* modifier : BuiltInModifiers) {
         if (const PResult result = PModifier::registerModifier(*modifier); result != PE_OK)
             return result;

@@ -114,7 +114,6 @@ constexpr PClassRegistration Classes[] = {
     registration<PShaderComputeProgram, kTypeOnly>,
     registration<PShaderStreamDefinition>,
     tableRegistration<"PDynamicMeshInstance">,
-    tableRegistration<"PModifierNetworkDynamicMeshInstance">,
     registration<PMeshInstanceBounds>,
     registration<PRenderTargetBase>,
     registration<PRenderTarget, kTypeOnly>,

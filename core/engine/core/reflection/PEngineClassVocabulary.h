@@ -169,7 +169,7 @@ public:
         {"PMeshInstance", "PBase", NoDefault, N::PRendering, Code},
         {"PMeshInstanceAttachPoint", "PBase", NoDefault, N::PRendering, Code},
         {"PMeshInstanceBounds", "PBase", Concrete, N::PRendering, Code},
-        {"PModifierNetworkDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::PRendering, Table},
+        {"PModifierNetworkDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::PRendering, Code},
         {"PNodeContext", "PBase", Concrete, N::PRendering, Code},
         {"PParameterBufferBase", "PBase", Abstract, N::PRendering, Code},
         {"PParameterBuffer", "PParameterBufferBase", HeaderNoDefault, N::PRendering, Code},
@@ -365,7 +365,7 @@ public:
         {"PScriptableComponent", "PComponent", Abstract, N::PGameplay, Code},
         // Dynamic meshes, mesh segment contexts, occluder instances.
         {"PModifierNetworkDynamicMeshSegment", "PBase", Concrete, N::PDynamicGeometry, Code},
-        {"PModifierNetworkDynamicMesh", "PDynamicMesh", Concrete, N::PDynamicGeometry, Table},
+        {"PModifierNetworkDynamicMesh", "PDynamicMesh", Concrete, N::PDynamicGeometry, Code},
         {"PMeshSegmentContext", "PBase", Concrete, N::PRendering, Code},
         {"POccluderGeometryInstance", "PBase", NoDefault, N::POccluderGeometry, Code},
         // Modifier networks, sprites, particles.

@@ -177,11 +177,19 @@ TEST(PEngineClassVocabulary, EveryParentIsListedAndEveryChainEndsAtPBase)
               (std::vector<std::string>{"PDataBlock", "PDataBlockD3D11", "PDataBlockBase", "PBase"}));
 }
 
-TEST(PEngineClassVocabulary, AClassWithCodeDerivesFromAClassWithCode)
+// A table class's descriptor describes no bytes beyond its nearest ancestor with code, so a class
+// with code may derive from one only when that ancestor is PBase: the class then describes every
+// field it inherits.
+TEST(PEngineClassVocabulary, AClassWithCodeDerivesFromAClassWithCodeOrFromTableClassesOverPBase)
 {
     for (const PEngineClass& engineClass : Vocabulary::getClasses()) {
-        if (engineClass.m_source == PEngineClassSource::Code && engineClass.m_parent) {
-            EXPECT_EQ(row(engineClass.m_parent).m_source, PEngineClassSource::Code) << engineClass.m_name;
+        if (engineClass.m_source != PEngineClassSource::Code || !engineClass.m_parent)
+            continue;
+        const PEngineClass* ancestor = &row(engineClass.m_parent);
+        while (ancestor->m_source == PEngineClassSource::Table)
+            ancestor = &row(ancestor->m_parent);
+        if (ancestor != &row(engineClass.m_parent)) {
+            EXPECT_STREQ(ancestor->m_name, "PBase") << engineClass.m_name;
         }
     }
 }

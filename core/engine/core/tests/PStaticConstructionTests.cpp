@@ -47,8 +47,6 @@ TableClassesStandIn s_renderingStandIn [[gnu::init_priority(utilityConstructionP
     "Rendering", PEngineNamespace::PRendering);
 TableClassesStandIn s_animationStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Animation))]] (
     "Animation", PEngineNamespace::PAnimation);
-TableClassesStandIn s_dynamicGeometryStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::DynamicGeometry))]] (
-    "DynamicGeometry", PEngineNamespace::PDynamicGeometry);
 
 // The same for the scene module, whose classes all have code in its library.
 PUtility s_sceneStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Scene))]] ("Scene",
@@ -58,7 +56,8 @@ PUtility s_sceneStandIn [[gnu::init_priority(utilityConstructionPriority(PEngine
 TableClassesStandIn s_gameplayStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]] (
     "Gameplay", PEngineNamespace::PGameplay);
 
-// And the hierarchy, LOD, game and physics modules', whose classes all have code in their own libraries.
+// And the hierarchy, LOD, game, physics and dynamic geometry modules', whose classes all have code in their
+// own libraries.
 PUtility s_hierarchyStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Hierarchy))]] (
     "Hierarchy", PUtility::kEnginePriority);
 PUtility s_lodStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::LOD))]] ("LOD",
@@ -67,6 +66,8 @@ PUtility s_gameStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineM
     "Game", PUtility::kEnginePriority);
 PUtility s_physicsStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Physics))]] (
     "Physics", PUtility::kEnginePriority);
+PUtility s_dynamicGeometryStandIn [[gnu::init_priority(utilityConstructionPriority(PEngineModule::DynamicGeometry))]] (
+    "DynamicGeometry", PUtility::kEnginePriority);
 
 // A class of the game, whose descriptors are built before the engine's.
 struct GameClass : PBase {

@@ -13,6 +13,7 @@
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/reflection/PType.h"
 #include "engine/d3d11/bench/PDrawBenchCalls.h"
+#include "engine/d3d11/bench/PDynamicMeshBench.h"
 #include "engine/d3d11/bench/PShadowPassBench.h"
 #include "engine/d3d11/PD3D11CommandTable.h"
 #include "engine/d3d11/PD3D11Context.h"
@@ -188,13 +189,14 @@ int run(void* window)
     PResult made;
     {
         PD3D11ContextLock lock;
-        made = context.initialize(&parameters, 1u << 20, 1u << 18);
+        // The dynamic meshes' frames place some 10 MiB of vertices in the ring.
+        made = context.initialize(&parameters, 1u << 24, 1u << 18);
     }
     int status = 1;
     if (made != PE_OK)
         fprintf(stderr, "The Direct3D 11 device could not be made\n");
     else
-        status = measureFrames() | measureShadowPass();
+        status = measureFrames() | measureShadowPass() | measureDynamicMeshes();
     PD3D11ContextLock lock;
     context.releaseDevice();
     return status;

@@ -34,6 +34,9 @@
 #include "engine/d3d11/testsupport/D3D11TestCalls.h"
 #include "engine/d3d11/testsupport/D3D11TestEnvironment.h"
 #include "engine/device/PD3D11ContextLock.h"
+#include "engine/dynamicgeometry/PModifierNetwork.h"
+#include "engine/dynamicgeometry/PModifierNetworkDynamicMesh.h"
+#include "engine/dynamicgeometry/PSkinningModifiers.h"
 #include "engine/geometry/PDynamicMesh.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/effects/PContextSwitch.h"
@@ -592,6 +595,28 @@ TEST_F(MeshInstanceDrawTest, ADynamicMeshInstancesDrawCarriesItsCapturedGeometry
     EXPECT_EQ(dynamic.m_inFlightCount, 0);
 }
 
+// Instances of the mesh in rows of `columns` from the bottom left of the view: each the mesh scaled
+// by `scale`, instance k in column k % columns and row k / columns, the columns `stepX` apart and
+// the rows `stepY`.
+struct InstanceGrid {
+    InstanceGrid(PGeometry::PMesh& mesh, uint32_t count, uint32_t columns, float scale, float stepX, float stepY)
+    {
+        m_worlds.reserve(count);
+        for (uint32_t k = 0; k < count; ++k) {
+            m_worlds.emplace_back(Matrix4(Vector4(scale, 0, 0, 0), Vector4(0, scale, 0, 0), Vector4(0, 0, 1, 0),
+                                          Vector4(-1.0f + stepX * float(k % columns), -1.0f + stepY * float(k / columns),
+                                                  0, 1)));
+            m_instances.push_back(std::make_unique<PMeshInstance>(mesh));
+            m_instances.back()->m_localToWorldMatrix = &m_worlds.back();
+            m_list.push_back(m_instances.back().get());
+        }
+    }
+
+    std::vector<PWorldMatrix> m_worlds;
+    std::vector<std::unique_ptr<PMeshInstance>> m_instances;
+    std::vector<PMeshInstance*> m_list;
+};
+
 // Hands out the material for its first `answers` calls only: the instances are measured with it
 // before any job records, and it is gone when the jobs draw.
 class WithdrawingSelector : public PMaterialSelectorBase {
@@ -620,18 +645,8 @@ TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOne
 
     // 100 small quads on a 10 x 10 grid, each overlapping its right and upper neighbours.
     constexpr uint32_t kCount = 100;
-    std::vector<PWorldMatrix> worlds;
-    worlds.reserve(kCount);
-    std::vector<std::unique_ptr<PMeshInstance>> instances;
-    std::vector<PMeshInstance*> list;
-    for (uint32_t k = 0; k < kCount; ++k) {
-        const float scale = 0.25f;
-        worlds.emplace_back(Matrix4(Vector4(scale, 0, 0, 0), Vector4(0, scale, 0, 0), Vector4(0, 0, 1, 0),
-                                    Vector4(-1.0f + 0.19f * float(k % 10), -1.0f + 0.19f * float(k / 10), 0, 1)));
-        instances.push_back(std::make_unique<PMeshInstance>(*mesh));
-        instances.back()->m_localToWorldMatrix = &worlds.back();
-        list.push_back(instances.back().get());
-    }
+    const InstanceGrid grid(*mesh, kCount, 10, 0.25f, 0.19f, 0.19f);
+    const std::vector<PMeshInstance*>& list = grid.m_list;
     const PViewRecord camera;
     m_renderer.setCamera(camera);
     m_renderer.setSceneWideSource(&getSceneWideParameterSet());
@@ -694,6 +709,124 @@ TEST_F(MeshInstanceDrawTest, JobsDrawTheSamePixelsAndCommandsInTheSameOrderAsOne
 
     PThreadPool::getGlobalThreadPool().terminate();
     PRenderThread::instance().setCommandTable(&getD3D11CommandTable());
+}
+
+
+// The quad skinned over two joints by a "SkinLocal" network: the bottom vertices follow the root,
+// the top ones the child joint, which each instance shifts by its own amount, so that every
+// instance's packet carries a palette of its own. The texture coordinates stay the segment's.
+class SkinnedQuad {
+public:
+    void build(PGeometry::PMesh& mesh)
+    {
+        ASSERT_EQ(mesh.m_defaultPose.resize(2), PE_OK);
+        ASSERT_EQ(mesh.m_matrixParents.resize(2), PE_OK);
+        ASSERT_EQ(mesh.m_skeletonMatrices.resize(2), PE_OK);
+        PGeometry::PMeshSegment& segment = mesh.m_meshSegments[0];
+        ASSERT_EQ(segment.m_skinBones.resize(2), PE_OK);
+        for (uint32_t j = 0; j < 2; ++j) {
+            mesh.m_defaultPose[j] = PMatrix4(Matrix4::identity());
+            mesh.m_skeletonMatrices[j] = PMatrix4(Matrix4::identity());
+            mesh.m_matrixParents[j] = int32_t(j) - 1;
+            segment.m_skinBones[j].m_hierarchyMatrixIndex = uint16_t(j);
+            segment.m_skinBones[j].m_skeletonMatrixIndex = uint16_t(j);
+        }
+
+        constexpr uint32_t kVertices = std::size(kQuad);
+        float positions[kVertices][3];
+        float normals[kVertices][3];
+        float weights[kVertices][4];
+        uint8_t bones[kVertices][4];
+        for (uint32_t v = 0; v < kVertices; ++v) {
+            std::copy_n(kQuad[v], 3, positions[v]);
+            std::copy_n(std::array<float, 3>{0, 0, 1}.data(), 3, normals[v]);
+            std::copy_n(std::array<float, 4>{1, 0, 0, 0}.data(), 4, weights[v]);
+            std::copy_n(std::array<uint8_t, 4>{uint8_t(kQuad[v][1] > 0.5f ? 1 : 0), 0, 0, 0}.data(), 4, bones[v]);
+        }
+        const std::pair<const void*, uint32_t> sources[] = {
+            {positions, sizeof(positions)}, {normals, sizeof(normals)}, {weights, sizeof(weights)}, {bones, sizeof(bones)}};
+        PDynamicGeometry::PRenderStream streams[4];
+        for (uint32_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(m_sources[i].setDataSize(sources[i].second), PE_OK);
+            std::memcpy(m_sources[i].m_data.getElements(), sources[i].first, sources[i].second);
+            streams[i].m_dataBlock = &m_sources[i];
+        }
+
+        ASSERT_EQ(m_network.setModifierCount(1), PE_OK);
+        ASSERT_EQ(m_network.setModifier(0, &PDynamicGeometry::getSkinLocalModifier()), PE_OK);
+        ASSERT_EQ(m_network.compile(nullptr), PE_OK);
+        ASSERT_EQ(m_mesh.m_segments.resize(1), PE_OK);
+        m_mesh.m_segments[0].m_streamCount = 1;
+        m_mesh.m_segments[0].m_elementCount = kVertices;
+        ASSERT_EQ(m_mesh.m_dynamicStreams.resize(1), PE_OK);
+        m_mesh.m_dynamicStreams[0].m_renderDataType = PGeometry::PRenderDataType::findStaticType("Vertex");
+        m_mesh.m_dynamicStreams[0].m_offset = 0;
+        m_mesh.m_dynamicStreams[0].m_type = 2;
+        PDynamicGeometry::PModifierNetwork* networks[] = {&m_network};
+        ASSERT_EQ(m_mesh.setModifierNetworks(networks, streams), PE_OK);
+    }
+
+    // Gives the instance a dynamic instance of the skinned mesh and shifts its top edge by `shift`.
+    void attach(PMeshInstance& instance, float shift)
+    {
+        m_instances.emplace_back(m_mesh.createInstance());
+        ASSERT_NE(m_instances.back(), nullptr);
+        instance.m_dynamicMeshInstance = m_instances.back().get();
+        instance.setPoseTransform(1, PMatrix4(Matrix4::identity().setTranslation(Vector3(shift, 0, 0))));
+    }
+
+private:
+    PGeometry::PDynamicDataBlock m_sources[4];
+    PDynamicGeometry::PModifierNetwork m_network;
+    PDynamicGeometry::PModifierNetworkDynamicMesh m_mesh;
+    std::vector<std::unique_ptr<PDynamicMeshInstance>> m_instances;
+};
+
+TEST_F(MeshInstanceDrawTest, AModifierNetworkMeshDrawsTheSamePixelsThroughJobsAsOnOneThread)
+{
+    const std::string bytes = writeAsset();
+    PCluster loaded;
+    ASSERT_EQ(loadCluster(bytes, loaded), PE_OK);
+    PGeometry::PMesh* mesh = firstOf<PGeometry::PMesh>(loaded);
+    ASSERT_NE(mesh, nullptr);
+    SkinnedQuad skinned;
+    skinned.build(*mesh);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // 30 quads in rows of 6, each overlapping its neighbours, each top edge shifted differently.
+    constexpr uint32_t kCount = 30;
+    const InstanceGrid grid(*mesh, kCount, 6, 0.4f, 0.3f, 0.35f);
+    const std::vector<PMeshInstance*>& list = grid.m_list;
+    const PViewRecord camera;
+    m_renderer.setCamera(camera);
+    m_renderer.setSceneWideSource(&getSceneWideParameterSet());
+    m_renderer.setCurrentPassType(PSceneRenderPassType::find("Opaque"));
+
+    constexpr uint32_t kWorkers = 3;
+    PThreadPool::setWorkerThreadCount(kWorkers);
+    ASSERT_EQ(PThreadPool::getGlobalThreadPool().initialize(), PE_OK);
+    std::vector<PRendererForJobs> jobRenderers(kWorkers);
+    auto frame = [&](uint32_t workers) {
+        return drawFrame([&] {
+            EXPECT_EQ(m_renderer.renderMeshInstances(list.data(), list.data() + list.size(),
+                                                     workers ? jobRenderers.data() : nullptr, workers, nullptr),
+                      PE_OK);
+        });
+    };
+    const std::vector<uint8_t> rigid = frame(0);
+    for (uint32_t k = 0; k < kCount; ++k)
+        skinned.attach(*list[k], 0.05f * float(k % 7) - 0.15f);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<uint8_t> single = frame(0);
+    const std::vector<uint8_t> jobs = frame(kWorkers);
+    PThreadPool::getGlobalThreadPool().terminate();
+
+    // The network moved the quads' top edges, and the workers' packets gave each instance its own.
+    EXPECT_NE(single, rigid);
+    EXPECT_EQ(jobs, single);
+    // Every run finished and every draw was released.
+    for (PMeshInstance* instance : list)
+        EXPECT_EQ(instance->m_dynamicMeshInstance->m_inFlightCount, 0);
 }
 
 

@@ -4,13 +4,13 @@
 // arithmetic straight from the sources into the destinations.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/core/bench/PBenchmark.h"
 #include "engine/core/maths/PMatrix.h"
 #include "engine/core/PEngine.h"
+#include "engine/dynamicgeometry/bench/PlainLoops.h"
 #include "engine/dynamicgeometry/PModifierJobPacket.h"
 #include "engine/dynamicgeometry/PModifierNetwork.h"
 #include "engine/dynamicgeometry/PModifierNetworkInstance.h"
@@ -138,23 +138,9 @@ struct SkinScene {
         for (uint32_t m = 0; m < kMeshes; ++m) {
             for (uint32_t b = 0; b < kBones; ++b)
                 palette[b] = m_joints[b + 1] * m_mesh.m_skeletonMatrices[b].toMatrix4();
-            const size_t first = size_t(m) * kVertices;
-            for (size_t v = first; v < first + kVertices; ++v) {
-                const float* p = &m_positions[3 * v];
-                const float* w = &m_weights[4 * v];
-                const uint8_t* i = &m_indices[4 * v];
-                float out[3] = {0, 0, 0};
-                for (int k = 0; k < 4; ++k) {
-                    const float* e = palette[i[k]].m_elements;
-                    for (int r = 0; r < 3; ++r)
-                        out[r] += w[k] * (e[r] * p[0] + e[4 + r] * p[1] + e[8 + r] * p[2] + e[12 + r]);
-                }
-                std::memcpy(&m_outPositions[3 * v], out, sizeof(out));
-                const float* n = &m_normals[3 * v];
-                const float* e = palette[i[0]].m_elements;
-                for (int r = 0; r < 3; ++r)
-                    m_outNormals[3 * v + r] = e[r] * n[0] + e[4 + r] * n[1] + e[8 + r] * n[2];
-            }
+            const size_t v = size_t(m) * kVertices;
+            Bench::skinPlainly(palette, kVertices, &m_positions[3 * v], &m_normals[3 * v], &m_weights[4 * v],
+                               &m_indices[4 * v], &m_outPositions[3 * v], &m_outNormals[3 * v]);
         }
     }
 
@@ -206,12 +192,8 @@ struct MorphScene {
     {
         const float w[3] = {m_weights.getMorphWeight(0), m_weights.getMorphWeight(1), m_weights.getMorphWeight(2)};
         for (uint32_t m = 0; m < kMeshes; ++m) {
-            const float* a = reinterpret_cast<const float*>(m_tables[3 * m]);
-            const float* b = reinterpret_cast<const float*>(m_tables[3 * m + 1]);
-            const float* c = reinterpret_cast<const float*>(m_tables[3 * m + 2]);
-            float* out = &m_out[3 * size_t(m) * kVertices];
-            for (uint32_t i = 0; i < 3 * kVertices; ++i)
-                out[i] = a[i] * w[0] + b[i] * w[1] + c[i] * w[2];
+            const auto target = [&](uint32_t t) { return reinterpret_cast<const float*>(m_tables[3 * m + t]); };
+            Bench::morphPlainly(target(0), target(1), target(2), w, 3 * kVertices, &m_out[3 * size_t(m) * kVertices]);
         }
     }
 

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/core/reflection/PClassDataMember.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
+#include "engine/dynamicgeometry/PModifierNetworkDynamicMesh.h"
+#include "engine/dynamicgeometry/PModifierNetworkDynamicMeshInstance.h"
 #include "engine/dynamicgeometry/PModifierNetworkRecords.h"
 #include "engine/dynamicgeometry/PUtilityDynamicGeometry.h"
 #include "engine/dynamicgeometry/tests/ModifierFixtures.h"
@@ -62,7 +65,7 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
         "PModifierAndInputs", "PModifierNetworkInfoPacket_ModifierCode", "PModifierNetworkInfoPacket_ModifierInstance",
         "PModifierNetworkInfoPacket_Buffer", "PModifierNetworkInfoPacket", "PModifierNetwork", "PRenderStream",
         "PModifierNetworkInstanceInput", "PModifierNetworkInstancePacketInput", "PModifierNetworkInstance",
-        "PModifierNetworkDynamicMeshSegment", "PModifierNetworkDynamicMesh"};
+        "PModifierNetworkDynamicMeshSegment", "PModifierNetworkDynamicMesh", "PModifierNetworkDynamicMeshInstance"};
     std::vector<std::string> registrations;
     for (const PClassRegistration& registration : PUtilityDynamicGeometry::getRegistrations())
         registrations.emplace_back(registration.getType().getName());
@@ -81,7 +84,11 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
         {"PModifierNetworkInstanceInput", "PRenderStreamInput", {"m_elementSize", "m_renderStream"}},
         {"PModifierNetworkDynamicMeshSegment", "PBase",
          {"m_modifierNetwork", "m_segmentInputGroupStart", "m_segmentOutputGroupStart", "m_modifierOutputsAreConsumed"}},
-        {"PModifierNetworkDynamicMesh", "PDynamicMesh", {}},
+        // The table-described base adds no members: the mesh lists the base's fields with its own.
+        {"PModifierNetworkDynamicMesh", "PDynamicMesh",
+         {"m_mesh", "m_dynamicStreams", "m_segments", "m_modifierNetworkInputs", "m_modifierNetworkInputRenderStreams",
+          "m_modifierNetworkOutputs", "m_segmentInputs"}},
+        {"PModifierNetworkDynamicMeshInstance", "PDynamicMeshInstance", {"m_dynamicMesh", "m_modifierNetworkInstances"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,8 +101,29 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
             members.emplace_back(static_cast<const PClassDataMember*>(member)->m_name);
         EXPECT_EQ(members, c.members);
     }
+    // The mesh types under the kinds the class table lists (the instance is the rendering module's),
+    // their objects reached through their real PBase parts although their bases' descriptors are the
+    // table's.
+    constexpr uint32_t kKindBits =
+        PClassDescriptor::Abstract | PClassDescriptor::HeaderClass | PClassDescriptor::NoDefaultConstructor;
+    const struct {
+        const char* name;
+        int32_t offsetToBase;
+    } meshTypes[] = {
+        {"PModifierNetworkDynamicMesh", parentOffsetOf<PModifierNetworkDynamicMesh, PBase>()},
+        {"PModifierNetworkDynamicMeshInstance", parentOffsetOf<PRendering::PModifierNetworkDynamicMeshInstance, PBase>()},
+    };
+    for (const auto& type : meshTypes) {
+        SCOPED_TRACE(type.name);
+        const PEngineClass* row = PEngineClassVocabulary::findClass(type.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->m_source, PEngineClassSource::Code);
+        EXPECT_EQ(registered(type.name)->getFlags() & kKindBits, PEngineClassVocabulary::getKindFlags(row->m_kind));
+        EXPECT_EQ(registered(type.name)->getOffsetToBase(), type.offsetToBase);
+    }
     for (const char* name : {"PArray<PModifierAndInputs>", "PArray<PRenderStreamInput>", "PArray<PUInt8 *>",
-                             "PArray<PRenderStream>", "PArray<PModifierNetworkDynamicMeshSegment>"})
+                             "PArray<PRenderStream>", "PArray<PModifierNetworkDynamicMeshSegment>",
+                             "PArray<PModifierNetworkInstance *>"})
         EXPECT_NE(registered(name), nullptr) << name;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/dynamicgeometry/tests/ModifierFixtures.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/rendering/renderer/PDrawContext_local.h"
+#include "engine/testsupport/RenderClusterTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PDynamicGeometry;
@@ -104,6 +105,49 @@ TEST(PModifierNetworkDynamicMesh, SegmentsGetConsecutiveGroupsAndEachStreamItsHi
         EXPECT_EQ(mesh.m_segmentInputs[s].m_segmentOutputGroupStart, outputStarts[s]);
         EXPECT_EQ(mesh.m_segmentInputs[s].m_modifierOutputsAreConsumed, masks[s]);
     }
+}
+
+// The descriptors describe the bases' fields with their own, so a mesh and its renderer-side
+// instance come back from a cluster whole, the instance with its network instances.
+TEST(PModifierNetworkDynamicMesh, AMeshAndItsInstanceAreSavedAndLoadedWithTheirBasesFieldsAndTheirOwn)
+{
+    PCluster saved;
+    auto* mesh = Plinth::Testing::make<PModifierNetworkDynamicMesh>(saved);
+    auto* state = Plinth::Testing::make<PModifierNetworkInstance>(saved);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(state, nullptr);
+    // The instance has no default construction: it is built on its mesh in a list of its own.
+    using PRendering::PModifierNetworkDynamicMeshInstance;
+    PInstanceList* list = saved.allocateInstanceList(1, getClassDescriptorFor<PModifierNetworkDynamicMeshInstance>(), 0);
+    ASSERT_NE(list, nullptr);
+    auto* instance = new (list->m_firstObject) PModifierNetworkDynamicMeshInstance(mesh);
+    setSegments(*mesh, {{"WorldNormal", "WorldVertex"}, {"Vertex"}}, 5);
+    PModifierNetwork* networks[] = {nullptr, nullptr};
+    ASSERT_EQ(mesh->setModifierNetworks(networks, {}), PE_OK);
+    mesh->m_segmentInputs[1].m_modifierOutputsAreConsumed = 6;
+    ASSERT_EQ(instance->m_modifierNetworkInstances.resize(2), PE_OK);
+    instance->m_modifierNetworkInstances[1] = state;
+
+    PCluster loaded;
+    ASSERT_EQ(Plinth::Testing::loadCluster(Plinth::Testing::saveToBytes(saved), loaded), PE_OK);
+    const auto* back = Plinth::Testing::firstOf<PModifierNetworkDynamicMesh>(loaded);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->m_segments.getCount(), 2u);
+    EXPECT_EQ(back->m_segments[1].m_startStreamIndex, 2u);
+    EXPECT_EQ(back->m_segments[1].m_elementCount, 5u);
+    ASSERT_EQ(back->m_dynamicStreams.getCount(), 3u);
+    EXPECT_EQ(back->m_dynamicStreams[1].m_renderDataType, semantic("WorldVertex"));
+    ASSERT_EQ(back->m_segmentInputs.getCount(), 2u);
+    EXPECT_EQ(back->m_segmentInputs[1].m_modifierOutputsAreConsumed, 6u);
+    EXPECT_EQ(back->m_inFlightCount, 0);
+
+    const auto* backInstance = Plinth::Testing::firstOf<PModifierNetworkDynamicMeshInstance>(loaded);
+    ASSERT_NE(backInstance, nullptr);
+    EXPECT_EQ(backInstance->m_dynamicMesh, back);
+    ASSERT_EQ(backInstance->m_modifierNetworkInstances.getCount(), 2u);
+    EXPECT_EQ(backInstance->m_modifierNetworkInstances[0], nullptr);
+    EXPECT_EQ(backInstance->m_modifierNetworkInstances[1], Plinth::Testing::firstOf<PModifierNetworkInstance>(loaded));
+    EXPECT_NE(backInstance->m_modifierNetworkInstances[1], nullptr);
 }
 
 // One segment of four vertices whose "Vertex" stream a Morph23 network blends from two sources.

@@ -135,6 +135,24 @@ TEST_F(Skinning, LocalKindsWorkRelativeToTheRootMatrix)
     expectNear(&normals[0], skeleton * Vector3(0, 1, 0));
 }
 
+// A render job measures the draw before the instance's joints are worked out: the packet keeps
+// the size it was measured at, and without joints every bone skins with the skeleton matrix alone.
+TEST_F(Skinning, APacketMeasuredWithoutJointsHasTheSizeItIsWrittenWith)
+{
+    PModifierNetwork network;
+    setInstances(network, {&getSkinModifier()});
+    ASSERT_EQ(network.compile(nullptr), PE_OK);
+    const uint32_t posed = network.getJobPacketSize(m_context);
+    m_draw.m_jointMatrices = nullptr;
+    EXPECT_EQ(network.getJobPacketSize(m_context), posed);
+
+    std::vector<float> positions, normals;
+    skin(getSkinModifier(), {{{1, 2, 3}, {0, 1, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}}}, positions, normals);
+    const Matrix4 skeleton = m_mesh.m_skeletonMatrices[1].toMatrix4();
+    expectNear(&positions[0], Vector3(skeleton * Point3(1, 2, 3)));
+    expectNear(&normals[0], skeleton * Vector3(0, 1, 0));
+}
+
 TEST_F(Skinning, IndicesPastThePaletteUseTheIdentity)
 {
     std::vector<float> positions, normals;

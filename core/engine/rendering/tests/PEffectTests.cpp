@@ -41,12 +41,13 @@ class EffectClasses : public RenderingEngineTest {};
 
 // The module's start registers every rendering class under the parent and kind the engine's class
 // table lists, whether the table or its own code describes it; the shadow renderers register on
-// first use.
+// first use, and the modifier-network mesh's instance with its mesh, in the dynamic geometry module.
 TEST_F(EffectClasses, EveryRenderingClassRegistersAsListed)
 {
     for (const PEngineClass& engineClass : PEngineClassVocabulary::getClasses()) {
         if (engineClass.m_namespace != PEngineNamespace::PRendering ||
-            std::strstr(engineClass.m_name, "ShadowRenderer"))
+            std::strstr(engineClass.m_name, "ShadowRenderer") ||
+            std::strcmp(engineClass.m_name, "PModifierNetworkDynamicMeshInstance") == 0)
             continue;
         SCOPED_TRACE(engineClass.m_name);
         const PClassDescriptor* descriptor = PNamespace::GetGlobalNamespace().getClassDescriptor(engineClass.m_name);

@@ -150,7 +150,6 @@ const Registration StartOrder[] = {
     {"PShaderComputeProgram", N},
     {"PShaderStreamDefinition", 0},
     {"PDynamicMeshInstance", N},
-    {"PModifierNetworkDynamicMeshInstance", N},
     {"PMeshInstanceBounds", 0},
     {"PRenderTargetBase", A},
     {"PRenderTarget", N},
