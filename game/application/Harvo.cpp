@@ -220,6 +220,9 @@ PResult Harvo::exitApplication()
 {
     if (const PResult result = mSaveData.stopThread(nullptr); result != Plinth::PE_OK)
         return result;
+    // The world deletes the level's clusters without tearing the level down: what drives their
+    // meshes goes first.
+    mLevelDynamicGeometry.clear();
     return Application::exitApplication();
 }
 

@@ -48,11 +48,7 @@ void drawDynamicSegment(PD3D11Context& context, const PRenderCommand& command, u
     const PDrawPayload& draw = command.m_draw;
     PArray<PGeometry::PDataBlock> blocks;
     viewDynamicBlocks(draw, blocks);
-    // A mesh that makes no indices of its own (one that only moves the segment's vertices) draws
-    // them through the segment's.
     const PGeometry::PIndexDataBlock* indices = getDynamicIndices(draw);
-    if (!indices)
-        indices = draw.m_indexData;
     const uint32_t indexEntry = indices ? indices->m_currentBuffer : 0;
     const auto commandWord = static_cast<uint32_t>(command.m_id);
     const uint32_t primitiveType = draw.m_binding.m_segment->m_primitiveType;
