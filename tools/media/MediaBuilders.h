@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <yaml-cpp/yaml.h>
 
@@ -102,6 +103,10 @@ Plinth::PRendering::PMaterial* describeMaterial(MediaSource& source, const YAML:
 // index lies beyond the list.
 bool readMaterialSet(MediaSource& source, const YAML::Node& materials, const Plinth::PGeometry::PMesh& mesh,
                      Plinth::PGeometry::PMaterialSet& set);
+
+// A list of whole triangles of 16-bit indices into `vertices` vertices; false with the refusal.
+bool readTriangleIndices(MediaSource& source, const YAML::Node& list, uint32_t vertices,
+                         std::vector<uint16_t>& indices);
 
 // One triangle-list segment drawn with material `material` from vertices of five floats (a
 // position, then texture coordinates) and 16-bit indices; false when its streams cannot be

@@ -65,18 +65,7 @@ void appendBytes(std::vector<uint8_t>& bytes, const T& value)
 bool readIndices(MediaSource& source, const YAML::Node& map, uint32_t vertices, std::vector<uint16_t>& indices)
 {
     YAML::Node list;
-    if (!source.readSequence(map, "indices", list))
-        return false;
-    if (list.size() == 0 || list.size() % 3 != 0)
-        return source.refuse(list, "expected whole triangles of three indices");
-    indices.resize(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        uint32_t index;
-        if (!source.readUInt(list[i], 0, vertices - 1, index))
-            return false;
-        indices[i] = uint16_t(index);
-    }
-    return true;
+    return source.readSequence(map, "indices", list) && readTriangleIndices(source, list, vertices, indices);
 }
 
 // A joint: its place in the mesh's rest frame, its parent (an earlier joint, or -1), and its fixed
