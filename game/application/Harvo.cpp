@@ -145,6 +145,7 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
         mWorld.getLoadingScreenUnloadedSource().connect(&Harvo::onLoadingScreenUnloaded, this);
     mLoadingScreenFlow.connect();
     mShadowMeshes.follow(mWorld);
+    mLevelDynamicGeometry.follow(mWorld);
     if (const PResult result = mSaveData.startThread(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = mWorld.setSaveDataLoader(this); result != Plinth::PE_OK)
@@ -210,6 +211,7 @@ PResult Harvo::animate()
     mBackgroundPause.update(isInactive(), mConfig, nullptr);
     if (const PResult result = Application::animate(); result != Plinth::PE_OK)
         return result;
+    mLevelDynamicGeometry.update();
     mLoadingScreenFlow.update();
     return Plinth::PE_OK;
 }
@@ -218,6 +220,9 @@ PResult Harvo::exitApplication()
 {
     if (const PResult result = mSaveData.stopThread(nullptr); result != Plinth::PE_OK)
         return result;
+    // The world deletes the level's clusters without tearing the level down: what drives their
+    // meshes goes first.
+    mLevelDynamicGeometry.clear();
     return Application::exitApplication();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/rendering/resources/PSamplerState.h"
 #include "engine/rendering/resources/PTexture.h"
 #include "game/application/BackgroundPause.h"
+#include "game/application/LevelDynamicGeometry.h"
 #include "game/application/LoadingScreenFlow.h"
 #include "game/application/MusicFade.h"
 #include "game/application/SaveDataLoads.h"
@@ -74,6 +75,7 @@ public:
         return mShadowMeshes.addShadowMesh(instance);
     }
     ShadowMeshes& getShadowMeshes() { return mShadowMeshes; }
+    LevelDynamicGeometry& getLevelDynamicGeometry() { return mLevelDynamicGeometry; }
     Game::SaveData& getSaveData() { return mSaveData; }
     SaveDataLoads& getSaveDataLoads() { return mSaveDataLoads; }
     MusicFade& getMusicFade() { return mMusicFade; }
@@ -100,6 +102,7 @@ private:
     Plinth::PRendering::PSamplerState mClampSampler;
     Plinth::PRendering::PSamplerState mAnisotropicClampSampler;
     ShadowMeshes mShadowMeshes;
+    LevelDynamicGeometry mLevelDynamicGeometry;
     // The physics materials live here from initScene to exitScene.
     Plinth::PCluster mPhysicsMaterials;
     BackgroundPause mBackgroundPause;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/d3d11/PEffectAssembly.h"
+#include "engine/core/vocabulary/PRenderDataType.h"
 #include "engine/d3d11/PShaderCompiler.h"
+#include "engine/geometry/PVertexSemanticBindings.h"
 #include "engine/rendering/effects/PContextSwitch.h"
 #include "engine/rendering/effects/PEffect.h"
 #include "engine/rendering/effects/PEffectVariant.h"
@@ -154,6 +157,35 @@ bool readLights(MediaSource& source, const YAML::Node& effect, PEffect& object)
     return readShadows(source, lights, object);
 }
 
+// The optional "semantics": vertex inputs whose semantic the engine's table does not know (per-instance
+// streams), each bound to the render data type that carries it, while the programs are laid out.
+class SemanticBindings {
+public:
+    bool read(MediaSource& source, const YAML::Node& effect)
+    {
+        const YAML::Node semantics = effect["semantics"];
+        if (!semantics)
+            return true;
+        if (!semantics.IsMap())
+            return source.refuse(semantics, "\"semantics\" must be a mapping");
+        for (const auto& entry : semantics) {
+            const PGeometry::PRenderDataType* type =
+                entry.second.IsScalar() ? PGeometry::PRenderDataType::findStaticType(entry.second.Scalar().c_str())
+                                        : nullptr;
+            if (!type)
+                return source.refuse(entry.second, "unknown render data type");
+            // The binding keeps the name's address: the list never moves its entries.
+            const std::string& name = m_names.emplace_back(entry.first.Scalar());
+            m_bindings.emplace_back(name.c_str(), type);
+        }
+        return true;
+    }
+
+private:
+    std::list<std::string> m_names;
+    std::list<PUserSemanticBinding> m_bindings;
+};
+
 template <class T>
 T* makeProgram(MediaCluster& cluster, const Program& program)
 {
@@ -170,8 +202,10 @@ bool buildEffect(MediaSource& source, MediaCluster& cluster)
     YAML::Node effect;
     std::string name, hlslPath, hlsl;
     std::vector<PassSource> passes;
+    SemanticBindings semantics;
     if (!source.readMap(source.root(), "effect", effect) || !source.readString(effect, "name", name) ||
-        !source.readString(effect, "source", hlslPath) || !readPasses(source, effect, passes))
+        !source.readString(effect, "source", hlslPath) || !readPasses(source, effect, passes) ||
+        !semantics.read(source, effect))
         return false;
     const YAML::Node hlslNode = std::as_const(effect)["source"];
     if (!source.readFile(hlslNode, hlslPath, hlsl))

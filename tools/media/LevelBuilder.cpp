@@ -26,6 +26,7 @@
 #include "engine/scene/PNode.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
+#include "SpriteLibrary.h"
 
 namespace Vornak::Media {
 
@@ -248,40 +249,31 @@ bool buildMeshInstance(MediaSource& source, const YAML::Node& node, MediaCluster
         return source.refuse(name, "the mesh \"" + name.Scalar() +
                                        "\" comes from a dependency: give the node its bounds");
     }
-    PRendering::PMeshInstance* instance = cluster.construct<PRendering::PMeshInstance>(*mesh);
-    PRendering::PMeshInstanceBounds* bounds = cluster.create<PRendering::PMeshInstanceBounds>();
-    if (!instance || !bounds)
-        return source.refuse(name, "out of memory");
-    if (const YAML::Node materials = node["materials"]) {
-        auto* set = cluster.create<PGeometry::PMaterialSet>();
-        if (!set)
-            return source.refuse(materials, "out of memory");
-        if (!readMaterialSet(source, materials, *mesh, *set))
-            return false;
-        instance->m_materialSet = set;
-    }
-    instance->m_localToWorldMatrix = placement;
-    if (const YAML::Node casts = node["casts_shadow"]) {
-        bool castsShadow = false;
-        if (!casts.IsScalar() || !YAML::convert<bool>::decode(casts, castsShadow))
-            return source.refuse(casts, "\"casts_shadow\" must be true or false");
-        if (castsShadow)
-            instance->m_flags |= PRendering::PMeshInstance::kCastsShadow;
-    }
-    bounds->setFromMinMax(minimum, maximum);
-    bounds->m_worldMatrix = placement;
-    bounds->m_meshInstance = instance;
-    instance->setBounds(bounds);
+    return placeMeshInstance(source, node, cluster, *mesh, placement, minimum, maximum) != nullptr;
+}
+
+// The node's optional "scale": one factor on every axis of its placement.
+bool readScale(MediaSource& source, const YAML::Node& node, Matrix4& placement)
+{
+    if (!node["scale"])
+        return true;
+    float scale = 1.0f;
+    if (!source.readFloat(node, "scale", 1e-6f, 1e6f, scale))
+        return false;
+    placement = placement * Matrix4(Matrix3(Vector3(scale, 0, 0), Vector3(0, scale, 0), Vector3(0, 0, scale)),
+                                    Vector3(0, 0, 0));
     return true;
 }
 
-bool buildNode(MediaSource& source, const YAML::Node& description, MediaCluster& cluster)
+bool buildNode(MediaSource& source, const YAML::Node& description, const SpriteLibrary& sprites,
+               MediaCluster& cluster)
 {
     std::string name;
     Matrix4 placement;
     if (!description.IsMap())
         return source.refuse(description, "a node must be a mapping");
-    if (!source.readString(description, "name", name) || !readPlacement(source, description, placement))
+    if (!source.readString(description, "name", name) || !readPlacement(source, description, placement) ||
+        !readScale(source, description, placement))
         return false;
     PWorldMatrix* matrix = cluster.create<PWorldMatrix>();
     matrix->setMatrix(placement);
@@ -293,10 +285,19 @@ bool buildNode(MediaSource& source, const YAML::Node& description, MediaCluster&
     const YAML::Node light = description["light"];
     const YAML::Node mesh = description["mesh"];
     const YAML::Node occluder = description["occluder"];
-    if (int(bool(camera)) + int(bool(light)) + int(bool(mesh)) + int(bool(occluder)) != 1)
-        return source.refuse(description, "a node holds one camera, light, mesh or occluder");
+    const YAML::Node sprite = description["sprite"];
+    const YAML::Node modified = description["skinned"] ? description["skinned"] : description["morphed"];
+    if (int(bool(camera)) + int(bool(light)) + int(bool(mesh)) + int(bool(occluder)) + int(bool(sprite)) +
+            int(bool(description["skinned"])) + int(bool(description["morphed"])) !=
+        1)
+        return source.refuse(description, "a node holds one camera, light, mesh, skinned or morphed mesh, occluder "
+                                          "or sprite");
     if (mesh)
         return buildMeshInstance(source, description, cluster, matrix);
+    if (modified)
+        return buildModifiedMesh(source, description, name, cluster, matrix);
+    if (sprite)
+        return sprites.buildSprite(source, sprite, cluster, matrix);
     if (occluder)
         return buildOccluder(source, occluder, cluster, matrix);
     return camera ? buildCamera(source, camera, cluster, matrix) : buildLight(source, light, cluster, matrix);
@@ -330,13 +331,57 @@ bool buildDependencies(MediaSource& source, const YAML::Node& description, Media
     return true;
 }
 
+PRendering::PMeshInstance* placeMeshInstance(MediaSource& source, const YAML::Node& node, MediaCluster& cluster,
+                                             PGeometry::PMesh& mesh, PWorldMatrix* placement, const Vector3& minimum,
+                                             const Vector3& maximum)
+{
+    PRendering::PMeshInstance* instance = cluster.construct<PRendering::PMeshInstance>(mesh);
+    PRendering::PMeshInstanceBounds* bounds = cluster.create<PRendering::PMeshInstanceBounds>();
+    if (!instance || !bounds) {
+        source.refuse(node, "out of memory");
+        return nullptr;
+    }
+    if (const YAML::Node materials = node["materials"]) {
+        auto* set = cluster.create<PGeometry::PMaterialSet>();
+        if (!set) {
+            source.refuse(materials, "out of memory");
+            return nullptr;
+        }
+        if (!readMaterialSet(source, materials, mesh, *set))
+            return nullptr;
+        instance->m_materialSet = set;
+    }
+    instance->m_localToWorldMatrix = placement;
+    if (const YAML::Node casts = node["casts_shadow"]) {
+        bool castsShadow = false;
+        if (!casts.IsScalar() || !YAML::convert<bool>::decode(casts, castsShadow)) {
+            source.refuse(casts, "\"casts_shadow\" must be true or false");
+            return nullptr;
+        }
+        if (castsShadow)
+            instance->m_flags |= PRendering::PMeshInstance::kCastsShadow;
+    }
+    bounds->setFromMinMax(minimum, maximum);
+    bounds->m_worldMatrix = placement;
+    bounds->m_meshInstance = instance;
+    instance->setBounds(bounds);
+    return instance;
+}
+
+PBase* findPublished(const std::string& name, const PClassDescriptor& assetClass)
+{
+    const PAssetReference* reference = PAssetReference::find(name.c_str());
+    return reference && reference->getAssetType().isTypeOf(assetClass) ? reference->getAsset().m_object : nullptr;
+}
+
 bool buildNodes(MediaSource& source, const YAML::Node& level, MediaCluster& cluster)
 {
     YAML::Node nodes;
-    if (!source.readSequence(level, "nodes", nodes))
+    SpriteLibrary sprites;
+    if (!sprites.read(source, level, cluster) || !source.readSequence(level, "nodes", nodes))
         return false;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        if (!buildNode(source, nodes[i], cluster))
+        if (!buildNode(source, nodes[i], sprites, cluster))
             return false;
     }
     return true;

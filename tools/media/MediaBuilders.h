@@ -3,8 +3,13 @@
 // source's top mapping and returns false with the source's refusal ("file:line: message").
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include <yaml-cpp/yaml.h>
+
+#include "engine/core/maths/Vectormath.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 
 namespace Plinth::PGeometry {
 class PMaterialSet;
@@ -13,6 +18,10 @@ class PMeshSegment;
 } // namespace Plinth::PGeometry
 namespace Plinth::PRendering {
 class PMaterial;
+class PMeshInstance;
+} // namespace Plinth::PRendering
+namespace Plinth {
+class PWorldMatrix;
 }
 
 namespace Vornak::Media {
@@ -56,6 +65,29 @@ bool buildAnimationSet(MediaSource& source, MediaCluster& cluster);
 // published as a mesh instance under the name the node loads.
 bool buildPoseMesh(MediaSource& source, MediaCluster& cluster);
 
+// A level node's mesh whose positions a modifier network computes when it is drawn: "skinned" (over
+// the described joints, posed by their fixed turns) or "morphed" (targets blended by fixed weights).
+// Its mesh, network, network instance and source blocks are the level's own; the network instance
+// and the source blocks are published under the node's name (PLevelModifierNetworkNames.h).
+bool buildModifiedMesh(MediaSource& source, const YAML::Node& node, const std::string& name, MediaCluster& cluster,
+                       Plinth::PWorldMatrix* placement);
+
+// An instance of the mesh placed by the matrix, drawn with the mesh's default materials or the
+// node's own "materials", casting a shadow when the node says "casts_shadow", with a bounds record
+// boxing the corners in the mesh's frame; null with the refusal.
+Plinth::PRendering::PMeshInstance* placeMeshInstance(MediaSource& source, const YAML::Node& node, MediaCluster& cluster,
+                                                     Plinth::PGeometry::PMesh& mesh, Plinth::PWorldMatrix* placement,
+                                                     const Vectormath::Scalar::Aos::Vector3& minimum,
+                                                     const Vectormath::Scalar::Aos::Vector3& maximum);
+
+// What a loaded dependency, or this cluster, publishes under the name, when it is of the class.
+Plinth::PBase* findPublished(const std::string& name, const Plinth::PClassDescriptor& assetClass);
+template <class T>
+T* findPublished(const std::string& name)
+{
+    return static_cast<T*>(findPublished(name, Plinth::getClassDescriptorFor<T>()));
+}
+
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
 bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
@@ -71,6 +103,10 @@ Plinth::PRendering::PMaterial* describeMaterial(MediaSource& source, const YAML:
 // index lies beyond the list.
 bool readMaterialSet(MediaSource& source, const YAML::Node& materials, const Plinth::PGeometry::PMesh& mesh,
                      Plinth::PGeometry::PMaterialSet& set);
+
+// A list of whole triangles of 16-bit indices into `vertices` vertices; false with the refusal.
+bool readTriangleIndices(MediaSource& source, const YAML::Node& list, uint32_t vertices,
+                         std::vector<uint16_t>& indices);
 
 // One triangle-list segment drawn with material `material` from vertices of five floats (a
 // position, then texture coordinates) and 16-bit indices; false when its streams cannot be

@@ -81,20 +81,6 @@ bool readVertices(MediaSource& source, const YAML::Node& list, std::vector<float
     return true;
 }
 
-bool readIndices(MediaSource& source, const YAML::Node& list, uint32_t vertices, std::vector<uint16_t>& indices)
-{
-    if (list.size() == 0 || list.size() % 3 != 0)
-        return source.refuse(list, "expected whole triangles of three indices");
-    indices.resize(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        uint32_t index;
-        if (!source.readUInt(list[i], 0, vertices - 1, index))
-            return false;
-        indices[i] = uint16_t(index);
-    }
-    return true;
-}
-
 bool fillSegment(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, PMeshSegment& segment)
 {
     YAML::Node vertices, indices;
@@ -107,7 +93,7 @@ bool fillSegment(MediaSource& source, const YAML::Node& description, MediaCluste
     std::vector<float> vertexValues;
     std::vector<uint16_t> indexValues;
     if (!readVertices(source, vertices, vertexValues) ||
-        !readIndices(source, indices, uint32_t(vertices.size()), indexValues))
+        !readTriangleIndices(source, indices, uint32_t(vertices.size()), indexValues))
         return false;
     if (!fillMeshSegment(material, vertexValues, indexValues, cluster, segment))
         return source.refuse(vertices, "the vertex streams cannot be described");
@@ -122,6 +108,20 @@ bool readMaterials(MediaSource& source, const YAML::Node& mesh, PMesh& object)
 }
 
 } // namespace
+
+bool readTriangleIndices(MediaSource& source, const YAML::Node& list, uint32_t vertices, std::vector<uint16_t>& indices)
+{
+    if (list.size() == 0 || list.size() % 3 != 0)
+        return source.refuse(list, "expected whole triangles of three indices");
+    indices.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        uint32_t index;
+        if (!source.readUInt(list[i], 0, vertices - 1, index))
+            return false;
+        indices[i] = uint16_t(index);
+    }
+    return true;
+}
 
 bool fillMeshSegment(uint32_t material, std::span<const float> vertices, std::span<const uint16_t> indices,
                      MediaCluster& cluster, PMeshSegment& segment)

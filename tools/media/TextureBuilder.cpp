@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +24,7 @@ namespace {
 
 constexpr uint32_t kLargestSide = 4096;
 
-enum class Pattern : uint8_t { Checker, Stripes, Noise };
+enum class Pattern : uint8_t { Checker, Stripes, Noise, Cells };
 
 struct NamedPattern {
     std::string_view m_name;
@@ -33,7 +35,10 @@ constexpr NamedPattern kPatterns[] = {
     {"checker", Pattern::Checker},
     {"stripes", Pattern::Stripes},
     {"noise", Pattern::Noise},
+    {"cells", Pattern::Cells},
 };
+// Two colours for the blends; cells take one colour each, row by row, as many as the grid holds.
+constexpr uint32_t kBlendColours = 2;
 
 using Colour = std::array<uint8_t, 4>;
 
@@ -46,9 +51,12 @@ uint32_t grain(uint32_t x, uint32_t y)
     return h ^ (h >> 15);
 }
 
-Colour texel(Pattern pattern, uint32_t size, const Colour (&colours)[2], uint32_t x, uint32_t y)
+// `columns` counts the cells across a row.
+Colour texel(Pattern pattern, uint32_t size, uint32_t columns, std::span<const Colour> colours, uint32_t x, uint32_t y)
 {
     switch (pattern) {
+    case Pattern::Cells:
+        return colours[(y / size * columns + x / size) % colours.size()];
     case Pattern::Checker:
         return colours[(x / size + y / size) & 1];
     case Pattern::Stripes:
@@ -137,11 +145,18 @@ bool buildTexture(MediaSource& source, MediaCluster& cluster)
     const PTextureFormatBase* format = PTextureFormatBase::findStaticFormat(formatName.c_str());
     if ((formatName != "RGBA8" && formatName != "DXT1" && formatName != "DXT5") || !format)
         return source.refuse(fields["format"], "unsupported format \"" + formatName + "\"");
-    if (colourList.size() != 2)
-        return source.refuse(colourList, "expected two colours");
-    Colour colours[2];
-    if (!readColour(source, colourList[0], colours[0]) || !readColour(source, colourList[1], colours[1]))
-        return false;
+    // A flat colour per cell of a grid of `size`-texel cells (an atlas's frames); two colours for the others.
+    const uint32_t columns = (width + size - 1) / size;
+    const uint32_t cells = columns * ((height + size - 1) / size);
+    if (pattern == Pattern::Cells ? colourList.size() == 0 || colourList.size() > cells : colourList.size() != kBlendColours)
+        return source.refuse(colourList, pattern == Pattern::Cells
+                                             ? "expected 1 to " + std::to_string(cells) + " colours, one a cell"
+                                             : std::string("expected two colours"));
+    std::vector<Colour> colours(colourList.size());
+    for (size_t i = 0; i < colours.size(); ++i) {
+        if (!readColour(source, colourList[i], colours[i]))
+            return false;
+    }
     // Every level halves both sides, so the smaller side bounds the chain.
     const uint32_t fullChain = computeMaxMipLevel(std::min(width, height), 0, 0) + 1;
     uint32_t levels = fullChain;
@@ -167,7 +182,7 @@ bool buildTexture(MediaSource& source, MediaCluster& cluster)
     }
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
-            const Colour colour = texel(pattern, size, colours, x, y);
+            const Colour colour = texel(pattern, size, columns, colours, x, y);
             std::copy(colour.begin(), colour.end(), chain.data() + (size_t(y) * width + x) * 4);
         }
     }

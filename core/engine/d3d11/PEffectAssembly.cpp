@@ -353,6 +353,8 @@ PResult assembleShaderPass(const PEffectVariant& variant, const PShader& shader,
         if (desc.m_semantic.set(input.m_semantic.c_str()) != PE_OK)
             return PE_OUT_OF_MEMORY;
         desc.m_semanticIndex = input.m_semanticIndex;
+        // The stream's kind says whether the input steps per vertex or per instance.
+        desc.m_renderType = i < streams ? shader.m_streamDefinitionsForPasses[i].m_renderType : nullptr;
         desc.m_d3dFormat = input.m_d3dFormat;
         desc.m_inputSlot = i;
     }

@@ -46,7 +46,7 @@ PLINTH_CLASS_DESCRIPTOR(s_instanceDescriptor,
 PLINTH_CLASS_DESCRIPTOR(s_packetBufferDescriptor,
                         PCompiledClassDescriptor<Packet::Buffer>("PModifierNetworkInfoPacket_Buffer"));
 PLINTH_CLASS_DESCRIPTOR(s_packetDescriptor,
-                        PCompiledClassDescriptor<Packet, PBase, PClassDescriptorHeaderWithoutDefaultConstructor>(
+                        PCompiledClassDescriptor<Packet, PBase, PClassDescriptorHeader>(
                             "PModifierNetworkInfoPacket", visitPacketChildren));
 PLINTH_CLASS_DESCRIPTOR(s_networkDescriptor, PCompiledClassDescriptor<PModifierNetwork>("PModifierNetwork"));
 

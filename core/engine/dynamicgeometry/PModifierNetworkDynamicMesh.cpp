@@ -14,6 +14,7 @@
 #include "engine/dynamicgeometry/PModifierNetworkDynamicMeshInstance.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMesh.h"
+#include "engine/rendering/renderer/PRenderCommand.h"
 
 namespace Plinth::PDynamicGeometry {
 
@@ -81,6 +82,34 @@ PModifierNetworkDynamicMesh& PModifierNetworkDynamicMesh::operator=(const PModif
 }
 
 PModifierNetworkDynamicMesh::~PModifierNetworkDynamicMesh() { waitUntilIdle(); }
+
+bool PModifierNetworkDynamicMesh::drawSegment(PGeometry::PDynamicGeometryDevice& context,
+                                              PRendering::PRendererBase* renderer, uint32_t commandWord,
+                                              const PRendering::PDrawPayload& draw, uint32_t primitiveType,
+                                              const PArray<PGeometry::PDataBlock>& blocks,
+                                              const PGeometry::PIndexDataBlock* indices, uint32_t indexEntry)
+{
+    if (!indices && draw.m_indexData) {
+        indices = draw.m_indexData;
+        indexEntry = indices->m_currentBuffer;
+    }
+    return PDynamicMesh::drawSegment(context, renderer, commandWord, draw, primitiveType, blocks, indices, indexEntry);
+}
+
+bool PModifierNetworkDynamicMesh::drawSegmentInstanced(PGeometry::PDynamicGeometryDevice& context,
+                                                       PRendering::PRendererBase* renderer, uint32_t commandWord,
+                                                       const PRendering::PDrawPayload& draw, uint32_t primitiveType,
+                                                       const PArray<PGeometry::PDataBlock>& blocks,
+                                                       const PGeometry::PIndexDataBlock* indices, uint32_t indexEntry,
+                                                       uint32_t instanceCount)
+{
+    if (!indices && draw.m_indexData) {
+        indices = draw.m_indexData;
+        indexEntry = indices->m_currentBuffer;
+    }
+    return PDynamicMesh::drawSegmentInstanced(context, renderer, commandWord, draw, primitiveType, blocks, indices,
+                                              indexEntry, instanceCount);
+}
 
 PRendering::PDynamicMeshInstance* PModifierNetworkDynamicMesh::createInstance()
 {

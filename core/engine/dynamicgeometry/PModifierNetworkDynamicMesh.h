@@ -62,6 +62,16 @@ public:
                 const PGeometry::PDynamicUpdateCompletion& completion) override;
     // Runs complete inside updateSegment: there is never a work item to wait for.
     void completeUpdate(PThreadPoolJob*) override {}
+    // A network moves the segment's vertices and makes no indices: the draws go through the
+    // segment's own, which the draw carries, unless the back end hands others.
+    bool drawSegment(PGeometry::PDynamicGeometryDevice& context, PRendering::PRendererBase* renderer,
+                     uint32_t commandWord, const PRendering::PDrawPayload& draw, uint32_t primitiveType,
+                     const PArray<PGeometry::PDataBlock>& blocks, const PGeometry::PIndexDataBlock* indices,
+                     uint32_t indexEntry) override;
+    bool drawSegmentInstanced(PGeometry::PDynamicGeometryDevice& context, PRendering::PRendererBase* renderer,
+                              uint32_t commandWord, const PRendering::PDrawPayload& draw, uint32_t primitiveType,
+                              const PArray<PGeometry::PDataBlock>& blocks, const PGeometry::PIndexDataBlock* indices,
+                              uint32_t indexEntry, uint32_t instanceCount) override;
 
     // The packet of the segment's network; 0 (nothing to write) without a network.
     uint32_t getSegmentJobPacketSize(uint32_t segmentIndex, PModifierContext& context) const;

@@ -58,6 +58,12 @@ public:
     // what was built kept for another try.
     PResult initialize(PCluster& cluster, uint32_t maxSpriteCount, PRendering::PMaterial* material,
                        PRendering::PTexture2D* texture, PGeometry::PMesh* mesh, bool sort);
+    // initialize for a collection a cluster brought, with its stored capacity, material, texture,
+    // mesh and sort flag.
+    PResult initializeLoaded(PCluster& cluster)
+    {
+        return initialize(cluster, m_maxSpriteCount, m_material, m_textureAtlas, m_mesh, m_sort);
+    }
     // Resizes every per-sprite array to `count` and lays the instance stream out again. resetAll
     // frees every id; without it, growing appends the new ids to the free list and every live id
     // keeps its slot. A capacity below the live count, or one that would cut off a live id, is

@@ -892,6 +892,12 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildTexture, "texture:\n  width: 4\n  height: 4\n  format: RGBA8\n  pattern: noise\n  size: 1\n"
                        "  colours: [[1, 0, 0, 1], [0, 1, 0, 1]]\n  levels: 4\n",
          "bad.yaml:8: expected a whole number from 1 to 3"},
+        {buildTexture, "texture:\n  width: 4\n  height: 4\n  format: RGBA8\n  pattern: cells\n  size: 2\n"
+                       "  colours: [[1, 0, 0, 1], [0, 1, 0, 1], [0, 0, 1, 1], [1, 1, 0, 1], [1, 0, 1, 1]]\n",
+         "bad.yaml:7: expected 1 to 4 colours, one a cell"},
+        {buildEffect, "effect:\n  name: E\n  source: Test.hlsl\n  semantics: {InstanceTransform0: Nothing}\n"
+                      "  passes: [{type: Opaque, vertex: TestVertex, pixel: TestPixel}]\n",
+         "bad.yaml:4: unknown render data type"},
         {buildMesh, "mesh:\n  name: M\n  segments: []\n", "bad.yaml:3: a mesh needs a segment"},
         {buildMesh, "mesh:\n  name: M\n  segments:\n    - material: 0\n      vertices: [[0, 0, 0, 0, 0]]\n"
                     "      indices: [0, 0]\n",
@@ -905,7 +911,7 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      target: [0, 0, 5]\n",
          "bad.yaml:5: the target must lie off the node's vertical line"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n",
-         "bad.yaml:3: a node holds one camera, light, mesh or occluder"},
+         "bad.yaml:3: a node holds one camera, light, mesh, skinned or morphed mesh, occluder or sprite"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      camera:\n        fov: 180\n",
          "bad.yaml:6: expected a number from 1 to 179"},
         {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n"

@@ -129,14 +129,15 @@ TEST(DynamicGeometryModule, RegistersItsClassesInOrderWithTheirParentsAndMembers
 
 TEST(DynamicGeometryModule, DescriptorsMakeTheDefaultObjects)
 {
-    alignas(16) uint8_t storage[sizeof(PRenderStreamInput)];
+    alignas(16) uint8_t storage[std::max(sizeof(PRenderStreamInput), sizeof(PModifierNetworkInfoPacket))];
     ASSERT_TRUE(registered("PRenderStreamInput")->constructInstance(storage));
     const auto& input = *reinterpret_cast<PRenderStreamInput*>(storage);
     EXPECT_EQ(input.m_source, -1);
     EXPECT_EQ(input.m_stream, -1);
     const PClassDescriptor* packet = registered("PModifierNetworkInfoPacket");
     EXPECT_TRUE(packet->getFlags() & PClassDescriptor::HeaderClass);
-    EXPECT_FALSE(packet->constructInstance(storage));
+    // Clusters store compiled packets, and the loader builds only what its class can construct.
+    EXPECT_TRUE(packet->constructInstance(storage));
 }
 
 } // namespace
