@@ -382,15 +382,16 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
     ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Animation")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
+    ASSERT_EQ(PUtility::find("Audio")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
     const PNamespace& global = PNamespace::GetGlobalNamespace();
 
     CapturingSink sink;
     PCluster cluster;
-    const PTypedObject attachable = cluster.create(*global.getClassDescriptor("PAttachableComponent"));
-    ASSERT_NE(attachable.m_object, nullptr);
-    EXPECT_STREQ(attachable.m_classDescriptor->getName(), "PAttachableComponent");
-    auto* component = static_cast<PComponent*>(attachable.m_object);
+    const PTypedObject listener = cluster.create(*global.getClassDescriptor("PAudioListenerComponent"));
+    ASSERT_NE(listener.m_object, nullptr);
+    EXPECT_STREQ(listener.m_classDescriptor->getName(), "PAudioListenerComponent");
+    auto* component = static_cast<PComponent*>(listener.m_object);
     EXPECT_EQ(component->getEntity(), nullptr);
     EXPECT_EQ(component->m_next, nullptr);
 

@@ -280,7 +280,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
         // Objects by name.
         PCluster cluster;
         for (const char* name : {"PEntity", "PString", "PClusterDependencyList", "PAssetReferenceImport",
-                                 "PAudioEmitterComponent", "PAttachableComponent"}) {
+                                 "PAudioEmitterComponent", "PAudioListenerComponent"}) {
             const PTypedObject object = cluster.create(*global.getClassDescriptor(name));
             EXPECT_NE(object.m_object, nullptr) << name;
             ASSERT_NE(object.m_classDescriptor, nullptr) << name;

@@ -4,6 +4,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
 #include "engine/core/vocabulary/PTriggerType.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scene/gameplay/PLocator.h"
 #include "engine/scene/gameplay/PQuarryComponent.h"
 #include "engine/scene/gameplay/PSpline.h"
@@ -25,7 +26,7 @@ constexpr PClassRegistration Classes[] = {
     registration<PTrigger>,
     registration<PTriggerType>,
     registration<PQuarryComponent>,
-    tableRegistration<"PAttachableComponent">,
+    registration<PAttachableComponent>,
 };
 
 PUtilityGameplay s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]];
