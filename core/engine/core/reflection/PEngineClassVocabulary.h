@@ -468,7 +468,7 @@ public:
         {"POctreeWorld", "PBase", NoDefault, N::PHierarchy, Code},
         {"POctreeChildren", "PBase", NoDefault, N::PHierarchy, Code},
         {"PGameSettings", "PBase", Concrete, N::PGame, Code},
-        {"PSpawner", "PBase", NoDefault, N::PGameplay, Table},
+        {"PSpawner", "PBase", NoDefault, N::PGameplay, Code},
         {"PTimerComponent", "PScriptableComponent", Concrete, N::PGameplay, Code},
         {"PSplineFollowerComponent", "PComponent", Concrete, N::PGameplay, Code},
     };

@@ -17,10 +17,11 @@ namespace {
 
 // The start's registrations in order: the module's classes and the named semantics their members
 // hold. Its components with code elsewhere are registered by their own libraries.
-constexpr PClassRegistration Classes[] = {
+constexpr PClassRegistration ClassesBeforeSpawner[] = {
     registration<PLocator>,
     registration<PLocatorShapeType>,
-    tableRegistration<"PSpawner">,
+};
+constexpr PClassRegistration ClassesAfterSpawner[] = {
     registration<PSpline>,
     registration<PSplineFollowerComponent>,
     registration<PTrigger>,
@@ -28,6 +29,8 @@ constexpr PClassRegistration Classes[] = {
     registration<PQuarryComponent>,
     registration<PAttachableComponent>,
 };
+
+PClassDescriptor& (*s_spawnerClass)() = nullptr;
 
 PUtilityGameplay s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]];
 
@@ -37,7 +40,10 @@ PUtilityGameplay::PUtilityGameplay() : PUtility("Gameplay", kEnginePriority) {}
 
 PResult PUtilityGameplay::initialize()
 {
-    registerClasses(Classes);
+    registerClasses(ClassesBeforeSpawner);
+    if (s_spawnerClass)
+        PClassRegistration{s_spawnerClass, nullptr, 0}.run();
+    registerClasses(ClassesAfterSpawner);
     return PE_OK;
 }
 
@@ -46,5 +52,7 @@ PResult PUtilityGameplay::terminate()
     PTriggerType::releaseDynamicTypes();
     return PE_OK;
 }
+
+void PUtilityGameplay::installSpawnerClass(PClassDescriptor& (*spawnerClass)()) { s_spawnerClass = spawnerClass; }
 
 } // namespace Plinth::PGameplay

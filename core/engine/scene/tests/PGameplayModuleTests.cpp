@@ -141,13 +141,9 @@ TEST_F(PGameplayModuleTest, TheModulesRegisterTheirClassesFromTheirCodeWithTheir
         EXPECT_EQ(methodsOf(*c.code), c.methods);
     }
 
-    // The gameplay classes still without code anywhere come from the class table; those whose code
-    // lives in the scripting and physics libraries are theirs to register.
-    for (const char* name : {"PSpawner"}) {
-        ASSERT_NE(PEngineClassVocabulary::findTableDescriptor(name), nullptr) << name;
-        EXPECT_EQ(registered(name), PEngineClassVocabulary::findTableDescriptor(name)) << name;
-    }
-    for (const char* name : {"PTriggerReceiverComponent", "PTimerComponent", "PScriptableComponent",
+    // The gameplay classes whose code lives in the scripting, physics and spawner libraries are
+    // theirs to register.
+    for (const char* name : {"PSpawner", "PTriggerReceiverComponent", "PTimerComponent", "PScriptableComponent",
                              "PScriptedComponent", "PCameraControllerComponent"})
         EXPECT_EQ(registered(name), nullptr) << name;
     // Named semantics enter the type registry only.
