@@ -112,9 +112,9 @@ public:
     PArray<PSmallCloneRecord> m_smallRecords[kSmallClassCount];
     // The caller's own; cloning never touches them.
     PArray<PBase*> m_callerLists[kCallerListCount];
-    // Every object the clone created in the target cluster, in creation order: what deleting the
-    // copy deletes.
-    PArray<PBase*> m_createdObjects;
+    // Every object the clone created (with its class; none for a heap object), in creation order:
+    // what deleting the copy deletes.
+    PArray<PTypedObject> m_createdObjects;
 };
 
 } // namespace Plinth::PCloning

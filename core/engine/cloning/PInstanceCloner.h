@@ -8,11 +8,14 @@
 #include <cstdint>
 
 #include "engine/cloning/PCloneRecords.h"
+#include "engine/core/containers/PArray.h"
 #include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PTypedObject.h"
 
 namespace Plinth {
+class PClassDescriptor;
 class PCluster;
+class PInstanceList;
 class PWorldMatrix;
 namespace PGeometry {
 class PMaterialSet;
@@ -20,9 +23,14 @@ class PMaterialSet;
 namespace PLOD {
 class PLODGroup;
 }
-namespace PPhysics {
-class PPhysicsWorld;
+namespace POccluderGeometry {
+class POccluderGeometryObject;
 }
+namespace PPhysics {
+class PPhysicsRigidBody;
+class PPhysicsShape;
+class PPhysicsWorld;
+} // namespace PPhysics
 namespace PRendering {
 class PLight;
 class PMaterial;
@@ -119,6 +127,39 @@ public:
 private:
     friend class PCloneSet;
     friend class PCloneJournal;
+
+    // Objects made while a routine runs are entered in its journal (PCloneJournal_local.h); each
+    // answers null, leaving nothing behind, when the object or its entry cannot be had.
+    PBase* createObject(PCluster& cluster, const PClassDescriptor& descriptor);
+    // From the cluster's pool of the class, which grows by blocks of 1024.
+    PBase* allocatePooledObject(PCluster& cluster, const PClassDescriptor& descriptor);
+    // Takes a default-made object of the pool list's class.
+    PBase* takePooledObject(PInstanceList& pool);
+    // An object made elsewhere for the clone; false, with it deleted, when it cannot be entered.
+    bool enterCreated(PBase* object, const PClassDescriptor* descriptor);
+    // An object made by this clone that is not used after all.
+    void discardCreated(PBase* object);
+
+    PResult cloneHierarchyContents(PScene::PNode& root, PCluster& targetCluster, PCluster& sourceCluster,
+                                   PCloneSet& set, PCloneHistoryBase& history);
+    PResult collectAttachedContent(const PArray<PWorldMatrix*>& sourceMatrices, PCluster& targetCluster,
+                                   PCluster& sourceCluster, PCloneSet& set, PArray<PWorldMatrix*>& targetMatrices);
+    PResult cloneContentsOf(PCloneSet& set, PCluster& targetCluster, PCluster* sourceCluster,
+                            PCloneHistoryBase& history, PCloneFilter filter);
+    PResult cloneInstanceParts(PRendering::PMeshInstance& source, PCluster& targetCluster, PCluster* sourceCluster,
+                               PCloneMap& record, PCloneHistoryBase& history, PCloneFilter filter);
+    PResult cloneLODGroupParts(PLOD::PLODGroup& source, PCluster& targetCluster, PCluster* sourceCluster,
+                               PLODCloneRecord& record, PCloneHistoryBase& history, PCloneFilter filter);
+    PResult cloneNodeOccluders(PScene::PNode& node, PCluster& sourceCluster, PCluster& targetCluster,
+                               PCloneMap& record, PCloneHistoryBase& history);
+    PResult cloneOccluder(POccluderGeometry::POccluderGeometryObject* geometry, PCluster& targetCluster,
+                          PSmallCloneRecord& record, PCloneHistoryBase& history);
+    PPhysics::PPhysicsRigidBody* cloneRigidBody(const PPhysics::PPhysicsRigidBody& source, PCluster& targetCluster,
+                                                PWorldMatrix* worldMatrix);
+    PPhysics::PPhysicsShape* clonePhysicsShape(PCluster& targetCluster, const PPhysics::PPhysicsShape& source);
+    template <class T, class Owner, class M, class Copy>
+    PResult cloneSimple(T& source, PCluster& targetCluster, PSmallCloneRecord& record, PCloneHistoryBase& history,
+                        M Owner::*matrixMember, Copy copy);
 
     PCluster* m_targetCluster;
     PPhysics::PPhysicsWorld* m_physicsWorld;
