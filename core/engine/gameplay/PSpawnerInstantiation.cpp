@@ -23,6 +23,7 @@
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/POccluderGeometryInstance.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scene/gameplay/PLocator.h"
 #include "engine/scene/gameplay/PSpline.h"
@@ -164,6 +165,15 @@ PBase* findClone(const PTypedObject& object, const PSpawnRecord& record)
     return nullptr;
 }
 
+// A copy made for the spawner comes with a parameter buffer of its own, made before it.
+void deleteMaterialCopy(PRendering::PMaterial* copy, PCluster& cluster)
+{
+    PRendering::PParameterBuffer* buffer = copy->m_parameterBuffer;
+    cluster.deleteObject(copy);
+    if (buffer)
+        cluster.deleteObject(buffer);
+}
+
 // Every material set of the instance's mesh instances, LOD members included.
 template <class Visit>
 void forEachClonedMeshInstance(const PCloneSet& set, Visit visit)
@@ -198,11 +208,17 @@ void instantiateMaterials(PSpawnRecord& record)
                 set->m_materials[i] = known->m_value;
                 continue;
             }
-            PRendering::PMaterial* copy = nullptr;
-            if (module.m_cloner->cloneMaterial(*material, *module.m_cluster, copy, module.m_history) != PE_OK || !copy)
+            // Made here, so that whatever fails after it is deleted by the code that knows of it.
+            PRendering::PMaterial* copy =
+                material->m_effectVariant ? PRendering::createMaterial(*material->m_effectVariant, *module.m_cluster) : nullptr;
+            if (!copy)
                 continue;
+            if (module.m_cloner->cloneMaterial(*material, *module.m_cluster, copy, module.m_history) != PE_OK) {
+                deleteMaterialCopy(copy, *module.m_cluster);
+                continue;
+            }
             if (PCloning::appendToList(record.list(PSpawnRecord::CopiedMaterials), static_cast<PBase*>(copy)) != PE_OK) {
-                module.m_cluster->deleteObject(copy);
+                deleteMaterialCopy(copy, *module.m_cluster);
                 continue;
             }
             copies.insert(material, copy);
@@ -259,19 +275,32 @@ void copyComponent(PComponent& to, const PComponent& from)
                       static_cast<const PAnimation::PAnimatableComponent&>(from));
         return;
     }
-    descriptor.forEachDataMember(static_cast<PBase*>(&to), static_cast<const PBase*>(&from));
+    // The component base's own links (entity, next component, class) stay the copy's.
+    const PClassDescriptor& base = getClassDescriptorFor<PComponent>();
+    for (const PClassDescriptor* level = &descriptor; level && level != &base; level = level->getParent())
+        level->forEachOwnDataMember(static_cast<PBase*>(&to), static_cast<const PBase*>(&from));
+}
+
+// A new component of the class: name components are made on their own class, which has no
+// default construction.
+PComponent* createComponent(const PClassDescriptor& descriptor)
+{
+    PCluster& cluster = *spawnerModule().m_cluster;
+    if (&descriptor != &getClassDescriptorFor<PNameComponent>())
+        return static_cast<PComponent*>(cluster.create(descriptor).m_object);
+    PInstanceList* list = cluster.allocateInstanceList(1, descriptor, 0);
+    return list ? new (list->m_firstObject) PNameComponent(descriptor) : nullptr;
 }
 
 // A component made in the cluster and added to the entity; one the entity refuses (a class it
 // already has) is deleted again and leaves `added` null. False only when it cannot be made.
 bool addNewComponent(PEntity& entity, const PClassDescriptor& descriptor, PComponent*& added)
 {
-    PCluster& cluster = *spawnerModule().m_cluster;
-    added = static_cast<PComponent*>(cluster.create(descriptor).m_object);
+    added = createComponent(descriptor);
     if (!added)
         return false;
     if (entity.addComponent(*added) != PE_OK) {
-        cluster.deleteObject(added);
+        spawnerModule().m_cluster->deleteObject(added);
         added = nullptr;
     }
     return true;
@@ -290,10 +319,9 @@ bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnReco
         PBase* clone = findClone(source, record);
         if (instances->append(PTypedObject(clone, source.m_classDescriptor)) != PE_OK)
             return false;
-        if (clone && source.m_classDescriptor &&
-            PCloning::listInstanceObjects(*instances, *spawnerModule().m_cluster, clone, *source.m_classDescriptor) !=
-                PE_OK)
-            return false;
+        // The content is listed as far as it can be; a shorter list is no fault of the instance.
+        if (clone && source.m_classDescriptor)
+            PCloning::listInstanceObjects(*instances, *spawnerModule().m_cluster, clone, *source.m_classDescriptor);
     }
     return true;
 }
@@ -371,8 +399,8 @@ bool buildEntities(PSpawnRecord& record, PEntity& templateEntity, PEntity*& root
 // Attachments elsewhere let go of the objects before they go.
 void detachAttachables(const PSpawnRecord& record, PCluster& cluster)
 {
-    const std::span<PBase* const> going(record.m_clones.m_createdObjects.getElements(),
-                                        record.m_clones.m_createdObjects.getCount());
+    const std::span<const PTypedObject> going(record.m_clones.m_createdObjects.getElements(),
+                                              record.m_clones.m_createdObjects.getCount());
     const PClassDescriptor& attachable = getClassDescriptorFor<PAttachableComponent>();
     const auto detach = [&](void* object) { static_cast<PAttachableComponent*>(static_cast<PBase*>(object))->detachFrom(going); };
     if (const PWorld* world = cluster.getWorld()) {
@@ -532,7 +560,7 @@ void destroyRecordObjects(PSpawnRecord* record)
     record->m_clones.deleteCreatedObjects(cluster);
     PArray<PBase*>& materials = record->list(PSpawnRecord::CopiedMaterials);
     for (uint32_t i = materials.getCount(); i-- > 0;)
-        cluster.deleteObject(materials[i]);
+        deleteMaterialCopy(static_cast<PRendering::PMaterial*>(materials[i]), cluster);
     PArray<PBase*>& entities = record->list(PSpawnRecord::CreatedEntities);
     for (uint32_t i = entities.getCount(); i-- > 0;)
         deleteEntity(*static_cast<PEntity*>(entities[i]), cluster);

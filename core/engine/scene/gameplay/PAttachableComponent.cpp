@@ -229,10 +229,11 @@ void PAttachableComponent::detachWhere(Goes goes)
         m_nodeToUpdate = nullptr;
 }
 
-void PAttachableComponent::detachFrom(std::span<PBase* const> goingObjects)
+void PAttachableComponent::detachFrom(std::span<const PTypedObject> goingObjects)
 {
     detachWhere([goingObjects](const void* object) {
-        return object && std::find(goingObjects.begin(), goingObjects.end(), object) != goingObjects.end();
+        return object && std::any_of(goingObjects.begin(), goingObjects.end(),
+                                     [object](const PTypedObject& going) { return going.m_object == object; });
     });
 }
 

@@ -68,7 +68,7 @@ public:
     // Detaches when what it follows or is attached to is one of these objects (or, for a
     // cluster, lies in it), and forgets a node to update that is; the destination keeps its last
     // transform.
-    void detachFrom(std::span<PBase* const> goingObjects);
+    void detachFrom(std::span<const PTypedObject> goingObjects);
     void detachFrom(const PCluster& goingCluster);
 
     static void reflectRegister();

@@ -310,10 +310,10 @@ TEST(PAttachableComponent, WhatGoesAwayIsDetachedAndTheDestinationKeepsItsLastTr
     // The same by a list of objects.
     Tree tree;
     ASSERT_EQ(followsGoing.m_component.attachToNode(tree.m_root, "lamp"), PE_OK);
-    PBase* const others[] = {&staying};
+    const PTypedObject others[] = {PTypedObject(&staying, &getClassDescriptorFor<PWorldMatrix>())};
     followsGoing.m_component.detachFrom(others);
     EXPECT_EQ(followsGoing.m_component.m_attachedObject.m_object, &tree.m_bulb);
-    PBase* const bulb[] = {&tree.m_bulb};
+    const PTypedObject bulb[] = {PTypedObject(&tree.m_bulb, &getClassDescriptorFor<PNode>())};
     followsGoing.m_component.detachFrom(bulb);
     EXPECT_EQ(followsGoing.m_component.m_attachedObject.m_object, nullptr);
     EXPECT_EQ(followsGoing.m_component.getTargetObject().m_object, nullptr);
