@@ -19,6 +19,7 @@
 #include "engine/rendering/instances/PLight.h"
 #include "engine/rendering/instances/PMeshInstance.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/rendering/instances/POccluderGeometryInstance.h"
 #include "engine/scene/PNode.h"
 #include "engine/testsupport/ClusterTestSupport.h"
 #include "engine/testsupport/PhysicsTestSupport.h"
@@ -75,6 +76,15 @@ protected:
     {
         PInstanceList* list = m_cluster.allocateInstanceList(1, getClassDescriptorFor<PRendering::PMeshInstance>(), 0);
         auto* made = new (list->m_firstObject) PRendering::PMeshInstance(m_mesh);
+        made->m_localToWorldMatrix = matrix;
+        return made;
+    }
+
+    POccluderGeometry::POccluderGeometryInstance* occluder(PWorldMatrix* matrix)
+    {
+        using POccluderGeometry::POccluderGeometryInstance;
+        PInstanceList* list = m_cluster.allocateInstanceList(1, getClassDescriptorFor<POccluderGeometryInstance>(), 0);
+        auto* made = new (list->m_firstObject) POccluderGeometryInstance(nullptr);
         made->m_localToWorldMatrix = matrix;
         return made;
     }

@@ -3,7 +3,6 @@
 #include "engine/cloning/PInstanceCloner.h"
 #include "engine/cloning/PInstanceListing.h"
 #include "engine/cloning/tests/ClonerFixture.h"
-#include "engine/rendering/instances/POccluderGeometryInstance.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 
@@ -16,14 +15,6 @@ namespace {
 
 class InstanceListingTest : public Testing::ClonerTest {
 protected:
-    POccluderGeometry::POccluderGeometryInstance* occluder(PWorldMatrix* matrix)
-    {
-        PInstanceList* list =
-            m_cluster.allocateInstanceList(1, getClassDescriptorFor<POccluderGeometry::POccluderGeometryInstance>(), 0);
-        auto* made = new (list->m_firstObject) POccluderGeometry::POccluderGeometryInstance(nullptr);
-        made->m_localToWorldMatrix = matrix;
-        return made;
-    }
     PPhysics::PPhysicsRigidBody* body(PWorldMatrix* matrix)
     {
         auto* made = make<PPhysics::PPhysicsRigidBody>();

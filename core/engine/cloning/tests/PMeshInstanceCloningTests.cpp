@@ -6,7 +6,6 @@
 #include "engine/cloning/tests/ClonerFixture.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PShape.h"
-#include "engine/rendering/instances/POccluderGeometryInstance.h"
 #include "engine/rendering/materials/PMaterial.h"
 
 using namespace Plinth;
@@ -129,16 +128,14 @@ TEST_F(MeshInstanceCloningTest, OccludersOnTheNodesBelowFollowTheClonesMatrix)
     PNode* wall = node("wall", root);
     node("bare", wall);
     PMeshInstance* source = instance(root->m_worldMatrix);
-    PInstanceList* list = m_cluster.allocateInstanceList(1, getClassDescriptorFor<POccluderGeometry::POccluderGeometryInstance>(), 0);
-    auto* occluder = new (list->m_firstObject) POccluderGeometry::POccluderGeometryInstance(nullptr);
-    occluder->m_localToWorldMatrix = wall->m_worldMatrix;
+    auto* wallOccluder = occluder(wall->m_worldMatrix);
     const auto before = liveCounts();
 
     PCloneMap record;
     PMeshInstance* clone = cloneOf(*source, record, &m_cluster);
     ASSERT_EQ(record.m_occluders.getCount(), 1u);
     auto* copy = static_cast<POccluderGeometry::POccluderGeometryInstance*>(record.m_occluders[0]);
-    EXPECT_NE(copy, occluder);
+    EXPECT_NE(copy, wallOccluder);
     EXPECT_EQ(copy->m_localToWorldMatrix, clone->m_localToWorldMatrix);
     auto after = liveCounts();
     EXPECT_EQ(after["PWorldMatrix"], before.at("PWorldMatrix") + 1) << "the occluder's own matrix went";
