@@ -109,9 +109,10 @@ const PClassDescriptor* shapeClassOf(int32_t type)
 PResult PInstanceCloner::cloneInstance(PMeshInstance& source, PCluster& targetCluster, PCluster* sourceCluster,
                                        PCloneMap& record, PCloneHistoryBase* history, PCloneFilter filter)
 {
-    PCloneJournal journal(*this, targetCluster);
-    return journal.close(cloneInstanceParts(source, targetCluster, sourceCluster, record, historyOrNull(history),
-                                            filter ? filter : defaultCloneFilter));
+    PCloneHistoryBase& clones = historyOrNull(history);
+    PCloneJournal journal(*this, targetCluster, clones);
+    return journal.close(
+        cloneInstanceParts(source, targetCluster, sourceCluster, record, clones, filter ? filter : defaultCloneFilter));
 }
 
 PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& targetCluster, PCluster* sourceCluster,
@@ -333,8 +334,8 @@ PResult PInstanceCloner::cloneOccluder(POccluderGeometry::POccluderGeometryObjec
 PResult PInstanceCloner::cloneMaterialSet(PMaterialSet& source, PCluster& targetCluster, PMaterialSet*& set,
                                           PCloneHistoryBase* history, PCloneFilter filter)
 {
-    PCloneJournal journal(*this, targetCluster);
     PCloneHistoryBase& clones = historyOrNull(history);
+    PCloneJournal journal(*this, targetCluster, clones);
     if (!filter)
         filter = defaultCloneFilter;
     PMaterialSet* made = set ? set : static_cast<PMaterialSet*>(createObject(targetCluster, getClassDescriptorFor<PMaterialSet>()));
@@ -358,7 +359,8 @@ PResult PInstanceCloner::cloneMaterialSet(PMaterialSet& source, PCluster& target
 PResult PInstanceCloner::cloneMaterial(PMaterial& source, PCluster& targetCluster, PMaterial*& material,
                                        PCloneHistoryBase* history)
 {
-    PCloneJournal journal(*this, targetCluster);
+    PCloneHistoryBase& clones = historyOrNull(history);
+    PCloneJournal journal(*this, targetCluster, clones);
     PMaterial* made = material;
     if (!made && source.m_effectVariant) {
         made = PRendering::createMaterial(*source.m_effectVariant, targetCluster);
@@ -375,7 +377,7 @@ PResult PInstanceCloner::cloneMaterial(PMaterial& source, PCluster& targetCluste
         made->m_remapTo = source.m_remapTo;
     }
     material = made;
-    addCloneOf(historyOrNull(history), &source, made);
+    addCloneOf(clones, &source, made);
     return PE_OK;
 }
 
@@ -453,9 +455,10 @@ PPhysicsRigidBody* PInstanceCloner::cloneRigidBody(const PPhysicsRigidBody& sour
 PResult PInstanceCloner::cloneLODGroup(PLODGroup& source, PCluster& targetCluster, PCluster* sourceCluster,
                                        PLODCloneRecord& record, PCloneHistoryBase* history, PCloneFilter filter)
 {
-    PCloneJournal journal(*this, targetCluster);
-    return journal.close(cloneLODGroupParts(source, targetCluster, sourceCluster, record, historyOrNull(history),
-                                            filter ? filter : defaultCloneFilter));
+    PCloneHistoryBase& clones = historyOrNull(history);
+    PCloneJournal journal(*this, targetCluster, clones);
+    return journal.close(
+        cloneLODGroupParts(source, targetCluster, sourceCluster, record, clones, filter ? filter : defaultCloneFilter));
 }
 
 PResult PInstanceCloner::cloneLODGroupParts(PLODGroup& source, PCluster& targetCluster, PCluster* sourceCluster,

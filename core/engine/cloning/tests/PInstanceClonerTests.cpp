@@ -266,33 +266,41 @@ protected:
         body->m_shapes[0] = make<PPhysics::PPhysicsBox>();
         return root;
     }
+
+    PCloneHistory m_history;
 };
 
+// A history outlives the copies made with it: it must not hand out what a failure deleted.
 TEST_F(FailingCloneTest, AnAllocationFailureAtAnyStepLeavesTheClusterAsItWas)
 {
     PNode* root = buildPost();
     const auto before = liveCounts();
-    int32_t allowed = 0;
-    for (;; ++allowed) {
-        ASSERT_LT(allowed, 500) << "the copy never succeeded";
-        PCloneSet set;
-        PResult result;
-        {
-            Testing::FailingAllocations failing(allowed);
-            result = m_cloner.instantiateHierarchy(*root, m_cluster, set);
+    for (PCloneHistoryBase* history : {static_cast<PCloneHistoryBase*>(nullptr), static_cast<PCloneHistoryBase*>(&m_history)}) {
+        SCOPED_TRACE(history ? "with a history" : "without a history");
+        int32_t allowed = 0;
+        for (;; ++allowed) {
+            ASSERT_LT(allowed, 500) << "the copy never succeeded";
+            PCloneSet set;
+            PResult result;
+            {
+                Testing::FailingAllocations failing(allowed);
+                result = m_cloner.instantiateHierarchy(*root, m_cluster, set, history);
+            }
+            if (result == PE_OK) {
+                EXPECT_GT(set.m_createdObjects.getCount(), 10u);
+                set.deleteCreatedObjects(m_cluster, history);
+                EXPECT_EQ(liveCounts(), before);
+                break;
+            }
+            EXPECT_EQ(result, PE_OUT_OF_MEMORY) << allowed;
+            EXPECT_EQ(set.m_cloneNodes.getCount(), 0u) << allowed;
+            EXPECT_EQ(set.m_createdObjects.getCount(), 0u) << allowed;
+            ASSERT_EQ(liveCounts(), before) << "after a failure at allocation " << allowed;
+            ASSERT_EQ(m_history.findClone(root), nullptr) << allowed;
+            ASSERT_EQ(m_history.findClone(root->m_worldMatrix), nullptr) << allowed;
         }
-        if (result == PE_OK) {
-            EXPECT_GT(set.m_createdObjects.getCount(), 10u);
-            set.deleteCreatedObjects(m_cluster);
-            EXPECT_EQ(liveCounts(), before);
-            break;
-        }
-        EXPECT_EQ(result, PE_OUT_OF_MEMORY) << allowed;
-        EXPECT_EQ(set.m_cloneNodes.getCount(), 0u) << allowed;
-        EXPECT_EQ(set.m_createdObjects.getCount(), 0u) << allowed;
-        ASSERT_EQ(liveCounts(), before) << "after a failure at allocation " << allowed;
+        EXPECT_GT(allowed, 10);
     }
-    EXPECT_GT(allowed, 10);
 }
 
 } // namespace
