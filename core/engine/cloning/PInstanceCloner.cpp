@@ -225,6 +225,18 @@ PResult PInstanceCloner::collectAttachedContent(const PArray<PWorldMatrix*>& sou
     });
 }
 
+PResult PInstanceCloner::collectAttachedContentForMatrix(PWorldMatrix* sourceMatrix, PCluster& targetCluster,
+                                                         PCluster& sourceCluster, PCloneSet& set,
+                                                         PWorldMatrix*& targetMatrix)
+{
+    PArray<PWorldMatrix*> sources;
+    PArray<PWorldMatrix*> targets;
+    if (sources.setBorrowedStorage(&sourceMatrix, 1) || targets.setBorrowedStorage(&targetMatrix, 1))
+        return PE_INVALID_ARGUMENT;
+    PCloneJournal journal(*this, targetCluster, PCloneHistoryNull::instance(), &set.m_createdObjects);
+    return journal.close(collectAttachedContent(sources, targetCluster, sourceCluster, set, targets));
+}
+
 PWorldMatrix* PInstanceCloner::cloneWorldMatrix(PCluster& targetCluster, PWorldMatrix* recordMatrix,
                                                 PCloneHistoryBase& history, const PWorldMatrix* source)
 {

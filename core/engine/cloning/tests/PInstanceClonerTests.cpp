@@ -241,6 +241,23 @@ TEST_F(InstanceClonerTest, AnEarlierCloneInTheHistoryIsReusedAndNoPreMadeObjectS
     EXPECT_EQ(liveCounts()["PLight"], before.at("PLight"));
 }
 
+TEST_F(InstanceClonerTest, ContentOnOneMatrixIsPreparedAsANodesContentWould)
+{
+    PWorldMatrix* matrix = placed(5.0f);
+    light(matrix);
+    instance(matrix);
+    PCloneSet set;
+    PWorldMatrix* target = nullptr;
+    ASSERT_EQ(m_cloner.collectAttachedContentForMatrix(matrix, m_cluster, m_cluster, set, target), PE_OK);
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(set.m_meshInstanceRecords.getCount(), 1u);
+    EXPECT_EQ(set.m_meshInstanceRecords[0].m_worldMatrix, target);
+    ASSERT_EQ(set.cloneContents(m_cloner, m_cluster, &m_cluster, nullptr, nullptr), PE_OK);
+    auto* lightClone = static_cast<PLight*>(set.recordsOf(PSmallCloneClass::Light)[0].m_clone);
+    EXPECT_EQ(lightClone->m_localToWorldMatrix, target);
+    EXPECT_TRUE(sameMatrix(target, matrix));
+}
+
 // The template of the spawn benchmark in small: nodes, instances with bounds and their own
 // material sets, a light and a dynamic body with a box.
 class FailingCloneTest : public InstanceClonerTest {

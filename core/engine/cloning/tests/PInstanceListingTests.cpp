@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
 #include "engine/cloning/PInstanceListing.h"
 #include "engine/cloning/tests/ClonerFixture.h"
+#include "engine/rendering/instances/POccluderGeometryObject.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 
@@ -93,6 +95,26 @@ TEST_F(InstanceListingTest, MatchingPairsTheCloneWithItsSourceClassByClass)
     light(lamp->m_worldMatrix);
     PCloneSet unmatched;
     EXPECT_EQ(matchHierarchyContent(*root, *clone, m_cluster, &m_cluster, unmatched), PE_NOT_FOUND);
+}
+
+TEST_F(InstanceListingTest, ReferenceNamesJoinTheAssetsNameAndTheClass)
+{
+    using POccluderGeometry::POccluderGeometryObject;
+    auto* wall = make<POccluderGeometryObject>();
+    ASSERT_NE(PAssetReference::create("level#wall", wall, getClassDescriptorFor<POccluderGeometryObject>(), m_cluster),
+              nullptr);
+    auto* named = occluder(nullptr);
+    named->m_occluder = wall;
+    PSharray<PBase*> occluders;
+    ASSERT_EQ(appendToList(occluders, static_cast<PBase*>(named)), PE_OK);
+    PReferenceNameList names;
+    ASSERT_EQ(addOccluderReferenceNames(names, occluders), PE_OK);
+    ASSERT_EQ(names.getCount(), 1u);
+    EXPECT_STREQ(names[0].m_name.getText(), "level#wall+POccluderGeometryInstance");
+    EXPECT_EQ(names[0].m_object, static_cast<PBase*>(named));
+
+    ASSERT_EQ(appendToList(occluders, static_cast<PBase*>(occluder(nullptr))), PE_OK);
+    EXPECT_EQ(addOccluderReferenceNames(names, occluders), PE_NOT_FOUND) << "a geometry without a name";
 }
 
 TEST_F(InstanceListingTest, ANodeIsMadeForARecordFromTheSourceNodeOnItsMatrix)
