@@ -102,6 +102,16 @@ const PClassDescriptor* shapeClassOf(int32_t type)
     return type >= 0 && type < int32_t(std::size(classes)) ? classes[type] : nullptr;
 }
 
+// A routine in a journal scope of its own, given the history and filter it defaults to.
+template <class Routine>
+PResult runInJournal(PInstanceCloner& cloner, PCluster& cluster, PCloneHistoryBase* history, PCloneFilter filter,
+                     Routine routine)
+{
+    PCloneHistoryBase& clones = historyOrNull(history);
+    PCloneJournal journal(cloner, cluster, clones);
+    return journal.close(routine(clones, filter ? filter : defaultCloneFilter));
+}
+
 } // namespace
 
 // ---- Mesh instances ----------------------------------------------------------------------------
@@ -109,10 +119,9 @@ const PClassDescriptor* shapeClassOf(int32_t type)
 PResult PInstanceCloner::cloneInstance(PMeshInstance& source, PCluster& targetCluster, PCluster* sourceCluster,
                                        PCloneMap& record, PCloneHistoryBase* history, PCloneFilter filter)
 {
-    PCloneHistoryBase& clones = historyOrNull(history);
-    PCloneJournal journal(*this, targetCluster, clones);
-    return journal.close(
-        cloneInstanceParts(source, targetCluster, sourceCluster, record, clones, filter ? filter : defaultCloneFilter));
+    return runInJournal(*this, targetCluster, history, filter, [&](PCloneHistoryBase& clones, PCloneFilter f) {
+        return cloneInstanceParts(source, targetCluster, sourceCluster, record, clones, f);
+    });
 }
 
 PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& targetCluster, PCluster* sourceCluster,
@@ -455,10 +464,9 @@ PPhysicsRigidBody* PInstanceCloner::cloneRigidBody(const PPhysicsRigidBody& sour
 PResult PInstanceCloner::cloneLODGroup(PLODGroup& source, PCluster& targetCluster, PCluster* sourceCluster,
                                        PLODCloneRecord& record, PCloneHistoryBase* history, PCloneFilter filter)
 {
-    PCloneHistoryBase& clones = historyOrNull(history);
-    PCloneJournal journal(*this, targetCluster, clones);
-    return journal.close(
-        cloneLODGroupParts(source, targetCluster, sourceCluster, record, clones, filter ? filter : defaultCloneFilter));
+    return runInJournal(*this, targetCluster, history, filter, [&](PCloneHistoryBase& clones, PCloneFilter f) {
+        return cloneLODGroupParts(source, targetCluster, sourceCluster, record, clones, f);
+    });
 }
 
 PResult PInstanceCloner::cloneLODGroupParts(PLODGroup& source, PCluster& targetCluster, PCluster* sourceCluster,
