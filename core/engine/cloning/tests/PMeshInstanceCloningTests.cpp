@@ -7,6 +7,7 @@
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PShape.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "engine/scene/hierarchy/PLODGroup.h"
 
 using namespace Plinth;
 using namespace Plinth::PCloning;
@@ -139,6 +140,39 @@ TEST_F(MeshInstanceCloningTest, OccludersOnTheNodesBelowFollowTheClonesMatrix)
     EXPECT_EQ(copy->m_localToWorldMatrix, clone->m_localToWorldMatrix);
     auto after = liveCounts();
     EXPECT_EQ(after["PWorldMatrix"], before.at("PWorldMatrix") + 1) << "the occluder's own matrix went";
+}
+
+TEST_F(MeshInstanceCloningTest, AGroupTakesTheFirstBodyFoundAmongItsInstancesOntoItsSharedMatrix)
+{
+    PMeshInstance* near = instance(make<PWorldMatrix>());
+    PMeshInstance* far = instance(make<PWorldMatrix>());
+    auto* body = make<PPhysicsRigidBody>();
+    body->m_targetWorldMatrix = far->m_localToWorldMatrix;
+    PLOD::PLODGroup* group = PLOD::createLODGroup(m_cluster, 2);
+    PMeshInstance* members[2] = {near, far};
+    for (uint32_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(group->m_levels[i].m_meshInstances.resize(1), PE_OK);
+        group->m_levels[i].m_meshInstances[0] = members[i];
+        members[i]->m_lodLevel = &group->m_levels[i];
+    }
+    const auto before = liveCounts();
+
+    PLODCloneRecord record;
+    ASSERT_EQ(m_cloner.cloneLODGroup(*group, m_cluster, &m_cluster, record, nullptr, nullptr), PE_OK);
+    auto* clone = static_cast<PLOD::PLODGroup*>(record.m_group);
+    ASSERT_NE(clone, nullptr);
+    PWorldMatrix* shared = record.m_sharedWorldMatrix;
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(clone->m_levels[0].m_meshInstances[0]->m_localToWorldMatrix, shared);
+    EXPECT_EQ(clone->m_levels[1].m_meshInstances[0]->m_localToWorldMatrix, shared);
+    EXPECT_EQ(clone->m_levels[1].m_meshInstances[0]->m_bounds->m_worldMatrix, shared);
+    auto* bodyClone = static_cast<PPhysicsRigidBody*>(record.m_rigidBody);
+    ASSERT_NE(bodyClone, nullptr);
+    EXPECT_NE(bodyClone, body);
+    EXPECT_EQ(bodyClone->m_targetWorldMatrix, shared);
+    auto after = liveCounts();
+    EXPECT_EQ(after["PWorldMatrix"], before.at("PWorldMatrix") + 1) << "the second clone's own matrix went";
+    EXPECT_EQ(after["PPhysicsRigidBody"], before.at("PPhysicsRigidBody") + 1);
 }
 
 // Bodies of each type: every type gets type, mass, material, target and shapes; only a dynamic
