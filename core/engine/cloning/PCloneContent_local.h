@@ -114,12 +114,19 @@ PResult forEachContentOf(const PCluster& cluster, Visit& visit)
     return PE_OK;
 }
 
+// visit(tag) for each kind in order; the first failure ends it.
+template <PContentKind... Kinds, class Visit>
+PResult forEachKind(Visit&& visit)
+{
+    PResult result = PE_OK;
+    ((result = result != PE_OK ? result : visit(PContentTag<Kinds>{})), ...);
+    return result;
+}
+
 template <PContentKind... Kinds, class Visit>
 PResult forEachContentIn(const PCluster& cluster, Visit&& visit)
 {
-    PResult result = PE_OK;
-    ((result = result != PE_OK ? result : forEachContentOf<Kinds>(cluster, visit)), ...);
-    return result;
+    return forEachKind<Kinds...>([&](auto tag) { return forEachContentOf<decltype(tag)::value>(cluster, visit); });
 }
 
 // The cloner's collection order.

@@ -26,15 +26,17 @@ inline PCloneHistoryBase& historyOrNull(PCloneHistoryBase* history)
 }
 
 // Heap objects (the dynamic mesh instances that dynamic meshes make) are entered without a class.
-void deleteCreatedObject(PCluster& cluster, const PTypedObject& entry);
+// The history forgets the object as a copy, so that no later clone reuses what is gone.
+void deleteCreatedObject(PCluster& cluster, const PTypedObject& entry, PCloneHistoryBase* history);
 // Newest first, then the list is emptied.
-void deleteCreatedObjects(PCluster& cluster, PArray<PTypedObject>& inventory);
+void deleteCreatedObjects(PCluster& cluster, PArray<PTypedObject>& inventory, PCloneHistoryBase* history);
 
 class PCloneJournal {
 public:
     // Opens on the cloner; `inventory` serves when no outer scope is open (null: one of the
     // scope's own).
-    PCloneJournal(PInstanceCloner& cloner, PCluster& cluster, PArray<PTypedObject>* inventory = nullptr);
+    PCloneJournal(PInstanceCloner& cloner, PCluster& cluster, PCloneHistoryBase& history,
+                  PArray<PTypedObject>* inventory = nullptr);
     ~PCloneJournal();
     PCloneJournal(const PCloneJournal&) = delete;
     PCloneJournal& operator=(const PCloneJournal&) = delete;
@@ -50,6 +52,7 @@ public:
 private:
     PInstanceCloner& m_cloner;
     PCluster& m_cluster;
+    PCloneHistoryBase& m_history;
     PCloneJournal* m_outer;
     PArray<PTypedObject> m_own;
     PArray<PTypedObject>* m_inventory;

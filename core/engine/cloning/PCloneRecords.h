@@ -94,8 +94,9 @@ public:
     // pair lists; the first failure is returned after what this call created has been deleted.
     PResult cloneContents(PInstanceCloner& cloner, PCluster& targetCluster, PCluster* sourceCluster,
                           PCloneHistoryBase* history, PCloneFilter filter);
-    // Deletes from the cluster every object the clone created, newest first, and empties the set.
-    void deleteCreatedObjects(PCluster& cluster);
+    // Deletes from the cluster every object the clone created, newest first; the history the
+    // clone was made with (if any) forgets them.
+    void deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* history = nullptr);
     // Empties every list; the objects are not touched.
     void clear();
 

@@ -13,13 +13,16 @@ using PRendering::PMeshInstance;
 PResult PCloneSet::cloneContents(PInstanceCloner& cloner, PCluster& targetCluster, PCluster* sourceCluster,
                                  PCloneHistoryBase* history, PCloneFilter filter)
 {
-    PCloneJournal journal(cloner, targetCluster, &m_createdObjects);
-    return journal.close(cloner.cloneContentsOf(*this, targetCluster, sourceCluster,
-                                                historyOrNull(history),
-                                                filter ? filter : defaultCloneFilter));
+    PCloneHistoryBase& clones = historyOrNull(history);
+    PCloneJournal journal(cloner, targetCluster, clones, &m_createdObjects);
+    return journal.close(
+        cloner.cloneContentsOf(*this, targetCluster, sourceCluster, clones, filter ? filter : defaultCloneFilter));
 }
 
-void PCloneSet::deleteCreatedObjects(PCluster& cluster) { PCloning::deleteCreatedObjects(cluster, m_createdObjects); }
+void PCloneSet::deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* history)
+{
+    PCloning::deleteCreatedObjects(cluster, m_createdObjects, history);
+}
 
 void PCloneSet::clear()
 {

@@ -102,7 +102,7 @@ PResult PInstanceCloner::instantiateHierarchy(PScene::PNode& root, PCluster& sou
     if (result == PE_OK)
         result = set.cloneContents(*this, target, &sourceCluster, history, filter);
     if (result != PE_OK) {
-        set.deleteCreatedObjects(target);
+        set.deleteCreatedObjects(target, history);
         set.clear();
     }
     return result;
@@ -111,8 +111,9 @@ PResult PInstanceCloner::instantiateHierarchy(PScene::PNode& root, PCluster& sou
 PResult PInstanceCloner::cloneHierarchy(PScene::PNode& root, PCluster& targetCluster, PCluster& sourceCluster,
                                         PCloneSet& set, PCloneHistoryBase* history)
 {
-    PCloneJournal journal(*this, targetCluster, &set.m_createdObjects);
-    return journal.close(cloneHierarchyContents(root, targetCluster, sourceCluster, set, historyOrNull(history)));
+    PCloneHistoryBase& clones = historyOrNull(history);
+    PCloneJournal journal(*this, targetCluster, clones, &set.m_createdObjects);
+    return journal.close(cloneHierarchyContents(root, targetCluster, sourceCluster, set, clones));
 }
 
 PResult PInstanceCloner::cloneHierarchyContents(PNode& root, PCluster& targetCluster, PCluster& sourceCluster,
@@ -224,6 +225,18 @@ PResult PInstanceCloner::collectAttachedContent(const PArray<PWorldMatrix*>& sou
     });
 }
 
+PResult PInstanceCloner::collectAttachedContentForMatrix(PWorldMatrix* sourceMatrix, PCluster& targetCluster,
+                                                         PCluster& sourceCluster, PCloneSet& set,
+                                                         PWorldMatrix*& targetMatrix)
+{
+    PArray<PWorldMatrix*> sources;
+    PArray<PWorldMatrix*> targets;
+    if (sources.setBorrowedStorage(&sourceMatrix, 1) || targets.setBorrowedStorage(&targetMatrix, 1))
+        return PE_INVALID_ARGUMENT;
+    PCloneJournal journal(*this, targetCluster, PCloneHistoryNull::instance(), &set.m_createdObjects);
+    return journal.close(collectAttachedContent(sources, targetCluster, sourceCluster, set, targets));
+}
+
 PWorldMatrix* PInstanceCloner::cloneWorldMatrix(PCluster& targetCluster, PWorldMatrix* recordMatrix,
                                                 PCloneHistoryBase& history, const PWorldMatrix* source)
 {
@@ -247,7 +260,7 @@ template <class T, class Owner, class M, class Copy>
 PResult PInstanceCloner::cloneSimple(T& source, PCluster& targetCluster, PSmallCloneRecord& record,
                                      PCloneHistoryBase& history, M Owner::*matrixMember, Copy copy)
 {
-    PCloneJournal journal(*this, targetCluster);
+    PCloneJournal journal(*this, targetCluster, history);
     auto* sourceMatrix = const_cast<PWorldMatrix*>(source.*matrixMember);
     T* clone = findCloneOf(history, &source);
     if (!clone) {

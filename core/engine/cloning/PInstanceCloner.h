@@ -87,6 +87,11 @@ public:
     PResult cloneHierarchy(PScene::PNode& root, PCluster& targetCluster, PCluster& sourceCluster, PCloneSet& set,
                            PCloneHistoryBase* history);
 
+    // The content on one source matrix, prepared in the set as a hierarchy clone would for a node
+    // placed by it; `targetMatrix` is made when content is found and it is still null.
+    PResult collectAttachedContentForMatrix(PWorldMatrix* sourceMatrix, PCluster& targetCluster,
+                                            PCluster& sourceCluster, PCloneSet& set, PWorldMatrix*& targetMatrix);
+
     // One mesh instance with its world matrix, bounds, stream bindings, material set, attach point,
     // occluders, dynamic instance and rigid body; the results are in the record.
     PResult cloneInstance(PRendering::PMeshInstance& source, PCluster& targetCluster, PCluster* sourceCluster,

@@ -102,6 +102,16 @@ const PClassDescriptor* shapeClassOf(int32_t type)
     return type >= 0 && type < int32_t(std::size(classes)) ? classes[type] : nullptr;
 }
 
+// A routine in a journal scope of its own, given the history and filter it defaults to.
+template <class Routine>
+PResult runInJournal(PInstanceCloner& cloner, PCluster& cluster, PCloneHistoryBase* history, PCloneFilter filter,
+                     Routine routine)
+{
+    PCloneHistoryBase& clones = historyOrNull(history);
+    PCloneJournal journal(cloner, cluster, clones);
+    return journal.close(routine(clones, filter ? filter : defaultCloneFilter));
+}
+
 } // namespace
 
 // ---- Mesh instances ----------------------------------------------------------------------------
@@ -109,9 +119,9 @@ const PClassDescriptor* shapeClassOf(int32_t type)
 PResult PInstanceCloner::cloneInstance(PMeshInstance& source, PCluster& targetCluster, PCluster* sourceCluster,
                                        PCloneMap& record, PCloneHistoryBase* history, PCloneFilter filter)
 {
-    PCloneJournal journal(*this, targetCluster);
-    return journal.close(cloneInstanceParts(source, targetCluster, sourceCluster, record, historyOrNull(history),
-                                            filter ? filter : defaultCloneFilter));
+    return runInJournal(*this, targetCluster, history, filter, [&](PCloneHistoryBase& clones, PCloneFilter f) {
+        return cloneInstanceParts(source, targetCluster, sourceCluster, record, clones, f);
+    });
 }
 
 PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& targetCluster, PCluster* sourceCluster,
@@ -333,8 +343,8 @@ PResult PInstanceCloner::cloneOccluder(POccluderGeometry::POccluderGeometryObjec
 PResult PInstanceCloner::cloneMaterialSet(PMaterialSet& source, PCluster& targetCluster, PMaterialSet*& set,
                                           PCloneHistoryBase* history, PCloneFilter filter)
 {
-    PCloneJournal journal(*this, targetCluster);
     PCloneHistoryBase& clones = historyOrNull(history);
+    PCloneJournal journal(*this, targetCluster, clones);
     if (!filter)
         filter = defaultCloneFilter;
     PMaterialSet* made = set ? set : static_cast<PMaterialSet*>(createObject(targetCluster, getClassDescriptorFor<PMaterialSet>()));
@@ -358,7 +368,8 @@ PResult PInstanceCloner::cloneMaterialSet(PMaterialSet& source, PCluster& target
 PResult PInstanceCloner::cloneMaterial(PMaterial& source, PCluster& targetCluster, PMaterial*& material,
                                        PCloneHistoryBase* history)
 {
-    PCloneJournal journal(*this, targetCluster);
+    PCloneHistoryBase& clones = historyOrNull(history);
+    PCloneJournal journal(*this, targetCluster, clones);
     PMaterial* made = material;
     if (!made && source.m_effectVariant) {
         made = PRendering::createMaterial(*source.m_effectVariant, targetCluster);
@@ -375,7 +386,7 @@ PResult PInstanceCloner::cloneMaterial(PMaterial& source, PCluster& targetCluste
         made->m_remapTo = source.m_remapTo;
     }
     material = made;
-    addCloneOf(historyOrNull(history), &source, made);
+    addCloneOf(clones, &source, made);
     return PE_OK;
 }
 
@@ -453,9 +464,9 @@ PPhysicsRigidBody* PInstanceCloner::cloneRigidBody(const PPhysicsRigidBody& sour
 PResult PInstanceCloner::cloneLODGroup(PLODGroup& source, PCluster& targetCluster, PCluster* sourceCluster,
                                        PLODCloneRecord& record, PCloneHistoryBase* history, PCloneFilter filter)
 {
-    PCloneJournal journal(*this, targetCluster);
-    return journal.close(cloneLODGroupParts(source, targetCluster, sourceCluster, record, historyOrNull(history),
-                                            filter ? filter : defaultCloneFilter));
+    return runInJournal(*this, targetCluster, history, filter, [&](PCloneHistoryBase& clones, PCloneFilter f) {
+        return cloneLODGroupParts(source, targetCluster, sourceCluster, record, clones, f);
+    });
 }
 
 PResult PInstanceCloner::cloneLODGroupParts(PLODGroup& source, PCluster& targetCluster, PCluster* sourceCluster,
