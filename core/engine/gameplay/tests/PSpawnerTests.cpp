@@ -209,6 +209,8 @@ TEST_F(PSpawnerTest, AnInstanceCopiesTheTemplateWithAnEntityPerTemplateEntity)
     const auto* instances = object<PInstancesComponent>(post->getComponent(PInstancesComponent::getInstancesClass()));
     ASSERT_NE(instances, nullptr);
     EXPECT_EQ(instances->getInstance(0).m_object, root);
+    EXPECT_EQ(instances->getInstanceOfType(&getClassDescriptorFor<PLight>()).m_object,
+              PSpawner::GetInstanceSubObject(post, getClassDescriptorFor<PLight>(), 0).m_object);
     const auto* follower = object<PGameplay::PSplineFollowerComponent>(
         post->getComponent(getClassDescriptorFor<PGameplay::PSplineFollowerComponent>()));
     ASSERT_NE(follower, nullptr);
