@@ -14,6 +14,7 @@
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/physics/PCameraControllerComponent.h"
 #include "engine/physics/PPhysicsInterface.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "game/animation/BlendTreeReflection.h"
 #include "game/GameClassRegistration.h"
 #include "game/ObjectIterators.h"
@@ -224,6 +225,10 @@ PResult Application::animate()
     if (physicsResult != Plinth::PE_OK)
         return physicsResult;
     Game::updateNodeWorldMatrices(getWorld(), Plinth::PThreadPool::getGlobalThreadPool());
+    // Attachments place what the camera controllers may follow.
+    for (Game::WorldObjectIterator<Plinth::PGameplay::PAttachableComponent> attachable(getWorld()); attachable;
+         attachable.next())
+        attachable->update();
     for (Game::WorldObjectIterator<Plinth::PGameplay::PCameraControllerComponent> controller(getWorld()); controller;
          controller.next())
         controller->updateNodeFromCamera();

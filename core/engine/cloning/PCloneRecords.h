@@ -7,9 +7,11 @@
 
 #include "engine/core/containers/PArray.h"
 #include "engine/core/containers/PSharray.h"
+#include "engine/core/diagnostics/PResult.h"
 #include "engine/core/reflection/PTypedObject.h"
 
 namespace Plinth {
+class PCluster;
 class PInstanceList;
 class PWorldMatrix;
 } // namespace Plinth
@@ -19,6 +21,12 @@ class PNode;
 } // namespace Plinth::PScene
 
 namespace Plinth::PCloning {
+
+class PCloneHistoryBase;
+class PInstanceCloner;
+
+// True: the object is copied; false: the clone shares the source object.
+using PCloneFilter = bool (*)(const PTypedObject& object);
 
 // The record of every class without a record of its own.
 struct PSmallCloneRecord {
@@ -82,6 +90,16 @@ public:
     PArray<PBase*>& sourcesOf(PSmallCloneClass kind) { return m_smallSources[uint32_t(kind)]; }
     PArray<PSmallCloneRecord>& recordsOf(PSmallCloneClass kind) { return m_smallRecords[uint32_t(kind)]; }
 
+    // Clones every object collected by the cloner's cloneHierarchy, class by class, and fills the
+    // pair lists; the first failure is returned after what this call created has been deleted.
+    PResult cloneContents(PInstanceCloner& cloner, PCluster& targetCluster, PCluster* sourceCluster,
+                          PCloneHistoryBase* history, PCloneFilter filter);
+    // Deletes from the cluster every object the clone created, newest first; the history the
+    // clone was made with (if any) forgets them.
+    void deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* history = nullptr);
+    // Empties every list; the objects are not touched.
+    void clear();
+
     uint32_t m_reserved[3] = {};
     PArray<PTypedObject> m_sourcePairs;
     PArray<PTypedObject> m_clonePairs;
@@ -95,6 +113,9 @@ public:
     PArray<PSmallCloneRecord> m_smallRecords[kSmallClassCount];
     // The caller's own; cloning never touches them.
     PArray<PBase*> m_callerLists[kCallerListCount];
+    // Every object the clone created (with its class; none for a heap object), in creation order:
+    // what deleting the copy deletes.
+    PArray<PTypedObject> m_createdObjects;
 };
 
 } // namespace Plinth::PCloning

@@ -153,11 +153,17 @@ PResult PSpriteAnimationInfoInstance::clone(PCluster& cluster, PSpriteAnimationI
     }
     clone = new (list->m_firstObject) PSpriteAnimationInfoInstance();
     clone->m_localToWorldMatrix = matrix;
-    clone->m_spriteCollection = m_spriteCollection;
-    clone->m_spriteAnimInfo = m_spriteAnimInfo;
-    clone->m_interval = m_interval;
-    clone->m_flipX = m_flipX;
-    clone->m_flipY = m_flipY;
+    copySharedInto(*clone);
+    return PE_OK;
+}
+
+void PSpriteAnimationInfoInstance::copySharedInto(PSpriteAnimationInfoInstance& clone) const
+{
+    clone.m_spriteCollection = m_spriteCollection;
+    clone.m_spriteAnimInfo = m_spriteAnimInfo;
+    clone.m_interval = m_interval;
+    clone.m_flipX = m_flipX;
+    clone.m_flipY = m_flipY;
     if (PSpriteCollection* collection = m_spriteCollection) {
         collection->map();
         const uint32_t capacity = collection->getMaxSpriteCount();
@@ -165,7 +171,6 @@ PResult PSpriteAnimationInfoInstance::clone(PCluster& cluster, PSpriteAnimationI
             collection->setMaxSpriteCount(capacity + capacity / 2 + 1, false);
         collection->unmap();
     }
-    return PE_OK;
 }
 
 void PSpriteAnimationInfoInstance::reflectRegister()

@@ -46,6 +46,9 @@ public:
     // the clone's sprite fits and every existing id stays. PE_OUT_OF_MEMORY when the clone or its
     // matrix cannot be made (nothing is left behind).
     PResult clone(PCluster& cluster, PSpriteAnimationInfoInstance*& clone) const;
+    // What a clone shares with this instance (collection, animation, interval, mirroring), with
+    // the collection made ready for one more sprite (a full one grows by half, plus one).
+    void copySharedInto(PSpriteAnimationInfoInstance& clone) const;
 
     PWorldMatrix* m_localToWorldMatrix = nullptr;
     PSpriteCollection* m_spriteCollection = nullptr; // shared

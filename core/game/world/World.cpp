@@ -15,8 +15,10 @@
 #include "engine/core/diagnostics/PFailedStep.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/world/PEntity.h"
+#include "engine/gameplay/PSpawner.h"
 #include "engine/physics/PPhysicsModel.h"
 #include "engine/physics/PPhysicsWorld.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scene/PLevelLoader.h"
 #include "engine/scripting/PScriptedComponent.h"
 #include "engine/scripting/PScriptModules.h"
@@ -401,6 +403,17 @@ PResult World::releaseClusters(std::span<PCluster* const> clusters, PCluster* de
     eachCluster([](PCluster& cluster) {
         forEach<Plinth::PGameplay::PScriptableComponent>(
             cluster, [](Plinth::PGameplay::PScriptableComponent& scriptable) { scriptable.unloadScript(); });
+    });
+    // The spawner's instances live in its cluster: they go with it, and the spawner stops.
+    eachCluster([](PCluster& cluster) {
+        if (Plinth::PGameplay::PSpawner::getCluster() == &cluster)
+            Plinth::PGameplay::PSpawner::terminate();
+    });
+    // Attachments elsewhere in the world must not follow or write what goes.
+    eachCluster([this](PCluster& cluster) {
+        for (WorldObjectIterator<Plinth::PGameplay::PAttachableComponent> attachable(mEngineWorld); attachable;
+             attachable.next())
+            attachable->detachFrom(cluster);
     });
     eachCluster([this](PCluster& cluster) {
         forEachObject(cluster, audibleClass(), [this](PBase& audible) { mServices.mAudio->detach(audible); });

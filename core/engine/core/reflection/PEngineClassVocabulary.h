@@ -275,7 +275,7 @@ public:
         {"PLODLevel", "PBase", Concrete, N::PLOD, Code},
         {"PLODGroup", "PBase", Concrete, N::PLOD, Code},
         {"PCameraControllerComponent", "PScriptedComponent", Concrete, N::PGameplay, Code},
-        {"PAttachableComponent", "PComponent", Concrete, N::PGameplay, Table},
+        {"PAttachableComponent", "PComponent", Concrete, N::PGameplay, Code},
         {"PMorphModifierWeightsUserDataObject", "PBase", Concrete, N::PDynamicGeometry, Code},
         {"PModifierNetworkInstanceInput", "PRenderStreamInput", Concrete, N::PDynamicGeometry, Code},
         {"PModifierNetworkInstancePacketInput", "PBase", Concrete, N::PDynamicGeometry, Code},
@@ -468,7 +468,7 @@ public:
         {"POctreeWorld", "PBase", NoDefault, N::PHierarchy, Code},
         {"POctreeChildren", "PBase", NoDefault, N::PHierarchy, Code},
         {"PGameSettings", "PBase", Concrete, N::PGame, Code},
-        {"PSpawner", "PBase", NoDefault, N::PGameplay, Table},
+        {"PSpawner", "PBase", NoDefault, N::PGameplay, Code},
         {"PTimerComponent", "PScriptableComponent", Concrete, N::PGameplay, Code},
         {"PSplineFollowerComponent", "PComponent", Concrete, N::PGameplay, Code},
     };

@@ -73,13 +73,13 @@ TEST_F(ClassRegistration, EachRowRegistersItsTypeAsItsKindAndFlagsSay)
         registration<RegistrationProbe>,
         registration<TypeOnlyProbe, PClassRegistration::kTypeOnly | PClassRegistration::kUnpacked>,
         registration<PAnnotationSemantic>,
-        tableRegistration<"PSpawner">,
+        tableRegistration<"PEmitterInstance">,
     };
     registerClasses(rows);
 
     const PType& semantic = getNamedSemanticDescriptorFor<PAnnotationSemantic>();
-    const PClassDescriptor* spawner = PEngineClassVocabulary::findTableDescriptor("PSpawner");
-    const PType* expected[] = {&g_probeClass, &g_typeOnlyClass, &semantic, spawner};
+    const PClassDescriptor* emitter = PEngineClassVocabulary::findTableDescriptor("PEmitterInstance");
+    const PType* expected[] = {&g_probeClass, &g_typeOnlyClass, &semantic, emitter};
     for (size_t i = 0; i < std::size(rows); ++i) {
         const PType& type = rows[i].getType();
         SCOPED_TRACE(type.getName());

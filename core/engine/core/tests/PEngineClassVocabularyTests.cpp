@@ -362,6 +362,7 @@ TEST_F(PEngineClassVocabularyRegistration, ATableClassHasTheLayoutOfItsNearestAn
     PInternal::registerBaseClass();
     getClassDescriptorFor<PComponent>().registerClass();
     ASSERT_EQ(PUtility::find("Audio")->initialize(), PE_OK);
+    ASSERT_EQ(PUtility::find("Particle")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Gameplay")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
 
@@ -377,9 +378,9 @@ TEST_F(PEngineClassVocabularyRegistration, ATableClassHasTheLayoutOfItsNearestAn
     EXPECT_EQ(memcmp(emitter.getWriteMaskBuffer(), component.getWriteMaskBuffer(), sizeof(PComponent)), 0);
 
     // Classes whose chain reaches PBase through table classes only have no bytes.
-    const PClassDescriptor* spawner = Vocabulary::findTableDescriptor("PSpawner");
-    EXPECT_EQ(spawner->getSize(), 0u);
-    EXPECT_NE(spawner->getDefaultBuffer(), nullptr);
+    const PClassDescriptor* instance = Vocabulary::findTableDescriptor("PEmitterInstance");
+    EXPECT_EQ(instance->getSize(), 0u);
+    EXPECT_NE(instance->getDefaultBuffer(), nullptr);
 }
 
 TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfTheLayoutClass)
@@ -390,15 +391,17 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
     ASSERT_EQ(PUtility::find("Rendering")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Animation")->initialize(), PE_OK);
     ASSERT_EQ(PUtility::find("Geometry")->initialize(), PE_OK);
+    ASSERT_EQ(PUtility::find("Audio")->initialize(), PE_OK);
+    ASSERT_EQ(PUtility::find("Particle")->initialize(), PE_OK);
     PNamespace::initialiseClasses();
     const PNamespace& global = PNamespace::GetGlobalNamespace();
 
     CapturingSink sink;
     PCluster cluster;
-    const PTypedObject attachable = cluster.create(*global.getClassDescriptor("PAttachableComponent"));
-    ASSERT_NE(attachable.m_object, nullptr);
-    EXPECT_STREQ(attachable.m_classDescriptor->getName(), "PAttachableComponent");
-    auto* component = static_cast<PComponent*>(attachable.m_object);
+    const PTypedObject listener = cluster.create(*global.getClassDescriptor("PAudioListenerComponent"));
+    ASSERT_NE(listener.m_object, nullptr);
+    EXPECT_STREQ(listener.m_classDescriptor->getName(), "PAudioListenerComponent");
+    auto* component = static_cast<PComponent*>(listener.m_object);
     EXPECT_EQ(component->getEntity(), nullptr);
     EXPECT_EQ(component->m_next, nullptr);
 
@@ -406,8 +409,8 @@ TEST_F(PEngineClassVocabularyRegistration, ObjectsAreCreatedByNameAsObjectsOfThe
     // no-default-constructor kind is refused with its message.
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PAnimationNetworkInstance")).m_object, nullptr);
     EXPECT_EQ(cluster.create(*global.getClassDescriptor("PDynamicMesh")).m_object, nullptr);
-    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PSpawner")).m_object, nullptr);
+    EXPECT_EQ(cluster.create(*global.getClassDescriptor("PEmitterInstance")).m_object, nullptr);
     ASSERT_EQ(sink.m_lines.size(), 1u);
-    EXPECT_EQ(sink.m_lines[0].text, "Class 'PSpawner' has no default constructor and cannot be "
+    EXPECT_EQ(sink.m_lines[0].text, "Class 'PEmitterInstance' has no default constructor and cannot be "
                                     "allocated with PCluster::create()\n");
 }

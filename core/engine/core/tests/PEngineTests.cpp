@@ -238,12 +238,12 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_NE(PType::findType("PTimer"), nullptr);
         EXPECT_NE(PType::findType("Vector2"), nullptr);
-        for (const char* name : {"PSpawner", "PAudioBank"})
+        for (const char* name : {"PEmitterInstance", "PAudioBank"})
             EXPECT_FALSE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
     m_last.m_probe = [this] {
-        for (const char* name : {"PSpawner", "PAudioBank"})
+        for (const char* name : {"PEmitterInstance", "PAudioBank"})
             EXPECT_TRUE(isRegistered(name)) << name;
         EXPECT_EQ(m_clocks.m_requestedPeriods.size(), m_clocks.m_returnedPeriods.size());
     };
@@ -280,7 +280,7 @@ TEST_F(PEngineChild, DISABLED_StartsRegistersRunsJobsAndStopsTwice)
         // Objects by name.
         PCluster cluster;
         for (const char* name : {"PEntity", "PString", "PClusterDependencyList", "PAssetReferenceImport",
-                                 "PAudioEmitterComponent", "PAttachableComponent"}) {
+                                 "PAudioEmitterComponent", "PAudioListenerComponent"}) {
             const PTypedObject object = cluster.create(*global.getClassDescriptor(name));
             EXPECT_NE(object.m_object, nullptr) << name;
             ASSERT_NE(object.m_classDescriptor, nullptr) << name;

@@ -132,5 +132,5 @@ TEST(PStaticConstruction, GameClassesTakeTheLowestClassIndices)
 {
     EXPECT_EQ(s_gameClass.getClassIndex(), 0u);
     EXPECT_LT(s_gameClass.getClassIndex(), getClassDescriptorFor<PBase>().getClassIndex());
-    EXPECT_LT(s_gameClass.getClassIndex(), PEngineClassVocabulary::findTableDescriptor("PAttachableComponent")->getClassIndex());
+    EXPECT_LT(s_gameClass.getClassIndex(), PEngineClassVocabulary::findTableDescriptor("PAudioListenerComponent")->getClassIndex());
 }

@@ -25,8 +25,11 @@ void PCloneHistory::addClone(PBase* source, PBase* copy, const PClassDescriptor*
         ++recorded->m_value.m_references;
         return;
     }
-    m_sources.insert(source, SourceEntry{copyClass, copy, 1});
-    m_copies.insert(copy, source);
+    if (m_sources.insert(source, SourceEntry{copyClass, copy, 1}) != PE_OK)
+        return;
+    // Half an entry could not be released through its copy: a failed one leaves nothing.
+    if (m_copies.insert(copy, source) != PE_OK)
+        m_sources.erase(m_sources.find(source));
 }
 
 void PCloneHistory::releaseClone(PBase* source)

@@ -76,6 +76,16 @@ void* PInstanceList::allocateObject()
     return object;
 }
 
+void* PInstanceList::takeFreeSlot()
+{
+    unsigned char* slot = m_freeHead;
+    if (!slot)
+        return nullptr;
+    m_freeHead = getNextFreeSlot(slot);
+    ++m_liveCount;
+    return slot;
+}
+
 PResult PInstanceList::deleteObject(void* object)
 {
     if (!object)

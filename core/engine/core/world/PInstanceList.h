@@ -34,6 +34,9 @@ public:
     // Takes the lowest free slot and makes its object from the class's default; null when no slot
     // is free (a list never grows).
     void* allocateObject();
+    // Takes the lowest free slot for an object that the caller constructs there itself (a class
+    // made for an argument); the slot's start, or null when none is free.
+    void* takeFreeSlot();
     // Deletes the object whose base address is given: PE_NULL_POINTER for null, PE_INVALID_ARGUMENT
     // outside the slots, PE_WRONG_TYPE off a slot boundary, PE_DUPLICATE_NAME for a free slot, and
     // PE_UNSUPPORTED for a class smaller than a free slot's link (its slot cannot be freed).

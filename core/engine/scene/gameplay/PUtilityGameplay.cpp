@@ -4,6 +4,7 @@
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
 #include "engine/core/vocabulary/PTriggerType.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scene/gameplay/PLocator.h"
 #include "engine/scene/gameplay/PQuarryComponent.h"
 #include "engine/scene/gameplay/PSpline.h"
@@ -16,17 +17,20 @@ namespace {
 
 // The start's registrations in order: the module's classes and the named semantics their members
 // hold. Its components with code elsewhere are registered by their own libraries.
-constexpr PClassRegistration Classes[] = {
+constexpr PClassRegistration ClassesBeforeSpawner[] = {
     registration<PLocator>,
     registration<PLocatorShapeType>,
-    tableRegistration<"PSpawner">,
+};
+constexpr PClassRegistration ClassesAfterSpawner[] = {
     registration<PSpline>,
     registration<PSplineFollowerComponent>,
     registration<PTrigger>,
     registration<PTriggerType>,
     registration<PQuarryComponent>,
-    tableRegistration<"PAttachableComponent">,
+    registration<PAttachableComponent>,
 };
+
+PClassDescriptor& (*s_spawnerClass)() = nullptr;
 
 PUtilityGameplay s_utility [[gnu::init_priority(utilityConstructionPriority(PEngineModule::Gameplay))]];
 
@@ -36,7 +40,10 @@ PUtilityGameplay::PUtilityGameplay() : PUtility("Gameplay", kEnginePriority) {}
 
 PResult PUtilityGameplay::initialize()
 {
-    registerClasses(Classes);
+    registerClasses(ClassesBeforeSpawner);
+    if (s_spawnerClass)
+        PClassRegistration{s_spawnerClass, nullptr, 0}.run();
+    registerClasses(ClassesAfterSpawner);
     return PE_OK;
 }
 
@@ -45,5 +52,7 @@ PResult PUtilityGameplay::terminate()
     PTriggerType::releaseDynamicTypes();
     return PE_OK;
 }
+
+void PUtilityGameplay::installSpawnerClass(PClassDescriptor& (*spawnerClass)()) { s_spawnerClass = spawnerClass; }
 
 } // namespace Plinth::PGameplay

@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/vocabulary/PLocatorShapeType.h"
 #include "engine/core/vocabulary/PTriggerType.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scene/gameplay/PLocator.h"
 #include "engine/scene/gameplay/PQuarryComponent.h"
 #include "engine/scene/gameplay/PSpline.h"
@@ -105,6 +106,11 @@ TEST_F(PGameplayModuleTest, TheModulesRegisterTheirClassesFromTheirCodeWithTheir
         {"PQuarryComponent", &getClassDescriptorFor<PQuarryComponent>(), "PComponent", 0,
          {{"m_previousLocalToWorldMatrix", 0}, {"m_min", 0}, {"m_size", 0}},
          {}},
+        {"PAttachableComponent", &getClassDescriptorFor<PAttachableComponent>(), "PComponent", 0,
+         {{"m_offsetMatrix", 0}, {"m_targetObject", 0}, {"m_targetName", 0}, {"m_nodeToUpdate", P},
+          {"m_boneIndex", 0}, {"m_attachedObject", 0}, {"m_isEnabled", 0}},
+         {"setIsEnabled", "getIsEnabled", "setOffsetMatrix", "getOffsetMatrix", "detach", "update", "getTargetName",
+          "getTargetObject", "attachToBoneInMeshInstance", "attachToNode"}},
         {"POctree", &getClassDescriptorFor<PHierarchy::POctree>(), "PBase", PClassDescriptor::NoDefaultConstructor,
          {{"m_center", H}, {"m_halfSize", H}, {"m_maxRadius", H}, {"m_level", H}, {"m_maxLevel", H},
           {"m_objectsPerLevel", H}, {"m_currentObjectCount", H}, {"m_totalObjectCount", H},
@@ -135,13 +141,9 @@ TEST_F(PGameplayModuleTest, TheModulesRegisterTheirClassesFromTheirCodeWithTheir
         EXPECT_EQ(methodsOf(*c.code), c.methods);
     }
 
-    // The gameplay classes still without code anywhere come from the class table; those whose code
-    // lives in the scripting and physics libraries are theirs to register.
-    for (const char* name : {"PSpawner", "PAttachableComponent"}) {
-        ASSERT_NE(PEngineClassVocabulary::findTableDescriptor(name), nullptr) << name;
-        EXPECT_EQ(registered(name), PEngineClassVocabulary::findTableDescriptor(name)) << name;
-    }
-    for (const char* name : {"PTriggerReceiverComponent", "PTimerComponent", "PScriptableComponent",
+    // The gameplay classes whose code lives in the scripting, physics and spawner libraries are
+    // theirs to register.
+    for (const char* name : {"PSpawner", "PTriggerReceiverComponent", "PTimerComponent", "PScriptableComponent",
                              "PScriptedComponent", "PCameraControllerComponent"})
         EXPECT_EQ(registered(name), nullptr) << name;
     // Named semantics enter the type registry only.

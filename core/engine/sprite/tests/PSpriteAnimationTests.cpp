@@ -302,6 +302,25 @@ TEST_F(SpriteAnimationTest, AFullCollectionGrowsForAClone)
     EXPECT_EQ(m_scene.collection.getMaxSpriteCount(), 16u);
 }
 
+TEST_F(SpriteAnimationTest, AFullCollectionGrowsByHalfItsCapacityPlusOneForEveryCopy)
+{
+    const struct {
+        uint32_t capacity;
+        uint32_t grown;
+    } cases[] = {{4, 7}, {0, 1}};
+    for (const auto& c : cases) {
+        SpriteScene scene;
+        ASSERT_EQ(scene.initialize(c.capacity), PE_OK) << c.capacity;
+        scene.addSprites(c.capacity);
+        PSpriteAnimationInfoInstance source;
+        source.m_spriteCollection = &scene.collection;
+        PSpriteAnimationInfoInstance copy;
+        source.copySharedInto(copy);
+        EXPECT_EQ(scene.collection.getMaxSpriteCount(), c.grown) << c.capacity;
+        EXPECT_EQ(copy.m_spriteCollection, &scene.collection);
+    }
+}
+
 TEST(SpriteAtlas, CopiesOwnTheirNamesAndResizingKeepsTheFirstRectangles)
 {
     alignas(2) static const char kBorrowedName[] = "jump";

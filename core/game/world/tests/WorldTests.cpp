@@ -18,6 +18,7 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/physics/PPhysicsInterface.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scripting/PScriptModules.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "engine/testsupport/ClusterBytes.h"
@@ -177,7 +178,8 @@ protected:
               &getClassDescriptorFor<SimulationComponent>(), &getClassDescriptorFor<ActivateableComponent>(),
               &getClassDescriptorFor<InputComponent>(), &getClassDescriptorFor<DbComponent>(),
               &getClassDescriptorFor<RecordingLogic>(), &getClassDescriptorFor<CharacterComponent>(),
-              &getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>()})
+              &getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>(),
+              &getClassDescriptorFor<Plinth::PGameplay::PAttachableComponent>()})
             descriptor->registerClass();
         for (const char* name : {"AudibleComponent", "GuiComponent"})
             const_cast<Plinth::PClassDescriptor&>(tableClass(name)).registerClass();
@@ -426,6 +428,34 @@ TEST_F(WorldTest, AnAdoptedClusterAttachesEveryLogicBeforeAnyLoadsAndActivatesEn
     EXPECT_NE(gCounted[0]->getLogic(), nullptr);
     ASSERT_EQ(world.releaseClusters(released, &cluster, false), PE_OK);
     EXPECT_EQ(gCounted[0]->getLogic(), nullptr);
+}
+
+TEST_F(WorldTest, ReleasingAClusterDetachesTheAttachmentsThatFollowOrWriteItsObjects)
+{
+    World& world = initialiseWorld();
+    PCluster level;
+    PCluster props;
+    auto& followed = make<Plinth::PScene::PNode>(level);
+    auto& written = make<Plinth::PScene::PNode>(level);
+    PEntity& holder = make<PEntity>(props);
+    auto& follows = make<Plinth::PGameplay::PAttachableComponent>(props);
+    auto& writes = make<Plinth::PGameplay::PAttachableComponent>(props);
+    ASSERT_EQ(holder.addComponent(follows), PE_OK);
+    ASSERT_EQ(follows.attachToNode(followed, nullptr), PE_OK);
+    auto& stays = make<Plinth::PScene::PNode>(props);
+    ASSERT_EQ(writes.attachToNode(stays, nullptr), PE_OK);
+    writes.m_nodeToUpdate = &written;
+    ASSERT_EQ(world.adoptCluster(level, level), PE_OK);
+    ASSERT_EQ(world.adoptCluster(props, props), PE_OK);
+    world.getEngineWorld().addCluster(props);
+
+    PCluster* released[] = {&level};
+    ASSERT_EQ(world.releaseClusters(released, nullptr, false), PE_OK);
+    EXPECT_EQ(follows.m_attachedObject.m_object, nullptr);
+    EXPECT_EQ(writes.m_attachedObject.m_object, &stays);
+    EXPECT_EQ(writes.m_nodeToUpdate, nullptr);
+    PCluster* both[] = {&props, &level};
+    ASSERT_EQ(world.releaseClusters(both, &level, false), PE_OK);
 }
 
 TEST_F(WorldTest, TheUpdateServesItsStepsInOrderAndStopsAtTheFirstFailure)

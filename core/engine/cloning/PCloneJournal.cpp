@@ -1,0 +1,80 @@
+#include "engine/cloning/PCloneJournal_local.h"
+
+#include "engine/cloning/PInstanceCloner.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/rendering/instances/PDynamicMeshInstance.h"
+
+namespace Plinth::PCloning {
+
+namespace {
+
+// Without a new block: shrinking must work when memory has run out.
+void truncate(PArray<PTypedObject>& inventory, uint32_t count) { inventory.setStorage(inventory.getElements(), count); }
+
+} // namespace
+
+void deleteCreatedObject(PCluster& cluster, const PTypedObject& entry, PCloneHistoryBase* history)
+{
+    // Each lookup counted a reference; releasing them all lets the entry go.
+    while (PBase* source = history ? history->findSource(entry.m_object) : nullptr)
+        history->releaseClone(source);
+    if (entry.m_classDescriptor)
+        cluster.deleteObject(entry.m_object);
+    else
+        delete static_cast<PRendering::PDynamicMeshInstance*>(entry.m_object);
+}
+
+void deleteCreatedObjects(PCluster& cluster, PArray<PTypedObject>& inventory, PCloneHistoryBase* history)
+{
+    for (uint32_t i = inventory.getCount(); i-- > 0;)
+        deleteCreatedObject(cluster, inventory[i], history);
+    inventory.destroy();
+}
+
+PCloneJournal::PCloneJournal(PInstanceCloner& cloner, PCluster& cluster, PCloneHistoryBase& history,
+                             PArray<PTypedObject>* inventory)
+    : m_cloner(cloner), m_cluster(cluster), m_history(history), m_outer(cloner.m_journal)
+{
+    m_inventory = m_outer ? m_outer->m_inventory : inventory ? inventory : &m_own;
+    m_mark = m_inventory->getCount();
+    cloner.m_journal = this;
+}
+
+PCloneJournal::~PCloneJournal() { m_cloner.m_journal = m_outer; }
+
+PResult PCloneJournal::close(PResult result)
+{
+    if (result == PE_OK)
+        return result;
+    PArray<PTypedObject>& inventory = *m_inventory;
+    for (uint32_t i = inventory.getCount(); i-- > m_mark;)
+        deleteCreatedObject(m_cluster, inventory[i], &m_history);
+    truncate(inventory, m_mark);
+    return result;
+}
+
+bool PCloneJournal::enter(PBase* object, const PClassDescriptor* descriptor)
+{
+    const PTypedObject entry(object, descriptor);
+    if (m_inventory->append(entry) == PE_OK)
+        return true;
+    deleteCreatedObject(m_cluster, entry, &m_history);
+    return false;
+}
+
+void PCloneJournal::discard(PBase* object)
+{
+    PArray<PTypedObject>& inventory = *m_inventory;
+    for (uint32_t i = inventory.getCount(); i-- > 0;) {
+        if (inventory[i].m_object != object)
+            continue;
+        const PTypedObject entry = inventory[i];
+        for (uint32_t j = i + 1; j < inventory.getCount(); ++j)
+            inventory[j - 1] = inventory[j];
+        truncate(inventory, inventory.getCount() - 1);
+        deleteCreatedObject(m_cluster, entry, &m_history);
+        return;
+    }
+}
+
+} // namespace Plinth::PCloning

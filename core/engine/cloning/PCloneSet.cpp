@@ -1,0 +1,181 @@
+#include "engine/cloning/PCloneContent_local.h"
+#include "engine/cloning/PCloneJournal_local.h"
+#include "engine/cloning/PCloneLists.h"
+#include "engine/cloning/PInstanceCloner.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/rendering/instances/PMeshInstanceBounds.h"
+#include "engine/core/world/PCloneHistory.h"
+
+namespace Plinth::PCloning {
+
+using PRendering::PMeshInstance;
+
+PResult PCloneSet::cloneContents(PInstanceCloner& cloner, PCluster& targetCluster, PCluster* sourceCluster,
+                                 PCloneHistoryBase* history, PCloneFilter filter)
+{
+    PCloneHistoryBase& clones = historyOrNull(history);
+    PCloneJournal journal(cloner, targetCluster, clones, &m_createdObjects);
+    return journal.close(
+        cloner.cloneContentsOf(*this, targetCluster, sourceCluster, clones, filter ? filter : defaultCloneFilter));
+}
+
+void PCloneSet::deleteCreatedObjects(PCluster& cluster, PCloneHistoryBase* history)
+{
+    PCloning::deleteCreatedObjects(cluster, m_createdObjects, history);
+}
+
+void PCloneSet::clear()
+{
+    this->~PCloneSet();
+    new (this) PCloneSet();
+}
+
+namespace {
+
+template <class T>
+PResult appendPair(PCloneSet& set, PBase* source, PBase* clone)
+{
+    const PClassDescriptor* descriptor = &getClassDescriptorFor<T>();
+    if (set.m_sourcePairs.append(PTypedObject(source, descriptor)) ||
+        set.m_clonePairs.append(PTypedObject(clone, descriptor)))
+        return PE_OUT_OF_MEMORY;
+    return PE_OK;
+}
+
+// The clone of the attach point's source instance among the set's clones, when the set holds one.
+PMeshInstance* findAttachSourceClone(const PCloneSet& set, const PMeshInstance& source)
+{
+    if (const PLOD::PLODLevel* level = source.m_lodLevel; level && level->m_lodGroup) {
+        const int32_t j = findInList(set.m_sourceLODGroups, static_cast<PBase*>(level->m_lodGroup), 0);
+        if (j >= 0 && set.m_lodRecords[uint32_t(j)].m_referenceMeshInstance)
+            return static_cast<PMeshInstance*>(set.m_lodRecords[uint32_t(j)].m_referenceMeshInstance);
+    }
+    const int32_t j = findInList(set.m_sourceMeshInstances, static_cast<PBase*>(const_cast<PMeshInstance*>(&source)), 0);
+    return j >= 0 ? static_cast<PMeshInstance*>(set.m_meshInstanceRecords[uint32_t(j)].m_clone) : nullptr;
+}
+
+// Opens a list with room for every object of the class; none when it cannot be had (each
+// object is then made on its own).
+PInstanceList* openPool(PCluster& cluster, uint32_t count, const PClassDescriptor& descriptor)
+{
+    return count ? cluster.allocatePooledInstanceList(count, descriptor) : nullptr;
+}
+
+} // namespace
+
+PResult PInstanceCloner::cloneContentsOf(PCloneSet& set, PCluster& targetCluster, PCluster* sourceCluster,
+                                         PCloneHistoryBase& history, PCloneFilter filter)
+{
+    for (uint32_t i = 0; i < set.m_sourceLODGroups.getCount(); ++i) {
+        PLODCloneRecord& record = set.m_lodRecords[i];
+        auto& source = *static_cast<PLOD::PLODGroup*>(set.m_sourceLODGroups[i]);
+        if (const PResult result = cloneLODGroup(source, targetCluster, sourceCluster, record, &history, filter))
+            return result;
+        if (const PResult result = appendPair<PLOD::PLODGroup>(set, &source, record.m_group))
+            return result;
+    }
+
+    const uint32_t instanceCount = set.m_sourceMeshInstances.getCount();
+    uint32_t unboundCount = 0;
+    for (uint32_t i = 0; i < instanceCount; ++i)
+        unboundCount += set.m_meshInstanceRecords[i].m_bounds ? 0 : 1;
+    PInstanceList* instancePool = openPool(targetCluster, instanceCount, getClassDescriptorFor<PMeshInstance>());
+    PInstanceList* boundsPool =
+        openPool(targetCluster, unboundCount, getClassDescriptorFor<PRendering::PMeshInstanceBounds>());
+    for (uint32_t i = 0; i < instanceCount; ++i) {
+        PCloneMap& record = set.m_meshInstanceRecords[i];
+        auto& source = *static_cast<PMeshInstance*>(set.m_sourceMeshInstances[i]);
+        record.m_meshInstancePool = instancePool;
+        record.m_boundsPool = boundsPool;
+        if (const PResult result = cloneInstance(source, targetCluster, sourceCluster, record, &history, filter))
+            return result;
+        if (const PResult result = appendPair<PMeshInstance>(set, &source, record.m_clone))
+            return result;
+    }
+
+    // Attach points still drive from their source instance; where that instance was cloned with
+    // the set, the clone drives instead.
+    for (uint32_t i = 0; sourceCluster && i < instanceCount; ++i) {
+        auto* clone = static_cast<PRendering::PMeshInstanceAttachPoint*>(set.m_meshInstanceRecords[i].m_attachPointClone);
+        const PWorldMatrix* destination = static_cast<PMeshInstance*>(set.m_sourceMeshInstances[i])->m_localToWorldMatrix;
+        if (!clone)
+            continue;
+        PCluster::ObjectIteratorBase it(*sourceCluster, getClassDescriptorFor<PRendering::PMeshInstanceAttachPoint>());
+        for (; it.getObject(); it.next()) {
+            auto& attachPoint = *static_cast<PRendering::PMeshInstanceAttachPoint*>(static_cast<PBase*>(it.getObject()));
+            if (attachPoint.m_destination != destination)
+                continue;
+            if (attachPoint.m_source)
+                if (PMeshInstance* sourceClone = findAttachSourceClone(set, *attachPoint.m_source)) {
+                    clone->m_source = sourceClone;
+                    clone->m_sourceMatrixIndex = attachPoint.m_sourceMatrixIndex;
+                }
+            break;
+        }
+    }
+
+    // Every simple class from one list opened for all of its objects; a pre-made object that the
+    // history made unnecessary is given back.
+    auto cloneClass = [&](auto kind, auto routine) -> PResult {
+        using T = typename PContent<decltype(kind)::value>::Class;
+        const PSmallCloneClass small = smallCloneClassOf(decltype(kind)::value);
+        PArray<PBase*>& sources = set.sourcesOf(small);
+        PInstanceList* pool = openPool(targetCluster, sources.getCount(), getClassDescriptorFor<T>());
+        for (uint32_t i = 0; i < sources.getCount(); ++i) {
+            PSmallCloneRecord& record = set.recordsOf(small)[i];
+            PBase* premade = pool ? takePooledObject(*pool) : nullptr;
+            record.m_clone = premade;
+            if (const PResult result = routine(*static_cast<T*>(sources[i]), record))
+                return result;
+            if (premade && record.m_clone != premade)
+                discardCreated(premade);
+            if (const PResult result = appendPair<T>(set, sources[i], record.m_clone))
+                return result;
+        }
+        return PE_OK;
+    };
+    using enum PContentKind;
+    using PCameraOrtho = PCameraOrthographic;
+    using PSpriteInstance = PSprite::PSpriteAnimationInfoInstance;
+    if (const PResult result = cloneClass(PContentTag<Light>{}, [&](PRendering::PLight& source, PSmallCloneRecord& r) {
+            return cloneLight(source, targetCluster, r, &history);
+        }))
+        return result;
+    if (const PResult result = cloneClass(PContentTag<OrthographicCamera>{}, [&](PCameraOrtho& source, PSmallCloneRecord& r) {
+            return cloneOrthographicCamera(source, targetCluster, r, &history);
+        }))
+        return result;
+    if (const PResult result = cloneClass(PContentTag<PerspectiveCamera>{}, [&](PCameraPerspective& source, PSmallCloneRecord& r) {
+            return clonePerspectiveCamera(source, targetCluster, r, &history);
+        }))
+        return result;
+    if (const PResult result = cloneClass(PContentTag<Locator>{}, [&](PGameplay::PLocator& source, PSmallCloneRecord& r) {
+            return cloneLocator(source, targetCluster, r, &history);
+        }))
+        return result;
+    if (const PResult result = cloneClass(PContentTag<Trigger>{}, [&](PGameplay::PTrigger& source, PSmallCloneRecord& r) {
+            return cloneTrigger(source, targetCluster, r);
+        }))
+        return result;
+    if (const PResult result = cloneClass(PContentTag<Spline>{}, [&](PGameplay::PSpline& source, PSmallCloneRecord& r) {
+            return cloneSpline(source, targetCluster, r, &history);
+        }))
+        return result;
+    if (const PResult result = cloneClass(PContentTag<SpriteAnimationInfoInstance>{}, [&](PSpriteInstance& source, PSmallCloneRecord& r) {
+            return cloneSpriteAnimationInfoInstance(source, targetCluster, r);
+        }))
+        return result;
+
+    PArray<PBase*>& occluders = set.sourcesOf(PSmallCloneClass::Occluder);
+    for (uint32_t i = 0; i < occluders.getCount(); ++i) {
+        auto& source = *static_cast<POccluderGeometry::POccluderGeometryInstance*>(occluders[i]);
+        PSmallCloneRecord& record = set.recordsOf(PSmallCloneClass::Occluder)[i];
+        if (const PResult result = cloneOccluder(source.m_occluder, targetCluster, record, history))
+            return result;
+        if (const PResult result = appendPair<POccluderGeometry::POccluderGeometryInstance>(set, &source, record.m_clone))
+            return result;
+    }
+    return PE_OK;
+}
+
+} // namespace Plinth::PCloning

@@ -1,0 +1,176 @@
+#pragma once
+// Copies scene content into a cluster: a node tree with everything hung on its nodes' world
+// matrices, or single mesh instances and LOD groups. Each supported class has its own routine
+// that decides what is copied, what is shared with the source and what is redirected to other
+// clones. A routine that fails deletes every object it created, so the target cluster holds what
+// it held before; a clone set keeps the inventory of what a hierarchy clone created, so that the
+// whole copy can be deleted again later.
+#include <cstdint>
+
+#include "engine/cloning/PCloneRecords.h"
+#include "engine/core/containers/PArray.h"
+#include "engine/core/diagnostics/PResult.h"
+#include "engine/core/reflection/PTypedObject.h"
+
+namespace Plinth {
+class PClassDescriptor;
+class PCluster;
+class PInstanceList;
+class PWorldMatrix;
+namespace PGeometry {
+class PMaterialSet;
+}
+namespace PLOD {
+class PLODGroup;
+}
+namespace POccluderGeometry {
+class POccluderGeometryObject;
+}
+namespace PPhysics {
+class PPhysicsRigidBody;
+class PPhysicsShape;
+class PPhysicsWorld;
+} // namespace PPhysics
+namespace PRendering {
+class PLight;
+class PMaterial;
+class PMeshInstance;
+} // namespace PRendering
+namespace PScene {
+class PNode;
+}
+namespace PSprite {
+class PSpriteAnimationInfoInstance;
+}
+namespace PGameplay {
+class PLocator;
+class PSpline;
+class PTrigger;
+} // namespace PGameplay
+class PCameraOrthographic;
+class PCameraPerspective;
+} // namespace Plinth
+
+namespace Plinth::PCloning {
+
+class PCloneJournal;
+
+// Materials are shared; so is every object an asset reference names; everything else is copied.
+bool defaultCloneFilter(const PTypedObject& object);
+
+class PInstanceCloner {
+public:
+    explicit PInstanceCloner(PCluster& targetCluster);
+    // New physics models go to the world (when physics is active); null: they stay out of any.
+    PInstanceCloner(PCluster& targetCluster, PPhysics::PPhysicsWorld* physicsWorld);
+    virtual ~PInstanceCloner() = default;
+    PInstanceCloner(const PInstanceCloner&) = delete;
+    PInstanceCloner& operator=(const PInstanceCloner&) = delete;
+
+    // The cluster searched for assets related to the object: the target cluster.
+    virtual PCluster* getClusterFor(const PBase* object);
+
+    PCluster& getTargetCluster() const { return *m_targetCluster; }
+    PPhysics::PPhysicsWorld* getPhysicsWorld() const { return m_physicsWorld; }
+    void setRegisterPhysics(bool registerPhysics) { m_registerPhysics = registerPhysics; }
+
+    // The spawner's whole copy of a template: cloneHierarchy then the set's cloneContents into the
+    // target cluster, from the cluster that holds the template. On failure everything the copy
+    // created is deleted again (the set's deleteCreatedObjects), the set is left empty and the
+    // code is returned. The root clone is the set's first clone node.
+    PResult instantiateHierarchy(PScene::PNode& root, PCluster& sourceCluster, PCloneSet& set,
+                                 PCloneHistoryBase* history = nullptr, PCloneFilter filter = nullptr);
+
+    // The node tree (first child, then along the siblings) into the target cluster, with one
+    // prepared record per object found on the nodes' world matrices; no content is cloned yet.
+    // PE_OUT_OF_MEMORY when anything cannot be made.
+    PResult cloneHierarchy(PScene::PNode& root, PCluster& targetCluster, PCluster& sourceCluster, PCloneSet& set,
+                           PCloneHistoryBase* history);
+
+    // The content on one source matrix, prepared in the set as a hierarchy clone would for a node
+    // placed by it; `targetMatrix` is made when content is found and it is still null.
+    PResult collectAttachedContentForMatrix(PWorldMatrix* sourceMatrix, PCluster& targetCluster,
+                                            PCluster& sourceCluster, PCloneSet& set, PWorldMatrix*& targetMatrix);
+
+    // One mesh instance with its world matrix, bounds, stream bindings, material set, attach point,
+    // occluders, dynamic instance and rigid body; the results are in the record.
+    PResult cloneInstance(PRendering::PMeshInstance& source, PCluster& targetCluster, PCluster* sourceCluster,
+                          PCloneMap& record, PCloneHistoryBase* history, PCloneFilter filter);
+    // Every instance of the group's levels around one shared world matrix, the levels rebuilt with
+    // the clones.
+    PResult cloneLODGroup(PLOD::PLODGroup& source, PCluster& targetCluster, PCluster* sourceCluster,
+                          PLODCloneRecord& record, PCloneHistoryBase* history, PCloneFilter filter);
+    // `set` brings a set to fill, or null to have one made.
+    PResult cloneMaterialSet(PGeometry::PMaterialSet& source, PCluster& targetCluster, PGeometry::PMaterialSet*& set,
+                             PCloneHistoryBase* history, PCloneFilter filter);
+    // `material` brings a material to fill, or null to have one made for the source's variant.
+    PResult cloneMaterial(PRendering::PMaterial& source, PCluster& targetCluster, PRendering::PMaterial*& material,
+                          PCloneHistoryBase* history);
+
+    // The simple routines: one object each, the record bringing a world matrix and a pre-created
+    // object to use and receiving the results.
+    PResult cloneLight(PRendering::PLight& source, PCluster& targetCluster, PSmallCloneRecord& record,
+                       PCloneHistoryBase* history);
+    PResult cloneOrthographicCamera(PCameraOrthographic& source, PCluster& targetCluster, PSmallCloneRecord& record,
+                                    PCloneHistoryBase* history);
+    PResult clonePerspectiveCamera(PCameraPerspective& source, PCluster& targetCluster, PSmallCloneRecord& record,
+                                   PCloneHistoryBase* history);
+    PResult cloneLocator(PGameplay::PLocator& source, PCluster& targetCluster, PSmallCloneRecord& record,
+                         PCloneHistoryBase* history);
+    PResult cloneSpline(PGameplay::PSpline& source, PCluster& targetCluster, PSmallCloneRecord& record,
+                        PCloneHistoryBase* history);
+    // These two never reuse earlier clones.
+    PResult cloneTrigger(PGameplay::PTrigger& source, PCluster& targetCluster, PSmallCloneRecord& record);
+    PResult cloneSpriteAnimationInfoInstance(PSprite::PSpriteAnimationInfoInstance& source, PCluster& targetCluster,
+                                             PSmallCloneRecord& record);
+
+    // The record's matrix, else the history's copy of the source, else a new matrix (remembered);
+    // the source's values are copied into it in every case. Null when none can be made.
+    PWorldMatrix* cloneWorldMatrix(PCluster& targetCluster, PWorldMatrix* recordMatrix, PCloneHistoryBase& history,
+                                   const PWorldMatrix* source);
+
+private:
+    friend class PCloneSet;
+    friend class PCloneJournal;
+
+    // Objects made while a routine runs are entered in its journal (PCloneJournal_local.h); each
+    // answers null, leaving nothing behind, when the object or its entry cannot be had.
+    PBase* createObject(PCluster& cluster, const PClassDescriptor& descriptor);
+    // From the cluster's pool of the class, which grows by blocks of 1024.
+    PBase* allocatePooledObject(PCluster& cluster, const PClassDescriptor& descriptor);
+    // Takes a default-made object of the pool list's class.
+    PBase* takePooledObject(PInstanceList& pool);
+    // An object made elsewhere for the clone; false, with it deleted, when it cannot be entered.
+    bool enterCreated(PBase* object, const PClassDescriptor* descriptor);
+    // An object made by this clone that is not used after all.
+    void discardCreated(PBase* object);
+
+    PResult cloneHierarchyContents(PScene::PNode& root, PCluster& targetCluster, PCluster& sourceCluster,
+                                   PCloneSet& set, PCloneHistoryBase& history);
+    PResult collectAttachedContent(const PArray<PWorldMatrix*>& sourceMatrices, PCluster& targetCluster,
+                                   PCluster& sourceCluster, PCloneSet& set, PArray<PWorldMatrix*>& targetMatrices);
+    PResult cloneContentsOf(PCloneSet& set, PCluster& targetCluster, PCluster* sourceCluster,
+                            PCloneHistoryBase& history, PCloneFilter filter);
+    PResult cloneInstanceParts(PRendering::PMeshInstance& source, PCluster& targetCluster, PCluster* sourceCluster,
+                               PCloneMap& record, PCloneHistoryBase& history, PCloneFilter filter);
+    PResult cloneLODGroupParts(PLOD::PLODGroup& source, PCluster& targetCluster, PCluster* sourceCluster,
+                               PLODCloneRecord& record, PCloneHistoryBase& history, PCloneFilter filter);
+    PResult cloneNodeOccluders(PScene::PNode& node, PCluster& sourceCluster, PCluster& targetCluster,
+                               PCloneMap& record, PCloneHistoryBase& history);
+    PResult cloneOccluder(POccluderGeometry::POccluderGeometryObject* geometry, PCluster& targetCluster,
+                          PSmallCloneRecord& record, PCloneHistoryBase& history);
+    PPhysics::PPhysicsRigidBody* cloneRigidBody(const PPhysics::PPhysicsRigidBody& source, PCluster& targetCluster,
+                                                PWorldMatrix* worldMatrix);
+    PPhysics::PPhysicsShape* clonePhysicsShape(PCluster& targetCluster, const PPhysics::PPhysicsShape& source);
+    template <class T, class Owner, class M, class Copy>
+    PResult cloneSimple(T& source, PCluster& targetCluster, PSmallCloneRecord& record, PCloneHistoryBase& history,
+                        M Owner::*matrixMember, Copy copy);
+
+    PCluster* m_targetCluster;
+    PPhysics::PPhysicsWorld* m_physicsWorld;
+    bool m_registerPhysics;
+    // Where created objects are entered while a routine runs; null between calls.
+    PCloneJournal* m_journal = nullptr;
+};
+
+} // namespace Plinth::PCloning

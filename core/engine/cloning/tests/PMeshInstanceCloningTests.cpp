@@ -1,0 +1,237 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "engine/cloning/PInstanceCloner.h"
+#include "engine/cloning/tests/ClonerFixture.h"
+#include "engine/geometry/PMaterialSet.h"
+#include "engine/geometry/PShape.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/scene/hierarchy/PLODGroup.h"
+
+using namespace Plinth;
+using namespace Plinth::PCloning;
+using Plinth::PPhysics::PPhysicsRigidBody;
+using Plinth::PRendering::PMeshInstance;
+using Plinth::PRendering::PMeshInstanceAttachPoint;
+using Plinth::PRendering::PMeshInstanceBounds;
+using Plinth::PScene::PNode;
+
+namespace {
+
+class MeshInstanceCloningTest : public Testing::ClonerTest {
+protected:
+    PMeshInstanceBounds* boundsFor(PMeshInstance& instance, float origin, float extent)
+    {
+        auto* bounds = make<PMeshInstanceBounds>();
+        bounds->m_meshInstance = &instance;
+        instance.m_bounds = bounds;
+        std::fill_n(bounds->m_min, 3, origin);
+        std::fill_n(bounds->m_size, 3, extent);
+        return bounds;
+    }
+    PMeshInstance* cloneOf(PMeshInstance& source, PCloneMap& record, PCluster* sourceCluster = nullptr)
+    {
+        EXPECT_EQ(m_cloner.cloneInstance(source, m_cluster, sourceCluster, record, nullptr, nullptr), PE_OK);
+        return static_cast<PMeshInstance*>(record.m_clone);
+    }
+
+    PInstanceCloner m_cloner{m_cluster};
+};
+
+TEST_F(MeshInstanceCloningTest, BoundsAreCopiedOrBorrowedFromAnotherInstanceOfTheMesh)
+{
+    PMeshInstance* bounded = instance(make<PWorldMatrix>());
+    boundsFor(*bounded, 1.0f, 2.0f);
+    PMeshInstance* bare = instance(make<PWorldMatrix>());
+    for (PMeshInstance* source : {bounded, bare}) {
+        PCloneMap record;
+        PMeshInstance* clone = cloneOf(*source, record);
+        ASSERT_NE(clone, nullptr);
+        ASSERT_NE(clone->m_bounds, nullptr);
+        EXPECT_NE(clone->m_bounds, bounded->m_bounds);
+        EXPECT_EQ(clone->m_bounds->m_meshInstance, clone);
+        EXPECT_EQ(clone->m_bounds->m_worldMatrix, clone->m_localToWorldMatrix);
+        EXPECT_EQ(clone->m_bounds->m_min[2], 1.0f);
+        EXPECT_EQ(clone->m_bounds->m_size[0], 2.0f);
+        EXPECT_EQ(record.m_bounds, clone->m_bounds);
+    }
+
+    // Without any bounded instance of its mesh, the new bounds keep their constructed box.
+    PGeometry::PMesh other;
+    PMeshInstance* alone = instance(make<PWorldMatrix>());
+    alone->m_mesh = &other;
+    PCloneMap record;
+    PMeshInstance* clone = cloneOf(*alone, record);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->m_bounds->m_size[0], 0.0f);
+    m_cluster.deleteAllInstances();
+}
+
+TEST_F(MeshInstanceCloningTest, MaterialSetsAreNewAndShareTheirMaterialsUnderTheDefaultFilter)
+{
+    PInstanceList* list = m_cluster.allocateInstanceList(1, getClassDescriptorFor<PRendering::PMaterial>(), 0);
+    auto* material = new (list->m_firstObject) PRendering::PMaterial(nullptr, nullptr);
+    auto* set = make<PGeometry::PMaterialSet>();
+    ASSERT_EQ(set->m_materials.resize(2), PE_OK);
+    set->m_materials[0] = material;
+    PMeshInstance* withSet = instance(make<PWorldMatrix>());
+    withSet->m_materialSet = set;
+    PMeshInstance* withoutSet = instance(make<PWorldMatrix>());
+    withoutSet->m_materialSet = nullptr;
+
+    PCloneMap first;
+    PMeshInstance* clone = cloneOf(*withSet, first);
+    ASSERT_NE(clone->m_materialSet, nullptr);
+    EXPECT_NE(clone->m_materialSet, set);
+    ASSERT_EQ(clone->m_materialSet->m_materials.getCount(), 2u);
+    EXPECT_EQ(clone->m_materialSet->m_materials[0], material);
+    EXPECT_EQ(clone->m_materialSet->m_materials[1], nullptr);
+
+    PCloneMap second;
+    EXPECT_EQ(cloneOf(*withoutSet, second)->m_materialSet, &m_mesh.m_defaultMaterials);
+
+    // A named set is shared.
+    ASSERT_NE(PAssetReference::create("level#set", set, getClassDescriptorFor<PGeometry::PMaterialSet>(), m_cluster),
+              nullptr);
+    PCloneMap third;
+    EXPECT_EQ(cloneOf(*withSet, third)->m_materialSet, set);
+}
+
+TEST_F(MeshInstanceCloningTest, OnlyTheFirstAttachPointIsClonedAndDrivesFromTheSetsClone)
+{
+    PNode* root = node("root");
+    PNode* hand = node("hand", root);
+    PMeshInstance* body = instance(root->m_worldMatrix);
+    PMeshInstance* prop = instance(hand->m_worldMatrix);
+    PInstanceList* list = m_cluster.allocateInstanceList(2, getClassDescriptorFor<PMeshInstanceAttachPoint>(), 0);
+    auto* attachPoints = static_cast<PMeshInstanceAttachPoint*>(static_cast<PBase*>(list->m_firstObject));
+    new (&attachPoints[0]) PMeshInstanceAttachPoint(hand->m_worldMatrix, body);
+    new (&attachPoints[1]) PMeshInstanceAttachPoint(hand->m_worldMatrix, body);
+    attachPoints[0].m_sourceMatrixIndex = 2;
+    const uint32_t attachCount = liveCounts()["PMeshInstanceAttachPoint"];
+
+    PCloneSet set;
+    ASSERT_EQ(m_cloner.instantiateHierarchy(*root, m_cluster, set), PE_OK);
+    EXPECT_EQ(liveCounts()["PMeshInstanceAttachPoint"], attachCount + 1);
+    ASSERT_EQ(set.m_sourceMeshInstances.getCount(), 2u);
+    ASSERT_EQ(set.m_sourceMeshInstances[1], static_cast<PBase*>(prop));
+    auto* copy = static_cast<PMeshInstanceAttachPoint*>(set.m_meshInstanceRecords[1].m_attachPointClone);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_destination, set.m_cloneNodes[1]->m_worldMatrix);
+    EXPECT_EQ(copy->m_source, set.m_meshInstanceRecords[0].m_clone) << "the body's clone drives it";
+    EXPECT_EQ(copy->m_sourceMatrixIndex, 2u);
+}
+
+TEST_F(MeshInstanceCloningTest, OccludersOnTheNodesBelowFollowTheClonesMatrix)
+{
+    PNode* root = node("root");
+    PNode* wall = node("wall", root);
+    node("bare", wall);
+    PMeshInstance* source = instance(root->m_worldMatrix);
+    auto* wallOccluder = occluder(wall->m_worldMatrix);
+    const auto before = liveCounts();
+
+    PCloneMap record;
+    PMeshInstance* clone = cloneOf(*source, record, &m_cluster);
+    ASSERT_EQ(record.m_occluders.getCount(), 1u);
+    auto* copy = static_cast<POccluderGeometry::POccluderGeometryInstance*>(record.m_occluders[0]);
+    EXPECT_NE(copy, wallOccluder);
+    EXPECT_EQ(copy->m_localToWorldMatrix, clone->m_localToWorldMatrix);
+    auto after = liveCounts();
+    EXPECT_EQ(after["PWorldMatrix"], before.at("PWorldMatrix") + 1) << "the occluder's own matrix went";
+}
+
+TEST_F(MeshInstanceCloningTest, AGroupTakesTheFirstBodyFoundAmongItsInstancesOntoItsSharedMatrix)
+{
+    PMeshInstance* near = instance(make<PWorldMatrix>());
+    PMeshInstance* far = instance(make<PWorldMatrix>());
+    auto* body = make<PPhysicsRigidBody>();
+    body->m_targetWorldMatrix = far->m_localToWorldMatrix;
+    PLOD::PLODGroup* group = PLOD::createLODGroup(m_cluster, 2);
+    PMeshInstance* members[2] = {near, far};
+    for (uint32_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(group->m_levels[i].m_meshInstances.resize(1), PE_OK);
+        group->m_levels[i].m_meshInstances[0] = members[i];
+        members[i]->m_lodLevel = &group->m_levels[i];
+    }
+    const auto before = liveCounts();
+
+    PLODCloneRecord record;
+    ASSERT_EQ(m_cloner.cloneLODGroup(*group, m_cluster, &m_cluster, record, nullptr, nullptr), PE_OK);
+    auto* clone = static_cast<PLOD::PLODGroup*>(record.m_group);
+    ASSERT_NE(clone, nullptr);
+    PWorldMatrix* shared = record.m_sharedWorldMatrix;
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(clone->m_levels[0].m_meshInstances[0]->m_localToWorldMatrix, shared);
+    EXPECT_EQ(clone->m_levels[1].m_meshInstances[0]->m_localToWorldMatrix, shared);
+    EXPECT_EQ(clone->m_levels[1].m_meshInstances[0]->m_bounds->m_worldMatrix, shared);
+    auto* bodyClone = static_cast<PPhysicsRigidBody*>(record.m_rigidBody);
+    ASSERT_NE(bodyClone, nullptr);
+    EXPECT_NE(bodyClone, body);
+    EXPECT_EQ(bodyClone->m_targetWorldMatrix, shared);
+    auto after = liveCounts();
+    EXPECT_EQ(after["PWorldMatrix"], before.at("PWorldMatrix") + 1) << "the second clone's own matrix went";
+    EXPECT_EQ(after["PPhysicsRigidBody"], before.at("PPhysicsRigidBody") + 1);
+}
+
+// Bodies of each type: every type gets type, mass, material, target and shapes; only a dynamic
+// body gets its mass frame, inertia, velocities and damping.
+TEST_F(MeshInstanceCloningTest, RigidBodiesAreClonedByType)
+{
+    PGeometry::PShape geometry;
+    for (const uint8_t type : {PPhysics::PE_RIGIDBODYTYPE_STATIC, PPhysics::PE_RIGIDBODYTYPE_DYNAMIC,
+                               PPhysics::PE_RIGIDBODYTYPE_KINEMATIC}) {
+        SCOPED_TRACE(int(type));
+        PNode* root = node("root");
+        PMeshInstance* source = instance(root->m_worldMatrix);
+        auto* body = make<PPhysicsRigidBody>();
+        body->m_targetNode = root;
+        body->m_rigidBodyType = type;
+        body->m_mass = 3.0f;
+        body->m_linearDamping = 0.25f;
+        body->m_inertiaTensor = Vectormath::Scalar::Aos::Vector3(1.0f, 2.0f, 3.0f);
+        body->m_material = make<PPhysics::PPhysicsMaterial>();
+        body->m_material->m_restitution = 0.75f;
+        ASSERT_EQ(body->m_shapes.resize(3), PE_OK);
+        auto* box = make<PPhysics::PPhysicsBox>();
+        box->m_halfExtents = Vectormath::Scalar::Aos::Vector3(1.0f, 2.0f, 3.0f);
+        auto* mesh = make<PPhysics::PPhysicsMesh>();
+        mesh->m_shape = &geometry;
+        auto* odd = make<PPhysics::PPhysicsSphere>();
+        odd->m_type = 12;
+        body->m_shapes[0] = box;
+        body->m_shapes[1] = mesh;
+        body->m_shapes[2] = odd;
+
+        PCloneMap record;
+        PMeshInstance* clone = cloneOf(*source, record, &m_cluster);
+        auto* copy = static_cast<PPhysicsRigidBody*>(record.m_rigidBody);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, body);
+        EXPECT_EQ(copy->m_rigidBodyType, type);
+        EXPECT_EQ(copy->m_mass, 3.0f);
+        EXPECT_EQ(copy->m_targetNode, nullptr);
+        EXPECT_EQ(copy->m_targetWorldMatrix, clone->m_localToWorldMatrix);
+        ASSERT_NE(copy->m_material, nullptr);
+        EXPECT_NE(copy->m_material, body->m_material);
+        EXPECT_EQ(copy->m_material->m_restitution, 0.75f);
+        ASSERT_NE(copy->m_model, nullptr);
+        ASSERT_EQ(copy->m_shapes.getCount(), 3u);
+        auto* boxCopy = static_cast<PPhysics::PPhysicsBox*>(copy->m_shapes[0]);
+        ASSERT_NE(boxCopy, nullptr);
+        EXPECT_NE(boxCopy, box);
+        EXPECT_EQ(float(boxCopy->m_halfExtents.getZ()), 3.0f);
+        auto* meshCopy = static_cast<PPhysics::PPhysicsMesh*>(copy->m_shapes[1]);
+        ASSERT_NE(meshCopy, nullptr);
+        EXPECT_NE(meshCopy, mesh);
+        EXPECT_EQ(meshCopy->m_shape, &geometry) << "a new mesh shape over the same geometry";
+        EXPECT_EQ(copy->m_shapes[2], nullptr) << "an unknown kind";
+        const bool dynamic = type == PPhysics::PE_RIGIDBODYTYPE_DYNAMIC;
+        EXPECT_EQ(copy->m_linearDamping, dynamic ? 0.25f : 0.5f);
+        EXPECT_EQ(float(copy->m_inertiaTensor.getY()), dynamic ? 2.0f : 0.0f);
+        m_cluster.deleteAllInstances();
+    }
+}
+
+} // namespace

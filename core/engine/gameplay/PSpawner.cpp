@@ -1,0 +1,381 @@
+#include "engine/gameplay/PSpawner.h"
+
+#include <new>
+
+#include "engine/cloning/PCloneLists.h"
+#include "engine/cloning/PInstanceCloner.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PMethodBinding.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/gameplay/PLightCollection.h"
+#include "engine/gameplay/PSpawner_local.h"
+#include "engine/rendering/instances/PLight.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/scene/gameplay/PUtilityGameplay.h"
+#include "engine/scene/PInstancesComponent.h"
+#include "engine/scene/PNode.h"
+
+namespace Plinth::PGameplay {
+
+using Vectormath::Scalar::Aos::Vector3;
+
+PLINTH_CLASS_DESCRIPTOR(s_spawnerDescriptor,
+                        PCompiledClassDescriptor<PSpawner, PBase, PClassDescriptorWithoutDefaultConstructor>("PSpawner"));
+
+namespace {
+
+// The gameplay module registers the class in its place when it starts.
+[[maybe_unused]] const bool s_installed = [] {
+    PUtilityGameplay::installSpawnerClass([]() -> PClassDescriptor& { return s_spawnerDescriptor; });
+    return true;
+}();
+
+const char* setNameOf(const char* name) { return name && *name ? name : "Default"; }
+
+PSpawnSet* findSet(const char* name)
+{
+    const auto* pair = spawnerModule().m_sets.find(setNameOf(name));
+    return pair ? pair->m_value : nullptr;
+}
+
+PSpawnRecord* findRecord(PEntity* entity)
+{
+    if (!entity)
+        return nullptr;
+    const auto* pair = spawnerModule().m_records.find(entity);
+    return pair ? pair->m_value : nullptr;
+}
+
+// Moves the last element into the freed place.
+template <class List, class T>
+void removeSwappingLast(List& list, const T& value)
+{
+    const int32_t index = PCloning::findInList(list, value, 0);
+    if (index < 0)
+        return;
+    const uint32_t last = list.getCount() - 1;
+    list[uint32_t(index)] = list[last];
+    list.resize(last);
+}
+
+void removeFromRangeCache(PEntity* entity)
+{
+    PSpawnerModule& module = spawnerModule();
+    removeSwappingLast(module.m_rangeCache, entity);
+}
+
+// The callback first; the cache must not keep the entity.
+void destroyRecord(PEntity* root, PSpawnRecord* record)
+{
+    PSpawnerModule& module = spawnerModule();
+    if (module.m_destroyed)
+        module.m_destroyed(record->m_clones);
+    removeFromRangeCache(root);
+    destroyRecordObjects(record);
+}
+
+// Takes the record out of the map and destroys it.
+void destroyInstance(PEntity* entity)
+{
+    PSpawnerModule& module = spawnerModule();
+    auto* pair = module.m_records.find(entity);
+    if (!pair)
+        return;
+    PSpawnRecord* record = pair->m_value;
+    module.m_records.erase(pair);
+    destroyRecord(entity, record);
+}
+
+void eraseSet(PMap<const char*, PSpawnSet*>::Pair* pair)
+{
+    PSpawnSet* set = pair->m_value;
+    spawnerModule().m_sets.erase(pair);
+    delete set;
+}
+
+// A refused insertion or append leaves nothing behind: the caller deletes the instance.
+bool fileInstance(const char* setName, PEntity* root, PSpawnRecord* record)
+{
+    PSpawnerModule& module = spawnerModule();
+    if (module.m_records.insert(root, record) != PE_OK)
+        return false;
+    PSpawnSet* set = findSet(setName);
+    const bool fresh = set == nullptr;
+    if (fresh) {
+        set = new PSpawnSet;
+        if (!set || set->m_name.set(setName) != PE_OK || module.m_sets.insert(set->m_name.getText(), set) != PE_OK) {
+            delete set;
+            module.m_records.erase(module.m_records.find(root));
+            return false;
+        }
+    }
+    if (PCloning::appendToList(set->m_instances, root) != PE_OK) {
+        if (fresh)
+            eraseSet(module.m_sets.find(set->m_name.getText()));
+        module.m_records.erase(module.m_records.find(root));
+        return false;
+    }
+    return true;
+}
+
+bool cacheIsActive() { return spawnerModule().m_rangeCacheActive; }
+
+} // namespace
+
+PSpawnerModule& spawnerModule()
+{
+    static PSpawnerModule s_module;
+    return s_module;
+}
+
+void detachLights(PSpawnRecord& record)
+{
+    PLightCollection* lights = spawnerModule().m_lights;
+    if (!lights)
+        return;
+    const PArray<PCloning::PSmallCloneRecord>& clones = record.m_clones.recordsOf(PCloning::PSmallCloneClass::Light);
+    for (uint32_t i = 0; i < clones.getCount(); ++i)
+        removeSwappingLast(lights->m_lights, static_cast<PRendering::PLight*>(clones[i].m_clone));
+}
+
+void PSpawner::reflectRegister()
+{
+    PClassDescriptor& descriptor = s_spawnerDescriptor;
+    bindStaticFunction<"RegisterMaterialForInstantiation", &PSpawner::RegisterMaterialForInstantiation>(descriptor);
+    bindStaticFunction<"UnregisterAllMaterials", &PSpawner::UnregisterAllMaterials>(descriptor);
+    bindStaticFunction<"InstantiateHierarchy", &PSpawner::InstantiateHierarchy>(descriptor);
+    bindStaticFunction<"ResetTransformsAndComponents", &PSpawner::ResetTransformsAndComponents>(descriptor);
+    bindStaticFunction<"PrepareCacheOfInstancesInRange", &PSpawner::PrepareCacheOfInstancesInRange>(descriptor);
+    bindStaticFunction<"ClearCacheOfInstancesInRange", &PSpawner::ClearCacheOfInstancesInRange>(descriptor);
+    bindStaticFunction<"GetInstancesCount", &PSpawner::GetInstancesCount>(descriptor);
+    bindStaticFunction<"GetInstance", &PSpawner::GetInstance>(descriptor);
+    bindStaticFunction<"GetInstanceSubEntitiesCount", &PSpawner::GetInstanceSubEntitiesCount>(descriptor);
+    bindStaticFunction<"GetInstanceSubEntity", &PSpawner::GetInstanceSubEntity>(descriptor);
+    bindStaticFunction<"GetInstanceSubObjectsCount", &PSpawner::GetInstanceSubObjectsCount>(descriptor);
+    bindStaticFunction<"GetInstanceSubObject", &PSpawner::GetInstanceSubObject>(descriptor);
+    bindStaticFunction<"DeleteInstanceReferences", &PSpawner::DeleteInstanceReferences>(descriptor);
+    bindStaticFunction<"DeleteInstanceMemory", &PSpawner::DeleteInstanceMemory>(descriptor);
+    bindStaticFunction<"DeleteInstance", &PSpawner::DeleteInstance>(descriptor);
+    bindStaticFunction<"DeleteAllInstances", &PSpawner::DeleteAllInstances>(descriptor);
+    bindStaticFunction<"Clear", &PSpawner::Clear>(descriptor);
+}
+
+void PSpawner::RegisterMaterialForInstantiation(PRendering::PMaterial* material)
+{
+    // A material already registered is refused as a duplicate: one entry each.
+    spawnerModule().m_registeredMaterials.insert(material, true);
+}
+
+void PSpawner::UnregisterAllMaterials() { spawnerModule().m_registeredMaterials.clear(); }
+
+PEntity* PSpawner::InstantiateHierarchy(const char* setName, const char* templateName)
+{
+    if (!isInitialised() || !templateName)
+        return nullptr;
+    PEntity* root = nullptr;
+    PSpawnRecord* record = instantiate(templateName, root);
+    if (!record)
+        return nullptr;
+    const char* name = setNameOf(setName);
+    if (!fileInstance(name, root, record)) {
+        destroyRecordObjects(record);
+        return nullptr;
+    }
+    PSpawnerModule& module = spawnerModule();
+    if (module.m_instantiated)
+        module.m_instantiated(name, record->m_clones);
+    return root;
+}
+
+bool PSpawner::ResetTransformsAndComponents(PEntity* entity)
+{
+    PSpawnRecord* record = findRecord(entity);
+    return record && resetTransformsAndComponents(*record);
+}
+
+void PSpawner::PrepareCacheOfInstancesInRange(const char* setName, float x, float y, float z, float radius)
+{
+    PSpawnerModule& module = spawnerModule();
+    module.m_rangeCache.resize(0);
+    if (const PSpawnSet* set = findSet(setName)) {
+        const Vector3 centre(x, y, z);
+        for (uint32_t i = 0; i < set->m_instances.getCount(); ++i) {
+            PEntity* entity = set->m_instances[i];
+            const auto* instances = static_cast<const PInstancesComponent*>(
+                entity->getComponent(PInstancesComponent::getInstancesClass()).m_object);
+            if (!instances)
+                continue;
+            const auto* node = static_cast<const PScene::PNode*>(
+                instances->getInstanceOfType(&getClassDescriptorFor<PScene::PNode>()).m_object);
+            if (!node || !node->m_worldMatrix)
+                continue;
+            if (length(node->m_worldMatrix->getMatrix().getTranslation() - centre) <= radius)
+                PCloning::appendToList(module.m_rangeCache, entity);
+        }
+    }
+    module.m_rangeCacheActive = true;
+}
+
+void PSpawner::ClearCacheOfInstancesInRange() { spawnerModule().m_rangeCacheActive = false; }
+
+uint32_t PSpawner::GetInstancesCount(const char* setName)
+{
+    if (cacheIsActive())
+        return spawnerModule().m_rangeCache.getCount();
+    const PSpawnSet* set = findSet(setName);
+    return set ? set->m_instances.getCount() : 0;
+}
+
+PEntity* PSpawner::GetInstance(const char* setName, uint32_t index)
+{
+    const PSharray<PEntity*>* instances = &spawnerModule().m_rangeCache;
+    if (!cacheIsActive()) {
+        const PSpawnSet* set = findSet(setName);
+        if (!set)
+            return nullptr;
+        instances = &set->m_instances;
+    }
+    return index < instances->getCount() ? (*instances)[index] : nullptr;
+}
+
+uint32_t PSpawner::GetInstanceSubEntitiesCount(PEntity* entity)
+{
+    PSpawnRecord* record = findRecord(entity);
+    const uint32_t created = record ? record->list(PSpawnRecord::CreatedEntities).getCount() : 0;
+    return created ? created - 1 : 0;
+}
+
+PEntity* PSpawner::GetInstanceSubEntity(PEntity* entity, uint32_t index)
+{
+    PSpawnRecord* record = findRecord(entity);
+    if (!record || index + 1 >= record->list(PSpawnRecord::CreatedEntities).getCount() || index + 1 == 0)
+        return nullptr;
+    return static_cast<PEntity*>(record->list(PSpawnRecord::CreatedEntities)[index + 1]);
+}
+
+uint32_t PSpawner::GetInstanceSubObjectsCount(PEntity* entity, const PClassDescriptor& descriptor)
+{
+    PSpawnRecord* record = findRecord(entity);
+    return record ? PSpawnList::of(descriptor, false).count(record->m_clones) : 0;
+}
+
+PTypedObject PSpawner::GetInstanceSubObject(PEntity* entity, const PClassDescriptor& descriptor, uint32_t index)
+{
+    PSpawnRecord* record = findRecord(entity);
+    PBase* clone = record ? PSpawnList::of(descriptor, false).clone(record->m_clones, index) : nullptr;
+    return clone ? PTypedObject(clone, &descriptor) : PTypedObject();
+}
+
+void PSpawner::DeleteInstanceReferences(const char* setName, PEntity* entity)
+{
+    PSpawnSet* set = entity ? findSet(setName) : nullptr;
+    if (!set)
+        return;
+    if (PSpawnRecord* record = findRecord(entity))
+        detachLights(*record);
+    removeSwappingLast(set->m_instances, entity);
+}
+
+void PSpawner::DeleteInstanceMemory(PEntity* entity)
+{
+    if (entity)
+        destroyInstance(entity);
+}
+
+void PSpawner::DeleteInstance(const char* setName, PEntity* entity)
+{
+    if (!entity)
+        return;
+    DeleteInstanceReferences(setName, entity);
+    DeleteInstanceMemory(entity);
+}
+
+void PSpawner::DeleteAllInstances(const char* setName)
+{
+    auto* pair = spawnerModule().m_sets.find(setNameOf(setName));
+    if (!pair)
+        return;
+    const PSharray<PEntity*>& instances = pair->m_value->m_instances;
+    for (uint32_t i = 0; i < instances.getCount(); ++i)
+        destroyInstance(instances[i]);
+    eraseSet(pair);
+}
+
+void PSpawner::Clear()
+{
+    PMap<const char*, PSpawnSet*>& sets = spawnerModule().m_sets;
+    while (!sets.isEmpty())
+        DeleteAllInstances((*sets.begin()).m_value->m_name.getText());
+}
+
+PCloning::PInstanceCloner* PSpawner::initialise(PCluster& cluster, PScripting::PScheduler* scheduler,
+                                                PCloning::PCloneHistoryBase* history, PLightCollection* lights,
+                                                PPhysics::PPhysicsWorld* physicsWorld)
+{
+    PSpawnerModule& module = spawnerModule();
+    if (module.m_cluster)
+        terminate();
+    auto* cloner = new (std::nothrow) PCloning::PInstanceCloner(cluster, physicsWorld);
+    if (!cloner)
+        return nullptr;
+    module.m_scheduler = scheduler;
+    module.m_history = history;
+    module.m_cluster = &cluster;
+    module.m_lights = lights;
+    module.m_cloner = cloner;
+    return cloner;
+}
+
+void PSpawner::terminate()
+{
+    PSpawnerModule& module = spawnerModule();
+    UnregisterAllMaterials();
+    Clear();
+    // Instances taken out of their sets but never freed go too: nothing else would free them.
+    while (!module.m_records.isEmpty())
+        destroyInstance((*module.m_records.begin()).m_key);
+    delete module.m_cloner;
+    module.m_cloner = nullptr;
+    module.m_lights = nullptr;
+    module.m_history = nullptr;
+    module.m_scheduler = nullptr;
+    module.m_cluster = nullptr;
+    module.m_rangeCache.destroy();
+    module.m_rangeCacheActive = false;
+}
+
+void PSpawner::setCallbacks(InstantiationCallback instantiated, DestructionCallback destroyed)
+{
+    spawnerModule().m_instantiated = instantiated;
+    spawnerModule().m_destroyed = destroyed;
+}
+
+bool PSpawner::isInitialised() { return spawnerModule().m_cluster != nullptr; }
+
+PCluster* PSpawner::getCluster() { return spawnerModule().m_cluster; }
+
+uint32_t PSpawner::getInstanceSetNames(PArray<PString>& names)
+{
+    uint32_t appended = 0;
+    PMap<const char*, PSpawnSet*>& sets = spawnerModule().m_sets;
+    for (auto it = sets.begin(); it != sets.end(); ++it) {
+        PString name;
+        if (name.set((*it).m_key) != PE_OK || names.append(name) != PE_OK)
+            break;
+        ++appended;
+    }
+    return appended;
+}
+
+uint32_t PSpawner::getTotalInstanceCount()
+{
+    uint32_t total = 0;
+    PMap<const char*, PSpawnSet*>& sets = spawnerModule().m_sets;
+    for (auto it = sets.begin(); it != sets.end(); ++it)
+        total += (*it).m_value->m_instances.getCount();
+    return total;
+}
+
+} // namespace Plinth::PGameplay

@@ -1,0 +1,570 @@
+// The spawner's creation side: a template found by name is cloned into the spawner's cluster,
+// given its own copies of the registered materials and its lights in the scene, and one entity is
+// built per template entity involved, with copies of that entity's components.
+#include <span>
+#include <string>
+
+#include "engine/animation/PAnimatableComponent.h"
+#include "engine/cloning/PCloneLists.h"
+#include "engine/cloning/PInstanceCloner.h"
+#include "engine/cloning/PInstanceListing.h"
+#include "engine/core/reflection/PCaller.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/reflection/PClassMethod.h"
+#include "engine/core/reflection/PEngineClassVocabulary.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/gameplay/PLightCollection.h"
+#include "engine/gameplay/PSpawner_local.h"
+#include "engine/geometry/PMaterialSet.h"
+#include "engine/rendering/instances/PLight.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/POccluderGeometryInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
+#include "engine/scene/gameplay/PLocator.h"
+#include "engine/scene/gameplay/PSpline.h"
+#include "engine/scene/gameplay/PTrigger.h"
+#include "engine/scene/hierarchy/PLODGroup.h"
+#include "engine/scene/PCamera.h"
+#include "engine/scene/PInstancesComponent.h"
+#include "engine/scene/PNameComponent.h"
+#include "engine/scene/PNode.h"
+#include "engine/scripting/PScriptedComponent.h"
+#include "engine/sprite/PSpriteAnimationInfoInstance.h"
+
+namespace Plinth::PGameplay {
+
+using PCloning::PCloneSet;
+using PCloning::PSmallCloneClass;
+using PRendering::PMeshInstance;
+
+namespace {
+
+template <class T>
+const PClassDescriptor* classOf()
+{
+    return &getClassDescriptorFor<T>();
+}
+
+// Particle emitters have no code yet: their class comes from the class table.
+const PClassDescriptor* emitterClass() { return PEngineClassVocabulary::findTableDescriptor("PEmitterInstance"); }
+
+// The record lists in the order classes pick them.
+struct ListRow {
+    const PClassDescriptor* (*m_class)();
+    PSpawnList::Kind m_kind;
+    PSmallCloneClass m_small;
+};
+constexpr ListRow kListRows[] = {
+    {classOf<PScene::PNode>, PSpawnList::Nodes, PSmallCloneClass::Count},
+    {classOf<PLOD::PLODGroup>, PSpawnList::LODGroups, PSmallCloneClass::Count},
+    {classOf<PMeshInstance>, PSpawnList::MeshInstances, PSmallCloneClass::Count},
+    {classOf<PRendering::PLight>, PSpawnList::Small, PSmallCloneClass::Light},
+    {classOf<PCameraOrthographic>, PSpawnList::Small, PSmallCloneClass::OrthographicCamera},
+    {classOf<PCameraPerspective>, PSpawnList::Small, PSmallCloneClass::PerspectiveCamera},
+    {classOf<PLocator>, PSpawnList::Small, PSmallCloneClass::Locator},
+    {classOf<PTrigger>, PSpawnList::Small, PSmallCloneClass::Trigger},
+    {classOf<PSpline>, PSpawnList::Small, PSmallCloneClass::Spline},
+    {classOf<PSprite::PSpriteAnimationInfoInstance>, PSpawnList::Small, PSmallCloneClass::SpriteAnimationInfoInstance},
+    {emitterClass, PSpawnList::Small, PSmallCloneClass::EmitterInstance},
+    // Only clone look-ups reach the occluders.
+    {classOf<POccluderGeometry::POccluderGeometryInstance>, PSpawnList::Small, PSmallCloneClass::Occluder},
+};
+
+bool derivesFrom(const PClassDescriptor* descriptor, const PClassDescriptor& ancestor)
+{
+    return descriptor && descriptor->isTypeOf(ancestor);
+}
+
+PBase* asBase(PScene::PNode* node) { return node; }
+
+// A native call without arguments: the variadic list the caller reads is empty.
+bool callWithoutArguments(const PCaller& caller, void* object, PCallResult<PWorldMatrix*>& result, ...)
+{
+    va_list arguments;
+    va_start(arguments, result);
+    const bool called = caller.call(object, makeTypeWord(classOf<PWorldMatrix>(), true), &result, arguments);
+    va_end(arguments);
+    return called;
+}
+
+// The world matrix that a class's "getLocalToWorldMatrix" answers for the object; null without one.
+PWorldMatrix* localToWorldMatrixOf(const PTypedObject& object)
+{
+    const PClassMethod* method = object.m_classDescriptor->findMethodInHierarchy("getLocalToWorldMatrix");
+    PCallResult<PWorldMatrix*> result{};
+    if (!method || !method->m_caller || !callWithoutArguments(*method->m_caller, object.m_object, result))
+        return nullptr;
+    return result.m_value;
+}
+
+// The first name component of the cluster carrying the name decides; its entity's first instance
+// is the root node, or leads to it through its world matrix.
+bool findTemplate(const char* name, PScene::PNode*& root, PEntity*& templateEntity)
+{
+    PCluster& cluster = *spawnerModule().m_cluster;
+    PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<PNameComponent>());
+    for (; it.getObject(); it.next())
+        if (static_cast<PNameComponent*>(static_cast<PBase*>(it.getObject()))->m_name == name)
+            break;
+    if (!it.getObject())
+        return false;
+    templateEntity = static_cast<PNameComponent*>(static_cast<PBase*>(it.getObject()))->getEntity();
+    if (!templateEntity)
+        return false;
+    const auto* instances = static_cast<const PInstancesComponent*>(
+        templateEntity->getComponent(PInstancesComponent::getInstancesClass()).m_object);
+    if (!instances || instances->getInstanceCount() == 0)
+        return false;
+    const PTypedObject first = instances->getInstance(0);
+    if (!first.m_object || !first.m_classDescriptor)
+        return false;
+    if (derivesFrom(first.m_classDescriptor, getClassDescriptorFor<PScene::PNode>()))
+        root = static_cast<PScene::PNode*>(first.m_object);
+    else if (const PWorldMatrix* matrix = localToWorldMatrixOf(first))
+        root = PScene::PNode::findInCluster(cluster, matrix);
+    else
+        root = nullptr;
+    return root != nullptr;
+}
+
+// The clone of a mesh instance listed in a cloned LOD group's levels, at its source's position.
+PBase* findLODMemberClone(const PCloneSet& set, const PBase* source)
+{
+    for (uint32_t g = 0; g < set.m_lodRecords.getCount(); ++g) {
+        const auto* from = static_cast<const PLOD::PLODGroup*>(static_cast<const void*>(set.m_sourceLODGroups[g]));
+        const auto* to = static_cast<const PLOD::PLODGroup*>(static_cast<const void*>(set.m_lodRecords[g].m_group));
+        if (!from || !to)
+            continue;
+        for (uint32_t l = 0; l < from->m_levels.getCount() && l < to->m_levels.getCount(); ++l) {
+            const PSharray<PMeshInstance*>& sources = from->m_levels[l].m_meshInstances;
+            const PSharray<PMeshInstance*>& clones = to->m_levels[l].m_meshInstances;
+            for (uint32_t i = 0; i < sources.getCount() && i < clones.getCount(); ++i)
+                if (static_cast<const PBase*>(sources[i]) == source)
+                    return clones[i];
+        }
+    }
+    return nullptr;
+}
+
+PBase* findClone(const PTypedObject& object, const PSpawnRecord& record)
+{
+    if (!object.m_object || !object.m_classDescriptor)
+        return nullptr;
+    const PSpawnList list = PSpawnList::of(*object.m_classDescriptor, true);
+    if (list.m_kind == PSpawnList::MeshInstances)
+        if (PBase* clone = findLODMemberClone(record.m_clones, object.m_object))
+            return clone;
+    for (uint32_t i = 0; i < list.count(record.m_clones); ++i)
+        if (list.source(record.m_clones, i) == object.m_object)
+            return list.clone(record.m_clones, i);
+    return nullptr;
+}
+
+// A copy made for the spawner comes with a parameter buffer of its own, made before it.
+void deleteMaterialCopy(PRendering::PMaterial* copy, PCluster& cluster)
+{
+    PRendering::PParameterBuffer* buffer = copy->m_parameterBuffer;
+    cluster.deleteObject(copy);
+    if (buffer)
+        cluster.deleteObject(buffer);
+}
+
+// Every material set of the instance's mesh instances, LOD members included.
+template <class Visit>
+void forEachClonedMeshInstance(const PCloneSet& set, Visit visit)
+{
+    for (uint32_t i = 0; i < set.m_meshInstanceRecords.getCount(); ++i)
+        if (PBase* clone = set.m_meshInstanceRecords[i].m_clone)
+            visit(*static_cast<PMeshInstance*>(clone));
+    for (uint32_t g = 0; g < set.m_lodRecords.getCount(); ++g) {
+        const auto* group = static_cast<const PLOD::PLODGroup*>(static_cast<const void*>(set.m_lodRecords[g].m_group));
+        for (uint32_t l = 0; group && l < group->m_levels.getCount(); ++l) {
+            const PSharray<PMeshInstance*>& instances = group->m_levels[l].m_meshInstances;
+            for (uint32_t i = 0; i < instances.getCount(); ++i)
+                if (instances[i])
+                    visit(*instances[i]);
+        }
+    }
+}
+
+// One copy of each registered material per instance; a copy that cannot be made leaves that
+// material shared.
+void instantiateMaterials(PSpawnRecord& record)
+{
+    PSpawnerModule& module = spawnerModule();
+    PMap<PRendering::PMaterial*, PRendering::PMaterial*> copies;
+    forEachClonedMeshInstance(record.m_clones, [&](PMeshInstance& instance) {
+        PGeometry::PMaterialSet* set = instance.m_materialSet;
+        for (uint32_t i = 0; set && i < set->m_materials.getCount(); ++i) {
+            PRendering::PMaterial* material = set->m_materials[i];
+            if (!material || !module.m_registeredMaterials.find(material))
+                continue;
+            if (const auto* known = copies.find(material)) {
+                set->m_materials[i] = known->m_value;
+                continue;
+            }
+            // Made here, so that whatever fails after it is deleted by the code that knows of it.
+            PRendering::PMaterial* copy =
+                material->m_effectVariant ? PRendering::createMaterial(*material->m_effectVariant, *module.m_cluster) : nullptr;
+            if (!copy)
+                continue;
+            if (module.m_cloner->cloneMaterial(*material, *module.m_cluster, copy, module.m_history) != PE_OK) {
+                deleteMaterialCopy(copy, *module.m_cluster);
+                continue;
+            }
+            if (PCloning::appendToList(record.list(PSpawnRecord::CopiedMaterials), static_cast<PBase*>(copy)) != PE_OK) {
+                deleteMaterialCopy(copy, *module.m_cluster);
+                continue;
+            }
+            copies.insert(material, copy);
+            set->m_materials[i] = copy;
+        }
+    });
+}
+
+// The light array grows once by the instance's lights. Particle emitters are not cloned until the
+// particle module exists, so none joins a particle container.
+bool attachLights(PSpawnRecord& record)
+{
+    PLightCollection* lights = spawnerModule().m_lights;
+    const PArray<PCloning::PSmallCloneRecord>& clones = record.m_clones.recordsOf(PSmallCloneClass::Light);
+    if (!lights || clones.getCount() == 0)
+        return true;
+    const uint32_t start = lights->m_lights.getCount();
+    if (lights->m_lights.resize(start + clones.getCount()) != PE_OK)
+        return false;
+    for (uint32_t i = 0; i < clones.getCount(); ++i)
+        lights->m_lights[start + i] = static_cast<PRendering::PLight*>(clones[i].m_clone);
+    return true;
+}
+
+bool isInstancesOrName(const PClassDescriptor& descriptor)
+{
+    return descriptor.isTypeOf(PInstancesComponent::getInstancesClass()) ||
+           descriptor.isTypeOf(getClassDescriptorFor<PNameComponent>());
+}
+
+// Animation slots as the template's: count, set, per-slot clip, weight and speed, then rebuilt.
+// The network points into its own component, so nothing of it is copied member by member.
+void copyAnimation(PAnimation::PAnimatableComponent& to, const PAnimation::PAnimatableComponent& from)
+{
+    to.setMaximumClipCount(0);
+    to.setMaximumClipCount(from.getMaximumClipCount());
+    if (from.m_animationSet)
+        to.setAnimationSet(from.m_animationSet);
+    for (uint32_t j = 0; j < to.m_animationClips.getCount(); ++j) {
+        to.m_animationClips[j].m_animationClip = from.m_animationClips[j].m_animationClip;
+        to.m_animationClips[j].m_weight = from.m_animationClips[j].m_weight;
+        to.m_animationClips[j].m_speed = from.m_animationClips[j].m_speed;
+    }
+    to.rebuild();
+}
+
+// The template component's reflected data into the copy.
+void copyComponent(PComponent& to, const PComponent& from)
+{
+    const PClassDescriptor& descriptor = from.getComponentType();
+    const PClassDescriptor& animatable = getClassDescriptorFor<PAnimation::PAnimatableComponent>();
+    if (descriptor.isTypeOf(animatable)) {
+        copyAnimation(static_cast<PAnimation::PAnimatableComponent&>(to),
+                      static_cast<const PAnimation::PAnimatableComponent&>(from));
+        return;
+    }
+    // The component base's own links (entity, next component, class) stay the copy's.
+    const PClassDescriptor& base = getClassDescriptorFor<PComponent>();
+    for (const PClassDescriptor* level = &descriptor; level && level != &base; level = level->getParent())
+        level->forEachOwnDataMember(static_cast<PBase*>(&to), static_cast<const PBase*>(&from));
+}
+
+// A new component of the class: name components are made on their own class, which has no
+// default construction.
+PComponent* createComponent(const PClassDescriptor& descriptor)
+{
+    PCluster& cluster = *spawnerModule().m_cluster;
+    if (&descriptor != &getClassDescriptorFor<PNameComponent>())
+        return static_cast<PComponent*>(cluster.create(descriptor).m_object);
+    PInstanceList* list = cluster.allocateInstanceList(1, descriptor, 0);
+    return list ? new (list->m_firstObject) PNameComponent(descriptor) : nullptr;
+}
+
+// A component made in the cluster and added to the entity; one the entity refuses (a class it
+// already has) is deleted again and leaves `added` null. False only when it cannot be made.
+bool addNewComponent(PEntity& entity, const PClassDescriptor& descriptor, PComponent*& added)
+{
+    added = createComponent(descriptor);
+    if (!added)
+        return false;
+    if (entity.addComponent(*added) != PE_OK) {
+        spawnerModule().m_cluster->deleteObject(added);
+        added = nullptr;
+    }
+    return true;
+}
+
+// The instances component lists the clones of the template entity's objects, each with the
+// content the cloner finds for it.
+bool buildInstances(PEntity& entity, const PInstancesComponent& from, PSpawnRecord& record)
+{
+    PComponent* added = nullptr;
+    if (!addNewComponent(entity, PInstancesComponent::getInstancesClass(), added))
+        return false;
+    auto* instances = static_cast<PInstancesComponent*>(added);
+    for (uint32_t i = 0; instances && i < from.getInstanceCount(); ++i) {
+        const PTypedObject source = from.getInstance(i);
+        PBase* clone = findClone(source, record);
+        if (instances->append(PTypedObject(clone, source.m_classDescriptor)) != PE_OK)
+            return false;
+        // The content is listed as far as it can be; a shorter list is no fault of the instance.
+        if (clone && source.m_classDescriptor)
+            PCloning::listInstanceObjects(*instances, *spawnerModule().m_cluster, clone, *source.m_classDescriptor);
+    }
+    return true;
+}
+
+bool buildName(PEntity& entity, const PNameComponent& from)
+{
+    PComponent* added = nullptr;
+    if (!addNewComponent(entity, getClassDescriptorFor<PNameComponent>(), added))
+        return false;
+    const char* name = from.m_name.getText();
+    return !added || static_cast<PNameComponent*>(added)->setName(("@" + std::string(name ? name : "")).c_str()) == PE_OK;
+}
+
+// A new entity at the cloned node's world matrix with copies of the template entity's
+// components; it is listed in the record as soon as it exists, so a failure leaves it to the
+// record's deletion.
+PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord& record)
+{
+    PSpawnerModule& module = spawnerModule();
+    auto* entity = static_cast<PEntity*>(module.m_cluster->create(getClassDescriptorFor<PEntity>()).m_object);
+    if (!entity)
+        return nullptr;
+    if (PCloning::appendToList(record.list(PSpawnRecord::CreatedEntities), static_cast<PBase*>(entity)) != PE_OK) {
+        module.m_cluster->deleteObject(entity);
+        return nullptr;
+    }
+    if (PCloning::appendToList(record.list(PSpawnRecord::TemplateEntities), static_cast<PBase*>(&templateEntity)) !=
+        PE_OK)
+        return nullptr;
+    entity->setWorldMatrix(node.m_worldMatrix);
+
+    const PTypedObject instances = templateEntity.getComponent(PInstancesComponent::getInstancesClass());
+    if (instances.m_object && !buildInstances(*entity, *static_cast<PInstancesComponent*>(instances.m_object), record))
+        return nullptr;
+    const PTypedObject name = templateEntity.getComponent(getClassDescriptorFor<PNameComponent>());
+    if (name.m_object && !buildName(*entity, *static_cast<PNameComponent*>(name.m_object)))
+        return nullptr;
+    for (const PComponent* from = templateEntity.m_firstComponent; from; from = from->m_next) {
+        const PClassDescriptor& descriptor = from->getComponentType();
+        if (isInstancesOrName(descriptor))
+            continue;
+        PComponent* added = nullptr;
+        if (!addNewComponent(*entity, descriptor, added))
+            return nullptr;
+        if (!added)
+            continue;
+        copyComponent(*added, *from);
+        if (module.m_scheduler && !descriptor.isTypeOf(getClassDescriptorFor<PAnimation::PAnimatableComponent>()) &&
+            descriptor.isTypeOf(getClassDescriptorFor<PScriptableComponent>()))
+            static_cast<PScriptableComponent*>(added)->loadScript(module.m_scheduler, nullptr, nullptr);
+    }
+    return entity;
+}
+
+// The root entity first, then one per further template entity placed by a cloned node, in clone order.
+bool buildEntities(PSpawnRecord& record, PEntity& templateEntity, PEntity*& root)
+{
+    const PCloneSet& set = record.m_clones;
+    if (set.m_cloneNodes.getCount() == 0)
+        return false;
+    root = buildEntity(templateEntity, *set.m_cloneNodes[0], record);
+    if (!root)
+        return false;
+    for (uint32_t i = 0; i < set.m_sourceNodes.getCount(); ++i) {
+        PScene::PNode* source = set.m_sourceNodes[i];
+        PEntity* entity = PEntity::FindEntityForObject(PTypedObject(asBase(source), classOf<PScene::PNode>()));
+        if (!entity || PCloning::findInList(record.list(PSpawnRecord::TemplateEntities), static_cast<PBase*>(entity), 0) >= 0)
+            continue;
+        if (!buildEntity(*entity, *set.m_cloneNodes[i], record))
+            return false;
+    }
+    return true;
+}
+
+// Attachments elsewhere let go of the objects before they go.
+void detachAttachables(const PSpawnRecord& record, PCluster& cluster)
+{
+    const std::span<const PTypedObject> going(record.m_clones.m_createdObjects.getElements(),
+                                              record.m_clones.m_createdObjects.getCount());
+    const PClassDescriptor& attachable = getClassDescriptorFor<PAttachableComponent>();
+    const auto detach = [&](void* object) { static_cast<PAttachableComponent*>(static_cast<PBase*>(object))->detachFrom(going); };
+    if (const PWorld* world = cluster.getWorld()) {
+        for (PWorld::ObjectIterator it(*world, attachable); it.getObject(); it.next())
+            detach(it.getObject());
+        return;
+    }
+    for (PCluster::ObjectIteratorBase it(cluster, attachable); it.getObject(); it.next())
+        detach(it.getObject());
+}
+
+void deleteEntity(PEntity& entity, PCluster& cluster)
+{
+    while (PComponent* component = entity.m_firstComponent) {
+        entity.removeComponent(*component);
+        if (component->getComponentType().isTypeOf(getClassDescriptorFor<PScriptableComponent>()))
+            static_cast<PScriptableComponent*>(component)->unloadScript();
+        cluster.deleteObject(component);
+    }
+    cluster.deleteObject(&entity);
+}
+
+} // namespace
+
+PSpawnList PSpawnList::of(const PClassDescriptor& descriptor, bool withOccluders)
+{
+    for (const ListRow& row : kListRows) {
+        if (row.m_small == PSmallCloneClass::Occluder && !withOccluders)
+            break;
+        if (derivesFrom(&descriptor, *row.m_class()))
+            return {row.m_kind, row.m_small};
+    }
+    return {};
+}
+
+uint32_t PSpawnList::count(const PCloneSet& set) const
+{
+    switch (m_kind) {
+    case Nodes:
+        return set.m_cloneNodes.getCount();
+    case LODGroups:
+        return set.m_lodRecords.getCount();
+    case MeshInstances:
+        return set.m_meshInstanceRecords.getCount();
+    case Small:
+        return const_cast<PCloneSet&>(set).recordsOf(m_small).getCount();
+    case None:
+        break;
+    }
+    return 0;
+}
+
+PBase* PSpawnList::source(const PCloneSet& set, uint32_t index) const
+{
+    if (index >= count(set))
+        return nullptr;
+    switch (m_kind) {
+    case Nodes:
+        return index < set.m_sourceNodes.getCount() ? asBase(set.m_sourceNodes[index]) : nullptr;
+    case LODGroups:
+        return index < set.m_sourceLODGroups.getCount() ? set.m_sourceLODGroups[index] : nullptr;
+    case MeshInstances:
+        return index < set.m_sourceMeshInstances.getCount() ? set.m_sourceMeshInstances[index] : nullptr;
+    case Small: {
+        const PArray<PBase*>& sources = const_cast<PCloneSet&>(set).sourcesOf(m_small);
+        return index < sources.getCount() ? sources[index] : nullptr;
+    }
+    case None:
+        break;
+    }
+    return nullptr;
+}
+
+PBase* PSpawnList::clone(const PCloneSet& set, uint32_t index) const
+{
+    if (index >= count(set))
+        return nullptr;
+    switch (m_kind) {
+    case Nodes:
+        return asBase(set.m_cloneNodes[index]);
+    case LODGroups:
+        return set.m_lodRecords[index].m_group;
+    case MeshInstances:
+        return set.m_meshInstanceRecords[index].m_clone;
+    case Small:
+        return const_cast<PCloneSet&>(set).recordsOf(m_small)[index].m_clone;
+    case None:
+        break;
+    }
+    return nullptr;
+}
+
+PSpawnRecord* instantiate(const char* templateName, PEntity*& root)
+{
+    PSpawnerModule& module = spawnerModule();
+    PScene::PNode* templateRoot = nullptr;
+    PEntity* templateEntity = nullptr;
+    if (!findTemplate(templateName, templateRoot, templateEntity))
+        return nullptr;
+    auto* record = new PSpawnRecord;
+    if (!record)
+        return nullptr;
+    if (module.m_cloner->instantiateHierarchy(*templateRoot, *module.m_cluster, record->m_clones, module.m_history) !=
+        PE_OK) {
+        delete record;
+        return nullptr;
+    }
+    instantiateMaterials(*record);
+    if (!attachLights(*record)) {
+        destroyRecordObjects(record);
+        return nullptr;
+    }
+    if (!buildEntities(*record, *templateEntity, root)) {
+        destroyRecordObjects(record);
+        return nullptr;
+    }
+    return record;
+}
+
+bool resetTransformsAndComponents(PSpawnRecord& record)
+{
+    const PCloneSet& set = record.m_clones;
+    for (uint32_t i = 0; i < set.m_cloneNodes.getCount() && i < set.m_sourceNodes.getCount(); ++i)
+        set.m_cloneNodes[i]->m_localMatrix = set.m_sourceNodes[i]->m_localMatrix;
+    bool complete = true;
+    const PArray<PBase*>& templates = record.list(PSpawnRecord::TemplateEntities);
+    const PArray<PBase*>& created = record.list(PSpawnRecord::CreatedEntities);
+    for (uint32_t e = 0; e < templates.getCount() && e < created.getCount(); ++e) {
+        auto& from = *static_cast<PEntity*>(templates[e]);
+        auto& to = *static_cast<PEntity*>(created[e]);
+        for (const PComponent* component = from.m_firstComponent; component; component = component->m_next) {
+            const PClassDescriptor& descriptor = component->getComponentType();
+            if (isInstancesOrName(descriptor))
+                continue;
+            PComponent* target = nullptr;
+            for (PComponent* candidate = to.m_firstComponent; candidate && !target; candidate = candidate->m_next)
+                if (&candidate->getComponentType() == &descriptor)
+                    target = candidate;
+            // A component the entity no longer has has nothing to be reset.
+            if (!target) {
+                complete = false;
+                continue;
+            }
+            to.removeComponent(*target);
+            copyComponent(*target, *component);
+            to.addComponent(*target);
+        }
+    }
+    return complete;
+}
+
+void destroyRecordObjects(PSpawnRecord* record)
+{
+    PCluster& cluster = *spawnerModule().m_cluster;
+    detachLights(*record);
+    detachAttachables(*record, cluster);
+    record->m_clones.deleteCreatedObjects(cluster);
+    PArray<PBase*>& materials = record->list(PSpawnRecord::CopiedMaterials);
+    for (uint32_t i = materials.getCount(); i-- > 0;)
+        deleteMaterialCopy(static_cast<PRendering::PMaterial*>(materials[i]), cluster);
+    PArray<PBase*>& entities = record->list(PSpawnRecord::CreatedEntities);
+    for (uint32_t i = entities.getCount(); i-- > 0;)
+        deleteEntity(*static_cast<PEntity*>(entities[i]), cluster);
+    delete record;
+}
+
+} // namespace Plinth::PGameplay

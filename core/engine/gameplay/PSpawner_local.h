@@ -1,0 +1,77 @@
+#pragma once
+// The spawner module's state and its creation side, shared by the bookkeeping (PSpawner.cpp) and
+// the instantiation (PSpawnerInstantiation.cpp).
+#include <cstdint>
+
+#include "engine/cloning/PCloneRecords.h"
+#include "engine/core/containers/PMap.h"
+#include "engine/core/containers/PSharray.h"
+#include "engine/core/containers/PString.h"
+#include "engine/gameplay/PSpawner.h"
+
+namespace Plinth {
+class PEntity;
+namespace PScene {
+class PNode;
+}
+} // namespace Plinth
+
+namespace Plinth::PGameplay {
+
+// One instance's inventory: what the cloner made, and in the caller lists the copied materials,
+// the template entities used and the entities created (element 0 the root), each in creation order.
+struct PSpawnRecord : PMemoryBase {
+    enum CallerList : uint32_t { CopiedMaterials, TemplateEntities, CreatedEntities };
+
+    PArray<PBase*>& list(CallerList which) { return m_clones.m_callerLists[which]; }
+
+    PCloning::PCloneSet m_clones;
+};
+
+// A named set: its own copy of the name (the set map's key) and its instances' root entities.
+struct PSpawnSet : PMemoryBase {
+    PString m_name;
+    PSharray<PEntity*> m_instances;
+};
+
+struct PSpawnerModule {
+    PCluster* m_cluster = nullptr;
+    PScripting::PScheduler* m_scheduler = nullptr;
+    PCloning::PCloneHistoryBase* m_history = nullptr;
+    PLightCollection* m_lights = nullptr;
+    PCloning::PInstanceCloner* m_cloner = nullptr;
+    PMap<PRendering::PMaterial*, bool> m_registeredMaterials;
+    PMap<const char*, PSpawnSet*> m_sets;
+    PMap<PEntity*, PSpawnRecord*> m_records;
+    PSharray<PEntity*> m_rangeCache;
+    bool m_rangeCacheActive = false;
+    PSpawner::InstantiationCallback m_instantiated = nullptr;
+    PSpawner::DestructionCallback m_destroyed = nullptr;
+};
+
+PSpawnerModule& spawnerModule();
+
+// The record list a class picks: scene nodes, LOD groups, mesh instances or one of the small
+// classes, tested in that order by class or ancestor; `withOccluders` also lets occluder instances
+// pick theirs.
+struct PSpawnList {
+    enum Kind : uint8_t { None, Nodes, LODGroups, MeshInstances, Small };
+    Kind m_kind = None;
+    PCloning::PSmallCloneClass m_small = PCloning::PSmallCloneClass::Count;
+
+    static PSpawnList of(const PClassDescriptor& descriptor, bool withOccluders);
+    uint32_t count(const PCloning::PCloneSet& set) const;
+    // The index-th source and clone, at their PBase parts; null past the end.
+    PBase* source(const PCloning::PCloneSet& set, uint32_t index) const;
+    PBase* clone(const PCloning::PCloneSet& set, uint32_t index) const;
+};
+
+// Creation (PSpawnerInstantiation.cpp). A failure deletes whatever the call made and answers null.
+PSpawnRecord* instantiate(const char* templateName, PEntity*& root);
+bool resetTransformsAndComponents(PSpawnRecord& record);
+// Deletes every object the record names from the spawner's cluster, then the record itself.
+void destroyRecordObjects(PSpawnRecord* record);
+// Takes the record's cloned lights out of the light collection.
+void detachLights(PSpawnRecord& record);
+
+} // namespace Plinth::PGameplay

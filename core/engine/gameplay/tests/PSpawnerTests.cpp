@@ -1,0 +1,445 @@
+// The spawner on a started engine: a template "Post" (a root node with a mesh instance whose
+// material set holds a registered and an unregistered material, a child "lamp" node with a light
+// and an entity of its own) in one cluster, spawned, queried and deleted.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/cloning/PCloneRecords.h"
+#include "engine/core/PEngine.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/gameplay/PLightCollection.h"
+#include "engine/gameplay/PSpawner.h"
+#include "engine/geometry/PMaterialSet.h"
+#include "engine/geometry/PMesh.h"
+#include "engine/rendering/instances/PLight.h"
+#include "engine/rendering/instances/PMeshInstance.h"
+#include "engine/rendering/instances/POccluderGeometryInstance.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/scene/PInstancesComponent.h"
+#include "engine/scene/PNameComponent.h"
+#include "engine/scene/PNode.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
+#include "engine/scene/gameplay/PSplineFollowerComponent.h"
+#include "engine/testsupport/FailingAllocations.h"
+#include "engine/testsupport/MaterialTestSupport.h"
+
+using namespace Plinth;
+using namespace Plinth::Testing;
+using Plinth::PGameplay::PSpawner;
+using Plinth::PRendering::PLight;
+using Plinth::PRendering::PMaterial;
+using Plinth::PRendering::PMeshInstance;
+using Plinth::PScene::PNode;
+using Vectormath::Scalar::Aos::Matrix3;
+using Vectormath::Scalar::Aos::Matrix4;
+using Vectormath::Scalar::Aos::Vector3;
+
+namespace {
+
+class EngineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { ASSERT_EQ(initialiseEngine(), PE_OK); }
+    void TearDown() override { terminateEngine(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+Matrix4 translation(const Vector3& offset)
+{
+    return Matrix4(Matrix3(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)), offset);
+}
+
+template <class T>
+T* object(const PTypedObject& typed)
+{
+    return static_cast<T*>(typed.m_object);
+}
+
+PEntity* makeEntity(PCluster& cluster, const char* name, PWorldMatrix* matrix)
+{
+    PEntity* entity = object<PEntity>(cluster.create(getClassDescriptorFor<PEntity>()));
+    entity->setWorldMatrix(matrix);
+    PInstanceList* list = cluster.allocateInstanceList(1, getClassDescriptorFor<PNameComponent>(), 0);
+    auto* named = new (list->m_firstObject) PNameComponent(getClassDescriptorFor<PNameComponent>());
+    EXPECT_EQ(named->setName(name), PE_OK);
+    EXPECT_EQ(entity->addComponent(*named), PE_OK);
+    return entity;
+}
+
+PNode* makeNode(PCluster& cluster, const char* name, const Vector3& offset)
+{
+    PNode* node = object<PNode>(cluster.create(getClassDescriptorFor<PNode>()));
+    node->setName(name);
+    node->setLocalMatrix(PMatrix4(translation(offset)));
+    node->m_worldMatrix = object<PWorldMatrix>(cluster.create(getClassDescriptorFor<PWorldMatrix>()));
+    return node;
+}
+
+// Live objects per class name: what a spawn adds and a deletion must take away again.
+std::map<std::string, uint32_t> liveCounts(const PCluster& cluster)
+{
+    std::map<std::string, uint32_t> counts;
+    for (PInstanceList* list : PSimpleDoubleListRange<PInstanceList>(cluster.getInstanceLists())) {
+        uint32_t live = 0;
+        list->forEachLiveObject([&](void*) { ++live; });
+        if (live)
+            counts[list->m_classDescriptor->getName()] += live;
+    }
+    return counts;
+}
+
+PEntity* childEntity(PEntity* root) { return PSpawner::GetInstanceSubEntity(root, 0); }
+
+const char* nameOf(const PEntity* entity)
+{
+    const auto* named = object<PNameComponent>(entity->getComponent(getClassDescriptorFor<PNameComponent>()));
+    return named ? named->m_name.getText() : nullptr;
+}
+
+class PSpawnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = makeNode(m_cluster, "post", Vector3(0, 0, 0));
+        m_lamp = makeNode(m_cluster, "lamp", Vector3(0, 0, 2));
+        ASSERT_EQ(m_root->addChild(*m_lamp), PE_OK);
+        m_root->updateWorldMatrix();
+        m_lamp->updateWorldMatrix();
+
+        m_post = makeEntity(m_cluster, "Post", m_root->m_worldMatrix);
+        auto* instances = object<PInstancesComponent>(m_cluster.create(PInstancesComponent::getInstancesClass()));
+        ASSERT_EQ(instances->append(PTypedObject(m_root, &getClassDescriptorFor<PNode>())), PE_OK);
+        ASSERT_EQ(m_post->addComponent(*instances), PE_OK);
+        m_follower =
+            object<PGameplay::PSplineFollowerComponent>(m_cluster.create(getClassDescriptorFor<PGameplay::PSplineFollowerComponent>()));
+        m_follower->m_speed = 2.0f;
+        ASSERT_EQ(m_post->addComponent(*m_follower), PE_OK);
+        makeEntity(m_cluster, "Lamp", m_lamp->m_worldMatrix);
+
+        // Two mesh instances on the root share the registered material.
+        PRendering::PEffectVariant* variant = makeVariant(m_cluster, {});
+        m_registered = PRendering::createMaterial(*variant, m_cluster);
+        m_shared = PRendering::createMaterial(*variant, m_cluster);
+        ASSERT_NE(m_registered, nullptr);
+        auto* set = object<PGeometry::PMaterialSet>(m_cluster.create(getClassDescriptorFor<PGeometry::PMaterialSet>()));
+        ASSERT_EQ(set->m_materials.resize(2), PE_OK);
+        set->m_materials[0] = m_registered;
+        set->m_materials[1] = m_shared;
+        auto* mesh = object<PGeometry::PMesh>(m_cluster.create(getClassDescriptorFor<PGeometry::PMesh>()));
+        for (int i = 0; i < 2; ++i) {
+            PInstanceList* list = m_cluster.allocateInstanceList(1, getClassDescriptorFor<PMeshInstance>(), 0);
+            auto* instance = new (list->m_firstObject) PMeshInstance(*mesh);
+            instance->m_localToWorldMatrix = m_root->m_worldMatrix;
+            instance->m_materialSet = set;
+        }
+        m_light = object<PLight>(m_cluster.create(getClassDescriptorFor<PLight>()));
+        m_light->m_localToWorldMatrix = m_lamp->m_worldMatrix;
+
+        ASSERT_NE(PSpawner::initialise(m_cluster, nullptr, nullptr, &m_lights), nullptr);
+        PSpawner::RegisterMaterialForInstantiation(m_registered);
+    }
+    void TearDown() override
+    {
+        PSpawner::setCallbacks(nullptr, nullptr);
+        PSpawner::terminate();
+    }
+
+    // The root's world position of an instance.
+    static PNode* rootNodeOf(PEntity* instance)
+    {
+        return object<PNode>(PSpawner::GetInstanceSubObject(instance, getClassDescriptorFor<PNode>(), 0));
+    }
+    static void moveTo(PEntity* instance, const Vector3& position)
+    {
+        rootNodeOf(instance)->m_worldMatrix->setMatrix(translation(position));
+    }
+    // The material of the instance's mesh instance `index` in slot `slot`.
+    static PMaterial* materialOf(PEntity* instance, uint32_t index, uint32_t slot)
+    {
+        auto* mesh = object<PMeshInstance>(PSpawner::GetInstanceSubObject(instance, getClassDescriptorFor<PMeshInstance>(), index));
+        return mesh->m_materialSet->m_materials[slot];
+    }
+
+    PCluster m_cluster;
+    PGameplay::PLightCollection m_lights;
+    PNode* m_root = nullptr;
+    PNode* m_lamp = nullptr;
+    PEntity* m_post = nullptr;
+    PGameplay::PSplineFollowerComponent* m_follower = nullptr;
+    PMaterial* m_registered = nullptr;
+    PMaterial* m_shared = nullptr;
+    PLight* m_light = nullptr;
+};
+
+TEST(PSpawnerUninitialised, EveryFunctionTakesItsInertPath)
+{
+    ASSERT_FALSE(PSpawner::isInitialised());
+    EXPECT_EQ(PSpawner::InstantiateHierarchy("Set", "Post"), nullptr);
+    EXPECT_EQ(PSpawner::GetInstancesCount("Set"), 0u);
+    EXPECT_EQ(PSpawner::GetInstance("Set", 0), nullptr);
+    EXPECT_FALSE(PSpawner::ResetTransformsAndComponents(nullptr));
+    EXPECT_EQ(PSpawner::getTotalInstanceCount(), 0u);
+    PSpawner::DeleteAllInstances("Set");
+    PSpawner::Clear();
+}
+
+TEST_F(PSpawnerTest, AnInstanceCopiesTheTemplateWithAnEntityPerTemplateEntity)
+{
+    const auto before = liveCounts(m_cluster);
+    PEntity* post = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_NE(post, nullptr);
+
+    // The root entity sits on the cloned root node, named after the template with "@".
+    PNode* root = rootNodeOf(post);
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root, m_root);
+    EXPECT_STREQ(root->getName().getText(), "post");
+    EXPECT_EQ(post->getWorldMatrix(), root->m_worldMatrix);
+    EXPECT_STREQ(nameOf(post), "@Post");
+    ASSERT_EQ(PSpawner::GetInstanceSubEntitiesCount(post), 1u);
+    EXPECT_STREQ(nameOf(childEntity(post)), "@Lamp");
+    EXPECT_EQ(PSpawner::GetInstanceSubEntity(post, 1), nullptr);
+
+    // Its instances component lists the clones; the other components are copies.
+    const auto* instances = object<PInstancesComponent>(post->getComponent(PInstancesComponent::getInstancesClass()));
+    ASSERT_NE(instances, nullptr);
+    EXPECT_EQ(instances->getInstance(0).m_object, root);
+    EXPECT_EQ(instances->getInstanceOfType(&getClassDescriptorFor<PLight>()).m_object,
+              PSpawner::GetInstanceSubObject(post, getClassDescriptorFor<PLight>(), 0).m_object);
+    const auto* follower = object<PGameplay::PSplineFollowerComponent>(
+        post->getComponent(getClassDescriptorFor<PGameplay::PSplineFollowerComponent>()));
+    ASSERT_NE(follower, nullptr);
+    EXPECT_NE(follower, m_follower);
+    EXPECT_EQ(follower->m_speed, 2.0f);
+
+    // Sub-objects by class kind; occluders are not among them.
+    const struct {
+        const PClassDescriptor* descriptor;
+        uint32_t count;
+    } kinds[] = {
+        {&getClassDescriptorFor<PNode>(), 2},
+        {&getClassDescriptorFor<PMeshInstance>(), 2},
+        {&getClassDescriptorFor<PLight>(), 1},
+        {&getClassDescriptorFor<POccluderGeometry::POccluderGeometryInstance>(), 0},
+        {&getClassDescriptorFor<PEntity>(), 0},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.descriptor->getName());
+        EXPECT_EQ(PSpawner::GetInstanceSubObjectsCount(post, *kind.descriptor), kind.count);
+        const PTypedObject last = PSpawner::GetInstanceSubObject(post, *kind.descriptor, kind.count);
+        EXPECT_EQ(last.m_object, nullptr);
+        EXPECT_EQ(last.m_classDescriptor, &getClassDescriptorFor<PBase>());
+        if (kind.count) {
+            EXPECT_EQ(PSpawner::GetInstanceSubObject(post, *kind.descriptor, 0).m_classDescriptor, kind.descriptor);
+        }
+    }
+
+    // The light joined the collection; deleting the instance gives the cluster back as it was.
+    ASSERT_EQ(m_lights.m_lights.getCount(), 1u);
+    EXPECT_EQ(m_lights.m_lights[0], PSpawner::GetInstanceSubObject(post, getClassDescriptorFor<PLight>(), 0).m_object);
+    EXPECT_NE(liveCounts(m_cluster), before);
+    PSpawner::DeleteInstance("Posts", post);
+    EXPECT_EQ(m_lights.m_lights.getCount(), 0u);
+    EXPECT_EQ(PSpawner::GetInstancesCount("Posts"), 0u);
+    EXPECT_EQ(liveCounts(m_cluster), before);
+}
+
+TEST_F(PSpawnerTest, UnknownTemplatesAndNamesGiveNothing)
+{
+    EXPECT_EQ(PSpawner::InstantiateHierarchy("Posts", nullptr), nullptr);
+    EXPECT_EQ(PSpawner::InstantiateHierarchy("Posts", "post"), nullptr);
+    EXPECT_EQ(PSpawner::InstantiateHierarchy("Posts", "Missing"), nullptr);
+    EXPECT_EQ(PSpawner::getTotalInstanceCount(), 0u);
+    EXPECT_EQ(PSpawner::GetInstanceSubEntitiesCount(m_post), 0u);
+    EXPECT_EQ(PSpawner::GetInstanceSubEntity(nullptr, 0), nullptr);
+    EXPECT_EQ(PSpawner::GetInstanceSubObjectsCount(m_post, getClassDescriptorFor<PNode>()), 0u);
+    EXPECT_FALSE(PSpawner::ResetTransformsAndComponents(m_post));
+}
+
+TEST_F(PSpawnerTest, NullAndEmptySetNamesFileUnderDefault)
+{
+    PEntity* first = PSpawner::InstantiateHierarchy(nullptr, "Post");
+    PEntity* second = PSpawner::InstantiateHierarchy("", "Post");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (const char* name : {(const char*)nullptr, "", "Default"}) {
+        EXPECT_EQ(PSpawner::GetInstancesCount(name), 2u);
+        EXPECT_EQ(PSpawner::GetInstance(name, 1), second);
+    }
+    EXPECT_EQ(PSpawner::GetInstance("Default", 2), nullptr);
+    EXPECT_EQ(PSpawner::GetInstancesCount("default"), 0u);
+    PArray<PString> names;
+    ASSERT_EQ(PSpawner::getInstanceSetNames(names), 1u);
+    EXPECT_STREQ(names[0].getText(), "Default");
+}
+
+TEST_F(PSpawnerTest, EachInstanceHasItsOwnCopyOfARegisteredMaterialSharedByItsMeshInstances)
+{
+    PSpawner::RegisterMaterialForInstantiation(m_registered);
+    PEntity* first = PSpawner::InstantiateHierarchy("Posts", "Post");
+    PEntity* second = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    PMaterial* copy = materialOf(first, 0, 0);
+    EXPECT_NE(copy, m_registered);
+    EXPECT_EQ(materialOf(first, 1, 0), copy);
+    EXPECT_NE(materialOf(second, 0, 0), copy);
+    EXPECT_NE(materialOf(second, 0, 0), m_registered);
+    EXPECT_EQ(materialOf(first, 0, 1), m_shared);
+    EXPECT_EQ(materialOf(second, 1, 1), m_shared);
+
+    // Unregistered, the material is shared again.
+    PSpawner::UnregisterAllMaterials();
+    PEntity* third = PSpawner::InstantiateHierarchy("Posts", "Post");
+    EXPECT_EQ(materialOf(third, 0, 0), m_registered);
+}
+
+TEST_F(PSpawnerTest, TheRangeCacheAnswersForEverySetWhileActive)
+{
+    PEntity* posts[3];
+    const float xs[3] = {-4, 0, 4};
+    for (int i = 0; i < 3; ++i) {
+        posts[i] = PSpawner::InstantiateHierarchy("Posts", "Post");
+        ASSERT_NE(posts[i], nullptr);
+        moveTo(posts[i], Vector3(xs[i], 0, 0));
+    }
+    // x = 4 lies exactly at the radius.
+    PSpawner::PrepareCacheOfInstancesInRange("Posts", 1, 0, 0, 3);
+    EXPECT_EQ(PSpawner::GetInstancesCount("Elsewhere"), 2u);
+    EXPECT_EQ(PSpawner::GetInstance("Elsewhere", 0), posts[1]);
+    EXPECT_EQ(PSpawner::GetInstance("Elsewhere", 1), posts[2]);
+    EXPECT_EQ(PSpawner::GetInstance("Elsewhere", 2), nullptr);
+    // A deleted instance leaves the cache.
+    PSpawner::DeleteInstance("Posts", posts[1]);
+    EXPECT_EQ(PSpawner::GetInstancesCount("Posts"), 1u);
+    PSpawner::ClearCacheOfInstancesInRange();
+    EXPECT_EQ(PSpawner::GetInstancesCount("Posts"), 2u);
+    EXPECT_EQ(PSpawner::GetInstancesCount("Elsewhere"), 0u);
+
+    // A set that does not exist activates an empty cache.
+    PSpawner::PrepareCacheOfInstancesInRange("Missing", 0, 0, 0, 100);
+    EXPECT_EQ(PSpawner::GetInstancesCount("Posts"), 0u);
+    PSpawner::ClearCacheOfInstancesInRange();
+}
+
+TEST_F(PSpawnerTest, ReferencesGoFirstAndMemoryLater)
+{
+    PEntity* posts[3];
+    for (PEntity*& post : posts)
+        post = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_EQ(m_lights.m_lights.getCount(), 3u);
+    PSpawner::DeleteInstanceReferences("Posts", posts[0]);
+    // The former last instance takes the freed index; the record stays until its memory goes.
+    EXPECT_EQ(PSpawner::GetInstance("Posts", 0), posts[2]);
+    EXPECT_EQ(PSpawner::GetInstancesCount("Posts"), 2u);
+    EXPECT_EQ(m_lights.m_lights.getCount(), 2u);
+    EXPECT_EQ(PSpawner::GetInstanceSubEntitiesCount(posts[0]), 1u);
+    // Clear leaves it alone; its memory goes by itself.
+    const auto withOne = [&] {
+        PSpawner::Clear();
+        return liveCounts(m_cluster);
+    }();
+    EXPECT_EQ(PSpawner::getTotalInstanceCount(), 0u);
+    EXPECT_EQ(PSpawner::GetInstanceSubEntitiesCount(posts[0]), 1u);
+    PSpawner::DeleteInstanceMemory(posts[0]);
+    EXPECT_EQ(PSpawner::GetInstanceSubEntitiesCount(posts[0]), 0u);
+    EXPECT_NE(liveCounts(m_cluster), withOne);
+    PArray<PString> names;
+    EXPECT_EQ(PSpawner::getInstanceSetNames(names), 0u);
+}
+
+TEST_F(PSpawnerTest, CallbacksSeeTheSetAndTheRecord)
+{
+    static std::vector<std::string> s_calls;
+    s_calls.clear();
+    PSpawner::setCallbacks(
+        [](const char* set, PCloning::PCloneSet& record) {
+            s_calls.push_back(std::string("made ") + set + " " + std::to_string(record.m_cloneNodes.getCount()));
+        },
+        [](PCloning::PCloneSet& record) {
+            s_calls.push_back("freed " + std::to_string(record.m_cloneNodes.getCount()));
+        });
+    PEntity* post = PSpawner::InstantiateHierarchy(nullptr, "Post");
+    PSpawner::DeleteAllInstances(nullptr);
+    EXPECT_EQ(PSpawner::GetInstanceSubEntitiesCount(post), 0u);
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"made Default 2", "freed 2"}));
+}
+
+TEST_F(PSpawnerTest, ResetRestoresMovedNodesAndChangedMembers)
+{
+    PEntity* post = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_NE(post, nullptr);
+    PNode* lamp = object<PNode>(PSpawner::GetInstanceSubObject(post, getClassDescriptorFor<PNode>(), 1));
+    lamp->setLocalMatrix(PMatrix4(translation(Vector3(5, 5, 5))));
+    auto* follower = object<PGameplay::PSplineFollowerComponent>(
+        post->getComponent(getClassDescriptorFor<PGameplay::PSplineFollowerComponent>()));
+    follower->m_speed = 7.0f;
+
+    EXPECT_TRUE(PSpawner::ResetTransformsAndComponents(post));
+    EXPECT_EQ(lamp->getLocalMatrix().m_elements[14], 2.0f);
+    EXPECT_EQ(lamp->getLocalMatrix().m_elements[12], 0.0f);
+    EXPECT_EQ(follower->m_speed, 2.0f);
+    EXPECT_EQ(post->getComponent(getClassDescriptorFor<PGameplay::PSplineFollowerComponent>()).m_object, follower);
+
+    // A component the instance lost has nothing to reset: the rest is reset and the answer is false.
+    ASSERT_EQ(post->removeComponent(*follower), PE_OK);
+    lamp->setLocalMatrix(PMatrix4(translation(Vector3(5, 5, 5))));
+    EXPECT_FALSE(PSpawner::ResetTransformsAndComponents(post));
+    EXPECT_EQ(lamp->getLocalMatrix().m_elements[12], 0.0f);
+    ASSERT_EQ(post->addComponent(*follower), PE_OK);
+}
+
+TEST_F(PSpawnerTest, DeletingAnInstanceDetachesWhatFollowsIt)
+{
+    PEntity* post = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_NE(post, nullptr);
+    PWorldMatrix* destination = object<PWorldMatrix>(m_cluster.create(getClassDescriptorFor<PWorldMatrix>()));
+    PEntity* follower = object<PEntity>(m_cluster.create(getClassDescriptorFor<PEntity>()));
+    follower->setWorldMatrix(destination);
+    auto* attachable = object<PGameplay::PAttachableComponent>(m_cluster.create(getClassDescriptorFor<PGameplay::PAttachableComponent>()));
+    ASSERT_EQ(follower->addComponent(*attachable), PE_OK);
+    ASSERT_EQ(attachable->attachToNode(*rootNodeOf(post), "lamp"), PE_OK);
+
+    moveTo(post, Vector3(3, 0, 0));
+    rootNodeOf(post)->setLocalMatrix(PMatrix4(translation(Vector3(3, 0, 0))));
+    attachable->update();
+    EXPECT_EQ(destination->getMatrix4().getTranslation().getX(), 3.0f);
+    EXPECT_EQ(destination->getMatrix4().getTranslation().getZ(), 2.0f);
+
+    PSpawner::DeleteInstance("Posts", post);
+    EXPECT_EQ(attachable->m_attachedObject.m_object, nullptr);
+    attachable->update();
+    EXPECT_EQ(destination->getMatrix4().getTranslation().getX(), 3.0f);
+}
+
+TEST_F(PSpawnerTest, AFailedSpawnAtAnyAllocationLeavesTheClusterAsItWas)
+{
+    const auto before = liveCounts(m_cluster);
+    bool succeeded = false;
+    for (int32_t allowed = 0; !succeeded; ++allowed) {
+        SCOPED_TRACE(allowed);
+        PEntity* post = nullptr;
+        {
+            FailingAllocations failing(allowed);
+            post = PSpawner::InstantiateHierarchy("Posts", "Post");
+        }
+        if (!post) {
+            EXPECT_EQ(liveCounts(m_cluster), before);
+            EXPECT_EQ(PSpawner::getTotalInstanceCount(), 0u);
+            EXPECT_EQ(m_lights.m_lights.getCount(), 0u);
+            continue;
+        }
+        // Only a material copy may fail without failing the spawn: the material stays shared.
+        succeeded = materialOf(post, 0, 0) != m_registered;
+        PSpawner::DeleteInstance("Posts", post);
+        EXPECT_EQ(liveCounts(m_cluster), before);
+        ASSERT_LT(allowed, 2000);
+    }
+}
+
+} // namespace
