@@ -58,6 +58,7 @@ public:
 
 private:
     void createEngineTexture(const CEGUI::Sizef& size);
+    void releaseMaterials();
 
     Renderer& mOwner;
     CEGUI::String mName;
