@@ -42,9 +42,11 @@
 #include "game/gui/RenderTarget.h"
 #include "game/gui/ShaderEffect.h"
 #include "game/gui/Texture.h"
+#include "game/gui/testsupport/GuiDrawFixtures.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
+using Vornak::Gui::Testing::appendQuad;
 
 namespace {
 
@@ -57,30 +59,7 @@ constexpr uint32_t kRepetitions = 20;
 
 // The shell's pass that GUI effects draw in, which the game defines above this layer.
 PSceneRenderPassType sGuiWindowPass("GuiWindow");
-
-PTexture2D* makeTexture(PCluster& cluster, uint8_t value)
-{
-    auto* texture = static_cast<PTexture2D*>(cluster.create(1, getClassDescriptorFor<PTexture2D>()));
-    texture->setDimensions(16, 16, PTextureFormatBase::findStaticFormat("RGBA8"), 0);
-    texture->m_textureFlags &= ~PTexture2D::kFullMipChain;
-    texture->updateMipCount();
-    const std::vector<uint8_t> texels(16 * 16 * 4, value);
-    PD3D11ContextLock lock;
-    return texture->createPlatformData(texels.data(), true, false, false) == PE_OK ? texture : nullptr;
-}
-
-void appendQuad(Vornak::Gui::GeometryBuffer& buffer, float left, float top, float right, float bottom)
-{
-    const float corners[6][4] = {{left, top, 0, 0},  {right, top, 1, 0},    {left, bottom, 0, 1},
-                                 {right, top, 1, 0}, {right, bottom, 1, 1}, {left, bottom, 0, 1}};
-    CEGUI::Vertex vertices[6];
-    for (int i = 0; i < 6; ++i) {
-        vertices[i].position = CEGUI::Vector3f(corners[i][0], corners[i][1], 0.0f);
-        vertices[i].tex_coords = CEGUI::Vector2f(corners[i][2], corners[i][3]);
-        vertices[i].colour_val = CEGUI::Colour(1.0f, 1.0f, 1.0f, 0.8f);
-    }
-    buffer.appendGeometry(vertices, 6);
-}
+const CEGUI::Colour kTint(1.0f, 1.0f, 1.0f, 0.8f);
 
 // One batch of a window's buffer drawn directly: its own mesh instance over the same vertices.
 struct DirectBatch {
@@ -126,8 +105,8 @@ int measure(PRenderer& renderer)
     }
     context.resize(kWidth, kHeight);
     auto& guiRenderer = static_cast<Vornak::Gui::Renderer&>(*CEGUI::System::getSingleton().getRenderer());
-    PTexture2D* panel = makeTexture(assets, 0x80);
-    PTexture2D* glyphs = makeTexture(assets, 0xff);
+    PTexture2D* panel = Vornak::Gui::Testing::makeFilledTexture(assets, 0x80);
+    PTexture2D* glyphs = Vornak::Gui::Testing::makeFilledTexture(assets, 0xff);
     int status = 1;
     if (panel && glyphs) {
         Vornak::Gui::Texture& panelTexture = guiRenderer.createTexture(*panel);
@@ -150,12 +129,12 @@ int measure(PRenderer& renderer)
             auto& buffer = static_cast<Vornak::Gui::GeometryBuffer&>(window->getGeometryBuffer());
             const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
             buffer.setActiveTexture(&panelTexture);
-            appendQuad(buffer, area.left(), area.top(), area.right(), area.bottom());
+            appendQuad(buffer, area.left(), area.top(), area.right(), area.bottom(), kTint);
             buffer.setActiveTexture(&glyphTexture);
             for (uint32_t g = 0; g < kGlyphsPerWindow; ++g) {
                 const float x = area.left() + 2.0f + 4.0f * float(g % 15);
                 const float y = area.top() + 4.0f + 10.0f * float(g / 15);
-                appendQuad(buffer, x, y, x + 4.0f, y + 9.0f);
+                appendQuad(buffer, x, y, x + 4.0f, y + 9.0f, kTint);
             }
             for (uint32_t b = 0; b < buffer.getBatchesInUse(); ++b)
                 direct.push_back(std::make_unique<DirectBatch>(buffer, buffer.getBatches()[b]));

@@ -6,12 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/device/PD3D11ContextLock.h"
-#include "engine/rendering/resources/PTexture.h"
-#include "engine/rendering/resources/PTextureFormatBase.h"
 #include "game/gui/GeometryBuffer.h"
 #include "game/gui/RenderTarget.h"
 #include "game/gui/Texture.h"
+#include "game/gui/testsupport/GuiDrawFixtures.h"
 #include "game/gui/tests/GuiTestEnvironment.h"
 
 namespace Vornak::Gui::Testing {
@@ -24,39 +22,11 @@ constexpr uint32_t kSide = D3D11TestEnvironment::kWidth;
 
 class DrawTest : public ::testing::Test {
 protected:
-    // A white 16 x 16 texture on the device.
-    static Plinth::PRendering::PTexture2D& makeWhite(Plinth::PCluster& cluster)
-    {
-        auto* white = static_cast<Plinth::PRendering::PTexture2D*>(
-            cluster.create(1, Plinth::getClassDescriptorFor<Plinth::PRendering::PTexture2D>()));
-        white->setDimensions(16, 16, Plinth::PRendering::PTextureFormatBase::findStaticFormat("RGBA8"), 0);
-        white->m_textureFlags &= ~Plinth::PRendering::PTexture2D::kFullMipChain;
-        white->updateMipCount();
-        const std::vector<uint8_t> texels(16 * 16 * 4, 0xff);
-        Plinth::PRendering::PD3D11ContextLock lock;
-        EXPECT_EQ(white->createPlatformData(texels.data(), true, false, false), Plinth::PE_OK);
-        return *white;
-    }
-
     ~DrawTest() override
     {
         mRenderer.destroyGeometryBuffer(mBuffer);
         mRenderer.destroyTexture(mTexture);
         mAssets.deleteAllInstances();
-    }
-
-    // Two triangles over the pixels from (left, top) to (right, bottom), in one colour.
-    void appendQuad(float left, float top, float right, float bottom, const CEGUI::Colour& colour)
-    {
-        const float corners[6][4] = {{left, top, 0, 0},     {right, top, 1, 0},    {left, bottom, 0, 1},
-                                     {right, top, 1, 0},    {right, bottom, 1, 1}, {left, bottom, 0, 1}};
-        CEGUI::Vertex vertices[6];
-        for (int i = 0; i < 6; ++i) {
-            vertices[i].position = CEGUI::Vector3f(corners[i][0], corners[i][1], 0.0f);
-            vertices[i].tex_coords = CEGUI::Vector2f(corners[i][2], corners[i][3]);
-            vertices[i].colour_val = colour;
-        }
-        mBuffer.appendGeometry(vertices, 6);
     }
 
     // The buffer drawn through the screen's GUI target over a blue frame: rows of RGB bytes, the
@@ -99,7 +69,7 @@ protected:
 
     Plinth::PCluster mAssets;
     Renderer& mRenderer = GuiTestEnvironment::renderer();
-    Texture& mTexture = mRenderer.createTexture(makeWhite(mAssets));
+    Texture& mTexture = mRenderer.createTexture(*makeFilledTexture(mAssets, 0xff));
     GeometryBuffer& mBuffer = static_cast<GeometryBuffer&>(mRenderer.createGeometryBuffer());
 };
 
@@ -107,8 +77,8 @@ TEST_F(DrawTest, WindowsAreTheirVertexColoursBlendedByAlphaAndClippedToTheirRegi
 {
     mBuffer.setClippingActive(false);
     mBuffer.setActiveTexture(&mTexture);
-    appendQuad(8, 8, 24, 24, CEGUI::Colour(1.0f, 0.0f, 0.0f, 1.0f));
-    appendQuad(32, 8, 48, 24, CEGUI::Colour(0.0f, 1.0f, 0.0f, 0.5f));
+    appendQuad(mBuffer, 8, 8, 24, 24, CEGUI::Colour(1.0f, 0.0f, 0.0f, 1.0f));
+    appendQuad(mBuffer, 32, 8, 48, 24, CEGUI::Colour(0.0f, 1.0f, 0.0f, 0.5f));
     const std::vector<uint8_t> frame = drawFrame();
     struct Expected {
         uint32_t mX, mY;
