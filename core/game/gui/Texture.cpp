@@ -32,6 +32,13 @@ Texture::Texture(Renderer& owner, const CEGUI::String& name, const CEGUI::Sizef&
     createEngineTexture(size);
 }
 
+Texture::Texture(Renderer& owner, const CEGUI::String& name, const CEGUI::String& filename,
+                 const CEGUI::String& resourceGroup)
+    : mOwner(owner), mName(name)
+{
+    loadFromFile(filename, resourceGroup);
+}
+
 Texture::Texture(Renderer& owner, const CEGUI::String& name, PTexture2D& engineTexture)
     : mOwner(owner), mName(name), mEngineTexture(&engineTexture)
 {
