@@ -12,6 +12,10 @@ class PEntity;
 class PWorld;
 } // namespace Plinth
 
+namespace Plinth::PRendering {
+class PRenderer;
+}
+
 namespace Vornak::Game {
 
 class WorldRenderContext {
@@ -19,6 +23,8 @@ public:
     virtual ~WorldRenderContext() = default;
     // Before a blocking load or a release: the render thread must not hold what goes.
     virtual void finishQueuedWork() {}
+    // The renderer the GUI draws through; none without a display.
+    virtual Plinth::PRendering::PRenderer* getRenderer() { return nullptr; }
 };
 
 class WorldAnimationRegistry {

@@ -1,0 +1,16 @@
+#include "game/gui/LogRedirector.h"
+
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+
+namespace Vornak::Gui {
+
+void LogRedirector::logEvent(const CEGUI::String& message, CEGUI::LoggingLevel level)
+{
+    if (level == CEGUI::Errors)
+        Plinth::PError::report(Plinth::PChannel::Error, "CEGUI Error: %s \n", message.c_str());
+}
+
+void LogRedirector::setLogFilename(const CEGUI::String&, bool) {}
+
+} // namespace Vornak::Gui
