@@ -72,6 +72,8 @@ Plinth::PResult GuiContext::startGuiSystem(Plinth::PRendering::PRenderer& engine
         delete codec;
         return Plinth::PE_OUT_OF_MEMORY;
     }
+    // Errors reach the engine's log through the logger; nothing goes to the console.
+    CEGUI::Exception::setStdErrEnabled(false);
     try {
         CEGUI::System::setDefaultXMLParserName("TinyXMLParser");
         CEGUI::System::create(*renderer, provider, nullptr, codec, nullptr, "", "CEGUI.log");
@@ -100,8 +102,10 @@ Plinth::PResult GuiContext::startGuiSystem(Plinth::PRendering::PRenderer& engine
 
 Plinth::PResult GuiContext::shutdownGuiSystem()
 {
+    // Only the context that started CEGUI ends it.
+    if (mRoot)
+        destroySystem();
     mRoot = nullptr;
-    destroySystem();
     mConnections.disconnectAll();
     return Plinth::PE_OK;
 }
@@ -114,12 +118,12 @@ void GuiContext::attachLayout(CEGUI::Window& layoutRoot)
 
 void GuiContext::update(float elapsedSeconds)
 {
-    CEGUI::System* system = CEGUI::System::getSingletonPtr();
-    if (!system)
+    if (!mRoot)
         return;
     try {
-        system->injectTimePulse(elapsedSeconds);
-        system->getDefaultGUIContext().injectTimePulse(elapsedSeconds);
+        CEGUI::System& system = CEGUI::System::getSingleton();
+        system.injectTimePulse(elapsedSeconds);
+        system.getDefaultGUIContext().injectTimePulse(elapsedSeconds);
     } catch (const CEGUI::Exception&) {
         // Logged by CEGUI; an event handler's failure must not end the step.
     }
@@ -127,20 +131,20 @@ void GuiContext::update(float elapsedSeconds)
 
 void GuiContext::resize(uint32_t width, uint32_t height)
 {
-    if (CEGUI::System* system = CEGUI::System::getSingletonPtr())
-        system->notifyDisplaySizeChanged(CEGUI::Sizef(float(width), float(height)));
+    if (mRoot)
+        CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(float(width), float(height)));
 }
 
 void GuiContext::render(Plinth::PRendering::PRenderer& engineRenderer)
 {
     for (ClientRender* client = mClients; client; client = client->getNext())
         client->render(engineRenderer);
-    CEGUI::System* system = CEGUI::System::getSingletonPtr();
-    if (!system)
+    if (!mRoot)
         return;
     try {
-        system->renderAllGUIContexts();
+        CEGUI::System::getSingleton().renderAllGUIContexts();
     } catch (const CEGUI::Exception&) {
+        // Logged by CEGUI; the frame goes on without the rest of its GUI.
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/rendering/resources/PSamplerState.h"
 
 namespace Plinth::PRendering {
+class PEffectVariant;
 class PRenderer;
 class PTexture2D;
 } // namespace Plinth::PRendering
@@ -72,12 +73,15 @@ public:
 
     Plinth::PCluster& getCluster() { return mCluster; }
     Plinth::PRendering::PRenderer& getEngineRenderer() const { return mEngineRenderer; }
-    Plinth::PRendering::PSamplerStateD3D11& getSamplerState() { return mSamplerState; }
+    Plinth::PRendering::PSamplerState& getSamplerState() { return mSamplerState; }
     bool isTargetInverted() const { return mTargetInverted; }
     void setTargetInverted(bool inverted) { mTargetInverted = inverted; }
     // Hands the recorded commands to the render thread and waits for it: before an engine texture
     // that a recorded draw may use changes or goes.
     void flushRendering();
+    // The effect variant published as "CEGUIWindow.fx": looked up until one is found (a missing or
+    // repeated one is reported once), then kept for the renderer's life.
+    Plinth::PRendering::PEffectVariant* getDefaultShader();
 
 private:
     Texture& addTexture(Texture* texture);
@@ -91,9 +95,11 @@ private:
     std::vector<Texture*> mTextures;
     Plinth::PCluster mCluster;
     Plinth::PRendering::PRenderer& mEngineRenderer;
-    Plinth::PRendering::PSamplerStateD3D11 mSamplerState;
+    Plinth::PRendering::PSamplerState mSamplerState;
     bool mTargetInverted = false;
     uint32_t mNextTextureNumber = 0;
+    Plinth::PRendering::PEffectVariant* mDefaultShader = nullptr;
+    bool mDefaultShaderReported = false;
 };
 
 // The running CEGUI system's renderer wraps the engine texture.

@@ -121,8 +121,10 @@ void PRendererBase::copyDrawState(PRendererBase& from)
     m_context = from.m_context;
     m_sceneFlags = from.m_sceneFlags;
     m_passType = from.m_passType;
-    for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t i = 0; i < 4; ++i) {
         m_viewport[i] = from.m_viewport[i];
+        m_scissor[i] = from.m_scissor[i];
+    }
     m_camera = from.m_camera;
     m_cameraMatrix = from.m_cameraMatrix;
     m_viewMatrix = from.m_viewMatrix;

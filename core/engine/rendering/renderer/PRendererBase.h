@@ -107,6 +107,9 @@ public:
     // The last viewport queued, or the size of the last target bound.
     void getViewport(uint32_t& x, uint32_t& y, uint32_t& width, uint32_t& height) const;
     PResult setScissorRect(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    // The last scissor rectangle queued, or the size of the last target bound; what a draw that
+    // clips restores afterwards.
+    void getScissorRect(uint32_t& x, uint32_t& y, uint32_t& width, uint32_t& height) const;
     PResult setClearColor(float red, float green, float blue, float alpha);
     // Red in bits 16-23, green 8-15, blue 0-7, alpha 24-31.
     PResult setClearColorPacked(uint32_t color);
@@ -259,6 +262,7 @@ protected:
     PRenderContext* m_context;
     // x, y, width, height.
     uint32_t m_viewport[4] = {};
+    uint32_t m_scissor[4] = {};
     const PSceneRenderPassType* m_passType = nullptr;
     const PViewRecord* m_camera = nullptr;
     Vectormath::Scalar::Aos::Matrix4 m_cameraMatrix = Vectormath::Scalar::Aos::Matrix4::identity();

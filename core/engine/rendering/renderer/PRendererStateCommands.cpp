@@ -37,7 +37,22 @@ void PRendererBase::getViewport(uint32_t& x, uint32_t& y, uint32_t& width, uint3
 
 PResult PRendererBase::setScissorRect(uint32_t x, uint32_t y, uint32_t width, uint32_t height)
 {
-    return queueCommand(PRenderCommandId::SetScissorRect, &PRenderCommand::m_rect, {x, y, width, height});
+    const PResult result = queueCommand(PRenderCommandId::SetScissorRect, &PRenderCommand::m_rect, {x, y, width, height});
+    if (result == PE_OK) {
+        m_scissor[0] = x;
+        m_scissor[1] = y;
+        m_scissor[2] = width;
+        m_scissor[3] = height;
+    }
+    return result;
+}
+
+void PRendererBase::getScissorRect(uint32_t& x, uint32_t& y, uint32_t& width, uint32_t& height) const
+{
+    x = m_scissor[0];
+    y = m_scissor[1];
+    width = m_scissor[2];
+    height = m_scissor[3];
 }
 
 PResult PRendererBase::setClearColor(float red, float green, float blue, float alpha)
@@ -211,6 +226,7 @@ void PRenderer::useBackBufferSize()
     m_viewport[0] = m_viewport[1] = 0;
     m_viewport[2] = m_context->getBackBufferWidth();
     m_viewport[3] = m_context->getBackBufferHeight();
+    std::memcpy(m_scissor, m_viewport, sizeof m_scissor);
 }
 
 PResult PRenderer::useTargetSize(const PRenderTarget& target)
@@ -220,6 +236,7 @@ PResult PRenderer::useTargetSize(const PRenderTarget& target)
     if (PResult result = target.getSize(m_viewport[2], m_viewport[3]); result != PE_OK)
         return result;
     m_viewport[0] = m_viewport[1] = 0;
+    std::memcpy(m_scissor, m_viewport, sizeof m_scissor);
     return PE_OK;
 }
 
