@@ -13,6 +13,7 @@
 #include <CEGUI/XMLHandler.h>
 
 #include "base/ClusterLoadingThread.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
 #include "engine/core/world/PInstanceList.h"
 #include "game/gui/CeguiGuard.h"
 
@@ -103,7 +104,7 @@ Plinth::PResult Imageset::reflectFixupInstance(Plinth::PInstanceList& instanceLi
         return Plinth::PE_OK;
     ClusterLoadingThread& loader = ClusterLoadingThread::instance();
     if (ClusterLoadingThread::getCurrentThreadId() != loader.getOwnerThreadId()) {
-        loader.deferFixup(&instanceList, getClassDescriptorFor<Imageset>());
+        loader.deferFixup(&instanceList, Plinth::getClassDescriptorFor<Imageset>());
         return Plinth::PE_OK;
     }
     // A refused imageset has been logged and is tried again by the layout that needs it.

@@ -6,7 +6,11 @@
 // ("Root/Child/Grandchild"), one cached wrapper per path.
 #include <cstdint>
 
+#include <CEGUI/Rect.h>
+#include <CEGUI/String.h>
+#include <CEGUI/Size.h>
 #include <CEGUI/UDim.h>
+#include <CEGUI/Vector.h>
 
 #include "base/RawDataBlock.h"
 #include "engine/core/containers/PSharray.h"

@@ -217,7 +217,8 @@ CEGUI::UVector2& Window::getPosition(CEGUI::UVector2& out) const
 
 CEGUI::UVector2 Window::getPixelPosition(const CEGUI::UVector2& point) const
 {
-    const CEGUI::Vector2f pixel = CEGUI::CoordConverter::windowToScreen(*mWindow, point);
+    const CEGUI::Vector2f pixel = CEGUI::CoordConverter::asAbsolute(point, mWindow->getPixelSize()) +
+                                  mWindow->getUnclippedOuterRect().get().getPosition();
     return {{0.0f, pixel.d_x}, {0.0f, pixel.d_y}};
 }
 

@@ -6,7 +6,10 @@
 #include <CEGUI/ColourRect.h>
 #include <CEGUI/Quaternion.h>
 #include <CEGUI/String.h>
+#include <CEGUI/Rect.h>
+#include <CEGUI/Size.h>
 #include <CEGUI/UDim.h>
+#include <CEGUI/Vector.h>
 
 #include "engine/core/containers/PString.h"
 #include "engine/core/maths/Vectormath.h"

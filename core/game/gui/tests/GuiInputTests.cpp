@@ -98,7 +98,7 @@ TEST(GuiInput, HookInjectsIntoTheDefaultContextAndSwallowsHandlerExceptions)
     // A handler that fails: its exception must stop in the hook, not in the window procedure.
     target->subscribeEvent(CEGUI::Window::EventMouseButtonUp, [&](const CEGUI::EventArgs&) -> bool {
         ++delivered.buttonsUp;
-        throw CEGUI::InvalidRequestException("handler failed", __FILE__, __LINE__, "");
+        CEGUI_THROW(CEGUI::InvalidRequestException("handler failed"));
     });
 
     using namespace WindowMessage;

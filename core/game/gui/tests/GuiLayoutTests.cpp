@@ -2,6 +2,7 @@
 // published as raw data assets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/testsupport/CapturingSink.h"
@@ -89,8 +90,10 @@ TEST_F(GuiLayoutTest, PreparationMakesAreasProportionalAndOrdersChildrenByZOrder
 
     // Off-screen displacements from the laid-out area: left = -(left + width) = -0.3 of the parent.
     EXPECT_TRUE(panel->hasProperty("OffScreenLeft"));
-    CEGUI::String offScreen;
-    EXPECT_EQ(panel->getProperty(offScreen, "OffScreenLeft"), CEGUI::String("{{0,-300},{0,0}}"));
+    CEGUI::String text;
+    const CEGUI::UVector2 offScreen =
+        CEGUI::PropertyHelper<CEGUI::UVector2>::fromString(panel->getProperty(text, "OffScreenLeft"));
+    EXPECT_EQ(offScreen, CEGUI::UVector2({0.0f, -300.0f}, {0.0f, 0.0f}));
 }
 
 TEST_F(GuiLayoutTest, EachLoadTakesAFreshPrefixAndWrappersFollowTheNewTree)
@@ -292,10 +295,8 @@ TEST_F(GuiResourceTest, ImagesetsRegisterOnceByTheirDeclaredNameAndOnlyTheirOwne
     mFiles.publish("Look.layout", layoutFile(window("Look", "{{0,0},{0,0},{0,32},{0,32}}", "", "TestLook/Label")));
     Layout look;
     look.mLayoutName.set("Look.layout");
-    Scheme* schemes[] = {&mScheme};
-    look.mSchemes.setStorage(nullptr, 0);
     ASSERT_EQ(look.mSchemes.resize(1), Plinth::PE_OK);
-    look.mSchemes[0] = schemes[0];
+    look.mSchemes[0] = &mScheme;
     ASSERT_EQ(look.load(), Plinth::PE_OK);
     EXPECT_EQ(look.getRootWindow()->getType(), CEGUI::String("TestLook/Label"));
 }
