@@ -9,6 +9,7 @@
 #include <CEGUI/FontManager.h>
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/PropertyHelper.h>
+#include <CEGUI/RenderingWindow.h>
 #include <CEGUI/System.h>
 #include <CEGUI/Window.h>
 #include <CEGUI/WindowManager.h>
@@ -18,7 +19,10 @@
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/world/PAssetReference.h"
 #include "game/gui/CeguiGuard.h"
+#include "engine/rendering/resources/PTexture.h"
 #include "game/gui/GuiResources.h"
+#include "game/gui/Renderer.h"
+#include "game/gui/TextureTarget.h"
 #include "game/gui/Window.h"
 
 namespace Vornak::Gui {
@@ -102,6 +106,9 @@ void addOffScreenProperties(CEGUI::Window& window)
 void prepareWindowTree(CEGUI::Window& window)
 {
     addOffScreenProperties(window);
+    const CEGUI::String effect = windowValue(window, "RenderEffect");
+    if (!effect.empty())
+        applyShaderEffect(window, effect.c_str());
 
     std::vector<CEGUI::Window*> children;
     for (size_t i = 0; i < window.getChildCount(); ++i)
@@ -373,6 +380,39 @@ void Layout::hideAll(const Plinth::PSharray<Layout*>& layouts)
     for (uint32_t i = 0; i < layouts.getCount(); ++i)
         if (layouts[i])
             layouts[i]->hide();
+}
+
+Plinth::PResult Layout::renderToTexture(Plinth::PRendering::PTexture2D& texture)
+{
+    auto* renderer = dynamic_cast<Renderer*>(CEGUI::System::getSingleton().getRenderer());
+    if (!mLoaded || !renderer)
+        return Plinth::PE_NOT_INITIALISED;
+    if (mRootWindow->isUsingAutoRenderingSurface())
+        mRootWindow->setUsingAutoRenderingSurface(false);
+    stopRenderToTexture();
+    const CEGUI::Sizef size(float(texture.m_width), float(texture.m_height));
+    mTextureTarget = renderer->createTextureTarget(texture);
+    mTextureTarget->declareRenderSize(size);
+    mRenderingWindow = &mRootWindow->getTargetRenderingSurface().createRenderingWindow(*mTextureTarget);
+    mRootWindow->setSize(CEGUI::USize({0.0f, size.d_width}, {0.0f, size.d_height}));
+    wrap(mRootWindow, pathOf(*mRootWindow).c_str());
+    mRootWindow->setRenderingSurface(mRenderingWindow);
+    mTextureTarget->setFlipVertically(true);
+    return Plinth::PE_OK;
+}
+
+Plinth::PResult Layout::stopRenderToTexture()
+{
+    if (mRenderingWindow) {
+        mRenderingWindow->getOwner().destroyRenderingWindow(*mRenderingWindow);
+        if (CEGUI::System* system = CEGUI::System::getSingletonPtr(); system && mTextureTarget)
+            system->getRenderer()->destroyTextureTarget(mTextureTarget);
+        mTextureTarget = nullptr;
+    }
+    mRenderingWindow = nullptr;
+    if (mRootWindow)
+        mRootWindow->setRenderingSurface(nullptr);
+    return Plinth::PE_OK;
 }
 
 Plinth::PBase* findLayout(const char* name)

@@ -18,7 +18,11 @@
 #include "engine/core/diagnostics/PResult.h"
 
 namespace CEGUI {
+class RenderingWindow;
 class Window;
+} // namespace CEGUI
+namespace Plinth::PRendering {
+class PTexture2D;
 }
 
 namespace Vornak::Gui {
@@ -26,6 +30,7 @@ namespace Vornak::Gui {
 class Font;
 class Imageset;
 class Scheme;
+class TextureTarget;
 class Window;
 
 class Layout : public RawDataBlock {
@@ -68,6 +73,12 @@ public:
     void makeMouseTransparent();
     static void hideAll(const Plinth::PSharray<Layout*>& layouts);
 
+    // The root draws into the engine texture, sized to it, the right way up; PE_NOT_INITIALISED
+    // when not loaded or when the GUI does not draw through the engine.
+    Plinth::PResult renderToTexture(Plinth::PRendering::PTexture2D& texture);
+    // Stop before unloading: stopping needs the root.
+    Plinth::PResult stopRenderToTexture();
+
     CEGUI::Window* getRootWindow() const { return mRootWindow; }
     const Plinth::PString& getNamePrefix() const { return mNamePrefix; }
 
@@ -78,6 +89,8 @@ public:
     Plinth::PSharray<Imageset*> mImagesets;
     Plinth::PSharray<Font*> mFonts;
     CEGUI::Window* mRootWindow = nullptr;
+    CEGUI::RenderingWindow* mRenderingWindow = nullptr;
+    TextureTarget* mTextureTarget = nullptr;
     Plinth::PString mNamePrefix;
     Window* mWindows = nullptr;
     bool mLoaded = false;

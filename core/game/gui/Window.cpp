@@ -5,12 +5,21 @@
 #include <CEGUI/CoordConverter.h>
 #include <CEGUI/Font.h>
 #include <CEGUI/PropertyHelper.h>
+#include <CEGUI/RenderEffectManager.h>
 #include <CEGUI/Renderer.h>
+#include <CEGUI/RenderingWindow.h>
 #include <CEGUI/System.h>
 #include <CEGUI/Window.h>
 
 #include "engine/core/diagnostics/PError.h"
+#include "game/gui/ClientRender.h"
+#include "game/gui/ClientRenderTarget.h"
+#include "game/gui/GeometryBuffer.h"
+#include "game/gui/GuiContext.h"
 #include "game/gui/GuiText.h"
+#include "game/gui/Renderer.h"
+#include "game/gui/ShaderEffect.h"
+#include "game/gui/Texture.h"
 
 namespace Vornak::Gui {
 
@@ -36,7 +45,91 @@ CEGUI::String toCegui(const char* text)
     return text ? CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text)) : CEGUI::String();
 }
 
+CEGUI::RenderingWindow* ownRenderingWindow(CEGUI::Window& window)
+{
+    CEGUI::RenderingSurface* surface = window.getRenderingSurface();
+    return surface && surface->isRenderingWindow() ? static_cast<CEGUI::RenderingWindow*>(surface) : nullptr;
+}
+
+// Effects are made by CEGUI's effect manager under their names; the one a window drew with goes
+// back to it when replaced.
+void replaceRenderEffect(CEGUI::Window& window, CEGUI::RenderEffect* effect)
+{
+    CEGUI::RenderEffect* previous = nullptr;
+    if (CEGUI::RenderingWindow* surface = ownRenderingWindow(window)) {
+        previous = surface->getRenderEffect();
+        surface->setRenderEffect(effect);
+    } else {
+        previous = window.getGeometryBuffer().getRenderEffect();
+        window.getGeometryBuffer().setRenderEffect(effect);
+    }
+    if (previous && previous != effect)
+        CEGUI::RenderEffectManager::getSingleton().destroy(*previous);
+}
+
 } // namespace
+
+bool applyShaderEffect(CEGUI::Window& window, const char* name)
+{
+    ShaderEffect* effect = findShaderEffect(name);
+    if (!effect) {
+        Plinth::PError::report(3, "Failed to find UI Shader effect %s, using default. \n", name);
+        return false;
+    }
+    replaceRenderEffect(window, &CEGUI::RenderEffectManager::getSingleton().create(toCegui(effect->mName.getText()), &window));
+    return true;
+}
+
+bool Window::setShaderEffect(const char* name, Plinth::PRendering::PEffectVariant*& outVariant,
+                             Plinth::PRendering::PMaterial*& outMaterial)
+{
+    if (!name || !mWindow || !applyShaderEffect(*mWindow, name))
+        return false;
+    CEGUI::RenderingWindow* surface = ownRenderingWindow(*mWindow);
+    CEGUI::RenderEffect* effect =
+        surface ? surface->getRenderEffect() : mWindow->getGeometryBuffer().getRenderEffect();
+    const auto* shaderEffect = dynamic_cast<const RenderShaderEffect*>(effect);
+    outVariant = shaderEffect ? shaderEffect->getShader() : nullptr;
+    CEGUI::Texture* texture =
+        surface ? &surface->getTextureTarget().getTexture() : mWindow->getGeometryBuffer().getActiveTexture();
+    auto* guiTexture = dynamic_cast<Texture*>(texture);
+    outMaterial = guiTexture && outVariant ? guiTexture->getMaterial(outVariant) : nullptr;
+    return true;
+}
+
+void Window::clearShaderEffect()
+{
+    if (mWindow)
+        replaceRenderEffect(*mWindow, nullptr);
+}
+
+void Window::setClientRender(ClientRender& client, GuiContext& context)
+{
+    auto* renderer = dynamic_cast<Renderer*>(CEGUI::System::getSingleton().getRenderer());
+    if (!mWindow || !renderer)
+        return;
+    clearClientRender();
+    if (mWindow->isUsingAutoRenderingSurface())
+        mWindow->setUsingAutoRenderingSurface(false);
+    mClientRenderTarget = new ClientRenderTarget(*renderer, client);
+    CEGUI::RenderingWindow& surface = mWindow->getTargetRenderingSurface().createRenderingWindow(*mClientRenderTarget);
+    surface.setSize(mWindow->getPixelSize());
+    surface.setPosition(mWindow->getUnclippedOuterRect().get().getPosition());
+    mWindow->setRenderingSurface(&surface);
+    client.addToContext(context);
+}
+
+void Window::clearClientRender()
+{
+    if (mWindow) {
+        // The rendering window draws from the target: it goes first.
+        if (CEGUI::RenderingWindow* surface = mClientRenderTarget ? ownRenderingWindow(*mWindow) : nullptr)
+            surface->getOwner().destroyRenderingWindow(*surface);
+        mWindow->setRenderingSurface(nullptr);
+    }
+    delete mClientRenderTarget;
+    mClientRenderTarget = nullptr;
+}
 
 Window::Window(CEGUI::Window* window, const char* name) : mWindow(window)
 {
@@ -46,8 +139,7 @@ Window::Window(CEGUI::Window* window, const char* name) : mWindow(window)
 
 Window::~Window()
 {
-    if (mWindow)
-        mWindow->setRenderingSurface(nullptr);
+    clearClientRender();
 }
 
 bool Window::hasProperty(const char* property) const

@@ -19,8 +19,16 @@
 namespace CEGUI {
 class Window;
 }
+namespace Plinth::PRendering {
+class PEffectVariant;
+class PMaterial;
+} // namespace Plinth::PRendering
 
 namespace Vornak::Gui {
+
+class ClientRender;
+class ClientRenderTarget;
+class GuiContext;
 
 class Window : public Plinth::PBase {
 public:
@@ -86,6 +94,17 @@ public:
 
     void captureBaseSpatialData();
 
+    // The named UI shader effect draws the window (through its own rendering window when it has
+    // one); false, reported, when no effect has the name. The outs receive the shader and the
+    // active texture's material for it (null without a texture).
+    bool setShaderEffect(const char* name, Plinth::PRendering::PEffectVariant*& outVariant,
+                         Plinth::PRendering::PMaterial*& outMaterial);
+    // Back to the default GUI shader.
+    void clearShaderEffect();
+    // The client draws the window's content into a texture the window shows.
+    void setClientRender(ClientRender& client, GuiContext& context);
+    void clearClientRender();
+
     // The normalised screen position (y growing downwards) of a point under a column-major
     // view-projection; `visible` is set only when clip x, clip y and w are all positive.
     static Vectormath::Scalar::Aos::Vector4 project(const Vectormath::Scalar::Aos::Matrix4& viewProjection,
@@ -101,7 +120,11 @@ public:
     CEGUI::URect mBaseArea;
     CEGUI::Quaternion mBaseRotation;
     Plinth::PString mName;
+    ClientRenderTarget* mClientRenderTarget = nullptr;
 };
+
+// The window's drawing by the named UI shader effect, as setShaderEffect; the layouts' "RenderEffect".
+bool applyShaderEffect(CEGUI::Window& window, const char* name);
 
 // Re-applies the area of the topmost ancestor of the window's chain, so that CEGUI recomputes the
 // cached rectangles below it; nothing for null.

@@ -40,7 +40,7 @@ const std::string kScreen = layoutFile(window(
     window("Panel", "{{0,100},{0,0},{0,300},{0,50}}", window("Label", "{{0,0},{0,0},{1,0},{1,0}}")) +
         window("Front", "{{0,0},{0,0},{0,10},{0,10}}", zOrder(5)) +
         window("Back", "{{0,0},{0,0},{0,10},{0,10}}", zOrder(2)) +
-        window("Plain", "{{0,0},{0,0},{0,10},{0,10}}") +
+        window("Plain", "{{0,0},{0,0},{0,10},{0,10}}", "<UserString name=\"RenderEffect\" value=\"Glow\"/>") +
         window("Flat", "{{0,0},{0,0},{0,0},{0,10}}", window("Inside", "{{0,7},{0,0},{0,9},{0,10}}"))));
 
 class GuiLayoutTest : public ::testing::Test {
@@ -87,6 +87,9 @@ TEST_F(GuiLayoutTest, PreparationMakesAreasProportionalAndOrdersChildrenByZOrder
     EXPECT_TRUE(front->isInFront(*back));
     EXPECT_TRUE(front->isInFront(*plain));
     EXPECT_TRUE(back->isInFront(*plain));
+    // An effect that no cluster registered leaves the default shader, and the load goes on.
+    EXPECT_EQ(errorCount("Failed to find UI Shader effect Glow, using default. \n"), 1u);
+    EXPECT_EQ(plain->getGeometryBuffer().getRenderEffect(), nullptr);
 
     // Off-screen displacements from the laid-out area: left = -(left + width) = -0.3 of the parent.
     EXPECT_TRUE(panel->hasProperty("OffScreenLeft"));
@@ -179,6 +182,9 @@ TEST(GuiWindow, EmptyWrapperDoesNothingAndAnswersNeutralValues)
     EXPECT_EQ(empty.getTextExtent(Plinth::PString()), 0.0f);
     EXPECT_EQ(empty.getText(), nullptr);
     EXPECT_FALSE(empty.hasProperty("Alpha"));
+    Plinth::PRendering::PEffectVariant* shader = nullptr;
+    Plinth::PRendering::PMaterial* material = nullptr;
+    EXPECT_FALSE(empty.setShaderEffect("Glow", shader, material));
     CEGUI::String value("unchanged");
     EXPECT_TRUE(empty.getProperty(value, "Alpha").empty());
     CEGUI::URect area({1.0f, 2.0f}, {3.0f, 4.0f}, {5.0f, 6.0f}, {7.0f, 8.0f});
