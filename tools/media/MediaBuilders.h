@@ -56,6 +56,12 @@ bool buildAnimationSet(MediaSource& source, MediaCluster& cluster);
 // published as a mesh instance under the name the node loads.
 bool buildPoseMesh(MediaSource& source, MediaCluster& cluster);
 
+// A GUI cluster: procedural panel textures, glyph fonts rasterised from a font face, the GUI files
+// (XML, each published under its file name and refused at its line when malformed or when it names
+// a texture, file or imageset that is not there), and the imageset, font, scheme and layout assets
+// over those files with the assets they reference.
+bool buildGuiCluster(MediaSource& source, MediaCluster& cluster);
+
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
 bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);

@@ -32,6 +32,10 @@ public:
 
     // Keeps "name:line: message" for the node's line (the first refusal wins) and returns false.
     bool refuse(const YAML::Node& node, const std::string& message);
+    // The same for a line (counted from 1) of another file the description names.
+    bool refuseIn(const std::string& file, uint32_t line, const std::string& message);
+    // The path of a file the description names, relative to its folder.
+    std::string locate(const std::string& path) const;
 
     // The map's member `key`, which must be there and be a mapping, a sequence or a scalar as asked.
     bool readMap(const YAML::Node& map, const char* key, YAML::Node& out);
