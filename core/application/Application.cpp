@@ -57,7 +57,8 @@ Application* getApplication()
 // The engine starts every module itself when it starts (before initApplication), so the
 // application's constructor, which runs at static initialisation, leaves the modules alone.
 Application::Application(const Plinth::PClassDescriptor*, const char* startLevel, const char* loadingLevel)
-    : mActiveCamera(&mDefaultCamera), mWorld(getWorld()), mFrameDriver(SimulationClock::instance())
+    : mActiveCamera(&mDefaultCamera), mWorld(getWorld(), Game::WorldServices{.mGui = &mGuiContext}),
+      mFrameDriver(SimulationClock::instance())
 {
     mStartLevel.set(startLevel);
     mLoadingLevel.set(loadingLevel);
@@ -202,6 +203,7 @@ PResult Application::animate()
     if (!mAnimationFrozen)
         Plinth::PAnimation::PTimeController::advanceGlobalTime(step);
     const PResult worldResult = mWorld.update(step);
+    mGuiContext.update(SimulationClock::instance().getTimeStep());
     forEachSteppingLogic([](Game::SimulationLogic& logic) { logic.preStep(); });
     if (worldResult != Plinth::PE_OK)
         return Plinth::PE_UNKNOWN_ERROR;
@@ -336,6 +338,7 @@ PResult Application::resize()
 {
     if (const PResult result = PApplication::resize(); result != Plinth::PE_OK)
         return result;
+    mGuiContext.resize(getWidth(), getHeight());
     mResizedSource.raise(true);
     return Plinth::PE_OK;
 }

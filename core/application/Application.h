@@ -16,6 +16,7 @@
 #include "engine/core/containers/PString.h"
 #include "engine/framework/PApplication.h"
 #include "engine/scene/PCamera.h"
+#include "game/gui/GuiContext.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputService.h"
 #include "game/world/World.h"
@@ -97,6 +98,7 @@ public:
     Plinth::PCameraProjection* getActiveCamera() const { return mActiveCamera; }
     Plinth::PCameraPerspective& getDefaultCamera() { return mDefaultCamera; }
     Game::World& getGameWorld() { return mWorld; }
+    Gui::GuiContext& getGuiContext() { return mGuiContext; }
     Input::InputService& getInputService() { return mInputService; }
     Game::ActorMapping& getLocalUsers() { return mLocalUsers; }
     Animation::AnimationUpdater& getAnimationUpdater() { return mAnimationUpdater; }
@@ -129,6 +131,7 @@ protected:
     public:
         explicit RenderContext(Application& application) : mApplication(application) {}
         void finishQueuedWork() override { mApplication.finishFrame(); }
+        Plinth::PRendering::PRenderer* getRenderer() override { return &mApplication.getRenderer(); }
 
     private:
         Application& mApplication;
@@ -140,6 +143,8 @@ protected:
     Plinth::PCameraProjection* mActiveCamera;
     float mClearColour[4] = {kDefaultClearColour[0], kDefaultClearColour[1], kDefaultClearColour[2],
                              kDefaultClearColour[3]};
+    // The world's GUI service: started with the world and ended with it.
+    Gui::GuiContext mGuiContext;
     Game::World mWorld;
     Animation::AnimationUpdater mAnimationUpdater;
     Plinth::PString mStartLevel;

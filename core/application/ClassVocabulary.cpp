@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/framework/PApplication.h"
+#include "game/gui/ShaderEffect.h"
 
 namespace Vornak {
 
@@ -54,7 +55,7 @@ constexpr LayerClass LayerClasses[] = {
     {"Layout", "RawDataBlock", Concrete, N::Gui, Table},
     {"LayoutCollection", "PBase", Concrete, N::Gui, Table},
     {"Scheme", "RawDataBlock", NoDefault, N::Gui, Table},
-    {"ShaderEffect", "PBase", Concrete, N::Gui, Table},
+    {"ShaderEffect", "PBase", Concrete, N::Gui, Code},
     {"Window", "PBase", NoDefault, N::Gui, Table},
     // Graphics effects.
     {"Billboard", "PBase", Concrete, N::Graphics, Table},
@@ -133,6 +134,7 @@ bool registerLayerClasses()
     constexpr Plinth::PClassRegistration LayerCodeClasses[] = {
         registration<Point3Param>,
         registration<RawDataBlock>,
+        registration<Gui::ShaderEffect>,
         registration<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);

@@ -29,6 +29,7 @@ constexpr uint32_t kLargestShadowMap = 4096;
 // Display flags the viewport reads.
 constexpr uint32_t kDrawOpaque = 0;
 constexpr uint32_t kDrawTransparent = 1;
+constexpr uint32_t kDrawGui = 2;
 
 bool displayFlag(uint32_t index) { return getGameDisplayFlags()[index] != 0; }
 
@@ -241,7 +242,11 @@ PResult HarvoViewport::render()
     view.releaseVisible();
     if (result != Plinth::PE_OK)
         return result;
-    return postRender();
+    if (const PResult posted = postRender(); posted != Plinth::PE_OK)
+        return posted;
+    if (displayFlag(kDrawGui))
+        mApplication->getGuiContext().render(*m_renderer);
+    return Plinth::PE_OK;
 }
 
 PResult HarvoViewport::renderScene(Plinth::PSceneRenderView& view)

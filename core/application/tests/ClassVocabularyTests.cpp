@@ -104,7 +104,7 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         withCode += layerClass.m_source == Source::Code;
     }
     EXPECT_EQ(names.size(), 68u);
-    EXPECT_EQ(withCode, 13);
+    EXPECT_EQ(withCode, 14);
     const std::map<N, int> expectedPerNamespace = {
         {N::Vornak, 13},     {N::Game, 1},       {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
@@ -158,7 +158,7 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 55u);
+    EXPECT_EQ(built, 54u);
     // Parents with code are their own descriptors.
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("Font")->getParent(),
               &Plinth::getClassDescriptorFor<RawDataBlock>());
