@@ -115,19 +115,6 @@ bool addGuiFile(GuiCluster& gui, const YAML::Node& node, const std::string& path
     return true;
 }
 
-bool readColour(MediaSource& source, const YAML::Node& node, uint8_t (&colour)[4])
-{
-    float channels[4];
-    if (!source.readFloats(node, channels))
-        return false;
-    for (size_t c = 0; c < 4; ++c) {
-        if (!(channels[c] >= 0.0f && channels[c] <= 1.0f))
-            return source.refuse(node, "colour channels lie from 0 to 1");
-        colour[c] = uint8_t(std::lround(channels[c] * 255.0f));
-    }
-    return true;
-}
-
 // One level of RGBA8 texels, published under `name`.
 bool addTexture(GuiCluster& gui, const YAML::Node& node, const std::string& name, uint32_t width, uint32_t height,
                 const std::vector<uint8_t>& texels)
@@ -156,10 +143,10 @@ bool buildPanelTexture(GuiCluster& gui, const YAML::Node& description)
     for (const YAML::Node& region : regions) {
         float rectangle[4];
         uint8_t colour[4], border[4];
-        if (!source.readFloats(region, "rect", rectangle) || !readColour(source, region["colour"], colour))
+        if (!source.readFloats(region, "rect", rectangle) || !source.readColour(region["colour"], colour))
             return false;
         const bool bordered = bool(region["border"]);
-        if (bordered && !readColour(source, region["border"], border))
+        if (bordered && !source.readColour(region["border"], border))
             return false;
         const uint32_t x0 = uint32_t(rectangle[0]), y0 = uint32_t(rectangle[1]);
         const uint32_t x1 = x0 + uint32_t(rectangle[2]), y1 = y0 + uint32_t(rectangle[3]);

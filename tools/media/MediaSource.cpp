@@ -65,6 +65,19 @@ bool MediaSource::refuse(const YAML::Node& node, const std::string& message)
     return false;
 }
 
+bool MediaSource::readColour(const YAML::Node& node, std::span<uint8_t, 4> colour)
+{
+    float channels[4];
+    if (!readFloats(node, channels))
+        return false;
+    for (size_t c = 0; c < 4; ++c) {
+        if (!(channels[c] >= 0.0f && channels[c] <= 1.0f))
+            return refuse(node, "colour channels lie from 0 to 1");
+        colour[c] = uint8_t(std::lround(channels[c] * 255.0f));
+    }
+    return true;
+}
+
 bool MediaSource::refuseIn(const std::string& file, uint32_t line, const std::string& message)
 {
     if (m_error.empty())

@@ -46,6 +46,8 @@ public:
     bool readUInt(const YAML::Node& node, uint32_t minimum, uint32_t maximum, uint32_t& out);
     // A finite number in [minimum, maximum].
     bool readFloat(const YAML::Node& map, const char* key, float minimum, float maximum, float& out);
+    // Four channels from 0 to 1 as 8-bit values.
+    bool readColour(const YAML::Node& node, std::span<uint8_t, 4> colour);
     // A sequence of exactly out.size() finite numbers.
     bool readFloats(const YAML::Node& node, std::span<float> out);
     // The same, for the map's member `key`.

@@ -64,19 +64,6 @@ Colour texel(Pattern pattern, uint32_t size, const Colour (&colours)[2], uint32_
     return blend;
 }
 
-bool readColour(MediaSource& source, const YAML::Node& node, Colour& colour)
-{
-    float channels[4];
-    if (!source.readFloats(node, channels))
-        return false;
-    for (size_t c = 0; c < 4; ++c) {
-        if (!(channels[c] >= 0.0f && channels[c] <= 1.0f))
-            return source.refuse(node, "colour channels lie from 0 to 1");
-        colour[c] = uint8_t(std::lround(channels[c] * 255.0f));
-    }
-    return true;
-}
-
 bool readPattern(MediaSource& source, const YAML::Node& texture, Pattern& pattern)
 {
     std::string name;
@@ -140,7 +127,7 @@ bool buildTexture(MediaSource& source, MediaCluster& cluster)
     if (colourList.size() != 2)
         return source.refuse(colourList, "expected two colours");
     Colour colours[2];
-    if (!readColour(source, colourList[0], colours[0]) || !readColour(source, colourList[1], colours[1]))
+    if (!source.readColour(colourList[0], colours[0]) || !source.readColour(colourList[1], colours[1]))
         return false;
     // Every level halves both sides, so the smaller side bounds the chain.
     const uint32_t fullChain = computeMaxMipLevel(std::min(width, height), 0, 0) + 1;

@@ -22,6 +22,23 @@ constexpr KeyScanCode kKeyScanCodes[] = {
     {160, CEGUI::Key::LeftShift}, {161, CEGUI::Key::RightShift},
 };
 
+struct ButtonMessage {
+    uint32_t mMessage;
+    bool (CEGUI::GUIContext::*mInject)(CEGUI::MouseButton);
+    CEGUI::MouseButton mButton;
+};
+
+// Double clicks of the right and middle buttons reach CEGUI as nothing.
+constexpr ButtonMessage kButtonMessages[] = {
+    {WindowMessage::LeftButtonDown, &CEGUI::GUIContext::injectMouseButtonDown, CEGUI::LeftButton},
+    {WindowMessage::RightButtonDown, &CEGUI::GUIContext::injectMouseButtonDown, CEGUI::RightButton},
+    {WindowMessage::MiddleButtonDown, &CEGUI::GUIContext::injectMouseButtonDown, CEGUI::MiddleButton},
+    {WindowMessage::LeftButtonUp, &CEGUI::GUIContext::injectMouseButtonUp, CEGUI::LeftButton},
+    {WindowMessage::RightButtonUp, &CEGUI::GUIContext::injectMouseButtonUp, CEGUI::RightButton},
+    {WindowMessage::MiddleButtonUp, &CEGUI::GUIContext::injectMouseButtonUp, CEGUI::MiddleButton},
+    {WindowMessage::LeftButtonDoubleClick, &CEGUI::GUIContext::injectMouseButtonDoubleClick, CEGUI::LeftButton},
+};
+
 void inject(CEGUI::GUIContext& context, uint32_t message, uintptr_t wparam, intptr_t lparam, void* window)
 {
     using namespace WindowMessage;
@@ -48,31 +65,14 @@ void inject(CEGUI::GUIContext& context, uint32_t message, uintptr_t wparam, intp
         context.injectMousePosition(position.d_x, position.d_y);
         break;
     }
-    case LeftButtonDown:
-        context.injectMouseButtonDown(CEGUI::LeftButton);
-        break;
-    case RightButtonDown:
-        context.injectMouseButtonDown(CEGUI::RightButton);
-        break;
-    case MiddleButtonDown:
-        context.injectMouseButtonDown(CEGUI::MiddleButton);
-        break;
-    case LeftButtonUp:
-        context.injectMouseButtonUp(CEGUI::LeftButton);
-        break;
-    case RightButtonUp:
-        context.injectMouseButtonUp(CEGUI::RightButton);
-        break;
-    case MiddleButtonUp:
-        context.injectMouseButtonUp(CEGUI::MiddleButton);
-        break;
-    case LeftButtonDoubleClick:
-        context.injectMouseButtonDoubleClick(CEGUI::LeftButton);
-        break;
     case MouseWheel:
         context.injectMouseWheelChange(wheelSteps(wparam));
         break;
     default:
+        for (const ButtonMessage& button : kButtonMessages) {
+            if (button.mMessage == message)
+                (context.*button.mInject)(button.mButton);
+        }
         break;
     }
 }

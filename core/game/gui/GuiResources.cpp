@@ -158,13 +158,12 @@ Plinth::PResult Scheme::load()
 {
     if (mLoaded)
         return Plinth::PE_OK;
-    for (uint32_t i = 0; i < mImagesets.getCount(); ++i)
-        if (const Plinth::PResult result = mImagesets[i] ? mImagesets[i]->load() : Plinth::PE_NOT_FOUND)
-            return result;
-    for (uint32_t i = 0; i < mFonts.getCount(); ++i)
-        if (const Plinth::PResult result = mFonts[i] ? mFonts[i]->load() : Plinth::PE_NOT_FOUND)
-            return result;
-    const Plinth::PResult result = guardCegui([this] {
+    Plinth::PResult result = loadAll(mImagesets);
+    if (result == Plinth::PE_OK)
+        result = loadAll(mFonts);
+    if (result != Plinth::PE_OK)
+        return result;
+    result = guardCegui([this] {
         mCeguiScheme =
             CEGUI::SchemeManager::getSingleton().createFromFile(toCegui(mSchemeName), "", CEGUI::XREA_RETURN).getName();
     });

@@ -91,4 +91,15 @@ public:
     bool mLoaded = false;
 };
 
+// Loads each asset of the list in order; the first refusal stops it (PE_NOT_FOUND for an asset
+// that the cluster could not resolve).
+template <class Asset>
+Plinth::PResult loadAll(const Plinth::PSharray<Asset*>& assets)
+{
+    for (uint32_t i = 0; i < assets.getCount(); ++i)
+        if (const Plinth::PResult result = assets[i] ? assets[i]->load() : Plinth::PE_NOT_FOUND)
+            return result;
+    return Plinth::PE_OK;
+}
+
 } // namespace Vornak::Gui

@@ -137,16 +137,10 @@ Layout::~Layout()
 
 Plinth::PResult Layout::loadResources()
 {
-    for (uint32_t i = 0; i < mSchemes.getCount(); ++i)
-        if (const Plinth::PResult result = mSchemes[i] ? mSchemes[i]->load() : Plinth::PE_NOT_FOUND)
-            return result;
-    for (uint32_t i = 0; i < mImagesets.getCount(); ++i)
-        if (const Plinth::PResult result = mImagesets[i] ? mImagesets[i]->load() : Plinth::PE_NOT_FOUND)
-            return result;
-    for (uint32_t i = 0; i < mFonts.getCount(); ++i)
-        if (const Plinth::PResult result = mFonts[i] ? mFonts[i]->load() : Plinth::PE_NOT_FOUND)
-            return result;
-    return Plinth::PE_OK;
+    Plinth::PResult result = loadAll(mSchemes);
+    if (result == Plinth::PE_OK)
+        result = loadAll(mImagesets);
+    return result == Plinth::PE_OK ? loadAll(mFonts) : result;
 }
 
 Plinth::PResult Layout::load()
