@@ -56,6 +56,16 @@ RegisteredImageset* findRegistered(const CEGUI::String& name)
     return nullptr;
 }
 
+bool hasImages(const CEGUI::ImageManager& images, const CEGUI::String& collection)
+{
+    const CEGUI::String prefix = collection + "/";
+    for (CEGUI::ImageManager::ImageIterator image = images.getIterator(); !image.isAtEnd(); ++image) {
+        if (image.getCurrentKey().compare(0, prefix.length(), prefix) == 0)
+            return true;
+    }
+    return false;
+}
+
 CEGUI::String toCegui(const Plinth::PString& text)
 {
     return text.getText() ? CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.getText())) : CEGUI::String();
@@ -70,7 +80,8 @@ Imageset::~Imageset()
     RegisteredImageset* entry = mLoaded ? findRegistered(mCeguiImageset) : nullptr;
     if (!entry || entry->mOwner != this)
         return;
-    if (CEGUI::ImageManager* images = CEGUI::ImageManager::getSingletonPtr())
+    // A scheme that listed the imageset may have destroyed the collection already.
+    if (CEGUI::ImageManager* images = CEGUI::ImageManager::getSingletonPtr(); images && hasImages(*images, mCeguiImageset))
         images->destroyImageCollection(mCeguiImageset);
     registeredImagesets().erase(registeredImagesets().begin() + (entry - registeredImagesets().data()));
 }

@@ -307,6 +307,28 @@ TEST_F(GuiResourceTest, ImagesetsRegisterOnceByTheirDeclaredNameAndOnlyTheirOwne
     EXPECT_EQ(look.getRootWindow()->getType(), CEGUI::String("TestLook/Label"));
 }
 
+TEST_F(GuiResourceTest, AssetsWhoseCeguiObjectsAreGoneDestroyNothingElse)
+{
+    {
+        Imageset imageset{Plinth::PString()};
+        imageset.mImagesetName.set("Pads.imageset");
+        Font font{Plinth::PString()};
+        font.mFontName.set("PadFont.font");
+        font.mImageset = &imageset;
+        ASSERT_EQ(font.load(), Plinth::PE_OK);
+        // As a scheme that listed them does when it goes.
+        CEGUI::FontManager::getSingleton().destroy("PadFont");
+        CEGUI::ImageManager::getSingleton().destroyImageCollection("Pads");
+        // Another collection's images stay.
+        CEGUI::ImageManager::getSingleton().create("BasicImage", "PadsExtra/Keep");
+    }
+    EXPECT_TRUE(CEGUI::ImageManager::getSingleton().isDefined("PadsExtra/Keep"));
+    CEGUI::ImageManager::getSingleton().destroy("PadsExtra/Keep");
+    // The name is free for the next asset.
+    ASSERT_EQ(mImageset.load(), Plinth::PE_OK);
+    EXPECT_TRUE(CEGUI::ImageManager::getSingleton().isDefined("Pads/ButtonStart"));
+}
+
 TEST_F(GuiResourceTest, BadGuiFilesAreRefusedWithTheirCodeAndLeaveNothingLoaded)
 {
     ASSERT_EQ(mLayout.load(), Plinth::PE_OK);
