@@ -13,6 +13,8 @@
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/effects/PShader.h"
+#include "engine/rendering/effects/PShaderPass.h"
+#include "engine/rendering/effects/PShaderPassState.h"
 #include "engine/rendering/effects/PShaderProgram.h"
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
@@ -41,7 +43,31 @@ struct PassSource {
     const PSceneRenderPassType* m_type = nullptr;
     std::string m_vertexEntry;
     std::string m_pixelEntry;
+    // "overlay": drawn over what is there, blended by its alpha, without depth, clipped by the
+    // scissor rectangle (the GUI's windows).
+    bool m_overlay = false;
 };
+
+// D3D11_BLEND and D3D11_BLEND_OP values.
+constexpr int32_t kBlendOne = 2;
+constexpr int32_t kBlendSourceAlpha = 5;
+constexpr int32_t kBlendInverseSourceAlpha = 6;
+constexpr int32_t kBlendAdd = 1;
+
+void describeOverlay(PShaderPassStateD3D11& state)
+{
+    state.m_rasterDesc.ScissorEnable = 1;
+    state.m_depthDesc.DepthEnable = 0;
+    state.m_depthDesc.DepthWriteMask = 0;
+    PD3D11RenderTargetBlendDesc& target = state.m_blendDesc.RenderTarget[0];
+    target.BlendEnable = 1;
+    target.SrcBlend = kBlendSourceAlpha;
+    target.DestBlend = kBlendInverseSourceAlpha;
+    target.BlendOp = kBlendAdd;
+    target.SrcBlendAlpha = kBlendOne;
+    target.DestBlendAlpha = kBlendInverseSourceAlpha;
+    target.BlendOpAlpha = kBlendAdd;
+}
 
 bool compile(MediaSource& source, const YAML::Node& node, const std::string& hlsl, const std::string& hlslName,
              const std::string& entry, const char* profile, const std::vector<PShaderDefine>& defines,
@@ -76,6 +102,14 @@ bool readPasses(MediaSource& source, const YAML::Node& effect, std::vector<PassS
         pass.m_type = PSceneRenderPassType::find(type.c_str());
         if (!pass.m_type)
             return source.refuse(std::as_const(pass.m_node)["type"], "unknown pass type \"" + type + "\"");
+        if (const YAML::Node state = std::as_const(pass.m_node)["state"]) {
+            std::string value;
+            if (!source.readString(pass.m_node, "state", value))
+                return false;
+            if (value != "overlay")
+                return source.refuse(state, "unknown pass state \"" + value + "\"");
+            pass.m_overlay = true;
+        }
         passes.push_back(std::move(pass));
     }
     return true;
@@ -235,6 +269,8 @@ bool buildEffect(MediaSource& source, MediaCluster& cluster)
             if (assembleShaderPass(*variant, shader, shader.m_passes[0], *vertexProgram, vertex.m_reflection,
                                    *fragmentProgram, pixel.m_reflection) != PE_OK)
                 return source.refuse(passes[p].m_node, "the pass cannot be assembled");
+            if (passes[p].m_overlay)
+                describeOverlay(shader.m_passes[0].m_state);
         }
     }
     // Materials point at the variant by the effect's name.

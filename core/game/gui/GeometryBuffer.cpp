@@ -160,7 +160,8 @@ void GeometryBuffer::selectMaterial()
 
 Plinth::PRendering::PMaterial* GeometryBuffer::getMaterial()
 {
-    return mActiveTexture ? mActiveTexture->getMaterial(mShader) : nullptr;
+    // Without any shader (reported once by the renderer) there is no material to ask for.
+    return mActiveTexture && mShader ? mActiveTexture->getMaterial(mShader) : nullptr;
 }
 
 void GeometryBuffer::reset()

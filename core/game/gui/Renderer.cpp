@@ -158,15 +158,8 @@ CEGUI::Texture& Renderer::createTexture(const CEGUI::String& name, const CEGUI::
 {
     if (isTextureDefined(name))
         throw CEGUI::AlreadyExistsException("A texture named '" + name + "' already exists.");
-    // Held only once it has its engine texture: a missing asset leaves nothing behind.
-    auto* texture = new Texture(*this, name, CEGUI::Sizef(0.0f, 0.0f));
-    try {
-        texture->loadFromFile(filename, resourceGroup);
-    } catch (...) {
-        delete texture;
-        throw;
-    }
-    return addTexture(texture);
+    // A missing asset throws from the constructor: nothing is held.
+    return addTexture(new Texture(*this, name, filename, resourceGroup));
 }
 
 CEGUI::Texture& Renderer::createTexture(const CEGUI::String& name, const CEGUI::Sizef& size)

@@ -32,6 +32,13 @@ Texture::Texture(Renderer& owner, const CEGUI::String& name, const CEGUI::Sizef&
     createEngineTexture(size);
 }
 
+Texture::Texture(Renderer& owner, const CEGUI::String& name, const CEGUI::String& filename,
+                 const CEGUI::String& resourceGroup)
+    : mOwner(owner), mName(name)
+{
+    loadFromFile(filename, resourceGroup);
+}
+
 Texture::Texture(Renderer& owner, const CEGUI::String& name, PTexture2D& engineTexture)
     : mOwner(owner), mName(name), mEngineTexture(&engineTexture)
 {
@@ -40,13 +47,22 @@ Texture::Texture(Renderer& owner, const CEGUI::String& name, PTexture2D& engineT
 
 Texture::~Texture()
 {
-    for (PMaterial* material : mMaterials)
-        mOwner.getCluster().deleteObject(material);
+    releaseMaterials();
     if (mOwnsEngineTexture && mEngineTexture) {
         // A recorded draw may still read the texture.
         mOwner.flushRendering();
         mOwner.getCluster().deleteObject(mEngineTexture);
     }
+}
+
+void Texture::releaseMaterials()
+{
+    // Each material came with a parameter buffer of its own in the renderer's cluster.
+    for (PMaterial* material : mMaterials) {
+        mOwner.getCluster().deleteObject(material->m_parameterBuffer);
+        mOwner.getCluster().deleteObject(material);
+    }
+    mMaterials.clear();
 }
 
 void Texture::createEngineTexture(const CEGUI::Sizef& size)
@@ -88,9 +104,7 @@ void Texture::loadFromFile(const CEGUI::String& filename, const CEGUI::String&)
     }
     mOwnsEngineTexture = false;
     mEngineTexture = static_cast<PTexture2D*>(static_cast<Plinth::PBase*>(reference->m_asset));
-    for (PMaterial* material : mMaterials)
-        mOwner.getCluster().deleteObject(material);
-    mMaterials.clear();
+    releaseMaterials();
     takeEngineTextureSize();
 }
 

@@ -27,6 +27,9 @@ public:
     Texture(Renderer& owner, const CEGUI::String& name);
     // An engine texture of its own of that size, without mip chain.
     Texture(Renderer& owner, const CEGUI::String& name, const CEGUI::Sizef& size);
+    // The texture asset of that file name (loadFromFile, which may throw).
+    Texture(Renderer& owner, const CEGUI::String& name, const CEGUI::String& filename,
+            const CEGUI::String& resourceGroup);
     // Wraps a texture it does not own, reporting its size.
     Texture(Renderer& owner, const CEGUI::String& name, Plinth::PRendering::PTexture2D& engineTexture);
     ~Texture() override;
@@ -58,6 +61,7 @@ public:
 
 private:
     void createEngineTexture(const CEGUI::Sizef& size);
+    void releaseMaterials();
 
     Renderer& mOwner;
     CEGUI::String mName;

@@ -255,6 +255,10 @@ protected:
 
     // A marker command whose text is kept in the record when it fits, else in the data area.
     PResult queueMarker(PRenderCommandId id, const char* text);
+    // A rectangle command (viewport or scissor), recorded in `recorded` once queued.
+    PResult queueRect(PRenderCommandId id, uint32_t (&recorded)[4], uint32_t x, uint32_t y, uint32_t width,
+                      uint32_t height);
+    static void readRect(const uint32_t (&recorded)[4], uint32_t& x, uint32_t& y, uint32_t& width, uint32_t& height);
     // Where the raises of recorded draws' counters wait for the hand-over; null: raised at once.
     virtual PHeldCounterRaises* getHeldCounterRaises() { return nullptr; }
 

@@ -17,42 +17,43 @@ constexpr uint32_t kUnorderedAccessFlags = 0x2 | 0x4;
 
 PResult PRendererBase::setViewport(uint32_t x, uint32_t y, uint32_t width, uint32_t height)
 {
-    const PResult result = queueCommand(PRenderCommandId::SetViewport, &PRenderCommand::m_rect, {x, y, width, height});
-    if (result == PE_OK) {
-        m_viewport[0] = x;
-        m_viewport[1] = y;
-        m_viewport[2] = width;
-        m_viewport[3] = height;
-    }
-    return result;
+    return queueRect(PRenderCommandId::SetViewport, m_viewport, x, y, width, height);
 }
 
 void PRendererBase::getViewport(uint32_t& x, uint32_t& y, uint32_t& width, uint32_t& height) const
 {
-    x = m_viewport[0];
-    y = m_viewport[1];
-    width = m_viewport[2];
-    height = m_viewport[3];
+    readRect(m_viewport, x, y, width, height);
 }
 
 PResult PRendererBase::setScissorRect(uint32_t x, uint32_t y, uint32_t width, uint32_t height)
 {
-    const PResult result = queueCommand(PRenderCommandId::SetScissorRect, &PRenderCommand::m_rect, {x, y, width, height});
-    if (result == PE_OK) {
-        m_scissor[0] = x;
-        m_scissor[1] = y;
-        m_scissor[2] = width;
-        m_scissor[3] = height;
-    }
-    return result;
+    return queueRect(PRenderCommandId::SetScissorRect, m_scissor, x, y, width, height);
 }
 
 void PRendererBase::getScissorRect(uint32_t& x, uint32_t& y, uint32_t& width, uint32_t& height) const
 {
-    x = m_scissor[0];
-    y = m_scissor[1];
-    width = m_scissor[2];
-    height = m_scissor[3];
+    readRect(m_scissor, x, y, width, height);
+}
+
+PResult PRendererBase::queueRect(PRenderCommandId id, uint32_t (&recorded)[4], uint32_t x, uint32_t y, uint32_t width,
+                                 uint32_t height)
+{
+    const PResult result = queueCommand(id, &PRenderCommand::m_rect, {x, y, width, height});
+    if (result == PE_OK) {
+        recorded[0] = x;
+        recorded[1] = y;
+        recorded[2] = width;
+        recorded[3] = height;
+    }
+    return result;
+}
+
+void PRendererBase::readRect(const uint32_t (&recorded)[4], uint32_t& x, uint32_t& y, uint32_t& width, uint32_t& height)
+{
+    x = recorded[0];
+    y = recorded[1];
+    width = recorded[2];
+    height = recorded[3];
 }
 
 PResult PRendererBase::setClearColor(float red, float green, float blue, float alpha)

@@ -1,7 +1,8 @@
 #pragma once
 // The GUI of the test program: the shared device's render thread, an engine renderer recording
-// into a block of its own, and one GUI context started over it for the whole program (CEGUI's
-// system is a process-wide singleton). Assets the tests publish live in clusters of their own.
+// into a block of its own, the game's GUI shader from the built media, and one GUI context started
+// over it for the whole program (CEGUI's system is a process-wide singleton). Assets the tests
+// publish live in clusters of their own.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include <CEGUI/System.h>
 
 #include "base/RawDataBlock.h"
+#include "engine/core/PUtility.h"
 #include "engine/core/reflection/PClassRegistration.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/core/world/PAssetReference.h"
@@ -20,11 +22,16 @@
 #include "engine/rendering/renderer/PRenderThread.h"
 #include "game/gui/GuiContext.h"
 #include "engine/rendering/effects/PEffectVariant.h"
+#include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/MaterialTestSupport.h"
 #include "game/gui/Renderer.h"
 #include "game/gui/ShaderEffect.h"
 
 namespace Vornak::Gui::Testing {
+
+// The shell's pass that GUI effects draw in, which the game defines above this layer.
+inline Plinth::PRendering::PSceneRenderPassType g_guiWindowPass("GuiWindow");
 
 class GuiTestEnvironment : public ::testing::Environment {
 public:
@@ -33,13 +40,23 @@ public:
 
     void SetUp() override
     {
-        constexpr Plinth::PClassRegistration kClasses[] = {Plinth::registration<RawDataBlock>,
-                                                           Plinth::registration<ShaderEffect>};
+        // What the shader's cluster refers to, beyond the device's rendering classes.
+        constexpr Plinth::PClassRegistration kClasses[] = {
+            Plinth::registration<Plinth::PClassDescriptor>,     Plinth::registration<Plinth::PString>,
+            Plinth::registration<Plinth::PAssetReference>,      Plinth::registration<Plinth::PAssetReferenceImport>,
+            Plinth::registration<RawDataBlock>,                 Plinth::registration<ShaderEffect>};
         Plinth::registerClasses(kClasses);
         Plinth::PNamespace::initialiseClasses();
         Plinth::PAssetReference::initialiseLock();
-        sDefaultShader = makeShader(sShaders);
-        publish(sShaders, "CEGUIWindow.fx", sDefaultShader);
+        // The game's own GUI shader, as the media build made it.
+        ASSERT_EQ(Plinth::PSerialization::PUtilitySerialization::instance().initialize(), Plinth::PE_OK);
+        ASSERT_EQ(Plinth::PUtility::find("Geometry")->initialize(), Plinth::PE_OK);
+        ASSERT_EQ(sShaders.loadAssetFile(HARVO_GUI_SHADER_CLUSTER), Plinth::PE_OK);
+        ASSERT_EQ(Plinth::PCluster::resolveAssetReferences(sShaders), Plinth::PE_OK);
+        ASSERT_EQ(Plinth::PCluster::finishAssetReferences(sShaders), Plinth::PE_OK);
+        const Plinth::PAssetReference* shader = Plinth::PAssetReference::find("CEGUIWindow.fx");
+        ASSERT_NE(shader, nullptr);
+        sDefaultShader = static_cast<Plinth::PRendering::PEffectVariant*>(static_cast<Plinth::PBase*>(shader->m_asset));
         ASSERT_EQ(Plinth::PRendering::PRenderThread::instance().initialize(), Plinth::PE_OK);
         Plinth::PRendering::PRenderThread::instance().setCommandTable(&Plinth::PRendering::getD3D11CommandTable());
         ASSERT_EQ(sEngineRenderer.initializeCommandBuffer(sBlock.data(), kDataBytes, kCommandBytes), Plinth::PE_OK);
@@ -52,6 +69,8 @@ public:
         sEngineRenderer.finishRecording();
         Plinth::PRendering::PRenderThread::instance().terminate();
         sShaders.deleteAllInstances();
+        Plinth::PUtility::find("Geometry")->terminate();
+        Plinth::PSerialization::PUtilitySerialization::instance().terminate();
         Plinth::PAssetReference::terminateLock();
     }
 

@@ -1,0 +1,108 @@
+// GUI geometry drawn on the program's window through the game's GUI shader and read back: vertex
+// colours over a white texture, blending by alpha, and clipping by the buffer's region.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "game/gui/GeometryBuffer.h"
+#include "game/gui/RenderTarget.h"
+#include "game/gui/Texture.h"
+#include "game/gui/testsupport/GuiDrawFixtures.h"
+#include "game/gui/tests/GuiTestEnvironment.h"
+
+namespace Vornak::Gui::Testing {
+namespace {
+
+using Plinth::PRendering::PRenderer;
+using Plinth::Testing::D3D11TestEnvironment;
+
+constexpr uint32_t kSide = D3D11TestEnvironment::kWidth;
+
+class DrawTest : public ::testing::Test {
+protected:
+    ~DrawTest() override
+    {
+        mRenderer.destroyGeometryBuffer(mBuffer);
+        mRenderer.destroyTexture(mTexture);
+        mAssets.deleteAllInstances();
+    }
+
+    // The buffer drawn through the screen's GUI target over a blue frame: rows of RGB bytes, the
+    // top row first.
+    std::vector<uint8_t> drawFrame()
+    {
+        PRenderer& renderer = GuiTestEnvironment::sEngineRenderer;
+        std::vector<uint8_t> pixels(kSide * kSide * 3, 0xee);
+        EXPECT_EQ(renderer.setRenderTarget(nullptr, 0), Plinth::PE_OK);
+        EXPECT_EQ(renderer.setViewport(0, 0, kSide, kSide), Plinth::PE_OK);
+        EXPECT_EQ(renderer.setScissorRect(0, 0, kSide, kSide), Plinth::PE_OK);
+        EXPECT_EQ(renderer.setClearColorPacked(0xff0000ffu), Plinth::PE_OK);
+        EXPECT_EQ(renderer.beginScene(PRenderer::kClearColor | PRenderer::kClearDepth), Plinth::PE_OK);
+        EXPECT_EQ(renderer.endScene(), Plinth::PE_OK);
+        RenderTarget target(mRenderer);
+        target.setArea(CEGUI::Rectf(0.0f, 0.0f, float(kSide), float(kSide)));
+        target.activate();
+        target.draw(mBuffer);
+        target.deactivate();
+        EXPECT_EQ(renderer.readBackBuffer(pixels.data()), Plinth::PE_OK);
+        EXPECT_EQ(renderer.endFrame(), Plinth::PE_OK);
+        Plinth::PRendering::flushRenderThread();
+        std::vector<uint8_t> topFirst(pixels.size());
+        for (uint32_t row = 0; row < kSide; ++row)
+            std::copy_n(&pixels[(kSide - 1 - row) * kSide * 3], kSide * 3, &topFirst[row * kSide * 3]);
+        return topFirst;
+    }
+
+    static std::array<int, 3> at(const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y)
+    {
+        const uint8_t* pixel = &pixels[(y * kSide + x) * 3];
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    static void expectNear(const std::array<int, 3>& pixel, const std::array<int, 3>& expected, uint32_t x, uint32_t y)
+    {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(pixel[c] - expected[c]), 2) << x << ", " << y << " channel " << c;
+    }
+
+    Plinth::PCluster mAssets;
+    Renderer& mRenderer = GuiTestEnvironment::renderer();
+    Texture& mTexture = mRenderer.createTexture(*makeFilledTexture(mAssets, 0xff));
+    GeometryBuffer& mBuffer = static_cast<GeometryBuffer&>(mRenderer.createGeometryBuffer());
+};
+
+TEST_F(DrawTest, WindowsAreTheirVertexColoursBlendedByAlphaAndClippedToTheirRegion)
+{
+    mBuffer.setClippingActive(false);
+    mBuffer.setActiveTexture(&mTexture);
+    appendQuad(mBuffer, 8, 8, 24, 24, CEGUI::Colour(1.0f, 0.0f, 0.0f, 1.0f));
+    appendQuad(mBuffer, 32, 8, 48, 24, CEGUI::Colour(0.0f, 1.0f, 0.0f, 0.5f));
+    const std::vector<uint8_t> frame = drawFrame();
+    struct Expected {
+        uint32_t mX, mY;
+        std::array<int, 3> mColour;
+    } const expected[] = {
+        {4, 4, {0, 0, 255}},      {8, 8, {255, 0, 0}},    {23, 23, {255, 0, 0}},
+        {24, 16, {0, 0, 255}},    {16, 24, {0, 0, 255}},  {40, 16, {0, 128, 128}},
+        {40, 40, {0, 0, 255}},
+    };
+    for (const Expected& e : expected)
+        expectNear(at(frame, e.mX, e.mY), e.mColour, e.mX, e.mY);
+
+    // Clipped to the left 16 columns, the red quad keeps its left half and the green one is gone;
+    // the scissor the frame had is back afterwards.
+    mBuffer.setClippingActive(true);
+    mBuffer.setClippingRegion(CEGUI::Rectf(0.0f, 0.0f, 16.0f, float(kSide)));
+    const std::vector<uint8_t> clipped = drawFrame();
+    expectNear(at(clipped, 15, 16), {255, 0, 0}, 15, 16);
+    expectNear(at(clipped, 16, 16), {0, 0, 255}, 16, 16);
+    expectNear(at(clipped, 40, 16), {0, 0, 255}, 40, 16);
+    uint32_t saved[4];
+    GuiTestEnvironment::sEngineRenderer.getScissorRect(saved[0], saved[1], saved[2], saved[3]);
+    EXPECT_EQ(std::vector<uint32_t>(saved, saved + 4), (std::vector<uint32_t>{0, 0, kSide, kSide}));
+}
+
+} // namespace
+} // namespace Vornak::Gui::Testing
