@@ -13,9 +13,11 @@
 #include "engine/core/reflection/PReflectedClass.h"
 #include "engine/core/threads/PThreadPool.h"
 #include "engine/physics/PCameraControllerComponent.h"
+#include "engine/framework/PWindowWin32Base.h"
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "game/animation/BlendTreeReflection.h"
+#include "game/gui/GuiInput.h"
 #include "game/GameClassRegistration.h"
 #include "game/ObjectIterators.h"
 #include "game/SimulationComponent.h"
@@ -133,6 +135,9 @@ PResult Application::initApplication(char** argv, int32_t argc)
     parameters.mLocalUsers = &mLocalUsers;
     if (const PResult result = mWorld.initialise(parameters); result != Plinth::PE_OK)
         return result;
+    // The GUI's mouse and keys arrive through the window's messages; the hook does nothing while
+    // CEGUI is not running.
+    Plinth::PFramework::getWindowState().m_messageHook = Gui::guiMessageHook;
     // A database worker that does not start leaves the game without its queries, not without a start.
     mWorld.getDatabaseThread().start(mTempFolder.getText());
 

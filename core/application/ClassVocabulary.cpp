@@ -9,6 +9,7 @@
 #include "engine/core/reflection/PEngineClassVocabulary.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/framework/PApplication.h"
+#include "game/gui/GuiClassRegistration.h"
 #include "game/gui/ShaderEffect.h"
 
 namespace Vornak {
@@ -48,15 +49,15 @@ constexpr LayerClass LayerClasses[] = {
     {"AnimationStoryEntry", "PBase", Concrete, N::Gui, Table},
     {"AnimationStoryInstance", "PBase", NoDefault, N::Gui, Table},
     {"AnimationStoryInstanceSet", "PBase", Concrete, N::Gui, Table},
-    {"Font", "RawDataBlock", NoDefault, N::Gui, Table},
+    {"Font", "RawDataBlock", NoDefault, N::Gui, Code},
     {"GuiDynamicMesh", "PDynamicMesh", Concrete, N::Gui, Table},
     {"GuiDynamicMeshInstance", "PDynamicMeshInstance", NoDefault, N::Gui, Table},
-    {"Imageset", "RawDataBlock", NoDefault, N::Gui, Table},
-    {"Layout", "RawDataBlock", Concrete, N::Gui, Table},
-    {"LayoutCollection", "PBase", Concrete, N::Gui, Table},
-    {"Scheme", "RawDataBlock", NoDefault, N::Gui, Table},
+    {"Imageset", "RawDataBlock", NoDefault, N::Gui, Code},
+    {"Layout", "RawDataBlock", Concrete, N::Gui, Code},
+    {"LayoutCollection", "PBase", Concrete, N::Gui, Code},
+    {"Scheme", "RawDataBlock", NoDefault, N::Gui, Code},
     {"ShaderEffect", "PBase", Concrete, N::Gui, Code},
-    {"Window", "PBase", NoDefault, N::Gui, Table},
+    {"Window", "PBase", NoDefault, N::Gui, Code},
     // Graphics effects.
     {"Billboard", "PBase", Concrete, N::Graphics, Table},
     {"BillboardDynamicMesh", "PDynamicMesh", Concrete, N::Graphics, Table},
@@ -138,6 +139,7 @@ bool registerLayerClasses()
         registration<Plinth::PFramework::PApplication>,
     };
     Plinth::registerClasses(LayerCodeClasses);
+    Gui::registerGuiClasses();
     ClassVocabulary::registerTableClasses();
     const Plinth::PNamespace& global = Plinth::PNamespace::GetGlobalNamespace();
     for (const LayerClass& layerClass : LayerClasses) {

@@ -1,6 +1,6 @@
 // Builds one cluster of the runtime media tree from its description:
 //   BuildMediaCluster KIND SOURCE OUTPUT
-// with KIND texture, mesh, effect, material, level, ballpark, ballpark-physics, animation-set or pose-mesh.
+// with KIND texture, mesh, effect, material, level, ballpark, ballpark-physics, animation-set, pose-mesh or gui.
 // A refused source prints "file:line: message" and exits with 1, leaving no output behind.
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +34,7 @@ constexpr Builder kBuilders[] = {
     {"ballpark-physics", buildBallparkPhysics},
     {"animation-set", buildAnimationSet},
     {"pose-mesh", buildPoseMesh},
+    {"gui", buildGuiCluster},
 };
 
 int fail(const std::string& message)
@@ -48,7 +49,7 @@ int build(int argc, char** argv)
 {
     if (argc != 4)
         return fail("usage: BuildMediaCluster "
-                    "texture|mesh|effect|material|level|ballpark|ballpark-physics|animation-set|pose-mesh SOURCE OUTPUT");
+                    "texture|mesh|effect|material|level|ballpark|ballpark-physics|animation-set|pose-mesh|gui SOURCE OUTPUT");
     const Builder* builder = nullptr;
     for (const Builder& entry : kBuilders) {
         if (entry.m_kind == argv[1])

@@ -88,6 +88,12 @@ T* findPublished(const std::string& name)
     return static_cast<T*>(findPublished(name, Plinth::getClassDescriptorFor<T>()));
 }
 
+// A GUI cluster: procedural panel textures, glyph fonts rasterised from a font face, the GUI files
+// (XML, each published under its file name and refused at its line when malformed or when it names
+// a texture, file or imageset that is not there), and the imageset, font, scheme and layout assets
+// over those files with the assets they reference.
+bool buildGuiCluster(MediaSource& source, MediaCluster& cluster);
+
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
 bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);

@@ -50,7 +50,7 @@ bool MediaSource::readFile(const YAML::Node& node, const std::string& path, std:
     if (m_readFile) {
         read = m_readFile(path, text);
     } else {
-        std::ifstream file(std::filesystem::path(m_name).parent_path() / path, std::ios::binary);
+        std::ifstream file(locate(path), std::ios::binary);
         std::ostringstream contents;
         read = file && (contents << file.rdbuf());
         text = contents.str();
@@ -63,6 +63,31 @@ bool MediaSource::refuse(const YAML::Node& node, const std::string& message)
     if (m_error.empty())
         m_error = located(m_name, node.Mark().line, message);
     return false;
+}
+
+bool MediaSource::readColour(const YAML::Node& node, std::span<uint8_t, 4> colour)
+{
+    float channels[4];
+    if (!readFloats(node, channels))
+        return false;
+    for (size_t c = 0; c < 4; ++c) {
+        if (!(channels[c] >= 0.0f && channels[c] <= 1.0f))
+            return refuse(node, "colour channels lie from 0 to 1");
+        colour[c] = uint8_t(std::lround(channels[c] * 255.0f));
+    }
+    return true;
+}
+
+bool MediaSource::refuseIn(const std::string& file, uint32_t line, const std::string& message)
+{
+    if (m_error.empty())
+        m_error = located(file, int(line) - 1, message);
+    return false;
+}
+
+std::string MediaSource::locate(const std::string& path) const
+{
+    return (std::filesystem::path(m_name).parent_path() / path).string();
 }
 
 bool MediaSource::readMember(const YAML::Node& map, const char* key, YAML::NodeType::value type, const char* what,

@@ -32,6 +32,10 @@ public:
 
     // Keeps "name:line: message" for the node's line (the first refusal wins) and returns false.
     bool refuse(const YAML::Node& node, const std::string& message);
+    // The same for a line (counted from 1) of another file the description names.
+    bool refuseIn(const std::string& file, uint32_t line, const std::string& message);
+    // The path of a file the description names, relative to its folder.
+    std::string locate(const std::string& path) const;
 
     // The map's member `key`, which must be there and be a mapping, a sequence or a scalar as asked.
     bool readMap(const YAML::Node& map, const char* key, YAML::Node& out);
@@ -42,6 +46,8 @@ public:
     bool readUInt(const YAML::Node& node, uint32_t minimum, uint32_t maximum, uint32_t& out);
     // A finite number in [minimum, maximum].
     bool readFloat(const YAML::Node& map, const char* key, float minimum, float maximum, float& out);
+    // Four channels from 0 to 1 as 8-bit values.
+    bool readColour(const YAML::Node& node, std::span<uint8_t, 4> colour);
     // A sequence of exactly out.size() finite numbers.
     bool readFloats(const YAML::Node& node, std::span<float> out);
     // The same, for the map's member `key`.

@@ -72,19 +72,6 @@ Colour texel(Pattern pattern, uint32_t size, uint32_t columns, std::span<const C
     return blend;
 }
 
-bool readColour(MediaSource& source, const YAML::Node& node, Colour& colour)
-{
-    float channels[4];
-    if (!source.readFloats(node, channels))
-        return false;
-    for (size_t c = 0; c < 4; ++c) {
-        if (!(channels[c] >= 0.0f && channels[c] <= 1.0f))
-            return source.refuse(node, "colour channels lie from 0 to 1");
-        colour[c] = uint8_t(std::lround(channels[c] * 255.0f));
-    }
-    return true;
-}
-
 bool readPattern(MediaSource& source, const YAML::Node& texture, Pattern& pattern)
 {
     std::string name;
@@ -154,7 +141,7 @@ bool buildTexture(MediaSource& source, MediaCluster& cluster)
                                              : std::string("expected two colours"));
     std::vector<Colour> colours(colourList.size());
     for (size_t i = 0; i < colours.size(); ++i) {
-        if (!readColour(source, colourList[i], colours[i]))
+        if (!source.readColour(colourList[i], colours[i]))
             return false;
     }
     // Every level halves both sides, so the smaller side bounds the chain.

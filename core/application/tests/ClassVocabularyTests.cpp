@@ -61,8 +61,8 @@ TEST(ClassVocabulary, ListsClassesWithTheirParentsKindsAndNamespaces)
         {"TimedBoolParam", "TimedParam", Kind::WithoutDefaultConstructor, N::Vornak, Source::Code},
         {"ClusterFixupMarker", "PBase", Kind::Abstract, N::Vornak, Source::Code},
         {"World", "PBase", Kind::Abstract, N::Game, Source::Table},
-        {"Font", "RawDataBlock", Kind::WithoutDefaultConstructor, N::Gui, Source::Table},
-        {"Layout", "RawDataBlock", Kind::Concrete, N::Gui, Source::Table},
+        {"Font", "RawDataBlock", Kind::WithoutDefaultConstructor, N::Gui, Source::Code},
+        {"Layout", "RawDataBlock", Kind::Concrete, N::Gui, Source::Code},
         {"GuiDynamicMeshInstance", "PDynamicMeshInstance", Kind::WithoutDefaultConstructor, N::Gui, Source::Table},
         {"VfxRibbonTrailDynamicMesh", "PDynamicMesh", Kind::Concrete, N::Graphics, Source::Table},
         {"VfxRibbonTrailTesselationSemanticSlash", "VfxRibbonTrailTesselationSemantic", Kind::Concrete,
@@ -104,7 +104,7 @@ TEST(ClassVocabulary, NamesAreUniqueAcrossTheProgramAndCountsMatchEveryNamespace
         withCode += layerClass.m_source == Source::Code;
     }
     EXPECT_EQ(names.size(), 68u);
-    EXPECT_EQ(withCode, 14);
+    EXPECT_EQ(withCode, 20);
     const std::map<N, int> expectedPerNamespace = {
         {N::Vornak, 13},     {N::Game, 1},       {N::Gui, 15},
         {N::Graphics, 30},   {N::GraphicsPostProcessing, 4},
@@ -158,10 +158,10 @@ TEST(ClassVocabulary, TableDescriptorsAreBuiltInTableOrderWithTheirParentsAndOnl
         }
         previous = descriptor;
     }
-    EXPECT_EQ(built, 54u);
+    EXPECT_EQ(built, 48u);
     // Parents with code are their own descriptors.
-    EXPECT_EQ(ClassVocabulary::findTableDescriptor("Font")->getParent(),
-              &Plinth::getClassDescriptorFor<RawDataBlock>());
+    EXPECT_EQ(ClassVocabulary::findTableDescriptor("Application")->getParent(),
+              &Plinth::getClassDescriptorFor<Plinth::PFramework::PApplication>());
     EXPECT_EQ(ClassVocabulary::findTableDescriptor("NoSuchClass"), nullptr);
 }
 
@@ -173,7 +173,6 @@ TEST(ClassVocabulary, ATableClassHasTheLayoutOfItsNearestAncestorWithCode)
         uint32_t alignment;
     };
     const Case cases[] = {
-        {"Scheme", sizeof(RawDataBlock), alignof(RawDataBlock)},
         // Chains that reach PBase through table classes only, engine ones included, have no bytes.
         {"VfxRibbonTrailEmissionSemanticDual", 0, 1},
         {"BillboardDynamicMeshInstance", 0, 1},
@@ -256,15 +255,16 @@ TEST_F(LayerClassRegistration, RegistersOnlyTheLayerAndOnceEvenWhenCalledAgain)
     EXPECT_TRUE(registerLayerClasses());
     EXPECT_EQ(registeredClassCount(), count);
     // Before the engine starts: the layer's classes, Point3Param among them, the engine application
-    // from which the studio's derives, and at most the byte-array container that the raw data
-    // block's member names when it is first built.
+    // from which the studio's derives, and at most the containers that the members of the raw data
+    // block and of the GUI's assets name when they are first built.
     size_t listed = 0;
     for (const PClassDescriptor* descriptor : Plinth::PSimpleDoubleListRange<PClassDescriptor>(
              Plinth::PNamespace::GetGlobalNamespace().getClasses())) {
         if (ClassVocabulary::findClass(descriptor->getName()))
             ++listed;
         else if (std::strcmp(descriptor->getName(), "PApplication") != 0) {
-            EXPECT_STREQ(descriptor->getName(), "PArray<PUInt8>");
+            const std::string name = descriptor->getName();
+            EXPECT_TRUE(name == "PArray<PUInt8>" || name.starts_with("PSharray<")) << name;
         }
     }
     EXPECT_EQ(listed, 68u);

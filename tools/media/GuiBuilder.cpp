@@ -1,0 +1,403 @@
+#include "MediaBuilders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <expat.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "engine/core/reflection/PClassRegistration.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/rendering/resources/PTexture.h"
+#include "engine/rendering/resources/PTextureFormatBase.h"
+#include "base/BaseClassRegistration.h"
+#include "game/gui/GuiClassRegistration.h"
+#include "game/gui/GuiResources.h"
+#include "game/gui/Layout.h"
+#include "MediaCluster.h"
+#include "MediaSource.h"
+
+namespace Vornak::Media {
+
+using namespace Plinth;
+using namespace Plinth::PRendering;
+
+namespace {
+
+constexpr uint32_t kLargestSide = 2048;
+
+// One element of a GUI file: its name, attributes and line.
+struct XmlElement {
+    std::string m_name;
+    std::map<std::string, std::string> m_attributes;
+    uint32_t m_line;
+};
+
+struct XmlReading {
+    XML_Parser m_parser;
+    std::vector<XmlElement> m_elements;
+};
+
+void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    auto& reading = *static_cast<XmlReading*>(data);
+    XmlElement element{name, {}, uint32_t(XML_GetCurrentLineNumber(reading.m_parser))};
+    for (const XML_Char** attribute = attributes; *attribute; attribute += 2)
+        element.m_attributes[attribute[0]] = attribute[1];
+    reading.m_elements.push_back(std::move(element));
+}
+
+// The GUI files of the cluster being built: raw files by the name CEGUI asks for, the imagesets
+// by the name their files declare.
+struct GuiCluster {
+    MediaSource& m_source;
+    MediaCluster& m_cluster;
+    std::map<std::string, std::vector<XmlElement>> m_files;
+    std::map<std::string, std::string> m_paths;
+    std::set<std::string> m_declaredImagesets;
+};
+
+// Parsed with expat; a malformed file is refused at its line.
+bool readXml(GuiCluster& gui, const std::string& path, const std::string& text, std::vector<XmlElement>& elements)
+{
+    XmlReading reading{XML_ParserCreate(nullptr), {}};
+    XML_SetUserData(reading.m_parser, &reading);
+    XML_SetStartElementHandler(reading.m_parser, startElement);
+    const bool parsed = XML_Parse(reading.m_parser, text.data(), int(text.size()), 1) != XML_STATUS_ERROR;
+    const uint32_t line = uint32_t(XML_GetCurrentLineNumber(reading.m_parser));
+    const std::string message = parsed ? "" : XML_ErrorString(XML_GetErrorCode(reading.m_parser));
+    XML_ParserFree(reading.m_parser);
+    if (!parsed)
+        return gui.m_source.refuseIn(path, line, message);
+    elements = std::move(reading.m_elements);
+    return true;
+}
+
+bool isPublished(const std::string& name, const PClassDescriptor& assetClass)
+{
+    const PAssetReference* reference = PAssetReference::find(name.c_str());
+    return reference && reference->m_assetType && reference->m_assetType->isTypeOf(assetClass);
+}
+
+RawDataBlock* publishRaw(GuiCluster& gui, const YAML::Node& node, const std::string& name, const std::string& bytes)
+{
+    auto* block = gui.m_cluster.construct<RawDataBlock>();
+    if (!block)
+        return nullptr;
+    block->allocate(uint32_t(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), block->getBytes());
+    if (!gui.m_cluster.publish(name.c_str(), *block, getClassDescriptorFor<RawDataBlock>())) {
+        gui.m_source.refuse(node, "\"" + name + "\" is taken");
+        return nullptr;
+    }
+    return block;
+}
+
+// A GUI file: published under its file name, its XML kept for the reference checks.
+bool addGuiFile(GuiCluster& gui, const YAML::Node& node, const std::string& path, const std::string& text)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::vector<XmlElement> elements;
+    if (!readXml(gui, gui.m_source.locate(path), text, elements) || !publishRaw(gui, node, name, text))
+        return false;
+    for (const XmlElement& element : elements)
+        if (element.m_name == "Imageset" && element.m_attributes.count("name"))
+            gui.m_declaredImagesets.insert(element.m_attributes.at("name"));
+    gui.m_paths[name] = gui.m_source.locate(path);
+    gui.m_files[name] = std::move(elements);
+    return true;
+}
+
+// One level of RGBA8 texels, published under `name`.
+bool addTexture(GuiCluster& gui, const YAML::Node& node, const std::string& name, uint32_t width, uint32_t height,
+                const std::vector<uint8_t>& texels)
+{
+    PTexture2D* texture = gui.m_cluster.create<PTexture2D>();
+    texture->m_textureFlags = 0;
+    if (texture->setDimensions(width, height, PTextureFormatBase::findStaticFormat("RGBA8"), 0) != PE_OK)
+        return gui.m_source.refuse(node, "the texture's size is not allowed");
+    gui.m_cluster.appendTextureChain(texels);
+    return gui.m_cluster.publish(name.c_str(), *texture, getClassDescriptorFor<PTexture2D>()) ||
+           gui.m_source.refuse(node, "\"" + name + "\" is taken");
+}
+
+// A texture of rectangles of flat colour, each optionally with a border of another colour.
+bool buildPanelTexture(GuiCluster& gui, const YAML::Node& description)
+{
+    MediaSource& source = gui.m_source;
+    std::string name;
+    uint32_t width, height;
+    YAML::Node regions;
+    if (!source.readString(description, "name", name) || !source.readUInt(description, "width", 1, kLargestSide, width) ||
+        !source.readUInt(description, "height", 1, kLargestSide, height) ||
+        !source.readSequence(description, "regions", regions))
+        return false;
+    std::vector<uint8_t> texels(size_t(width) * height * 4, 0);
+    for (const YAML::Node& region : regions) {
+        float rectangle[4];
+        uint8_t colour[4], border[4];
+        if (!source.readFloats(region, "rect", rectangle) || !source.readColour(region["colour"], colour))
+            return false;
+        const bool bordered = bool(region["border"]);
+        if (bordered && !source.readColour(region["border"], border))
+            return false;
+        const uint32_t x0 = uint32_t(rectangle[0]), y0 = uint32_t(rectangle[1]);
+        const uint32_t x1 = x0 + uint32_t(rectangle[2]), y1 = y0 + uint32_t(rectangle[3]);
+        if (rectangle[0] < 0 || rectangle[1] < 0 || x1 > width || y1 > height || x1 <= x0 || y1 <= y0)
+            return source.refuse(region, "the region lies outside the texture");
+        for (uint32_t y = y0; y < y1; ++y) {
+            for (uint32_t x = x0; x < x1; ++x) {
+                const bool edge = bordered && (x < x0 + 2 || y < y0 + 2 || x + 2 >= x1 || y + 2 >= y1);
+                std::copy_n(edge ? border : colour, 4, texels.data() + (size_t(y) * width + x) * 4);
+            }
+        }
+    }
+    return addTexture(gui, description, name, width, height, texels);
+}
+
+// Glyphs of the printable ASCII characters rasterised by FreeType into one texture (white, the
+// coverage in alpha), with the imageset that names them and the pixmap font over that imageset.
+bool buildGlyphFont(GuiCluster& gui, const YAML::Node& description)
+{
+    MediaSource& source = gui.m_source;
+    std::string name, fontFile, texture;
+    uint32_t pixels, width;
+    if (!source.readString(description, "name", name) || !source.readString(description, "face", fontFile) ||
+        !source.readString(description, "texture", texture) || !source.readUInt(description, "pixels", 4, 128, pixels) ||
+        !source.readUInt(description, "width", 64, kLargestSide, width))
+        return false;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return source.refuse(description, "FreeType does not start");
+    if (FT_New_Face(library, fontFile.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, pixels) != 0) {
+        FT_Done_FreeType(library);
+        return source.refuse(description["face"], "cannot read the font face \"" + fontFile + "\"");
+    }
+    struct Glyph {
+        uint32_t m_code, m_x, m_y, m_width, m_height, m_advance;
+        int32_t m_left, m_top;
+    };
+    std::vector<Glyph> glyphs;
+    std::vector<std::vector<uint8_t>> coverage;
+    const uint32_t rowHeight = pixels * 3 / 2;
+    uint32_t x = 0, y = 0;
+    bool fits = true;
+    for (uint32_t code = 32; code < 127 && fits; ++code) {
+        if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
+            continue;
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        const uint32_t glyphWidth = std::max(bitmap.width, 1u), glyphHeight = std::max(bitmap.rows, 1u);
+        if (x + glyphWidth + 1 > width) {
+            x = 0;
+            y += rowHeight;
+        }
+        fits = y + glyphHeight <= kLargestSide && glyphWidth < width;
+        std::vector<uint8_t> cells(size_t(glyphWidth) * glyphHeight, 0);
+        for (uint32_t row = 0; row < bitmap.rows; ++row)
+            std::copy_n(bitmap.buffer + row * bitmap.pitch, bitmap.width, cells.data() + row * glyphWidth);
+        glyphs.push_back({code, x, y, glyphWidth, glyphHeight, uint32_t(face->glyph->advance.x >> 6),
+                          face->glyph->bitmap_left, face->glyph->bitmap_top});
+        coverage.push_back(std::move(cells));
+        x += glyphWidth + 1;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    if (!fits)
+        return source.refuse(description, "the glyphs do not fit the texture");
+    uint32_t height = 1;
+    while (height < y + rowHeight)
+        height *= 2;
+    std::vector<uint8_t> texels(size_t(width) * height * 4, 0);
+    std::string imageset = "<?xml version=\"1.0\" ?>\n<Imageset version=\"2\" name=\"" + name + "Glyphs\" imagefile=\"" +
+                           texture + "\" autoScaled=\"false\">\n";
+    std::string font = "<?xml version=\"1.0\" ?>\n<Font version=\"3\" name=\"" + name + "\" filename=\"" + name +
+                       "Glyphs\" resourceGroup=\"*\" type=\"Pixmap\" autoScaled=\"disabled\">\n";
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& glyph = glyphs[i];
+        for (uint32_t row = 0; row < glyph.m_height; ++row) {
+            for (uint32_t column = 0; column < glyph.m_width; ++column) {
+                uint8_t* texel = texels.data() + (size_t(glyph.m_y + row) * width + glyph.m_x + column) * 4;
+                texel[0] = texel[1] = texel[2] = 255;
+                texel[3] = coverage[i][size_t(row) * glyph.m_width + column];
+            }
+        }
+        const std::string image = "Glyph" + std::to_string(glyph.m_code);
+        imageset += "<Image name=\"" + image + "\" xPos=\"" + std::to_string(glyph.m_x) + "\" yPos=\"" +
+                    std::to_string(glyph.m_y) + "\" width=\"" + std::to_string(glyph.m_width) + "\" height=\"" +
+                    std::to_string(glyph.m_height) + "\" xOffset=\"" + std::to_string(glyph.m_left) +
+                    "\" yOffset=\"" + std::to_string(-glyph.m_top) + "\"/>\n";
+        font += "<Mapping codepoint=\"" + std::to_string(glyph.m_code) + "\" image=\"" + image + "\" horzAdvance=\"" +
+                std::to_string(glyph.m_advance) + "\"/>\n";
+    }
+    imageset += "</Imageset>\n";
+    font += "</Font>\n";
+    return addTexture(gui, description, texture, width, height, texels) &&
+           addGuiFile(gui, description, name + "Glyphs.imageset", imageset) &&
+           addGuiFile(gui, description, name + ".font", font);
+}
+
+// The files a GUI file names must be served: an imageset's texture, a scheme's files, a pixmap
+// font's imageset. Refused at the naming element's line.
+bool checkReferences(GuiCluster& gui)
+{
+    for (const auto& [name, elements] : gui.m_files) {
+        const std::string& path = gui.m_paths[name];
+        for (const XmlElement& element : elements) {
+            const auto attribute = [&element](const char* key) {
+                const auto found = element.m_attributes.find(key);
+                return found == element.m_attributes.end() ? std::string() : found->second;
+            };
+            std::string missing;
+            if (element.m_name == "Imageset" && !attribute("imagefile").empty() &&
+                !isPublished(attribute("imagefile"), getClassDescriptorFor<PTexture2D>()))
+                missing = "texture \"" + attribute("imagefile") + "\"";
+            else if ((element.m_name == "LookNFeel" || (element.m_name == "Imageset" && attribute("name").empty()) ||
+                      (element.m_name == "Font" && attribute("name").empty())) &&
+                     !isPublished(attribute("filename"), getClassDescriptorFor<RawDataBlock>()))
+                missing = "file \"" + attribute("filename") + "\"";
+            else if (element.m_name == "Font" && attribute("resourceGroup") == "*" &&
+                     !gui.m_declaredImagesets.count(attribute("filename")))
+                missing = "imageset \"" + attribute("filename") + "\"";
+            if (!missing.empty())
+                return gui.m_source.refuseIn(path, element.m_line, "names the missing " + missing);
+        }
+    }
+    return true;
+}
+
+template <class T>
+T* findAsset(GuiCluster& gui, const YAML::Node& node)
+{
+    const PAssetReference* reference = node.IsScalar() ? PAssetReference::find(node.Scalar().c_str()) : nullptr;
+    if (!reference || !reference->m_assetType || !reference->m_assetType->isTypeOf(getClassDescriptorFor<T>())) {
+        gui.m_source.refuse(node, "no such asset \"" + (node.IsScalar() ? node.Scalar() : std::string()) + "\"");
+        return nullptr;
+    }
+    return static_cast<T*>(reference->getAsset().m_object);
+}
+
+// The asset names listed under `key` (optional), found among what is published.
+template <class T>
+bool readAssets(GuiCluster& gui, const YAML::Node& description, const char* key, PSharray<T*>& out)
+{
+    const YAML::Node list = description[key];
+    if (!list)
+        return true;
+    if (!list.IsSequence())
+        return gui.m_source.refuse(list, std::string("\"") + key + "\" must be a sequence");
+    if (out.resize(uint32_t(list.size())) != PE_OK)
+        return gui.m_source.refuse(list, "out of memory");
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!(out[uint32_t(i)] = findAsset<T>(gui, list[i])))
+            return false;
+    return true;
+}
+
+// An asset naming its CEGUI file, which must be one of the cluster's GUI files.
+template <class T>
+T* createAsset(GuiCluster& gui, const YAML::Node& description, std::string& name)
+{
+    std::string file;
+    if (!gui.m_source.readString(description, "name", name) || !gui.m_source.readString(description, "file", file))
+        return nullptr;
+    if (!isPublished(file, getClassDescriptorFor<RawDataBlock>())) {
+        gui.m_source.refuse(description["file"], "no GUI file \"" + file + "\"");
+        return nullptr;
+    }
+    T* asset = nullptr;
+    if constexpr (std::is_default_constructible_v<T>)
+        asset = gui.m_cluster.construct<T>();
+    else
+        asset = gui.m_cluster.construct<T>(PString());
+    if (asset && gui.m_cluster.publish(name.c_str(), *asset, getClassDescriptorFor<T>()))
+        return asset;
+    gui.m_source.refuse(description, "\"" + name + "\" is taken");
+    return nullptr;
+}
+
+template <class Each>
+bool forEach(GuiCluster& gui, const char* key, Each each)
+{
+    const YAML::Node list = gui.m_source.root()[key];
+    if (!list)
+        return true;
+    if (!list.IsSequence())
+        return gui.m_source.refuse(list, std::string("\"") + key + "\" must be a sequence");
+    for (const YAML::Node& entry : list)
+        if (!each(entry))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool buildGuiCluster(MediaSource& source, MediaCluster& cluster)
+{
+    GuiCluster gui{source, cluster, {}, {}, {}};
+    const YAML::Node& root = source.root();
+    // The assets' classes, registered as the game registers them before it loads the cluster.
+    constexpr PClassRegistration RawData[] = {registration<RawDataBlock>};
+    const bool registered = Vornak::registerBaseClasses();
+    registerClasses(RawData);
+    if (!registered || !Gui::registerGuiClasses())
+        return source.refuse(root, "the GUI classes cannot be registered");
+    if (!buildDependencies(source, root, cluster))
+        return false;
+    const bool built =
+        forEach(gui, "textures", [&](const YAML::Node& entry) { return buildPanelTexture(gui, entry); }) &&
+        forEach(gui, "glyph_fonts", [&](const YAML::Node& entry) { return buildGlyphFont(gui, entry); }) &&
+        forEach(gui, "files", [&](const YAML::Node& entry) {
+            std::string text;
+            return entry.IsScalar() ? source.readFile(entry, entry.Scalar(), text) &&
+                                          addGuiFile(gui, entry, entry.Scalar(), text)
+                                    : source.refuse(entry, "expected a file name");
+        }) &&
+        checkReferences(gui) &&
+        forEach(gui, "imagesets", [&](const YAML::Node& entry) {
+            std::string name;
+            Gui::Imageset* imageset = createAsset<Gui::Imageset>(gui, entry, name);
+            if (!imageset)
+                return false;
+            imageset->mImagesetName.set(entry["file"].Scalar().c_str());
+            return (imageset->mImagesetTexture = findAsset<PTexture2D>(gui, entry["texture"])) != nullptr;
+        }) &&
+        forEach(gui, "fonts", [&](const YAML::Node& entry) {
+            std::string name;
+            Gui::Font* font = createAsset<Gui::Font>(gui, entry, name);
+            if (!font)
+                return false;
+            font->mFontName.set(entry["file"].Scalar().c_str());
+            return (font->mImageset = findAsset<Gui::Imageset>(gui, entry["imageset"])) != nullptr;
+        }) &&
+        forEach(gui, "schemes", [&](const YAML::Node& entry) {
+            std::string name;
+            Gui::Scheme* scheme = createAsset<Gui::Scheme>(gui, entry, name);
+            if (!scheme)
+                return false;
+            scheme->mSchemeName.set(entry["file"].Scalar().c_str());
+            return readAssets(gui, entry, "looknfeels", scheme->mLookNFeelData) &&
+                   readAssets(gui, entry, "imagesets", scheme->mImagesets) &&
+                   readAssets(gui, entry, "fonts", scheme->mFonts);
+        }) &&
+        forEach(gui, "layouts", [&](const YAML::Node& entry) {
+            std::string name;
+            Gui::Layout* layout = createAsset<Gui::Layout>(gui, entry, name);
+            if (!layout)
+                return false;
+            layout->mLayoutName.set(entry["file"].Scalar().c_str());
+            return readAssets(gui, entry, "schemes", layout->mSchemes) &&
+                   readAssets(gui, entry, "imagesets", layout->mImagesets) &&
+                   readAssets(gui, entry, "fonts", layout->mFonts);
+        });
+    return built;
+}
+
+} // namespace Vornak::Media
