@@ -60,7 +60,8 @@ Plinth::PResult SimulationSchedulingThread::dispatch()
 {
     if (!mRunning)
         return Plinth::PE_NOT_INITIALISED;
-    setYieldRequested(true);
+    // The round runs its whole share: a share cut wherever the frame happened to be would hand the
+    // game different samples from one run to the next.
     waitForRoundInFlight();
     Job* job = nullptr;
     while (mCompleted.popFront(job)) {

@@ -1,9 +1,10 @@
 #pragma once
 // A worker thread that steps physics worlds in parallel with the frame. The main thread hands it
 // jobs (step this world n times by dt), wakes it for one round per frame with kick and collects
-// the finished jobs with dispatch, which first asks the worker to yield and waits for the round in
-// flight. Urgent jobs run first and all their steps at once; the others give way to a yield
-// request or after their per-round step limit.
+// the finished jobs with dispatch, which waits for the round in flight. Urgent jobs run first and
+// all their steps at once; the others run their per-round step limit (all their steps without
+// one), so a game sees the same steps at the same frame however the threads are timed. Only
+// pause, cancel and stop ask a round to yield early.
 #include <atomic>
 #include <cstdint>
 
@@ -25,7 +26,7 @@ public:
 
     class Job : public Unique, public Plinth::PSimpleListElement<Job> {
     public:
-        // `maxStepsPerRound` 0: a non-urgent job runs until it is asked to yield.
+        // `maxStepsPerRound` 0: a non-urgent job runs all its steps unless a pause asks it to yield.
         Job(PhysicsWorldHook* hook, bool urgent, uint32_t steps, float timeStep_s, uint32_t maxStepsPerRound);
 
         // Raised on the main thread, with the number of rounds the job ran in, when its last step

@@ -118,6 +118,35 @@ TEST_F(SimulationSchedulingThreadTest, UrgentJobsRunFirstAndWholeAndFinishedJobs
     EXPECT_EQ(mDestroyed, 2);
 }
 
+TEST_F(SimulationSchedulingThreadTest, EveryRoundRunsItsWholeShareHoweverSoonTheDispatchComes)
+{
+    ASSERT_EQ(mThread.start(), PE_OK);
+    // The dispatch follows the kick at once, many times over: a round cut short by it would change
+    // the rounds counted and the steps seen after each dispatch.
+    for (int run = 0; run < 50; ++run) {
+        mSteps.clear();
+        mCompletions.clear();
+        Job* limited = makeJob(mSlow, false, 6, 2);
+        Job* unlimited = makeJob(mFast, false, 5);
+        CompletionLog limitedLog{&mCompletions, "slow"};
+        CompletionLog unlimitedLog{&mCompletions, "fast"};
+        const Event::ConnectionHandle limitedConnection =
+            limited->getCompletedSource().connect(&CompletionLog::onCompleted, &limitedLog);
+        const Event::ConnectionHandle unlimitedConnection =
+            unlimited->getCompletedSource().connect(&CompletionLog::onCompleted, &unlimitedLog);
+        mThread.submit(limited);
+        mThread.submit(unlimited);
+        std::vector<size_t> stepsAfterDispatch;
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_EQ(mThread.kick(), PE_OK);
+            ASSERT_EQ(mThread.dispatch(), PE_OK);
+            stepsAfterDispatch.push_back(mSteps.size());
+        }
+        ASSERT_EQ(stepsAfterDispatch, (std::vector<size_t>{7, 9, 11})) << "run " << run;
+        ASSERT_EQ(mCompletions, (CallLog{"fast:1", "slow:3"})) << "run " << run;
+    }
+}
+
 TEST_F(SimulationSchedulingThreadTest, AJobCancelledBeforeItRanNeverRunsAndUnknownIdsLeaveTheCollectedJobsInOrder)
 {
     ASSERT_EQ(mThread.start(), PE_OK);
