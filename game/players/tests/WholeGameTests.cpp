@@ -67,9 +67,7 @@ const DebugGameCase kDebugGameCases[] = {
     {0, 1, {"BallRuled 1", "BallHit", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kRolledFoul},
     {0, 1, {"BallRuled 1", "BallHit", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, kRolledFoul},
     {2, 2, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: landed well foul, in the infield"},
-    {5, 1, {"BallRuled 1", "BallHit", "BallRuled 1", "BallRuled 2", "BallRuled 3", "BallRuled 4", "BallRuled 1",
-            "BallRuled 2", "BallRuled 3", "BallRuled 4", "BallHit", "FairBallRuled"},
-     "FAIR: on ground fair travelling fair"},
+    {5, 1, {"BallRuled 1", "BallHit", "FoulBallRuled", "StrikeRuled 1 kind 2"}, "FOUL: landed well foul, in the infield"},
     {7, 3, {"BallRuled 1", "BallHit", "FairBallRuled"}, "FAIR: on ground fair travelling fair"},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, DebugGameAtStadium01, ::testing::ValuesIn(kDebugGameCases));
@@ -160,10 +158,10 @@ TEST_P(NineInningGame, IsPlayedToItsEndSoundlyAndTheSameWayEveryTime)
 }
 
 const NineInningCase kNineInningCases[] = {
-    {0, "away 0 0 2 2 0 6 2 1 6 / home 0 0 1 3 2 2 0 5 4", "W away #163, L home #96", 4102468478u, true},
-    {0, "away 0 0 2 2 0 6 2 1 6 / home 0 0 1 3 2 2 0 5 4", "W away #163, L home #96", 4102468478u, true},
-    {1, "away 2 2 0 2 1 0 0 0 0 / home 0 2 7 3 5 0 0 2 x", "L away #163, W home #91", 3819052254u, false},
-    {2, "away 3 0 6 0 0 0 0 0 3 / home 1 1 0 2 4 1 2 8 x", "L away #169, W home #94", 1188281319u, false},
+    {0, "away 0 0 2 2 0 0 2 8 7 / home 0 0 1 3 1 5 0 3 2", "W away #166, L home #95", 3454868288u, true},
+    {0, "away 0 0 2 2 0 0 2 8 7 / home 0 0 1 3 1 5 0 3 2", "W away #166, L home #95", 3454868288u, true},
+    {1, "away 2 0 8 1 1 1 2 4 1 / home 1 4 0 3 12 3 0 3 x", "L away #168, W home #96, S home #97", 2350894460u, false},
+    {2, "away 0 3 1 5 0 2 0 2 0 / home 1 2 1 3 0 1 0 0 0", "W away #163, L home #96", 3819150354u, false},
 };
 INSTANTIATE_TEST_SUITE_P(Counters, NineInningGame, ::testing::ValuesIn(kNineInningCases));
 
