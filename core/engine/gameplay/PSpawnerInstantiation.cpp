@@ -554,10 +554,12 @@ bool resetTransformsAndComponents(PSpawnRecord& record)
 
 void destroyRecordObjects(PSpawnRecord* record)
 {
-    PCluster& cluster = *spawnerModule().m_cluster;
+    PSpawnerModule& module = spawnerModule();
+    PCluster& cluster = *module.m_cluster;
     detachLights(*record);
     detachAttachables(*record, cluster);
-    record->m_clones.deleteCreatedObjects(cluster);
+    // The history forgets the copies, so a later spawn never reuses a deleted one.
+    record->m_clones.deleteCreatedObjects(cluster, module.m_history);
     PArray<PBase*>& materials = record->list(PSpawnRecord::CopiedMaterials);
     for (uint32_t i = materials.getCount(); i-- > 0;)
         deleteMaterialCopy(static_cast<PRendering::PMaterial*>(materials[i]), cluster);

@@ -8,6 +8,7 @@
 
 #include "engine/cloning/PCloneRecords.h"
 #include "engine/core/PEngine.h"
+#include "engine/core/world/PCloneHistory.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PEntity.h"
 #include "engine/core/world/PWorldMatrix.h"
@@ -415,6 +416,27 @@ TEST_F(PSpawnerTest, DeletingAnInstanceDetachesWhatFollowsIt)
     EXPECT_EQ(attachable->m_attachedObject.m_object, nullptr);
     attachable->update();
     EXPECT_EQ(destination->getMatrix4().getTranslation().getX(), 3.0f);
+}
+
+TEST_F(PSpawnerTest, ADeletedInstanceLeavesTheCloneHistory)
+{
+    // A history that still named a deleted copy would hand it to the next spawn.
+    PCloning::PCloneHistory history;
+    ASSERT_NE(PSpawner::initialise(m_cluster, nullptr, &history, &m_lights), nullptr);
+    PSpawner::RegisterMaterialForInstantiation(m_registered);
+    PEntity* post = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_NE(post, nullptr);
+    PBase* lamp = PSpawner::GetInstanceSubObject(post, getClassDescriptorFor<PLight>(), 0).m_object;
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(history.findSource(lamp), m_light);
+
+    PSpawner::DeleteInstance("Posts", post);
+    EXPECT_EQ(history.findSource(lamp), nullptr);
+    PEntity* again = PSpawner::InstantiateHierarchy("Posts", "Post");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(history.findSource(PSpawner::GetInstanceSubObject(again, getClassDescriptorFor<PLight>(), 0).m_object),
+              m_light);
+    PSpawner::terminate();
 }
 
 TEST_F(PSpawnerTest, AFailedSpawnAtAnyAllocationLeavesTheClusterAsItWas)
