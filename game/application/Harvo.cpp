@@ -146,6 +146,7 @@ PResult Harvo::initApplication(char** argv, int32_t argc)
     mLoadingScreenFlow.connect();
     mShadowMeshes.follow(mWorld);
     mLevelDynamicGeometry.follow(mWorld);
+    mSpawnerScript.start(mOptions, mWorld);
     if (const PResult result = mSaveData.startThread(); result != Plinth::PE_OK)
         return result;
     if (const PResult result = mWorld.setSaveDataLoader(this); result != Plinth::PE_OK)
@@ -204,6 +205,11 @@ PResult Harvo::exitScene()
 PResult Harvo::animate()
 {
     mMusicFade.advance(SimulationClock::instance().getTimeStep());
+    // A script spawns bodies into the physics world, which must not be stepping then.
+    if (mSpawnerScript.isRunning()) {
+        waitForPhysicsStep();
+        mSpawnerScript.update(SimulationClock::instance().getScaledTimeStep());
+    }
     if (const PResult result = mSaveDataLoads.pump(mSaveData); result != Plinth::PE_OK)
         return result;
     if (const PResult result = mSaveData.update(); result != Plinth::PE_OK)
@@ -223,6 +229,7 @@ PResult Harvo::exitApplication()
     // The world deletes the level's clusters without tearing the level down: what drives their
     // meshes goes first.
     mLevelDynamicGeometry.clear();
+    mSpawnerScript.stop();
     return Application::exitApplication();
 }
 

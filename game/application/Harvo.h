@@ -19,6 +19,7 @@
 #include "game/application/MusicFade.h"
 #include "game/application/SaveDataLoads.h"
 #include "game/application/ShadowMeshes.h"
+#include "game/application/SpawnerScript.h"
 #include "game/world/ILoadSaveDataLoader.h"
 
 namespace Vornak::Application {
@@ -103,6 +104,7 @@ private:
     Plinth::PRendering::PSamplerState mAnisotropicClampSampler;
     ShadowMeshes mShadowMeshes;
     LevelDynamicGeometry mLevelDynamicGeometry;
+    SpawnerScript mSpawnerScript;
     // The physics materials live here from initScene to exitScene.
     Plinth::PCluster mPhysicsMaterials;
     BackgroundPause mBackgroundPause;

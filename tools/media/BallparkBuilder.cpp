@@ -83,7 +83,7 @@ bool buildBallpark(MediaSource& source, MediaCluster& cluster)
     }
     if (!cluster.publish(name.c_str(), *mesh, getClassDescriptorFor<PGeometry::PMesh>()))
         return source.refuse(ballpark["name"], "the name \"" + name + "\" is taken");
-    return buildNodes(source, level, cluster);
+    return buildLevelContents(source, level, cluster);
 }
 
 bool buildBallparkPhysics(MediaSource& source, MediaCluster& cluster)

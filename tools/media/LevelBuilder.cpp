@@ -265,33 +265,27 @@ bool readScale(MediaSource& source, const YAML::Node& node, Matrix4& placement)
     return true;
 }
 
-bool buildNode(MediaSource& source, const YAML::Node& description, const SpriteLibrary& sprites,
-               MediaCluster& cluster)
+// Nodes nest no deeper than this, so that a hostile description cannot exhaust the stack.
+constexpr uint32_t kDeepestNode = 32;
+
+// The node's one content, if any: a node holds at most one, and none only when it carries a body
+// or children.
+bool buildContent(MediaSource& source, const YAML::Node& description, const std::string& name,
+                  const SpriteLibrary& sprites, MediaCluster& cluster, PWorldMatrix* matrix)
 {
-    std::string name;
-    Matrix4 placement;
-    if (!description.IsMap())
-        return source.refuse(description, "a node must be a mapping");
-    if (!source.readString(description, "name", name) || !readPlacement(source, description, placement) ||
-        !readScale(source, description, placement))
-        return false;
-    PWorldMatrix* matrix = cluster.create<PWorldMatrix>();
-    matrix->setMatrix(placement);
-    PScene::PNode* node = cluster.create<PScene::PNode>();
-    node->setName(name.c_str());
-    node->setLocalToWorldMatrix(matrix);
-    node->setLocalMatrix(PMatrix4(placement));
     const YAML::Node camera = description["camera"];
     const YAML::Node light = description["light"];
     const YAML::Node mesh = description["mesh"];
     const YAML::Node occluder = description["occluder"];
     const YAML::Node sprite = description["sprite"];
     const YAML::Node modified = description["skinned"] ? description["skinned"] : description["morphed"];
-    if (int(bool(camera)) + int(bool(light)) + int(bool(mesh)) + int(bool(occluder)) + int(bool(sprite)) +
-            int(bool(description["skinned"])) + int(bool(description["morphed"])) !=
-        1)
+    const int contents = int(bool(camera)) + int(bool(light)) + int(bool(mesh)) + int(bool(occluder)) +
+                         int(bool(sprite)) + int(bool(description["skinned"])) + int(bool(description["morphed"]));
+    if (contents > 1 || (contents == 0 && !description["body"] && !description["children"]))
         return source.refuse(description, "a node holds one camera, light, mesh, skinned or morphed mesh, occluder "
                                           "or sprite");
+    if (contents == 0)
+        return true;
     if (mesh)
         return buildMeshInstance(source, description, cluster, matrix);
     if (modified)
@@ -301,6 +295,49 @@ bool buildNode(MediaSource& source, const YAML::Node& description, const SpriteL
     if (occluder)
         return buildOccluder(source, occluder, cluster, matrix);
     return camera ? buildCamera(source, camera, cluster, matrix) : buildLight(source, light, cluster, matrix);
+}
+
+// A node placed in its parent's frame (the world's for a top-level node), with its content, its
+// optional body and its children.
+bool buildNode(MediaSource& source, const YAML::Node& description, const SpriteLibrary& sprites,
+               MediaCluster& cluster, PScene::PNode* parent, uint32_t depth, LevelNodes& nodes)
+{
+    std::string name;
+    Matrix4 placement;
+    if (!description.IsMap())
+        return source.refuse(description, "a node must be a mapping");
+    if (depth > kDeepestNode)
+        return source.refuse(description, "nodes nest deeper than " + std::to_string(kDeepestNode));
+    if (!source.readString(description, "name", name) || !readPlacement(source, description, placement) ||
+        !readScale(source, description, placement))
+        return false;
+    const Matrix4 world = parent ? parent->m_worldMatrix->getMatrix4() * placement : placement;
+    PWorldMatrix* matrix = cluster.create<PWorldMatrix>();
+    matrix->setMatrix(world);
+    PScene::PNode* node = cluster.create<PScene::PNode>();
+    node->setName(name.c_str());
+    node->setLocalToWorldMatrix(matrix);
+    node->setLocalMatrix(PMatrix4(placement));
+    if (parent && parent->addChild(*node) != PE_OK)
+        return source.refuse(description, "out of memory");
+    // A name two nodes share names no node.
+    const auto [entry, added] = nodes.emplace(name, node);
+    if (!added)
+        entry->second = nullptr;
+    if (!buildContent(source, description, name, sprites, cluster, matrix))
+        return false;
+    if (const YAML::Node body = description["body"]; body && !buildBody(source, body, cluster, *node))
+        return false;
+    const YAML::Node children = description["children"];
+    if (!children)
+        return true;
+    if (!children.IsSequence())
+        return source.refuse(children, "\"children\" must be a sequence");
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!buildNode(source, children[i], sprites, cluster, node, depth + 1, nodes))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -374,24 +411,25 @@ PBase* findPublished(const std::string& name, const PClassDescriptor& assetClass
     return reference && reference->getAssetType().isTypeOf(assetClass) ? reference->getAsset().m_object : nullptr;
 }
 
-bool buildNodes(MediaSource& source, const YAML::Node& level, MediaCluster& cluster)
+bool buildLevelContents(MediaSource& source, const YAML::Node& level, MediaCluster& cluster)
 {
+    LevelNodes built;
     YAML::Node nodes;
     SpriteLibrary sprites;
     if (!sprites.read(source, level, cluster) || !source.readSequence(level, "nodes", nodes))
         return false;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        if (!buildNode(source, nodes[i], sprites, cluster))
+        if (!buildNode(source, nodes[i], sprites, cluster, nullptr, 0, built))
             return false;
     }
-    return true;
+    return buildTemplates(source, level, cluster, built) && buildSpawnerMaterials(source, level, cluster);
 }
 
 bool buildLevel(MediaSource& source, MediaCluster& cluster)
 {
     YAML::Node level;
     return source.readMap(source.root(), "level", level) && buildDependencies(source, level, cluster) &&
-           buildNodes(source, level, cluster);
+           buildLevelContents(source, level, cluster);
 }
 
 } // namespace Vornak::Media

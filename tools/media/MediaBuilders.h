@@ -2,6 +2,7 @@
 // The builders of the media tools, one per kind of description. Each fills the cluster from the
 // source's top mapping and returns false with the source's refusal ("file:line: message").
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ class PMeshInstance;
 namespace Plinth {
 class PWorldMatrix;
 }
+namespace Plinth::PScene {
+class PNode;
+}
 
 namespace Vornak::Media {
 
@@ -41,7 +45,8 @@ bool buildMesh(MediaSource& source, MediaCluster& cluster);
 // placed by a position and an optional point it faces, holding a camera, a light (with the shadow
 // caster its "shadow" describes), an occluder built from a closed convex solid, or an instance of a
 // mesh, drawn with the mesh's default materials or the node's own "materials", which the game draws
-// into the shadow map when the node says "casts_shadow".
+// into the shadow map when the node says "casts_shadow"; bodies, child nodes, the templates the
+// spawner copies and the materials it registers (buildLevelContents).
 bool buildLevel(MediaSource& source, MediaCluster& cluster);
 // A stadium's level: the description's `level` as above, whose nodes place the ballpark generated
 // from the `ballpark` measures, published as a mesh under its `name` and drawn with its `materials`.
@@ -97,8 +102,18 @@ bool buildGuiCluster(MediaSource& source, MediaCluster& cluster);
 // The description's optional "dependencies" (cluster paths relative to its folder): saved as the
 // cluster's dependency list and loaded, so that what they publish can be pointed at.
 bool buildDependencies(MediaSource& source, const YAML::Node& description, MediaCluster& cluster);
-// The named nodes of a level's description.
-bool buildNodes(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
+// A level description's "nodes" (each placed in its parent's frame, holding one content, an optional
+// "body" and its "children"), then its "templates" and its "spawner" materials.
+bool buildLevelContents(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
+// The nodes built so far by name; null for a name two nodes share.
+using LevelNodes = std::map<std::string, Plinth::PScene::PNode*>;
+// A rigid body (static, dynamic or kinematic) of one box, in its own model, driving or following
+// the node.
+bool buildBody(MediaSource& source, const YAML::Node& description, MediaCluster& cluster, Plinth::PScene::PNode& node);
+// Each template: an entity with the template's name and an instances component listing its root node.
+bool buildTemplates(MediaSource& source, const YAML::Node& level, MediaCluster& cluster, const LevelNodes& nodes);
+// The materials the spawner registers, as a material set published for the game (PSpawnerLevelNames.h).
+bool buildSpawnerMaterials(MediaSource& source, const YAML::Node& level, MediaCluster& cluster);
 // A material of the description's "effect" and "parameters", as a material description has them;
 // null with the refusal.
 Plinth::PRendering::PMaterial* describeMaterial(MediaSource& source, const YAML::Node& material,

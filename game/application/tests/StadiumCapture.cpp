@@ -94,7 +94,7 @@ void DescribedCamera::project(const Vector3& point, int32_t& x, int32_t& y) cons
 }
 
 bool captureStadiumFrame(const std::string& arguments, const std::function<std::string(const Frame&)>& check,
-                         Frame& frame, std::string& failure)
+                         Frame& frame, std::string& failure, std::string* report)
 {
     TemporaryFolder temp;
     TemporaryFolder captures;
@@ -151,6 +151,8 @@ bool captureStadiumFrame(const std::string& arguments, const std::function<std::
     if (!shown)
         failure += "\n" + game.report();
     EXPECT_EQ(game.waitForExit(), 0) << game.report();
+    if (report)
+        *report = game.report();
     return shown;
 }
 

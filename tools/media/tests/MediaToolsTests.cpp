@@ -865,6 +865,23 @@ std::string occluderLevel(const char* corners, const char* triangles)
            occluderLines(corners, triangles);
 }
 
+// A level of one node (line 3) whose body is described on line 5.
+std::string bodyLevel(const char* body)
+{
+    return std::string("level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      body: ") + body + "\n";
+}
+
+// `depth` nodes, each the only child of the one before, on one line.
+std::string nestedNodes(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "{name: N, position: [0, 0, 0], children: [";
+    for (int i = 0; i < depth; ++i)
+        text += "]}";
+    return text;
+}
+
 TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
 {
     struct Case {
@@ -985,6 +1002,24 @@ TEST(MediaSourceTest, MalformedDescriptionsAreRefusedWithTheirFileAndLine)
         {buildMaterial, material("Colour: [1, 0]"), "bad.yaml:6: expected a sequence of 4 numbers"},
         {buildMaterial, material("Image: Gone"), "bad.yaml:6: no dependency publishes the texture \"Gone\""},
         {buildMaterial, material("ImageSampler: {filter: blurry, wrap: clamp}"), "bad.yaml:6: unknown filter \"blurry\""},
+        {buildLevel, bodyLevel("{type: floating, box: [1, 1, 1]}"), "bad.yaml:5: unknown body type \"floating\""},
+        {buildLevel, bodyLevel("{type: static, box: [1, 1, 1], mass: 2}"), "bad.yaml:5: only a dynamic body has a mass"},
+        {buildLevel, bodyLevel("{type: dynamic, box: [1, 1, 1]}"), "bad.yaml:5: missing \"mass\""},
+        {buildLevel, bodyLevel("{type: static, box: [1, 0, 1]}"), "bad.yaml:5: a box's half extents must be above 0"},
+        {buildLevel, "level:\n  nodes:\n    - name: A\n      position: [0, 0, 0]\n      children: {}\n",
+         "bad.yaml:5: \"children\" must be a sequence"},
+        {buildLevel, "level:\n  nodes:\n    - " + nestedNodes(34) + "\n", "bad.yaml:3: nodes nest deeper than 32"},
+        {buildLevel, "level:\n  nodes:\n    - {name: A, position: [0, 0, 0], children: []}\n  templates:\n"
+                     "    - {name: T, root: B}\n",
+         "bad.yaml:5: no node is named \"B\""},
+        {buildLevel, "level:\n  nodes:\n    - {name: A, position: [0, 0, 0], children: []}\n"
+                     "    - {name: A, position: [1, 0, 0], children: []}\n  templates:\n    - {name: T, root: A}\n",
+         "bad.yaml:6: more than one node is named \"A\""},
+        {buildLevel, "level:\n  nodes:\n    - {name: A, position: [0, 0, 0], children: []}\n  templates:\n"
+                     "    - {name: T, root: A}\n    - {name: T, root: A}\n",
+         "bad.yaml:6: two templates are named \"T\""},
+        {buildLevel, "level:\n  nodes: []\n  spawner:\n    materials: [Nowhere]\n",
+         "bad.yaml:4: no dependency publishes the material \"Nowhere\""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.m_text);

@@ -1,0 +1,201 @@
+#include "game/application/SpawnerScript.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include "base/CommandLine.h"
+#include "engine/core/containers/PSimpleDoubleList.h"
+#include "engine/core/diagnostics/PChannel.h"
+#include "engine/core/diagnostics/PError.h"
+#include "engine/core/reflection/PClassDescriptorForType.h"
+#include "engine/core/scripting/PScriptAccessors.h"
+#include "engine/core/world/PAssetReference.h"
+#include "engine/core/world/PEntity.h"
+#include "engine/core/world/PWorld.h"
+#include "engine/core/world/PWorldMatrix.h"
+#include "engine/gameplay/PSpawner.h"
+#include "engine/gameplay/PSpawnerLevelNames.h"
+#include "engine/geometry/PMaterialSet.h"
+#include "engine/rendering/instances/PLight.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
+#include "engine/scene/PNode.h"
+#include "engine/scripting/PScriptRunning.h"
+#include "engine/scripting/PScriptState.h"
+#include "game/ObjectIterators.h"
+#include "game/world/World.h"
+
+namespace Vornak::Application {
+
+using Plinth::PResult;
+using Plinth::PGameplay::PSpawner;
+
+namespace {
+
+// The materials the level publishes for the spawner; a level without them registers none.
+void registerLevelMaterials()
+{
+    const Plinth::PAssetReference* reference = Plinth::PAssetReference::find(Plinth::PGameplay::kSpawnerMaterialsName);
+    if (!reference ||
+        !reference->getAssetType().isTypeOf(Plinth::getClassDescriptorFor<Plinth::PGeometry::PMaterialSet>()))
+        return;
+    const auto* set = static_cast<const Plinth::PGeometry::PMaterialSet*>(reference->getAsset().m_object);
+    for (uint32_t i = 0; set && i < set->m_materials.getCount(); ++i) {
+        if (set->m_materials[i])
+            PSpawner::RegisterMaterialForInstantiation(set->m_materials[i]);
+    }
+}
+
+std::string liveObjectCounts(const Plinth::PCluster& cluster)
+{
+    std::map<std::string, uint32_t> counts;
+    for (Plinth::PInstanceList* list : Plinth::PSimpleDoubleListRange<Plinth::PInstanceList>(cluster.getInstanceLists())) {
+        uint32_t live = 0;
+        list->forEachLiveObject([&](void*) { ++live; });
+        if (live)
+            counts[list->m_classDescriptor->getName()] += live;
+    }
+    std::string text;
+    for (const auto& [name, count] : counts)
+        text += (text.empty() ? "" : ", ") + name + " " + std::to_string(count);
+    return text;
+}
+
+std::string describePosition(const Vectormath::Scalar::Aos::Matrix4& matrix)
+{
+    const Vectormath::Scalar::Aos::Vector3 at = matrix.getTranslation();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f %.4f %.4f", double(at.getX()), double(at.getY()), double(at.getZ()));
+    return text;
+}
+
+} // namespace
+
+SpawnerScript::SpawnerScript() = default;
+
+SpawnerScript::~SpawnerScript() { stop(); }
+
+void SpawnerScript::start(const CommandLine& options, Game::World& world)
+{
+    Plinth::PString path;
+    if (!options.getStringOption("spawnerscript", path) || !path.getText())
+        return;
+    mPath = path.getText();
+    mWorld = &world;
+    mLevelLoadedConnection = world.getLevelLoadedSource().connect(&SpawnerScript::onLevelLoaded, this);
+}
+
+void SpawnerScript::onLevelLoaded(bool loaded)
+{
+    stop();
+    const Plinth::PSharray<Plinth::PCluster*>& clusters = mWorld->getLevelClusters();
+    if (!loaded || clusters.getCount() == 0 || !clusters[0])
+        return;
+    if (const PResult result = run(*clusters[0]); result != Plinth::PE_OK) {
+        Plinth::PError::report(Plinth::PChannel::Error, "Spawner script %s failed with error %s\n", mPath.c_str(),
+                               Plinth::PError::getErrorString(result));
+        stop();
+    }
+}
+
+PResult SpawnerScript::run(Plinth::PCluster& level)
+{
+    std::ifstream file(mPath, std::ios::binary);
+    if (!file)
+        return Plinth::PE_NOT_FOUND;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+
+    auto* entity = static_cast<Plinth::PEntity*>(mCluster.create(Plinth::getClassDescriptorFor<Plinth::PEntity>()).m_object);
+    auto* matrix =
+        static_cast<Plinth::PWorldMatrix*>(mCluster.create(Plinth::getClassDescriptorFor<Plinth::PWorldMatrix>()).m_object);
+    auto* attachable = static_cast<Plinth::PGameplay::PAttachableComponent*>(
+        mCluster.create(Plinth::getClassDescriptorFor<Plinth::PGameplay::PAttachableComponent>()).m_object);
+    if (!entity || !matrix || !attachable)
+        return Plinth::PE_OUT_OF_MEMORY;
+    entity->setWorldMatrix(matrix);
+    if (const PResult result = entity->addComponent(*attachable); result != Plinth::PE_OK)
+        return result;
+    // The application updates the attachables of the engine world's clusters.
+    mWorld->getEngineWorld().addCluster(mCluster);
+    mAttachable = attachable;
+
+    mLevel = &level;
+    if (!PSpawner::initialise(level, nullptr, nullptr, &mLights, mWorld->getPhysicsWorld()))
+        return Plinth::PE_OUT_OF_MEMORY;
+    registerLevelMaterials();
+
+    mState = Plinth::PScripting::createScriptState(Plinth::PScripting::defaultScriptAllocator);
+    if (!mState)
+        return Plinth::PE_OUT_OF_MEMORY;
+    lua_pushlightuserdata(mState, this);
+    lua_pushcclosure(mState, &SpawnerScript::report, 1);
+    lua_setglobal(mState, "report");
+    Plinth::PScripting::PScriptAccessors::pushObject(mState, mAttachable,
+                                                    Plinth::getClassDescriptorFor<Plinth::PGameplay::PAttachableComponent>());
+    lua_setglobal(mState, "attachable");
+    mTime_s = 0.0f;
+    return Plinth::PScripting::ExecuteScriptString(mState, text.c_str(), mPath.c_str()) ? Plinth::PE_OK
+                                                                                          : Plinth::PE_UNKNOWN_ERROR;
+}
+
+void SpawnerScript::update(float step_s)
+{
+    if (!mState)
+        return;
+    lua_getglobal(mState, "update");
+    lua_pushnumber(mState, mTime_s);
+    mTime_s += step_s;
+    if (Plinth::PScripting::callBounded(mState, 1, 0) == LUA_OK)
+        return;
+    Plinth::PError::report(Plinth::PChannel::Error, "Spawner script %s failed: %s\n", mPath.c_str(),
+                           lua_tostring(mState, -1));
+    stop();
+}
+
+void SpawnerScript::stop()
+{
+    if (mState) {
+        Plinth::PScripting::closeScriptState(mState);
+        mState = nullptr;
+    }
+    if (mLevel && PSpawner::getCluster() == mLevel)
+        PSpawner::terminate();
+    mLevel = nullptr;
+    if (mAttachable) {
+        mWorld->getEngineWorld().removeCluster(mCluster);
+        mAttachable = nullptr;
+    }
+    mCluster.deleteAllInstancesInChain();
+    mLights.m_lights.resize(0);
+}
+
+int SpawnerScript::report(lua_State* state)
+{
+    const auto& self = *static_cast<const SpawnerScript*>(lua_touserdata(state, lua_upvalueindex(1)));
+    const char* label = luaL_checklstring(state, 1, nullptr);
+    const char* setName = luaL_optlstring(state, 2, nullptr, nullptr);
+    uint32_t lights = 0;
+    for (Game::WorldObjectIterator<Plinth::PRendering::PLight> it(self.mWorld->getEngineWorld()); it; it.next())
+        ++lights;
+    std::string roots;
+    for (uint32_t i = 0; i < PSpawner::GetInstancesCount(setName); ++i) {
+        const auto* root = static_cast<const Plinth::PScene::PNode*>(
+            PSpawner::GetInstanceSubObject(PSpawner::GetInstance(setName, i),
+                                           Plinth::getClassDescriptorFor<Plinth::PScene::PNode>(), 0)
+                .m_object);
+        roots += (roots.empty() ? "" : "; ") +
+                 (root && root->m_worldMatrix ? describePosition(root->m_worldMatrix->getMatrix4()) : "none");
+    }
+    Plinth::PError::report(Plinth::PChannel::Information,
+                           "Spawner report %s: lights %u; attachable at %s, %s; roots %s; objects %s\n", label, lights,
+                           describePosition(self.mAttachable->getEntity()->getWorldMatrix()->getMatrix4()).c_str(),
+                           self.mAttachable->getTargetObject().m_object ? "attached" : "detached", roots.c_str(),
+                           liveObjectCounts(*self.mLevel).c_str());
+    return 0;
+}
+
+} // namespace Vornak::Application
