@@ -337,6 +337,15 @@ bool buildNode(MediaSource& source, const YAML::Node& description, const SpriteL
         if (!buildNode(source, children[i], sprites, cluster, node, depth + 1, nodes))
             return false;
     }
+    // Each child was put first: the list is turned round into the described order.
+    PScene::PNode* ordered = nullptr;
+    for (PScene::PNode* child = node->m_firstChild; child;) {
+        PScene::PNode* next = child->m_next;
+        child->m_next = ordered;
+        ordered = child;
+        child = next;
+    }
+    node->m_firstChild = ordered;
     return true;
 }
 

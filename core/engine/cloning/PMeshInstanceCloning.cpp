@@ -440,6 +440,8 @@ PPhysicsRigidBody* PInstanceCloner::cloneRigidBody(const PPhysicsRigidBody& sour
         body->setMaterial(material);
     body->setTargetNode(nullptr);
     body->m_targetWorldMatrix = worldMatrix;
+    // The copy starts where its matrix stands, not where the source body started.
+    body->updateInitialTransformation();
     for (uint32_t j = 0; j < shapeCount; ++j)
         body->m_shapes[j] = shapes[j];
     if (source.m_rigidBodyType == PE_RIGIDBODYTYPE_DYNAMIC) {

@@ -28,6 +28,8 @@ using namespace Vectormath::Scalar::Aos;
 constexpr float kSpawnX[] = {-4.0f, 0.0f, 4.0f};
 // How far the lamp stands above the post's foot, then after each of its two moves.
 constexpr float kLampHeights[] = {2.5f, 3.5f, 4.5f};
+// The post mesh's front lies this far before its foot.
+constexpr float kPostHalfWidth = 0.25f;
 
 // The script: one step of its plan per "update" call once the simulated time has come.
 std::string spawnerScript()
@@ -57,7 +59,7 @@ function update(t)
       place(posts[i], x)
     end
     local mesh = S.GetInstanceSubObject(posts[2], Plinth.PMeshInstance, 0)
-    mesh.m_materialSet.m_materials[0]:setParameterVector4("Colour", Vector(0.9, 0.1, 0.1, 1))
+    mesh:getMaterialSet():getMaterial(0):setParameterVector4("Colour", Vector(0.9, 0.1, 0.1, 1))
     local root = S.GetInstanceSubObject(posts[3], Plinth.PNode, 0)
     lamp = root:findChildNodeWithName("Lamp")
     attachable:attachToNode(root, "Lamp")
@@ -161,11 +163,11 @@ struct SpawnerScene {
         return camera.read(level);
     }
 
-    // Half way up a post standing on the ground at `foot`.
+    // Half way up the lit front of a post standing on the ground at `foot`.
     Vector3 colourOfPost(const Frame& frame, const Vector3& foot) const
     {
         int32_t x = 0, y = 0;
-        camera.project(Vector3(foot.getX(), foot.getY(), ground + 1.0f), x, y);
+        camera.project(Vector3(foot.getX(), foot.getY() - kPostHalfWidth, ground + 1.0f), x, y);
         return frame.colourAt(x, y);
     }
     Vector3 copyFoot(int copy) const { return Vector3(kSpawnX[copy], 0, ground); }

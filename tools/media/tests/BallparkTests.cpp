@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Ballpark.h"
+#include "BuiltMedia.h"
 #include "engine/core/world/PAssetReference.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PClusterDependencyList.h"
@@ -106,15 +107,6 @@ PResult load(const std::string& bytes, PCluster& cluster)
 {
     PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
     return PSerialization::PBinary::readCluster(stream, cluster);
-}
-
-template <class T>
-std::vector<T*> allOf(const PCluster& cluster)
-{
-    std::vector<T*> objects;
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
-        objects.push_back(static_cast<T*>(static_cast<PBase*>(it.getObject())));
-    return objects;
 }
 
 struct Place {

@@ -32,6 +32,7 @@
 #include "engine/sprite/PSpriteAnimationInfoInstance.h"
 #include "engine/sprite/PSpriteCollection.h"
 #include "engine/sprite/PTextureAtlasInfo.h"
+#include "BuiltMedia.h"
 #include "MediaBuilders.h"
 #include "MediaCluster.h"
 #include "MediaSource.h"
@@ -61,15 +62,6 @@ T* published(const std::string& name)
 }
 
 template <class T>
-std::vector<T*> allOf(const PCluster& cluster)
-{
-    std::vector<T*> objects;
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
-        objects.push_back(static_cast<T*>(static_cast<PBase*>(it.getObject())));
-    return objects;
-}
-
-template <class T>
 std::vector<T> valuesOf(const PGeometry::PDynamicDataBlock& block)
 {
     std::vector<T> values(block.m_data.getCount() / sizeof(T));
@@ -82,17 +74,11 @@ class DynamicGeometryLevelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* path : {"effects/Ground.qz", "textures/Plain.qz", "materials/PolePaint.qz", "materials/Flag.qz",
-                                 "effects/Sprite.qz", "meshes/SpriteQuad.qz", "tests/SpriteCells.qz",
-                                 "tests/DynamicGeometry.plv.qz"}) {
-            std::string bytes;
-            ASSERT_TRUE(readMedia(path, bytes)) << path;
-            m_clusters.push_back(std::make_unique<PCluster>());
-            PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-            ASSERT_EQ(PSerialization::PBinary::readCluster(stream, *m_clusters.back()), PE_OK) << path;
-        }
-        for (const auto& cluster : m_clusters)
-            ASSERT_EQ(PCluster::resolveAssetReferences(*cluster), PE_OK);
+        ASSERT_EQ(loadBuiltMedia({"effects/Ground.qz", "textures/Plain.qz", "materials/PolePaint.qz", "materials/Flag.qz",
+                                  "effects/Sprite.qz", "meshes/SpriteQuad.qz", "tests/SpriteCells.qz",
+                                  "tests/DynamicGeometry.plv.qz"},
+                                 m_clusters),
+                  "");
     }
 
     const PCluster& level() const { return *m_clusters.back(); }

@@ -4,8 +4,6 @@
 // body and the materials published for the spawner; and one spawn of the template from that cluster.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,27 +26,17 @@
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNameComponent.h"
 #include "engine/scene/PNode.h"
-#include "engine/serialization/PClusterReader.h"
-#include "engine/serialization/PStreamMemory.h"
+#include "BuiltMedia.h"
 
 using namespace Plinth;
 using Plinth::PGameplay::PSpawner;
 using Plinth::PPhysics::PPhysicsRigidBody;
 using Plinth::PScene::PNode;
 using Vectormath::Scalar::Aos::Vector3;
+using Vornak::Media::allOf;
+using Vornak::Media::loadBuiltMedia;
 
 namespace {
-
-const std::string kMediaTree = HARVO_MEDIA_BUILD_DIR "/harvo/media/";
-
-template <class T>
-std::vector<T*> allOf(const PCluster& cluster)
-{
-    std::vector<T*> objects;
-    for (PCluster::ObjectIteratorBase it(cluster, getClassDescriptorFor<T>()); it.getObject(); it.next())
-        objects.push_back(static_cast<T*>(static_cast<PBase*>(it.getObject())));
-    return objects;
-}
 
 template <class T>
 T* instanceOf(const PEntity& entity)
@@ -69,18 +57,11 @@ class SpawnerLevelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* path : {"effects/Ground.qz", "textures/Grass.qz", "textures/Plain.qz", "materials/Grass.qz",
-                                 "materials/PolePaint.qz", "meshes/GroundQuad.qz", "meshes/PostBox.qz",
-                                 "tests/Spawner.plv.qz"}) {
-            std::ifstream file(kMediaTree + path, std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            ASSERT_TRUE(file) << path;
-            m_clusters.push_back(std::make_unique<PCluster>());
-            PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-            ASSERT_EQ(PSerialization::PBinary::readCluster(stream, *m_clusters.back()), PE_OK) << path;
-        }
-        for (const auto& cluster : m_clusters)
-            ASSERT_EQ(PCluster::resolveAssetReferences(*cluster), PE_OK);
+        ASSERT_EQ(loadBuiltMedia({"effects/Ground.qz", "textures/Grass.qz", "textures/Plain.qz", "materials/Grass.qz",
+                                  "materials/PolePaint.qz", "meshes/GroundQuad.qz", "meshes/PostBox.qz",
+                                  "tests/Spawner.plv.qz"},
+                                 m_clusters),
+                  "");
         for (PNameComponent* named : allOf<PNameComponent>(level()))
             if (named->m_name == "Post")
                 m_template = named->getEntity();
@@ -187,7 +168,7 @@ TEST_F(SpawnerLevelTest, ASpawnCopiesTheWholeTemplateWithItsOwnCopyOfTheRegister
     EXPECT_FLOAT_EQ(body->m_mass, 20.0f);
     const auto* occluder = instanceOf<POccluderGeometry::POccluderGeometryInstance>(*post);
     ASSERT_NE(occluder, nullptr);
-    EXPECT_EQ(occluder->m_localToWorldMatrix, root->getFirstChild()->getNextSibling()->m_worldMatrix);
+    EXPECT_EQ(occluder->m_localToWorldMatrix, root->m_worldMatrix) << "it follows the post's mesh";
 }
 
 } // namespace

@@ -184,6 +184,12 @@ TEST_F(MeshInstanceCloningTest, RigidBodiesAreClonedByType)
                                PPhysics::PE_RIGIDBODYTYPE_KINEMATIC}) {
         SCOPED_TRACE(int(type));
         PNode* root = node("root");
+        const Vectormath::Scalar::Aos::Vector3 where(4.0f, -2.0f, 1.0f);
+        root->m_worldMatrix->setMatrix(Vectormath::Scalar::Aos::Matrix4(
+            Vectormath::Scalar::Aos::Matrix3(Vectormath::Scalar::Aos::Vector3(1.0f, 0.0f, 0.0f),
+                                             Vectormath::Scalar::Aos::Vector3(0.0f, 1.0f, 0.0f),
+                                             Vectormath::Scalar::Aos::Vector3(0.0f, 0.0f, 1.0f)),
+            where));
         PMeshInstance* source = instance(root->m_worldMatrix);
         auto* body = make<PPhysicsRigidBody>();
         body->m_targetNode = root;
@@ -213,6 +219,8 @@ TEST_F(MeshInstanceCloningTest, RigidBodiesAreClonedByType)
         EXPECT_EQ(copy->m_mass, 3.0f);
         EXPECT_EQ(copy->m_targetNode, nullptr);
         EXPECT_EQ(copy->m_targetWorldMatrix, clone->m_localToWorldMatrix);
+        EXPECT_EQ(float(copy->m_initialPosition.getX()), 4.0f) << "the copy starts where its matrix stands";
+        EXPECT_EQ(float(copy->m_initialPosition.getZ()), 1.0f);
         ASSERT_NE(copy->m_material, nullptr);
         EXPECT_NE(copy->m_material, body->m_material);
         EXPECT_EQ(copy->m_material->m_restitution, 0.75f);

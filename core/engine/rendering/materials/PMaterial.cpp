@@ -7,6 +7,7 @@
 #include "engine/core/reflection/PMemberBinding.h"
 #include "engine/core/world/PCluster.h"
 #include "engine/core/world/PInstanceList.h"
+#include "engine/geometry/PMaterialSet.h"
 #include "engine/rendering/effects/PEffectVariant.h"
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
@@ -54,6 +55,11 @@ void PMaterial::reflectRegister()
     bindMethod<"setParameterVector3", &PMaterial::setParameterVector3>(d);
     bindMethod<"setParameterVector4", &PMaterial::setParameterVector4>(d);
     bindMethod<"setParameterMatrix4", &PMaterial::setParameterMatrix4>(d);
+    // The material set's accessors name this class, which the geometry module that holds the set
+    // does not know: they are bound here.
+    PClassDescriptor& materialSet = getStaticClassDescriptor(PClassTag<PGeometry::PMaterialSet>());
+    bindMethod<"setMaterial", &PGeometry::PMaterialSet::setMaterial>(materialSet);
+    bindMethod<"getMaterial", &PGeometry::PMaterialSet::getMaterial>(materialSet);
 }
 
 PMaterial* PMaterial::reflectConstruct(void* place)
