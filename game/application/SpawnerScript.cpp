@@ -1,8 +1,6 @@
 #include "game/application/SpawnerScript.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include <lauxlib.h>
@@ -21,11 +19,17 @@
 #include "engine/gameplay/PSpawner.h"
 #include "engine/gameplay/PSpawnerLevelNames.h"
 #include "engine/geometry/PMaterialSet.h"
+#include "engine/physics/PPhysicsRigidBody.h"
+#include "engine/physics/PPhysicsTypes.h"
+#include "engine/physics/PPhysicsWorld.h"
 #include "engine/rendering/instances/PLight.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scene/PNode.h"
 #include "engine/scripting/PScriptRunning.h"
 #include "engine/scripting/PScriptState.h"
+#include "engine/serialization/PByteArray.h"
+#include "engine/serialization/PFileSystem.h"
+#include "engine/serialization/PStreamFile.h"
 #include "game/ObjectIterators.h"
 #include "game/world/World.h"
 
@@ -104,10 +108,10 @@ void SpawnerScript::onLevelLoaded(bool loaded)
 
 PResult SpawnerScript::run(Plinth::PCluster& level)
 {
-    std::ifstream file(mPath, std::ios::binary);
-    if (!file)
+    Plinth::PSerialization::PStreamReaderFile file(mPath.c_str());
+    Plinth::PSerialization::PByteArray text;
+    if (!file.isOpen() || Plinth::PSerialization::readWholeStream(file, text, true) != Plinth::PE_OK)
         return Plinth::PE_NOT_FOUND;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
     auto* entity = static_cast<Plinth::PEntity*>(mCluster.create(Plinth::getClassDescriptorFor<Plinth::PEntity>()).m_object);
     auto* matrix =
@@ -123,8 +127,19 @@ PResult SpawnerScript::run(Plinth::PCluster& level)
     mWorld->getEngineWorld().addCluster(mCluster);
     mAttachable = attachable;
 
+    // The match's world lets only the ball, the bat and the probes collide: here bodies rest on the
+    // level's own, the level's bodies (in the world already) taking the new masks too.
+    Plinth::PPhysics::PPhysicsWorld* physics = mWorld->getPhysicsWorld();
+    if (const PResult result = physics->enableGroupCollision(Plinth::PPhysics::PE_COLLISIONGROUP_DYNAMIC,
+                                                             Plinth::PPhysics::PE_COLLISIONGROUP_STATIC);
+        result != Plinth::PE_OK)
+        return result;
+    for (Plinth::PCluster::ObjectIteratorBase it(level, Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsRigidBody>());
+         it.getObject(); it.next())
+        static_cast<Plinth::PPhysics::PPhysicsRigidBody*>(static_cast<Plinth::PBase*>(it.getObject()))->reinsertIntoWorld();
+
     mLevel = &level;
-    if (!PSpawner::initialise(level, nullptr, nullptr, &mLights, mWorld->getPhysicsWorld()))
+    if (!PSpawner::initialise(level, nullptr, nullptr, &mLights, physics))
         return Plinth::PE_OUT_OF_MEMORY;
     registerLevelMaterials();
 
@@ -138,8 +153,10 @@ PResult SpawnerScript::run(Plinth::PCluster& level)
                                                     Plinth::getClassDescriptorFor<Plinth::PGameplay::PAttachableComponent>());
     lua_setglobal(mState, "attachable");
     mTime_s = 0.0f;
-    return Plinth::PScripting::ExecuteScriptString(mState, text.c_str(), mPath.c_str()) ? Plinth::PE_OK
-                                                                                          : Plinth::PE_UNKNOWN_ERROR;
+    return Plinth::PScripting::ExecuteScriptString(mState, reinterpret_cast<const char*>(text.getElements()),
+                                                   mPath.c_str())
+               ? Plinth::PE_OK
+               : Plinth::PE_UNKNOWN_ERROR;
 }
 
 void SpawnerScript::update(float step_s)

@@ -44,7 +44,7 @@ local lamp = nil
 -- The copy's root stands at (x, 0, 0); its body starts from there.
 local function place(post, x)
   local root = S.GetInstanceSubObject(post, Plinth.PNode, 0)
-  root:setMatricesForWorldMatrix(Matrix.Translation(Vector(x, 0, 0)))
+  root:setMatricesForWorldMatrix(Matrix.Translation(x, 0, 0))
   local body = post:getComponent(Plinth.PInstancesComponent):getInstanceOfType(Plinth.PPhysicsRigidBody)
   body:updateInitialTransformation()
   body:reset()
@@ -66,12 +66,12 @@ function update(t)
     step = 1
   elseif step == 1 and t >= 1 then
     report("settled", "Posts")
-    lamp:setLocalMatrix(Matrix.Translation(Vector(0, 0, %g)))
+    lamp:setLocalMatrix(Matrix.Translation(0, 0, %g))
     step = 2
   elseif step == 2 then
     report("moved", "Posts")
     attachable:setIsEnabled(false)
-    lamp:setLocalMatrix(Matrix.Translation(Vector(0, 0, %g)))
+    lamp:setLocalMatrix(Matrix.Translation(0, 0, %g))
     step = 3
   elseif step == 3 then
     report("frozen", "Posts")
