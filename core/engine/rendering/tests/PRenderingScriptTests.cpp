@@ -11,6 +11,8 @@
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
 #include "engine/core/world/PWorldMatrix.h"
+#include "engine/core/world/PCluster.h"
+#include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PMesh.h"
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/instances/PLight.h"
@@ -23,6 +25,7 @@
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "engine/testsupport/CapturingSink.h"
+#include "engine/testsupport/MaterialTestSupport.h"
 #include "engine/testsupport/ScriptTestSupport.h"
 #include "RenderingTestSupport.h"
 
@@ -96,6 +99,34 @@ TEST_F(RenderingScriptTest, AFormatNameAndBoundsAreNilWhenThereAreNone)
     ASSERT_EQ(run("found = instance:getBounds()"), std::nullopt);
     lua_getglobal(m_state, "found");
     EXPECT_EQ(PObjectAccessor<PMeshInstanceBounds*>::Get(m_state), &bounds);
+}
+
+// The set's accessors name the material class, which the rendering module binds for the geometry
+// module's set: a script reads a mesh instance's materials and replaces one.
+TEST_F(RenderingScriptTest, AScriptReadsAndReplacesTheMaterialsOfAMeshInstancesSet)
+{
+    PCluster cluster;
+    PEffectVariant* variant = makeVariant(cluster, {});
+    PMaterial* first = createMaterial(*variant, cluster);
+    PMaterial* second = createMaterial(*variant, cluster);
+    ASSERT_NE(second, nullptr);
+    PGeometry::PMaterialSet set;
+    ASSERT_EQ(set.m_materials.resize(2), PE_OK);
+    set.m_materials[0] = first;
+    set.m_materials[1] = second;
+    PGeometry::PMesh mesh;
+    PMeshInstance instance(mesh);
+    instance.m_materialSet = &set;
+    setGlobalObject("instance", &instance);
+    ASSERT_EQ(run("local set = instance:getMaterialSet()\n"
+                  "past = set:getMaterial(2)\n"
+                  "refused = set:setMaterial(2, set:getMaterial(1))\n"
+                  "replaced = set:setMaterial(0, set:getMaterial(1))\n"),
+              std::nullopt);
+    EXPECT_EQ(set.m_materials[0], second);
+    EXPECT_EQ(evaluate("past == nil"), 1);
+    EXPECT_EQ(evaluate("refused"), double(PE_OUT_OF_RANGE));
+    EXPECT_EQ(evaluate("replaced"), double(PE_OK));
 }
 
 TEST_F(RenderingScriptTest, ObjectsAreReadAsTheirOwnClassesAndTheirBasesOnly)
