@@ -35,10 +35,19 @@
 
 namespace Vornak::Application {
 
+using Plinth::PCluster;
 using Plinth::PResult;
+using Plinth::PGameplay::PAttachableComponent;
 using Plinth::PGameplay::PSpawner;
+using Plinth::PPhysics::PPhysicsRigidBody;
 
 namespace {
+
+template <class T>
+T* createIn(PCluster& cluster)
+{
+    return static_cast<T*>(static_cast<Plinth::PBase*>(cluster.create(Plinth::getClassDescriptorFor<T>()).m_object));
+}
 
 // The materials the level publishes for the spawner; a level without them registers none.
 void registerLevelMaterials()
@@ -54,10 +63,11 @@ void registerLevelMaterials()
     }
 }
 
-std::string liveObjectCounts(const Plinth::PCluster& cluster)
+std::string liveObjectCounts(const PCluster& cluster)
 {
     std::map<std::string, uint32_t> counts;
-    for (Plinth::PInstanceList* list : Plinth::PSimpleDoubleListRange<Plinth::PInstanceList>(cluster.getInstanceLists())) {
+    using Lists = Plinth::PSimpleDoubleListRange<Plinth::PInstanceList>;
+    for (Plinth::PInstanceList* list : Lists(cluster.getInstanceLists())) {
         uint32_t live = 0;
         list->forEachLiveObject([&](void*) { ++live; });
         if (live)
@@ -113,11 +123,9 @@ PResult SpawnerScript::run(Plinth::PCluster& level)
     if (!file.isOpen() || Plinth::PSerialization::readWholeStream(file, text, true) != Plinth::PE_OK)
         return Plinth::PE_NOT_FOUND;
 
-    auto* entity = static_cast<Plinth::PEntity*>(mCluster.create(Plinth::getClassDescriptorFor<Plinth::PEntity>()).m_object);
-    auto* matrix =
-        static_cast<Plinth::PWorldMatrix*>(mCluster.create(Plinth::getClassDescriptorFor<Plinth::PWorldMatrix>()).m_object);
-    auto* attachable = static_cast<Plinth::PGameplay::PAttachableComponent*>(
-        mCluster.create(Plinth::getClassDescriptorFor<Plinth::PGameplay::PAttachableComponent>()).m_object);
+    auto* entity = createIn<Plinth::PEntity>(mCluster);
+    auto* matrix = createIn<Plinth::PWorldMatrix>(mCluster);
+    auto* attachable = createIn<PAttachableComponent>(mCluster);
     if (!entity || !matrix || !attachable)
         return Plinth::PE_OUT_OF_MEMORY;
     entity->setWorldMatrix(matrix);
@@ -134,9 +142,9 @@ PResult SpawnerScript::run(Plinth::PCluster& level)
                                                              Plinth::PPhysics::PE_COLLISIONGROUP_STATIC);
         result != Plinth::PE_OK)
         return result;
-    for (Plinth::PCluster::ObjectIteratorBase it(level, Plinth::getClassDescriptorFor<Plinth::PPhysics::PPhysicsRigidBody>());
-         it.getObject(); it.next())
-        static_cast<Plinth::PPhysics::PPhysicsRigidBody*>(static_cast<Plinth::PBase*>(it.getObject()))->reinsertIntoWorld();
+    for (PCluster::ObjectIteratorBase it(level, Plinth::getClassDescriptorFor<PPhysicsRigidBody>()); it.getObject();
+         it.next())
+        static_cast<PPhysicsRigidBody*>(static_cast<Plinth::PBase*>(it.getObject()))->reinsertIntoWorld();
 
     mLevel = &level;
     if (!PSpawner::initialise(level, nullptr, nullptr, &mLights, physics))
@@ -150,7 +158,7 @@ PResult SpawnerScript::run(Plinth::PCluster& level)
     lua_pushcclosure(mState, &SpawnerScript::report, 1);
     lua_setglobal(mState, "report");
     Plinth::PScripting::PScriptAccessors::pushObject(mState, mAttachable,
-                                                    Plinth::getClassDescriptorFor<Plinth::PGameplay::PAttachableComponent>());
+                                                    Plinth::getClassDescriptorFor<PAttachableComponent>());
     lua_setglobal(mState, "attachable");
     mTime_s = 0.0f;
     return Plinth::PScripting::ExecuteScriptString(mState, reinterpret_cast<const char*>(text.getElements()),

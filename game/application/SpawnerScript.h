@@ -2,8 +2,9 @@
 // A test seam over the spawner, which the game itself leaves uninitialised: started with
 // "-spawnerscript FILE", once a level is up the spawner is initialised on the level's first cluster
 // (with the world's physics, in which dynamic bodies now rest on static ones, and the seam's light
-// collection), the materials the level publishes for it are registered, and the Lua file runs. Its global "update" is then called every simulation
-// step with the simulated seconds since the level came up. The script also sees "attachable", an
+// collection), the materials the level publishes for it are registered, and the Lua file runs. Its
+// global "update" is then called every simulation step with the simulated seconds since the level
+// came up. The script also sees "attachable", an
 // attachable component on an entity of the seam's own, and "report(label, set)", which writes one
 // line to the report: the world's light count, where the attachable puts its entity and whether it
 // is attached, where the root node of each instance of the set stands, and the level cluster's live

@@ -134,8 +134,8 @@ bool buildTemplates(MediaSource& source, const YAML::Node& level, MediaCluster& 
             return source.refuse(description["root"], "more than one node is named \"" + rootName + "\"");
         PEntity* entity = createEntity(cluster);
         auto* named = cluster.construct<PNameComponent>(getClassDescriptorFor<PNameComponent>());
-        auto* instances =
-            static_cast<PInstancesComponent*>(cluster.objects().create(PInstancesComponent::getInstancesClass()).m_object);
+        const PClassDescriptor& instancesClass = PInstancesComponent::getInstancesClass();
+        auto* instances = static_cast<PInstancesComponent*>(cluster.objects().create(instancesClass).m_object);
         if (!entity || !named || !instances || named->setName(name.c_str()) != PE_OK ||
             instances->append(PTypedObject(root->second, &getClassDescriptorFor<PScene::PNode>())) != PE_OK ||
             entity->addComponent(*named) != PE_OK || entity->addComponent(*instances) != PE_OK)
@@ -160,11 +160,10 @@ bool buildSpawnerMaterials(MediaSource& source, const YAML::Node& level, MediaCl
         return source.refuse(materials, "out of memory");
     for (size_t i = 0; i < materials.size(); ++i) {
         const YAML::Node name = materials[i];
-        PBase* material =
-            name.IsScalar() ? findPublished(name.Scalar(), getClassDescriptorFor<PRendering::PMaterial>()) : nullptr;
+        const std::string text = name.IsScalar() ? name.Scalar() : "";
+        PBase* material = findPublished(text, getClassDescriptorFor<PRendering::PMaterial>());
         if (!material)
-            return source.refuse(name, "no dependency publishes the material \"" + (name.IsScalar() ? name.Scalar() : "") +
-                                           "\"");
+            return source.refuse(name, "no dependency publishes the material \"" + text + "\"");
         set->m_materials[uint32_t(i)] = static_cast<PRendering::PMaterial*>(material);
     }
     if (!cluster.publish(PGameplay::kSpawnerMaterialsName, *set, getClassDescriptorFor<PGeometry::PMaterialSet>()))
