@@ -264,13 +264,15 @@ PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& tar
         // The dynamic mesh makes its instances on the heap.
         PRendering::PDynamicMeshInstance* made =
             dynamic->m_dynamicMesh ? dynamic->m_dynamicMesh->createInstance() : nullptr;
-        if (made) {
+        // A mesh may hand back the source's own instance: that one is shared, never the clone's to delete.
+        if (made && made != dynamic) {
             if (!enterCreated(made, nullptr))
                 return PE_OUT_OF_MEMORY;
-            clone->m_dynamicMeshInstance = made;
-            if (made != dynamic && appendToList(record.m_dynamicInstances, static_cast<PBase*>(made)))
+            if (appendToList(record.m_dynamicInstances, static_cast<PBase*>(made)))
                 return PE_OUT_OF_MEMORY;
         }
+        if (made)
+            clone->m_dynamicMeshInstance = made;
     }
 
     if (sourceCluster && !record.m_rigidBody)
