@@ -54,13 +54,6 @@ PMeshInstance* findAttachSourceClone(const PCloneSet& set, const PMeshInstance& 
     return j >= 0 ? static_cast<PMeshInstance*>(set.m_meshInstanceRecords[uint32_t(j)].m_clone) : nullptr;
 }
 
-// Opens a list with room for every object of the class; none when it cannot be had (each
-// object is then made on its own).
-PInstanceList* openPool(PCluster& cluster, uint32_t count, const PClassDescriptor& descriptor)
-{
-    return count ? cluster.allocatePooledInstanceList(count, descriptor) : nullptr;
-}
-
 } // namespace
 
 PResult PInstanceCloner::cloneContentsOf(PCloneSet& set, PCluster& targetCluster, PCluster* sourceCluster,
@@ -75,18 +68,11 @@ PResult PInstanceCloner::cloneContentsOf(PCloneSet& set, PCluster& targetCluster
             return result;
     }
 
+    // Mesh instances and bounds come from the cluster's pools.
     const uint32_t instanceCount = set.m_sourceMeshInstances.getCount();
-    uint32_t unboundCount = 0;
-    for (uint32_t i = 0; i < instanceCount; ++i)
-        unboundCount += set.m_meshInstanceRecords[i].m_bounds ? 0 : 1;
-    PInstanceList* instancePool = openPool(targetCluster, instanceCount, getClassDescriptorFor<PMeshInstance>());
-    PInstanceList* boundsPool =
-        openPool(targetCluster, unboundCount, getClassDescriptorFor<PRendering::PMeshInstanceBounds>());
     for (uint32_t i = 0; i < instanceCount; ++i) {
         PCloneMap& record = set.m_meshInstanceRecords[i];
         auto& source = *static_cast<PMeshInstance*>(set.m_sourceMeshInstances[i]);
-        record.m_meshInstancePool = instancePool;
-        record.m_boundsPool = boundsPool;
         if (const PResult result = cloneInstance(source, targetCluster, sourceCluster, record, &history, filter))
             return result;
         if (const PResult result = appendPair<PMeshInstance>(set, &source, record.m_clone))
@@ -114,16 +100,15 @@ PResult PInstanceCloner::cloneContentsOf(PCloneSet& set, PCluster& targetCluster
         }
     }
 
-    // Every simple class from one list opened for all of its objects; a pre-made object that the
-    // history made unnecessary is given back.
+    // Every simple class from the cluster's pool of the class; a pre-made object that the history
+    // made unnecessary is given back.
     auto cloneClass = [&](auto kind, auto routine) -> PResult {
         using T = typename PContent<decltype(kind)::value>::Class;
         const PSmallCloneClass small = smallCloneClassOf(decltype(kind)::value);
         PArray<PBase*>& sources = set.sourcesOf(small);
-        PInstanceList* pool = openPool(targetCluster, sources.getCount(), getClassDescriptorFor<T>());
         for (uint32_t i = 0; i < sources.getCount(); ++i) {
             PSmallCloneRecord& record = set.recordsOf(small)[i];
-            PBase* premade = pool ? takePooledObject(*pool) : nullptr;
+            PBase* premade = createObject(targetCluster, getClassDescriptorFor<T>());
             record.m_clone = premade;
             if (const PResult result = routine(*static_cast<T*>(sources[i]), record))
                 return result;

@@ -1,6 +1,7 @@
 #include "engine/cloning/PInstanceCloner.h"
 
 #include "engine/cloning/PCloneHistoryOf.h"
+#include "engine/cloning/PClusterPools.h"
 #include "engine/cloning/PCloneJournal_local.h"
 #include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PCloneContent_local.h"
@@ -25,9 +26,6 @@ namespace Plinth::PCloning {
 using PScene::PNode;
 
 namespace {
-
-// Nodes, collection-time world matrices and bounds come from the cluster's per-class pools.
-constexpr uint32_t kPoolGrowCount = 1024;
 
 uint32_t countNodes(const PNode& node)
 {
@@ -76,20 +74,8 @@ void PInstanceCloner::discardCreated(PBase* object)
 
 PBase* PInstanceCloner::createObject(PCluster& cluster, const PClassDescriptor& descriptor)
 {
-    auto* object = static_cast<PBase*>(cluster.create(1, descriptor));
+    PBase* object = createPooledObject(cluster, descriptor);
     return object && enterCreated(object, &descriptor) ? object : nullptr;
-}
-
-PBase* PInstanceCloner::allocatePooledObject(PCluster& cluster, const PClassDescriptor& descriptor)
-{
-    auto* object = static_cast<PBase*>(cluster.allocateObject(descriptor, kPoolGrowCount));
-    return object && enterCreated(object, &descriptor) ? object : nullptr;
-}
-
-PBase* PInstanceCloner::takePooledObject(PInstanceList& pool)
-{
-    auto* object = static_cast<PBase*>(pool.allocateObject());
-    return object && enterCreated(object, pool.m_classDescriptor) ? object : nullptr;
 }
 
 // ---- Hierarchies -------------------------------------------------------------------------------
@@ -131,7 +117,7 @@ PResult PInstanceCloner::cloneHierarchyContents(PNode& root, PCluster& targetClu
     // Pre-order, each clone linked under its parent's clone in the source's sibling order.
     uint32_t next = 0;
     auto cloneTree = [&](auto& self, PNode& source) -> PNode* {
-        auto* clone = static_cast<PNode*>(allocatePooledObject(targetCluster, getClassDescriptorFor<PNode>()));
+        auto* clone = static_cast<PNode*>(createObject(targetCluster, getClassDescriptorFor<PNode>()));
         if (!clone)
             return nullptr;
         sourceNodes[next] = &source;
@@ -172,7 +158,7 @@ PResult PInstanceCloner::cloneHierarchyContents(PNode& root, PCluster& targetClu
     for (uint32_t i = 0; i < count; ++i) {
         PWorldMatrix* matrix = targetMatrices[i];
         if (!matrix)
-            matrix = static_cast<PWorldMatrix*>(allocatePooledObject(targetCluster, getClassDescriptorFor<PWorldMatrix>()));
+            matrix = static_cast<PWorldMatrix*>(createObject(targetCluster, getClassDescriptorFor<PWorldMatrix>()));
         if (!matrix)
             return PE_OUT_OF_MEMORY;
         cloneNodes[i]->m_worldMatrix = matrix;
@@ -193,7 +179,7 @@ PResult PInstanceCloner::collectAttachedContent(const PArray<PWorldMatrix*>& sou
             return PE_OK;
         PWorldMatrix*& made = targetMatrices[uint32_t(index)];
         if (!made)
-            made = static_cast<PWorldMatrix*>(allocatePooledObject(targetCluster, getClassDescriptorFor<PWorldMatrix>()));
+            made = static_cast<PWorldMatrix*>(createObject(targetCluster, getClassDescriptorFor<PWorldMatrix>()));
         target = made;
         return made ? PE_OK : PE_OUT_OF_MEMORY;
     };
@@ -211,7 +197,7 @@ PResult PInstanceCloner::collectAttachedContent(const PArray<PWorldMatrix*>& sou
             PCloneMap record;
             record.m_worldMatrix = target;
             record.m_bounds =
-                allocatePooledObject(targetCluster, getClassDescriptorFor<PRendering::PMeshInstanceBounds>());
+                createObject(targetCluster, getClassDescriptorFor<PRendering::PMeshInstanceBounds>());
             if (!record.m_bounds || set.m_meshInstanceRecords.append(record) || set.m_sourceMeshInstances.append(object))
                 return PE_OUT_OF_MEMORY;
         } else {

@@ -134,12 +134,9 @@ private:
     friend class PCloneJournal;
 
     // Objects made while a routine runs are entered in its journal (PCloneJournal_local.h); each
-    // answers null, leaving nothing behind, when the object or its entry cannot be had.
+    // answers null, leaving nothing behind, when the object or its entry cannot be had. Made in
+    // the cluster's pool of the class (PClusterPools.h).
     PBase* createObject(PCluster& cluster, const PClassDescriptor& descriptor);
-    // From the cluster's pool of the class, which grows by blocks of 1024.
-    PBase* allocatePooledObject(PCluster& cluster, const PClassDescriptor& descriptor);
-    // Takes a default-made object of the pool list's class.
-    PBase* takePooledObject(PInstanceList& pool);
     // An object made elsewhere for the clone; false, with it deleted, when it cannot be entered.
     bool enterCreated(PBase* object, const PClassDescriptor* descriptor);
     // An object made by this clone that is not used after all.

@@ -9,6 +9,7 @@
 #include "engine/physics/PPhysicsRigidBody.h"
 #include "engine/rendering/instances/PMeshInstanceBounds.h"
 #include "engine/rendering/instances/PDynamicMeshInstance.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scene/PInstancesComponent.h"
 #include "engine/scene/PNode.h"
 
@@ -368,6 +369,20 @@ bool shareAttachPointsFilter(const PTypedObject& object)
         object.m_classDescriptor->isTypeOf(getClassDescriptorFor<PRendering::PMeshInstanceAttachPoint>()))
         return false;
     return defaultCloneFilter(object);
+}
+
+PResult attachComponentToReference(PGameplay::PAttachableComponent& component, const PTypedObject& reference,
+                                   const char* boneName)
+{
+    const PClassDescriptor* descriptor = reference.m_object ? reference.m_classDescriptor : nullptr;
+    if (descriptor && descriptor->isTypeOf(getClassDescriptorFor<PMeshInstance>()))
+        return component.attachToBoneInMeshInstance(*static_cast<PMeshInstance*>(reference.m_object), boneName);
+    if (descriptor && descriptor->isTypeOf(getClassDescriptorFor<PNode>()))
+        return component.attachToNode(*static_cast<PNode*>(reference.m_object), boneName);
+    if (descriptor && descriptor->isTypeOf(getClassDescriptorFor<PLODGroup>()))
+        return component.attachToLODGroup(*static_cast<PLODGroup*>(reference.m_object), boneName);
+    component.detach();
+    return PE_OK;
 }
 
 } // namespace Plinth::PCloning

@@ -17,6 +17,9 @@ class PClassDescriptor;
 class PCluster;
 class PInstancesComponent;
 class PWorldMatrix;
+namespace PGameplay {
+class PAttachableComponent;
+}
 namespace PLOD {
 class PLODGroup;
 }
@@ -77,6 +80,12 @@ struct PNodeRecord {
     PWorldMatrix* m_sourceWorldMatrix = nullptr;
 };
 PResult createNodeForRecord(PNodeRecord& record, PCluster& sourceCluster, PCluster& targetCluster);
+
+// Attaches the component to what the reference is: a mesh instance (at the named joint), a node
+// (the node of that name below it) or a LOD group (the joint of its first instance). Any other
+// class, or a null object, detaches the component and answers PE_OK.
+PResult attachComponentToReference(PGameplay::PAttachableComponent& component, const PTypedObject& reference,
+                                   const char* boneName);
 
 // The entry of `second` at the key's index in `first`; null for a null or unlisted key.
 template <class T, class U>

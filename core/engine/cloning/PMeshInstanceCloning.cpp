@@ -6,6 +6,7 @@
 
 #include "engine/cloning/PCloneContent_local.h"
 #include "engine/cloning/PCloneHistoryOf.h"
+#include "engine/cloning/PClusterPools.h"
 #include "engine/cloning/PCloneJournal_local.h"
 #include "engine/cloning/PCloneLists.h"
 #include "engine/cloning/PInstanceCloner.h"
@@ -135,8 +136,7 @@ PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& tar
     if (!clone) {
         void* slot = record.m_meshInstancePool ? record.m_meshInstancePool->takeFreeSlot() : nullptr;
         if (!slot)
-            if (PInstanceList* list = targetCluster.allocateInstanceList(1, instanceClass, 0))
-                slot = list->m_firstObject;
+            slot = takePooledSlot(targetCluster, instanceClass);
         if (!slot)
             return PE_OUT_OF_MEMORY;
         clone = new (slot) PMeshInstance(mesh);
@@ -235,10 +235,10 @@ PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& tar
                 continue;
             if (!findCloneOf(history, attachPoint) && filter(typed(attachPoint))) {
                 const PClassDescriptor& attachClass = getClassDescriptorFor<PMeshInstanceAttachPoint>();
-                PInstanceList* list = targetCluster.allocateInstanceList(1, attachClass, 0);
-                if (!list)
+                void* slot = takePooledSlot(targetCluster, attachClass);
+                if (!slot)
                     return PE_OUT_OF_MEMORY;
-                auto* copy = new (list->m_firstObject)
+                auto* copy = new (slot)
                     PMeshInstanceAttachPoint(clone->m_localToWorldMatrix, attachPoint->m_source);
                 copy->m_sourceMatrixIndex = attachPoint->m_sourceMatrixIndex;
                 if (!enterCreated(copy, &attachClass))
@@ -264,13 +264,15 @@ PResult PInstanceCloner::cloneInstanceParts(PMeshInstance& source, PCluster& tar
         // The dynamic mesh makes its instances on the heap.
         PRendering::PDynamicMeshInstance* made =
             dynamic->m_dynamicMesh ? dynamic->m_dynamicMesh->createInstance() : nullptr;
-        if (made) {
+        // A mesh may hand back the source's own instance: that one is shared, never the clone's to delete.
+        if (made && made != dynamic) {
             if (!enterCreated(made, nullptr))
                 return PE_OUT_OF_MEMORY;
-            clone->m_dynamicMeshInstance = made;
-            if (made != dynamic && appendToList(record.m_dynamicInstances, static_cast<PBase*>(made)))
+            if (appendToList(record.m_dynamicInstances, static_cast<PBase*>(made)))
                 return PE_OUT_OF_MEMORY;
         }
+        if (made)
+            clone->m_dynamicMeshInstance = made;
     }
 
     if (sourceCluster && !record.m_rigidBody)
@@ -318,10 +320,10 @@ PResult PInstanceCloner::cloneOccluder(POccluderGeometry::POccluderGeometryObjec
     if (!clone)
         clone = static_cast<POccluderGeometryInstance*>(record.m_clone);
     if (!clone) {
-        PInstanceList* list = targetCluster.allocateInstanceList(1, occluderClass, 0);
-        if (!list)
+        void* slot = takePooledSlot(targetCluster, occluderClass);
+        if (!slot)
             return PE_OUT_OF_MEMORY;
-        clone = new (list->m_firstObject) POccluderGeometryInstance(geometry);
+        clone = new (slot) POccluderGeometryInstance(geometry);
         if (!enterCreated(clone, &occluderClass))
             return PE_OUT_OF_MEMORY;
     }
@@ -501,18 +503,12 @@ PResult PInstanceCloner::cloneLODGroupParts(PLODGroup& source, PCluster& targetC
     }
     const uint32_t count = instances.getCount();
     PMap<PMeshInstance*, PMeshInstance*> clones;
-    PInstanceList* instancePool =
-        count ? targetCluster.allocatePooledInstanceList(count, getClassDescriptorFor<PMeshInstance>()) : nullptr;
-    PInstanceList* boundsPool =
-        count ? targetCluster.allocatePooledInstanceList(count, getClassDescriptorFor<PMeshInstanceBounds>()) : nullptr;
 
     PWorldMatrix* shared = nullptr;
     PBase* groupBody = nullptr;
     PMeshInstance* reference = nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         PCloneMap member;
-        member.m_meshInstancePool = instancePool;
-        member.m_boundsPool = boundsPool;
         member.m_worldMatrix = record.m_worldMatrix;
         member.m_rigidBody = groupBody;
         if (const PResult result = cloneInstanceParts(*instances[i], targetCluster, sourceCluster, member, history, filter))

@@ -297,8 +297,9 @@ void PSpawner::DeleteAllInstances(const char* setName)
     auto* pair = spawnerModule().m_sets.find(setNameOf(setName));
     if (!pair)
         return;
+    // Newest first: each copy's pooled slots then go back to the head of their pools' free lists.
     const PSharray<PEntity*>& instances = pair->m_value->m_instances;
-    for (uint32_t i = 0; i < instances.getCount(); ++i)
+    for (uint32_t i = instances.getCount(); i-- > 0;)
         destroyInstance(instances[i]);
     eraseSet(pair);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/animation/PAnimatableComponent.h"
 #include "engine/cloning/PCloneLists.h"
+#include "engine/cloning/PClusterPools.h"
 #include "engine/cloning/PInstanceCloner.h"
 #include "engine/cloning/PInstanceListing.h"
 #include "engine/core/reflection/PCaller.h"
@@ -281,15 +282,15 @@ void copyComponent(PComponent& to, const PComponent& from)
         level->forEachOwnDataMember(static_cast<PBase*>(&to), static_cast<const PBase*>(&from));
 }
 
-// A new component of the class: name components are made on their own class, which has no
-// default construction.
+// A new component of the class in the cluster's pool: name components are made on their own
+// class, which has no default construction.
 PComponent* createComponent(const PClassDescriptor& descriptor)
 {
     PCluster& cluster = *spawnerModule().m_cluster;
     if (&descriptor != &getClassDescriptorFor<PNameComponent>())
-        return static_cast<PComponent*>(cluster.create(descriptor).m_object);
-    PInstanceList* list = cluster.allocateInstanceList(1, descriptor, 0);
-    return list ? new (list->m_firstObject) PNameComponent(descriptor) : nullptr;
+        return static_cast<PComponent*>(PCloning::createPooledObject(cluster, descriptor));
+    void* slot = PCloning::takePooledSlot(cluster, descriptor);
+    return slot ? new (slot) PNameComponent(descriptor) : nullptr;
 }
 
 // A component made in the cluster and added to the entity; one the entity refuses (a class it
@@ -341,7 +342,7 @@ bool buildName(PEntity& entity, const PNameComponent& from)
 PEntity* buildEntity(PEntity& templateEntity, PScene::PNode& node, PSpawnRecord& record)
 {
     PSpawnerModule& module = spawnerModule();
-    auto* entity = static_cast<PEntity*>(module.m_cluster->create(getClassDescriptorFor<PEntity>()).m_object);
+    auto* entity = static_cast<PEntity*>(PCloning::createPooledObject(*module.m_cluster, getClassDescriptorFor<PEntity>()));
     if (!entity)
         return nullptr;
     if (PCloning::appendToList(record.list(PSpawnRecord::CreatedEntities), static_cast<PBase*>(entity)) != PE_OK) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,12 +22,42 @@ namespace {
 
 constexpr uint8_t kKeyV = 0x56;
 
-std::string captureName(const std::string& folder, int32_t frame)
+std::string captureName(const std::string& folder, int32_t clip, int32_t frame)
 {
     char name[64];
-    std::snprintf(name, sizeof name, "/Clip_00_Frame_%04d.bmp", frame);
+    std::snprintf(name, sizeof name, "/Clip_%02d_Frame_%04d.bmp", clip, frame);
     return folder + name;
 }
+
+// The capture's files in the order written. Every press that starts capturing opens a new clip while
+// the frame numbers run on, so a capture stopped and started again goes on under the next clip.
+class CapturedFiles {
+public:
+    explicit CapturedFiles(std::string folder) : m_folder(std::move(folder)) {}
+
+    // Picks up the files written since the last call; returns how many there are.
+    int32_t update()
+    {
+        for (;;) {
+            const int32_t frame = int32_t(m_paths.size());
+            int32_t clip = m_clip;
+            while (clip < kClipLimit && Plinth::Testing::fileSize(captureName(m_folder, clip, frame)) < 0)
+                ++clip;
+            if (clip == kClipLimit)
+                return frame;
+            m_clip = clip;
+            m_paths.push_back(captureName(m_folder, clip, frame));
+        }
+    }
+
+    const std::string& path(int32_t frame) const { return m_paths[size_t(frame)]; }
+
+private:
+    static constexpr int32_t kClipLimit = 100;
+    std::string m_folder;
+    int32_t m_clip = 0;
+    std::vector<std::string> m_paths;
+};
 
 } // namespace
 
@@ -117,11 +149,10 @@ bool captureStadiumFrame(const std::string& arguments, const std::function<std::
     Clock::time_point grew = pressed;
     int32_t seen = 0;
     bool held = false;
+    CapturedFiles files(folder);
     failure = "no frame was captured";
     const bool shown = game.waitFor([&] {
-        int32_t written = 0;
-        while (Plinth::Testing::fileSize(captureName(folder, written)) >= 0)
-            ++written;
+        const int32_t written = files.update();
         if (written > seen) {
             seen = written;
             grew = Clock::now();
@@ -136,7 +167,7 @@ bool captureStadiumFrame(const std::string& arguments, const std::function<std::
             pressed = Clock::now();
         }
         // The newest file may still be being written.
-        if (written < 2 || !frame.read(captureName(folder, written - 2)))
+        if (written < 2 || !frame.read(files.path(written - 2)))
             return false;
         if (frame.width != kCaptureWidth || frame.height != kCaptureHeight) {
             failure = "a frame of " + std::to_string(frame.width) + " x " + std::to_string(frame.height);

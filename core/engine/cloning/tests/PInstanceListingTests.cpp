@@ -6,6 +6,7 @@
 #include "engine/cloning/tests/ClonerFixture.h"
 #include "engine/rendering/instances/POccluderGeometryObject.h"
 #include "engine/scene/PInstancesComponent.h"
+#include "engine/scene/gameplay/PAttachableComponent.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
 
 using namespace Plinth;
@@ -129,6 +130,47 @@ TEST_F(InstanceListingTest, ANodeIsMadeForARecordFromTheSourceNodeOnItsMatrix)
     EXPECT_NE(record.m_node, source);
     EXPECT_STREQ(record.m_node->m_name.getText(), "hinge");
     EXPECT_EQ(record.m_node->m_worldMatrix, record.m_worldMatrix);
+}
+
+TEST_F(InstanceListingTest, AComponentIsAttachedByTheReferencesClassOrElseDetached)
+{
+    PNode* root = node("root");
+    PNode* lamp = node("lamp", root);
+    PMeshInstance* post = instance(root->m_worldMatrix);
+    PLOD::PLODGroup* group = PLOD::createLODGroup(m_cluster, 1);
+    ASSERT_EQ(group->m_levels[0].m_meshInstances.resize(1), PE_OK);
+    group->m_levels[0].m_meshInstances[0] = instance(lamp->m_worldMatrix);
+    PWorldMatrix* elsewhere = make<PWorldMatrix>();
+    const auto typed = [](auto* object) {
+        return PTypedObject(static_cast<PBase*>(object), &getClassDescriptorFor<std::remove_pointer_t<decltype(object)>>());
+    };
+    const struct {
+        const char* what;
+        PTypedObject reference;
+        const char* name;
+        PResult result;
+        PBase* attached;
+    } cases[] = {
+        {"a mesh instance's world matrix", typed(post), nullptr, PE_OK, elsewhere},
+        {"a joint a mesh without skeleton lacks", typed(post), "hand", PE_NOT_FOUND, nullptr},
+        {"a node below the node", typed(root), "lamp", PE_OK, lamp},
+        {"a LOD group's world matrix", typed(group), nullptr, PE_OK, lamp->m_worldMatrix},
+        {"a light: detached", typed(light(root->m_worldMatrix)), nullptr, PE_OK, nullptr},
+        {"nothing: detached", PTypedObject(nullptr, &getClassDescriptorFor<PNode>()), nullptr, PE_OK, nullptr},
+    };
+    post->m_localToWorldMatrix = elsewhere;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PGameplay::PAttachableComponent component;
+        component.attachToWorldMatrix(root->m_worldMatrix);
+        EXPECT_EQ(attachComponentToReference(component, c.reference, c.name), c.result);
+        // A refused attachment keeps the previous one.
+        PBase* expected = c.result == PE_OK ? c.attached : root->m_worldMatrix;
+        EXPECT_EQ(component.m_attachedObject.m_object, expected);
+        if (c.result == PE_OK && c.attached) {
+            EXPECT_EQ(component.getTargetObject().m_object, c.reference.m_object);
+        }
+    }
 }
 
 } // namespace

@@ -4,10 +4,16 @@
 
 #include "engine/cloning/PInstanceCloner.h"
 #include "engine/cloning/tests/ClonerFixture.h"
+#include "engine/core/world/PCloneHistory.h"
 #include "engine/geometry/PMaterialSet.h"
 #include "engine/geometry/PShape.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/effects/PSceneRenderPassType.h"
+#include "engine/rendering/instances/PDynamicMeshInstance.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/scene/hierarchy/PLODGroup.h"
+#include "engine/testsupport/DynamicMeshFixtures.h"
+#include "engine/testsupport/MaterialTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PCloning;
@@ -240,6 +246,118 @@ TEST_F(MeshInstanceCloningTest, RigidBodiesAreClonedByType)
         EXPECT_EQ(float(copy->m_inertiaTensor.getY()), dynamic ? 2.0f : 0.0f);
         m_cluster.deleteAllInstances();
     }
+}
+
+// A dynamic mesh that makes a counted instance, hands back one it was given, or makes none.
+struct CountedInstance : PRendering::PDynamicMeshInstance {
+    explicit CountedInstance(PGeometry::PDynamicMesh* mesh, int& live) : PDynamicMeshInstance(mesh), m_live(live)
+    {
+        ++m_live;
+    }
+    ~CountedInstance() override { --m_live; }
+    int& m_live;
+};
+struct InstancingMesh : PGeometry::Testing::RecordingDynamicMesh {
+    enum Answer { New, Given, None };
+    PRendering::PDynamicMeshInstance* createInstance() override
+    {
+        return m_answer == New ? new CountedInstance(this, m_live) : m_answer == Given ? m_given : nullptr;
+    }
+    Answer m_answer = New;
+    PRendering::PDynamicMeshInstance* m_given = nullptr;
+    int m_live = 0;
+};
+
+TEST_F(MeshInstanceCloningTest, ADynamicInstanceIsMadeByItsMeshAndGoesWithTheCopy)
+{
+    const struct {
+        const char* what;
+        InstancingMesh::Answer answer;
+        bool own;
+    } cases[] = {
+        {"a new instance of the copy's own", InstancingMesh::New, true},
+        {"the source's instance, shared", InstancingMesh::Given, false},
+        {"none: the copy has none", InstancingMesh::None, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstancingMesh mesh;
+        mesh.m_answer = c.answer;
+        CountedInstance dynamic(&mesh, mesh.m_live);
+        mesh.m_given = &dynamic;
+        PNode* root = node("root");
+        instance(root->m_worldMatrix)->m_dynamicMeshInstance = &dynamic;
+
+        PCloneSet set;
+        PInstanceCloner cloner(m_cluster);
+        ASSERT_EQ(cloner.instantiateHierarchy(*root, m_cluster, set), PE_OK);
+        const PCloneMap& record = set.m_meshInstanceRecords[0];
+        auto* clone = static_cast<PMeshInstance*>(record.m_clone);
+        PRendering::PDynamicMeshInstance* expected = c.answer == InstancingMesh::Given ? &dynamic : nullptr;
+        if (c.own) {
+            ASSERT_EQ(record.m_dynamicInstances.getCount(), 1u);
+            expected = static_cast<PRendering::PDynamicMeshInstance*>(record.m_dynamicInstances[0]);
+            EXPECT_NE(expected, &dynamic);
+            EXPECT_EQ(expected->m_dynamicMesh, &mesh);
+        } else {
+            EXPECT_EQ(record.m_dynamicInstances.getCount(), 0u);
+        }
+        EXPECT_EQ(clone->m_dynamicMeshInstance, expected);
+        EXPECT_EQ(mesh.m_live, c.own ? 2 : 1);
+
+        // Deleting the copy deletes the instance made for it, never the source's.
+        set.deleteCreatedObjects(m_cluster, nullptr);
+        EXPECT_EQ(mesh.m_live, 1);
+        m_cluster.deleteAllInstances();
+    }
+}
+
+TEST_F(MeshInstanceCloningTest, AMaterialCopyIsMadeForTheSourcesEffectWithItsValuesAndRemap)
+{
+    using PRendering::PMaterial;
+    PRendering::PEffectVariant* variant = Testing::makeVariant(m_cluster, {{"gloss", 64, 0}});
+    PMaterial* source = PRendering::createMaterial(*variant, m_cluster);
+    ASSERT_NE(source, nullptr);
+    source->setParameterFloat("gloss", 0.75f);
+    source->m_remapFrom = PRendering::PSceneRenderPassType::find("Shadow");
+    source->m_remapTo = PRendering::PSceneRenderPassType::find("Opaque");
+    ASSERT_NE(source->m_remapFrom, nullptr);
+    const auto before = liveCounts();
+
+    PInstanceCloner cloner(m_cluster);
+    PCloneHistory history;
+    PMaterial* made = nullptr;
+    ASSERT_EQ(cloner.cloneMaterial(*source, m_cluster, made, &history), PE_OK);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, source);
+    EXPECT_EQ(made->m_effectVariant, variant);
+    ASSERT_NE(made->m_parameterBuffer, nullptr);
+    EXPECT_NE(made->m_parameterBuffer, source->m_parameterBuffer);
+    EXPECT_EQ(made->m_parameterBuffer->getParameterFloat("gloss", 0), 0.75f);
+    EXPECT_EQ(made->m_remapFrom, source->m_remapFrom);
+    EXPECT_EQ(made->m_remapTo, source->m_remapTo);
+    EXPECT_EQ(history.findSource(made), source);
+    auto after = liveCounts();
+    EXPECT_EQ(after["PMaterial"], before.at("PMaterial") + 1);
+    EXPECT_EQ(after["PParameterBuffer"], before.at("PParameterBuffer") + 1);
+
+    // A material brought in is filled, and no earlier copy is reused.
+    source->setParameterFloat("gloss", 0.25f);
+    PMaterial* brought = PRendering::createMaterial(*variant, m_cluster);
+    PMaterial* filled = brought;
+    ASSERT_EQ(cloner.cloneMaterial(*source, m_cluster, filled, &history), PE_OK);
+    EXPECT_EQ(filled, brought);
+    EXPECT_EQ(brought->m_parameterBuffer->getParameterFloat("gloss", 0), 0.25f);
+    EXPECT_EQ(made->m_parameterBuffer->getParameterFloat("gloss", 0), 0.75f);
+
+    // Without an effect nothing can be made.
+    PInstanceList* list = m_cluster.allocateInstanceList(1, getClassDescriptorFor<PMaterial>(), 0);
+    auto* bare = new (list->m_firstObject) PMaterial(nullptr, nullptr);
+    const auto withBare = liveCounts();
+    PMaterial* none = nullptr;
+    EXPECT_EQ(cloner.cloneMaterial(*bare, m_cluster, none, &history), PE_OUT_OF_MEMORY);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(liveCounts(), withBare);
 }
 
 } // namespace

@@ -217,6 +217,31 @@ TEST(PLocator, StartsUnnamedAsACrossAndNamesShapesExactly)
     EXPECT_EQ(shapes, (std::vector<std::string>{"Plane", "Cube", "Cross"}));
 }
 
+TEST(PLocator, AssignmentCopiesTheWholeLocatorAndShapesStayThree)
+{
+    const PWorldMatrix place = placedAt(Vector3(1, 2, 3));
+    PLocator from;
+    ASSERT_EQ(from.setName("first base"), PE_OK);
+    from.setLocalToWorldMatrix(&place);
+    from.m_shapeType = PLocatorShapeType::findByName("Plane");
+    PLocator to;
+    ASSERT_EQ(to.setName("dugout"), PE_OK);
+    to = from;
+    ASSERT_EQ(from.setName("changed"), PE_OK);
+    EXPECT_STREQ(to.getName(), "first base") << "the name text is copied, not shared";
+    EXPECT_EQ(to.getLocalToWorldMatrix(), &place);
+    EXPECT_EQ(to.getShapeType(), PLocatorShapeType::findByName("Plane"));
+
+    // A second "Plane" stays out of the family, and the family stays as it was.
+    PLocatorShapeType second("Plane");
+    EXPECT_EQ(PLocatorShapeType::registerValue(second), PE_DUPLICATE_NAME);
+    EXPECT_NE(PLocatorShapeType::findByName("Plane"), &second);
+    uint32_t count = 0;
+    for (PLocatorShapeType* shape = PLocatorShapeType::getFirst(); shape; shape = shape->getNext())
+        ++count;
+    EXPECT_EQ(count, 3u);
+}
+
 TEST(PVisionTracker, PlaceholdersHoldZeroAndSupportNothing)
 {
     PVision::PVisionMoveTracker move;
