@@ -292,7 +292,8 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
             if (const PResult result = bindVertexStreams(*perDraw, streams, instanceCount, bound); result != PE_OK)
                 return result;
         }
-        if (const PResult result = queueSegmentDraws(draw, sources, instanceCount, dynamicBlocks, dynamicIndices);
+        if (const PResult result =
+                queueSegmentDraws(draw, sources, material->m_parameterBuffer, instanceCount, dynamicBlocks, dynamicIndices);
             result != PE_OK)
             return result;
     }
@@ -300,8 +301,8 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
 }
 
 PResult PRendererBase::queueSegmentDraws(const PDrawContext& draw, const PParameterSources& sources,
-                                         uint32_t instanceCount, PGeometry::PDataBlock* dynamicBlocks,
-                                         PGeometry::PIndexDataBlock* dynamicIndices)
+                                         const PParameterBuffer* material, uint32_t instanceCount,
+                                         PGeometry::PDataBlock* dynamicBlocks, PGeometry::PIndexDataBlock* dynamicIndices)
 {
     // The commands name the draw step's own segment, variant and shader for the render thread.
     PGeometry::PMeshSegment& segment = const_cast<PGeometry::PMeshSegment&>(*draw.m_segment);
@@ -325,9 +326,17 @@ PResult PRendererBase::queueSegmentDraws(const PDrawContext& draw, const PParame
         if (dynamicMesh)
             counters.add(&dynamicMesh->m_inFlightCount);
     }
-    void* counterPlace = reserveData(counters.getBytes());
-    if (!counterPlace)
+    if (const PParameterBufferBase* snapshot = sources.m_blocks[PPassBinding::Material]; snapshot && material)
+        collectParameterResourceCounters(counters, *snapshot, material->m_tweakableShaderParameterDefinitions);
+    if (const PParameterBufferBase* perDraw = sources.m_blocks[PPassBinding::PerDraw])
+        collectParameterResourceCounters(counters, *perDraw, shader.m_parameterDefinitionsForPasses);
+    if (!counters.isComplete())
+        return PE_OUT_OF_RANGE;
+    // The list and every pass's command in this part, or none of them: a command never outlives
+    // the list it lowers, and no counter is raised for a command that was not recorded.
+    if (!hasRoomFor(counters.getBytes(), passCount))
         return PE_OUT_OF_MEMORY;
+    void* counterPlace = reserveData(counters.getBytes());
     PRenderCounterList* list = counters.write(counterPlace, int32_t(passCount), getHeldCounterRaises());
 
     for (uint32_t j = 0; j < passCount; ++j) {
