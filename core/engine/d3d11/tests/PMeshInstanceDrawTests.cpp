@@ -473,6 +473,17 @@ TEST_F(MeshInstanceDrawTest, BoneBuffersAreWrittenOncePerFrameAndReadBackTheirMa
     EXPECT_NE(instance.getBoneBuffer(0), written);
     ASSERT_EQ(m_renderer.flushCommands(), PE_OK);
     flushRenderThread();
+
+    // A dynamic mesh that computes the skinned segment skins it itself: no buffer is made or written.
+    PGeometry::Testing::RecordingDynamicMesh dynamic;
+    dynamic.setSegments({{{{"Vertex", 0, 2}}}});
+    PDynamicMeshInstance dynamicInstance(&dynamic);
+    PMeshInstance generated(mesh);
+    generated.m_dynamicMeshInstance = &dynamicInstance;
+    ASSERT_EQ(generated.updateSkinningForFrame(m_renderer, 5, nullptr), PE_OK);
+    EXPECT_EQ(generated.getBoneBuffer(0), nullptr);
+    EXPECT_EQ(generated.getPreviousBoneBuffer(0), nullptr);
+    EXPECT_EQ(m_renderer.getPendingFirst(), nullptr);
 }
 
 // The model matrix of every draw the render thread executes, in execution order.

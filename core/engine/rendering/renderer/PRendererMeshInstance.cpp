@@ -79,12 +79,18 @@ PResult PMeshInstance::updateSkinningBuffers(PRendererBase& renderer, const Matr
 {
     const PArray<PGeometry::PMeshSegment>& segments = m_mesh->m_meshSegments;
     const uint32_t count = segments.getCount();
+    const PGeometry::PDynamicMesh* dynamicMesh = m_dynamicMeshInstance ? m_dynamicMeshInstance->m_dynamicMesh : nullptr;
+    // A segment whose vertices the dynamic mesh computes is skinned there: nothing reads its bones.
+    auto skinnedOnTheDevice = [&](uint32_t i) {
+        return segments[i].m_skinBones.getCount() && !(dynamicMesh && !dynamicMesh->getSegmentStreamRange(i).empty());
+    };
     if (m_boneBuffers.getCount() == 0 && count) {
         if (m_boneBuffers.resize(count) != PE_OK || m_previousBoneBuffers.resize(count) != PE_OK)
             return PE_OUT_OF_MEMORY;
         for (uint32_t i = 0; i < count; ++i) {
             m_boneBuffers[i] = m_previousBoneBuffers[i] = nullptr;
-            if (const uint32_t bones = segments[i].m_skinBones.getCount()) {
+            if (skinnedOnTheDevice(i)) {
+                const uint32_t bones = segments[i].m_skinBones.getCount();
                 m_boneBuffers[i] = createBoneTransformBuffer(bones);
                 m_previousBoneBuffers[i] = createBoneTransformBuffer(bones);
                 if (!m_boneBuffers[i] || !m_previousBoneBuffers[i])
@@ -96,15 +102,15 @@ PResult PMeshInstance::updateSkinningBuffers(PRendererBase& renderer, const Matr
     for (uint32_t i = 0; i < m_boneBuffers.getCount(); ++i)
         std::swap(m_boneBuffers[i], m_previousBoneBuffers[i]);
     std::optional<Palette> ownPalette;
-    if (!palette) {
-        ownPalette.emplace(*this);
-        palette = ownPalette->getJoints();
-    }
     for (uint32_t i = 0; i < count && i < m_boneBuffers.getCount(); ++i) {
         PStructuredBuffer* buffer = m_boneBuffers[i];
         const PArray<PGeometry::PSkinBoneRemap, 2>& bones = segments[i].m_skinBones;
-        if (!buffer || !bones.getCount())
+        if (!buffer || !skinnedOnTheDevice(i))
             continue;
+        if (!palette) {
+            ownPalette.emplace(*this);
+            palette = ownPalette->getJoints();
+        }
         PStructuredBuffer::ScopedAccess access(*buffer);
         void* out = nullptr;
         if (const PResult result = buffer->mapNextBuffer(&out); result != PE_OK)
