@@ -38,6 +38,14 @@ const Record* recordIn(const void* slot, uint32_t size)
     return size >= sizeof(Record) ? static_cast<const Record*>(slot) : nullptr;
 }
 
+// The counter of the object a record names in `member`, for copy b.
+template <class Record, class Object>
+int32_t* namedCounter(Object* Record::*member, const void* slot, uint32_t size, uint32_t b)
+{
+    const Record* record = recordIn<Record>(slot, size);
+    return record ? findInUseCounter(record->*member, b) : nullptr;
+}
+
 // The structured buffer a buffer record names, else its data block.
 int32_t* bufferRecordCounter(PStructuredBuffer* structuredBuffer, PGeometry::PDataBlock* dataBlock, uint32_t buffer)
 {
@@ -54,23 +62,15 @@ int32_t* findRecordCounter(const void* slot, uint32_t size)
     const uint32_t b = base->m_textureBufferIndex;
     switch (getCaptureRecordKind(base->m_parameterType)) {
     case K::Texture2D:
-    case K::RWTexture2D: {
-        const auto* record = recordIn<PShaderParameterCaptureBufferTexture2D>(slot, size);
-        return record ? findInUseCounter(record->m_texture, b) : nullptr;
-    }
+    case K::RWTexture2D:
+        return namedCounter(&PShaderParameterCaptureBufferTexture2D::m_texture, slot, size, b);
     case K::Texture3D:
-    case K::RWTexture3D: {
-        const auto* record = recordIn<PShaderParameterCaptureBufferTexture3D>(slot, size);
-        return record ? findInUseCounter(record->m_texture, b) : nullptr;
-    }
-    case K::TextureCubeMap: {
-        const auto* record = recordIn<PShaderParameterCaptureBufferTextureCubeMap>(slot, size);
-        return record ? findInUseCounter(record->m_texture, b) : nullptr;
-    }
-    case K::ConstantBuffer: {
-        const auto* record = recordIn<PShaderParameterCaptureConstantBuffer>(slot, size);
-        return record ? findInUseCounter(record->m_constantBuffer, b) : nullptr;
-    }
+    case K::RWTexture3D:
+        return namedCounter(&PShaderParameterCaptureBufferTexture3D::m_texture, slot, size, b);
+    case K::TextureCubeMap:
+        return namedCounter(&PShaderParameterCaptureBufferTextureCubeMap::m_texture, slot, size, b);
+    case K::ConstantBuffer:
+        return namedCounter(&PShaderParameterCaptureConstantBuffer::m_constantBuffer, slot, size, b);
     case K::StructuredBuffer:
     case K::RWStructuredBuffer:
     case K::ByteAddressBuffer: {
@@ -86,14 +86,10 @@ int32_t* findRecordCounter(const void* slot, uint32_t size)
             return findInUseCounter(record->m_rwIndirectArgsBuffer);
         return bufferRecordCounter(record->m_rwStructuredBuffer, record->m_rwDataBlock, b);
     }
-    case K::DataBlock: {
-        const auto* record = recordIn<PShaderParameterCaptureBufferDataBlock>(slot, size);
-        return record ? findInUseCounter(record->m_dataBlock, b) : nullptr;
-    }
-    case K::IndexDataBlock: {
-        const auto* record = recordIn<PShaderParameterCaptureBufferIndexDataBlock>(slot, size);
-        return record ? findInUseCounter(record->m_indexDataBlock, b) : nullptr;
-    }
+    case K::DataBlock:
+        return namedCounter(&PShaderParameterCaptureBufferDataBlock::m_dataBlock, slot, size, b);
+    case K::IndexDataBlock:
+        return namedCounter(&PShaderParameterCaptureBufferIndexDataBlock::m_indexDataBlock, slot, size, b);
     case K::None:
     case K::Sampler:
         return nullptr;
