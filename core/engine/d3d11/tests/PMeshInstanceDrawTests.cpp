@@ -585,6 +585,12 @@ TEST_F(MeshInstanceDrawTest, ADynamicMeshInstancesDrawCarriesItsCapturedGeometry
     EXPECT_EQ(DynamicDrawLog::s_meshCounts[0], 1);
     EXPECT_EQ(dynamic.m_inFlightCount, 0);
     EXPECT_EQ(dynamicInstance.m_inFlightCount, 0);
+    // So is the copy of the material's texture that the draw binds.
+    PTexture2D* texture = firstOf<PTexture2D>(loaded);
+    ASSERT_NE(texture, nullptr);
+    int32_t* textureInUse = &texture->m_platformEntries[texture->m_bufferIndex].m_inUseCount;
+    EXPECT_NE(std::find(counters.begin(), counters.end(), textureInUse), counters.end());
+    EXPECT_EQ(*textureInUse, 0);
 
     // A render job's areas are cut for the draw exactly as it is captured, vertex data, laid-out
     // blocks and counters included.
