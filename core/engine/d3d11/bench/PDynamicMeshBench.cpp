@@ -46,24 +46,21 @@
 #include "engine/rendering/renderer/PViewRecord.h"
 #include "engine/serialization/PUtilitySerialization.h"
 #include "engine/testsupport/ClusterBytes.h"
-#include "engine/testsupport/MaterialTestSupport.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
 
 using namespace Plinth;
 using namespace Plinth::PRendering;
 using namespace Plinth::PDynamicGeometry;
-using Vectormath::Scalar::Aos::Matrix3;
 using Vectormath::Scalar::Aos::Matrix4;
-using Vectormath::Scalar::Aos::Quat;
 using Vectormath::Scalar::Aos::Vector3;
 
 namespace {
 
-constexpr uint32_t kMeshes = 200;
-constexpr uint32_t kVertices = 2000;
-constexpr uint32_t kBones = 32;
-constexpr uint32_t kTargets = 3;
-constexpr uint32_t kRepetitions = 10;
+using Bench::kBones;
+using Bench::kMeshes;
+using Bench::kRepetitions;
+using Bench::kTargets;
+using Bench::kVertices;
 constexpr uint32_t kWidth = 64;
 constexpr uint32_t kHeight = 64;
 constexpr uint32_t kFloat3 = 2;
@@ -77,17 +74,6 @@ cbuffer Parameters : register(b0)
 float4 main(float3 position : WORLDVERTEX, float3 normal : WORLDNORMAL) : SV_Position
 {
     return mul(ViewProj, float4(position + 0.001 * normal, 1.0));
-}
-)";
-constexpr const char* kMorphedVertexSource = R"(
-cbuffer Parameters : register(b0)
-{
-    float4x4 ViewProj;
-    float4x4 Model;
-};
-float4 main(float3 position : POSITION) : SV_Position
-{
-    return mul(ViewProj, mul(Model, float4(position, 1.0)));
 }
 )";
 constexpr const char* kPixelSource = R"(
@@ -125,14 +111,12 @@ struct DynamicScene {
     bool loadMaterial(const char* vertexSource)
     {
         PCluster saved;
-        PEffectVariant* variant = Testing::makeVariant(saved, {});
         std::string error;
-        if (Testing::describeEffect(*variant, saved, {{"Opaque", vertexSource, kPixelSource}}, error) != PE_OK) {
+        PResult result = PE_OK;
+        if (!Testing::createEffectMaterial(saved, {{"Opaque", vertexSource, kPixelSource}}, error, result)) {
             fprintf(stderr, "The effect could not be made: %s\n", error.c_str());
             return false;
         }
-        if (!createMaterial(*variant, saved))
-            return false;
         Testing::PlatformDataWriter writer("", "", "", 0);
         const std::string bytes = Testing::saveToBytes(saved, writer);
         PMaterial* material = nullptr;
@@ -144,8 +128,8 @@ struct DynamicScene {
     }
 
     // The network of one instance of `modifier`; every mesh gets `inputs` blocks of sources of the
-    // given element sizes, filled by `fill` (mesh, input, bytes), and the instances their dynamic
-    // meshes, whose streams take `outputs`.
+    // given element sizes, filled by `fill` (the mesh's blocks' bytes, in input order), and the
+    // instances their dynamic meshes, whose streams take `outputs`.
     template <class Fill>
     bool build(PModifier& modifier, std::initializer_list<uint32_t> elementSizes,
                std::initializer_list<const char*> outputs, const PGeometry::PVertexStream* sourceStream, Fill fill)
@@ -159,16 +143,18 @@ struct DynamicScene {
         m_dynamicMeshes.reset(new PModifierNetworkDynamicMesh[kMeshes]);
         std::vector<PRenderStream> streams(inputs);
         PModifierNetwork* networks[] = {&m_network};
+        std::vector<uint8_t*> bytes(inputs);
         for (uint32_t m = 0; m < kMeshes; ++m) {
             uint32_t q = 0;
             for (uint32_t size : elementSizes) {
                 PGeometry::PDynamicDataBlock& block = m_sources[m * inputs + q];
                 if (block.setDataSize(size * kVertices) != PE_OK)
                     return false;
-                fill(m, q, block.m_data.getElements());
+                bytes[q] = block.m_data.getElements();
                 streams[q].m_dataBlock = &block;
                 streams[q++].m_vertexStream = const_cast<PGeometry::PVertexStream*>(sourceStream);
             }
+            fill(bytes.data());
             PModifierNetworkDynamicMesh& dynamic = m_dynamicMeshes[m];
             if (dynamic.m_segments.resize(1) != PE_OK || dynamic.m_dynamicStreams.resize(uint32_t(outputs.size())) != PE_OK)
                 return false;
@@ -194,8 +180,6 @@ struct DynamicScene {
     }
 };
 
-float unit(PBench::PInputRandom& random) { return float(random.next() % 2001) / 1000.0f - 1.0f; }
-
 // Four bones a vertex, each a quarter, from a palette of 32 joints turned about y.
 struct SkinScene : DynamicScene {
     PUserSemanticBinding m_worldVertex{"WORLDVERTEX", renderDataType("WorldVertex")};
@@ -208,25 +192,18 @@ struct SkinScene : DynamicScene {
             m_mesh.m_meshSegments[0].m_skinBones.resize(kBones) != PE_OK)
             return false;
         for (uint32_t b = 0; b < kBones; ++b) {
-            m_mesh.m_defaultPose[b] =
-                PMatrix4(Matrix4(Matrix3(Quat::rotation(0.05f * float(b), Vector3(1, 0, 0))), Vector3(0, float(b), 0)));
+            m_mesh.m_defaultPose[b] = PMatrix4(Bench::jointPose(b));
             m_mesh.m_matrixParents[b] = -1;
-            m_mesh.m_skeletonMatrices[b] =
-                PMatrix4(Matrix4(Matrix3(Quat::rotation(0.1f * float(b), Vector3(0, 1, 0))), Vector3(float(b), 0, 1)));
+            m_mesh.m_skeletonMatrices[b] = PMatrix4(Bench::skeletonMatrix(b));
             m_mesh.m_meshSegments[0].m_skinBones[b].m_hierarchyMatrixIndex = uint16_t(b);
             m_mesh.m_meshSegments[0].m_skinBones[b].m_skeletonMatrixIndex = uint16_t(b);
         }
         PBench::PInputRandom random(7);
         return DynamicScene::build(getSkinModifier(), {12, 12, 16, 4}, {"WorldVertex", "WorldNormal"}, nullptr,
-                                   [&](uint32_t, uint32_t input, uint8_t* bytes) {
-                                       if (input == 3) {
-                                           for (uint32_t i = 0; i < 4 * kVertices; ++i)
-                                               bytes[i] = uint8_t(random.next() % kBones);
-                                           return;
-                                       }
-                                       auto* values = reinterpret_cast<float*>(bytes);
-                                       for (uint32_t i = 0; i < (input == 2 ? 4 : 3) * kVertices; ++i)
-                                           values[i] = input == 2 ? 0.25f : unit(random);
+                                   [&](uint8_t* const* bytes) {
+                                       Bench::fillSkinSources(random, kVertices, reinterpret_cast<float*>(bytes[0]),
+                                                              reinterpret_cast<float*>(bytes[1]),
+                                                              reinterpret_cast<float*>(bytes[2]), bytes[3]);
                                    });
     }
 
@@ -254,12 +231,12 @@ struct MorphScene : DynamicScene {
     {
         m_sourceStream.m_renderDataType = renderDataType("Vertex");
         PBench::PInputRandom random(11);
-        if (!loadMaterial(kMorphedVertexSource) ||
+        if (!loadMaterial(Testing::kPlacedPositionVertexSource) ||
             !DynamicScene::build(*getMorphModifiers()[4], {12, 12, 12}, {"Vertex"}, &m_sourceStream,
-                                 [&](uint32_t, uint32_t, uint8_t* bytes) {
-                                     auto* values = reinterpret_cast<float*>(bytes);
-                                     for (uint32_t i = 0; i < 3 * kVertices; ++i)
-                                         values[i] = float(random.next() % 1000) / 100.0f;
+                                 [&](uint8_t* const* bytes) {
+                                     for (uint32_t q = 0; q < kTargets; ++q)
+                                         Bench::fillMorphTarget(random, 3 * kVertices,
+                                                                reinterpret_cast<float*>(bytes[q]));
                                  }))
             return false;
         for (uint32_t q = 0; q < kTargets; ++q)

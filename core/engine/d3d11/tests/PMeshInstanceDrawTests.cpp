@@ -473,6 +473,17 @@ TEST_F(MeshInstanceDrawTest, BoneBuffersAreWrittenOncePerFrameAndReadBackTheirMa
     EXPECT_NE(instance.getBoneBuffer(0), written);
     ASSERT_EQ(m_renderer.flushCommands(), PE_OK);
     flushRenderThread();
+
+    // A dynamic mesh that computes the skinned segment skins it itself: no buffer is made or written.
+    PGeometry::Testing::RecordingDynamicMesh dynamic;
+    dynamic.setSegments({{{{"Vertex", 0, 2}}}});
+    PDynamicMeshInstance dynamicInstance(&dynamic);
+    PMeshInstance generated(mesh);
+    generated.m_dynamicMeshInstance = &dynamicInstance;
+    ASSERT_EQ(generated.updateSkinningForFrame(m_renderer, 5, nullptr), PE_OK);
+    EXPECT_EQ(generated.getBoneBuffer(0), nullptr);
+    EXPECT_EQ(generated.getPreviousBoneBuffer(0), nullptr);
+    EXPECT_EQ(m_renderer.getPendingFirst(), nullptr);
 }
 
 // The model matrix of every draw the render thread executes, in execution order.
@@ -574,6 +585,12 @@ TEST_F(MeshInstanceDrawTest, ADynamicMeshInstancesDrawCarriesItsCapturedGeometry
     EXPECT_EQ(DynamicDrawLog::s_meshCounts[0], 1);
     EXPECT_EQ(dynamic.m_inFlightCount, 0);
     EXPECT_EQ(dynamicInstance.m_inFlightCount, 0);
+    // So is the copy of the material's texture that the draw binds.
+    PTexture2D* texture = firstOf<PTexture2D>(loaded);
+    ASSERT_NE(texture, nullptr);
+    int32_t* textureInUse = &texture->m_platformEntries[texture->m_bufferIndex].m_inUseCount;
+    EXPECT_NE(std::find(counters.begin(), counters.end(), textureInUse), counters.end());
+    EXPECT_EQ(*textureInUse, 0);
 
     // A render job's areas are cut for the draw exactly as it is captured, vertex data, laid-out
     // blocks and counters included.

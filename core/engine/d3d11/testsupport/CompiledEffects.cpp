@@ -15,6 +15,8 @@
 #include "engine/rendering/effects/PSceneRenderPassType.h"
 #include "engine/rendering/effects/PShader.h"
 #include "engine/rendering/effects/PShaderProgram.h"
+#include "engine/rendering/materials/PMaterial.h"
+#include "engine/testsupport/MaterialTestSupport.h"
 
 namespace Plinth::Testing {
 
@@ -140,6 +142,32 @@ PResult describeEffect(PEffectVariant& variant, PCluster& cluster, std::initiali
             return result;
     }
     return PE_OK;
+}
+
+const char* const kPlacedPositionVertexSource = R"(
+cbuffer Parameters : register(b0)
+{
+    float4x4 ViewProj;
+    float4x4 Model;
+};
+float4 main(float3 position : POSITION) : SV_Position
+{
+    return mul(ViewProj, mul(Model, float4(position, 1.0)));
+}
+)";
+
+PMaterial* createEffectMaterial(PCluster& cluster, std::initializer_list<PassSources> passes, std::string& error,
+                                PResult& result, PResult (*describe)(PEffect&))
+{
+    PEffectVariant* variant = makeVariant(cluster, {});
+    result = describe ? describe(*variant->m_effect) : PE_OK;
+    if (result == PE_OK)
+        result = describeEffect(*variant, cluster, passes, error);
+    if (result != PE_OK)
+        return nullptr;
+    PMaterial* material = createMaterial(*variant, cluster);
+    result = material ? PE_OK : PE_OUT_OF_MEMORY;
+    return material;
 }
 
 } // namespace Plinth::Testing

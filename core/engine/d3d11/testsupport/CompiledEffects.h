@@ -10,7 +10,9 @@
 namespace Plinth {
 class PCluster;
 namespace PRendering {
+class PEffect;
 class PEffectVariant;
+class PMaterial;
 } // namespace PRendering
 } // namespace Plinth
 
@@ -28,5 +30,15 @@ struct PassSources {
 // `cluster`. The first failure, with the compiler's or the assembly's reason in `error`.
 PResult describeEffect(PRendering::PEffectVariant& variant, PCluster& cluster, std::initializer_list<PassSources> passes,
                        std::string& error);
+
+// A vertex program that places its POSITION stream by the Model, then the ViewProj matrix.
+extern const char* const kPlacedPositionVertexSource;
+
+// A new effect of those passes, first given what else it supports by `describe` when given, with one
+// variant described as describeEffect does and a material of it, all made in `cluster`. Null with
+// the first failure in `result` and its reason in `error`.
+PRendering::PMaterial* createEffectMaterial(PCluster& cluster, std::initializer_list<PassSources> passes,
+                                           std::string& error, PResult& result,
+                                           PResult (*describe)(PRendering::PEffect&) = nullptr);
 
 } // namespace Plinth::Testing

@@ -13,9 +13,9 @@
 #include "engine/rendering/instances/PLightType.h"
 #include "engine/rendering/instances/PShadowCasterType.h"
 #include "engine/rendering/materials/PMaterial.h"
+#include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/resources/PSamplerState.h"
 #include "engine/testsupport/ClusterBytes.h"
-#include "engine/testsupport/MaterialTestSupport.h"
 #include "engine/testsupport/MeshFixtures.h"
 #include "engine/testsupport/RenderClusterTestSupport.h"
 
@@ -29,17 +29,6 @@ using Vectormath::Scalar::Aos::Vector4;
 
 namespace {
 
-constexpr const char* kDepthVertexSource = R"(
-cbuffer Parameters : register(b0)
-{
-    float4x4 ViewProj;
-    float4x4 Model;
-};
-float4 main(float3 position : POSITION) : SV_Position
-{
-    return mul(ViewProj, mul(Model, float4(position, 1.0)));
-}
-)";
 constexpr const char* kDepthPixelSource = R"(
 float4 main(float4 position : SV_Position) : SV_Target
 {
@@ -154,19 +143,16 @@ PResult describeLighting(PEffect& effect)
 PResult writeShadowedCubeAsset(std::string& bytes, std::string& error)
 {
     PCluster saved;
-    PEffectVariant* variant = makeVariant(saved, {});
-    if (const PResult result = describeLighting(*variant->m_effect); result != PE_OK)
-        return result;
-    if (const PResult result = describeEffect(
-            *variant, saved,
-            {{"Shadow", kDepthVertexSource, kDepthPixelSource}, {"Opaque", kLitVertexSource, kLitPixelSource}}, error);
-        result != PE_OK)
-        return result;
-
+    PResult created = PE_OK;
+    PMaterial* material = createEffectMaterial(
+        saved, {{"Shadow", kPlacedPositionVertexSource, kDepthPixelSource}, {"Opaque", kLitVertexSource, kLitPixelSource}},
+        error, created, &describeLighting);
+    if (!material)
+        return created;
+    const PEffectVariant* variant = material->m_effectVariant;
     auto* sampler = make<PSamplerState>(saved);
-    PMaterial* material = createMaterial(*variant, saved);
     auto* mesh = make<PGeometry::PMesh>(saved);
-    if (!sampler || !material || !mesh)
+    if (!sampler || !mesh)
         return PE_OUT_OF_MEMORY;
     // Nearest texel: the depth map is compared, not blended.
     sampler->setMinFilter(0);

@@ -22,17 +22,15 @@
 
 using namespace Plinth;
 using namespace Plinth::PDynamicGeometry;
-using Vectormath::Scalar::Aos::Matrix3;
 using Vectormath::Scalar::Aos::Matrix4;
-using Vectormath::Scalar::Aos::Quat;
-using Vectormath::Scalar::Aos::Vector3;
 
 namespace {
 
-constexpr uint32_t kMeshes = 200;
-constexpr uint32_t kVertices = 2000;
-constexpr uint32_t kBones = 32;
-constexpr uint32_t kRepetitions = 10;
+using Bench::kBones;
+using Bench::kMeshes;
+using Bench::kRepetitions;
+using Bench::kTargets;
+using Bench::kVertices;
 
 void require(bool condition, const char* what)
 {
@@ -78,36 +76,26 @@ struct SkinScene {
                     m_mesh.m_meshSegments.resize(1) == PE_OK && m_mesh.m_meshSegments[0].m_skinBones.resize(kBones) == PE_OK,
                 "mesh");
         for (uint32_t b = 0; b < kBones; ++b) {
-            m_mesh.m_skeletonMatrices[b] = PMatrix4(Matrix4(Matrix3(Quat::rotation(0.1f * float(b), Vector3(0, 1, 0))),
-                                                            Vector3(float(b), 0, 1)));
+            m_mesh.m_skeletonMatrices[b] = PMatrix4(Bench::skeletonMatrix(b));
             m_mesh.m_meshSegments[0].m_skinBones[b].m_hierarchyMatrixIndex = uint16_t(b);
             m_mesh.m_meshSegments[0].m_skinBones[b].m_skeletonMatrixIndex = uint16_t(b);
         }
         m_instance = std::make_unique<PRendering::PMeshInstance>(m_mesh);
         m_joints.resize(kBones + 1);
         for (uint32_t j = 0; j <= kBones; ++j)
-            m_joints[j] = Matrix4(Matrix3(Quat::rotation(0.05f * float(j), Vector3(1, 0, 0))), Vector3(0, float(j), 0));
+            m_joints[j] = Bench::jointPose(j);
         m_draw.m_meshInstance = m_instance.get();
         m_draw.m_segment = &m_mesh.m_meshSegments[0];
         m_draw.m_jointMatrices = m_joints.data() + 1;
         m_context.m_segmentContext = &m_draw;
 
         PBench::PInputRandom random(7);
-        auto unit = [&] { return float(random.next() % 2001) / 1000.0f - 1.0f; };
         m_positions.resize(size_t(kMeshes) * kVertices * 3);
         m_normals.resize(m_positions.size());
         m_weights.resize(size_t(kMeshes) * kVertices * 4);
         m_indices.resize(m_weights.size());
-        for (float& v : m_positions)
-            v = unit();
-        for (float& v : m_normals)
-            v = unit();
-        for (size_t v = 0; v < m_weights.size(); v += 4) {
-            for (int k = 0; k < 4; ++k) {
-                m_weights[v + k] = 0.25f;
-                m_indices[v + k] = uint8_t(random.next() % kBones);
-            }
-        }
+        Bench::fillSkinSources(random, size_t(kMeshes) * kVertices, m_positions.data(), m_normals.data(),
+                               m_weights.data(), m_indices.data());
         m_outPositions.resize(m_positions.size());
         m_outNormals.resize(m_positions.size());
         require(m_network.setModifierCount(1) == PE_OK && m_network.setModifier(0, &getSkinModifier()) == PE_OK &&
@@ -171,9 +159,8 @@ struct MorphScene {
         m_weights.m_weights[2] = 0.2f;
         m_context.m_segmentState = &m_state;
         PBench::PInputRandom random(11);
-        m_targets.resize(size_t(kMeshes) * kVertices * 9);
-        for (float& v : m_targets)
-            v = float(random.next() % 1000) / 100.0f;
+        m_targets.resize(size_t(kMeshes) * kVertices * 3 * kTargets);
+        Bench::fillMorphTarget(random, m_targets.size(), m_targets.data());
         m_out.resize(size_t(kMeshes) * kVertices * 3);
         m_tables.resize(kMeshes * 3);
         for (uint32_t m = 0; m < kMeshes; ++m) {

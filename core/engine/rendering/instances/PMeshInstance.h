@@ -148,7 +148,8 @@ public:
     // null: computed here) when the frame differs from the last refresh's, which it then records.
     PResult updateSkinningForFrame(PRendererBase& renderer, uint32_t frameNumber,
                                    const Vectormath::Scalar::Aos::Matrix4* palette);
-    // The first refresh makes both frames' buffers, one per skinned segment; each refresh swaps
+    // The first refresh makes both frames' buffers, one per skinned segment that the instance's
+    // dynamic mesh does not compute (that mesh skins it itself); each refresh swaps
     // the two frames and writes, for every skin bone of a segment, the transposed product of its
     // joint's matrix and its skeleton matrix into the segment's buffer, whose upload the renderer
     // queues. The first failure ends it: PE_OUT_OF_MEMORY when a buffer cannot be had, else the

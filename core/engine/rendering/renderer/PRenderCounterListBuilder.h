@@ -1,16 +1,22 @@
 #pragma once
 // The in-flight counters a recorded draw or dispatch raises, gathered on the stack, then written
-// into the command's counter list in the data area: the scene-wide block's and, for a segment's
-// draws, its vertex blocks' and its index block's entries in use. The render thread lowers each by
-// one per command that ran.
+// into the command's counter list in the data area: the scene-wide block's, the entries in use of
+// the resources its parameter blocks name and, for a segment's draws, its vertex blocks' and its
+// index block's entries in use. The render thread lowers each by one per command that ran, or
+// once it is known that the command never runs.
 #include <atomic>
 #include <cstdint>
 
+#include "engine/core/containers/PArray.h"
 #include "engine/geometry/PDataBlock.h"
 #include "engine/geometry/PMeshSegment.h"
+#include "engine/rendering/effects/PShaderParameterDefinition.h"
 #include "engine/rendering/renderer/PRenderCommand.h"
+#include "engine/rendering/renderer/PResourceCounters.h"
 
 namespace Plinth::PRendering {
+
+class PParameterBufferBase;
 
 // Raises a job renderer holds back until it hands its commands to the render thread, which lowers
 // none of them before then: workers recording side by side would otherwise contend for the shared
@@ -37,8 +43,6 @@ public:
             std::atomic_ref<int32_t>(*m_counters[i]).fetch_add(m_uses[i]);
         m_count = 0;
     }
-    // For commands that never reach the render thread.
-    void forget() { m_count = 0; }
 
 private:
     static constexpr uint32_t kCapacity = 16;
@@ -49,25 +53,31 @@ private:
 
 class PRenderCounterListBuilder {
 public:
+    // Null counters are skipped; one more than a list holds marks the list incomplete.
     void add(int32_t* counter)
     {
-        if (counter)
-            m_counters[m_count++] = counter;
+        if (!counter)
+            return;
+        if (m_count == kCapacity) {
+            m_complete = false;
+            return;
+        }
+        m_counters[m_count++] = counter;
     }
     // False when the segment has more vertex blocks than the device has input slots.
     bool addBlockEntries(const PGeometry::PMeshSegment& segment, const PGeometry::PIndexDataBlock* indices)
     {
-        if (segment.m_vertexData.getCount() > kCapacity - 4)
+        if (segment.m_vertexData.getCount() > kInputSlots)
             return false;
         for (uint32_t b = 0; b < segment.m_vertexData.getCount(); ++b) {
             PGeometry::PDataBlockD3D11& block = *segment.getVertexDataBlock(b);
-            if (block.m_currentBuffer < block.m_buffers.getCount())
-                add(&block.m_buffers[block.m_currentBuffer].m_useCount);
+            add(findInUseCounter(&block, block.m_currentBuffer));
         }
-        if (indices && indices->m_currentBuffer < indices->m_buffers.getCount())
-            add(&const_cast<PGeometry::PIndexDataBlock*>(indices)->m_buffers[indices->m_currentBuffer].m_useCount);
+        add(findInUseCounter(const_cast<PGeometry::PIndexDataBlock*>(indices), indices ? indices->m_currentBuffer : 0));
         return true;
     }
+    // False once a counter did not fit: a command must not run with part of its list.
+    bool isComplete() const { return m_complete; }
     size_t getBytes() const { return sizeof(PRenderCounterList) + m_count * sizeof(int32_t*); }
     // Writes the list into `place` and raises every counter by `uses`, or has `held` hold the
     // raises.
@@ -87,11 +97,21 @@ public:
     }
 
 private:
-    // The scene-wide block, the index block, one vertex block per input slot of the device, and a
-    // dynamic mesh with its instance.
-    static constexpr uint32_t kCapacity = 4 + 32;
+    static constexpr uint32_t kInputSlots = 32;
+    // The scene-wide block, the index block, one vertex block per input slot of the device, a
+    // dynamic mesh with its instance, and the resources of the parameter slots, as many as a stage
+    // of the device can bind views.
+    static constexpr uint32_t kCapacity = 4 + kInputSlots + 128;
     int32_t* m_counters[kCapacity];
     uint32_t m_count = 0;
+    bool m_complete = true;
 };
+
+// Adds the counters of the resources that the snapshot's resource slots (of the definitions that
+// lay it out) name, each for the buffer index its record holds: textures, constant and structured
+// buffers, data and index blocks, and an indirect-arguments buffer's pending uses. Slots that are
+// not valid or too small for their record are skipped.
+void collectParameterResourceCounters(PRenderCounterListBuilder& list, const PParameterBufferBase& snapshot,
+                                      const PArray<PShaderParameterDefinition>& definitions);
 
 } // namespace Plinth::PRendering

@@ -29,8 +29,9 @@ void signalEvent(const PRenderCallbackRecord& record) { static_cast<PEvent*>(rec
 
 const PPassOperations kNoPassOperations;
 
-// Drawn or not, a command no longer reads what it counted.
-void dropCounters(const PRenderCounterList* counters)
+} // namespace
+
+void releaseResourceCounters(const PRenderCounterList* counters)
 {
     if (!counters)
         return;
@@ -38,7 +39,31 @@ void dropCounters(const PRenderCounterList* counters)
         std::atomic_ref<int32_t>(*counter).fetch_sub(1);
 }
 
-} // namespace
+void releaseCommandUses(const PRenderCommand& command)
+{
+    switch (command.m_id) {
+    case PRenderCommandId::Draw:
+    case PRenderCommandId::DrawInstanced:
+        releaseResourceCounters(command.m_draw.m_counters);
+        break;
+    case PRenderCommandId::Dispatch:
+        releaseResourceCounters(command.m_dispatch.m_compute.m_counters);
+        break;
+    case PRenderCommandId::DispatchIndirect:
+        releaseResourceCounters(command.m_dispatchIndirect.m_compute.m_counters);
+        if (command.m_dispatchIndirect.m_arguments)
+            command.m_dispatchIndirect.m_arguments->releasePendingUse();
+        break;
+    default:
+        break;
+    }
+}
+
+void discardCommands(const PRenderCommand* begin, const PRenderCommand* end)
+{
+    for (const PRenderCommand* command = begin; command && command != end; ++command)
+        releaseCommandUses(*command);
+}
 
 // What one range keeps bound: the pass binding last made current (none at first) and the record of
 // its pass, programs, effect variant and segment on the context. The bindings it points to are the
@@ -243,6 +268,7 @@ PResult PRenderThread::enqueue(PRenderCommand* begin, PRenderCommand* end, PLigh
 {
     // Without a ring nothing would ever run the range: give the producer its part back at once.
     if (!m_freeSlots.isCreated()) {
+        discardCommands(begin, end);
         if (completion)
             completion->release(1);
         return PE_NOT_INITIALISED;
@@ -301,12 +327,15 @@ bool PRenderThread::handleSlot(PRenderRingSlot& slot)
     case State::NotInitialised:
         PError::report(PChannel::Warning, "Render thread running without initialize() being called.\n");
         // Its producer may be waiting for the part: hand it back, though nothing ran.
+        discardCommands(slot.m_begin, slot.m_end);
         retireSlot(slot);
         return true;
     case State::Running:
         executeSlot(slot);
         return true;
     case State::Quitting:
+        // Only a range that raced the stop can be here; it never runs.
+        discardCommands(slot.m_begin, slot.m_end);
         return false;
     }
     return false;
@@ -364,14 +393,12 @@ void PRenderThread::executeCommand(const PRenderCommandTable* table, PPassSwitch
         return;
     }
 
-    PRenderCounterList* counters = nullptr;
     switch (command.m_id) {
     case PRenderCommandId::Draw:
     case PRenderCommandId::DrawInstanced:
-        counters = command.m_draw.m_counters;
         // A draw whose geometry could not be generated has nothing to draw.
         if (hasPendingDynamicGeometry(command)) {
-            dropCounters(counters);
+            releaseCommandUses(command);
             return;
         }
         passes.makeCurrent(command.m_draw.m_binding);
@@ -382,7 +409,6 @@ void PRenderThread::executeCommand(const PRenderCommandTable* table, PPassSwitch
         m_dispatchToggle ^= 1;
         binding = command.m_dispatch.m_compute.m_binding;
         passes.makeCurrent(binding);
-        counters = command.m_dispatch.m_compute.m_counters;
         break;
     }
     default:
@@ -397,17 +423,13 @@ void PRenderThread::executeCommand(const PRenderCommandTable* table, PPassSwitch
     case PRenderCommandId::Clear:
         passes.reapply();
         break;
-    case PRenderCommandId::DispatchIndirect:
-        if (command.m_dispatchIndirect.m_arguments)
-            command.m_dispatchIndirect.m_arguments->releasePendingUse();
-        break;
     case PRenderCommandId::Present:
         m_frameSemaphore.release(1);
         break;
     default:
         break;
     }
-    dropCounters(counters);
+    releaseCommandUses(command);
 }
 
 void flushRenderThread() { PRenderThread::instance().flush(); }

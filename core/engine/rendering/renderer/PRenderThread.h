@@ -130,6 +130,13 @@ private:
 
 // Returns once the render thread has run everything handed to it before.
 void flushRenderThread();
+// Lowers every counter of the list by one; nothing for a null list.
+void releaseResourceCounters(const PRenderCounterList* counters);
+// What a command holds raised until it has run (its counter list, an indirect dispatch's argument
+// use), given back once it ran or once it is known never to run.
+void releaseCommandUses(const PRenderCommand& command);
+// Gives back what the commands of a range that will never run hold raised; nothing for a null range.
+void discardCommands(const PRenderCommand* begin, const PRenderCommand* end);
 // The hook that frame waits call while they poll (the application's message pump); null turns it off.
 void setRenderThreadWaitCallback(PThread::WaitCallback callback, void* object);
 

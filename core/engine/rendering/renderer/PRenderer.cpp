@@ -206,6 +206,11 @@ PResult PRenderer::queueDispatches(PEffectVariant& variant, PParameterBuffer& pa
     PRenderCounterListBuilder counters;
     if (sceneWide)
         counters.add(&sceneWide->m_inFlightCount);
+    // The copy holds the same records as the source.
+    if (copyBytes)
+        collectParameterResourceCounters(counters, parameters, parameters.m_tweakableShaderParameterDefinitions);
+    if (!counters.isComplete())
+        return PE_OUT_OF_RANGE;
     // The copy, the counter list and every command go into one part, so the commands never outlive
     // what they read.
     const size_t dataBytes = roundUp16(copyBytes) + roundUp16(counters.getBytes());

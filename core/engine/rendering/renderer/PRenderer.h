@@ -92,7 +92,9 @@ public:
     // variant's shader in the current pass type, reading a copy of the parameter buffer taken now.
     // PE_ALREADY_SET while a scene is open, PE_NOT_INITIALISED without a current pass type,
     // PE_INSUFFICIENT_INFORMATION when the variant has no shader for it, PE_OUT_OF_MEMORY, with
-    // nothing queued, when the copy and the commands cannot share one part.
+    // nothing queued, when the copy and the commands cannot share one part, PE_OUT_OF_RANGE when the
+    // buffer names more resources than a counter list holds. The resources the copy names stay in
+    // use until the commands have run.
     PResult dispatch(PEffectVariant& variant, PParameterBuffer& parameters, uint32_t x, uint32_t y, uint32_t z);
     // As dispatch, the group counts read from the arguments buffer on the render thread; the buffer
     // counts each command queued as a pending use.

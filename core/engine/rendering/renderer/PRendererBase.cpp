@@ -19,6 +19,13 @@ void PRendererBase::initializeCommandBuffer(void* data, uint32_t dataBytes, void
 
 void PRendererBase::finishRecording()
 {
+    // What was recorded since the last hand-over never runs: nothing may wait for it.
+    discardCommands(m_pendingFirst, m_pendingEnd);
+    forgetAreas();
+}
+
+void PRendererBase::forgetAreas()
+{
     m_partSemaphore = nullptr;
     m_partCount = 0;
     m_part = 0;

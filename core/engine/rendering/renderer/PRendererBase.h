@@ -60,7 +60,8 @@ public:
     void initializeCommandBuffer(void* data, uint32_t dataBytes, void* commands, uint32_t commandBytes,
                                  uint32_t parts);
     // Ends recording: forgets both areas and the part semaphore; every later reservation answers
-    // PE_OUT_OF_MEMORY. Commands recorded since the last flush are dropped.
+    // PE_OUT_OF_MEMORY. Commands recorded since the last flush are dropped, and the counters they
+    // raised lowered again.
     virtual void finishRecording();
     // Hands the current part's commands (possibly none) to the render thread with the part semaphore
     // as their completion, then begins the next part.
@@ -261,6 +262,8 @@ protected:
     static void readRect(const uint32_t (&recorded)[4], uint32_t& x, uint32_t& y, uint32_t& width, uint32_t& height);
     // Where the raises of recorded draws' counters wait for the hand-over; null: raised at once.
     virtual PHeldCounterRaises* getHeldCounterRaises() { return nullptr; }
+    // As finishRecording for commands already handed over: nothing recorded is dropped.
+    void forgetAreas();
 
     uint32_t m_sceneFlags = 0;
     PRenderContext* m_context;
@@ -280,9 +283,11 @@ protected:
 
 private:
     // One draw command per pass of the draw's shader, each naming the segment's blocks (the dynamic
-    // ones when given) and the counter list of what the draws read, raised by the pass count.
-    // PE_OUT_OF_RANGE for a counter list too long, PE_OUT_OF_MEMORY without room for it or a command.
-    PResult queueSegmentDraws(const PDrawContext& draw, const PParameterSources& sources, uint32_t instanceCount,
+    // ones when given) and the counter list of what the draws read, raised by the pass count: the
+    // material snapshot's resources are found through the material's definitions. PE_OUT_OF_RANGE
+    // for a counter list too long, PE_OUT_OF_MEMORY without room in the part for it and the commands.
+    PResult queueSegmentDraws(const PDrawContext& draw, const PParameterSources& sources,
+                              const PParameterBuffer* material, uint32_t instanceCount,
                               PGeometry::PDataBlock* dynamicBlocks, PGeometry::PIndexDataBlock* dynamicIndices);
 
     // The data area and the command area.

@@ -39,17 +39,18 @@ void PRendererForJobs::beginJob(void* data, uint32_t dataBytes, PRenderCommand* 
 
 PResult PRendererForJobs::flushCommands()
 {
+    // Raises held back are made whatever happens next: a range that never runs lowers them all
+    // again, including any raised early.
+    m_heldRaises.raise();
     if (!m_slot) {
-        // What is recorded now never runs.
-        m_heldRaises.forget();
+        finishRecording();
         return PE_INVALID_ARGUMENT;
     }
-    m_heldRaises.raise();
     const PResult result =
         PRenderThread::instance().fillReservedSlot(m_slot, m_completion, const_cast<PRenderCommand*>(getPendingFirst()),
                                                    const_cast<PRenderCommand*>(getPendingEnd()));
     m_completion = nullptr;
-    finishRecording();
+    forgetAreas();
     return result;
 }
 

@@ -79,12 +79,18 @@ PResult PMeshInstance::updateSkinningBuffers(PRendererBase& renderer, const Matr
 {
     const PArray<PGeometry::PMeshSegment>& segments = m_mesh->m_meshSegments;
     const uint32_t count = segments.getCount();
+    const PGeometry::PDynamicMesh* dynamicMesh = m_dynamicMeshInstance ? m_dynamicMeshInstance->m_dynamicMesh : nullptr;
+    // A segment whose vertices the dynamic mesh computes is skinned there: nothing reads its bones.
+    auto skinnedOnTheDevice = [&](uint32_t i) {
+        return segments[i].m_skinBones.getCount() && !(dynamicMesh && !dynamicMesh->getSegmentStreamRange(i).empty());
+    };
     if (m_boneBuffers.getCount() == 0 && count) {
         if (m_boneBuffers.resize(count) != PE_OK || m_previousBoneBuffers.resize(count) != PE_OK)
             return PE_OUT_OF_MEMORY;
         for (uint32_t i = 0; i < count; ++i) {
             m_boneBuffers[i] = m_previousBoneBuffers[i] = nullptr;
-            if (const uint32_t bones = segments[i].m_skinBones.getCount()) {
+            if (skinnedOnTheDevice(i)) {
+                const uint32_t bones = segments[i].m_skinBones.getCount();
                 m_boneBuffers[i] = createBoneTransformBuffer(bones);
                 m_previousBoneBuffers[i] = createBoneTransformBuffer(bones);
                 if (!m_boneBuffers[i] || !m_previousBoneBuffers[i])
@@ -96,15 +102,15 @@ PResult PMeshInstance::updateSkinningBuffers(PRendererBase& renderer, const Matr
     for (uint32_t i = 0; i < m_boneBuffers.getCount(); ++i)
         std::swap(m_boneBuffers[i], m_previousBoneBuffers[i]);
     std::optional<Palette> ownPalette;
-    if (!palette) {
-        ownPalette.emplace(*this);
-        palette = ownPalette->getJoints();
-    }
     for (uint32_t i = 0; i < count && i < m_boneBuffers.getCount(); ++i) {
         PStructuredBuffer* buffer = m_boneBuffers[i];
         const PArray<PGeometry::PSkinBoneRemap, 2>& bones = segments[i].m_skinBones;
-        if (!buffer || !bones.getCount())
+        if (!buffer || !skinnedOnTheDevice(i))
             continue;
+        if (!palette) {
+            ownPalette.emplace(*this);
+            palette = ownPalette->getJoints();
+        }
         PStructuredBuffer::ScopedAccess access(*buffer);
         void* out = nullptr;
         if (const PResult result = buffer->mapNextBuffer(&out); result != PE_OK)
@@ -292,7 +298,8 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
             if (const PResult result = bindVertexStreams(*perDraw, streams, instanceCount, bound); result != PE_OK)
                 return result;
         }
-        if (const PResult result = queueSegmentDraws(draw, sources, instanceCount, dynamicBlocks, dynamicIndices);
+        if (const PResult result =
+                queueSegmentDraws(draw, sources, material->m_parameterBuffer, instanceCount, dynamicBlocks, dynamicIndices);
             result != PE_OK)
             return result;
     }
@@ -300,8 +307,8 @@ PResult PRendererBase::renderMeshInstanceSegments(PMeshInstance& instance, const
 }
 
 PResult PRendererBase::queueSegmentDraws(const PDrawContext& draw, const PParameterSources& sources,
-                                         uint32_t instanceCount, PGeometry::PDataBlock* dynamicBlocks,
-                                         PGeometry::PIndexDataBlock* dynamicIndices)
+                                         const PParameterBuffer* material, uint32_t instanceCount,
+                                         PGeometry::PDataBlock* dynamicBlocks, PGeometry::PIndexDataBlock* dynamicIndices)
 {
     // The commands name the draw step's own segment, variant and shader for the render thread.
     PGeometry::PMeshSegment& segment = const_cast<PGeometry::PMeshSegment&>(*draw.m_segment);
@@ -325,9 +332,17 @@ PResult PRendererBase::queueSegmentDraws(const PDrawContext& draw, const PParame
         if (dynamicMesh)
             counters.add(&dynamicMesh->m_inFlightCount);
     }
-    void* counterPlace = reserveData(counters.getBytes());
-    if (!counterPlace)
+    if (const PParameterBufferBase* snapshot = sources.m_blocks[PPassBinding::Material]; snapshot && material)
+        collectParameterResourceCounters(counters, *snapshot, material->m_tweakableShaderParameterDefinitions);
+    if (const PParameterBufferBase* perDraw = sources.m_blocks[PPassBinding::PerDraw])
+        collectParameterResourceCounters(counters, *perDraw, shader.m_parameterDefinitionsForPasses);
+    if (!counters.isComplete())
+        return PE_OUT_OF_RANGE;
+    // The list and every pass's command in this part, or none of them: a command never outlives
+    // the list it lowers, and no counter is raised for a command that was not recorded.
+    if (!hasRoomFor(counters.getBytes(), passCount))
         return PE_OUT_OF_MEMORY;
+    void* counterPlace = reserveData(counters.getBytes());
     PRenderCounterList* list = counters.write(counterPlace, int32_t(passCount), getHeldCounterRaises());
 
     for (uint32_t j = 0; j < passCount; ++j) {

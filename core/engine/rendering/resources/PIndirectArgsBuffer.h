@@ -23,9 +23,14 @@ public:
 
     // Raised by the renderer per recorded command that reads the buffer, lowered by the render
     // thread as it executes each.
-    void addPendingUses(int32_t count) { m_pendingUseCount.fetch_add(count); }
-    void releasePendingUse() { m_pendingUseCount.fetch_sub(1); }
-    int32_t getPendingUseCount() const { return m_pendingUseCount.load(); }
+    void addPendingUses(int32_t count) { std::atomic_ref<int32_t>(m_pendingUseCount).fetch_add(count); }
+    void releasePendingUse() { std::atomic_ref<int32_t>(m_pendingUseCount).fetch_sub(1); }
+    int32_t getPendingUseCount() const
+    {
+        return std::atomic_ref<int32_t>(const_cast<int32_t&>(m_pendingUseCount)).load();
+    }
+    // The count itself, for the counter lists of commands whose parameters name the buffer.
+    int32_t* getPendingUseCounter() { return &m_pendingUseCount; }
 
     static void reflectRegister();
 
@@ -33,7 +38,8 @@ public:
     uint32_t m_argumentKind = 0;
 
 private:
-    std::atomic<int32_t> m_pendingUseCount = 0;
+    // Only ever touched atomically.
+    int32_t m_pendingUseCount = 0;
 };
 
 // The Direct3D 11 layer: compute work writes the arguments through a raw unordered view of the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/renderer/PPassBindingRecord.h"
 #include "engine/rendering/renderer/PRenderThread.h"
+#include "engine/rendering/resources/PIndirectArgsBuffer.h"
 #include "engine/testsupport/CapturingSink.h"
 #include "RenderThreadTestSupport.h"
 
@@ -471,6 +473,52 @@ TEST(RenderThreadLifecycle, OnlyARunningThreadTakesRangesAndASlotWokenEarlyGives
     EXPECT_EQ(executedCommands(), stencils({7, 7}));
     thread.terminate();
     PD3D11ContextLock::terminateMutex();
+}
+
+TEST(RenderThreadLifecycle, ARangeThatNeverRunsGivesBackWhatItsCommandsHeld)
+{
+    // A draw, a dispatch and an indirect dispatch that each hold one counter, the last also a use of
+    // its arguments buffer, behind a command that holds nothing.
+    int32_t counter = 0;
+    struct {
+        PRenderCounterList m_list{1};
+        int32_t* m_counters[1];
+    } list{{1}, {&counter}};
+    PIndirectArgsBuffer arguments;
+    PRenderCommand commands[4] = {tagged(1), tagged(2, PRenderCommandId::Draw), tagged(3, PRenderCommandId::Dispatch),
+                                  tagged(4, PRenderCommandId::DispatchIndirect)};
+    commands[1].m_draw.m_counters = &list.m_list;
+    commands[2].m_dispatch.m_compute.m_counters = &list.m_list;
+    commands[3].m_dispatchIndirect.m_compute.m_counters = &list.m_list;
+    commands[3].m_dispatchIndirect.m_arguments = &arguments;
+
+    const PRenderCommandTable table = makeLoggingTable();
+    PRenderThread thread;
+    thread.setCommandTable(&table);
+    executedCommands().clear();
+    CapturingSink sink;
+    const std::function<void()> neverRun[] = {
+        // Handed to a thread that was never started.
+        [&] { EXPECT_EQ(thread.enqueue(commands, commands + 4, nullptr), PE_NOT_INITIALISED); },
+        // Woken on before the thread says running.
+        [&] {
+            PRenderRingSlot slot;
+            ASSERT_EQ(slot.m_ready.create(0), PE_OK);
+            slot.m_begin = commands;
+            slot.m_end = commands + 4;
+            EXPECT_TRUE(thread.handleSlot(slot));
+        },
+        // Dropped by its producer.
+        [&] { discardCommands(commands, commands + 4); },
+    };
+    for (size_t path = 0; path < std::size(neverRun); ++path) {
+        counter = 3;
+        arguments.addPendingUses(1);
+        neverRun[path]();
+        EXPECT_EQ(counter, 0) << path;
+        EXPECT_EQ(arguments.getPendingUseCount(), 0) << path;
+    }
+    EXPECT_TRUE(executedCommands().empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/rendering/effects/PShaderProgram.h"
 #include "engine/rendering/materials/PParameterBuffer.h"
 #include "engine/rendering/materials/PSceneWideParameterBuffer.h"
+#include "engine/rendering/materials/PShaderParameterCapture.h"
 #include "engine/rendering/materials/PSceneWideParameterSet.h"
 #include "engine/rendering/renderer/PRenderer.h"
 #include "engine/rendering/renderer/PRendererForJobs.h"
@@ -18,6 +20,7 @@
 #include "engine/rendering/renderer/PViewRecord.h"
 #include "engine/rendering/resources/PIndirectArgsBuffer.h"
 #include "engine/rendering/resources/PStructuredBuffer.h"
+#include "engine/rendering/resources/PTexture.h"
 #include "RenderThreadTestSupport.h"
 
 namespace Plinth::Testing {
@@ -351,6 +354,85 @@ TEST_F(DispatchTest, DispatchesReadingTheSceneWideBlockHoldItUntilTheRenderThrea
     EXPECT_EQ(std::atomic_ref<int32_t>(sceneWide->m_inFlightCount).load(), 0);
     renderer.finishRecording();
     terminateSceneWideParameters();
+}
+
+// A parameter buffer of `count` 2D texture slots, each naming the texture's second copy.
+class TextureParameters {
+public:
+    TextureParameters(PTexture2D& texture, uint32_t count)
+        : m_definitions(count), m_bytes(sizeof(PParameterBuffer) + count * kSlot + 16)
+    {
+        m_buffer = new (m_bytes.data()) PParameterBuffer(nullptr);
+        m_buffer->m_parameterBufferSize = uint32_t(m_bytes.size() - 16);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t offset = uint32_t(sizeof(PParameterBuffer)) + i * kSlot;
+            m_definitions[i].m_parameterType = 66;
+            m_definitions[i].m_bufferLoc.m_offset = uint16_t(offset);
+            m_definitions[i].m_bufferLoc.m_size = uint16_t(kSlot);
+            auto* record = new (m_bytes.data() + offset) PShaderParameterCaptureBufferTexture2D;
+            record->m_texture = &texture;
+            record->m_textureBufferIndex = 1;
+        }
+        m_buffer->m_tweakableShaderParameterDefinitions.setBorrowedStorage(m_definitions.data(), int32_t(count));
+    }
+    ~TextureParameters() { m_buffer->~PParameterBuffer(); }
+
+    PParameterBuffer& get() { return *m_buffer; }
+
+private:
+    static constexpr uint32_t kSlot = (sizeof(PShaderParameterCaptureBufferTexture2D) + 15) & ~15u;
+    std::vector<PShaderParameterDefinition> m_definitions;
+    std::vector<uint8_t> m_bytes;
+    PParameterBuffer* m_buffer;
+};
+
+TEST_F(DispatchTest, ATextureADispatchReadsIsNotReleasedUntilTheDispatchRanOrWasDropped)
+{
+    m_renderer.setCurrentPassType(PSceneRenderPassType::findOrCreate("Opaque"));
+    auto* texture = new PTexture2D;
+    texture->m_platformEntries.resize(2);
+    int32_t& inUse = texture->m_platformEntries[1].m_inUseCount;
+    TextureParameters parameters(*texture, 1);
+
+    // Recorded and dropped with the recording: the texture is free again.
+    ASSERT_EQ(m_renderer.dispatch(m_variant, parameters.get(), 1, 1, 1), PE_OK);
+    EXPECT_EQ(std::atomic_ref<int32_t>(inUse).load(), 2);
+    EXPECT_EQ(texture->m_platformEntries[0].m_inUseCount, 0);
+    m_renderer.finishRecording();
+    EXPECT_EQ(std::atomic_ref<int32_t>(inUse).load(), 0);
+
+    // Handed over behind a shut gate: releasing the texture waits until the dispatches ran.
+    ASSERT_EQ(m_renderer.initializeCommandBuffer(RendererTest::m_block.get(), PRenderer::kDataBytes,
+                                                 PRenderer::kCommandBytes),
+              PE_OK);
+    m_renderer.setCurrentPassType(PSceneRenderPassType::findOrCreate("Opaque"));
+    PEvent gate;
+    ASSERT_EQ(gate.create(0), PE_OK);
+    ASSERT_EQ(m_renderer.queueCallback(&waitAtGate, &gate), PE_OK);
+    ASSERT_EQ(m_renderer.dispatch(m_variant, parameters.get(), 1, 1, 1), PE_OK);
+    ASSERT_EQ(m_renderer.flushCommands(), PE_OK);
+    std::atomic<bool> released = false;
+    HelperThread releaser([&] {
+        delete texture;
+        released = true;
+    });
+    lookBriefly();
+    EXPECT_FALSE(released.load());
+    gate.signal();
+    ASSERT_TRUE(releaser.finished());
+    EXPECT_EQ(executedIds(), (std::vector<PRenderCommandId>{PRenderCommandId::Dispatch, PRenderCommandId::Dispatch}));
+}
+
+TEST_F(DispatchTest, ParametersNamingMoreResourcesThanAListHoldsQueueNothing)
+{
+    m_renderer.setCurrentPassType(PSceneRenderPassType::findOrCreate("Opaque"));
+    PTexture2D texture;
+    texture.m_platformEntries.resize(2);
+    TextureParameters parameters(texture, 200);
+    const PRenderCommand* before = m_renderer.getPendingEnd();
+    EXPECT_EQ(m_renderer.dispatch(m_variant, parameters.get(), 1, 1, 1), PE_OUT_OF_RANGE);
+    EXPECT_EQ(m_renderer.getPendingEnd(), before);
+    EXPECT_EQ(texture.m_platformEntries[1].m_inUseCount, 0);
 }
 
 TEST_F(RendererTest, TheWriterRunsAtMostSixteenPartsAheadOfTheRenderThread)

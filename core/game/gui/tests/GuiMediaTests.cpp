@@ -43,6 +43,10 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        // What the tests recorded runs before the clusters whose textures it reads go: their
+        // textures wait for it.
+        GuiTestEnvironment::sEngineRenderer.flushCommands();
+        Plinth::PRendering::flushRenderThread();
         Plinth::PSerialization::PUtilitySerialization::instance().terminate();
         // Per-screen clusters before the static one whose assets they reference.
         while (!sClusters.empty())
