@@ -80,11 +80,9 @@ void AnimationLibrary::loadDefinitions()
 
 Plinth::PResult AnimationLibrary::reflectFixupInstance(Plinth::PInstanceList& instanceList)
 {
-    ClusterLoadingThread& loader = ClusterLoadingThread::instance();
-    if (ClusterLoadingThread::getCurrentThreadId() != loader.getOwnerThreadId()) {
-        loader.deferFixup(&instanceList, Plinth::getClassDescriptorFor<AnimationLibrary>());
+    if (ClusterLoadingThread::instance().deferOffOwnerThread(instanceList,
+                                                             Plinth::getClassDescriptorFor<AnimationLibrary>()))
         return Plinth::PE_OK;
-    }
     return instanceList.forEachLiveObject(
         [](void* object) { static_cast<AnimationLibrary*>(static_cast<Plinth::PBase*>(object))->loadDefinitions(); });
 }

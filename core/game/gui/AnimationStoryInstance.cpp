@@ -169,11 +169,9 @@ AnimationStoryInstance* AnimationStoryInstance::getFirstActive()
 
 Plinth::PResult AnimationStoryInstance::reflectFixupInstance(Plinth::PInstanceList& instanceList)
 {
-    ClusterLoadingThread& loader = ClusterLoadingThread::instance();
-    if (ClusterLoadingThread::getCurrentThreadId() != loader.getOwnerThreadId()) {
-        loader.deferFixup(&instanceList, Plinth::getClassDescriptorFor<AnimationStoryInstance>());
+    if (ClusterLoadingThread::instance().deferOffOwnerThread(instanceList,
+                                                             Plinth::getClassDescriptorFor<AnimationStoryInstance>()))
         return Plinth::PE_OK;
-    }
     return instanceList.forEachLiveObject([](void* object) {
         auto& instance = *static_cast<AnimationStoryInstance*>(static_cast<Plinth::PBase*>(object));
         // The image's bytes are a copy of another source, owning nothing: replaced, not destroyed.
