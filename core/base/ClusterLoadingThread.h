@@ -84,6 +84,14 @@ public:
                                                        const Plinth::PSharray<Plinth::PString>& paths);
     // Any thread. Callers on the owner thread run the fix-up at once instead.
     void deferFixup(Plinth::PInstanceList* objects, const Plinth::PClassDescriptor& classDescriptor);
+    // For fix-ups that must run on the owner thread: off it, queues them (deferFixup) and answers true.
+    bool deferOffOwnerThread(Plinth::PInstanceList& objects, const Plinth::PClassDescriptor& classDescriptor)
+    {
+        if (getCurrentThreadId() == mOwnerThreadId)
+            return false;
+        deferFixup(&objects, classDescriptor);
+        return true;
+    }
     // Main thread: runs the deferred fix-ups and delivers every finished result, static results
     // first; true while requests are still pending.
     bool deliverResults();

@@ -8,6 +8,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/ClientRender.h"
 #include "game/gui/LogRedirector.h"
 #include "game/gui/PlinthImageCodec.h"
@@ -121,6 +122,7 @@ void GuiContext::update(float elapsedSeconds)
     if (!mRoot)
         return;
     try {
+        AnimationStoryInstance::updateActiveInstances(elapsedSeconds);
         CEGUI::System& system = CEGUI::System::getSingleton();
         system.injectTimePulse(elapsedSeconds);
         system.getDefaultGUIContext().injectTimePulse(elapsedSeconds);
