@@ -8,6 +8,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/ClientRender.h"
 #include "game/gui/LogRedirector.h"
 #include "game/gui/PlinthImageCodec.h"
@@ -102,6 +103,7 @@ Plinth::PResult GuiContext::startGuiSystem(Plinth::PRendering::PRenderer& engine
 
 Plinth::PResult GuiContext::shutdownGuiSystem()
 {
+    CEGUIEventWrapper::releaseRetired();
     // Only the context that started CEGUI ends it.
     if (mRoot)
         destroySystem();
@@ -118,6 +120,8 @@ void GuiContext::attachLayout(CEGUI::Window& layoutRoot)
 
 void GuiContext::update(float elapsedSeconds)
 {
+    // Outside any CEGUI event: subscriptions ended inside one leave CEGUI now.
+    CEGUIEventWrapper::releaseRetired();
     if (!mRoot)
         return;
     try {
