@@ -15,7 +15,7 @@ namespace Vornak::Gui {
 
 class Window;
 
-class Animation : public Plinth::PBase, public Plinth::PSimpleListElement<Animation> {
+class Animation final : public Plinth::PBase, public Plinth::PSimpleListElement<Animation> {
 public:
     PLINTH_REFLECTED_CLASS(Animation);
 

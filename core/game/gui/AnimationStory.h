@@ -37,8 +37,8 @@ public:
     // The entry's animation and whether its window shows (ancestors included); null when the
     // window name is empty, the layout has no such window or CEGUI no such definition.
     Animation* getAnimation(Layout& layout, bool* visible = nullptr) const;
-    // The start plus the stored duration when the animation is found and it either plays once or
-    // looping entries count; else 0.
+    // The start plus the duration (the definition's length when none is set) when the animation is
+    // found and it either plays once or looping entries count; else 0.
     float getEndTime(Layout& layout, bool includeLooping) const;
     void applyInitialKeyframe(Layout& layout) const;
     // Stretches the animation to the scaled duration when one is set, starts it from 0 and plays

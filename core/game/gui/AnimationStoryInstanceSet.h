@@ -42,6 +42,10 @@ public:
     // Parallel: name i belongs to instance i.
     Plinth::PArray<Plinth::PString> mNames;
     Plinth::PArray<AnimationStoryInstance*, 4> mInstances;
+
+private:
+    // The first index of the name; -1 when none.
+    int32_t indexOf(const char* name) const;
 };
 
 // The set published under `name`; "AnimationStoryInstanceSet %s not found.\n" and null when none.

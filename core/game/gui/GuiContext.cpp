@@ -8,6 +8,7 @@
 
 #include "engine/core/diagnostics/PChannel.h"
 #include "engine/core/diagnostics/PError.h"
+#include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/ClientRender.h"
 #include "game/gui/LogRedirector.h"
@@ -125,6 +126,7 @@ void GuiContext::update(float elapsedSeconds)
     if (!mRoot)
         return;
     try {
+        AnimationStoryInstance::updateActiveInstances(elapsedSeconds);
         CEGUI::System& system = CEGUI::System::getSingleton();
         system.injectTimePulse(elapsedSeconds);
         system.getDefaultGUIContext().injectTimePulse(elapsedSeconds);

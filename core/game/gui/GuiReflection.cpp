@@ -10,6 +10,11 @@
 #include "engine/core/reflection/PMethodBinding.h"
 #include "engine/core/reflection/PNamespace.h"
 #include "engine/rendering/resources/PTexture.h"
+#include "game/gui/Animation.h"
+#include "game/gui/AnimationLibrary.h"
+#include "game/gui/AnimationStory.h"
+#include "game/gui/AnimationStoryInstance.h"
+#include "game/gui/AnimationStoryInstanceSet.h"
 #include "game/gui/GuiResources.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
@@ -113,6 +118,9 @@ bool registerGuiClasses()
     constexpr Plinth::PClassRegistration GuiClasses[] = {
         Plinth::registration<Imageset>, Plinth::registration<Font>,   Plinth::registration<Scheme>,
         Plinth::registration<Layout>,   Plinth::registration<LayoutCollection>, Plinth::registration<Window>,
+        Plinth::registration<Animation>, Plinth::registration<AnimationLibrary>, Plinth::registration<AnimationStoryEntry>,
+        Plinth::registration<AnimationStory>, Plinth::registration<AnimationStoryInstance>,
+        Plinth::registration<AnimationStoryInstanceSet>,
     };
     Plinth::registerClasses(GuiClasses);
     const Plinth::PClassDescriptor& last = sWindowClass;
