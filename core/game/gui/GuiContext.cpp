@@ -11,6 +11,7 @@
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/CEGUIEventWrapper.h"
 #include "game/gui/ClientRender.h"
+#include "game/gui/GuiComponent.h"
 #include "game/gui/LogRedirector.h"
 #include "game/gui/PlinthImageCodec.h"
 #include "game/gui/Renderer.h"
@@ -59,6 +60,17 @@ Plinth::PResult GuiContext::initialise(Game::WorldRenderContext& renderContext)
 void GuiContext::release()
 {
     shutdownGuiSystem();
+}
+
+Plinth::PResult GuiContext::initialiseComponent(Plinth::PBase& gui, Game::WorldAudio& audio)
+{
+    return static_cast<Game::GuiComponent&>(static_cast<Plinth::PComponent&>(gui)).initialiseGui(*this, &audio);
+}
+
+void GuiContext::releaseComponent(Plinth::PBase& gui)
+{
+    // A component without layouts has nothing to unload.
+    static_cast<Game::GuiComponent&>(static_cast<Plinth::PComponent&>(gui)).unload();
 }
 
 Plinth::PResult GuiContext::startGuiSystem(Plinth::PRendering::PRenderer& engineRenderer)

@@ -15,6 +15,7 @@
 #include "game/gui/AnimationStory.h"
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/AnimationStoryInstanceSet.h"
+#include "game/gui/GuiComponent.h"
 #include "game/gui/GuiResources.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
@@ -121,6 +122,9 @@ bool registerGuiClasses()
         Plinth::registration<Animation>, Plinth::registration<AnimationLibrary>, Plinth::registration<AnimationStoryEntry>,
         Plinth::registration<AnimationStory>, Plinth::registration<AnimationStoryInstance>,
         Plinth::registration<AnimationStoryInstanceSet>,
+        // The actors' GUI component derives from the framework's pauseable component, which the
+        // framework's own registration enters again later.
+        Plinth::registration<Game::PauseableComponent>, Plinth::registration<Game::GuiComponent>,
     };
     Plinth::registerClasses(GuiClasses);
     const Plinth::PClassDescriptor& last = sWindowClass;
