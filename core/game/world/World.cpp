@@ -303,6 +303,11 @@ PResult World::terminate()
     return TickSubscription::releasePool();
 }
 
+Actor* World::findNamedLocalUser() const
+{
+    return mLocalUsers ? mLocalUsers->findNamedLocalUser() : nullptr;
+}
+
 void World::requestLevel(const char* levelPath, const char* loadingScreenPath)
 {
     mPendingLevel.set(levelPath);
