@@ -122,13 +122,18 @@ bool registerGuiClasses()
         Plinth::registration<Animation>, Plinth::registration<AnimationLibrary>, Plinth::registration<AnimationStoryEntry>,
         Plinth::registration<AnimationStory>, Plinth::registration<AnimationStoryInstance>,
         Plinth::registration<AnimationStoryInstanceSet>,
-        // The actors' GUI component derives from the framework's pauseable component, which the
-        // framework's own registration enters again later.
-        Plinth::registration<Game::PauseableComponent>, Plinth::registration<Game::GuiComponent>,
     };
     Plinth::registerClasses(GuiClasses);
     const Plinth::PClassDescriptor& last = sWindowClass;
     return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor(last.getName()) == &last;
+}
+
+bool registerGuiFrameworkClasses()
+{
+    constexpr Plinth::PClassRegistration FrameworkClasses[] = {Plinth::registration<Game::GuiComponent>};
+    Plinth::registerClasses(FrameworkClasses);
+    const Plinth::PClassDescriptor& component = Plinth::getClassDescriptorFor<Game::GuiComponent>();
+    return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor(component.getName()) == &component;
 }
 
 } // namespace Vornak::Gui

@@ -121,13 +121,6 @@ bool canPause(const PComponent& component)
            GameClassVocabulary::findTableDescriptor(type.getName()) != &type;
 }
 
-void pauseNow(PComponent& component)
-{
-    auto& pauseable = static_cast<PauseableComponent&>(component);
-    pauseable.setPaused(true);
-    pauseable.pause();
-}
-
 bool isEmpty(const PString& text)
 {
     return !text.getText() || !*text.getText();
@@ -341,7 +334,7 @@ PResult World::wireEntity(PEntity& entity, PCluster& cluster)
     if (mServices.mPauseScopes->isScopeOnTop() && mServices.mPauseScopes->shouldPause(entity)) {
         for (PComponent* component = entity.m_firstComponent; component; component = component->m_next) {
             if (canPause(*component))
-                pauseNow(*component);
+                static_cast<PauseableComponent*>(component)->pauseNow();
         }
     }
     return Plinth::PE_OK;
@@ -384,7 +377,7 @@ PResult World::adoptCluster(PCluster& cluster, PCluster& sourceCluster)
         forEach<PauseableComponent>(cluster, [this](PauseableComponent& component) {
             const PEntity* entity = component.getEntity();
             if (entity && canPause(component) && mServices.mPauseScopes->shouldPause(*entity))
-                pauseNow(component);
+                component.pauseNow();
         });
     }
     return Plinth::PE_OK;

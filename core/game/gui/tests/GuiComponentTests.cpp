@@ -15,6 +15,7 @@
 #include "game/gui/AnimationStory.h"
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/AnimationStoryInstanceSet.h"
+#include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiComponent.h"
 #include "game/gui/Layout.h"
 #include "game/gui/tests/GuiTestEnvironment.h"
@@ -135,20 +136,22 @@ TEST_F(GuiComponentTest, PausingHidesOnlyVisibleRootsAndResumeShowsOnlyThose)
     root(1)->hide();
 
     // Without hide-on-pause only the stories stop.
-    mComponent.pause();
+    mComponent.pauseNow();
     EXPECT_TRUE(root(0)->isVisible());
     EXPECT_TRUE(mInstance.isPaused());
-    mComponent.resume();
+    mComponent.resumeNow();
     EXPECT_FALSE(mInstance.isPaused());
 
     mComponent.setHideOnPause(true);
-    mComponent.pause();
+    mComponent.pauseNow();
+    EXPECT_TRUE(mComponent.isPaused());
     EXPECT_FALSE(root(0)->isVisible());
     EXPECT_TRUE(mInstance.isPaused());
-    mComponent.resume();
+    mComponent.resumeNow();
     EXPECT_TRUE(root(0)->isVisible());
     EXPECT_FALSE(root(1)->isVisible());
     EXPECT_FALSE(mInstance.isPaused());
+    EXPECT_FALSE(mComponent.isPaused());
     EXPECT_EQ(mComponent.deactivate(), PE_OK);
 }
 
@@ -210,7 +213,8 @@ TEST_F(GuiComponentTest, GetLayoutComparesTheFileNameUpToItsExtensionCaseSensiti
 
 TEST_F(GuiComponentTest, ActivationOfTheEntityShowsItsGuiAndAGuiWithoutLayoutsStopsDeactivation)
 {
-    Plinth::getClassDescriptorFor<GuiComponent>().registerClass();
+    // The framework finds the entity's GUI component by its registered class.
+    ASSERT_TRUE(registerGuiFrameworkClasses());
     useLayouts({"gui/Menu.layout"});
     ASSERT_EQ(mComponent.initialiseGui(GuiTestEnvironment::sContext, &mAudio), PE_OK);
     Plinth::PEntity entity;
