@@ -1,7 +1,9 @@
 #include "MediaBuilders.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -18,6 +20,10 @@
 #include "engine/rendering/resources/PTexture.h"
 #include "engine/rendering/resources/PTextureFormatBase.h"
 #include "base/BaseClassRegistration.h"
+#include "game/gui/AnimationLibrary.h"
+#include "game/gui/AnimationStory.h"
+#include "game/gui/AnimationStoryInstance.h"
+#include "game/gui/AnimationStoryInstanceSet.h"
 #include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiResources.h"
 #include "game/gui/Layout.h"
@@ -62,6 +68,8 @@ struct GuiCluster {
     std::map<std::string, std::vector<XmlElement>> m_files;
     std::map<std::string, std::string> m_paths;
     std::set<std::string> m_declaredImagesets;
+    // The animation definitions the cluster's libraries load.
+    std::set<std::string> m_definedAnimations;
 };
 
 // Parsed with expat; a malformed file is refused at its line.
@@ -337,11 +345,126 @@ bool forEach(GuiCluster& gui, const char* key, Each each)
     return true;
 }
 
+// An animation definition file of a library: its definitions need a name, a length above 0 and a
+// known replay mode. Refused at the element's line.
+bool checkAnimationFile(GuiCluster& gui, const YAML::Node& node, const std::string& file)
+{
+    const auto found = gui.m_files.find(file);
+    if (found == gui.m_files.end() || found->second.empty() || found->second.front().m_name != "Animations")
+        return gui.m_source.refuse(node, "no animation definition file \"" + file + "\"");
+    const std::string& path = gui.m_paths[file];
+    for (const XmlElement& element : found->second) {
+        if (element.m_name != "AnimationDefinition")
+            continue;
+        const auto attribute = [&element](const char* key) {
+            const auto value = element.m_attributes.find(key);
+            return value == element.m_attributes.end() ? std::string() : value->second;
+        };
+        const std::string name = attribute("name"), replay = attribute("replayMode");
+        char* end = nullptr;
+        const std::string duration = attribute("duration");
+        const double length = std::strtod(duration.c_str(), &end);
+        if (name.empty())
+            return gui.m_source.refuseIn(path, element.m_line, "an animation definition needs a name");
+        if (duration.empty() || *end != '\0' || !(length > 0.0) || !std::isfinite(length))
+            return gui.m_source.refuseIn(path, element.m_line, "animation \"" + name + "\" needs a duration above 0");
+        if (!replay.empty() && replay != "once" && replay != "loop" && replay != "bounce")
+            return gui.m_source.refuseIn(path, element.m_line, "unknown replay mode \"" + replay + "\"");
+        if (!gui.m_definedAnimations.insert(name).second)
+            return gui.m_source.refuseIn(path, element.m_line, "animation \"" + name + "\" is defined twice");
+    }
+    return true;
+}
+
+bool buildAnimationLibrary(GuiCluster& gui, const YAML::Node& description)
+{
+    std::string name;
+    YAML::Node files;
+    if (!gui.m_source.readString(description, "name", name) || !gui.m_source.readSequence(description, "files", files))
+        return false;
+    auto* library = gui.m_cluster.create<Gui::AnimationLibrary>();
+    for (const YAML::Node& file : files) {
+        if (!file.IsScalar())
+            return gui.m_source.refuse(file, "expected a file name");
+        if (!checkAnimationFile(gui, file, file.Scalar()))
+            return false;
+        library->addAnimationDefinition(file.Scalar().c_str());
+    }
+    return gui.m_cluster.publish(name.c_str(), *library, getClassDescriptorFor<Gui::AnimationLibrary>()) ||
+           gui.m_source.refuse(description, "\"" + name + "\" is taken");
+}
+
+// An optional number of the entry.
+bool readOptionalFloat(GuiCluster& gui, const YAML::Node& entry, const char* key, float minimum, float& out)
+{
+    return !entry[key] || gui.m_source.readFloat(entry, key, minimum, 3600.0f, out);
+}
+
+// One entry of a story: a window, an animation one of the cluster's libraries defines, a start
+// time and optionally a duration, a sound event and whether a hidden window plays it.
+bool buildStoryEntry(GuiCluster& gui, const YAML::Node& description, Gui::AnimationStory& story)
+{
+    MediaSource& source = gui.m_source;
+    std::string window, animation;
+    auto* entry = gui.m_cluster.create<Gui::AnimationStoryEntry>();
+    if (!source.readString(description, "window", window) || !source.readString(description, "animation", animation) ||
+        !source.readFloat(description, "start", 0.0f, 3600.0f, entry->mStartTimeS) ||
+        !readOptionalFloat(gui, description, "duration", 0.0f, entry->mDurationTimeS) ||
+        !readOptionalFloat(gui, description, "looping_termination", 0.0f, entry->mLoopingTerminationTimeS))
+        return false;
+    if (!gui.m_definedAnimations.count(animation))
+        return source.refuse(description["animation"], "no library defines the animation \"" + animation + "\"");
+    entry->setTargetWindow(window.c_str());
+    entry->setTargetAnimation(animation.c_str());
+    if (description["sound"]) {
+        uint32_t sound = 0;
+        if (!source.readUInt(description, "sound", 0, INT32_MAX, sound))
+            return false;
+        entry->setSoundEventToPlay(int32_t(sound));
+    }
+    if (const YAML::Node hidden = description["sound_for_hidden"]) {
+        if (!hidden.IsScalar() || (hidden.Scalar() != "true" && hidden.Scalar() != "false"))
+            return source.refuse(hidden, "expected true or false");
+        entry->setPlaySoundForHiddenWindow(hidden.Scalar() == "true");
+    }
+    story.addEntry(entry);
+    return true;
+}
+
+// A set of named story instances, one instance per story.
+bool buildStorySet(GuiCluster& gui, const YAML::Node& description)
+{
+    MediaSource& source = gui.m_source;
+    std::string name;
+    YAML::Node stories;
+    if (!source.readString(description, "name", name) || !source.readSequence(description, "stories", stories))
+        return false;
+    auto* set = gui.m_cluster.create<Gui::AnimationStoryInstanceSet>();
+    for (const YAML::Node& storyDescription : stories) {
+        std::string storyName;
+        YAML::Node entries;
+        if (!source.readString(storyDescription, "name", storyName) ||
+            !source.readSequence(storyDescription, "entries", entries))
+            return false;
+        auto* story = gui.m_cluster.create<Gui::AnimationStory>();
+        for (const YAML::Node& entry : entries)
+            if (!buildStoryEntry(gui, entry, *story))
+                return false;
+        Gui::AnimationStoryInstance* instance = story->createInstance(gui.m_cluster.objects(), storyName.c_str());
+        if (!instance)
+            return source.refuse(storyDescription, "out of memory");
+        if (set->addAnimationStoryInstance(instance, storyName.c_str()) != PE_OK)
+            return source.refuse(storyDescription["name"], "story \"" + storyName + "\" is named twice");
+    }
+    return gui.m_cluster.publish(name.c_str(), *set, getClassDescriptorFor<Gui::AnimationStoryInstanceSet>()) ||
+           source.refuse(description, "\"" + name + "\" is taken");
+}
+
 } // namespace
 
 bool buildGuiCluster(MediaSource& source, MediaCluster& cluster)
 {
-    GuiCluster gui{source, cluster, {}, {}, {}};
+    GuiCluster gui{source, cluster, {}, {}, {}, {}};
     const YAML::Node& root = source.root();
     // The assets' classes, registered as the game registers them before it loads the cluster.
     constexpr PClassRegistration RawData[] = {registration<RawDataBlock>};
@@ -396,7 +519,9 @@ bool buildGuiCluster(MediaSource& source, MediaCluster& cluster)
             return readAssets(gui, entry, "schemes", layout->mSchemes) &&
                    readAssets(gui, entry, "imagesets", layout->mImagesets) &&
                    readAssets(gui, entry, "fonts", layout->mFonts);
-        });
+        }) &&
+        forEach(gui, "animation_libraries", [&](const YAML::Node& entry) { return buildAnimationLibrary(gui, entry); }) &&
+        forEach(gui, "story_sets", [&](const YAML::Node& entry) { return buildStorySet(gui, entry); });
     return built;
 }
 
