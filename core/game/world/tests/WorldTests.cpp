@@ -36,6 +36,7 @@
 #include "game/SimulationComponent.h"
 #include "game/SimulationLogic.h"
 #include "game/sql/DbComponent.h"
+#include "game/testsupport/InputTestWorld.h"
 #include "game/world/World.h"
 
 using namespace Vornak;
@@ -416,6 +417,19 @@ TEST_F(WorldTest, AnEntityIsWiredServiceByServiceInItsFixedOrderAndStopsAtAGuiEr
         PCluster* released[] = {&cluster};
         world.releaseClusters(released, &cluster, false);
     }
+}
+
+TEST_F(WorldTest, TheNamedLocalUserComesFromTheWorldsLocalUsers)
+{
+    Input::Testing::InputTestWorld input;
+    World::InitialiseParameters parameters;
+    parameters.mLocalUsers = &input.mUsers;
+    World& world = initialiseWorld(parameters);
+    EXPECT_EQ(world.findNamedLocalUser(), nullptr);
+    ASSERT_EQ(input.mUsers.addUser(0), PE_OK);
+    ASSERT_EQ(input.mUsers.addUser(1), PE_OK);
+    input.mUsers.getUser(1)->mState = Actor::SignIn::Named;
+    EXPECT_EQ(world.findNamedLocalUser(), input.mUsers.getUser(1));
 }
 
 TEST_F(WorldTest, AnAdoptedClusterAttachesEveryLogicBeforeAnyLoadsAndActivatesEntitiesWithoutLogic)
