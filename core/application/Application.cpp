@@ -17,6 +17,7 @@
 #include "engine/physics/PPhysicsInterface.h"
 #include "engine/scene/gameplay/PAttachableComponent.h"
 #include "game/animation/BlendTreeReflection.h"
+#include "game/gui/GuiClassRegistration.h"
 #include "game/gui/GuiInput.h"
 #include "game/GameClassRegistration.h"
 #include "game/ObjectIterators.h"
@@ -81,6 +82,7 @@ PResult Application::configure()
         return result;
     registerLayerClasses();
     Game::registerGameClasses();
+    Gui::registerGuiFrameworkClasses();
     Animation::registerAnimationClasses();
     Plinth::getClassDescriptorFor<Game::FlyCameraLogic>().registerClass();
     // The file always holds every key after this.

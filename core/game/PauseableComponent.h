@@ -19,6 +19,17 @@ public:
 
     bool isPaused() const { return mPaused; }
     void setPaused(bool paused) { mPaused = paused; }
+    // The flag first, so that what the component drives sees it set (clear) in its pause (resume).
+    void pauseNow()
+    {
+        mPaused = true;
+        pause();
+    }
+    void resumeNow()
+    {
+        mPaused = false;
+        resume();
+    }
 
     static void reflectRegister();
 

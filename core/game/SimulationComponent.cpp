@@ -131,6 +131,31 @@ void SimulationComponent::deactivateSimulation()
     mActive = false;
 }
 
+Plinth::PResult SimulationComponent::setLogic(SimulationLogic& logic)
+{
+    if (mLogic)
+        return Plinth::PE_ALREADY_SET;
+    mLogic = &logic;
+    return Plinth::PE_OK;
+}
+
+Plinth::PResult SimulationComponent::setConnectionStates(int32_t once, int32_t timer, int32_t event)
+{
+    enum Mode : int32_t { Suspend = 1, Disconnect = 2 };
+    const std::pair<Event::ConnectionManager*, int32_t> managers[] = {
+        {&mOnceConnections, once}, {&mTimerConnections, timer}, {&mEventConnections, event}};
+    for (const auto& [manager, mode] : managers) {
+        if (mode == Suspend)
+            manager->suspendAll();
+        else if (mode == Disconnect)
+            manager->disconnectAll();
+    }
+    if (mLogic)
+        mLogic->deactivate();
+    mActive = false;
+    return Plinth::PE_OK;
+}
+
 void SimulationComponent::beginPendingWork(const Plinth::PComponent& component)
 {
     const Plinth::PEntity* entity = component.getEntity();

@@ -43,12 +43,12 @@ public:
     // reported and leave the component without a logic; it still takes part in the tree.
     void attachLogic(Plinth::PCluster& cluster, Event::PendingDispatchQueue* queue);
     // A logic the caller made in the cluster, for a class that is constructed with arguments and so
-    // cannot be made by name; attachLogic keeps it. Ignored once the component has a logic.
-    void adoptLogic(SimulationLogic& logic)
-    {
-        if (!mLogic)
-            mLogic = &logic;
-    }
+    // cannot be made by name; attachLogic keeps it. PE_ALREADY_SET keeps the one it has.
+    Plinth::PResult setLogic(SimulationLogic& logic);
+    // Per connection manager, in the order once, timer, event: 1 suspends its connections, 2
+    // disconnects them, anything else leaves them. Then the logic is told it is deactivated and
+    // the component stops running. The match silences a character's handlers this way.
+    Plinth::PResult setConnectionStates(int32_t once, int32_t timer, int32_t event);
     // Initialises once every child has, no work is pending and it has not yet: the logic's
     // initialise, then the parent is told, then the initialised notification fires, then the
     // entity's activateable component is switched as it asks for.

@@ -43,7 +43,7 @@ Logic* createLogicEntity(ClusterObjectFactory& factory, Game::World& world, cons
         return nullptr;
     simulation->mLogicClassDescName.set(className);
     if (made)
-        simulation->adoptLogic(*made);
+        simulation->setLogic(*made);
     simulation->attachLogic(*cluster, &world.getGameEventQueue());
     Logic* logic = static_cast<Logic*>(simulation->getLogic());
     if (!logic)

@@ -8,4 +8,7 @@ namespace Vornak::Gui {
 // True when the last of them is in its namespace.
 bool registerGuiClasses();
 
+// The framework classes of the GUI layer (the actors' GUI component), after the framework's own.
+bool registerGuiFrameworkClasses();
+
 } // namespace Vornak::Gui

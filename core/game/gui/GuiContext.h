@@ -34,6 +34,10 @@ public:
     // without one) and shuts down with the world.
     Plinth::PResult initialise(Game::WorldRenderContext& renderContext) override;
     void release() override;
+    // An actor's GUI component (Game::GuiComponent) takes the context and loads its layouts, and
+    // goes with its actor.
+    Plinth::PResult initialiseComponent(Plinth::PBase& gui, Game::WorldAudio& audio) override;
+    void releaseComponent(Plinth::PBase& gui) override;
 
     // PE_ALREADY_SET while it runs; PE_UNKNOWN_ERROR when CEGUI refuses to start (logged).
     Plinth::PResult startGuiSystem(Plinth::PRendering::PRenderer& engineRenderer);

@@ -15,6 +15,7 @@
 #include "game/gui/AnimationStory.h"
 #include "game/gui/AnimationStoryInstance.h"
 #include "game/gui/AnimationStoryInstanceSet.h"
+#include "game/gui/GuiComponent.h"
 #include "game/gui/GuiResources.h"
 #include "game/gui/Layout.h"
 #include "game/gui/Window.h"
@@ -125,6 +126,14 @@ bool registerGuiClasses()
     Plinth::registerClasses(GuiClasses);
     const Plinth::PClassDescriptor& last = sWindowClass;
     return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor(last.getName()) == &last;
+}
+
+bool registerGuiFrameworkClasses()
+{
+    constexpr Plinth::PClassRegistration FrameworkClasses[] = {Plinth::registration<Game::GuiComponent>};
+    Plinth::registerClasses(FrameworkClasses);
+    const Plinth::PClassDescriptor& component = Plinth::getClassDescriptorFor<Game::GuiComponent>();
+    return Plinth::PNamespace::GetGlobalNamespace().getClassDescriptor(component.getName()) == &component;
 }
 
 } // namespace Vornak::Gui

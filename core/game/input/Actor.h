@@ -20,6 +20,22 @@ public:
         Named = 2,
     };
 
+    // Kind 0: the pad index; 1: the platform user slot; 2: the platform user id; -1 for any other.
+    int32_t getId(int32_t kind) const
+    {
+        switch (kind) {
+        case 0:
+            return mPadIndex;
+        case 1:
+            return mPlatformUserSlot;
+        case 2:
+            return mPlatformUserId;
+        default:
+            return -1;
+        }
+    }
+    bool isInactive() const { return !mJoined; }
+
     // A pad index, or kKeyboardAndMouse.
     int32_t mPadIndex = kKeyboardAndMouse;
     // 0 for the one user that carries the platform account, else kNoPlatformAccount; both alike.

@@ -234,6 +234,15 @@ PResult ActorMapping::getNamedUsers(Users& out) const
     return Plinth::PE_OK;
 }
 
+Actor* ActorMapping::findNamedLocalUser() const
+{
+    for (uint32_t index = 0; index < mUsers.getCount(); ++index) {
+        if (mUsers[index]->mState == Actor::SignIn::Named)
+            return mUsers[index];
+    }
+    return nullptr;
+}
+
 Actor* ActorMapping::findByKey(const Users& users, int32_t padIndex)
 {
     for (uint32_t index = 0; index < users.getCount(); ++index) {

@@ -75,6 +75,8 @@ public:
     Plinth::PResult getActiveLocalUsers(Users& out) const;
     // Appends every named user.
     Plinth::PResult getNamedUsers(Users& out) const;
+    // The first named user in user order; null when none is.
+    Actor* findNamedLocalUser() const;
     // The first user of the array whose pad index is the key.
     static Actor* findByKey(const Users& users, int32_t padIndex);
 

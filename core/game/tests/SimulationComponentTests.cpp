@@ -40,6 +40,7 @@ public:
     void pause() override { recordHook(*this, "pause"); }
     void resume() override { recordHook(*this, "resume"); }
     void postUpdate() override { recordHook(*this, "postUpdate"); }
+    void deactivate() override { recordHook(*this, "deactivate"); }
 
     static void reflectRegister();
 };
@@ -395,6 +396,51 @@ TEST_F(SimulationComponentTest, ReleaseDropsTheLogicConnectionsSourcesTimersAndC
     // Ticking a released component does nothing.
     parent.tickTimers(0.1f);
     EXPECT_TRUE(ticks.empty());
+}
+
+TEST_F(SimulationComponentTest, ConnectionStatesActPerManagerThenSilenceTheLogic)
+{
+    SimulationComponent& component = makeComponent("pitcher");
+    wire(component);
+    component.activateSimulation();
+    ASSERT_TRUE(component.isActive());
+    // One connection in each manager, in the order once, timer, event.
+    Event::ImmediateSource<bool> sources[3];
+    CallLog heard;
+    Observer observers[3] = {{&heard, "once"}, {&heard, "timer"}, {&heard, "event"}};
+    Event::ConnectionManager* managers[3] = {&component.getOnceConnections(), &component.getTimerConnections(),
+                                             &component.getEventConnections()};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(managers[i]->add(sources[i].connect(&Observer::onBool, &observers[i])));
+    gHookCalls.clear();
+
+    EXPECT_EQ(component.setConnectionStates(1, 0, 2), PE_OK);
+    for (Event::ImmediateSource<bool>& source : sources)
+        source.raise(true);
+    EXPECT_EQ(heard, (CallLog{"timer:true"}));
+    EXPECT_EQ(gHookCalls, (CallLog{"pitcher:deactivate"}));
+    EXPECT_FALSE(component.isActive());
+    // Suspended connections come back; disconnected ones are gone from their manager.
+    EXPECT_EQ(managers[0]->getCount(), 1u);
+    EXPECT_EQ(managers[2]->getCount(), 0u);
+    managers[0]->resumeAll(false);
+    sources[0].raise(false);
+    EXPECT_EQ(heard.back(), "once:false");
+}
+
+TEST_F(SimulationComponentTest, SetLogicKeepsALogicAlreadyAttached)
+{
+    SimulationComponent& component = makeComponent("pitcher");
+    wire(component);
+    SimulationLogic* attached = component.getLogic();
+    ASSERT_NE(attached, nullptr);
+    RecordingLogic other;
+    EXPECT_EQ(component.setLogic(other), Plinth::PE_ALREADY_SET);
+    EXPECT_EQ(component.getLogic(), attached);
+
+    SimulationComponent& empty = makeComponent("empty", "");
+    EXPECT_EQ(empty.setLogic(other), PE_OK);
+    EXPECT_EQ(empty.getLogic(), &other);
 }
 
 } // namespace

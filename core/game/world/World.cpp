@@ -25,6 +25,7 @@
 #include "game/ActivateableComponent.h"
 #include "game/CharacterComponent.h"
 #include "game/GameClassVocabulary.h"
+#include "game/GuiComponentBase.h"
 #include "game/input/ActorMapping.h"
 #include "game/input/InputComponent.h"
 #include "game/input/InputService.h"
@@ -87,7 +88,7 @@ T* orDefault(T* given, T& fallback)
 const PClassDescriptor* animatableClass() { return &Plinth::getClassDescriptorFor<Plinth::PAnimation::PAnimatableComponent>(); }
 const PClassDescriptor* emitterClass() { return Plinth::PEngineClassVocabulary::findTableDescriptor("PEmitterInstance"); }
 const PClassDescriptor* audibleClass() { return GameClassVocabulary::findTableDescriptor("AudibleComponent"); }
-const PClassDescriptor* guiClass() { return GameClassVocabulary::findTableDescriptor("GuiComponent"); }
+const PClassDescriptor* guiClass() { return GuiComponentBase::getComponentClass(); }
 const PClassDescriptor* characterClass() { return &Plinth::getClassDescriptorFor<CharacterComponent>(); }
 
 // Every live object of the class (and of the classes derived from it) in the cluster.
@@ -118,13 +119,6 @@ bool canPause(const PComponent& component)
     const PClassDescriptor& type = component.getComponentType();
     return type.isTypeOf(Plinth::getClassDescriptorFor<PauseableComponent>()) &&
            GameClassVocabulary::findTableDescriptor(type.getName()) != &type;
-}
-
-void pauseNow(PComponent& component)
-{
-    auto& pauseable = static_cast<PauseableComponent&>(component);
-    pauseable.setPaused(true);
-    pauseable.pause();
 }
 
 bool isEmpty(const PString& text)
@@ -302,6 +296,11 @@ PResult World::terminate()
     return TickSubscription::releasePool();
 }
 
+Actor* World::findNamedLocalUser() const
+{
+    return mLocalUsers ? mLocalUsers->findNamedLocalUser() : nullptr;
+}
+
 void World::requestLevel(const char* levelPath, const char* loadingScreenPath)
 {
     mPendingLevel.set(levelPath);
@@ -335,7 +334,7 @@ PResult World::wireEntity(PEntity& entity, PCluster& cluster)
     if (mServices.mPauseScopes->isScopeOnTop() && mServices.mPauseScopes->shouldPause(entity)) {
         for (PComponent* component = entity.m_firstComponent; component; component = component->m_next) {
             if (canPause(*component))
-                pauseNow(*component);
+                static_cast<PauseableComponent*>(component)->pauseNow();
         }
     }
     return Plinth::PE_OK;
@@ -378,7 +377,7 @@ PResult World::adoptCluster(PCluster& cluster, PCluster& sourceCluster)
         forEach<PauseableComponent>(cluster, [this](PauseableComponent& component) {
             const PEntity* entity = component.getEntity();
             if (entity && canPause(component) && mServices.mPauseScopes->shouldPause(*entity))
-                pauseNow(component);
+                component.pauseNow();
         });
     }
     return Plinth::PE_OK;

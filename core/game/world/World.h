@@ -37,6 +37,7 @@ class InputService;
 
 namespace Vornak::Game {
 
+class Actor;
 class ActorMapping;
 
 class World {
@@ -164,6 +165,8 @@ public:
     Physics::PhysicsWorldHook& getPhysicsHook() { return mPhysicsHook; }
     Physics::SimulationSchedulingThread& getSchedulingThread() { return mSchedulingThread; }
     DatabaseThread& getDatabaseThread() { return mDatabaseThread; }
+    // The first named local user; null without local users or when none is named.
+    Actor* findNamedLocalUser() const;
     Event::PendingDispatchQueue& getGameEventQueue() { return mGameEventQueue; }
     const Plinth::PSharray<Plinth::PString>& getLevelClusterNames() const { return mLevelClusterNames; }
     const Plinth::PSharray<Plinth::PCluster*>& getLevelClusters() const { return mLevelClusters; }

@@ -189,3 +189,30 @@ TEST_F(LocalUsers, UsersWaitForTheClientToSignInAndTakeTheAccountsName)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LocalUserLookups, TheNamedUserIsTheFirstInStateNamedAndIdsFollowTheirKind)
+{
+    InputTestWorld world;
+    EXPECT_EQ(world.mUsers.findNamedLocalUser(), nullptr);
+    for (const int32_t pad : {0, 1, 2})
+        ASSERT_EQ(world.mUsers.addUser(pad), Plinth::PE_OK);
+    const Actor::SignIn states[] = {Actor::SignIn::WaitingForName, Actor::SignIn::Named, Actor::SignIn::Named};
+    for (uint32_t index = 0; index < 3; ++index)
+        world.mUsers.getUser(index)->mState = states[index];
+    EXPECT_EQ(world.mUsers.findNamedLocalUser(), world.mUsers.getUser(1));
+
+    Actor user;
+    user.mPadIndex = 3;
+    user.mPlatformUserSlot = 7;
+    user.mPlatformUserId = 9;
+    const int32_t expected[] = {3, 7, 9, -1, -1};
+    for (int32_t kind = 0; kind < 5; ++kind)
+        EXPECT_EQ(user.getId(kind == 4 ? -1 : kind), expected[kind]) << kind;
+    EXPECT_TRUE(user.isInactive());
+    user.mJoined = true;
+    EXPECT_FALSE(user.isInactive());
+}
+
+} // namespace
